@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "gui/look/shared_resources.h"
+#include "gui/windows/sub_scroller.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/drag_items.h"
@@ -64,13 +65,30 @@ void drawPicture(draw::Canvas& canvas, const QImage& picture, double x, double y
   cairo_surface_destroy(surface);
 }
 
+// The list's scroller: columns across in the column layout, rows down in
+// the details layout.
+class TListScroller final : public TSubScroller {
+ public:
+  explicit TListScroller(TListSubWindow* list) : TSubScroller(list, 100, 10, 0, 0, false), list_(list) {}
+  void scrollTo(int32_t x, int32_t y) override {
+    x = std::clamp(x, 0, std::max(0, rangeX_));
+    y = std::clamp(y, 0, std::max(0, rangeY_));
+    setPositions(x, y);
+    list_->scrollToPosition(x, y);
+  }
+
+ private:
+  TListSubWindow* list_;
+};
+
 }  // namespace
 
-TListSubWindow::TListSubWindow(TBaseWindow* owner, objectList* shown)
-    : TSubWindow(owner, nullptr), shown_(shown), ownSelection_(20) {
+TListSubWindow::TListSubWindow(TBaseWindow* owner, objectList* shown, viewObject* view)
+    : TSubWindow(owner, view), shown_(shown), ownSelection_(20) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   font_ = screenFont();
+  setScroller(std::make_unique<TListScroller>(this));
   rebuildListed();
   metricsChanged();
 }
@@ -123,6 +141,7 @@ void TListSubWindow::metricsChanged() {
       height, leading, headerRows_, spacing,
       [font](std::string_view text) { return static_cast<int32_t>(draw::measureTextWidth(font, text)); }, lowerCase_,
       nameWidth_);
+  if (scroller() != nullptr) scroller()->setLines(metrics_.columnWidth, metrics_.rowHeight);
   relayout();
 }
 
@@ -136,6 +155,7 @@ void TListSubWindow::relayout() {
                                     details_);
   posX_ = std::clamp(posX_, 0, std::max(0, layout_.rangeX));
   posY_ = std::clamp(posY_, 0, std::max(0, layout_.rangeY));
+  if (scroller() != nullptr) scroller()->setRanges(layout_.rangeX, layout_.rangeY);
   update();
 }
 
@@ -144,6 +164,8 @@ void TListSubWindow::onResized(int32_t /*width*/, int32_t /*height*/) { relayout
 void TListSubWindow::scrollToPosition(int32_t x, int32_t y) {
   posX_ = std::clamp(x, 0, std::max(0, layout_.rangeX));
   posY_ = details_ ? std::clamp(y, 0, std::max(0, layout_.rangeY)) : 0;
+  if (TSubScroller* s = scroller(); s != nullptr && (s->posX() != posX_ || s->posY() != posY_))
+    s->scrollTo(posX_, posY_);
   if (dragSelecting_) dragSelectTo(lastMouse_);
   update();
 }
@@ -207,7 +229,6 @@ void TListSubWindow::paint(draw::Canvas& canvas, const Rect& /*update*/) {
   const SharedResources* shared = SharedResources::current();
   int32_t lastType = -1;
   QImage picture;
-  const double ascent = draw::measureFontMetrics(font_).ascent;
   const int32_t nameColumn = metrics_.columnWidth * nameColumnPercent_ / 100;
   for (int32_t i = std::max(0, visible.first); i <= visible.last && i < static_cast<int32_t>(listed_.size()); ++i) {
     const object& o = *listed_[static_cast<size_t>(i)];
@@ -246,7 +267,8 @@ void TListSubWindow::paint(draw::Canvas& canvas, const Rect& /*update*/) {
       canvas.drawRect({box.x + 0.5, box.y + 0.5, box.width - 1, box.height - 2});
     }
     drawPicture(canvas, picture, cell.left + 2, cell.top + metrics_.iconOffset);
-    const double baseline = cell.top + metrics_.textOffset + ascent + 1;
+    // The text's top: lowered in short rows, raised by one in tall ones.
+    const double baseline = cell.top + metrics_.textOffset + 1;
     canvas.drawText(cell.left + listpane::kTextIndent, baseline, name);
     if (details_ && line.typeCode != 205 && line.typeCode != 206) {
       // Description columns: byte 1 and a count advance by tab widths.

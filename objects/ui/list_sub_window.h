@@ -26,7 +26,8 @@ namespace tamrix::gui {
 
 class TListSubWindow : public TSubWindow, public DragDropInterface {
  public:
-  TListSubWindow(TBaseWindow* owner, objectList* shown);
+  // `view` is the object the pane shows, when it shows one.
+  TListSubWindow(TBaseWindow* owner, objectList* shown, viewObject* view = nullptr);
   ~TListSubWindow() override;
 
   // What the owner supplies: the selection (the pane's own list unless
