@@ -8,6 +8,7 @@
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
 #include "workfile/ui/page_sheets.h"
+#include "workfile/ui/object_paste_copy.h"
 #include "workfile/ui/structure_dialogs.h"
 
 namespace tamrix {
@@ -22,6 +23,7 @@ void installWindowServices() {
   gui::installObjectWindowServices();
   installPageSheets();
   installStructureDialogs();
+  installCopyObjectPaste();
 }
 
 }  // namespace tamrix

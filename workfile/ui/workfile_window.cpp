@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "database/db_io_specification.h"
+#include "database/object_paste.h"
 #include "database/object_store.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
@@ -129,18 +130,20 @@ TWFWindow::TWFWindow(workbook& book) : TOHWindow(book, &book, -1), book_(&book) 
 
 TWFWindow::~TWFWindow() {
   if (activeWindow == this) activeWindow = nullptr;
-  letGoOfObject();
+  if (book_ != nullptr) letGoOfObject();
 }
 
 TWFWindowSub* TWFWindow::listPane() const { return dynamic_cast<TWFWindowSub*>(pane()); }
 
-std::string TWFWindow::holderPath() const { return book_->windowPath().text(); }
+std::string TWFWindow::holderPath() const { return book_ != nullptr ? book_->windowPath().text() : ""; }
 
-bool TWFWindow::isUntitled() const { return book_->windowPath().isEmpty(); }
+bool TWFWindow::isUntitled() const { return book_ == nullptr || book_->windowPath().isEmpty(); }
 
-bool TWFWindow::isModified() const { return book_->isModified(); }
+bool TWFWindow::isModified() const { return book_ != nullptr && book_->isModified(); }
 
-objectList* TWFWindow::selectedObjects(int32_t /*flag*/) { return book_->selectionList(true); }
+objectList* TWFWindow::selectedObjects(int32_t /*flag*/) {
+  return book_ != nullptr ? book_->selectionList(true) : nullptr;
+}
 
 int32_t TWFWindow::save() {
   int32_t done = 0;
@@ -183,7 +186,22 @@ void TWFWindow::renameObject() {
   if (threadErrorPending()) showThreadError(this);
 }
 
+void TWFWindow::closeWindow() {
+  if (book_ != nullptr) {
+    if (TSubWindow* shown = pane()) {
+      if (book_->frame() == shown) book_->setFrame(nullptr);
+      shown->clearShownView();
+    }
+    if (book_->viewWindow() == this) book_->setViewWindow(nullptr);
+    if (TWFWindowSub* list = listPane()) list->forgetBook();
+  }
+  letGoOfObject();
+  book_ = nullptr;
+  TOHWindow::closeWindow();
+}
+
 bool TWFWindow::canClose() {
+  if (book_ == nullptr) return true;
   WindowCollection windows;
   int32_t answer = 0;
   if (!windows.closeWorkfileWindows(book_, answer, false)) return false;
@@ -246,11 +264,20 @@ TWFWindowSub::TWFWindowSub(TWFWindow* window, workbook& book)
 
 TWFWindowSub::~TWFWindowSub() = default;
 
-workfile* TWFWindowSub::page() const { return book_->currentPage() != nullptr ? book_ : nullptr; }
+workfile* TWFWindowSub::page() const {
+  return book_ != nullptr && book_->currentPage() != nullptr ? book_ : nullptr;
+}
 
 objectList& TWFWindowSub::selection() {
-  objectList* list = book_->selectionList(false);
+  objectList* list = book_ != nullptr ? book_->selectionList(false) : nullptr;
   return list != nullptr ? *list : TObHolderSub::selection();
+}
+
+void TWFWindowSub::forgetBook() {
+  setTabBar(nullptr);
+  book_ = nullptr;
+  filtered_.truncate(0);
+  setShownList(nullptr);
 }
 
 void TWFWindowSub::rebuild() {
@@ -301,6 +328,33 @@ bool TWFWindowSub::openSeparately() {
 
 void TWFWindowSub::deleteSelection() { window_->deleteObject(); }
 
+int32_t TWFWindowSub::dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t y,
+                                      bool /*rightButton*/) {
+  return objects != nullptr && objects->count() > 0 && acceptsDrop(y, source, false) ? kDropCopy : kDropNone;
+}
+
+void TWFWindowSub::dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                               bool rightButton) {
+  *effect = kDropNone;
+  if (objects == nullptr || !acceptsDrop(y, source, false)) {
+    if (rightButton) onRightButtonUp(0, x, y);
+    return;
+  }
+  if (window_->subWindow() != nullptr) window_->subWindow()->raise();
+  // The page the objects come from: the workfile whose list started the drag.
+  workfile* from = nullptr;
+  for (TBaseWindow* open : openWindows())
+    if (auto* wf = dynamic_cast<TWFWindow*>(open); wf != nullptr && wf->hasBook() && wf->listPane() == source)
+      from = &wf->book();
+  ObjectPaste* paste = objectPaste();
+  if (paste == nullptr) return;
+  std::vector<nobject*> dropped;
+  for (int32_t i = 0; i < objects->count(); ++i)
+    if (auto* o = dynamic_cast<nobject*>(objects->at(i))) dropped.push_back(o);
+  if (paste->pasteObjects(dropped, from, *book_) > 0) *effect = kDropCopy;
+  rebuild();
+}
+
 int32_t TWFWindowSub::contextMenuNumber() {
   std::vector<int32_t> types;
   objectList& s = selection();
@@ -337,7 +391,7 @@ void TWFWindowSub::runListCommand(int32_t number) {
 }
 
 void TWFWindowSub::keyPressEvent(QKeyEvent* event) {
-  if ((event->modifiers() & Qt::ControlModifier) &&
+  if (book_ != nullptr && (event->modifiers() & Qt::ControlModifier) &&
       (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
     if (event->key() == Qt::Key_PageUp) book_->nextPage();
     else book_->previousPage();
@@ -388,6 +442,7 @@ void TWFWindowSub::paintHeader(draw::Canvas& canvas) {
   constexpr double ascent = 0;  // drawText places a text by its top
   const int32_t h = metrics().rowHeight;
   if (page() == nullptr || book_->pageCount() == 0) {
+    if (book_ == nullptr) return;
     canvas.setTextColour(draw::Rgb{0, 0, 0});
     canvas.drawText(1, 1 + ascent, " Empty workfile");
     canvas.drawText(1, h + 1 + ascent, " Create or load a new workfile page");
@@ -410,7 +465,8 @@ TWFWindow* activeWorkfileWindow() { return activeWindow; }
 
 TWFWindow* findWorkfileWindow(const workbook& book) {
   for (TBaseWindow* window : openWindows())
-    if (auto* wf = dynamic_cast<TWFWindow*>(window); wf != nullptr && &wf->book() == &book) return wf;
+    if (auto* wf = dynamic_cast<TWFWindow*>(window); wf != nullptr && wf->hasBook() && &wf->book() == &book)
+      return wf;
   return nullptr;
 }
 
@@ -428,7 +484,10 @@ TWFWindow* openWorkfileWindow(workbook& book) {
   }
   TBaseWindow* opened = openObjectWindow(std::make_unique<TWFWindow>(book), &book, true);
   auto* window = dynamic_cast<TWFWindow*>(opened);
-  if (window != nullptr) window->updateCaption();
+  if (window == nullptr) return nullptr;
+  // Closing the workbook closes its window.
+  book.setWindow(window);
+  window->updateCaption();
   return window;
 }
 

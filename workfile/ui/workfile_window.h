@@ -79,6 +79,7 @@ class TWFWindow : public TOHWindow {
   ~TWFWindow() override;
 
   workbook& book() const { return *book_; }
+  bool hasBook() const { return book_ != nullptr; }
   TWFWindowSub* listPane() const;
 
   int32_t save() override;
@@ -87,6 +88,8 @@ class TWFWindow : public TOHWindow {
   void deleteObject() override;
   void renameObject() override;
   bool canClose() override;
+  // The window goes before or with its workbook: it lets go of it first.
+  void closeWindow() override;
   bool isUntitled() const override;
   bool isModified() const;
   vstring typeNameText() const override { return vstring("Workfile"); }
@@ -117,6 +120,8 @@ class TWFWindowSub : public TObHolderSub {
   void selectAll() override;
   // The page's objects that pass its filter, again.
   void rebuild();
+  // The workbook is going: the pane shows nothing more of it.
+  void forgetBook();
   // The popup a right click on the objects gets, by the selection.
   int32_t contextMenuNumber();
   // A list command 1210-1227 by its number 0-17.
@@ -126,6 +131,11 @@ class TWFWindowSub : public TObHolderSub {
   // The header's hit test on its first line: -8 the filter, -99 between
   // the texts, -1 the range.
   int32_t headerHit(int32_t x, int32_t y) const;
+  // Objects dragged from another holder list are pasted into the page.
+  int32_t dragOverObjects(const void* source, objectList* objects, int32_t x, int32_t y,
+                          bool rightButton) override;
+  void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                   bool rightButton) override;
   // Shown texts of the header, as last painted.
   const std::string& rangeLine() const { return rangeLine_; }
   const std::string& filterLine() const { return filterLine_; }

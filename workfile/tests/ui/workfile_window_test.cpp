@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QTest>
 #include <filesystem>
@@ -16,6 +18,12 @@
 #include <vector>
 
 #include "app/startup/engine_services.h"
+#include "app/ui/window_services.h"
+#include "data/series/series.h"
+#include "data/series/ui/link_dialog.h"
+#include "gui/windows/drag_drop.h"
+#include "platform/ui/drag_items.h"
+#include "runtime/missing_value.h"
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/windows/frame_state.h"
@@ -243,6 +251,81 @@ TEST_F(WorkfileWindowTest, NamingTheUntitledWorkfileKeepsTheTypedCase) {
   dialogs_.expect({std::string(w::kUntitledTemplate), {}, w::kDeleteExisting});
   EXPECT_EQ(window->replaceUntitled(), 1);
   ASSERT_TRUE(platform::setCurrentDirectory(before));
+}
+
+// A series dragged from a quarterly workfile's list onto an annual one's
+// asks how to convert and copies with that method, as COPY would.
+TEST_F(WorkfileWindowTest, ASeriesDraggedToAnotherFrequencyIsConverted) {
+  installWindowServices();
+  testing::CreatedWorkfile quarterly("q 1990q1 1991q4", "QTR");
+  quarterly.book()->setBookName(vstring("QWF"));
+  ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);  // 0 .. 7
+  testing::CreatedWorkfile annual("a 1990 1992", "ANN");
+  annual.book()->setBookName(vstring("AWF"));
+  TWFWindow* from = openWorkfileWindow(*quarterly.book());
+  TWFWindow* into = openWorkfileWindow(*annual.book());
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(into, nullptr);
+  TWFWindowSub& source = *from->listPane();
+  TWFWindowSub& target = *into->listPane();
+  target.resize(400, 300);
+  source.selection().truncate(0);
+  (void)source.selection().append(quarterly->findObject(vstring("X"), 0, false));
+
+  const auto dragX = [&](const std::string& fields) {
+    ui::DragItem item;
+    item.kind = ui::dragkind::kObjects;
+    item.source = &source;
+    item.objects = &source.selection();
+    const ui::DragRecord record = ui::dragItems().add(item);
+    const std::string bytes = ui::encodeDragRecord(record);
+    QMimeData data;
+    data.setData(kDragRecordFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const QPoint at(40, target.metrics().topMargin + 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &move);
+    std::vector<std::pair<int32_t, std::string>> filled;
+    if (!fields.empty()) filled.emplace_back(linkdlg::kHighToLow, fields);
+    dialogs_.expect({std::string(linkdlg::kPasteFrequency), filled, ui::kAnswerOk});
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    ui::dragItems().remove(record);
+  };
+  const auto valuesOf = [&](const char* name) {
+    auto* s = dynamic_cast<series*>(annual->findObject(vstring(name), 0, false));
+    std::vector<double> out;
+    for (int32_t i = 0; s != nullptr && i < s->obsCount(); ++i) out.push_back(s->valueAt(i));
+    return out;
+  };
+
+  dragX("");
+  // The series' own method, the average: (0+1+2+3)/4 and (4+5+6+7)/4.
+  const std::vector<double> averaged = valuesOf("X");
+  ASSERT_EQ(averaged.size(), 3u);
+  EXPECT_DOUBLE_EQ(averaged[0], 1.5);
+  EXPECT_DOUBLE_EQ(averaged[1], 5.5);
+  EXPECT_TRUE(isNA(averaged[2]));
+  {
+    const ActivePageScope scope(annual.book());
+    ASSERT_EQ(testing::runCommandLine("copy QWF::QTR\\x AWF::ANN\\xcopy"), 0);
+  }
+  const std::vector<double> copied = valuesOf("XCOPY");
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_DOUBLE_EQ(copied[0], averaged[0]) << "the same as COPY's own conversion";
+  EXPECT_DOUBLE_EQ(copied[1], averaged[1]);
+
+  {
+    const ActivePageScope scope(annual.book());
+    ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+    ASSERT_EQ(testing::runCommandLine("delete x"), 0);
+  }
+  dragX("Sum observations");
+  const std::vector<double> summed = valuesOf("X");
+  ASSERT_EQ(summed.size(), 3u);
+  EXPECT_DOUBLE_EQ(summed[0], 6);
+  EXPECT_DOUBLE_EQ(summed[1], 22);
 }
 
 }  // namespace
