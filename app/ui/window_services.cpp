@@ -8,6 +8,7 @@
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
 #include "workfile/ui/page_sheets.h"
+#include "workfile/ui/object_filter_dialog.h"
 #include "workfile/ui/object_paste_copy.h"
 #include "workfile/ui/structure_dialogs.h"
 
@@ -24,6 +25,7 @@ void installWindowServices() {
   installPageSheets();
   installStructureDialogs();
   installCopyObjectPaste();
+  installObjectFilterWindow();
 }
 
 }  // namespace tamrix

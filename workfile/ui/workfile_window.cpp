@@ -14,6 +14,7 @@
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/tab_control_bar.h"
 #include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
@@ -283,7 +284,7 @@ void TWFWindowSub::forgetBook() {
 void TWFWindowSub::rebuild() {
   filtered_.truncate(0);
   if (workfile* p = page()) {
-    const ObjectFilter& filter = p->objectFilter();
+    const ObjectFilter& filter = book_->currentPage()->objectFilter();
     for (int32_t i = 0; i < p->objects().count(); ++i) {
       object* o = p->objects().at(i);
       if (o != nullptr && o->isListed() && filter.matches(*o)) (void)filtered_.append(o);
@@ -380,6 +381,7 @@ void TWFWindowSub::runListCommand(int32_t number) {
     case 1: selectAll(); break;
     case 5: (void)openSeparately(); break;
     case 10: clearSelection(); break;
+    case 11: editFilter(); break;
     case 12:
     case 13:
       globalSettings().workfileLowerCase = number == 13 ? 1 : 0;
@@ -388,6 +390,26 @@ void TWFWindowSub::runListCommand(int32_t number) {
       break;
     default: break;
   }
+}
+
+void TWFWindowSub::onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) {
+  if (action != MouseAction::DoubleClick || at.y >= metrics().topMargin || page() == nullptr) {
+    TObHolderSub::onMouse(action, button, at, keys);
+    return;
+  }
+  layOutHeader();
+  switch (headerHit(at.x, at.y)) {
+    case -1: theCommandProcessor().executeTextForWindow("PAGESTRUCT", window_, true); break;
+    case -2: theCommandProcessor().executeTextForWindow("SMPL", window_, true); break;
+    case -8: editFilter(); break;
+    default: break;
+  }
+  rebuild();
+}
+
+void TWFWindowSub::editFilter() {
+  if (book_ == nullptr || book_->currentPage() == nullptr) return;
+  if (book_->currentPage()->objectFilter().edit("OBJ_FILTER")) rebuild();
 }
 
 void TWFWindowSub::keyPressEvent(QKeyEvent* event) {
@@ -411,7 +433,7 @@ void TWFWindowSub::layOutHeader() {
   const int32_t n = range.obsCount();
   std::string rangeText;
   if (n > 0) rangeText = std::string(range.obsLabel(0).text()) + " " + range.obsLabel(n - 1).text();
-  std::string filter = p->objectFilter().describe(true);
+  std::string filter = book_->currentPage()->objectFilter().describe(true);
   if (filter.empty()) filter = "*";
   if (lowerCase())
     for (char& c : filter) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

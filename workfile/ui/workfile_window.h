@@ -126,6 +126,8 @@ class TWFWindowSub : public TObHolderSub {
   int32_t contextMenuNumber();
   // A list command 1210-1227 by its number 0-17.
   void runListCommand(int32_t number);
+  // The object filter dialog on the page's filter; the list follows it.
+  void editFilter();
   // Opens each selected object in its own window; error 1734 past 40.
   bool openSeparately();
   // The header's hit test on its first line: -8 the filter, -99 between
@@ -144,6 +146,9 @@ class TWFWindowSub : public TObHolderSub {
  protected:
   void paintHeader(draw::Canvas& canvas) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Double clicks on the header: the range opens PAGESTRUCT, the sample
+  // SMPL, the filter text the filter dialog.
+  void onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) override;
   void onRightButtonUp(uint32_t flags, int32_t x, int32_t y) override;
 
  private:

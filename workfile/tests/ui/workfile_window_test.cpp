@@ -39,7 +39,10 @@
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/page_struct.h"
 #include "workfile/ui/holder_window.h"
+#include "workfile/ui/object_filter_dialog.h"
 
 namespace tamrix {
 namespace {
@@ -251,6 +254,37 @@ TEST_F(WorkfileWindowTest, NamingTheUntitledWorkfileKeepsTheTypedCase) {
   dialogs_.expect({std::string(w::kUntitledTemplate), {}, w::kDeleteExisting});
   EXPECT_EQ(window->replaceUntitled(), 1);
   ASSERT_TRUE(platform::setCurrentDirectory(before));
+}
+
+// The header answers double clicks: the filter text opens the filter
+// dialog, whose patterns the list then follows; the range opens the
+// structure dialog.
+TEST_F(WorkfileWindowTest, HeaderDoubleClicksOpenTheFilterAndStructureDialogs) {
+  installWindowServices();
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  window->resize(560, 340);
+  (void)pane.grab();
+  ASSERT_GT(pane.width(), 450);
+  const int32_t right = pane.width() - 6;
+  const int32_t firstLine = pane.metrics().rowHeight / 2;
+  EXPECT_EQ(pane.headerHit(right, firstLine), -8);
+  EXPECT_EQ(pane.headerHit(60, firstLine), -1);
+  EXPECT_EQ(pane.headerHit(60, pane.metrics().rowHeight + 2), -2);
+  EXPECT_EQ(pane.headerHit(300, firstLine), listpane::kNoHit) << "between the two texts";
+
+  dialogs_.expect({"OBJ_FILTER", {{kFilterNamePatternsId, "g*"}}, ui::kAnswerOk});
+  QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(right, firstLine));
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"G", "GDP"}));
+  (void)pane.grab();
+  EXPECT_NE(pane.filterLine().find("name matches \"g*\""), std::string::npos) << pane.filterLine();
+
+  dialogs_.expect({"WF_STRUCT_COMB1", {}, ui::kAnswerCancel});
+  QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(60, firstLine));
+  EXPECT_EQ(dialogs_.seen().back(), "WF_STRUCT_COMB1");
+  (void)installPageStructDialog(nullptr);
+  (void)installPageCreateDialog(nullptr);
 }
 
 // A series dragged from a quarterly workfile's list onto an annual one's
