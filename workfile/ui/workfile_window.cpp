@@ -1,6 +1,8 @@
 #include "workfile/ui/workfile_window.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -14,6 +16,9 @@
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/tab_control_bar.h"
 #include "gui/windows/window_collection.h"
+#include "import/dataset_formats.h"
+#include "import/ole_data_object.h"
+#include "runtime/files/file_format_lookups.h"
 #include "lang/command/command_processor.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
@@ -328,6 +333,54 @@ bool TWFWindowSub::openSeparately() {
 }
 
 void TWFWindowSub::deleteSelection() { window_->deleteObject(); }
+
+namespace {
+
+// The drop's data by clipboard format; file names travel as the program's
+// own "FileNameW" format.
+std::shared_ptr<DropData> dropDataOf(const QMimeData& data) {
+  auto drop = std::make_shared<DropData>();
+  for (const QString& format : data.formats()) {
+    const QByteArray bytes = data.data(format);
+    drop->items.emplace(format.toStdString(), std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+  if (data.hasUrls() && !data.urls().isEmpty() && data.urls().front().isLocalFile())
+    drop->items.emplace(clipboardFormatFromName(kWideFileNameFormatName),
+                        data.urls().front().toLocalFile().toStdString());
+  return drop;
+}
+
+bool offersDatasetData(const OleDataObject& source) {
+  const DatasetFormatTable& formats = datasetLibraryFormats();
+  for (int32_t i = 0; i < formats.formatCount(); ++i) {
+    const std::optional<DatasetFormatRow> row = formats.formatAt(i);
+    if (row && source.hasDatasetFormat(formats, row->id)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t TWFWindowSub::dragOverData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/) {
+  if (data == nullptr || page() == nullptr) return kDropNone;
+  return offersDatasetData(OleDataObject(dropDataOf(*data))) ? kDropCopy : kDropNone;
+}
+
+void TWFWindowSub::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
+  *effect = kDropNone;
+  if (data == nullptr || page() == nullptr) return;
+  // Only this token names the data, and only while the read runs.
+  const uint32_t token = dropDataTable().add(dropDataOf(*data));
+  activeWindow = window_;
+  {
+    const ActivePageScope scope(book_);
+    const std::string line = "import " + dataObjectName(token);
+    theCommandProcessor().executeTextForWindow(line.c_str(), window_, true);
+  }
+  dropDataTable().remove(token);
+  *effect = kDropCopy;
+  rebuild();
+}
 
 int32_t TWFWindowSub::dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t y,
                                       bool /*rightButton*/) {

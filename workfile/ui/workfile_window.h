@@ -138,6 +138,11 @@ class TWFWindowSub : public TObHolderSub {
                           bool rightButton) override;
   void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
                    bool rightButton) override;
+  // Outside data (another program's drop, text) is offered to the foreign
+  // data reader under the name of a live drop, "<dataobject:XXXXXXXX>",
+  // and read into the current page.
+  int32_t dragOverData(const QMimeData* data, int32_t x, int32_t y) override;
+  void dropData(const QMimeData* data, int32_t x, int32_t y, int32_t* effect) override;
   // Shown texts of the header, as last painted.
   const std::string& rangeLine() const { return rangeLine_; }
   const std::string& filterLine() const { return filterLine_; }

@@ -23,6 +23,7 @@
 #include "data/series/ui/link_dialog.h"
 #include "gui/windows/drag_drop.h"
 #include "platform/ui/drag_items.h"
+#include "import/ole_data_object.h"
 #include "runtime/missing_value.h"
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -285,6 +286,31 @@ TEST_F(WorkfileWindowTest, HeaderDoubleClicksOpenTheFilterAndStructureDialogs) {
   EXPECT_EQ(dialogs_.seen().back(), "WF_STRUCT_COMB1");
   (void)installPageStructDialog(nullptr);
   (void)installPageCreateDialog(nullptr);
+}
+
+// Text another program drops goes to the foreign-data reader under the
+// name of a live drop; afterwards that name reaches nothing.
+TEST_F(WorkfileWindowTest, DroppedDataIsOfferedUnderALiveDropsName) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  QMimeData data;
+  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  EXPECT_EQ(pane.dragOverData(&data, 40, 60), kDropCopy);
+  QMimeData picture;
+  picture.setData("image/png", QByteArray("\x89PNG"));
+  EXPECT_EQ(pane.dragOverData(&picture, 40, 60), kDropNone) << "no reader takes a picture";
+  int32_t effect = 0;
+  const size_t shown = ui_->shownMessages().size();
+  pane.dropData(&data, 40, 60, &effect);
+  // The reader of data objects is not there yet: it names the source it
+  // could not read.
+  ASSERT_GT(ui_->shownMessages().size(), shown);
+  const std::string& message = ui_->shownMessages().back().text;
+  const size_t at = message.find("<dataobject:");
+  ASSERT_NE(at, std::string::npos) << message;
+  const std::string name = message.substr(at, 21);
+  EXPECT_EQ(OleDataObject(name).source(), OleDataObject::Source::None) << "the drop's token is gone";
 }
 
 // A series dragged from a quarterly workfile's list onto an annual one's
