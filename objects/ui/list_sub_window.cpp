@@ -6,8 +6,12 @@
 #include <cairo.h>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "gui/look/shared_resources.h"
+#include "output/spool/print_destination.h"
+#include "output/table/dense_sheet.h"
+#include "runtime/text/vstring.h"
 #include "gui/windows/sub_scroller.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
@@ -199,6 +203,14 @@ void TListSubWindow::selectAll() {
   for (object* o : listed_) (void)s.append(o);
   focus_ = anchor_ = nullptr;
   update();
+}
+
+void TListSubWindow::printList(const std::string& title) {
+  std::unique_ptr<DenseSheet> sheet(DenseSheet::constructForObjectList(listed_, lowerCase_));
+  if (sheet == nullptr) return;
+  const vstring name(title.c_str());
+  // As a table prints itself, with the list's title for its name.
+  if (printToDestination(*sheet, name, -1, -1, -1, -1) == 0) printOnPrinter(*sheet, name);
 }
 
 void TListSubWindow::clearSelection() {

@@ -69,6 +69,8 @@ class TListSubWindow : public TSubWindow, public DragDropInterface {
 
   void selectAll() override;
   void clearSelection();
+  // Prints the list as a sheet of name, type and description under the title.
+  void printList(const std::string& title);
   bool isSelected(const object* o);
 
   // The font the list draws with.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gui/look/shared_resources.h"
+#include "output/table/dense_sheet.h"
+#include "runtime/text/vstring.h"
 #include "gui/tests/offscreen_application.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -153,6 +155,23 @@ TEST_F(ListPaneTest, HoverShowsTheObjectAfterAPause) {
   QTest::qWait(600);
   ASSERT_FALSE(ui_->statusTexts().empty());
   EXPECT_EQ(ui_->statusTexts().back(), "Series: GDP");
+}
+
+TEST_F(ListPaneTest, PrintsAsASheetOfNameTypeAndDescription) {
+  std::unique_ptr<DenseSheet> sheet(DenseSheet::constructForObjectList(pane_->listed(), true));
+  ASSERT_NE(sheet, nullptr);
+  const auto text = [&](int32_t c, int32_t r) {
+    const vstring* t = sheet->textCellText(c, r, false);
+    return t == nullptr ? std::string() : std::string(t->view());
+  };
+  for (size_t i = 0; i < order_.size(); ++i) {
+    SCOPED_TRACE(order_[i]);
+    std::string lower = order_[i];
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(text(0, static_cast<int32_t>(i)), lower);
+  }
+  EXPECT_EQ(text(1, 3), "SERIES") << "GDP";
+  EXPECT_EQ(text(1, 2), "COEF") << "C";
 }
 
 TEST_F(ListPaneTest, PaintsPicturesAndNames) {
