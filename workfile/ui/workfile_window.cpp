@@ -334,6 +334,26 @@ bool TWFWindowSub::openSeparately() {
 
 void TWFWindowSub::deleteSelection() { window_->deleteObject(); }
 
+int32_t TWFWindowSub::dragOverPage(const void* source, int32_t /*pageIndex*/, int32_t /*x*/, int32_t /*y*/,
+                                   bool /*rightButton*/) {
+  return source == this && book_ != nullptr ? kDropMove : kDropNone;
+}
+
+void TWFWindowSub::dropPage(const void* source, int32_t pageIndex, int32_t x, int32_t y, int32_t* effect,
+                            bool rightButton) {
+  *effect = kDropNone;
+  killDragPendingTimer();
+  auto* tabs = dynamic_cast<TWFTabControlBar*>(tabBar());
+  if (source != this || tabs == nullptr || book_ == nullptr) return;
+  if (rightButton && tabs->hitTest({x, y}) == pageIndex) {
+    showContextMenu(kPageTabMenuNumber, nullptr);
+    return;
+  }
+  if (!tabs->dropPageAt(pageIndex, {x, y})) return;
+  *effect = kDropMove;
+  rebuild();
+}
+
 namespace {
 
 // The drop's data by clipboard format; file names travel as the program's

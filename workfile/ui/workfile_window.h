@@ -138,6 +138,11 @@ class TWFWindowSub : public TObHolderSub {
                           bool rightButton) override;
   void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
                    bool rightButton) override;
+  // A page tab dragged within the own bar moves that page onto the tab
+  // under the point; the moved page becomes the active one.
+  int32_t dragOverPage(const void* source, int32_t pageIndex, int32_t x, int32_t y, bool rightButton) override;
+  void dropPage(const void* source, int32_t pageIndex, int32_t x, int32_t y, int32_t* effect,
+                bool rightButton) override;
   // Outside data (another program's drop, text) is offered to the foreign
   // data reader under the name of a live drop, "<dataobject:XXXXXXXX>",
   // and read into the current page.

@@ -257,6 +257,39 @@ TEST_F(WorkfileWindowTest, NamingTheUntitledWorkfileKeepsTheTypedCase) {
   ASSERT_TRUE(platform::setCurrentDirectory(before));
 }
 
+// The third page's tab dropped on the first tab makes it the first page and
+// the active one, and the list shows its objects.
+TEST_F(WorkfileWindowTest, ATabDroppedOnTheFirstMovesItsPageThere) {
+  (void)wf_.addPage("u 3", "THIRD");
+  ASSERT_EQ(testing::runCommandLine("series w"), 0);
+  wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(0)));
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->resize(560, 340);
+  TWFWindowSub& pane = *window->listPane();
+  (void)pane.grab();
+  auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+  ASSERT_NE(tabs, nullptr);
+  tabs->measureTabs();
+  Rect strip;
+  pane.bottomStripRect(strip);
+  const int32_t y = strip.y + strip.height / 2;
+  int32_t firstTabX = -1;
+  for (int32_t x = 0; x < pane.width() && firstTabX < 0; ++x)
+    if (tabs->hitTest({x, y}) == 0) firstTabX = x + 2;
+  ASSERT_GE(firstTabX, 0);
+  EXPECT_EQ(pane.dragOverPage(&pane, 2, firstTabX, y, false), kDropMove);
+  int32_t effect = 0;
+  pane.dropPage(&pane, 2, firstTabX, y, &effect, false);
+  EXPECT_EQ(effect, kDropMove);
+  EXPECT_STREQ(wf_.book()->pages().pageAt(0)->name(), "THIRD");
+  EXPECT_EQ(wf_.book()->currentPage()->name(), std::string("THIRD"));
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "RESID", "W"}));
+  int32_t other = 0;
+  pane.dropPage(window, 1, firstTabX, y, &other, false);
+  EXPECT_EQ(other, kDropNone) << "a tab of another bar is no move";
+}
+
 // The header answers double clicks: the filter text opens the filter
 // dialog, whose patterns the list then follows; the range opens the
 // structure dialog.
