@@ -11,6 +11,7 @@
 #include "workfile/ui/object_filter_dialog.h"
 #include "workfile/ui/object_paste_copy.h"
 #include "workfile/ui/structure_dialogs.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
 
@@ -26,6 +27,7 @@ void installWindowServices() {
   installStructureDialogs();
   installCopyObjectPaste();
   installObjectFilterWindow();
+  gui::installWorkfileWindows();
 }
 
 }  // namespace tamrix

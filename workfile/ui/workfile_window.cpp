@@ -13,6 +13,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/one_edit.h"
+#include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/tab_control_bar.h"
 #include "gui/windows/window_collection.h"
@@ -563,6 +564,13 @@ TWFWindow* findWorkfileWindow(const workbook& book) {
     if (auto* wf = dynamic_cast<TWFWindow*>(window); wf != nullptr && wf->hasBook() && &wf->book() == &book)
       return wf;
   return nullptr;
+}
+
+void installWorkfileWindows() {
+  (void)installWorkbookWindowOpener([](workbook& book) {
+    // Windows open where there is a frame to hold them.
+    if (frameState().mdiArea != nullptr) (void)openWorkfileWindow(book);
+  });
 }
 
 TWFWindow* openWorkfileWindow(workbook& book) {

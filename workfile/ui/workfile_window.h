@@ -173,6 +173,8 @@ class TWFWindowSub : public TObHolderSub {
   int32_t filterStart_ = 0;
 };
 
+// Makes every workbook that is made or opened (not hidden) open its window.
+void installWorkfileWindows();
 // The active workfile window; null when none.
 TWFWindow* activeWorkfileWindow();
 // Opens the workbook's window, or brings the open one up.

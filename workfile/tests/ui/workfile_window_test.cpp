@@ -290,6 +290,22 @@ TEST_F(WorkfileWindowTest, ATabDroppedOnTheFirstMovesItsPageThere) {
   EXPECT_EQ(other, kDropNone) << "a tab of another bar is no move";
 }
 
+// A workfile that is made opens its window where there is a frame.
+TEST_F(WorkfileWindowTest, ANewWorkfileOpensItsWindow) {
+  installWindowServices();
+  const size_t before = openWindows().size();
+  ASSERT_EQ(testing::runCommandLine("wfcreate(wf=fresh) a 2000 2004"), 0);
+  ASSERT_EQ(openWindows().size(), before + 1);
+  auto* window = dynamic_cast<TWFWindow*>(openWindows().back());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(std::string(window->book().bookName().view()), "fresh");
+  EXPECT_EQ(activeWorkfileWindow(), window);
+  workbook* fresh = &window->book();
+  closeWorkbook(fresh);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(openWindows().size(), before) << "closing the workfile closes its window";
+}
+
 // The header answers double clicks: the filter text opens the filter
 // dialog, whose patterns the list then follows; the range opens the
 // structure dialog.
