@@ -112,8 +112,15 @@ TOHWindow::TOHWindow(nobject& holder, workbook* book, int32_t width)
                               : holderui::defaultHolderWindowWidth(listMeasure(defaultListFont()),
                                                                    globalSettings().lowerCaseNames != 0)) {}
 
-bool TOHWindow::runCommandOnSelection(std::string_view command, bool includeReserved) {
-  return holderui::runCommandOnSelection(command, selectedObjects(0), includeReserved, this);
+bool TOHWindow::runCommandOnSelection(std::string_view command, bool includeReserved, std::string_view tail) {
+  std::string text = holderui::selectionCommand(command, selectedObjects(0), includeReserved);
+  if (text.empty()) {
+    showThreadError(this);
+    return false;
+  }
+  text += tail;
+  theCommandProcessor().executeTextForWindow(text.c_str(), this, true);
+  return true;
 }
 
 void TOHWindow::updateCaption() {
@@ -453,7 +460,21 @@ void TWFWindowSub::runListCommand(int32_t number) {
       break;
     }
     case 1: selectAll(); break;
+    case 3: {
+      if (selection().count() == 0) {
+        threadErrorSet(kNoObjectSelectedError);
+        showThreadError(window_);
+        break;
+      }
+      printList(std::string(book_ != nullptr ? book_->bookName().view() : ""));
+      if (threadErrorPending()) showThreadError(window_);
+      break;
+    }
     case 5: (void)openSeparately(); break;
+    case 7: (void)window_->runCommandOnSelection("LS(?)", true, " C"); break;
+    case 8: (void)window_->runCommandOnSelection("VAREST(?) 1 2", true); break;
+    case 15: (void)window_->runCommandOnSelection("FACTEST(?)", true); break;
+    case 16: theCommandProcessor().executeTextForWindow("PAGEDELETE", window_, true); break;
     case 10: clearSelection(); break;
     case 11: editFilter(); break;
     case 12:

@@ -44,8 +44,9 @@ class TOHWindow : public TNOBWindow {
   TOHWindow(nobject& holder, workbook* book, int32_t width);
   int32_t defaultHeight() const { return defaultHeight_; }
   int32_t defaultWidth() const { return defaultWidth_; }
-  // "C" and "RESID" are named only with includeReserved.
-  bool runCommandOnSelection(std::string_view command, bool includeReserved);
+  // The command, the selected names and the tail; "C" and "RESID" are
+  // named only with includeReserved. False (error 70 shown) on none.
+  bool runCommandOnSelection(std::string_view command, bool includeReserved, std::string_view tail = {});
   void updateCaption() override;
   // The kind word and path the title is made from.
   virtual std::string holderKindText() const { return "Holder"; }
