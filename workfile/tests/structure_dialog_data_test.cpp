@@ -107,7 +107,9 @@ TEST_F(StructDialogDataTest, CodesAndChoicesAreInverses) {
   for (int32_t code = 0; code <= 39; ++code) {
     SCOPED_TRACE(code);
     WeekdayTimeWindow window;
-    if (code >= 20 && code <= 38) ASSERT_TRUE(window.set(2, 6, 8 * kHour, 18 * kHour - 1));
+    if (code >= 20 && code <= 38) {
+      ASSERT_TRUE(window.set(2, 6, 8 * kHour, 18 * kHour - 1));
+    }
     FrequencyChoice choice;
     choiceOfFrequency(code, window, choice);
     int32_t back = -1;
