@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "dataset/api/dataset_exports.h"
-#include "platform/ui/clipboard.h"
-#include "platform/ui/ui_port.h"
+#include "import/ole_data_object.h"
 #include "runtime/files/file_format_lookups.h"
 
 namespace tamrix {
@@ -19,6 +19,7 @@ DatasetFormatRow rowOf(const DsFormatInfo& info) {
   row.extension = info.extension == nullptr ? "" : info.extension;
   row.filter = info.filter == nullptr ? "" : info.filter;
   row.description = info.description == nullptr ? "" : info.description;
+  row.clipboardFormats = info.clipboardFormats == nullptr ? "" : info.clipboardFormats;
   return row;
 }
 
@@ -42,46 +43,33 @@ class DatasetLibraryFormats final : public DatasetFormatTable {
   }
 };
 
-// The clipboard format of the program's clipboard that carries a clipboard
-// format name of the library.
-std::string clipboardFormatOf(const char* name) {
-  const std::string_view format(name == nullptr ? "" : name);
-  if (format == "Text") return std::string(ui::kPlainTextFormat);
-  if (format == "CSV") return std::string(ui::kCsvFormat);
-  return "application/x-tamrix-" + std::string(format);
-}
-
-bool isClipboardName(const char* name) {
-  const std::string_view text(name == nullptr ? "" : name);
-  constexpr std::string_view kClipboard = "<clipboard>";
-  return text.size() == kClipboard.size() &&
-         std::equal(text.begin(), text.end(), kClipboard.begin(), [](char a, char b) {
-           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a) == b;
-         });
-}
-
 // The program's data objects: the clipboard of the installed interface (the
-// desktop's in the program, one inside the process when headless). The
-// program registers no other data objects, so those names bind nothing.
+// desktop's in the program, one inside the process when headless) and the
+// live drops of this process. The library holds each bound object until it
+// releases it.
 void* bindDataObject(void* /*context*/, const char* name) {
-  return isClipboardName(name) ? &ui::clipboard() : nullptr;
+  auto object = std::make_unique<OleDataObject>(name == nullptr ? "" : name);
+  if (object->source() != OleDataObject::Source::Clipboard && object->source() != OleDataObject::Source::Drop)
+    return nullptr;
+  return object.release();
 }
 
 int clipboardHasFormat(void* /*context*/, void* object, const char* format) {
-  std::string data;
-  return static_cast<ui::Clipboard*>(object)->data(clipboardFormatOf(format), data) ? 1 : 0;
+  return static_cast<const OleDataObject*>(object)->hasFormatNamed(format == nullptr ? "" : format) ? 1 : 0;
 }
 
 int64_t clipboardData(void* /*context*/, void* object, const char* format, void* buffer, int64_t capacity) {
   std::string data;
-  if (!static_cast<ui::Clipboard*>(object)->data(clipboardFormatOf(format), data)) return -1;
+  if (!static_cast<const OleDataObject*>(object)->getDataNamed(format == nullptr ? "" : format, data)) return -1;
   if (buffer != nullptr && capacity > 0)
     std::memcpy(buffer, data.data(),
                 static_cast<size_t>(std::min<int64_t>(capacity, static_cast<int64_t>(data.size()))));
   return static_cast<int64_t>(data.size());
 }
 
-void releaseDataObject(void* /*context*/, void* /*object*/) {}
+void releaseDataObject(void* /*context*/, void* object) {
+  std::unique_ptr<OleDataObject> owned(static_cast<OleDataObject*>(object));
+}
 
 const DsDataObjectSource kClipboardSource{nullptr, bindDataObject, clipboardHasFormat, clipboardData,
                                           releaseDataObject};

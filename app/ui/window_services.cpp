@@ -9,6 +9,10 @@
 #include "gui/windows/object_window_services.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
+#include "workfile/ui/object_filter_dialog.h"
+#include "workfile/ui/object_paste_copy.h"
+#include "workfile/ui/structure_dialogs.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
 
@@ -22,6 +26,10 @@ void installWindowServices() {
   gui::installObjectWindowServices();
   gui::installTableWindows();
   installPageSheets();
+  installStructureDialogs();
+  installCopyObjectPaste();
+  installObjectFilterWindow();
+  gui::installWorkfileWindows();
 }
 
 }  // namespace tamrix

@@ -92,6 +92,9 @@ class seriesLink : public seriesAlpha {
   void setDefinition(const LinkDefinition& definition) { definition_ = definition; }
   int32_t linkKind() const { return linkKind_; }
   bool firstMaterializationPending() const { return firstPending_; }
+  // The next values take the source's labels and conversion defaults anew,
+  // as after the link was first defined.
+  void restartFirstMaterialization() { firstPending_ = true; }
   bool hasValues() const { return materialized_ != nullptr; }
   // The series holding the current values; null when there are none.
   const series* materializedSeries() const { return materialized_.get(); }

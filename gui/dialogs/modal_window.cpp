@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,6 +101,8 @@ void ModalWindow::setItemText(int32_t id, std::string_view text) {
     lines->setPlainText(q);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(q);
+  } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+    group->setTitle(q);
   } else if (control != nullptr) {
     control->setWindowTitle(q);
   }
@@ -115,6 +118,7 @@ std::string ModalWindow::itemText(int32_t id) const {
   if (auto* combo = qobject_cast<const QComboBox*>(control)) return ui::qt::fromQString(combo->currentText());
   if (auto* button = qobject_cast<const QAbstractButton*>(control))
     return ui::qt::fromQString(button->text());
+  if (auto* group = qobject_cast<const QGroupBox*>(control)) return ui::qt::fromQString(group->title());
   return {};
 }
 

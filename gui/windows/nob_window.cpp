@@ -84,6 +84,14 @@ TNOBWindow::~TNOBWindow() {
     (void)held->releaseOrDelete();
 }
 
+void TNOBWindow::letGoOfObject() {
+  nobject* held = object_;
+  object_ = nullptr;
+  if (held == nullptr) return;
+  if (held->window() == this) held->setWindow(nullptr);
+  (void)held->release();
+}
+
 const ClassWindowRule* TNOBWindow::rule() const { return classWindowRule(*binding_); }
 
 const UntitledWindowRule* TNOBWindow::settingsPair() const {

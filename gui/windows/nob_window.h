@@ -55,6 +55,12 @@ class TNOBWindow : public TBaseWindow {
   vstring typeNameText() const override;
   const char* classTag() const override { return "xNOBWin"; }
 
+ protected:
+  // Gives the hold on the object back without deleting it, for windows of
+  // objects that something else owns (a workfile belongs to the list of
+  // open workfiles, not to its window).
+  void letGoOfObject();
+
  private:
   const ClassWindowRule* rule() const;
   const UntitledWindowRule* settingsPair() const;

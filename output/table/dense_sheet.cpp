@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <string>
 #include <memory>
 
 #include "runtime/error_codes.h"
+#include "runtime/object.h"
+#include "runtime/type_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -36,6 +40,43 @@ void DenseSheet::constructSized(int32_t columns, int32_t rows, int32_t width, bo
   layoutKind_ = tablelayout::kSheet;
   tableFont_ = settingsTableFont();
   settings_.editMode = (globalSettings().denseTableOptions & 4) != 0 ? 1 : 0;
+}
+
+DenseSheet* DenseSheet::constructForObjectList(std::span<object* const> objects, bool lowerCase) {
+  constexpr int32_t kDescriptionCapacity = 2048;
+  auto sheet = std::make_unique<DenseSheet>();
+  sheet->constructSized(3, std::max<int32_t>(1, static_cast<int32_t>(objects.size())), 12, false);
+  if (threadErrorPending()) return nullptr;
+  int32_t r = 0;
+  for (const object* o : objects) {
+    if (o == nullptr) continue;
+    char description[kDescriptionCapacity] = {};
+    ObjectListLine line;
+    line.buffer = description;
+    line.capacity = kDescriptionCapacity;
+    o->describeForList(line);
+    std::string name = line.name != nullptr ? line.name : "";
+    bool quoted = false;
+    for (char& c : name) {
+      if (c == '"') quoted = !quoted;
+      if (lowerCase && !quoted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // The list's column breaks (byte 1 and a tab count) become blanks.
+    std::string text;
+    for (size_t k = 0; description[k] != '\0'; ++k) {
+      if (description[k] == '\x01') {
+        if (description[k + 1] != '\0') ++k;
+        text += "  ";
+      } else {
+        text += description[k];
+      }
+    }
+    sheet->putText(0, r, vstring(name.c_str()));
+    sheet->putText(1, r, vstring(std::string(typecode::typeNameOf(line.typeCode, false)).c_str()));
+    sheet->putText(2, r, vstring(text.c_str()));
+    ++r;
+  }
+  return sheet.release();
 }
 
 DenseSheet* DenseSheet::constructFromTable(Table& source) {

@@ -4,12 +4,14 @@
 // and a used extent. Every stored table is read back as a sheet.
 
 #include <cstdint>
+#include <span>
 
 #include "output/table/dense_table.h"
 
 namespace tamrix {
 
 class diskBuffer;
+class object;
 
 // Evaluates the expression of a formula entry (the text after "=") to a
 // number; false with the evaluator's error pending when it cannot. Start-up
@@ -29,6 +31,10 @@ class DenseSheet : public DenseTable {
   // rule rows as double-rule cells, a double-rule row after the header row
   // of a table that is not a sheet. The caller owns the sheet.
   static DenseSheet* constructFromTable(Table& source);
+  // The sheet an object list prints as: one row per object with its name
+  // (lower-cased outside quotes when asked), type name and description
+  // columns. The caller owns the sheet.
+  static DenseSheet* constructForObjectList(std::span<object* const> objects, bool lowerCase);
   // The reading constructors of the record type codes 57 (variant 0) and
   // 29 (variant 1). A damaged record is the workfile format error 51.
   static object* constructFromRecord(diskBuffer& buffer, int32_t variant);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -164,6 +165,19 @@ std::optional<FileIdentity> fileIdentity(std::string_view path) {
   struct stat info {};
   if (stat(systemPath(path).c_str(), &info) != 0) return std::nullopt;
   return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+std::optional<double> fileModifiedLocalDay(std::string_view path) {
+  struct stat info {};
+  if (stat(systemPath(path).c_str(), &info) != 0) return std::nullopt;
+  const time_t seconds = info.st_mtime;
+  struct tm local {};
+  if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
+  // Seconds of local time since 1970-01-01, then days; 1970-01-01 is day
+  // 719162 of the program's numbering.
+  const int64_t localSeconds = static_cast<int64_t>(seconds) + local.tm_gmtoff;
+  constexpr double kDay19700101 = 719162.0;
+  return kDay19700101 + static_cast<double>(localSeconds) / 86400.0;
 }
 
 bool lockFileShared(std::FILE* file) { return lockFile(file, LOCK_SH); }

@@ -44,6 +44,10 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> fileIdentity(std::string_view path);
+// When the file at `path` was last written, as local time in days since the
+// start of 1 January of year 1 (the program's day numbering, fraction = time
+// of day); nothing when the path names no file.
+std::optional<double> fileModifiedLocalDay(std::string_view path);
 
 // Advisory locks that open files of the program hold against each other,
 // also across processes: shared for readers, exclusive for writers. False,

@@ -41,6 +41,9 @@ struct DatasetFormatRow {
   std::string filter;
   // What the file dialogs call the format ("Excel 97-2003").
   std::string description;
+  // The clipboard format names of the format's data, separated by ";"
+  // ("Text;CSV"); empty when it is read from files only.
+  std::string clipboardFormats;
 };
 
 // The formats of the dataset library.

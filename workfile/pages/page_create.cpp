@@ -228,7 +228,9 @@ workbook* createPageOrWorkfile(const PageCreation& request) {
   } else {
     book->setBookName(vstring("Untitled"));
   }
-  return openWorkbook(std::move(book));
+  workbook* opened = openWorkbook(std::move(book));
+  if (!request.hidden) (void)opened->createWindow();
+  return opened;
 }
 
 workbook* createUndatedPage(workbook* target, int32_t observations, int32_t frameMode,

@@ -23,6 +23,7 @@
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 #include "workfile/structure/structure_by_ids.h"
+#include "workfile/structure/structure_dialog_data.h"
 
 namespace tamrix {
 namespace {
@@ -126,6 +127,15 @@ series* findDateSeries(workfile& page) {
   }
   return nullptr;
 }
+
+namespace {
+
+PageStructDialog& structDialog() {
+  static PageStructDialog dialog;
+  return dialog;
+}
+
+}  // namespace
 
 bool setPageRegularFrequency(workfile& page, int32_t code, const WeekdayTimeWindow& window,
                              const std::string& start, const std::string& end, bool force) {
@@ -310,9 +320,48 @@ void pageStructCommand(const vstring* options, const vstring& rawArguments) {
     (void)applyIdStructure(*page, request, frequencyGiven ? code : 0, &window);
     return;
   }
-  // Without a structure window to offer, an incomplete command fails alike
-  // interactively and in programs.
-  threadErrorSet(kIncompleteStructureError);
+  // Nothing to apply: the user says what the structure is, where there is
+  // one to ask; a program never waits for a dialog.
+  if (commandProcessorState().programRunning || !hasPageStructDialog()) {
+    threadErrorSet(kIncompleteStructureError);
+    return;
+  }
+  StructDialogData data;
+  data.initFromPage(*page, false);
+  if (!structDialog()(data)) return;
+  (void)applyStructDialogData(*page, data);
+}
+
+PageStructDialog installPageStructDialog(PageStructDialog dialog) {
+  PageStructDialog previous = std::move(structDialog());
+  structDialog() = std::move(dialog);
+  return previous;
+}
+
+bool hasPageStructDialog() { return static_cast<bool>(structDialog()); }
+
+bool applyStructDialogData(workfile& page, const StructDialogData& data) {
+  if (threadErrorPending()) return false;
+  if (data.type == 0) return setPageUndated(page);
+  if (data.type == 1) {
+    int32_t code = 0;
+    WeekdayTimeWindow window;
+    std::string start, end;
+    if (!data.regularSpec(code, window, start, end)) return false;
+    return setPageRegularFrequency(page, code, window, start, end, true);
+  }
+  StructDialogData::IdSpec spec;
+  if (!data.idSpec(spec)) return false;
+  IdStructureRequest request;
+  request.ids = spec.ids;
+  request.dates = spec.dates;
+  request.start = spec.start;
+  request.end = spec.end;
+  request.between = spec.between;
+  request.starts = spec.starts;
+  request.ends = spec.ends;
+  request.noRegular = spec.noRegular;
+  return applyIdStructure(page, request, spec.code == kNoFrequency ? 0 : spec.code, &spec.window);
 }
 
 }  // namespace tamrix

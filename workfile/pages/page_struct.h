@@ -4,6 +4,7 @@
 // (structure_by_ids.h).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tamrix {
@@ -12,6 +13,7 @@ class workfile;
 class series;
 class vstring;
 struct WeekdayTimeWindow;
+struct StructDialogData;
 
 inline constexpr int32_t kAbsoluteStartNeededError = 1052;
 inline constexpr int32_t kIncompleteStructureError = 1089;
@@ -33,6 +35,17 @@ series* findDateSeries(workfile& page);
 // "@LAST", no balancing, and the date specification allowed; questions are
 // asked only when interactive.
 bool structurePageByIds(workfile& page, const std::string& ids, const std::string& date, bool interactive);
+
+// The workfile structure dialog: edits the record and answers true for OK.
+// The window library installs it; without one, PAGESTRUCT without a
+// structure to apply fails with 1089, so that nothing ever waits for a user.
+using PageStructDialog = std::function<bool(StructDialogData& data)>;
+PageStructDialog installPageStructDialog(PageStructDialog dialog);
+// Whether a structure dialog is installed.
+bool hasPageStructDialog();
+// Gives the page the structure the dialog's record describes; false with
+// the error pending and the page as it was.
+bool applyStructDialogData(workfile& page, const StructDialogData& data);
 
 // PAGESTRUCT on the active page, over the line's upper-case options
 // (kCommandOptionSlots of them) and its arguments as typed.

@@ -632,6 +632,26 @@ vstring& makePageSpec(const vstring& workfileName, const vstring& pageName) {
 
 std::span<workbook* const> openWorkbooks() { return workbookRegistry(); }
 
+namespace {
+
+WorkbookWindowOpener& windowOpener() {
+  static WorkbookWindowOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+WorkbookWindowOpener installWorkbookWindowOpener(WorkbookWindowOpener opener) {
+  WorkbookWindowOpener previous = std::move(windowOpener());
+  windowOpener() = std::move(opener);
+  return previous;
+}
+
+int32_t workbook::createWindow() {
+  if (windowOpener()) windowOpener()(*this);
+  return window() != nullptr ? 1 : 0;
+}
+
 workbook* openWorkbook(std::unique_ptr<workbook> book) {
   workbook* raw = book.get();
   if (raw == nullptr) return nullptr;

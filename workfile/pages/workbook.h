@@ -173,6 +173,9 @@ class workbook : public workfile {
   std::unique_ptr<DenseTable> statisticsTable();
   // Views: the statistics table, the default view and command dialogs.
   viewObject* runView(int32_t code, int32_t flags) override;
+  // Opens the workbook's window through the installed opener; 1 when it
+  // has one afterwards.
+  int32_t createWindow() override;
 
   LinkIndexCache& linkIndexes() { return linkIndexes_; }
   void dropLinkIndexesOfPage(const workfile* page) { linkIndexes_.dropIndexesOfPage(page); }
@@ -208,6 +211,10 @@ std::span<workbook* const> openWorkbooks();
 // Registers the workbook among the open workfiles, which own it, and makes
 // it the current page.
 workbook* openWorkbook(std::unique_ptr<workbook> book);
+// What opens a workbook's window (workbook::createWindow): the windowed
+// program installs it; without one no window opens.
+using WorkbookWindowOpener = std::function<void(workbook& book)>;
+WorkbookWindowOpener installWorkbookWindowOpener(WorkbookWindowOpener opener);
 // Closes the workfile: its window closes, and a registered workbook is
 // destroyed (the current page moves to another open workfile, or none).
 void closeWorkbook(workbook* book);

@@ -20,6 +20,9 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/look/colour_scheme.h"
+#include "gui/look/scheme_style.h"
+#include "gui/look/shared_resources.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "gui/tests/offscreen_application.h"
@@ -37,8 +40,14 @@
 
 namespace tamrix::testing {
 
-// The page sheets need nothing beyond what start-up installs.
-void afterOffscreenApplicationStarts() {}
+// The page sheets need nothing beyond what start-up installs; the workfile
+// window paints the program's type pictures.
+void afterOffscreenApplicationStarts() {
+  static gui::SharedResources resources;
+  (void)resources.build();
+  gui::buildColourScheme(gui::guiColourScheme(), 0, 96);
+  gui::applySchemeStyle(gui::guiColourScheme());
+}
 
 }  // namespace tamrix::testing
 

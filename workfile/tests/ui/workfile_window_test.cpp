@@ -1,0 +1,441 @@
+// The workfile window offscreen over a workbook of two pages: its title and
+// header, saving untitled and titled workfiles, commands on the selection,
+// the close refused by an object window, naming an untitled workfile when a
+// new one is made, popups by selection, the limit on separate windows and
+// the page keys. One picture of the window is saved for people to look at.
+
+#include "workfile/ui/workfile_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMdiArea>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "app/ui/window_services.h"
+#include "data/series/series.h"
+#include "data/series/ui/link_dialog.h"
+#include "gui/windows/drag_drop.h"
+#include "platform/ui/drag_items.h"
+#include "import/ole_data_object.h"
+#include "runtime/missing_value.h"
+#include "gui/dialogs/one_edit.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/tab_control_bar.h"
+#include "lang/command/command_processor.h"
+#include "platform/sys/file_access.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/page_struct.h"
+#include "workfile/ui/holder_window.h"
+#include "workfile/ui/object_filter_dialog.h"
+
+namespace tamrix {
+namespace {
+
+using namespace gui;
+namespace w = wfwindow;
+
+class WorkfileWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    installObjectWindowServices();
+    area_.resize(1000, 800);
+    FrameState& frame = frameState();
+    frame = FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.tableCharWidth = 7;
+    frame.metrics.frameClient = {1000, 800};
+    for (const char* line : {"series x = @trend", "series y = 2 * @trend", "series gdp", "group g x y"})
+      ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+    (void)wf_.addPage("a 1990 1999", "ANNUAL");
+    ASSERT_EQ(testing::runCommandLine("series z"), 0);
+    wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(0)));
+  }
+  void TearDown() override {
+    const std::vector<TBaseWindow*> open(openWindows().begin(), openWindows().end());
+    for (TBaseWindow* window : open) window->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frameState() = FrameState{};
+    commandProcessorState().programRunning = false;
+    threadErrorClear();
+    EXPECT_TRUE(dialogs_.unexpected().empty()) << dialogs_.unexpected().front();
+    EXPECT_EQ(dialogs_.pending(), 0u);
+    for (const ui::ShownMessage& m : ui_->unexpectedMessages()) ADD_FAILURE() << m.style << ": " << m.text;
+  }
+
+  TWFWindow* open() {
+    TWFWindow* window = openWorkfileWindow(*wf_.book());
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) EXPECT_NE(window->listPane(), nullptr);
+    return window;
+  }
+  void select(TWFWindow& window, std::initializer_list<const char*> names) {
+    objectList& s = window.listPane()->selection();
+    s.truncate(0);
+    for (const char* name : names) (void)s.append(wf_->findObject(vstring(name), 0, false));
+  }
+  std::vector<std::string> listedNames(TWFWindow& window) {
+    std::vector<std::string> names;
+    for (object* o : window.listPane()->listed()) names.emplace_back(o->name());
+    return names;
+  }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::CreatedWorkfile wf_{"u 10", "UNDATED"};
+  ScriptedDialogs dialogs_;
+  QMdiArea area_;
+};
+
+TEST_F(WorkfileWindowTest, ShowsTheActivePageUnderItsHeader) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowKind(), WindowKind::Workfile);
+  EXPECT_EQ(activeWorkfileWindow(), window);
+  EXPECT_EQ(window->lastTitle(), "Workfile: UNTITLED");
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "G", "GDP", "RESID", "X", "Y"}));
+  TWFWindowSub& pane = *window->listPane();
+  ASSERT_NE(pane.tabBar(), nullptr);
+  EXPECT_EQ(pane.tabBar()->tabCount(), 3) << "two pages and \"New Page\"";
+  pane.resize(520, 300);
+  (void)pane.grab();
+  EXPECT_EQ(pane.rangeLine(), "1 10   --   10 obs");
+  EXPECT_EQ(pane.sampleLine().substr(pane.sampleLine().size() - 6), "10 obs");
+
+  // The page keys step through the pages.
+  pane.setFocus();
+  QTest::keyClick(&pane, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(wf_.book()->currentPage()->name(), std::string("ANNUAL"));
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "RESID", "Z"}));
+  QTest::keyClick(&pane, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(wf_.book()->currentPage()->name(), std::string("UNDATED"));
+
+  // Select All leaves out the built-in results.
+  pane.selectAll();
+  std::vector<std::string> chosen;
+  for (int32_t i = 0; i < pane.selection().count(); ++i) chosen.emplace_back(pane.selection().at(i)->name());
+  EXPECT_EQ(chosen, (std::vector<std::string>{"G", "GDP", "X", "Y"}));
+
+  // A picture of the window for people to look at.
+  window->resize(520, 320);
+  const QPixmap picture = pane.grab();
+  ASSERT_GT(picture.width(), 100);
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(picture.save(QString::fromStdString((folder / "workfile_window.png").string()), "PNG"));
+}
+
+TEST_F(WorkfileWindowTest, SavingAsksForAPathOnlyWhenUntitled) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  const std::string path = testing::freshTestPath("saved.wf1").string();
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  answer.chosenIndex = 1;
+  ui_->expectFileDialog(answer);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // single precision?
+  EXPECT_NE(window->save(), 0);
+  EXPECT_EQ(ui_->fileDialogs().size(), 1u);
+  ASSERT_TRUE(platform::isFile(path));
+  EXPECT_FALSE(window->isUntitled());
+  EXPECT_EQ(window->lastTitle(), "Workfile: SAVED - (" + path + ")");
+
+  // Titled: written again without a question.
+  ASSERT_TRUE(platform::deleteFile(path));
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);
+  EXPECT_NE(window->save(), 0);
+  EXPECT_EQ(ui_->fileDialogs().size(), 1u);
+  EXPECT_TRUE(platform::isFile(path));
+}
+
+TEST_F(WorkfileWindowTest, CommandsRunOnTheSelection) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  select(*window, {});
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  window->deleteObject();
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_EQ(ui_->shownMessages().back().text.rfind("No object is selected", 0), 0u) << ui_->shownMessages().back().text;
+
+  // "DELETE G GDP", with the page's question once for all.
+  select(*window, {"G", "GDP"});
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
+  window->deleteObject();
+  EXPECT_EQ(wf_->findObject(vstring("G"), 0, false), nullptr);
+  EXPECT_EQ(wf_->findObject(vstring("GDP"), 0, false), nullptr);
+  EXPECT_NE(wf_->findObject(vstring("Y"), 0, false), nullptr);
+}
+
+TEST_F(WorkfileWindowTest, PopupsFollowTheSelection) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    std::vector<const char*> names;
+    int32_t popup;
+  } cases[] = {{{}, 75}, {{"X"}, 65}, {{"X", "Y", "G"}, 66}, {{"X", "C"}, 65}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    objectList& s = window->listPane()->selection();
+    s.truncate(0);
+    for (const char* name : c.names) (void)s.append(wf_->findObject(vstring(name), 0, false));
+    EXPECT_EQ(window->listPane()->contextMenuNumber(), c.popup);
+  }
+}
+
+TEST_F(WorkfileWindowTest, ThirtyObjectsWithFifteenWindowsOpenAreTooMany) {
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(testing::runCommandLine("series s" + std::to_string(i) + " = " + std::to_string(i)), 0);
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->listPane()->rebuild();
+  for (int i = 0; i < 14; ++i) {
+    auto* s = dynamic_cast<nobject*>(wf_->findObject(vstring(("S" + std::to_string(i)).c_str()), 0, false));
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(findOrShowWindow(*s, true), nullptr);
+  }
+  ASSERT_EQ(openWindows().size(), 15u);
+  objectList& s = window->listPane()->selection();
+  s.truncate(0);
+  for (int i = 0; i < 30; ++i) (void)s.append(wf_->findObject(vstring(("S" + std::to_string(i)).c_str()), 0, false));
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  EXPECT_FALSE(window->listPane()->openSeparately());
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_EQ(ui_->shownMessages().back().text,
+            "Too many objects to open in separate windows (counting currently opened windows)");
+  EXPECT_EQ(openWindows().size(), 15u);
+}
+
+TEST_F(WorkfileWindowTest, NamingTheUntitledWorkfileKeepsTheTypedCase) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  wf_.book()->setModified(true);
+  const std::string before = platform::currentDirectory();
+  ASSERT_TRUE(platform::setCurrentDirectory(testing::testRunDirectory().string()));
+  dialogs_.expect({std::string(w::kUntitledTemplate), {}, w::kNameExisting});
+  dialogs_.expect({std::string(w::kNameTemplate), {{kOneEditFieldId, "  MyData "}}, ui::kAnswerOk});
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);
+  EXPECT_EQ(window->replaceUntitled(), 1);
+  EXPECT_TRUE(platform::isFile("MyData.wf1")) << "the file keeps the case as typed";
+  EXPECT_EQ(std::string(wf_.book()->bookName().text()), "MYDATA");
+  EXPECT_EQ(window->lastTitle(), "Workfile: MYDATA - (MyData.wf1)");
+
+  wf_.book()->setModified(true);
+  dialogs_.expect({std::string(w::kUntitledTemplate), {}, w::kCancelNew});
+  EXPECT_EQ(window->replaceUntitled(), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 999);
+  threadErrorClear();
+  dialogs_.expect({std::string(w::kUntitledTemplate), {}, w::kNameExisting});
+  dialogs_.expect({std::string(w::kNameTemplate), {{kOneEditFieldId, ""}}, ui::kAnswerOk});
+  EXPECT_EQ(window->replaceUntitled(), 0) << "an empty name stops";
+  EXPECT_EQ(currentThreadErrorCode(), 999);
+  threadErrorClear();
+  dialogs_.expect({std::string(w::kUntitledTemplate), {}, w::kDeleteExisting});
+  EXPECT_EQ(window->replaceUntitled(), 1);
+  ASSERT_TRUE(platform::setCurrentDirectory(before));
+}
+
+// The third page's tab dropped on the first tab makes it the first page and
+// the active one, and the list shows its objects.
+TEST_F(WorkfileWindowTest, ATabDroppedOnTheFirstMovesItsPageThere) {
+  (void)wf_.addPage("u 3", "THIRD");
+  ASSERT_EQ(testing::runCommandLine("series w"), 0);
+  wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(0)));
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->resize(560, 340);
+  TWFWindowSub& pane = *window->listPane();
+  (void)pane.grab();
+  auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+  ASSERT_NE(tabs, nullptr);
+  tabs->measureTabs();
+  Rect strip;
+  pane.bottomStripRect(strip);
+  const int32_t y = strip.y + strip.height / 2;
+  int32_t firstTabX = -1;
+  for (int32_t x = 0; x < pane.width() && firstTabX < 0; ++x)
+    if (tabs->hitTest({x, y}) == 0) firstTabX = x + 2;
+  ASSERT_GE(firstTabX, 0);
+  EXPECT_EQ(pane.dragOverPage(&pane, 2, firstTabX, y, false), kDropMove);
+  int32_t effect = 0;
+  pane.dropPage(&pane, 2, firstTabX, y, &effect, false);
+  EXPECT_EQ(effect, kDropMove);
+  EXPECT_STREQ(wf_.book()->pages().pageAt(0)->name(), "THIRD");
+  EXPECT_EQ(wf_.book()->currentPage()->name(), std::string("THIRD"));
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "RESID", "W"}));
+  int32_t other = 0;
+  pane.dropPage(window, 1, firstTabX, y, &other, false);
+  EXPECT_EQ(other, kDropNone) << "a tab of another bar is no move";
+}
+
+// A workfile that is made opens its window where there is a frame.
+TEST_F(WorkfileWindowTest, ANewWorkfileOpensItsWindow) {
+  installWindowServices();
+  const size_t before = openWindows().size();
+  ASSERT_EQ(testing::runCommandLine("wfcreate(wf=fresh) a 2000 2004"), 0);
+  ASSERT_EQ(openWindows().size(), before + 1);
+  auto* window = dynamic_cast<TWFWindow*>(openWindows().back());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(std::string(window->book().bookName().view()), "fresh");
+  EXPECT_EQ(activeWorkfileWindow(), window);
+  workbook* fresh = &window->book();
+  closeWorkbook(fresh);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(openWindows().size(), before) << "closing the workfile closes its window";
+}
+
+// The header answers double clicks: the filter text opens the filter
+// dialog, whose patterns the list then follows; the range opens the
+// structure dialog.
+TEST_F(WorkfileWindowTest, HeaderDoubleClicksOpenTheFilterAndStructureDialogs) {
+  installWindowServices();
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  window->resize(560, 340);
+  (void)pane.grab();
+  ASSERT_GT(pane.width(), 450);
+  const int32_t right = pane.width() - 6;
+  const int32_t firstLine = pane.metrics().rowHeight / 2;
+  EXPECT_EQ(pane.headerHit(right, firstLine), -8);
+  EXPECT_EQ(pane.headerHit(60, firstLine), -1);
+  EXPECT_EQ(pane.headerHit(60, pane.metrics().rowHeight + 2), -2);
+  EXPECT_EQ(pane.headerHit(300, firstLine), listpane::kNoHit) << "between the two texts";
+
+  dialogs_.expect({"OBJ_FILTER", {{kFilterNamePatternsId, "g*"}}, ui::kAnswerOk});
+  QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(right, firstLine));
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"G", "GDP"}));
+  (void)pane.grab();
+  EXPECT_NE(pane.filterLine().find("name matches \"g*\""), std::string::npos) << pane.filterLine();
+
+  dialogs_.expect({"WF_STRUCT_COMB1", {}, ui::kAnswerCancel});
+  QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(60, firstLine));
+  EXPECT_EQ(dialogs_.seen().back(), "WF_STRUCT_COMB1");
+  (void)installPageStructDialog(nullptr);
+  (void)installPageCreateDialog(nullptr);
+}
+
+// Text another program drops goes to the foreign-data reader under the
+// name of a live drop; afterwards that name reaches nothing.
+TEST_F(WorkfileWindowTest, DroppedDataIsOfferedUnderALiveDropsName) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  QMimeData data;
+  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  EXPECT_EQ(pane.dragOverData(&data, 40, 60), kDropCopy);
+  QMimeData picture;
+  picture.setData("image/png", QByteArray("\x89PNG"));
+  EXPECT_EQ(pane.dragOverData(&picture, 40, 60), kDropNone) << "no reader takes a picture";
+  int32_t effect = 0;
+  const size_t shown = ui_->shownMessages().size();
+  pane.dropData(&data, 40, 60, &effect);
+  // The reader of data objects is not there yet: it names the source it
+  // could not read.
+  ASSERT_GT(ui_->shownMessages().size(), shown);
+  const std::string& message = ui_->shownMessages().back().text;
+  const size_t at = message.find("<dataobject:");
+  ASSERT_NE(at, std::string::npos) << message;
+  const std::string name = message.substr(at, 21);
+  EXPECT_EQ(OleDataObject(name).source(), OleDataObject::Source::None) << "the drop's token is gone";
+}
+
+// A series dragged from a quarterly workfile's list onto an annual one's
+// asks how to convert and copies with that method, as COPY would.
+TEST_F(WorkfileWindowTest, ASeriesDraggedToAnotherFrequencyIsConverted) {
+  installWindowServices();
+  testing::CreatedWorkfile quarterly("q 1990q1 1991q4", "QTR");
+  quarterly.book()->setBookName(vstring("QWF"));
+  ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);  // 0 .. 7
+  testing::CreatedWorkfile annual("a 1990 1992", "ANN");
+  annual.book()->setBookName(vstring("AWF"));
+  TWFWindow* from = openWorkfileWindow(*quarterly.book());
+  TWFWindow* into = openWorkfileWindow(*annual.book());
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(into, nullptr);
+  TWFWindowSub& source = *from->listPane();
+  TWFWindowSub& target = *into->listPane();
+  target.resize(400, 300);
+  source.selection().truncate(0);
+  (void)source.selection().append(quarterly->findObject(vstring("X"), 0, false));
+
+  const auto dragX = [&](const std::string& fields) {
+    ui::DragItem item;
+    item.kind = ui::dragkind::kObjects;
+    item.source = &source;
+    item.objects = &source.selection();
+    const ui::DragRecord record = ui::dragItems().add(item);
+    const std::string bytes = ui::encodeDragRecord(record);
+    QMimeData data;
+    data.setData(kDragRecordFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const QPoint at(40, target.metrics().topMargin + 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &move);
+    std::vector<std::pair<int32_t, std::string>> filled;
+    if (!fields.empty()) filled.emplace_back(linkdlg::kHighToLow, fields);
+    dialogs_.expect({std::string(linkdlg::kPasteFrequency), filled, ui::kAnswerOk});
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    ui::dragItems().remove(record);
+  };
+  const auto valuesOf = [&](const char* name) {
+    auto* s = dynamic_cast<series*>(annual->findObject(vstring(name), 0, false));
+    std::vector<double> out;
+    for (int32_t i = 0; s != nullptr && i < s->obsCount(); ++i) out.push_back(s->valueAt(i));
+    return out;
+  };
+
+  dragX("");
+  // The series' own method, the average: (0+1+2+3)/4 and (4+5+6+7)/4.
+  const std::vector<double> averaged = valuesOf("X");
+  ASSERT_EQ(averaged.size(), 3u);
+  EXPECT_DOUBLE_EQ(averaged[0], 1.5);
+  EXPECT_DOUBLE_EQ(averaged[1], 5.5);
+  EXPECT_TRUE(isNA(averaged[2]));
+  {
+    const ActivePageScope scope(annual.book());
+    ASSERT_EQ(testing::runCommandLine("copy QWF::QTR\\x AWF::ANN\\xcopy"), 0);
+  }
+  const std::vector<double> copied = valuesOf("XCOPY");
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_DOUBLE_EQ(copied[0], averaged[0]) << "the same as COPY's own conversion";
+  EXPECT_DOUBLE_EQ(copied[1], averaged[1]);
+
+  {
+    const ActivePageScope scope(annual.book());
+    ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+    ASSERT_EQ(testing::runCommandLine("delete x"), 0);
+  }
+  dragX("Sum observations");
+  const std::vector<double> summed = valuesOf("X");
+  ASSERT_EQ(summed.size(), 3u);
+  EXPECT_DOUBLE_EQ(summed[0], 6);
+  EXPECT_DOUBLE_EQ(summed[1], 22);
+}
+
+}  // namespace
+}  // namespace tamrix

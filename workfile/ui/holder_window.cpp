@@ -1,0 +1,142 @@
+#include "workfile/ui/holder_window.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "lang/command/command_processor.h"
+#include "objects/object_list.h"
+#include "runtime/object.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::holderui {
+namespace {
+
+std::string upperCased(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool isSeriesOrGroup(int32_t type) {
+  switch (type) {
+    case 15: case 30: case 34: case 38: case 44: case 45: case 208: case 209: return true;
+    default: return false;
+  }
+}
+
+bool isEstimationObject(int32_t type) {
+  switch (type) {
+    case 3: case 8: case 9: case 10: case 12: return true;
+    default: return false;
+  }
+}
+
+constexpr int32_t kMinimumGap = 12;
+
+}  // namespace
+
+int32_t defaultHolderWindowWidth(const listpane::Measure& measure, bool lowerCase) {
+  const int32_t w = listpane::columnWidthFor(measure, lowerCase, 20);
+  return 3 * w >= 300 ? 3 * w + 3 : 4 * w + 3;
+}
+
+int32_t defaultHolderWindowHeight(int32_t listLines) { return 24 * std::max(listLines, 16) + 8; }
+
+std::string baseFileName(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\:");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+std::string holderWindowTitle(std::string_view kindText, std::string_view path, bool alternate) {
+  std::string kind(kindText);
+  for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!kind.empty()) kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+  std::string name = upperCased(baseFileName(path));
+  if (name.empty()) name = "UNTITLED";
+  std::string title = kind + ": " + name;
+  // The path is shown as the file system has it.
+  if (!alternate && !path.empty() && name != path) title += " - (" + std::string(path) + ")";
+  return title;
+}
+
+bool isReservedName(std::string_view name) {
+  const std::string upper = upperCased(name);
+  return upper == "C" || upper == "RESID";
+}
+
+std::string selectionCommand(std::string_view command, const objectList* selection, bool includeReserved) {
+  std::string text(command);
+  int32_t named = 0;
+  for (int32_t i = 0; selection != nullptr && i < selection->count(); ++i) {
+    const object* o = selection->at(i);
+    if (o == nullptr || (!includeReserved && isReservedName(o->name()))) continue;
+    text += ' ';
+    text += o->name();
+    ++named;
+  }
+  if (selection == nullptr || selection->count() == 0 || named == 0) {
+    threadErrorSet(kNoObjectSelectedError);
+    return {};
+  }
+  return text;
+}
+
+bool runCommandOnSelection(std::string_view command, const objectList* selection, bool includeReserved,
+                           ObjectWindow* window) {
+  const std::string text = selectionCommand(command, selection, includeReserved);
+  if (text.empty()) {
+    showThreadError();
+    return false;
+  }
+  vstring line(text.c_str());
+  theCommandProcessor().executeForWindow(line, window, true);
+  return true;
+}
+
+bool acceptsDropAt(int32_t y, int32_t topMargin, bool fromSelf, bool allowSelf) {
+  return y >= topMargin && (!fromSelf || allowSelf);
+}
+
+HeaderLine layoutRangeLine(std::string_view rangeText, int32_t observations, std::string_view filterText,
+                           int32_t clientWidth, int32_t labelWidth, const listpane::Measure& measure) {
+  HeaderLine line;
+  const std::string count = "   --   " + std::to_string(observations) + " obs";
+  line.range = std::string(rangeText) + count;
+  line.filter = "Filter: " + std::string(filterText);
+  const auto gapOf = [&] {
+    return clientWidth - labelWidth - measure(" ") - 2 - measure(line.range) - measure(line.filter);
+  };
+  if (gapOf() < kMinimumGap) line.filter = std::string(filterText);
+  if (gapOf() < kMinimumGap) line.range = std::string(rangeText);
+  line.gap = std::max(kMinimumGap, gapOf());
+  return line;
+}
+
+int32_t workfileContextMenu(std::span<const int32_t> selectedTypes) {
+  if (selectedTypes.empty()) return 75;
+  if (selectedTypes.size() == 1) return 65;
+  if (std::all_of(selectedTypes.begin(), selectedTypes.end(), isSeriesOrGroup)) return 66;
+  if (std::all_of(selectedTypes.begin(), selectedTypes.end(), isEstimationObject)) return 89;
+  return 65;
+}
+
+bool mayOpenSeparately(int32_t selected, int32_t open) {
+  if (selected + open > kMaxSeparateWindows) {
+    threadErrorSet(kTooManyObjectWindowsError);
+    return false;
+  }
+  return true;
+}
+
+std::vector<object*> selectableObjects(std::span<object* const> listed) {
+  std::vector<object*> out;
+  for (object* o : listed)
+    if (o != nullptr && !isReservedName(o->name())) out.push_back(o);
+  return out;
+}
+
+}  // namespace tamrix::holderui

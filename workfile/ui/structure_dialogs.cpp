@@ -1,0 +1,392 @@
+#include "workfile/ui/structure_dialogs.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+#include <vector>
+
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/settings/settings.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/page_struct.h"
+
+namespace tamrix {
+namespace {
+
+namespace d = structdlg;
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+
+constexpr int32_t kTimeWidth = 24;
+constexpr int32_t kNameWidth = 128;
+constexpr int32_t kBoundWidth = 24;
+constexpr int32_t kCountWidth = 16;
+constexpr int32_t kWorkfileNameWidth = 256;
+constexpr int32_t kPageNameWidth = 32;
+
+constexpr const char* kStructTypes[] = {"Unstructured / Undated", "Dated - regular frequency",
+                                        "Dated - specified by date series", "Dated Panel",
+                                        "Undated with ID series",  "Undated Panel"};
+constexpr const char* kCreateTypes[] = {"Unstructured / Undated", "Dated - regular frequency", "Balanced Panel"};
+
+constexpr ControlTemplate kStructControls[] = {
+    {-1, ControlKind::Static, "Workfile structure type", {7, 7, 120, 8}},
+    {d::kType, ControlKind::ComboBox, "", {7, 17, 150, 12}},
+    {-1, ControlKind::Static, "Frequency:", {7, 37, 50, 8}},
+    {d::kFrequency, ControlKind::ComboBox, "", {7, 47, 120, 12}},
+    {d::kMultiYear, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
+    {d::kIntraday, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
+    {d::kWindowBox, ControlKind::GroupBox, "Intraweek/Intraday range", {7, 63, 190, 46}, gui::kHidden},
+    {d::kFirstDay, ControlKind::ComboBox, "", {14, 75, 50, 12}, gui::kHidden},
+    {d::kLastDay, ControlKind::ComboBox, "", {70, 75, 50, 12}, gui::kHidden},
+    {d::kStartTime, ControlKind::Edit, "", {14, 91, 50, 12}, gui::kHidden},
+    {d::kEndTime, ControlKind::Edit, "", {70, 91, 50, 12}, gui::kHidden},
+    {-1, ControlKind::Static, "Start date", {210, 37, 60, 8}},
+    {d::kRegularStart, ControlKind::Edit, "", {210, 47, 70, 12}},
+    {-1, ControlKind::Static, "End date", {210, 63, 60, 8}},
+    {d::kRegularEnd, ControlKind::Edit, "", {210, 73, 70, 12}},
+    {d::kDateSeries, ControlKind::Edit, "", {7, 47, 120, 12}, gui::kHidden},
+    {d::kPanelDateSeries, ControlKind::Edit, "", {7, 47, 120, 12}, gui::kHidden},
+    {d::kCrossSectionIds, ControlKind::Edit, "", {7, 63, 120, 12}, gui::kHidden},
+    {d::kIdentifiers, ControlKind::Edit, "", {7, 47, 120, 12}, gui::kHidden},
+    {d::kDateSeriesFrequency, ControlKind::ComboBox, "", {130, 47, 70, 12}, gui::kHidden},
+    {d::kIdStart, ControlKind::Edit, "", {210, 47, 70, 12}, gui::kHidden},
+    {d::kIdEnd, ControlKind::Edit, "", {210, 73, 70, 12}, gui::kHidden},
+    {d::kDatedBetween, ControlKind::CheckBox, "Balance between starts & ends", {7, 120, 140, 10}, gui::kHidden},
+    {d::kDatedStarts, ControlKind::CheckBox, "Balance starts", {7, 132, 140, 10}, gui::kHidden},
+    {d::kDatedEnds, ControlKind::CheckBox, "Balance ends", {7, 144, 140, 10}, gui::kHidden},
+    {d::kUndatedBetween, ControlKind::CheckBox, "Balance between starts & ends", {7, 120, 140, 10}, gui::kHidden},
+    {d::kUndatedStarts, ControlKind::CheckBox, "Balance starts", {7, 132, 140, 10}, gui::kHidden},
+    {d::kUndatedEnds, ControlKind::CheckBox, "Balance ends", {7, 144, 140, 10}, gui::kHidden},
+    {d::kInsertRegular, ControlKind::CheckBox, "Insert obs to make date regular", {150, 120, 140, 10}, gui::kHidden},
+    {d::kRemoveGaps, ControlKind::CheckBox, "Insert empty obs to remove gaps", {150, 132, 140, 10}, gui::kHidden},
+    {-1, ControlKind::Static, "Observations:", {7, 37, 60, 8}},
+    {d::kObservations, ControlKind::Edit, "", {7, 47, 60, 12}, gui::kHidden},
+    {1, ControlKind::DefaultButton, "OK", {180, 162, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {236, 162, 50, 14}},
+};
+constexpr DialogTemplate kStructTemplate{d::kStructTemplate, "Workfile Structure", {294, 182}, "MS Shell Dlg", 8,
+                                         kStructControls};
+constexpr DialogTemplate kImportStructTemplate{d::kImportStructTemplate, "Workfile Structure", {294, 182},
+                                               "MS Shell Dlg", 8, kStructControls};
+const gui::DialogTemplateRegistration kStructRegistered{kStructTemplate};
+const gui::DialogTemplateRegistration kImportStructRegistered{kImportStructTemplate};
+
+constexpr ControlTemplate kCreateControls[] = {
+    {-1, ControlKind::Static, "Workfile structure type", {7, 7, 120, 8}},
+    {d::kType, ControlKind::ComboBox, "", {7, 17, 150, 12}},
+    {-1, ControlKind::Static, "Frequency:", {7, 37, 50, 8}},
+    {d::kFrequency, ControlKind::ComboBox, "", {7, 47, 120, 12}},
+    {d::kMultiYear, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
+    {d::kIntraday, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
+    {d::kWindowBox, ControlKind::GroupBox, "Intraweek/Intraday range", {7, 63, 190, 46}, gui::kHidden},
+    {d::kFirstDay, ControlKind::ComboBox, "", {14, 75, 50, 12}, gui::kHidden},
+    {d::kLastDay, ControlKind::ComboBox, "", {70, 75, 50, 12}, gui::kHidden},
+    {d::kStartTime, ControlKind::Edit, "", {14, 91, 50, 12}, gui::kHidden},
+    {d::kEndTime, ControlKind::Edit, "", {70, 91, 50, 12}, gui::kHidden},
+    {-1, ControlKind::Static, "Start date", {210, 37, 60, 8}},
+    {d::kRegularStart, ControlKind::Edit, "", {210, 47, 70, 12}},
+    {-1, ControlKind::Static, "End date", {210, 63, 60, 8}},
+    {d::kRegularEnd, ControlKind::Edit, "", {210, 73, 70, 12}},
+    {-1, ControlKind::Static, "Observations:", {7, 37, 60, 8}},
+    {d::kObservations, ControlKind::Edit, "", {7, 47, 60, 12}, gui::kHidden},
+    {-1, ControlKind::Static, "Number of cross sections", {210, 89, 80, 8}},
+    {d::kCrossSections, ControlKind::Edit, "", {210, 99, 70, 12}, gui::kHidden},
+    {-1, ControlKind::Static, "WF:", {7, 126, 30, 8}},
+    {d::kWorkfileName, ControlKind::Edit, "", {40, 124, 120, 12}},
+    {-1, ControlKind::Static, "Page:", {7, 142, 30, 8}},
+    {d::kPageName, ControlKind::Edit, "", {40, 140, 120, 12}},
+    {1, ControlKind::DefaultButton, "OK", {180, 162, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {236, 162, 50, 14}},
+};
+constexpr DialogTemplate kCreateTemplate{d::kCreateTemplate, "Workfile Create", {294, 182}, "MS Shell Dlg", 8,
+                                         kCreateControls};
+const gui::DialogTemplateRegistration kCreateRegistered{kCreateTemplate};
+
+QComboBox* comboOf(const gui::DialogWindow& dialog, int32_t id) { return qobject_cast<QComboBox*>(dialog.item(id)); }
+
+void fillList(const gui::DialogWindow& dialog, int32_t id, int32_t count, const char* (*nameAt)(int32_t),
+              const char* first = nullptr) {
+  QComboBox* combo = comboOf(dialog, id);
+  if (combo == nullptr) return;
+  combo->clear();
+  if (first != nullptr) combo->addItem(ui::qt::toQString(first));
+  for (int32_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(nameAt(i)));
+}
+
+template <typename Handler>
+void onPicked(gui::DialogWindow& dialog, int32_t id, Handler handler) {
+  if (QComboBox* combo = comboOf(dialog, id))
+    QObject::connect(combo, &QComboBox::currentIndexChanged, &dialog, handler);
+}
+
+template <typename Handler>
+void onEdited(gui::DialogWindow& dialog, int32_t id, Handler handler) {
+  if (auto* edit = qobject_cast<QLineEdit*>(dialog.item(id)))
+    QObject::connect(edit, &QLineEdit::textChanged, &dialog, handler);
+}
+
+template <typename Handler>
+void onToggled(gui::DialogWindow& dialog, int32_t id, Handler handler) {
+  if (auto* box = qobject_cast<QAbstractButton*>(dialog.item(id)))
+    QObject::connect(box, &QAbstractButton::toggled, &dialog, handler);
+}
+
+int32_t comboIndex(const gui::DialogWindow& dialog, int32_t id) {
+  const QComboBox* combo = comboOf(dialog, id);
+  return combo == nullptr ? -1 : combo->currentIndex();
+}
+
+// The frequency's own choices: years for multi-year, days for the custom
+// week, the step, days and times for intraday.
+void showFrequencyExtras(gui::DialogWindow& dialog, bool frequencyShown, int32_t index) {
+  const bool multiYear = frequencyShown && index == kMultiYearIndex;
+  const bool week = frequencyShown && index == kCustomWeekIndex;
+  const bool intraday = frequencyShown && index == kIntradayIndex;
+  dialog.showItem(d::kMultiYear, multiYear);
+  dialog.showItem(d::kIntraday, intraday);
+  dialog.showItem(d::kWindowBox, week || intraday);
+  dialog.showItem(d::kFirstDay, week || intraday);
+  dialog.showItem(d::kLastDay, week || intraday);
+  dialog.showItem(d::kStartTime, intraday);
+  dialog.showItem(d::kEndTime, intraday);
+}
+
+void exchangeFrequencyChoice(gui::TemplateControls& controls, bool save, FrequencyChoice& choice) {
+  controls.exchangeListIndex(save, d::kMultiYear, choice.multiYear);
+  controls.exchangeListIndex(save, d::kIntraday, choice.intraday);
+  controls.exchangeListIndex(save, d::kFirstDay, choice.firstDay);
+  controls.exchangeListIndex(save, d::kLastDay, choice.lastDay);
+  controls.exchangeLimitedText(save, d::kStartTime, choice.startTime, kTimeWidth);
+  controls.exchangeLimitedText(save, d::kEndTime, choice.endTime, kTimeWidth);
+}
+
+void fillFrequencyLists(const gui::DialogWindow& dialog) {
+  fillList(dialog, d::kFrequency, kFrequencyListCount, &frequencyListName);
+  fillList(dialog, d::kMultiYear, kMultiYearListCount, &multiYearListName);
+  fillList(dialog, d::kIntraday, kIntradayListCount, &intradayListName);
+  fillList(dialog, d::kFirstDay, kDayListCount, &dayListName);
+  fillList(dialog, d::kLastDay, kDayListCount, &dayListName);
+}
+
+}  // namespace
+
+WFStructDialog::WFStructDialog(StructDialogData& data, QWidget* owner, std::string_view templateName,
+                               bool fullTypeList, std::function<void()> observer)
+    : DialogWindow(templateName, owner),
+      data_(data),
+      fullTypeList_(fullTypeList),
+      embedded_(templateName == d::kImportStructTemplate),
+      observer_(std::move(observer)) {}
+
+void WFStructDialog::onInitialise() {
+  filling_ = true;
+  if (QComboBox* types = comboOf(*this, d::kType)) {
+    for (int32_t i = fullTypeList_ ? 0 : 1; i < (fullTypeList_ ? 6 : 4); ++i)
+      types->addItem(ui::qt::toQString(kStructTypes[i]));
+  }
+  fillFrequencyLists(*this);
+  fillList(*this, d::kDateSeriesFrequency, kFrequencyListCount, &frequencyListName, "Auto detect");
+  (void)exchangeData(false);
+  filling_ = false;
+  onPicked(*this, d::kType, [this](int index) {
+    if (!filling_) typeChanged(fullTypeList_ ? index : index + 1);
+  });
+  onPicked(*this, d::kFrequency, [this](int index) {
+    if (!filling_) frequencyChanged(index);
+  });
+  onPicked(*this, d::kDateSeriesFrequency, [this](int) {
+    if (!filling_) layOut(), changed();
+  });
+  onToggled(*this, d::kInsertRegular, [this](bool) {
+    if (!filling_) layOut(), changed();
+  });
+  onEdited(*this, d::kIdStart, [this](const QString& text) {
+    setItemText(d::kDatedStarts, balanceStartsLabel(ui::qt::fromQString(text)));
+  });
+  onEdited(*this, d::kIdEnd, [this](const QString& text) {
+    setItemText(d::kDatedEnds, balanceEndsLabel(ui::qt::fromQString(text)));
+  });
+  setItemText(d::kDatedEnds, balanceEndsLabel(data_.idEnd));
+  setItemText(d::kDatedStarts, balanceStartsLabel(data_.idStart));
+  layOut();
+}
+
+bool WFStructDialog::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  int32_t typeIndex = fullTypeList_ ? data_.type : data_.type - 1;
+  c.exchangeListIndex(save, d::kType, typeIndex);
+  if (save) data_.type = fullTypeList_ ? typeIndex : typeIndex + 1;
+  c.exchangeListIndex(save, d::kFrequency, data_.frequency.index);
+  c.exchangeListIndex(save, d::kDateSeriesFrequency, data_.dateSeriesFrequency);
+  exchangeFrequencyChoice(c, save, data_.frequency);
+  c.exchangeCheck(save, d::kDatedBetween, data_.datedBetween);
+  c.exchangeCheck(save, d::kDatedStarts, data_.datedStarts);
+  c.exchangeCheck(save, d::kDatedEnds, data_.datedEnds);
+  c.exchangeCheck(save, d::kUndatedBetween, data_.undatedBetween);
+  c.exchangeCheck(save, d::kUndatedStarts, data_.undatedStarts);
+  c.exchangeCheck(save, d::kUndatedEnds, data_.undatedEnds);
+  c.exchangeCheck(save, d::kInsertRegular, data_.insertRegularDates);
+  c.exchangeCheck(save, d::kRemoveGaps, data_.insertEmptyToRemoveGaps);
+  c.exchangeLimitedText(save, d::kDateSeries, data_.dateSeries, kNameWidth);
+  c.exchangeLimitedText(save, d::kPanelDateSeries, data_.panelDateSeries, kNameWidth);
+  c.exchangeLimitedText(save, d::kCrossSectionIds, data_.crossSectionIds, kNameWidth);
+  c.exchangeLimitedText(save, d::kIdentifiers, data_.identifiers, kNameWidth);
+  c.exchangeLimitedText(save, d::kRegularStart, data_.regularStart, kBoundWidth);
+  c.exchangeLimitedText(save, d::kRegularEnd, data_.regularEnd, kBoundWidth);
+  c.exchangeLimitedText(save, d::kIdStart, data_.idStart, kBoundWidth);
+  c.exchangeLimitedText(save, d::kIdEnd, data_.idEnd, kBoundWidth);
+  c.exchangeLimitedText(save, d::kObservations, data_.observations, kCountWidth);
+  return true;
+}
+
+void WFStructDialog::refresh() {
+  filling_ = true;
+  (void)exchangeData(false);
+  filling_ = false;
+  layOut();
+}
+
+void WFStructDialog::typeChanged(int32_t type) {
+  (void)exchangeData(true);
+  data_.type = type;
+  if (type == 1) frequencyChanged(comboIndex(*this, d::kFrequency));
+  layOut();
+  changed();
+}
+
+void WFStructDialog::frequencyChanged(int32_t index) {
+  (void)exchangeData(true);
+  data_.frequencyChanged(index);
+  filling_ = true;
+  (void)exchangeData(false);
+  filling_ = false;
+  layOut();
+  changed();
+}
+
+void WFStructDialog::changed() {
+  if (observer_) observer_();
+}
+
+void WFStructDialog::layOut() {
+  const int32_t type = data_.type;
+  const int32_t frequencyIndex = comboIndex(*this, d::kFrequency);
+  const bool regular = type == 1;
+  const bool byDates = type == 2 || type == 3;
+  showItem(d::kObservations, type == 0);
+  showItem(d::kFrequency, regular);
+  showItem(d::kRegularStart, regular);
+  showItem(d::kRegularEnd, regular);
+  showItem(d::kDateSeries, type == 2);
+  showItem(d::kRemoveGaps, type == 2);
+  showItem(d::kPanelDateSeries, type == 3);
+  showItem(d::kCrossSectionIds, type == 3);
+  showItem(d::kIdStart, byDates);
+  showItem(d::kIdEnd, byDates);
+  showItem(d::kDateSeriesFrequency, byDates);
+  for (const int32_t id : {d::kDatedBetween, d::kDatedStarts, d::kDatedEnds, d::kInsertRegular})
+    showItem(id, type == 3);
+  showItem(d::kIdentifiers, type == 4 || type == 5);
+  for (const int32_t id : {d::kUndatedBetween, d::kUndatedStarts, d::kUndatedEnds}) showItem(id, type == 5);
+  // The extra choices follow the frequency the type uses: the regular one,
+  // or that of the date series.
+  const int32_t dateFrequency = comboIndex(*this, d::kDateSeriesFrequency) - 1;
+  showFrequencyExtras(*this, regular || (byDates && dateFrequency >= 0), regular ? frequencyIndex : dateFrequency);
+  const auto* insert = qobject_cast<QAbstractButton*>(item(d::kInsertRegular));
+  const bool inserting = insert != nullptr && insert->isChecked();
+  if (inserting) fillItem(d::kDatedBetween, "0");
+  enableItem(d::kDatedBetween, !inserting);
+  if (embedded_) {
+    for (const int32_t id : {d::kFrequency, d::kMultiYear, d::kIntraday, d::kFirstDay, d::kLastDay, d::kStartTime,
+                             d::kEndTime})
+      enableItem(id, byDates);
+  }
+}
+
+WFCreateDialog::WFCreateDialog(CreateDialogData& data, QWidget* owner, std::string_view templateName)
+    : DialogWindow(templateName, owner), data_(data), openingIndex_(data.frequency.index) {
+  const bool dayFirst = globalSettings().dayFirstDates != 0;
+  start_.remember(data.startDate, openingIndex_, dayFirst);
+  end_.remember(data.endDate, openingIndex_, dayFirst);
+}
+
+void WFCreateDialog::onInitialise() {
+  filling_ = true;
+  if (QComboBox* types = comboOf(*this, d::kType))
+    for (const char* name : kCreateTypes) types->addItem(ui::qt::toQString(name));
+  fillFrequencyLists(*this);
+  (void)exchangeData(false);
+  enableItem(d::kWorkfileName, !data_.workfileNameLocked);
+  filling_ = false;
+  onPicked(*this, d::kType, [this](int) {
+    if (!filling_) layOut();
+  });
+  onPicked(*this, d::kFrequency, [this](int index) {
+    if (!filling_) frequencyChanged(index);
+  });
+  // What the user types replaces the remembered date.
+  onEdited(*this, d::kRegularStart, [this](const QString& text) {
+    if (!filling_) start_.remember(ui::qt::fromQString(text), -1, false);
+  });
+  onEdited(*this, d::kRegularEnd, [this](const QString& text) {
+    if (!filling_) end_.remember(ui::qt::fromQString(text), -1, false);
+  });
+  layOut();
+}
+
+bool WFCreateDialog::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  c.exchangeListIndex(save, d::kType, data_.type);
+  c.exchangeListIndex(save, d::kFrequency, data_.frequency.index);
+  exchangeFrequencyChoice(c, save, data_.frequency);
+  c.exchangeLimitedText(save, d::kRegularStart, data_.startDate, kBoundWidth);
+  c.exchangeLimitedText(save, d::kRegularEnd, data_.endDate, kBoundWidth);
+  c.exchangeLimitedText(save, d::kObservations, data_.observations, kCountWidth);
+  c.exchangeLimitedText(save, d::kCrossSections, data_.crossSections, kCountWidth);
+  c.exchangeLimitedText(save, d::kWorkfileName, data_.workfileName, kWorkfileNameWidth);
+  c.exchangeLimitedText(save, d::kPageName, data_.pageName, kPageNameWidth);
+  return true;
+}
+
+void WFCreateDialog::frequencyChanged(int32_t index) {
+  filling_ = true;
+  setItemText(d::kRegularStart, start_.shownFor(index, openingIndex_));
+  setItemText(d::kRegularEnd, end_.shownFor(index, openingIndex_));
+  filling_ = false;
+  layOut();
+}
+
+void WFCreateDialog::layOut() {
+  const int32_t type = comboIndex(*this, d::kType);
+  const int32_t frequencyIndex = comboIndex(*this, d::kFrequency);
+  const bool dated = type == 1 || type == 2;
+  showItem(d::kObservations, type == 0);
+  showItem(d::kFrequency, dated);
+  showItem(d::kRegularStart, dated);
+  showItem(d::kRegularEnd, dated);
+  showItem(d::kCrossSections, type == 2);
+  showFrequencyExtras(*this, dated, frequencyIndex);
+}
+
+void installStructureDialogs() {
+  (void)kStructRegistered;
+  (void)kImportStructRegistered;
+  (void)kCreateRegistered;
+  (void)installPageStructDialog([](StructDialogData& data) {
+    return gui::runModalDialog(std::make_unique<WFStructDialog>(data, nullptr)) == ui::kAnswerOk;
+  });
+  (void)installPageCreateDialog([](PageCreateDialogValues& values) {
+    CreateDialogData data;
+    data.fromValues(values);
+    if (gui::runModalDialog(std::make_unique<WFCreateDialog>(data, nullptr)) != ui::kAnswerOk) return false;
+    return data.toValues(values);
+  });
+}
+
+}  // namespace tamrix

@@ -1,0 +1,618 @@
+#include "workfile/ui/workfile_window.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "database/db_io_specification.h"
+#include "database/object_paste.h"
+#include "database/object_store.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/one_edit.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/pane_factory.h"
+#include "gui/windows/tab_control_bar.h"
+#include "gui/windows/window_collection.h"
+#include "import/dataset_formats.h"
+#include "import/ole_data_object.h"
+#include "runtime/files/file_format_lookups.h"
+#include "lang/command/command_processor.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/font_metrics.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
+#include "runtime/object.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/object_filter.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/ui/holder_window.h"
+
+namespace tamrix::gui {
+namespace {
+
+namespace w = wfwindow;
+
+TWFWindow* activeWindow = nullptr;
+
+constexpr ControlTemplate kUntitledControls[] = {
+    {-1, ControlKind::Static, "An untitled workfile already exists.", {7, 7, 200, 8}},
+    {w::kNameExisting, ControlKind::DefaultButton, "Name the existing Untitled Workfile", {7, 22, 200, 14}},
+    {w::kDeleteExisting, ControlKind::Button, "Delete the existing Untitled Workfle", {7, 40, 200, 14}},
+    {w::kCancelNew, ControlKind::Button, "Cancel the creation of the new workfile", {7, 58, 200, 14}},
+    {-1, ControlKind::Static, "Allow multiple Untitled Workfiles can be set from Options", {7, 78, 200, 8}},
+};
+constexpr DialogTemplate kUntitledTemplate{w::kUntitledTemplate, "Untitled Workfile", {214, 94}, "MS Shell Dlg", 8,
+                                           kUntitledControls};
+const DialogTemplateRegistration kUntitledRegistered{kUntitledTemplate};
+
+constexpr ControlTemplate kNameControls[] = {
+    {-1, ControlKind::Static, "Workfile Name", {7, 7, 120, 8}},
+    {kOneEditFieldId, ControlKind::Edit, "", {7, 18, 160, 12}},
+    {1, ControlKind::DefaultButton, "OK", {60, 36, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {117, 36, 50, 14}},
+};
+constexpr DialogTemplate kNameTemplate{w::kNameTemplate, "Workfile Name", {174, 56}, "MS Shell Dlg", 8,
+                                       kNameControls};
+const DialogTemplateRegistration kNameRegistered{kNameTemplate};
+
+// A dialog whose every button ends it with its id.
+class ChoiceDialog final : public DialogWindow {
+ public:
+  using DialogWindow::DialogWindow;
+
+ protected:
+  void onCommand(int32_t id) override { done(id); }
+};
+
+std::string trimmed(std::string text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+std::string upperCased(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+listpane::Measure listMeasure(const draw::FontSpec& font) {
+  return [font](std::string_view text) { return static_cast<int32_t>(draw::measureTextWidth(font, text)); };
+}
+
+draw::FontSpec defaultListFont() {
+  draw::FontSpec font;
+  font.face = "MS Shell Dlg";
+  font.pixelHeight = draw::pointsToPixels(8, 96);
+  return font;
+}
+
+TSubWindow* makeWorkfilePane(TBaseWindow& owner, viewObject& view) {
+  auto* window = dynamic_cast<TWFWindow*>(&owner);
+  if (window == nullptr) return new TSubWindow(&owner, &view);
+  return new TWFWindowSub(window, window->book());
+}
+
+}  // namespace
+
+TOHWindow::TOHWindow(nobject& holder, workbook* book, int32_t width)
+    : TNOBWindow(holder, book),
+      defaultHeight_(holderui::defaultHolderWindowHeight(16)),
+      defaultWidth_(width > 0 ? width
+                              : holderui::defaultHolderWindowWidth(listMeasure(defaultListFont()),
+                                                                   globalSettings().lowerCaseNames != 0)) {}
+
+bool TOHWindow::runCommandOnSelection(std::string_view command, bool includeReserved, std::string_view tail) {
+  std::string text = holderui::selectionCommand(command, selectedObjects(0), includeReserved);
+  if (text.empty()) {
+    showThreadError(this);
+    return false;
+  }
+  text += tail;
+  theCommandProcessor().executeTextForWindow(text.c_str(), this, true);
+  return true;
+}
+
+void TOHWindow::updateCaption() {
+  const std::string title = holderui::holderWindowTitle(holderKindText(), holderPath(), false);
+  if (title == lastTitle_) return;
+  lastTitle_ = title;
+  applyCaption(title);
+}
+
+TObHolderSub::TObHolderSub(TOHWindow* window, objectList* shown, viewObject* view)
+    : TListSubWindow(window, shown, view), window_(window) {}
+
+bool TObHolderSub::acceptsDrop(int32_t y, const void* source, bool allowSelf) const {
+  return holderui::acceptsDropAt(y, metrics().topMargin, source == this, allowSelf);
+}
+
+TWFWindow::TWFWindow(workbook& book) : TOHWindow(book, &book, -1), book_(&book) {
+  setWindowKind(WindowKind::Workfile);
+  activeWindow = this;
+}
+
+TWFWindow::~TWFWindow() {
+  if (activeWindow == this) activeWindow = nullptr;
+  if (book_ != nullptr) letGoOfObject();
+}
+
+TWFWindowSub* TWFWindow::listPane() const { return dynamic_cast<TWFWindowSub*>(pane()); }
+
+std::string TWFWindow::holderPath() const { return book_ != nullptr ? book_->windowPath().text() : ""; }
+
+bool TWFWindow::isUntitled() const { return book_ == nullptr || book_->windowPath().isEmpty(); }
+
+bool TWFWindow::isModified() const { return book_ != nullptr && book_->isModified(); }
+
+objectList* TWFWindow::selectedObjects(int32_t /*flag*/) {
+  return book_ != nullptr ? book_->selectionList(true) : nullptr;
+}
+
+int32_t TWFWindow::save() {
+  int32_t done = 0;
+  if (isUntitled() || saveAs_) {
+    done = book_->saveWithDialog({}, {});
+  } else {
+    done = book_->saveByFileType(book_->windowPath(), w::kFileTypeWorkfile, vstring(), {}, false);
+  }
+  if (threadErrorPending()) showThreadError(this);
+  updateCaption();
+  return done;
+}
+
+void TWFWindow::store() {
+  objectList* selection = selectedObjects(0);
+  if (selection != nullptr && selection->count() == 1) {
+    auto* one = dynamic_cast<nobject*>(selection->at(0));
+    if (one != nullptr) {
+      const DatabaseStoreScope scope(true);
+      (void)storeToFile(*one, vstring(), 165);
+    }
+    if (threadErrorPending()) showThreadError(this);
+    return;
+  }
+  (void)runCommandOnSelection("STORE", true);
+}
+
+void TWFWindow::update() { (void)runCommandOnSelection("UPDATE", false); }
+
+void TWFWindow::deleteObject() { (void)runCommandOnSelection("DELETE", true); }
+
+void TWFWindow::renameObject() {
+  objectList* selection = selectedObjects(0);
+  if (selection == nullptr || selection->count() == 0) {
+    threadErrorSet(kNoObjectSelectedError);
+    showThreadError(this);
+    return;
+  }
+  renameObjectWithDialog(dynamic_cast<nobject*>(selection->at(0)));
+  if (threadErrorPending()) showThreadError(this);
+}
+
+void TWFWindow::closeWindow() {
+  if (book_ != nullptr) {
+    if (TSubWindow* shown = pane()) {
+      if (book_->frame() == shown) book_->setFrame(nullptr);
+      shown->clearShownView();
+    }
+    if (book_->viewWindow() == this) book_->setViewWindow(nullptr);
+    if (TWFWindowSub* list = listPane()) list->forgetBook();
+  }
+  letGoOfObject();
+  book_ = nullptr;
+  TOHWindow::closeWindow();
+}
+
+bool TWFWindow::canClose() {
+  if (book_ == nullptr) return true;
+  WindowCollection windows;
+  int32_t answer = 0;
+  if (!windows.closeWorkfileWindows(book_, answer, false)) return false;
+  return TOHWindow::canClose();
+}
+
+int32_t TWFWindow::replaceUntitled() {
+  WindowCollection windows;
+  int32_t answer = 0;
+  if (!windows.closeWorkfileWindows(book_, answer, false)) return 0;
+  const bool running = commandProcessorState().programRunning;
+  if (running || !isModified()) {
+    if (activeWindow == this) activeWindow = nullptr;
+    return 1;
+  }
+  if (subWindow() != nullptr) subWindow()->raise();
+  // While the question is up, this workfile is the current one.
+  TWFWindow* previousWindow = activeWindow;
+  workfile* previousPage = activePage();
+  activeWindow = this;
+  (void)setActivePage(book_);
+  const int32_t choice = runModalDialog(std::make_unique<ChoiceDialog>(w::kUntitledTemplate, this));
+  activeWindow = previousWindow;
+  (void)setActivePage(previousPage);
+  if (choice == w::kDeleteExisting) return 1;
+  if (choice != w::kNameExisting) {
+    threadErrorSet(errorcode::kSilentStop);
+    return 0;
+  }
+  std::string typed;
+  auto prompt = std::make_unique<OneEdit>(this, w::kNameTemplate, w::kNameCapacity, "", true, &typed);
+  const int32_t named = runModalDialog(std::move(prompt));
+  typed = trimmed(typed);
+  if (named != ui::kAnswerOk || typed.empty()) {
+    threadErrorSet(errorcode::kSilentStop);
+    return 0;
+  }
+  // The workfile's name is upper case; its file keeps the case as typed.
+  const std::string path = typed + ".wf1";
+  book_->setWindowPath(vstring(path.c_str()));
+  book_->setBookName(vstring(upperCased(typed).c_str()));
+  if (book_->saveByFileType(vstring(path.c_str()), w::kFileTypeWorkfile, vstring(), {}, false) == 0) {
+    if (threadErrorPending()) showThreadError(this);
+    return 0;
+  }
+  updateCaption();
+  if (activeWindow == this) activeWindow = nullptr;
+  return 1;
+}
+
+TWFWindowSub::TWFWindowSub(TWFWindow* window, workbook& book)
+    : TObHolderSub(window, nullptr, &book), window_(window), book_(&book), filtered_(64) {
+  setLowerCase(globalSettings().workfileLowerCase != 0);
+  setOptions(listpane::kDragOutOption);
+  (void)registerDropTarget(this, wfwindow::kWorkfileDropFlags);
+  // The page tabs along the bottom; the bar makes itself the pane's.
+  (void)new TWFTabControlBar(this, &book);
+  rebuild();
+}
+
+TWFWindowSub::~TWFWindowSub() = default;
+
+workfile* TWFWindowSub::page() const {
+  return book_ != nullptr && book_->currentPage() != nullptr ? book_ : nullptr;
+}
+
+objectList& TWFWindowSub::selection() {
+  objectList* list = book_ != nullptr ? book_->selectionList(false) : nullptr;
+  return list != nullptr ? *list : TObHolderSub::selection();
+}
+
+void TWFWindowSub::forgetBook() {
+  setTabBar(nullptr);
+  book_ = nullptr;
+  filtered_.truncate(0);
+  setShownList(nullptr);
+}
+
+void TWFWindowSub::rebuild() {
+  filtered_.truncate(0);
+  if (workfile* p = page()) {
+    const ObjectFilter& filter = book_->currentPage()->objectFilter();
+    for (int32_t i = 0; i < p->objects().count(); ++i) {
+      object* o = p->objects().at(i);
+      if (o != nullptr && o->isListed() && filter.matches(*o)) (void)filtered_.append(o);
+    }
+  }
+  setShownList(&filtered_);
+}
+
+void TWFWindowSub::selectAll() {
+  objectList& s = selection();
+  s.truncate(0);
+  for (object* o : holderui::selectableObjects(listed())) (void)s.append(o);
+  update();
+}
+
+void TWFWindowSub::openObjectAt(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(listed().size())) return;
+  objectList& s = selection();
+  if (s.count() <= 1) {
+    if (auto* o = dynamic_cast<nobject*>(listed()[static_cast<size_t>(index)])) (void)findOrShowWindow(*o, true);
+    return;
+  }
+  (void)openSeparately();
+}
+
+bool TWFWindowSub::openSeparately() {
+  objectList& s = selection();
+  if (s.count() == 0) {
+    threadErrorSet(kNoObjectSelectedError);
+    showThreadError(window_);
+    return false;
+  }
+  if (!holderui::mayOpenSeparately(s.count(), static_cast<int32_t>(openWindows().size()))) {
+    showThreadError(window_);
+    return false;
+  }
+  for (int32_t i = 0; i < s.count(); ++i)
+    if (auto* o = dynamic_cast<nobject*>(s.at(i))) (void)findOrShowWindow(*o, true);
+  if (threadErrorPending()) showThreadError(window_);
+  return true;
+}
+
+void TWFWindowSub::deleteSelection() { window_->deleteObject(); }
+
+int32_t TWFWindowSub::dragOverPage(const void* source, int32_t /*pageIndex*/, int32_t /*x*/, int32_t /*y*/,
+                                   bool /*rightButton*/) {
+  return source == this && book_ != nullptr ? kDropMove : kDropNone;
+}
+
+void TWFWindowSub::dropPage(const void* source, int32_t pageIndex, int32_t x, int32_t y, int32_t* effect,
+                            bool rightButton) {
+  *effect = kDropNone;
+  killDragPendingTimer();
+  auto* tabs = dynamic_cast<TWFTabControlBar*>(tabBar());
+  if (source != this || tabs == nullptr || book_ == nullptr) return;
+  if (rightButton && tabs->hitTest({x, y}) == pageIndex) {
+    showContextMenu(kPageTabMenuNumber, nullptr);
+    return;
+  }
+  if (!tabs->dropPageAt(pageIndex, {x, y})) return;
+  *effect = kDropMove;
+  rebuild();
+}
+
+namespace {
+
+// The drop's data by clipboard format; file names travel as the program's
+// own "FileNameW" format.
+std::shared_ptr<DropData> dropDataOf(const QMimeData& data) {
+  auto drop = std::make_shared<DropData>();
+  for (const QString& format : data.formats()) {
+    const QByteArray bytes = data.data(format);
+    drop->items.emplace(format.toStdString(), std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+  if (data.hasUrls() && !data.urls().isEmpty() && data.urls().front().isLocalFile())
+    drop->items.emplace(clipboardFormatFromName(kWideFileNameFormatName),
+                        data.urls().front().toLocalFile().toStdString());
+  return drop;
+}
+
+bool offersDatasetData(const OleDataObject& source) {
+  const DatasetFormatTable& formats = datasetLibraryFormats();
+  for (int32_t i = 0; i < formats.formatCount(); ++i) {
+    const std::optional<DatasetFormatRow> row = formats.formatAt(i);
+    if (row && source.hasDatasetFormat(formats, row->id)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t TWFWindowSub::dragOverData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/) {
+  if (data == nullptr || page() == nullptr) return kDropNone;
+  return offersDatasetData(OleDataObject(dropDataOf(*data))) ? kDropCopy : kDropNone;
+}
+
+void TWFWindowSub::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
+  *effect = kDropNone;
+  if (data == nullptr || page() == nullptr) return;
+  // Only this token names the data, and only while the read runs.
+  const uint32_t token = dropDataTable().add(dropDataOf(*data));
+  activeWindow = window_;
+  {
+    const ActivePageScope scope(book_);
+    const std::string line = "import " + dataObjectName(token);
+    theCommandProcessor().executeTextForWindow(line.c_str(), window_, true);
+  }
+  dropDataTable().remove(token);
+  *effect = kDropCopy;
+  rebuild();
+}
+
+int32_t TWFWindowSub::dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t y,
+                                      bool /*rightButton*/) {
+  return objects != nullptr && objects->count() > 0 && acceptsDrop(y, source, false) ? kDropCopy : kDropNone;
+}
+
+void TWFWindowSub::dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                               bool rightButton) {
+  *effect = kDropNone;
+  if (objects == nullptr || !acceptsDrop(y, source, false)) {
+    if (rightButton) onRightButtonUp(0, x, y);
+    return;
+  }
+  if (window_->subWindow() != nullptr) window_->subWindow()->raise();
+  // The page the objects come from: the workfile whose list started the drag.
+  workfile* from = nullptr;
+  for (TBaseWindow* open : openWindows())
+    if (auto* wf = dynamic_cast<TWFWindow*>(open); wf != nullptr && wf->hasBook() && wf->listPane() == source)
+      from = &wf->book();
+  ObjectPaste* paste = objectPaste();
+  if (paste == nullptr) return;
+  std::vector<nobject*> dropped;
+  for (int32_t i = 0; i < objects->count(); ++i)
+    if (auto* o = dynamic_cast<nobject*>(objects->at(i))) dropped.push_back(o);
+  if (paste->pasteObjects(dropped, from, *book_) > 0) *effect = kDropCopy;
+  rebuild();
+}
+
+int32_t TWFWindowSub::contextMenuNumber() {
+  std::vector<int32_t> types;
+  objectList& s = selection();
+  for (int32_t i = 0; i < s.count(); ++i) types.push_back(s.at(i)->typeCode());
+  return holderui::workfileContextMenu(types);
+}
+
+void TWFWindowSub::onRightButtonUp(uint32_t /*flags*/, int32_t x, int32_t y) {
+  if (hitTest(x, y) < 0 && headerHit(x, y) != listpane::kNoHit && y < metrics().topMargin) return;
+  const Point at{x, y};
+  showContextMenu(contextMenuNumber(), &at);
+}
+
+void TWFWindowSub::runListCommand(int32_t number) {
+  switch (number) {
+    case 0: {
+      const objectList& s = selection();
+      if (s.count() > 0) openObjectAt(std::max(0, static_cast<int32_t>(
+                                                      std::find(listed().begin(), listed().end(), s.at(0)) -
+                                                      listed().begin())));
+      break;
+    }
+    case 1: selectAll(); break;
+    case 3: {
+      if (selection().count() == 0) {
+        threadErrorSet(kNoObjectSelectedError);
+        showThreadError(window_);
+        break;
+      }
+      printList(std::string(book_ != nullptr ? book_->bookName().view() : ""));
+      if (threadErrorPending()) showThreadError(window_);
+      break;
+    }
+    case 5: (void)openSeparately(); break;
+    case 7: (void)window_->runCommandOnSelection("LS(?)", true, " C"); break;
+    case 8: (void)window_->runCommandOnSelection("VAREST(?) 1 2", true); break;
+    case 15: (void)window_->runCommandOnSelection("FACTEST(?)", true); break;
+    case 16: theCommandProcessor().executeTextForWindow("PAGEDELETE", window_, true); break;
+    case 10: clearSelection(); break;
+    case 11: editFilter(); break;
+    case 12:
+    case 13:
+      globalSettings().workfileLowerCase = number == 13 ? 1 : 0;
+      setLowerCase(number == 13);
+      rebuild();
+      break;
+    default: break;
+  }
+}
+
+void TWFWindowSub::onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) {
+  if (action != MouseAction::DoubleClick || at.y >= metrics().topMargin || page() == nullptr) {
+    TObHolderSub::onMouse(action, button, at, keys);
+    return;
+  }
+  layOutHeader();
+  switch (headerHit(at.x, at.y)) {
+    case -1: theCommandProcessor().executeTextForWindow("PAGESTRUCT", window_, true); break;
+    case -2: theCommandProcessor().executeTextForWindow("SMPL", window_, true); break;
+    case -8: editFilter(); break;
+    default: break;
+  }
+  rebuild();
+}
+
+void TWFWindowSub::editFilter() {
+  if (book_ == nullptr || book_->currentPage() == nullptr) return;
+  if (book_->currentPage()->objectFilter().edit("OBJ_FILTER")) rebuild();
+}
+
+void TWFWindowSub::keyPressEvent(QKeyEvent* event) {
+  if (book_ != nullptr && (event->modifiers() & Qt::ControlModifier) &&
+      (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+    if (event->key() == Qt::Key_PageUp) book_->nextPage();
+    else book_->previousPage();
+    rebuild();
+    return;
+  }
+  TObHolderSub::keyPressEvent(event);
+}
+
+void TWFWindowSub::layOutHeader() {
+  workfile* p = page();
+  rangeLine_.clear();
+  filterLine_.clear();
+  sampleLine_.clear();
+  if (p == nullptr) return;
+  const vsample& range = p->range();
+  const int32_t n = range.obsCount();
+  std::string rangeText;
+  if (n > 0) rangeText = std::string(range.obsLabel(0).text()) + " " + range.obsLabel(n - 1).text();
+  std::string filter = book_->currentPage()->objectFilter().describe(true);
+  if (filter.empty()) filter = "*";
+  if (lowerCase())
+    for (char& c : filter) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const listpane::Measure measure = listMeasure(listFont());
+  const int32_t label = measure(" Sample: ");
+  const holderui::HeaderLine line =
+      holderui::layoutRangeLine(rangeText, n, filter, clientRect().width, label, measure);
+  rangeLine_ = line.range;
+  filterLine_ = line.filter;
+  rangeEnd_ = label + measure(" ") + measure(rangeLine_);
+  filterStart_ = rangeEnd_ + line.gap;
+  std::string sampleText(p->currentSampleText().text());
+  int32_t sampled = n;
+  if (const auto* s = dynamic_cast<const vsample*>(p->currentSample())) sampled = s->includedCount();
+  sampleLine_ = sampleText + "   --   " + std::to_string(sampled) + " obs";
+}
+
+int32_t TWFWindowSub::headerHit(int32_t x, int32_t y) const {
+  const int32_t row = y / std::max(1, metrics().rowHeight);
+  if (row >= 1) return -2;
+  if (x >= filterStart_ - 5) return -8;
+  if (x > rangeEnd_ + 5) return listpane::kNoHit;
+  return -1;
+}
+
+void TWFWindowSub::paintHeader(draw::Canvas& canvas) {
+  layOutHeader();
+  constexpr double ascent = 0;  // drawText places a text by its top
+  const int32_t h = metrics().rowHeight;
+  if (page() == nullptr || book_->pageCount() == 0) {
+    if (book_ == nullptr) return;
+    canvas.setTextColour(draw::Rgb{0, 0, 0});
+    canvas.drawText(1, 1 + ascent, " Empty workfile");
+    canvas.drawText(1, h + 1 + ascent, " Create or load a new workfile page");
+    return;
+  }
+  canvas.fillRect({0, 0, static_cast<double>(clientRect().width), static_cast<double>(2 * h + 2)},
+                  draw::Rgb{236, 240, 246});
+  const listpane::Measure measure = listMeasure(listFont());
+  const int32_t label = measure(" Sample: ");
+  canvas.setTextColour(draw::Rgb{0, 0, 128});
+  canvas.drawText(1, 1 + ascent, " Range:");
+  canvas.drawText(1, h + 1 + ascent, " Sample:");
+  canvas.setTextColour(draw::Rgb{0, 0, 0});
+  canvas.drawText(label + measure(" "), 1 + ascent, rangeLine_);
+  canvas.drawText(filterStart_, 1 + ascent, filterLine_);
+  canvas.drawText(label + measure(" "), h + 1 + ascent, sampleLine_);
+}
+
+TWFWindow* activeWorkfileWindow() { return activeWindow; }
+
+TWFWindow* findWorkfileWindow(const workbook& book) {
+  for (TBaseWindow* window : openWindows())
+    if (auto* wf = dynamic_cast<TWFWindow*>(window); wf != nullptr && wf->hasBook() && &wf->book() == &book)
+      return wf;
+  return nullptr;
+}
+
+void installWorkfileWindows() {
+  (void)installWorkbookWindowOpener([](workbook& book) {
+    // Windows open where there is a frame to hold them.
+    if (frameState().mdiArea != nullptr) (void)openWorkfileWindow(book);
+  });
+}
+
+TWFWindow* openWorkfileWindow(workbook& book) {
+  (void)kUntitledRegistered;
+  (void)kNameRegistered;
+  static const bool registered = [] {
+    (void)registerPaneMaker(typecode::kWorkfile, &makeWorkfilePane);
+    return true;
+  }();
+  (void)registered;
+  if (TWFWindow* open = findWorkfileWindow(book)) {
+    if (open->subWindow() != nullptr) open->subWindow()->raise();
+    return open;
+  }
+  TBaseWindow* opened = openObjectWindow(std::make_unique<TWFWindow>(book), &book, true);
+  auto* window = dynamic_cast<TWFWindow*>(opened);
+  if (window == nullptr) return nullptr;
+  // Closing the workbook closes its window.
+  book.setWindow(window);
+  window->updateCaption();
+  return window;
+}
+
+}  // namespace tamrix::gui
