@@ -162,13 +162,15 @@ void CanvasBackend::selectFont(const LogFont& font) {
 
 void CanvasBackend::setTextColour(uint32_t colour) { canvas_.setTextColour(toRgb(colour)); }
 
-DeviceTextMetrics CanvasBackend::textMetrics() {
-  const draw::FontMetrics m = draw::measureFontMetrics(font_);
+DeviceTextMetrics CanvasBackend::textMetrics() { return textMetricsOf(font_); }
+
+DeviceTextMetrics textMetricsOf(const draw::FontSpec& font) {
+  const draw::FontMetrics m = draw::measureFontMetrics(font);
   DeviceTextMetrics tm;
   tm.ascent = static_cast<int32_t>(std::lround(m.ascent));
   tm.descent = static_cast<int32_t>(std::lround(m.descent));
   tm.height = tm.ascent + tm.descent;
-  tm.internalLeading = std::max(tm.height - static_cast<int32_t>(std::lround(font_.pixelHeight)), 0);
+  tm.internalLeading = std::max(tm.height - static_cast<int32_t>(std::lround(font.pixelHeight)), 0);
   tm.externalLeading = 0;
   tm.averageCharWidth = static_cast<int32_t>(std::lround(m.averageCharWidth));
   return tm;

@@ -58,5 +58,8 @@ class CanvasBackend final : public DrawBackend {
 // cell height less internal leading, as a negative height asks), weight
 // and slant.
 draw::FontSpec fontSpecOf(const LogFont& font);
+// The metrics of a canvas font in whole device units; every backend that
+// measures with the screen's fonts answers these.
+DeviceTextMetrics textMetricsOf(const draw::FontSpec& font);
 
 }  // namespace tamrix

@@ -233,7 +233,8 @@ void DrawContext::fillRectWhite(const DeviceRect& rect) {
 
 void DrawContext::gradientFillRect(const DeviceRect& rect, uint32_t colour, bool reverse, bool horizontal) {
   if (backend_ == nullptr) return;
-  if (kind_ == DrawContextKind::Metafile) {
+  // EPS and Windows metafiles have no gradients: the plain colour stands in.
+  if (kind_ == DrawContextKind::Metafile || kind_ == DrawContextKind::Eps) {
     fillRect(rect, colour);
     return;
   }
