@@ -94,7 +94,13 @@ EpsWriter::EpsWriter(const EpsPicture& picture)
 }
 
 EpsWriter::~EpsWriter() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && ownsFile_) std::fclose(file_);
+}
+
+void EpsWriter::useFile(std::FILE* file) {
+  file_ = file;
+  ownsFile_ = false;
+  writeToFile("%!PS-Adobe-3.0 EPSF-3.0\n");
 }
 
 bool EpsWriter::open(const std::string& path) {
@@ -207,8 +213,8 @@ bool EpsWriter::finish() {
   write("%%EOF\n");
   if (file_ == nullptr) return false;
   if (buffer_ == nullptr) failed_ = true;
-  if (std::fflush(file_) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fflush(file_) != 0 || std::ferror(file_) != 0) failed_ = true;
+  if (ownsFile_ && std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;
 }

@@ -51,13 +51,16 @@ class EpsWriter {
   // setPageGeometry, writeBoundingBox (with the flag), writeProlog,
   // writePageSetup, writeScale, the drawing, finish.
   [[nodiscard]] bool open(const std::string& path);
+  // Writes to an open stream that the caller keeps and closes.
+  void useFile(std::FILE* file);
   [[nodiscard]] bool allocateBuffer();
   void setPageGeometry();
   void writeBoundingBox();
   void writeProlog();
   void writePageSetup();
   void writeScale();
-  // Ends and closes the file; false when any write to it failed.
+  // Ends the file and closes it (a borrowed stream is only flushed);
+  // false when any write to it failed.
   [[nodiscard]] bool finish();
   // Appends to the buffer; false (the text dropped) without a file or buffer.
   bool write(std::string_view text);
@@ -103,6 +106,7 @@ class EpsWriter {
 
   EpsPicture picture_;
   std::FILE* file_ = nullptr;
+  bool ownsFile_ = true;
   std::string pageHeightText_;
   double pageHeight_ = 792;
   std::string devicePageHeightText_;
