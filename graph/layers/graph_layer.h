@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graph/layers/element_list.h"
@@ -157,25 +158,66 @@ class XYOverlayLayer : public GraphLayer {
   void applyDefaultStyles(bool keepAxes) override;
 };
 
+// Transform codes of a fitted curve's x and y.
+namespace curvetransform {
+inline constexpr int32_t kNone = 0;
+inline constexpr int32_t kLog = 1;
+inline constexpr int32_t kReciprocal = 2;
+inline constexpr int32_t kPower = 3;
+inline constexpr int32_t kBoxCox = 4;
+}  // namespace curvetransform
+
+// A traced curve in data values: the runs drawn as lines (each run a list
+// of points, its ends cut where the curve leaves the plot's vertical
+// extent) and the x positions of poles, drawn as lines over the plot.
+struct CurveTrace {
+  std::vector<std::vector<std::pair<double, double>>> runs;
+  std::vector<double> poles;
+};
+
 class XYLineLayer : public XYOverlayLayer {
  public:
   XYLineLayer(Graph* graph, std::vector<double> coefficients);
+  // A straight line c1 + c2 t in the transformed variables.
+  XYLineLayer(Graph* graph, double c1, double c2, int32_t xCode, int32_t yCode, double px, double py);
   void classifyElements() override;
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
   const std::vector<double>& coefficients() const { return coefficients_; }
 
+  void setTransforms(int32_t xCode, double px, int32_t yCode, double py);
+  // The curve at x: the polynomial in the transformed x, transformed back;
+  // NA where a transform fails (its error is cleared).
+  double curveValue(double x) const;
+  // The curve over [xLow, xHigh] in `steps` steps within the vertical
+  // extent [yLow, yHigh]; a jump from below `belowValue` to above
+  // `aboveValue` (or back) between two steps marks a pole between them.
+  CurveTrace traceCurve(double xLow, double xHigh, int32_t steps, double yLow, double yHigh, double belowValue,
+                        double aboveValue) const;
+
+  int32_t fixedRange = 0;
+
  private:
   std::vector<double> coefficients_;
+  int32_t xCode_ = 0;
+  int32_t yCode_ = 0;
+  double px_ = 0;
+  double py_ = 0;
 };
 
 class XYAngleLineLayer : public XYOverlayLayer {
  public:
-  XYAngleLineLayer(Graph* graph, double x, double y, double angleDegrees);
+  // The line through (x, y) at the angle in radians, kept in [0, pi).
+  XYAngleLineLayer(Graph* graph, double x, double y, double angle);
   void classifyElements() override;
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
   double pointX() const { return x_; }
   double pointY() const { return y_; }
   double angle() const { return angle_; }
+  // The two ends of the line within the box: its points at the x ends,
+  // moved along it to the bottom or top edge that they pass.
+  void endsWithin(double xLow, double xHigh, double yLow, double yHigh, double ends[4]) const;
+
+  int32_t reserved = 0;
 
  private:
   double x_;
@@ -185,17 +227,37 @@ class XYAngleLineLayer : public XYOverlayLayer {
 
 class XYEllipseLayer : public XYOverlayLayer {
  public:
-  // The centre and the 2 x 2 covariance (xx, xy, yy) with its levels.
+  // The confidence ellipse of the level around the centre for the 2 x 2
+  // covariance (xx, xy, yy): its radius from the chi-square quantile with 2
+  // degrees of freedom when df <= 0 or df >= 100000, else from twice the
+  // F(2, df) quantile.
   XYEllipseLayer(Graph* graph, double centreX, double centreY, double varianceX, double covariance,
-                 double varianceY, std::vector<double> levels);
+                 double varianceY, double level, double df, bool followAxes);
   void classifyElements() override;
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
-  const std::vector<double>& levels() const { return levels_; }
+
+  // The point at parameter t (radians).
+  void pointAt(double t, double& x, double& y) const;
+  // How far the ellipse reaches along x (side 0) or y (side 1) from its
+  // centre, widening [low, high] to hold it.
+  void widenRange(int32_t side, double& low, double& high) const;
+  double semiAxisP() const { return p_; }
+  double semiAxisQ() const { return q_; }
+  double theta() const { return theta_; }
+  double radiusFactor() const { return k_; }
+  bool followsAxes() const { return follow_; }
 
  private:
-  double centre_[2];
-  double covariance_[3];
-  std::vector<double> levels_;
+  XYEllipseLayer(Graph* graph, const XYEllipseLayer& other);
+
+  double cx_;
+  double cy_;
+  double k_ = 0;
+  double p_ = 0;
+  double q_ = 0;
+  double theta_ = 0;
+  double a_ = 0, b_ = 0, c_ = 0, d_ = 0;
+  bool follow_ = false;
 };
 
 }  // namespace tamrix

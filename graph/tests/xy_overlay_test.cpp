@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graph/layers/graph_layer.h"
+#include "graph/model/graph.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TEST(XYEllipseLayer, PointsLieOnTheQuadraticFormOfTheLevel) {
+  // S = [[4, 1.5], [1.5, 2]]; a point x on the ellipse has
+  // (x - c)' S^-1 (x - c) = k, with k the chi-square(2) quantile -2 ln(1 - p)
+  // or twice the F(2, df) quantile (df / 2) ((1 - p)^(-2 / df) - 1).
+  const double sxx = 4, sxy = 1.5, syy = 2, cx = 1, cy = -2;
+  const double det = sxx * syy - sxy * sxy;
+  struct Case {
+    double df;
+    double k;
+  } cases[] = {{0, -2 * std::log(0.05)},
+               {30, 2 * 15 * (std::pow(0.05, -1.0 / 15) - 1)},
+               {5, 2 * 2.5 * (std::pow(0.05, -2.0 / 5) - 1)},
+               {200000, -2 * std::log(0.05)}};
+  Graph graph(0x01, 0, nullptr, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.df);
+    XYEllipseLayer e(&graph, cx, cy, sxx, sxy, syy, 0.95, c.df, false);
+    EXPECT_NEAR(e.radiusFactor(), c.k, 1e-8 * c.k);
+    const double l1 = 3 + std::sqrt(3.25);
+    const double l2 = 3 - std::sqrt(3.25);
+    EXPECT_NEAR(e.semiAxisQ(), std::sqrt(c.k * l1), 1e-9);
+    EXPECT_NEAR(e.semiAxisP(), std::sqrt(c.k * l2), 1e-9);
+    for (int32_t degree = 0; degree < 360; degree += 15) {
+      double x = 0;
+      double y = 0;
+      e.pointAt(degree * kPi / 180, x, y);
+      const double dx = x - cx;
+      const double dy = y - cy;
+      const double form = (syy * dx * dx - 2 * sxy * dx * dy + sxx * dy * dy) / det;
+      EXPECT_NEAR(form, c.k, 1e-9 * c.k) << degree;
+    }
+    // The shadow of the ellipse on each axis is sqrt(k s) either side.
+    double low = 0;
+    double high = 0;
+    e.widenRange(0, low, high);
+    EXPECT_NEAR(low, cx - std::sqrt(c.k * sxx), 1e-9);
+    EXPECT_NEAR(high, cx + std::sqrt(c.k * sxx), 1e-9);
+    low = high = cy;
+    e.widenRange(1, low, high);
+    EXPECT_NEAR(high, cy + std::sqrt(c.k * syy), 1e-9);
+    const std::unique_ptr<GraphLayer> copy = e.cloneInto(&graph);
+    const auto* same = dynamic_cast<const XYEllipseLayer*>(copy.get());
+    ASSERT_NE(same, nullptr);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    e.pointAt(1, x0, y0);
+    same->pointAt(1, x1, y1);
+    EXPECT_EQ(x0, x1);
+    EXPECT_EQ(y0, y1);
+  }
+}
+
+TEST(XYLineLayer, CurveValuesThroughTheTransforms) {
+  using namespace curvetransform;
+  Graph graph(0x01, 0, nullptr, nullptr);
+  struct Case {
+    const char* name;
+    int32_t xCode;
+    double px;
+    int32_t yCode;
+    double py;
+    double x;
+    double want;
+  } cases[] = {
+      {"straight", kNone, 0, kNone, 0, 3, 1 + 2 * 3},
+      {"log x", kLog, 0, kNone, 0, std::exp(2.0), 1 + 2 * 2},
+      {"log of a negative", kLog, 0, kNone, 0, -1, NA},
+      {"reciprocal x at 0", kReciprocal, 0, kNone, 0, 0, NA},
+      {"power x", kPower, 2, kNone, 0, 3, 1 + 2 * 9},
+      {"Box-Cox 0 is log", kBoxCox, 0, kNone, 0, std::exp(1.0), 3},
+      {"Box-Cox 0.5", kBoxCox, 0.5, kNone, 0, 4, 1 + 2 * (2 - 1) / 0.5},
+      {"log y", kNone, 0, kLog, 0, 1, std::exp(3.0)},
+      {"reciprocal y", kNone, 0, kReciprocal, 0, 1, 1.0 / 3},
+      {"reciprocal y at its pole", kNone, 0, kReciprocal, 0, -0.5, NA},
+      {"power y", kNone, 0, kPower, 2, 4, 3},
+      {"Box-Cox y", kNone, 0, kBoxCox, 0.5, 1, std::pow(3 * 0.5 + 1, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XYLineLayer line(&graph, 1, 2, c.xCode, c.yCode, c.px, c.py);
+    const double got = line.curveValue(c.x);
+    if (isNA(c.want)) {
+      EXPECT_TRUE(isNA(got)) << got;
+    } else {
+      EXPECT_NEAR(got, c.want, 1e-12 * std::abs(c.want));
+    }
+    EXPECT_FALSE(threadErrorPending());
+  }
+  XYLineLayer missing(&graph, NA, 2, kNone, kNone, 0, 0);
+  EXPECT_TRUE(isNA(missing.curveValue(1)));
+}
+
+TEST(XYLineLayer, ReciprocalCurveShowsItsPoleBetweenTwoSteps) {
+  // y = 1 / (x - 1) over [0, 2] within [-5, 5].
+  Graph graph(0x01, 0, nullptr, nullptr);
+  XYLineLayer line(&graph, -1, 1, curvetransform::kNone, curvetransform::kReciprocal, 0, 0);
+  const double step = 2.0 / 21;
+  const CurveTrace trace = line.traceCurve(0, 2, 21, -5, 5, -5, 5);
+  ASSERT_EQ(trace.poles.size(), 1u);
+  EXPECT_NEAR(trace.poles[0], 1, step / 2);
+  ASSERT_EQ(trace.runs.size(), 2u);
+  // The runs stop and start where the curve crosses the plot's edges,
+  // at x = 0.8 and x = 1.2 (straight-line interpolation between steps).
+  EXPECT_NEAR(trace.runs[0].back().first, 0.8, 0.03);
+  EXPECT_DOUBLE_EQ(trace.runs[0].back().second, -5);
+  EXPECT_NEAR(trace.runs[1].front().first, 1.2, 0.03);
+  EXPECT_DOUBLE_EQ(trace.runs[1].front().second, 5);
+  EXPECT_DOUBLE_EQ(trace.runs[0].front().first, 0);
+  EXPECT_NEAR(trace.runs[1].back().first, 2, 1e-12);
+}
+
+TEST(XYAngleLineLayer, SteepEndsMoveToTheEdgeTheyCross) {
+  Graph graph(0x01, 0, nullptr, nullptr);
+  // At pi / 4 the line through the origin falls: y = -x.
+  XYAngleLineLayer line(&graph, 0, 0, 5 * kPi / 4);
+  EXPECT_NEAR(line.angle(), kPi / 4, 1e-12);
+  double ends[4];
+  line.endsWithin(-1, 3, -2, 2, ends);
+  EXPECT_NEAR(ends[0], -1, 1e-12);
+  EXPECT_NEAR(ends[1], 1, 1e-12);
+  EXPECT_NEAR(ends[2], 2, 1e-12);
+  EXPECT_NEAR(ends[3], -2, 1e-12);
+}
+
+}  // namespace
+}  // namespace tamrix
