@@ -15,7 +15,9 @@
 
 namespace tamrix {
 
+struct AxisScale;
 class Graph;
+class GraphLine;
 class fstringArray;
 class vmatrix;
 class vsample;
@@ -156,6 +158,17 @@ class XYOverlayLayer : public GraphLayer {
   bool isPlainLayer() const override { return false; }
   int32_t prepareElements() override { return 1; }
   void applyDefaultStyles(bool keepAxes) override;
+  // Draws over the graph's first layer on its axes; nothing when that layer
+  // is not of XY kind.
+  virtual void draw() = 0;
+
+ protected:
+  // The X and Y scales of the overlay: those of the first layer's X
+  // element and of this layer's element (or of elements 0 and 1); swap
+  // tells that X runs along a vertical axis. False when nothing is drawn.
+  bool overlayScales(const AxisScale*& xScale, const AxisScale*& yScale, bool& swap, bool fromElements) const;
+  // The line drawer of the first line style, with rounded ends.
+  GraphLine overlayLine() const;
 };
 
 // Transform codes of a fitted curve's x and y.
@@ -193,6 +206,7 @@ class XYLineLayer : public XYOverlayLayer {
   // `aboveValue` (or back) between two steps marks a pole between them.
   CurveTrace traceCurve(double xLow, double xHigh, int32_t steps, double yLow, double yHigh, double belowValue,
                         double aboveValue) const;
+  void draw() override;
 
   int32_t fixedRange = 0;
 
@@ -216,6 +230,7 @@ class XYAngleLineLayer : public XYOverlayLayer {
   // The two ends of the line within the box: its points at the x ends,
   // moved along it to the bottom or top edge that they pass.
   void endsWithin(double xLow, double xHigh, double yLow, double yHigh, double ends[4]) const;
+  void draw() override;
 
   int32_t reserved = 0;
 
@@ -241,6 +256,8 @@ class XYEllipseLayer : public XYOverlayLayer {
   // How far the ellipse reaches along x (side 0) or y (side 1) from its
   // centre, widening [low, high] to hold it.
   void widenRange(int32_t side, double& low, double& high) const;
+  // 361 segments in one-degree steps round the ellipse.
+  void draw() override;
   double semiAxisP() const { return p_; }
   double semiAxisQ() const { return q_; }
   double theta() const { return theta_; }

@@ -2,6 +2,9 @@
 #include <cmath>
 
 #include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/objects/graph_line.h"
 #include "matrix/numeric/numeric_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -15,7 +18,50 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool isMissing(double v) { return !std::isfinite(v); }
 
+constexpr double kOneDegree = 0.017453292522222223;
+constexpr uint32_t kRoundEnds = 0;
+
+bool isHorizontalAxis(int32_t code) { return code == 2 || code == 3; }
+
 }  // namespace
+
+bool XYOverlayLayer::overlayScales(const AxisScale*& xScale, const AxisScale*& yScale, bool& swap,
+                                   bool fromElements) const {
+  Graph* g = graph();
+  if (g == nullptr || g->layerCount() == 0 || g->drawContext() == nullptr) return false;
+  GraphLayer* first = g->layer(0);
+  if (first == nullptr || (first->typeWordsOfLayer().type & 0x0F) != 1) return false;
+  int32_t xCode = 2;
+  int32_t yCode = 0;
+  if (fromElements) {
+    const GrLineStyle* sx = elementLineStyle(0);
+    const GrLineStyle* sy = elementLineStyle(1);
+    if (sx != nullptr) xCode = sx->axisCode;
+    if (sy != nullptr) yCode = sy->axisCode;
+  } else {
+    const int32_t x = first->xElementIndex();
+    if (x < 0) return false;
+    const GrLineStyle* sx = first->elementLineStyle(x);
+    const GrLineStyle* sy = elementLineStyle(0);
+    if (sx != nullptr) xCode = sx->axisCode;
+    if (sy != nullptr) yCode = sy->axisCode;
+  }
+  GrAxisRecord* xa = g->axisRecord(xCode);
+  GrAxisRecord* ya = g->axisRecord(yCode);
+  if (xa == nullptr || ya == nullptr) return false;
+  xScale = &xa->ensureRange();
+  yScale = &ya->ensureRange();
+  swap = !isHorizontalAxis(xCode);
+  return true;
+}
+
+GraphLine XYOverlayLayer::overlayLine() const {
+  const GrLineStyle* st = elementLineStyle(0);
+  const uint32_t colour = st != nullptr ? st->lineColour : 0;
+  const double width = st != nullptr ? widthPointsOfCode(st->lineWidth) : 1;
+  const int32_t pattern = st != nullptr ? st->linePattern & 0x7F : 0;
+  return GraphLine::forContext(*graph()->drawContext(), colour, width, pattern, 0x80, 0, kRoundEnds, 0);
+}
 
 XYLineLayer::XYLineLayer(Graph* graph, double c1, double c2, int32_t xCode, int32_t yCode, double px, double py)
     : XYLineLayer(graph, std::vector<double>{c1, c2}) {
@@ -131,6 +177,40 @@ CurveTrace XYLineLayer::traceCurve(double xLow, double xHigh, int32_t steps, dou
   return trace;
 }
 
+void XYLineLayer::draw() {
+  const AxisScale* xs = nullptr;
+  const AxisScale* ys = nullptr;
+  bool swap = false;
+  if (coefficients_.size() < 2 || isMissing(coefficients_[0]) || isMissing(coefficients_[1])) return;
+  if (!overlayScales(xs, ys, swap, false)) return;
+  const GrRect& plot = graph()->plotRect;
+  const int32_t across = swap ? plot.bottom - plot.top : plot.right - plot.left;
+  const int32_t steps = std::clamp(across, 1, 500);
+  double low = xs->lowEnd;
+  double high = xs->highEnd;
+  if (fixedRange == 0) {
+    const double range = high - low;
+    low -= 0.004 * range;
+    high += 0.004 * range;
+  }
+  const CurveTrace trace = traceCurve(low, high, steps, std::min(ys->lowEnd, ys->highEnd),
+                                      std::max(ys->lowEnd, ys->highEnd), ys->firstTick, ys->highEnd);
+  GraphLine line = overlayLine();
+  line.setSwapAxes(swap);
+  for (const auto& run : trace.runs) {
+    if (run.empty()) continue;
+    line.moveTo(xs->toCoordinate(run[0].first), ys->toCoordinate(run[0].second));
+    for (size_t i = 1; i < run.size(); ++i) line.lineTo(xs->toCoordinate(run[i].first), ys->toCoordinate(run[i].second));
+  }
+  const int32_t top = swap ? plot.left : plot.top;
+  const int32_t bottom = swap ? plot.right : plot.bottom;
+  for (double pole : trace.poles) {
+    const int32_t at = xs->toCoordinate(pole);
+    line.moveTo(at, top);
+    line.lineTo(at, bottom);
+  }
+}
+
 XYAngleLineLayer::XYAngleLineLayer(Graph* graph, double x, double y, double angle)
     : XYOverlayLayer(graph), x_(x), y_(y), angle_(angle - std::floor(angle / kPi) * kPi) {
   elementCount = 1;
@@ -158,6 +238,22 @@ void XYAngleLineLayer::endsWithin(double xLow, double xHigh, double yLow, double
     ends[2 * i] = x;
     ends[2 * i + 1] = y;
   }
+}
+
+void XYAngleLineLayer::draw() {
+  const AxisScale* xs = nullptr;
+  const AxisScale* ys = nullptr;
+  bool swap = false;
+  if (!overlayScales(xs, ys, swap, false)) return;
+  const double xr = xs->highEnd - xs->lowEnd;
+  const double yr = ys->highEnd - ys->lowEnd;
+  double ends[4];
+  endsWithin(xs->lowEnd - 0.004 * xr, xs->highEnd + 0.004 * xr, ys->lowEnd - 0.004 * yr, ys->highEnd + 0.004 * yr,
+             ends);
+  GraphLine line = overlayLine();
+  line.setSwapAxes(swap);
+  line.moveTo(xs->toCoordinate(ends[0]), ys->toCoordinate(ends[1]));
+  line.lineTo(xs->toCoordinate(ends[2]), ys->toCoordinate(ends[3]));
 }
 
 XYEllipseLayer::XYEllipseLayer(Graph* graph, double centreX, double centreY, double varianceX, double covariance,
@@ -205,6 +301,25 @@ std::unique_ptr<GraphLayer> XYEllipseLayer::cloneInto(Graph* graph) const {
 void XYEllipseLayer::pointAt(double t, double& x, double& y) const {
   x = cx_ + a_ * std::cos(t) + b_ * std::sin(t);
   y = cy_ + c_ * std::cos(t) + d_ * std::sin(t);
+}
+
+void XYEllipseLayer::draw() {
+  const AxisScale* xs = nullptr;
+  const AxisScale* ys = nullptr;
+  bool swap = false;
+  if (!overlayScales(xs, ys, swap, true)) return;
+  GraphLine line = overlayLine();
+  line.setSwapAxes(swap);
+  double x = 0;
+  double y = 0;
+  pointAt(0, x, y);
+  line.moveTo(xs->toCoordinate(x), ys->toCoordinate(y));
+  for (int32_t k = 0; k < 360; ++k) {
+    pointAt(k * kOneDegree, x, y);
+    line.lineTo(xs->toCoordinate(x), ys->toCoordinate(y));
+  }
+  pointAt(0, x, y);
+  line.lineTo(xs->toCoordinate(x), ys->toCoordinate(y));
 }
 
 void XYEllipseLayer::widenRange(int32_t side, double& low, double& high) const {

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "graph/device/draw_context.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/tests/graph_fixtures.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -133,6 +142,165 @@ TEST(XYAngleLineLayer, SteepEndsMoveToTheEdgeTheyCross) {
   EXPECT_NEAR(ends[1], 1, 1e-12);
   EXPECT_NEAR(ends[2], 2, 1e-12);
   EXPECT_NEAR(ends[3], -2, 1e-12);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// A backend that keeps the strokes it is asked for.
+class StrokeRecorder final : public DrawBackend {
+ public:
+  struct Stroke {
+    int32_t x0, y0, x1, y1;
+  };
+  std::vector<Stroke> strokes;
+  int32_t penX = 0, penY = 0;
+
+  int32_t pixelsPerInchX() const override { return 96; }
+  int32_t pixelsPerInchY() const override { return 96; }
+  void selectPen(const DevicePen&) override {}
+  void selectBrush(const DeviceBrush&) override {}
+  bool setBackgroundOpaque(bool) override { return true; }
+  void setAntialias(bool) override {}
+  void moveTo(int32_t x, int32_t y) override {
+    penX = x;
+    penY = y;
+  }
+  void lineTo(int32_t x, int32_t y) override {
+    strokes.push_back({penX, penY, x, y});
+    moveTo(x, y);
+  }
+  void smoothLine(const DevicePen&, double x1, double y1, double x2, double y2) override {
+    strokes.push_back({static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)),
+                       static_cast<int32_t>(std::lround(x2)), static_cast<int32_t>(std::lround(y2))});
+  }
+  void polygon(std::span<const DevicePoint>) override {}
+  void rectangle(const DeviceRect&) override {}
+  void ellipse(const DeviceRect&) override {}
+  void fillRect(const DeviceRect&, uint32_t) override {}
+  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
+  void setClip(const DeviceRect&) override {}
+  void resetClip() override {}
+  void selectFont(const LogFont&) override {}
+  void setTextColour(uint32_t) override {}
+  DeviceTextMetrics textMetrics() override { return {}; }
+  int32_t textWidth(std::string_view) override { return 0; }
+  void textOut(int32_t, int32_t, std::string_view) override {}
+};
+
+// The distance from a point to the nearest of the strokes.
+double distanceToPath(const std::vector<StrokeRecorder::Stroke>& strokes, double px, double py) {
+  double best = 1e300;
+  for (const auto& s : strokes) {
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const double len = dx * dx + dy * dy;
+    double t = len > 0 ? ((px - s.x0) * dx + (py - s.y0) * dy) / len : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    best = std::min(best, std::hypot(s.x0 + t * dx - px, s.y0 + t * dy - py));
+  }
+  return best;
+}
+
+// An XY graph of one layer (x on the bottom axis, y on the left) whose
+// axes map x to 100 + 10 x and y to 300 - 10 y, with an overlay on top.
+class OverlayOnXY : public ::testing::Test {
+ protected:
+  OverlayOnXY() : graph(0x01, 0, nullptr, nullptr) {
+    GraphLayer* data = graph.addLayer(grtype::kXY, 0, 32000);
+    const auto m = testing::matrixOfColumns({{1, 2, 3}, {4, 5, 6}});
+    data->setData(*m, nullptr, nullptr, 0, 0);
+    graph.countLayerElements();
+    if (GrLineStyle* st = data->elementLineStyle(0)) st->axisCode = 2;
+    if (GrLineStyle* st = data->elementLineStyle(1)) st->axisCode = 0;
+    AxisScale& x = graph.axisRecord(2)->ensureRange();
+    x.factor = 10;
+    x.offset = 100;
+    x.lowEnd = -10;
+    x.highEnd = 10;
+    AxisScale& y = graph.axisRecord(0)->ensureRange();
+    y.factor = -10;
+    y.offset = 300;
+    y.lowEnd = -20;
+    y.highEnd = 20;
+    y.firstTick = -20;
+    graph.plotRect = GrRect{0, 100, 200, 500};
+    graph.drawContext()->attach(&recorder, 1000, 1000);
+  }
+  template <typename Layer>
+  Layer* overlay(std::unique_ptr<Layer> layer) {
+    Layer* raw = layer.get();
+    graph.insertLayer(std::move(layer), grtype::kXY, 0, 32000);
+    graph.countLayerElements();
+    // Solid, so that the path shows whole.
+    if (GrLineStyle* st = raw->elementLineStyle(0)) st->linePattern = 0;
+    return raw;
+  }
+
+  StrokeRecorder recorder;
+  Graph graph;
+};
+
+TEST_F(OverlayOnXY, EllipseIs361SegmentsOnThePoints) {
+  for (double df : {0.0, 30.0}) {
+    SCOPED_TRACE(df);
+    recorder.strokes.clear();
+    auto* e = overlay(std::make_unique<XYEllipseLayer>(&graph, 1, -2, 4, 1.5, 2, 0.95, df, false));
+    if (GrLineStyle* st = e->elementLineStyle(0)) st->axisCode = 2;
+    if (GrLineStyle* st = e->elementLineStyle(1)) st->axisCode = 0;
+    e->draw();
+    // One closed, unbroken path (the drawer merges steps that share a
+    // pixel) through every one-degree point of the ellipse.
+    ASSERT_GT(recorder.strokes.size(), 100u);
+    for (size_t i = 1; i < recorder.strokes.size(); ++i) {
+      EXPECT_EQ(recorder.strokes[i].x0, recorder.strokes[i - 1].x1) << i;
+      EXPECT_EQ(recorder.strokes[i].y0, recorder.strokes[i - 1].y1) << i;
+    }
+    EXPECT_EQ(recorder.strokes.back().x1, recorder.strokes.front().x0);
+    EXPECT_EQ(recorder.strokes.back().y1, recorder.strokes.front().y0);
+    for (int32_t k = 0; k < 360; ++k) {
+      double x = 0, y = 0;
+      e->pointAt(k * kPi / 180, x, y);
+      EXPECT_LT(distanceToPath(recorder.strokes, 100 + 10 * x, 300 - 10 * y), 1.5) << k;
+    }
+  }
+}
+
+TEST_F(OverlayOnXY, StraightAndAngleLinesSpanTheAxes) {
+  auto* fit = overlay(std::make_unique<XYLineLayer>(&graph, 1, 0.5, 0, 0, 0, 0));
+  fit->draw();
+  ASSERT_FALSE(recorder.strokes.empty());
+  // y = 1 + x / 2 from just left of x = -10 to just right of 10.
+  EXPECT_NEAR(recorder.strokes.front().x0, 100 - 100.8, 1);
+  EXPECT_NEAR(recorder.strokes.front().y0, 300 - 10 * (1 - 5.04), 1);
+  EXPECT_NEAR(recorder.strokes.back().x1, 100 + 100.8, 1);
+  EXPECT_LT(distanceToPath(recorder.strokes, 100, 300 - 10), 1.5);
+  recorder.strokes.clear();
+  auto* angle = overlay(std::make_unique<XYAngleLineLayer>(&graph, 0, 0, kPi / 4));
+  angle->draw();
+  ASSERT_FALSE(recorder.strokes.empty());
+  // y = -x through the origin, cut at the x ends +-10.08.
+  EXPECT_NEAR(recorder.strokes.front().x0, 100 - 100.8, 1);
+  EXPECT_NEAR(recorder.strokes.front().y0, 300 - 100.8, 1);
+  EXPECT_NEAR(recorder.strokes.back().x1, 100 + 100.8, 1);
+  EXPECT_NEAR(recorder.strokes.back().y1, 300 + 100.8, 1);
+  EXPECT_LT(distanceToPath(recorder.strokes, 100, 300), 1.5);
+}
+
+TEST(XYOverlays, NothingIsDrawnOverALayerThatIsNotXY) {
+  StrokeRecorder recorder;
+  Graph graph(0x10, 0, nullptr, nullptr);
+  GraphLayer* data = graph.addLayer(grtype::kLine, 0, 32000);
+  const auto m = testing::matrixOfColumns({{1, 2, 3}});
+  data->setData(*m, nullptr, nullptr, 0, 0);
+  auto e = std::make_unique<XYEllipseLayer>(&graph, 0, 0, 1, 0, 1, 0.95, 0, false);
+  XYEllipseLayer* raw = e.get();
+  graph.insertLayer(std::move(e), grtype::kXY, 0, 32000);
+  graph.drawContext()->attach(&recorder, 100, 100);
+  raw->draw();
+  EXPECT_TRUE(recorder.strokes.empty());
 }
 
 }  // namespace
