@@ -198,6 +198,7 @@ void XYLineLayer::draw() {
   GraphLine line = overlayLine();
   line.setSwapAxes(swap);
   for (const auto& run : trace.runs) {
+    if (graph()->pumpDuringDraw()) return;
     if (run.empty()) continue;
     line.moveTo(xs->toCoordinate(run[0].first), ys->toCoordinate(run[0].second));
     for (size_t i = 1; i < run.size(); ++i) line.lineTo(xs->toCoordinate(run[i].first), ys->toCoordinate(run[i].second));

@@ -150,6 +150,12 @@ class Graph : public viewObject, public GraphObject {
   int32_t inchesToPixelsY(double x) const;
   GrRect plotRectOf(bool swap, bool second) const;
   GraphDrawRecord* activeDrawThread() const;
+  // Called by drawing every 400 observations and between objects: lets the
+  // user break in and answers true when the drawing must stop (a break, or
+  // an abort asked of the top graph's drawing record).
+  bool pumpDuringDraw();
+  // Observations a layer walk draws between two pumps.
+  static constexpr int32_t kObservationsPerPump = 400;
   // Takes a drawing record shared with a drawing thread (held once here).
   void setDrawRecord(GraphDrawRecord* record);
   bool firstLayerHasData() const;
