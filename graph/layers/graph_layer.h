@@ -72,6 +72,18 @@ class GraphLayer {
   // True only for a plain layer.
   virtual bool isPlainLayer() const { return true; }
 
+  // The drawn data point nearest the pointer (device pixels) within the
+  // radius, which comes in as the best distance of earlier layers and goes
+  // out as the best found. Answers the found observation (its pixel in
+  // point, its tip in tip), -1 for none, or ~n when n further points tie
+  // with the best; a layer without a routine for its type answers the
+  // observation as it came, or ~ties while ties are pending.
+  virtual int32_t pointQuery(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
+                             double& radius, int32_t& ties);
+  // The tip of an observation: its label, and with elements given the
+  // label's first 20 characters and "  (first, second)".
+  vstring& pointTipText(int32_t obs, int32_t first, int32_t second);
+
   void registerElements();
   // Gives the layer a matrix's columns over a sub-sample of the sample (or
   // a new undated one) and names them.
@@ -126,6 +138,10 @@ class GraphLayer {
   void makeElementRecords();
   GrElementList<GrSeries>& elements() { return elements_; }
   void setOwnSample(std::unique_ptr<vsample> sample);
+  int32_t queryXY(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                  int32_t& ties);
+  int32_t queryXYPairs(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
+                       double& radius, int32_t& ties);
 
  private:
   Graph* graph_;
