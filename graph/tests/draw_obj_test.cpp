@@ -1,0 +1,119 @@
+#include "graph/objects/draw_obj.h"
+
+#include <gtest/gtest.h>
+
+#include "graph/device/canvas_backend.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/tests/graph_fixtures.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/image_surface.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+// An XY graph with one series on the left axis: value positions there are
+// valid, on the right axis (no series) they are not.
+class LineShadeOnValues : public ::testing::Test {
+ protected:
+  LineShadeOnValues() : graph(0x01, 0, nullptr, nullptr) {
+    testing::addDataLayer(graph, grtype::kXY, {{1, 2, 3}, {4, 5, 6}});
+    graph.axisRecord(0)->elementCount = 1;
+    graph.axisRecord(1)->elementCount = 0;
+  }
+  DrawObj* add(int32_t axis, int32_t line) {
+    LineShadeDescription d;
+    d.graph = &graph;
+    d.axis = axis;
+    d.requestedLine = line;
+    auto* o = new DrawObj(d);
+    graph.addChild(o);
+    return o;
+  }
+  void TearDown() override { threadErrorClear(); }
+
+  Graph graph;
+};
+
+TEST_F(LineShadeOnValues, TextsMakeBandsOrLinesAndSwapReversedEnds) {
+  DrawObj* band = add(0, 0);
+  ASSERT_TRUE(band->setFromText("5", "2"));
+  EXPECT_DOUBLE_EQ(band->beginValue, 2);
+  EXPECT_DOUBLE_EQ(band->endValue, 5);
+  EXPECT_EQ(band->isLine, 0);
+  EXPECT_EQ(band->valid, 1);
+  DrawObj* same = add(0, 0);
+  ASSERT_TRUE(same->setFromText("3", "3"));
+  EXPECT_EQ(same->isLine, 1);
+  DrawObj* line = add(0, 1);
+  ASSERT_TRUE(line->setFromText("4", "9"));
+  EXPECT_DOUBLE_EQ(line->endValue, 4);
+  DrawObj* open = add(0, 0);
+  ASSERT_TRUE(open->setFromText("4", "x"));
+  EXPECT_EQ(open->isLine, 1);
+}
+
+TEST_F(LineShadeOnValues, BadTextsAndEmptyAxesAreError841) {
+  DrawObj* bad = add(0, 0);
+  EXPECT_FALSE(bad->setFromText("abc", "2"));
+  EXPECT_THAT(0, HasPendingError(kErrorBadLineShade));
+  threadErrorClear();
+  DrawObj* empty = add(1, 0);
+  EXPECT_FALSE(empty->setFromText("1", "2"));
+  EXPECT_THAT(0, HasPendingError(kErrorBadLineShade));
+  EXPECT_EQ(empty->valid, 0);
+  int32_t invalid = 0;
+  countInvalidLineShades(graph, invalid);
+  EXPECT_EQ(invalid, 1);
+}
+
+TEST_F(LineShadeOnValues, DescriptionDefaults) {
+  LineShadeDescription d;
+  d.graph = &graph;
+  d.axis = 0;
+  d.begin = NA;
+  d.end = NA;
+  d.requestedLine = 0;
+  d.colour = 0x0000FF;
+  d.widthPoints = 2;
+  DrawObj o(d);
+  EXPECT_DOUBLE_EQ(o.beginValue, 0);
+  EXPECT_EQ(o.isLine, 1);  // equal ends make a line
+  EXPECT_EQ(o.lineColour, 0x0000FFu);
+  EXPECT_EQ(o.lineWidth, widthCodeOfPoints(2));
+  EXPECT_EQ(o.drawFlags, 2);
+  EXPECT_EQ(o.onObsAxis, 0);
+  EXPECT_EQ(o.shadeColour, graph.attributes()->panelColour1);
+}
+
+TEST_F(LineShadeOnValues, BandsAndLinesDrawAcrossThePlot) {
+  draw::ImageSurface surface(500, 500);
+  draw::Canvas canvas(surface);
+  canvas.fillRect(draw::Box{0, 0, 500, 500}, draw::Rgb{255, 255, 255});
+  CanvasBackend backend(canvas, 96);
+  graph.drawContext()->attach(&backend, 500, 500);
+  graph.plotRect = GrRect{50, 50, 450, 450};
+  AxisScale& left = graph.axisRecord(0)->ensureRange();
+  left.factor = -40;  // value 2 at 370, 5 at 250, 8 at 130
+  left.offset = 450;
+  DrawObj* band = add(0, 0);
+  band->shadeColour = 0x00FF00;
+  ASSERT_TRUE(band->setFromText("2", "5"));
+  band->draw();
+  DrawObj* line = add(0, 1);
+  line->lineColour = 0x0000FF;
+  ASSERT_TRUE(line->setFromText("8", ""));
+  line->draw();
+  EXPECT_EQ(surface.pixel(200, 300) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(surface.pixel(60, 260) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(surface.pixel(200, 200) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(surface.pixel(40, 300) & 0xFFFFFF, 0xFFFFFFu);  // left of the plot
+  EXPECT_EQ(surface.pixel(200, 130) & 0xFFFFFF, 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace tamrix
