@@ -52,6 +52,9 @@ class Graph : public viewObject, public GraphObject {
   // Makes this graph a deep copy of other: attribute set, layers and their
   // data, samples, layout words and labels.
   void copyFrom(const Graph& other);
+  // A member graph for the target (or a free-standing copy without one),
+  // made a deep copy of this graph.
+  GraphObject* cloneInto(Graph* target) const override;
 
   // Layers.
   int32_t layerCount() const { return static_cast<int32_t>(layers_.size()); }

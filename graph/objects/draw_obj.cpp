@@ -225,6 +225,54 @@ void DrawObj::draw() {
   dc->polygon(corners);
 }
 
+GraphObject* DrawObj::cloneInto(Graph* target) const {
+  if (target == nullptr) return nullptr;
+  double b = beginValue;
+  double e = endValue;
+  if (onObsAxis != 0) {
+    if (typeNibble(target) != 0) return nullptr;
+    const Graph* source = parentGraph();
+    vsample* from = source != nullptr ? const_cast<Graph*>(source)->sample() : nullptr;
+    vsample* to = target->sample();
+    if (from != nullptr && to != nullptr && from->frequency() == to->frequency()) {
+      // Through the date texts, so that the same periods are kept.
+      auto moved = [&](double v, bool endOfPeriod) {
+        const vstring text(from->formatDateTemp(from->obsToDate(static_cast<int32_t>(v))).text());
+        const int32_t obs = to->obsOfDateText(text, endOfPeriod);
+        if (threadErrorPending()) {
+          threadErrorClear();
+          return std::trunc(v);
+        }
+        return static_cast<double>(obs);
+      };
+      b = moved(beginValue, false);
+      e = moved(endValue, false);
+    } else {
+      b = std::trunc(b);
+      e = std::trunc(e);
+    }
+  }
+  LineShadeDescription d;
+  d.graph = target;
+  d.axis = axis;
+  d.requestedLine = requestedLine;
+  auto* copy = new DrawObj(d);
+  copy->onObsAxis = onObsAxis;
+  copy->axis = axis;
+  copy->requestedLine = requestedLine;
+  copy->isLine = isLine;
+  copy->beginValue = b;
+  copy->endValue = e;
+  copy->beginDate = beginDate;
+  copy->endDate = endDate;
+  copy->shadeColour = shadeColour;
+  copy->lineColour = lineColour;
+  copy->linePattern = linePattern;
+  copy->lineWidth = lineWidth;
+  copyPartTo(copy);
+  return copy;
+}
+
 void countInvalidLineShades(const Graph& graph, int32_t& count) {
   if (graph.isMultiple()) {
     for (int32_t i = 0; i < graph.childCount(); ++i) {

@@ -33,6 +33,9 @@ class DrawObj : public GraphObject {
   explicit DrawObj(const LineShadeDescription& description);
 
   int32_t kind() const override { return grobkind::kLine; }
+  // A dated object goes only into a time-series graph, its values moved to
+  // the observations of the target's sample when the frequencies agree.
+  GraphObject* cloneInto(Graph* target) const override;
 
   // Whether the object can be drawn with the graph's sample and axes.
   void checkValid();

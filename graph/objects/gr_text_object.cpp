@@ -54,6 +54,21 @@ GrTextObject::GrTextObject(GraphObject* parent, bool axisTitle, const std::strin
   setOwnFont(font);
 }
 
+GraphObject* GrTextObject::cloneInto(Graph* target) const {
+  auto* copy = new GrTextObject(target, isAxisTitle != 0, text, 4);
+  copy->fillColour = fillColour;
+  copy->frameColour = frameColour;
+  copy->textColour = textColour;
+  copy->justification = justification;
+  copy->inBox = inBox;
+  copy->placement = placement;
+  copy->storedWord = storedWord;
+  copy->boxWidth = boxWidth;
+  copy->tabStop = tabStop;
+  copyPartTo(copy);
+  return copy;
+}
+
 std::vector<std::string> GrTextObject::splitLines(const std::string& all) {
   std::vector<std::string> lines;
   size_t start = 0;

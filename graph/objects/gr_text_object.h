@@ -23,6 +23,7 @@ class GrTextObject : public GraphObject {
 
   int32_t kind() const override { return grobkind::kText; }
   uint32_t objectTextColour() const override { return textColour; }
+  GraphObject* cloneInto(Graph* target) const override;
 
   // Title sizing first, then the measurement and the placement.
   void layout();
