@@ -55,6 +55,9 @@ class Graph : public viewObject, public GraphObject {
   // A member graph for the target (or a free-standing copy without one),
   // made a deep copy of this graph.
   GraphObject* cloneInto(Graph* target) const override;
+  // The free-standing copy an export draws, bound to the same live source
+  // so that its labels and names still resolve.
+  std::unique_ptr<Graph> cloneForExport() const;
 
   // Layers.
   int32_t layerCount() const { return static_cast<int32_t>(layers_.size()); }

@@ -97,5 +97,20 @@ TEST(GraphCopy, AMultipleGraphCopiesItsMembers) {
   EXPECT_EQ(first->layerCount(), 1);
 }
 
+TEST(GraphCopy, ExportCopiesKeepTheLiveSource) {
+  Graph g(0x10, 0, nullptr, nullptr);
+  testing::addDataLayer(g, grtype::kLine, {{1, 2}});
+  nobject* live = reinterpret_cast<nobject*>(&g);  // only compared, never used
+  g.source = live;
+  g.sourceWords[0] = 7;
+  g.sourceWords[1] = 9;
+  const std::unique_ptr<Graph> copy = g.cloneForExport();
+  EXPECT_EQ(copy->source, live);
+  EXPECT_EQ(copy->sourceWords[0], 7);
+  EXPECT_EQ(copy->sourceWords[1], 0);
+  EXPECT_EQ(copy->layerCount(), 1);
+  g.source = nullptr;
+}
+
 }  // namespace
 }  // namespace tamrix
