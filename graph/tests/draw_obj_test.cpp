@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "graph/device/canvas_backend.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -10,6 +13,9 @@
 #include "platform/draw/canvas.h"
 #include "platform/draw/image_surface.h"
 #include "platform/testing/test_support.h"
+#include "objects/date_base.h"
+#include "objects/sample_range.h"
+#include "runtime/dates/civil_calendar.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -113,6 +119,67 @@ TEST_F(LineShadeOnValues, BandsAndLinesDrawAcrossThePlot) {
   EXPECT_EQ(surface.pixel(200, 200) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(surface.pixel(40, 300) & 0xFFFFFF, 0xFFFFFFu);  // left of the plot
   EXPECT_EQ(surface.pixel(200, 130) & 0xFFFFFF, 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+DatePair yearStart(int32_t y) {
+  int32_t day = 0;
+  EXPECT_TRUE(dayFromYearMonthDay(y, 1, 1, false, day));
+  return DatePair{day, 0};
+}
+
+// A line graph over the years from 1990 to the given last year.
+std::unique_ptr<Graph> annualLineGraph(int32_t lastYear) {
+  auto g = std::make_unique<Graph>(0x10, 0, nullptr, nullptr);
+  const vsample years(frequencyCodeOfText("A", nullptr), yearStart(1990), yearStart(lastYear), nullptr);
+  std::vector<double> values(static_cast<size_t>(lastYear - 1990 + 1), 1.0);
+  const auto m = testing::matrixOfColumns({values});
+  GraphLayer* layer = g->addLayer(grtype::kLine, 0, 32000);
+  layer->setData(*m, &years, nullptr, 0, lastYear - 1990);
+  return g;
+}
+
+TEST(DatedShade, KeptOutsideTheSampleAndMovedByDateIntoCopies) {
+  std::unique_ptr<Graph> g = annualLineGraph(1999);
+  ASSERT_NE(g->sample(), nullptr);
+  LineShadeDescription d;
+  d.graph = g.get();
+  d.axis = 2;
+  d.requestedLine = 0;
+  auto* shade = new DrawObj(d);
+  g->addChild(shade);
+  ASSERT_EQ(shade->onObsAxis, 1);
+  ASSERT_TRUE(shade->setFromText("1993", "1995"));
+  EXPECT_DOUBLE_EQ(shade->beginValue, 3);
+  EXPECT_DOUBLE_EQ(shade->endValue, 5);
+  EXPECT_EQ(shade->isLine, 0);
+  EXPECT_EQ(shade->valid, 1);
+  // One year on a line graph is a line; beyond the sample it is kept undrawn.
+  auto* one = new DrawObj(d);
+  g->addChild(one);
+  ASSERT_TRUE(one->setFromText("1996", "1996"));
+  EXPECT_EQ(one->isLine, 1);
+  one->beginDate = yearStart(2005);
+  one->endDate = yearStart(2006);
+  one->clampToSample();
+  EXPECT_EQ(one->valid, 0);
+
+  // A graph from 1992: the same years are observations 1 to 3 there.
+  std::unique_ptr<Graph> later = std::make_unique<Graph>(0x10, 0, nullptr, nullptr);
+  const vsample years(frequencyCodeOfText("A", nullptr), yearStart(1992), yearStart(2000), nullptr);
+  const auto m = testing::matrixOfColumns({std::vector<double>(9, 2.0)});
+  later->addLayer(grtype::kLine, 0, 32000)->setData(*m, &years, nullptr, 0, 8);
+  std::unique_ptr<GraphObject> copied(shade->cloneInto(later.get()));
+  auto* moved = dynamic_cast<DrawObj*>(copied.get());
+  ASSERT_NE(moved, nullptr);
+  EXPECT_DOUBLE_EQ(moved->beginValue, 1);
+  EXPECT_DOUBLE_EQ(moved->endValue, 3);
+  EXPECT_EQ(moved->beginDate, shade->beginDate);
 }
 
 }  // namespace
