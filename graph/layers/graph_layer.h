@@ -84,6 +84,12 @@ class GraphLayer {
   // label's first 20 characters and "  (first, second)".
   vstring& pointTipText(int32_t obs, int32_t first, int32_t second);
 
+  // Each element against the X element ("XY", "SCAT", "XYLINE"), with the
+  // step lines of type bit 0x4000; nothing without an X element.
+  void drawXY();
+  // Element pairs, the X of each pair first or second by the X element.
+  void drawXYPairs();
+
   void registerElements();
   // Gives the layer a matrix's columns over a sub-sample of the sample (or
   // a new undated one) and names them.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <memory>
@@ -301,6 +302,89 @@ TEST(XYOverlays, NothingIsDrawnOverALayerThatIsNotXY) {
   graph.drawContext()->attach(&recorder, 100, 100);
   raw->draw();
   EXPECT_TRUE(recorder.strokes.empty());
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// An XY layer of the columns on axes of ten pixels per unit, drawn solid
+// without symbols into the recorder.
+struct XYDrawing {
+  XYDrawing(const std::vector<std::vector<double>>& columns, uint32_t type) : graph(0x01, 0, nullptr, nullptr) {
+    layer = testing::addDataLayer(graph, type, columns);
+    graph.countLayerElements();
+    for (int32_t i = 0; i < layer->drawnCount; ++i) {
+      if (GrLineStyle* st = layer->elementLineStyle(i)) {
+        st->axisCode = (type == grtype::kXYPair ? i % 2 == 0 : i == 0) ? 2 : 0;
+        st->linePattern = 0;
+        st->symbol = 0x80;
+        st->stepMode = 1;
+      }
+    }
+    for (int32_t axis : {0, 2}) {
+      AxisScale& s = graph.axisRecord(axis)->ensureRange();
+      s.factor = 10;
+      s.offset = 0;
+    }
+    layer->prepareElements();
+    graph.plotRect = GrRect{-10, -10, 1000, 1000};
+    graph.drawContext()->attach(&recorder, 1000, 1000);
+  }
+  std::vector<std::array<int32_t, 4>> strokes() const {
+    std::vector<std::array<int32_t, 4>> out;
+    for (const auto& s : recorder.strokes) out.push_back({s.x0, s.y0, s.x1, s.y1});
+    return out;
+  }
+
+  StrokeRecorder recorder;
+  Graph graph;
+  GraphLayer* layer = nullptr;
+};
+
+using Strokes = std::vector<std::array<int32_t, 4>>;
+
+// The strokes as expected, each end within a pixel: stored values are
+// quantised to a 1/61439 part of their range.
+::testing::AssertionResult sameStrokes(const Strokes& got, const Strokes& want) {
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << got.size() << " strokes, not " << want.size();
+  for (size_t i = 0; i < got.size(); ++i) {
+    for (int k = 0; k < 4; ++k) {
+      if (std::abs(got[i][k] - want[i][k]) > 1)
+        return ::testing::AssertionFailure() << "stroke " << i << " end " << k << ": " << got[i][k] << " not "
+                                             << want[i][k];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(XYDrawing, SegmentsEndAtMissingValues) {
+  XYDrawing d({{0, 10, 20, NA, 40}, {0, 10, 0, 5, 10}}, grtype::kXY);
+  d.layer->drawXY();
+  EXPECT_TRUE(sameStrokes(d.strokes(), Strokes{{0, 0, 100, 100}, {100, 100, 200, 0}}));
+}
+
+TEST(XYDrawing, StepLinesRunAcrossThenUp) {
+  XYDrawing d({{0, 10, 20}, {0, 10, 5}}, grtype::kXY | 0x4000);
+  d.layer->drawXY();
+  EXPECT_TRUE(
+      sameStrokes(d.strokes(), Strokes{{0, 0, 100, 0}, {100, 0, 100, 100}, {100, 100, 200, 100}, {200, 100, 200, 50}}));
+}
+
+TEST(XYDrawing, PairsPlotEachXAgainstItsY) {
+  XYDrawing d({{0, 10}, {0, 5}, {20, 30}, {10, 10}}, grtype::kXYPair);
+  d.layer->drawXYPairs();
+  EXPECT_TRUE(sameStrokes(d.strokes(), Strokes{{0, 0, 100, 50}, {200, 100, 300, 100}}));
+}
+
+TEST(XYDrawing, NoXElementDrawsNothing) {
+  XYDrawing d({{0, 10}, {0, 5}}, grtype::kXY);
+  for (int32_t i = 0; i < 2; ++i) d.layer->elementLineStyle(i)->axisCode = 0;
+  d.layer->drawXY();
+  EXPECT_TRUE(d.recorder.strokes.empty());
 }
 
 }  // namespace
