@@ -138,6 +138,21 @@ void CanvasBackend::ellipse(const DeviceRect& rect) {
   canvas_.drawEllipse(box, brush_.hatch == kBrushSolid ? &fill : nullptr, !pen_.isNull());
 }
 
+void CanvasBackend::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
+  if (r <= 0) return;
+  // The slice as a polygon of the centre and its arc in steps of at most a
+  // degree, so that fills and hatches cover it as any area.
+  const double sweep = from - to;
+  const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(std::fabs(sweep) * 180 / M_PI)));
+  std::vector<draw::Point> area{{static_cast<double>(cx), static_cast<double>(cy)}};
+  for (int32_t i = 0; i <= steps; ++i) {
+    const double a = from - sweep * i / steps;
+    area.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+  }
+  fillWithBrush(area);
+  if (!pen_.isNull()) canvas_.outlinePolygon(area);
+}
+
 void CanvasBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   canvas_.fillRect(boxOf(rect), toRgb(colour));

@@ -27,6 +27,7 @@ class CanvasBackend final : public DrawBackend {
   void polygon(std::span<const DevicePoint> points) override;
   void rectangle(const DeviceRect& rect) override;
   void ellipse(const DeviceRect& rect) override;
+  void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) override;
   void fillRect(const DeviceRect& rect, uint32_t colour) override;
   void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) override;
   void setClip(const DeviceRect& rect) override;

@@ -147,6 +147,8 @@ class EpsBackend final : public DrawBackend {
   void polygon(std::span<const DevicePoint> points) override { writer_.polygon(points); }
   void rectangle(const DeviceRect& r) override { writer_.rectangle(r.left, r.top, r.right, r.bottom); }
   void ellipse(const DeviceRect& r) override { writer_.ellipse(r.left, r.top, r.right, r.bottom); }
+  // The writer's arc runs from its end angle: the slice's own end goes first.
+  void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) override { writer_.pie(r, cx, cy, to, from); }
   void fillRect(const DeviceRect& rect, uint32_t colour) override;
   void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) override;
   void setClip(const DeviceRect& r) override { writer_.setClipRect(r.left, r.top, r.right, r.bottom); }

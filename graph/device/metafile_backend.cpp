@@ -1,5 +1,6 @@
 #include "graph/device/metafile_backend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,6 +74,15 @@ std::vector<int32_t> MetafileBackendBase::advances(std::string_view text) {
   return out;
 }
 
+void MetafileBackendBase::radials(int32_t cx, int32_t cy, int32_t r, double from, double to,
+                                  draw::metafile::MetaPoint& first, draw::metafile::MetaPoint& second) {
+  const double far = r * std::max(2, 2500 / std::max(r, 1));
+  first = {cx + static_cast<int32_t>(std::lround(far * std::cos(to))),
+           cy - static_cast<int32_t>(std::lround(far * std::sin(to)))};
+  second = {cx + static_cast<int32_t>(std::lround(far * std::cos(from))),
+            cy - static_cast<int32_t>(std::lround(far * std::sin(from)))};
+}
+
 void MetafileBackendBase::rememberFont(const LogFont& font) { font_ = std::make_unique<LogFont>(font); }
 
 void WmfBackend::selectPen(const DevicePen& pen) {
@@ -101,6 +111,13 @@ void WmfBackend::smoothLine(const DevicePen& pen, double x1, double y1, double x
 }
 
 void WmfBackend::polygon(std::span<const DevicePoint> points) { writer_.polygon(metaPoints(points)); }
+
+void WmfBackend::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
+  draw::metafile::MetaPoint a;
+  draw::metafile::MetaPoint b;
+  radials(cx, cy, r, from, to, a, b);
+  writer_.pie(cx - r, cy - r, cx + r, cy + r, a, b);
+}
 
 void WmfBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
@@ -151,6 +168,13 @@ void EmfBackend::smoothLine(const DevicePen& pen, double x1, double y1, double x
 }
 
 void EmfBackend::polygon(std::span<const DevicePoint> points) { writer_.polygon(metaPoints(points)); }
+
+void EmfBackend::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
+  draw::metafile::MetaPoint a;
+  draw::metafile::MetaPoint b;
+  radials(cx, cy, r, from, to, a, b);
+  writer_.pie(cx - r, cy - r, cx + r, cy + r, a, b);
+}
 
 void EmfBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;

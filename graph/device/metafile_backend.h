@@ -33,6 +33,11 @@ class MetafileBackendBase : public DrawBackend {
   // Each character's advance in device units, from the widths of the
   // growing prefixes, so that their sum is the text's measured width.
   std::vector<int32_t> advances(std::string_view text);
+  // The radial points of a slice far out on its two angles, so that their
+  // directions stay exact in whole units: the seen counter-clockwise run
+  // goes from the slice's end to its start.
+  static void radials(int32_t cx, int32_t cy, int32_t r, double from, double to, draw::metafile::MetaPoint& first,
+                      draw::metafile::MetaPoint& second);
   void rememberFont(const LogFont& font);
 
   DevicePen pen_;
@@ -53,6 +58,7 @@ class WmfBackend final : public MetafileBackendBase {
   void polygon(std::span<const DevicePoint> points) override;
   void rectangle(const DeviceRect& r) override { writer_.rectangle(r.left, r.top, r.right, r.bottom); }
   void ellipse(const DeviceRect& r) override { writer_.ellipse(r.left, r.top, r.right, r.bottom); }
+  void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) override;
   void fillRect(const DeviceRect& rect, uint32_t colour) override;
   void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) override;
   // A 16-bit metafile replays clips in the reader's units: none are kept.
@@ -78,6 +84,7 @@ class EmfBackend final : public MetafileBackendBase {
   void polygon(std::span<const DevicePoint> points) override;
   void rectangle(const DeviceRect& r) override { writer_.rectangle(r.left, r.top, r.right, r.bottom); }
   void ellipse(const DeviceRect& r) override { writer_.ellipse(r.left, r.top, r.right, r.bottom); }
+  void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) override;
   void fillRect(const DeviceRect& rect, uint32_t colour) override;
   void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) override;
   void setClip(const DeviceRect& r) override;

@@ -89,6 +89,9 @@ class GraphLayer {
   void drawXY();
   // Element pairs, the X of each pair first or second by the X element.
   void drawXYPairs();
+  // One pie per observation in a grid over the plot, a slice per element
+  // with a positive value.
+  void drawPies();
 
   void registerElements();
   // Gives the layer a matrix's columns over a sub-sample of the sample (or
@@ -192,6 +195,21 @@ class XYOverlayLayer : public GraphLayer {
   // The line drawer of the first line style, with rounded ends.
   GraphLine overlayLine() const;
 };
+
+// The grid pies are laid out in over a plot of W x H pixels: rows and
+// columns, the radius, the gaps and the top left corner of the first pie;
+// the last row moves right by lastRowShift when it is not full.
+struct PieGrid {
+  int32_t rows = 1;
+  int32_t columns = 1;
+  int32_t radius = 1;
+  double horizontalGap = 0;
+  double verticalGap = 0;
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  double lastRowShift = 0;
+};
+PieGrid pieGrid(int32_t n, int32_t left, int32_t top, double width, double height, bool labels);
 
 // Transform codes of a fitted curve's x and y.
 namespace curvetransform {

@@ -29,6 +29,7 @@ constexpr uint16_t kMetaPolygon = 0x0324;
 constexpr uint16_t kMetaEllipse = 0x0418;
 constexpr uint16_t kMetaRectangle = 0x041B;
 constexpr uint16_t kMetaExtTextOut = 0x0A32;
+constexpr uint16_t kMetaPie = 0x081A;
 
 // EMF record types.
 constexpr uint32_t kEmrHeader = 1;
@@ -49,6 +50,7 @@ constexpr uint32_t kEmrCreateBrushIndirect = 39;
 constexpr uint32_t kEmrDeleteObject = 40;
 constexpr uint32_t kEmrEllipse = 42;
 constexpr uint32_t kEmrRectangle = 43;
+constexpr uint32_t kEmrPie = 47;
 constexpr uint32_t kEmrLineTo = 54;
 constexpr uint32_t kEmrExtSelectClipRgn = 75;
 constexpr uint32_t kEmrExtCreateFontIndirectW = 82;
@@ -247,6 +249,12 @@ void WmfWriter::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom
   record(kMetaEllipse, p);
 }
 
+void WmfWriter::pie(int32_t left, int32_t top, int32_t right, int32_t bottom, MetaPoint start, MetaPoint end) {
+  const uint16_t p[] = {word(end.y), word(end.x), word(start.y), word(start.x),
+                        word(bottom), word(right), word(top), word(left)};
+  record(kMetaPie, p);
+}
+
 void WmfWriter::textOut(int32_t x, int32_t y, std::string_view text, std::span<const int32_t> advances) {
   const size_t n = std::min<size_t>(text.size(), 8000);
   std::vector<uint16_t> p = {word(y), word(x), static_cast<uint16_t>(n), 0};
@@ -430,6 +438,11 @@ void EmfWriter::rectangle(int32_t left, int32_t top, int32_t right, int32_t bott
 void EmfWriter::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   const uint32_t f[] = {u(left), u(top), u(right), u(bottom)};
   record(kEmrEllipse, f);
+}
+
+void EmfWriter::pie(int32_t left, int32_t top, int32_t right, int32_t bottom, MetaPoint start, MetaPoint end) {
+  const uint32_t f[] = {u(left), u(top), u(right), u(bottom), u(start.x), u(start.y), u(end.x), u(end.y)};
+  record(kEmrPie, f);
 }
 
 void EmfWriter::gradientRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t from, uint32_t to,

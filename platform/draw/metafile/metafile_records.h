@@ -74,6 +74,9 @@ class WmfWriter {
   void polygon(std::span<const MetaPoint> points);
   void rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The slice of the ellipse in the box running counter-clockwise (as seen)
+  // from the first radial point to the second.
+  void pie(int32_t left, int32_t top, int32_t right, int32_t bottom, MetaPoint start, MetaPoint end);
   // The text's single bytes with each character's advance.
   void textOut(int32_t x, int32_t y, std::string_view text, std::span<const int32_t> advances);
   // The whole metafile, header and end record included.
@@ -112,6 +115,7 @@ class EmfWriter {
   void polygon(std::span<const MetaPoint> points);
   void rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void pie(int32_t left, int32_t top, int32_t right, int32_t bottom, MetaPoint start, MetaPoint end);
   void gradientRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t from, uint32_t to,
                     bool horizontal);
   void intersectClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
