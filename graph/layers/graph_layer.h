@@ -84,6 +84,17 @@ class GraphLayer {
   // label's first 20 characters and "  (first, second)".
   vstring& pointTipText(int32_t obs, int32_t first, int32_t second);
 
+  // Draws the layer by its type; hidden layers, layers without
+  // observations and types without a routine draw nothing.
+  virtual void draw();
+  // The observation-axis routines: lines with symbols and dot plots,
+  // spikes (at most 400 pens, element j using pen j mod 400), high-low
+  // bars and error bars.
+  void drawLines();
+  void drawSpikes();
+  void drawHighLow();
+  void drawErrorBars();
+
   // Each element against the X element ("XY", "SCAT", "XYLINE"), with the
   // step lines of type bit 0x4000; nothing without an X element.
   void drawXY();
@@ -185,7 +196,7 @@ class XYOverlayLayer : public GraphLayer {
   void applyDefaultStyles(bool keepAxes) override;
   // Draws over the graph's first layer on its axes; nothing when that layer
   // is not of XY kind.
-  virtual void draw() = 0;
+  void draw() override = 0;
 
  protected:
   // The X and Y scales of the overlay: those of the first layer's X

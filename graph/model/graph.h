@@ -26,6 +26,19 @@ struct GrLineStyle;
 struct GrAxisRecord;
 struct GrTypePair;
 
+// The observation axis as the layout lays it out, in device pixels: the
+// inset before the first observation, the gap before each observation
+// group and the width of one element's slot (bars, spikes, ranges); the
+// line form gives the distance between observations and the offset of the
+// first from the plot's left edge.
+struct ObsAxisLayout {
+  double inset = 0;
+  double groupGap = 0;
+  double slotWidth = 1;
+  double distance = 1;
+  double firstOffset = 0;
+};
+
 class Graph : public viewObject, public GraphObject {
  public:
   // A graph of one type pair: the common initialisation; parent is the
@@ -189,6 +202,7 @@ class Graph : public viewObject, public GraphObject {
   int32_t clipActive = 0;
   GrRect plotRect;
   GrRect frameRect;
+  ObsAxisLayout obsAxis;
   double unitsX = 0;
   double unitsY = 0;
   int32_t tickLength = 1;

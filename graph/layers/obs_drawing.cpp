@@ -1,0 +1,270 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/objects/graph_line.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr uint8_t kNone = 0x80;
+constexpr int32_t kMaxSpikePens = 400;
+
+bool missing(int32_t c) { return c == kNoCoordinate; }
+
+GraphLine styledLine(DrawContext& dc, const GrLineStyle* st, uint32_t ends) {
+  if (st == nullptr) return GraphLine::forContext(dc, 0, 1, 0, kNone, 0, ends, 0);
+  return GraphLine::forContext(dc, st->lineColour, widthPointsOfCode(st->lineWidth), st->linePattern, st->symbol,
+                               st->symbolSize, ends, 0);
+}
+
+bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
+bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
+
+// The stub or segment of a range between two device rows at column x.
+void vertical(GraphLine& line, int32_t x, int32_t y0, int32_t y1) {
+  line.moveTo(x, y0);
+  line.lineTo(x, y1);
+}
+
+}  // namespace
+
+void GraphLayer::draw() {
+  if (!isPlainLayer() || obsCount < 1) return;
+  const GrTypePair t = typeWordsOfLayer();
+  if ((t.subKind & 0x10000000) != 0 || (t.subKind & 0x0F) != 0) return;
+  Graph* g = graph();
+  if (g == nullptr || g->drawContext() == nullptr || !g->drawContext()->drawingEnabled()) return;
+  const uint32_t base = t.type & 0xF0F000FF;
+  if (base == grtype::kXYPair) return drawXYPairs();
+  if (base == grtype::kXYBar || base == grtype::kXYArea) return;  // the area and bar kinds draw elsewhere
+  if ((base & 0x0F) == 1) return drawXY();
+  switch (base & 0xFF) {
+    case 0x03:
+      return drawPies();
+    case 0x10:
+      // Lines on a numeric observation scale need the observation scale.
+      if (((t.type >> 20) & 0xFF) == 0x20) return;
+      return drawLines();
+    case 0x50:
+      return drawLines();
+    case 0x40:
+      return drawSpikes();
+    case 0x60:
+      return drawHighLow();
+    case 0x80:
+      return drawErrorBars();
+    default:
+      return;
+  }
+}
+
+void GraphLayer::drawLines() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrTypePair t = typeWordsOfLayer();
+  int32_t first = 0;
+  if ((t.type & grtype::kMixed) != 0 && (t.type & 0xF0) != 0x30 && (t.type & 0xF0) != 0x70) first = 1;
+  if ((t.type & 0xF0) == 0x70) first = 2 * fillCount;
+  const ObsAxisLayout& axis = g->obsAxis;
+  for (int32_t i = first; i < drawnCount; ++i) {
+    if (g->pumpDuringDraw()) return;
+    const GrLineStyle* st = elementLineStyle(i);
+    GraphLine line = styledLine(dc, st, 0);
+    GraphLine dot = GraphLine::forContext(dc, st != nullptr ? st->lineColour : 0,
+                                          st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 1, 0, 0, 0);
+    line.resetDashPhase();
+    const bool symbols = hasSymbol(st);
+    const bool lineAndMarker = symbols && hasLine(st);
+    bool previous = false;
+    bool held = false;
+    int32_t px = 0;
+    int32_t py = 0;
+    double x = g->plotRect.left + axis.firstOffset;
+    for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
+      if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+      const int32_t y = pixelAt(i, obs);
+      const auto xi = static_cast<int32_t>(x);
+      if (missing(y)) {
+        // An isolated value stays visible on a line without symbols.
+        if (held) dot.drawSymbolAt(px, py, {});
+        previous = held = false;
+        continue;
+      }
+      if (previous) {
+        line.lineTo(xi, y);
+        if (lineAndMarker) line.drawSymbolAt(px, py, {});
+        held = false;
+      } else {
+        line.moveTo(xi, y);
+        if (symbols || obs == obsCount - 1) {
+          line.drawSymbolAt(xi, y, {});
+        } else {
+          held = true;
+        }
+      }
+      previous = true;
+      px = xi;
+      py = y;
+    }
+    if (held) dot.drawSymbolAt(px, py, {});
+  }
+}
+
+void GraphLayer::drawSpikes() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrTypePair t = typeWordsOfLayer();
+  const bool mixed = (t.type & grtype::kMixed) != 0;
+  const int32_t elements = mixed ? std::min(drawnCount, 1) : drawnCount;
+  // A pen draws the spike, a marker of the same style its symbol.
+  std::vector<GraphLine> pens;
+  std::vector<GraphLine> markers;
+  for (int32_t j = 0; j < std::min(elements, kMaxSpikePens); ++j) {
+    const GrLineStyle* st = elementLineStyle(j);
+    GrLineStyle lineOnly;
+    GrLineStyle symbolOnly;
+    if (st != nullptr) {
+      lineOnly.assignFields(*st, false);
+      symbolOnly.assignFields(*st, false);
+    }
+    lineOnly.symbol |= kNone;
+    symbolOnly.linePattern |= kNone;
+    pens.push_back(styledLine(dc, &lineOnly, kPenEndCapFlat));
+    markers.push_back(styledLine(dc, &symbolOnly, kPenEndCapFlat));
+  }
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrRect& plot = g->plotRect;
+  const bool singleScale = g->singleValueScale() || mixed;
+  double x = plot.left + axis.inset + axis.slotWidth / 2;
+  GraphLine* last = nullptr;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    for (int32_t j = 0; j < elements; ++j, x += axis.slotWidth) {
+      const int32_t y = pixelAt(j, obs);
+      if (missing(y)) continue;
+      const GrAxisRecord* record = elementAxis(j);
+      const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+      int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
+      if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
+      base = std::clamp(base, plot.top, plot.bottom);
+      GraphLine& pen = pens[static_cast<size_t>(j % kMaxSpikePens)];
+      last = &pen;
+      const GrLineStyle* st = elementLineStyle(j);
+      const auto xi = static_cast<int32_t>(x);
+      if (hasLine(st)) {
+        const int32_t from = base;
+        const int32_t to = y >= base ? y + 1 : y - 1;
+        pen.moveTo(xi, from);
+        pen.lineTo(xi, to);
+      }
+      if (hasSymbol(st)) markers[static_cast<size_t>(j % kMaxSpikePens)].drawSymbolAt(xi, y, {});
+    }
+  }
+  const GrAxisRecord* record = elements > 0 ? elementAxis(0) : nullptr;
+  const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+  if (last != nullptr && scale != nullptr && singleScale && scale->firstTick * scale->highEnd < 0) {
+    const int32_t zero = scale->toCoordinate(0);
+    last->moveTo(plot.left, zero);
+    last->lineTo(plot.right, zero);
+  }
+  if (mixed && drawnCount > 1) drawLines();
+}
+
+void GraphLayer::drawHighLow() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  GraphLine line = styledLine(dc, elementLineStyle(0), kPenEndCapSquare);
+  const ObsAxisLayout& axis = g->obsAxis;
+  const int32_t slot = static_cast<int32_t>(axis.slotWidth);
+  const int32_t h = (slot + 1) / 2;
+  const int32_t t = static_cast<int32_t>(std::floor(std::min(7.0 * g->tickLength, slot / 2.0)));
+  const GrAxisRecord* record = elementAxis(0);
+  const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
+  auto pixel = [&](int32_t e, int32_t obs) {
+    if (e >= drawnCount) return 0;
+    const int32_t c = pixelAt(e, obs);
+    return missing(c) ? 0 : c;
+  };
+  double x = g->plotRect.left + axis.inset;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    const auto xs = static_cast<int32_t>(x);
+    int32_t high = pixel(0, obs);
+    int32_t low = pixel(1, obs);
+    if (inverted) std::swap(high, low);
+    const int32_t close = drawnCount == 3 ? pixel(2, obs) : (drawnCount >= 4 ? pixel(3, obs) : 0);
+    const int32_t open = drawnCount >= 4 ? pixel(2, obs) : 0;
+    const int32_t mid = xs + h;
+    if (high != 0) {
+      if (low < high) {
+        vertical(line, mid, high, high + t + 1);
+      } else if (low - high > 1) {
+        vertical(line, mid, high, low);
+      }
+    }
+    if (low != 0 && (high == 0 || low < high)) vertical(line, mid, low, low - t - 1);
+    if (close != 0) {
+      line.moveTo(mid, close);
+      line.lineTo(mid + t + 1, close);
+    }
+    if (open != 0) {
+      line.moveTo(mid, open);
+      line.lineTo(mid - t - 1, open);
+    }
+    x += axis.slotWidth;
+  }
+}
+
+void GraphLayer::drawErrorBars() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrLineStyle* st = elementLineStyle(0);
+  GraphLine line = styledLine(dc, st, kPenEndCapFlat);
+  std::optional<GraphLine> marker;
+  if (drawnCount > 2) {
+    marker.emplace(GraphLine::forContext(dc, 0, st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 0,
+                                         st != nullptr ? st->symbolSize : 2, kPenEndCapFlat, 2));
+  }
+  const ObsAxisLayout& axis = g->obsAxis;
+  const int32_t c = static_cast<int32_t>(std::floor(axis.slotWidth / 2));
+  const int32_t w = static_cast<int32_t>(std::floor(std::min(axis.slotWidth / 2, 7.0 * g->tickLength) + line.penWidth() / 2.0));
+  const GrAxisRecord* record = elementAxis(0);
+  const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
+  double x = g->plotRect.left + axis.inset;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    const auto xs = static_cast<int32_t>(x);
+    int32_t a = pixelAt(0, obs);
+    int32_t b = drawnCount > 1 ? pixelAt(1, obs) : kNoCoordinate;
+    if (inverted) std::swap(a, b);
+    const int32_t mid = xs + c;
+    for (int32_t end : {a, b}) {
+      if (missing(end)) continue;
+      line.moveTo(mid - w, end);
+      line.lineTo(mid + w + 1, end);
+    }
+    if (!missing(a) && !missing(b) && b >= a) {
+      vertical(line, mid, a, b + 1);
+    } else {
+      // A bar with an end missing keeps a stub of the cap's half-width.
+      if (!missing(a)) vertical(line, mid, a, a + w);
+      if (!missing(b)) vertical(line, mid, b, b - w);
+    }
+    if (marker.has_value()) {
+      const int32_t m = pixelAt(2, obs);
+      if (!missing(m)) marker->drawSymbolAt(mid, m, {});
+    }
+    x += axis.slotWidth;
+  }
+}
+
+}  // namespace tamrix
