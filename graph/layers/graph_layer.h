@@ -94,6 +94,10 @@ class GraphLayer {
   void drawSpikes();
   void drawHighLow();
   void drawErrorBars();
+  // Bars from the baseline, stacked (positive and negative apart with
+  // "STACKPOSNEG") when the type stacks; outlined with "OUTLINEBARS" when a
+  // slot is at least 2 pixels wide.
+  void drawBars();
 
   // Each element against the X element ("XY", "SCAT", "XYLINE"), with the
   // step lines of type bit 0x4000; nothing without an X element.

@@ -6,6 +6,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
 
 namespace tamrix {
@@ -44,6 +45,7 @@ void GraphLayer::draw() {
   if (base == grtype::kXYPair) return drawXYPairs();
   if (base == grtype::kXYBar || base == grtype::kXYArea) return;  // the area and bar kinds draw elsewhere
   if ((base & 0x0F) == 1) return drawXY();
+  if ((base & grtype::kBarKind) == grtype::kBarKind && (base & 0xFF) == 0) return drawBars();
   switch (base & 0xFF) {
     case 0x03:
       return drawPies();
@@ -59,6 +61,8 @@ void GraphLayer::draw() {
       return drawHighLow();
     case 0x80:
       return drawErrorBars();
+    case 0x20:
+      return drawBars();
     default:
       return;
   }
@@ -265,6 +269,97 @@ void GraphLayer::drawErrorBars() {
     }
     x += axis.slotWidth;
   }
+}
+
+void GraphLayer::drawBars() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrAttributes* a = g->attributes();
+  const GrTypePair t = typeWordsOfLayer();
+  const bool mixed = (t.type & grtype::kMixed) != 0;
+  const bool stacked = (t.type & grtype::kStacked) != 0;
+  const bool apart = a != nullptr && (a->displayFlags & 0x4000) != 0;
+  const int32_t elements = mixed ? std::min(drawnCount, 1) : drawnCount;
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrRect& plot = g->plotRect;
+  const bool outline = a != nullptr && (a->displayFlags & 0x800) != 0 &&
+                       static_cast<int32_t>(std::floor(axis.slotWidth)) - 1 > 0;
+  const int32_t outlineWidth = std::max(1, static_cast<int32_t>(std::ceil(0.25 * dc.pixelsPerInchX() / 72.0)));
+  const uint32_t frameColour = a != nullptr ? a->frameColour : 0;
+  std::vector<GraphBar> bars;
+  std::vector<bool> hatched;
+  for (int32_t j = 0; j < std::min(elements, kMaxSpikePens); ++j) {
+    const GrLineStyle* st = elementLineStyle(j);
+    bars.push_back(GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
+                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0));
+    hatched.push_back(st != nullptr && st->fillHatch != 0);
+  }
+  const GrAxisRecord* firstAxis = elements > 0 ? elementAxis(0) : nullptr;
+  const AxisScale* firstScale = firstAxis != nullptr && firstAxis->range ? firstAxis->range.get() : nullptr;
+  const bool singleScale = g->singleValueScale() || mixed;
+  auto baselineOf = [&](int32_t j) {
+    const GrAxisRecord* record = elementAxis(j);
+    const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+    int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
+    if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
+    return std::clamp(base, plot.top, plot.bottom);
+  };
+  const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? firstScale->toCoordinate(0) : plot.bottom;
+  double x = plot.left + axis.inset;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    int32_t positiveTop = zero;
+    int32_t negativeBottom = zero;
+    int32_t previousEnd = zero;
+    for (int32_t j = 0; j < elements; ++j) {
+      const int32_t y = pixelAt(j, obs);
+      if (!missing(y)) {
+        int32_t f = baselineOf(j);
+        if (stacked && apart) {
+          f = y < zero ? positiveTop : (y > zero ? negativeBottom : zero);
+        } else if (stacked) {
+          f = j == 0 ? zero : previousEnd;
+        }
+        int32_t extraTop = 0;
+        int32_t extraBottom = 0;
+        if (f < plot.top) {
+          f = plot.top;
+          extraTop = 1;
+        } else if (f > plot.bottom) {
+          f = plot.bottom;
+          extraBottom = outline ? 2 : 1;
+        }
+        const int32_t top = std::min(f, y) - extraTop;
+        const int32_t bottom = std::max(f, y) + extraBottom;
+        if (stacked && apart) {
+          if (y < zero) positiveTop = y;
+          if (y > zero) negativeBottom = y;
+        }
+        previousEnd = y;
+        if (bottom > top) {
+          const auto left = static_cast<int32_t>(x);
+          const auto right = static_cast<int32_t>(x + axis.slotWidth) + 1;
+          const size_t k = static_cast<size_t>(j % kMaxSpikePens);
+          bars[k].fillRect(left, top, right, bottom);
+          if (outline || !hatched[k]) {
+            GraphPen pen(kPenSolid, outlineWidth, outline ? frameColour : bars[k].fillColour(), &dc, false);
+            dc.selectHollowBrush();
+            dc.rectangle(left, top, right, bottom);
+          }
+        }
+      }
+      if (!stacked) x += axis.slotWidth;
+    }
+    if (stacked) x += axis.slotWidth;
+  }
+  if (firstScale != nullptr && singleScale && firstScale->firstTick * firstScale->highEnd < 0 && zero > plot.top &&
+      zero < plot.bottom) {
+    GraphPen pen(kPenSolid, 1, frameColour, &dc, false);
+    dc.moveTo(plot.left, zero);
+    dc.lineTo(plot.right + 1, zero);
+  }
+  if (mixed && drawnCount > 1) drawLines();
 }
 
 }  // namespace tamrix

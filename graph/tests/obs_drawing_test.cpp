@@ -25,12 +25,22 @@ class Recorder final : public DrawBackend {
   };
   std::vector<Stroke> strokes;
   std::vector<std::array<int32_t, 2>> dots;
+  struct Box {
+    DeviceRect rect;
+    uint32_t colour;
+    bool outlined;
+  };
+  std::vector<Box> boxes;
   uint32_t colour = 0;
+  bool nullPen = false;
   int32_t penX = 0, penY = 0;
 
   int32_t pixelsPerInchX() const override { return 96; }
   int32_t pixelsPerInchY() const override { return 96; }
-  void selectPen(const DevicePen& pen) override { colour = pen.colour; }
+  void selectPen(const DevicePen& pen) override {
+    colour = pen.colour;
+    nullPen = pen.isNull();
+  }
   void selectBrush(const DeviceBrush&) override {}
   bool setBackgroundOpaque(bool) override { return true; }
   void setAntialias(bool) override {}
@@ -46,7 +56,7 @@ class Recorder final : public DrawBackend {
     strokes.push_back({{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)}, pen.colour});
   }
   void polygon(std::span<const DevicePoint>) override {}
-  void rectangle(const DeviceRect&) override {}
+  void rectangle(const DeviceRect& r) override { boxes.push_back({r, colour, !nullPen}); }
   void ellipse(const DeviceRect& r) override { dots.push_back({(r.left + r.right) / 2, (r.top + r.bottom) / 2}); }
   void pie(int32_t, int32_t, int32_t, double, double) override {}
   void fillRect(const DeviceRect&, uint32_t) override {}
@@ -148,6 +158,47 @@ TEST(ObsDrawing, SpikesRiseFromZeroEachWithItsElementsPen) {
   EXPECT_EQ(b.ends[0], 30);
   EXPECT_EQ(a.colour, 0x10u);
   EXPECT_EQ(b.colour, 0x20u);
+}
+
+std::vector<Recorder::Box> outlines(const Recorder& r) {
+  std::vector<Recorder::Box> out;
+  for (const auto& b : r.boxes)
+    if (b.outlined) out.push_back(b);
+  return out;
+}
+
+TEST(ObsDrawing, BarOutlinesNeedTwoPixelSlots) {
+  for (double slot : {20.0, 1.5}) {
+    SCOPED_TRACE(slot);
+    ObsLayer l(grtype::kBar, {{3, 4}});
+    l.graph.attributes()->displayFlags |= 0x800;
+    l.graph.attributes()->frameColour = 0x0000AA;
+    l.layer->elementLineStyle(0)->fillColour = 0x00CC00;
+    l.layer->elementLineStyle(0)->fillHatch = 0;
+    l.graph.obsAxis.slotWidth = slot;
+    l.layer->draw();
+    const auto drawn = outlines(l.recorder);
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const auto& b : drawn) EXPECT_EQ(b.colour, slot > 2 ? 0x0000AAu : 0x00CC00u);
+  }
+}
+
+TEST(ObsDrawing, StackedBarsKeepPositiveAndNegativeApart) {
+  ObsLayer l(grtype::kBar | grtype::kStacked, {{2}, {-3}, {1}});
+  l.graph.attributes()->displayFlags |= 0x4000;
+  for (int32_t i = 0; i < 3; ++i) l.layer->elementLineStyle(i)->fillHatch = 0;
+  AxisScale& s = l.graph.axisRecord(0)->ensureRange();
+  s.offset = 100;  // zero at row 100
+  l.layer->prepareElements();
+  l.layer->draw();
+  const auto drawn = outlines(l.recorder);
+  ASSERT_EQ(drawn.size(), 3u);
+  // 2 rises from 0, -3 falls from 0, and 1 stacks on the 2.
+  EXPECT_TRUE(near(drawn[0].rect.top, 80) && drawn[0].rect.bottom == 100);
+  EXPECT_TRUE(drawn[1].rect.top == 100 && near(drawn[1].rect.bottom, 130));
+  EXPECT_TRUE(near(drawn[2].rect.top, 70) && near(drawn[2].rect.bottom, 80));
+  // All three share one slot.
+  EXPECT_EQ(drawn[0].rect.left, drawn[2].rect.left);
 }
 
 }  // namespace
