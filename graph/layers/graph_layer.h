@@ -98,6 +98,10 @@ class GraphLayer {
   // "STACKPOSNEG") when the type stacks; outlined with "OUTLINEBARS" when a
   // slot is at least 2 pixels wide.
   void drawBars();
+  // Areas between each element and the baseline (or the element below it
+  // when stacked, or its pair's lower element in a band); observations that
+  // share a pixel column collapse into one vertical span.
+  void drawAreas();
 
   // Each element against the X element ("XY", "SCAT", "XYLINE"), with the
   // step lines of type bit 0x4000; nothing without an X element.

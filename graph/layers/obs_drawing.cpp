@@ -63,6 +63,9 @@ void GraphLayer::draw() {
       return drawErrorBars();
     case 0x20:
       return drawBars();
+    case 0x30:
+    case 0x70:
+      return drawAreas();
     default:
       return;
   }
@@ -73,7 +76,7 @@ void GraphLayer::drawLines() {
   DrawContext& dc = *g->drawContext();
   const GrTypePair t = typeWordsOfLayer();
   int32_t first = 0;
-  if ((t.type & grtype::kMixed) != 0 && (t.type & 0xF0) != 0x30 && (t.type & 0xF0) != 0x70) first = 1;
+  if ((t.type & grtype::kMixed) != 0) first = 1;
   if ((t.type & 0xF0) == 0x70) first = 2 * fillCount;
   const ObsAxisLayout& axis = g->obsAxis;
   for (int32_t i = first; i < drawnCount; ++i) {
@@ -269,6 +272,101 @@ void GraphLayer::drawErrorBars() {
     }
     x += axis.slotWidth;
   }
+}
+
+void GraphLayer::drawAreas() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrTypePair t = typeWordsOfLayer();
+  const bool band = (t.type & 0xF0) == 0x70;
+  const bool mixed = (t.type & grtype::kMixed) != 0;
+  const bool stacked = (t.type & grtype::kStacked) != 0;
+  constexpr int32_t kMaxAreas = 640;
+  int32_t filled = band ? drawnCount / 2 : (mixed ? std::min(drawnCount, 1) : drawnCount);
+  filled = std::min(filled, kMaxAreas);
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrRect& plot = g->plotRect;
+  const bool collapse = plot.right - plot.left < obsCount;
+  const bool wasOpaque = dc.setBackgroundOpaque(true);
+  for (int32_t k = 0; k < filled; ++k) {
+    if (g->pumpDuringDraw()) break;
+    const int32_t upper = band ? 2 * k + 1 : k;
+    const GrLineStyle* st = elementLineStyle(upper);
+    GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
+                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
+    const bool hatchedFill = st != nullptr && st->fillHatch != 0;
+    const GrAxisRecord* record = elementAxis(upper);
+    const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+    int32_t baseline = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
+    if (g->singleValueScale() && scale != nullptr && scale->logarithmic == 0) baseline = scale->toCoordinate(0);
+    baseline = std::clamp(baseline, plot.top, plot.bottom);
+    // The lower boundary: the nearest element below with a value.
+    auto lowerAt = [&](int32_t obs) {
+      if (!band && !stacked) return baseline;
+      for (int32_t e = band ? 2 * k : k - 1; e >= 0; --e) {
+        const int32_t c = pixelAt(e, obs);
+        if (!missing(c)) return c;
+        if (band) break;
+      }
+      return baseline;
+    };
+    bool previous = false;
+    int32_t px = 0, pl = 0, pu = 0;
+    int32_t column = 0, spanLow = 0, spanHigh = 0;
+    bool spanOpen = false;
+    auto flushSpan = [&] {
+      if (!spanOpen) return;
+      GraphPen pen(kPenSolid, 1, bar.fillColour(), &dc, false);
+      dc.moveTo(column, spanLow);
+      dc.lineTo(column, spanHigh + 1);
+      spanOpen = false;
+    };
+    double x = plot.left + axis.firstOffset;
+    for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
+      if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) break;
+      const int32_t u = pixelAt(upper, obs);
+      const int32_t l = lowerAt(obs);
+      const auto xi = static_cast<int32_t>(x);
+      if (missing(u) || missing(l)) {
+        previous = false;
+        flushSpan();
+        continue;
+      }
+      if (collapse) {
+        // A long sample costs one vertical span per pixel column.
+        if (!spanOpen || xi != column) {
+          flushSpan();
+          column = xi;
+          spanLow = std::min(u, l);
+          spanHigh = std::max(u, l);
+          spanOpen = true;
+        } else {
+          spanLow = std::min({spanLow, u, l});
+          spanHigh = std::max({spanHigh, u, l});
+        }
+        continue;
+      }
+      if (previous) {
+        const int32_t widen = hatchedFill ? 1 : 0;
+        const DevicePoint piece[] = {{px, pl + widen}, {xi, l + widen}, {xi, u}, {px, pu}};
+        bar.fillPolygon(piece);
+        if (!hatchedFill) {
+          // The edge in the fill colour joins neighbouring pieces seamlessly.
+          GraphPen edge(kPenSolid, 1, bar.fillColour(), &dc, false);
+          dc.selectHollowBrush();
+          dc.polygon(piece);
+        }
+      }
+      previous = true;
+      px = xi;
+      pl = l;
+      pu = u;
+    }
+    flushSpan();
+  }
+  dc.setBackgroundOpaque(false);
+  (void)wasOpaque;
+  if ((mixed && drawnCount > 1) || (band && drawnCount % 2 == 1)) drawLines();
 }
 
 void GraphLayer::drawBars() {

@@ -55,7 +55,10 @@ class Recorder final : public DrawBackend {
   void smoothLine(const DevicePen& pen, double x1, double y1, double x2, double y2) override {
     strokes.push_back({{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)}, pen.colour});
   }
-  void polygon(std::span<const DevicePoint>) override {}
+  void polygon(std::span<const DevicePoint> points) override {
+    polygons.emplace_back(points.begin(), points.end());
+  }
+  std::vector<std::vector<DevicePoint>> polygons;
   void rectangle(const DeviceRect& r) override { boxes.push_back({r, colour, !nullPen}); }
   void ellipse(const DeviceRect& r) override { dots.push_back({(r.left + r.right) / 2, (r.top + r.bottom) / 2}); }
   void pie(int32_t, int32_t, int32_t, double, double) override {}
@@ -199,6 +202,35 @@ TEST(ObsDrawing, StackedBarsKeepPositiveAndNegativeApart) {
   EXPECT_TRUE(near(drawn[2].rect.top, 70) && near(drawn[2].rect.bottom, 80));
   // All three share one slot.
   EXPECT_EQ(drawn[0].rect.left, drawn[2].rect.left);
+}
+
+TEST(ObsDrawing, AreasFillPiecesOrCollapseIntoColumnSpans) {
+  ObsLayer small(grtype::kArea, {{1, 3, 2, 4}});
+  small.layer->elementLineStyle(0)->fillHatch = 0;
+  small.layer->draw();
+  // Three pieces, each filled and then edged in its colour.
+  ASSERT_EQ(small.recorder.polygons.size(), 6u);
+  const auto& first = small.recorder.polygons[0];
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0], (DevicePoint{10, 200}));  // the baseline at value 0
+  EXPECT_EQ(first[1], (DevicePoint{30, 200}));
+  EXPECT_TRUE(near(first[2].y, 170) && near(first[3].y, 190));
+
+  // Ten thousand observations over 500 pixels: one vertical span a column.
+  std::vector<double> many(10000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = 1 + (i % 7);
+  ObsLayer wide(grtype::kArea, {many});
+  wide.layer->elementLineStyle(0)->fillHatch = 0;
+  wide.graph.plotRect = GrRect{0, 0, 500, 200};
+  wide.graph.obsAxis = ObsAxisLayout{0, 0, 1, 0.05, 0};
+  wide.layer->draw();
+  EXPECT_TRUE(wide.recorder.polygons.empty());
+  EXPECT_NEAR(static_cast<double>(wide.recorder.strokes.size()), 500, 1);
+  for (const auto& s : wide.recorder.strokes) {
+    EXPECT_EQ(s.ends[0], s.ends[2]);
+    EXPECT_EQ(s.ends[1], 130);  // from the highest value, 7, ...
+    EXPECT_EQ(s.ends[3], 201);  // ... down to the baseline and one beyond
+  }
 }
 
 }  // namespace
