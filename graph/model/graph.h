@@ -169,6 +169,24 @@ class Graph : public viewObject, public GraphObject {
   int32_t inchesToPixelsY(double x) const;
   GrRect plotRectOf(bool swap, bool second) const;
   GraphDrawRecord* activeDrawThread() const;
+  // The drawing passes: user objects behind the data, the reserved objects,
+  // the layers under a clip to the plot, the frame border, then the objects
+  // drawn on top.
+  void draw() override;
+  // Layers by their drawing order 0 to 10, the last layer of an order first.
+  void drawLayers();
+  // The sides of the plot frame the frame code draws.
+  void drawFrameBorder();
+  // Left, right, bottom, top: which sides a frame code draws (code 0: the
+  // sides that carry axes).
+  void frameSides(int32_t code, bool sides[4]) const;
+  // Whether lines may be smoothed: the user's setting and the graph's mode
+  // allow it, the graph is a line or XY graph, and its first layer has fewer
+  // than 800 observations (2,400 with the mode on).
+  bool antialiasAllowed(bool userSetting) const;
+  // 0 automatic, 1 on, 2 off for the context drawn on.
+  int32_t antialiasMode(bool userSetting, bool hasWindow) const;
+
   // Called by drawing every 400 observations and between objects: lets the
   // user break in and answers true when the drawing must stop (a break, or
   // an abort asked of the top graph's drawing record).

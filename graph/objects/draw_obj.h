@@ -46,8 +46,8 @@ class DrawObj : public GraphObject {
   // observation axis, numbers on a value axis); error 841 when it cannot
   // be one, or when the graph would keep more than 49 invalid objects.
   [[nodiscard]] bool setFromText(const std::string& beginText, const std::string& endText);
-  void layout();
-  void draw();
+  void layout() override;
+  void draw() override;
 
   // Whether the position is on the observation axis of a time-series graph.
   bool isObservationBased() const;

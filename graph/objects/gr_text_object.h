@@ -26,8 +26,8 @@ class GrTextObject : public GraphObject {
   GraphObject* cloneInto(Graph* target) const override;
 
   // Title sizing first, then the measurement and the placement.
-  void layout();
-  void draw();
+  void layout() override;
+  void draw() override;
 
   // The lines of the text: split at each carriage return (the line feed
   // after it skipped), at most 30.
