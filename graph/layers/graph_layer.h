@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ class vstring;
 struct GrAxisRecord;
 struct GrLineStyle;
 struct GrTypePair;
+struct LegendEntry;
 
 // Type words of the layers (the base type is the word under 0xF0F000FF).
 namespace grtype {
@@ -83,6 +85,11 @@ class GraphLayer {
   // The tip of an observation: its label, and with elements given the
   // label's first 20 characters and "  (first, second)".
   vstring& pointTipText(int32_t obs, int32_t first, int32_t second);
+
+  // Appends the layer's legend entries while fewer than 128 are held
+  // (entries with no text are left out); anyLine is set when a line entry
+  // draws a line.
+  void legendEntries(std::vector<LegendEntry>& entries, bool& anyLine) const;
 
   // Draws the layer by its type; hidden layers, layers without
   // observations and types without a routine draw nothing.
@@ -213,6 +220,14 @@ class XYOverlayLayer : public GraphLayer {
   bool overlayScales(const AxisScale*& xScale, const AxisScale*& yScale, bool& swap, bool fromElements) const;
   // The line drawer of the first line style, with rounded ends.
   GraphLine overlayLine() const;
+};
+
+// One entry of a graph's legend: its text, the style its sample is drawn
+// in, and whether the sample is a line (with its symbol) or a filled box.
+struct LegendEntry {
+  std::string text;
+  const GrLineStyle* style = nullptr;
+  bool line = true;
 };
 
 // The grid pies are laid out in over a plot of W x H pixels: rows and
