@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "objects/view_object.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/print_destination.h"
+#include "output/spool/print_job_printer.h"
 #include "output/spool/spool.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/headless_backend.h"
@@ -184,7 +186,15 @@ int runHeadless(const StartCommandLine& line) {
     // A run without windows works in the folder it was started from: names
     // without a folder are read and written there, not in the stored one.
     globalSettings().defaultDataFolder.clear();
+    // A printer set up in the settings takes the place of standard output.
+    std::optional<PrintJobPrinter> jobPrinter;
+    ViewPrinter* textPrinter = nullptr;
+    if (const platform::PrinterTarget target = configuredPrinter(); target.isSetUp()) {
+      jobPrinter.emplace(target);
+      textPrinter = installViewPrinter(&*jobPrinter);
+    }
     executeCommandText(text.c_str(), true);
+    if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
     status = backend->errorShown() ? 1 : 0;
   }
   (void)installViewPrinter(previousPrinter);

@@ -138,6 +138,21 @@ void CanvasBackend::ellipse(const DeviceRect& rect) {
   canvas_.drawEllipse(box, brush_.hatch == kBrushSolid ? &fill : nullptr, !pen_.isNull());
 }
 
+void CanvasBackend::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
+  if (r <= 0) return;
+  // The slice as a polygon of the centre and its arc in steps of at most a
+  // degree, so that fills and hatches cover it as any area.
+  const double sweep = from - to;
+  const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(std::fabs(sweep) * 180 / M_PI)));
+  std::vector<draw::Point> area{{static_cast<double>(cx), static_cast<double>(cy)}};
+  for (int32_t i = 0; i <= steps; ++i) {
+    const double a = from - sweep * i / steps;
+    area.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+  }
+  fillWithBrush(area);
+  if (!pen_.isNull()) canvas_.outlinePolygon(area);
+}
+
 void CanvasBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   canvas_.fillRect(boxOf(rect), toRgb(colour));
@@ -162,13 +177,15 @@ void CanvasBackend::selectFont(const LogFont& font) {
 
 void CanvasBackend::setTextColour(uint32_t colour) { canvas_.setTextColour(toRgb(colour)); }
 
-DeviceTextMetrics CanvasBackend::textMetrics() {
-  const draw::FontMetrics m = draw::measureFontMetrics(font_);
+DeviceTextMetrics CanvasBackend::textMetrics() { return textMetricsOf(font_); }
+
+DeviceTextMetrics textMetricsOf(const draw::FontSpec& font) {
+  const draw::FontMetrics m = draw::measureFontMetrics(font);
   DeviceTextMetrics tm;
   tm.ascent = static_cast<int32_t>(std::lround(m.ascent));
   tm.descent = static_cast<int32_t>(std::lround(m.descent));
   tm.height = tm.ascent + tm.descent;
-  tm.internalLeading = std::max(tm.height - static_cast<int32_t>(std::lround(font_.pixelHeight)), 0);
+  tm.internalLeading = std::max(tm.height - static_cast<int32_t>(std::lround(font.pixelHeight)), 0);
   tm.externalLeading = 0;
   tm.averageCharWidth = static_cast<int32_t>(std::lround(m.averageCharWidth));
   return tm;

@@ -27,6 +27,7 @@ class CanvasBackend final : public DrawBackend {
   void polygon(std::span<const DevicePoint> points) override;
   void rectangle(const DeviceRect& rect) override;
   void ellipse(const DeviceRect& rect) override;
+  void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) override;
   void fillRect(const DeviceRect& rect, uint32_t colour) override;
   void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) override;
   void setClip(const DeviceRect& rect) override;
@@ -58,5 +59,8 @@ class CanvasBackend final : public DrawBackend {
 // cell height less internal leading, as a negative height asks), weight
 // and slant.
 draw::FontSpec fontSpecOf(const LogFont& font);
+// The metrics of a canvas font in whole device units; every backend that
+// measures with the screen's fonts answers these.
+DeviceTextMetrics textMetricsOf(const draw::FontSpec& font);
 
 }  // namespace tamrix

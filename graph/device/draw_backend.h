@@ -86,6 +86,10 @@ class DrawBackend {
   // The pen's outline inside the rectangle, the brush within it.
   virtual void rectangle(const DeviceRect& rect) = 0;
   virtual void ellipse(const DeviceRect& rect) = 0;
+  // A slice of the circle of radius r about (cx, cy), filled with the brush
+  // and outlined with the pen, running clockwise as seen from angle `from`
+  // down to angle `to` (radians, counter-clockwise from the right).
+  virtual void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) = 0;
   virtual void fillRect(const DeviceRect& rect, uint32_t colour) = 0;
   // A linear gradient from one colour to the other across the rectangle.
   virtual void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) = 0;

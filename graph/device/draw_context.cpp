@@ -222,6 +222,10 @@ void DrawContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bott
   if (backend_ != nullptr) backend_->ellipse(DeviceRect{left, top, right, bottom});
 }
 
+void DrawContext::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
+  if (backend_ != nullptr) backend_->pie(cx, cy, r, from, to);
+}
+
 void DrawContext::fillRect(const DeviceRect& rect, uint32_t colour) {
   if (backend_ != nullptr) backend_->fillRect(rect, mapColor(colour));
 }
@@ -233,7 +237,8 @@ void DrawContext::fillRectWhite(const DeviceRect& rect) {
 
 void DrawContext::gradientFillRect(const DeviceRect& rect, uint32_t colour, bool reverse, bool horizontal) {
   if (backend_ == nullptr) return;
-  if (kind_ == DrawContextKind::Metafile) {
+  // EPS and Windows metafiles have no gradients: the plain colour stands in.
+  if (kind_ == DrawContextKind::Metafile || kind_ == DrawContextKind::Eps) {
     fillRect(rect, colour);
     return;
   }

@@ -144,6 +144,9 @@ class DrawContext {
   void polygon(std::span<const DevicePoint> points);
   void rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // A slice of the circle of radius r about (cx, cy) from angle `from`
+  // clockwise (as seen) to `to`, in radians.
+  void pie(int32_t cx, int32_t cy, int32_t r, double from, double to);
   void fillRect(const DeviceRect& rect, uint32_t colour);
   void fillRectWhite(const DeviceRect& rect);
   // Two bands: from a darker shade to the (lightened) colour over most of

@@ -464,17 +464,6 @@ void XYLineLayer::classifyElements() {
   fillCount = 0;
 }
 
-std::unique_ptr<GraphLayer> XYLineLayer::cloneInto(Graph* graph) const {
-  auto copy = std::make_unique<XYLineLayer>(graph, coefficients_);
-  copyStateInto(*copy);
-  return copy;
-}
-
-XYAngleLineLayer::XYAngleLineLayer(Graph* graph, double x, double y, double angleDegrees)
-    : XYOverlayLayer(graph), x_(x), y_(y), angle_(angleDegrees) {
-  elementCount = 1;
-}
-
 void XYAngleLineLayer::classifyElements() {
   elementCount = 1;
   drawnCount = 0;
@@ -482,33 +471,11 @@ void XYAngleLineLayer::classifyElements() {
   fillCount = 0;
 }
 
-std::unique_ptr<GraphLayer> XYAngleLineLayer::cloneInto(Graph* graph) const {
-  auto copy = std::make_unique<XYAngleLineLayer>(graph, x_, y_, angle_);
-  copyStateInto(*copy);
-  return copy;
-}
-
-XYEllipseLayer::XYEllipseLayer(Graph* graph, double centreX, double centreY, double varianceX,
-                               double covariance, double varianceY, std::vector<double> levels)
-    : XYOverlayLayer(graph),
-      centre_{centreX, centreY},
-      covariance_{varianceX, covariance, varianceY},
-      levels_(std::move(levels)) {
-  elementCount = 2;
-}
-
 void XYEllipseLayer::classifyElements() {
   elementCount = 2;
   drawnCount = 2;
   lineCount = 0;
   fillCount = 0;
-}
-
-std::unique_ptr<GraphLayer> XYEllipseLayer::cloneInto(Graph* graph) const {
-  auto copy = std::make_unique<XYEllipseLayer>(graph, centre_[0], centre_[1], covariance_[0], covariance_[1],
-                                               covariance_[2], levels_);
-  copyStateInto(*copy);
-  return copy;
 }
 
 }  // namespace tamrix

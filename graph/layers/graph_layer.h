@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/layers/element_list.h"
@@ -14,7 +16,9 @@
 
 namespace tamrix {
 
+struct AxisScale;
 class Graph;
+class GraphLine;
 class fstringArray;
 class vmatrix;
 class vsample;
@@ -22,6 +26,7 @@ class vstring;
 struct GrAxisRecord;
 struct GrLineStyle;
 struct GrTypePair;
+struct LegendEntry;
 
 // Type words of the layers (the base type is the word under 0xF0F000FF).
 namespace grtype {
@@ -68,6 +73,51 @@ class GraphLayer {
   virtual void rebindGraph(Graph* graph);
   // True only for a plain layer.
   virtual bool isPlainLayer() const { return true; }
+
+  // The drawn data point nearest the pointer (device pixels) within the
+  // radius, which comes in as the best distance of earlier layers and goes
+  // out as the best found. Answers the found observation (its pixel in
+  // point, its tip in tip), -1 for none, or ~n when n further points tie
+  // with the best; a layer without a routine for its type answers the
+  // observation as it came, or ~ties while ties are pending.
+  virtual int32_t pointQuery(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
+                             double& radius, int32_t& ties);
+  // The tip of an observation: its label, and with elements given the
+  // label's first 20 characters and "  (first, second)".
+  vstring& pointTipText(int32_t obs, int32_t first, int32_t second);
+
+  // Appends the layer's legend entries while fewer than 128 are held
+  // (entries with no text are left out); anyLine is set when a line entry
+  // draws a line.
+  void legendEntries(std::vector<LegendEntry>& entries, bool& anyLine) const;
+
+  // Draws the layer by its type; hidden layers, layers without
+  // observations and types without a routine draw nothing.
+  virtual void draw();
+  // The observation-axis routines: lines with symbols and dot plots,
+  // spikes (at most 400 pens, element j using pen j mod 400), high-low
+  // bars and error bars.
+  void drawLines();
+  void drawSpikes();
+  void drawHighLow();
+  void drawErrorBars();
+  // Bars from the baseline, stacked (positive and negative apart with
+  // "STACKPOSNEG") when the type stacks; outlined with "OUTLINEBARS" when a
+  // slot is at least 2 pixels wide.
+  void drawBars();
+  // Areas between each element and the baseline (or the element below it
+  // when stacked, or its pair's lower element in a band); observations that
+  // share a pixel column collapse into one vertical span.
+  void drawAreas();
+
+  // Each element against the X element ("XY", "SCAT", "XYLINE"), with the
+  // step lines of type bit 0x4000; nothing without an X element.
+  void drawXY();
+  // Element pairs, the X of each pair first or second by the X element.
+  void drawXYPairs();
+  // One pie per observation in a grid over the plot, a slice per element
+  // with a positive value.
+  void drawPies();
 
   void registerElements();
   // Gives the layer a matrix's columns over a sub-sample of the sample (or
@@ -123,6 +173,10 @@ class GraphLayer {
   void makeElementRecords();
   GrElementList<GrSeries>& elements() { return elements_; }
   void setOwnSample(std::unique_ptr<vsample> sample);
+  int32_t queryXY(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                  int32_t& ties);
+  int32_t queryXYPairs(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
+                       double& radius, int32_t& ties);
 
  private:
   Graph* graph_;
@@ -155,27 +209,104 @@ class XYOverlayLayer : public GraphLayer {
   bool isPlainLayer() const override { return false; }
   int32_t prepareElements() override { return 1; }
   void applyDefaultStyles(bool keepAxes) override;
+  // Draws over the graph's first layer on its axes; nothing when that layer
+  // is not of XY kind.
+  void draw() override = 0;
+
+ protected:
+  // The X and Y scales of the overlay: those of the first layer's X
+  // element and of this layer's element (or of elements 0 and 1); swap
+  // tells that X runs along a vertical axis. False when nothing is drawn.
+  bool overlayScales(const AxisScale*& xScale, const AxisScale*& yScale, bool& swap, bool fromElements) const;
+  // The line drawer of the first line style, with rounded ends.
+  GraphLine overlayLine() const;
+};
+
+// One entry of a graph's legend: its text, the style its sample is drawn
+// in, and whether the sample is a line (with its symbol) or a filled box.
+struct LegendEntry {
+  std::string text;
+  const GrLineStyle* style = nullptr;
+  bool line = true;
+};
+
+// The grid pies are laid out in over a plot of W x H pixels: rows and
+// columns, the radius, the gaps and the top left corner of the first pie;
+// the last row moves right by lastRowShift when it is not full.
+struct PieGrid {
+  int32_t rows = 1;
+  int32_t columns = 1;
+  int32_t radius = 1;
+  double horizontalGap = 0;
+  double verticalGap = 0;
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  double lastRowShift = 0;
+};
+PieGrid pieGrid(int32_t n, int32_t left, int32_t top, double width, double height, bool labels);
+
+// Transform codes of a fitted curve's x and y.
+namespace curvetransform {
+inline constexpr int32_t kNone = 0;
+inline constexpr int32_t kLog = 1;
+inline constexpr int32_t kReciprocal = 2;
+inline constexpr int32_t kPower = 3;
+inline constexpr int32_t kBoxCox = 4;
+}  // namespace curvetransform
+
+// A traced curve in data values: the runs drawn as lines (each run a list
+// of points, its ends cut where the curve leaves the plot's vertical
+// extent) and the x positions of poles, drawn as lines over the plot.
+struct CurveTrace {
+  std::vector<std::vector<std::pair<double, double>>> runs;
+  std::vector<double> poles;
 };
 
 class XYLineLayer : public XYOverlayLayer {
  public:
   XYLineLayer(Graph* graph, std::vector<double> coefficients);
+  // A straight line c1 + c2 t in the transformed variables.
+  XYLineLayer(Graph* graph, double c1, double c2, int32_t xCode, int32_t yCode, double px, double py);
   void classifyElements() override;
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
   const std::vector<double>& coefficients() const { return coefficients_; }
 
+  void setTransforms(int32_t xCode, double px, int32_t yCode, double py);
+  // The curve at x: the polynomial in the transformed x, transformed back;
+  // NA where a transform fails (its error is cleared).
+  double curveValue(double x) const;
+  // The curve over [xLow, xHigh] in `steps` steps within the vertical
+  // extent [yLow, yHigh]; a jump from below `belowValue` to above
+  // `aboveValue` (or back) between two steps marks a pole between them.
+  CurveTrace traceCurve(double xLow, double xHigh, int32_t steps, double yLow, double yHigh, double belowValue,
+                        double aboveValue) const;
+  void draw() override;
+
+  int32_t fixedRange = 0;
+
  private:
   std::vector<double> coefficients_;
+  int32_t xCode_ = 0;
+  int32_t yCode_ = 0;
+  double px_ = 0;
+  double py_ = 0;
 };
 
 class XYAngleLineLayer : public XYOverlayLayer {
  public:
-  XYAngleLineLayer(Graph* graph, double x, double y, double angleDegrees);
+  // The line through (x, y) at the angle in radians, kept in [0, pi).
+  XYAngleLineLayer(Graph* graph, double x, double y, double angle);
   void classifyElements() override;
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
   double pointX() const { return x_; }
   double pointY() const { return y_; }
   double angle() const { return angle_; }
+  // The two ends of the line within the box: its points at the x ends,
+  // moved along it to the bottom or top edge that they pass.
+  void endsWithin(double xLow, double xHigh, double yLow, double yHigh, double ends[4]) const;
+  void draw() override;
+
+  int32_t reserved = 0;
 
  private:
   double x_;
@@ -185,17 +316,39 @@ class XYAngleLineLayer : public XYOverlayLayer {
 
 class XYEllipseLayer : public XYOverlayLayer {
  public:
-  // The centre and the 2 x 2 covariance (xx, xy, yy) with its levels.
+  // The confidence ellipse of the level around the centre for the 2 x 2
+  // covariance (xx, xy, yy): its radius from the chi-square quantile with 2
+  // degrees of freedom when df <= 0 or df >= 100000, else from twice the
+  // F(2, df) quantile.
   XYEllipseLayer(Graph* graph, double centreX, double centreY, double varianceX, double covariance,
-                 double varianceY, std::vector<double> levels);
+                 double varianceY, double level, double df, bool followAxes);
   void classifyElements() override;
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
-  const std::vector<double>& levels() const { return levels_; }
+
+  // The point at parameter t (radians).
+  void pointAt(double t, double& x, double& y) const;
+  // How far the ellipse reaches along x (side 0) or y (side 1) from its
+  // centre, widening [low, high] to hold it.
+  void widenRange(int32_t side, double& low, double& high) const;
+  // 361 segments in one-degree steps round the ellipse.
+  void draw() override;
+  double semiAxisP() const { return p_; }
+  double semiAxisQ() const { return q_; }
+  double theta() const { return theta_; }
+  double radiusFactor() const { return k_; }
+  bool followsAxes() const { return follow_; }
 
  private:
-  double centre_[2];
-  double covariance_[3];
-  std::vector<double> levels_;
+  XYEllipseLayer(Graph* graph, const XYEllipseLayer& other);
+
+  double cx_;
+  double cy_;
+  double k_ = 0;
+  double p_ = 0;
+  double q_ = 0;
+  double theta_ = 0;
+  double a_ = 0, b_ = 0, c_ = 0, d_ = 0;
+  bool follow_ = false;
 };
 
 }  // namespace tamrix

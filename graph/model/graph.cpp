@@ -159,6 +159,23 @@ void Graph::copyFrom(const Graph& other) {
     groupLabels->copyLabelsFrom(*other.groupLabels);
   }
   pendingAttributes = other.pendingAttributes;
+  // The objects follow the layers, so that dated ones find the samples.
+  other.copyPartTo(this);
+}
+
+std::unique_ptr<Graph> Graph::cloneForExport() const {
+  std::unique_ptr<Graph> copy(static_cast<Graph*>(cloneInto(nullptr)));
+  copy->source = source;
+  copy->sourceWords[0] = sourceWords[0];
+  return copy;
+}
+
+GraphObject* Graph::cloneInto(Graph* target) const {
+  const GrTypePair pair = attributes_ ? attributes_->types[0] : GrTypePair{0, 0x10};
+  auto* copy = new Graph(pair.type, pair.subKind, target, nullptr);
+  copy->copyFrom(*this);
+  copy->pendingAttributes = nullptr;
+  return copy;
 }
 
 bool Graph::isMovable() const {

@@ -27,6 +27,19 @@ struct GrLineStyle;
 struct GrAxisRecord;
 struct GrTypePair;
 
+// The observation axis as the layout lays it out, in device pixels: the
+// inset before the first observation, the gap before each observation
+// group and the width of one element's slot (bars, spikes, ranges); the
+// line form gives the distance between observations and the offset of the
+// first from the plot's left edge.
+struct ObsAxisLayout {
+  double inset = 0;
+  double groupGap = 0;
+  double slotWidth = 1;
+  double distance = 1;
+  double firstOffset = 0;
+};
+
 class Graph : public viewObject, public GraphObject {
  public:
   // A graph of one type pair: the common initialisation; parent is the
@@ -53,6 +66,12 @@ class Graph : public viewObject, public GraphObject {
   // Makes this graph a deep copy of other: attribute set, layers and their
   // data, samples, layout words and labels.
   void copyFrom(const Graph& other);
+  // A member graph for the target (or a free-standing copy without one),
+  // made a deep copy of this graph.
+  GraphObject* cloneInto(Graph* target) const override;
+  // The free-standing copy an export draws, bound to the same live source
+  // so that its labels and names still resolve.
+  std::unique_ptr<Graph> cloneForExport() const;
 
   // Layers.
   int32_t layerCount() const { return static_cast<int32_t>(layers_.size()); }
@@ -157,6 +176,30 @@ class Graph : public viewObject, public GraphObject {
   int32_t inchesToPixelsY(double x) const;
   GrRect plotRectOf(bool swap, bool second) const;
   GraphDrawRecord* activeDrawThread() const;
+  // The drawing passes: user objects behind the data, the reserved objects,
+  // the layers under a clip to the plot, the frame border, then the objects
+  // drawn on top.
+  void draw() override;
+  // Layers by their drawing order 0 to 10, the last layer of an order first.
+  void drawLayers();
+  // The sides of the plot frame the frame code draws.
+  void drawFrameBorder();
+  // Left, right, bottom, top: which sides a frame code draws (code 0: the
+  // sides that carry axes).
+  void frameSides(int32_t code, bool sides[4]) const;
+  // Whether lines may be smoothed: the user's setting and the graph's mode
+  // allow it, the graph is a line or XY graph, and its first layer has fewer
+  // than 800 observations (2,400 with the mode on).
+  bool antialiasAllowed(bool userSetting) const;
+  // 0 automatic, 1 on, 2 off for the context drawn on.
+  int32_t antialiasMode(bool userSetting, bool hasWindow) const;
+
+  // Called by drawing every 400 observations and between objects: lets the
+  // user break in and answers true when the drawing must stop (a break, or
+  // an abort asked of the top graph's drawing record).
+  bool pumpDuringDraw();
+  // Observations a layer walk draws between two pumps.
+  static constexpr int32_t kObservationsPerPump = 400;
   // Takes a drawing record shared with a drawing thread (held once here).
   void setDrawRecord(GraphDrawRecord* record);
   bool firstLayerHasData() const;
@@ -184,6 +227,7 @@ class Graph : public viewObject, public GraphObject {
   int32_t clipActive = 0;
   GrRect plotRect;
   GrRect frameRect;
+  ObsAxisLayout obsAxis;
   double unitsX = 0;
   double unitsY = 0;
   int32_t tickLength = 1;

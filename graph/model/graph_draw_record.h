@@ -37,6 +37,11 @@ class GraphDrawRecord {
     const std::lock_guard<std::mutex> lock(mutex_);
     return busy_;
   }
+  // Asks the drawing under way to stop at its next pump; a new drawing
+  // starts without the request.
+  void requestAbort() { abort_.store(true, std::memory_order_relaxed); }
+  bool abortRequested() const { return abort_.load(std::memory_order_relaxed); }
+  void clearAbort() { abort_.store(false, std::memory_order_relaxed); }
   // Returns once no drawing is under way.
   void waitUntilIdle() const {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -50,6 +55,7 @@ class GraphDrawRecord {
   mutable std::mutex mutex_;
   mutable std::condition_variable idle_;
   bool busy_ = false;
+  std::atomic<bool> abort_{false};
 };
 
 }  // namespace tamrix

@@ -10,6 +10,7 @@
 #include "graph/model/graph_draw_record.h"
 #include "objects/sample_range.h"
 #include "platform/draw/colour.h"
+#include "runtime/break_check.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_state.h"
 
@@ -291,6 +292,13 @@ GraphDrawRecord* Graph::activeDrawThread() const {
   const Graph* top = topGraph();
   if (top == nullptr) top = this;
   return top->drawRecord_ != nullptr && top->drawRecord_->isBusy() ? top->drawRecord_ : nullptr;
+}
+
+bool Graph::pumpDuringDraw() {
+  if (pumpMessagesAndCheckBreak() != 0) return true;
+  const Graph* top = topGraph();
+  if (top == nullptr) top = this;
+  return top->drawRecord_ != nullptr && top->drawRecord_->abortRequested();
 }
 
 double Graph::widthInches() const {

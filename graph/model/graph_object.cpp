@@ -5,6 +5,7 @@
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -100,6 +101,24 @@ int32_t GraphObject::unitScale() const { return parent_ != nullptr ? parent_->un
 const GrFontRef* GraphObject::font() const {
   if (font_) return font_.get();
   return parent_ != nullptr ? parent_->font() : nullptr;
+}
+
+GraphObject* GraphObject::cloneInto(Graph* /*target*/) const { return nullptr; }
+
+void GraphObject::copyPartTo(GraphObject* target) const {
+  if (target == nullptr || threadErrorPending()) return;
+  target->x = x;
+  target->y = y;
+  target->width = width;
+  target->height = height;
+  target->drawFlags = drawFlags;
+  if (font_ != nullptr) target->setOwnFont(*font_);
+  target->destroyChildren();
+  Graph* graph = target->asGraph();
+  for (const GraphObject* child : children_) {
+    GraphObject* copy = child != nullptr && graph != nullptr ? child->cloneInto(graph) : nullptr;
+    target->addChild(copy);
+  }
 }
 
 void GraphObject::addChild(GraphObject* child) {

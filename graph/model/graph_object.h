@@ -74,6 +74,17 @@ class GraphObject {
   virtual uint32_t objectTextColour() const { return 0; }
   virtual Graph* asGraph() { return nullptr; }
   virtual const Graph* asGraph() const { return nullptr; }
+  // A copy of the object made for another graph (added to no parent yet),
+  // or null when the object is not copied; the base class copies nothing.
+  virtual GraphObject* cloneInto(Graph* target) const;
+  // Lays the object out and draws it through the shared context; a plain
+  // object has nothing to show.
+  virtual void layout() {}
+  virtual void draw() {}
+  // The object part into target: position, size, draw flags, the own font
+  // and a clone of each child slot into target (an empty slot where a
+  // child is not copied); target's own children go first.
+  void copyPartTo(GraphObject* target) const;
 
   // The tree.
   // Appends (null appends an empty slot); a graph child invalidates the

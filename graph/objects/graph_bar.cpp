@@ -51,6 +51,10 @@ void GraphBar::fill(Draw draw) {
   context_->setBackgroundOpaque(wasOpaque);
 }
 
+void GraphBar::fillPie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
+  fill([&] { context_->pie(cx, cy, r, from, to); });
+}
+
 void GraphBar::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (swapAxes_) {
     std::swap(left, top);

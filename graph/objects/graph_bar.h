@@ -20,6 +20,8 @@ class GraphBar {
   void setSwapAxes(bool swap) { swapAxes_ = swap; }
   void fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void fillPolygon(std::span<const DevicePoint> points);
+  // A pie slice, first with the fill and then with the hatch over it.
+  void fillPie(int32_t cx, int32_t cy, int32_t r, double from, double to);
 
   uint32_t fillColour() const { return colour_; }
   bool isHatched() const { return hatched_; }

@@ -35,6 +35,7 @@ class ItemBackend final : public DrawBackend {
   void polygon(std::span<const DevicePoint>) override {}
   void rectangle(const DeviceRect&) override {}
   void ellipse(const DeviceRect&) override {}
+  void pie(int32_t, int32_t, int32_t, double, double) override {}
   void fillRect(const DeviceRect&, uint32_t c) override { fills.push_back(c); }
   void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
   void setClip(const DeviceRect&) override {}

@@ -48,6 +48,7 @@ class FakeBackend final : public DrawBackend {
   void polygon(std::span<const DevicePoint> p) override { polygons.emplace_back(p.begin(), p.end()); }
   void rectangle(const DeviceRect& r) override { rectangles.push_back(r); }
   void ellipse(const DeviceRect&) override {}
+  void pie(int32_t, int32_t, int32_t, double, double) override {}
   void fillRect(const DeviceRect& r, uint32_t c) override {
     fills.push_back(r);
     fillColours.push_back(c);

@@ -46,6 +46,7 @@ class SegmentBackend final : public DrawBackend {
   void polygon(std::span<const DevicePoint>) override {}
   void rectangle(const DeviceRect&) override {}
   void ellipse(const DeviceRect&) override { ++ellipses; }
+  void pie(int32_t, int32_t, int32_t, double, double) override {}
   void fillRect(const DeviceRect&, uint32_t) override {}
   void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
   void setClip(const DeviceRect&) override {}

@@ -29,6 +29,7 @@ class SignatureBackend final : public DrawBackend {
   }
   void rectangle(const DeviceRect& r) override { add("R", r.left, r.top); }
   void ellipse(const DeviceRect& r) override { add("E", r.right, r.bottom); }
+  void pie(int32_t, int32_t, int32_t, double, double) override {}
   void fillRect(const DeviceRect&, uint32_t) override {}
   void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
   void setClip(const DeviceRect&) override {}

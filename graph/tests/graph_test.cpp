@@ -14,6 +14,7 @@
 #include "graph/tests/graph_fixtures.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -349,6 +350,22 @@ TEST(GraphAccessors, SizesWaitForTheDrawingToEnd) {
   EXPECT_TRUE(sawEnd.load());
   EXPECT_EQ(g.activeDrawThread(), nullptr);
   record->release();  // the drawing side's hold; the graph releases its own
+}
+
+TEST(GraphDrawing, PumpStopsOnABreakOrAnAbortOfTheTopGraph) {
+  Graph top(0, kMultiple, nullptr, nullptr);
+  Graph* member = addMember(top);
+  auto* record = new GraphDrawRecord;
+  top.setDrawRecord(record);
+  EXPECT_FALSE(member->pumpDuringDraw());
+  record->requestAbort();
+  EXPECT_TRUE(member->pumpDuringDraw());
+  record->clearAbort();
+  EXPECT_FALSE(top.pumpDuringDraw());
+  threadErrorSet(1);  // a user break
+  EXPECT_TRUE(member->pumpDuringDraw());
+  threadErrorClear();
+  record->release();
 }
 
 TEST(GraphAccessors, StyleTextsAndLegendMarks) {

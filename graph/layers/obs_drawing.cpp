@@ -1,0 +1,463 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/objects/graph_bar.h"
+#include "graph/objects/graph_line.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr uint8_t kNone = 0x80;
+constexpr int32_t kMaxSpikePens = 400;
+
+bool missing(int32_t c) { return c == kNoCoordinate; }
+
+GraphLine styledLine(DrawContext& dc, const GrLineStyle* st, uint32_t ends) {
+  if (st == nullptr) return GraphLine::forContext(dc, 0, 1, 0, kNone, 0, ends, 0);
+  return GraphLine::forContext(dc, st->lineColour, widthPointsOfCode(st->lineWidth), st->linePattern, st->symbol,
+                               st->symbolSize, ends, 0);
+}
+
+bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
+bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
+
+// The stub or segment of a range between two device rows at column x.
+void vertical(GraphLine& line, int32_t x, int32_t y0, int32_t y1) {
+  line.moveTo(x, y0);
+  line.lineTo(x, y1);
+}
+
+}  // namespace
+
+void GraphLayer::draw() {
+  if (!isPlainLayer() || obsCount < 1) return;
+  const GrTypePair t = typeWordsOfLayer();
+  if ((t.subKind & 0x10000000) != 0 || (t.subKind & 0x0F) != 0) return;
+  Graph* g = graph();
+  if (g == nullptr || g->drawContext() == nullptr || !g->drawContext()->drawingEnabled()) return;
+  const uint32_t base = t.type & 0xF0F000FF;
+  if (base == grtype::kXYPair) return drawXYPairs();
+  if (base == grtype::kXYBar || base == grtype::kXYArea) return;  // the area and bar kinds draw elsewhere
+  if ((base & 0x0F) == 1) return drawXY();
+  if ((base & grtype::kBarKind) == grtype::kBarKind && (base & 0xFF) == 0) return drawBars();
+  switch (base & 0xFF) {
+    case 0x03:
+      return drawPies();
+    case 0x10:
+      // Lines on a numeric observation scale need the observation scale.
+      if (((t.type >> 20) & 0xFF) == 0x20) return;
+      return drawLines();
+    case 0x50:
+      return drawLines();
+    case 0x40:
+      return drawSpikes();
+    case 0x60:
+      return drawHighLow();
+    case 0x80:
+      return drawErrorBars();
+    case 0x20:
+      return drawBars();
+    case 0x30:
+    case 0x70:
+      return drawAreas();
+    default:
+      return;
+  }
+}
+
+void GraphLayer::drawLines() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrTypePair t = typeWordsOfLayer();
+  int32_t first = 0;
+  if ((t.type & grtype::kMixed) != 0) first = 1;
+  if ((t.type & 0xF0) == 0x70) first = 2 * fillCount;
+  const ObsAxisLayout& axis = g->obsAxis;
+  for (int32_t i = first; i < drawnCount; ++i) {
+    if (g->pumpDuringDraw()) return;
+    const GrLineStyle* st = elementLineStyle(i);
+    GraphLine line = styledLine(dc, st, 0);
+    GraphLine dot = GraphLine::forContext(dc, st != nullptr ? st->lineColour : 0,
+                                          st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 1, 0, 0, 0);
+    line.resetDashPhase();
+    const bool symbols = hasSymbol(st);
+    const bool lineAndMarker = symbols && hasLine(st);
+    bool previous = false;
+    bool held = false;
+    int32_t px = 0;
+    int32_t py = 0;
+    double x = g->plotRect.left + axis.firstOffset;
+    for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
+      if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+      const int32_t y = pixelAt(i, obs);
+      const auto xi = static_cast<int32_t>(x);
+      if (missing(y)) {
+        // An isolated value stays visible on a line without symbols.
+        if (held) dot.drawSymbolAt(px, py, {});
+        previous = held = false;
+        continue;
+      }
+      if (previous) {
+        line.lineTo(xi, y);
+        if (lineAndMarker) line.drawSymbolAt(px, py, {});
+        held = false;
+      } else {
+        line.moveTo(xi, y);
+        if (symbols || obs == obsCount - 1) {
+          line.drawSymbolAt(xi, y, {});
+        } else {
+          held = true;
+        }
+      }
+      previous = true;
+      px = xi;
+      py = y;
+    }
+    if (held) dot.drawSymbolAt(px, py, {});
+  }
+}
+
+void GraphLayer::drawSpikes() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrTypePair t = typeWordsOfLayer();
+  const bool mixed = (t.type & grtype::kMixed) != 0;
+  const int32_t elements = mixed ? std::min(drawnCount, 1) : drawnCount;
+  // A pen draws the spike, a marker of the same style its symbol.
+  std::vector<GraphLine> pens;
+  std::vector<GraphLine> markers;
+  for (int32_t j = 0; j < std::min(elements, kMaxSpikePens); ++j) {
+    const GrLineStyle* st = elementLineStyle(j);
+    GrLineStyle lineOnly;
+    GrLineStyle symbolOnly;
+    if (st != nullptr) {
+      lineOnly.assignFields(*st, false);
+      symbolOnly.assignFields(*st, false);
+    }
+    lineOnly.symbol |= kNone;
+    symbolOnly.linePattern |= kNone;
+    pens.push_back(styledLine(dc, &lineOnly, kPenEndCapFlat));
+    markers.push_back(styledLine(dc, &symbolOnly, kPenEndCapFlat));
+  }
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrRect& plot = g->plotRect;
+  const bool singleScale = g->singleValueScale() || mixed;
+  double x = plot.left + axis.inset + axis.slotWidth / 2;
+  GraphLine* last = nullptr;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    for (int32_t j = 0; j < elements; ++j, x += axis.slotWidth) {
+      const int32_t y = pixelAt(j, obs);
+      if (missing(y)) continue;
+      const GrAxisRecord* record = elementAxis(j);
+      const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+      int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
+      if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
+      base = std::clamp(base, plot.top, plot.bottom);
+      GraphLine& pen = pens[static_cast<size_t>(j % kMaxSpikePens)];
+      last = &pen;
+      const GrLineStyle* st = elementLineStyle(j);
+      const auto xi = static_cast<int32_t>(x);
+      if (hasLine(st)) {
+        const int32_t from = base;
+        const int32_t to = y >= base ? y + 1 : y - 1;
+        pen.moveTo(xi, from);
+        pen.lineTo(xi, to);
+      }
+      if (hasSymbol(st)) markers[static_cast<size_t>(j % kMaxSpikePens)].drawSymbolAt(xi, y, {});
+    }
+  }
+  const GrAxisRecord* record = elements > 0 ? elementAxis(0) : nullptr;
+  const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+  if (last != nullptr && scale != nullptr && singleScale && scale->firstTick * scale->highEnd < 0) {
+    const int32_t zero = scale->toCoordinate(0);
+    last->moveTo(plot.left, zero);
+    last->lineTo(plot.right, zero);
+  }
+  if (mixed && drawnCount > 1) drawLines();
+}
+
+void GraphLayer::drawHighLow() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  GraphLine line = styledLine(dc, elementLineStyle(0), kPenEndCapSquare);
+  const ObsAxisLayout& axis = g->obsAxis;
+  const int32_t slot = static_cast<int32_t>(axis.slotWidth);
+  const int32_t h = (slot + 1) / 2;
+  const int32_t t = static_cast<int32_t>(std::floor(std::min(7.0 * g->tickLength, slot / 2.0)));
+  const GrAxisRecord* record = elementAxis(0);
+  const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
+  auto pixel = [&](int32_t e, int32_t obs) {
+    if (e >= drawnCount) return 0;
+    const int32_t c = pixelAt(e, obs);
+    return missing(c) ? 0 : c;
+  };
+  double x = g->plotRect.left + axis.inset;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    const auto xs = static_cast<int32_t>(x);
+    int32_t high = pixel(0, obs);
+    int32_t low = pixel(1, obs);
+    if (inverted) std::swap(high, low);
+    const int32_t close = drawnCount == 3 ? pixel(2, obs) : (drawnCount >= 4 ? pixel(3, obs) : 0);
+    const int32_t open = drawnCount >= 4 ? pixel(2, obs) : 0;
+    const int32_t mid = xs + h;
+    if (high != 0) {
+      if (low < high) {
+        vertical(line, mid, high, high + t + 1);
+      } else if (low - high > 1) {
+        vertical(line, mid, high, low);
+      }
+    }
+    if (low != 0 && (high == 0 || low < high)) vertical(line, mid, low, low - t - 1);
+    if (close != 0) {
+      line.moveTo(mid, close);
+      line.lineTo(mid + t + 1, close);
+    }
+    if (open != 0) {
+      line.moveTo(mid, open);
+      line.lineTo(mid - t - 1, open);
+    }
+    x += axis.slotWidth;
+  }
+}
+
+void GraphLayer::drawErrorBars() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrLineStyle* st = elementLineStyle(0);
+  GraphLine line = styledLine(dc, st, kPenEndCapFlat);
+  std::optional<GraphLine> marker;
+  if (drawnCount > 2) {
+    marker.emplace(GraphLine::forContext(dc, 0, st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 0,
+                                         st != nullptr ? st->symbolSize : 2, kPenEndCapFlat, 2));
+  }
+  const ObsAxisLayout& axis = g->obsAxis;
+  const int32_t c = static_cast<int32_t>(std::floor(axis.slotWidth / 2));
+  const int32_t w = static_cast<int32_t>(std::floor(std::min(axis.slotWidth / 2, 7.0 * g->tickLength) + line.penWidth() / 2.0));
+  const GrAxisRecord* record = elementAxis(0);
+  const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
+  double x = g->plotRect.left + axis.inset;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    const auto xs = static_cast<int32_t>(x);
+    int32_t a = pixelAt(0, obs);
+    int32_t b = drawnCount > 1 ? pixelAt(1, obs) : kNoCoordinate;
+    if (inverted) std::swap(a, b);
+    const int32_t mid = xs + c;
+    for (int32_t end : {a, b}) {
+      if (missing(end)) continue;
+      line.moveTo(mid - w, end);
+      line.lineTo(mid + w + 1, end);
+    }
+    if (!missing(a) && !missing(b) && b >= a) {
+      vertical(line, mid, a, b + 1);
+    } else {
+      // A bar with an end missing keeps a stub of the cap's half-width.
+      if (!missing(a)) vertical(line, mid, a, a + w);
+      if (!missing(b)) vertical(line, mid, b, b - w);
+    }
+    if (marker.has_value()) {
+      const int32_t m = pixelAt(2, obs);
+      if (!missing(m)) marker->drawSymbolAt(mid, m, {});
+    }
+    x += axis.slotWidth;
+  }
+}
+
+void GraphLayer::drawAreas() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrTypePair t = typeWordsOfLayer();
+  const bool band = (t.type & 0xF0) == 0x70;
+  const bool mixed = (t.type & grtype::kMixed) != 0;
+  const bool stacked = (t.type & grtype::kStacked) != 0;
+  constexpr int32_t kMaxAreas = 640;
+  int32_t filled = band ? drawnCount / 2 : (mixed ? std::min(drawnCount, 1) : drawnCount);
+  filled = std::min(filled, kMaxAreas);
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrRect& plot = g->plotRect;
+  const bool collapse = plot.right - plot.left < obsCount;
+  const bool wasOpaque = dc.setBackgroundOpaque(true);
+  for (int32_t k = 0; k < filled; ++k) {
+    if (g->pumpDuringDraw()) break;
+    const int32_t upper = band ? 2 * k + 1 : k;
+    const GrLineStyle* st = elementLineStyle(upper);
+    GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
+                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
+    const bool hatchedFill = st != nullptr && st->fillHatch != 0;
+    const GrAxisRecord* record = elementAxis(upper);
+    const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+    int32_t baseline = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
+    if (g->singleValueScale() && scale != nullptr && scale->logarithmic == 0) baseline = scale->toCoordinate(0);
+    baseline = std::clamp(baseline, plot.top, plot.bottom);
+    // The lower boundary: the nearest element below with a value.
+    auto lowerAt = [&](int32_t obs) {
+      if (!band && !stacked) return baseline;
+      for (int32_t e = band ? 2 * k : k - 1; e >= 0; --e) {
+        const int32_t c = pixelAt(e, obs);
+        if (!missing(c)) return c;
+        if (band) break;
+      }
+      return baseline;
+    };
+    bool previous = false;
+    int32_t px = 0, pl = 0, pu = 0;
+    int32_t column = 0, spanLow = 0, spanHigh = 0;
+    bool spanOpen = false;
+    auto flushSpan = [&] {
+      if (!spanOpen) return;
+      GraphPen pen(kPenSolid, 1, bar.fillColour(), &dc, false);
+      dc.moveTo(column, spanLow);
+      dc.lineTo(column, spanHigh + 1);
+      spanOpen = false;
+    };
+    double x = plot.left + axis.firstOffset;
+    for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
+      if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) break;
+      const int32_t u = pixelAt(upper, obs);
+      const int32_t l = lowerAt(obs);
+      const auto xi = static_cast<int32_t>(x);
+      if (missing(u) || missing(l)) {
+        previous = false;
+        flushSpan();
+        continue;
+      }
+      if (collapse) {
+        // A long sample costs one vertical span per pixel column.
+        if (!spanOpen || xi != column) {
+          flushSpan();
+          column = xi;
+          spanLow = std::min(u, l);
+          spanHigh = std::max(u, l);
+          spanOpen = true;
+        } else {
+          spanLow = std::min({spanLow, u, l});
+          spanHigh = std::max({spanHigh, u, l});
+        }
+        continue;
+      }
+      if (previous) {
+        const int32_t widen = hatchedFill ? 1 : 0;
+        const DevicePoint piece[] = {{px, pl + widen}, {xi, l + widen}, {xi, u}, {px, pu}};
+        bar.fillPolygon(piece);
+        if (!hatchedFill) {
+          // The edge in the fill colour joins neighbouring pieces seamlessly.
+          GraphPen edge(kPenSolid, 1, bar.fillColour(), &dc, false);
+          dc.selectHollowBrush();
+          dc.polygon(piece);
+        }
+      }
+      previous = true;
+      px = xi;
+      pl = l;
+      pu = u;
+    }
+    flushSpan();
+  }
+  dc.setBackgroundOpaque(false);
+  (void)wasOpaque;
+  if ((mixed && drawnCount > 1) || (band && drawnCount % 2 == 1)) drawLines();
+}
+
+void GraphLayer::drawBars() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrAttributes* a = g->attributes();
+  const GrTypePair t = typeWordsOfLayer();
+  const bool mixed = (t.type & grtype::kMixed) != 0;
+  const bool stacked = (t.type & grtype::kStacked) != 0;
+  const bool apart = a != nullptr && (a->displayFlags & 0x4000) != 0;
+  const int32_t elements = mixed ? std::min(drawnCount, 1) : drawnCount;
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrRect& plot = g->plotRect;
+  const bool outline = a != nullptr && (a->displayFlags & 0x800) != 0 &&
+                       static_cast<int32_t>(std::floor(axis.slotWidth)) - 1 > 0;
+  const int32_t outlineWidth = std::max(1, static_cast<int32_t>(std::ceil(0.25 * dc.pixelsPerInchX() / 72.0)));
+  const uint32_t frameColour = a != nullptr ? a->frameColour : 0;
+  std::vector<GraphBar> bars;
+  std::vector<bool> hatched;
+  for (int32_t j = 0; j < std::min(elements, kMaxSpikePens); ++j) {
+    const GrLineStyle* st = elementLineStyle(j);
+    bars.push_back(GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
+                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0));
+    hatched.push_back(st != nullptr && st->fillHatch != 0);
+  }
+  const GrAxisRecord* firstAxis = elements > 0 ? elementAxis(0) : nullptr;
+  const AxisScale* firstScale = firstAxis != nullptr && firstAxis->range ? firstAxis->range.get() : nullptr;
+  const bool singleScale = g->singleValueScale() || mixed;
+  auto baselineOf = [&](int32_t j) {
+    const GrAxisRecord* record = elementAxis(j);
+    const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+    int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
+    if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
+    return std::clamp(base, plot.top, plot.bottom);
+  };
+  const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? firstScale->toCoordinate(0) : plot.bottom;
+  double x = plot.left + axis.inset;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+    x += axis.groupGap;
+    int32_t positiveTop = zero;
+    int32_t negativeBottom = zero;
+    int32_t previousEnd = zero;
+    for (int32_t j = 0; j < elements; ++j) {
+      const int32_t y = pixelAt(j, obs);
+      if (!missing(y)) {
+        int32_t f = baselineOf(j);
+        if (stacked && apart) {
+          f = y < zero ? positiveTop : (y > zero ? negativeBottom : zero);
+        } else if (stacked) {
+          f = j == 0 ? zero : previousEnd;
+        }
+        int32_t extraTop = 0;
+        int32_t extraBottom = 0;
+        if (f < plot.top) {
+          f = plot.top;
+          extraTop = 1;
+        } else if (f > plot.bottom) {
+          f = plot.bottom;
+          extraBottom = outline ? 2 : 1;
+        }
+        const int32_t top = std::min(f, y) - extraTop;
+        const int32_t bottom = std::max(f, y) + extraBottom;
+        if (stacked && apart) {
+          if (y < zero) positiveTop = y;
+          if (y > zero) negativeBottom = y;
+        }
+        previousEnd = y;
+        if (bottom > top) {
+          const auto left = static_cast<int32_t>(x);
+          const auto right = static_cast<int32_t>(x + axis.slotWidth) + 1;
+          const size_t k = static_cast<size_t>(j % kMaxSpikePens);
+          bars[k].fillRect(left, top, right, bottom);
+          if (outline || !hatched[k]) {
+            GraphPen pen(kPenSolid, outlineWidth, outline ? frameColour : bars[k].fillColour(), &dc, false);
+            dc.selectHollowBrush();
+            dc.rectangle(left, top, right, bottom);
+          }
+        }
+      }
+      if (!stacked) x += axis.slotWidth;
+    }
+    if (stacked) x += axis.slotWidth;
+  }
+  if (firstScale != nullptr && singleScale && firstScale->firstTick * firstScale->highEnd < 0 && zero > plot.top &&
+      zero < plot.bottom) {
+    GraphPen pen(kPenSolid, 1, frameColour, &dc, false);
+    dc.moveTo(plot.left, zero);
+    dc.lineTo(plot.right + 1, zero);
+  }
+  if (mixed && drawnCount > 1) drawLines();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,97 @@
+#include <algorithm>
+#include <cmath>
+
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/objects/graph_bar.h"
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kMaxPieFills = 400;
+
+}  // namespace
+
+PieGrid pieGrid(int32_t n, int32_t left, int32_t top, double W, double H, bool labels) {
+  PieGrid g;
+  if (n <= 0 || W <= 0 || H <= 0) return g;
+  const double l = labels ? 0.5 : 0;
+  g.rows = std::max(1, static_cast<int32_t>(std::floor(std::sqrt(n * 1.5 * H / (W + 0.5 * H)) + 0.5)));
+  g.columns = std::max(1, static_cast<int32_t>(std::ceil(static_cast<double>(n) / g.rows)));
+  double gap = 0;
+  if (n > 1) {
+    gap = 0.135;
+    if (labels) gap += std::min(0.25, 0.025 * std::sqrt(static_cast<double>(n)) + 0.09);
+  }
+  const double d = std::min(H / (gap * (g.rows - 1 + l) + g.rows), W / (gap * (g.columns - 1) + g.columns));
+  g.radius = std::max(1, static_cast<int32_t>(std::floor(d)) / 2);
+  const double size = 2.0 * g.radius;
+  g.horizontalGap = g.columns >= 2 ? (W - size * g.columns) / (g.columns - 1) : 0;
+  g.verticalGap = g.rows > 1 || labels ? (H - size * g.rows) / (g.rows - 1 + l) : 0;
+  if (g.horizontalGap != 0 && g.verticalGap != 0) {
+    g.horizontalGap = g.verticalGap = std::min(g.horizontalGap, g.verticalGap);
+  }
+  g.x0 = left + static_cast<int32_t>((W - size * g.columns - g.horizontalGap * (g.columns - 1)) / 2);
+  g.y0 = top + static_cast<int32_t>((H - size * g.rows - g.verticalGap * (g.rows - 1 + l)) / 2);
+  if (n % g.columns != 0) g.lastRowShift = (g.horizontalGap + size) * (g.columns - n % g.columns) / 2;
+  return g;
+}
+
+void GraphLayer::drawPies() {
+  Graph* graphOwner = graph();
+  DrawContext* dc = graphOwner != nullptr ? graphOwner->drawContext() : nullptr;
+  if (dc == nullptr || !dc->drawingEnabled() || obsCount <= 0) return;
+  dc->resetClip();
+  const GrRect& plot = graphOwner->plotRect;
+  const bool labels = graphOwner->attributes() != nullptr && (graphOwner->attributes()->displayFlags & 0x400) != 0;
+  const PieGrid grid = pieGrid(obsCount, plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top, labels);
+  const int32_t r = grid.radius;
+  const int32_t penWidth = std::max(1, static_cast<int32_t>(std::ceil(0.25 * dc->pixelsPerInchX() / 72.0)));
+  GraphPen outline(kPenSolid, penWidth, 0, dc, false);
+  const int32_t fills = std::min(drawnCount, kMaxPieFills);
+  std::vector<GraphBar> bars;
+  bars.reserve(static_cast<size_t>(fills));
+  for (int32_t j = 0; j < fills; ++j) {
+    const GrLineStyle* st = elementLineStyle(j);
+    bars.push_back(GraphBar::fromValues(*dc, st != nullptr ? st->fillColour : 0xC0C0C0,
+                                        st != nullptr ? st->fillGray : 0, st != nullptr ? st->fillHatch : 0,
+                                        dc->colourFlag() != 0));
+  }
+  double x = grid.x0;
+  double y = grid.y0;
+  const int32_t lastRowStart = (obsCount - 1) / grid.columns * grid.columns;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && graphOwner->pumpDuringDraw()) return;
+    if (obs > 0 && obs % grid.columns == 0) {
+      x = grid.x0 + (obs == lastRowStart ? grid.lastRowShift : 0);
+      y += 2 * r + grid.verticalGap;
+    } else if (obs == 0 && lastRowStart == 0) {
+      x += grid.lastRowShift;
+    }
+    double total = 0;
+    for (int32_t j = 0; j < drawnCount; ++j) {
+      const double v = element(j) != nullptr ? element(j)->valueAt(obs) : NA;
+      if (!isNA(v) && v > 0) total += v;
+    }
+    const int32_t cx = static_cast<int32_t>(x) + r;
+    const int32_t cy = static_cast<int32_t>(y) + r;
+    double start = kPi;
+    double sum = 0;
+    for (int32_t j = 0; j < drawnCount && total > 0; ++j) {
+      const double v = element(j) != nullptr ? element(j)->valueAt(obs) : NA;
+      if (isNA(v) || v <= 0) continue;
+      sum += v;
+      const double end = kPi - sum / total * 2 * kPi;
+      outline.select(*dc);
+      bars[static_cast<size_t>(j % kMaxPieFills)].fillPie(cx, cy, r, start, end);
+      start = std::min(end + 0.0005, kPi);
+    }
+    x += 2 * r + grid.horizontalGap;
+  }
+}
+
+}  // namespace tamrix

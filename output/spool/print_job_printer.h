@@ -1,0 +1,43 @@
+#pragma once
+// The printer of views when a printer is set up (a print queue or a
+// print-to-file destination in the "Printers" settings): each printed view
+// gets a print job and is drawn into it by its class's print routine; a
+// class without one is printed as its text, page after page. Without a
+// printer set up the interim text printer stays in place.
+
+#include <cstdint>
+
+#include "output/spool/print_destination.h"
+#include "platform/print/print_job.h"
+
+namespace tamrix {
+
+class viewObject;
+class vstring;
+
+inline constexpr int32_t kErrorPrinterDriver = 433;  // "Unable to load printer driver"
+
+// Draws the view into the running job; false with an error pending.
+using ViewPrintRoutine = bool (*)(viewObject& view, const vstring& title, platform::PrintJob& job);
+// The routine of views of the type code (null removes it); the previous one.
+ViewPrintRoutine registerViewPrintRoutine(int32_t typeCode, ViewPrintRoutine routine);
+
+// The printer the settings name: "Print Queue" and "Print File" of the
+// "Printers" section.
+platform::PrinterTarget configuredPrinter();
+
+// The view's text output on the job's pages in a fixed-pitch font, within
+// the page margins, a new page when one is full.
+bool printViewAsText(viewObject& view, const vstring& title, platform::PrintJob& job);
+
+class PrintJobPrinter final : public ViewPrinter {
+ public:
+  explicit PrintJobPrinter(platform::PrinterTarget target) : target_(std::move(target)) {}
+  // Error 433 when the printer cannot take the job.
+  void printView(viewObject& view, const vstring& title) override;
+
+ private:
+  platform::PrinterTarget target_;
+};
+
+}  // namespace tamrix
