@@ -11,6 +11,7 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/rpn_functions.h"
+#include "lang/rpn/rpn_native_helpers.h"
 #include "lang/rpn/rpn_text_functions.h"
 #include "lang/rpn/series_functions.h"
 #include "lang/rpn/window_statistics.h"
@@ -85,6 +86,67 @@ RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function) {
 }
 
 double interpretEntry(RPNequation& expression, int32_t t) { return expression.interpret(t); }
+
+// The semantics the interpreter and generated code share: generated code
+// calls these where the interpreter runs the same lines, so both give the
+// same bits and the same errors.
+namespace rpn::shared {
+
+double unavailableFunction(int32_t code) {
+  if (!threadErrorPending()) {
+    threadErrorSetWithTexts(501, vstring(("@" + std::string(rpn::opcodeName(code))).c_str()), vstring());
+  }
+  return NA;
+}
+
+double numericCall(int32_t code, const double* args) {
+  double r = NA;
+  if (rpn::numericFunction(code, args, r)) return r;
+  return unavailableFunction(code);
+}
+
+double deferredCall(const RPNequation& e, int32_t code, const double* args, int32_t n, int32_t t) {
+  return installedDeferred != nullptr ? installedDeferred(e, code, args, n, t) : unavailableFunction(code);
+}
+
+double seriesFunctionValue(const RPNequation& e, int32_t slot, int32_t t) {
+  const RPNSeriesFunction* item = e.seriesFunctionAt(slot);
+  return item != nullptr ? item->valueAt(t) : NA;
+}
+
+double localValue(int32_t k) { return threadBlock().localValues[k & 7]; }
+
+double endCheck(double result) {
+  if (threadErrorPending()) {
+    if (!missing(result)) threadErrorClear();
+  } else if (infinite(result)) {
+    threadErrorSet(60);
+    return NA;
+  }
+  return result;
+}
+
+double clearErrorUnlessNA(double result) {
+  if (threadErrorPending() && !missing(result)) threadErrorClear();
+  return result;
+}
+
+double logicalNot(double x) { return missing(x) ? x : x == 0 ? 1.0 : 0.0; }
+double isNA(double x) { return missing(x) ? 1.0 : 0.0; }
+double nanReplace(double x, double replacement) { return missing(x) ? replacement : x; }
+double recode(double c, double a, double b) { return missing(c) ? NA : c != 0 ? a : b; }
+double reversePower(double a, double b) { return missing(a) || missing(b) ? NA : rpn::power(b, a); }
+
+double equalWithNA(double a, double b, bool equalWanted) {
+  const bool na1 = missing(a);
+  const bool na2 = missing(b);
+  const bool equal = na1 || na2 ? na1 && na2 : a == b;
+  return equal == equalWanted ? 1.0 : 0.0;
+}
+
+int64_t referencePairBits(int32_t slot, int32_t lag, bool group) { return referencePair(slot, lag, group); }
+
+}  // namespace rpn::shared
 
 const vstring& RPNequation::resultText(double result) {
   const int64_t handle = std::bit_cast<int64_t>(result);
@@ -172,12 +234,7 @@ double RPNequation::interpret(int32_t t) {
     const int32_t v = dateComponentByCode(d, kCodes[code - kYear], &page->structure().calendar());
     return v < 0 ? NA : v;
   };
-  auto unavailable = [&](int32_t code) {
-    if (!threadErrorPending()) {
-      threadErrorSetWithTexts(501, vstring(("@" + std::string(rpn::opcodeName(code))).c_str()), vstring());
-    }
-    return NA;
-  };
+  auto unavailable = [&](int32_t code) { return rpn::shared::unavailableFunction(code); };
 
   for (;;) {
     const int32_t code = *ip;
@@ -192,11 +249,11 @@ double RPNequation::interpret(int32_t t) {
         ip += 2;
         continue;
       case kSeriesAdd:
-        sp->d = sp->d + seriesValue(ip[1]);
+        sp->d = rpn::shared::addFirst(sp->d, seriesValue(ip[1]));
         ip += 2;
         continue;
       case kSeriesMul:
-        sp->d = sp->d * seriesValue(ip[1]);
+        sp->d = rpn::shared::mulFirst(sp->d, seriesValue(ip[1]));
         ip += 2;
         continue;
       case kSeriesDiv:
@@ -205,7 +262,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kSeriesMulAdd:
         --sp;
-        sp->d = sp->d + sp[1].d * seriesValue(ip[1]);
+        sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(sp[1].d, seriesValue(ip[1])));
         ip += 2;
         continue;
       case kCoef:
@@ -221,15 +278,16 @@ double RPNequation::interpret(int32_t t) {
         ip += 3;
         continue;
       case kConstMul:
-        sp->d = sp->d * constantAt(ip + 1);
+        sp->d = rpn::shared::mulFirst(sp->d, constantAt(ip + 1));
         ip += 3;
         continue;
       case kCoefSeriesMulAdd:
-        sp->d = sp->d + coefValue(ip[1]) * seriesValue(ip[2]);
+        sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(coefValue(ip[1]), seriesValue(ip[2])));
         ip += 3;
         continue;
       case kParamSeriesMulAdd:
-        sp->d = sp->d + (paramValues_ != nullptr ? paramValues_[ip[1]] : NA) * seriesValue(ip[2]);
+        sp->d = rpn::shared::addFirst(
+            sp->d, rpn::shared::mulFirst(paramValues_ != nullptr ? paramValues_[ip[1]] : NA, seriesValue(ip[2])));
         ip += 3;
         continue;
       case kSeriesLogDiff: {
@@ -419,7 +477,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kAdd:
         --sp;
-        sp->d = sp->d + sp[1].d;
+        sp->d = rpn::shared::addFirst(sp->d, sp[1].d);
         ++ip;
         continue;
       case kSub:
@@ -434,7 +492,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kMul:
         --sp;
-        sp->d = sp->d * sp[1].d;
+        sp->d = rpn::shared::mulFirst(sp->d, sp[1].d);
         ++ip;
         continue;
       case kDiv:
@@ -463,7 +521,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kMulAdd:
         sp -= 2;
-        sp->d = sp->d + sp[1].d * sp[2].d;
+        sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(sp[1].d, sp[2].d));
         ++ip;
         continue;
       case kLogX2:
@@ -686,8 +744,7 @@ double RPNequation::interpret(int32_t t) {
         }
         if (shape.find('p') != std::string_view::npos) {
           // Row, moving-window and co-moment statistics.
-          sp->d = installedDeferred != nullptr ? installedDeferred(*this, code, &sp[0].d, n, t)
-                                               : unavailable(code);
+          sp->d = rpn::shared::deferredCall(*this, code, &sp[0].d, n, t);
           ++ip;
           continue;
         }
