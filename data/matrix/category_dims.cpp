@@ -1,0 +1,400 @@
+#include "data/matrix/category_dims.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace tamrix {
+namespace {
+
+// Where the label pointers start in a block of d dimensions: behind sizes,
+// strides and flags, aligned for pointers.
+size_t labelsOffset(int32_t d) { return (static_cast<size_t>(12 * d + 4) + 7) / 8 * 8; }
+int32_t blockBytes(int32_t d) { return static_cast<int32_t>(labelsOffset(d) + sizeof(DimLabelInfo*) * static_cast<size_t>(d)); }
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Appends text, as much as fits before the NUL; answers whether all of it did.
+bool appendText(char* buffer, int32_t capacity, int32_t& length, std::string_view text) {
+  if (capacity <= 0) return false;
+  const int32_t room = capacity - 1 - length;
+  const auto n = static_cast<int32_t>(text.size());
+  if (n > room) return false;
+  std::memcpy(buffer + length, text.data(), static_cast<size_t>(n));
+  length += n;
+  buffer[length] = '\0';
+  return true;
+}
+
+int32_t valueCaseStyle(int32_t flags) { return (flags >> dimflag::kValueCaseShift) & 7; }
+
+// Writes the text whole, in the value case style of the flags, or nothing
+// when it does not fit.
+int32_t writeWhole(char* buffer, int32_t capacity, std::string_view text, int32_t flags) {
+  if (capacity <= 0) return 0;
+  int32_t length = 0;
+  buffer[0] = '\0';
+  if (!appendText(buffer, capacity, length, text)) return 0;
+  applyCaseStyle(buffer, length, valueCaseStyle(flags));
+  return length;
+}
+
+std::string_view binText(int32_t position, int32_t c, bool naFirst, bool naLast, int32_t naIndexLast,
+                         int32_t& d) {
+  d = naFirst && position > 0 ? position - 1 : position;
+  if ((naFirst && position == 0) || (naLast && d == naIndexLast)) return "NA";
+  if (d >= c) return "All";
+  return {};
+}
+
+void formatEdge(char* out, size_t size, double v, bool low) {
+  if (std::isinf(v)) {
+    std::snprintf(out, size, "%s", low ? "-Inf" : "+Inf");
+  } else {
+    std::snprintf(out, size, "%g", v);
+  }
+}
+
+}  // namespace
+
+void applyCaseStyle(char* text, int32_t length, int32_t style) {
+  if (style == 0 || text == nullptr) return;
+  bool wordStart = true;
+  for (int32_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (!isLetter(c)) {
+      wordStart = true;
+      continue;
+    }
+    switch (style) {
+      case 1: text[i] = upper(c); break;
+      case 2: text[i] = lower(c); break;
+      case 4: text[i] = wordStart ? upper(c) : lower(c); break;
+      case 8:
+        if (wordStart) text[i] = upper(c);
+        break;
+      default: break;
+    }
+    wordStart = false;
+  }
+}
+
+int32_t bitLength(uint32_t u) {
+  static constexpr int32_t kNibble[16] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+  int32_t bits = 0;
+  while (u >= 16) {
+    u >>= 4;
+    bits += 4;
+  }
+  return bits + kNibble[u];
+}
+
+bool DimLabelInfo::isSeriesDimension(int32_t) const { return false; }
+void DimLabelInfo::swapPositions(int32_t, int32_t) {}
+
+int32_t DimLabelInfo::fullLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const {
+  if (capacity <= 0) return 0;
+  buffer[0] = '\0';
+  const bool show = (flags & dimflag::kShowTitle) != 0 ? true
+                    : (flags & dimflag::kHideTitle) != 0 ? false
+                                                         : showTitleByDefault();
+  int32_t length = 0;
+  auto appendTitle = [&] {
+    if (!show) return;
+    length += title(buffer + length, capacity - length, flags);
+  };
+  auto appendValue = [&] { length += valueLabel(buffer + length, capacity - length, position, flags); };
+  if (titleFirst()) {
+    appendTitle();
+    if (length > 0) (void)appendText(buffer, capacity, length, separator().substr(0, separatorLength()));
+    appendValue();
+  } else {
+    appendValue();
+    if (show) {
+      const int32_t before = length;
+      if (appendText(buffer, capacity, length, separator().substr(0, separatorLength()))) appendTitle();
+      if (length == before + separatorLength()) {
+        length = before;  // no title after all: no separator either
+        buffer[length] = '\0';
+      }
+    }
+  }
+  buffer[length] = '\0';
+  return length;
+}
+
+QuantileDimLabels::QuantileDimLabels(int32_t binCount, int32_t flags)
+    : binCount_(binCount), reversed_((flags & binflag::kReversed) != 0),
+      naFirst_((flags & binflag::kNAPosition) != 0 && (flags & binflag::kNAFirst) != 0),
+      naLast_((flags & binflag::kNAPosition) != 0 && (flags & binflag::kNAFirst) == 0),
+      total_((flags & binflag::kTotal) != 0) {}
+
+int32_t QuantileDimLabels::valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const {
+  int32_t d = 0;
+  const std::string_view fixed = binText(position, binCount_, naFirst_, naLast_, binCount_, d);
+  if (!fixed.empty()) return writeWhole(buffer, capacity, fixed, flags);
+  if (capacity < 10) {
+    if (capacity > 0) buffer[0] = '\0';
+    return 0;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "Q%d", reversed_ ? binCount_ - d : d + 1);
+  return writeWhole(buffer, capacity, text, flags);
+}
+
+RangeDimLabels::RangeDimLabels(std::vector<double> innerEdges, double lowest, double highest, int32_t flags)
+    : edges_(std::move(innerEdges)), lowest_(lowest), highest_(highest),
+      reversed_((flags & binflag::kReversed) != 0),
+      naFirst_((flags & binflag::kNAPosition) != 0 && (flags & binflag::kNAFirst) != 0),
+      naLast_((flags & binflag::kNAPosition) != 0 && (flags & binflag::kNAFirst) == 0),
+      total_((flags & binflag::kTotal) != 0), openBelow_((flags & binflag::kOpenBelow) != 0) {}
+
+int32_t RangeDimLabels::valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const {
+  const auto c = static_cast<int32_t>(edges_.size());
+  int32_t d = 0;
+  const std::string_view fixed = binText(position, c + 1, naFirst_, naLast_, c + 1, d);
+  if (!fixed.empty()) return writeWhole(buffer, capacity, fixed, flags);
+  if (reversed_) d = c - d;
+  char low[32];
+  char high[32];
+  formatEdge(low, sizeof low, d == 0 ? lowest_ : edges_[static_cast<size_t>(d - 1)], true);
+  formatEdge(high, sizeof high, d < c ? edges_[static_cast<size_t>(d)] : highest_, false);
+  char text[80];
+  std::snprintf(text, sizeof text, "%c%s,%s%c", openBelow_ ? '(' : '[', low, high, openBelow_ ? ']' : ')');
+  return writeWhole(buffer, capacity, text, flags);
+}
+
+DimLabelByOffsets::DimLabelByOffsets(std::span<const int32_t> groupFirstObservations, int32_t base,
+                                     int32_t flags) {
+  const bool na = (flags & binflag::kNAPosition) != 0 && (flags & binflag::kNAFormed) == 0;
+  const bool naFirst = (flags & binflag::kNAFirst) != 0;
+  if (na && naFirst) offsets_.push_back(kNAPositionMark);
+  for (const int32_t first : groupFirstObservations) offsets_.push_back(base + first);
+  if (na && !naFirst) offsets_.push_back(kNAPositionMark);
+  if ((flags & binflag::kNAFormed) != 0 && !offsets_.empty()) {
+    // The NA values formed one of the value groups: its position reads NA.
+    (naFirst ? offsets_.front() : offsets_.back()) = kNAPositionMark;
+  }
+  if ((flags & binflag::kTotal) != 0) offsets_.push_back(kTotalPositionMark);
+}
+
+void DimLabelByOffsets::swapPositions(int32_t a, int32_t b) {
+  const auto n = static_cast<int32_t>(offsets_.size());
+  if (a < 0 || b < 0 || a >= n || b >= n) return;
+  std::swap(offsets_[static_cast<size_t>(a)], offsets_[static_cast<size_t>(b)]);
+}
+
+CategoryDims::CategoryDims() = default;
+
+CategoryDims::CategoryDims(std::span<const int32_t> sizeList) {
+  if (!makeBlock(static_cast<int32_t>(sizeList.size()))) return;
+  int64_t cells = 1;
+  strides()[0] = 1;
+  for (int32_t k = 0; k < dimCount_; ++k) {
+    sizes()[k] = sizeList[static_cast<size_t>(k)];
+    dimFlags()[k] = 0;
+    labels()[k] = nullptr;
+    cells *= sizes()[k];
+    strides()[k + 1] = static_cast<int32_t>(std::min<int64_t>(cells, std::numeric_limits<int32_t>::max()));
+  }
+  cellCount_ = strides()[dimCount_];
+}
+
+CategoryDims::CategoryDims(const CategoryDims& other)
+    : block_(other.block_), dimCount_(other.dimCount_), cellCount_(other.cellCount_),
+      baseOffset_(other.baseOffset_) {
+  addLabelReferences();
+}
+
+CategoryDims& CategoryDims::operator=(const CategoryDims& other) {
+  if (this == &other) return *this;
+  other.addLabelReferences();
+  releaseLabels();
+  block_ = other.block_;
+  dimCount_ = other.dimCount_;
+  cellCount_ = other.cellCount_;
+  baseOffset_ = other.baseOffset_;
+  return *this;
+}
+
+CategoryDims::~CategoryDims() { releaseLabels(); }
+
+bool CategoryDims::makeBlock(int32_t d) {
+  if (d == 0) {
+    dimCount_ = 0;
+    return true;
+  }
+  if (!block_.make(blockBytes(d))) {
+    dimCount_ = 0;
+    cellCount_ = 1;
+    return false;
+  }
+  dimCount_ = d;
+  return true;
+}
+
+int32_t* CategoryDims::sizes() const { return reinterpret_cast<int32_t*>(block_.bytes()); }
+int32_t* CategoryDims::strides() const { return sizes() + dimCount_; }
+int32_t* CategoryDims::dimFlags() const { return strides() + dimCount_ + 1; }
+DimLabelInfo** CategoryDims::labels() const {
+  return reinterpret_cast<DimLabelInfo**>(block_.bytes() + labelsOffset(dimCount_));
+}
+
+void CategoryDims::addLabelReferences() const {
+  for (int32_t k = 0; k < dimCount_; ++k) {
+    if (labels()[k] != nullptr) labels()[k]->addReference();
+  }
+}
+
+void CategoryDims::releaseLabels() {
+  for (int32_t k = 0; k < dimCount_; ++k) {
+    if (labels()[k] != nullptr) labels()[k]->release();
+  }
+}
+
+CategoryDims CategoryDims::deepCopy() const {
+  CategoryDims copy;
+  if (!copy.makeBlock(dimCount_)) return copy;
+  if (dimCount_ > 0) std::memcpy(copy.block_.bytes(), block_.bytes(), static_cast<size_t>(blockBytes(dimCount_)));
+  copy.cellCount_ = cellCount_;
+  copy.baseOffset_ = baseOffset_;
+  copy.addLabelReferences();
+  return copy;
+}
+
+CategoryDims CategoryDims::select(const CategoryDims& source, std::span<const int32_t> indexes) {
+  std::vector<int32_t> kept;
+  int32_t base = 0;
+  for (int32_t k = 0; k < source.dimCount_; ++k) {
+    const int32_t index = k < static_cast<int32_t>(indexes.size()) ? indexes[static_cast<size_t>(k)] : -1;
+    if (index < 0) {
+      kept.push_back(k);
+    } else {
+      base += index * source.stride(k);
+    }
+  }
+  CategoryDims out;
+  if (!out.makeBlock(static_cast<int32_t>(kept.size()))) return out;
+  int64_t cells = 1;
+  for (int32_t j = 0; j < out.dimCount_; ++j) {
+    const int32_t k = kept[static_cast<size_t>(j)];
+    out.sizes()[j] = source.size(k);
+    out.strides()[j] = source.stride(k);
+    out.dimFlags()[j] = source.flags(k);
+    out.labels()[j] = source.label(k);
+    if (out.labels()[j] != nullptr) out.labels()[j]->addReference();
+    cells *= source.size(k);
+  }
+  if (out.dimCount_ > 0) {
+    out.strides()[out.dimCount_] = out.strides()[out.dimCount_ - 1] * out.sizes()[out.dimCount_ - 1];
+  }
+  out.cellCount_ = static_cast<int32_t>(cells);
+  out.baseOffset_ = base;
+  return out;
+}
+
+CategoryDims CategoryDims::fixLast(const CategoryDims& source, uint32_t mask) {
+  std::vector<int32_t> indexes(static_cast<size_t>(source.dimCount_), -1);
+  for (int32_t k = 0; k < source.dimCount_ && k < 32; ++k) {
+    if ((mask >> k) & 1u) indexes[static_cast<size_t>(k)] = source.size(k) - 1;
+  }
+  return select(source, indexes);
+}
+
+bool CategoryDims::addDimension(int32_t size, int32_t flags, DimLabelInfo* label) {
+  // A product test, not a quotient: a size of 0 must not divide.
+  if (size <= 0 || int64_t{cellCount_} * size > std::numeric_limits<int32_t>::max()) return false;
+  const int32_t d = dimCount_;
+  CategoryDims grown;
+  if (!grown.makeBlock(d + 1)) return false;
+  const bool first = (flags & binflag::kFirst) != 0;
+  const int32_t at = first ? 0 : d;
+  for (int32_t k = 0, j = 0; j <= d; ++j) {
+    if (j == at) continue;
+    grown.sizes()[j] = sizes()[k];
+    grown.dimFlags()[j] = dimFlags()[k];
+    grown.labels()[j] = labels()[k];
+    ++k;
+  }
+  grown.sizes()[at] = size;
+  grown.dimFlags()[at] = flags;
+  grown.labels()[at] = label;
+  if (first) {
+    grown.strides()[0] = 1;
+    for (int32_t k = 0; k <= d; ++k) {
+      const int32_t old = d == 0 ? 1 : strides()[k];
+      grown.strides()[k + 1] = static_cast<int32_t>(int64_t{old} * size);
+    }
+  } else {
+    for (int32_t k = 0; k <= d; ++k) grown.strides()[k] = d == 0 ? 1 : strides()[k];
+    grown.strides()[d + 1] = static_cast<int32_t>(int64_t{grown.strides()[d]} * size);
+  }
+  grown.cellCount_ = cellCount_ * size;
+  grown.baseOffset_ = baseOffset_;
+  // The grown dims take over this one's label references (and the new one).
+  block_ = grown.block_;
+  cellCount_ = grown.cellCount_;
+  dimCount_ = grown.dimCount_;
+  grown.dimCount_ = 0;
+  return true;
+}
+
+int32_t CategoryDims::selectedCellCount(std::span<const uint8_t> selection, bool polarity) const {
+  int64_t cells = 1;
+  for (int32_t k = 0; k < dimCount_ && k < static_cast<int32_t>(selection.size()); ++k) {
+    if ((selection[static_cast<size_t>(k)] != 0) == polarity) cells *= size(k);
+  }
+  return static_cast<int32_t>(cells);
+}
+
+MultiIndexCounter CategoryDims::counter() const {
+  std::vector<MultiIndexCounter::Dimension> dims;
+  for (int32_t k = 0; k < dimCount_; ++k) {
+    MultiIndexCounter::Dimension dim;
+    dim.first = 0;
+    dim.last = size(k) - 1;
+    dim.stride = stride(k);
+    dims.push_back(dim);
+  }
+  return MultiIndexCounter(std::move(dims));
+}
+
+bool CategoryDims::isTotalCell(const MultiIndexCounter& c) const {
+  const auto& dims = c.dimensions();
+  for (int32_t k = 0; k < dimCount_ && k < static_cast<int32_t>(dims.size()); ++k) {
+    if ((flags(k) & binflag::kTotal) != 0 && dims[static_cast<size_t>(k)].current == size(k) - 1) return true;
+  }
+  return false;
+}
+
+int32_t CategoryDims::cellLabel(char* buffer, int32_t capacity, const MultiIndexCounter& c, int32_t flags,
+                                int32_t mask) const {
+  if (capacity <= 0) return 0;
+  buffer[0] = '\0';
+  const auto& dims = c.dimensions();
+  const bool reverse = (flags & dimflag::kReverseOrder) != 0;
+  const std::string_view joint = (flags & dimflag::kBlankSeparated) != 0 ? " " : ", ";
+  int32_t length = 0;
+  std::vector<char> piece(static_cast<size_t>(capacity));
+  for (int32_t i = 0; i < dimCount_; ++i) {
+    const int32_t k = reverse ? dimCount_ - 1 - i : i;
+    const DimLabelInfo* l = label(k);
+    if (l == nullptr || k >= static_cast<int32_t>(dims.size())) continue;
+    const int32_t n = l->fullLabel(piece.data(), capacity, dims[static_cast<size_t>(k)].current,
+                                   flags | (dimFlags()[k] & ~mask));
+    const int32_t before = length;
+    if (length > 0 && !appendText(buffer, capacity, length, joint)) break;
+    if (!appendText(buffer, capacity, length, std::string_view(piece.data(), static_cast<size_t>(n)))) {
+      length = before;
+      buffer[length] = '\0';
+      break;
+    }
+  }
+  return length;
+}
+
+}  // namespace tamrix
