@@ -6,6 +6,12 @@
 #include <cstring>
 #include <limits>
 
+#include "data/series/series.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
+#include "runtime/ordering/category_grid.h"
+#include "runtime/thread_error.h"
+
 namespace tamrix {
 namespace {
 
@@ -188,6 +194,38 @@ void DimLabelByOffsets::swapPositions(int32_t a, int32_t b) {
   std::swap(offsets_[static_cast<size_t>(a)], offsets_[static_cast<size_t>(b)]);
 }
 
+int32_t SeriesQuantileLabels::title(char* buffer, int32_t capacity, int32_t flags) const {
+  const int32_t n = writeWhole(buffer, capacity, name_, 0);
+  applyCaseStyle(buffer, n, (flags >> dimflag::kTitleCaseShift) & 7);
+  return n;
+}
+
+int32_t SeriesRangeLabels::title(char* buffer, int32_t capacity, int32_t flags) const {
+  const int32_t n = writeWhole(buffer, capacity, name_, 0);
+  applyCaseStyle(buffer, n, (flags >> dimflag::kTitleCaseShift) & 7);
+  return n;
+}
+
+SeriesOffsetLabels::SeriesOffsetLabels(const series& s, std::span<const int32_t> groupFirstObservations,
+                                       int32_t flags)
+    : DimLabelByOffsets(groupFirstObservations, 0, flags), series_(s), name_(s.name()) {}
+
+int32_t SeriesOffsetLabels::title(char* buffer, int32_t capacity, int32_t flags) const {
+  const int32_t n = writeWhole(buffer, capacity, name_, 0);
+  applyCaseStyle(buffer, n, (flags >> dimflag::kTitleCaseShift) & 7);
+  return n;
+}
+
+int32_t SeriesOffsetLabels::valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const {
+  if (position < 0 || position >= static_cast<int32_t>(offsets_.size())) return writeWhole(buffer, capacity, "", 0);
+  const int32_t obs = offsets_[static_cast<size_t>(position)];
+  if (obs == kNAPositionMark) return writeWhole(buffer, capacity, "NA", flags);
+  if (obs == kTotalPositionMark) return writeWhole(buffer, capacity, "All", flags);
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", obs >= 0 && obs < series_.obsCount() ? series_.elements()[obs] : NAN);
+  return writeWhole(buffer, capacity, text, flags);
+}
+
 CategoryDims::CategoryDims() = default;
 
 CategoryDims::CategoryDims(std::span<const int32_t> sizeList) {
@@ -340,6 +378,102 @@ bool CategoryDims::addDimension(int32_t size, int32_t flags, DimLabelInfo* label
   cellCount_ = grown.cellCount_;
   dimCount_ = grown.dimCount_;
   grown.dimCount_ = 0;
+  return true;
+}
+
+bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t last, int32_t method,
+                                      int32_t binCount, std::span<const double> edges, int32_t flags,
+                                      std::vector<int32_t>& cellIds) {
+  if (threadErrorPending()) return false;
+  const bool alpha = s.valueKind() == 15 || s.typeCode() == 15;
+  if (alpha && method != kDistinctValues && method != kAutomatic) {
+    threadErrorSet(kAlphaNotBinnableError);
+    return false;
+  }
+  if (alpha) return false;  // texts are grouped by the text classifier, not here
+  first = std::max(first, 0);
+  last = std::min(last, s.obsCount() - 1);
+  if (last < first) return false;
+  const int32_t n = last - first + 1;
+  if (static_cast<int32_t>(cellIds.size()) < s.obsCount()) cellIds.resize(static_cast<size_t>(s.obsCount()), 0);
+  std::vector<int32_t> observations(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) observations[static_cast<size_t>(i)] = first + i;
+  std::vector<int32_t> ids(cellIds);
+  DblVector data = DblVector::overData(s.elements(), s.obsCount());
+  IntVector list = IntVector::overData(observations.data(), n);
+  IntVector idView = IntVector::overData(ids.data(), static_cast<int32_t>(ids.size()));
+  const bool plainNumbers = s.valMap() == nullptr && (s.displayCodeAt(0) & 0xF0) < 112;
+  int32_t classifierFlags = flags;
+  int32_t size = 0;
+  DimLabelInfo* label = nullptr;
+  if (method == kDistinctValues || method == kAutomatic) {
+    int32_t limit = std::numeric_limits<int32_t>::max() / cellCount_;
+    if (method == kAutomatic && plainNumbers) limit = std::min(limit, std::clamp((n + 1) / 2, 5, 100));
+    std::vector<uint8_t> markers;
+    const int32_t groups = categoriesFromValues(idView, nullptr, data, list, markers, classifierFlags, limit,
+                                                cellCount_);
+    if (groups <= limit) {
+      size = groups;
+      // One representative observation per value position, in position order.
+      const bool naFirst = (classifierFlags & binflag::kNAFirst) != 0;
+      const bool naPosition = (classifierFlags & binflag::kNAPosition) != 0 ||
+                              (classifierFlags & binflag::kNAFormed) != 0;
+      const int32_t total = (classifierFlags & binflag::kTotal) != 0 ? 1 : 0;
+      const int32_t valueCount = size - total - (naPosition ? 1 : 0);
+      std::vector<int32_t> representatives(static_cast<size_t>(std::max(valueCount, 0)), -1);
+      for (int32_t obs = first; obs <= last; ++obs) {
+        const int32_t position = (ids[static_cast<size_t>(obs)] - cellIds[static_cast<size_t>(obs)]) / cellCount_;
+        const int32_t v = position - (naPosition && naFirst ? 1 : 0);
+        if (v >= 0 && v < valueCount && representatives[static_cast<size_t>(v)] < 0) {
+          representatives[static_cast<size_t>(v)] = obs;
+        }
+      }
+      int32_t labelFlags = classifierFlags | ((naPosition && (classifierFlags & binflag::kNAFormed) == 0) ? binflag::kNAPosition : 0);
+      labelFlags &= ~binflag::kNAFormed;
+      label = new SeriesOffsetLabels(s, representatives, labelFlags);
+    } else if (method == kAutomatic && plainNumbers) {
+      method = kQuantiles;
+      binCount = 5;
+      ids = cellIds;
+      idView = IntVector::overData(ids.data(), static_cast<int32_t>(ids.size()));
+      classifierFlags = flags;
+    } else {
+      return false;
+    }
+  }
+  if (method == kQuantiles) {
+    std::vector<int32_t> counts;
+    size = categoriesFromQuantiles(idView, nullptr, data, list, counts, binCount, {}, classifierFlags, cellCount_);
+    label = new SeriesQuantileLabels(binCount, classifierFlags, s.name());
+  } else if (method == kRanges) {
+    std::vector<double> edgeList(edges.begin(), edges.end());
+    int32_t bins = edges.empty() ? -binCount : static_cast<int32_t>(edges.size()) + 1;
+    double low = 0;
+    double high = 0;
+    std::vector<int32_t> counts;
+    size = categoriesFromRanges(idView, nullptr, data, list, counts, bins, edgeList, low, high, classifierFlags,
+                                cellCount_);
+    edgeList.resize(static_cast<size_t>(std::max(bins - 1, 0)));
+    if (!edges.empty()) {
+      // Given edges leave the outer bounds open; the labels show the data's
+      // lowest and highest values there.
+      low = INFINITY;
+      high = -INFINITY;
+      for (int32_t obs = first; obs <= last; ++obs) {
+        const double v = s.elements()[obs];
+        if (std::isnan(v)) continue;
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+      if (low > high) low = -INFINITY, high = INFINITY;
+    }
+    label = new SeriesRangeLabels(edgeList, low, high, classifierFlags, s.name());
+  }
+  if (threadErrorPending() || label == nullptr || !addDimension(size, classifierFlags, label)) {
+    if (label != nullptr) label->release();
+    return false;
+  }
+  cellIds = std::move(ids);
   return true;
 }
 

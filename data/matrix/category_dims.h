@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "runtime/ordering/multi_index_counter.h"
 
 namespace tamrix {
+
+class series;
 
 // Label flag bits, passed to label operations and stored per dimension.
 namespace dimflag {
@@ -133,6 +136,40 @@ class DimLabelByOffsets : public DimLabelInfo {
   std::vector<int32_t> offsets_;
 };
 
+// The binned labels of a classifying series: its name is the title.
+class SeriesQuantileLabels : public QuantileDimLabels {
+ public:
+  SeriesQuantileLabels(int32_t binCount, int32_t flags, std::string name)
+      : QuantileDimLabels(binCount, flags), name_(std::move(name)) {}
+  int32_t title(char* buffer, int32_t capacity, int32_t flags) const override;
+
+ private:
+  std::string name_;
+};
+
+class SeriesRangeLabels : public RangeDimLabels {
+ public:
+  SeriesRangeLabels(std::vector<double> innerEdges, double lowest, double highest, int32_t flags, std::string name)
+      : RangeDimLabels(std::move(innerEdges), lowest, highest, flags), name_(std::move(name)) {}
+  int32_t title(char* buffer, int32_t capacity, int32_t flags) const override;
+
+ private:
+  std::string name_;
+};
+
+// The distinct values of a classifying series: each position shows the
+// series' value at its observation ("%g"), NA or All.
+class SeriesOffsetLabels : public DimLabelByOffsets {
+ public:
+  SeriesOffsetLabels(const series& s, std::span<const int32_t> groupFirstObservations, int32_t flags);
+  int32_t title(char* buffer, int32_t capacity, int32_t flags) const override;
+  int32_t valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const override;
+
+ private:
+  const series& series_;
+  std::string name_;
+};
+
 // The dimensions of a categorised result.
 class CategoryDims {
  public:
@@ -157,6 +194,22 @@ class CategoryDims {
   // the dims unchanged and the label not taken, when the cell count would
   // pass 2^31 - 1 or size is not positive.
   [[nodiscard]] bool addDimension(int32_t size, int32_t flags, DimLabelInfo* label);
+  // Methods of addSeriesDimension.
+  static constexpr int32_t kAutomatic = 0;
+  static constexpr int32_t kQuantiles = 1;
+  static constexpr int32_t kRanges = 2;
+  static constexpr int32_t kDistinctValues = 3;
+  // Classifies observations first to last of a numeric series into a new
+  // dimension (binflag bits for its NA and total positions) and adds each
+  // observation's position times the old cell count to cellIds (indexed by
+  // observation). Automatic: distinct values up to (n + 1) / 2, at least 5
+  // and at most 100, for a series that shows plain numbers, else 5 quantile
+  // bins. Ranges take the inner edges given, or binCount automatic ones.
+  // Error 1774 for binning an alpha series; false without an error for more
+  // distinct values than the limit.
+  [[nodiscard]] bool addSeriesDimension(const series& s, int32_t first, int32_t last, int32_t method,
+                                        int32_t binCount, std::span<const double> edges, int32_t flags,
+                                        std::vector<int32_t>& cellIds);
 
   int32_t dimCount() const { return dimCount_; }
   int32_t cellCount() const { return cellCount_; }

@@ -12,6 +12,12 @@
 #include <vector>
 
 #include "data/matrix/category_dims.h"
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -263,6 +269,71 @@ TEST(CategoryDims, TotalCellsAndComposedLabels) {
   EXPECT_EQ(dims.cellLabel(small, 14, c, 0, 0), 10);
   EXPECT_STREQ(small, "income All");
   EXPECT_EQ(small[15], '#');
+}
+
+// Classifying series made dimensions through the page's classifiers.
+class SeriesDimensions : public testing::ThreadErrorFixture {
+ protected:
+  series* make(const char* name) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    EXPECT_NE(s, nullptr);
+    return s;
+  }
+  static std::vector<std::string> positions(const CategoryDims& dims, int32_t k) {
+    std::vector<std::string> out;
+    for (int32_t p = 0; p < dims.size(k); ++p) out.push_back(valueOf(*dims.label(k), p));
+    return out;
+  }
+  testing::TestPage page_{testing::undatedOf(300)};
+};
+
+TEST_F(SeriesDimensions, TwoHundredDistinctValuesFallBackToFiveQuantiles) {
+  series* s = make("X");
+  for (int32_t t = 0; t < 300; ++t) s->elements()[t] = t % 200;
+  s->elements()[17] = NA;
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(dims.addSeriesDimension(*s, 0, 299, CategoryDims::kAutomatic, 0, {},
+                                      binflag::kNAPosition | binflag::kTotal, ids));
+  EXPECT_EQ(positions(dims, 0), (std::vector<std::string>{"Q1", "Q2", "Q3", "Q4", "Q5", "NA", "All"}));
+  EXPECT_EQ(ids[17], 5) << "the NA observation";
+  EXPECT_EQ(ids[0], 0);
+  EXPECT_EQ(ids[199], 4);
+  char title[16];
+  EXPECT_EQ(dims.label(0)->title(title, sizeof title, 0), 1);
+  EXPECT_STREQ(title, "X");
+}
+
+TEST_F(SeriesDimensions, FewDistinctValuesAreTheirOwnPositions) {
+  series* s = make("G");
+  for (int32_t t = 0; t < 300; ++t) s->elements()[t] = (t * 7) % 4 + 0.5;
+  series* r = make("R");
+  for (int32_t t = 0; t < 300; ++t) r->elements()[t] = -5.0 + 25.0 * t / 299;
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(dims.addSeriesDimension(*s, 0, 299, CategoryDims::kAutomatic, 0, {}, 0, ids));
+  EXPECT_EQ(positions(dims, 0), (std::vector<std::string>{"0.5", "1.5", "2.5", "3.5"}));
+  EXPECT_EQ(ids[1], 3) << "7 % 4 + 0.5 is the fourth value";
+  // A second dimension of ranges at the given inner edges counts in fours.
+  const double edges[] = {0, 10};
+  ASSERT_TRUE(dims.addSeriesDimension(*r, 0, 299, CategoryDims::kRanges, 0, edges, 0, ids));
+  EXPECT_EQ(positions(dims, 1), (std::vector<std::string>{"[-5,0)", "[0,10)", "[10,20)"}));
+  EXPECT_EQ(dims.cellCount(), 12);
+  EXPECT_EQ(ids[0], 0 + 4 * 0);
+  EXPECT_EQ(ids[299], 299 * 7 % 4 + 4 * 2);
+}
+
+TEST_F(SeriesDimensions, BinningAnAlphaSeriesIsError1774) {
+  seriesAlpha* a = seriesAlpha::constructNamed(8, vstring("A"), true, true);
+  ASSERT_NE(a, nullptr);
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  EXPECT_FALSE(dims.addSeriesDimension(*a, 0, 299, CategoryDims::kQuantiles, 4, {}, 0, ids));
+  EXPECT_EQ(currentThreadErrorCode(), 1774);
+  threadErrorClear();
+  EXPECT_FALSE(dims.addSeriesDimension(*a, 0, 299, CategoryDims::kRanges, 4, {}, 0, ids));
+  EXPECT_EQ(currentThreadErrorCode(), 1774);
+  EXPECT_EQ(dims.dimCount(), 0);
 }
 
 }  // namespace

@@ -109,6 +109,20 @@ void FormulaMatrix::resetFilled(double x) {
   cellKinds_.assign(cellKinds_.size(), isNA(x) ? kUnset : kNumber);
 }
 
+void FormulaMatrix::transpose() {
+  if (threadErrorPending()) return;
+  std::vector<int32_t> kinds(cellKinds_.size(), kUnset);
+  for (int32_t j = 0; j < columns_; ++j) {
+    for (int32_t i = 0; i < rows_; ++i) {
+      kinds[static_cast<size_t>(j + i * columns_)] = cellKinds_[static_cast<size_t>(i + j * rows_)];
+    }
+  }
+  cellKinds_ = std::move(kinds);
+  for (int32_t& c : formulaCell_) c = (c % rows_) * columns_ + c / rows_;
+  values_->transposeInPlace();
+  std::swap(rows_, columns_);
+}
+
 double FormulaMatrix::valueAt(int32_t i, int32_t j) const { return *values_->elementAt(i, j); }
 int32_t FormulaMatrix::formulaCount() const { return formulas_->count(); }
 
@@ -450,6 +464,68 @@ void FormulaMatrix::symbolicWalk(FormulaMatrix& target, const MathExprHandle& va
     }
   }
   target.fillUnsetCells(NA);
+}
+
+void FormulaMatrix::product(const FormulaMatrix& right, FormulaMatrix& target, MathSymTable table,
+                            bool transposeLeft, bool transposeRight, bool symmetricLeft) const {
+  if (threadErrorPending()) return;
+  const int32_t outRows = transposeLeft ? columns_ : rows_;
+  const int32_t inner = transposeLeft ? rows_ : columns_;
+  const int32_t outColumns = transposeRight ? right.rows_ : right.columns_;
+  if ((transposeRight ? right.columns_ : right.rows_) != inner) return;
+  target.reset(outRows, outColumns);
+  auto leftText = [&](int32_t i, int32_t k) -> std::string {
+    const int32_t r = transposeLeft ? k : i;
+    const int32_t c = transposeLeft ? i : k;
+    return std::string((symmetricLeft ? cellTextSymmetric(r, c) : cellText(r, c)).view());
+  };
+  for (int32_t i = 0; i < outRows && !threadErrorPending(); ++i) {
+    for (int32_t j = 0; j < outColumns && !threadErrorPending(); ++j) {
+      std::string sum = "0";
+      for (int32_t k = 0; k < inner; ++k) {
+        const std::string a = leftText(i, k);
+        const std::string b(
+            (transposeRight ? right.cellText(j, k) : right.cellText(k, j)).view());
+        if (a == "0" || b == "0") continue;
+        const std::string term = "+(" + a + ")*(" + b + ")";
+        MathExprHandle h = MathExprHandle::create(table, term.c_str());
+        sum += std::string(h.toText(false).view());
+      }
+      MathExprHandle h = MathExprHandle::create(table, sum.c_str());
+      if (h.isNull()) continue;
+      mathexpr_evaluate(h.handle(), 3);
+      const vstring simplified(h.toText(false));
+      const int32_t offset = transposeLeft ? offsetAt(0, i) : offsetAt(i, 0);
+      (void)target.setCellFromText(simplified, i, j, table, offset);
+    }
+  }
+}
+
+void FormulaMatrix::productInto(const FormulaMatrix& right, FormulaMatrix& target, MathSymTable table,
+                                bool transposeLeft, bool transposeRight) const {
+  product(right, target, table, transposeLeft, transposeRight, false);
+}
+
+void FormulaMatrix::productSymmetricInto(const FormulaMatrix& right, FormulaMatrix& target, MathSymTable table,
+                                         bool transposeRight) const {
+  product(right, target, table, false, transposeRight, true);
+}
+
+void FormulaMatrix::sandwichInto(const FormulaMatrix& a, FormulaMatrix& target, MathSymTable table,
+                                 bool transposeFlag) const {
+  if (threadErrorPending()) return;
+  const int32_t n = transposeFlag ? a.rows_ : a.columns_;
+  FormulaMatrix p(rows_, n, ownerTag_);
+  productSymmetricInto(a, p, table, transposeFlag);
+  FormulaMatrix q(n, n, ownerTag_);
+  a.productInto(p, q, table, !transposeFlag, false);
+  target.resetSquare(n);
+  for (int32_t j = 0; j < n && !threadErrorPending(); ++j) {
+    for (int32_t i = j; i < n && !threadErrorPending(); ++i) {
+      if (q.cellKind(i, j) == kUnset) continue;
+      (void)target.setCellFromTextIndexed(vstring(q.cellText(i, j)), i, j, table, 0);
+    }
+  }
 }
 
 void FormulaMatrix::derivativeMatrix(FormulaMatrix& target, const MathExprHandle& variables, MathSymTable table,

@@ -50,6 +50,8 @@ class FormulaMatrix {
   void resetAsVector(int32_t n);
   // Keeps the shape; every cell the number x (unset for NA).
   void resetFilled(double x);
+  // Transposes kinds, formula cells and values in place.
+  void transpose();
 
   int32_t rows() const { return rows_; }
   int32_t columns() const { return columns_; }
@@ -120,9 +122,21 @@ class FormulaMatrix {
   // linear coefficient) by variable m.
   void derivativeMatrix(FormulaMatrix& target, const MathExprHandle& variables, MathSymTable table,
                         bool layout) const;
-  // Error 714 for a cell that is not linear in the variables.
+  // Error 714 for a cell that is not linear in the variables. Column 0 of
+  // a target row is the remainder, the columns after it the coefficients.
   void linearCoefficientMatrix(const MathExprHandle& variables, FormulaMatrix& target, MathSymTable table,
                                bool layout) const;
+  // target = this x right (either operand transposed), cell by cell as the
+  // simplified text of the sum of products; target takes the product's
+  // shape and each row the offset of this matrix's first cell of the row.
+  void productInto(const FormulaMatrix& right, FormulaMatrix& target, MathSymTable table, bool transposeLeft,
+                   bool transposeRight) const;
+  // The same with this matrix read in the symmetric form.
+  void productSymmetricInto(const FormulaMatrix& right, FormulaMatrix& target, MathSymTable table,
+                            bool transposeRight) const;
+  // The symmetric target = A' x this x A (with the flag A x this x A'),
+  // this matrix read in the symmetric form.
+  void sandwichInto(const FormulaMatrix& a, FormulaMatrix& target, MathSymTable table, bool transposeFlag) const;
 
  private:
   // A cell: where its kind and value are and the general index a formula
@@ -148,6 +162,8 @@ class FormulaMatrix {
   int32_t priorityOf(const Cell& c) const;
   vstring& textOf(const Cell& c) const;
   int32_t evaluatePass(int32_t mode, int32_t t, bool symmetricForm);
+  void product(const FormulaMatrix& right, FormulaMatrix& target, MathSymTable table, bool transposeLeft,
+               bool transposeRight, bool symmetricLeft) const;
   void symbolicWalk(FormulaMatrix& target, const MathExprHandle& variables, MathSymTable table, bool layout,
                     bool linearCoefficients) const;
 

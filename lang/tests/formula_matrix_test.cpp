@@ -212,6 +212,84 @@ TEST_F(FormulaMatrixTest, DerivativesAndLinearCoefficientsMatchSymPy) {
   EXPECT_EQ(currentThreadErrorCode(), 714);
 }
 
+// Products and the sandwich of 2 x 2 formula matrices, evaluated, against
+// the products of their evaluated cells.
+TEST_F(FormulaMatrixTest, ProductsAndSandwichMatchTheExpandedProducts) {
+  const char* const leftTexts[2][2] = {{"x", "c(1)"}, {"2", "y * x"}};
+  const char* const rightTexts[2][2] = {{"c(2)", "0"}, {"x - 1", "3"}};
+  FormulaMatrix left(2, 2, 0);
+  FormulaMatrix right(2, 2, 0);
+  double l[2][2];
+  double r[2][2];
+  const int32_t t = 6;
+  for (int32_t i = 0; i < 2; ++i) {
+    for (int32_t j = 0; j < 2; ++j) {
+      ASSERT_EQ(setText(left, leftTexts[i][j], i, j), 1);
+      ASSERT_TRUE(setText(right, rightTexts[i][j], i, j) == 1 || std::string(rightTexts[i][j]) == "0");
+      l[i][j] = direct(leftTexts[i][j], t);
+      r[i][j] = direct(rightTexts[i][j], t);
+    }
+  }
+  for (const bool transposeLeft : {false, true}) {
+    for (const bool transposeRight : {false, true}) {
+      SCOPED_TRACE(std::to_string(transposeLeft) + std::to_string(transposeRight));
+      FormulaMatrix product(1, 1, 0);
+      left.productInto(right, product, table_.handle(), transposeLeft, transposeRight);
+      ASSERT_EQ(currentThreadErrorCode(), 0);
+      ASSERT_EQ(product.allCellsSet(), 1);
+      // Cells of coefficients alone are evaluated at the first observation.
+      (void)product.evaluateAtObservation(0);
+      (void)product.evaluateAtObservation(t);
+      for (int32_t i = 0; i < 2; ++i) {
+        for (int32_t j = 0; j < 2; ++j) {
+          double want = 0;
+          for (int32_t k = 0; k < 2; ++k) {
+            want += (transposeLeft ? l[k][i] : l[i][k]) * (transposeRight ? r[j][k] : r[k][j]);
+          }
+          EXPECT_NEAR(product.valueAt(i, j), want, 1e-12) << i << j << " " << product.cellText(i, j).view();
+        }
+      }
+    }
+  }
+
+  // The symmetric middle: the lower triangle of s, read for both halves.
+  FormulaMatrix middle(2, 2, 0);
+  ASSERT_EQ(middle.setCellFromTextIndexed(vstring("x"), 0, 0, table_.handle(), 0), 1);
+  ASSERT_EQ(middle.setCellFromTextIndexed(vstring("c(1) + y"), 1, 0, table_.handle(), 0), 1);
+  ASSERT_EQ(middle.setCellFromTextIndexed(vstring("y * y"), 1, 1, table_.handle(), 0), 1);
+  const double m[2][2] = {{direct("x", t), direct("c(1) + y", t)}, {direct("c(1) + y", t), direct("y * y", t)}};
+  for (const bool flag : {false, true}) {
+    FormulaMatrix sandwich(1, 1, 0);
+    middle.sandwichInto(left, sandwich, table_.handle(), flag);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    (void)sandwich.evaluateAtObservationSymmetric(0);
+    (void)sandwich.evaluateAtObservationSymmetric(t);
+    for (int32_t i = 0; i < 2; ++i) {
+      for (int32_t j = 0; j < 2; ++j) {
+        double want = 0;
+        for (int32_t a = 0; a < 2; ++a) {
+          for (int32_t b = 0; b < 2; ++b) {
+            // A' M A, or A M A' with the flag.
+            want += (flag ? l[i][a] * m[a][b] * l[j][b] : l[a][i] * m[a][b] * l[b][j]);
+          }
+        }
+        EXPECT_NEAR(sandwich.valueAt(i, j), want, 1e-10 * std::max(1.0, std::fabs(want))) << flag << i << j;
+      }
+    }
+  }
+
+  // Transposing moves kinds, formulas and values together.
+  FormulaMatrix wide(2, 3, 0);
+  ASSERT_EQ(setText(wide, "x * 5", 1, 2), 1);
+  ASSERT_EQ(wide.setCellNumber(4.0, 0, 1), 1);
+  wide.transpose();
+  EXPECT_EQ(wide.rows(), 3);
+  EXPECT_EQ(wide.cellText(2, 1).view(), "X * 5");
+  EXPECT_EQ(wide.valueAt(1, 0), 4.0);
+  (void)wide.evaluateAll();
+  EXPECT_EQ(wide.valueAt(2, 1), direct("x * 5", 0));
+}
+
 TEST_F(FormulaMatrixTest, SymbolClassesAndPriorities) {
   struct Case {
     const char* name;
