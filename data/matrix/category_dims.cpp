@@ -11,6 +11,8 @@
 #include "matrix/views/int_vector.h"
 #include "runtime/ordering/category_grid.h"
 #include "runtime/thread_error.h"
+#include "runtime/text/vstring.h"
+#include "runtime/vmatrix.h"
 
 namespace tamrix {
 namespace {
@@ -226,6 +228,74 @@ int32_t SeriesOffsetLabels::valueLabel(char* buffer, int32_t capacity, int32_t p
   return writeWhole(buffer, capacity, text, flags);
 }
 
+std::string_view NvMatrixColumnLabels::statisticName(int32_t code, bool plural) {
+  static constexpr std::string_view kNames[19][2] = {
+      {"Mean", "Means"},
+      {"Median", "Medians"},
+      {"Maximum", "Maximums"},
+      {"Minimum", "Minimums"},
+      {"Sum", "Sums"},
+      {"Sum of Squares", "Sums of Squares"},
+      {"Variance", "Variances"},
+      {"Standard Deviation", "Standard Deviations"},
+      {"Skewness", "Skewness"},
+      {"Kurtosis", "Kurtoses"},
+      {"Quantile", "Quantiles"},
+      {"Observations", "Observations"},
+      {"NAs", "NAs"},
+      {"First obs", "First obs"},
+      {"Last obs", "Last obs"},
+      {"", ""},
+      {"", ""},
+      {"", ""},
+      {"", "Raw Data"}};
+  if (code < 0 || code > 18) return {};
+  return kNames[code][plural ? 1 : 0];
+}
+
+namespace {
+
+// "p x 100 " in the general format of 4 significant digits.
+std::string probabilityPrefix(double probability) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g ", probability * 100);
+  return text;
+}
+
+}  // namespace
+
+int32_t NvMatrixColumnLabels::valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const {
+  const std::string column(columns_.columnLabel(position).view());
+  std::string text;
+  if ((flags & dimflag::kStatisticForm) != 0 && statistic_ != 16) {
+    if (statistic_ == 10) text += probabilityPrefix(probability_);
+    const std::string_view name = statisticName(statistic_, false);
+    if (!name.empty()) text += std::string(name) + " of ";
+  }
+  text += column;
+  // A piece that does not fit is left out: first the prefix, then all.
+  if (static_cast<int32_t>(text.size()) >= capacity) text = column;
+  return writeWhole(buffer, capacity, text, flags);
+}
+
+int32_t NvMatrixColumnLabels::title(char* buffer, int32_t capacity, int32_t flags) const {
+  const int32_t style = (flags >> dimflag::kTitleCaseShift) & 7;
+  std::string text;
+  if ((flags & dimflag::kStatisticForm) == 0) {
+    text = "series";
+  } else if (statistic_ != 18 && !statisticName(statistic_, true).empty()) {
+    if (statistic_ == 10) text = probabilityPrefix(probability_);
+    text += statisticName(statistic_, true);
+  } else if (columns_.columnCount() == 1) {
+    return valueLabel(buffer, capacity, 0, flags);
+  } else if (capacity >= 15) {
+    text = "Categorization";
+  }
+  const int32_t n = writeWhole(buffer, capacity, text, 0);
+  applyCaseStyle(buffer, n, style);
+  return n;
+}
+
 CategoryDims::CategoryDims() = default;
 
 CategoryDims::CategoryDims(std::span<const int32_t> sizeList) {
@@ -381,6 +451,16 @@ bool CategoryDims::addDimension(int32_t size, int32_t flags, DimLabelInfo* label
   return true;
 }
 
+bool CategoryDims::addColumnDimension(const vmatrix& columns, int32_t statistic, double probability,
+                                      int32_t flags) {
+  auto* label = new NvMatrixColumnLabels(columns, statistic, probability);
+  if (!addDimension(columns.columnCount(), flags, label)) {
+    label->release();
+    return false;
+  }
+  return true;
+}
+
 bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t last, int32_t method,
                                       int32_t binCount, std::span<const double> edges, int32_t flags,
                                       std::vector<int32_t>& cellIds) {
@@ -505,8 +585,9 @@ bool CategoryDims::isTotalCell(const MultiIndexCounter& c) const {
   return false;
 }
 
-int32_t CategoryDims::cellLabel(char* buffer, int32_t capacity, const MultiIndexCounter& c, int32_t flags,
-                                int32_t mask) const {
+int32_t CategoryDims::composeLabels(char* buffer, int32_t capacity, const MultiIndexCounter& c,
+                                    const std::vector<bool>& use, bool titlesOnly, int32_t flags,
+                                    int32_t mask) const {
   if (capacity <= 0) return 0;
   buffer[0] = '\0';
   const auto& dims = c.dimensions();
@@ -517,15 +598,91 @@ int32_t CategoryDims::cellLabel(char* buffer, int32_t capacity, const MultiIndex
   for (int32_t i = 0; i < dimCount_; ++i) {
     const int32_t k = reverse ? dimCount_ - 1 - i : i;
     const DimLabelInfo* l = label(k);
-    if (l == nullptr || k >= static_cast<int32_t>(dims.size())) continue;
-    const int32_t n = l->fullLabel(piece.data(), capacity, dims[static_cast<size_t>(k)].current,
-                                   flags | (dimFlags()[k] & ~mask));
+    if (l == nullptr || !use[static_cast<size_t>(k)] || k >= static_cast<int32_t>(dims.size())) continue;
+    const int32_t pieceFlags = flags | (dimFlags()[k] & ~mask);
+    const int32_t n = titlesOnly ? l->title(piece.data(), capacity, pieceFlags)
+                                 : l->fullLabel(piece.data(), capacity, dims[static_cast<size_t>(k)].current,
+                                                pieceFlags);
     const int32_t before = length;
     if (length > 0 && !appendText(buffer, capacity, length, joint)) break;
     if (!appendText(buffer, capacity, length, std::string_view(piece.data(), static_cast<size_t>(n)))) {
       length = before;
       buffer[length] = '\0';
       break;
+    }
+  }
+  return length;
+}
+
+int32_t CategoryDims::cellLabel(char* buffer, int32_t capacity, const MultiIndexCounter& c, int32_t flags,
+                                int32_t mask) const {
+  return composeLabels(buffer, capacity, c, std::vector<bool>(static_cast<size_t>(dimCount_), true), false, flags,
+                       mask);
+}
+
+int32_t CategoryDims::cellLabelSelected(char* buffer, int32_t capacity, const MultiIndexCounter& c,
+                                        std::span<const uint8_t> selection, int32_t flags, int32_t mask) const {
+  std::vector<bool> use(static_cast<size_t>(dimCount_), false);
+  for (int32_t k = 0; k < dimCount_ && k < static_cast<int32_t>(selection.size()); ++k) {
+    use[static_cast<size_t>(k)] = selection[static_cast<size_t>(k)] != 0;
+  }
+  return composeLabels(buffer, capacity, c, use, false, flags, mask);
+}
+
+int32_t CategoryDims::cellCaption(char* buffer, int32_t capacity, const MultiIndexCounter& c,
+                                  std::span<const uint8_t> selection, bool polarity,
+                                  std::span<const uint8_t> grouping, bool groupPolarity, int32_t flags,
+                                  int32_t mask) const {
+  if (capacity <= 0) return 0;
+  buffer[0] = '\0';
+  const bool reverse = (flags & dimflag::kReverseOrder) != 0;
+  int32_t seriesDim = -1;
+  for (int32_t i = 0; i < dimCount_; ++i) {
+    const int32_t k = reverse ? dimCount_ - 1 - i : i;
+    if (label(k) != nullptr && label(k)->isSeriesDimension(1)) seriesDim = k;
+  }
+  auto picked = [](std::span<const uint8_t> bytes, int32_t k, bool wanted) {
+    return k < static_cast<int32_t>(bytes.size()) && (bytes[static_cast<size_t>(k)] != 0) == wanted;
+  };
+  std::vector<bool> isFor(static_cast<size_t>(dimCount_), false);
+  std::vector<bool> isBy(static_cast<size_t>(dimCount_), false);
+  int32_t byCount = 0;
+  for (int32_t k = 0; k < dimCount_; ++k) {
+    isFor[static_cast<size_t>(k)] = picked(selection, k, polarity);
+    isBy[static_cast<size_t>(k)] = !grouping.empty() ? picked(grouping, k, groupPolarity)
+                                                     : !isFor[static_cast<size_t>(k)] && groupPolarity;
+    if (isBy[static_cast<size_t>(k)]) ++byCount;
+  }
+  if (seriesDim < 0 || (!isFor[static_cast<size_t>(seriesDim)] && !isBy[static_cast<size_t>(seriesDim)])) {
+    if (!selection.empty()) return cellLabelSelected(buffer, capacity, c, selection, flags, mask);
+    return cellLabel(buffer, capacity, c, flags, mask);
+  }
+  int32_t length = 0;
+  std::vector<char> piece(static_cast<size_t>(capacity));
+  const DimLabelInfo& s = *label(seriesDim);
+  const int32_t seriesFlags = flags | (dimFlags()[seriesDim] & ~mask);
+  if (isFor[static_cast<size_t>(seriesDim)]) {
+    const int32_t n = s.valueLabel(piece.data(), capacity, c.dimensions()[static_cast<size_t>(seriesDim)].current,
+                                   seriesFlags | (size(seriesDim) == 1 ? dimflag::kStatisticForm : 0));
+    (void)appendText(buffer, capacity, length, std::string_view(piece.data(), static_cast<size_t>(n)));
+  } else if (byCount > 1 || s.isSeriesDimension(2)) {
+    const int32_t n = s.title(piece.data(), capacity, seriesFlags | dimflag::kStatisticForm);
+    (void)appendText(buffer, capacity, length, std::string_view(piece.data(), static_cast<size_t>(n)));
+  }
+  std::vector<bool> others = isBy;
+  others[static_cast<size_t>(seriesDim)] = false;
+  if (std::find(others.begin(), others.end(), true) != others.end()) {
+    const int32_t n = composeLabels(piece.data(), capacity, c, others, true, flags, mask);
+    if (appendText(buffer, capacity, length, " by ")) {
+      (void)appendText(buffer, capacity, length, std::string_view(piece.data(), static_cast<size_t>(n)));
+    }
+  }
+  others = isFor;
+  others[static_cast<size_t>(seriesDim)] = false;
+  if (std::find(others.begin(), others.end(), true) != others.end()) {
+    const int32_t n = composeLabels(piece.data(), capacity, c, others, false, flags, mask);
+    if (appendText(buffer, capacity, length, " for ")) {
+      (void)appendText(buffer, capacity, length, std::string_view(piece.data(), static_cast<size_t>(n)));
     }
   }
   return length;

@@ -17,6 +17,7 @@
 namespace tamrix {
 
 class series;
+class vmatrix;
 
 // Label flag bits, passed to label operations and stored per dimension.
 namespace dimflag {
@@ -170,6 +171,27 @@ class SeriesOffsetLabels : public DimLabelByOffsets {
   std::string name_;
 };
 
+// The columns of a matrix or group as a dimension, with the statistic the
+// cells hold (codes 0 "Mean" to 14 "Last obs", 18 raw data) and its
+// probability for quantiles (code 10).
+class NvMatrixColumnLabels : public DimLabelInfo {
+ public:
+  NvMatrixColumnLabels(const vmatrix& columns, int32_t statistic, double probability)
+      : columns_(columns), statistic_(statistic), probability_(probability) {}
+  int32_t title(char* buffer, int32_t capacity, int32_t flags) const override;
+  int32_t valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const override;
+  bool isSeriesDimension(int32_t which) const override { return which == 1 || (which == 2 && statistic_ != 18); }
+  bool showTitleByDefault() const override { return false; }
+  std::string_view separator() const override { return "="; }
+  // The singular and plural names of a statistic code; empty for none.
+  static std::string_view statisticName(int32_t code, bool plural);
+
+ private:
+  const vmatrix& columns_;
+  int32_t statistic_;
+  double probability_;
+};
+
 // The dimensions of a categorised result.
 class CategoryDims {
  public:
@@ -194,6 +216,9 @@ class CategoryDims {
   // the dims unchanged and the label not taken, when the cell count would
   // pass 2^31 - 1 or size is not positive.
   [[nodiscard]] bool addDimension(int32_t size, int32_t flags, DimLabelInfo* label);
+  // One position per column of the matrix, labelled by its columns.
+  [[nodiscard]] bool addColumnDimension(const vmatrix& columns, int32_t statistic, double probability,
+                                        int32_t flags);
   // Methods of addSeriesDimension.
   static constexpr int32_t kAutomatic = 0;
   static constexpr int32_t kQuantiles = 1;
@@ -236,6 +261,17 @@ class CategoryDims {
   // mask). A piece that does not fit ends the text.
   int32_t cellLabel(char* buffer, int32_t capacity, const MultiIndexCounter& counter, int32_t flags,
                     int32_t mask) const;
+  // The same over the dimensions the bytes select (non-zero).
+  int32_t cellLabelSelected(char* buffer, int32_t capacity, const MultiIndexCounter& counter,
+                            std::span<const uint8_t> selection, int32_t flags, int32_t mask) const;
+  // The caption of a cell, in the shapes "Means by A for B=2" (the series
+  // dimension grouped) and "Mean of X by A" (it fixed): the dimensions that
+  // selection S picks are the "for" dimensions, those that grouping G picks
+  // (with groupPolarity), or without G those S leaves when groupPolarity is
+  // true, the "by" dimensions.
+  int32_t cellCaption(char* buffer, int32_t capacity, const MultiIndexCounter& counter,
+                      std::span<const uint8_t> selection, bool polarity, std::span<const uint8_t> grouping,
+                      bool groupPolarity, int32_t flags, int32_t mask) const;
 
  private:
   class Block : public VecView {
@@ -246,6 +282,8 @@ class CategoryDims {
 
   // A fresh block for d dimensions; the arrays uninitialised.
   [[nodiscard]] bool makeBlock(int32_t d);
+  int32_t composeLabels(char* buffer, int32_t capacity, const MultiIndexCounter& counter,
+                        const std::vector<bool>& use, bool titlesOnly, int32_t flags, int32_t mask) const;
   int32_t* sizes() const;
   int32_t* strides() const;
   int32_t* dimFlags() const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/matrix/category_dims.h"
+#include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "platform/testing/test_objects.h"
@@ -269,6 +270,47 @@ TEST(CategoryDims, TotalCellsAndComposedLabels) {
   EXPECT_EQ(dims.cellLabel(small, 14, c, 0, 0), 10);
   EXPECT_STREQ(small, "income All");
   EXPECT_EQ(small[15], '#');
+}
+
+TEST(CategoryDims, CaptionsNameTheStatisticAndTheGroupings) {
+  Matrix two(2, 5, true);  // two columns: C1, C2
+  Matrix one(1, 5, true);
+  for (const bool single : {false, true}) {
+    SCOPED_TRACE(single);
+    CategoryDims dims;
+    ASSERT_TRUE(dims.addColumnDimension(single ? one : two, 0, 0.0, 0));
+    ASSERT_TRUE(dims.addDimension(3, 0, new TitledQuantiles(3, 0)));
+    ASSERT_TRUE(dims.addDimension(2, 0, new TitledRanges({0}, -5, 5, 0)));
+    MultiIndexCounter c = dims.counter();
+    for (int32_t i = 0; i < (single ? 3 : 6); ++i) ASSERT_TRUE(c.nextAll());  // age at [0,5)
+    char buffer[80];
+    // The columns grouped with the quantiles, for one range.
+    const uint8_t forAge[] = {0, 0, 1};
+    const uint8_t byColumnsAndIncome[] = {1, 1, 0};
+    (void)dims.cellCaption(buffer, sizeof buffer, c, forAge, true, byColumnsAndIncome, true, 0, 0);
+    EXPECT_STREQ(buffer, "Means by income for age [0,5)");
+    // The column fixed: its position label, grouped by the quantiles.
+    const uint8_t forColumn[] = {1, 0, 0};
+    const uint8_t byIncome[] = {0, 1, 0};
+    (void)dims.cellCaption(buffer, sizeof buffer, c, forColumn, true, byIncome, true, 0, 0);
+    EXPECT_STREQ(buffer, single ? "Mean of C1 by income" : "C1 by income");
+    // A caption that leaves the columns out is the cell's plain label.
+    const uint8_t none[] = {0, 0, 0};
+    (void)dims.cellCaption(buffer, sizeof buffer, c, forAge, true, none, true, 0, 0);
+    EXPECT_STREQ(buffer, "age [0,5)");
+  }
+  EXPECT_EQ(NvMatrixColumnLabels::statisticName(9, true), "Kurtoses");
+  EXPECT_EQ(NvMatrixColumnLabels::statisticName(18, false), "");
+  NvMatrixColumnLabels quantiles(two, 10, 0.25);
+  char title[32];
+  (void)quantiles.title(title, sizeof title, dimflag::kStatisticForm);
+  EXPECT_STREQ(title, "25 Quantiles");
+  (void)quantiles.valueLabel(title, sizeof title, 1, dimflag::kStatisticForm);
+  EXPECT_STREQ(title, "25 Quantile of C2");
+  NvMatrixColumnLabels raw(two, 18, 0);
+  EXPECT_EQ(raw.title(title, 14, dimflag::kStatisticForm), 0) << "Categorization needs 15 characters";
+  EXPECT_EQ(raw.title(title, 15, dimflag::kStatisticForm), 14);
+  EXPECT_FALSE(raw.isSeriesDimension(2));
 }
 
 // Classifying series made dimensions through the page's classifiers.
