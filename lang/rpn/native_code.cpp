@@ -80,6 +80,11 @@ double deferred(RPNequation* e, int32_t code, const double* args, int32_t n, int
   return rpn::shared::deferredCall(*e, code, args, n, t);
 }
 double seriesItem(RPNequation* e, int32_t slot, int32_t t) { return rpn::shared::seriesFunctionValue(*e, slot, t); }
+double stringConstant(RPNequation* e, int32_t slot) { return rpn::shared::stringLoad(*e, slot); }
+double alphaValue(RPNequation* e, int32_t k, int32_t t) { return rpn::shared::alphaLoad(*e, k, t); }
+void textStep(RPNequation* e, int32_t code, double* slots, int32_t n, int32_t t) {
+  rpn::shared::textInstruction(*e, code, slots, n, t);
+}
 double equalNA(double a, double b) { return rpn::shared::equalWithNA(a, b, true); }
 double notEqualNA(double a, double b) { return rpn::shared::equalWithNA(a, b, false); }
 double uncheckedLogOfBase(double x, double base) { return std::log(x) / std::log(base); }
@@ -94,13 +99,14 @@ enum class Stop { None, InvalidOpcode, BadTypeInfo, NotCompiled };
 class Generator {
  public:
   Generator(x86::Assembler& a, const RPNequation& e, int32_t registers, int32_t options, bool naAware,
-            int32_t bindingsOffset, int32_t frameSlots)
+            int32_t bindingsOffset, int32_t frameSlots, bool texts)
       : a_(a), e_(e), registers_(registers), options_(options), naAware_(naAware),
-        bindingsOffset_(bindingsOffset), frameSlots_(frameSlots) {}
+        bindingsOffset_(bindingsOffset), frameSlots_(frameSlots), texts_(texts) {}
 
   // Emits the whole function; the deepest spill is known afterwards.
   Stop emit(const int32_t* code, const int32_t* end, Label& uncheckedEntry);
   int32_t deepestSpill() const { return deepestSpill_; }
+  bool usedTexts() const { return usedTexts_; }
 
  private:
   x86::Xmm reg(int32_t i) const { return x86::xmm(static_cast<uint32_t>(5 + i % registers_)); }
@@ -210,6 +216,19 @@ class Generator {
 
   void binary(int32_t code);
   void compare(int32_t code);
+  // A text instruction on its n arguments, spilled to consecutive slots;
+  // the result replaces the first of them.
+  void textCall(int32_t code, int32_t n) {
+    spillAll();
+    a_.mov(x86::rdi, x86::rbx);
+    a_.mov(x86::esi, code);
+    a_.lea(x86::rdx, slot(depth_ - n));
+    a_.mov(x86::ecx, n);
+    a_.mov(x86::r8d, x86::r12d);
+    callAddress(reinterpret_cast<const void*>(&textStep));
+    depth_ -= n - 1;
+    spilled_ = depth_;
+  }
   Stop instruction(const int32_t* ip);
   Stop call(int32_t code, std::string_view shape);
 
@@ -225,6 +244,8 @@ class Generator {
   bool naAware_;
   int32_t bindingsOffset_;
   int32_t frameSlots_;
+  bool texts_;
+  bool usedTexts_ = false;
   int32_t depth_ = 0;
   int32_t spilled_ = 0;
   int32_t deepestSpill_ = 0;
@@ -314,7 +335,14 @@ Stop Generator::call(int32_t code, std::string_view shape) {
     a_.movapd(push(), x86::xmm0);
     return Stop::None;
   }
-  if (text || shape[2] != 'd' || n > 5 || n < 1) return Stop::NotCompiled;
+  if (text) {
+    if (n < 1 && shape[2] != 'v') return Stop::NotCompiled;
+    if (n < 1) return Stop::NotCompiled;  // a text function without arguments stays with the interpreter
+    usedTexts_ = true;
+    textCall(code, n);
+    return Stop::None;
+  }
+  if (shape[2] != 'd' || n > 5 || n < 1) return Stop::NotCompiled;
   static const void* const kNumeric[5] = {
       reinterpret_cast<const void*>(&numeric1), reinterpret_cast<const void*>(&numeric2),
       reinterpret_cast<const void*>(&numeric3), reinterpret_cast<const void*>(&numeric4),
@@ -373,6 +401,42 @@ Stop Generator::instruction(const int32_t* ip) {
       spilled_ = depth_;
       callAddress(reinterpret_cast<const void*>(&seriesItem));
       a_.movapd(push(), x86::xmm0);
+      return Stop::None;
+    case kString:
+      usedTexts_ = true;
+      spillAll();
+      a_.mov(x86::rdi, x86::rbx);
+      a_.mov(x86::esi, ip[1]);
+      callAddress(reinterpret_cast<const void*>(&stringConstant));
+      a_.movapd(push(), x86::xmm0);
+      return Stop::None;
+    case kAlpha:
+      if (ip[1] < 0 || ip[1] >= e_.seriesList().count()) return Stop::NotCompiled;
+      usedTexts_ = true;
+      spillAll();
+      a_.mov(x86::rdi, x86::rbx);
+      a_.mov(x86::esi, ip[1]);
+      a_.mov(x86::edx, x86::r12d);
+      callAddress(reinterpret_cast<const void*>(&alphaValue));
+      a_.movapd(push(), x86::xmm0);
+      return Stop::None;
+    case kConcat:
+    case kNeStr:
+    case kEqNAStr:
+    case kNeqNAStr:
+    case kEq + 1:
+    case kGt + 1:
+    case kLt + 1:
+    case kGe + 1:
+    case kLe + 1:
+      if (!need(2)) return Stop::NotCompiled;
+      usedTexts_ = true;
+      textCall(code, 2);
+      return Stop::None;
+    case kRecodeStr:
+      if (!need(3)) return Stop::NotCompiled;
+      usedTexts_ = true;
+      textCall(code, 3);
       return Stop::None;
     case kSeriesRef: {
       const int32_t k = ip[1];
@@ -500,11 +564,9 @@ Stop Generator::instruction(const int32_t* ip) {
   // positions, draws, add factors, observation-specific references) stay
   // with it.
   if (code == 0 || code == kStoreLocal || code == kArma || rpn::isRandomDraw(code) ||
-      (code >= kAlpha && code <= kTrendC && code != kSeriesRef && code != kObsNum) || code == kCrossId ||
-      (code >= kNow && code <= kObsSmpl) || code == kSeriesFuncAlpha || code == kConcat || code == kNeStr ||
-      code == kEqNAStr || code == kNeqNAStr || code == kRecodeStr || code == kSeriesAt || code == kAlphaAt ||
-      code == kGroupAt || code == kGroupRef || (code >= kAddFactor && code <= kAddFactorBoth) ||
-      (code > kEq && code <= kNe + 1 && (code - kEq) % 2 == 1)) {
+      (code > kString && code <= kTrendC && code != kSeriesRef && code != kObsNum) || code == kCrossId ||
+      (code >= kNow && code <= kObsSmpl) || code == kSeriesFuncAlpha || code == kSeriesAt || code == kAlphaAt ||
+      code == kGroupAt || code == kGroupRef || (code >= kAddFactor && code <= kAddFactorBoth)) {
     return Stop::NotCompiled;
   }
   const std::string_view shape = rpn::opcodeSignature(code);
@@ -581,6 +643,7 @@ Stop Generator::emit(const int32_t* code, const int32_t* end, Label& uncheckedEn
   a_.mov(x86::r13, x86::qword_ptr(x86::rbx, bindingsOffset_ + offsetof(RPNNativeBindings, series)));
   a_.mov(x86::r14, x86::qword_ptr(x86::rbx, bindingsOffset_ + offsetof(RPNNativeBindings, coefs)));
   a_.mov(x86::r15, x86::qword_ptr(x86::rbx, bindingsOffset_ + offsetof(RPNNativeBindings, params)));
+  if (texts_) callAddress(reinterpret_cast<const void*>(&rpn::shared::startTexts));
 
   const int32_t* ip = code;
   while (ip < end && *ip != kEnd) {
@@ -602,11 +665,23 @@ Stop Generator::emit(const int32_t* code, const int32_t* end, Label& uncheckedEn
   if (ip >= end || depth_ != 1) return Stop::NotCompiled;
   hold(1);
   a_.movapd(x86::xmm0, reg(0));
+  Label epilogue = a_.newLabel();
+  if (e_.targetKind() == kAlpha) {
+    // A text result: the handle in the low word of a NaN.
+    a_.movq(x86::rax, x86::xmm0);
+    a_.mov(x86::eax, x86::eax);
+    a_.mov(x86::rcx, uint64_t{0x7FF8000000000000});
+    a_.or_(x86::rax, x86::rcx);
+    a_.movq(x86::xmm0, x86::rax);
+    a_.jmp(epilogue);
+  }
+  if (texts_) callAddress(reinterpret_cast<const void*>(&rpn::shared::finishTexts));
   if (checked()) {
     callAddress(reinterpret_cast<const void*>(&rpn::shared::endCheck));
   } else if (naAware_) {
     callAddress(reinterpret_cast<const void*>(&rpn::shared::clearErrorUnlessNA));
   }
+  a_.bind(epilogue);
   if (frameBytes > 0) a_.add(x86::rsp, frameBytes);
   for (const x86::Gp& r : {x86::r15, x86::r14, x86::r13, x86::r12, x86::rbx}) a_.pop(r);
   a_.ret();
@@ -649,7 +724,7 @@ const void* RPNequation::generateNativeCode(std::span<const int32_t> words, bool
   (void)lagFlag;  // the checked entry tests the window whether or not there are lags
   nativeCode_.reset();
   if (threadErrorPending() || !nativeCodeSupported()) return nullptr;
-  if (words.size() <= static_cast<size_t>(rpn::kCodeHeaderWords) || targetKind_ == rpn::op::kAlpha) return nullptr;
+  if (words.size() <= static_cast<size_t>(rpn::kCodeHeaderWords)) return nullptr;
   if (registerCount < 2) registerCount = 2;  // a two-operand instruction holds both
   if (registerCount > kNativeMaxRegisters) registerCount = kNativeMaxRegisters;
   const int32_t* start = words.data() + rpn::kCodeHeaderWords;
@@ -660,12 +735,13 @@ const void* RPNequation::generateNativeCode(std::span<const int32_t> words, bool
   std::lock_guard<std::mutex> lock(runtimeMutex());
   // The first pass sizes the frame, the second emits with it.
   int32_t frameSlots = 0;
+  bool texts = false;
   for (int pass = 0; pass < 2; ++pass) {
     CodeHolder holder;
     holder.init(jitRuntime().environment());
     x86::Assembler a(&holder);
     Label unchecked = a.newLabel();
-    Generator g(a, *this, registerCount, options, naAware, bindingsOffset, frameSlots);
+    Generator g(a, *this, registerCount, options, naAware, bindingsOffset, frameSlots, texts);
     const Stop stop = g.emit(start, end, unchecked);
     if (stop == Stop::InvalidOpcode || stop == Stop::BadTypeInfo) {
       threadErrorSetWithTexts(errorcode::kInternal, vstring(),
@@ -675,6 +751,7 @@ const void* RPNequation::generateNativeCode(std::span<const int32_t> words, bool
     if (stop != Stop::None) return nullptr;
     if (pass == 0) {
       frameSlots = g.deepestSpill();
+      texts = g.usedTexts();
       continue;
     }
     void* block = nullptr;

@@ -87,6 +87,126 @@ RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function) {
 
 double interpretEntry(RPNequation& expression, int32_t t) { return expression.interpret(t); }
 
+namespace {
+
+// A new string slot of the calling thread; past the last one error 2118
+// (once per evaluation) and the last slot again.
+int64_t newTextSlot(bool& overflow) {
+  int32_t& textTop = threadBlock().stringStackTop;
+  vstring* texts = threadStringStack();
+  if (textTop + 1 >= kStringStackSize) {
+    if (!overflow) threadErrorSet(2118);
+    overflow = true;
+    textTop = kStringStackSize - 1;
+  } else {
+    ++textTop;
+  }
+  texts[textTop].clear();
+  return textTop;
+}
+
+vstring& textOfSlot(const Slot& s) {
+  const int64_t h = s.i;
+  return threadStringStack()[h >= 0 && h < kStringStackSize ? h : 0];
+}
+
+// The text instructions (comparisons of texts, CONCAT, the text RECODE and
+// the text and date functions) on the value-stack slots from sp, the first
+// argument, which receives the result.
+void textStep(const RPNequation& e, int32_t code, Slot* sp, int32_t n, int32_t t, bool& overflow) {
+  int32_t& textTop = threadBlock().stringStackTop;
+  vstring* texts = threadStringStack();
+  switch (code) {
+    case kEq + 1:
+    case kGt + 1:
+    case kLt + 1:
+    case kGe + 1:
+    case kLe + 1:
+    case kNeStr:
+    case kEqNAStr:
+    case kNeqNAStr: {
+      const vstring& a = textOfSlot(sp[0]);
+      const vstring& b = textOfSlot(sp[1]);
+      double v = NA;
+      if (code == kEqNAStr || code == kNeqNAStr) {
+        v = a.equals(b) == (code == kEqNAStr) ? 1.0 : 0.0;
+      } else if (!a.isEmpty() && !b.isEmpty()) {
+        const int32_t order = code == kEq + 1 || code == kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
+        const bool r = code == kEq + 1   ? order == 0
+                       : code == kNeStr  ? order != 0
+                       : code == kGt + 1 ? order > 0
+                       : code == kLt + 1 ? order < 0
+                       : code == kGe + 1 ? order >= 0
+                                         : order <= 0;
+        v = r ? 1.0 : 0.0;
+      }
+      textTop = static_cast<int32_t>(sp->i) - 1;
+      sp->d = v;
+      return;
+    }
+    case kConcat: {
+      vstring& a = textOfSlot(sp[0]);
+      a.append(textOfSlot(sp[1]));
+      textTop = static_cast<int32_t>(sp->i);
+      return;
+    }
+    case kRecodeStr: {
+      const double condition = sp->d;
+      const int64_t first = sp[1].i;
+      vstring& out = texts[first >= 0 && first < kStringStackSize ? first : 0];
+      if (missing(condition)) {
+        out.clear();
+      } else if (condition == 0) {
+        vstring copy(textOfSlot(sp[2]));
+        out.assign(copy);
+      }
+      textTop = static_cast<int32_t>(first);
+      sp->i = first;
+      return;
+    }
+    default: break;
+  }
+  // Text and date functions: the argument letters after the second "_".
+  const std::string_view shape = rpn::opcodeSignature(code);
+  const std::string_view letters = shape.substr(shape.find('_', 2) + 1);
+  rpn::TextCallArgs args;
+  int32_t firstText = -1;
+  int32_t arg = 0;
+  for (const char letter : letters) {
+    if (letter != 'd' && letter != 'v') continue;
+    if (arg >= n) break;
+    if (letter == 'd') {
+      args.numbers[arg] = sp[arg].d;
+    } else {
+      args.texts[arg] = &textOfSlot(sp[arg]);
+      if (firstText < 0) firstText = static_cast<int32_t>(sp[arg].i);
+    }
+    ++arg;
+  }
+  if (letters.find('t') != std::string_view::npos) {
+    const workfile* page = activePage();
+    const bool ok = page != nullptr && e.observationInRange(t, 0);
+    args.obsDate = ok ? page->structure().obsDate(t, false) : DatePair{};
+    args.obsEndDate = ok ? page->structure().obsDate(t, true) : DatePair{};
+  }
+  double number = NA;
+  vstring out;
+  if (!rpn::textFunction(code, args, number, out)) number = rpn::shared::unavailableFunction(code);
+  if (firstText >= 0) textTop = firstText - 1;
+  if (shape[2] == 'v') {
+    const int64_t h = newTextSlot(overflow);
+    texts[h].assign(out);
+    sp->i = h;
+  } else {
+    sp->d = number;
+  }
+}
+
+// The text overflow of the calling thread's current run of generated code.
+thread_local bool nativeTextOverflow = false;
+
+}  // namespace
+
 // The semantics the interpreter and generated code share: generated code
 // calls these where the interpreter runs the same lines, so both give the
 // same bits and the same errors.
@@ -146,10 +266,35 @@ double equalWithNA(double a, double b, bool equalWanted) {
 
 int64_t referencePairBits(int32_t slot, int32_t lag, bool group) { return referencePair(slot, lag, group); }
 
+void startTexts() { nativeTextOverflow = false; }
+
+double finishTexts(double result) { return nativeTextOverflow ? NA : result; }
+
+double stringLoad(const RPNequation& e, int32_t slot) {
+  const int64_t h = newTextSlot(nativeTextOverflow);
+  threadStringStack()[h].assign(e.stringAt(slot));
+  return std::bit_cast<double>(h);
+}
+
+double alphaLoad(const RPNequation& e, int32_t k, int32_t t) {
+  const int64_t h = newTextSlot(nativeTextOverflow);
+  const RPNSeriesMember& m = e.seriesList().memberAt(k);
+  if ((!e.checkedMode() || e.observationInRange(t, m.lag)) && installedAlphaReader != nullptr) {
+    installedAlphaReader(m.object, t + m.lag, threadStringStack()[h]);
+  }
+  return std::bit_cast<double>(h);
+}
+
+void textInstruction(const RPNequation& e, int32_t code, double* slots, int32_t n, int32_t t) {
+  textStep(e, code, reinterpret_cast<Slot*>(slots), n, t, nativeTextOverflow);
+}
+
 }  // namespace rpn::shared
 
 const vstring& RPNequation::resultText(double result) {
-  const int64_t handle = std::bit_cast<int64_t>(result);
+  int64_t handle = std::bit_cast<int64_t>(result);
+  // Generated code packs a handle as a NaN: high word 0x7FF80000.
+  if ((static_cast<uint64_t>(handle) >> 32) == 0x7FF80000u) handle = handle & 0xFFFFFFFF;
   vstring* slots = threadStringStack();
   if (handle < 0 || handle >= kStringStackSize) return nextTempString().clear();
   return slots[handle];
@@ -168,7 +313,6 @@ double RPNequation::interpret(int32_t t) {
   ThreadLocalBlock& block = threadBlock();
   auto* stack = reinterpret_cast<Slot*>(threadEvaluatorBuffer());
   vstring* texts = threadStringStack();
-  int32_t& textTop = block.stringStackTop;
   bool textOverflow = false;
   block.randomReplayCursor = 0;
   stack[0].d = NA;
@@ -193,22 +337,7 @@ double RPNequation::interpret(int32_t t) {
     const double* c = coefPointers_[static_cast<size_t>(k)];
     return c != nullptr ? *c : NA;
   };
-  // A new string slot; past the last one error 2118 and the last again.
-  auto newText = [&]() -> int64_t {
-    if (textTop + 1 >= kStringStackSize) {
-      if (!textOverflow) threadErrorSet(2118);
-      textOverflow = true;
-      textTop = kStringStackSize - 1;
-    } else {
-      ++textTop;
-    }
-    texts[textTop].clear();
-    return textTop;
-  };
-  auto textOf = [&](const Slot& s) -> vstring& {
-    const int64_t h = s.i;
-    return texts[h >= 0 && h < kStringStackSize ? h : 0];
-  };
+  auto newText = [&]() -> int64_t { return newTextSlot(textOverflow); };
   auto obsDate = [&](int32_t lag, bool end) -> DatePair {
     if (page == nullptr || !inRange(lag)) return DatePair{};
     return page->structure().obsDate(t + lag, end);
@@ -589,37 +718,12 @@ double RPNequation::interpret(int32_t t) {
       case kLe + 1:
       case kNeStr:
       case kEqNAStr:
-      case kNeqNAStr: {
+      case kNeqNAStr:
+      case kConcat:
         --sp;
-        const vstring& a = textOf(sp[0]);
-        const vstring& b = textOf(sp[1]);
-        double v = NA;
-        if (code == kEqNAStr || code == kNeqNAStr) {
-          v = a.equals(b) == (code == kEqNAStr) ? 1.0 : 0.0;
-        } else if (!a.isEmpty() && !b.isEmpty()) {
-          const int32_t order =
-              code == kEq + 1 || code == kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
-          const bool r = code == kEq + 1   ? order == 0
-                         : code == kNeStr  ? order != 0
-                         : code == kGt + 1 ? order > 0
-                         : code == kLt + 1 ? order < 0
-                         : code == kGe + 1 ? order >= 0
-                                           : order <= 0;
-          v = r ? 1.0 : 0.0;
-        }
-        textTop = static_cast<int32_t>(sp->i) - 1;
-        sp->d = v;
+        textStep(*this, code, sp, 2, t, textOverflow);
         ++ip;
         continue;
-      }
-      case kConcat: {
-        --sp;
-        vstring& a = textOf(sp[0]);
-        a.append(textOf(sp[1]));
-        textTop = static_cast<int32_t>(sp->i);
-        ++ip;
-        continue;
-      }
       // One-argument functions with their own NA rules.
       case kIsNA:
         sp->d = missing(sp->d) ? 1.0 : 0.0;
@@ -635,22 +739,11 @@ double RPNequation::interpret(int32_t t) {
         sp->d = missing(sp->d) ? NA : sp->d != 0 ? sp[1].d : sp[2].d;
         ++ip;
         continue;
-      case kRecodeStr: {
+      case kRecodeStr:
         sp -= 2;
-        const double condition = sp->d;
-        const int64_t first = sp[1].i;
-        vstring& out = texts[first];
-        if (missing(condition)) {
-          out.clear();
-        } else if (condition == 0) {
-          vstring copy(textOf(sp[2]));
-          out.assign(copy);
-        }
-        textTop = static_cast<int32_t>(first);
-        sp->i = first;
+        textStep(*this, code, sp, 3, t, textOverflow);
         ++ip;
         continue;
-      }
       // Add factors.
       case kAddFactor:
       case kAddFactorInv: {
@@ -748,37 +841,7 @@ double RPNequation::interpret(int32_t t) {
           ++ip;
           continue;
         }
-        // Text and date functions: the argument letters after the second "_".
-        const std::string_view letters = shape.substr(shape.find('_', 2) + 1);
-        rpn::TextCallArgs args;
-        int32_t firstText = -1;
-        int32_t arg = 0;
-        for (const char letter : letters) {
-          if (letter != 'd' && letter != 'v') continue;
-          if (arg >= n) break;
-          if (letter == 'd') {
-            args.numbers[arg] = sp[arg].d;
-          } else {
-            args.texts[arg] = &textOf(sp[arg]);
-            if (firstText < 0) firstText = static_cast<int32_t>(sp[arg].i);
-          }
-          ++arg;
-        }
-        if (letters.find('t') != std::string_view::npos) {
-          args.obsDate = obsDate(0, false);
-          args.obsEndDate = obsDate(0, true);
-        }
-        double number = NA;
-        vstring out;
-        if (!rpn::textFunction(code, args, number, out)) number = unavailable(code);
-        if (firstText >= 0) textTop = firstText - 1;
-        if (shape[2] == 'v') {
-          const int64_t h = newText();
-          texts[h].assign(out);
-          sp->i = h;
-        } else {
-          sp->d = number;
-        }
+        textStep(*this, code, sp, n, t, textOverflow);
         ++ip;
         continue;
       }

@@ -55,4 +55,15 @@ double equalWithNA(double a, double b, bool equalWanted);
 // A reference pair as the value stack holds it.
 int64_t referencePairBits(int32_t slot, int32_t lag, bool group);
 
+// Texts of generated code: the run's overflow flag reset at the start, and
+// NA for a result after an overflow; a string constant and an alpha value
+// in new string slots (their handles as the value stack holds them); the
+// text instructions on value-stack slots from the first argument, which
+// receives the result.
+void startTexts();
+double finishTexts(double result);
+double stringLoad(const RPNequation& e, int32_t slot);
+double alphaLoad(const RPNequation& e, int32_t k, int32_t t);
+void textInstruction(const RPNequation& e, int32_t code, double* slots, int32_t n, int32_t t);
+
 }  // namespace tamrix::rpn::shared

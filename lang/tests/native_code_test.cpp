@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "lang/rpn/native_code.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -219,8 +220,8 @@ TEST_F(NativeCode, AnObservationWhoseLagWindowLeavesThePageIsNAWithoutTheBody) {
 }
 
 TEST_F(NativeCode, CodeTheInterpreterRunsByItsOwnRulesStaysWithIt) {
-  // Texts, dates and draws are left to the interpreter without an error.
-  for (const char* text : {"@len(\"abc\") + x", "@rnd * 0 + x", "(\"a\" < \"b\") + x"}) {
+  // Draws and page positions are left to the interpreter without an error.
+  for (const char* text : {"@rnd * 0 + x", "@obsid + x"}) {
     SCOPED_TRACE(text);
     RPNequation e;
     ASSERT_TRUE(compileExpression(e, vstring(text), 0)) << currentThreadErrorCode();
@@ -229,6 +230,55 @@ TEST_F(NativeCode, CodeTheInterpreterRunsByItsOwnRulesStaysWithIt) {
     EXPECT_EQ(e.nativeCode(), nullptr);
     EXPECT_FALSE(e.evaluatesNatively());
   }
+}
+
+TEST_F(NativeCode, TextsGiveTheInterpretersTextsAndNumbers) {
+  struct Case {
+    const char* text;
+    const char* wantText;  // null: a number
+    double wantNumber;
+  };
+  const Case cases[] = {
+      {"@len(\"abcd\") + x * 0", nullptr, 4},
+      {"(\"abc\" < \"abd\") + (\"b\" = \"b\")", nullptr, 2},
+      {"@upper(\"ab\") + \"c\"", "ABc", 0},
+      {"@recode(x > 100, \"big\", \"small\")", "small", 0},
+      {"@left(\"abcdef\", 2) + @right(\"xyz\", 1)", "abz", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RPNequation e;
+    ASSERT_TRUE(compileExpression(e, vstring(c.text), 0)) << currentThreadErrorCode();
+    e.bindData(false);
+    e.setEvaluationMode(true);
+    ASSERT_TRUE(e.evaluatesNatively());
+    const double native = e.evaluateAt(2);
+    const std::string nativeText(RPNequation::resultText(native).view());
+    SettingsScope settings;
+    globalSettings().nativeCodeExpressions = 0;
+    e.setEvaluationMode(true);
+    const double interpreted = e.evaluateAt(2);
+    if (c.wantText == nullptr) {
+      EXPECT_EQ(native, c.wantNumber);
+      EXPECT_EQ(std::bit_cast<uint64_t>(native), std::bit_cast<uint64_t>(interpreted));
+    } else {
+      EXPECT_EQ(nativeText, c.wantText);
+      EXPECT_EQ(std::string(RPNequation::resultText(interpreted).view()), c.wantText);
+    }
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+
+  // An alpha target: the text result comes back packed in a NaN.
+  seriesAlpha* a = seriesAlpha::constructNamed(8, vstring("A"), true, true);
+  ASSERT_NE(a, nullptr);
+  RPNequation e;
+  e.runAssignment(vstring("a = @upper(\"ab\") + \"c\""), nullptr);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_TRUE(e.evaluatesNatively());
+  EXPECT_STREQ(a->cellAddress(3), "ABc");
+  const uint64_t packed = std::bit_cast<uint64_t>(e.evaluateAt(3));
+  EXPECT_EQ(packed >> 32, 0x7FF80000u);
+  EXPECT_EQ(RPNequation::resultText(std::bit_cast<double>(packed)).view(), "ABc");
 }
 
 TEST_F(NativeCode, AnInstructionWithoutHelperIsError500AndTheInterpreterAnswers) {
