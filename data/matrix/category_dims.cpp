@@ -585,6 +585,46 @@ bool CategoryDims::isTotalCell(const MultiIndexCounter& c) const {
   return false;
 }
 
+int32_t CategoryDims::gatherCellMembers(std::vector<double>& out, std::span<const double> values,
+                                        std::span<const int32_t> cellCodes, const MultiIndexCounter& c) const {
+  struct Run {
+    int64_t below = 1;  // product of the sizes before the run
+    int64_t span = 1;   // product of the run's sizes
+    int64_t index = 0;  // the run's combined index
+  };
+  std::vector<Run> runs;
+  const auto& dims = c.dimensions();
+  int64_t below = 1;
+  bool inRun = false;
+  for (int32_t k = 0; k < dimCount_ && k < static_cast<int32_t>(dims.size()); ++k) {
+    const int32_t current = dims[static_cast<size_t>(k)].current;
+    const bool total = (flags(k) & binflag::kTotal) != 0 && current == size(k) - 1;
+    if (total) {
+      inRun = false;
+    } else {
+      if (!inRun) runs.push_back(Run{below, 1, 0});
+      Run& run = runs.back();
+      run.index += current * run.span;
+      run.span *= size(k);
+      inRun = true;
+    }
+    below *= size(k);
+  }
+  out.clear();
+  const size_t n = std::min(values.size(), cellCodes.size());
+  for (size_t i = 0; i < n; ++i) {
+    bool match = true;
+    for (const Run& run : runs) {
+      if ((cellCodes[i] / run.below) % run.span != run.index) {
+        match = false;
+        break;
+      }
+    }
+    if (match) out.push_back(values[i]);
+  }
+  return static_cast<int32_t>(out.size());
+}
+
 int32_t CategoryDims::composeLabels(char* buffer, int32_t capacity, const MultiIndexCounter& c,
                                     const std::vector<bool>& use, bool titlesOnly, int32_t flags,
                                     int32_t mask) const {

@@ -255,6 +255,12 @@ class CategoryDims {
   MultiIndexCounter counter() const;
   // Whether some dimension has a total position and the counter stands on it.
   bool isTotalCell(const MultiIndexCounter& counter) const;
+  // Keeps, in order, the values whose cell code (mixed radix over the sizes,
+  // the first dimension lowest) lies in the counter's current cell; a
+  // dimension standing on its total position matches every code. Returns
+  // the count kept.
+  int32_t gatherCellMembers(std::vector<double>& out, std::span<const double> values,
+                            std::span<const int32_t> cellCodes, const MultiIndexCounter& counter) const;
   // The full labels of the labelled dimensions at the counter's indexes,
   // joined by ", " (" " with dimflag::kBlankSeparated), in reverse with
   // dimflag::kReverseOrder; each label gets flags | (its stored flags less

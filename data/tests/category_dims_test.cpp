@@ -313,6 +313,28 @@ TEST(CategoryDims, CaptionsNameTheStatisticAndTheGroupings) {
   EXPECT_FALSE(raw.isSeriesDimension(2));
 }
 
+TEST(CategoryDims, CellMembersAreGatheredByMixedRadixCodes) {
+  // Dimensions of 3 (with a total at 2), 2 and 2 positions: codes a + 3b + 6c.
+  CategoryDims dims;
+  ASSERT_TRUE(dims.addDimension(3, binflag::kTotal, nullptr));
+  ASSERT_TRUE(dims.addDimension(2, 0, nullptr));
+  ASSERT_TRUE(dims.addDimension(2, 0, nullptr));
+  const std::vector<int32_t> codes = {0, 1, 3, 4, 6, 7, 9, 10, 1, 10};
+  const std::vector<double> values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  MultiIndexCounter c = dims.counter();
+  std::vector<double> out;
+  // (1, 1, 1): code 1 + 3 + 6 = 10.
+  for (int32_t i = 0; i < 1 + 3 + 6; ++i) ASSERT_TRUE(c.nextAll());
+  EXPECT_EQ(dims.gatherCellMembers(out, values, codes, c), 2);
+  EXPECT_EQ(out, (std::vector<double>{7, 9}));
+  // (2, 1, 1): the total of the first dimension takes codes 9 and 10.
+  ASSERT_TRUE(c.nextAll());
+  EXPECT_EQ(dims.gatherCellMembers(out, values, codes, c), 3);
+  EXPECT_EQ(out, (std::vector<double>{6, 7, 9}));
+  CategoryDims none;
+  EXPECT_EQ(none.gatherCellMembers(out, values, codes, none.counter()), 10);
+}
+
 // Classifying series made dimensions through the page's classifiers.
 class SeriesDimensions : public testing::ThreadErrorFixture {
  protected:
