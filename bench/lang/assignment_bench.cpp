@@ -1,7 +1,8 @@
 // A series assignment over ten million observations through the evaluation
-// driver: split over the program's thread pool, on one thread, and the same
-// formula in numpy (in a separate process, when python3 with numpy is
-// installed). The ratios of the times are reported as counters.
+// driver: generated code split over the program's thread pool and on one
+// thread, the interpreter on one thread, and the same formula in numpy (in a
+// separate process, when python3 with numpy is installed). The ratios of the
+// times are reported as counters.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/sample_range.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -24,7 +26,7 @@ namespace {
 using namespace tamrix;
 
 constexpr int32_t kObservations = 10000000;
-constexpr const char* kFormula = "y = log(x1) * x2 + x3(-1)";
+constexpr const char* kFormula = "y = log(x1) * x2 + @movav(x3, 12)";
 
 void makeSeries(const char* name, double first) {
   series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
@@ -71,10 +73,16 @@ void BM_SeriesAssignmentPoolAgainstOneThreadAndNumpy(benchmark::State& state) {
 
   double pooled = 0;
   double single = 0;
+  double interpreted = 0;
   for (auto _ : state) {
     pooled += assignmentSeconds();
     std::unique_ptr<ThreadPool> pool = installThreadPool(nullptr);
     single += assignmentSeconds();
+    {
+      SettingsScope settings;
+      globalSettings().nativeCodeExpressions = 0;
+      interpreted += assignmentSeconds();
+    }
     (void)installThreadPool(std::move(pool));
     if (threadErrorPending()) {
       state.SkipWithError("the assignment failed");
@@ -84,10 +92,12 @@ void BM_SeriesAssignmentPoolAgainstOneThreadAndNumpy(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["pool_ms"] = 1e3 * pooled / n;
   state.counters["one_thread_ms"] = 1e3 * single / n;
-  state.counters["one_thread_over_pool"] = single / pooled;
+  state.counters["interpreter_one_thread_ms"] = 1e3 * interpreted / n;
+  state.counters["one_thread_over_interpreter"] = single / interpreted;
   const double numpy = numpySeconds();
   if (numpy > 0) {
     state.counters["numpy_ms"] = 1e3 * numpy;
+    state.counters["one_thread_over_numpy"] = single / n / numpy;
     state.counters["pool_over_numpy"] = pooled / n / numpy;
   }
 }

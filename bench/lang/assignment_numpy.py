@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Seconds per evaluation of y = log(x1) * x2 + x3(-1) over N observations in
-numpy, on data like that of assignment_bench.cpp: the median of three runs,
-printed alone. Exits with 1 when numpy is missing.
+"""Seconds per evaluation of y = log(x1) * x2 + @movav(x3, 12) over N
+observations in numpy, on data like that of assignment_bench.cpp: the median
+of three runs, printed alone. The moving average is pandas' rolling mean when
+pandas is installed, else a cumulative-sum window in numpy. Exits with 1 when
+numpy is missing.
 
 Usage: assignment_numpy.py N
 """
@@ -14,6 +16,23 @@ try:
 except ImportError:
     sys.exit(1)
 
+try:
+    import pandas as pd
+except ImportError:
+    pd = None
+
+WINDOW = 12
+
+
+def moving_average(x):
+    if pd is not None:
+        return pd.Series(x).rolling(WINDOW).mean().to_numpy()
+    c = np.cumsum(x)
+    out = np.full(x.shape, np.nan)
+    out[WINDOW - 1] = c[WINDOW - 1] / WINDOW
+    out[WINDOW:] = (c[WINDOW:] - c[:-WINDOW]) / WINDOW
+    return out
+
 
 def main():
     n = int(sys.argv[1])
@@ -25,9 +44,8 @@ def main():
     times = []
     for _ in range(3):
         start = time.perf_counter()
-        y[0] = np.nan
-        np.multiply(np.log(x1[1:]), x2[1:], out=y[1:])
-        y[1:] += x3[:-1]
+        np.multiply(np.log(x1), x2, out=y)
+        y += moving_average(x3)
         times.append(time.perf_counter() - start)
     print(sorted(times)[1])
 

@@ -85,6 +85,15 @@ MathExprHandle MathExprHandle::derivative(const MathExprHandle& variables) const
   return MathExprHandle(mathexpr_deriv(handle_, variables.handle_));
 }
 
+MathExprHandle MathExprHandle::linearCoefficients(const MathExprHandle& variables) const {
+  if (handle_ == nullptr || variables.handle_ == nullptr) return MathExprHandle();
+  return MathExprHandle(mathexpr_lincoefs(handle_, variables.handle_));
+}
+
+bool MathExprHandle::isLinearIn(const MathExprHandle& variables) const {
+  return handle_ != nullptr && variables.handle_ != nullptr && mathexpr_is_linear(handle_, variables.handle_) == 1;
+}
+
 void MathExprHandle::makeImplicit() {
   if (handle_ != nullptr) mathexpr_make_implicit(handle_);
 }

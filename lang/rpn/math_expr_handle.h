@@ -82,6 +82,12 @@ class MathExprHandle {
   // ("{x, z(-1)}") the list of the derivatives, one per variable, in order.
   // Null from a null owner or a null variable.
   [[nodiscard]] MathExprHandle derivative(const MathExprHandle& variables) const;
+  // For a list of variables, the list of the expression's coefficients of
+  // them (the expression must be linear in them). Null from a null owner or
+  // a null variable.
+  [[nodiscard]] MathExprHandle linearCoefficients(const MathExprHandle& variables) const;
+  // Whether the expression is linear in the variables.
+  [[nodiscard]] bool isLinearIn(const MathExprHandle& variables) const;
   // An equation a = b becomes the expression a - b, in place.
   void makeImplicit();
   // The node count, the union of the function flags and of the symbols'

@@ -10,6 +10,7 @@
 #include "lang/rpn/series_functions.h"
 #include "objects/lists/var_list.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
@@ -184,6 +185,18 @@ RPNequation::RPNequation(RPNequation& parent) : nobject(0) {
   checkedMode_ = parent.checkedMode_;
   activeSeriesList_ = parent.activeSeriesList_;
   parent_ = &parent;
+  refreshNativeBindings();
+}
+
+void RPNequation::refreshNativeBindings() {
+  nativeBindings_.series = seriesData_.data();
+  nativeBindings_.coefs = coefPointers_.data();
+  nativeBindings_.params = paramValues_;
+}
+
+bool RPNequation::lagBoundsValidAt(int32_t t) const {
+  if (minLag_ != 0 && !observationInRange(t, minLag_)) return false;
+  return maxLead_ == 0 || observationInRange(t, maxLead_);
 }
 
 RPNequation::~RPNequation() {
@@ -220,6 +233,7 @@ void RPNequation::resetBindings() {
 
 void RPNequation::clear() {
   if (parent_ != nullptr) return;
+  nativeCode_.reset();
   if (codeBuffer() != nullptr) std::memset(codeBuffer(), 0, static_cast<size_t>(codeCapacityWords()) * 4);
   seriesList_.clear();
   if (scalarRefs_ != nullptr) scalarRefs_->clear();
@@ -461,6 +475,19 @@ void RPNequation::bindData(bool forceLagScan) {
   }
   addFactorLevel_ = addFactorShift_ = addFactorConstant_ = nullptr;
   if (forceLagScan || minLag_ == 1) lagRange(minLag_, maxLead_);
+  refreshNativeBindings();
+  if (nativeCode_ != nullptr && !std::equal(words.begin(), words.end(), nativeCode_->source().begin(),
+                                            nativeCode_->source().end())) {
+    nativeCode_.reset();
+  }
+  if (parent_ == nullptr && nativeCode_ == nullptr && globalSettings().nativeCodeExpressions != 0 &&
+      !words.empty() && !threadErrorPending()) {
+    // A generation failure leaves the expression to the interpreter, which
+    // reports the same fault when it runs.
+    (void)generateNativeCode(words, (flags_ & kLooksAtNA) != 0, minLag_ != 0 || maxLead_ != 0,
+                             kNativeCheckedArithmetic);
+    if (nativeCode_ == nullptr) threadErrorClear();
+  }
   setEvaluationMode(checkedMode_ != 0);
   evaluateSeriesFunctions();
 }
@@ -470,6 +497,19 @@ void RPNequation::setEvaluationMode(bool checked) {
   while (e != nullptr) {
     e->checkedMode_ = checked ? 1 : 0;
     e->evaluate_ = &interpretEntry;
+    const RPNNativeCode* native = e->nativeCode();
+    if (native != nullptr && globalSettings().nativeCodeExpressions != 0) {
+      const bool lags = e->minLag_ != 0 || e->maxLead_ != 0;
+      auto entry = native->uncheckedEntry();
+      if ((e->flags_ & kLooksAtNA) != 0) {
+        if (checked && lags) entry = &interpretEntry;
+      } else if (checked && lags) {
+        entry = (e->flags_ & (kObsSpecificLag | kMovingWindowM | kObsSpecificGroup)) != 0
+                    ? &interpretEntry
+                    : native->checkedEntry();
+      }
+      e->evaluate_ = entry;
+    }
     e = nullptr;  // no expression evaluated alongside this one yet
   }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formulon/formulon.h"
+#include "lang/rpn/native_code.h"
 #include "objects/nobject.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/text/command.h"
@@ -77,9 +78,9 @@ class RPNSeriesList {
   std::vector<RPNSeriesMember> members_;
 };
 
-// What evaluates a bound expression at one observation. The interpreter is
-// the only evaluator: every expression takes its entry
-// (RPNequation::interpret).
+// What evaluates a bound expression at one observation: the interpreter's
+// entry (RPNequation::interpret) or an entry of the expression's generated
+// code (native_code.h), which has the same shape.
 using RPNEvaluateEntry = double (*)(RPNequation& expression, int32_t t);
 double interpretEntry(RPNequation& expression, int32_t t);
 
@@ -254,8 +255,27 @@ class RPNequation : public nobject, public CompiledExpression {
   // storage; the lag range when forced or not yet known; then the
   // evaluation mode.
   void bindData(bool forceLagScan) override;
-  // The interpreter is the only evaluator: every mode takes its entry.
+  // Chooses the evaluator for the next runs: generated code when the
+  // settings allow it, there is some and it can do the range checks the
+  // mode needs (the checked entry tests the whole lag window at once, so
+  // code that looks at NA itself or reads observation-specific lags stays
+  // with the interpreter when lags are checked); else the interpreter.
   void setEvaluationMode(bool checked) override;
+  // Generates machine code from the code words (null when the code holds a
+  // construct the generator leaves to the interpreter, on another
+  // processor, while an error is pending, or with error 500 "invalid opcode"
+  // or "bad function type info"). The expression owns the result; the
+  // previous one is released. Options: kNativeCheckedArithmetic and the
+  // others of native_code.h; the lag flag is accepted and not used.
+  const void* generateNativeCode(std::span<const int32_t> words, bool naAware, bool lagFlag, int32_t options,
+                                 int32_t registerCount = kNativeDefaultRegisters);
+  // The generated code of the expression (its parent's for a linked copy).
+  const RPNNativeCode* nativeCode() const { return parent_ != nullptr ? parent_->nativeCode_.get() : nativeCode_.get(); }
+  // Whether the next evaluations run generated code.
+  bool evaluatesNatively() const { return evaluate_ != nullptr && evaluate_ != &interpretEntry; }
+  // Whether every observation the code reads at t (t + minLag to t +
+  // maxLead) lies in the page.
+  bool lagBoundsValidAt(int32_t t) const;
   // The most negative lag and the largest lead over all data references.
   void lagRange(int32_t& minLag, int32_t& maxLead) const;
   // The most negative lag of the series list; 0 when none is negative.
@@ -395,6 +415,7 @@ class RPNequation : public nobject, public CompiledExpression {
 
  private:
   void initialise();
+  void refreshNativeBindings();
   double groupMemberValue(int32_t refSlot, double member, int32_t t) const;
 
   // Bindings (valid between bindData and the next change of storage).
@@ -442,6 +463,8 @@ class RPNequation : public nobject, public CompiledExpression {
   std::unique_ptr<RPNequation> residualForm_;
   std::vector<std::unique_ptr<nobject>> ownedObjects_;
   std::vector<std::unique_ptr<RPNSeriesFunction>> seriesFunctions_;
+  RPNNativeBindings nativeBindings_;
+  std::unique_ptr<RPNNativeCode> nativeCode_;
 };
 
 }  // namespace tamrix

@@ -11,6 +11,7 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/rpn_functions.h"
+#include "lang/rpn/rpn_native_helpers.h"
 #include "lang/rpn/rpn_text_functions.h"
 #include "lang/rpn/series_functions.h"
 #include "lang/rpn/window_statistics.h"
@@ -86,8 +87,214 @@ RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function) {
 
 double interpretEntry(RPNequation& expression, int32_t t) { return expression.interpret(t); }
 
+namespace {
+
+// A new string slot of the calling thread; past the last one error 2118
+// (once per evaluation) and the last slot again.
+int64_t newTextSlot(bool& overflow) {
+  int32_t& textTop = threadBlock().stringStackTop;
+  vstring* texts = threadStringStack();
+  if (textTop + 1 >= kStringStackSize) {
+    if (!overflow) threadErrorSet(2118);
+    overflow = true;
+    textTop = kStringStackSize - 1;
+  } else {
+    ++textTop;
+  }
+  texts[textTop].clear();
+  return textTop;
+}
+
+vstring& textOfSlot(const Slot& s) {
+  const int64_t h = s.i;
+  return threadStringStack()[h >= 0 && h < kStringStackSize ? h : 0];
+}
+
+// The text instructions (comparisons of texts, CONCAT, the text RECODE and
+// the text and date functions) on the value-stack slots from sp, the first
+// argument, which receives the result.
+void textStep(const RPNequation& e, int32_t code, Slot* sp, int32_t n, int32_t t, bool& overflow) {
+  int32_t& textTop = threadBlock().stringStackTop;
+  vstring* texts = threadStringStack();
+  switch (code) {
+    case kEq + 1:
+    case kGt + 1:
+    case kLt + 1:
+    case kGe + 1:
+    case kLe + 1:
+    case kNeStr:
+    case kEqNAStr:
+    case kNeqNAStr: {
+      const vstring& a = textOfSlot(sp[0]);
+      const vstring& b = textOfSlot(sp[1]);
+      double v = NA;
+      if (code == kEqNAStr || code == kNeqNAStr) {
+        v = a.equals(b) == (code == kEqNAStr) ? 1.0 : 0.0;
+      } else if (!a.isEmpty() && !b.isEmpty()) {
+        const int32_t order = code == kEq + 1 || code == kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
+        const bool r = code == kEq + 1   ? order == 0
+                       : code == kNeStr  ? order != 0
+                       : code == kGt + 1 ? order > 0
+                       : code == kLt + 1 ? order < 0
+                       : code == kGe + 1 ? order >= 0
+                                         : order <= 0;
+        v = r ? 1.0 : 0.0;
+      }
+      textTop = static_cast<int32_t>(sp->i) - 1;
+      sp->d = v;
+      return;
+    }
+    case kConcat: {
+      vstring& a = textOfSlot(sp[0]);
+      a.append(textOfSlot(sp[1]));
+      textTop = static_cast<int32_t>(sp->i);
+      return;
+    }
+    case kRecodeStr: {
+      const double condition = sp->d;
+      const int64_t first = sp[1].i;
+      vstring& out = texts[first >= 0 && first < kStringStackSize ? first : 0];
+      if (missing(condition)) {
+        out.clear();
+      } else if (condition == 0) {
+        vstring copy(textOfSlot(sp[2]));
+        out.assign(copy);
+      }
+      textTop = static_cast<int32_t>(first);
+      sp->i = first;
+      return;
+    }
+    default: break;
+  }
+  // Text and date functions: the argument letters after the second "_".
+  const std::string_view shape = rpn::opcodeSignature(code);
+  const std::string_view letters = shape.substr(shape.find('_', 2) + 1);
+  rpn::TextCallArgs args;
+  int32_t firstText = -1;
+  int32_t arg = 0;
+  for (const char letter : letters) {
+    if (letter != 'd' && letter != 'v') continue;
+    if (arg >= n) break;
+    if (letter == 'd') {
+      args.numbers[arg] = sp[arg].d;
+    } else {
+      args.texts[arg] = &textOfSlot(sp[arg]);
+      if (firstText < 0) firstText = static_cast<int32_t>(sp[arg].i);
+    }
+    ++arg;
+  }
+  if (letters.find('t') != std::string_view::npos) {
+    const workfile* page = activePage();
+    const bool ok = page != nullptr && e.observationInRange(t, 0);
+    args.obsDate = ok ? page->structure().obsDate(t, false) : DatePair{};
+    args.obsEndDate = ok ? page->structure().obsDate(t, true) : DatePair{};
+  }
+  double number = NA;
+  vstring out;
+  if (!rpn::textFunction(code, args, number, out)) number = rpn::shared::unavailableFunction(code);
+  if (firstText >= 0) textTop = firstText - 1;
+  if (shape[2] == 'v') {
+    const int64_t h = newTextSlot(overflow);
+    texts[h].assign(out);
+    sp->i = h;
+  } else {
+    sp->d = number;
+  }
+}
+
+// The text overflow of the calling thread's current run of generated code.
+thread_local bool nativeTextOverflow = false;
+
+}  // namespace
+
+// The semantics the interpreter and generated code share: generated code
+// calls these where the interpreter runs the same lines, so both give the
+// same bits and the same errors.
+namespace rpn::shared {
+
+double unavailableFunction(int32_t code) {
+  if (!threadErrorPending()) {
+    threadErrorSetWithTexts(501, vstring(("@" + std::string(rpn::opcodeName(code))).c_str()), vstring());
+  }
+  return NA;
+}
+
+double numericCall(int32_t code, const double* args) {
+  double r = NA;
+  if (rpn::numericFunction(code, args, r)) return r;
+  return unavailableFunction(code);
+}
+
+double deferredCall(const RPNequation& e, int32_t code, const double* args, int32_t n, int32_t t) {
+  return installedDeferred != nullptr ? installedDeferred(e, code, args, n, t) : unavailableFunction(code);
+}
+
+double seriesFunctionValue(const RPNequation& e, int32_t slot, int32_t t) {
+  const RPNSeriesFunction* item = e.seriesFunctionAt(slot);
+  return item != nullptr ? item->valueAt(t) : NA;
+}
+
+double localValue(int32_t k) { return threadBlock().localValues[k & 7]; }
+
+double endCheck(double result) {
+  if (threadErrorPending()) {
+    if (!missing(result)) threadErrorClear();
+  } else if (infinite(result)) {
+    threadErrorSet(60);
+    return NA;
+  }
+  return result;
+}
+
+double clearErrorUnlessNA(double result) {
+  if (threadErrorPending() && !missing(result)) threadErrorClear();
+  return result;
+}
+
+double logicalNot(double x) { return missing(x) ? x : x == 0 ? 1.0 : 0.0; }
+double isNA(double x) { return missing(x) ? 1.0 : 0.0; }
+double nanReplace(double x, double replacement) { return missing(x) ? replacement : x; }
+double recode(double c, double a, double b) { return missing(c) ? NA : c != 0 ? a : b; }
+double reversePower(double a, double b) { return missing(a) || missing(b) ? NA : rpn::power(b, a); }
+
+double equalWithNA(double a, double b, bool equalWanted) {
+  const bool na1 = missing(a);
+  const bool na2 = missing(b);
+  const bool equal = na1 || na2 ? na1 && na2 : a == b;
+  return equal == equalWanted ? 1.0 : 0.0;
+}
+
+int64_t referencePairBits(int32_t slot, int32_t lag, bool group) { return referencePair(slot, lag, group); }
+
+void startTexts() { nativeTextOverflow = false; }
+
+double finishTexts(double result) { return nativeTextOverflow ? NA : result; }
+
+double stringLoad(const RPNequation& e, int32_t slot) {
+  const int64_t h = newTextSlot(nativeTextOverflow);
+  threadStringStack()[h].assign(e.stringAt(slot));
+  return std::bit_cast<double>(h);
+}
+
+double alphaLoad(const RPNequation& e, int32_t k, int32_t t) {
+  const int64_t h = newTextSlot(nativeTextOverflow);
+  const RPNSeriesMember& m = e.seriesList().memberAt(k);
+  if ((!e.checkedMode() || e.observationInRange(t, m.lag)) && installedAlphaReader != nullptr) {
+    installedAlphaReader(m.object, t + m.lag, threadStringStack()[h]);
+  }
+  return std::bit_cast<double>(h);
+}
+
+void textInstruction(const RPNequation& e, int32_t code, double* slots, int32_t n, int32_t t) {
+  textStep(e, code, reinterpret_cast<Slot*>(slots), n, t, nativeTextOverflow);
+}
+
+}  // namespace rpn::shared
+
 const vstring& RPNequation::resultText(double result) {
-  const int64_t handle = std::bit_cast<int64_t>(result);
+  int64_t handle = std::bit_cast<int64_t>(result);
+  // Generated code packs a handle as a NaN: high word 0x7FF80000.
+  if ((static_cast<uint64_t>(handle) >> 32) == 0x7FF80000u) handle = handle & 0xFFFFFFFF;
   vstring* slots = threadStringStack();
   if (handle < 0 || handle >= kStringStackSize) return nextTempString().clear();
   return slots[handle];
@@ -106,7 +313,6 @@ double RPNequation::interpret(int32_t t) {
   ThreadLocalBlock& block = threadBlock();
   auto* stack = reinterpret_cast<Slot*>(threadEvaluatorBuffer());
   vstring* texts = threadStringStack();
-  int32_t& textTop = block.stringStackTop;
   bool textOverflow = false;
   block.randomReplayCursor = 0;
   stack[0].d = NA;
@@ -131,22 +337,7 @@ double RPNequation::interpret(int32_t t) {
     const double* c = coefPointers_[static_cast<size_t>(k)];
     return c != nullptr ? *c : NA;
   };
-  // A new string slot; past the last one error 2118 and the last again.
-  auto newText = [&]() -> int64_t {
-    if (textTop + 1 >= kStringStackSize) {
-      if (!textOverflow) threadErrorSet(2118);
-      textOverflow = true;
-      textTop = kStringStackSize - 1;
-    } else {
-      ++textTop;
-    }
-    texts[textTop].clear();
-    return textTop;
-  };
-  auto textOf = [&](const Slot& s) -> vstring& {
-    const int64_t h = s.i;
-    return texts[h >= 0 && h < kStringStackSize ? h : 0];
-  };
+  auto newText = [&]() -> int64_t { return newTextSlot(textOverflow); };
   auto obsDate = [&](int32_t lag, bool end) -> DatePair {
     if (page == nullptr || !inRange(lag)) return DatePair{};
     return page->structure().obsDate(t + lag, end);
@@ -172,12 +363,7 @@ double RPNequation::interpret(int32_t t) {
     const int32_t v = dateComponentByCode(d, kCodes[code - kYear], &page->structure().calendar());
     return v < 0 ? NA : v;
   };
-  auto unavailable = [&](int32_t code) {
-    if (!threadErrorPending()) {
-      threadErrorSetWithTexts(501, vstring(("@" + std::string(rpn::opcodeName(code))).c_str()), vstring());
-    }
-    return NA;
-  };
+  auto unavailable = [&](int32_t code) { return rpn::shared::unavailableFunction(code); };
 
   for (;;) {
     const int32_t code = *ip;
@@ -192,11 +378,11 @@ double RPNequation::interpret(int32_t t) {
         ip += 2;
         continue;
       case kSeriesAdd:
-        sp->d = sp->d + seriesValue(ip[1]);
+        sp->d = rpn::shared::addFirst(sp->d, seriesValue(ip[1]));
         ip += 2;
         continue;
       case kSeriesMul:
-        sp->d = sp->d * seriesValue(ip[1]);
+        sp->d = rpn::shared::mulFirst(sp->d, seriesValue(ip[1]));
         ip += 2;
         continue;
       case kSeriesDiv:
@@ -205,7 +391,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kSeriesMulAdd:
         --sp;
-        sp->d = sp->d + sp[1].d * seriesValue(ip[1]);
+        sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(sp[1].d, seriesValue(ip[1])));
         ip += 2;
         continue;
       case kCoef:
@@ -221,15 +407,16 @@ double RPNequation::interpret(int32_t t) {
         ip += 3;
         continue;
       case kConstMul:
-        sp->d = sp->d * constantAt(ip + 1);
+        sp->d = rpn::shared::mulFirst(sp->d, constantAt(ip + 1));
         ip += 3;
         continue;
       case kCoefSeriesMulAdd:
-        sp->d = sp->d + coefValue(ip[1]) * seriesValue(ip[2]);
+        sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(coefValue(ip[1]), seriesValue(ip[2])));
         ip += 3;
         continue;
       case kParamSeriesMulAdd:
-        sp->d = sp->d + (paramValues_ != nullptr ? paramValues_[ip[1]] : NA) * seriesValue(ip[2]);
+        sp->d = rpn::shared::addFirst(
+            sp->d, rpn::shared::mulFirst(paramValues_ != nullptr ? paramValues_[ip[1]] : NA, seriesValue(ip[2])));
         ip += 3;
         continue;
       case kSeriesLogDiff: {
@@ -419,7 +606,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kAdd:
         --sp;
-        sp->d = sp->d + sp[1].d;
+        sp->d = rpn::shared::addFirst(sp->d, sp[1].d);
         ++ip;
         continue;
       case kSub:
@@ -434,7 +621,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kMul:
         --sp;
-        sp->d = sp->d * sp[1].d;
+        sp->d = rpn::shared::mulFirst(sp->d, sp[1].d);
         ++ip;
         continue;
       case kDiv:
@@ -463,7 +650,7 @@ double RPNequation::interpret(int32_t t) {
         continue;
       case kMulAdd:
         sp -= 2;
-        sp->d = sp->d + sp[1].d * sp[2].d;
+        sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(sp[1].d, sp[2].d));
         ++ip;
         continue;
       case kLogX2:
@@ -531,37 +718,12 @@ double RPNequation::interpret(int32_t t) {
       case kLe + 1:
       case kNeStr:
       case kEqNAStr:
-      case kNeqNAStr: {
+      case kNeqNAStr:
+      case kConcat:
         --sp;
-        const vstring& a = textOf(sp[0]);
-        const vstring& b = textOf(sp[1]);
-        double v = NA;
-        if (code == kEqNAStr || code == kNeqNAStr) {
-          v = a.equals(b) == (code == kEqNAStr) ? 1.0 : 0.0;
-        } else if (!a.isEmpty() && !b.isEmpty()) {
-          const int32_t order =
-              code == kEq + 1 || code == kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
-          const bool r = code == kEq + 1   ? order == 0
-                         : code == kNeStr  ? order != 0
-                         : code == kGt + 1 ? order > 0
-                         : code == kLt + 1 ? order < 0
-                         : code == kGe + 1 ? order >= 0
-                                           : order <= 0;
-          v = r ? 1.0 : 0.0;
-        }
-        textTop = static_cast<int32_t>(sp->i) - 1;
-        sp->d = v;
+        textStep(*this, code, sp, 2, t, textOverflow);
         ++ip;
         continue;
-      }
-      case kConcat: {
-        --sp;
-        vstring& a = textOf(sp[0]);
-        a.append(textOf(sp[1]));
-        textTop = static_cast<int32_t>(sp->i);
-        ++ip;
-        continue;
-      }
       // One-argument functions with their own NA rules.
       case kIsNA:
         sp->d = missing(sp->d) ? 1.0 : 0.0;
@@ -577,22 +739,11 @@ double RPNequation::interpret(int32_t t) {
         sp->d = missing(sp->d) ? NA : sp->d != 0 ? sp[1].d : sp[2].d;
         ++ip;
         continue;
-      case kRecodeStr: {
+      case kRecodeStr:
         sp -= 2;
-        const double condition = sp->d;
-        const int64_t first = sp[1].i;
-        vstring& out = texts[first];
-        if (missing(condition)) {
-          out.clear();
-        } else if (condition == 0) {
-          vstring copy(textOf(sp[2]));
-          out.assign(copy);
-        }
-        textTop = static_cast<int32_t>(first);
-        sp->i = first;
+        textStep(*this, code, sp, 3, t, textOverflow);
         ++ip;
         continue;
-      }
       // Add factors.
       case kAddFactor:
       case kAddFactorInv: {
@@ -686,42 +837,11 @@ double RPNequation::interpret(int32_t t) {
         }
         if (shape.find('p') != std::string_view::npos) {
           // Row, moving-window and co-moment statistics.
-          sp->d = installedDeferred != nullptr ? installedDeferred(*this, code, &sp[0].d, n, t)
-                                               : unavailable(code);
+          sp->d = rpn::shared::deferredCall(*this, code, &sp[0].d, n, t);
           ++ip;
           continue;
         }
-        // Text and date functions: the argument letters after the second "_".
-        const std::string_view letters = shape.substr(shape.find('_', 2) + 1);
-        rpn::TextCallArgs args;
-        int32_t firstText = -1;
-        int32_t arg = 0;
-        for (const char letter : letters) {
-          if (letter != 'd' && letter != 'v') continue;
-          if (arg >= n) break;
-          if (letter == 'd') {
-            args.numbers[arg] = sp[arg].d;
-          } else {
-            args.texts[arg] = &textOf(sp[arg]);
-            if (firstText < 0) firstText = static_cast<int32_t>(sp[arg].i);
-          }
-          ++arg;
-        }
-        if (letters.find('t') != std::string_view::npos) {
-          args.obsDate = obsDate(0, false);
-          args.obsEndDate = obsDate(0, true);
-        }
-        double number = NA;
-        vstring out;
-        if (!rpn::textFunction(code, args, number, out)) number = unavailable(code);
-        if (firstText >= 0) textTop = firstText - 1;
-        if (shape[2] == 'v') {
-          const int64_t h = newText();
-          texts[h].assign(out);
-          sp->i = h;
-        } else {
-          sp->d = number;
-        }
+        textStep(*this, code, sp, n, t, textOverflow);
         ++ip;
         continue;
       }
