@@ -12,7 +12,6 @@
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
-#include "data/series/series_link.h"
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
@@ -56,6 +55,7 @@
 #include "lang/solve/rpn_model.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "model/model.h"
+#include "objects/date_structure.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/label_view_service.h"
 #include "output/text/text_object.h"
@@ -71,6 +71,7 @@
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
@@ -115,6 +116,8 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   registerPageStructureRecord();
+  // Samples outside any page keep a structure of their own range.
+  (void)installRangeStructureMaker(makeDetachedStructure);
   registerTableRecordReaders();
   registerDataObjectRecords();
   registerLinkRecordReader();

@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "data/series/series_link.h"
 #include "output/fuzz/record_fuzz_input.h"
 #include "runtime/object.h"
 #include "runtime/thread_error.h"
+#include "workfile/links/series_link.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // least-recently-used limit, forgetting pages and series, and orders that
 // outlive their entries.
 
-#include "data/link_index_cache.h"
+#include "workfile/links/link_index_cache.h"
 
 #include <gtest/gtest.h>
 

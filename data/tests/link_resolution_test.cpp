@@ -1,7 +1,7 @@
 // Resolving link definitions between two pages of a workbook, and the
 // description of links that cannot be computed.
 
-#include "data/series/link_resolution.h"
+#include "workfile/links/link_resolution.h"
 
 #include <gtest/gtest.h>
 

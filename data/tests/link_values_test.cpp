@@ -1,7 +1,7 @@
 // Values of link series: a date link from a quarterly to an annual page, and
 // match merges on an identifier with MEAN and OBS, checked by hand.
 
-#include "data/series/link_values.h"
+#include "workfile/links/link_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "data/series/link_resolution.h"
 #include "data/series/series.h"
 #include "data/tests/link_pages.h"
 #include "objects/sample_range.h"
@@ -20,6 +19,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_resolution.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {

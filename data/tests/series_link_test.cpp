@@ -3,7 +3,7 @@
 // source change only, chains and cycles, failures kept as text, unlinking,
 // copies, the LINK declaration and LINKTO, and the link record.
 
-#include "data/series/series_link.h"
+#include "workfile/links/series_link.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "data/link_index_cache.h"
-#include "data/series/link_values.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/tests/link_pages.h"
-#include "database/link_conversion.h"
 #include "lang/command/command_processor.h"
 #include "objects/label_record.h"
 #include "objects/sample_range.h"
@@ -39,6 +36,9 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_conversion.h"
+#include "workfile/links/link_index_cache.h"
+#include "workfile/links/link_values.h"
 #include "workfile/object_factory.h"
 #include "workfile/pages/page_periods_of_page.h"
 #include "workfile/pages/workbook.h"

@@ -5,9 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/series/link_resolution.h"
 #include "data/series/link_spec.h"
-#include "data/series/link_values.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "database/database_routes.h"
@@ -32,6 +30,8 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_resolution.h"
+#include "workfile/links/link_values.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {

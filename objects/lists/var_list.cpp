@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
 #include "objects/lists/group_dependency.h"
 #include "objects/object_list.h"
@@ -25,7 +26,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/scalar/scalar.h"
+#include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -24,7 +25,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -62,7 +62,7 @@ void sample::chooseStructure(Page* page) {
     structure_ = &page->structure();
     return;
   }
-  structure_ = new WFStructure(nullptr, *this, obsCount_);
+  structure_ = makeRangeStructure(*this, obsCount_);
   ownsStructure_ = true;
 }
 
@@ -180,7 +180,7 @@ void sample::assign(const sample& source) {
   dropStructure();
   page_ = source.page_;
   if (source.ownsStructure_ && source.structure_ != nullptr) {
-    structure_ = new WFStructure(*source.structure_);
+    structure_ = source.structure_->copy();
     ownsStructure_ = true;
   } else {
     structure_ = source.structure_;

@@ -31,7 +31,7 @@
 namespace tamrix {
 
 class Page;
-class WFStructure;
+class DateStructure;
 class objectList;
 struct WeekdayTimeWindow;
 class var_list;
@@ -334,7 +334,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   // Fields.
   const uint8_t* flagBytes() const { return static_cast<const uint8_t*>(data()); }
   uint8_t* flagBytes() { return static_cast<uint8_t*>(data()); }
-  WFStructure* structure() const { return structure_; }
+  DateStructure* structure() const { return structure_; }
   Page* page() const { return page_; }
   const command& text() const { return text_; }
   void setText(const vstring& text);
@@ -375,7 +375,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   vstring normalisedText() const;
   vstring convertBoundDateOrder(const vstring& bound) const;
 
-  WFStructure* structure_ = nullptr;
+  DateStructure* structure_ = nullptr;
   bool ownsStructure_ = false;
   Page* page_ = nullptr;
   std::unique_ptr<IntVector> indexCache_;

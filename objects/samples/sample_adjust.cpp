@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "objects/date_structure.h"
 #include "objects/lists/var_list.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
@@ -24,7 +25,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/type_codes.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -144,7 +144,7 @@ class ThreadedExcludeNA_ final : public SampleDivideThreadedTask {
 class ThreadedExcludeRpnNA_ final : public SampleDivideRPNThreadedTask {
  public:
   ThreadedExcludeRpnNA_(ObservationRange& range, CompiledExpression& expression, uint8_t* flags, int32_t offset,
-                        int32_t depth, const WFStructure* structure, int32_t obsCount)
+                        int32_t depth, const DateStructure* structure, int32_t obsCount)
       : SampleDivideRPNThreadedTask(&range, &expression, 800, 0),
         flags_(flags),
         offset_(offset),
@@ -205,7 +205,7 @@ class ThreadedExcludeRpnNA_ final : public SampleDivideRPNThreadedTask {
   uint8_t* flags_;
   int32_t offset_;
   int32_t depth_;
-  const WFStructure* structure_;
+  const DateStructure* structure_;
   int32_t obsCount_;
   bool payloads_;
 };
@@ -215,7 +215,7 @@ class ThreadedExcludeRpnNA_ final : public SampleDivideRPNThreadedTask {
 // Steps 2 to 5 of the trimming for lags and leads, shared by the list
 // adjustments and the equation adjustment.
 static void trimForLags(uint8_t* flags, int32_t& first, int32_t& last, int32_t obsCount,
-                        const WFStructure* structure, const std::vector<int32_t>& lags, int32_t minLag,
+                        const DateStructure* structure, const std::vector<int32_t>& lags, int32_t minLag,
                         int32_t maxLead, int32_t depth) {
   int32_t end = last;
   for (const int32_t d : lags) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "objects/date_structure.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
@@ -14,7 +15,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
@@ -27,8 +28,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/structure/page_identifiers.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -524,7 +523,7 @@ DatePair sample::boundDate(const vstring& given, bool isStart, bool calendarPars
   }
   std::string word(text);
   for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const WFStructure* s = structure_;
+  const DateStructure* s = structure_;
   DatePair date = kNADate;
   if (word == "@FIRSTMAX") {
     date = s != nullptr ? s->latestStart() : obsToDate(0);

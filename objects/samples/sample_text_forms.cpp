@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "objects/date_structure.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -19,8 +20,6 @@
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/structure/page_identifiers.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -55,8 +54,8 @@ size_t findIfPart(std::string_view text) {
   return std::string_view::npos;
 }
 
-bool panelFollowsCalendar(const WFStructure& s) {
-  return s.isIndexed() && s.irregular() != nullptr && s.irregular()->regularSections();
+bool panelFollowsCalendar(const DateStructure& s) {
+  return s.isIndexed() && s.hasRegularSections();
 }
 
 }  // namespace

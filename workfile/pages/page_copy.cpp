@@ -12,7 +12,6 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "data/series/series_link.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -28,6 +27,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_contract.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"

@@ -11,7 +11,6 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "data/series/series_link.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_list.h"
 #include "runtime/break_check.h"
@@ -28,6 +27,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"
 #include "workfile/pages/page_stack.h"

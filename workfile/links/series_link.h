@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "data/series/link_resolution.h"
 #include "data/series/link_spec.h"
 #include "data/series/series_alpha.h"
 #include "objects/change_stamp.h"
+#include "workfile/links/link_resolution.h"
 
 namespace tamrix {
 

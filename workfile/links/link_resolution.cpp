@@ -1,4 +1,4 @@
-#include "data/series/link_resolution.h"
+#include "workfile/links/link_resolution.h"
 
 #include <cctype>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "data/link_index_cache.h"
+#include "workfile/links/link_index_cache.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "data/series/link_resolution.h"
 #include "data/series/link_spec.h"
+#include "workfile/links/link_resolution.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "data/series/link_values.h"
+#include "workfile/links/link_values.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,14 +6,14 @@
 #include "data/series/alpha_cell_target.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "data/series/series_link.h"
-#include "database/link_conversion.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/match_merge.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_conversion.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_periods_of_page.h"
 
 namespace tamrix {

@@ -1,4 +1,4 @@
-#include "database/link_conversion.h"
+#include "workfile/links/link_conversion.h"
 
 #include <algorithm>
 #include <span>
@@ -7,13 +7,13 @@
 #include "data/series/link_spec.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "data/series/series_link.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/frequency_conversion.h"
 #include "runtime/ordering/match_merge.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_periods_of_page.h"
 
 namespace tamrix {

@@ -1,12 +1,10 @@
-#include "data/series/series_link.h"
+#include "workfile/links/series_link.h"
 
 #include <algorithm>
 #include <cctype>
 #include <set>
 #include <utility>
 
-#include "data/link_index_cache.h"
-#include "data/series/link_values.h"
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/label_record.h"
@@ -22,6 +20,8 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_index_cache.h"
+#include "workfile/links/link_values.h"
 #include "workfile/pages/page_periods_of_page.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_identifiers.h"

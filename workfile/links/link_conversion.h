@@ -1,10 +1,9 @@
 #pragma once
-// What links and copies between pages ask of the database subsystem about
-// frequency conversion: the methods a conversion code stands for once the
-// series' own settings and the global default fill what it leaves open,
-// and the conversion of a series from one page's calendar into a target
-// series of another page. Implemented here over the frequency conversion
-// between pages; the database objects use the same calls for their fetches.
+// Frequency conversion as links, copies between pages and database fetches
+// share it: the methods a conversion code stands for once the series' own
+// settings and the global default fill what it leaves open, and the
+// conversion of a series from one page's calendar into a target series of
+// another page.
 
 #include <cstdint>
 

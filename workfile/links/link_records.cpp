@@ -6,13 +6,13 @@
 // first-materialization flag (16-bit each) and the quantile (a double).
 // Files up to version 800459 end after the strings.
 
-#include "data/series/series_link.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "workfile/links/series_link.h"
 
 namespace tamrix {
 namespace {

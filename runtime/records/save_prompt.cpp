@@ -1,4 +1,4 @@
-#include "workfile/save_prompt.h"
+#include "runtime/records/save_prompt.h"
 
 #include "platform/ui/ui_port.h"
 #include "runtime/records/save_choices.h"
