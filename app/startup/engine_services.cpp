@@ -10,6 +10,7 @@
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
+#include "data/matrix/lag_window_sample.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
 #include "data/views/view_entries.h"
@@ -69,6 +70,8 @@
 #include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "sets/lists/group_views.h"
+#include "sets/samples/sample.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
 #include "workfile/links/series_link.h"
@@ -118,6 +121,8 @@ void installEngineServices() {
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);
+  // A group made into a matrix narrows its sample to the members' lag window.
+  (void)installLagWindowSampleMaker(lagWindowSampleOf);
   registerTableRecordReaders();
   registerDataObjectRecords();
   registerLinkRecordReader();

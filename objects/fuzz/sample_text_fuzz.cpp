@@ -11,9 +11,9 @@
 #include <string>
 
 #include "data/series/series.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"

@@ -1,7 +1,7 @@
 // Categorical dummies over a small page: the members and labels @EXPAND
 // adds with its drop options and interaction terms, its errors, alpha
 // index series, and the texts of @WEXPAND and the output form.
-#include "objects/lists/expand_dummies.h"
+#include "sets/lists/expand_dummies.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "objects/lists/auto_series.h"
-#include "objects/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/auto_series.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

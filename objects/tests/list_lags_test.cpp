@@ -16,10 +16,10 @@
 #include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/views/int_vector.h"
-#include "objects/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 

@@ -11,8 +11,6 @@
 #include "data/series/series_alpha.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -20,6 +18,8 @@
 #include "runtime/tests/pool_test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 

@@ -13,13 +13,13 @@
 
 #include "matrix/ordering/index_lists.h"
 #include "matrix/views/index_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/tests/pool_test_support.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
+#include "sets/samples/sample.h"
 #include "stats/random/knuth_generator.h"
 #include "stats/random/rnd_gen.h"
 

@@ -19,7 +19,6 @@
 
 #include "data/series/series.h"
 #include "objects/dependency_spec.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -28,6 +27,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_struct.h"

@@ -1,4 +1,4 @@
-#include "objects/lists/var_list.h"
+#include "sets/lists/var_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,10 +18,6 @@
 #include "data/string/string_object.h"
 #include "objects/change_stamp.h"
 #include "objects/dependency_spec.h"
-#include "objects/lists/auto_series.h"
-#include "objects/lists/group_dependency.h"
-#include "objects/lists/vector_views.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/member_value.h"
@@ -29,6 +25,10 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/auto_series.h"
+#include "sets/lists/group_dependency.h"
+#include "sets/lists/vector_views.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -24,4 +24,11 @@ using GroupViewRouter = viewObject* (*)(series_list& group, int32_t code, std::s
 GroupViewRouter installGroupViewRouter(GroupViewRouter router);
 GroupViewRouter groupViewRouter();
 
+// Installs the router through which groups reach the entries of their view
+// codes in the view-entry table (data/views/view_entries.h): code 14 the
+// equality tests between the members, codes 91 and 92 the covariance
+// analysis, 17 and 231 the principal components. Other codes are not served
+// here.
+void installGroupViewEntries();
+
 }  // namespace tamrix

@@ -10,7 +10,6 @@
 
 #include "objects/date_structure.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
@@ -20,6 +19,7 @@
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

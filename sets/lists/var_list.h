@@ -21,10 +21,10 @@
 #include <span>
 #include <vector>
 
-#include "data/matrix/nv_matrix.h"
 #include "matrix/ordering/var_list_lags.h"
-#include "objects/lists/list_display_spec.h"
+#include "objects/nv_matrix.h"
 #include "objects/page_values.h"
+#include "output/table/list_display_spec.h"
 #include "runtime/display_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
@@ -398,5 +398,9 @@ int32_t groupMemberCode(const vstring& word);
 // coefficient. NA for another kind, a group without exactly two members, no
 // usable observation or a pending error.
 double forecastAccuracy(int32_t kind, const series_list& group, SampleObservations* sample);
+
+// The cross-product matrix's choleskyDropCollinear with the dropped members
+// removed from the list; without a list, choleskyInPlace and 0.
+int32_t dropCollinearMembers(BaseMatrix& crossProducts, bool skipFirst, var_list* list, double tolerance);
 
 }  // namespace tamrix

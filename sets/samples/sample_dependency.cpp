@@ -1,18 +1,18 @@
 // The live IF condition of a sample.
 
-#include "objects/samples/sample_dependency.h"
+#include "sets/samples/sample_dependency.h"
 
 #include <memory>
 #include <string>
 
 #include "objects/change_stamp.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

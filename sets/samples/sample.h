@@ -396,4 +396,8 @@ size_t sampleOffsetSign(std::string_view bound);
 // display text of the current page's sample.
 vstring normaliseSampleText(const vstring& text);
 
+// A copy of the given sample (or of a plain range, as a sample) narrowed by
+// adjustForLagWindow; the maker installed for data/matrix/lag_window_sample.h.
+std::unique_ptr<vsample> lagWindowSampleOf(const vsample& given, int32_t minLag, int32_t maxLead);
+
 }  // namespace tamrix

@@ -10,9 +10,6 @@
 
 #include "data/series/series.h"
 #include "objects/dependency_spec.h"
-#include "objects/lists/auto_series.h"
-#include "objects/lists/group_views.h"
-#include "objects/lists/var_list.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
@@ -26,6 +23,9 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/auto_series.h"
+#include "sets/lists/group_views.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

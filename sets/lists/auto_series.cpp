@@ -1,11 +1,10 @@
-#include "objects/lists/auto_series.h"
+#include "sets/lists/auto_series.h"
 
 #include <memory>
 #include <string_view>
 
 #include "data/series/series.h"
 #include "objects/databases/search_databases.h"
-#include "objects/lists/var_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "runtime/compiled_expression.h"
@@ -13,6 +12,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 

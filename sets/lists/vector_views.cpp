@@ -1,4 +1,4 @@
-#include "objects/lists/vector_views.h"
+#include "sets/lists/vector_views.h"
 
 #include "data/matrix/vector.h"
 

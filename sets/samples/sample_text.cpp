@@ -14,7 +14,6 @@
 #include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -28,6 +27,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

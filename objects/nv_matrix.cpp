@@ -1,7 +1,8 @@
-#include "data/matrix/nv_matrix.h"
+#include "objects/nv_matrix.h"
 
 #include <memory>
 
+#include "objects/date_structure.h"
 #include "objects/graph_attributes.h"
 #include "objects/label_record.h"
 #include "objects/page.h"
@@ -10,7 +11,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {

@@ -1,13 +1,14 @@
-// Descriptive statistics of group members and forecast accuracy of one
-// member against another.
+// Descriptive statistics of group members, forecast accuracy of one member
+// against another, and the members a collinear cross-product drops.
 
 #include <cmath>
 
 #include "data/matrix/base_matrix.h"
-#include "objects/lists/var_list.h"
+#include "runtime/buffer_object.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "stats/descriptive/desc_stats.h"
 
 namespace tamrix {
@@ -73,6 +74,24 @@ double forecastAccuracy(int32_t kind, const series_list& group, SampleObservatio
   }
   // A zero forecast makes MAPE infinite: no value.
   return isNA(result) ? NA : result;
+}
+
+int32_t dropCollinearMembers(BaseMatrix& crossProducts, bool skipFirst, var_list* list, double tolerance) {
+  if (list == nullptr) {
+    crossProducts.choleskyInPlace(skipFirst, tolerance);
+    return 0;
+  }
+  if (threadErrorPending()) return 0;
+  const int32_t n = crossProducts.rows();
+  bufferObject flags;
+  if (flags.allocateIntsZeroed(100) == nullptr) return 0;
+  const int32_t dropped = crossProducts.choleskyDropCollinear(skipFirst, flags, tolerance);
+  if (dropped <= 0) return dropped;
+  const int32_t* marks = static_cast<const int32_t*>(flags.data());
+  for (int32_t i = n - 1; i >= 0; --i) {
+    if (marks[i] != 0 && i < list->count()) list->removeAt(i);
+  }
+  return dropped;
 }
 
 }  // namespace tamrix

@@ -1,4 +1,4 @@
-#include "objects/lists/group_dependency.h"
+#include "sets/lists/group_dependency.h"
 
 #include <cctype>
 #include <string>
@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "objects/change_stamp.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "objects/placeholder.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

@@ -8,13 +8,13 @@
 #include "objects/date_structure.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

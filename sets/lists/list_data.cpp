@@ -14,9 +14,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
@@ -25,6 +23,8 @@
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 

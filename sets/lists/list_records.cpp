@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "objects/lists/list_display_spec.h"
-#include "objects/lists/var_list.h"
+#include "output/table/list_display_spec.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
@@ -39,11 +39,6 @@ constexpr int32_t kCountFrom = 800019;
 constexpr int32_t kBlocksFrom = 800473;
 constexpr int32_t kGroupBlocksAfter = 800472;
 constexpr int32_t kDisplayCodesAfter = 800609;
-
-ListDisplaySpecReader& installedReader() {
-  static ListDisplaySpecReader reader = nullptr;
-  return reader;
-}
 
 void writeDisplayBlock(diskBuffer& record, const DisplayFormat& f) {
   record.writeInt16(f.numberWord);
@@ -74,16 +69,6 @@ DisplayFormat readDisplayBlock(diskBuffer& record) {
 int64_t bytesLeft(const diskBuffer& record) { return record.reference().fixedSize() - record.position(); }
 
 }  // namespace
-
-void ListDisplaySpec::writeRecord(workIOFile& /*file*/, ObjRef& ref) { ref.clear(); }
-
-ListDisplaySpecReader installListDisplaySpecReader(ListDisplaySpecReader reader) {
-  ListDisplaySpecReader previous = installedReader();
-  installedReader() = reader;
-  return previous;
-}
-
-ListDisplaySpecReader listDisplaySpecReader() { return installedReader(); }
 
 vstring& var_list::referencedNames() const {
   std::string out;
@@ -165,7 +150,7 @@ void var_list::readDisplaySpecs(diskBuffer& record, int32_t members) {
   for (int32_t j = 0; j < members; ++j) (void)record.readObjectRef();
   if (threadErrorPending()) return;
   if (listRef.type == 0 || listRef.size == 0) return;
-  if (ListDisplaySpecReader reader = installedReader()) {
+  if (ListDisplaySpecReader reader = listDisplaySpecReader()) {
     std::unique_ptr<ListDisplaySpec> spec = reader(record.file(), listRef);
     if (threadErrorPending()) return;
     setDisplaySpec(std::move(spec));

@@ -11,9 +11,7 @@
 
 #include "data/series/series.h"
 #include "objects/date_structure.h"
-#include "objects/lists/var_list.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/error_codes.h"
@@ -25,6 +23,8 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
@@ -730,6 +730,17 @@ bool sample::reportAdjustedSample(vstring* lines, bool casesWording) {
     if (adjusted) lines[1].appendChars(" after adjustments");
   }
   return adjusted;
+}
+
+std::unique_ptr<vsample> lagWindowSampleOf(const vsample& given, int32_t minLag, int32_t maxLead) {
+  std::unique_ptr<sample> narrowed;
+  if (const auto* object = dynamic_cast<const sample*>(&given)) {
+    narrowed = std::make_unique<sample>(*object);
+  } else {
+    narrowed = std::make_unique<sample>(given);
+  }
+  narrowed->adjustForLagWindow(minLag, maxLead);
+  return narrowed;
 }
 
 }  // namespace tamrix

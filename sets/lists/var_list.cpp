@@ -1,4 +1,4 @@
-#include "objects/lists/var_list.h"
+#include "sets/lists/var_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +13,9 @@
 #include "data/string/string_object.h"
 #include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
-#include "objects/lists/group_dependency.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -26,6 +24,8 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/group_dependency.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

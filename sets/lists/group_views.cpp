@@ -1,4 +1,4 @@
-#include "objects/lists/group_views.h"
+#include "sets/lists/group_views.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Categorical dummies: the distinct value combinations of index series over
 // a sample, the drop options, and the dummy expressions built from them.
 
-#include "objects/lists/expand_dummies.h"
+#include "sets/lists/expand_dummies.h"
 
 #include <cctype>
 #include <cmath>
@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -23,6 +21,8 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

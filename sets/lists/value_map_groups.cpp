@@ -1,15 +1,14 @@
-// The series of a page that use a value map, gathered into a group, and
-// the kinds of series in a group that use it.
+#include "sets/lists/value_map_groups.h"
 
 #include "data/series/series.h"
 #include "data/valmap/value_map.h"
-#include "objects/lists/var_list.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
@@ -30,26 +29,26 @@ int32_t usingKind(const nobject* o, const char* mapName) {
 
 }  // namespace
 
-void ValMap::collectUsingSeries(var_list& list, int32_t kinds) const {
+void collectSeriesUsingMap(const ValMap& map, var_list& list, int32_t kinds) {
   if (threadErrorPending()) return;
   const Page* page = currentPage();
-  if (page == nullptr || !hasName()) return;
+  if (page == nullptr || !map.hasName()) return;
   objectList all(false);
   page->objectsMatching(all, vstring("*"), true, false);
   for (int32_t i = 0; i < all.count(); ++i) {
     if ((i + 1) % kObjectsPerBreakCheck == 0 && pumpMessagesAndCheckBreak() != 0) return;
     if (threadErrorPending()) return;
     auto* o = static_cast<nobject*>(all.at(i));
-    if ((usingKind(o, name()) & kinds) != 0) (void)list.addMember(o, 0, false, -1, false, nullptr);
+    if ((usingKind(o, map.name()) & kinds) != 0) (void)list.addMember(o, 0, false, -1, false, nullptr);
   }
 }
 
-int32_t ValMap::usageKinds(const var_list& list) const {
+int32_t mapUsageKinds(const ValMap& map, const var_list& list) {
   int32_t found = 0;
-  if (!hasName()) return 0;
+  if (!map.hasName()) return 0;
   for (int32_t i = 0; i < list.count() && found != (kNumericKind | kAlphaKind); ++i) {
     if (threadErrorPending()) break;
-    found |= usingKind(list.record(i).object, name());
+    found |= usingKind(list.record(i).object, map.name());
   }
   return found;
 }
