@@ -1,4 +1,4 @@
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "data/scalar/scalar.h"
+#include "objects/date_structure.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -161,6 +163,37 @@ TEST(SampleFlags, IndexVectorOutsideTheFrameLeavesTheSampleAsItWas) {
   EXPECT_EQ(s->first(), 0);
   EXPECT_EQ(s->last(), 4);
   EXPECT_EQ(s->includedCount(), 3);
+}
+
+TEST(SampleOutsidePage, KeepsAStructureOfItsOwnRangeFromTheInstalledMaker) {
+  ASSERT_EQ(currentPage(), nullptr);
+  const vsample frame(8);
+  auto own = std::make_unique<sample>(nullptr, frame.obsCount(), &frame);
+  const DateStructure* structure = own->structure();
+  ASSERT_NE(structure, nullptr);
+  EXPECT_EQ(structure->obsCount(), 8);
+  EXPECT_FALSE(structure->isIndexed());
+  EXPECT_EQ(structure->crossSectionCount(), 1);
+  EXPECT_TRUE(structure->sameCrossSection(0, 7));
+  EXPECT_FALSE(structure->sameCrossSection(7, 1)) << "past the range";
+  EXPECT_FALSE(structure->sameCrossSection(0, -1)) << "before the range";
+
+  // A copy owns a structure of its own, which outlives the source's.
+  sample copied(*own);
+  ASSERT_NE(copied.structure(), nullptr);
+  EXPECT_NE(copied.structure(), structure);
+  own.reset();
+  EXPECT_EQ(copied.structure()->obsCount(), 8);
+  EXPECT_TRUE(copied.structure()->sameCrossSection(3, 4));
+
+  // Start-up installs the maker; without it a sample outside any page is an
+  // internal error, never a sample that silently lacks its lag rule.
+  const RangeStructureMaker previous = installRangeStructureMaker(nullptr);
+  sample none(nullptr, frame.obsCount(), &frame);
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  EXPECT_EQ(none.structure(), nullptr);
+  threadErrorClear();
+  (void)installRangeStructureMaker(previous);
 }
 
 TEST(SampleRandom, CountModeLeavesExactlyTheWantedNumber) {
