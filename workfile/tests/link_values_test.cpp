@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "data/tests/link_pages.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
@@ -21,6 +20,7 @@
 #include "workfile/active_page.h"
 #include "workfile/links/link_resolution.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/tests/link_pages.h"
 
 namespace tamrix {
 namespace {

@@ -27,7 +27,7 @@ namespace {
 using testing::str;
 using testing::TestPage;
 
-// Day numbers of 0001-01-01 = 0, from Python's calendar (data/calendar_part_days.txt).
+// Day numbers of 0001-01-01 = 0, from Python's calendar (objects/tests/data/calendar_part_days.txt).
 constexpr int32_t k19900101 = 726467;
 constexpr int32_t k19900701 = k19900101 + 181;
 

@@ -15,7 +15,6 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "data/tests/link_pages.h"
 #include "lang/command/command_processor.h"
 #include "objects/label_record.h"
 #include "objects/sample_range.h"
@@ -42,6 +41,7 @@
 #include "workfile/object_factory.h"
 #include "workfile/pages/page_periods_of_page.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/tests/link_pages.h"
 
 namespace tamrix {
 namespace {
