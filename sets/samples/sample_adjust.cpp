@@ -143,8 +143,8 @@ class ThreadedExcludeNA_ final : public SampleDivideThreadedTask {
 // NA; with a lag depth L also where it is NA at one of the L before.
 class ThreadedExcludeRpnNA_ final : public SampleDivideRPNThreadedTask {
  public:
-  ThreadedExcludeRpnNA_(ObservationRange& range, CompiledExpression& expression, uint8_t* flags, int32_t offset,
-                        int32_t depth, const DateStructure* structure, int32_t obsCount)
+  ThreadedExcludeRpnNA_(ObservationRange& range, CompiledExpression& expression, uint8_t* flags,
+                        int32_t offset, int32_t depth, const DateStructure* structure, int32_t obsCount)
       : SampleDivideRPNThreadedTask(&range, &expression, 800, 0),
         flags_(flags),
         offset_(offset),

@@ -289,7 +289,9 @@ vstring& WFStructure::obsDateText(int32_t obs) const { return dateText(obsDate(o
 
 const IPanelStructure* WFStructure::panel() const { return irregular_.get(); }
 
-bool WFStructure::hasRegularSections() const { return irregular_ != nullptr && irregular_->regularSections(); }
+bool WFStructure::hasRegularSections() const {
+  return irregular_ != nullptr && irregular_->regularSections();
+}
 
 DateStructure* makeDetachedStructure(const vsample& range, int32_t obsCount) {
   return new WFStructure(nullptr, range, obsCount);
