@@ -21,6 +21,7 @@ set(floors
   "objects/"
   "output/"
   "data/"
+  "sets/"
   "workfile/"
   "database/"
   "lang/"

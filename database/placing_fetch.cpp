@@ -10,14 +10,14 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
-#include "database/link_conversion.h"
 #include "database/transfer_state.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/files/database_fetch.h"
+#include "workfile/links/link_conversion.h"
 
 namespace tamrix {
 namespace {

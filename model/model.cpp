@@ -5,9 +5,9 @@
 
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

@@ -25,7 +25,7 @@ class objectList;
 class phantomDep;
 class vsample;
 class vstring;
-class WFStructure;
+class DateStructure;
 
 // The page's built-in coefficient vector and residual series.
 inline constexpr const char* kCoefficientsName = "C";
@@ -91,8 +91,8 @@ class Page : public obHolder, public PageLookup, public ILagContext {
   virtual vsample& range() = 0;
   virtual const vsample& range() const = 0;
   virtual int32_t obsCount() const = 0;
-  virtual WFStructure& structure() = 0;
-  virtual const WFStructure& structure() const = 0;
+  virtual DateStructure& structure() = 0;
+  virtual const DateStructure& structure() const = 0;
   // Panel: indexed by more than one cross-section.
   virtual bool isPanel() const = 0;
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "objects/date_structure.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
 #include "runtime/dates/civil_calendar.h"
@@ -17,7 +18,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -137,7 +137,7 @@ vsample* vsample::sampleFrom(int32_t crossSection, bool allCrossSections) const 
   auto* range = new vsample(*this);
   const Page* page = currentPage();
   if (allCrossSections || crossSection < 0 || page == nullptr) return range;
-  const WFStructure& structure = page->structure();
+  const DateStructure& structure = page->structure();
   // Only a range over the page's own frame has the page's cross-sections.
   if (structure.obsCount() != obsCount_) return range;
   int32_t first = 0, last = -1;

@@ -23,6 +23,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
 #include "workfile/pages/object_filter.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 

@@ -8,13 +8,13 @@
 #include "data/series/series_alpha.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/strn_vector.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "runtime/break_check.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "stats/equality/category_moments.h"
 
 namespace tamrix {

@@ -3,9 +3,9 @@
 #include "analysis/equality/equality_views.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "objects/lists/var_list.h"
 #include "output/table/dense_table.h"
 #include "runtime/text/vstring.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

@@ -18,7 +18,6 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
-#include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
@@ -28,6 +27,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "stats/filters/bandpass_filter.h"
 #include "workfile/active_page.h"
 

@@ -7,8 +7,8 @@
 #include "analysis/filters/ident_table.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "objects/samples/sample.h"
 #include "runtime/text/vstring.h"
+#include "sets/samples/sample.h"
 #include "stats/filters/correlogram_lags.h"
 
 namespace tamrix {

@@ -4,11 +4,11 @@
 
 #include "analysis/filters/filter_entries.h"
 #include "data/series/series.h"
-#include "objects/samples/sample.h"
 #include "objects/view_object.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -14,7 +14,6 @@
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
-#include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -23,6 +22,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "stats/filters/hp_filter.h"
 #include "workfile/active_page.h"
 

@@ -8,12 +8,13 @@
 
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "output/table/table_text.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+#include "sets/samples/sample_result_header.h"
 #include "stats/filters/correlogram.h"
 #include "stats/filters/correlogram_lags.h"
 

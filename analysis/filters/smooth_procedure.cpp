@@ -16,7 +16,6 @@
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
-#include "objects/samples/sample.h"
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -28,6 +27,8 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
+#include "sets/samples/sample_result_header.h"
 #include "stats/filters/exp_smoothing.h"
 #include "workfile/active_page.h"
 

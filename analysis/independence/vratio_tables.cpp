@@ -6,7 +6,6 @@
 #include <string>
 
 #include "analysis/independence/vratio_options.h"
-#include "objects/samples/sample.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
@@ -14,6 +13,7 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/independence/vratio_result.h"
 

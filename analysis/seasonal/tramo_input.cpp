@@ -11,13 +11,13 @@
 #include "analysis/seasonal/tramo_sheet.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

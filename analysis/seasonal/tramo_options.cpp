@@ -9,7 +9,6 @@
 #include "analysis/seasonal/tramo_output.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
@@ -17,6 +16,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

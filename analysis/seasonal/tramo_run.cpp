@@ -8,7 +8,6 @@
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/seasonal/tramo_output.h"
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
 #include "objects/object_view_services.h"
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
@@ -19,6 +18,7 @@
 #include "runtime/text/io_specification.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "analysis/equality/classification.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

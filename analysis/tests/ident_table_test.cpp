@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -14,13 +14,13 @@
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/tests/tramo_test_support.h"
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
 #include "objects/object_view_services.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

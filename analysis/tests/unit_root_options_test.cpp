@@ -8,11 +8,11 @@
 
 #include "analysis/unitroot/unit_root_test.h"
 #include "data/matrix/matrix.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix::testing {

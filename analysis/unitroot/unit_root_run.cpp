@@ -22,7 +22,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "runtime/error_codes.h"

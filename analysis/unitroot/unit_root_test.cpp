@@ -4,11 +4,11 @@
 
 #include "data/matrix/matrix.h"
 #include "objects/object_names.h"
-#include "objects/samples/sample.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

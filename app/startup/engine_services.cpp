@@ -10,9 +10,9 @@
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
+#include "data/matrix/lag_window_sample.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
-#include "data/series/series_link.h"
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
@@ -57,6 +57,7 @@
 #include "lang/solve/rpn_model.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "model/model.h"
+#include "objects/date_structure.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/label_view_service.h"
 #include "output/text/text_object.h"
@@ -70,8 +71,11 @@
 #include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "sets/lists/group_views.h"
+#include "sets/samples/sample.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
@@ -116,6 +120,10 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   registerPageStructureRecord();
+  // Samples outside any page keep a structure of their own range.
+  (void)installRangeStructureMaker(makeDetachedStructure);
+  // A group made into a matrix narrows its sample to the members' lag window.
+  (void)installLagWindowSampleMaker(lagWindowSampleOf);
   registerTableRecordReaders();
   registerDataObjectRecords();
   registerLinkRecordReader();

@@ -23,8 +23,8 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

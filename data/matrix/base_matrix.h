@@ -14,7 +14,7 @@
 #include <memory>
 #include <span>
 
-#include "data/matrix/nv_matrix.h"
+#include "objects/nv_matrix.h"
 #include "objects/page_values.h"
 
 namespace tamrix {
@@ -32,7 +32,6 @@ class Vector;
 class bufferObject;
 class diskBuffer;
 class series;
-class var_list;
 class vsample;
 struct ObjRef;
 
@@ -337,9 +336,6 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // per column (1 for a dropped one) and the matrix is compacted to the kept
   // rows and columns. Answers the number dropped.
   int32_t choleskyDropCollinear(bool skipFirst, bufferObject& flags, double tolerance);
-  // choleskyDropCollinear with the dropped members removed from the list;
-  // without a list, choleskyInPlace and 0.
-  int32_t dropCollinear(bool skipFirst, var_list* list, double tolerance);
   // Solves L L' b = c, L this factor: c is the first column below its first
   // element (augmented form) without rhs, else rhs's first elements. The
   // solution goes along the output's first row when it is wide enough, else

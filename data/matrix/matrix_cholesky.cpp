@@ -18,7 +18,6 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "matrix/views/dbl_matrix.h"
-#include "objects/lists/var_list.h"
 #include "runtime/break_check.h"
 #include "runtime/buffer_object.h"
 #include "runtime/missing_value.h"
@@ -228,24 +227,6 @@ int32_t BaseMatrix::choleskyDropCollinear(bool skipFirst, bufferObject& flags, d
   clearColumnCache();
   setShapeWords(m, m, static_cast<int32_t>(compact.size()));
   std::copy(compact.begin(), compact.end(), elements());
-  return dropped;
-}
-
-int32_t BaseMatrix::dropCollinear(bool skipFirst, var_list* list, double tolerance) {
-  if (list == nullptr) {
-    choleskyInPlace(skipFirst, tolerance);
-    return 0;
-  }
-  if (threadErrorPending()) return 0;
-  const int32_t n = orderOf(*this);
-  bufferObject flags;
-  if (zeroedInts(flags, 100) == nullptr) return 0;
-  const int32_t dropped = choleskyDropCollinear(skipFirst, flags, tolerance);
-  if (dropped <= 0) return dropped;
-  const int32_t* marks = static_cast<const int32_t*>(flags.data());
-  for (int32_t i = n - 1; i >= 0; --i) {
-    if (marks[i] != 0 && i < list->count()) list->removeAt(i);
-  }
   return dropped;
 }
 

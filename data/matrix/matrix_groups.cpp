@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "data/matrix/base_matrix.h"
+#include "data/matrix/lag_window_sample.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/matrix_work.h"
-#include "objects/lists/var_list.h"
+#include "matrix/ordering/var_list_lags.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -80,8 +80,8 @@ void BaseMatrix::fromGroup(nvMatrix* group, const vsample* given, bool append) {
 
 void BaseMatrix::fromGroupAdjusted(nvMatrix* group, const vsample* given, bool append, bool keep) {
   if (threadErrorPending()) return;
-  auto* list = dynamic_cast<var_list*>(group);
-  if (keep || list == nullptr) {
+  // Variable lists are the groups whose members carry lags.
+  if (keep || group == nullptr || dynamic_cast<const VarListLags*>(group) == nullptr) {
     fromGroup(group, given, append);
     return;
   }
@@ -90,13 +90,9 @@ void BaseMatrix::fromGroupAdjusted(nvMatrix* group, const vsample* given, bool a
     threadErrorSet(kInsufficientObservations);
     return;
   }
-  std::unique_ptr<sample> narrowed;
-  if (const auto* object = dynamic_cast<const sample*>(smpl)) {
-    narrowed = std::make_unique<sample>(*object);
-  } else {
-    narrowed = std::make_unique<sample>(*smpl);
-  }
-  narrowed->adjustForLagWindow(list->minLag(), list->maxLag());
+  const std::unique_ptr<vsample> narrowed =
+      makeLagWindowSample(*smpl, group->smallestColumnOffset(), group->largestColumnOffset());
+  if (narrowed == nullptr) return;
   fromGroup(group, narrowed.get(), append);
 }
 

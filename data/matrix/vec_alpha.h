@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/matrix/nv_matrix.h"
 #include "data/series/fstring_array.h"
+#include "objects/nv_matrix.h"
 
 namespace tamrix {
 

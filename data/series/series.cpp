@@ -8,8 +8,10 @@
 #include "data/buffer_sizes.h"
 #include "data/scalar/scalar.h"
 #include "matrix/ordering/lag_context.h"
+#include "objects/date_structure.h"
 #include "objects/graph_attributes.h"
 #include "objects/page.h"
+#include "objects/panel_structure.h"
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
@@ -17,6 +19,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/records/save_choices.h"
+#include "runtime/records/save_prompt.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/cell_value_text.h"
 #include "runtime/text/vstring.h"
@@ -24,9 +27,6 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "runtime/value_label_lookup.h"
-#include "workfile/save_prompt.h"
-#include "workfile/structure/page_identifiers.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -81,12 +81,12 @@ const vsample* currentSampleOf(const Page& page) {
   return &page.range();
 }
 
-bool isPanelPage(const WFStructure& structure) {
-  return structure.isIndexed() && structure.irregular() != nullptr && structure.crossSectionCount() > 1;
+bool isPanelPage(const DateStructure& structure) {
+  return structure.isIndexed() && structure.panel() != nullptr && structure.crossSectionCount() > 1;
 }
 
 // The text of the period an observation of a panel page lies in.
-vstring& periodText(const WFStructure& structure, int32_t obs, int32_t period) {
+vstring& periodText(const DateStructure& structure, int32_t obs, int32_t period) {
   if (structure.isDatedById()) return structure.obsDateText(obs);
   vstring& label = structure.idValueLabel(0, obs);
   if (!label.isEmpty()) return label;
@@ -257,7 +257,7 @@ double series::dotProduct(const nobject& other) const {
 vstring& series::firstLastObsText(bool last, bool all) const {
   const Page* page = currentPage();
   if (page == nullptr) return nextTempString().assignChars("None");
-  const WFStructure& structure = page->structure();
+  const DateStructure& structure = page->structure();
   const int32_t n = obsCount();
   if (!isPanelPage(structure)) {
     for (int32_t k = 0; k < n; ++k) {
@@ -267,7 +267,7 @@ vstring& series::firstLastObsText(bool last, bool all) const {
     return nextTempString().assignChars("None");
   }
   // Count the cross-sections with a value in each period.
-  const WFIrregular& ids = *structure.irregular();
+  const IPanelStructure& ids = *structure.panel();
   const int32_t periods = ids.periodCount();
   const int32_t sections = structure.crossSectionCount();
   std::vector<int32_t> counts(static_cast<size_t>(std::max(periods, 0)), 0);

@@ -15,8 +15,8 @@
 #include <span>
 
 #include "data/matrix/vector.h"
+#include "objects/identifier_values.h"
 #include "runtime/text/vstring.h"
-#include "workfile/structure/identifier_values.h"
 
 namespace tamrix {
 

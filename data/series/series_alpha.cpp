@@ -6,6 +6,7 @@
 
 #include "matrix/ordering/lag_context.h"
 #include "matrix/views/int_vector.h"
+#include "objects/date_structure.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -18,7 +19,6 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "runtime/value_label_lookup.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -36,8 +36,8 @@ int32_t pageObsCount() {
 
 bool isPanelPage(const Page* page) {
   if (page == nullptr) return false;
-  const WFStructure& structure = page->structure();
-  return structure.isIndexed() && structure.irregular() != nullptr && structure.crossSectionCount() > 1;
+  const DateStructure& structure = page->structure();
+  return structure.isIndexed() && structure.panel() != nullptr && structure.crossSectionCount() > 1;
 }
 
 // The sample a count runs over: the given one, the page's current sample or

@@ -5,6 +5,7 @@
 
 #include "data/series/display_transforms.h"
 #include "data/series/series.h"
+#include "objects/date_structure.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/display_format.h"
@@ -14,7 +15,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/value_label_lookup.h"
-#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {

@@ -16,7 +16,6 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "matrix/ordering/lag_context.h"
-#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -24,6 +23,7 @@
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "stats/descriptive/desc_stats.h"
 
 namespace tamrix {

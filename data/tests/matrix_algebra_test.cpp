@@ -21,13 +21,13 @@
 #include "data/tests/matrix_test_support.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/buffer_object.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -575,7 +575,7 @@ TEST_F(MatrixAlgebraOnPage, DropCollinearRemovesTheDroppedMembers) {
       *xx->packedElementAt(i, j) = sum;
     }
   }
-  EXPECT_EQ(xx->dropCollinear(false, group_.get(), 1e-9), 1);
+  EXPECT_EQ(dropCollinearMembers(*xx, false, group_.get(), 1e-9), 1);
   ASSERT_EQ(group_->count(), 2);
   EXPECT_EQ(group_->memberAt(0), a_);
   EXPECT_EQ(group_->memberAt(1), c_);

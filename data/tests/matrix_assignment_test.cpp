@@ -19,7 +19,6 @@
 #include "data/tests/matrix_test_support.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dbl_array.h"
@@ -28,6 +27,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

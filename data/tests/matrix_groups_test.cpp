@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "data/matrix/base_matrix.h"
+#include "data/matrix/lag_window_sample.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -118,6 +119,27 @@ TEST_F(GroupRows, ErrorsAndAppending) {
   EXPECT_FALSE(group_->assignFromMatrix(shortRows, smpl_.get()));
   EXPECT_EQ(currentThreadErrorCode(), 129);
   threadErrorClear();
+}
+
+TEST_F(GroupRows, AdjustedRowsNeedTheLagWindowService) {
+  // Start-up installs the samples' lag-window maker; without it the adjusted
+  // form is an internal error, never rows silently left unadjusted.
+  const LagWindowSampleMaker previous = installLagWindowSampleMaker(nullptr);
+  Matrix adjusted(2, 3, true);
+  adjusted.fromGroupAdjusted(group_.get(), smpl_.get(), false, false);
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  EXPECT_EQ(adjusted.rows(), 3) << "left as it was";
+  threadErrorClear();
+  // Kept rows are not narrowed and need no service.
+  adjusted.fromGroupAdjusted(group_.get(), smpl_.get(), false, true);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(adjusted.rows(), 6);
+
+  (void)installLagWindowSampleMaker(previous);
+  adjusted.fromGroupAdjusted(group_.get(), smpl_.get(), false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(column(adjusted, 1), (std::vector<double>{10, 20, 50, 60, 70}));
+  EXPECT_EQ(smpl_->includedCount(), 6) << "the caller's sample is not narrowed";
 }
 
 TEST_F(GroupRows, AGroupOperandBecomesAMatrixOverThePageSample) {

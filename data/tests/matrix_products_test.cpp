@@ -20,15 +20,15 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "matrix/views/int_vector.h"
-#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/tests/pool_test_support.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

@@ -19,7 +19,6 @@
 #include "data/tests/matrix_test_support.h"
 #include "lang/keywords/expression_keywords.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -30,6 +29,7 @@
 #include "runtime/scalar_function_service.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "stats/descriptive/desc_stats.h"
 
 namespace tamrix {

@@ -14,7 +14,6 @@
 #include "data/series/series_dependency.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/databases/database_links.h"
-#include "objects/lists/var_list.h"
 #include "objects/page_values.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
@@ -27,6 +26,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

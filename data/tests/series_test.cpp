@@ -17,7 +17,6 @@
 #include "data/series/series_alpha.h"
 #include "data/tests/matrix_test_support.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -29,6 +28,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {

@@ -11,7 +11,6 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -21,6 +20,8 @@
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/value_map_groups.h"
+#include "sets/lists/var_list.h"
 #include "workfile/object_factory.h"
 
 namespace tamrix {
@@ -394,16 +395,16 @@ TEST_F(ValueMaps, SeriesThatUseTheMapGatherIntoAGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kinds);
     series_list group(0);
-    map->collectUsingSeries(group, c.kinds);
+    collectSeriesUsingMap(*map, group, c.kinds);
     EXPECT_EQ(currentThreadErrorCode(), 0);
     std::vector<const nobject*> members;
     for (int32_t i = 0; i < group.count(); ++i) members.push_back(group.memberAt(i));
     EXPECT_EQ(members, c.members);
-    EXPECT_EQ(map->usageKinds(group), c.usage);
+    EXPECT_EQ(mapUsageKinds(*map, group), c.usage);
   }
   series_list others(0);
   (void)others.addMember(b, 0, false, -1, false, nullptr);
-  EXPECT_EQ(map->usageKinds(others), 0);
+  EXPECT_EQ(mapUsageKinds(*map, others), 0);
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ namespace tamrix {
 class diskBuffer;
 class series;
 class seriesAlpha;
-class var_list;
 
 // Markers of the entries' bounds.
 inline constexpr double ValMapPlusInf = 1.3131313e+250;
@@ -168,13 +167,6 @@ class ValMap : public nobject, public ValueLabelLookup {
   // Points the page's series that name the map at it and detaches those that
   // point at it but name another.
   void relinkSeries();
-  // Groups (value_map_groups.cpp). Adds to the list every series of the
-  // active page that names this map: numeric series with bit 1 of kinds,
-  // alpha series with bit 2. A break or an error ends the scan.
-  void collectUsingSeries(var_list& list, int32_t kinds) const;
-  // Bit 1 when a numeric series of the list names this map, bit 2 when an
-  // alpha series does.
-  int32_t usageKinds(const var_list& list) const;
 
   // Object hooks.
   bool rename(const vstring& name, bool validate, bool listed) override;

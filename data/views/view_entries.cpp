@@ -3,8 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "objects/lists/group_views.h"
-#include "objects/lists/var_list.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -13,31 +11,6 @@ namespace {
 std::array<ViewEntryHandler, static_cast<size_t>(ViewEntry::kCount)>& entries() {
   static std::array<ViewEntryHandler, static_cast<size_t>(ViewEntry::kCount)> table{};
   return table;
-}
-
-// The entries of the group view codes that other subsystems build.
-bool groupViewEntryOf(int32_t code, ViewEntry& which) {
-  switch (code) {
-    case 14: which = ViewEntry::kTestsBetween; return true;
-    case 17:
-    case 231: which = ViewEntry::kPrincipalComponents; return true;
-    case 91:
-    case 92: which = ViewEntry::kCovarianceAnalysis; return true;
-    default: return false;
-  }
-}
-
-viewObject* routeGroupView(series_list& group, int32_t code, std::span<const vstring> options,
-                           const vstring& arguments, bool& served) {
-  ViewEntry which = ViewEntry::kCount;
-  served = groupViewEntryOf(code, which);
-  if (!served) return nullptr;
-  ViewEntryCall call;
-  call.object = &group;
-  call.code = code;
-  call.options = options;
-  call.arguments = &arguments;
-  return runViewEntry(which, call);
 }
 
 size_t slotOf(ViewEntry entry) {
@@ -64,7 +37,5 @@ viewObject* runViewEntry(ViewEntry entry, const ViewEntryCall& call) {
   }
   return entries()[slotOf(entry)](call);
 }
-
-void installGroupViewEntries() { (void)installGroupViewRouter(routeGroupView); }
 
 }  // namespace tamrix

@@ -113,10 +113,4 @@ bool viewEntryInstalled(ViewEntry entry);
 // while an error is pending.
 viewObject* runViewEntry(ViewEntry entry, const ViewEntryCall& call);
 
-// Installs the router through which groups reach the entries of their view
-// codes (objects/lists/group_views.h): code 14 the equality tests between
-// the members, codes 91 and 92 the covariance analysis, 17 and 231 the
-// principal components. Other codes are not served here.
-void installGroupViewEntries();
-
 }  // namespace tamrix

@@ -14,13 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class Equation;
 class TriangularMatrix;
 
 // Error of a position outside the list.
-inline constexpr int32_t kSummaryStatPositionError = 500;
+inline constexpr int32_t kSummaryStatPositionError = errorcode::kInternal;
 // The catalogue key given at creation that stands for the slot key itself.
 inline constexpr int16_t kSameCatalogueKey = 253;
 

@@ -10,12 +10,12 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -15,10 +15,11 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
-#include "objects/lists/var_list.h"
+#include "runtime/error_codes.h"
+#include "sets/lists/var_list.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -30,7 +31,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInvalidEstimatesError = 53;
-constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kWaldCode = 10;
 constexpr int32_t kTestCode = 99;
@@ -331,7 +331,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   }
   if (code == 37 || code == 39) {
     if (hasOptionWord(options, "T") && hasOptionWord(options, "G")) {
-      threadErrorSetWithTexts(kSyntaxError, vstring(), vstring("in options"));
+      threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("in options"));
       return nullptr;
     }
   }

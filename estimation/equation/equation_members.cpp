@@ -10,6 +10,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/keywords/summary_stats.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -45,7 +46,6 @@ inline constexpr int32_t kArmaTermsMember = 1356;
 inline constexpr int32_t kIndexOutOfRangeError = 33;
 inline constexpr int32_t kDivisionByZeroError = 66;
 inline constexpr int32_t kNotForMethodError = 77;
-inline constexpr int32_t kMissingWeightingError = 500;
 inline constexpr int32_t kNotAMemberError = 105;
 inline constexpr int32_t kNoEstimatesError = 186;
 inline constexpr int32_t kNoEffectsError = 639;
@@ -201,7 +201,8 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
         threadErrorSetWithTexts(kEarlierVersionError, vstring(),
                                 vstring("before retrieving the instrument weighting matrix."));
       } else {
-        threadErrorSet(mainMethod_ == 2 || mainMethod_ == 6 ? kMissingWeightingError : kNotForMethodError);
+        // The methods that keep a weighting matrix lack it only through an internal fault.
+        threadErrorSet(mainMethod_ == 2 || mainMethod_ == 6 ? errorcode::kInternal : kNotForMethodError);
       }
       return;
     default: break;

@@ -7,6 +7,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
@@ -127,7 +128,6 @@ namespace {
 
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kPanelDifferencesError = 1304;
-constexpr int32_t kSyntaxError = 14;
 
 std::string upperText(std::string_view text) {
   std::string out(text);
@@ -157,7 +157,7 @@ std::string Equation::substituteEffectsSeries(const std::string& text) const {
   if (open == std::string::npos) return source;
   const size_t close = source.find(']', open);
   if (close == std::string::npos) {
-    threadErrorSet(kSyntaxError);
+    threadErrorSet(errorcode::kSyntax);
     return {};
   }
   // The effects come from panel estimates, which this version's estimators

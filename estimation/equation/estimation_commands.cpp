@@ -17,6 +17,7 @@
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -25,9 +26,7 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kIncompleteInBatchError = 80;
 inline constexpr int32_t kWrongTypeError = 83;
-inline constexpr int32_t kNoActivePageError = 20;
 
 std::string trimmed(std::string_view text) {
   const size_t a = text.find_first_not_of(" \t");
@@ -56,7 +55,7 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
   if (threadErrorPending()) return;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   std::string word(p.word.view());
@@ -68,7 +67,7 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
   if (code == 0 || arguments.empty() || prompt) {
     if (code == 0) code = 1;
     if ((p.inProgram() && !prompt) || !ui::canAskUser()) {
-      threadErrorSet(kIncompleteInBatchError);
+      threadErrorSet(errorcode::kIncompleteInBatch);
       if (made) delete given;
       return;
     }
@@ -121,7 +120,7 @@ void declareEquation(CommandProcessor& p, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   // The qualifier of EQUATION EQ1.LS(opts) may carry the method's options.

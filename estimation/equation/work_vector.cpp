@@ -1,8 +1,8 @@
 #include "estimation/equation/work_vector.h"
 
 #include "matrix/views/dbl_vector.h"
-#include "objects/samples/sample.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "objects/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

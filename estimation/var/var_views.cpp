@@ -10,10 +10,8 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "estimation/var/var_object.h"
-#include "objects/lists/var_list.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
-#include "objects/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
 #include "runtime/member_value.h"
@@ -23,6 +21,8 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "data/matrix/matrix.h"
-#include "data/matrix/nv_matrix.h"
 #include "data/series/fstring_array.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "objects/nv_matrix.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
 #include "runtime/missing_value.h"

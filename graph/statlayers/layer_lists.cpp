@@ -1,7 +1,7 @@
 #include "graph/statlayers/layer_lists.h"
 
 #include "data/matrix/matrix.h"
-#include "data/matrix/nv_matrix.h"
+#include "objects/nv_matrix.h"
 #include "objects/status_message.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -5,9 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/series/link_resolution.h"
 #include "data/series/link_spec.h"
-#include "data/series/link_values.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "database/database_routes.h"
@@ -16,13 +14,11 @@
 #include "lang/command/delete_rename.h"
 #include "lang/command/object_location.h"
 #include "objects/label_record.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
-#include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -31,7 +27,11 @@
 #include "runtime/text/wildcard_rename.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_resolution.h"
+#include "workfile/links/link_values.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {

@@ -15,12 +15,10 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/rpn/rpn_equation.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
-#include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -30,6 +28,8 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -16,12 +16,10 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/rpn/rpn_equation.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
-#include "objects/samples/sample.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
@@ -33,6 +31,8 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

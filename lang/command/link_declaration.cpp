@@ -8,7 +8,6 @@
 #include <cctype>
 #include <string>
 
-#include "data/series/series_link.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "objects/object_names.h"
@@ -19,6 +18,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "workfile/links/series_link.h"
 
 namespace tamrix {
 namespace {

@@ -11,10 +11,8 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
-#include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -23,6 +21,8 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "runtime/type_mismatch.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -12,7 +12,6 @@
 #include "lang/command/declarations.h"
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -29,6 +28,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

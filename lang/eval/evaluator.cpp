@@ -30,8 +30,6 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
@@ -45,6 +43,8 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "runtime/type_mismatch.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -9,13 +9,13 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/scalar/scalar.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

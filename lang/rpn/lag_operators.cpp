@@ -13,14 +13,14 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler_internal.h"
 #include "lang/rpn/series_functions.h"
-#include "objects/lists/auto_series.h"
-#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/auto_series.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

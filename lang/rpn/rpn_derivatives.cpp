@@ -8,10 +8,10 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
-#include "objects/lists/var_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

@@ -16,7 +16,6 @@
 #include "lang/rpn/series_functions.h"
 #include "lang/rpn/window_statistics.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -25,6 +24,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 

@@ -8,9 +8,9 @@
 #include "data/series/series.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_equation.h"
-#include "objects/lists/var_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

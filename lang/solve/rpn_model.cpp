@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "lang/rpn/rpn_equation.h"
-#include "objects/lists/var_list.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/spec_text.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "data/series/series_link.h"
 #include "database/database_routes.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
@@ -28,6 +27,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 

@@ -12,9 +12,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "lang/command/command_processor.h"
-#include "objects/lists/var_list.h"
 #include "objects/object_view_services.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/headless_backend.h"
@@ -22,6 +20,8 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

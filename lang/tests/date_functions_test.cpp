@@ -13,7 +13,6 @@
 #include "lang/program_run_context.h"
 #include "lang/tests/statement_parsing.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_numbers.h"
@@ -22,6 +21,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

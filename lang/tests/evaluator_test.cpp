@@ -22,7 +22,6 @@
 #include "lang/tests/statement_parsing.h"
 #include "objects/change_stamp.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "output/table/cells.h"
 #include "output/table/table.h"
 #include "platform/testing/test_objects.h"
@@ -32,6 +31,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

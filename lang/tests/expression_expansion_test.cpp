@@ -6,11 +6,11 @@
 
 #include "data/matrix/matrix.h"
 #include "data/scalar/scalar.h"
-#include "objects/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

@@ -15,12 +15,12 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/tests/panel_page_support.h"
-#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {

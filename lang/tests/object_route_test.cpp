@@ -20,9 +20,7 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "objects/label_record.h"
-#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "output/table/label_table.h"
 #include "output/table/label_view_service.h"
 #include "output/table/table.h"
@@ -34,6 +32,8 @@
 #include "runtime/prog_registry.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -19,7 +19,6 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/object_header.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -28,6 +27,7 @@
 #include "runtime/text/number_evaluation.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

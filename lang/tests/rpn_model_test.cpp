@@ -14,7 +14,7 @@
 #include "lang/solve/rpn_model.h"
 #include "lang/solve/rpn_solver.h"
 #include "lang/solve/system_views.h"
-#include "objects/lists/var_list.h"
+#include "sets/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"

@@ -19,11 +19,11 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/tests/panel_page_support.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {

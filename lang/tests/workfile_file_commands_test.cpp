@@ -22,7 +22,6 @@
 #include "lang/command/workfile_file_commands.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
-#include "objects/lists/var_list.h"
 #include "platform/testing/local_web_server.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -31,6 +30,7 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "objects/samples/sample.h"
 #include "objects/object_view_services.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "objects/lists/list_display_spec.h"
+#include "output/table/list_display_spec.h"
 #include "output/table/table_entries.h"
 
 namespace tamrix {

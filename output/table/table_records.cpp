@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "objects/lists/list_display_spec.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/group_report.h"
+#include "output/table/list_display_spec.h"
 #include "runtime/display_format.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"

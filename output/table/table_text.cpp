@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "objects/samples/sample.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
@@ -32,20 +31,6 @@ void place(std::string& line, size_t at, std::string_view text) {
 }
 
 }  // namespace
-
-// The sample adapter.
-
-vstring SampleResultHeader::outputDescription() const {
-  return sample_.describeForOutput(false, vstring(), true);
-}
-
-int32_t SampleResultHeader::includedObservations() const { return sample_.includedCount(); }
-
-std::vector<vstring> SampleResultHeader::adjustedSampleLines() {
-  vstring lines[5];
-  sample_.reportAdjustedSample(lines, casesWording_);
-  return std::vector<vstring>(std::begin(lines), std::end(lines));
-}
 
 std::unique_ptr<TextObject> tableToTextObject(Table& table, int32_t c1, int32_t c2, int32_t r1, int32_t r2,
                                               bool withHeaders) {

@@ -13,7 +13,6 @@ namespace tamrix {
 
 class Table;
 class TextObject;
-class sample;
 
 // The widest line of a table's text form.
 inline constexpr int32_t kTableTextMaxWidth = 1024;
@@ -30,19 +29,6 @@ class ResultSample {
   // The lines of the adjusted-sample report (at most five; empty ones are
   // skipped by the writer).
   virtual std::vector<vstring> adjustedSampleLines() = 0;
-};
-
-// A sample object as the source of result headers.
-class SampleResultHeader final : public ResultSample {
- public:
-  SampleResultHeader(sample& s, bool casesWording) : sample_(s), casesWording_(casesWording) {}
-  vstring outputDescription() const override;
-  int32_t includedObservations() const override;
-  std::vector<vstring> adjustedSampleLines() override;
-
- private:
-  sample& sample_;
-  bool casesWording_;
 };
 
 // The table as a text object; null when an error is pending. Any limit -1

@@ -8,7 +8,6 @@
 #include <limits>
 #include <memory>
 
-#include "objects/lists/var_list.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/group_report.h"
 #include "output/text/text_object.h"
@@ -17,6 +16,7 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {

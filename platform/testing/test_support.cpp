@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "lang/command/command_processor.h"
-#include "objects/samples/sample.h"
 #include "runtime/files/file_types.h"
 #include "runtime/text/vstring.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
 #include "workfile/pages/page_create.h"

@@ -12,7 +12,7 @@
 
 #include "data/series/series.h"
 #include "objects/label_record.h"
-#include "objects/lists/var_list.h"
+#include "sets/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "platform/sys/file_access.h"

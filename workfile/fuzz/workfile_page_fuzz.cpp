@@ -11,11 +11,11 @@
 #include <fstream>
 
 #include "data/data_records.h"
-#include "data/series/series_link.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"

@@ -11,7 +11,6 @@
 
 #include "data/series/series.h"
 #include "objects/object_list.h"
-#include "objects/samples/sample.h"
 #include "platform/sys/file_access.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
@@ -19,6 +18,7 @@
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"

@@ -12,7 +12,6 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "data/series/series_link.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "platform/ui/ui_port.h"
@@ -30,6 +29,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"
 #include "workfile/pages/page_struct.h"

@@ -11,10 +11,10 @@
 #include <memory>
 #include <span>
 
-#include "data/link_index_cache.h"
 #include "objects/object_list.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_index_cache.h"
 
 namespace tamrix {
 

@@ -1,11 +1,11 @@
 #include "workfile/records/core_records.h"
 
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "runtime/dbl_array.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 

@@ -8,11 +8,11 @@
 #include "runtime/ordering/multi_key_sort.h"
 #include "workfile/pages/identifier_order.h"
 
+#include "objects/identifier_values.h"
 #include "objects/nobject.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
-#include "workfile/structure/identifier_values.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {

@@ -11,10 +11,10 @@
 #include <span>
 #include <vector>
 
+#include "objects/panel_structure.h"
 #include "runtime/object.h"
 #include "runtime/ordering/obs_index_map.h"
 #include "runtime/text/vstring.h"
-#include "workfile/structure/panel_structure.h"
 
 namespace tamrix {
 

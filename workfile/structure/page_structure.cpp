@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "objects/identifier_values.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
@@ -11,7 +12,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "workfile/active_page.h"
-#include "workfile/structure/identifier_values.h"
 #include "workfile/structure/page_identifiers.h"
 
 namespace tamrix {
@@ -36,7 +36,7 @@ WFStructure::WFStructure(workfile* page, const vsample& range, int32_t obsCount)
 
 WFStructure::WFStructure(const WFStructure& other)
     : object(),
-      ILagContext(),
+      DateStructure(),
       page_(other.page_),
       calendar_(other.calendar_),
       firstDate_(other.firstDate_),
@@ -286,5 +286,15 @@ object* WFStructure::crossSectionIdSeries() const {
 }
 
 vstring& WFStructure::obsDateText(int32_t obs) const { return dateText(obsDate(obs, false)); }
+
+const IPanelStructure* WFStructure::panel() const { return irregular_.get(); }
+
+bool WFStructure::hasRegularSections() const {
+  return irregular_ != nullptr && irregular_->regularSections();
+}
+
+DateStructure* makeDetachedStructure(const vsample& range, int32_t obsCount) {
+  return new WFStructure(nullptr, range, obsCount);
+}
 
 }  // namespace tamrix

@@ -15,8 +15,8 @@
 #include <memory>
 #include <span>
 
-#include "matrix/ordering/lag_context.h"
 #include "objects/change_stamp.h"
+#include "objects/date_structure.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/object.h"
@@ -32,7 +32,7 @@ class vstring;
 class nobject;
 class StructureSnapshot;
 
-class WFStructure : public object, public ILagContext {
+class WFStructure : public object, public DateStructure {
  public:
   // The structure of the page's range; regular, no identifiers.
   explicit WFStructure(workfile* page);
@@ -95,14 +95,14 @@ class WFStructure : public object, public ILagContext {
   vstring& description() const;
 
   workfile* page() const { return page_; }
-  const FrequencyCalendar& calendar() const { return calendar_; }
-  DatePair firstDate() const { return firstDate_; }
-  DatePair latestStart() const { return latestStart_; }
-  DatePair earliestEnd() const { return earliestEnd_; }
-  DatePair lastDate() const { return lastDate_; }
-  int32_t obsCount() const { return obsCount_; }
-  bool isIndexed() const { return indexed_ != 0; }
-  bool isDatedById() const { return datedById_ != 0; }
+  const FrequencyCalendar& calendar() const override { return calendar_; }
+  DatePair firstDate() const override { return firstDate_; }
+  DatePair latestStart() const override { return latestStart_; }
+  DatePair earliestEnd() const override { return earliestEnd_; }
+  DatePair lastDate() const override { return lastDate_; }
+  int32_t obsCount() const override { return obsCount_; }
+  bool isIndexed() const override { return indexed_ != 0; }
+  bool isDatedById() const override { return datedById_ != 0; }
   bool isUndated() const { return undated_ != 0; }
   void setUndated(bool undated);
   WFIrregular* irregular() const { return irregular_.get(); }
@@ -110,20 +110,20 @@ class WFStructure : public object, public ILagContext {
   WFIrregular& ensureIrregular();
   // Marks the page indexed (or not) by its identifier part.
   void setIndexed(bool indexed);
-  const ChangeStamp& stamp() const { return stamp_; }
+  const ChangeStamp& stamp() const override { return stamp_; }
 
   // Queries of samples, compiled expressions and panel code.
   // The range of cross-section k into first and last: 1 for an existing
   // cross-section or k = -1 (the whole page), else 0 with the whole page.
-  int32_t crossSectionRange(int32_t k, int32_t& first, int32_t& last) const;
+  int32_t crossSectionRange(int32_t k, int32_t& first, int32_t& last) const override;
   // Whether obs + offset is an observation of obs's cross-section.
-  bool sameCrossSection(int32_t obs, int32_t offset) const;
-  int32_t crossSectionOf(int32_t obs) const;
+  bool sameCrossSection(int32_t obs, int32_t offset) const override;
+  int32_t crossSectionOf(int32_t obs) const override;
   // The number of cross-sections: 1 unless indexed.
-  int32_t crossSectionCount() const;
+  int32_t crossSectionCount() const override;
   int32_t positionInSection(int32_t obs) const;
   // The date of an observation: the start of its period, or its end.
-  DatePair obsDate(int32_t obs, bool endOfPeriod) const;
+  DatePair obsDate(int32_t obs, bool endOfPeriod) const override;
   DatePair obsStartDate(int32_t obs) const { return obsDate(obs, false); }
   // The date identifier's value at obs as a date; NA without one.
   DatePair idDate(int32_t obs) const;
@@ -135,9 +135,9 @@ class WFStructure : public object, public ILagContext {
   // Labels, each a temporary: of an observation (identifier values from
   // the outermost in, without the innermost with skipInner), of the
   // cross-section k, of identifier slot at an observation.
-  vstring& obsLabel(int32_t obs, bool skipInner) const;
+  vstring& obsLabel(int32_t obs, bool skipInner) const override;
   vstring& crossSectionLabel(int32_t k) const;
-  vstring& idValueLabel(int32_t slot, int32_t obs) const;
+  vstring& idValueLabel(int32_t slot, int32_t obs) const override;
   // The longest of a set of labels, to size label columns.
   void widestLabel(vstring& out) const;
   // The identifier names of an indexed structure (empty otherwise).
@@ -147,9 +147,12 @@ class WFStructure : public object, public ILagContext {
   // when the structure has too few identifiers (or that slot is unbound).
   object* crossSectionIdSeries() const;
   // The date of observation obs in the calendar's display form, a temporary.
-  vstring& obsDateText(int32_t obs) const;
+  vstring& obsDateText(int32_t obs) const override;
 
-  // ILagContext.
+  // DateStructure.
+  const IPanelStructure* panel() const override;
+  bool hasRegularSections() const override;
+  DateStructure* copy() const override { return new WFStructure(*this); }
   int32_t isValidLag(int32_t obs, int32_t offset) const override {
     return sameCrossSection(obs, offset) ? 1 : 0;
   }
@@ -176,5 +179,7 @@ class WFStructure : public object, public ILagContext {
 
 // Registers the reading constructor of record 61 with the object factory.
 void registerPageStructureRecord();
+// The structure of a range outside any page, for samples that have none.
+DateStructure* makeDetachedStructure(const vsample& range, int32_t obsCount);
 
 }  // namespace tamrix

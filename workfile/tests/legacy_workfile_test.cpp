@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/structure/page_structure.h"

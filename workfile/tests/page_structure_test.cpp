@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "matrix/ordering/lag_context.h"
+#include "objects/identifier_values.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -27,7 +28,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "workfile/structure/identifier_values.h"
 #include "workfile/structure/page_identifiers.h"
 
 namespace tamrix {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "data/series/link_paste_spec.h"
+#include "workfile/links/link_paste_spec.h"
 #include "data/series/link_spec.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"

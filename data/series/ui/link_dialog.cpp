@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "data/series/link_paste_spec.h"
+#include "workfile/links/link_paste_spec.h"
 #include "data/series/link_spec.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"

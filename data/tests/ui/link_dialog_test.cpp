@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/series/link_paste_spec.h"
+#include "workfile/links/link_paste_spec.h"
 #include "data/series/link_spec.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/tests/offscreen_application.h"

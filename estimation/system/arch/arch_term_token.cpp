@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "objects/lists/var_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 

@@ -9,10 +9,10 @@
 #include "estimation/system/arch/obs_evaluators.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
-#include "objects/lists/var_list.h"
-#include "objects/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

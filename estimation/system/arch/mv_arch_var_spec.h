@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -57,7 +58,7 @@ inline constexpr int32_t kArchOrderTooHigh = 1430;
 inline constexpr int32_t kArchBadOrder = 1432;
 inline constexpr int32_t kArchBekkTarget = 1433;
 inline constexpr int32_t kArchNotAMember = 1438;
-inline constexpr int32_t kArchInternalError = 500;
+inline constexpr int32_t kArchInternalError = errorcode::kInternal;
 
 class MVArchVarSpec {
  public:

@@ -21,12 +21,12 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"
-#include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "platform/text/code_page.h"
 #include "runtime/message_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

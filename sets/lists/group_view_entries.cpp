@@ -1,0 +1,42 @@
+#include "sets/lists/group_views.h"
+
+#include <cstdint>
+#include <span>
+
+#include "data/views/view_entries.h"
+#include "runtime/text/vstring.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace {
+
+// The entries of the group view codes that other subsystems build.
+bool groupViewEntryOf(int32_t code, ViewEntry& which) {
+  switch (code) {
+    case 14: which = ViewEntry::kTestsBetween; return true;
+    case 17:
+    case 231: which = ViewEntry::kPrincipalComponents; return true;
+    case 91:
+    case 92: which = ViewEntry::kCovarianceAnalysis; return true;
+    default: return false;
+  }
+}
+
+viewObject* routeGroupView(series_list& group, int32_t code, std::span<const vstring> options,
+                           const vstring& arguments, bool& served) {
+  ViewEntry which = ViewEntry::kCount;
+  served = groupViewEntryOf(code, which);
+  if (!served) return nullptr;
+  ViewEntryCall call;
+  call.object = &group;
+  call.code = code;
+  call.options = options;
+  call.arguments = &arguments;
+  return runViewEntry(which, call);
+}
+
+}  // namespace
+
+void installGroupViewEntries() { (void)installGroupViewRouter(routeGroupView); }
+
+}  // namespace tamrix

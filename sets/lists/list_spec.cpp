@@ -1,0 +1,737 @@
+// List specification text: items of a blank-separated text turned into list
+// members, and the list written back as text.
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/series/series.h"
+#include "objects/dependency_spec.h"
+#include "objects/object_list.h"
+#include "objects/object_names.h"
+#include "objects/page.h"
+#include "runtime/break_check.h"
+#include "runtime/error_codes.h"
+#include "runtime/text/command.h"
+#include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/wildcard_pattern.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/auto_series.h"
+#include "sets/lists/group_views.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kItemsPerBreakCheck = 500;
+
+bool isWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@' || c == '!' || c == '%' ||
+         c == '.' || c == ':' || c == '$';
+}
+
+// The tokens of an expression text: runs of word characters, quoted texts
+// and single other characters; blanks separate.
+std::vector<std::string> expressionTokens(std::string_view text) {
+  std::vector<std::string> tokens;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) <= ' ') {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    if (c == '"') {
+      while (j < text.size() && text[j] != '"') ++j;
+      if (j < text.size()) ++j;
+    } else if (isWordChar(c)) {
+      while (j < text.size() && isWordChar(text[j])) ++j;
+    }
+    tokens.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return tokens;
+}
+
+// The inner text of "(...)" with the blanks between tokens dropped; a single
+// blank stays around AND, NOT and OR, and after IF when a blank followed it.
+std::string squeezeExpression(std::string_view inner) {
+  const std::vector<std::string> tokens = expressionTokens(inner);
+  std::string out;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const std::string word = asciiUpperCopy(tokens[k]);
+    const bool spaced = word == "AND" || word == "NOT" || word == "OR";
+    if (spaced) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      out += tokens[k];
+      out += ' ';
+    } else if (word == "IF") {
+      out += tokens[k];
+      if (k + 1 < tokens.size()) out += ' ';
+    } else {
+      out += tokens[k];
+    }
+  }
+  return trimmedText(out, BlankSet::kUpToSpace);
+}
+
+// Whether the text has the form NAME(ARG) with nothing after the closing
+// parenthesis that closes the first opening one.
+bool splitCall(const std::string& text, std::string& name, std::string& arg) {
+  const size_t open = text.find('(');
+  if (open == std::string::npos || open == 0 || text.back() != ')') return false;
+  int32_t depth = 0;
+  bool quoted = false;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) {
+      if (i != text.size() - 1) return false;
+      name = trimmedText(std::string_view(text).substr(0, open), BlankSet::kUpToSpace);
+      arg = text.substr(open + 1, text.size() - open - 2);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool hasTopLevelComma(std::string_view arg) {
+  int32_t depth = 0;
+  bool quoted = false;
+  for (const char c : arg) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) return true;
+  }
+  return false;
+}
+
+// A signed integer literal filling the text.
+bool readLiteral(std::string_view text, int32_t& value) {
+  const std::string t = trimmedText(text, BlankSet::kUpToSpace);
+  if (t.empty()) return false;
+  size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  if (i == t.size()) return false;
+  for (size_t k = i; k < t.size(); ++k) {
+    if (std::isdigit(static_cast<unsigned char>(t[k])) == 0) return false;
+  }
+  value = static_cast<int32_t>(std::stol(t));
+  return true;
+}
+
+// ARG read as an integer: a literal, or an expression whose value is whole.
+bool evaluateSelector(const std::string& arg, int32_t& value, bool& literal) {
+  literal = readLiteral(arg, value);
+  if (literal) return true;
+  for (const std::string& token : expressionTokens(arg)) {
+    if (asciiUpperCopy(token) == "TO") return false;
+  }
+  const double x = evaluateNumber(vstring(arg.c_str()));
+  if (threadErrorPending() || x != x || x != static_cast<double>(static_cast<int64_t>(x))) {
+    threadErrorClear();
+    return false;
+  }
+  value = static_cast<int32_t>(x);
+  return true;
+}
+
+bool hasPattern(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// The words of the text split at blanks outside quotes and parentheses.
+std::vector<std::string> specItems(const vstring& text) {
+  return splitList(text.view(), {.blanks = BlankSet::kUpToSpace,
+                                 .blankSeparated = true,
+                                 .strayParenthesis = StrayParenthesis::kKeepsSplitting});
+}
+
+void reportIndex(const std::string& arg, const std::string& name) {
+  threadErrorSetWithTexts(kInvalidIndexFor, vstring(arg.c_str()), vstring(name.c_str()));
+}
+
+}  // namespace
+
+int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDuplicate, int32_t position,
+                              bool allowConstant, int32_t autoSeries, bool ranges, bool keep, bool wildcards,
+                              bool placeholder) {
+  if (threadErrorPending()) return 0;
+  Page* page = currentPage();
+  std::string item = trimmedText(itemText.view(), BlankSet::kUpToSpace);
+  if (item.empty()) return count_ - 1;
+
+  // Step 1: an expression in parentheses, and the NAME(ARG) form.
+  if (item.front() == '(' && item.back() == ')') {
+    int32_t depth = 0;
+    bool whole = true;
+    for (size_t i = 0; i < item.size(); ++i) {
+      if (item[i] == '(') ++depth;
+      if (item[i] == ')' && --depth == 0 && i != item.size() - 1) whole = false;
+    }
+    if (whole) {
+      const std::string squeezed = squeezeExpression(std::string_view(item).substr(1, item.size() - 2));
+      if (squeezed.find(' ') == std::string::npos) item = squeezed;
+    }
+  }
+  // An @EXPAND item stands for its dummies; its arguments hold commas.
+  if (asciiUpperCopy(item).find("@EXPAND") != std::string::npos) {
+    (void)expandDummies(vstring(item.c_str()), vstring(), nullptr);
+    return threadErrorPending() ? 0 : count_ - 1;
+  }
+  std::string name = item;
+  std::string arg;
+  bool hasArg = splitCall(item, name, arg);
+  if (hasArg && hasTopLevelComma(arg)) {
+    vstring detail("in ");
+    detail.appendChars(item.c_str());
+    threadErrorSetWithTexts(kListTooManyArguments, vstring(), detail);
+    return 0;
+  }
+  if (!hasArg) name = item;
+
+  // Step 2: the lag.
+  bool lagForm = true;
+  bool literal = true;
+  int32_t selector = 0;
+  if (!name.empty() && name[0] == '@') {
+    lagForm = false;
+  } else if (hasArg) {
+    lagForm = evaluateSelector(arg, selector, literal);
+  }
+
+  // Step 3: the constant.
+  nobject* member = nullptr;
+  if (asciiUpperCopy(name) == "C" && (!hasArg || !lagForm || selector == 0) && asciiUpperCopy(item) == "C") {
+    if (!allowConstant) return count_ - 1;
+    member = page == nullptr ? nullptr : page->constantSeries();
+    if (member == nullptr) {
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring("C"), vstring());
+      return 0;
+    }
+    name = "C";
+    selector = 0;
+  }
+
+  bool expression = false;
+  if (member == nullptr) {
+    // Step 4: a name of the page.
+    nobject* found = nullptr;
+    if (page != nullptr && !name.empty() && isValidObjectName(vstring(name.c_str()), false) == 0) {
+      found = page->findObject(vstring(name.c_str()), 0, false);
+      if (threadErrorPending()) threadErrorClear();
+    }
+    if (found != nullptr) {
+      name = found->name();
+      const int32_t type = found->typeCode();
+      if (found->isGroup()) {
+        auto* group = dynamic_cast<var_list*>(found);
+        if (group == nullptr) {
+          threadErrorSetWithTexts(kListNotASeries, vstring(item.c_str()), vstring());
+          return 0;
+        }
+        const nobject* scratch = page->scratchSeries();
+        if (!hasArg) {
+          // A copy when the group is this list itself.
+          std::unique_ptr<series_list> copy;
+          const var_list* from = group;
+          if (group == this) {
+            copy = std::make_unique<series_list>(count_);
+            copy->assign(*this);
+            from = copy.get();
+          }
+          int32_t at = position < 0 ? count_ : position;
+          for (int32_t i = 0; i < from->count() && !threadErrorPending(); ++i) {
+            if (scratch != nullptr && from->record(i).object == scratch) {
+              threadErrorSetWithTexts(kContainsDeletedSeries, group->nameTempString(), from->memberText(i));
+              return 0;
+            }
+            (void)addSpecItem(*from->record(i).text, create, allowDuplicate, at, allowConstant, autoSeries,
+                              ranges, keep, wildcards, placeholder);
+            if (position >= 0) ++at;
+          }
+          return threadErrorPending() ? 0 : count_ - 1;
+        }
+        if (!lagForm || selector < 1 || selector > group->count()) {
+          reportIndex(arg, name);
+          return 0;
+        }
+        const ListMember& r = group->record(selector - 1);
+        if (scratch != nullptr && r.object == scratch) {
+          threadErrorSetWithTexts(kContainsDeletedSeries, group->nameTempString(), *r.text);
+          return 0;
+        }
+        return addMember(r.object, r.selector, false, position, true, r.text);
+      }
+      if (type == typecode::kSample) {
+        expression = true;
+      } else if (type != typecode::kSeries && type != typecode::kAlpha && type != typecode::kLink) {
+        threadErrorSetWithTexts(kListNotASeries, vstring(item.c_str()), vstring());
+        return 0;
+      } else {
+        member = found;
+      }
+    } else if (autoSeries != 0 && lagForm && isDatabaseSeriesName(vstring(name.c_str()))) {
+      // Step 5: a database name.
+      member = pageAutoSeries(vstring(name.c_str()), autoSeries);
+      if (member == nullptr) return 0;
+      keep = true;
+    } else {
+      expression = true;
+    }
+  }
+
+  if (expression) {
+    // Step 6.
+    const vstring whole(item.c_str());
+    if (asciiUpperCopy(item).find("@EXPAND") != std::string::npos) {
+      (void)expandDummies(whole, vstring(), nullptr);
+      return threadErrorPending() ? 0 : count_ - 1;
+    }
+    const bool validName = isValidObjectName(vstring(name.c_str()), false) == 0;
+    if (wildcards && hasPattern(name) && page != nullptr) {
+      objectList matches(false);
+      page->objectsMatching(matches, vstring(name.c_str()), true, false);
+      threadErrorClear();
+      if (matches.count() > 0) {
+        if (hasArg && !lagForm) {
+          reportIndex(arg, name);
+          return 0;
+        }
+        int32_t last = 0;
+        for (int32_t i = 0; i < matches.count() && !threadErrorPending(); ++i) {
+          auto* o = static_cast<nobject*>(matches.at(i));
+          last = addMember(o, selector, false, position, allowDuplicate, nullptr);
+          if (position >= 0) ++position;
+        }
+        return threadErrorPending() ? 0 : last;
+      }
+    }
+    const bool sampleItem = page != nullptr && validName && !hasArg && member == nullptr &&
+                            page->findObject(vstring(name.c_str()), typecode::kSample, false) != nullptr;
+    threadErrorClear();
+    if (autoSeries != 0 && (!validName || !lagForm || sampleItem || isDatabaseSeriesName(whole))) {
+      nobject* automatic = pageAutoSeries(whole, autoSeries);
+      if (automatic != nullptr) {
+        member = automatic;
+        name = item;
+        selector = 0;
+        hasArg = false;
+        keep = true;
+        expression = false;
+      } else {
+        const int32_t code = currentThreadErrorCode();
+        if (code == errorcode::kNotFound || code == 477 || !create) return 0;
+        threadErrorClear();
+      }
+    }
+  }
+  if (expression) {
+    const bool validName = isValidObjectName(vstring(name.c_str()), false) == 0;
+    const vstring whole(item.c_str());
+    if ((create || placeholder) && validName && page != nullptr) {
+      if (create) {
+        member = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+        if (member == nullptr) return 0;
+        if (keep) member->setKeepFlag();
+      } else {
+        member = page->scratchSeries(true);
+      }
+    } else {
+      threadErrorSetWithTexts(validName || !create ? errorcode::kNotDefined : errorcode::kIllegalName, whole, vstring());
+      return 0;
+    }
+  }
+
+  // Step 7: expressions as arguments, and lag ranges.
+  if (hasArg && lagForm && !literal && member != nullptr && member->typeCode() != typecode::kSample) {
+    nobject* automatic = pageAutoSeries(vstring(item.c_str()), 1);
+    if (automatic == nullptr) return 0;
+    member = automatic;
+    selector = 0;
+    name = item;
+    keep = true;
+  } else if (hasArg && !lagForm) {
+    const std::string up = asciiUpperCopy(arg);
+    const size_t to = up.find("TO");
+    if (!ranges || to == std::string::npos) {
+      reportIndex(arg, name);
+      return 0;
+    }
+    const std::string left = trimmedText(std::string_view(arg).substr(0, to), BlankSet::kUpToSpace);
+    const std::string right = trimmedText(std::string_view(arg).substr(to + 2), BlankSet::kUpToSpace);
+    int32_t k1 = 0;
+    int32_t k2 = 0;
+    bool lit = false;
+    if (!left.empty() && !evaluateSelector(left, k1, lit)) {
+      reportIndex(arg, name);
+      return 0;
+    }
+    if (!evaluateSelector(right, k2, lit)) {
+      reportIndex(arg, name);
+      return 0;
+    }
+    const int32_t step = k1 < k2 ? 1 : -1;
+    int32_t last = 0;
+    int32_t at = position;
+    for (int32_t k = k1;; k += step) {
+      std::string one = name + "(" + std::to_string(k) + ")";
+      last = addSpecItem(vstring(one.c_str()), create, allowDuplicate, at, allowConstant, 1, true, keep,
+                         false, placeholder);
+      if (threadErrorPending()) return 0;
+      if (at >= 0) ++at;
+      if (k == k2) break;
+    }
+    return last;
+  }
+
+  // Step 8: insertion.
+  if (member == nullptr) return 0;
+  ensureRoom();
+  if (threadErrorPending()) return 0;
+  const bool appending = position < 0 || position >= count_;
+  if (!allowDuplicate && appending) {
+    const nobject* scratch = page == nullptr ? nullptr : page->scratchSeries();
+    for (int32_t i = 0; i < count_; ++i) {
+      const ListMember& r = records()[i];
+      if (r.object != member || r.selector != selector) continue;
+      if (member == scratch) {
+        std::string stored(r.text->view());
+        if (const size_t open = stored.find('('); open != std::string::npos) stored.resize(open);
+        if (compareNamesForSort(stored.c_str(), name.c_str()) != 0) continue;
+      }
+      return i;
+    }
+  }
+  vstring text(name.c_str());
+  if (selector != 0) text.appendParenthesizedNumber(selector);
+  const int32_t at = insertRecord(member, selector, text, keep, false, position);
+  if (threadErrorPending()) return 0;
+  notifyDependents(1, false);
+  return at;
+}
+
+int32_t var_list::addSpecList(const vstring& text, bool create, bool allowDuplicate, int32_t autoSeries,
+                              bool wildcards, bool placeholder) {
+  if (threadErrorPending()) return 0;
+  int32_t last = 0;
+  int32_t n = 0;
+  for (const std::string& item : specItems(text)) {
+    if (++n % kItemsPerBreakCheck == 0 && (pumpMessagesAndCheckBreak() != 0)) return 0;
+    last = addSpecItem(vstring(item.c_str()), create, allowDuplicate, -1, true, autoSeries, true, false,
+                       wildcards, placeholder);
+    if (threadErrorPending()) return 0;
+  }
+  compactStorage();
+  return last;
+}
+
+int32_t var_list::addSpecOrMember(const vstring& item, bool create, bool allowDuplicate, int32_t position,
+                                  bool allowConstant, int32_t autoSeries) {
+  if (elementKind_ == kGroupElementKind) {
+    return addSpecItem(item, create, allowDuplicate, position, allowConstant, autoSeries, true, false, false,
+                       false);
+  }
+  return addNamedElement(item, create, allowDuplicate, position);
+}
+
+int32_t var_list::addElementList(const vstring& text, bool create, bool allowDuplicate, int32_t autoSeries) {
+  if (threadErrorPending()) return 0;
+  int32_t last = 0;
+  int32_t n = 0;
+  for (const std::string& item : specItems(text)) {
+    if (++n % kItemsPerBreakCheck == 0 && (pumpMessagesAndCheckBreak() != 0)) return 0;
+    last = addSpecOrMember(vstring(item.c_str()), create, allowDuplicate, -1, true, autoSeries);
+    if (threadErrorPending()) return 0;
+  }
+  compactStorage();
+  return last;
+}
+
+int32_t var_list::addCoefElements(int32_t n, int32_t start) {
+  if (count_ + n > capacity()) reserve(count_ + n);
+  int32_t last = 0;
+  for (int32_t k = 0; k < n && !threadErrorPending(); ++k) {
+    vstring item("C");
+    item.appendParenthesizedNumber(start + k);
+    last = addSpecOrMember(item, false, false, -1, true, 0);
+  }
+  return threadErrorPending() ? 0 : last;
+}
+
+int32_t var_list::addGroupMembers(const vstring& name, bool requireGrowth) {
+  if (threadErrorPending()) return 0;
+  if (const Page* page = currentPage()) {
+    nobject* o = page->findObject(name, 0, false);
+    threadErrorClear();
+    if (o != nullptr && !o->isGroup()) {
+      threadErrorSetWithTexts(kListWrongType, name, vstring());
+      return 0;
+    }
+  }
+  const int32_t before = count_;
+  const int32_t at = addSpecItem(name, true, false, -1, false, 0, false, false, false, false);
+  if (requireGrowth && !threadErrorPending() && count_ == before) {
+    threadErrorSet(kDestinationMustDiffer);
+    return 0;
+  }
+  return at;
+}
+
+int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDuplicate, int32_t position) {
+  if (threadErrorPending()) return 0;
+  Page* page = currentPage();
+  std::string item = trimmedText(text.view(), BlankSet::kUpToSpace);
+  std::string name = item;
+  std::string inner;
+  std::vector<std::string> args;
+  if (splitCall(item, name, inner)) {
+    int32_t depth = 0;
+    std::string current;
+    for (const char c : inner) {
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (c == ',' && depth == 0) {
+        args.push_back(trimmedText(current, BlankSet::kUpToSpace));
+        current.clear();
+        continue;
+      }
+      current += c;
+    }
+    args.push_back(trimmedText(current, BlankSet::kUpToSpace));
+  }
+  if (args.size() > 2) {
+    threadErrorSetWithTexts(kListTooManyArguments, vstring(), vstring(item.c_str()));
+    return 0;
+  }
+  const vstring nameText(name.c_str());
+  nobject* o = nullptr;
+  if (page != nullptr && !name.empty()) {
+    o = page->findObject(nameText, 0, false);
+    threadErrorClear();
+  }
+  if (o != nullptr) {
+    const int32_t type = o->typeCode();
+    const bool accepted = elementKind_ == 0 || elementKind_ == type ||
+                          (elementKind_ == kGroupElementKind && type == typecode::kSeries);
+    if (!accepted) {
+      if (create) {
+        threadErrorSetWithTexts(kListWrongType, nameText, vstring());
+        return 0;
+      }
+      o = nullptr;
+    }
+  }
+  if (o == nullptr && create && elementKind_ == kGroupElementKind) {
+    if (name.find("::") != std::string::npos) {
+      threadErrorSetWithTexts(errorcode::kNotFound, nameText, vstring());
+      return 0;
+    }
+    if (isValidObjectName(nameText, true) != 0) return 0;
+    o = series::constructNamed(nameText, true, true, serieskind::kNumeric);
+  }
+  if (o == nullptr) {
+    if (!threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kNotDefined, name.empty() ? text : nameText, vstring());
+    return 0;
+  }
+  name = o->name();
+  const int32_t type = o->typeCode();
+  int32_t selector = 0;
+  int32_t row = 0;
+  int32_t column = 0;
+  const bool seriesLike = type == typecode::kSeries || type == typecode::kAlpha || type == typecode::kLink ||
+                          type == typecode::kSample;
+  if (seriesLike) {
+    if (args.size() == 2) {
+      threadErrorSetWithTexts(kIllegalLagSpecification, vstring(item.c_str()), vstring());
+      return 0;
+    }
+    if (args.size() == 1) {
+      bool literal = false;
+      if (!evaluateSelector(args[0], selector, literal)) {
+        threadErrorSetWithTexts(kIllegalLagSpecification, vstring(item.c_str()), vstring());
+        return 0;
+      }
+    }
+  } else if (type >= 36 && type <= 45 && type != typecode::kGroup && !args.empty()) {
+    bool literal = false;
+    if (!evaluateSelector(args[0], row, literal) ||
+        (args.size() == 2 && !evaluateSelector(args[1], column, literal))) {
+      threadErrorSetWithTexts(kInvalidIndexFor, vstring(item.c_str()), nameText);
+      return 0;
+    }
+    if (args.size() == 1) column = 1;
+    auto* m = dynamic_cast<vmatrix*>(o);
+    const bool oneDimensional = args.size() == 1;
+    const int32_t rows = m == nullptr ? 0 : m->rowCount();
+    const int32_t columns = m == nullptr ? 0 : m->columnCount();
+    if (oneDimensional) {
+      const int32_t length = std::max(rows, columns);
+      if (row < 1 || row > length) {
+        threadErrorSetWithTexts(kInvalidIndexFor, vstring(std::string("(" + args[0] + ")").c_str()),
+                                nameText);
+        return 0;
+      }
+      selector = row - 1;
+    } else {
+      if (row < 1 || row > rows || column < 1 || column > columns) {
+        vstring at;
+        at.appendParenthesizedPair(row, column);
+        threadErrorSetWithTexts(kInvalidIndexFor, at, nameText);
+        return 0;
+      }
+      selector = (column - 1) * rows + (row - 1);
+    }
+  }
+  const bool appending = position < 0 || position >= count_;
+  if (!allowDuplicate && appending) {
+    for (int32_t i = 0; i < count_; ++i) {
+      if (records()[i].object == o && records()[i].selector == selector) return i;
+    }
+  }
+  vstring memberText(name.c_str());
+  if ((type == typecode::kMatrix || type == typecode::kSymmetricMatrix) && args.size() == 2) {
+    memberText.appendParenthesizedPair(row, column);
+  } else if (selector != 0 || type == typecode::kVector || type == typecode::kCoefficientVector) {
+    if (selector != 0 || !args.empty()) {
+      memberText.appendParenthesizedNumber(seriesLike ? selector : selector + 1);
+    } else if (elementKind_ == kCoefficientElementKind) {
+      auto* m = dynamic_cast<vmatrix*>(o);
+      if (m != nullptr && m->rowCount() * m->columnCount() >= 2) memberText.appendChars("(1)");
+    }
+  }
+  return insertRecord(o, selector, memberText, false, false, position);
+}
+
+bool var_list::redefine(const vstring& text) {
+  if (threadErrorPending()) return false;
+  series_list rebuilt(0);
+  (void)rebuilt.addSpecList(text, false, true, 1, true, false);
+  if (threadErrorPending()) return false;
+  if (const dependencySpec* spec = dependencySpecification(); spec != nullptr && spec->isActive()) {
+    for (int32_t i = 0; i < rebuilt.count(); ++i) {
+      const nobject* o = rebuilt.record(i).object;
+      if (o == this || (o != nullptr && o->dependsOn(this))) {
+        threadErrorSet(kCircularGroup);
+        return false;
+      }
+    }
+  }
+  assign(rebuilt);
+  touch();
+  notifyDependents(1, false);
+  return !threadErrorPending();
+}
+
+vstring& var_list::toText(bool includeAuto, bool skipDuplicates) const {
+  std::string out;
+  for (int32_t i = 0; i < count_; ++i) {
+    const ListMember& r = records()[i];
+    if (!includeAuto && r.object != nullptr && r.object->isUnnamedDerived()) continue;
+    if (skipDuplicates) {
+      bool seen = false;
+      for (int32_t j = 0; j < i && !seen; ++j) {
+        seen = records()[j].object == r.object && records()[j].selector == r.selector;
+      }
+      if (seen) continue;
+    }
+    const std::string_view t = r.text->view();
+    bool blank = false;
+    int32_t depth = 0;
+    bool quoted = false;
+    for (const char c : t) {
+      if (c == '"') quoted = !quoted;
+      if (quoted) continue;
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (depth == 0 && c == ' ') blank = true;
+    }
+    if (blank) {
+      out += '(';
+      out.append(t);
+      out += ')';
+    } else {
+      out.append(t);
+    }
+    out += ' ';
+  }
+  return nextTempString().assignView(out);
+}
+
+void series_list::removeMembers(const vstring& names) {
+  for (const std::string& raw : specItems(names)) {
+    vstring wordText(raw.c_str());
+    wordText.removeBlanksOutsideQuotes();
+    const std::string word(wordText.view());
+    if (!hasPattern(word)) {
+      for (int32_t i = 0; i < count_; ++i) {
+        if (records()[i].text->view() == word) {
+          removeAt(i);
+          break;
+        }
+      }
+      continue;
+    }
+    for (int32_t i = count_ - 1; i >= 0; --i) {
+      if (compareFirstWords(records()[i].text->view(), word, true)) removeAt(i);
+    }
+  }
+}
+
+viewObject* series_list::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  constexpr int32_t kAppend = 201;
+  constexpr int32_t kDrop = 202;
+  constexpr int32_t kFirstProcedure = 200;
+  constexpr int32_t kLastGroupProcedure = 232;
+  constexpr int32_t kNotYetImplemented = 400;
+  switch (code) {
+    case kAppend:
+      // Existing series and expressions; no new series, no member twice.
+      (void)addSpecList(arguments, false, false, 1, true, false);
+      touch();
+      notifyDependents(1, false);
+      return nullptr;
+    case kDrop:
+      removeMembers(arguments);
+      touch();
+      notifyDependents(1, false);
+      return nullptr;
+    default: break;
+  }
+  // Views, and the procedures that other subsystems build, go through the
+  // router first.
+  if (code >= 0) {
+    if (GroupViewRouter route = groupViewRouter()) {
+      bool served = false;
+      viewObject* view = route(*this, code, options, arguments, served);
+      if (served) return view;
+    }
+  }
+  if (code > kFirstProcedure && code <= kLastGroupProcedure) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return runDefaultProc(code, options, arguments);
+}
+
+viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
+  GroupViewRouter route = groupViewRouter();
+  if (threadErrorPending() || route == nullptr || code < 0) return nullptr;
+  // A window's view has no option words: the view asks for its settings.
+  static const vstring none;
+  bool served = false;
+  viewObject* view = route(*this, code, {}, none, served);
+  return served ? view : nullptr;
+}
+
+}  // namespace tamrix

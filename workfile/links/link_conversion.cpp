@@ -1,0 +1,103 @@
+#include "workfile/links/link_conversion.h"
+
+#include <algorithm>
+#include <span>
+
+#include "data/series/alpha_cell_target.h"
+#include "data/series/link_spec.h"
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "runtime/missing_value.h"
+#include "runtime/ordering/frequency_conversion.h"
+#include "runtime/ordering/match_merge.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
+#include "workfile/pages/page_periods_of_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kHighToLowBits = 0x0F;
+constexpr int32_t kLowToHighBits = 0x0F00;
+constexpr int32_t kNABit = 0x80;
+constexpr int32_t kAlphaValueKind = 15;
+
+}  // namespace
+
+int16_t ConversionMethods::code() const {
+  return static_cast<int16_t>((highToLow & kHighToLowBits) | (lowToHigh & kLowToHighBits) |
+                              (propagateNA ? kNABit : 0));
+}
+
+ConversionMethods resolveFrequencyConversion(int16_t seriesCode, int16_t code) {
+  const int32_t global = globalSettings().frequencyConversion;
+  ConversionMethods m;
+  // The first level that names a high-to-low method gives it with its NA flag.
+  int32_t level = code;
+  if ((level & kHighToLowBits) == 0) level = seriesCode;
+  if ((level & kHighToLowBits) == 0) level = global;
+  m.highToLow = (level & kHighToLowBits) != 0 ? level & kHighToLowBits : 1;
+  m.propagateNA = ((level | code) & kNABit) != 0;
+  int32_t up = code & kLowToHighBits;
+  if (up == 0) up = seriesCode & kLowToHighBits;
+  if (up == 0) up = global & kLowToHighBits;
+  m.lowToHigh = up != 0 ? up : 256;
+  return m;
+}
+
+ConversionMethods resolveFrequencyConversion(const series* s, int16_t code) {
+  return resolveFrequencyConversion(s != nullptr ? s->conversionCode() : int16_t{0}, code);
+}
+
+void resolveFrequencyConversion(const series* s, int16_t code, int32_t& highToLow, bool& propagateNA,
+                                int32_t& lowToHigh) {
+  const ConversionMethods m = resolveFrequencyConversion(s, code);
+  highToLow = m.highToLow;
+  propagateNA = m.propagateNA;
+  lowToHigh = m.lowToHigh;
+}
+
+bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinationPage, series& source,
+                          series& target, int16_t code, bool resolve, double quantile) {
+  if (threadErrorPending()) return false;
+  if (resolve) code = resolveFrequencyConversion(&source, code).code();
+  const int32_t contraction = contractionOfConversion(code);
+  if (contraction < 0) return false;
+  (void)source.hold();
+  // A link's values are those of the series it holds them in.
+  const series* values = &source;
+  if (const auto* link = dynamic_cast<const seriesLink*>(&source))
+    if (link->materializedSeries() != nullptr) values = link->materializedSeries();
+  const auto* alpha =
+      values->valueKind() == kAlphaValueKind ? dynamic_cast<const seriesAlpha*>(values) : nullptr;
+  const int32_t sourceCount = std::max(sourcePage.obsCount(), 0);
+  const SeriesData data =
+      alpha != nullptr ? SeriesData{{}, alpha->cellVector(), source.name()}
+                       : SeriesData{std::span<const double>(
+                                        source.elements(),
+                                        static_cast<size_t>(source.elements() != nullptr ? sourceCount : 0)),
+                                    {},
+                                    source.name()};
+  const WorkfilePagePeriods from(sourcePage);
+  const WorkfilePagePeriods to(destinationPage);
+  bool touched = false;
+  bool ok = false;
+  if (auto* alphaTarget = dynamic_cast<seriesAlpha*>(&target)) {
+    ok = withAlphaCellTarget(*alphaTarget, [&](TextCellTarget& cells) {
+      return convertFrequency(SeriesTarget{{}, &cells}, from, to, data, contraction, (code & kNABit) != 0,
+                              quantile, code & kLowToHighBits, false, touched);
+    });
+  } else {
+    const std::span<double> out(target.elements(), static_cast<size_t>(std::max(target.obsCount(), 0)));
+    std::fill(out.begin(), out.end(), NA);
+    ok = convertFrequency(SeriesTarget{out, nullptr}, from, to, data, contraction, (code & kNABit) != 0,
+                          quantile, code & kLowToHighBits, false, touched);
+  }
+  (void)source.release();
+  if (!ok && !threadErrorPending()) threadErrorSet(500);
+  return ok && !threadErrorPending();
+}
+
+}  // namespace tamrix
