@@ -131,6 +131,10 @@ class ResidualTask final : public SampleDivideRPNThreadedTask {
 
 BaseHandler::~BaseHandler() = default;
 
+double BaseHandler::convergenceScale(double a, double b) const {
+  return std::max(0.5, (std::fabs(a) + std::fabs(b)) / 2.0);
+}
+
 MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator) {
   if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodEstimators().size())) return nullptr;
   return std::exchange(methodEstimators()[static_cast<size_t>(mainCode)], estimator);

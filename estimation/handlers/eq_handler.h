@@ -37,9 +37,13 @@ class BaseHandler {
   virtual ~BaseHandler();
   // The parameters the optimizer moves.
   virtual int32_t parameterCount() const { return static_cast<int32_t>(coefficients.size()); }
-  // The scale of the convergence test over the parameters: 1 unless a
-  // method measures its steps otherwise.
-  virtual double convergenceScale() const { return 1.0; }
+  // Adds an estimation message (the optimizer's closing lines) to the
+  // results.
+  virtual void message(const std::string& text) = 0;
+  // The scale of a parameter's change from a to b in the optimizer's
+  // convergence test: max(0.5, (|a| + |b|)/2) unless a method measures its
+  // steps otherwise.
+  virtual double convergenceScale(double a, double b) const;
 
   // The number of by-list variables the handler's method reads from the
   // specification; the single-equation methods of this version take none.
@@ -196,8 +200,7 @@ class EqHandler : public BaseHandler {
   BaseHandler* workObject() const { return workObject_.get(); }
   // Least squares of an explicit equation linear in its coefficients.
   int32_t estimateLinearExpression();
-  // Adds an estimation message to the results.
-  void message(const std::string& text);
+  void message(const std::string& text) override;
 
   // The index or probability series that a method keeps for its forecasts
   // and views, one slot: the caller takes it over (null when none is kept).

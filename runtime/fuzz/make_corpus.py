@@ -224,3 +224,23 @@ pasted("guess-blanks", 7, 2, 0, 0, b"x    y\n1    22\n333  4\n")
 pasted("packed-dates", 7, 0, 1, 0, b"20010315\n20010316\n1990.1\n1990.12\n")
 pasted("zero-byte", 6, 1, 1, 1, b"a:b/c\rd|e\0f,g\n'unclosed\n")
 pasted("parts", 4, 0, 1, 0, b"2001 3 15 10 30 15 5\n2002 12 31\n")
+
+# array_record: byte order, element kind (0 doubles, 1 ints, 2 bytes), the
+# record's size, trailing size and position, then the file.
+
+
+def array(name, big_endian, kind, size, trailing, position, contents):
+    write("array_record", name,
+          u8(big_endian) + u8(kind) + u32(size) + u32(trailing) + u32(position) + contents)
+
+
+two_doubles = u16(8) + u32(2) + f64(1.5) + f64(-2.0)
+array("doubles", 0, 0, 22, 16, 0, two_doubles)
+array("doubles-big-endian", 1, 0, 22, 16, 0,
+      struct.pack(">H", 8) + struct.pack(">I", 2) + struct.pack(">d", 1.5) + struct.pack(">d", -2.0))
+array("ints-read-as-doubles", 0, 0, 14, 8, 0, u16(4) + u32(2) + u32(7) + u32(9))
+array("bytes", 0, 2, 9, 3, 0, u16(1) + u32(3) + bytes([1, 2, 255]))
+array("count-beyond-block", 0, 1, 14, 8, 0, u16(4) + u32(200) + u32(7) + u32(9))
+array("huge-count", 0, 0, 22, 16, 0, u16(8) + u32(0x7FFFFFFF) + f64(1.0) + f64(2.0))
+array("block-beyond-file", 0, 0, 22, 16, 0, two_doubles[:14])
+array("empty", 0, 0, 6, 0, 0, u16(8) + u32(0))

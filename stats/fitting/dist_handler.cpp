@@ -15,6 +15,7 @@
 #include "runtime/thread_state.h"
 #include "stats/fitting/basic_dist.h"
 #include "stats/fitting/coefficient_source.h"
+#include "stats/optimization/likelihood_iteration.h"
 
 namespace tamrix {
 namespace {
@@ -28,88 +29,17 @@ constexpr int32_t kUserBreak = 1;
 constexpr double kSmallestTolerance = 1e-24;
 constexpr double kLargestTolerance = 0.2;
 
-// Marquardt: the factor on the information matrix's diagonal starts here,
-// shrinks tenfold after each accepted step down to the smallest factor, and
-// grows tenfold after each rejected trial until the largest.
+// Marquardt: the factor on the information matrix's diagonal starts here
+// and shrinks after each accepted step down to the smallest factor.
 constexpr double kInitialMarquardtFactor = 0.1;
 constexpr double kSmallestMarquardtFactor = 0.001;
-constexpr double kLargestMarquardtFactor = 1e16;
-// A step taken with a factor above this is too damped to show convergence.
-constexpr double kUndampedFactor = 1.0;
-
-// BHHH: the first round tries half the step; each later round starts from
-// twice the step last accepted, within [0.1, 1]; within a round the step is
-// halved until the likelihood rises or the step is negligible.
+// BHHH: the first round tries half the step.
 constexpr double kInitialStep = 0.5;
-constexpr double kSmallestRoundStep = 0.1;
-constexpr double kLargestRoundStep = 1.0;
-constexpr double kSmallestStep = 1e-12;
 
-// A pivot of the information matrix's Cholesky factor below this share of
-// its diagonal marks the matrix singular.
-constexpr double kPivotTolerance = 1e-12;
 // The break check runs before the first observation and then this often.
 constexpr int32_t kBreakCheckInterval = 256;
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
-
-// The share of the log likelihood within which two values are not told
-// apart: the rounding of a sum over the observations is of this order.
-constexpr double kLikelihoodResolution = 1e-13;
-
-// Whether a trial step (the change of the parameters) is taken. Where the
-// likelihood resolves the difference, it must rise. Near the maximum, where
-// the change is lost in the rounding of the sum, the quadratic model with the
-// second derivatives decides, g's - s'Is/2 > 0; without it the iteration
-// could not reach a tolerance finer than the likelihood resolves, nor keep
-// BHHH steps from overshooting there.
-bool takesTrial(double trialL, double logL, const std::vector<double>& gradient,
-                const std::vector<double>& information, const std::vector<double>& change) {
-  if (isNA(trialL)) return false;
-  const double resolution = kLikelihoodResolution * std::max(1.0, std::fabs(logL));
-  if (std::fabs(trialL - logL) > resolution) return trialL > logL;
-  const size_t k = change.size();
-  double linear = 0.0;
-  double curvature = 0.0;
-  for (size_t i = 0; i < k; ++i) {
-    linear += gradient[i] * change[i];
-    for (size_t j = 0; j < k; ++j) curvature += change[i] * information[i * k + j] * change[j];
-  }
-  return linear - 0.5 * curvature > 0.0;
-}
-
-double relativeChange(std::span<const double> from, std::span<const double> to) {
-  double largest = 0.0;
-  for (size_t i = 0; i < from.size(); ++i) {
-    const double scale = std::max(0.5, (std::fabs(from[i]) + std::fabs(to[i])) / 2.0);
-    const double change = std::fabs(to[i] - from[i]) / scale;
-    if (!(change <= largest)) largest = change;  // NaN counts as the largest
-  }
-  return largest;
-}
-
-// A packed symmetric matrix of order k from the full row-major square a.
-SymmMatrix packedFrom(const std::vector<double>& a, int32_t k) {
-  SymmMatrix s;
-  s.allocate(k);
-  if (s.order != k) return s;
-  for (int32_t j = 0; j < k; ++j) {
-    for (int32_t i = j; i < k; ++i) *s.elementAddress(i, j) = a[static_cast<size_t>(i * k + j)];
-  }
-  return s;
-}
-
-// x = A^-1 b for the positive definite A (row-major k x k); false when the
-// factorisation finds A singular or indefinite.
-bool solvePositiveDefinite(const std::vector<double>& a, int32_t k, const std::vector<double>& b,
-                           std::vector<double>& x) {
-  SymmMatrix s = packedFrom(a, k);
-  if (s.order != k || s.choleskyFactor(0, false, kPivotTolerance) != 0) return false;
-  x = b;
-  DblVector view = DblVector::overData(x.data(), k);
-  SymmMatrix::solveCholeskyVector(view, s);
-  return std::none_of(x.begin(), x.end(), [](double v) { return isNA(v); });
-}
 
 vstring& eightDigits(double value) {
   const char* text = formatNumber(value, -8.0f, 0);
@@ -125,6 +55,32 @@ struct DistHandler::Derivatives {
   // products of the observations' gradients (BHHH).
   std::vector<double> information;
   std::vector<double> outer;
+};
+
+// The fit as the iteration engine sees it: Marquardt steps on the
+// information, BHHH steps on the outer products; both judge trials near the
+// optimum and take the covariance from the information.
+class DistHandler::Problem final : public OptimizationProblem {
+ public:
+  explicit Problem(DistHandler& handler) : handler_(handler) {}
+  double objective(std::span<const double> theta) override { return handler_.logLikelihood(theta, false); }
+  bool derivatives(std::span<const double> theta, OptimizationDerivatives& d) override {
+    Derivatives own;
+    if (!handler_.derivatives(theta, own)) return false;
+    d.gradient = std::move(own.gradient);
+    if (handler_.bhhh_) {
+      d.matrix = std::move(own.outer);
+      d.curvature = std::move(own.information);
+    } else {
+      d.matrix = std::move(own.information);
+      d.curvature.clear();
+    }
+    return true;
+  }
+  void message(const std::string& text) override { handler_.addMessage(text.c_str()); }
+
+ private:
+  DistHandler& handler_;
 };
 
 DistHandler::DistHandler(basic_dist& distribution, const DblVector& data, const IntVector& index)
@@ -171,8 +127,12 @@ int32_t DistHandler::estimate(std::span<const double> start) {
   double logL = logLikelihood(theta, true);
   int32_t result = fitresult::kNotConverged;
   if (!threadErrorPending()) {
-    result = bhhh_ ? iterateWithStepSearch(theta, logL) : iterateMarquardt(theta, logL);
-    if (!threadErrorPending()) result = finishCovariance(theta, result);
+    Problem problem(*this);
+    LikelihoodIteration engine(problem, OptimizationSettings{tolerance_, maxIterations_, "Likelihood"});
+    result = bhhh_ ? engine.iterateWithStepSearch(theta, logL, kInitialStep)
+                   : engine.iterateMarquardt(theta, logL, kInitialMarquardtFactor, kSmallestMarquardtFactor);
+    iterations_ = engine.iteration();
+    if (!threadErrorPending()) result = engine.finishCovariance(theta, result, covariance_);
   }
   addMessage("Covariance matrix computed using second derivatives");
   if (!threadErrorPending()) distribution_.setEstimates(theta);
@@ -247,152 +207,6 @@ bool DistHandler::derivatives(std::span<const double> theta, Derivatives& d) {
   return !threadErrorPending();
 }
 
-int32_t DistHandler::iterateMarquardt(std::vector<double>& theta, double& logL) {
-  const size_t k = static_cast<size_t>(k_);
-  double factor = kInitialMarquardtFactor;
-  Derivatives d;
-  std::vector<double> damped;
-  std::vector<double> step;
-  std::vector<double> trial(k);
-  for (int32_t iteration = 1; iteration <= maxIterations_; ++iteration) {
-    iterations_ = iteration;
-    if (!derivatives(theta, d)) {
-      if (threadErrorPending()) return fitresult::kNotConverged;
-      addClosingMessage("Failure to improve Likelihood", iteration);
-      addMessage("Unable to evaluate derivatives at current parameter values");
-      return fitresult::kFailureToImprove;
-    }
-    // The diagonal that the factor scales: the information's own where it
-    // is positive, so that the damping follows the parameters' scales.
-    double largestDiagonal = 0.0;
-    for (size_t i = 0; i < k; ++i)
-      largestDiagonal = std::max(largestDiagonal, std::fabs(d.information[i * k + i]));
-    const double diagonalFloor = std::max(largestDiagonal * 1e-8, 1e-300);
-    bool accepted = false;
-    double acceptedChange = 0.0;
-    double firstChange = -1.0;
-    double firstFactor = factor;
-    while (factor <= kLargestMarquardtFactor) {
-      damped = d.information;
-      for (size_t i = 0; i < k; ++i) {
-        damped[i * k + i] += factor * std::max(std::fabs(d.information[i * k + i]), diagonalFloor);
-      }
-      if (!solvePositiveDefinite(damped, k_, d.gradient, step)) {
-        factor *= 10.0;
-        continue;
-      }
-      for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
-      const double change = relativeChange(theta, trial);
-      if (firstChange < 0.0) {
-        firstChange = change;
-        firstFactor = factor;
-      }
-      const double trialL = logLikelihood(trial, false);
-      if (threadErrorPending()) return fitresult::kNotConverged;
-      if (takesTrial(trialL, logL, d.gradient, d.information, step)) {
-        accepted = true;
-        acceptedChange = change;
-        theta = trial;
-        logL = trialL;
-        break;
-      }
-      // No trial this small could show a change the tolerance would see.
-      if (change < tolerance_) break;
-      factor *= 10.0;
-    }
-    if (!accepted) {
-      if (firstChange >= 0.0 && firstChange < tolerance_ && firstFactor <= kUndampedFactor) {
-        addClosingMessage("Convergence achieved", iteration);
-        return fitresult::kConverged;
-      }
-      addClosingMessage("Failure to improve Likelihood", iteration);
-      return fitresult::kFailureToImprove;
-    }
-    const double usedFactor = factor;
-    factor = std::max(factor / 10.0, kSmallestMarquardtFactor);
-    if (acceptedChange < tolerance_ && usedFactor <= kUndampedFactor) {
-      addClosingMessage("Convergence achieved", iteration);
-      return fitresult::kConverged;
-    }
-  }
-  addClosingMessage("Convergence not achieved", iterations_);
-  return fitresult::kNotConverged;
-}
-
-int32_t DistHandler::iterateWithStepSearch(std::vector<double>& theta, double& logL) {
-  const size_t k = static_cast<size_t>(k_);
-  double roundStep = kInitialStep;
-  Derivatives d;
-  std::vector<double> direction;
-  std::vector<double> trial(k);
-  for (int32_t iteration = 1; iteration <= maxIterations_; ++iteration) {
-    iterations_ = iteration;
-    if (!derivatives(theta, d)) {
-      if (threadErrorPending()) return fitresult::kNotConverged;
-      addClosingMessage("Failure to improve Likelihood", iteration);
-      addMessage("Unable to evaluate derivatives at current parameter values");
-      return fitresult::kFailureToImprove;
-    }
-    if (!solvePositiveDefinite(d.outer, k_, d.gradient, direction)) {
-      addClosingMessage("Failure to improve Likelihood", iteration);
-      return fitresult::kFailureToImprove;
-    }
-    // Convergence is judged on the full step, whatever share of it is taken.
-    for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + direction[i];
-    const double fullChange = relativeChange(theta, trial);
-    double step = roundStep;
-    bool accepted = false;
-    std::vector<double> change(k);
-    while (step >= kSmallestStep) {
-      for (size_t i = 0; i < k; ++i) {
-        change[i] = step * direction[i];
-        trial[i] = theta[i] + change[i];
-      }
-      const double trialL = logLikelihood(trial, false);
-      if (threadErrorPending()) return fitresult::kNotConverged;
-      if (takesTrial(trialL, logL, d.gradient, d.information, change)) {
-        accepted = true;
-        theta = trial;
-        logL = trialL;
-        break;
-      }
-      if (step * fullChange < tolerance_) break;
-      step /= 2.0;
-    }
-    if (fullChange < tolerance_) {
-      addClosingMessage("Convergence achieved", iteration);
-      return fitresult::kConverged;
-    }
-    if (!accepted) {
-      addClosingMessage("Failure to improve Likelihood", iteration);
-      return fitresult::kFailureToImprove;
-    }
-    roundStep = std::clamp(2.0 * step, kSmallestRoundStep, kLargestRoundStep);
-  }
-  addClosingMessage("Convergence not achieved", iterations_);
-  return fitresult::kNotConverged;
-}
-
-int32_t DistHandler::finishCovariance(std::span<const double> theta, int32_t result) {
-  Derivatives d;
-  covariance_.fill(NA);
-  if (!derivatives(theta, d)) {
-    if (!threadErrorPending()) addMessage("Unable to evaluate derivatives at current parameter values");
-    return result;
-  }
-  SymmMatrix inverse = packedFrom(d.information, k_);
-  if (inverse.order == k_ && inverse.choleskyFactor(0, false, kPivotTolerance) == 0) {
-    inverse.invertFromCholesky();
-    if (!threadErrorPending() && !inverse.containsNA()) {
-      covariance_.assign(inverse);
-      return result;
-    }
-  }
-  if (threadErrorPending()) return result;
-  addMessage("WARNING: Singular covariance - coefficients are not unique");
-  return result == fitresult::kConverged ? fitresult::kNotUnique : result;
-}
-
 void DistHandler::readOptions() {
   const Settings& settings = globalSettings();
   tolerance_ = settings.convergence;
@@ -418,12 +232,6 @@ void DistHandler::readOptions() {
 }
 
 void DistHandler::addMessage(const char* text) { distribution_.addOutputLine(vstring(text)); }
-
-void DistHandler::addClosingMessage(const char* what, int32_t iterations) {
-  std::string text = std::string(what) + " after " + std::to_string(iterations) + " iteration";
-  if (iterations > 1) text += "s";
-  addMessage(text.c_str());
-}
 
 void DistHandler::addSettingsLines(std::span<const double> start) {
   vstring settings("Estimation settings: tol=");

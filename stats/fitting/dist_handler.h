@@ -62,6 +62,7 @@ class DistHandler {
 
  private:
   struct Derivatives;
+  class Problem;
 
   // Log likelihood at theta. `report` raises 188 or 612 for the start; a
   // trial point that cannot be evaluated gives -infinity and leaves no error.
@@ -69,14 +70,8 @@ class DistHandler {
   // Gradient, information matrix and (for BHHH) outer-product matrix at
   // theta; false when a derivative is NA or a break is pending.
   bool derivatives(std::span<const double> theta, Derivatives& d);
-  int32_t iterateMarquardt(std::vector<double>& theta, double& logL);
-  int32_t iterateWithStepSearch(std::vector<double>& theta, double& logL);
-  // Covariance from the information matrix at theta; adjusts the result
-  // code and writes the closing warning when it cannot be had.
-  int32_t finishCovariance(std::span<const double> theta, int32_t result);
   void readOptions();
   void addMessage(const char* text);
-  void addClosingMessage(const char* what, int32_t iterations);
   void addSettingsLines(std::span<const double> start);
 
   basic_dist& distribution_;

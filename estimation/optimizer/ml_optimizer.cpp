@@ -1,0 +1,158 @@
+#include "estimation/optimizer/ml_optimizer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "estimation/handlers/eq_handler.h"
+#include "matrix/views/symm_matrix.h"
+#include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+// The handler's callbacks as the engine's problem. The engine maximises:
+// a sum of squares S is handed over as -S/2, whose gradient is J'e and
+// whose curvature is J'J, the matrix's own blocks.
+class MLOptimizer::Problem final : public OptimizationProblem {
+ public:
+  Problem(MLOptimizer& owner, bool sumOfSquares) : owner_(owner), sumOfSquares_(sumOfSquares) {}
+
+  double objective(std::span<const double> theta) override {
+    BaseHandler& handler = *owner_.handler_;
+    std::copy(theta.begin(), theta.end(), handler.coefficients.begin());
+    double value = NA;
+    const double answered = owner_.objective_(handler, &value);
+    if (isNA(answered) || !std::isfinite(answered)) return NA;
+    return sumOfSquares_ ? -0.5 * answered : answered;
+  }
+
+  bool derivatives(std::span<const double> theta, OptimizationDerivatives& d) override {
+    BaseHandler& handler = *owner_.handler_;
+    std::copy(theta.begin(), theta.end(), handler.coefficients.begin());
+    SymmMatrix& work = *owner_.work_;
+    work.fill(0.0);
+    owner_.numericFailure = false;
+    if (owner_.matrix_(handler, work) != 0 || owner_.numericFailure || threadErrorPending()) return false;
+    const int32_t k = work.order - 1;
+    const size_t n = static_cast<size_t>(k);
+    d.gradient.resize(n);
+    d.matrix.resize(n * n);
+    d.curvature.clear();
+    for (int32_t i = 0; i < k; ++i) {
+      d.gradient[static_cast<size_t>(i)] = *work.elementAddress(i + 1, 0);
+      for (int32_t j = 0; j <= i; ++j) {
+        const double v = *work.elementAddress(i + 1, j + 1);
+        d.matrix[static_cast<size_t>(i * k + j)] = v;
+        d.matrix[static_cast<size_t>(j * k + i)] = v;
+      }
+    }
+    const auto isBad = [](double v) { return isNA(v) || !std::isfinite(v); };
+    return std::none_of(d.gradient.begin(), d.gradient.end(), isBad) &&
+           std::none_of(d.matrix.begin(), d.matrix.end(), isBad);
+  }
+
+  void message(const std::string& text) override { owner_.handler_->message(text); }
+
+  double convergenceScale(double from, double to) const override {
+    return owner_.handler_->convergenceScale(from, to);
+  }
+
+ private:
+  MLOptimizer& owner_;
+  bool sumOfSquares_;
+};
+
+MLOptimizer::MLOptimizer() = default;
+
+MLOptimizer::~MLOptimizer() { destroy(); }
+
+void MLOptimizer::construct(BaseHandler& handler, ObjectiveCallback objective, MatrixCallback matrix) {
+  assert(objective != nullptr && matrix != nullptr && "optimizer without callbacks");
+  destroy();
+  handler_ = &handler;
+  handler.optimizer = this;
+  objective_ = objective;
+  matrix_ = matrix;
+  const int32_t k = std::max(handler.parameterCount(), 0);
+  work_ = std::make_unique<SymmMatrix>();
+  work_->initEmpty();
+  work_->setOrder(k + 1);
+  noChange_.assign(static_cast<size_t>(k), 0.0);
+  numericFailure = false;
+  value_ = NA;
+}
+
+void MLOptimizer::destroy() {
+  engine_.reset();
+  problem_.reset();
+  work_.reset();
+  noChange_.clear();
+  if (handler_ != nullptr && handler_->optimizer == this) handler_->optimizer = nullptr;
+  handler_ = nullptr;
+}
+
+const std::vector<double>& MLOptimizer::lastChange() const {
+  return engine_ ? engine_->lastChange() : noChange_;
+}
+
+int32_t MLOptimizer::iterateMarquardt(double initialFactor, double smallestFactor) {
+  return run({Mode::kMarquardt, initialFactor, smallestFactor, 1.0, 0});
+}
+
+int32_t MLOptimizer::iterateWithStepSearch(double initialStep) {
+  return run({Mode::kStepSearch, initialStep, 0.0, 1.0, 0});
+}
+
+int32_t MLOptimizer::minimizeSSR(double a, double b, double c, double d) {
+  const int32_t limit = d >= 1.0 && d < 2147483647.0 ? static_cast<int32_t>(d) : 0;
+  RunArguments arguments{Mode::kSumOfSquares, a, 0.0, c, limit};
+  arguments.tolerance = b > 0.0 ? b : 0.0;
+  return run(arguments);
+}
+
+int32_t MLOptimizer::run(const RunArguments& arguments) {
+  assert(handler_ != nullptr && work_ != nullptr && "optimizer run before construct");
+  if (threadErrorPending()) return optresult::kNotConverged;
+  BaseHandler& handler = *handler_;
+  const int32_t k = work_->order - 1;
+  if (k < 1 || static_cast<int32_t>(handler.coefficients.size()) < k) {
+    threadErrorSet(kNoCoefficientsError);
+    return optresult::kNotConverged;
+  }
+  const bool sumOfSquares = arguments.mode == Mode::kSumOfSquares;
+  const Settings& settings = globalSettings();
+  OptimizationSettings iterationSettings;
+  iterationSettings.tolerance = arguments.tolerance > 0.0 ? arguments.tolerance : settings.convergence;
+  iterationSettings.maxIterations = arguments.iterationLimit > 0 ? arguments.iterationLimit : settings.maxIterations;
+  iterationSettings.label = sumOfSquares ? "SSR" : "Likelihood";
+  problem_ = std::make_unique<Problem>(*this, sumOfSquares);
+  engine_ = std::make_unique<LikelihoodIteration>(*problem_, iterationSettings);
+
+  std::vector<double> theta(handler.coefficients.begin(), handler.coefficients.begin() + k);
+  double value = problem_->objective(theta);
+  int32_t result = optresult::kNotConverged;
+  if (threadErrorPending()) return result;
+  switch (arguments.mode) {
+    case Mode::kStepSearch:
+      result = engine_->iterateWithStepSearch(theta, value, arguments.first);
+      break;
+    case Mode::kMarquardt:
+    case Mode::kSumOfSquares:
+      result = engine_->iterateMarquardt(theta, value, arguments.first, arguments.second, arguments.undamped);
+      break;
+  }
+  std::copy(theta.begin(), theta.end(), handler.coefficients.begin());
+  value_ = sumOfSquares && !isNA(value) ? -2.0 * value : value;
+  if (threadErrorPending()) return result;
+  SymmMatrix covariance;
+  covariance.initEmpty();
+  result = engine_->finishCovariance(theta, result, covariance);
+  // The callbacks of the covariance left the coefficients at theta.
+  const size_t packed = static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2;
+  handler.coefCovariance.assign(covariance.data, covariance.data + packed);
+  return result;
+}
+
+}  // namespace tamrix

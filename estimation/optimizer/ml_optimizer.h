@@ -1,0 +1,106 @@
+#pragma once
+// The optimizer work object that the estimation methods share. It binds to
+// a handler, moves the handler's coefficients with the iteration engine and
+// leaves there the final coefficients and their covariance; the closing
+// lines go to the handler's messages. The tolerance and the iteration limit
+// are the process-wide estimation settings.
+//
+// The method supplies two callbacks, both reading the handler's present
+// coefficients. The objective callback answers the objective (the log
+// likelihood, or the sum of squares in sum-of-squares mode) and writes it
+// through its pointer; NA where it cannot be evaluated. The matrix callback
+// fills the packed augmented symmetric matrix of order k + 1 and answers 0,
+// or nonzero when the derivatives cannot be had there:
+//   likelihood:     (0,0) free for the method (the observation count), the
+//                   gradient of the log likelihood in the first column below
+//                   it, and in the trailing k x k block a positive definite
+//                   matrix (the information, minus the Hessian, or the
+//                   summed outer products of the observations' gradients);
+//   sum of squares: (0,0) e'e, J'e below it and J'J in the trailing block,
+//                   J the derivatives of the fitted values (minus those of
+//                   the residuals e).
+// The covariance left in the handler is the inverse of the final trailing
+// block (for sums of squares, still to be scaled by the residual variance).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "stats/optimization/likelihood_iteration.h"
+
+namespace tamrix {
+
+class BaseHandler;
+class SymmMatrix;
+
+class MLOptimizer {
+ public:
+  using ObjectiveCallback = double (*)(BaseHandler& handler, double* value);
+  using MatrixCallback = int32_t (*)(BaseHandler& handler, SymmMatrix& matrix);
+
+  MLOptimizer();
+  ~MLOptimizer();
+  MLOptimizer(const MLOptimizer&) = delete;
+  MLOptimizer& operator=(const MLOptimizer&) = delete;
+
+  // Binds to the handler (which keeps a back pointer to this object) over
+  // its parameterCount() coefficients and makes the work matrix of order
+  // k + 1; the iteration number starts at 1 and the step length at 1.
+  void construct(BaseHandler& handler, ObjectiveCallback objective, MatrixCallback matrix);
+  // Marquardt iterations of the likelihood: the diagonal factor starts at
+  // `initialFactor` and shrinks tenfold after each accepted step down to
+  // `smallestFactor`. Answers an optresult code.
+  [[nodiscard]] int32_t iterateMarquardt(double initialFactor, double smallestFactor);
+  // Iterations of the likelihood along the trailing block's direction with
+  // a step search, the first round trying `initialStep` of the full step,
+  // each later one twice the step last taken within [0.1, 1].
+  [[nodiscard]] int32_t iterateWithStepSearch(double initialStep);
+  // Marquardt iterations that minimise the sum of squares (label "SSR"),
+  // the factor shrinking tenfold after each accepted step without a floor:
+  //   a  the initial diagonal factor;
+  //   b  the convergence tolerance when positive (0: the process-wide one);
+  //   c  the largest factor of a step that may count as converged;
+  //   d  the iteration limit when positive (0: the process-wide one).
+  // The least-squares-with-ARMA driver passes (a, 0, 1, 0): the program's
+  // tolerance, as soon as the steps are no more damped than the curvature;
+  // the GLM pre-iterations pass (1.0, 0.001, 0.001, 0): a coarse start,
+  // taken once the steps are nearly undamped.
+  [[nodiscard]] int32_t minimizeSSR(double a, double b, double c, double d);
+  // Releases the work matrix and vectors and unbinds the handler.
+  void destroy();
+
+  int32_t iteration() const { return engine_ ? engine_->iteration() : 1; }
+  double stepLength() const { return engine_ ? engine_->stepLength() : 1.0; }
+  // The change of each coefficient in the last accepted step.
+  const std::vector<double>& lastChange() const;
+  // The objective at the coefficients the last run ended on.
+  double objectiveValue() const { return value_; }
+  // Set by a matrix callback whose scores went wrong numerically: the
+  // derivatives of that call count as not evaluated.
+  bool numericFailure = false;
+
+ private:
+  class Problem;
+  enum class Mode { kMarquardt, kStepSearch, kSumOfSquares };
+  struct RunArguments {
+    Mode mode;
+    double first;
+    double second;
+    double undamped;
+    int32_t iterationLimit;
+    // 0: the process-wide tolerance.
+    double tolerance = 0.0;
+  };
+  int32_t run(const RunArguments& arguments);
+
+  BaseHandler* handler_ = nullptr;
+  ObjectiveCallback objective_ = nullptr;
+  MatrixCallback matrix_ = nullptr;
+  std::unique_ptr<SymmMatrix> work_;
+  std::unique_ptr<Problem> problem_;
+  std::unique_ptr<LikelihoodIteration> engine_;
+  std::vector<double> noChange_;
+  double value_ = 0.0;
+};
+
+}  // namespace tamrix

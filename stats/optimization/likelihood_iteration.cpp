@@ -1,0 +1,286 @@
+#include "stats/optimization/likelihood_iteration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+// The Marquardt factor never grows past this: no step is left to try.
+constexpr double kLargestMarquardtFactor = 1e16;
+
+// Step search: each round starts within these bounds; within a round the
+// step is halved until the objective rises or the step is negligible.
+constexpr double kSmallestRoundStep = 0.1;
+constexpr double kLargestRoundStep = 1.0;
+constexpr double kSmallestStep = 1e-12;
+
+// A pivot of a Cholesky factor below this share of its diagonal marks the
+// matrix singular.
+constexpr double kPivotTolerance = 1e-12;
+
+// The share of the objective within which two values are not told apart:
+// the rounding of a sum over the observations is of this order.
+constexpr double kObjectiveResolution = 1e-13;
+
+// A packed symmetric matrix of order k from the full row-major square a.
+SymmMatrix packedFrom(const std::vector<double>& a, int32_t k) {
+  SymmMatrix s;
+  s.allocate(k);
+  if (s.order != k) return s;
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = j; i < k; ++i) *s.elementAddress(i, j) = a[static_cast<size_t>(i * k + j)];
+  }
+  return s;
+}
+
+// x = A^-1 b for the positive definite A (row-major k x k); false when the
+// factorisation finds A singular or indefinite.
+bool solvePositiveDefinite(const std::vector<double>& a, int32_t k, const std::vector<double>& b,
+                           std::vector<double>& x) {
+  SymmMatrix s = packedFrom(a, k);
+  if (s.order != k || s.choleskyFactor(0, false, kPivotTolerance) != 0) return false;
+  x = b;
+  DblVector view = DblVector::overData(x.data(), k);
+  SymmMatrix::solveCholeskyVector(view, s);
+  return std::none_of(x.begin(), x.end(), [](double v) { return isNA(v); });
+}
+
+const std::vector<double>& curvatureOf(const OptimizationDerivatives& d) {
+  return d.curvature.empty() ? d.matrix : d.curvature;
+}
+
+bool isUsable(double value) { return !isNA(value) && !std::isnan(value); }
+
+}  // namespace
+
+OptimizationProblem::~OptimizationProblem() = default;
+
+double OptimizationProblem::convergenceScale(double from, double to) const {
+  return std::max(0.5, (std::fabs(from) + std::fabs(to)) / 2.0);
+}
+
+LikelihoodIteration::LikelihoodIteration(OptimizationProblem& problem, OptimizationSettings settings)
+    : problem_(problem), settings_(std::move(settings)) {}
+
+// Where the objective resolves the difference, it must rise. Near the
+// optimum, where the change is lost in the rounding of the sum, the quadratic
+// model decides, g's - s'Cs/2 > 0; without it the iteration could not reach
+// a tolerance finer than the objective resolves, nor keep steps along a
+// fixed direction from overshooting there.
+bool LikelihoodIteration::takesTrial(double trial, double value, const OptimizationDerivatives& d,
+                                     const std::vector<double>& change) const {
+  if (!isUsable(trial)) return false;
+  const double resolution = kObjectiveResolution * std::max(1.0, std::fabs(value));
+  if (std::fabs(trial - value) > resolution) return trial > value;
+  const std::vector<double>& c = curvatureOf(d);
+  const size_t k = change.size();
+  double linear = 0.0;
+  double curvature = 0.0;
+  for (size_t i = 0; i < k; ++i) {
+    linear += d.gradient[i] * change[i];
+    for (size_t j = 0; j < k; ++j) curvature += change[i] * c[i * k + j] * change[j];
+  }
+  return linear - 0.5 * curvature > 0.0;
+}
+
+double LikelihoodIteration::relativeChange(std::span<const double> from, std::span<const double> to) const {
+  double largest = 0.0;
+  for (size_t i = 0; i < from.size(); ++i) {
+    const double change = std::fabs(to[i] - from[i]) / problem_.convergenceScale(from[i], to[i]);
+    if (!(change <= largest)) largest = change;  // NaN counts as the largest
+  }
+  return largest;
+}
+
+int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double& value, double initialFactor,
+                                              double smallestFactor, double undampedFactor) {
+  const size_t k = theta.size();
+  const int32_t order = static_cast<int32_t>(k);
+  double factor = initialFactor;
+  stepLength_ = 1.0;
+  lastChange_.assign(k, 0.0);
+  derivativeWarningGiven_ = false;
+  if (!isUsable(value)) return failAtStart();
+  OptimizationDerivatives d;
+  std::vector<double> damped;
+  std::vector<double> step;
+  std::vector<double> trial(k);
+  for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
+    iteration_ = iteration;
+    if (!problem_.derivatives(theta, d)) {
+      if (threadErrorPending()) return optresult::kNotConverged;
+      addFailureMessage(iteration);
+      addDerivativeWarning();
+      return optresult::kFailureToImprove;
+    }
+    // The diagonal that the factor scales: the matrix's own where it is
+    // positive, so that the damping follows the parameters' scales.
+    double largestDiagonal = 0.0;
+    for (size_t i = 0; i < k; ++i) largestDiagonal = std::max(largestDiagonal, std::fabs(d.matrix[i * k + i]));
+    const double diagonalFloor = std::max(largestDiagonal * 1e-8, 1e-300);
+    bool accepted = false;
+    double acceptedChange = 0.0;
+    double firstChange = -1.0;
+    double firstFactor = factor;
+    while (factor <= kLargestMarquardtFactor) {
+      damped = d.matrix;
+      for (size_t i = 0; i < k; ++i) {
+        damped[i * k + i] += factor * std::max(std::fabs(d.matrix[i * k + i]), diagonalFloor);
+      }
+      if (!solvePositiveDefinite(damped, order, d.gradient, step)) {
+        // A factor of zero cannot grow tenfold; the next try damps a little.
+        factor = factor > 0.0 ? factor * 10.0 : 1e-8;
+        continue;
+      }
+      for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
+      const double change = relativeChange(theta, trial);
+      if (firstChange < 0.0) {
+        firstChange = change;
+        firstFactor = factor;
+      }
+      const double trialValue = problem_.objective(trial);
+      if (threadErrorPending()) return optresult::kNotConverged;
+      if (takesTrial(trialValue, value, d, step)) {
+        accepted = true;
+        acceptedChange = change;
+        lastChange_ = step;
+        theta = trial;
+        value = trialValue;
+        break;
+      }
+      // No trial this small could show a change the tolerance would see.
+      if (change < settings_.tolerance) break;
+      factor = factor > 0.0 ? factor * 10.0 : 1e-8;
+    }
+    if (!accepted) {
+      if (firstChange >= 0.0 && firstChange < settings_.tolerance && firstFactor <= undampedFactor) {
+        addClosingMessage("Convergence achieved", iteration);
+        return optresult::kConverged;
+      }
+      addFailureMessage(iteration);
+      return optresult::kFailureToImprove;
+    }
+    const double usedFactor = factor;
+    factor = std::max(factor / 10.0, smallestFactor);
+    if (acceptedChange < settings_.tolerance && usedFactor <= undampedFactor) {
+      addClosingMessage("Convergence achieved", iteration);
+      return optresult::kConverged;
+    }
+  }
+  addClosingMessage("Convergence not achieved", iteration_);
+  return optresult::kNotConverged;
+}
+
+int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, double& value, double initialStep) {
+  const size_t k = theta.size();
+  const int32_t order = static_cast<int32_t>(k);
+  double roundStep = initialStep;
+  lastChange_.assign(k, 0.0);
+  derivativeWarningGiven_ = false;
+  if (!isUsable(value)) return failAtStart();
+  OptimizationDerivatives d;
+  std::vector<double> direction;
+  std::vector<double> trial(k);
+  std::vector<double> change(k);
+  for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
+    iteration_ = iteration;
+    if (!problem_.derivatives(theta, d)) {
+      if (threadErrorPending()) return optresult::kNotConverged;
+      addFailureMessage(iteration);
+      addDerivativeWarning();
+      return optresult::kFailureToImprove;
+    }
+    if (!solvePositiveDefinite(d.matrix, order, d.gradient, direction)) {
+      addFailureMessage(iteration);
+      return optresult::kFailureToImprove;
+    }
+    for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + direction[i];
+    const double fullChange = relativeChange(theta, trial);
+    double step = roundStep;
+    bool accepted = false;
+    while (step >= kSmallestStep) {
+      stepLength_ = step;
+      for (size_t i = 0; i < k; ++i) {
+        change[i] = step * direction[i];
+        trial[i] = theta[i] + change[i];
+      }
+      const double trialValue = problem_.objective(trial);
+      if (threadErrorPending()) return optresult::kNotConverged;
+      if (takesTrial(trialValue, value, d, change)) {
+        accepted = true;
+        lastChange_ = change;
+        theta = trial;
+        value = trialValue;
+        break;
+      }
+      if (step * fullChange < settings_.tolerance) break;
+      step /= 2.0;
+    }
+    if (fullChange < settings_.tolerance) {
+      addClosingMessage("Convergence achieved", iteration);
+      return optresult::kConverged;
+    }
+    if (!accepted) {
+      addFailureMessage(iteration);
+      return optresult::kFailureToImprove;
+    }
+    roundStep = std::clamp(2.0 * step, kSmallestRoundStep, kLargestRoundStep);
+  }
+  addClosingMessage("Convergence not achieved", iteration_);
+  return optresult::kNotConverged;
+}
+
+int32_t LikelihoodIteration::finishCovariance(std::span<const double> theta, int32_t result,
+                                              SymmMatrix& covariance) {
+  const int32_t k = static_cast<int32_t>(theta.size());
+  covariance.setOrder(k);
+  covariance.fill(NA);
+  OptimizationDerivatives d;
+  if (!problem_.derivatives(theta, d)) {
+    if (!threadErrorPending()) addDerivativeWarning();
+    return result;
+  }
+  SymmMatrix inverse = packedFrom(curvatureOf(d), k);
+  if (inverse.order == k && inverse.choleskyFactor(0, false, kPivotTolerance) == 0) {
+    inverse.invertFromCholesky();
+    if (!threadErrorPending() && !inverse.containsNA()) {
+      covariance.assign(inverse);
+      return result;
+    }
+  }
+  if (threadErrorPending()) return result;
+  problem_.message("WARNING: Singular covariance - coefficients are not unique");
+  return result == optresult::kConverged ? optresult::kNotUnique : result;
+}
+
+void LikelihoodIteration::addClosingMessage(const char* what, int32_t iterations) {
+  std::string text = std::string(what) + " after " + std::to_string(iterations) + " iteration";
+  if (iterations > 1) text += "s";
+  problem_.message(text);
+}
+
+void LikelihoodIteration::addDerivativeWarning() {
+  // Said once, whether the iteration or the covariance found it.
+  if (derivativeWarningGiven_) return;
+  derivativeWarningGiven_ = true;
+  problem_.message("Unable to evaluate derivatives at current parameter values");
+}
+
+int32_t LikelihoodIteration::failAtStart() {
+  iteration_ = 1;
+  addFailureMessage(1);
+  return optresult::kFailureToImprove;
+}
+
+void LikelihoodIteration::addFailureMessage(int32_t iterations) {
+  addClosingMessage(("Failure to improve " + settings_.label).c_str(), iterations);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,122 @@
+#pragma once
+// The iteration engine that every maximum-likelihood and nonlinear
+// least-squares estimate runs on: Marquardt steps, or steps along a fixed
+// direction matrix (BHHH) with a step-length search, over a plain parameter
+// vector. The problem supplies the objective, which the engine maximises,
+// and its derivatives; sums of squares are minimised by handing the engine
+// minus half of them.
+//
+// A trial is taken when it raises the objective; where the change is lost
+// in the rounding of the sum, the quadratic model of the curvature decides.
+// The iteration has converged when the largest scaled change of a
+// parameter, |new - old| / scale(old, new), falls below the tolerance; the
+// scale is max(0.5, (|old| + |new|)/2) unless the problem measures its
+// steps otherwise. Each run ends with one closing line ("Convergence
+// achieved", "Failure to improve " and the objective's label, "Convergence
+// not achieved", then " after n iteration(s)") sent to the problem.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+class SymmMatrix;
+
+// Results of a run.
+namespace optresult {
+inline constexpr int32_t kConverged = 0;
+inline constexpr int32_t kNotUnique = 1;
+inline constexpr int32_t kFailureToImprove = 2;
+// Also the answer when nothing ran.
+inline constexpr int32_t kNotConverged = 3;
+}  // namespace optresult
+
+// The derivatives of the objective at a point, k parameters.
+struct OptimizationDerivatives {
+  std::vector<double> gradient;
+  // Row-major k x k, positive definite: the matrix whose inverse times the
+  // gradient is the full step (the information, the outer products of the
+  // observations' gradients, or J'J of a sum of squares).
+  std::vector<double> matrix;
+  // Row-major k x k: the curvature (minus the second derivatives) that the
+  // acceptance test near the optimum and the covariance use; empty when it
+  // is the matrix itself.
+  std::vector<double> curvature;
+};
+
+// What the engine asks of the estimation it drives.
+class OptimizationProblem {
+ public:
+  virtual ~OptimizationProblem();
+  // The objective at theta. A point where it cannot be had answers NA or
+  // -infinity (the trial is refused); an error left pending ends the run.
+  virtual double objective(std::span<const double> theta) = 0;
+  // The derivatives at theta; false when they cannot be evaluated there
+  // (an error left pending ends the run).
+  virtual bool derivatives(std::span<const double> theta, OptimizationDerivatives& d) = 0;
+  // The closing lines of the run.
+  virtual void message(const std::string& text) = 0;
+  // The scale of a parameter's change from `from` to `to`.
+  virtual double convergenceScale(double from, double to) const;
+};
+
+struct OptimizationSettings {
+  double tolerance = 0.0001;
+  int32_t maxIterations = 500;
+  // The objective's name in "Failure to improve ...".
+  std::string label = "Likelihood";
+};
+
+class LikelihoodIteration {
+ public:
+  LikelihoodIteration(OptimizationProblem& problem, OptimizationSettings settings);
+
+  // Marquardt iterations from theta (with its objective `value`; one that
+  // is NA fails to improve at once), the
+  // factor on the matrix's diagonal starting at `initialFactor`, shrinking
+  // tenfold after each accepted step down to `smallestFactor` and growing
+  // tenfold after each refused trial. A step taken with a factor above
+  // `undampedFactor` is too damped to count as converged. Answers an
+  // optresult code; theta and value hold the last accepted point.
+  [[nodiscard]] int32_t iterateMarquardt(std::vector<double>& theta, double& value, double initialFactor,
+                                         double smallestFactor, double undampedFactor = 1.0);
+  // Iterations along the matrix's direction: the first round tries
+  // `initialStep` of the full step, each later round twice the step last
+  // taken within [0.1, 1], halving within a round until the objective
+  // rises. Convergence is judged on the full step.
+  [[nodiscard]] int32_t iterateWithStepSearch(std::vector<double>& theta, double& value, double initialStep);
+  // The covariance at theta, the inverse of the curvature, into
+  // `covariance` (order k, NA where it cannot be had). Adds "Unable to
+  // evaluate derivatives at current parameter values" or "WARNING:
+  // Singular covariance - coefficients are not unique"; a converged result
+  // with a singular curvature becomes kNotUnique.
+  [[nodiscard]] int32_t finishCovariance(std::span<const double> theta, int32_t result, SymmMatrix& covariance);
+
+  // The iteration under way or last run (1 before any).
+  int32_t iteration() const { return iteration_; }
+  // The share of the full step last taken (1 for Marquardt).
+  double stepLength() const { return stepLength_; }
+  // The change of each parameter in the last accepted step.
+  const std::vector<double>& lastChange() const { return lastChange_; }
+
+ private:
+  bool takesTrial(double trial, double value, const OptimizationDerivatives& d,
+                  const std::vector<double>& change) const;
+  double relativeChange(std::span<const double> from, std::span<const double> to) const;
+  void addClosingMessage(const char* what, int32_t iterations);
+  void addFailureMessage(int32_t iterations);
+  // No step can improve on an objective that the start does not have.
+  int32_t failAtStart();
+  void addDerivativeWarning();
+
+  OptimizationProblem& problem_;
+  OptimizationSettings settings_;
+  int32_t iteration_ = 1;
+  double stepLength_ = 1.0;
+  std::vector<double> lastChange_;
+  bool derivativeWarningGiven_ = false;
+};
+
+}  // namespace tamrix
