@@ -701,8 +701,10 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
   }
   const int32_t count = record.readInt32();
   if (threadErrorPending()) return;
-  if (count < 0) return (void)fail(kOversizeField);
-  const int32_t stored = std::min(count, kEquationOptionCount);
+  // No writer stores more than the 20 options: a larger count is damage,
+  // and reading 20 of them would take the fields behind as options.
+  if (count < 0 || count > kEquationOptionCount) return (void)fail(kOversizeField);
+  const int32_t stored = count;
   if (!fitsRecord(record, stored, kRefBytes)) return;
   for (int32_t i = 0; i < stored; ++i) options_[static_cast<size_t>(i)] = fromVstring(record.readString());
   if (version >= kTextEFrom && (!pool || version <= kPoolTextEUpTo)) dependentText_ = readTextObject(record);
