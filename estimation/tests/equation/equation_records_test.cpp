@@ -22,7 +22,9 @@
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/records/string_records.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -136,8 +138,9 @@ void storeI16(std::vector<uint8_t>& bytes, size_t at, int16_t value) {
   bytes[at + 1] = static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF);
 }
 
-// Offsets in the equation's fixed part: the results reference, the method
+// Offsets in the equation's fixed part: the first command text, the results reference, the method
 // code, the estimated flag and the option count.
+constexpr size_t kFirstCommandAt = 6 * 18;
 constexpr size_t kResultsAt = 8 * 18;
 constexpr size_t kFlagAt = kResultsAt + 18 + 4;
 constexpr size_t kOptionCountAt = kFlagAt + 2;
@@ -309,6 +312,22 @@ TEST_F(EquationRecords, EstimationSampleOption) {
     EXPECT_EQ(stripped, c.stripped);
     EXPECT_EQ(restoreEstimationSampleOption(stripped, "2 25"), c.restored);
   }
+}
+
+TEST_F(EquationRecords, EstimationSampleOptionComesBackFromTheResults) {
+  Equation* eq = estimate("ls y c x1 x2");
+  ASSERT_NE(eq, nullptr);
+  eq->estimates()->sampleText = "2 25";
+  const std::string text = "Y C MA(1) [BACKCAST=2,ESTSMPL=\"2 25\"]";
+  eq->setRepresentation(false, text, std::nullopt);
+  const ObjRef ref = write(*eq);
+  // The file holds the text without the option.
+  const ObjRef stored = file_.readObjectRefAt(ref.position + static_cast<int32_t>(kFirstCommandAt));
+  EXPECT_EQ(readStringRecord(file_, stored).view(), "Y C MA(1) [BACKCAST=2]");
+  std::unique_ptr<Equation> back = read(ref);
+  ASSERT_NE(back, nullptr);
+  expectSameEquations(*eq, *back);
+  EXPECT_EQ(*back->estimationEquation(), text);
 }
 
 TEST_F(EquationRecords, StatisticsAndTheirOlderForm) {
