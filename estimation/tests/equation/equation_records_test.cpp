@@ -240,6 +240,17 @@ TEST_F(EquationRecords, EstimatedEquationsComeBackWhole) {
     ASSERT_NE(back, nullptr);
     expectSameEquations(*eq, *back);
   }
+  // The lag terms of PDL variables, in a copy and through the file.
+  Equation* eq = estimate("ls y c x1 x2");
+  ASSERT_NE(eq, nullptr);
+  eq->setPdlLabels(std::string("X1(0) X1(-1) @"));
+  std::unique_ptr<nobject> copied(eq->copy(vstring()));
+  auto* copy = dynamic_cast<Equation*>(copied.get());
+  ASSERT_NE(copy, nullptr);
+  expectSameEquations(*eq, *copy);
+  std::unique_ptr<Equation> back = read(write(*copy));
+  ASSERT_NE(back, nullptr);
+  expectSameEquations(*eq, *back);
   // The weighted fit keeps its unweighted statistics, GMM its weighting matrix.
   EXPECT_NE(estimate("ls(w=wt, wtype=ivar, wscale=none) y c x1 x2")->estimates()->unweightedStatistics(), nullptr);
   EXPECT_GT(estimate("gmm y c x1 @ c x2 z")->estimates()->weightingOrder, 0);
