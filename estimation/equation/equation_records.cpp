@@ -182,10 +182,13 @@ std::optional<std::string> readTextObject(diskBuffer& record) {
 }
 
 // An object of the record that this version keeps nothing of: read and
-// dropped; one that no class reads is passed over.
+// dropped. One that no class reads is passed over: the equation loads
+// without it and the page reports the partial load.
 void skipObject(diskBuffer& record) {
   std::unique_ptr<object> built(record.readNestedObject());
-  if (currentThreadErrorCode() == kCannotBeLoaded) threadErrorClear();
+  if (currentThreadErrorCode() != kCannotBeLoaded) return;
+  threadErrorClear();
+  record.file().notePassedOver();
 }
 
 template <class T>
@@ -567,7 +570,8 @@ int16_t Equation::recordType() const {
   if (m == method::kQreg || m == method::kStepls || (m == method::kArch && !fitsOldForm)) t = eqrecord::kEquationArch;
   if ((!estimated_ || !hasResultsView) && m == method::kGmm && v >= kEstimateVersion) return eqrecord::kEquation;
   if (m == method::kGlm || m == method::kLiml || m == method::kCointreg) return eqrecord::kEquation;
-  if (t == eqrecord::kEquationOld && v >= kEstimateVersion && (m == method::kLeastSquares || m == method::kTsls)) {
+  if (t == eqrecord::kEquationOld && v >= kEstimateVersion && (m == method::kLeastSquares || m == method::kTsls) &&
+      !threadErrorPending()) {
     // The classic record keeps a plain covariance choice only.
     GmmOptionTransfer transfer(m);
     const bool plain = transfer.accepts(options_, observationCount()) && transfer.isPlainWeighting();
@@ -690,13 +694,17 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
     estimationEquation_ = first;
     forecastingEquation_ = second;
   }
-  if (version < kBackcastTextBelow && estimates != nullptr && forecastingEquation_) {
-    std::string& text = *forecastingEquation_;
-    const size_t bracket = text.find('[');
-    if (bracket != std::string::npos && text.find("MA", bracket) != std::string::npos && !text.empty()) {
+  // The oldest files kept the backcast start of MA terms in the results'
+  // sample; the second text gets it as an option of its own.
+  const std::string* secondText = forecastingEquation();
+  if (version < kBackcastTextBelow && estimates != nullptr && secondText != nullptr) {
+    const size_t bracket = secondText->find('[');
+    if (bracket != std::string::npos && secondText->find("MA", bracket) != std::string::npos) {
       const std::string& sampleText = estimates->sampleText;
       const std::string firstWord = sampleText.substr(0, sampleText.find(' '));
-      text = text.substr(0, text.size() - 1) + ",BACKCAST=" + firstWord + "]";
+      std::string text = secondText->substr(0, secondText->size() - 1) + ",BACKCAST=" + firstWord + "]";
+      forecastingIsEstimation_ = false;
+      forecastingEquation_ = std::move(text);
     }
   }
   const int32_t count = record.readInt32();

@@ -12,6 +12,8 @@ three header lines. The files are of version 800599: the estimates end
 after their element list, and the equation has no text I.
 
   equation_by_layout.wf1             the sound file
+  equation_with_stepwise_settings.wf1  the same with a stepwise settings record
+                                     (type 105), which has no reader yet
   damaged_equation_options.wf1       an option count of -1
   damaged_equation_labels.wf1        a label count of 400 in a record of 206 bytes
   damaged_equation_elements.wf1      an element count of 32767 in the same record
@@ -96,7 +98,14 @@ def estimates(f, labels_stored=None, elements_stored=0):
     return (17, f.pos() - start, 8, start, 0)
 
 
-def equation(f, results, option_count=0):
+def stepwise_settings(f):
+    """A record of type 105 (stepwise selection settings): 12 bytes."""
+    start = f.pos()
+    f.data += bytes(range(1, 13))
+    return (105, 12, 0, start, 0)
+
+
+def equation(f, results, option_count=0, option_record=NO_REF):
     spec = command_record(f, b"X C")
     start = f.pos()
     for r in (spec, NO_REF, NO_REF, NO_REF, NO_REF, NO_REF, NO_REF, NO_REF, results):
@@ -107,18 +116,20 @@ def equation(f, results, option_count=0):
     for _ in range(4):     # E, F, results view, limit text
         f.ref(NO_REF)
     f.num("h", 7000)       # version code
-    for _ in range(2):     # H, option record (text I comes with version 800612)
-        f.ref(NO_REF)
+    f.ref(NO_REF)          # H
+    f.ref(option_record)   # text I comes with version 800612
     f.data += bytes(660 - (f.pos() - start))
     return (19, 660, 0, start, 0)
 
 
 def equation_file(**damage):
     option_count = damage.pop("option_count", 0)
+    stepwise = damage.pop("stepwise", False)
 
     def build(f):
         x = series_record(f, [1.0, 2.0, None, 4.0, 5.0])
-        eq = equation(f, estimates(f, **damage), option_count)
+        results = estimates(f, **damage)
+        eq = equation(f, results, option_count, stepwise_settings(f) if stepwise else NO_REF)
         sample_range = range_record(f, 5, ANNUAL_2001, (0.0, 0, 0, 0, 0, 0, 0, 0))
         refs = [sample_range, string_record(f, b"EQUATIONS.WF1"), NO_REF, string_record(f, b"Untitled"),
                 NO_REF, NO_REF]
@@ -147,6 +158,7 @@ def equation_file(**damage):
 def main():
     files = {
         "equation_by_layout.wf1": equation_file(),
+        "equation_with_stepwise_settings.wf1": equation_file(stepwise=True),
         "damaged_equation_options.wf1": equation_file(option_count=-1),
         "damaged_equation_labels.wf1": equation_file(labels_stored=400),
         "damaged_equation_elements.wf1": equation_file(elements_stored=32767),

@@ -5,6 +5,7 @@
 // records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -426,6 +427,54 @@ TEST_F(EquationRecords, OlderGenerationsAndFlagsWithoutResults) {
   ASSERT_NE(back, nullptr);
   EXPECT_FALSE(back->estimated());
   EXPECT_EQ(back->method(), 1);
+}
+
+// A stepwise settings record (type 105) has no reader yet: the equation
+// loads without it and the file notes the part passed over.
+TEST_F(EquationRecords, StepwiseSettingsOfAFileArePassedOver) {
+  Equation* eq = estimate("ls y c x1 x2");
+  ASSERT_NE(eq, nullptr);
+  const ObjRef ref = write(*eq);
+  std::vector<uint8_t> bytes = bytesOf(ref);
+  const int32_t options = loadI32(bytes, kOptionCountAt);
+  const size_t optionRecordAt = kOptionCountAt + 4 + 18 * static_cast<size_t>(options) + 4 * 18 + 2 + 18;
+  const std::vector<uint8_t> settings(12, 1);
+  ObjRef stepwise;
+  (void)file_.writeRecord(stepwise, eqrecord::kOptionRecord, settings.data(), 12, nullptr, 0);
+  stepwise.toBytes(bytes.data() + optionRecordAt);
+  EXPECT_FALSE(file_.takePassedOver());
+  std::unique_ptr<Equation> back = read(rewritten(ref, bytes));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  expectSameEquations(*eq, *back);
+  EXPECT_TRUE(file_.takePassedOver());
+}
+
+// The record read as a file of an early version reads: the later fields
+// lie behind the ones such a file has, in the same order.
+TEST_F(EquationRecords, EarlyFilesReadTheirOwnFieldsOnly) {
+  Equation* eq = estimate("ls y c x1 x2");
+  ASSERT_NE(eq, nullptr);
+  eq->estimates()->sampleText = "2 25";
+  eq->setRepresentation(false, "Y C X1 X2 [MA=1]", std::string("Y C X1 X2 [MA=1]"));
+  const SummaryStatList statistics = eq->estimates()->statistics();
+  const ObjRef ref = write(*eq);
+  file_.header().setVersion(8, 9);
+  std::unique_ptr<Equation> back = read(ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  // The MA terms take their backcast start from the results' sample, the
+  // version code is the one of files that kept none, and the statistics
+  // come from the older form, with statistic 124 taken from 16.
+  EXPECT_EQ(*back->forecastingEquation(), "Y C X1 X2 [MA=1,BACKCAST=2]");
+  EXPECT_EQ(*back->estimationEquation(), "Y C X1 X2 [MA=1]");
+  EXPECT_EQ(back->estimateVersion(), 4000);
+  EXPECT_FALSE(back->dependentFormula().has_value());
+  const SummaryStatList& read = back->estimates()->statistics();
+  for (const int32_t key : {0, 1, 8, 10, 11, 16}) EXPECT_EQ(read.getValue(key), statistics.getValue(key)) << key;
+  EXPECT_EQ(read.getValue(124), statistics.getValue(16));
+  EXPECT_TRUE(back->estimates()->namedValues.empty());
+  EXPECT_EQ(back->estimates()->lineCount(), std::max(3, std::min(eq->estimates()->lineCount(), 10)));
 }
 
 TEST_F(EquationRecords, DamagedCountsAreFormatErrors) {
