@@ -118,7 +118,8 @@ bool readTrailingValues(diskBuffer& record, std::vector<double>& out, int64_t ex
   workIOFile& file = record.file();
   if (!file.holds(ref.trailingPosition(), length)) return fail(kShortRecord);
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (length > 0 && !file.readAt(ref.trailingPosition(), static_cast<int32_t>(length), bytes.data())) return false;
+  if (length > 0 && !file.readAt(ref.trailingPosition(), static_cast<int32_t>(length), bytes.data()))
+    return false;
   const bool big = file.isBigEndian();
   out.resize(static_cast<size_t>(length / 8));
   for (size_t i = 0; i < out.size(); ++i) {
@@ -332,7 +333,9 @@ void summary_stat::write(workIOFile& file, ObjRef& ref) {
   (void)record.finish(ref, nullptr, 0);
 }
 
-void summary_stat::writeWithOption(workIOFile& file, ObjRef& ref, int32_t /*option*/) { writeLegacy(file, ref); }
+void summary_stat::writeWithOption(workIOFile& file, ObjRef& ref, int32_t /*option*/) {
+  writeLegacy(file, ref);
+}
 
 void summary_stat::writeLegacy(workIOFile& file, ObjRef& ref) const {
   if (threadErrorPending()) return;
@@ -443,7 +446,8 @@ void EqEstimates::write(workIOFile& file, ObjRef& ref) const {
   if (extraMatrix && extraMatrix->rows > 0 && extraMatrix->columns > 0) {
     extraCells = std::make_unique<Matrix>(extraMatrix->columns, extraMatrix->rows, false);
     for (int32_t r = 0; r < extraMatrix->rows; ++r)
-      for (int32_t c = 0; c < extraMatrix->columns; ++c) *extraCells->elementAddress(c, r) = extraMatrix->at(r, c);
+      for (int32_t c = 0; c < extraMatrix->columns; ++c)
+        *extraCells->elementAddress(c, r) = extraMatrix->at(r, c);
   }
   record.writeNestedObject(nested, extraCells.get(), false);
   record.writeInt32(static_cast<int32_t>(time_));
@@ -509,7 +513,8 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
       fail(kOversizeField);
       return;
     }
-    for (int32_t i = 0; i < rest; ++i) lines_[static_cast<size_t>(first + i)] = fromVstring(record.readString());
+    for (int32_t i = 0; i < rest; ++i)
+      lines_[static_cast<size_t>(first + i)] = fromVstring(record.readString());
     total += rest;
     factor = readTyped<Vector>(record);
   }
@@ -545,7 +550,8 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
   if (factor != nullptr) {
     std::vector<double> packed = valuesOf(*factor);
     // The order m of a packed triangle of m(m+1)/2 values.
-    const auto m = static_cast<int32_t>(std::lround((std::sqrt(8.0 * static_cast<double>(packed.size()) + 1) - 1) / 2));
+    const auto m =
+        static_cast<int32_t>(std::lround((std::sqrt(8.0 * static_cast<double>(packed.size()) + 1) - 1) / 2));
     if (static_cast<size_t>(m) * (m + 1) / 2 != packed.size()) {
       fail(kFormatError);
       return;
@@ -563,15 +569,19 @@ int16_t Equation::recordType() const {
   const int32_t v = estimateVersion_;
   // No results view is kept beside the estimates.
   const bool hasResultsView = false;
-  const bool readableInOldForm = hooks.archBackcastFitsOlderRecords != nullptr && hooks.archBackcastFitsOlderRecords(*this);
+  const bool readableInOldForm =
+      hooks.archBackcastFitsOlderRecords != nullptr && hooks.archBackcastFitsOlderRecords(*this);
   const bool fitsOldForm = hooks.archFitsClassicRecord != nullptr && hooks.archFitsClassicRecord(*this);
-  int16_t t = (m == method::kArch && !readableInOldForm) || (estimated_ && hasResultsView) ? eqrecord::kEquationWithView
-                                                                                        : eqrecord::kEquationOld;
-  if (m == method::kQreg || m == method::kStepls || (m == method::kArch && !fitsOldForm)) t = eqrecord::kEquationArch;
-  if ((!estimated_ || !hasResultsView) && m == method::kGmm && v >= kEstimateVersion) return eqrecord::kEquation;
+  int16_t t = (m == method::kArch && !readableInOldForm) || (estimated_ && hasResultsView)
+                  ? eqrecord::kEquationWithView
+                  : eqrecord::kEquationOld;
+  if (m == method::kQreg || m == method::kStepls || (m == method::kArch && !fitsOldForm))
+    t = eqrecord::kEquationArch;
+  if ((!estimated_ || !hasResultsView) && m == method::kGmm && v >= kEstimateVersion)
+    return eqrecord::kEquation;
   if (m == method::kGlm || m == method::kLiml || m == method::kCointreg) return eqrecord::kEquation;
-  if (t == eqrecord::kEquationOld && v >= kEstimateVersion && (m == method::kLeastSquares || m == method::kTsls) &&
-      !threadErrorPending()) {
+  if (t == eqrecord::kEquationOld && v >= kEstimateVersion &&
+      (m == method::kLeastSquares || m == method::kTsls) && !threadErrorPending()) {
     // The classic record keeps a plain covariance choice only.
     GmmOptionTransfer transfer(m);
     const bool plain = transfer.accepts(options_, observationCount()) && transfer.isPlainWeighting();
@@ -743,8 +753,10 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
     hooks.restoreBinarySpecification(*this);
   if (mainMethod_ == method::kArch) {
     const int16_t type = record.reference().type;
-    if (type == eqrecord::kEquationOld && hooks.archLettersToOptions != nullptr) hooks.archLettersToOptions(options_);
-    if ((type == eqrecord::kEquationOld || type == eqrecord::kEquationWithView) && hooks.addBackcastForZ != nullptr)
+    if (type == eqrecord::kEquationOld && hooks.archLettersToOptions != nullptr)
+      hooks.archLettersToOptions(options_);
+    if ((type == eqrecord::kEquationOld || type == eqrecord::kEquationWithView) &&
+        hooks.addBackcastForZ != nullptr)
       hooks.addBackcastForZ(options_);
   }
   if (estimateVersion_ < kEstimateVersion && estimates != nullptr && estimates->statistics().count() > 0) {
@@ -759,19 +771,19 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
 }
 
 void registerEquationRecordReaders() {
-  (void)recordtype::registerRecordReader(eqrecord::kStatistics, [](diskBuffer& record, int32_t) -> object* {
-    return new summary_stat(record, true);
-  });
-  (void)recordtype::registerRecordReader(eqrecord::kStatisticsOld, [](diskBuffer& record, int32_t) -> object* {
-    return new summary_stat(record, false);
-  });
+  // The table's variant of the statistics codes says which form is current,
+  // that of the equation codes the object type the record is read as.
+  for (const int16_t code : {eqrecord::kStatistics, eqrecord::kStatisticsOld})
+    (void)recordtype::registerRecordReader(code, [](diskBuffer& record, int32_t variant) -> object* {
+      return new summary_stat(record, variant == 1);
+    });
   (void)recordtype::registerRecordReader(eqrecord::kEstimates, [](diskBuffer& record, int32_t) -> object* {
     return new EstimatesRecord(record);
   });
   for (const int16_t code :
        {eqrecord::kEquationOld, eqrecord::kEquationWithView, eqrecord::kEquationArch, eqrecord::kEquation})
     (void)recordtype::registerRecordReader(
-        code, [](diskBuffer& record, int32_t) -> object* { return new Equation(record, typecode::kEquation); });
+        code, [](diskBuffer& record, int32_t variant) -> object* { return new Equation(record, variant); });
 }
 
 }  // namespace tamrix

@@ -42,7 +42,8 @@ std::vector<std::vector<double>> readColumns(const std::string& path, size_t col
   while (std::getline(in, line)) {
     std::stringstream fields(line);
     std::string cell;
-    for (size_t j = 0; j < columns && std::getline(fields, cell, ','); ++j) data[j].push_back(std::stod(cell));
+    for (size_t j = 0; j < columns && std::getline(fields, cell, ','); ++j)
+      data[j].push_back(std::stod(cell));
   }
   return data;
 }
@@ -71,7 +72,8 @@ void expectSameEstimates(const EqEstimates& a, const EqEstimates& b) {
       EXPECT_TRUE(same(a.covariance(i, j), b.covariance(i, j))) << i << "," << j;
   expectSameStatistics(a.statistics(), b.statistics());
   ASSERT_EQ(a.unweightedStatistics() != nullptr, b.unweightedStatistics() != nullptr);
-  if (a.unweightedStatistics() != nullptr) expectSameStatistics(*a.unweightedStatistics(), *b.unweightedStatistics());
+  if (a.unweightedStatistics() != nullptr)
+    expectSameStatistics(*a.unweightedStatistics(), *b.unweightedStatistics());
   EXPECT_EQ(a.extraArray, b.extraArray);
   ASSERT_EQ(a.extraMatrix.has_value(), b.extraMatrix.has_value());
   if (a.extraMatrix) {
@@ -253,7 +255,8 @@ TEST_F(EquationRecords, EstimatedEquationsComeBackWhole) {
   ASSERT_NE(back, nullptr);
   expectSameEquations(*eq, *back);
   // The weighted fit keeps its unweighted statistics, GMM its weighting matrix.
-  EXPECT_NE(estimate("ls(w=wt, wtype=ivar, wscale=none) y c x1 x2")->estimates()->unweightedStatistics(), nullptr);
+  EXPECT_NE(estimate("ls(w=wt, wtype=ivar, wscale=none) y c x1 x2")->estimates()->unweightedStatistics(),
+            nullptr);
   EXPECT_GT(estimate("gmm y c x1 @ c x2 z")->estimates()->weightingOrder, 0);
 }
 
@@ -313,7 +316,8 @@ TEST_F(EquationRecords, EstimationSampleOption) {
     const char* stripped;
     const char* restored;
   } cases[] = {
-      {"Y C AR(1) [BACKCAST=2,ESTSMPL=\"2 25\"]", "Y C AR(1) [BACKCAST=2]", "Y C AR(1) [BACKCAST=2,ESTSMPL=\"2 25\"]"},
+      {"Y C AR(1) [BACKCAST=2,ESTSMPL=\"2 25\"]", "Y C AR(1) [BACKCAST=2]",
+       "Y C AR(1) [BACKCAST=2,ESTSMPL=\"2 25\"]"},
       {"Y C MA(1) [ESTSMPL=\"2 25\"]", "Y C MA(1) [ESTSMPL=\"2 25\"]", "Y C MA(1) [ESTSMPL=\"2 25\"]"},
       {"Y C MA(1) [M=1,ESTSMPL=\"2 25\"]", "Y C MA(1) [M=1]", "Y C MA(1) [M=1]"},
       {"Y C X", "Y C X", "Y C X"},
@@ -471,7 +475,8 @@ TEST_F(EquationRecords, EarlyFilesReadTheirOwnFieldsOnly) {
   EXPECT_EQ(back->estimateVersion(), 4000);
   EXPECT_FALSE(back->dependentFormula().has_value());
   const SummaryStatList& read = back->estimates()->statistics();
-  for (const int32_t key : {0, 1, 8, 10, 11, 16}) EXPECT_EQ(read.getValue(key), statistics.getValue(key)) << key;
+  for (const int32_t key : {0, 1, 8, 10, 11, 16})
+    EXPECT_EQ(read.getValue(key), statistics.getValue(key)) << key;
   EXPECT_EQ(read.getValue(124), statistics.getValue(16));
   EXPECT_TRUE(back->estimates()->namedValues.empty());
   EXPECT_EQ(back->estimates()->lineCount(), std::max(3, std::min(eq->estimates()->lineCount(), 10)));
