@@ -751,7 +751,10 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
        mainMethod_ == method::kOrdered) &&
       !first && !second && hooks.restoreBinarySpecification != nullptr)
     hooks.restoreBinarySpecification(*this);
-  if (mainMethod_ == method::kArch) {
+  // By the stored code: the writer converted the options of an ARCH
+  // equation whether or not it was estimated, and only the partner
+  // conversion gives them back.
+  if (mainMethodCode(code) == method::kArch) {
     const int16_t type = record.reference().type;
     if (type == eqrecord::kEquationOld && hooks.archLettersToOptions != nullptr)
       hooks.archLettersToOptions(options_);

@@ -310,6 +310,36 @@ TEST_F(EquationRecords, RecordTypeOfEachMethod) {
   }
 }
 
+// An ARCH equation with conversions installed: the record holds the
+// converted options, memory keeps its own, reading converts back.
+TEST_F(EquationRecords, ArchConversionsWorkOnTheRecordOnly) {
+  const EquationRecordHooks saved = equationRecordHooks();
+  EquationRecordHooks& hooks = equationRecordHooks();
+  hooks.archFitsClassicRecord = [](const Equation&) { return true; };
+  hooks.archBackcastFitsOlderRecords = [](const Equation&) { return true; };
+  hooks.archOptionsToLetters = [](EquationOptions& o) { o[0] = "LETTERS:" + o[0]; };
+  hooks.archLettersToOptions = [](EquationOptions& o) { o[0] = o[0].substr(8); };
+  hooks.dropBackcastOptions = [](EquationOptions& o) { o[1].clear(); };
+  hooks.addBackcastForZ = [](EquationOptions& o) { o[1] = "BACKCAST=0.7"; };
+  Equation eq;
+  eq.setMethodCode(38);
+  eq.options()[0] = "ARCH=1";
+  eq.options()[1] = "BACKCAST=0.7";
+  const EquationOptions before = eq.options();
+  EXPECT_EQ(eq.recordType(), 19);
+  const ObjRef ref = write(eq);
+  EXPECT_EQ(eq.options(), before);
+  EXPECT_EQ(loadI32(bytesOf(ref), kOptionCountAt), 1);
+  const ObjRef first = file_.readObjectRefAt(ref.position + static_cast<int32_t>(kOptionCountAt) + 4);
+  EXPECT_EQ(readStringRecord(file_, first).view(), "LETTERS:ARCH=1");
+  // Unestimated, the equation reads back as least squares; the options
+  // still went through the conversions of its record type.
+  std::unique_ptr<Equation> back = read(ref);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->options(), before);
+  hooks = saved;
+}
+
 TEST_F(EquationRecords, EstimationSampleOption) {
   const struct {
     const char* text;
@@ -504,6 +534,14 @@ TEST_F(EquationRecords, DamagedCountsAreFormatErrors) {
     moved.toBytes(equation.data() + kResultsAt);
     return rewritten(ref, equation);
   };
+  // A statistics record of 26 bytes claiming n entries.
+  auto statisticsRecord = [&](int16_t n) {
+    std::vector<uint8_t> bytes(26, 0);
+    storeI16(bytes, 0, n);
+    ObjRef out;
+    (void)file_.writeRecord(out, eqrecord::kStatistics, bytes.data(), 26, nullptr, 0);
+    return out;
+  };
   struct Case {
     const char* name;
     ObjRef record;
@@ -534,6 +572,8 @@ TEST_F(EquationRecords, DamagedCountsAreFormatErrors) {
       {"negative element count", withEstimates(negativeElements, estimatesRef.trailingSize), 508},
       {"coefficients past the file", rewritten(ref, valuesPastEquation), 502},
       {"coefficients not whole values", withEstimates(estimates, estimatesRef.trailingSize - 3), 508},
+      {"statistics count past the record", statisticsRecord(0x7FFF), 502},
+      {"negative statistics count", statisticsRecord(-2), 508},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
