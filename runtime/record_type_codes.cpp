@@ -14,8 +14,7 @@ constexpr int16_t kNo = kNoVariant;
 
 // Every code the system knows, in code order. "Written now" marks the codes
 // the current writers produce; of a class read under several codes whose
-// current one is not known here (group_spec, Pool, Equation), none is
-// marked.
+// current one is not known here (group_spec, Pool), none is marked.
 constexpr RecordTypeInfo kRecordTypes[] = {
     {1, RecordKind::kRefused, "object directory", kNo, true},
     {3, RecordKind::kString, "vstring", kNo, true},
@@ -30,8 +29,8 @@ constexpr RecordTypeInfo kRecordTypes[] = {
     {15, O, "TriangularMatrix", kNo, true},
     {16, O, "dblArray", kNo, true},
     {17, O, "EqEstimates", kNo, true},
-    {18, O, "summary_stat", 0, false},
-    {19, O, "Equation", 3, false},
+    {18, O, "summary_stat", 0, true},
+    {19, O, "Equation", 3, true},
     {20, RecordKind::kRefused, "GrTextObject", kNo, true},
     {22, O, "Graph", 3, false},
     {24, O, "graph record", kNo, true},
@@ -103,7 +102,7 @@ constexpr RecordTypeInfo kRecordTypes[] = {
     {99, O, "QuantileTheoryOptions", kNo, true},
     {100, O, "fstringArray", kNo, true},
     {101, O, "summary_stat", 1, true},
-    {102, O, "Equation", 3, false},
+    {102, O, "Equation", 3, true},
     {103, O, "ByCreateOpt", kNo, true},
     {104, O, "ObsGrpLabel", kNo, true},
     {105, O, "stepwise-regression settings", kNo, true},
@@ -114,7 +113,7 @@ constexpr RecordTypeInfo kRecordTypes[] = {
     {110, O, "FactorEstResults", kNo, true},
     {111, O, "FactorRotateResults", kNo, true},
     {112, O, "QuantileSymmetryOptions", kNo, true},
-    {113, O, "Equation", 3, false},
+    {113, O, "Equation", 3, true},
     {114, O, "StringObj", kNo, true},
     {115, O, "vecAlpha", kNo, true},
     {116, O, "NsregResults", kNo, true},

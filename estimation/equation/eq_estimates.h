@@ -20,6 +20,9 @@ namespace tamrix {
 
 class Equation;
 class TriangularMatrix;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 
 // Error of a position outside the list.
 inline constexpr int32_t kSummaryStatPositionError = errorcode::kInternal;
@@ -62,6 +65,13 @@ class SummaryStatList {
   // Values not NA at positions below n become keys 0 .. n-1.
   void setFromArray(const double* values, int32_t length, int32_t n);
   void toArray(double* values, int32_t length) const;
+  // The 20 standard values of the older record form: elements 0 to 8 and
+  // 14 to 18 are keys of the same number, 9 to 12 keys 10 to 13; NA values
+  // are left out.
+  void setStandardValues(const double* values);
+  // The value under the key whose catalogue label is the text; false when
+  // no entry has that label.
+  bool setByLabel(double value, const std::string& label);
   // Keys 0 to 18 that are not NA in key order, then the keys above 19 in
   // their former order; key 19 is dropped.
   void normalizeOrder();
@@ -79,6 +89,11 @@ class EqEstimates {
   EqEstimates(Equation* owner, int32_t k, int32_t n);
   EqEstimates(const EqEstimates& other);
   EqEstimates& operator=(const EqEstimates&) = delete;
+  // Reads a type-17 record (equation_records.cpp); the owner is set by the
+  // equation that reads it. A damaged record leaves an error pending.
+  explicit EqEstimates(diskBuffer& record);
+  // Writes the type-17 record with its nested records and fills `ref`.
+  void write(workIOFile& file, ObjRef& ref) const;
 
   Equation* owner() const { return owner_; }
   void setOwner(Equation* owner) { owner_ = owner; }

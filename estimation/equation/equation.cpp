@@ -404,6 +404,7 @@ void Equation::copySpecificationFrom(const Equation& other) {
   coefficientLabels_ = other.coefficientLabels_;
   regressorLabels_ = other.regressorLabels_;
   trailingLabels_ = other.trailingLabels_;
+  pdlLabels_ = other.pdlLabels_;
 }
 
 void Equation::copyTo(const vstring& name, Equation& target) const {

@@ -21,6 +21,7 @@ namespace tamrix {
 
 class BaseHandler;
 class CovarianceTable;
+class diskBuffer;
 class TextObject;
 class EqEstimates;
 class EqHandler;
@@ -68,6 +69,19 @@ class Equation : public nobject {
   ~Equation() override;
   Equation(const Equation&) = delete;
   Equation& operator=(const Equation&) = delete;
+
+  // Records (equation_records.cpp). Reads a record of type 19, 75, 102 or
+  // 113; kind 12 reads the equation part of a pool. A damaged record leaves
+  // an error pending.
+  Equation(diskBuffer& record, int32_t kind);
+  // The record type the equation is stored under: 19, 75, 102 or 113.
+  int16_t recordType() const;
+  // The record of recordType(): 660 fixed bytes and its nested records. The
+  // equation in memory is not changed.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // The fields an equation shares with a pool, with the options given
+  // (the equation's own, or a converted copy of them).
+  void writeFields(diskBuffer& record, const EquationOptions& options, bool pool) const;
 
   int32_t typeCode() const override { return typecode::kEquation; }
   // A full copy named into the page (unnamed without a name).
@@ -265,6 +279,7 @@ class Equation : public nobject {
   int32_t observationCount() const;
 
  private:
+  void readFields(diskBuffer& record, int32_t kind);
   // The coefficient elements the labels refer to, in coefficient order.
   std::vector<std::pair<Vector*, int32_t>> coefficientElements() const;
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "estimation/equation/equation.h"
+#include "estimation/equation/equation_records.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "lang/command/object_route.h"
@@ -177,6 +178,7 @@ void registerEstimationCommands() {
   // The equation words typed without an object run on the default equation.
   (void)installCommandSlot(CommandSlot::kDefaultEquation, runOnDefaultEquation);
   (void)installDeclarationCreator(decltype_::kEquation, declareEquation);
+  registerEquationRecordReaders();
 }
 
 }  // namespace tamrix

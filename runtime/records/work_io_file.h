@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/object_directory.h"
@@ -120,6 +121,11 @@ class workIOFile {
   // beyond kMaxNesting. Each successful enter is paired with a leave.
   [[nodiscard]] bool enterNestedRecord();
   void leaveNestedRecord() { --nesting_; }
+  // A reader that loads its object without a part that no class reads (its
+  // error 456 cleared) notes it here, so that the page still reports a
+  // partial load; takePassedOver answers whether one did and forgets it.
+  void notePassedOver() { passedOver_ = true; }
+  bool takePassedOver() { return std::exchange(passedOver_, false); }
 
   // Sections.
   void beginSection(int32_t lastIndex);
@@ -193,6 +199,7 @@ class workIOFile {
   int32_t labelTextPosition_ = 0;
   int32_t labelTextLength_ = -1;
   int32_t nesting_ = 0;
+  bool passedOver_ = false;
   bool lastSection_ = true;
   bool singleObject_ = false;
   bool overwrite_ = false;

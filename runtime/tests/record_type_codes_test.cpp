@@ -42,9 +42,9 @@ TEST(RecordTypeCodes, ClassesVariantsAndTheCodesWrittenNow) {
       {10, "series", 0, true},        {11, "series", 0, true},         {60, "series", 0, true},
       {29, "DenseSheet", 1, false},   {57, "DenseSheet", 0, true},     {47, "GrAttributes", 4, false},
       {78, "GrAttributes", 6, true},  {42, "StateSpace", 42, false},   {49, "StateSpace", 49, true},
-      {18, "summary_stat", 0, false}, {101, "summary_stat", 1, true},  {5, "sample", 1, true},
+      {18, "summary_stat", 0, true} , {101, "summary_stat", 1, true},  {5, "sample", 1, true},
       {65, "sample", 0, true},        {66, "seriesAlpha", -1, true},   {74, "seriesAlpha", -1, true},
-      {113, "Equation", 3, false},    {116, "NsregResults", -1, true},
+      {113, "Equation", 3, true},     {116, "NsregResults", -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

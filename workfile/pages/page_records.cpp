@@ -317,6 +317,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     threadErrorClear();
   }
   setBeingRead(false);
+  if (file.takePassedOver()) partial = true;
   if (!threadErrorPending() && partial) threadErrorSet(kCannotBeLoaded);
   loadedPartially_ = partial;
 }

@@ -5,8 +5,6 @@ series x = @trend
 series y = 1 + 2 * x + @sin(x)
 equation eq1.ls y c x
 scalar before = eq1.@coefs(1)
-' equations have no record in the file yet
-delete eq1
 wfsave reopened.wf1
 wfclose
 wfopen reopened.wf1
