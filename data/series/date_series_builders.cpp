@@ -164,4 +164,9 @@ bool makeDateSeriesFromList(std::span<const series* const> members, series*& out
   return true;
 }
 
+bool parsesAsDates(const series& source, double threshold) {
+  series* unused = nullptr;
+  return makeDateSeriesFromVector(source, unused, vstring(), false, threshold, 0, true);
+}
+
 }  // namespace tamrix

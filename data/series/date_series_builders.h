@@ -31,4 +31,8 @@ inline constexpr int32_t kListed = 0x1;
                                           const vstring& name, bool allowPlainNumbers, double threshold,
                                           int32_t options, bool detectOnly);
 
+// Whether at least `threshold` of the series' texts or numbers follow one
+// date layout; nothing is built.
+[[nodiscard]] bool parsesAsDates(const series& source, double threshold);
+
 }  // namespace tamrix
