@@ -61,6 +61,13 @@ std::string destinationIdText(const WFIrregular& ids) {
   return out;
 }
 
+// An id text whose date item names the series of its dates: the user's
+// choice, which detection must not replace.
+bool namesDateParts(const std::string& idText) {
+  IdSpec spec;
+  return parseIdSpec(idText, spec) && spec.plainCount == 0 && !spec.dateParts.empty();
+}
+
 FrequencyCalendar withoutStart(const FrequencyCalendar& calendar) {
   FrequencyCalendar out = calendar;
   out.resetBaseDate();
@@ -84,7 +91,7 @@ bool defaultMatchedIdSpecs(std::string& destIdText, std::string& idText, Frequen
       return false;
     }
     destIdText = "@date";
-    if (isBareDateItem(idText)) return true;
+    if (isBareDateItem(idText) || namesDateParts(idText)) return true;
     if (dated) {
       idText = sourceDateItem(sourcePage);
       if (!requested) calendar = sourcePage.structure().calendar();
