@@ -144,6 +144,9 @@ class WFImportMatch {
   // Whether the last member of each id list is a date series.
   bool destDateSeries = false;
   bool sourceDateSeries = false;
+  // Whether the user can be asked (the resize question, name clashes); a
+  // quiet import overwrites clashing series and never resizes unasked.
+  bool interactive = false;
 
  private:
   [[nodiscard]] bool setUpSource(std::string_view idText, const FrequencyCalendar& requested);
@@ -151,11 +154,20 @@ class WFImportMatch {
   [[nodiscard]] bool checkConsistency(std::string_view destIdText, std::string_view idText);
   [[nodiscard]] bool chooseCommonCalendar();
   [[nodiscard]] bool checkSourceKeysUnique();
+  // Grows the destination page by toAdd observations, insertBefore of them
+  // before its start (dated pages without identifiers, whose lists are then
+  // rebuilt and merged again); false with an error pending.
+  [[nodiscard]] bool grow(int32_t toAdd, int32_t insertBefore, bool byDates);
+  // The identifier values of the observations added after oldCount.
+  void fillNewIdentifiers(int32_t oldCount, uint32_t flags, const FrequencyConversion& conversion,
+                          int32_t expansion, const FrequencyCalendar& pageCalendar, series* pageDateId);
   [[nodiscard]] bool fail(int32_t code);
   [[nodiscard]] bool failWith(int32_t code, const std::string& subject, const std::string& detail);
 
   // Series made for the matching ("__DATEID"), deleted by clear.
   std::vector<std::unique_ptr<series>> owned_;
+  // The first new observation of a grown page, -1 when it did not grow.
+  int32_t appendAt_ = -1;
 };
 
 }  // namespace tamrix

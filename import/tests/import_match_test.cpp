@@ -113,7 +113,9 @@ TEST_F(ImportMatch, PartialPeriodsAtTheSourceEndsAreMarked) {
   EXPECT_NE(ends[26] & groupflag::kPartialEnd, 0) << "the February group ends mid-period";
   EXPECT_EQ(ends[26] & groupflag::kLevelMask, groupflag::kLastGroupEnd);
   for (size_t i = 0; i < 26; ++i)
-    if (i != 16) EXPECT_EQ(ends[i], 0) << i;
+    if (i != 16) {
+      EXPECT_EQ(ends[i], 0) << i;
+    }
 }
 
 TEST_F(ImportMatch, PanelMatchedByCountryAndYear) {
