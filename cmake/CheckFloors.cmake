@@ -24,6 +24,7 @@ set(floors
   "workfile/"
   "database/"
   "lang/"
+  "import/merge/"
   "estimation/"
   "model/"
   "analysis/"

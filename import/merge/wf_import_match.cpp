@@ -14,6 +14,7 @@
 #include "import/merge/period_groups.h"
 #include "import/merge/structure_detection.h"
 #include "objects/samples/sample.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/weekday_time_window.h"
@@ -426,14 +427,22 @@ void WFImportMatch::indexAndMatch(const FrequencyCalendar* common) {
   const SideKeys source(sourceIds, sourceCalendar, sourceDateSeries, sourceObsCount);
   int32_t missing = 0;
   const bool dated = hasFrequency(destCalendar) || hasFrequency(sourceCalendar);
+  // The status line speaks only while identifier series are sorted.
+  if (!destIds.empty()) ui::setStatusText("Indexing dest workfile...");
   destGroupEnds = groupByKeys(destObs, dest, missing);
+  if (!destIds.empty()) ui::clearStatusText();
   if (dated && common != nullptr)
     destJoins = markPeriodGroups(destGroupEnds, *common, destCalendar, dest.dateSeriesValues(), destObs);
+  if (!sourceIds.empty()) ui::setStatusText("Indexing source workfile...");
   sourceGroupEnds = groupByKeys(sourceObs, source, missing);
+  if (!sourceIds.empty()) ui::clearStatusText();
   if (dated && common != nullptr)
     sourceJoins =
         markPeriodGroups(sourceGroupEnds, *common, sourceCalendar, source.dateSeriesValues(), sourceObs);
+  const bool speaks = !destIds.empty() || !sourceIds.empty();
+  if (speaks) ui::setStatusText("Matching source with dest...");
   keyFlags = mergeSideKeys(dest, destObs, destGroupEnds, source, sourceObs, sourceGroupEnds, common);
+  if (speaks) ui::clearStatusText();
 }
 
 }  // namespace tamrix

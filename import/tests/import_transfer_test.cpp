@@ -241,6 +241,20 @@ TEST_F(ImportTransfer, GrownPageTakesTheNewPeriods) {
   expectValues(values(dest, "X"), {1, 2, 3, 4});
 }
 
+TEST_F(ImportTransfer, GrownPageTakesNewIdentifiersInKeyOrder) {
+  workfile& dest = sourcePage(2);
+  (void)numeric("CODE", {1, 3});
+  (void)numeric("X", {10, 30});
+  workfile& source = sourcePage(2);
+  std::vector<series*> list{numeric("CODE", {2, 3}), numeric("X", {20, 33})};
+  flags = mergeflag::kResize | mergeflag::kUpdate;
+  ASSERT_EQ(importInto(&dest, source, list, importmethod::kMatched, "code", "code"), 0) << currentThreadErrorCode();
+  ASSERT_EQ(dest.obsCount(), 3);
+  // Code 2 comes in behind code 1, its identifier filled from the source.
+  expectValues(values(dest, "CODE"), {1, 2, 3});
+  expectValues(values(dest, "X"), {10, 20, 33});
+}
+
 TEST_F(ImportTransfer, NameClashesFollowTheSeriesMode) {
   struct Case {
     const char* what;
