@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "import/merge/wf_import_match.h"
 
@@ -52,7 +53,15 @@ struct WFImportSettings {
   int32_t expansion = 0;
   std::string renameText;
   uint32_t flags = 0;
+  std::vector<series*> seriesList;
 };
+
+// The dialog's callback after the user changed a choice: with
+// refillDefaults the id texts are filled in again for the chosen method,
+// then the matching is set up with the choices; when that works and the
+// source has identifier series with a calendar, the calendar goes back into
+// the settings. Whether the set-up worked (its error is then pending).
+[[nodiscard]] bool recheckImportSettings(WFImportMatch& match, WFImportSettings& settings, bool refillDefaults);
 
 // Results of the workfile-import dialog.
 inline constexpr int32_t kImportDialogFinish = 1;

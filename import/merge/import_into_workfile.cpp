@@ -262,6 +262,7 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
       settings.expansion = expansion;
       settings.renameText = renameText;
       settings.flags = flags;
+      settings.seriesList = seriesList;
     }
     settings.method = method;
     settings.idText = dialogIdText(idText);

@@ -177,6 +177,35 @@ TEST_F(ImportIntoWorkfile, AssignmentAddsItsSeriesToTheList) {
   EXPECT_EQ(values(dest, "TWICE"), (std::vector<double>{2, 4}));
 }
 
+TEST_F(ImportIntoWorkfile, DialogRechecksAndFinishes) {
+  // The user asks for a matched read by the date series, which the dialog
+  // checks before it finishes; the first failing match shows no message.
+  int32_t calls = 0;
+  (void)installWFImportDialog([&](WFImportSettings& settings, WFImportMatch& match) {
+    if (++calls > 2) return kImportDialogCancel;
+    settings.method = importmethod::kMatched;
+    settings.idText = "@date(dt)";
+    settings.destIdText = "@date";
+    EXPECT_TRUE(recheckImportSettings(match, settings, false)) << currentThreadErrorCode();
+    EXPECT_EQ(settings.calendar.baseUnit(), dateunit::kMonth) << "the source's calendar comes back";
+    EXPECT_NE(settings.calendar.anchoredAtDate(), 0) << "with its start";
+    return kImportDialogFinish;
+  });
+  workfile& dest = page("m 2001m01 2001m02");
+  workfile& source = sourcePage(2);
+  std::vector<series*> list{numeric("X", {1, 2}), dates("DT", {ymd(2001, 1, 1), ymd(2001, 2, 1)})};
+  Request r;
+  r.destPage = &dest;
+  r.destWorkbook = dest.workbookOf();
+  r.method = importmethod::kAppend;
+  r.dialogMode = 1;
+  EXPECT_EQ(run(r, &source, list), importresult::kDone) << currentThreadErrorCode();
+  EXPECT_EQ(calls, 1) << "a working match after Finish ends the loop";
+  EXPECT_EQ(r.method, importmethod::kMatched);
+  EXPECT_EQ(values(dest, "X"), (std::vector<double>{1, 2}));
+  EXPECT_EQ(dest.obsCount(), 2);
+}
+
 TEST_F(ImportIntoWorkfile, DialogAnswersBackAndCancel) {
   struct Case {
     int32_t answer;

@@ -17,6 +17,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "workfile/structure/page_structure.h"
 #include "workfile/structure/structure_by_ids.h"
 
 namespace tamrix {
@@ -253,6 +254,30 @@ TEST_F(ImportTransfer, GrownPageTakesNewIdentifiersInKeyOrder) {
   // Code 2 comes in behind code 1, its identifier filled from the source.
   expectValues(values(dest, "CODE"), {1, 2, 3});
   expectValues(values(dest, "X"), {10, 20, 33});
+}
+
+TEST_F(ImportTransfer, GrownPanelIsStructuredAgain) {
+  workfile& dest = sourcePage(4);
+  (void)alpha("COUNTRY", {"ITA", "ITA", "USA", "USA"});
+  (void)dates("YEAR", {ymd(1990, 1, 1), ymd(1991, 1, 1), ymd(1990, 1, 1), ymd(1991, 1, 1)});
+  (void)numeric("GDP", {-1, -2, -3, -4});
+  IdStructureRequest request;
+  request.ids = "COUNTRY";
+  request.dates = "YEAR";
+  ASSERT_TRUE(structurePageByIdentifiers(dest, request)) << currentThreadErrorCode();
+
+  workfile& source = sourcePage(2);
+  std::vector<series*> list{alpha("COUNTRY", {"USA", "ITA"}), dates("YEAR", {ymd(1991, 1, 1), ymd(1992, 1, 1)}),
+                            numeric("GDP", {5, 3})};
+  flags = mergeflag::kResize | mergeflag::kUpdate;
+  ASSERT_EQ(importInto(&dest, source, list, importmethod::kMatched, "country @date", "country @date(year)"), 0)
+      << currentThreadErrorCode();
+  ASSERT_EQ(dest.obsCount(), 5);
+  EXPECT_TRUE(dest.structure().isIndexed()) << "the panel's structure is applied again";
+  // ITA 1992 moves in behind ITA 1991.
+  expectValues(values(dest, "GDP"), {-1, -2, 3, -3, 5});
+  expectValues(values(dest, "YEAR"),
+               {ymd(1990, 1, 1), ymd(1991, 1, 1), ymd(1992, 1, 1), ymd(1990, 1, 1), ymd(1991, 1, 1)});
 }
 
 TEST_F(ImportTransfer, NameClashesFollowTheSeriesMode) {
