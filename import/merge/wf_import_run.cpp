@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_converters.h"
+#include "data/valmap/value_map.h"
 #include "database/link_conversion.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/match_keys.h"
@@ -165,6 +166,21 @@ bool destIdsMatchStructure(const workfile& page, const std::vector<series*>& ids
   return isUndatedFromOne(page) || (ids.empty() && hasFrequency(c));
 }
 
+// The source page's value map of that name goes into the destination page
+// when no object there has the name, so that the new series reads as it did.
+void copyValueMap(workfile& dest, workfile& source, const vstring& name) {
+  const auto* map = dynamic_cast<const ValMap*>(source.findObject(name, 0, false));
+  if (map == nullptr || dest.findObject(name, 0, false) != nullptr) return;
+  workfile* previous = setActivePage(&dest);
+  ValMap* copy = ValMap::constructNamed(name, true, true);
+  if (copy != nullptr) {
+    for (int32_t i = 2; i < map->entryCount(); ++i)
+      (void)copy->addEntry(map->entry(i).valueText, map->entry(i).label, true, true);
+    copy->rebuildIndexes();
+  }
+  (void)setActivePage(previous);
+}
+
 ContractionSpec contractionFor(const FrequencyConversion& conversion, int32_t method, const series& source) {
   ContractionSpec spec;
   spec.method = conversion.contraction;
@@ -246,7 +262,10 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
     if (target == nullptr || threadErrorPending()) return nullptr;
     if (mode == 0) mode = mergeflag::kOverwrite;
     target->copyAttributesFrom(source, true);
-    if (!source.valMapName().isEmpty()) target->setValMapName(source.valMapName());
+    if (!source.valMapName().isEmpty()) {
+      copyValueMap(dest, *sourcePage, source.valMapName());
+      target->setValMapName(source.valMapName());
+    }
   } else if ((mode & mergeflag::kOverwrite) != 0) {
     target->copyAttributesFrom(source, false);
   }

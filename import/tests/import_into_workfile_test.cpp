@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/tests/import_page_fixture.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -18,6 +20,7 @@
 namespace tamrix {
 namespace {
 
+using testing::ScriptedUser;
 using testing::ymd;
 
 class ImportIntoWorkfile : public testing::ImportPageFixture {
@@ -204,6 +207,40 @@ TEST_F(ImportIntoWorkfile, DialogRechecksAndFinishes) {
   EXPECT_EQ(r.method, importmethod::kMatched);
   EXPECT_EQ(values(dest, "X"), (std::vector<double>{1, 2}));
   EXPECT_EQ(dest.obsCount(), 2);
+}
+
+TEST_F(ImportIntoWorkfile, DialogOnlyWhenTheMatchFailsInModeTwo) {
+  int32_t calls = 0;
+  (void)installWFImportDialog([&](WFImportSettings&, WFImportMatch&) {
+    ++calls;
+    return kImportDialogCancel;
+  });
+  ScriptedUser user;
+  {
+    workfile& dest = page("m 2001m01 2001m02");
+    workfile& source = sourcePage(2);
+    std::vector<series*> list{numeric("X", {1, 2}), dates("DT", {ymd(2001, 1, 1), ymd(2001, 2, 1)})};
+    Request r;
+    r.destPage = &dest;
+    r.destWorkbook = dest.workbookOf();
+    r.dialogMode = 2;
+    EXPECT_EQ(run(r, &source, list), importresult::kDone) << currentThreadErrorCode();
+    EXPECT_EQ(calls, 0) << "a working match needs no dialog";
+  }
+  {
+    workfile& dest = page("m 2001m01 2001m02");
+    workfile& source = sourcePage(2);
+    std::vector<series*> list{numeric("X", {1, 2})};
+    Request r;
+    r.destPage = &dest;
+    r.destWorkbook = dest.workbookOf();
+    r.method = importmethod::kMatched;
+    r.idText = "@date(nosuch)";
+    r.dialogMode = 2;
+    EXPECT_EQ(run(r, &source, list), importresult::kCancelled);
+    EXPECT_EQ(calls, 1);
+    ASSERT_FALSE(user->shownMessages().empty()) << "the failure is shown before the dialog";
+  }
 }
 
 TEST_F(ImportIntoWorkfile, DialogAnswersBackAndCancel) {

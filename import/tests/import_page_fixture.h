@@ -1,17 +1,20 @@
 #pragma once
 // Pages for the tests of an import into an existing page: made through the
 // page-creation functions that the commands call, with series filled the
-// way a program fills them. Workfiles a test opens are closed after it.
+// way a program fills them, and a scripted user. Workfiles a test opens are
+// closed after it.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
@@ -24,6 +27,19 @@
 #include "workfile/pages/workbook.h"
 
 namespace tamrix::testing {
+
+// A scripted user for one test.
+class ScriptedUser {
+ public:
+  ScriptedUser() : backend_(new ui::ScriptedUiBackend()), previous_(ui::installUiBackend(owned())) {}
+  ~ScriptedUser() { ui::installUiBackend(std::move(previous_)); }
+  ui::ScriptedUiBackend* operator->() { return backend_; }
+
+ private:
+  std::unique_ptr<ui::UiBackend> owned() { return std::unique_ptr<ui::UiBackend>(backend_); }
+  ui::ScriptedUiBackend* backend_;
+  std::unique_ptr<ui::UiBackend> previous_;
+};
 
 // The date number of a day.
 inline double ymd(int32_t y, int32_t m, int32_t d) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/valmap/value_map.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/wf_import_match.h"
 #include "import/tests/import_page_fixture.h"
@@ -23,20 +24,8 @@
 namespace tamrix {
 namespace {
 
+using testing::ScriptedUser;
 using testing::ymd;
-
-// A scripted user for one test.
-class ScriptedUser {
- public:
-  ScriptedUser() : backend_(new ui::ScriptedUiBackend()), previous_(ui::installUiBackend(owned())) {}
-  ~ScriptedUser() { ui::installUiBackend(std::move(previous_)); }
-  ui::ScriptedUiBackend* operator->() { return backend_; }
-
- private:
-  std::unique_ptr<ui::UiBackend> owned() { return std::unique_ptr<ui::UiBackend>(backend_); }
-  ui::ScriptedUiBackend* backend_;
-  std::unique_ptr<ui::UiBackend> previous_;
-};
 
 // Element by element, NA equal to NA.
 void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
@@ -341,6 +330,26 @@ TEST_F(ImportTransfer, RenameBuildsOnTheNameOrOnSeries) {
   ASSERT_EQ(importInto(&dest, source, list, importmethod::kDated), 0);
   expectValues(values(dest, "SERIES01"), {5, 6});
   expectValues(values(dest, "GDP01"), {7, 8});
+}
+
+TEST_F(ImportTransfer, NewSeriesBringsItsValueMap) {
+  workfile& dest = page("m 2001m01 2001m02");
+  workfile& source = sourcePage(2);
+  ValMap* map = ValMap::constructNamed(vstring("YESNO"), true, true);
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map->addEntry(vstring("1"), vstring("yes"), false, false));
+  map->rebuildIndexes();
+  series* answer = numeric("ANSWER", {1, 0});
+  answer->setValMapName(vstring("YESNO"));
+  std::vector<series*> list{answer, dates("DT", {ymd(2001, 1, 1), ymd(2001, 2, 1)})};
+  ASSERT_EQ(importInto(&dest, source, list, importmethod::kDated), 0) << currentThreadErrorCode();
+  auto* copied = dynamic_cast<ValMap*>(dest.findObject(vstring("YESNO"), 0, false));
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(copied->entryCount(), map->entryCount());
+  EXPECT_EQ(std::string(copied->entry(2).label.view()), "yes");
+  auto* target = dynamic_cast<series*>(dest.findObject(vstring("ANSWER"), 0, false));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(std::string(target->valMapName().view()), "YESNO");
 }
 
 TEST_F(ImportTransfer, FailuresOfTheTransfer) {
