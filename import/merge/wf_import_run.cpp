@@ -43,6 +43,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUserBreak = 1;
+constexpr int32_t kStateProtected = 0x2;
 constexpr int32_t kCannotOverwriteError = 1081;
 constexpr int32_t kStructuredResizeError = 1655;
 constexpr int32_t kMultipleFailuresError = 1662;
@@ -210,7 +211,11 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
   uint32_t mode = flags & mergeflag::kSeriesModeMask;
 
   if (existing != nullptr) {
-    const bool isProtected = existing == filledDateSeries || !existing->isChangeable();
+    // Bit 1 of the state: the object may be neither replaced nor deleted
+    // (the page's built-ins); the state is read with its page current.
+    workfile* previous = setActivePage(&dest);
+    const bool isProtected = existing == filledDateSeries || (existing->stateFlags() & kStateProtected) != 0;
+    (void)setActivePage(previous);
     if (mode == 0 && interactive) {
       const int32_t answer = runNameClashDialog(existing->name());
       auto choose = [&](uint32_t bit, bool forAll) {
@@ -249,6 +254,12 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
 
   const bool alpha = isAlphaSeries(source);
   if (target != nullptr && isAlphaSeries(*target) != alpha && (mode & mergeflag::kOverwrite) != 0) target = nullptr;
+  // A link would fetch its values again over the imported ones: a writing
+  // mode makes a plain series in its place.
+  constexpr uint32_t kWritingModes = mergeflag::kOverwrite | mergeflag::kUpdate | mergeflag::kPreferSource |
+                                     mergeflag::kPreferDestination;
+  if (target != nullptr && target->kind() == serieskind::kLink && ((mode | flags) & kWritingModes) != 0)
+    target = nullptr;
   if (target == nullptr) {
     if (existing != nullptr && !dest.changeObjectName(*existing, nullptr, true, nullptr)) return nullptr;
     workfile* previous = setActivePage(&dest);
@@ -266,6 +277,10 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
       copyValueMap(dest, *sourcePage, source.valMapName());
       target->setValMapName(source.valMapName());
     }
+  } else if (target->isFormulaBased()) {
+    // A formula would compute over the imported values: it becomes data.
+    target->dropDefinition();
+    target->copyAttributesFrom(source, true);
   } else if ((mode & mergeflag::kOverwrite) != 0) {
     target->copyAttributesFrom(source, false);
   }

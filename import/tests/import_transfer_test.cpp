@@ -332,6 +332,20 @@ TEST_F(ImportTransfer, RenameBuildsOnTheNameOrOnSeries) {
   expectValues(values(dest, "GDP01"), {7, 8});
 }
 
+TEST_F(ImportTransfer, FormulaTargetBecomesData) {
+  workfile& dest = page("m 2001m01 2001m02");
+  (void)numeric("Y", {1, 2});
+  series* x = numeric("X", {0, 0});
+  x->setFormulaText(vstring("Y*2"));
+  ASSERT_FALSE(threadErrorPending());
+  ASSERT_TRUE(x->isFormulaBased());
+  const std::vector<series*> list = monthly(2001, 1, {7, NA});
+  flags = mergeflag::kPreferSource;
+  ASSERT_EQ(importInto(&dest, *activePage(), list, importmethod::kDated), 0) << currentThreadErrorCode();
+  EXPECT_FALSE(x->isFormulaBased());
+  expectValues(values(dest, "X"), {7, 4});
+}
+
 TEST_F(ImportTransfer, NewSeriesBringsItsValueMap) {
   workfile& dest = page("m 2001m01 2001m02");
   workfile& source = sourcePage(2);
@@ -365,6 +379,18 @@ TEST_F(ImportTransfer, FailuresOfTheTransfer) {
     EXPECT_EQ(match.importSeries(dest, nullptr, *activePage(), *list[0], "", f, conversion, expansion), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 1081);
     EXPECT_EQ(std::string(formatThreadErrorMessage(false).view()), "WHEN already exists and can not be overwritten.");
+    threadErrorClear();
+  }
+  // The page's built-in residual series is never replaced, even by a series
+  // renamed onto it.
+  {
+    workfile& dest = page("m 2001m01 2001m02");
+    const std::vector<series*> list = monthly(2001, 1, {1, 2});
+    renameText = "x resid";
+    EXPECT_EQ(importInto(&dest, *activePage(), list, importmethod::kDated), 1);
+    renameText.clear();
+    EXPECT_EQ(currentThreadErrorCode(), 1081);
+    EXPECT_EQ(left.size(), 1u) << "the failed series stays in the list";
     threadErrorClear();
   }
   // Contractions that are not allowed fail every series: one failure keeps
