@@ -12,6 +12,7 @@
 #include "import/merge/structure_detection.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/samples/sample.h"
+#include "platform/ui/busy_cursor.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/text/vstring.h"
@@ -239,12 +240,14 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
   bool firstPass = true, shown = false;
   WFImportSettings settings;
   for (;;) {
+    ui::BusyCursor::push();
     if (!defaultIdSpecs(destIdText, idText, requested, method, matchDest, *sourcePage, seriesList) && firstPass &&
         engineChose && method == importmethod::kMatched)
       method = importmethod::kSequential;
     match.interactive = dialogMode != 0;
     const bool ok = match.setUp(matchDest, sampleText, *sourcePage, sourceSampleText, method, destIdText, idText,
                                 requested, seriesList);
+    ui::BusyCursor::pop();
     if (!ok && dialogMode == 0) break;
     if (ok && (dialogMode != 1 || shown)) break;
     if (threadErrorPending()) {
@@ -294,7 +297,10 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
     match.clear();
     seriesList.clear();
     discardSourcePage(sourcePage, destPage, destWorkbook);
-    if (destPage != nullptr) (void)setActivePage(destWorkbook != nullptr ? destWorkbook : destPage);
+    if (destPage != nullptr) {
+      destPage->setListWindowRefresh(true);
+      (void)setActivePage(destWorkbook != nullptr ? destWorkbook : destPage);
+    }
     return failed == 0 && !threadErrorPending() ? importresult::kDone : importresult::kFailed;
   }
 

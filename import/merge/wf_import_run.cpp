@@ -361,13 +361,14 @@ int32_t WFImportMatch::run(std::vector<series*>& list, const std::string& rename
   const bool positional = keyFlags.empty();
   const bool sampleShort = positional ? (!destObs.empty() && destObs.back() != destObsCount - 1)
                                       : static_cast<int32_t>(destObs.size()) != destObsCount;
-  if ((flags & (mergeflag::kResize | mergeflag::kNoResize)) != 0) {
-    if (sampleShort && !append) {
+  if (append) {
+    // Appending always grows the page: there is nowhere else to put them.
+    flags = (flags & ~mergeflag::kNoResize) | mergeflag::kResize;
+  } else if ((flags & (mergeflag::kResize | mergeflag::kNoResize)) != 0) {
+    if (sampleShort) {
       flags &= ~mergeflag::kResize;
       flags |= mergeflag::kNoResize;
     }
-  } else if (append) {
-    flags |= mergeflag::kResize;
   } else if (sourceOnly > 0 && toAdd > 0) {
     bool yes = false;
     if (!sampleShort && interactive && canGrow) {

@@ -164,11 +164,18 @@ TEST_F(ImportTransfer, SequentialIntoASampleAndAppendWithResize) {
   std::vector<series*> list{numeric("X", {7, 8})};
   ASSERT_EQ(importInto(&dest, source, list, importmethod::kSequential, "", "", "2001m03 2001m04"), 0);
   expectValues(values(dest, "X"), {NA, NA, 7, 8, NA, NA});
+  // A longer source fills the sample and a quiet run drops the rest.
+  workfile& longer = sourcePage(3);
+  std::vector<series*> three{numeric("Y", {1, 2, 3})};
+  ASSERT_EQ(importInto(&dest, longer, three, importmethod::kSequential, "", "", "2001m05 2001m06"), 0);
+  expectValues(values(dest, "Y"), {NA, NA, NA, NA, 1, 2});
+  EXPECT_EQ(dest.obsCount(), 6);
 
   workfile& base = sourcePage(3);
   (void)numeric("X", {1, 2, 3});
   workfile& more = sourcePage(2);
   std::vector<series*> appended{numeric("X", {4, 5})};
+  flags |= mergeflag::kNoResize;  // even after a "No" earlier in the import
   ASSERT_EQ(importInto(&base, more, appended, importmethod::kAppend), 0) << currentThreadErrorCode();
   EXPECT_EQ(base.obsCount(), 5);
   expectValues(values(base, "X"), {1, 2, 3, 4, 5});
