@@ -100,6 +100,18 @@ TEST_F(ImportMatch, DatesOfBothSidesMeetInTheLowerFrequency) {
   }
 }
 
+TEST_F(ImportMatch, DayNumbersServeAsDates) {
+  workfile& dest = page("d7 1999-03-01 1999-03-05");
+  workfile& source = sourcePage(5);
+  std::vector<double> days;
+  for (int32_t i = 0; i < 5; ++i) days.push_back(ymd(1999, 3, 1) + i);
+  std::vector<series*> list{numeric("DAYNO", days), numeric("X", {1, 2, 3, 4, 5})};
+  ASSERT_TRUE(match.setUp(&dest, "", source, "", importmethod::kDated, destId, id, requested, list))
+      << currentThreadErrorCode();
+  EXPECT_EQ(id, "@date(dayno)");
+  EXPECT_EQ(match.keyFlags, (std::vector<uint8_t>{3, 3, 3, 3, 3})) << "each day matches its own";
+}
+
 TEST_F(ImportMatch, PartialPeriodsAtTheSourceEndsAreMarked) {
   workfile& dest = page("m 2001m01 2001m03");
   // 15 January to 10 February: January entered late, February left early.
