@@ -347,7 +347,7 @@ int32_t WFImportMatch::run(std::vector<series*>& list, const std::string& rename
       const bool haveDest = obsDateRange(df, dl, destObs, destGroupEnds, destCalendar, nullptr);
       const bool haveSource = obsDateRange(sf, sl, sourceObs, sourceGroupEnds, sourceCalendar, sourceDates);
       if (haveSource) {
-        const DatePair first = haveDest && df.day * 1.0 <= sf.day ? df : sf;
+        const DatePair first = haveDest && df.day <= sf.day ? df : sf;
         const DatePair last = haveDest && dl.day >= sl.day ? dl : sl;
         const int32_t p = std::min(destCalendar.dateToIndex(first, false), 0);
         const int32_t q = std::max(destCalendar.dateToIndex(last, false), destObsCount - 1);
