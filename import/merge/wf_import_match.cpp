@@ -20,6 +20,7 @@
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/ordering/between_lists_comparator.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -440,7 +441,11 @@ void WFImportMatch::indexAndMatch(const FrequencyCalendar* common) {
     sourceJoins =
         markPeriodGroups(sourceGroupEnds, *common, sourceCalendar, source.dateSeriesValues(), sourceObs);
   const bool speaks = !destIds.empty() || !sourceIds.empty();
-  if (speaks) ui::setStatusText("Matching source with dest...");
+  if (speaks) {
+    ui::setStatusText("Matching source with dest...");
+    if (ProgramRun* run = activeProgramRun(); run != nullptr && run->hasMessageLog())
+      run->logMessage(vstring("Matching source with dest..."));
+  }
   keyFlags = mergeSideKeys(dest, destObs, destGroupEnds, source, sourceObs, sourceGroupEnds, common);
   if (speaks) ui::clearStatusText();
 }
