@@ -25,6 +25,7 @@ set(floors
   "workfile/"
   "database/"
   "lang/"
+  "import/merge/"
   "estimation/"
   "model/"
   "analysis/"

@@ -164,4 +164,20 @@ bool makeDateSeriesFromList(std::span<const series* const> members, series*& out
   return true;
 }
 
+series* datesFromParts(std::span<const series* const> parts, const vstring& name, bool undated, double threshold,
+                       int32_t options) {
+  series* out = nullptr;
+  const bool made = parts.size() == 1
+                        ? makeDateSeriesFromVector(*parts[0], out, name, undated, threshold, options, false)
+                        : makeDateSeriesFromList(parts, out, name, undated, threshold, options, false);
+  if (made) return out;
+  if ((options & datebuild::kListed) == 0) delete out;
+  return nullptr;
+}
+
+bool parsesAsDates(const series& source, double threshold) {
+  series* unused = nullptr;
+  return makeDateSeriesFromVector(source, unused, vstring(), false, threshold, 0, true);
+}
+
 }  // namespace tamrix

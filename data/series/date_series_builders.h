@@ -31,4 +31,17 @@ inline constexpr int32_t kListed = 0x1;
                                           const vstring& name, bool allowPlainNumbers, double threshold,
                                           int32_t options, bool detectOnly);
 
+// A date series built from date parts (one series of date texts or
+// numbers, or year, month, day and time parts), named `name` (the next free
+// name when taken; listed in the current page with datebuild::kListed, else
+// owned by the caller). Plain numbers count as dates (observation numbers)
+// only for an undated destination. Null, nothing made, when fewer than
+// `threshold` of the values follow one date layout.
+series* datesFromParts(std::span<const series* const> parts, const vstring& name, bool undated, double threshold,
+                       int32_t options);
+
+// Whether at least `threshold` of the series' texts or numbers follow one
+// date layout; nothing is built.
+[[nodiscard]] bool parsesAsDates(const series& source, double threshold);
+
 }  // namespace tamrix
