@@ -11,7 +11,7 @@
 #include "import/merge/rename_patterns.h"
 #include "import/merge/structure_detection.h"
 #include "lang/rpn/rpn_equation.h"
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"

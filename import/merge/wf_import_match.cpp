@@ -13,7 +13,7 @@
 #include "import/merge/match_keys.h"
 #include "import/merge/period_groups.h"
 #include "import/merge/structure_detection.h"
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"

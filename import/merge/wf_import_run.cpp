@@ -13,7 +13,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_converters.h"
 #include "data/valmap/value_map.h"
-#include "database/link_conversion.h"
+#include "workfile/links/link_conversion.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/match_keys.h"
 #include "import/merge/period_groups.h"
