@@ -38,8 +38,9 @@ class BaseHandler {
   // The parameters the optimizer moves.
   virtual int32_t parameterCount() const { return static_cast<int32_t>(coefficients.size()); }
   // Adds an estimation message (the optimizer's closing lines) to the
-  // results.
-  virtual void message(const std::string& text) = 0;
+  // results. A handler without a results table of its own (the work objects
+  // of a method) keeps them in `messages` for the equation's handler.
+  virtual void message(const std::string& text) { messages.push_back(text); }
   // The scale of a parameter's change from a to b in the optimizer's
   // convergence test: max(0.5, (|a| + |b|)/2) unless a method measures its
   // steps otherwise.
@@ -50,6 +51,7 @@ class BaseHandler {
   virtual int32_t byListCount() const { return 0; }
 
   void* optimizer = nullptr;
+  std::vector<std::string> messages;
   std::vector<double> coefficients;
   // Packed by columns of the lower triangle, parameterCount() square.
   std::vector<double> coefCovariance;
