@@ -815,8 +815,18 @@ Positions positionsOf(const std::vector<series*>& list, const FrequencyCalendar*
   // Ranks of the innermost identifier's distinct values.
   MultiKeySort byValue;
   if (list.size() == 1 && calendar == nullptr) {
-    byValue.reset(n, true);
-  } else {
+    // A single identifier is unique, so each observation is its own rank;
+    // the ranks follow the page's sort, which is the observation order once
+    // the page is sorted and keeps an unsorted page from looking emptied.
+    for (int32_t p = 0; p < n; ++p) {
+      out.obsOfRank.push_back(sort.entryAt(p));
+      out.of[static_cast<size_t>(sort.entryAt(p))] = p;
+    }
+    out.low = 0;
+    out.high = n - 1;
+    return out;
+  }
+  {
     byValue.reset(n, false);
     addKey(byValue, inner);
     byValue.orderTiesByIndex();
