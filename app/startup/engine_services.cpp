@@ -3,6 +3,7 @@
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/equality/equality_views.h"
 #include "analysis/pca/pca_views.h"
+#include "analysis/resample/matrix_resample.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -177,6 +178,7 @@ void installEngineServices() {
   installCommandDialogRunner(runWorkbookDialog);
   (void)ui::installPendingErrorProbe(threadErrorPending);
   registerStatisticsFunctions();
+  registerResampleFunctions();
   // Last: the matrix form of @REPLACE hands other first arguments to the
   // handler installed for the code before it (the text form).
   registerMatrixFunctions();
