@@ -1,5 +1,6 @@
 #include "app/startup/engine_services.h"
 
+#include "analysis/classify/classify_procedure.h"
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/equality/equality_views.h"
 #include "analysis/pca/pca_views.h"
@@ -155,6 +156,7 @@ void installEngineServices() {
   registerVarianceRatioEntry();
   registerUnitRootEntry();
   registerFilterEntries();
+  registerClassifyEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
   // Helper workfiles place what they fetch through it.
