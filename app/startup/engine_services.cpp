@@ -5,6 +5,7 @@
 #include "analysis/equality/equality_views.h"
 #include "analysis/pca/pca_views.h"
 #include "analysis/resample/matrix_resample.h"
+#include "analysis/resample/resample_procedure.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -157,6 +158,7 @@ void installEngineServices() {
   registerUnitRootEntry();
   registerFilterEntries();
   registerClassifyEntry();
+  registerResampleEntries();
   registerDatabaseCommands();
   registerStoreFetchCommands();
   // Helper workfiles place what they fetch through it.

@@ -68,3 +68,13 @@ if __name__ == "__main__":
     print("program, @resample(m, 2) rows:", with_replacement(stream(12), list(range(4)), 6))
     print("program, @resample(m, 0, 2) rows:", blocks(stream(12), list(range(3)), 2, 4))
     print("program, @permute(v) rows:", permutation(stream(12), 5))
+    # The series programs: x = 1..10 (observations 1..10), each after
+    # RNDSEED(TYPE=KN) 12; values printed as the series holds them.
+    u = stream(12)
+    print("program, x.resample:", [k + 1 for k in with_replacement(u, list(range(10)), 10)])
+    print("program, then x.resample(permute):", [k + 1 for k in permutation(u, 10)])
+    print("program, x.resample(block=3):", [k + 1 for k in blocks(stream(12), list(range(8)), 3, 10)])
+    # y = x with observation 4 NA, "fixna": observation 4 stays NA, the nine
+    # others draw from the nine NA-free observations.
+    free = [k for k in range(10) if k != 3]
+    print("program, y.resample(fixna) at the other nine:", [k + 1 for k in with_replacement(stream(12), free, 9)])
