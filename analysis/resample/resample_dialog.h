@@ -21,8 +21,9 @@ inline constexpr int32_t kCopyNARows = 3551;
 inline constexpr int32_t kWeight = 3552;
 inline constexpr int32_t kBlock = 3556;
 inline constexpr int32_t kNames = 3553;
-// Numbers the dialog reads but does not show: the page is a panel page.
-inline constexpr int32_t kIsPanel = 1;
+// A number of no control: 1 on a panel page, where the cross-section
+// check shows.
+inline constexpr int32_t kIsPanel = 3599;
 inline constexpr int32_t kSampleLimit = 1023;
 inline constexpr int32_t kNameLimit = 24;
 inline constexpr int32_t kBlockLimit = 31;

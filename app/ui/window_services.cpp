@@ -3,6 +3,7 @@
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/filters/ui/filter_dialogs.h"
+#include "analysis/resample/ui/bootstrap_dialog.h"
 #include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
@@ -16,6 +17,7 @@ void installWindowServices() {
   installEqualityTestDialogs();
   installTramoPropertySheet();
   installBdsDialog();
+  installBootstrapDialog();
   installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
