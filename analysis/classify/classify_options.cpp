@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "graph/statlayers/quantile_method_choice.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -17,6 +16,10 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kIllegalSpecification = 713;
+// The keys of the six plotting-position methods, as the quantile option
+// "q=" of graphs and statistics takes them.
+inline constexpr int32_t kQuantileMethodCount = 6;
+inline constexpr const char* kQuantileMethodKeys[kQuantileMethodCount] = {"R", "O", "V", "B", "T", "G"};
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -113,10 +116,17 @@ void HistogramOptTrans::parse(std::span<const vstring> options, const std::strin
     }
   }
   if (method == binmethod::kQuantiles) {
-    QuantileMethodChoice choice;
-    choice.choice = quantileMethod;
-    choice.readOptions(options);
-    quantileMethod = choice.choice;
+    for (const vstring& option : options) {
+      if (option.isEmpty()) break;
+      std::string name;
+      std::string value;
+      splitOption(option, name, value);
+      if (name != "Q") continue;
+      const std::string key = upper(value);
+      for (int32_t m = 0; m < kQuantileMethodCount; ++m) {
+        if (key == kQuantileMethodKeys[m]) quantileMethod = m;
+      }
+    }
   }
   if (method == binmethod::kLimits) {
     limitsText = trimmed(arguments);
@@ -185,9 +195,9 @@ std::string HistogramOptTrans::optionText() const {
   if (method == binmethod::kLimits) items.emplace_back("method=limits");
   if (method == binmethod::kQuantiles) {
     items.emplace_back("method=quants");
-    QuantileMethodChoice choice;
-    choice.choice = quantileMethod;
-    items.push_back(choice.optionText());
+    if (quantileMethod >= 0 && quantileMethod < kQuantileMethodCount) {
+      items.push_back(std::string("q=") + kQuantileMethodKeys[quantileMethod]);
+    }
   }
   if (rightClosed) items.emplace_back("rightclosed");
   std::string text;

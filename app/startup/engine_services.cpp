@@ -6,6 +6,7 @@
 #include "analysis/pca/pca_views.h"
 #include "analysis/resample/matrix_resample.h"
 #include "analysis/resample/resample_procedure.h"
+#include "analysis/tabulate/oneway_tabulation.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -159,6 +160,7 @@ void installEngineServices() {
   registerFilterEntries();
   registerClassifyEntry();
   registerResampleEntries();
+  registerOneWayTabulationEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
   // Helper workfiles place what they fetch through it.

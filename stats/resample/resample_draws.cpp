@@ -5,10 +5,10 @@
 #include <string>
 
 #include "runtime/missing_value.h"
-#include "runtime/ordering/sorted_runs.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/independence/vratio_bootstrap.h"
 
 namespace tamrix {
 namespace {
@@ -89,8 +89,9 @@ void drawBlocks(std::span<int32_t> out, int32_t blockLength, std::span<const int
 void shuffleCopy(std::span<int32_t> out, std::span<const int32_t> source, RndGen& generator, int32_t seed) {
   reseed(generator, seed);
   const size_t n = std::min(out.size(), source.size());
-  std::copy_n(source.begin(), n, out.begin());
-  shuffleIntsRandom(out.data(), static_cast<int32_t>(n), generator);
+  std::vector<int32_t> values(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(n));
+  shuffleIntsRandom(values, generator);
+  std::copy(values.begin(), values.end(), out.begin());
 }
 
 std::vector<int32_t> allocDrawIndices(int32_t count, std::span<const int32_t> source, RndGen& generator,

@@ -13,7 +13,7 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
-#include "stats/descriptive/box_plot_stats.h"
+#include "runtime/ordering/box_plot_stats.h"
 
 namespace tamrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "stats/descriptive/box_plot_stats.h"
+#include "runtime/ordering/box_plot_stats.h"
 
 #include <algorithm>
 #include <cmath>
