@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "analysis/tabulate/quantile_method_words.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -16,10 +17,8 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kIllegalSpecification = 713;
-// The keys of the six plotting-position methods, as the quantile option
-// "q=" of graphs and statistics takes them.
-inline constexpr int32_t kQuantileMethodCount = 6;
-inline constexpr const char* kQuantileMethodKeys[kQuantileMethodCount] = {"R", "O", "V", "B", "T", "G"};
+using quantilewords::kCount;
+using quantilewords::kKeys;
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -123,8 +122,8 @@ void HistogramOptTrans::parse(std::span<const vstring> options, const std::strin
       splitOption(option, name, value);
       if (name != "Q") continue;
       const std::string key = upper(value);
-      for (int32_t m = 0; m < kQuantileMethodCount; ++m) {
-        if (key == kQuantileMethodKeys[m]) quantileMethod = m;
+      for (int32_t m = 0; m < kCount; ++m) {
+        if (key == kKeys[m]) quantileMethod = m;
       }
     }
   }
@@ -195,8 +194,8 @@ std::string HistogramOptTrans::optionText() const {
   if (method == binmethod::kLimits) items.emplace_back("method=limits");
   if (method == binmethod::kQuantiles) {
     items.emplace_back("method=quants");
-    if (quantileMethod >= 0 && quantileMethod < kQuantileMethodCount) {
-      items.push_back(std::string("q=") + kQuantileMethodKeys[quantileMethod]);
+    if (quantileMethod >= 0 && quantileMethod < kCount) {
+      items.push_back(std::string("q=") + kKeys[quantileMethod]);
     }
   }
   if (rightClosed) items.emplace_back("rightclosed");

@@ -69,19 +69,24 @@ void XTabOptions::parse(std::span<const vstring> options) {
     if (eq != std::string::npos) {
       const std::string name = text.substr(0, eq);
       const std::string value = text.substr(eq + 1).substr(0, kTextLimit);
-      if (name == "V" || name == "VAL") {
+      // A limit is taken only when it evaluates above 0; otherwise the
+      // setting stays as it was.
+      const bool distinct = name == "V" || name == "VAL";
+      const bool average = name == "A" || name == "AVG";
+      const bool bins = name == "B" || name == "BINS";
+      if (!distinct && !average && !bins) continue;
+      const double x = evaluated(value, !average);
+      if (threadErrorPending()) return;
+      if (!(x > 0)) continue;
+      if (distinct) {
         distinctCheck = true;
         maxDistinctText = value;
-        (void)evaluated(value, true);
-      } else if (name == "A" || name == "AVG") {
+      } else if (average) {
         averageCheck = true;
         minAverageText = value;
-        (void)evaluated(value, false);
-      } else if (name == "B" || name == "BINS") {
+      } else {
         binCountText = value;
-        (void)evaluated(value, true);
       }
-      if (threadErrorPending()) return;
       continue;
     }
     if (text == "TABLE") {
@@ -148,7 +153,9 @@ bool XTabOptions::prepareOneWay(std::span<const vstring> options) {
   }
   subMargins = subMargins || tableMargins || columnMargins;
   tablePercent = overallPercent || tablePercent || columnPercent;
-  if (!validate()) {
+  // Validation repairs the limits it rejects, so a second one fails only
+  // while an error is pending.
+  if (!validate() && !validate()) {
     // The evaluation error of a limit is shown as it is; repaired limits
     // are the generic refusal.
     if (!threadErrorPending()) {

@@ -7,6 +7,7 @@
 #include "analysis/resample/matrix_resample.h"
 #include "analysis/resample/resample_procedure.h"
 #include "analysis/tabulate/oneway_tabulation.h"
+#include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -161,6 +162,7 @@ void installEngineServices() {
   registerClassifyEntry();
   registerResampleEntries();
   registerOneWayTabulationEntry();
+  registerStatsByClassificationEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
   // Helper workfiles place what they fetch through it.
