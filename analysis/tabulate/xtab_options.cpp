@@ -166,6 +166,28 @@ bool XTabOptions::prepareOneWay(std::span<const vstring> options) {
   return true;
 }
 
+bool XTabOptions::prepareCross(std::span<const vstring> options) {
+  binCountText = "5";
+  maxDistinctText = "100";
+  minAverageText = "2";
+  tableLayout = true;
+  distinctCheck = averageCheck = true;
+  rowMargins = columnMargins = tableMargins = subMargins = true;
+  count = tests = true;
+  if (!options.empty()) {
+    parse(options);
+    if (threadErrorPending()) return false;
+  }
+  if (listLayout) columnPercent = rowPercent = tableExpected = tablePercent = false;
+  if (!validate() && !validate()) {
+    if (!threadErrorPending()) {
+      threadErrorSetWithTexts(80, vstring(), vstring("N-way crosstab options may be invalid."));
+    }
+    return false;
+  }
+  return true;
+}
+
 int32_t XTabOptions::statisticCount() const {
   return static_cast<int32_t>(count) + overallPercent + tablePercent + rowPercent + columnPercent + expected +
          tableExpected;

@@ -46,6 +46,11 @@ struct XTabOptions {
   // pending: the evaluation error of a "V" or "B" value, or 80 "One-way
   // crosstab options may be invalid." when the limits do not pass.
   [[nodiscard]] bool prepareOneWay(std::span<const vstring> options);
+  // The defaults of the cross tabulation and the words; in the list layout
+  // the row, column and table percents and table expectations go. False
+  // with the error pending, 80 "N-way crosstab options may be invalid."
+  // when the limits do not pass.
+  [[nodiscard]] bool prepareCross(std::span<const vstring> options);
   // The limits repaired to their defaults when they do not evaluate to
   // usable numbers; false when something was reset or an error is pending.
   [[nodiscard]] bool validate();

@@ -6,6 +6,7 @@
 #include "analysis/pca/pca_views.h"
 #include "analysis/resample/matrix_resample.h"
 #include "analysis/resample/resample_procedure.h"
+#include "analysis/tabulate/cross_tabulation.h"
 #include "analysis/tabulate/oneway_tabulation.h"
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
@@ -162,6 +163,7 @@ void installEngineServices() {
   registerClassifyEntry();
   registerResampleEntries();
   registerOneWayTabulationEntry();
+  registerCrossTabulationEntry();
   registerStatsByClassificationEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
