@@ -323,11 +323,16 @@ viewObject* resampleGroupProc(series_list& group, std::span<const vstring> optio
 
 namespace {
 
+// The command gives its option slots, empty ones included.
+bool hasWords(std::span<const vstring> options) {
+  return std::any_of(options.begin(), options.end(), [](const vstring& o) { return !o.isEmpty(); });
+}
+
 viewObject* seriesEntry(const ViewEntryCall& call) {
   auto* s = dynamic_cast<series*>(call.object);
   if (s == nullptr) return nullptr;
   static const vstring none;
-  const bool prompt = call.options.empty() && interactivePromptAllowed(nullptr);
+  const bool prompt = !hasWords(call.options) && interactivePromptAllowed(nullptr);
   return resampleSeriesProc(*s, call.options, call.arguments != nullptr ? *call.arguments : none, prompt);
 }
 
@@ -335,7 +340,7 @@ viewObject* groupEntry(const ViewEntryCall& call) {
   auto* g = dynamic_cast<series_list*>(call.object);
   if (g == nullptr) return nullptr;
   static const vstring none;
-  const bool prompt = call.options.empty() && interactivePromptAllowed(nullptr);
+  const bool prompt = !hasWords(call.options) && interactivePromptAllowed(nullptr);
   return resampleGroupProc(*g, call.options, call.arguments != nullptr ? *call.arguments : none, prompt);
 }
 

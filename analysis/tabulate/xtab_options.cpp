@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "analysis/tabulate/xtab_dialog.h"
 #include "lang/command/command_processor.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -35,6 +38,33 @@ bool slotPresent(std::span<const vstring> options, const char* word) {
     if (w == word) return true;
   }
   return false;
+}
+
+// The command gives its option slots, empty ones included.
+bool hasWords(std::span<const vstring> options) {
+  return std::any_of(options.begin(), options.end(), [](const vstring& o) { return !o.isEmpty(); });
+}
+
+bool promptAllowed(std::span<const vstring> options) {
+  return interactivePromptAllowed(options.empty() ? nullptr : options.data()) && ui::canAskUser();
+}
+
+// The dialog while prompting is allowed and the words are missing or do not
+// pass, or PROMPT asks for it; shown again until they pass. False after a
+// Cancel (the silent code set) or with an error pending, when it is not
+// shown at all.
+bool promptUntilValid(XTabOptions& o, std::span<const vstring> options, bool allowed, const char* templateName) {
+  if (threadErrorPending()) return false;
+  const bool wanted = !hasWords(options) || slotPresent(options, "PROMPT") || !o.validate();
+  if (!allowed || !wanted) return true;
+  for (;;) {
+    if (!runXTabDialog(o, templateName)) {
+      ui::clearStatusText();
+      threadErrorSet(999);
+      return false;
+    }
+    if (o.validate()) return true;
+  }
 }
 
 }  // namespace
@@ -144,7 +174,8 @@ bool XTabOptions::prepareOneWay(std::span<const vstring> options) {
   subMargins = true;
   distinctCheck = averageCheck = true;
   count = tablePercent = cumulative = true;
-  if (!options.empty()) {
+  const bool allowed = promptAllowed(options);
+  if (hasWords(options)) {
     parse(options);
     if (threadErrorPending()) return false;
     if (slotPresent(options, "NOCT")) count = false;
@@ -153,6 +184,8 @@ bool XTabOptions::prepareOneWay(std::span<const vstring> options) {
   }
   subMargins = subMargins || tableMargins || columnMargins;
   tablePercent = overallPercent || tablePercent || columnPercent;
+  if (!promptUntilValid(*this, options, allowed, xtabdlg::kOneWayTemplate)) return false;
+  ui::clearStatusText();
   // Validation repairs the limits it rejects, so a second one fails only
   // while an error is pending.
   if (!validate() && !validate()) {
@@ -174,10 +207,13 @@ bool XTabOptions::prepareCross(std::span<const vstring> options) {
   distinctCheck = averageCheck = true;
   rowMargins = columnMargins = tableMargins = subMargins = true;
   count = tests = true;
-  if (!options.empty()) {
+  const bool allowed = promptAllowed(options);
+  if (hasWords(options)) {
     parse(options);
     if (threadErrorPending()) return false;
   }
+  if (!promptUntilValid(*this, options, allowed, xtabdlg::kCrossTemplate)) return false;
+  ui::clearStatusText();
   if (listLayout) columnPercent = rowPercent = tableExpected = tablePercent = false;
   if (!validate() && !validate()) {
     if (!threadErrorPending()) {

@@ -4,6 +4,7 @@
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/filters/ui/filter_dialogs.h"
 #include "analysis/resample/ui/bootstrap_dialog.h"
+#include "analysis/tabulate/ui/xtab_dialogs.h"
 #include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
@@ -18,6 +19,7 @@ void installWindowServices() {
   installTramoPropertySheet();
   installBdsDialog();
   installBootstrapDialog();
+  installXTabDialogs();
   installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
