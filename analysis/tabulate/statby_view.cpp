@@ -8,6 +8,10 @@
 #include "analysis/equality/classification.h"
 #include "analysis/filters/filter_support.h"
 #include "analysis/tabulate/quantile_method_words.h"
+#include "analysis/tabulate/statby_dialog.h"
+#include "lang/command/command_processor.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/rpn/rpn_drivers.h"
@@ -258,8 +262,24 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
     threadErrorSet(20);
     return nullptr;
   }
+  // Whether a dialog may ask is taken before the words are read.
+  const bool allowed = interactivePromptAllowed(options.empty() ? nullptr : options.data()) && ui::canAskUser();
   ByStatOptions o(std::string(classifiers.view()), options);
   std::string message;
+  if (!threadErrorPending()) {
+    const bool words = std::any_of(options.begin(), options.end(), [](const vstring& w) { return !w.isEmpty(); });
+    const bool wanted = !words || o.prompt || !o.validate(message);
+    while (allowed && wanted) {
+      if (!message.empty()) ui::setStatusText(message);
+      if (!runByGroupDialog(o)) {
+        ui::clearStatusText();
+        threadErrorSet(999);
+        return nullptr;
+      }
+      if (o.validate(message)) break;
+    }
+    ui::clearStatusText();
+  }
   // Validation repairs the limits it rejects, so only what it cannot repair
   // fails the second time.
   if (threadErrorPending() || (!o.validate(message) && !o.validate(message))) {

@@ -16,7 +16,7 @@ struct BoundFlag {
   Flag field;
 };
 
-constexpr std::array<BoundFlag, 19> kFlags{{
+constexpr std::array<BoundFlag, 17> kFlags{{
     {xtabdlg::kCount, &XTabOptions::count},
     {xtabdlg::kOverallPercent, &XTabOptions::overallPercent},
     {xtabdlg::kTablePercent, &XTabOptions::tablePercent},
@@ -28,8 +28,6 @@ constexpr std::array<BoundFlag, 19> kFlags{{
     {xtabdlg::kKeepNA, &XTabOptions::keepNA},
     {xtabdlg::kDistinctCheck, &XTabOptions::distinctCheck},
     {xtabdlg::kAverageCheck, &XTabOptions::averageCheck},
-    {xtabdlg::kTableLayout, &XTabOptions::tableLayout},
-    {xtabdlg::kListLayout, &XTabOptions::listLayout},
     {xtabdlg::kRowMargins, &XTabOptions::rowMargins},
     {xtabdlg::kColumnMargins, &XTabOptions::columnMargins},
     {xtabdlg::kTableMargins, &XTabOptions::tableMargins},
@@ -44,12 +42,16 @@ bool runXTabDialog(XTabOptions& o, const char* templateName) {
   ui::DialogRequest request;
   request.templateName = templateName;
   for (const BoundFlag& f : kFlags) request.values.setNumber(f.id, o.*(f.field) ? 1 : 0);
+  // The layout radios are one group whose number is the chosen layout.
+  request.values.setNumber(xtabdlg::kTableLayout, o.tableLayout ? 0 : 1);
   request.values.setText(xtabdlg::kMaxDistinct, o.maxDistinctText);
   request.values.setText(xtabdlg::kMinAverage, o.minAverageText);
   request.values.setText(xtabdlg::kBinCount, o.binCountText);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
   for (const BoundFlag& f : kFlags) o.*(f.field) = answer.values.number(f.id) != 0;
+  o.tableLayout = answer.values.number(xtabdlg::kTableLayout) == 0;
+  o.listLayout = !o.tableLayout;
   o.maxDistinctText = answer.values.text(xtabdlg::kMaxDistinct).substr(0, xtabdlg::kTextLimit);
   o.minAverageText = answer.values.text(xtabdlg::kMinAverage).substr(0, xtabdlg::kTextLimit);
   o.binCountText = answer.values.text(xtabdlg::kBinCount).substr(0, xtabdlg::kTextLimit);

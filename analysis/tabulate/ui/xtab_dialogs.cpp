@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <memory>
 
+#include "analysis/tabulate/statby_dialog.h"
 #include "analysis/tabulate/xtab_dialog.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
@@ -119,9 +120,91 @@ class XTabDialog final : public gui::RequestDialog {
   bool oneWay_;
 };
 
+namespace bg = bygroupdlg;
+
+constexpr ControlTemplate kByGroupControls[] = {
+    {-1, ControlKind::Static, "&Series/Group for classify", {7, 7, 120, 8}},
+    {bg::kClassifiers, ControlKind::Edit, "", {7, 18, 268, 12}},
+    {-1, ControlKind::GroupBox, "Statistics", {7, 36, 120, 110}},
+    {bg::kMean, ControlKind::CheckBox, "Mean", {14, 48, 50, 10}},
+    {bg::kSum, ControlKind::CheckBox, "Sum", {14, 60, 50, 10}},
+    {bg::kMedian, ControlKind::CheckBox, "Median", {14, 72, 50, 10}},
+    {bg::kMaximum, ControlKind::CheckBox, "Maximum", {14, 84, 50, 10}},
+    {bg::kMinimum, ControlKind::CheckBox, "Minimum", {14, 96, 50, 10}},
+    {bg::kStdDev, ControlKind::CheckBox, "Std. Dev.", {14, 108, 50, 10}},
+    {bg::kQuantile, ControlKind::CheckBox, "Quantile", {14, 120, 50, 10}},
+    {bg::kProbability, ControlKind::Edit, "", {66, 118, 30, 12}},
+    {159, ControlKind::Button, "O&ptions", {98, 118, 26, 12}, gui::kDisabled},
+    {bg::kSkewness, ControlKind::CheckBox, "Skewness", {70, 48, 50, 10}},
+    {bg::kKurtosis, ControlKind::CheckBox, "Kurtosis", {70, 60, 50, 10}},
+    {bg::kNACount, ControlKind::CheckBox, "# of NAs", {70, 72, 50, 10}},
+    {bg::kObservations, ControlKind::CheckBox, "Observations", {70, 84, 54, 10}},
+    {-1, ControlKind::GroupBox, "Grouping options", {134, 36, 150, 64}},
+    {bg::kKeepNA, ControlKind::CheckBox, "Treat &NA as category", {141, 48, 130, 10}},
+    {bg::kDistinctCheck, ControlKind::CheckBox, "# of values >", {141, 62, 70, 10}},
+    {bg::kMaxDistinct, ControlKind::Edit, "", {224, 60, 40, 12}},
+    {bg::kAverageCheck, ControlKind::CheckBox, "Avg. count <", {141, 76, 70, 10}},
+    {bg::kMinAverage, ControlKind::Edit, "", {224, 74, 40, 12}},
+    {-1, ControlKind::Static, "Max # of bins:", {141, 88, 70, 8}},
+    {bg::kBinCount, ControlKind::Edit, "", {224, 86, 40, 12}},
+    {-1, ControlKind::GroupBox, "Layout", {134, 104, 150, 70}},
+    {bg::kTableLayout, ControlKind::RadioButton, "&Table Display", {141, 116, 64, 10}, gui::kGroupStart},
+    {bg::kListLayout, ControlKind::RadioButton, "&List Display", {210, 116, 64, 10}},
+    {bg::kRowMargins, ControlKind::CheckBox, "Row margins", {141, 130, 64, 10}},
+    {bg::kColumnMargins, ControlKind::CheckBox, "Column margins", {141, 142, 64, 10}},
+    {bg::kTableMargins, ControlKind::CheckBox, "Table margins", {141, 154, 64, 10}},
+    {bg::kSubMargins, ControlKind::CheckBox, "Sub-margins", {210, 130, 64, 10}},
+    {bg::kSparseLabels, ControlKind::CheckBox, "S&parse labels", {210, 142, 64, 10}},
+    {1, ControlKind::DefaultButton, "OK", {80, 182, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {160, 182, 50, 14}},
+};
+
+constexpr DialogTemplate kByGroupTemplateRecord{bg::kTemplate, "Statistics By Classification", {292, 202},
+                                                "MS Shell Dlg", 8, kByGroupControls};
+const gui::DialogTemplateRegistration kByGroupRegistered{kByGroupTemplateRecord};
+
+// The margins follow the layout radios, the probability its check and
+// each limit its check.
+class ByGroupDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override {
+    return id == bg::kClassifiers ? bg::kClassifierLimit + 1 : bg::kTextLimit + 1;
+  }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    for (int32_t id : {bg::kTableLayout, bg::kListLayout, bg::kQuantile, bg::kDistinctCheck, bg::kAverageCheck}) {
+      if (auto* button = qobject_cast<QAbstractButton*>(item(id))) {
+        QObject::connect(button, &QAbstractButton::toggled, this, [this](bool) { updateControls(); });
+      }
+    }
+    updateControls();
+  }
+
+ private:
+  bool on(int32_t id) const {
+    const auto* button = qobject_cast<const QAbstractButton*>(item(id));
+    return button != nullptr && button->isChecked();
+  }
+  void updateControls() {
+    for (int32_t id : {bg::kRowMargins, bg::kColumnMargins, bg::kTableMargins}) enableItem(id, on(bg::kTableLayout));
+    for (int32_t id : {bg::kSubMargins, bg::kSparseLabels}) enableItem(id, on(bg::kListLayout));
+    enableItem(bg::kProbability, on(bg::kQuantile));
+    enableItem(bg::kMaxDistinct, on(bg::kDistinctCheck));
+    enableItem(bg::kMinAverage, on(bg::kAverageCheck));
+    enableItem(bg::kBinCount, on(bg::kDistinctCheck) || on(bg::kAverageCheck));
+  }
+};
+
 }  // namespace
 
 void installXTabDialogs() {
+  (void)kByGroupRegistered;
+  gui::registerRequestDialog(bg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<ByGroupDialog>(request, owner);
+  });
   (void)kOneWayRegistered;
   (void)kCrossRegistered;
   gui::registerRequestDialog(kOneWayTemplate, [](const ui::DialogRequest& request, QWidget* owner) {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "analysis/tabulate/oneway_tabulation.h"
+#include "analysis/tabulate/statby_dialog.h"
+#include "analysis/tabulate/statby_view.h"
 #include "analysis/tabulate/ui/xtab_dialogs.h"
 #include "analysis/tabulate/xtab_dialog.h"
 #include "gui/dialogs/modal_window.h"
@@ -107,6 +109,38 @@ TEST(XTabDialogs, TypedFreqAsksUntilTheLimitsPass) {
 
     script.expect({kOneWayTemplate, {}, gui::kPressEscape});
     EXPECT_EQ(testing::runCommandLine("freeze(t2) x.freq"), errorcode::kSilentStop);
+    EXPECT_EQ(book->findObject(vstring("T2"), 0, false), nullptr);
+    threadErrorClear();
+  }
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+// STATBY without a classifier asks; OK with the classifier still empty
+// fails validation and the dialog comes again with the reason on the
+// status line; Cancel stops with the silent code.
+TEST(XTabDialogs, StatByAsksForTheClassifier) {
+  installXTabDialogs();
+  registerStatsByClassificationEntry();
+  auto previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  {
+    testing::CreatedWorkfile book("u 12");
+    ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+    ASSERT_EQ(testing::runCommandLine("series g = @trend < 6"), 0);
+    ScriptedDialogs script;
+    bool probabilityAtStart = true;
+    script.expect({bygroupdlg::kTemplate, {}, ui::kAnswerOk,
+                   [&](ModalWindow& d) { probabilityAtStart = enabled(d, bygroupdlg::kProbability); }});
+    script.expect({bygroupdlg::kTemplate, {{bygroupdlg::kClassifiers, "g"}}, ui::kAnswerOk});
+    EXPECT_EQ(testing::runCommandLine("freeze(t) x.statby"), 0);
+    EXPECT_TRUE(script.unexpected().empty());
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(probabilityAtStart);
+    auto* t = dynamic_cast<Table*>(book->findObject(vstring("T"), 0, false));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::string(t->textCellText(0, 1, false)->view()), "Categorized by values of G");
+
+    script.expect({bygroupdlg::kTemplate, {}, gui::kPressEscape});
+    EXPECT_EQ(testing::runCommandLine("freeze(t2) x.statby g"), errorcode::kSilentStop);
     EXPECT_EQ(book->findObject(vstring("T2"), 0, false), nullptr);
     threadErrorClear();
   }
