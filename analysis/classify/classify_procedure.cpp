@@ -4,7 +4,11 @@
 #include <cfloat>
 #include <memory>
 
+#include "analysis/classify/classify_dialog.h"
 #include "analysis/classify/classify_options.h"
+#include "lang/command/command_processor.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "analysis/filters/filter_output.h"
 #include "analysis/filters/filter_support.h"
 #include "data/matrix/number_list.h"
@@ -165,6 +169,25 @@ viewObject* classifyProc(series& source, std::span<const vstring> options, const
   settings.sampleText = std::string(range->describeForOutput(false, vstring(), true).view());
   settings.parse(options, std::string(arguments.view()));
   std::string message;
+  const bool words = std::any_of(options.begin(), options.end(), [](const vstring& w) { return !w.isEmpty(); });
+  const bool asked = std::any_of(options.begin(), options.end(), [](const vstring& w) {
+    vstring upper(w);
+    upper.upperCaseAll();
+    return upper.view() == "PROMPT";
+  });
+  if (interactivePromptAllowed(options.empty() ? nullptr : options.data()) && ui::canAskUser() &&
+      (!words || asked || !settings.validate(false, message))) {
+    for (;;) {
+      if (!message.empty()) ui::setStatusText(message);
+      if (!runClassifyDialog(settings)) {
+        ui::clearStatusText();
+        threadErrorSet(999);
+        return nullptr;
+      }
+      if (settings.validate(false, message)) break;
+    }
+    ui::clearStatusText();
+  }
   if (!settings.validate(true, message)) {
     if (commandProcessorState().programRunning) {
       const vstring detail = threadErrorRecord().detail;

@@ -3,6 +3,7 @@
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/filters/ui/filter_dialogs.h"
+#include "analysis/classify/ui/classify_dialog.h"
 #include "analysis/resample/ui/bootstrap_dialog.h"
 #include "analysis/tabulate/ui/xtab_dialogs.h"
 #include "analysis/equality/ui/equality_dialogs.h"
@@ -19,6 +20,7 @@ void installWindowServices() {
   installTramoPropertySheet();
   installBdsDialog();
   installBootstrapDialog();
+  installClassifyDialog();
   installXTabDialogs();
   installVratioDialog();
   dbui::installDatabaseDialogs();
