@@ -99,7 +99,8 @@ std::string number(double x, const char* format) {
   return buffer;
 }
 
-void writeTests(Table& t, int32_t& r, const XTabTests& tests, bool association) {
+void writeTests(Table& t, int32_t& r, const XTabTests& tests, bool association,
+                const char* heading = "Test Statistics") {
   if (association) {
     t.setTextCharsJustified(0, r, "Measures of Association", kHeading);
     t.setTextCharsJustified(2, r, "Value", kHeadingRight);
@@ -111,7 +112,7 @@ void writeTests(Table& t, int32_t& r, const XTabTests& tests, bool association) 
     }
     r += 5;
   }
-  t.setTextCharsJustified(0, r, "Test Statistics", kHeading);
+  t.setTextCharsJustified(0, r, heading, kHeading);
   t.setTextCharsJustified(2, r, "df", kHeadingRight);
   t.setTextCharsJustified(3, r, "Value", kHeadingRight);
   t.setTextCharsJustified(4, r, "Prob", kHeadingRight);
@@ -137,6 +138,54 @@ void writeTests(Table& t, int32_t& r, const XTabTests& tests, bool association) 
     }
   }
   r += 4;
+}
+
+// The tests of the first two dimensions within every slice of the others,
+// margin slices included, below each two-way table that has room for them.
+void writeSliceTests(Table& t, int32_t body, const ObsIndexMap& map, const TabulationLayout& layout,
+                     const std::vector<int32_t>& counts, bool statisticsShown) {
+  const int32_t dims = map.dimensionCount();
+  const int32_t size0 = map.levels()[0];
+  const int32_t size1 = map.levels()[1];
+  int32_t slices = 1;
+  for (int32_t d = 2; d < dims; ++d) slices *= map.levels()[static_cast<size_t>(d)] + 1;
+  std::vector<int32_t> digits(static_cast<size_t>(dims), 0);
+  for (int32_t slice = 0; slice < slices; ++slice) {
+    int32_t rest = slice;
+    for (int32_t d = 2; d < dims; ++d) {
+      const int32_t radix = map.levels()[static_cast<size_t>(d)] + 1;
+      digits[static_cast<size_t>(d)] = rest % radix;
+      rest /= radix;
+    }
+    const int32_t end = sliceEndRow(map, layout, slice);
+    if (end < 0) continue;
+    const auto at = [&](int32_t l0, int32_t l1) {
+      digits[0] = l0;
+      digits[1] = l1;
+      return counts[static_cast<size_t>(positionOf(map, digits))];
+    };
+    const double total = at(size0, size1);
+    std::vector<int32_t> observed;
+    std::vector<double> expected;
+    for (int32_t l1 = 0; l1 < size1; ++l1) {
+      for (int32_t l0 = 0; l0 < size0; ++l0) {
+        observed.push_back(at(l0, l1));
+        expected.push_back(total >= 1 ? at(l0, size1) * static_cast<double>(at(size0, l1)) / total : NA);
+      }
+    }
+    std::vector<int32_t> nonEmpty{0, 0};
+    for (int32_t l0 = 0; l0 < size0; ++l0) nonEmpty[0] += at(l0, size1) != 0 ? 1 : 0;
+    for (int32_t l1 = 0; l1 < size1; ++l1) nonEmpty[1] += at(size0, l1) != 0 ? 1 : 0;
+    XTabTests tests = tableTests(observed, expected, nonEmpty);
+    int32_t a = body + end + (statisticsShown ? 1 : 0);
+    const int32_t first = a;
+    writeTests(t, a, tests, true, "Table Statistics");
+    // A table without a positive expected count shows no values either.
+    if (tests.positiveCells == 0) {
+      t.setRowFlags(first + 8, rowflag::kHidden);
+      t.setRowFlags(first + 9, rowflag::kHidden);
+    }
+  }
 }
 
 }  // namespace
@@ -221,7 +270,6 @@ DenseTable* crossTabulate(series_list& group, std::span<const vstring> options) 
   if (!classifyByMembers(map, group, settings, n, title)) return nullptr;
   const int32_t statistics = o.statisticCount();
   if ((o.tests || statistics > 0) && !confirmTabulationSize(map, "Tabulation", false)) return nullptr;
-  const int32_t dims = map.dimensionCount();
 
   TabulationLayout layout;
   layout.listLayout = o.listLayout ? 1 : 0;
@@ -233,6 +281,9 @@ DenseTable* crossTabulate(series_list& group, std::span<const vstring> options) 
   layout.columnTotals = o.columnMargins ? 1 : 0;
   layout.listMargins = o.subMargins ? 1 : 0;
   layout.labelOnce = o.sparseLabels ? 1 : 0;
+  const int32_t dims = map.dimensionCount();
+  // Rows below every two-way table for its own statistics.
+  if (o.tests && dims > 2) layout.extraRows = 9 + (statistics > 0 ? 1 : 0);
   const int32_t layoutRows = resultRowCount(map, layout);
   const int32_t layoutColumns = resultColumnCount(map, layout);
 
@@ -306,6 +357,7 @@ DenseTable* crossTabulate(series_list& group, std::span<const vstring> options) 
   if (o.tablePercent) write(true, percentOf(map, counts, 0x3u & all), 9.2, "% Table");
   if (o.rowPercent) write(true, percentOf(map, counts, 0x2u & all), 9.2, "% Row");
   if (o.columnPercent) write(true, percentOf(map, counts, 0x1u & all), 9.2, "% Col");
+  if (o.tests && dims > 2 && tableLayout) writeSliceTests(*table, r, map, layout, counts, statistics > 0);
   if (tableLayout && dims > 2) r += 2;
   const int32_t rule = tableLayout ? r + layoutRows - 1 : r + layoutRows;
   table->setRowFlags(rule, rowflag::kRule);

@@ -116,6 +116,31 @@ TEST(CrossTabulation, OneMemberIsItsOneWayTable) {
   EXPECT_LT(rowOf(*t, "Pearson X2"), 0);
 }
 
+// Three series: every two-way table, the margin table included, has its
+// own statistics; without table margins the margin table has none. The
+// tables are 2 x 2 for each value of c, so each has one degree of freedom.
+TEST(CrossTabulation, EveryTwoWayTableHasItsStatistics) {
+  registerCrossTabulationEntry();
+  testing::CreatedWorkfile book("u 120");
+  ASSERT_EQ(testing::runCommandLine("series a = @mod(@trend, 2)"), 0);
+  ASSERT_EQ(testing::runCommandLine("series b = @mod(@floor(@trend / 2), 2)"), 0);
+  ASSERT_EQ(testing::runCommandLine("series cc = @trend >= 60"), 0);
+  ASSERT_EQ(testing::runCommandLine("group g a b cc"), 0);
+  const auto countRows = [](Table& t, const std::string& label) {
+    int32_t n = 0;
+    for (int32_t r = 0; r < t.rows(); ++r) n += cellText(t, 0, r) == label ? 1 : 0;
+    return n;
+  };
+  std::unique_ptr<DenseTable> t = tabulated("G");
+  ASSERT_NE(t, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(countRows(*t, "Table Statistics"), 3);
+  EXPECT_EQ(countRows(*t, "Test Statistics"), 1);
+  std::unique_ptr<DenseTable> plain = tabulated("G", {vstring("NOTABM")});
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(countRows(*plain, "Table Statistics"), 2);
+  threadErrorClear();
+}
+
 TEST(CrossTabulation, LowExpectedNotes) {
   struct Case {
     int32_t low;
