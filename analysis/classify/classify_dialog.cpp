@@ -28,10 +28,10 @@ bool runClassifyDialog(ClassifyOptTrans& o) {
   const ui::DialogValues& a = answer.values;
   const int32_t method = a.number(kMethod);
   o.method = method >= 0 && method <= 3 ? method : 0;
-  o.countText = a.text(kCount).substr(0, kEditLimit);
-  o.startText = a.text(kStart).substr(0, kEditLimit);
-  o.endText = a.text(kEnd).substr(0, kEditLimit);
-  o.limitsText = a.text(kLimits).substr(0, kLimitsLimit);
+  o.countText = a.text(kCount);
+  o.startText = a.text(kStart);
+  o.endText = a.text(kEnd);
+  o.limitsText = a.text(kLimits);
   o.sampleText = a.text(kSample).substr(0, kSampleLimit);
   const int32_t encoding = a.number(kEncoding);
   o.encoding = encoding >= 0 && encoding <= 3 ? encoding : 0;

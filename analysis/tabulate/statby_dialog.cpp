@@ -54,11 +54,11 @@ bool runByGroupDialog(ByStatOptions& o) {
   for (const BoundFlag& f : kFlags) o.*(f.field) = answer.values.number(f.id) != 0;
   o.tableLayout = answer.values.number(kTableLayout) == 0;
   o.listLayout = !o.tableLayout;
-  o.classifierText = answer.values.text(kClassifiers).substr(0, kClassifierLimit);
-  o.quantileText = answer.values.text(kProbability).substr(0, kTextLimit);
-  o.maxDistinctText = answer.values.text(kMaxDistinct).substr(0, kTextLimit);
-  o.minAverageText = answer.values.text(kMinAverage).substr(0, kTextLimit);
-  o.binCountText = answer.values.text(kBinCount).substr(0, kTextLimit);
+  o.classifierText = answer.values.text(kClassifiers);
+  o.quantileText = answer.values.text(kProbability);
+  o.maxDistinctText = answer.values.text(kMaxDistinct);
+  o.minAverageText = answer.values.text(kMinAverage);
+  o.binCountText = answer.values.text(kBinCount);
   return true;
 }
 

@@ -33,7 +33,6 @@ namespace tamrix {
 namespace {
 
 inline constexpr size_t kOptionSlots = 20;
-inline constexpr size_t kTextLimit = 15;
 
 double evaluated(const std::string& text, bool keepError) {
   if (text.empty()) return NA;
@@ -74,7 +73,7 @@ void marginPositions(const ObsIndexMap& map, int32_t cell, std::vector<int32_t>&
 }  // namespace
 
 ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vstring> options)
-    : classifierText(classifiers.substr(0, 2047)) {
+    : classifierText(classifiers) {
   const auto slots = options.first(std::min(options.size(), kOptionSlots));
   // Classification and layout first, so that a statistic word cannot be
   // taken for a setting.
@@ -82,7 +81,7 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
     const std::string text(option.view());
     const size_t eq = text.find('=');
     const std::string name = text.substr(0, eq);
-    const std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1).substr(0, kTextLimit);
+    const std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
     if (eq != std::string::npos) {
       // A limit is taken only when it evaluates above 0; otherwise the
       // setting stays as it was.
@@ -129,7 +128,7 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
     if (eq != std::string::npos) {
       if (text.substr(0, eq) == "QUANT") {
         quantile = true;
-        quantileText = text.substr(eq + 1).substr(0, kTextLimit);
+        quantileText = text.substr(eq + 1);
       }
       continue;
     }

@@ -52,9 +52,9 @@ bool runXTabDialog(XTabOptions& o, const char* templateName) {
   for (const BoundFlag& f : kFlags) o.*(f.field) = answer.values.number(f.id) != 0;
   o.tableLayout = answer.values.number(xtabdlg::kTableLayout) == 0;
   o.listLayout = !o.tableLayout;
-  o.maxDistinctText = answer.values.text(xtabdlg::kMaxDistinct).substr(0, xtabdlg::kTextLimit);
-  o.minAverageText = answer.values.text(xtabdlg::kMinAverage).substr(0, xtabdlg::kTextLimit);
-  o.binCountText = answer.values.text(xtabdlg::kBinCount).substr(0, xtabdlg::kTextLimit);
+  o.maxDistinctText = answer.values.text(xtabdlg::kMaxDistinct);
+  o.minAverageText = answer.values.text(xtabdlg::kMinAverage);
+  o.binCountText = answer.values.text(xtabdlg::kBinCount);
   return true;
 }
 

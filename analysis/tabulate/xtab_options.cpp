@@ -17,7 +17,6 @@ namespace tamrix {
 namespace {
 
 inline constexpr size_t kOptionSlots = 20;
-inline constexpr size_t kTextLimit = 15;
 
 double evaluated(const std::string& text, bool keepError) {
   if (text.empty()) return NA;
@@ -98,7 +97,7 @@ void XTabOptions::parse(std::span<const vstring> options) {
     const size_t eq = text.find('=');
     if (eq != std::string::npos) {
       const std::string name = text.substr(0, eq);
-      const std::string value = text.substr(eq + 1).substr(0, kTextLimit);
+      const std::string value = text.substr(eq + 1);
       // A limit is taken only when it evaluates above 0; otherwise the
       // setting stays as it was.
       const bool distinct = name == "V" || name == "VAL";
