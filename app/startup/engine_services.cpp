@@ -1,8 +1,14 @@
 #include "app/startup/engine_services.h"
 
+#include "analysis/classify/classify_procedure.h"
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/equality/equality_views.h"
 #include "analysis/pca/pca_views.h"
+#include "analysis/resample/matrix_resample.h"
+#include "analysis/resample/resample_procedure.h"
+#include "analysis/tabulate/cross_tabulation.h"
+#include "analysis/tabulate/oneway_tabulation.h"
+#include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -164,6 +170,11 @@ void installEngineServices() {
   registerVarianceRatioEntry();
   registerUnitRootEntry();
   registerFilterEntries();
+  registerClassifyEntry();
+  registerResampleEntries();
+  registerOneWayTabulationEntry();
+  registerCrossTabulationEntry();
+  registerStatsByClassificationEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
   // Helper workfiles place what they fetch through it.
@@ -187,6 +198,7 @@ void installEngineServices() {
   installCommandDialogRunner(runWorkbookDialog);
   (void)ui::installPendingErrorProbe(threadErrorPending);
   registerStatisticsFunctions();
+  registerResampleFunctions();
   // Last: the matrix form of @REPLACE hands other first arguments to the
   // handler installed for the code before it (the text form).
   registerMatrixFunctions();

@@ -3,6 +3,9 @@
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/filters/ui/filter_dialogs.h"
+#include "analysis/classify/ui/classify_dialog.h"
+#include "analysis/resample/ui/bootstrap_dialog.h"
+#include "analysis/tabulate/ui/xtab_dialogs.h"
 #include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
@@ -21,6 +24,9 @@ void installWindowServices() {
   installEqualityTestDialogs();
   installTramoPropertySheet();
   installBdsDialog();
+  installBootstrapDialog();
+  installClassifyDialog();
+  installXTabDialogs();
   installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();

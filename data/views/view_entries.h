@@ -48,7 +48,9 @@ enum class ViewEntry : int32_t {
   kX11,                    // the X11 adjuster
   kSeriesProperties,       // the series properties sheet
   // Group views and procedures.
-  kTestsBetween,  // equality tests between the series (code 14)
+  kTestsBetween,       // equality tests between the series (code 14)
+  kGroupResample,      // resampling of the members (procedure code 223)
+  kCrossTabulation,    // cross tabulation and frequencies of the members (code 13)
   // Graphs of series and matrices.
   kGraphView,    // the graph view command (codes 70 to 89)
   kObjectGraph,  // the object's graph (code 52)

@@ -158,7 +158,13 @@ call fails("scalar z = @rgamma(2)", "Required argument 2 missing")
 call fails("rnorm(word)", "Illegal function call")
 call fails("series zs = @rndint(5)", "@RNDINT is not a Genr or series expression function")
 
-' the resampling functions are listed but not built yet: they say so
-call fails("matrix zm = @permute(normals)", "@PERMUTE Not yet implemented in this version")
-call fails("matrix zm = @shuffle(normals)", "@PERMUTE Not yet implemented in this version")
-call fails("matrix zm = @resample(normals)", "@RESAMPLE Not yet implemented in this version")
+' the resampling functions draw rows of what they are given (their own
+' programs are in analysis/tests/programs); @SHUFFLE is @PERMUTE
+matrix zm = @shuffle(normals)
+if @rows(zm) <> @rows(normals) or @abs(@sum(zm) - @sum(normals)) > 1e-9 * (1 + @abs(@sum(normals))) then
+  call fail("@shuffle(normals) is not a reordering of normals")
+endif
+matrix zm = @resample(normals)
+if @rows(zm) <> @rows(normals) then
+  call fail("@resample(normals) drew " + @str(@rows(zm)) + " rows")
+endif

@@ -1,0 +1,65 @@
+#include "analysis/tabulate/statby_dialog.h"
+
+#include <array>
+
+#include "analysis/tabulate/statby_view.h"
+#include "platform/ui/modal_dialog.h"
+
+namespace tamrix {
+namespace {
+
+struct BoundFlag {
+  int32_t id;
+  bool ByStatOptions::*field;
+};
+
+constexpr std::array<BoundFlag, 19> kFlags{{
+    {bygroupdlg::kMean, &ByStatOptions::mean},
+    {bygroupdlg::kSum, &ByStatOptions::sum},
+    {bygroupdlg::kMedian, &ByStatOptions::median},
+    {bygroupdlg::kMaximum, &ByStatOptions::maximum},
+    {bygroupdlg::kMinimum, &ByStatOptions::minimum},
+    {bygroupdlg::kStdDev, &ByStatOptions::stdDev},
+    {bygroupdlg::kKurtosis, &ByStatOptions::kurtosis},
+    {bygroupdlg::kSkewness, &ByStatOptions::skewness},
+    {bygroupdlg::kNACount, &ByStatOptions::naCount},
+    {bygroupdlg::kObservations, &ByStatOptions::observations},
+    {bygroupdlg::kQuantile, &ByStatOptions::quantile},
+    {bygroupdlg::kKeepNA, &ByStatOptions::keepNA},
+    {bygroupdlg::kDistinctCheck, &ByStatOptions::distinctCheck},
+    {bygroupdlg::kAverageCheck, &ByStatOptions::averageCheck},
+    {bygroupdlg::kRowMargins, &ByStatOptions::rowMargins},
+    {bygroupdlg::kColumnMargins, &ByStatOptions::columnMargins},
+    {bygroupdlg::kTableMargins, &ByStatOptions::tableMargins},
+    {bygroupdlg::kSubMargins, &ByStatOptions::subMargins},
+    {bygroupdlg::kSparseLabels, &ByStatOptions::sparseLabels},
+}};
+
+}  // namespace
+
+bool runByGroupDialog(ByStatOptions& o) {
+  using namespace bygroupdlg;
+  ui::DialogRequest request;
+  request.templateName = kTemplate;
+  for (const BoundFlag& f : kFlags) request.values.setNumber(f.id, o.*(f.field) ? 1 : 0);
+  // The layout radios are one group whose number is the chosen layout.
+  request.values.setNumber(kTableLayout, o.tableLayout ? 0 : 1);
+  request.values.setText(kClassifiers, o.classifierText);
+  request.values.setText(kProbability, o.quantileText);
+  request.values.setText(kMaxDistinct, o.maxDistinctText);
+  request.values.setText(kMinAverage, o.minAverageText);
+  request.values.setText(kBinCount, o.binCountText);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  for (const BoundFlag& f : kFlags) o.*(f.field) = answer.values.number(f.id) != 0;
+  o.tableLayout = answer.values.number(kTableLayout) == 0;
+  o.listLayout = !o.tableLayout;
+  o.classifierText = answer.values.text(kClassifiers);
+  o.quantileText = answer.values.text(kProbability);
+  o.maxDistinctText = answer.values.text(kMaxDistinct);
+  o.minAverageText = answer.values.text(kMinAverage);
+  o.binCountText = answer.values.text(kBinCount);
+  return true;
+}
+
+}  // namespace tamrix

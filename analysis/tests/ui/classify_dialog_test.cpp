@@ -1,0 +1,90 @@
+// The CLASSIFY dialog in its window, offscreen and answered by script: the
+// fields follow the method (the count's label naming what it counts, the
+// grid ends, the limits, the quantile method) and the value map and NA
+// check follow the encoding; the settings come back with the choices.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QWidget>
+#include <string>
+
+#include "analysis/classify/classify_dialog.h"
+#include "analysis/classify/ui/classify_dialog.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ModalWindow;
+using gui::ScriptedDialogs;
+using namespace classifydlg;
+
+bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+
+ui::DialogRequest request(int32_t method, int32_t encoding) {
+  ui::DialogRequest r;
+  r.templateName = kTemplate;
+  r.values.setNumber(kMethod, method);
+  r.values.setNumber(kEncoding, encoding);
+  r.values.setText(kCount, "4");
+  r.values.setText(kSample, "1 8");
+  r.values.setText(kOutput, "X_CT");
+  r.values.setText(kValMap, "X_MP");
+  r.values.setText(kLimits, "");
+  r.values.setNumber(kRightClosed, 0);
+  r.values.setNumber(kKeepNA, 0);
+  r.values.setNumber(kQuantileMethod, 0);
+  return r;
+}
+
+TEST(ClassifyDialog, FieldsFollowTheMethodAndTheEncoding) {
+  installClassifyDialog();
+  struct Seen {
+    bool count = false, ends = false, limits = false, quantile = false, valmap = false, encoding = false;
+    std::string label;
+  };
+  const auto look = [](Seen& s) {
+    return [&s](ModalWindow& d) {
+      s.count = shown(d, kCount);
+      s.ends = shown(d, kStart) && shown(d, kEnd);
+      s.limits = shown(d, kLimits);
+      s.quantile = shown(d, kQuantileMethod);
+      s.valmap = enabled(d, kValMap);
+      s.encoding = enabled(d, kEncoding);
+      if (auto* label = qobject_cast<QLabel*>(d.item(kCountLabel))) s.label = label->text().toStdString();
+    };
+  };
+  Seen bins, quants, limits, edges;
+  ScriptedDialogs script;
+  script.expect({kTemplate, {}, gui::kPressEscape, look(bins)});
+  script.expect({kTemplate, {}, gui::kPressEscape, look(quants)});
+  script.expect({kTemplate, {}, gui::kPressEscape, look(limits)});
+  script.expect({kTemplate, {{kLimits, "1 2 3"}, {kRightClosed, "1"}}, ui::kAnswerOk, look(edges)});
+  (void)gui::runRequestDialog(request(1, 0), nullptr);
+  (void)gui::runRequestDialog(request(2, 1), nullptr);
+  (void)gui::runRequestDialog(request(3, 0), nullptr);
+  const ui::DialogAnswer answer = gui::runRequestDialog(request(3, 3), nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+
+  EXPECT_TRUE(bins.count && bins.ends && !bins.limits && !bins.quantile);
+  EXPECT_EQ(bins.label, "# of &bins:");
+  EXPECT_TRUE(quants.count && !quants.ends && quants.quantile);
+  EXPECT_FALSE(quants.encoding) << "quantiles always code by index";
+  EXPECT_TRUE(quants.valmap) << "quantiles make a value map whatever the encoding";
+  EXPECT_TRUE(limits.limits && !limits.count && !limits.ends);
+  EXPECT_TRUE(limits.valmap);
+  EXPECT_FALSE(edges.valmap) << "midpoints make no value map";
+
+  EXPECT_EQ(answer.button, ui::kAnswerOk);
+  EXPECT_EQ(answer.values.number(kMethod), 3);
+  EXPECT_EQ(answer.values.number(kEncoding), 3);
+  EXPECT_EQ(answer.values.text(kLimits), "1 2 3");
+  EXPECT_EQ(answer.values.number(kRightClosed), 1);
+}
+
+}  // namespace
+}  // namespace tamrix
