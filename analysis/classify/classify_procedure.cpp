@@ -15,7 +15,7 @@
 #include "data/series/series.h"
 #include "data/valmap/value_map.h"
 #include "data/views/view_entries.h"
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/program_state.h"

@@ -7,7 +7,7 @@
 
 #include "analysis/filters/filter_support.h"
 #include "lang/rpn/rpn_drivers.h"
-#include "objects/samples/sample.h"
+#include "sets/samples/sample.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"

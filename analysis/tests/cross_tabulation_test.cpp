@@ -14,7 +14,7 @@
 
 #include "analysis/tabulate/cross_tabulation.h"
 #include "data/views/view_entries.h"
-#include "objects/lists/var_list.h"
+#include "sets/lists/var_list.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"

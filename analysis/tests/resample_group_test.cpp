@@ -12,7 +12,7 @@
 #include "analysis/resample/resample_procedure.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "objects/lists/var_list.h"
+#include "sets/lists/var_list.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
