@@ -27,6 +27,7 @@
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample_result_header.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
