@@ -15,6 +15,8 @@
 #include "estimation/handlers/iv_handlers.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
+#include "lang/rpn/formula_matrix.h"
+#include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/least_squares.h"

@@ -22,7 +22,9 @@ class Equation;
 class LsTransfer;
 class EqEstimates;
 class EqHandler;
+class FormulaMatrix;
 class IntVector;
+class MathSymbolTable;
 class RPNequation;
 struct LeastSquaresFit;
 class SummaryStatList;
@@ -204,6 +206,60 @@ class EqHandler : public BaseHandler {
   int32_t estimateLinearExpression();
   void message(const std::string& text) override;
 
+  // Derivatives of an explicit equation's right side (the fitted values)
+  // by its coefficients, at the coefficients' present values, over the
+  // estimation sample in compact rows (row r the r-th included
+  // observation). Needs compileSides and setUpSample.
+  //
+  // The method code the derivative operations go by (the equation's main
+  // code unless a method sets another).
+  int32_t methodCode = 1;
+  // Analytic derivatives where the symbolic library gives them; else
+  // numeric ones, fast (central differences only) or accurate (with the
+  // Richardson pass).
+  bool analyticDerivatives = false;
+  bool fastDerivatives = false;
+  // Set from the compiled right side: no coefficient enters nonlinearly.
+  bool linearSpecification = false;
+  // The coefficients the specification reads, in the order they first
+  // appear: m of them.
+  int32_t derivativeCount() const { return static_cast<int32_t>(derivativeCoefs_.size()); }
+  // Fills columns leading ... leading + m - 1 of the target (n rows each,
+  // column-major; the handler's own matrix when null) and, when leading is
+  // positive, the residuals into column 0, answering their sum of squares;
+  // else NA. NA after a break or an error (left pending).
+  double residualsToOwnMatrix(int32_t leading, std::vector<double>* target);
+  const std::vector<double>& derivativeMatrix() const { return derivativeMatrix_; }
+  // One derivative column (n rows): analytic when coefficient i has a
+  // formula, numeric otherwise; kinds that cannot change are skipped after
+  // the first computation.
+  [[nodiscard]] bool derivativeColumn(double* column, int32_t i, bool first);
+  // Central differences for coefficient i over the included observations
+  // firstObs ... lastObs written from row rowOffset; threaded over the whole
+  // sample when either bound is negative. Results do not depend on the
+  // number of threads.
+  void numericDerivativeColumn(double* column, int32_t i, int32_t firstObs, int32_t lastObs, int32_t rowOffset);
+  // The step of coefficient i's differences.
+  double numericStep(int32_t i) const;
+  void analyticDerivativeColumn(double* column, int32_t i);
+  // Builds the symbol table and the derivative formulas that are missing.
+  void buildAnalyticDerivatives(int32_t option);
+  // Null before buildAnalyticDerivatives.
+  const FormulaMatrix* firstDerivativeFormulas() const { return firstDerivatives_.get(); }
+  const FormulaMatrix* secondDerivativeFormulas() const { return secondDerivatives_.get(); }
+  // Second derivatives: requested, and analytic ones wanted.
+  bool secondDerivatives = false;
+  bool analyticSecondDerivatives = false;
+  // The coefficients whose second derivatives the library could not give.
+  const std::vector<uint8_t>& numericSecondMarks() const { return secondMarks_; }
+  int32_t numericSecondCount() const { return secondMarkCount_; }
+  // S = J'WJ, packed by columns of the lower triangle, over the handler's
+  // derivative matrix J (computed when absent), W the variance weights.
+  [[nodiscard]] bool crossProductOfDerivatives(std::vector<double>& s);
+  bool hasActiveWeights() const { return !varianceWeights_.empty(); }
+  bool isLeastSquaresType() const;
+  bool isIndexModel() const;
+
   // The index or probability series that a method keeps for its forecasts
   // and views, one slot: the caller takes it over (null when none is kept).
   std::unique_ptr<Vector> takeKeptMatrix();
@@ -246,8 +302,28 @@ class EqHandler : public BaseHandler {
   void weightedStatistics(EqEstimates& results, const std::vector<double>& y,
                           const std::vector<double>& resid) const;
 
+  // The specification's coefficient elements and the slots of the right
+  // side's binding table that read each.
+  struct DerivativeCoefficient {
+    Vector* vector = nullptr;
+    int32_t index = 0;
+    std::string label;
+    std::vector<int32_t> slots;
+  };
+  [[nodiscard]] bool prepareDerivatives();
+  [[nodiscard]] bool raiseColumnError(int32_t before, bool analytic);
+
   Equation& equation_;
   int32_t handlerOption_;
+  std::unique_ptr<RPNequation> rightExpression_;
+  std::vector<DerivativeCoefficient> derivativeCoefs_;
+  std::vector<int32_t> sampleRows_;
+  std::vector<double> derivativeMatrix_;
+  std::unique_ptr<MathSymbolTable> symbols_;
+  std::unique_ptr<FormulaMatrix> firstDerivatives_;
+  std::unique_ptr<FormulaMatrix> secondDerivatives_;
+  std::vector<uint8_t> secondMarks_;
+  int32_t secondMarkCount_ = 0;
   std::unique_ptr<var_list> variables_;
   // An explicit equation's residual (left less right side) and left side.
   std::unique_ptr<RPNequation> residualExpression_;

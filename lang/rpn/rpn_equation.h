@@ -319,6 +319,14 @@ class RPNequation : public nobject, public CompiledExpression {
   // Bound data, valid after bindData.
   const std::vector<double*>& seriesData() const { return seriesData_; }
   const std::vector<double*>& coefPointers() const { return coefPointers_; }
+  // Points coefficient slot `slot` at `value` until the next bindData: a
+  // linked copy so reads a private value while its parent and the other
+  // copies keep reading the shared coefficient. Ignored outside the table.
+  void setCoefPointer(int32_t slot, double* value) {
+    if (slot < 0 || slot >= static_cast<int32_t>(coefPointers_.size())) return;
+    coefPointers_[static_cast<size_t>(slot)] = value;
+    refreshNativeBindings();
+  }
   const std::vector<nobject*>& objectData() const { return objectData_; }
   const double* paramValues() const { return paramValues_; }
   double* targetData() const { return targetData_; }
