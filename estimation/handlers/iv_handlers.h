@@ -20,10 +20,6 @@ class GmmHandler : public BaseHandler {
   std::vector<double> weighting;
   int32_t weightUpdates = 0;
   bool converged = true;
-  // The work object runs no optimizer of its own; lines addressed to it are
-  // kept for the equation's handler.
-  void message(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
 };
 
 class LimlHandler : public BaseHandler {
@@ -33,8 +29,6 @@ class LimlHandler : public BaseHandler {
   // The K used, and the smallest eigenvalue of the LIML problem.
   double kappa = 0.0;
   double minEigenvalue = 0.0;
-  void message(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
 };
 
 }  // namespace tamrix
