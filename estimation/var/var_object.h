@@ -50,6 +50,15 @@ std::string describeLagPairs(const std::string& text);
 
 class VAR;
 
+// The deterministic terms of a VEC by trend code (0 C, 1 D, 2 E, 3 A, 4 B):
+// the term restricted to the relations (a row of beta; empty for none),
+// the terms of the short-run equations, and the expression of every row of
+// the stored relations (the lagged levels, the restricted term, then the
+// relations' own deterministic terms).
+std::string vecRestrictedTerm(int32_t code);
+std::vector<std::string> vecUnrestrictedTerms(int32_t code);
+std::vector<std::string> vecRelationTerms(const std::vector<std::string>& names, int32_t code);
+
 // The transient estimation context of one VAR: its variables as lists, the
 // sample adjusted for the lags and missing values, and the data of the
 // dependents and regressors over that sample.
@@ -141,6 +150,9 @@ class VAR : public nobject {
   viewObject* makeResiduals(const std::string& arguments, std::span<const vstring> options);
   // The estimation output table (view 1).
   Table* estimationTable() const;
+  // A VEC's block of the output: its cointegrating equations, then the
+  // error-correction equations, from row R on (R moves past them).
+  void vecOutputBlock(Table& table, int32_t& R) const;
   // The residual covariance (view 2) and the representations text (view 0).
   Table* residualCovarianceTable(bool correlation) const;
   TextObject* representationsView() const;
@@ -151,6 +163,10 @@ class VAR : public nobject {
   viewObject* arRootsView(std::span<const vstring> options, bool graph);
   // The companion matrix of the levels form, column-major; order 0 without lags.
   [[nodiscard]] bool companionMatrix(std::vector<double>& f, int32_t& order) const;
+  // A VEC's companion matrix of its levels form (alpha beta' and the lagged
+  // differences' coefficients).
+  [[nodiscard]] bool vecCompanionMatrix(std::vector<double>& f, int32_t& order,
+                                        const std::vector<int32_t>& lags) const;
   // Its eigenvalues by decreasing modulus; error 122 when they cannot be found.
   [[nodiscard]] bool arRoots(std::vector<double>& re, std::vector<double>& im) const;
 
