@@ -673,7 +673,7 @@ bool VARWork::prepareErrorCorrection() {
     term += ")";
     regressors->addSpecVariables(vstring(term.c_str()));
     if (threadErrorPending()) return false;
-    regressorNames.push_back("COINTEQ" + std::to_string(j + 1));
+    regressorNames.push_back("CointEq" + std::to_string(j + 1));
   }
   regressors->appendList(*shortRun);
   if (threadErrorPending()) return false;

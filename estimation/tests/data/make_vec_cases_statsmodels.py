@@ -8,7 +8,10 @@ trend in the relations, "colo" a constant and a trend outside. Rows
 "beta_CASE_rN" (column by column), "detcoint" and "sedetcoint" (the
 restricted term's row of the relations and its standard errors), "alpha",
 "gamma" (equation i, lagged difference j, column-major), "sebeta",
-"sealpha" (divisor T) and "nobs".
+"sealpha" (divisor T) and "nobs". Then "rootmod_co_rN": the moduli, in
+decreasing order, of numpy's eigenvalues of the companion matrix of the
+levels form (var_rep) of the VECM with the constant outside, and
+"rootunit_co_rN" how many of them lie within 1e-8 of 1.
 
 Run with the system Python (python3-statsmodels):
 /usr/bin/python3 make_vec_cases_statsmodels.py
@@ -43,3 +46,14 @@ with open(os.path.join(HERE, "vec_cases_macrodata.csv"), "w") as f:
                 f.write(row("detcoint_" + tag, res.det_coef_coint))
                 f.write(row("sedetcoint_" + tag, res.stderr_det_coef_coint))
             f.write("nobs_%s,%d\n" % (tag, res.nobs))
+
+    for rank in (1, 2):
+        res = VECM(y, k_ar_diff=2, coint_rank=rank, deterministic="co").fit()
+        blocks = res.var_rep  # (p + 1) x n x n
+        p1, n = blocks.shape[0], blocks.shape[1]
+        companion = np.zeros((n * p1, n * p1))
+        companion[:n, :] = np.hstack(list(blocks))
+        companion[n:, :-n] = np.eye(n * (p1 - 1))
+        moduli = np.sort(np.abs(np.linalg.eigvals(companion)))[::-1]
+        f.write(row("rootmod_co_r%d" % rank, moduli))
+        f.write("rootunit_co_r%d,%d\n" % (rank, int(np.sum(np.abs(moduli - 1.0) < 1e-8))))
