@@ -21,6 +21,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -366,6 +367,7 @@ void VAR::moveStateTo(VAR& other) {
   other.adjustmentStdErrors = std::move(adjustmentStdErrors);
   other.cointRows = cointRows;
   other.restrictCoint = restrictCoint;
+  other.johansen = johansen;
   other.cointText = std::move(cointText);
   other.svarText = std::move(svarText);
   clearEstimates();
@@ -495,9 +497,25 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   }
   int32_t trend = 0;
   int32_t newRank = 1;
+  bool restrict = false;
+  JohansenSpec spec = johansen;
+  spec.maxIterations = 0;
+  spec.tolerance = 0.0;
   for (const vstring& option : options) {
     const std::string o = upper(option.view());
     if (o.empty()) continue;
+    if (o == "RESTRICT") {
+      // Only a VAR with restrictions to apply switches them on.
+      restrict = cointText != nullptr && cointText->length() > 0;
+      continue;
+    }
+    if (const size_t eq = o.find('='); eq != std::string::npos) {
+      const std::string key = o.substr(0, eq);
+      const std::string value = o.substr(eq + 1);
+      if (key == "M" || key == "MAXITER") spec.maxIterations = std::atoi(value.c_str());
+      if (key == "C" || key == "CVG") spec.tolerance = std::strtod(value.c_str(), nullptr);
+      continue;
+    }
     if (o == "?" || o == "PROMPT") continue;  // no dialog in this version: the command runs as given
     if (o == "A" || o == "B" || o == "D" || o == "E") {
       trend = o == "A" ? 3 : o == "B" ? 4 : o == "D" ? 1 : 2;
@@ -515,8 +533,20 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     }
   }
 
+  if (spec.maxIterations <= 0) spec.maxIterations = globalSettings().maxIterations;
+  if (!(spec.tolerance > 0.0)) spec.tolerance = globalSettings().convergence;
+
   VAR backup;
   moveStateTo(backup);
+  // The restriction texts stay with the VAR: they are its specification.
+  for (auto [from, to] : {std::pair{&backup.cointText, &cointText}, std::pair{&backup.svarText, &svarText}}) {
+    if (*from == nullptr) continue;
+    *to = std::make_unique<TextObject>();
+    if ((*from)->length() > 0)
+      (*to)->appendBuffer(std::string((*from)->text(), static_cast<size_t>((*from)->length())));
+  }
+  restrictCoint = restrict;
+  johansen = spec;
   setSpecification(newKind, joined(endog), lags, exog, std::string(), trend, newRank);
   if (!threadErrorPending() && estimateNow()) return true;
   HeldError held;
@@ -715,6 +745,35 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
   if (!solveJohansen(d, solution)) return false;
   JohansenEstimates estimates;
   if (!normalizeAndAdjust(solution, n, p1, r, estimates)) return false;
+  const double divisor = static_cast<double>(T) - (d.m + r);
+  const double referenceLogDet = covarianceLogDeterminant(estimates.omega, n);
+  JohansenSpec& spec = var.johansen;
+  const bool restricted = var.restrictCoint && var.cointText != nullptr && var.cointText->length() > 0;
+  RestrictedResult fit;
+  if (restricted) {
+    CointRestrictions restrictions;
+    const std::string text(var.cointText->text(), static_cast<size_t>(var.cointText->length()));
+    if (!parseCointRestrictions(text, n, p1, r, restrictions)) return false;
+    if (!estimateRestricted(solution, estimates, restrictions, T, spec.maxIterations, spec.tolerance, divisor, fit))
+      return false;
+    estimates.beta = fit.beta;
+    estimates.alpha = fit.alpha;
+    estimates.omega = fit.omega;
+    spec.converged = fit.converged ? 1 : 0;
+    spec.identified = fit.identified ? 1 : 0;
+    spec.iterations = fit.iterations;
+    spec.lrDf = fit.lrDf;
+    spec.lrStatistic = fit.lrStatistic;
+  } else {
+    spec.converged = 1;
+    spec.identified = 1;
+    spec.iterations = 1;
+    spec.lrDf = -r * (p1 - n);
+    spec.lrStatistic = NA;
+  }
+  const double logDet = restricted ? fit.logDet : referenceLogDet;
+  constexpr double kLog2Pi = 1.8378770664093453;
+  spec.logLikelihood = isNA(logDet) ? NA : -(T / 2.0) * (n * (1.0 + kLog2Pi) + logDet);
 
   // The relations' deterministic terms outside beta: the negated
   // coefficients of z = beta' y(-1) regressed on the constant (cases C and
@@ -771,9 +830,15 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
   // products of the factors' inverse diagonals: beta's free rows from
   // (alpha' Omega^-1 alpha)^-1 and the inverse of S11's lower-right block,
   // alpha's from Omega and (beta' S11 beta)^-1.
-  const double divisor = static_cast<double>(T) - (d.m + r);
   var.cointStdErrors.assign(var.cointVectors.size(), 0.0);
   var.adjustmentStdErrors.assign(var.adjustment.size(), NA);
+  if (restricted) {
+    for (int32_t j = 0; j < r; ++j)
+      for (int32_t i = 0; i < p1; ++i)
+        var.cointStdErrors[static_cast<size_t>(j) * var.cointRows + i] = fit.betaStdErrors[static_cast<size_t>(j) * p1 + i];
+    var.adjustmentStdErrors = fit.alphaStdErrors;
+    return true;
+  }
   std::vector<double> omegaInv;
   const auto& beta = estimates.beta;
   const auto& alpha = estimates.alpha;

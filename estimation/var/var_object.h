@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "objects/nobject.h"
+#include "runtime/missing_value.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -49,6 +50,23 @@ inline constexpr int32_t kVarMaxEndogenous = 30;
 std::string describeLagPairs(const std::string& text);
 
 class VAR;
+
+// A VEC's settings of the cointegration step and what the step gave: the
+// iteration limits of the restricted estimation (0 takes the global
+// estimation defaults) and, once estimated, whether the switching
+// iterations converged, whether the restrictions identify beta, the
+// iterations, the LR test of the restrictions (degrees of freedom below 1:
+// not binding, statistic NA) and the VEC's log likelihood.
+struct JohansenSpec {
+  int32_t maxIterations = 0;
+  double tolerance = 0.0;
+  int32_t converged = 0;
+  int32_t identified = 0;
+  int32_t iterations = 0;
+  int32_t lrDf = -1;
+  double lrStatistic = NA;
+  double logLikelihood = NA;
+};
 
 // The deterministic terms of a VEC by trend code (0 C, 1 D, 2 E, 3 A, 4 B):
 // the term restricted to the relations (a row of beta; empty for none),
@@ -229,6 +247,7 @@ class VAR : public nobject {
   int32_t cointRows = 0;
   // Whether a VEC applies the COINT text (the RESTRICT option).
   bool restrictCoint = false;
+  JohansenSpec johansen;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };

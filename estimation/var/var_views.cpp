@@ -16,6 +16,7 @@
 #include "objects/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
+#include "stats/distributions/sampling_distributions.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -180,8 +181,14 @@ double VAR::systemStatistic(int32_t key) const {
   const double k = coefsPerEq;
   const double d = determinant(residCov, n);
   const double dml = d * std::pow((T - k) / T, n);
-  const double parameters = n * k;
-  const double logl = dml > 0.0 ? -(T / 2.0) * (n * (1.0 + kLn2Pi) + std::log(dml)) : NA;
+  double parameters = n * k;
+  double logl = dml > 0.0 ? -(T / 2.0) * (n * (1.0 + kLn2Pi) + std::log(dml)) : NA;
+  if (kind == 1 && rank > 0 && cointRows > 0) {
+    // The relations' coefficients count too, and the likelihood is the
+    // cointegration step's (which restrictions on alpha can lower).
+    parameters += n * rank + (trendCase == 1 || trendCase == 4 ? rank : 0);
+    if (!isNA(johansen.logLikelihood) && dml > 0.0) logl = johansen.logLikelihood;
+  }
   switch (key) {
     case 0: return d;
     case 1: return dml;
@@ -209,6 +216,40 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
     }
   }
   const std::vector<std::string> rowNames = vecRelationTerms(levels, trendCase);
+  if (restrictCoint && cointText != nullptr) {
+    put(table, 0, R++, "Cointegration Restrictions: ");
+    std::string text(cointText->text(), static_cast<size_t>(std::max(0, cointText->length())));
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!trimmed(line).empty()) put(table, 0, R++, "      " + upper(line));
+      start = end + 1;
+    }
+    const JohansenSpec& j = johansen;
+    table.isValidCell(0, R, false);
+    table.appendWrappedText(R, vstring((j.converged != 0 ? "Convergence achieved after " + std::to_string(j.iterations) +
+                                                                  " iterations."
+                                                            : "Maximum iterations (" + std::to_string(j.maxIterations) +
+                                                                  ") reached.")
+                                             .c_str()));
+    ++R;
+    put(table, 0, R++,
+        j.identified != 0 ? "Restrictions identify all cointegrating vectors"
+                          : "Not all cointegrating vectors are identified");
+    if (j.lrDf < 1) {
+      put(table, 0, R++, "Restrictions are not binding (LR test not available)");
+    } else {
+      put(table, 0, R++, "LR test for binding restrictions (rank = " + std::to_string(r) + "): ");
+      put(table, 0, R, "Chi-square(" + std::to_string(j.lrDf) + ")");
+      putNumber(table, 1, R++, j.lrStatistic, -9.0);
+      put(table, 0, R, "Probability");
+      putNumber(table, 1, R++, isNA(j.lrStatistic) ? NA : chiSquareUpperTail(j.lrStatistic, j.lrDf), 9.6);
+    }
+    rule(table, R++);
+  }
   put(table, 0, R, "Cointegrating Eq: ");
   for (int32_t j = 0; j < r; ++j) put(table, j + 1, R, "CointEq" + std::to_string(j + 1), 2);
   rule(table, R + 1);
@@ -223,7 +264,7 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
       if (at < cointStdErrors.size() && cointStdErrors[at] > kTiny) anyError = true;
     }
     ++R;
-    if (anyError) {
+    if (anyError && johansen.identified != 0) {
       for (int32_t j = 0; j < r; ++j) {
         const size_t at = static_cast<size_t>(j) * cointRows + i;
         const double se = cointStdErrors[at];
