@@ -180,12 +180,12 @@ bool VARWork::prepare(int32_t flag) {
       threadErrorSet(kVarRankError);
       return false;
     }
-    // Views read a VEC's stored estimates, which only estimation makes.
-    if (flag != 1) {
-      refuseNotYetImplemented("EC");
+    // Views rebuild the error-correction terms from the stored relations.
+    if (flag != 1 && (!var.isEstimated || var.cointRows == 0)) {
+      threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
       return false;
     }
-    return prepareErrorCorrection();
+    return prepareErrorCorrection(flag == 1);
   }
   std::vector<int32_t> lags;
   if (!var.expandLagPairs(lags)) return false;
@@ -627,7 +627,7 @@ double rootOrNA(double v) { return std::isfinite(v) && v >= 0.0 ? std::sqrt(v) :
 
 }  // namespace
 
-bool VARWork::prepareErrorCorrection() {
+bool VARWork::prepareErrorCorrection(bool estimateRelations) {
   std::vector<int32_t> lags;
   if (!var.expandLagPairs(lags)) return false;
   std::vector<std::string> names;
@@ -682,7 +682,7 @@ bool VARWork::prepareErrorCorrection() {
   all.appendList(levels);
   all.appendList(*shortRun);
   if (threadErrorPending() || !adjustSample(all)) return false;
-  if (!runCointegrationStep(*differences, levels, *shortRun)) return false;
+  if (estimateRelations && !runCointegrationStep(*differences, levels, *shortRun)) return false;
 
   // The error-correction terms beta' y(-1) plus the relations' deterministic
   // terms, as expressions over the lagged levels so that the short-run

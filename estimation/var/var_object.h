@@ -113,7 +113,8 @@ class VARWork {
   std::vector<std::string> sampleLines;
 
  private:
-  [[nodiscard]] bool prepareErrorCorrection();
+  // With estimateRelations false the stored relations make the terms.
+  [[nodiscard]] bool prepareErrorCorrection(bool estimateRelations);
   [[nodiscard]] bool adjustSample(var_list& all);
   bool ok_ = false;
 };
@@ -166,6 +167,11 @@ class VAR : public nobject {
   // The residuals of the equations into series named by the argument text
   // (RESID01.. otherwise), collected in a group named by NAME= when given.
   viewObject* makeResiduals(const std::string& arguments, std::span<const vstring> options);
+  // MAKECOINT: a VEC's error-correction terms (beta' y(-1) with the
+  // relations' deterministic terms) over its estimation sample as new
+  // series COINTEQ01.., collected in a group named by NAME= or the first
+  // option word when given.
+  viewObject* makeCoint(std::span<const vstring> options);
   // The estimation output table (view 1).
   Table* estimationTable() const;
   // A VEC's block of the output: its cointegrating equations, then the

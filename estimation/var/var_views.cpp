@@ -508,6 +508,55 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
   return nullptr;
 }
 
+viewObject* VAR::makeCoint(std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  if (!isEstimated || kind != 1 || cointRows == 0) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  std::string groupName;
+  for (const vstring& option : options) {
+    const std::string o = upper(option.view());
+    if (o.rfind("NAME=", 0) == 0) groupName = o.substr(5);
+    else if (groupName.empty() && !o.empty() && o.find('=') == std::string::npos) groupName = o;
+  }
+  work = std::make_unique<VARWork>(*this);
+  struct Dropper {
+    VAR& v;
+    ~Dropper() { v.deleteWork(); }
+  } dropper{*this};
+  if (!work->ok() || !work->prepare(0)) return nullptr;
+  double* const* regColumns = work->regressors->columnPointers(0);
+  if (regColumns == nullptr) return nullptr;
+  if (!groupName.empty() && page->findObject(vstring(groupName.c_str()), 0, false) != nullptr) {
+    threadErrorSetWithTexts(kAlreadyExistsError, vstring(groupName.c_str()), vstring());
+    return nullptr;
+  }
+  threadErrorClear();
+  std::string members;
+  for (int32_t j = 0; j < rank; ++j) {
+    const std::string name(page->uniqueNameFor(vstring("COINTEQ"), false).view());
+    series* target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    if (target == nullptr) return nullptr;
+    for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
+    for (const int32_t t : work->observations)
+      if (t < target->obsCount()) target->elements()[t] = regColumns[j][t];
+    target->touch();
+    members += " " + name;
+  }
+  if (!groupName.empty()) {
+    var_list* group = new var_list(kGroupElementKind, rank + 1);
+    group->addSpecList(vstring(members.c_str()), false, false, 0, false, false);
+    if (threadErrorPending() || !group->rename(vstring(groupName.c_str()), true, true)) {
+      delete group;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
   if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
   if (threadErrorPending()) return nullptr;
@@ -520,6 +569,20 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 27: return arRootsView({}, true);
     case 13: return makeSystem({}, false);
     case 14: return makeSystem({}, true);
+    case 16: return makeCoint({});
+    case 28:
+      // The graph of the relations draws through the graph objects; what it
+      // refuses does not wait for them.
+      if (!isEstimated) {
+        threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR/VEC"), vstring());
+        return nullptr;
+      }
+      if (kind != 1 || cointRows == 0) {
+        threadErrorSetWithTexts(
+            998, vstring("This view is available only if you tested for cointegration or estimated a VEC."), vstring());
+        return nullptr;
+      }
+      break;
     default: break;
   }
   // Views whose builders come with later work: the tests, graphs and
@@ -538,6 +601,7 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       if (header() != nullptr) header()->lastViewCode = 1;
       return runView(1, 1);
     case 210: return makeResiduals(args, options);
+    case 216: return makeCoint(options);
     case 17: return arRootsView(options, false);
     case 213: return makeSystem(options, false);
     case 230: return clearText(options);

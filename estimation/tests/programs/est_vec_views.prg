@@ -77,3 +77,29 @@ freeze(te2) ve.output
 call celltext(te2, 17, 1, "@TREND")
 v1.arroots(save=r1b)
 call within("reloaded rank 1 modulus 3", @sqrt(r1b(3, 1) ^ 2 + r1b(3, 2) ^ 2), mod1(3), 1e-6)
+
+' MAKECOINT: the error-correction terms as series over the estimation
+' sample, the same beta' y(-1) plus the relations' own terms that the
+' short-run equations use; a second method recomputes relation 2 from B.
+ve.makecoint(name=gce)
+if not @isobject("gce") or not @isobject("cointeq02") or @isobject("cointeq03") then
+  call fail("MAKECOINT did not make the group of two relations")
+endif
+series check2 = ve.b(2, 1) * lgdp(-1) + ve.b(2, 2) * lcons(-1) + ve.b(2, 3) * linv(-1) + ve.b(2, 4) * @trend + ve.b(2, 5)
+series gap2 = cointeq02 - check2
+call within("largest gap of relation 2", @max(@abs(gap2)), 0, 1e-9)
+call within("relation 2 starts with the sample", @obs(cointeq02), 201, 0)
+if not @isna(cointeq01(2)) then
+  call fail("the relation has a value before the estimation sample")
+endif
+' The residuals of a VEC: the short-run equations' residuals.
+ve.makeresids(name=gre) r_gdp r_cons r_inv
+call within("VEC residuals sum to zero", @abs(@sum(r_gdp)), 0, 1e-10)
+call within("VEC residual SSR", @sumsq(r_cons), ve.@ssr(2), 1e-8)
+
+' COINTGRAPH and MAKECOINT on what has no relations.
+var vv.ls 1 1 dlgdp dlcons
+call fails("vv.makecoint", "estimates are not valid")
+call fails("vv.cointgraph", "only if you tested for cointegration or estimated a VEC")
+var vx
+call fails("vx.cointgraph", "estimates are not valid")
