@@ -682,6 +682,11 @@ bool VARWork::prepareErrorCorrection(bool estimateRelations) {
   all.appendList(levels);
   all.appendList(*shortRun);
   if (threadErrorPending() || !adjustSample(all)) return false;
+  if (testSolution_ != nullptr) {
+    // The cointegration test needs the eigen-solution only.
+    JohansenData d;
+    return gatherJohansenData(*differences, levels, *shortRun, d) && solveJohansen(d, *testSolution_);
+  }
   if (estimateRelations && !runCointegrationStep(*differences, levels, *shortRun)) return false;
 
   // The error-correction terms beta' y(-1) plus the relations' deterministic
@@ -713,21 +718,17 @@ bool VARWork::prepareErrorCorrection(bool estimateRelations) {
   return true;
 }
 
-bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun) {
-  const int32_t n = eqCount;
-  const int32_t r = var.rank;
-  const int32_t code = var.trendCase;
+bool VARWork::gatherJohansenData(var_list& differences, var_list& levels, var_list& shortRun, JohansenData& d) {
   const auto T = static_cast<int32_t>(observations.size());
-  JohansenData d;
+  d = {};
   d.T = T;
-  d.k = n;
+  d.k = eqCount;
   d.p1 = levels.count();
   d.m = shortRun.count();
-  const int32_t p1 = d.p1;
-  if (T <= d.m + p1) {
-    threadErrorSetWithTexts(
-        kVarTooFewObsError, vstring(),
-        vstring(("to estimate " + std::to_string(d.m + r) + " coefficients per equation in VEC.").c_str()));
+  if (T <= d.m + d.p1) {
+    threadErrorSetWithTexts(kVarTooFewObsError, vstring(),
+                            vstring(("to estimate " + std::to_string(d.m + var.rank) +
+                                     " coefficients per equation in VEC.").c_str()));
     return false;
   }
   auto gather = [&](var_list& list, std::vector<double>& out) {
@@ -740,7 +741,34 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
     return true;
   };
   if (!gather(differences, d.z0) || !gather(levels, d.z1)) return false;
-  if (d.m > 0 && !gather(shortRun, d.z2)) return false;
+  return d.m == 0 || gather(shortRun, d.z2);
+}
+
+bool VARWork::solveForTest(JohansenSolution& out) {
+  if (!ok_ || threadErrorPending()) return false;
+  testSolution_ = &out;
+  const bool done = prepareErrorCorrection(false);
+  testSolution_ = nullptr;
+  return done;
+}
+
+bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun) {
+  const int32_t n = eqCount;
+  const int32_t r = var.rank;
+  const int32_t code = var.trendCase;
+  const auto T = static_cast<int32_t>(observations.size());
+  JohansenData d;
+  if (!gatherJohansenData(differences, levels, shortRun, d)) return false;
+  const int32_t p1 = d.p1;
+  auto gather = [&](var_list& list, std::vector<double>& out) {
+    double* const* columns = list.columnPointers(0);
+    if (columns == nullptr) return false;
+    out.clear();
+    out.reserve(static_cast<size_t>(T) * list.count());
+    for (int32_t j = 0; j < list.count(); ++j)
+      for (const int32_t t : observations) out.push_back(columns[j][t]);
+    return true;
+  };
   JohansenSolution solution;
   if (!solveJohansen(d, solution)) return false;
   JohansenEstimates estimates;

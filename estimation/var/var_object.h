@@ -50,6 +50,8 @@ inline constexpr int32_t kVarMaxEndogenous = 30;
 std::string describeLagPairs(const std::string& text);
 
 class VAR;
+struct JohansenData;
+struct JohansenSolution;
 
 // A VEC's settings of the cointegration step and what the step gave: the
 // iteration limits of the restricted estimation (0 takes the global
@@ -98,6 +100,10 @@ class VARWork {
   // over the adjusted sample, stored in the VAR; then the error-correction
   // terms join the short-run regressors.
   [[nodiscard]] bool runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun);
+  // The cointegration test's eigen-solution for the VAR's variables, lags
+  // (of the differences), exogenous list and trend case, over the sample
+  // adjusted for them.
+  [[nodiscard]] bool solveForTest(JohansenSolution& out);
 
   VAR& var;
   std::unique_ptr<var_list> dependents;
@@ -116,6 +122,9 @@ class VARWork {
   // With estimateRelations false the stored relations make the terms.
   [[nodiscard]] bool prepareErrorCorrection(bool estimateRelations);
   [[nodiscard]] bool adjustSample(var_list& all);
+  [[nodiscard]] bool gatherJohansenData(var_list& differences, var_list& levels, var_list& shortRun,
+                                        JohansenData& d);
+  JohansenSolution* testSolution_ = nullptr;
   bool ok_ = false;
 };
 
