@@ -9,6 +9,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
+#include "estimation/var/johansen_test.h"
 #include "estimation/var/var_object.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_header.h"
@@ -570,6 +571,7 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 13: return makeSystem({}, false);
     case 14: return makeSystem({}, true);
     case 16: return makeCoint({});
+    case 7: return JohansenTest::run(*this, {});
     case 28:
       // The graph of the relations draws through the graph objects; what it
       // refuses does not wait for them.
@@ -602,6 +604,7 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       return runView(1, 1);
     case 210: return makeResiduals(args, options);
     case 216: return makeCoint(options);
+    case 7: return JohansenTest::run(*this, options);
     case 17: return arRootsView(options, false);
     case 213: return makeSystem(options, false);
     case 230: return clearText(options);
