@@ -297,6 +297,14 @@ nobject* VAR::copy(const vstring& name) const {
   made->cointStdErrors = cointStdErrors;
   made->adjustmentStdErrors = adjustmentStdErrors;
   made->cointRows = cointRows;
+  made->restrictCoint = restrictCoint;
+  made->johansen = johansen;
+  for (auto [from, to] : {std::pair{&cointText, &made->cointText}, std::pair{&svarText, &made->svarText}}) {
+    if (*from == nullptr) continue;
+    *to = std::make_unique<TextObject>();
+    if ((*from)->length() > 0)
+      (*to)->appendBuffer(std::string((*from)->text(), static_cast<size_t>((*from)->length())));
+  }
   if (!name.isEmpty() && !made->rename(name, true, true)) return nullptr;
   return made.release();
 }

@@ -97,6 +97,12 @@ vh.append(coint) A(1,1)=0, A(2,1)=0, A(3,1)=0
 call fails("vh.ec(c, 1, restrict) 1 1 lgdp lcons linv", "cannot be restricted to a null matrix")
 call within("b(1,3) kept", vh.b(1, 3), !b13, 0)
 
+' A copy keeps the restrictions and the test.
+copy vh2 vh2c
+freeze(thc) vh2c.output
+call celltext(thc, 9, 1, "B(2,1)=0, B(2,2)=1, B(2,1)+B(2,2)+B(2,3)=0")
+call cellnear(thc, 13, 2, @val(th2(13, 2)), 1e-9)
+
 ' Saved and reloaded, the restricted VEC shows its test again.
 wfsave vecrestrict
 wfclose
