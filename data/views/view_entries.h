@@ -72,6 +72,10 @@ enum class ViewEntry : int32_t {
   kEquationEllipse,             // confidence ellipse (code 25)
   kEquationMethodView,          // method views and makers of subsystems 17 and 18
   kEquationPanelView,           // panel effects and tests (codes 31, 45, 46)
+  // Johansen cointegration test of a group's series through a temporary
+  // VAR (group code 7); the arguments hold the lag pairs of the differences
+  // and, after "@", the exogenous variables.
+  kGroupCointegration,
   kCount
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seeds of the VAR record fuzz target into corpus/var_record: the
-trailing blocks of saved VARs in their layout (little-endian int32 counts,
+trailing blocks of saved VARs in their layout 3 (little-endian int32 counts,
 int64 time, texts as count and bytes, doubles as IEEE bits), sound ones and
 damaged ones."""
 import os
@@ -26,7 +26,13 @@ def reals(values):
     return i32(len(values)) + b"".join(struct.pack("<d", x) for x in values)
 
 
-def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None, vec_rank=0, coint_rows=0):
+def spec_block(converged=1, identified=1, iterations=1, lr_df=-1, lr=float("nan"), logl=float("nan")):
+    # The cointegration step: iteration limit, tolerance, its results.
+    return (i32(0) + struct.pack("<d", 0.0) + i32(converged) + i32(identified) + i32(iterations) + i32(lr_df)
+            + struct.pack("<d", lr) + struct.pack("<d", logl))
+
+
+def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None, vec_rank=0, coint_rows=0, spec=None):
     lag_count, max_lag = len(lags), (max(lags) if lags else 0)
     out = b"".join(i32(v) for v in (1 if vec_rank else 0, vec_rank or 1, 0, estimated, k if estimated else 0, n, T if estimated else 0,
                                      lag_count if estimated else 0, max_lag if estimated else 0))
@@ -49,6 +55,7 @@ def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None, vec_r
     cells = coint_rows * vec_rank
     out += reals([1.0] * cells) + reals([0.0] * cells)
     out += reals([-0.1] * (n * vec_rank if coint_rows else 0)) + reals([0.02] * (n * vec_rank if coint_rows else 0))
+    out += spec if spec is not None else spec_block()
     return out
 
 
@@ -64,6 +71,10 @@ SEEDS["truncated"] = good[: len(good) // 2]
 SEEDS["lag_text_disagrees"] = block(1, 2, 5, 200, [1, 2], "1 3", "Y1 Y2")
 SEEDS["trailing_bytes"] = good + b"\0"
 SEEDS["vec"] = block(1, 3, 5, 200, [1], "1 1", "Y1 Y2 Y3", vec_rank=1, coint_rows=4)
+SEEDS["vec_restricted"] = block(1, 3, 5, 200, [1], "1 1", "Y1 Y2 Y3", vec_rank=1, coint_rows=4,
+                                coint="B(1,1)=1, B(1,2)=-1", spec=spec_block(1, 1, 12, 1, 4.5, 1700.25))
+SEEDS["spec_bad_flag"] = block(1, 3, 5, 200, [1], "1 1", "Y1 Y2 Y3", vec_rank=1, coint_rows=4,
+                               spec=spec_block(converged=2))
 SEEDS["vec_rows_beyond_rank"] = block(1, 3, 5, 200, [1], "1 1", "Y1 Y2 Y3", vec_rank=1, coint_rows=6)
 
 

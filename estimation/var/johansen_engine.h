@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <vector>
+#include <string>
 
 namespace tamrix {
 
@@ -51,5 +52,63 @@ struct JohansenEstimates {
 // singular, 92 for a rank outside 1 .. min(k, p1).
 [[nodiscard]] bool normalizeAndAdjust(const JohansenSolution& s, int32_t k, int32_t p1, int32_t r,
                                       JohansenEstimates& out);
+
+}  // namespace tamrix
+
+namespace tamrix {
+
+// Linear restrictions on the cointegrating vectors and the adjustment
+// coefficients of rank r, over vec(beta) (p1 x r, column-major) and vec(alpha)
+// (k x r): rBeta vec(beta) = qBeta and rAlpha vec(alpha) = qAlpha, one row
+// per restriction. `relations` is the highest relation that beta's
+// restrictions name (the restricted vectors; the others are free).
+struct CointRestrictions {
+  int32_t k = 0;
+  int32_t p1 = 0;
+  int32_t r = 0;
+  int32_t relations = 0;
+  std::vector<std::vector<double>> rBeta;
+  std::vector<double> qBeta;
+  std::vector<std::vector<double>> rAlpha;
+  std::vector<double> qAlpha;
+};
+
+// Reads restrictions such as "B(1,1) = 1, B(1,2) + B(1,3) = 0" and
+// "A(2,1) = 0", one or more per line separated by commas: B(r,i) is element i
+// of relation r, A(i,r) the adjustment of relation r in equation i. Errors
+// (998): a malformed restriction, dependent or too many restrictions, an
+// index outside the variables or relations, a column of alpha forced to
+// zero, beta's restrictions naming a relation above r.
+[[nodiscard]] bool parseCointRestrictions(const std::string& text, int32_t k, int32_t p1, int32_t r,
+                                          CointRestrictions& out);
+
+// log det of a k x k covariance (column-major); NA when not positive.
+double covarianceLogDeterminant(const std::vector<double>& a, int32_t n);
+
+struct RestrictedResult {
+  std::vector<double> beta;   // p1 x r
+  std::vector<double> alpha;  // k x r
+  std::vector<double> omega;  // k x k
+  std::vector<double> betaStdErrors;
+  std::vector<double> alphaStdErrors;
+  bool converged = false;
+  bool identified = false;
+  int32_t iterations = 0;
+  int32_t lrDf = 0;
+  double logDet = 0.0;
+  double lrStatistic = 0.0;
+};
+
+// The switching estimation of alpha and beta under the restrictions, from
+// the unrestricted estimates: alternately beta given alpha and Omega, then
+// alpha given beta, each by generalised least squares on the moment
+// matrices, until neither changes by more than the tolerance (relative)
+// or the iterations run out. The LR statistic against the unrestricted
+// log-determinant is NA when the restrictions bind nothing; the degrees of
+// freedom are the dimension lost by the restricted products alpha beta'.
+// `divisor` (T - m) scales the standard errors.
+[[nodiscard]] bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& start,
+                                      const CointRestrictions& restrictions, int32_t T, int32_t maxIterations,
+                                      double tolerance, double divisor, RestrictedResult& out);
 
 }  // namespace tamrix

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/var/johansen_test.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_records.h"
 #include "lang/command/command_chains.h"
@@ -106,6 +107,7 @@ void registerVarCommands() {
   (void)installDeclarationCreator(decltype_::kVar, declareVar);
   (void)installCommandSlot(CommandSlot::kVarEstimation, runVarEst);
   registerVarRecordReader();
+  installJohansenTestEntry();
 }
 
 }  // namespace tamrix

@@ -19,6 +19,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -119,6 +120,26 @@ std::string describeLagPairs(const std::string& text) {
   return out;
 }
 
+std::string vecRestrictedTerm(int32_t code) { return code == 4 ? "C" : code == 1 ? "@TREND" : ""; }
+
+std::vector<std::string> vecUnrestrictedTerms(int32_t code) {
+  if (code == 0 || code == 1) return {"C"};
+  if (code == 2) return {"C", "@TREND"};
+  return {};
+}
+
+std::vector<std::string> vecRelationTerms(const std::vector<std::string>& names, int32_t code) {
+  std::vector<std::string> out;
+  for (const std::string& name : names) out.push_back(name + "(-1)");
+  if (const std::string restricted = vecRestrictedTerm(code); !restricted.empty()) out.push_back(restricted);
+  if (code == 0 || code == 1) out.emplace_back("C");
+  if (code == 2) {
+    out.emplace_back("@TREND");
+    out.emplace_back("C");
+  }
+  return out;
+}
+
 // ---- VARWork -----------------------------------------------------------
 
 VARWork::VARWork(VAR& v) : var(v) {
@@ -159,17 +180,18 @@ bool VARWork::prepare(int32_t flag) {
       threadErrorSet(kVarRankError);
       return false;
     }
-    // Views read a VEC's stored estimates, which only estimation makes.
-    if (flag != 1) {
-      refuseNotYetImplemented("EC");
+    // Views rebuild the error-correction terms from the stored relations.
+    if (flag != 1 && (!var.isEstimated || var.cointRows == 0)) {
+      threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
       return false;
     }
-    return prepareErrorCorrection();
+    return prepareErrorCorrection(flag == 1);
   }
   std::vector<int32_t> lags;
   if (!var.expandLagPairs(lags)) return false;
   dependentNames.clear();
-  for (int32_t i = 0; i < dependents->count(); ++i) dependentNames.emplace_back(dependents->labelOrText(i).view());
+  for (int32_t i = 0; i < dependents->count(); ++i)
+    dependentNames.emplace_back(dependents->labelOrText(i).view());
   if (flag == 1) var.endogText = joined(dependentNames);
 
   regressors = std::make_unique<var_list>(kGroupElementKind, eqCount * static_cast<int32_t>(lags.size()) + 8);
@@ -187,8 +209,8 @@ bool VARWork::prepare(int32_t flag) {
     regressors->addSpecVariables(vstring(item.c_str()));
     if (threadErrorPending()) return false;
     for (int32_t m = before; m < regressors->count(); ++m)
-      regressorNames.push_back(regressors->count() - before > 1 ? std::string(regressors->labelOrText(m).view())
-                                                                 : upper(item));
+      regressorNames.push_back(
+          regressors->count() - before > 1 ? std::string(regressors->labelOrText(m).view()) : upper(item));
   }
   regressorCount = regressors->count();
   if (regressorCount == 0) {
@@ -275,12 +297,21 @@ nobject* VAR::copy(const vstring& name) const {
   made->cointStdErrors = cointStdErrors;
   made->adjustmentStdErrors = adjustmentStdErrors;
   made->cointRows = cointRows;
+  made->restrictCoint = restrictCoint;
+  made->johansen = johansen;
+  for (auto [from, to] : {std::pair{&cointText, &made->cointText}, std::pair{&svarText, &made->svarText}}) {
+    if (*from == nullptr) continue;
+    *to = std::make_unique<TextObject>();
+    if ((*from)->length() > 0)
+      (*to)->appendBuffer(std::string((*from)->text(), static_cast<size_t>((*from)->length())));
+  }
   if (!name.isEmpty() && !made->rename(name, true, true)) return nullptr;
   return made.release();
 }
 
 void VAR::setSpecification(int32_t newKind, const std::string& endog, const std::string& lags,
-                           const std::string& exog, const std::string& smplText, int32_t trend, int32_t newRank) {
+                           const std::string& exog, const std::string& smplText, int32_t trend,
+                           int32_t newRank) {
   kind = newKind;
   endogText = endog;
   lagText = lags;
@@ -344,6 +375,7 @@ void VAR::moveStateTo(VAR& other) {
   other.adjustmentStdErrors = std::move(adjustmentStdErrors);
   other.cointRows = cointRows;
   other.restrictCoint = restrictCoint;
+  other.johansen = johansen;
   other.cointText = std::move(cointText);
   other.svarText = std::move(svarText);
   clearEstimates();
@@ -363,8 +395,9 @@ bool VAR::estimateNow() {
   const int32_t k = work->regressorCount;
   const int32_t T = static_cast<int32_t>(work->observations.size());
   if (T <= k) {
-    threadErrorSetWithTexts(kVarTooFewObsError, vstring(),
-                            vstring(("to estimate " + std::to_string(k) + " coefficients per equation in VAR.").c_str()));
+    threadErrorSetWithTexts(
+        kVarTooFewObsError, vstring(),
+        vstring(("to estimate " + std::to_string(k) + " coefficients per equation in VAR.").c_str()));
     return false;
   }
   double* const* depColumns = work->dependents->columnPointers(0);
@@ -392,7 +425,9 @@ bool VAR::estimateNow() {
   residCov.assign(static_cast<size_t>(n) * n, 0.0);
   xxInverse.assign(static_cast<size_t>(k) * k, 0.0);
   for (int32_t a = 0; a < k; ++a) {
-    for (int32_t b = 0; b < k; ++b) xxInverse[static_cast<size_t>(b) * k + a] = *fit.covariance.elementAddress(std::max(a, b), std::min(a, b));
+    for (int32_t b = 0; b < k; ++b)
+      xxInverse[static_cast<size_t>(b) * k + a] =
+          *fit.covariance.elementAddress(std::max(a, b), std::min(a, b));
   }
   const double dof = T - k;
   for (int32_t i = 0; i < n; ++i) {
@@ -415,7 +450,8 @@ bool VAR::estimateNow() {
   for (int32_t a = 0; a < n; ++a) {
     for (int32_t b = a; b < n; ++b) {
       long double s = 0.0L;
-      for (int32_t r = 0; r < T; ++r) s += static_cast<long double>(fit.residuals.at(r, a)) * fit.residuals.at(r, b);
+      for (int32_t r = 0; r < T; ++r)
+        s += static_cast<long double>(fit.residuals.at(r, a)) * fit.residuals.at(r, b);
       const double c = static_cast<double>(s) / dof;
       residCov[static_cast<size_t>(b) * n + a] = c;
       residCov[static_cast<size_t>(a) * n + b] = c;
@@ -469,9 +505,25 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   }
   int32_t trend = 0;
   int32_t newRank = 1;
+  bool restrict = false;
+  JohansenSpec spec = johansen;
+  spec.maxIterations = 0;
+  spec.tolerance = 0.0;
   for (const vstring& option : options) {
     const std::string o = upper(option.view());
     if (o.empty()) continue;
+    if (o == "RESTRICT") {
+      // Only a VAR with restrictions to apply switches them on.
+      restrict = cointText != nullptr && cointText->length() > 0;
+      continue;
+    }
+    if (const size_t eq = o.find('='); eq != std::string::npos) {
+      const std::string key = o.substr(0, eq);
+      const std::string value = o.substr(eq + 1);
+      if (key == "M" || key == "MAXITER") spec.maxIterations = std::atoi(value.c_str());
+      if (key == "C" || key == "CVG") spec.tolerance = std::strtod(value.c_str(), nullptr);
+      continue;
+    }
     if (o == "?" || o == "PROMPT") continue;  // no dialog in this version: the command runs as given
     if (o == "A" || o == "B" || o == "D" || o == "E") {
       trend = o == "A" ? 3 : o == "B" ? 4 : o == "D" ? 1 : 2;
@@ -489,8 +541,20 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     }
   }
 
+  if (spec.maxIterations <= 0) spec.maxIterations = globalSettings().maxIterations;
+  if (!(spec.tolerance > 0.0)) spec.tolerance = globalSettings().convergence;
+
   VAR backup;
   moveStateTo(backup);
+  // The restriction texts stay with the VAR: they are its specification.
+  for (auto [from, to] : {std::pair{&backup.cointText, &cointText}, std::pair{&backup.svarText, &svarText}}) {
+    if (*from == nullptr) continue;
+    *to = std::make_unique<TextObject>();
+    if ((*from)->length() > 0)
+      (*to)->appendBuffer(std::string((*from)->text(), static_cast<size_t>((*from)->length())));
+  }
+  restrictCoint = restrict;
+  johansen = spec;
   setSpecification(newKind, joined(endog), lags, exog, std::string(), trend, newRank);
   if (!threadErrorPending() && estimateNow()) return true;
   HeldError held;
@@ -535,7 +599,9 @@ std::string exactNumber(double x) {
 bool invertSmall(std::vector<double> a, int32_t n, std::vector<double>& inverse) {
   inverse.assign(static_cast<size_t>(n) * n, 0.0);
   for (int32_t i = 0; i < n; ++i) inverse[static_cast<size_t>(i) * n + i] = 1.0;
-  auto at = [n](std::vector<double>& m, int32_t r, int32_t c) -> double& { return m[static_cast<size_t>(c) * n + r]; };
+  auto at = [n](std::vector<double>& m, int32_t r, int32_t c) -> double& {
+    return m[static_cast<size_t>(c) * n + r];
+  };
   for (int32_t c = 0; c < n; ++c) {
     int32_t pivot = c;
     for (int32_t r = c + 1; r < n; ++r)
@@ -563,19 +629,15 @@ bool invertSmall(std::vector<double> a, int32_t n, std::vector<double>& inverse)
   return true;
 }
 
+constexpr int32_t kNearSingularMatrixError = 15;
+
 double rootOrNA(double v) { return std::isfinite(v) && v >= 0.0 ? std::sqrt(v) : NA; }
 
 }  // namespace
 
-bool VARWork::prepareErrorCorrection() {
+bool VARWork::prepareErrorCorrection(bool estimateRelations) {
   std::vector<int32_t> lags;
   if (!var.expandLagPairs(lags)) return false;
-  // Only the default deterministic case (intercept in the relations and the
-  // equations) is estimated so far.
-  if (var.trendCase != 0) {
-    refuseNotYetImplemented("EC");
-    return false;
-  }
   std::vector<std::string> names;
   for (int32_t i = 0; i < dependents->count(); ++i) names.emplace_back(dependents->labelOrText(i).view());
   var.endogText = joined(names);
@@ -593,6 +655,14 @@ bool VARWork::prepareErrorCorrection() {
     levels.addSpecVariables(vstring((name + "(-1)").c_str()));
     if (threadErrorPending()) return false;
   }
+  // A constant (case B) or a trend (case D) restricted to the relations is
+  // one more level regressor.
+  const int32_t code = var.trendCase;
+  const std::string restricted = vecRestrictedTerm(code);
+  if (!restricted.empty()) {
+    levels.addSpecVariables(vstring(restricted.c_str()));
+    if (threadErrorPending()) return false;
+  }
   for (const std::string& name : names) {
     for (const int32_t lag : lags) {
       const std::string item = "D(" + name + "(-" + std::to_string(lag) + "))";
@@ -601,38 +671,52 @@ bool VARWork::prepareErrorCorrection() {
       shortNames.push_back(upper(item));
     }
   }
-  for (const std::string& item : tokensOf(var.exogText)) {
+  // The trend case alone decides the deterministic terms of the equations:
+  // a word C of the exogenous text is left to it.
+  std::vector<std::string> exogenous;
+  for (const std::string& item : tokensOf(var.exogText))
+    if (upper(item) != "C") exogenous.push_back(item);
+  for (const std::string& item : vecUnrestrictedTerms(code)) exogenous.push_back(item);
+  for (const std::string& item : exogenous) {
     const int32_t before = shortRun->count();
     shortRun->addSpecVariables(vstring(item.c_str()));
     if (threadErrorPending()) return false;
     for (int32_t m = before; m < shortRun->count(); ++m)
-      shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view()) : upper(item));
+      shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view())
+                                                          : upper(item));
   }
-  var_list all(kGroupElementKind, 2 * n + shortRun->count() + 1);
+  var_list all(kGroupElementKind, 2 * n + shortRun->count() + 2);
   all.appendList(*differences);
   all.appendList(levels);
   all.appendList(*shortRun);
   if (threadErrorPending() || !adjustSample(all)) return false;
-  if (!runCointegrationStep(*differences, levels, *shortRun)) return false;
+  if (testSolution_ != nullptr) {
+    // The cointegration test needs the eigen-solution only.
+    JohansenData d;
+    return gatherJohansenData(*differences, levels, *shortRun, d) && solveJohansen(d, *testSolution_);
+  }
+  if (estimateRelations && !runCointegrationStep(*differences, levels, *shortRun)) return false;
 
-  // The error-correction terms beta' y(-1) plus the relations' constants,
-  // as expressions over the lagged levels so that the short-run regressions
-  // read them like any other regressor.
+  // The error-correction terms beta' y(-1) plus the relations' deterministic
+  // terms, as expressions over the lagged levels so that the short-run
+  // regressions read them like any other regressor.
   const int32_t r = var.rank;
   regressors = std::make_unique<var_list>(kGroupElementKind, r + shortRun->count() + 1);
   regressorNames.clear();
+  const std::vector<std::string> rowTerms = vecRelationTerms(names, code);
   for (int32_t j = 0; j < r; ++j) {
     std::string term = "(";
     for (int32_t i = 0; i < var.cointRows; ++i) {
       const double b = var.cointVectors[static_cast<size_t>(j) * var.cointRows + i];
       if (i > 0) term += "+";
       term += exactNumber(b);
-      if (i < n) term += "*" + names[static_cast<size_t>(i)] + "(-1)";
+      const std::string& what = rowTerms[static_cast<size_t>(i)];
+      if (what != "C") term += "*" + what;
     }
     term += ")";
     regressors->addSpecVariables(vstring(term.c_str()));
     if (threadErrorPending()) return false;
-    regressorNames.push_back("COINTEQ" + std::to_string(j + 1));
+    regressorNames.push_back("CointEq" + std::to_string(j + 1));
   }
   regressors->appendList(*shortRun);
   if (threadErrorPending()) return false;
@@ -642,18 +726,16 @@ bool VARWork::prepareErrorCorrection() {
   return true;
 }
 
-bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun) {
-  const int32_t n = eqCount;
-  const int32_t r = var.rank;
+bool VARWork::gatherJohansenData(var_list& differences, var_list& levels, var_list& shortRun, JohansenData& d) {
   const auto T = static_cast<int32_t>(observations.size());
-  JohansenData d;
+  d = {};
   d.T = T;
-  d.k = n;
-  d.p1 = n;
+  d.k = eqCount;
+  d.p1 = levels.count();
   d.m = shortRun.count();
-  if (T <= d.m + n) {
+  if (T <= d.m + d.p1) {
     threadErrorSetWithTexts(kVarTooFewObsError, vstring(),
-                            vstring(("to estimate " + std::to_string(d.m + r) +
+                            vstring(("to estimate " + std::to_string(d.m + var.rank) +
                                      " coefficients per equation in VEC.").c_str()));
     return false;
   }
@@ -667,24 +749,115 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
     return true;
   };
   if (!gather(differences, d.z0) || !gather(levels, d.z1)) return false;
-  if (d.m > 0 && !gather(shortRun, d.z2)) return false;
+  return d.m == 0 || gather(shortRun, d.z2);
+}
+
+bool VARWork::solveForTest(JohansenSolution& out) {
+  if (!ok_ || threadErrorPending()) return false;
+  testSolution_ = &out;
+  const bool done = prepareErrorCorrection(false);
+  testSolution_ = nullptr;
+  return done;
+}
+
+bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun) {
+  const int32_t n = eqCount;
+  const int32_t r = var.rank;
+  const int32_t code = var.trendCase;
+  const auto T = static_cast<int32_t>(observations.size());
+  JohansenData d;
+  if (!gatherJohansenData(differences, levels, shortRun, d)) return false;
+  const int32_t p1 = d.p1;
+  auto gather = [&](var_list& list, std::vector<double>& out) {
+    double* const* columns = list.columnPointers(0);
+    if (columns == nullptr) return false;
+    out.clear();
+    out.reserve(static_cast<size_t>(T) * list.count());
+    for (int32_t j = 0; j < list.count(); ++j)
+      for (const int32_t t : observations) out.push_back(columns[j][t]);
+    return true;
+  };
   JohansenSolution solution;
   if (!solveJohansen(d, solution)) return false;
   JohansenEstimates estimates;
-  if (!normalizeAndAdjust(solution, n, n, r, estimates)) return false;
+  if (!normalizeAndAdjust(solution, n, p1, r, estimates)) return false;
+  const double divisor = static_cast<double>(T) - (d.m + r);
+  const double referenceLogDet = covarianceLogDeterminant(estimates.omega, n);
+  JohansenSpec& spec = var.johansen;
+  const bool restricted = var.restrictCoint && var.cointText != nullptr && var.cointText->length() > 0;
+  RestrictedResult fit;
+  if (restricted) {
+    CointRestrictions restrictions;
+    const std::string text(var.cointText->text(), static_cast<size_t>(var.cointText->length()));
+    if (!parseCointRestrictions(text, n, p1, r, restrictions)) return false;
+    if (!estimateRestricted(solution, estimates, restrictions, T, spec.maxIterations, spec.tolerance, divisor, fit))
+      return false;
+    estimates.beta = fit.beta;
+    estimates.alpha = fit.alpha;
+    estimates.omega = fit.omega;
+    spec.converged = fit.converged ? 1 : 0;
+    spec.identified = fit.identified ? 1 : 0;
+    spec.iterations = fit.iterations;
+    spec.lrDf = fit.lrDf;
+    spec.lrStatistic = fit.lrStatistic;
+  } else {
+    spec.converged = 1;
+    spec.identified = 1;
+    spec.iterations = 1;
+    spec.lrDf = -r * (p1 - n);
+    spec.lrStatistic = NA;
+  }
+  const double logDet = restricted ? fit.logDet : referenceLogDet;
+  constexpr double kLog2Pi = 1.8378770664093453;
+  spec.logLikelihood = isNA(logDet) ? NA : -(T / 2.0) * (n * (1.0 + kLog2Pi) + logDet);
 
-  // The relations' constant: the negated mean of beta' y(-1) over the
-  // sample, so that each error-correction term has mean zero.
-  var.cointRows = n + 1;
+  // The relations' deterministic terms outside beta: the negated
+  // coefficients of z = beta' y(-1) regressed on the constant (cases C and
+  // D) or on the trend and the constant (case E).
+  std::vector<double> trend;
+  if (code == 2) {
+    var_list trendList(kGroupElementKind, 2);
+    trendList.addSpecVariables(vstring("@TREND"));
+    if (threadErrorPending() || !gather(trendList, trend)) return false;
+  }
+  const int32_t extra = code == 0 || code == 1 ? 1 : code == 2 ? 2 : 0;
+  var.cointRows = p1 + extra;
   var.cointVectors.assign(static_cast<size_t>(var.cointRows) * r, 0.0);
   for (int32_t j = 0; j < r; ++j) {
-    long double sum = 0.0L;
-    for (int32_t i = 0; i < n; ++i) {
-      const double b = estimates.beta[static_cast<size_t>(j) * n + i];
+    std::vector<long double> z(static_cast<size_t>(T), 0.0L);
+    for (int32_t i = 0; i < p1; ++i) {
+      const double b = estimates.beta[static_cast<size_t>(j) * p1 + i];
       var.cointVectors[static_cast<size_t>(j) * var.cointRows + i] = b;
-      for (int32_t t = 0; t < T; ++t) sum += static_cast<long double>(b) * d.z1[static_cast<size_t>(i) * T + t];
+      for (int32_t t = 0; t < T; ++t)
+        z[static_cast<size_t>(t)] += static_cast<long double>(b) * d.z1[static_cast<size_t>(i) * T + t];
     }
-    var.cointVectors[static_cast<size_t>(j) * var.cointRows + n] = -static_cast<double>(sum / T);
+    double* out = var.cointVectors.data() + static_cast<size_t>(j) * var.cointRows + p1;
+    long double sz = 0.0L;
+    for (const long double v : z) sz += v;
+    if (extra == 1) {
+      out[0] = -static_cast<double>(sz / T);
+    } else if (extra == 2) {
+      // Least squares on (trend, 1) through its 2 x 2 normal equations,
+      // centred so that the trend's size costs no precision.
+      long double st = 0.0L;
+      for (const double t : trend) st += t;
+      const long double tMean = st / T;
+      const long double zMean = sz / T;
+      long double stt = 0.0L;
+      long double stz = 0.0L;
+      for (int32_t t = 0; t < T; ++t) {
+        const long double dt = trend[static_cast<size_t>(t)] - tMean;
+        stt += dt * dt;
+        stz += dt * (z[static_cast<size_t>(t)] - zMean);
+      }
+      if (!(stt > 0.0L)) {
+        threadErrorSet(kNearSingularMatrixError);
+        return false;
+      }
+      const long double slope = stz / stt;
+      out[0] = -static_cast<double>(slope);
+      out[1] = -static_cast<double>(zMean - slope * tMean);
+    }
   }
   var.adjustment = estimates.alpha;
 
@@ -693,9 +866,15 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
   // products of the factors' inverse diagonals: beta's free rows from
   // (alpha' Omega^-1 alpha)^-1 and the inverse of S11's lower-right block,
   // alpha's from Omega and (beta' S11 beta)^-1.
-  const double divisor = static_cast<double>(T) - (d.m + r);
   var.cointStdErrors.assign(var.cointVectors.size(), 0.0);
   var.adjustmentStdErrors.assign(var.adjustment.size(), NA);
+  if (restricted) {
+    for (int32_t j = 0; j < r; ++j)
+      for (int32_t i = 0; i < p1; ++i)
+        var.cointStdErrors[static_cast<size_t>(j) * var.cointRows + i] = fit.betaStdErrors[static_cast<size_t>(j) * p1 + i];
+    var.adjustmentStdErrors = fit.alphaStdErrors;
+    return true;
+  }
   std::vector<double> omegaInv;
   const auto& beta = estimates.beta;
   const auto& alpha = estimates.alpha;
@@ -708,33 +887,36 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
         long double x = 0.0L;
         long double y = 0.0L;
         for (int32_t i = 0; i < n; ++i)
-          for (int32_t j = 0; j < n; ++j) {
-            x += static_cast<long double>(alpha[static_cast<size_t>(p) * n + i]) * omegaInv[static_cast<size_t>(j) * n + i] *
-                 alpha[static_cast<size_t>(q) * n + j];
-            y += static_cast<long double>(beta[static_cast<size_t>(p) * n + i]) * s11[static_cast<size_t>(j) * n + i] *
-                 beta[static_cast<size_t>(q) * n + j];
-          }
+          for (int32_t j = 0; j < n; ++j)
+            x += static_cast<long double>(alpha[static_cast<size_t>(p) * n + i]) *
+                 omegaInv[static_cast<size_t>(j) * n + i] * alpha[static_cast<size_t>(q) * n + j];
+        for (int32_t i = 0; i < p1; ++i)
+          for (int32_t j = 0; j < p1; ++j)
+            y += static_cast<long double>(beta[static_cast<size_t>(p) * p1 + i]) *
+                 s11[static_cast<size_t>(j) * p1 + i] * beta[static_cast<size_t>(q) * p1 + j];
         aoa[static_cast<size_t>(q) * r + p] = static_cast<double>(x);
         bsb[static_cast<size_t>(q) * r + p] = static_cast<double>(y);
       }
-    const int32_t free = n - r;
+    const int32_t free = p1 - r;
     std::vector<double> s22(static_cast<size_t>(free) * free);
     for (int32_t a = 0; a < free; ++a)
-      for (int32_t b = 0; b < free; ++b) s22[static_cast<size_t>(b) * free + a] = s11[static_cast<size_t>(r + b) * n + r + a];
+      for (int32_t b = 0; b < free; ++b)
+        s22[static_cast<size_t>(b) * free + a] = s11[static_cast<size_t>(r + b) * p1 + r + a];
     std::vector<double> aoaInv;
     std::vector<double> bsbInv;
     std::vector<double> s22Inv;
     if (invertSmall(aoa, r, aoaInv) && (free == 0 || invertSmall(s22, free, s22Inv))) {
       for (int32_t j = 0; j < r; ++j)
         for (int32_t i = 0; i < free; ++i)
-          var.cointStdErrors[static_cast<size_t>(j) * var.cointRows + r + i] =
-              rootOrNA(aoaInv[static_cast<size_t>(j) * r + j] * s22Inv[static_cast<size_t>(i) * free + i] / divisor);
+          var.cointStdErrors[static_cast<size_t>(j) * var.cointRows + r + i] = rootOrNA(
+              aoaInv[static_cast<size_t>(j) * r + j] * s22Inv[static_cast<size_t>(i) * free + i] / divisor);
     }
     if (invertSmall(bsb, r, bsbInv)) {
       for (int32_t j = 0; j < r; ++j)
         for (int32_t i = 0; i < n; ++i)
-          var.adjustmentStdErrors[static_cast<size_t>(j) * n + i] = rootOrNA(
-              estimates.omega[static_cast<size_t>(i) * n + i] * bsbInv[static_cast<size_t>(j) * r + j] / divisor);
+          var.adjustmentStdErrors[static_cast<size_t>(j) * n + i] =
+              rootOrNA(estimates.omega[static_cast<size_t>(i) * n + i] *
+                       bsbInv[static_cast<size_t>(j) * r + j] / divisor);
     }
   }
   return true;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "objects/nobject.h"
+#include "runtime/missing_value.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -49,6 +50,34 @@ inline constexpr int32_t kVarMaxEndogenous = 30;
 std::string describeLagPairs(const std::string& text);
 
 class VAR;
+struct JohansenData;
+struct JohansenSolution;
+
+// A VEC's settings of the cointegration step and what the step gave: the
+// iteration limits of the restricted estimation (0 takes the global
+// estimation defaults) and, once estimated, whether the switching
+// iterations converged, whether the restrictions identify beta, the
+// iterations, the LR test of the restrictions (degrees of freedom below 1:
+// not binding, statistic NA) and the VEC's log likelihood.
+struct JohansenSpec {
+  int32_t maxIterations = 0;
+  double tolerance = 0.0;
+  int32_t converged = 0;
+  int32_t identified = 0;
+  int32_t iterations = 0;
+  int32_t lrDf = -1;
+  double lrStatistic = NA;
+  double logLikelihood = NA;
+};
+
+// The deterministic terms of a VEC by trend code (0 C, 1 D, 2 E, 3 A, 4 B):
+// the term restricted to the relations (a row of beta; empty for none),
+// the terms of the short-run equations, and the expression of every row of
+// the stored relations (the lagged levels, the restricted term, then the
+// relations' own deterministic terms).
+std::string vecRestrictedTerm(int32_t code);
+std::vector<std::string> vecUnrestrictedTerms(int32_t code);
+std::vector<std::string> vecRelationTerms(const std::vector<std::string>& names, int32_t code);
 
 // The transient estimation context of one VAR: its variables as lists, the
 // sample adjusted for the lags and missing values, and the data of the
@@ -71,6 +100,10 @@ class VARWork {
   // over the adjusted sample, stored in the VAR; then the error-correction
   // terms join the short-run regressors.
   [[nodiscard]] bool runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun);
+  // The cointegration test's eigen-solution for the VAR's variables, lags
+  // (of the differences), exogenous list and trend case, over the sample
+  // adjusted for them.
+  [[nodiscard]] bool solveForTest(JohansenSolution& out);
 
   VAR& var;
   std::unique_ptr<var_list> dependents;
@@ -86,8 +119,12 @@ class VARWork {
   std::vector<std::string> sampleLines;
 
  private:
-  [[nodiscard]] bool prepareErrorCorrection();
+  // With estimateRelations false the stored relations make the terms.
+  [[nodiscard]] bool prepareErrorCorrection(bool estimateRelations);
   [[nodiscard]] bool adjustSample(var_list& all);
+  [[nodiscard]] bool gatherJohansenData(var_list& differences, var_list& levels, var_list& shortRun,
+                                        JohansenData& d);
+  JohansenSolution* testSolution_ = nullptr;
   bool ok_ = false;
 };
 
@@ -139,8 +176,16 @@ class VAR : public nobject {
   // The residuals of the equations into series named by the argument text
   // (RESID01.. otherwise), collected in a group named by NAME= when given.
   viewObject* makeResiduals(const std::string& arguments, std::span<const vstring> options);
+  // MAKECOINT: a VEC's error-correction terms (beta' y(-1) with the
+  // relations' deterministic terms) over its estimation sample as new
+  // series COINTEQ01.., collected in a group named by NAME= or the first
+  // option word when given.
+  viewObject* makeCoint(std::span<const vstring> options);
   // The estimation output table (view 1).
   Table* estimationTable() const;
+  // A VEC's block of the output: its cointegrating equations, then the
+  // error-correction equations, from row R on (R moves past them).
+  void vecOutputBlock(Table& table, int32_t& R) const;
   // The residual covariance (view 2) and the representations text (view 0).
   Table* residualCovarianceTable(bool correlation) const;
   TextObject* representationsView() const;
@@ -151,6 +196,10 @@ class VAR : public nobject {
   viewObject* arRootsView(std::span<const vstring> options, bool graph);
   // The companion matrix of the levels form, column-major; order 0 without lags.
   [[nodiscard]] bool companionMatrix(std::vector<double>& f, int32_t& order) const;
+  // A VEC's companion matrix of its levels form (alpha beta' and the lagged
+  // differences' coefficients).
+  [[nodiscard]] bool vecCompanionMatrix(std::vector<double>& f, int32_t& order,
+                                        const std::vector<int32_t>& lags) const;
   // Its eigenvalues by decreasing modulus; error 122 when they cannot be found.
   [[nodiscard]] bool arRoots(std::vector<double>& re, std::vector<double>& im) const;
 
@@ -213,6 +262,7 @@ class VAR : public nobject {
   int32_t cointRows = 0;
   // Whether a VEC applies the COINT text (the RESTRICT option).
   bool restrictCoint = false;
+  JohansenSpec johansen;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };

@@ -1,14 +1,17 @@
 // The VAR's workfile record (type 36). Fixed part, little-endian:
 //   0  int16  reserved, written 0
-//   2  int32  layout version (2; 1 lacks the VEC block)
+//   2  int32  layout version (3; 2 lacks the cointegration step's block,
+//             1 the VEC block too)
 //   6  int32  length of the trailing block
 // then the trailing block (encodeVarState): the specification, the counts,
 // the name lists, the estimates, the restriction texts and then the VEC
 // block (rows of the cointegrating vectors, beta, its standard errors,
-// alpha, its standard errors), each list and array preceded by its count. Every count is checked against the counts of
+// alpha, its standard errors) and the cointegration step's settings and
+// results, each list and array preceded by its count. Every count is checked against the counts of
 // the specification and against the bytes that are left before anything is
 // stored, so a damaged record ends in the format error and no VAR.
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "output/text/text_object.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -26,7 +30,7 @@ namespace tamrix {
 namespace {
 
 constexpr int16_t kVarRecord = 36;
-constexpr int32_t kLayoutVersion = 2;
+constexpr int32_t kLayoutVersion = 3;
 constexpr int32_t kFixedBytes = 10;
 constexpr int32_t kFormatError = 51;
 constexpr int32_t kShortRead = 2101;
@@ -175,6 +179,15 @@ std::string encodeVarState(const VAR& var) {
   w.reals(var.cointStdErrors);
   w.reals(var.adjustment);
   w.reals(var.adjustmentStdErrors);
+  const JohansenSpec& j = var.johansen;
+  w.int32(j.maxIterations);
+  w.real(j.tolerance);
+  w.int32(j.converged);
+  w.int32(j.identified);
+  w.int32(j.iterations);
+  w.int32(j.lrDf);
+  w.real(j.lrStatistic);
+  w.real(j.logLikelihood);
   return std::move(w.bytes());
 }
 
@@ -234,6 +247,28 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
     read.adjustment = r.reals(cointRows == 0 ? 0 : int64_t{n} * rank);
     read.adjustmentStdErrors = r.reals(cointRows == 0 ? 0 : int64_t{n} * rank);
   }
+  JohansenSpec spec;
+  bool specSound = true;
+  if (version < 3 && cointRows > 0) {
+    // Older VECs were estimated without restrictions.
+    spec.converged = 1;
+    spec.identified = 1;
+    spec.iterations = 1;
+  }
+  if (version >= 3) {
+    spec.maxIterations = r.int32();
+    spec.tolerance = r.real();
+    spec.converged = r.int32();
+    spec.identified = r.int32();
+    spec.iterations = r.int32();
+    spec.lrDf = r.int32();
+    spec.lrStatistic = r.real();
+    spec.logLikelihood = r.real();
+    specSound = spec.maxIterations >= 0 && (spec.converged == 0 || spec.converged == 1) &&
+                (spec.identified == 0 || spec.identified == 1) && spec.iterations >= 0 &&
+                std::abs(int64_t{spec.lrDf}) <= int64_t{kVarMaxEndogenous} * (2 * kVarMaxEndogenous + 2) &&
+                (spec.tolerance >= 0.0 || isNA(spec.tolerance));
+  }
   // The lag text of estimates must expand to the counts stored beside
   // them; a VAR never estimated has not counted its lags yet.
   std::vector<int32_t> lags;
@@ -241,7 +276,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
                                             static_cast<int32_t>(lags.size()) == lagCount &&
                                             (lags.empty() ? 0 : lags.back()) == maxLag);
   threadErrorClear();
-  if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
+  if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || !specSound || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
       (restrict != 0 && restrict != 1)) {
     threadErrorSet(kFormatError);
     return false;
@@ -257,6 +292,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
   var.estimatedAt = at;
   var.restrictCoint = restrict == 1;
   var.cointRows = cointRows;
+  var.johansen = spec;
   if (hasCoint == 1) {
     var.cointText = std::make_unique<TextObject>();
     var.cointText->appendBuffer(cointText);

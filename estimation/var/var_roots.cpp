@@ -62,17 +62,12 @@ std::string digits(double x, int32_t code) {
 bool VAR::companionMatrix(std::vector<double>& f, int32_t& order) const {
   order = 0;
   f.clear();
-  if (kind == 1) {
-    // The levels form of an error-correction model needs its cointegrating
-    // relations, which come with its estimation.
-    refuseNotYetImplemented("EC");
-    return false;
-  }
   std::vector<int32_t> lags;
   if (!expandLagPairs(lags)) return false;
   const int32_t n = eqCount;
-  const int32_t p = lags.empty() ? 0 : lags.back();
   const int32_t L = static_cast<int32_t>(lags.size());
+  if (kind == 1) return vecCompanionMatrix(f, order, lags);
+  const int32_t p = lags.empty() ? 0 : lags.back();
   if (p == 0) return true;
   // The lag blocks spread over lags 1..p (zero where the list skips a lag),
   // stacked as the companion builder reads them: row block j holds A_j'.
@@ -94,6 +89,55 @@ bool VAR::companionMatrix(std::vector<double>& f, int32_t& order) const {
   f.assign(static_cast<size_t>(order) * order, 0.0);
   for (int32_t c = 0; c < order; ++c)
     for (int32_t r = 0; r < order; ++r) f[static_cast<size_t>(c) * order + r] = companion.at(r, c);
+  return true;
+}
+
+bool VAR::vecCompanionMatrix(std::vector<double>& f, int32_t& order, const std::vector<int32_t>& lags) const {
+  // The levels form of  dy = alpha beta' y(-1) + sum_j G_j dy(-j):
+  // A_1 = I + Pi + G_1, A_j = G_j - G_(j-1), A_(p+1) = -G_p, with the lag
+  // list's blocks spread over lags 1..p (zero where it skips one).
+  const int32_t n = eqCount;
+  const int32_t r = rank;
+  const int32_t L = static_cast<int32_t>(lags.size());
+  const int32_t p = lags.empty() ? 0 : lags.back();
+  if (cointRows < n || adjustment.size() != static_cast<size_t>(n) * r) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+    return false;
+  }
+  // gamma[j] (n x n, column-major) for lag j = 1..p; gamma[0] and gamma[p+1] stay zero.
+  std::vector<std::vector<double>> gamma(static_cast<size_t>(p) + 2,
+                                         std::vector<double>(static_cast<size_t>(n) * n, 0.0));
+  for (int32_t q = 0; q < L; ++q) {
+    const int32_t lag = lags[static_cast<size_t>(q)];
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t v = 0; v < n; ++v)
+        gamma[static_cast<size_t>(lag)][static_cast<size_t>(v) * n + i] = coef(r + v * L + q, i);
+  }
+  const int32_t blocks = p + 1;
+  DblMatrix stacked;
+  stacked.allocate(n * blocks, n);
+  DblMatrix companion;
+  companion.allocate(n * blocks, n * blocks);
+  if (threadErrorPending()) return false;
+  for (int32_t lag = 1; lag <= blocks; ++lag)
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t v = 0; v < n; ++v) {
+        const size_t at = static_cast<size_t>(v) * n + i;
+        double a = gamma[static_cast<size_t>(lag)][at] - gamma[static_cast<size_t>(lag) - 1][at];
+        if (lag == 1) {
+          a += i == v ? 1.0 : 0.0;
+          for (int32_t j = 0; j < r; ++j)
+            a += adjustment[static_cast<size_t>(j) * n + i] *
+                 cointVectors[static_cast<size_t>(j) * cointRows + v];
+        }
+        stacked.at((lag - 1) * n + v, i) = a;
+      }
+  varCompanionMatrix(companion, stacked, 0, -1.0, 1.0);
+  if (threadErrorPending()) return false;
+  order = n * blocks;
+  f.assign(static_cast<size_t>(order) * order, 0.0);
+  for (int32_t c = 0; c < order; ++c)
+    for (int32_t rr = 0; rr < order; ++rr) f[static_cast<size_t>(c) * order + rr] = companion.at(rr, c);
   return true;
 }
 
@@ -164,7 +208,8 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
     if (!roots->rename(vstring(saveName.c_str()), true, true) || threadErrorPending()) return nullptr;
     Matrix* placed = roots.release();
     placed->setSourceLabel(nameTempString());
-    placed->setDescriptionLabel(vstring(("Created by " + lower(nameTempString().view()) + ".arroots").c_str()));
+    placed->setDescriptionLabel(
+        vstring(("Created by " + lower(nameTempString().view()) + ".arroots").c_str()));
   }
   if (graph) {
     // The inverse-roots graph draws through the graph object's XY pairs.
@@ -200,7 +245,11 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
   }
   table->showRow(r++);
   table->setColumnWidth(0, 250);
-  if (largest > 1.0) {
+  if (kind == 1) {
+    // The unit roots a VEC imposes make the plain stability verdict moot.
+    if (const int32_t u = eqCount - rank; u >= 1)
+      put(*table, 0, r++, " VEC specification imposes " + std::to_string(u) + " unit root(s).");
+  } else if (largest > 1.0) {
     put(*table, 0, r++, " Warning: At least one root outside the unit circle.");
     put(*table, 0, r++, " VAR does not satisfy the stability condition.");
   } else {

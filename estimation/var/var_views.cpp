@@ -9,11 +9,13 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
+#include "estimation/var/johansen_test.h"
 #include "estimation/var/var_object.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
+#include "stats/distributions/sampling_distributions.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -80,17 +82,20 @@ double determinant(std::vector<double> a, int32_t n) {
   for (int32_t c = 0; c < n; ++c) {
     int32_t pivot = c;
     for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[static_cast<size_t>(c) * n + r]) > std::fabs(a[static_cast<size_t>(c) * n + pivot])) pivot = r;
+      if (std::fabs(a[static_cast<size_t>(c) * n + r]) > std::fabs(a[static_cast<size_t>(c) * n + pivot]))
+        pivot = r;
     const double p = a[static_cast<size_t>(c) * n + pivot];
     if (p == 0.0) return 0.0;
     if (pivot != c) {
-      for (int32_t j = 0; j < n; ++j) std::swap(a[static_cast<size_t>(j) * n + c], a[static_cast<size_t>(j) * n + pivot]);
+      for (int32_t j = 0; j < n; ++j)
+        std::swap(a[static_cast<size_t>(j) * n + c], a[static_cast<size_t>(j) * n + pivot]);
       det = -det;
     }
     det *= p;
     for (int32_t r = c + 1; r < n; ++r) {
       const double f = a[static_cast<size_t>(c) * n + r] / p;
-      for (int32_t j = c; j < n; ++j) a[static_cast<size_t>(j) * n + r] -= f * a[static_cast<size_t>(j) * n + c];
+      for (int32_t j = c; j < n; ++j)
+        a[static_cast<size_t>(j) * n + r] -= f * a[static_cast<size_t>(j) * n + c];
     }
   }
   return det;
@@ -112,8 +117,7 @@ void setObject(MemberValue& result, std::unique_ptr<object> value) {
 std::unique_ptr<Matrix> matrixOf(const std::vector<double>& values, int32_t rows, int32_t columns) {
   auto m = std::make_unique<Matrix>(columns, rows, true);
   for (int32_t c = 0; c < columns; ++c) {
-    for (int32_t r = 0; r < rows; ++r)
-      *m->elementAddress(c, r) = values[static_cast<size_t>(c) * rows + r];
+    for (int32_t r = 0; r < rows; ++r) *m->elementAddress(c, r) = values[static_cast<size_t>(c) * rows + r];
   }
   return m;
 }
@@ -178,8 +182,14 @@ double VAR::systemStatistic(int32_t key) const {
   const double k = coefsPerEq;
   const double d = determinant(residCov, n);
   const double dml = d * std::pow((T - k) / T, n);
-  const double parameters = n * k;
-  const double logl = dml > 0.0 ? -(T / 2.0) * (n * (1.0 + kLn2Pi) + std::log(dml)) : NA;
+  double parameters = n * k;
+  double logl = dml > 0.0 ? -(T / 2.0) * (n * (1.0 + kLn2Pi) + std::log(dml)) : NA;
+  if (kind == 1 && rank > 0 && cointRows > 0) {
+    // The relations' coefficients count too, and the likelihood is the
+    // cointegration step's (which restrictions on alpha can lower).
+    parameters += n * rank + (trendCase == 1 || trendCase == 4 ? rank : 0);
+    if (!isNA(johansen.logLikelihood) && dml > 0.0) logl = johansen.logLikelihood;
+  }
   switch (key) {
     case 0: return d;
     case 1: return dml;
@@ -191,6 +201,102 @@ double VAR::systemStatistic(int32_t key) const {
   }
 }
 
+void VAR::vecOutputBlock(Table& table, int32_t& R) const {
+  const int32_t r = rank;
+  const int32_t n = eqCount;
+  const int32_t k = coefsPerEq;
+  std::vector<std::string> levels;
+  {
+    std::string_view text = endogText;
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      const size_t start = i;
+      while (i < text.size() && text[i] != ' ') ++i;
+      if (i > start) levels.emplace_back(text.substr(start, i - start));
+    }
+  }
+  const std::vector<std::string> rowNames = vecRelationTerms(levels, trendCase);
+  if (restrictCoint && cointText != nullptr) {
+    put(table, 0, R++, "Cointegration Restrictions: ");
+    std::string text(cointText->text(), static_cast<size_t>(std::max(0, cointText->length())));
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!trimmed(line).empty()) put(table, 0, R++, "      " + upper(line));
+      start = end + 1;
+    }
+    const JohansenSpec& j = johansen;
+    table.isValidCell(0, R, false);
+    table.appendWrappedText(R, vstring((j.converged != 0 ? "Convergence achieved after " + std::to_string(j.iterations) +
+                                                                  " iterations."
+                                                            : "Maximum iterations (" + std::to_string(j.maxIterations) +
+                                                                  ") reached.")
+                                             .c_str()));
+    ++R;
+    put(table, 0, R++,
+        j.identified != 0 ? "Restrictions identify all cointegrating vectors"
+                          : "Not all cointegrating vectors are identified");
+    if (j.lrDf < 1) {
+      put(table, 0, R++, "Restrictions are not binding (LR test not available)");
+    } else {
+      put(table, 0, R++, "LR test for binding restrictions (rank = " + std::to_string(r) + "): ");
+      put(table, 0, R, "Chi-square(" + std::to_string(j.lrDf) + ")");
+      putNumber(table, 1, R++, j.lrStatistic, -9.0);
+      put(table, 0, R, "Probability");
+      putNumber(table, 1, R++, isNA(j.lrStatistic) ? NA : chiSquareUpperTail(j.lrStatistic, j.lrDf), 9.6);
+    }
+    rule(table, R++);
+  }
+  put(table, 0, R, "Cointegrating Eq: ");
+  for (int32_t j = 0; j < r; ++j) put(table, j + 1, R, "CointEq" + std::to_string(j + 1), 2);
+  rule(table, R + 1);
+  R += 2;
+  constexpr double kTiny = 2.220446e-16;
+  for (int32_t i = 0; i < cointRows && i < static_cast<int32_t>(rowNames.size()); ++i) {
+    put(table, 0, R, upper(rowNames[static_cast<size_t>(i)]));
+    bool anyError = false;
+    for (int32_t j = 0; j < r; ++j) {
+      const size_t at = static_cast<size_t>(j) * cointRows + i;
+      putNumber(table, j + 1, R, cointVectors[at], -9.0);
+      if (at < cointStdErrors.size() && cointStdErrors[at] > kTiny) anyError = true;
+    }
+    ++R;
+    if (anyError && johansen.identified != 0) {
+      for (int32_t j = 0; j < r; ++j) {
+        const size_t at = static_cast<size_t>(j) * cointRows + i;
+        const double se = cointStdErrors[at];
+        if (!(se > kTiny)) continue;
+        put(table, j + 1, R, "(" + digits(se, -8) + ")", kCentre);
+        put(table, j + 1, R + 1, "[" + digits(cointVectors[at] / se, -8) + "]", kCentre);
+      }
+      R += 2;
+    }
+    ++R;  // the empty row after each name
+  }
+  rule(table, R - 1);
+  put(table, 0, R, "Error Correction:");
+  for (int32_t e = 0; e < n; ++e) put(table, e + 1, R, upper(depNames[static_cast<size_t>(e)]), 2);
+  rule(table, R + 1);
+  R += 2;
+  for (int32_t j = 0; j < k; ++j) {
+    const std::string& name = regNames[static_cast<size_t>(j)];
+    put(table, 0, R, name.rfind("Coint", 0) == 0 ? name : upper(name));
+    for (int32_t e = 0; e < n; ++e) {
+      const double b = coef(j, e);
+      const double se = stdError(j, e);
+      putNumber(table, e + 1, R, b, -9.0);
+      put(table, e + 1, R + 1, "(" + digits(se, -8) + ")", kCentre);
+      put(table, e + 1, R + 2, "[" + digits(isNA(se) || !(se > 0.0) ? NA : b / se, -8) + "]", kCentre);
+    }
+    R += 4;
+  }
+  rule(table, R - 1);
+}
+
 Table* VAR::estimationTable() const {
   if (!isEstimated) {
     threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
@@ -199,7 +305,9 @@ Table* VAR::estimationTable() const {
   const int32_t n = eqCount;
   const int32_t k = coefsPerEq;
   auto table = std::make_unique<DenseTable>();
-  table->constructSized(std::max(2, n + 1), 4 * k + 50, 120, false);
+  const bool vecBlock = kind == 1 && rank > 0 && cointRows > 0;
+  table->constructSized(std::max({2, n + 1, rank + 1}), vecBlock ? 4 * k + 4 * n + 73 : 4 * k + 50, 120,
+                        false);
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 210);
   int32_t R = 0;
@@ -216,27 +324,34 @@ Table* VAR::estimationTable() const {
   put(*table, 0, R++, " Standard errors in ( ) & t-statistics in [ ]");
   rule(*table, R++);
 
-  const int32_t H = R;
-  for (int32_t j = 0; j < k; ++j) {
-    const std::string& name = regNames[static_cast<size_t>(j)];
-    put(*table, 0, H + 2 + 4 * j, name.rfind("Coint", 0) == 0 ? name : upper(name));
-  }
-  rule(*table, H + 1);
-  for (int32_t i = 0; i < n; ++i) {
-    put(*table, i + 1, H, upper(depNames[static_cast<size_t>(i)]), 2);
+  int32_t S = 0;
+  if (vecBlock) {
+    vecOutputBlock(*table, R);
+    S = R;
+  } else {
+    const int32_t H = R;
     for (int32_t j = 0; j < k; ++j) {
-      const double b = coef(j, i);
-      const double se = stdError(j, i);
-      putNumber(*table, i + 1, H + 2 + 4 * j, b, -9.0);
-      put(*table, i + 1, H + 3 + 4 * j, "(" + digits(se, -8) + ")", kCentre);
-      put(*table, i + 1, H + 4 + 4 * j, "[" + digits(isNA(se) || !(se > 0.0) ? NA : b / se, -8) + "]", kCentre);
+      const std::string& name = regNames[static_cast<size_t>(j)];
+      put(*table, 0, H + 2 + 4 * j, name.rfind("Coint", 0) == 0 ? name : upper(name));
     }
+    rule(*table, H + 1);
+    for (int32_t i = 0; i < n; ++i) {
+      put(*table, i + 1, H, upper(depNames[static_cast<size_t>(i)]), 2);
+      for (int32_t j = 0; j < k; ++j) {
+        const double b = coef(j, i);
+        const double se = stdError(j, i);
+        putNumber(*table, i + 1, H + 2 + 4 * j, b, -9.0);
+        put(*table, i + 1, H + 3 + 4 * j, "(" + digits(se, -8) + ")", kCentre);
+        put(*table, i + 1, H + 4 + 4 * j, "[" + digits(isNA(se) || !(se > 0.0) ? NA : b / se, -8) + "]",
+            kCentre);
+      }
+    }
+    rule(*table, H + 1 + 4 * k);
+    S = H + 2 + 4 * k;
   }
-  rule(*table, H + 1 + 4 * k);
-  const int32_t S = H + 2 + 4 * k;
-  static const char* const kLabels[] = {" R-squared",      " Adj. R-squared", " Sum sq. resids", " S.E. equation",
-                                        " F-statistic",    " Log likelihood", " Akaike AIC",     " Schwarz SC",
-                                        " Mean dependent", " S.D. dependent"};
+  static const char* const kLabels[] = {
+      " R-squared",      " Adj. R-squared", " Sum sq. resids", " S.E. equation",  " F-statistic",
+      " Log likelihood", " Akaike AIC",     " Schwarz SC",     " Mean dependent", " S.D. dependent"};
   static const int32_t kKeys[] = {kR2, kRBar2, kSsr, kSe, kF, kEqLogL, kEqAic, kEqSc, kMeanDep, kSdDep};
   for (int32_t row = 0; row < 10; ++row) {
     put(*table, 0, S + row, kLabels[row]);
@@ -304,7 +419,8 @@ std::string VAR::substitutedText() const {
       const double b = coef(j, i);
       std::string number = digits(std::fabs(b), -16);
       line += (j == 0 ? (b < 0 ? " - " : " ") : (b < 0 ? " - " : " + ")) + number;
-      if (upper(regNames[static_cast<size_t>(j)]) != "C") line += "*" + upper(regNames[static_cast<size_t>(j)]);
+      if (upper(regNames[static_cast<size_t>(j)]) != "C")
+        line += "*" + upper(regNames[static_cast<size_t>(j)]);
     }
     out += line + "\n";
   }
@@ -369,7 +485,8 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
       threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
       return nullptr;
     }
-    if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    if (target == nullptr)
+      target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
     if (target == nullptr) return nullptr;
     for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
     for (const int32_t t : work->observations) {
@@ -392,6 +509,55 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
   return nullptr;
 }
 
+viewObject* VAR::makeCoint(std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  if (!isEstimated || kind != 1 || cointRows == 0) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  std::string groupName;
+  for (const vstring& option : options) {
+    const std::string o = upper(option.view());
+    if (o.rfind("NAME=", 0) == 0) groupName = o.substr(5);
+    else if (groupName.empty() && !o.empty() && o.find('=') == std::string::npos) groupName = o;
+  }
+  work = std::make_unique<VARWork>(*this);
+  struct Dropper {
+    VAR& v;
+    ~Dropper() { v.deleteWork(); }
+  } dropper{*this};
+  if (!work->ok() || !work->prepare(0)) return nullptr;
+  double* const* regColumns = work->regressors->columnPointers(0);
+  if (regColumns == nullptr) return nullptr;
+  if (!groupName.empty() && page->findObject(vstring(groupName.c_str()), 0, false) != nullptr) {
+    threadErrorSetWithTexts(kAlreadyExistsError, vstring(groupName.c_str()), vstring());
+    return nullptr;
+  }
+  threadErrorClear();
+  std::string members;
+  for (int32_t j = 0; j < rank; ++j) {
+    const std::string name(page->uniqueNameFor(vstring("COINTEQ"), false).view());
+    series* target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    if (target == nullptr) return nullptr;
+    for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
+    for (const int32_t t : work->observations)
+      if (t < target->obsCount()) target->elements()[t] = regColumns[j][t];
+    target->touch();
+    members += " " + name;
+  }
+  if (!groupName.empty()) {
+    var_list* group = new var_list(kGroupElementKind, rank + 1);
+    group->addSpecList(vstring(members.c_str()), false, false, 0, false, false);
+    if (threadErrorPending() || !group->rename(vstring(groupName.c_str()), true, true)) {
+      delete group;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
   if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
   if (threadErrorPending()) return nullptr;
@@ -404,6 +570,21 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 27: return arRootsView({}, true);
     case 13: return makeSystem({}, false);
     case 14: return makeSystem({}, true);
+    case 16: return makeCoint({});
+    case 7: return JohansenTest::run(*this, {});
+    case 28:
+      // The graph of the relations draws through the graph objects; what it
+      // refuses does not wait for them.
+      if (!isEstimated) {
+        threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR/VEC"), vstring());
+        return nullptr;
+      }
+      if (kind != 1 || cointRows == 0) {
+        threadErrorSetWithTexts(
+            998, vstring("This view is available only if you tested for cointegration or estimated a VEC."), vstring());
+        return nullptr;
+      }
+      break;
     default: break;
   }
   // Views whose builders come with later work: the tests, graphs and
@@ -422,6 +603,8 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       if (header() != nullptr) header()->lastViewCode = 1;
       return runView(1, 1);
     case 210: return makeResiduals(args, options);
+    case 216: return makeCoint(options);
+    case 7: return JohansenTest::run(*this, options);
     case 17: return arRootsView(options, false);
     case 213: return makeSystem(options, false);
     case 230: return clearText(options);
@@ -438,7 +621,8 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
   return nullptr;
 }
 
-void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                             int32_t code) {
   result.reset();
   if (threadErrorPending()) return;
   switch (code) {
@@ -451,7 +635,8 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     case kRankMember: result.setNumber(kind == 1 ? rank : 0); return;
     default: break;
   }
-  const bool equationStat = code >= 0 && code <= kEqRegObs && code != 11 && code != 12 && code != 13 && code != 14;
+  const bool equationStat =
+      code >= 0 && code <= kEqRegObs && code != 11 && code != 12 && code != 13 && code != 14;
   const bool systemMember = code >= 203 && code <= 243;
   if (!equationStat && !systemMember) {
     nobject::evaluateDataMember(result, word, arguments, code);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "estimation/var/johansen_engine.h"
+#include "estimation/var/johansen_test.h"
 #include "platform/testing/test_data_dir.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
@@ -115,6 +116,26 @@ TEST_F(JohansenEngine, CollinearLevelsAreNearSingular) {
   EXPECT_FALSE(solveJohansen(designFor(levels, 1), s));
   EXPECT_NE(tamrix::currentThreadErrorCode(), 0);
   EXPECT_TRUE(s.eigenvalues.empty());
+}
+
+// The evaluator inverts itself: the p-value of a critical value is its
+// level, for every case, statistic and number of trends; and case C with
+// one trend is exactly chi-square(1), whose quantiles are known.
+TEST(JohansenCriticalValues, PValuesOfCriticalValuesGiveTheLevelsBack) {
+  for (int32_t testCase = 1; testCase <= 5; ++testCase)
+    for (const bool trace : {true, false})
+      for (int32_t d = 1; d <= 12; ++d)
+        for (const double level : {0.2, 0.1, 0.05, 0.01}) {
+          const double cv = johansenCriticalValue(testCase, trace, d, level);
+          EXPECT_NEAR(johansenPValue(testCase, trace, d, cv), level, 1e-9 + 1e-6 * level)
+              << testCase << " " << trace << " " << d << " " << level;
+        }
+  EXPECT_NEAR(johansenCriticalValue(3, true, 1, 0.05), 3.841458820694124, 0.015 * 3.84);
+  EXPECT_NEAR(johansenCriticalValue(3, false, 1, 0.01), 6.6348966010212145, 0.015 * 6.63);
+  // Larger statistics are less likely; beyond the table nothing is known.
+  EXPECT_LT(johansenPValue(4, true, 3, 60.0), johansenPValue(4, true, 3, 40.0));
+  EXPECT_TRUE(std::isnan(johansenCriticalValue(3, true, 13, 0.05)));
+  EXPECT_TRUE(std::isnan(johansenPValue(3, true, 13, 10.0)));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ std::vector<uint8_t> seed(const char* name) {
 }
 
 TEST_F(VarTexts, SoundSavedStatesReadAndWriteBack) {
-  for (const char* name : {"unestimated", "var2", "lag_gap", "with_text", "vec"}) {
+  for (const char* name : {"unestimated", "var2", "lag_gap", "with_text", "vec", "vec_restricted"}) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> bytes = seed(name);
     ASSERT_FALSE(bytes.empty());
@@ -80,9 +80,23 @@ TEST_F(VarTexts, SoundSavedStatesReadAndWriteBack) {
   EXPECT_EQ(vec.cointVectors.size(), 4u);
   EXPECT_EQ(vec.adjustmentStdErrors.size(), 3u);
 
-  // The first layout ends before the VEC block (its 4 + 4 x 4 bytes).
+  VAR restricted;
+  ASSERT_TRUE(decodeVarState(seed("vec_restricted"), restricted));
+  EXPECT_EQ(restricted.johansen.iterations, 12);
+  EXPECT_EQ(restricted.johansen.lrDf, 1);
+  EXPECT_DOUBLE_EQ(restricted.johansen.logLikelihood, 1700.25);
+
+  // Layout 2 ends before the cointegration step's block (44 bytes), the
+  // first layout also before the VEC block (its 4 + 4 x 4 bytes); an older
+  // VEC reads as estimated without restrictions.
+  std::vector<uint8_t> second = seed("vec");
+  second.resize(second.size() - 44);
+  VAR v2;
+  EXPECT_TRUE(decodeVarState(second, v2, 2));
+  EXPECT_EQ(v2.johansen.identified, 1);
+  EXPECT_FALSE(decodeVarState(second, v2, 3));
   std::vector<uint8_t> older = seed("var2");
-  older.resize(older.size() - 20);
+  older.resize(older.size() - 64);
   VAR first;
   EXPECT_TRUE(decodeVarState(older, first, 1));
   EXPECT_EQ(first.coefsPerEq, 5);
@@ -90,7 +104,8 @@ TEST_F(VarTexts, SoundSavedStatesReadAndWriteBack) {
 }
 
 TEST_F(VarTexts, DamagedSavedStatesAreTheFormatError) {
-  for (const char* name : {"count_mismatch", "truncated", "lag_text_disagrees", "trailing_bytes", "vec_rows_beyond_rank"}) {
+  for (const char* name : {"count_mismatch", "truncated", "lag_text_disagrees", "trailing_bytes", "vec_rows_beyond_rank",
+                           "spec_bad_flag"}) {
     SCOPED_TRACE(name);
     threadErrorClear();
     const std::vector<uint8_t> bytes = seed(name);
