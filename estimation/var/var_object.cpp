@@ -19,6 +19,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -45,12 +46,6 @@ std::string joined(const std::vector<std::string>& parts) {
     if (!out.empty()) out += ' ';
     out += p;
   }
-  return out;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return out;
 }
 
@@ -179,7 +174,7 @@ bool VARWork::prepare(int32_t flag) {
       const std::string item = name + "(-" + std::to_string(lag) + ")";
       regressors->addSpecVariables(vstring(item.c_str()));
       if (threadErrorPending()) return false;
-      regressorNames.push_back(upper(item));
+      regressorNames.push_back(asciiUpperCopy(item));
     }
   }
   for (const std::string& item : tokensOf(var.exogText)) {
@@ -188,7 +183,7 @@ bool VARWork::prepare(int32_t flag) {
     if (threadErrorPending()) return false;
     for (int32_t m = before; m < regressors->count(); ++m)
       regressorNames.push_back(regressors->count() - before > 1 ? std::string(regressors->labelOrText(m).view())
-                                                                 : upper(item));
+                                                                 : asciiUpperCopy(item));
   }
   regressorCount = regressors->count();
   if (regressorCount == 0) {
@@ -470,7 +465,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   int32_t trend = 0;
   int32_t newRank = 1;
   for (const vstring& option : options) {
-    const std::string o = upper(option.view());
+    const std::string o = asciiUpperCopy(option.view());
     if (o.empty()) continue;
     if (o == "?" || o == "PROMPT") continue;  // no dialog in this version: the command runs as given
     if (o == "A" || o == "B" || o == "D" || o == "E") {
@@ -484,7 +479,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     if (o == "NOCONST") {
       std::vector<std::string> kept;
       for (const std::string& t : tokensOf(exog))
-        if (upper(t) != "C") kept.push_back(t);
+        if (asciiUpperCopy(t) != "C") kept.push_back(t);
       exog = joined(kept);
     }
   }
@@ -589,7 +584,7 @@ bool VARWork::prepareErrorCorrection() {
     const std::string d = "D(" + name + ")";
     differences->addSpecVariables(vstring(d.c_str()));
     if (threadErrorPending()) return false;
-    dependentNames.push_back(upper(d));
+    dependentNames.push_back(asciiUpperCopy(d));
     levels.addSpecVariables(vstring((name + "(-1)").c_str()));
     if (threadErrorPending()) return false;
   }
@@ -598,7 +593,7 @@ bool VARWork::prepareErrorCorrection() {
       const std::string item = "D(" + name + "(-" + std::to_string(lag) + "))";
       shortRun->addSpecVariables(vstring(item.c_str()));
       if (threadErrorPending()) return false;
-      shortNames.push_back(upper(item));
+      shortNames.push_back(asciiUpperCopy(item));
     }
   }
   for (const std::string& item : tokensOf(var.exogText)) {
@@ -606,7 +601,7 @@ bool VARWork::prepareErrorCorrection() {
     shortRun->addSpecVariables(vstring(item.c_str()));
     if (threadErrorPending()) return false;
     for (int32_t m = before; m < shortRun->count(); ++m)
-      shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view()) : upper(item));
+      shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view()) : asciiUpperCopy(item));
   }
   var_list all(kGroupElementKind, 2 * n + shortRun->count() + 1);
   all.appendList(*differences);
