@@ -75,7 +75,8 @@ std::string nullHypothesis(const VratioOptions& o, const std::string& decorated)
 
 std::string lagsLine(const VratioOptions& o) {
   if (o.useGrid != 0) {
-    return "Lags specified as grid: min=" + trimmedText(o.gridMin, BlankSet::kSpaceTab) + ", max=" + trimmedText(o.gridMax, BlankSet::kSpaceTab) +
+    return "Lags specified as grid: min=" + trimmedText(o.gridMin, BlankSet::kSpaceTab) +
+           ", max=" + trimmedText(o.gridMax, BlankSet::kSpaceTab) +
            ", step=" + trimmedText(o.gridStep, BlankSet::kSpaceTab);
   }
   return "User-specified lags: " + asciiUpperCopy(trimmedText(o.periodList, BlankSet::kSpaceTab));
@@ -90,7 +91,8 @@ std::string probabilityLine(const VratioOptions& o, bool panelWords) {
   } else {
     s += " permutation bootstrap: ";
   }
-  s += "reps=" + trimmedText(o.replications, BlankSet::kSpaceTab) + ", rng=" + o.generator.code() + ", seed=" + o.generator.seedText;
+  s += "reps=" + trimmedText(o.replications, BlankSet::kSpaceTab) + ", rng=" + o.generator.code() +
+       ", seed=" + o.generator.seedText;
   return s;
 }
 

@@ -78,7 +78,8 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
   while (true) {
     const size_t comma = text.find(',', at);
     parts.push_back(
-        trimmedText(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at), BlankSet::kSpaceTabLine));
+        trimmedText(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at),
+                    BlankSet::kSpaceTabLine));
     if (comma == std::string_view::npos) break;
     at = comma + 1;
   }
@@ -248,7 +249,8 @@ bool txTramoSeatsOptions::writeOutlierBlocks(std::string& blocks, int32_t& total
       threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring("unknown TRAMO outlier type"));
       return false;
     }
-    const int32_t obs = outlierEntryObservation(trimmedText(std::string_view(head).substr(3), BlankSet::kSpaceTabLine), page->range());
+    const int32_t obs = outlierEntryObservation(
+        trimmedText(std::string_view(head).substr(3), BlankSet::kSpaceTabLine), page->range());
     if (threadErrorPending()) return false;
     const std::string tail = comma == std::string::npos ? std::string() : entry.substr(comma + 1);
     const int32_t effect = effectOfArgument(tail);

@@ -211,7 +211,8 @@ bool txTramoSeatsOptions::prepareFolders() {
   if (threadErrorPending()) return false;
   const Settings& settings = globalSettings();
   std::string base =
-      trimmedText(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder, BlankSet::kSpaceTabLine);
+      trimmedText(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder,
+                  BlankSet::kSpaceTabLine);
   // A share reached by its server's name has no folder of its own here.
   if (base.starts_with("//") || base.starts_with("\\\\")) {
     threadErrorSetWithTexts(

@@ -102,8 +102,9 @@ int32_t tramoEffectIndex(std::string_view word) {
 }
 
 std::string exogEntryText(const TramoExogEntry& entry) {
-  return asciiUpperCopy(trimmedText(entry.name, BlankSet::kSpaceTabLine)) + "(" + (entry.holiday != 0 ? "holiday, " : "") +
-         "regeff=" + std::string(tramoEffectWord(entry.effect)) + ")";
+  return asciiUpperCopy(trimmedText(entry.name, BlankSet::kSpaceTabLine)) + "(" +
+         (entry.holiday != 0 ? "holiday, " : "") + "regeff=" + std::string(tramoEffectWord(entry.effect)) +
+         ")";
 }
 
 bool readExogEntry(std::string_view text, TramoExogEntry& entry) {
@@ -163,7 +164,8 @@ bool readOutlierEntry(std::string_view text, const TramoSampleSpan& span, TramoO
   }
   const size_t comma = text.find(',');
   const std::string date =
-      trimmedText(text.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3), BlankSet::kSpaceTabLine);
+      trimmedText(text.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3),
+                  BlankSet::kSpaceTabLine);
   entry.yearIndex = leadingInteger(date.substr(0, 4)) - span.firstYear;
   const size_t dot = date.rfind('.');
   entry.periodIndex =

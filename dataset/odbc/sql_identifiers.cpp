@@ -132,7 +132,8 @@ ReservedWords::ReservedWords(std::string_view driverKeywords) {
     size_t comma = text.find(',', start);
     if (comma == std::string::npos) comma = text.size();
     bool inserted = false;
-    const counted_string word(asciiUpperCopy(trimmedView(std::string_view(text).substr(start, comma - start), BlankSet::kSpace)));
+    const counted_string word(
+        asciiUpperCopy(trimmedView(std::string_view(text).substr(start, comma - start), BlankSet::kSpace)));
     (void)words_.findOrInsert(word, 0, inserted);
     start = comma + 1;
   }

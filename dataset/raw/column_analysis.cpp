@@ -69,7 +69,8 @@ bool readsAsDate(std::string_view t, const char* picture) {
 }  // namespace
 
 int32_t checkValueText(const char* text, int32_t length, uint32_t flags, const char* datePicture) {
-  const std::string_view t = trimmedView(std::string_view(text, static_cast<size_t>(std::max(length, 0))), BlankSet::kSpaceTab);
+  const std::string_view t =
+      trimmedView(std::string_view(text, static_cast<size_t>(std::max(length, 0))), BlankSet::kSpaceTab);
   if ((flags & kFieldFlagNumber) != 0) return readsAsNumber(t, (flags & kFlagNoGrouping) == 0, nullptr) ? 1 : -1;
   if ((flags & (kFieldFlagDate | kFlagDateAlt)) != 0) return readsAsDate(t, datePicture) ? 1 : -1;
   return 0;
@@ -77,7 +78,8 @@ int32_t checkValueText(const char* text, int32_t length, uint32_t flags, const c
 
 void ColumnTypeAnalyzer::add(std::string_view text, bool unquote, uint32_t fieldFlags) {
   std::string_view t = trimmedView(text, BlankSet::kSpaceTab);
-  if (unquote && t.size() >= 2 && t.front() == '"' && t.back() == '"') t = trimmedView(t.substr(1, t.size() - 2), BlankSet::kSpaceTab);
+  if (unquote && t.size() >= 2 && t.front() == '"' && t.back() == '"')
+    t = trimmedView(t.substr(1, t.size() - 2), BlankSet::kSpaceTab);
   if (t.empty()) {
     ++empties_;
     return;

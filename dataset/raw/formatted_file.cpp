@@ -137,8 +137,9 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
 formatted_file::formatted_file(const std::string& name, int32_t disposition, int32_t access, bool binary)
     : default_binary(binary ? 1 : 0) {
   const size_t slash = name.find_last_of("\\/");
-  std::string source = trimmedText(slash == std::string::npos ? std::string_view(name)
-                                                           : std::string_view(name).substr(slash + 1), BlankSet::kSpaceTab);
+  std::string source = trimmedText(
+      slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1),
+      BlankSet::kSpaceTab);
   if (endsWithNoCase(source, ".txt")) source.resize(source.size() - 4);
   if (isDataObjectName(source)) {
     OleDataObject object(source);
@@ -165,8 +166,9 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
   }
   attachStream(counted_string(std::string_view(name)), own_stream.get());
   if (from_data_object == 0) {
-    const std::string file = trimmedText(slash == std::string::npos ? std::string_view(name)
-                                                                 : std::string_view(name).substr(slash + 1), BlankSet::kSpaceTab);
+    const std::string file = trimmedText(
+        slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1),
+        BlankSet::kSpaceTab);
     const size_t dot = file.find_last_of('.');
     table_name = dot == std::string::npos ? file : file.substr(0, dot);
   }

@@ -353,7 +353,9 @@ void compile_file_layout(rawfile_engine& engine, std::string_view optionText, bo
   if (rectype < 0) {
     if (binary) {
       if (has(map, "string")) {
-        rectype = asciiLowerCopy(valueOf(map, "string")) == "nullterm" && !has(map, "reclen") ? kRecordStreamed : kRecordFixed;
+        rectype = asciiLowerCopy(valueOf(map, "string")) == "nullterm" && !has(map, "reclen")
+                      ? kRecordStreamed
+                      : kRecordFixed;
       } else {
         rectype = kRecordFixed;
         rectypeDefaulted = true;

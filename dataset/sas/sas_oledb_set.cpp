@@ -114,7 +114,8 @@ void SASOleDbSet::openTable(const counted_string& rawName, int32_t /*kind*/, int
   if (mode != 0) throw db_exception::with_whole_text(kErrorNoWriteAccess, "SAS");
   // The one table answers to its name, in any case, with or without the schema.
   std::string table = name;
-  if (!user_.empty() && asciiLowerCopy(table).rfind(asciiLowerCopy(user_) + ".", 0) == 0) table = table.substr(user_.size() + 1);
+  if (!user_.empty() && asciiLowerCopy(table).rfind(asciiLowerCopy(user_) + ".", 0) == 0)
+    table = table.substr(user_.size() + 1);
   if (!table.empty() && table != kDefaultTableText && asciiLowerCopy(table) != asciiLowerCopy(tableName_))
     throw db_exception::with_whole_text(kErrorNoSuchTable, name);
   const std::vector<SasColumn>& columns = source_->columns();

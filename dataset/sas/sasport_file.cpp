@@ -253,7 +253,8 @@ void sasport_file::deleteTable(const counted_string& name, int32_t mustExist) {
   if (rowPosition_ >= 0) closeTable();
   const int32_t index = findMember(std::string(name.view()), false);
   if (index < 0) {
-    if (mustExist != 0) throw db_exception::with_whole_text(kErrorNoSuchTable, trimmedText(name.view(), BlankSet::kSpace));
+    if (mustExist != 0)
+      throw db_exception::with_whole_text(kErrorNoSuchTable, trimmedText(name.view(), BlankSet::kSpace));
     return;
   }
   requireWriting();

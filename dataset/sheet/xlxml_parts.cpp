@@ -275,7 +275,8 @@ void XLXMLSheet::readValue(int32_t kind, const std::string& text, bool inlineTex
         textValue_ = &text_;
       } else {
         uint64_t index = 0;
-        if (!readIndex(std::string(trimmedView(text, BlankSet::kSpaceTabLine)), index) || owner.sharedString(static_cast<int64_t>(index)) == nullptr)
+        if (!readIndex(std::string(trimmedView(text, BlankSet::kSpaceTabLine)), index) ||
+            owner.sharedString(static_cast<int64_t>(index)) == nullptr)
           raiseDamaged();
         textValue_ = owner.sharedString(static_cast<int64_t>(index));
       }

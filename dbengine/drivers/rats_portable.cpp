@@ -439,7 +439,8 @@ void rats_header::getHeader(record_header& out) {
   if (feed == std::string::npos) {
     out.description.text = counted_string(comment_);
   } else {
-    out.description.text = counted_string(trimmedView(std::string_view(comment_).substr(0, feed), BlankSet::kSpaceTabLine));
+    out.description.text =
+        counted_string(trimmedView(std::string_view(comment_).substr(0, feed), BlankSet::kSpaceTabLine));
     std::string remarks = comment_;
     for (char& c : remarks) {
       if (c == '\n') c = '\t';

@@ -76,7 +76,8 @@ int32_t integerOf(std::string_view text, bool& ok) {
 }
 
 std::string restAfter(const std::string& statement, size_t n) {
-  return std::string(trimmedView(std::string_view(statement).substr(std::min(n, statement.size())), BlankSet::kSpaceTabLine));
+  return std::string(trimmedView(std::string_view(statement).substr(std::min(n, statement.size())),
+                                 BlankSet::kSpaceTabLine));
 }
 
 int32_t periodsOfWord(std::string_view word) {
@@ -378,7 +379,8 @@ void tsp_object::getHeader(record_header& out) {
   if (feed == std::string::npos) {
     out.description.text = counted_string(documentation_);
   } else {
-    out.description.text = counted_string(trimmedView(std::string_view(documentation_).substr(0, feed), BlankSet::kSpaceTabLine));
+    out.description.text = counted_string(
+        trimmedView(std::string_view(documentation_).substr(0, feed), BlankSet::kSpaceTabLine));
     std::string remarks = documentation_;
     for (char& c : remarks) {
       if (c == '\n') c = '\t';

@@ -121,7 +121,8 @@ int32_t parseText(field_value& v, const char* text, int32_t length, int32_t& err
   std::memcpy(v.data, text + start, static_cast<size_t>(n));
   std::memset(v.data + n, ' ', static_cast<size_t>(width - n));
   if (field_type_is_key(v.type)) {
-    for (int32_t i = 0; i < n; ++i) v.data[i] = static_cast<uint8_t>(textchars::asciiLower(static_cast<char>(v.data[i])));
+    for (int32_t i = 0; i < n; ++i)
+      v.data[i] = static_cast<uint8_t>(textchars::asciiLower(static_cast<char>(v.data[i])));
   }
   error = 0;
   return consumed;

@@ -193,7 +193,8 @@ void writeStatisticsList(const Equation& equation, Table& table, int32_t& counte
 // the probabilities then do not account for the selection.
 bool stepwiseDiffers(const Equation& equation) {
   return equation.mainMethod() == 17 && equation.stepwiseList() &&
-         asciiUpperCopy(*equation.stepwiseList()) != asciiUpperCopy(trimmedText(equation.specification(), BlankSet::kSpaceTabLine));
+         asciiUpperCopy(*equation.stepwiseList()) !=
+             asciiUpperCopy(trimmedText(equation.specification(), BlankSet::kSpaceTabLine));
 }
 
 // The regressors a stepwise search always includes: those before its
@@ -312,7 +313,9 @@ void writeEstimationNotes(const Equation& equation, Table& table, int32_t& count
     const std::string first = forecasting->substr(0, cr);
     const auto eq = first.find('=');
     if (eq == std::string::npos) return;
-    wrapped(table, counter, "Index = " + asciiUpperCopy(trimmedText(std::string_view(first).substr(eq + 1), BlankSet::kSpaceTabLine)));
+    wrapped(table, counter,
+            "Index = " +
+                asciiUpperCopy(trimmedText(std::string_view(first).substr(eq + 1), BlankSet::kSpaceTabLine)));
     return;
   }
   if (const std::string* estimation = equation.estimationEquation())
@@ -610,7 +613,8 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
   const int32_t main = equation.mainMethod();
   if (isInstrumentalMethod(main) && equation.instrumentSpec() && !threadErrorPending()) {
     const std::string& instruments = *equation.instrumentSpec();
-    wrapped(*table, counter, "Instrument specification: " + asciiUpperCopy(trimmedText(instruments, BlankSet::kSpaceTabLine)));
+    wrapped(*table, counter,
+            "Instrument specification: " + asciiUpperCopy(trimmedText(instruments, BlankSet::kSpaceTabLine)));
     const std::vector<std::string> words = tokensOf(instruments);
     const bool hasConstant =
         std::any_of(words.begin(), words.end(), [](const std::string& w) { return asciiUpperCopy(w) == "C"; });

@@ -121,7 +121,8 @@ TextObject* Equation::representationsView() const {
       const size_t eq = estimation->find('=');
       line(*text, "I_" + dependentName().substr(0, 12) + " = " +
                       (eq == std::string::npos ? *estimation
-                                               : trimmedText(std::string_view(*estimation).substr(eq + 1), BlankSet::kSpaceTabLine)));
+                                               : trimmedText(std::string_view(*estimation).substr(eq + 1),
+                                                             BlankSet::kSpaceTabLine)));
     } else {
       line(*text, *estimation);
     }

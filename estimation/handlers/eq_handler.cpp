@@ -461,7 +461,8 @@ bool EqHandler::setupWeights() {
   EquationOptions options = equation_.options();
   if (equation_.mainMethod() == 6) {
     for (std::string& option : options) {
-      if (asciiUpperCopy(trimmedText(option.substr(0, option.find('=')), BlankSet::kSpaceTab)) == "COV" && option.find('=') != std::string::npos)
+      if (asciiUpperCopy(trimmedText(option.substr(0, option.find('=')), BlankSet::kSpaceTab)) == "COV" &&
+          option.find('=') != std::string::npos)
         option.clear();
     }
   }
@@ -907,7 +908,8 @@ double EqHandler::startValueOption() const {
   bool present = false;
   for (const std::string& option : equation_.options()) {
     const size_t equals = option.find('=');
-    if (equals != std::string::npos && asciiUpperCopy(trimmedText(option.substr(0, equals), BlankSet::kSpaceTab)) == "S")
+    if (equals != std::string::npos &&
+        asciiUpperCopy(trimmedText(option.substr(0, equals), BlankSet::kSpaceTab)) == "S")
       present = true;
   }
   if (!present) return equation_.mainMethod() == 16 ? 0.0 : 1.0;

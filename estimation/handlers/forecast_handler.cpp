@@ -628,7 +628,8 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   command words(argument);
   const vstring forecastName(words.nextToken());
   const vstring errorName(words.nextToken());
-  if (forecastName.isEmpty() || asciiUpperCopy(std::string(forecastName.view())) == asciiUpperCopy(std::string(errorName.view()))) {
+  if (forecastName.isEmpty() ||
+      asciiUpperCopy(std::string(forecastName.view())) == asciiUpperCopy(std::string(errorName.view()))) {
     // The standard errors would overwrite the forecasts.
     threadErrorSetWithTexts(kInvalidArgumentError, argument, vstring());
     return nullptr;

@@ -339,8 +339,10 @@ bool EqHandler::prepareInstrumental() {
     for (int32_t j = 0; j < m; ++j) d->z[static_cast<size_t>(j) * n + i] = s * zc[j][t];
     ++r;
   }
-  for (int32_t j = 0; j < m; ++j) d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
-  for (int32_t j = 0; j < k; ++j) d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
+  for (int32_t j = 0; j < m; ++j)
+    d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
+  for (int32_t j = 0; j < k; ++j)
+    d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
   instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
   if (instrumentRank_ < k) {

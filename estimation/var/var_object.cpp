@@ -601,7 +601,8 @@ bool VARWork::prepareErrorCorrection() {
     shortRun->addSpecVariables(vstring(item.c_str()));
     if (threadErrorPending()) return false;
     for (int32_t m = before; m < shortRun->count(); ++m)
-      shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view()) : asciiUpperCopy(item));
+      shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view())
+                                                          : asciiUpperCopy(item));
   }
   var_list all(kGroupElementKind, 2 * n + shortRun->count() + 1);
   all.appendList(*differences);

@@ -153,7 +153,8 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
     if (!roots->rename(vstring(saveName.c_str()), true, true) || threadErrorPending()) return nullptr;
     Matrix* placed = roots.release();
     placed->setSourceLabel(nameTempString());
-    placed->setDescriptionLabel(vstring(("Created by " + asciiLowerCopy(nameTempString().view()) + ".arroots").c_str()));
+    placed->setDescriptionLabel(
+        vstring(("Created by " + asciiLowerCopy(nameTempString().view()) + ".arroots").c_str()));
   }
   if (graph) {
     // The inverse-roots graph draws through the graph object's XY pairs.

@@ -292,7 +292,8 @@ std::string VAR::substitutedText() const {
       const double b = coef(j, i);
       std::string number = digits(std::fabs(b), -16);
       line += (j == 0 ? (b < 0 ? " - " : " ") : (b < 0 ? " - " : " + ")) + number;
-      if (asciiUpperCopy(regNames[static_cast<size_t>(j)]) != "C") line += "*" + asciiUpperCopy(regNames[static_cast<size_t>(j)]);
+      if (asciiUpperCopy(regNames[static_cast<size_t>(j)]) != "C")
+        line += "*" + asciiUpperCopy(regNames[static_cast<size_t>(j)]);
     }
     out += line + "\n";
   }

@@ -69,7 +69,8 @@ workfile* findSourcePage(workfile& destination, const std::string& text) {
   const std::string bookName = text.substr(0, slash);
   const std::string pageName = text.substr(slash + 1);
   for (workbook* book : openWorkbooks()) {
-    if (asciiUpperCopy(book->bookName().text()) == asciiUpperCopy(bookName)) return book->findPageByName(vstring(pageName.c_str()));
+    if (asciiUpperCopy(book->bookName().text()) == asciiUpperCopy(bookName))
+      return book->findPageByName(vstring(pageName.c_str()));
   }
   return nullptr;
 }

@@ -284,7 +284,8 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
 
   workbook* book = source.workbookOf();
   const bool otherWorkfile =
-      !workfileName.empty() && (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
+      !workfileName.empty() &&
+      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
   const std::string newName = pageName.empty() ? sourceName + "_STK" : pageName;
   workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, n * k, 0, vstring(newName.c_str()),
                                      vstring(otherWorkfile ? workfileName.c_str() : ""));
@@ -454,7 +455,8 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
   workfile& source = *activePage()->pageOf();
   workbook* book = source.workbookOf();
   const bool otherWorkfile =
-      !v.workfileName.empty() && (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(v.workfileName));
+      !v.workfileName.empty() &&
+      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(v.workfileName));
   (void)stackPage(v.identifiers, v.series, v.replacement, v.interleave, otherWorkfile ? nullptr : &source,
                   v.pageName, v.workfileName);
 }

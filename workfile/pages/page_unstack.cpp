@@ -277,7 +277,8 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
 
   workbook* book = source.workbookOf() != nullptr ? source.workbookOf() : dynamic_cast<workbook*>(&source);
   const bool otherWorkfile =
-      !workfileName.empty() && (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
+      !workfileName.empty() &&
+      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
   workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, groups, 0,
                                      vstring(pageName.empty() ? "Untitled" : pageName.c_str()),
                                      vstring(otherWorkfile ? workfileName.c_str() : ""));
