@@ -12,6 +12,7 @@
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/tabulation_map.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -19,12 +20,6 @@
 
 namespace tamrix {
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::vector<double> valuesOf(const series& s, int32_t n, int32_t lag) {
   std::vector<double> v(static_cast<size_t>(n), NA);
@@ -100,9 +95,9 @@ bool classifyByMembers(TabulationMap& map, series_list& classifiers, const Class
   return !threadErrorPending();
 }
 
-std::string seriesUpperName(const series& s) { return upper(s.nameTempString().view()); }
+std::string seriesUpperName(const series& s) { return asciiUpperCopy(s.nameTempString().view()); }
 
-std::string memberUpperText(const var_list& list, int32_t i) { return upper(list.memberText(i).view()); }
+std::string memberUpperText(const var_list& list, int32_t i) { return asciiUpperCopy(list.memberText(i).view()); }
 
 void fillFromGroupMembers(CategoryMoments& record, series_list& group, sample& smpl,
                           std::span<const double> weights, int32_t kind) {

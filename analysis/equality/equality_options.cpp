@@ -11,6 +11,7 @@
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -27,26 +28,19 @@ std::span<const vstring> firstSlots(std::span<const vstring> options) {
   return options.first(std::min<size_t>(options.size(), kOptionSlots));
 }
 
-std::string trimmed(std::string_view s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return std::string();
-  const size_t b = s.find_last_not_of(" \t");
-  return std::string(s.substr(a, b - a + 1));
-}
-
 // A word split at its first "=" into a trimmed name and value; false
 // without "=".
 bool splitWord(const vstring& word, std::string& name, std::string& value) {
   const std::string_view w = word.view();
   const size_t eq = w.find('=');
   if (eq == std::string_view::npos) return false;
-  name = trimmed(w.substr(0, eq));
-  value = trimmed(w.substr(eq + 1));
+  name = trimmedText(w.substr(0, eq), BlankSet::kSpaceTab);
+  value = trimmedText(w.substr(eq + 1), BlankSet::kSpaceTab);
   return true;
 }
 
 int32_t evaluateIntegerText(const std::string& text) {
-  if (trimmed(text).empty()) return 0;
+  if (trimmedText(text, BlankSet::kSpaceTab).empty()) return 0;
   vstring copy(text.c_str());
   copy.upperCaseOutsideQuotes();
   const int32_t v = evaluateInteger(copy);
@@ -156,7 +150,7 @@ bool finishEqualityParse(EqualityTestOptions& record, std::span<const vstring> o
 }  // namespace
 
 double evaluateOptionText(const std::string& text) {
-  if (trimmed(text).empty()) return NA;
+  if (trimmedText(text, BlankSet::kSpaceTab).empty()) return NA;
   vstring copy(text.c_str());
   copy.upperCaseOutsideQuotes();
   const double v = evaluateNumber(copy);
@@ -221,7 +215,7 @@ bool EqualityTestOptions::parseByClassification(const std::string& classifiers, 
 bool EqualityTestOptions::validate() {
   if (threadErrorPending()) return false;
   bool ok = true;
-  if (trimmed(classifierText).empty()) {
+  if (trimmedText(classifierText, BlankSet::kSpaceTab).empty()) {
     rejectWith("Please enter a list of series/groups");
     ok = false;
   }
@@ -315,21 +309,21 @@ bool HypothesisTestOptions::validate() {
     rejectWith("Please select a statistic");
     ok = false;
   }
-  if (!trimmed(meanText).empty() && isNA(meanValue())) {
+  if (!trimmedText(meanText, BlankSet::kSpaceTab).empty() && isNA(meanValue())) {
     meanText.clear();
     rejectWith("Invalid input for mean hypothesis");
     ok = false;
-  } else if (!trimmed(stdDevText).empty() && !hasStdDev()) {
+  } else if (!trimmedText(stdDevText, BlankSet::kSpaceTab).empty() && !hasStdDev()) {
     stdDevText.clear();
     rejectWith("Positive value required for standard deviation");
     ok = false;
   }
-  if (!trimmed(varianceText).empty() && !hasVariance()) {
+  if (!trimmedText(varianceText, BlankSet::kSpaceTab).empty() && !hasVariance()) {
     varianceText.clear();
     rejectWith("Invalid input for variance hypothesis");
     ok = false;
   }
-  if (!trimmed(medianText).empty() && isNA(medianValue())) {
+  if (!trimmedText(medianText, BlankSet::kSpaceTab).empty() && isNA(medianValue())) {
     medianText.clear();
     rejectWith("Invalid input for median hypothesis");
     ok = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -30,18 +31,6 @@ std::string whole(double x) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.12g", x);
   return buffer;
-}
-
-std::string trimmed(const std::string& text) {
-  const size_t a = text.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
-  const size_t b = text.find_last_not_of(" \t");
-  return text.substr(a, b - a + 1);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // Writes rows from a counter: text rows, wrapped rows, marked rows and headers.
@@ -86,10 +75,11 @@ std::string nullHypothesis(const VratioOptions& o, const std::string& decorated)
 
 std::string lagsLine(const VratioOptions& o) {
   if (o.useGrid != 0) {
-    return "Lags specified as grid: min=" + trimmed(o.gridMin) + ", max=" + trimmed(o.gridMax) +
-           ", step=" + trimmed(o.gridStep);
+    return "Lags specified as grid: min=" + trimmedText(o.gridMin, BlankSet::kSpaceTab) +
+           ", max=" + trimmedText(o.gridMax, BlankSet::kSpaceTab) +
+           ", step=" + trimmedText(o.gridStep, BlankSet::kSpaceTab);
   }
-  return "User-specified lags: " + upper(trimmed(o.periodList));
+  return "User-specified lags: " + asciiUpperCopy(trimmedText(o.periodList, BlankSet::kSpaceTab));
 }
 
 std::string probabilityLine(const VratioOptions& o, bool panelWords) {
@@ -101,7 +91,8 @@ std::string probabilityLine(const VratioOptions& o, bool panelWords) {
   } else {
     s += " permutation bootstrap: ";
   }
-  s += "reps=" + trimmed(o.replications) + ", rng=" + o.generator.code() + ", seed=" + o.generator.seedText;
+  s += "reps=" + trimmedText(o.replications, BlankSet::kSpaceTab) + ", rng=" + o.generator.code() +
+       ", seed=" + o.generator.seedText;
   return s;
 }
 

@@ -24,6 +24,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -51,11 +52,6 @@ std::string general(double x, int32_t digits) {
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
   return buffer;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -164,7 +160,7 @@ DenseTable* summaryTable(const EigenAnalysis& e, int32_t k, PrCompTran& spec, Co
 }
 
 void place(nobject* object, const std::string& name) {
-  (void)placeNewObject(object, vstring(upper(name).c_str()), true, false, vstring(), nullptr, false);
+  (void)placeNewObject(object, vstring(asciiUpperCopy(name).c_str()), true, false, vstring(), nullptr, false);
 }
 
 void saveEigenvalues(const EigenAnalysis& e, int32_t count, const std::string& name) {
@@ -245,7 +241,7 @@ void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, Co
   const std::vector<std::string> names = words(spec.outputNames);
   std::string listText;
   for (int32_t j = 0; j < k && j < static_cast<int32_t>(names.size()); ++j) {
-    const vstring name(upper(names[static_cast<size_t>(j)]).c_str());
+    const vstring name(asciiUpperCopy(names[static_cast<size_t>(j)]).c_str());
     // An existing series of the name takes the scores; otherwise a new one.
     auto* existing = dynamic_cast<series*>(page->findObject(name, typecode::kSeries, false));
     threadErrorClear();

@@ -14,6 +14,7 @@
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -77,7 +78,8 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
   while (true) {
     const size_t comma = text.find(',', at);
     parts.push_back(
-        trimCopy(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
+        trimmedText(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at),
+                    BlankSet::kSpaceTabLine));
     if (comma == std::string_view::npos) break;
     at = comma + 1;
   }
@@ -166,7 +168,7 @@ void txTramoSeatsOptions::writeCommandNamelist(std::string& out, bool withRegres
 bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsample& sample, std::string& path,
                                              int32_t& count, int32_t& effect, bool& holiday) {
   const size_t open = entry.find('(');
-  const std::string name = upperCopy(trimCopy(entry.substr(0, open)));
+  const std::string name = asciiUpperCopy(trimmedText(entry.substr(0, open), BlankSet::kSpaceTabLine));
   std::string inner;
   if (open != std::string_view::npos) {
     const size_t close = entry.rfind(')');
@@ -176,7 +178,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
   }
   std::vector<std::string> arguments = splitAtCommas(inner);
   size_t next = 0;
-  holiday = !arguments.empty() && lowerCopy(arguments[0]) == "holiday";
+  holiday = !arguments.empty() && asciiLowerCopy(arguments[0]) == "holiday";
   if (holiday) ++next;
   effect = next < arguments.size() ? effectOfArgument(arguments[next]) : -1;
   if (effect < 0) {
@@ -241,13 +243,14 @@ bool txTramoSeatsOptions::writeOutlierBlocks(std::string& blocks, int32_t& total
   workfile* page = activePage();
   for (const std::string& entry : sheetOutliers) {
     const size_t comma = entry.find(',');
-    const std::string head = lowerCopy(entry.substr(0, comma));
+    const std::string head = asciiLowerCopy(entry.substr(0, comma));
     const std::string type3 = head.substr(0, 3);
     if (type3 != "ao=" && type3 != "ls=" && type3 != "tc=" && type3 != "io=") {
       threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring("unknown TRAMO outlier type"));
       return false;
     }
-    const int32_t obs = outlierEntryObservation(trimCopy(std::string_view(head).substr(3)), page->range());
+    const int32_t obs = outlierEntryObservation(
+        trimmedText(std::string_view(head).substr(3), BlankSet::kSpaceTabLine), page->range());
     if (threadErrorPending()) return false;
     const std::string tail = comma == std::string::npos ? std::string() : entry.substr(comma + 1);
     const int32_t effect = effectOfArgument(tail);

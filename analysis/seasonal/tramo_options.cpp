@@ -13,6 +13,7 @@
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -122,7 +123,7 @@ int32_t leadingInteger(const std::string& value) {
 // two of a four-character name.
 std::string effectWordOf(const std::string& name) {
   const size_t take = name.size() == 4 ? 2 : std::min<size_t>(3, name.size());
-  return lowerCopy(std::string_view(name).substr(name.size() - take));
+  return asciiLowerCopy(std::string_view(name).substr(name.size() - take));
 }
 
 bool makeFolder(const std::string& path) {
@@ -142,7 +143,7 @@ std::string_view outputWord(int32_t index) { return kWords[static_cast<size_t>(i
 std::string_view outputSuffix(int32_t index) { return kSuffixes[static_cast<size_t>(index)]; }
 
 int32_t regressionEffectCode(std::string_view word) {
-  const std::string w = lowerCopy(trimCopy(word));
+  const std::string w = asciiLowerCopy(trimmedText(word, BlankSet::kSpaceTabLine));
   if (w == "add") return 0;
   if (w == "trd") return 1;
   if (w == "sf") return 2;
@@ -155,7 +156,7 @@ int32_t regressionEffectCode(std::string_view word) {
 }  // namespace tramo
 
 int32_t regParameterValue(std::string_view line, std::string_view name) {
-  const std::string wanted = upperCopy(name);
+  const std::string wanted = asciiUpperCopy(name);
   size_t at = 0;
   while (at < line.size()) {
     while (at < line.size() && line[at] == ' ') ++at;
@@ -163,7 +164,7 @@ int32_t regParameterValue(std::string_view line, std::string_view name) {
     const std::string_view token = line.substr(at, end - at);
     at = end;
     const size_t eq = token.find('=');
-    if (eq == std::string_view::npos || upperCopy(token.substr(0, eq)) != wanted) continue;
+    if (eq == std::string_view::npos || asciiUpperCopy(token.substr(0, eq)) != wanted) continue;
     return static_cast<int32_t>(std::strtol(std::string(token.substr(eq + 1)).c_str(), nullptr, 10));
   }
   return tramo::kNotGiven;
@@ -210,7 +211,8 @@ bool txTramoSeatsOptions::prepareFolders() {
   if (threadErrorPending()) return false;
   const Settings& settings = globalSettings();
   std::string base =
-      trimCopy(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder);
+      trimmedText(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder,
+                  BlankSet::kSpaceTabLine);
   // A share reached by its server's name has no folder of its own here.
   if (base.starts_with("//") || base.starts_with("\\\\")) {
     threadErrorSetWithTexts(
@@ -219,7 +221,7 @@ bool txTramoSeatsOptions::prepareFolders() {
         vstring());
     return false;
   }
-  std::string engines = trimCopy(settings.programFolder);
+  std::string engines = trimmedText(settings.programFolder, BlankSet::kSpaceTabLine);
   if (base.empty() || engines.empty()) {
     threadErrorSet(kTramoInternalError);
     return false;
@@ -235,7 +237,7 @@ bool txTramoSeatsOptions::prepareFolders() {
 }
 
 bool txTramoSeatsOptions::setBaseName(std::string_view arguments, std::string_view seriesName) {
-  const std::string text = trimCopy(arguments);
+  const std::string text = trimmedText(arguments, BlankSet::kSpaceTabLine);
   const size_t end = text.find_first_of(" \t");
   const std::string first = text.substr(0, end);
   if (!first.empty()) {
@@ -257,7 +259,7 @@ void txTramoSeatsOptions::resetCommandOptions() {
 }
 
 void txTramoSeatsOptions::selectOutputs(std::string_view words) {
-  const std::string text = trimCopy(words);
+  const std::string text = trimmedText(words, BlankSet::kSpaceTabLine);
   if (text.empty()) return;
   if (text == "*") {
     outputs.fill(1);
@@ -268,7 +270,7 @@ void txTramoSeatsOptions::selectOutputs(std::string_view words) {
     const size_t start = text.find_first_not_of(" \t", at);
     if (start == std::string::npos) break;
     const size_t end = std::min(text.find_first_of(" \t", start), text.size());
-    const std::string word = upperCopy(std::string_view(text).substr(start, end - start));
+    const std::string word = asciiUpperCopy(std::string_view(text).substr(start, end - start));
     at = end;
     for (int32_t i = 0; i < tramo::kOutputCount; ++i) {
       if (word == kWords[static_cast<size_t>(i)]) outputs[static_cast<size_t>(i)] = 1;
@@ -307,11 +309,11 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
     const std::string option(options[k].view());
     const size_t eq = option.find('=');
     if (eq == std::string::npos) continue;
-    const std::string name = trimCopy(std::string_view(option).substr(0, eq));
-    const std::string value = trimCopy(std::string_view(option).substr(eq + 1));
-    const std::string lname = lowerCopy(name);
-    const std::string lvalue = lowerCopy(value);
-    const std::string prefix = lowerCopy(std::string_view(name).substr(0, 2));
+    const std::string name = trimmedText(std::string_view(option).substr(0, eq), BlankSet::kSpaceTabLine);
+    const std::string value = trimmedText(std::string_view(option).substr(eq + 1), BlankSet::kSpaceTabLine);
+    const std::string lname = asciiLowerCopy(name);
+    const std::string lvalue = asciiLowerCopy(value);
+    const std::string prefix = asciiLowerCopy(std::string_view(name).substr(0, 2));
     const bool numeric = isNumberText(value);
     OptionClass kind = OptionClass::kFree;
     bool matched = true;
@@ -400,7 +402,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
       CommandEntry e;
       e.type = -1;
       e.name = unquoteOnce(value);
-      const nobject* o = findInPage(upperCopy(e.name));
+      const nobject* o = findInPage(asciiUpperCopy(e.name));
       e.count = seriesCountOf(o);
       if (e.count == 0) {
         threadErrorSet(kRegNameNotFound);
@@ -473,7 +475,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
 bool txTramoSeatsOptions::addRegressionData(std::string_view name) {
   if (threadErrorPending() || name.empty()) return false;
   workfile* page = activePage();
-  const nobject* o = findInPage(upperCopy(name));
+  const nobject* o = findInPage(asciiUpperCopy(name));
   const int32_t count = seriesCountOf(o);
   if (page == nullptr || count == 0) {
     threadErrorSet(kRegNameNotFound);
@@ -520,7 +522,7 @@ bool txTramoSeatsOptions::checkOutputNames() {
     return false;
   }
   for (const std::string_view suffix : kSuffixes) {
-    const std::string name = upperCopy(baseName + std::string(suffix));
+    const std::string name = asciiUpperCopy(baseName + std::string(suffix));
     const nobject* o = findInPage(name);
     if (o != nullptr && !isNumericSeries(o)) {
       threadErrorSetWithTexts(kWrongType, vstring(name.c_str()), vstring());

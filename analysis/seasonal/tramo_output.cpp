@@ -12,6 +12,7 @@
 #include "platform/sys/file_access.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/io_specification.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
@@ -162,7 +163,7 @@ void internalError(const std::string& text) { internalError(text.c_str()); }
 // The extension of a file name with its dot, upper-cased for the layout test.
 std::string extensionOf(std::string_view name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : upperCopy(name.substr(dot));
+  return dot == std::string_view::npos ? std::string() : asciiUpperCopy(name.substr(dot));
 }
 
 // The bytes of a result file read as header lines and then numbers.

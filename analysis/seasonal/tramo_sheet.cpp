@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -93,7 +94,7 @@ std::string_view tramoEffectWord(int32_t index) {
 }
 
 int32_t tramoEffectIndex(std::string_view word) {
-  const std::string w = lowerCopy(trimCopy(word));
+  const std::string w = asciiLowerCopy(trimmedText(word, BlankSet::kSpaceTabLine));
   for (int32_t i = 0; i < kTramoEffectCount; ++i) {
     if (w == kEffectWords[static_cast<size_t>(i)]) return i;
   }
@@ -101,20 +102,21 @@ int32_t tramoEffectIndex(std::string_view word) {
 }
 
 std::string exogEntryText(const TramoExogEntry& entry) {
-  return upperCopy(trimCopy(entry.name)) + "(" + (entry.holiday != 0 ? "holiday, " : "") +
-         "regeff=" + std::string(tramoEffectWord(entry.effect)) + ")";
+  return asciiUpperCopy(trimmedText(entry.name, BlankSet::kSpaceTabLine)) + "(" +
+         (entry.holiday != 0 ? "holiday, " : "") + "regeff=" + std::string(tramoEffectWord(entry.effect)) +
+         ")";
 }
 
 bool readExogEntry(std::string_view text, TramoExogEntry& entry) {
   const size_t open = text.find('(');
-  entry.name = trimCopy(text.substr(0, open));
+  entry.name = trimmedText(text.substr(0, open), BlankSet::kSpaceTabLine);
   entry.holiday = 0;
   entry.effect = 0;
   std::string inner = open == std::string_view::npos ? std::string() : std::string(text.substr(open + 1));
   if (!inner.empty() && inner.back() == ')') inner.pop_back();
   const size_t comma = inner.find(',');
   std::string argument = inner;
-  if (lowerCopy(trimCopy(inner.substr(0, comma))) == "holiday") {
+  if (asciiLowerCopy(trimmedText(inner.substr(0, comma), BlankSet::kSpaceTabLine)) == "holiday") {
     entry.holiday = 1;
     argument = comma == std::string::npos ? std::string() : inner.substr(comma + 1);
   } else if (comma != std::string::npos) {
@@ -145,7 +147,7 @@ std::string outlierEntryText(const TramoOutlierEntry& entry, const TramoSampleSp
 }
 
 bool readOutlierEntry(std::string_view text, const TramoSampleSpan& span, TramoOutlierEntry& entry) {
-  const std::string head = lowerCopy(text.substr(0, 3));
+  const std::string head = asciiLowerCopy(text.substr(0, 3));
   entry = TramoOutlierEntry{};
   entry.ao = 0;
   if (head == "ao=")
@@ -162,7 +164,8 @@ bool readOutlierEntry(std::string_view text, const TramoSampleSpan& span, TramoO
   }
   const size_t comma = text.find(',');
   const std::string date =
-      trimCopy(text.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3));
+      trimmedText(text.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3),
+                  BlankSet::kSpaceTabLine);
   entry.yearIndex = leadingInteger(date.substr(0, 4)) - span.firstYear;
   const size_t dot = date.rfind('.');
   entry.periodIndex =
@@ -191,7 +194,7 @@ bool checkOutlierDate(const TramoOutlierEntry& entry, const TramoSampleSpan& spa
 }
 
 int32_t outlierEntryObservation(std::string_view date, const vsample& calendar) {
-  std::string text = trimCopy(date);
+  std::string text = trimmedText(date, BlankSet::kSpaceTabLine);
   // "year.period" is the entry's own form; the calendar reads "year:period".
   const size_t dot = text.find('.');
   if (dot != std::string::npos && calendar.cycleLength() >= 2) {
@@ -235,7 +238,7 @@ bool tramoListRemove(std::vector<std::string>& list, int32_t& selected) {
 }
 
 bool checkExogName(std::string_view name) {
-  const std::string upper = upperCopy(trimCopy(name));
+  const std::string upper = asciiUpperCopy(trimmedText(name, BlankSet::kSpaceTabLine));
   const nobject* o = findInPage(upper);
   if (o != nullptr && (o->typeCode() == typecode::kSeries || o->isGroup())) return true;
   threadErrorSetWithTexts(kNotSeriesOrGroup, vstring(upper.c_str()), vstring());
@@ -268,8 +271,8 @@ void txTramoSeatsOptions::toTransfer(TramoSeatsTransfer& t, const series* s, con
 }
 
 void txTramoSeatsOptions::fromTransfer(const TramoSeatsTransfer& t, const series* s, const workfile* page) {
-  baseName = upperCopy(fieldText(t.baseName));
-  holidaySeries = upperCopy(fieldText(t.holidaySeries));
+  baseName = asciiUpperCopy(fieldText(t.baseName));
+  holidaySeries = asciiUpperCopy(fieldText(t.holidaySeries));
   for (int32_t i = 0; i < tramo::kOutputCount; ++i)
     outputs[static_cast<size_t>(i)] = t.outputs[i] != 0 ? 1 : 0;
   runType = t.runSeats != 0 ? 2 : 0;

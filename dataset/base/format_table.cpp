@@ -6,6 +6,7 @@
 #include "dataset/base/data_object.h"
 #include "dataset/formats/gauss_dataset.h"
 #include "platform/sys/file_access.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -42,12 +43,6 @@ constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
 
 constexpr int32_t kGaussFormat = 104;
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -65,7 +60,7 @@ bool anyItem(const char* list, Visit visit) {
   std::string_view rest(list);
   while (true) {
     const size_t semicolon = rest.find(';');
-    if (visit(trimBlanks(rest.substr(0, semicolon)))) return true;
+    if (visit(trimmedView(rest.substr(0, semicolon), BlankSet::kSpace))) return true;
     if (semicolon == std::string_view::npos) return false;
     rest.remove_prefix(semicolon + 1);
   }
@@ -115,7 +110,7 @@ std::string formatNameForMessages(const DsFormatInfo& row) {
 }
 
 std::string trimSourceName(std::string_view name) {
-  name = trimBlanks(name);
+  name = trimmedView(name, BlankSet::kSpace);
   while (!name.empty() && name.front() == '"') name.remove_prefix(1);
   while (!name.empty() && name.back() == '"') name.remove_suffix(1);
   return std::string(name);
@@ -126,7 +121,7 @@ bool detectFormat(std::string_view rawName, int32_t& id) {
   const std::string name = trimSourceName(rawName);
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return isDataObjectName(name) && detectDataObject(name, id);
-  const std::string_view ext = trimBlanks(std::string_view(name).substr(dot + 1));
+  const std::string_view ext = trimmedView(std::string_view(name).substr(dot + 1), BlankSet::kSpace);
   for (int32_t i = 0; i < kFormatRowCount; ++i) {
     const DsFormatInfo& row = kFormats[i];
     if ((row.attributes & DS_FORMAT_NOT_DETECTED) != 0) continue;

@@ -15,6 +15,7 @@
 #include "runtime/common/file_checks.h"
 #include "runtime/common/file_handle.h"
 #include "runtime/common/odbc_connection.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -36,12 +37,6 @@ constexpr const char* kSasDriver = "SAS Universal ODBC Driver";
 constexpr const char* kSqlServerDriver = "SQL Server";
 constexpr const char* kOracleDriver = "Oracle ODBC Driver";
 constexpr const char* kDb2Driver = "IBM DB2 ODBC DRIVER";
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 bool endsWithNoCase(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
@@ -114,7 +109,7 @@ std::string accessConnection(std::string_view rawName, int32_t disposition, bool
       throw db_exception::with_whole_text(kErrorDriverMissing, kAccessDriver);
     driver = kOldAccessDriver;
   }
-  std::string file(trimmed(rawName));
+  std::string file(trimmedView(rawName, BlankSet::kSpace));
   const bool accdb = newDriver && file.size() > 5 && endsWithNoCase(file, ".accdb");
   if (!accdb && !endsWithNoCase(file, ".mdb")) file += ".mdb";
   if (disposition == 0) {
@@ -148,7 +143,7 @@ std::string sasConnection(std::string_view rawName, int32_t disposition, bool wr
                           std::string_view password) {
   requireDriver(kSasDriver);
   if (disposition != 0 || write) throw db_exception::with_whole_text(kErrorNoWriteAccess, "SAS");
-  std::string file(trimmed(rawName));
+  std::string file(trimmedView(rawName, BlankSet::kSpace));
   for (char& c : file)
     if (c == '/') c = '\\';
   if (!exists(file)) throw db_exception::with_whole_text(kErrorNoSuchFile, file);
@@ -160,7 +155,7 @@ std::string sasConnection(std::string_view rawName, int32_t disposition, bool wr
 
 std::string fileDsnConnection(std::string_view rawName, int32_t disposition, std::string_view user,
                               std::string_view password) {
-  std::string file(trimmed(rawName));
+  std::string file(trimmedView(rawName, BlankSet::kSpace));
   if (!(disposition == 0 || (disposition == 2 && exists(file))))
     throw db_exception::with_whole_text(kErrorNoWriteAccess, "ODBC DSN");
   // The driver manager reads a relative name in its own folder, not where
@@ -299,7 +294,7 @@ void parseQueryFile(std::string_view content, std::string_view fileName, std::st
     if (end == std::string_view::npos) end = content.size();
     std::string_view line = content.substr(position, end - position);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines[count++] = trimmed(line);
+    lines[count++] = trimmedView(line, BlankSet::kSpace);
     position = end + 1;
   }
   if (count == 0 || lines[0] != "XLODBC") throw db_exception::with_whole_text(kErrorFormatMismatch, fileName);

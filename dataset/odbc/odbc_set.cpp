@@ -13,6 +13,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/odbc_dialect.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -31,12 +32,6 @@ constexpr int32_t kBoundLongWidth = 1024;
 constexpr int32_t kLongestSizedColumn = 65535;
 constexpr int32_t kWidestNumeric = 38;
 constexpr const char* kDataTable = "<data table>";
-
-std::string trimmedBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -326,7 +321,7 @@ void OdbcSet::openTable(const counted_string& name, int32_t /*mode*/, int32_t op
 }
 
 void OdbcSet::openForReading(const std::string& rawName) {
-  std::string text = trimmedBlanks(rawName);
+  std::string text = trimmedText(rawName, BlankSet::kSpace);
   if (equalsNoCase(text, kDataTable)) text.clear();
   StatementKind kind = text.empty() ? StatementKind::TableName : classifyStatement(text);
   std::string sql;

@@ -14,6 +14,7 @@
 #include "dataset/odbc/odbc_set.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/odbc_dialect.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -35,12 +36,6 @@ constexpr size_t kLongestName = 255;
 constexpr int32_t kOpenWidth = 1024;
 constexpr int32_t kLongestWrittenValue = 65535;
 
-std::string trimmedBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -56,7 +51,7 @@ void copyName(char (&to)[256], std::string_view from) {
 }  // namespace
 
 void OdbcSet::openForWriting(const std::string& rawName, int32_t option) {
-  std::string name = trimmedBlanks(rawName);
+  std::string name = trimmedText(rawName, BlankSet::kSpace);
   if (equalsNoCase(name, "<data table>")) name.clear();
   if (name.empty()) throw db_exception(kErrorNoTableName);
   if ((maxTableNameLength_ > 0 && name.size() > static_cast<size_t>(maxTableNameLength_)) ||
@@ -118,7 +113,7 @@ void OdbcSet::dropTable(const std::string& name, bool reportMissing) {
 
 void OdbcSet::deleteTable(const counted_string& name, int32_t flag) {
   if (!columns_.empty() || writing_) throw db_exception(kErrorTableOpen);
-  dropTable(trimmedBlanks(name.view()), flag != 0);
+  dropTable(trimmedText(name.view(), BlankSet::kSpace), flag != 0);
 }
 
 void OdbcSet::setVarCount(int32_t count) {

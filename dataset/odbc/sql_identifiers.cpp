@@ -1,4 +1,5 @@
 #include "dataset/odbc/sql_identifiers.h"
+#include "runtime/text/text_helpers.h"
 
 #include <array>
 #include <cctype>
@@ -28,24 +29,12 @@ constexpr const char* kOdbcReservedWords =
     "UNKNOWN,UPDATE,UPPER,USAGE,USER,USING,VALUE,VALUES,VARCHAR,VARYING,VIEW,WHEN,WHENEVER,WHERE,WITH,WORK,"
     "WRITE,YEAR,ZONE";
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool isAlnum(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u < 0x80 && std::isalnum(u) != 0;
 }
 
 bool isStatementSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view trimmedBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // A text between double quotes whose inner quotes are all doubled: a
 // quoted identifier as SQL reads it.
@@ -143,14 +132,15 @@ ReservedWords::ReservedWords(std::string_view driverKeywords) {
     size_t comma = text.find(',', start);
     if (comma == std::string::npos) comma = text.size();
     bool inserted = false;
-    const counted_string word(upper(trimmedBlanks(std::string_view(text).substr(start, comma - start))));
+    const counted_string word(
+        asciiUpperCopy(trimmedView(std::string_view(text).substr(start, comma - start), BlankSet::kSpace)));
     (void)words_.findOrInsert(word, 0, inserted);
     start = comma + 1;
   }
 }
 
 bool ReservedWords::contains(std::string_view word) const {
-  return words_.find(counted_string(upper(word))) != nullptr;
+  return words_.find(counted_string(asciiUpperCopy(word))) != nullptr;
 }
 
 bool needsQuoting(std::string_view part, const ReservedWords* reserved) {
@@ -255,7 +245,7 @@ std::string firstToken(std::string_view text) {
 StatementKind classifyStatement(std::string_view text) {
   const bool escape = text.size() >= 2 && text.front() == '{' && text.back() == '}';
   const bool qText = text.size() >= 3 && (text[0] == 'q' || text[0] == 'Q') && text[1] == ')';
-  const std::string word = upper(firstToken(text));
+  const std::string word = asciiUpperCopy(firstToken(text));
   if (!escape && !qText && !isOneOf(word, kStatementWords)) return StatementKind::TableName;
   if (!escape && !qText && !isOneOf(word, kReadingWords)) return StatementKind::Changing;
   // A reading statement, or an escape, with a second one stacked after it

@@ -16,6 +16,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -28,14 +29,6 @@ constexpr size_t kLongestRememberedText = 32;
 constexpr int32_t kAutoHeaderLimit = 8;
 constexpr double kKindShare = 0.9;
 constexpr int32_t kMissingTextRowLimit = 40;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view t) {
-  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
-  return t;
-}
 
 bool readsAsNumber(std::string_view t, bool grouping, double* value) {
   if (t.empty()) return false;
@@ -50,7 +43,7 @@ bool readsAsNumber(std::string_view t, bool grouping, double* value) {
   // Status 1 still delivers the value: a long number written without the
   // grouping the reader allows.
   if ((status != kScanNumber && status != kScanNotAllowed) || error != 0) return false;
-  while (used < static_cast<int32_t>(t.size()) && isBlank(t[static_cast<size_t>(used)])) ++used;
+  while (used < static_cast<int32_t>(t.size()) && isBlankIn(t[static_cast<size_t>(used)], BlankSet::kSpaceTab)) ++used;
   if (used != static_cast<int32_t>(t.size()) || !std::isfinite(x)) return false;
   if (value != nullptr) *value = x;
   return true;
@@ -76,15 +69,17 @@ bool readsAsDate(std::string_view t, const char* picture) {
 }  // namespace
 
 int32_t checkValueText(const char* text, int32_t length, uint32_t flags, const char* datePicture) {
-  const std::string_view t = trimmed(std::string_view(text, static_cast<size_t>(std::max(length, 0))));
+  const std::string_view t =
+      trimmedView(std::string_view(text, static_cast<size_t>(std::max(length, 0))), BlankSet::kSpaceTab);
   if ((flags & kFieldFlagNumber) != 0) return readsAsNumber(t, (flags & kFlagNoGrouping) == 0, nullptr) ? 1 : -1;
   if ((flags & (kFieldFlagDate | kFlagDateAlt)) != 0) return readsAsDate(t, datePicture) ? 1 : -1;
   return 0;
 }
 
 void ColumnTypeAnalyzer::add(std::string_view text, bool unquote, uint32_t fieldFlags) {
-  std::string_view t = trimmed(text);
-  if (unquote && t.size() >= 2 && t.front() == '"' && t.back() == '"') t = trimmed(t.substr(1, t.size() - 2));
+  std::string_view t = trimmedView(text, BlankSet::kSpaceTab);
+  if (unquote && t.size() >= 2 && t.front() == '"' && t.back() == '"')
+    t = trimmedView(t.substr(1, t.size() - 2), BlankSet::kSpaceTab);
   if (t.empty()) {
     ++empties_;
     return;
@@ -303,7 +298,7 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
             continue;
           }
           const std::string_view t = textOf(i);
-          if (!trimmed(t).empty()) anyText = true;
+          if (!trimmedView(t, BlankSet::kSpaceTab).empty()) anyText = true;
           uint32_t flags = s.field_flags[static_cast<size_t>(i)];
           const auto at = std::find(open.begin(), open.end(), i);
           if (at != open.end()) flags = verdicts[static_cast<size_t>(at - open.begin())].flags;

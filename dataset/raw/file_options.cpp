@@ -7,6 +7,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 
@@ -54,7 +55,6 @@ bool takesNoValue(std::string_view word) {
   return word == "emptylines" || word == "eolpad" || word == "mult";
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNameStart(char c) { return isLetter(c) || c == '_'; }
@@ -87,7 +87,7 @@ class SettingsParser {
 
   void run() {
     // A text of blanks alone holds no option, as the empty text.
-    if (std::all_of(text_.begin(), text_.end(), isBlank)) return;
+    if (isBlankText(text_, BlankSet::kSpaceTab)) return;
     while (at_ < text_.size()) {
       skipBlanks();
       const std::string name = readName();
@@ -109,7 +109,7 @@ class SettingsParser {
  private:
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   void skipBlanks() {
-    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
+    while (at_ < text_.size() && isBlankIn(text_[at_], BlankSet::kSpaceTab)) ++at_;
   }
 
   [[noreturn]] void unexpected() const {
@@ -154,7 +154,7 @@ class SettingsParser {
     const size_t close = i;
     size_t end = close + 1;
     // A quoted part followed by more characters is one value, quotes and all.
-    while (end < text_.size() && !isBlank(text_[end]) && text_[end] != ',') ++end;
+    while (end < text_.size() && !isBlankIn(text_[end], BlankSet::kSpaceTab) && text_[end] != ',') ++end;
     at_ = end;
     if (end > close + 1) return std::string(text_.substr(open, end - open));
     return std::string(text_.substr(open + 1, close - open - 1));
@@ -218,7 +218,7 @@ void split_option_list(std::vector<std::string>& list, std::string_view value, i
   std::vector<std::string> items;
   size_t at = 0;
   const auto skipBlanks = [&] {
-    while (at < text.size() && isBlank(text[at])) ++at;
+    while (at < text.size() && isBlankIn(text[at], BlankSet::kSpaceTab)) ++at;
   };
   skipBlanks();
   for (;;) {
@@ -229,7 +229,7 @@ void split_option_list(std::vector<std::string>& list, std::string_view value, i
       at = close == std::string_view::npos ? text.size() : close + 1;
     } else {
       const size_t start = at;
-      while (at < text.size() && text[at] != ',' && (keep_blanks || !isBlank(text[at]))) ++at;
+      while (at < text.size() && text[at] != ',' && (keep_blanks || !isBlankIn(text[at], BlankSet::kSpaceTab))) ++at;
       items.emplace_back(text.substr(start, at - start));
     }
     if (at >= text.size()) break;

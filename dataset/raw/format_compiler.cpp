@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_chars.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -25,7 +26,6 @@ constexpr int64_t kLongestInstruction = 8;
 }
 [[noreturn]] void syntaxError(const char* what) { throw db_exception::with_whole_text(kErrorSyntax, what); }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isModifier(char c) { return c == '<' || c == '=' || c == '>'; }
 
@@ -179,7 +179,7 @@ bool format_compiler::item(int32_t depth) {
     (void)number(count);
     if (peek() == '*') ++at_;
     skipBlanks();
-    if (upper(peek()) == 'X' && (settings_.binary_file || settings_.field_type == kFieldFixed)) {
+    if (textchars::asciiUpper(peek()) == 'X' && (settings_.binary_file || settings_.field_type == kFieldFixed)) {
       done = skipColumns(count);
     } else {
       done = repeated(count, depth);
@@ -189,7 +189,7 @@ bool format_compiler::item(int32_t depth) {
   } else if (c == '/') {
     done = slashes();
   } else {
-    switch (upper(c)) {
+    switch (textchars::asciiUpper(c)) {
       case 'T': done = columnItem(); break;
       case 'X': done = skipItem(); break;
       case 'A':
@@ -199,7 +199,7 @@ bool format_compiler::item(int32_t depth) {
       case 'G':
       case 'I':
       case 'L':
-      case 'W': done = dataItem(upper(c)); break;
+      case 'W': done = dataItem(textchars::asciiUpper(c)); break;
       default: return false;
     }
   }
@@ -289,8 +289,8 @@ bool format_compiler::slashes() {
 bool format_compiler::columnItem() {
   ++at_;
   char kind = 'T';
-  if (upper(peek()) == 'L' || upper(peek()) == 'R') {
-    kind = upper(peek());
+  if (textchars::asciiUpper(peek()) == 'L' || textchars::asciiUpper(peek()) == 'R') {
+    kind = textchars::asciiUpper(peek());
     ++at_;
   }
   int64_t c = 0;
@@ -368,7 +368,7 @@ bool format_compiler::skipColumns(int64_t count) {
 bool format_compiler::dataItem(char letter) {
   ++at_;
   bool isUnsigned = false;
-  if (letter == 'I' && upper(peek()) == 'U') {
+  if (letter == 'I' && textchars::asciiUpper(peek()) == 'U') {
     ++at_;
     isUnsigned = true;
   }

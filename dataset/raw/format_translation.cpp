@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -17,8 +19,6 @@ constexpr int32_t kMostGroupDepth = 64;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // Decimal digits at `at` rewritten without leading zeros; false when none.
@@ -48,7 +48,7 @@ class fortran_translator {
   char peek(size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
   bool atEnd() const { return at_ >= text_.size(); }
   void skipBlanks() {
-    while (!atEnd() && isBlank(peek())) ++at_;
+    while (!atEnd() && isBlankIn(peek(), BlankSet::kSpaceTab)) ++at_;
   }
   [[noreturn]] void unexpected() const {
     if (atEnd()) syntaxError("fortran format string ends unexpectedly");
@@ -101,7 +101,7 @@ class fortran_translator {
     if (isDigit(c)) {
       std::string count;
       (void)copyNumber(text_, at_, count);
-      if (upper(peek()) == 'P')
+      if (textchars::asciiUpper(peek()) == 'P')
         syntaxError("precision option 'kP' not supported in fortran format statement");
       if (peek() == '*') ++at_;
       skipBlanks();
@@ -123,7 +123,7 @@ class fortran_translator {
       }
       return;
     }
-    switch (upper(c)) {
+    switch (textchars::asciiUpper(c)) {
       case 'A':
       case 'D':
       case 'E':
@@ -134,14 +134,14 @@ class fortran_translator {
       case 'L': field(c); return;
       case 'B':
         ++at_;
-        if (upper(peek()) == 'N' || upper(peek()) == 'Z') ++at_;
+        if (textchars::asciiUpper(peek()) == 'N' || textchars::asciiUpper(peek()) == 'Z') ++at_;
         return;
       case 'S':
         ++at_;
         signPlus_ = false;
-        if (upper(peek()) == 'S') {
+        if (textchars::asciiUpper(peek()) == 'S') {
           ++at_;
-        } else if (upper(peek()) == 'P') {
+        } else if (textchars::asciiUpper(peek()) == 'P') {
           ++at_;
           signPlus_ = true;
         }
@@ -149,7 +149,7 @@ class fortran_translator {
       case 'T': {
         out_ += c;
         ++at_;
-        if (upper(peek()) == 'L' || upper(peek()) == 'R') out_ += text_[at_++];
+        if (textchars::asciiUpper(peek()) == 'L' || textchars::asciiUpper(peek()) == 'R') out_ += text_[at_++];
         if (!copyNumber(text_, at_, out_)) syntaxError("missing column count after T, TL or TR");
         return;
       }
@@ -182,7 +182,7 @@ class fortran_translator {
 
   void field(char letter) {
     ++at_;
-    const char up = upper(letter);
+    const char up = textchars::asciiUpper(letter);
     out_ += up == 'D' ? (letter == 'd' ? 'e' : 'E') : letter;
     if (signPlus_ && writing_ && up != 'A' && up != 'L') out_ += '+';
     if (!copyNumber(text_, at_, out_))
@@ -220,7 +220,7 @@ std::string translate_c_format(std::string_view format, bool reading) {
   };
   size_t at = 0;
   while (at < format.size()) {
-    if (reading && isBlank(format[at])) {
+    if (reading && isBlankIn(format[at], BlankSet::kSpaceTab)) {
       ++at;
       continue;
     }
@@ -305,7 +305,7 @@ std::string translate_c_format(std::string_view format, bool reading) {
     }
     // A literal: up to the next conversion or line break, or a blank when reading.
     std::string literal = "'";
-    while (at < format.size() && !isLineBreak(at) && !(reading && isBlank(format[at]))) {
+    while (at < format.size() && !isLineBreak(at) && !(reading && isBlankIn(format[at], BlankSet::kSpaceTab))) {
       const char c = format[at];
       if (c == '%') {
         if (at + 1 < format.size() && format[at + 1] == '%') {
@@ -340,7 +340,7 @@ std::string translate_rformat(std::string_view specification, std::string& names
   const std::string_view s = specification;
   const auto peek = [&] { return at < s.size() ? s[at] : '\0'; };
   const auto skipBlanks = [&] {
-    while (at < s.size() && isBlank(s[at])) ++at;
+    while (at < s.size() && isBlankIn(s[at], BlankSet::kSpaceTab)) ++at;
   };
   const auto readNumber = [&](int64_t& value) {
     if (!isDigit(peek())) return false;

@@ -16,20 +16,13 @@
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/stream_errors.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kFormatBinary = 114;
 constexpr int32_t kBufferWish = 65536;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimmed(std::string_view t) {
-  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
-  return std::string(t);
-}
 
 bool endsWithNoCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
@@ -144,8 +137,9 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
 formatted_file::formatted_file(const std::string& name, int32_t disposition, int32_t access, bool binary)
     : default_binary(binary ? 1 : 0) {
   const size_t slash = name.find_last_of("\\/");
-  std::string source = trimmed(slash == std::string::npos ? std::string_view(name)
-                                                           : std::string_view(name).substr(slash + 1));
+  std::string source = trimmedText(
+      slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1),
+      BlankSet::kSpaceTab);
   if (endsWithNoCase(source, ".txt")) source.resize(source.size() - 4);
   if (isDataObjectName(source)) {
     OleDataObject object(source);
@@ -172,8 +166,9 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
   }
   attachStream(counted_string(std::string_view(name)), own_stream.get());
   if (from_data_object == 0) {
-    const std::string file = trimmed(slash == std::string::npos ? std::string_view(name)
-                                                                 : std::string_view(name).substr(slash + 1));
+    const std::string file = trimmedText(
+        slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1),
+        BlankSet::kSpaceTab);
     const size_t dot = file.find_last_of('.');
     table_name = dot == std::string::npos ? file : file.substr(0, dot);
   }
@@ -202,7 +197,7 @@ int32_t formatted_file::getFormatId() const {
 
 void formatted_file::openTable(const counted_string& name, int32_t /*mode*/, int32_t option) {
   if (table_open) throw db_exception(DS_ERROR_TABLE_OPEN);
-  option_text = trimmed(name.view());
+  option_text = trimmedText(name.view(), BlankSet::kSpaceTab);
   if (option_text == kDefaultTableText || option_text == table_name) option_text.clear();
   write_mode = option;
   normalized_options.clear();

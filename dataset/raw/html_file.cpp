@@ -12,6 +12,7 @@
 #include "dataset/raw/unbuffered_file.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -21,12 +22,6 @@ constexpr int32_t kErrorUnknownOption = 1923;
 constexpr int32_t kErrorOptionValue = 1924;
 constexpr int32_t kErrorLineTooLong = 1914;
 constexpr int32_t kBufferWish = 65536;
-
-std::string trimmed(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return std::string(t);
-}
 
 bool isHtmlOptionWord(std::string_view word) {
   return std::any_of(html_option_words.begin(), html_option_words.end(),
@@ -40,7 +35,7 @@ int32_t tableIndexOf(const std::string& name) {
   std::string head = name.substr(0, 5);
   for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (head != "table") return -1;
-  const std::string digits = trimmed(std::string_view(name).substr(5));
+  const std::string digits = trimmedText(std::string_view(name).substr(5), BlankSet::kSpaceTab);
   if (digits.empty() || digits.size() > 9 ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return -1;
@@ -74,12 +69,12 @@ void splitTableOptions(std::string_view optionText, std::string& tableName, int3
     }
   }
   const counted_string* table = option_value(map, "table");
-  tableName = table == nullptr ? std::string() : trimmed(table->view());
+  tableName = table == nullptr ? std::string() : trimmedText(table->view(), BlankSet::kSpaceTab);
   const counted_string* skipValue = option_value(map, "skip");
   if (skipValue == nullptr) skipValue = option_value(map, "skiprow");
   skip = -1;
   if (skipValue != nullptr) {
-    const std::string text = trimmed(skipValue->view());
+    const std::string text = trimmedText(skipValue->view(), BlankSet::kSpaceTab);
     if (text.empty() || text[0] < '0' || text[0] > '9')
       throw db_exception::with_whole_text(kErrorOptionValue, "skip=" + std::string(skipValue->view()));
     skip = option_integer_value(text);
@@ -142,7 +137,7 @@ void html_file::openTable(const counted_string& name, int32_t /*mode*/, int32_t 
   if (table_open) throw db_exception(DS_ERROR_TABLE_OPEN);
   // A page has nothing to write rows to.
   if (option != 0) throw db_exception::with_whole_text(DS_ERROR_NO_WRITE_ACCESS, "HTML file");
-  std::string text = trimmed(name.view());
+  std::string text = trimmedText(name.view(), BlankSet::kSpaceTab);
   if (text == kDefaultTableText) text.clear();
   std::string tableName;
   int32_t userSkip = -1;

@@ -12,6 +12,7 @@
 #include "dataset/raw/rawfile_engine.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -37,18 +38,12 @@ void put(option_map& map, std::string_view word, std::string_view value) {
 
 void drop(option_map& map, std::string_view word) { (void)map.remove(counted_string(word)); }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The text after the last "." of the name when the dot lies within its
 // last four characters.
 std::string extensionOf(std::string_view name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || name.size() - dot > 4) return std::string();
-  return lower(name.substr(dot + 1));
+  return asciiLowerCopy(name.substr(dot + 1));
 }
 
 const char* delimiterWord(const delimiter_guess& g) {
@@ -75,7 +70,7 @@ constexpr NamedDelimiter kNamedDelimiters[] = {
 // A delim value of letters: c a comma, t a tab, a all letters, s blanks,
 // any other character itself. Answers whether mult defaults to on.
 bool setDelimiters(rawfile_layout& s, const std::string& value) {
-  const std::string word = lower(value);
+  const std::string word = asciiLowerCopy(value);
   for (const NamedDelimiter& d : kNamedDelimiters) {
     if (word != d.word) continue;
     s.delimiter_chars = d.delimiters;
@@ -358,7 +353,9 @@ void compile_file_layout(rawfile_engine& engine, std::string_view optionText, bo
   if (rectype < 0) {
     if (binary) {
       if (has(map, "string")) {
-        rectype = lower(valueOf(map, "string")) == "nullterm" && !has(map, "reclen") ? kRecordStreamed : kRecordFixed;
+        rectype = asciiLowerCopy(valueOf(map, "string")) == "nullterm" && !has(map, "reclen")
+                      ? kRecordStreamed
+                      : kRecordFixed;
       } else {
         rectype = kRecordFixed;
         rectypeDefaulted = true;

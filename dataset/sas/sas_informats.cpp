@@ -14,6 +14,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -34,12 +35,6 @@ double naValue() {
 
 void blankPad(uint8_t* destination, int32_t width, int32_t from) {
   if (from < width) std::memset(destination + from, ' ', static_cast<size_t>(width - from));
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 bool allDigits(std::string_view s, size_t count) {
@@ -160,7 +155,7 @@ void readTextNumber(uint8_t* destination, int32_t code, int32_t d, const char* f
     case 54: spec.conversion = 'f'; spec.flags = kThousands | kDollar | kDecimalComma; break;
     default: spec.conversion = 'p'; spec.flags = kPercentSign; break;
   }
-  const std::string_view text = trimmed(std::string_view(field, static_cast<size_t>(n)));
+  const std::string_view text = trimmedView(std::string_view(field, static_cast<size_t>(n)), BlankSet::kSpaceTab);
   double value = naValue();
   int32_t error = 0;
   if (!text.empty()) {
@@ -173,7 +168,7 @@ void readTextNumber(uint8_t* destination, int32_t code, int32_t d, const char* f
 
 // A date, time or datetime by picture; NA when the field does not read.
 void readDate(uint8_t* destination, int32_t code, const char* field, int32_t n) {
-  const std::string_view text = trimmed(std::string_view(field, static_cast<size_t>(n)));
+  const std::string_view text = trimmedView(std::string_view(field, static_cast<size_t>(n)), BlankSet::kSpaceTab);
   const char* picture = nullptr;
   int32_t kind = 0;  // 0 date, 1 time, 2 datetime
   switch (code) {

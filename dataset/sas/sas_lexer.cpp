@@ -9,6 +9,7 @@
 
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -39,12 +40,6 @@ static_assert(std::size(kFormatNames) == 147);
 constexpr const char* kPunctTexts[] = {"",  "(",  ")",  "{",  "}",  "[",  "]",  ";",  ",",  "?",  "@",  "#",
                                        "$", "+",  "-",  "*",  "**", "/",  "\\", "%",  "'",  "!",  "^",  ":",
                                        "~", "=",  "<",  "<=", ">",  ">=", "<>", "><", "&",  "|",  "||", "in"};
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool isLetter(uint8_t c) { return std::isalpha(c) != 0; }
 bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -257,7 +252,7 @@ SasToken SasLexer::lexName(int32_t flags) {
     static const std::pair<const char*, int32_t> kWords[] = {
         {"AND", SAS_P_AND}, {"EQ", SAS_P_EQ}, {"GT", SAS_P_GT}, {"GE", SAS_P_GE},   {"LT", SAS_P_LT},
         {"LE", SAS_P_LE},   {"MIN", SAS_P_MIN}, {"MAX", SAS_P_MAX}, {"NOT", SAS_P_NOT}, {"OR", SAS_P_OR}};
-    const std::string word = upper(name);
+    const std::string word = asciiUpperCopy(name);
     for (const auto& [text, code] : kWords)
       if (word == text) return punct(code);
   }
@@ -515,8 +510,8 @@ std::string tokenText(const SasToken& t) {
 
 int32_t keywordEquals(const SasToken& token, std::string_view keyword) {
   if (token.kind != SAS_TOKEN_NAME) return 1;
-  const std::string a = upper(std::string_view(token.text).substr(0, kLongestName));
-  const std::string b = upper(keyword.substr(0, std::min(keyword.size(), kLongestName)));
+  const std::string a = asciiUpperCopy(std::string_view(token.text).substr(0, kLongestName));
+  const std::string b = asciiUpperCopy(keyword.substr(0, std::min(keyword.size(), kLongestName)));
   const int c = a.compare(b);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
@@ -527,7 +522,7 @@ int32_t lookupFormatCode(std::string_view name) {
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(kFormatNames)); ++i) t.emplace(kFormatNames[i], i + 1);
     return t;
   }();
-  const auto found = table.find(upper(name.substr(0, std::min<size_t>(name.size(), 8))));
+  const auto found = table.find(asciiUpperCopy(name.substr(0, std::min<size_t>(name.size(), 8))));
   return found == table.end() ? 0 : found->second;
 }
 

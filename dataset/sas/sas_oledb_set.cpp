@@ -12,6 +12,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -26,18 +27,6 @@ constexpr int32_t kErrorNoTableOpen = 1905;
 // SAS counts days and seconds from 1960-01-01; the row values from 0001-01-01.
 constexpr double kDaysToSasOrigin = 715509.0;
 constexpr double kSecondsToSasOrigin = 61819977600.0;
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 // The name of a format without its width and decimals ("DATE9." is DATE).
 std::string formatName(const std::string& format) {
@@ -71,7 +60,7 @@ int32_t storeWhole(DsColumnElement& element, double x) {
 SASOleDbSet::SASOleDbSet(const std::string& rawName, int32_t disposition, int32_t access, const std::string& user)
     : user_(user), source_(std::make_unique<SasDataSource>()) {
   if (disposition != 0 || access != 0) throw db_exception::with_whole_text(kErrorNoWriteAccess, "SAS");
-  std::string name = trimmed(rawName);
+  std::string name = trimmedText(rawName, BlankSet::kSpace);
   std::replace(name.begin(), name.end(), '\\', '/');
   const size_t slash = name.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -82,15 +71,15 @@ SASOleDbSet::SASOleDbSet(const std::string& rawName, int32_t disposition, int32_
   if (folder.empty() || !platform::isDirectory(folder))
     throw db_exception::with_whole_text(kErrorPathMissing, folder);
   // SAS 6 data files have no reader here.
-  if (lower(extension) == ".sd2") throw db_exception::with_whole_text(kErrorUnsupportedVersion, name);
+  if (asciiLowerCopy(extension) == ".sd2") throw db_exception::with_whole_text(kErrorUnsupportedVersion, name);
   // The folder's tables are its ".sas7bdat" files; the one named lists.
   std::vector<platform::DirectoryEntry> entries;
   if (platform::listDirectory(folder, entries)) {
     for (const platform::DirectoryEntry& e : entries) {
       const std::string entry = e.name;
       const size_t d = entry.rfind('.');
-      if (d == std::string::npos || lower(entry.substr(d)) != ".sas7bdat") continue;
-      if (lower(entry.substr(0, d)) != lower(base)) continue;
+      if (d == std::string::npos || asciiLowerCopy(entry.substr(d)) != ".sas7bdat") continue;
+      if (asciiLowerCopy(entry.substr(0, d)) != asciiLowerCopy(base)) continue;
       // The name as the folder spells it: case is kept.
       if (path_.empty() || entry == file) {
         path_ = folder + entry;
@@ -121,12 +110,13 @@ bool SASOleDbSet::getTableInfo(counted_string& name, counted_string& description
 
 void SASOleDbSet::openTable(const counted_string& rawName, int32_t /*kind*/, int32_t mode) {
   if (tableOpen_) throw db_exception(kErrorTableOpen);
-  std::string name = trimmed(rawName.view());
+  std::string name = trimmedText(rawName.view(), BlankSet::kSpace);
   if (mode != 0) throw db_exception::with_whole_text(kErrorNoWriteAccess, "SAS");
   // The one table answers to its name, in any case, with or without the schema.
   std::string table = name;
-  if (!user_.empty() && lower(table).rfind(lower(user_) + ".", 0) == 0) table = table.substr(user_.size() + 1);
-  if (!table.empty() && table != kDefaultTableText && lower(table) != lower(tableName_))
+  if (!user_.empty() && asciiLowerCopy(table).rfind(asciiLowerCopy(user_) + ".", 0) == 0)
+    table = table.substr(user_.size() + 1);
+  if (!table.empty() && table != kDefaultTableText && asciiLowerCopy(table) != asciiLowerCopy(tableName_))
     throw db_exception::with_whole_text(kErrorNoSuchTable, name);
   const std::vector<SasColumn>& columns = source_->columns();
   makeRow(static_cast<int32_t>(columns.size()));

@@ -8,6 +8,7 @@
 #include "dataset/sas/sas_lexer.h"
 #include "dataset/sas/sas_program.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -17,12 +18,6 @@ constexpr int32_t kErrorNoWriteAccess = 1900;
 constexpr int32_t kErrorNoSuchTable = 1902;
 constexpr int32_t kErrorTableOpen = 1904;
 constexpr int32_t kBufferWish = 65536;
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -71,7 +66,7 @@ bool sas_program_file::getTableInfo(counted_string& name, counted_string& descri
 
 void sas_program_file::openTable(const counted_string& rawName, int32_t /*mode*/, int32_t option) {
   if (table_open || label_set != nullptr) throw db_exception(kErrorTableOpen);
-  const std::string name = trimmed(rawName.view());
+  const std::string name = trimmedText(rawName.view(), BlankSet::kSpace);
   if (program_state->hasDataStep() && (name == kDefaultTableText || name == program_state->outputName())) {
     std::string table, dataPath;
     program_state->applyToEngine(table, dataPath, *this);

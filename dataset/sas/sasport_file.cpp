@@ -13,6 +13,8 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -33,18 +35,10 @@ constexpr int32_t kDaysToSasOrigin = 715509;
 constexpr double kSecondsToSasOrigin = 61819977600.0;
 constexpr int64_t kMoveChunk = 65536;
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (textchars::asciiUpper(a[i]) != textchars::asciiUpper(b[i])) return false;
   return true;
 }
 
@@ -58,7 +52,7 @@ std::span<const uint8_t> bytesOf(std::string_view text) {
 
 // The name part of a member's first record, trimmed.
 std::string memberNameOf(std::span<const uint8_t> record) {
-  return trimmed(std::string_view(reinterpret_cast<const char*>(record.data()) + 8, 8));
+  return trimmedText(std::string_view(reinterpret_cast<const char*>(record.data()) + 8, 8), BlankSet::kSpace);
 }
 
 bool isLegalName(std::string_view name) {
@@ -71,7 +65,7 @@ bool isLegalName(std::string_view name) {
 template <size_t N>
 void putPadded(std::array<char, N>& field, std::string_view text, bool upperCase) {
   field.fill(' ');
-  for (size_t i = 0; i < N && i < text.size(); ++i) field[i] = upperCase ? upper(text[i]) : text[i];
+  for (size_t i = 0; i < N && i < text.size(); ++i) field[i] = upperCase ? textchars::asciiUpper(text[i]) : text[i];
 }
 
 template <size_t N>
@@ -183,8 +177,8 @@ void sasport_file::reportProgress(int64_t records) {
 }
 
 int32_t sasport_file::findMember(const std::string& name, bool stop) {
-  std::string key = trimmed(name);
-  if (key.size() > 8) key = trimmed(key.substr(0, 8));
+  std::string key = trimmedText(name, BlankSet::kSpace);
+  if (key.size() > 8) key = trimmedText(key.substr(0, 8), BlankSet::kSpace);
   if (key.empty() && stop && !memberNames_.empty()) return 0;
   for (size_t i = 0; i < memberNames_.size(); ++i) {
     if (!equalsNoCase(memberNames_[i], key)) continue;
@@ -259,7 +253,8 @@ void sasport_file::deleteTable(const counted_string& name, int32_t mustExist) {
   if (rowPosition_ >= 0) closeTable();
   const int32_t index = findMember(std::string(name.view()), false);
   if (index < 0) {
-    if (mustExist != 0) throw db_exception::with_whole_text(kErrorNoSuchTable, trimmed(name.view()));
+    if (mustExist != 0)
+      throw db_exception::with_whole_text(kErrorNoSuchTable, trimmedText(name.view(), BlankSet::kSpace));
     return;
   }
   requireWriting();
@@ -299,7 +294,7 @@ void sasport_file::requireMember() const {
 
 void sasport_file::openTable(const counted_string& rawName, int32_t /*kind*/, int32_t mode) {
   if (rowPosition_ >= 0) closeTable();
-  std::string name = trimmed(rawName.view());
+  std::string name = trimmedText(rawName.view(), BlankSet::kSpace);
   if (name == kDefaultTableText) name.clear();
   if (name.empty()) throw db_exception(kErrorNoTableName);
   if (mode == 0) {
@@ -348,7 +343,7 @@ void sasport_file::openTable(const counted_string& rawName, int32_t /*kind*/, in
   }
   if (mode != 1 && mode != 3) return;
   requireWriting();
-  if (name.size() > 8) name = trimmed(name.substr(0, 8));
+  if (name.size() > 8) name = trimmedText(name.substr(0, 8), BlankSet::kSpace);
   if (mode == 1) {
     if (findMember(name, false) >= 0) throw db_exception::with_whole_text(kErrorTableExists, name);
   } else {
@@ -367,7 +362,7 @@ void sasport_file::openTable(const counted_string& rawName, int32_t /*kind*/, in
   records_->putBytes(bytesOf(kXportMemberHeader));
   records_->putBytes(bytesOf(kXportDescriptorHeader));
   records_->putBytes(memberHeader_);
-  memberNames_.push_back(trimmed(std::string_view(field.data(), 8)));
+  memberNames_.push_back(trimmedText(std::string_view(field.data(), 8), BlankSet::kSpace));
   memberOffsets_.push_back(offset);
   openMember_ = static_cast<int32_t>(memberNames_.size()) - 1;
   openMode_ = mode;

@@ -10,6 +10,7 @@
 #include "dataset/sheet/spreadsheet_wrapper.h"
 #include "dataset/sheet/xl_set.h"
 #include "runtime/dates/date_reader.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -35,13 +36,6 @@ std::string narrow(const char16_t* text, int32_t length) {
     out += c < 0x80 || (c >= 0xA0 && c < 0x100) ? static_cast<char>(c) : '?';
   }
   return out;
-}
-
-std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  size_t lead = 0;
-  while (lead < text.size() && (text[lead] == ' ' || text[lead] == '\t')) ++lead;
-  return text.substr(lead);
 }
 
 }  // namespace
@@ -107,9 +101,9 @@ void XLSet::analyzeColumns() {
     cellKind = kind;
     if (kind == kCellEmpty) return true;
     if (kind != kCellText && kind != kCellWideText) return false;
-    const std::string text = trimmed(kind == kCellText
+    const std::string text = trimmedText(kind == kCellText
                                          ? std::string(static_cast<const char*>(value), static_cast<size_t>(std::max(length, 0)))
-                                         : narrow(static_cast<const char16_t*>(value), length));
+                                         : narrow(static_cast<const char16_t*>(value), length), BlankSet::kSpaceTab);
     if (text.empty() || text == naText_) return true;
     const ValueKindStatistics& s = stats[static_cast<size_t>(column)];
     if (s.inferredKind() == kCellDate && text.size() <= kDateTextLimit) {

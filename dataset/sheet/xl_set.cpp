@@ -15,6 +15,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -31,12 +32,6 @@ constexpr int32_t kNotAvailableCell = 2042;
 constexpr const char* kAutomation = "Microsoft Excel automation";
 
 enum NamePos : int32_t { kNamesAll = 0, kNamesFirst, kNamesLast, kNamesNone, kNamesDiscard, kNamesRaw };
-
-std::string trimmedText(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return std::string(text);
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -167,9 +162,9 @@ std::unique_ptr<SpreadsheetWrapper> createSpreadsheetWrapper(int32_t kind, const
 }
 
 XLSet::XLSet(const std::string& fileName, int32_t openMode, bool create, std::string_view server) {
-  if (trimmedText(fileName).empty()) throw db_exception(kNoName);
+  if (trimmedText(fileName, BlankSet::kCSpace).empty()) throw db_exception(kNoName);
   const counted_string name{std::string_view(fileName)};
-  const bool refresh = equalsNoCase(trimmedText(server), "refresh");
+  const bool refresh = equalsNoCase(trimmedText(server, BlankSet::kCSpace), "refresh");
   if (refresh || (create && openMode != DS_DISPOSITION_CREATE_NEW && openMode != DS_DISPOSITION_CREATE_OR_EMPTY)) {
     wrapper_ = createSpreadsheetWrapper(1, name, openMode, create, refresh ? 3 : 0);
   } else {
@@ -331,7 +326,7 @@ void XLSet::parseTableOptions(std::string_view text, bool writing) {
 void XLSet::openTable(const counted_string& name, int32_t /*mode*/, int32_t option) {
   if (tableOpen_) throw db_exception(DS_ERROR_TABLE_OPEN);
   const bool writing = option != 0;
-  std::string text = trimmedText(name.view());
+  std::string text = trimmedText(name.view(), BlankSet::kCSpace);
   if (equalsNoCase(text, kDefaultTableText)) text.clear();
   parseTableOptions(text, writing);
   (void)report_status_text("Scanning for data range...");
@@ -497,7 +492,7 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
     case kCellWideText: {
       std::string text = kind == kCellText ? std::string(static_cast<const char*>(value), static_cast<size_t>(std::max(length, 0)))
                                            : narrowText(static_cast<const char16_t*>(value), length);
-      text = trimmedText(text);
+      text = trimmedText(text, BlankSet::kCSpace);
       if (text == naText_) return 0;
       if (static_cast<int32_t>(text.size()) > capacity - 1) {
         if (kind == kCellWideText) return static_cast<int32_t>(text.size());

@@ -4,6 +4,7 @@
 
 #include "dataset/sheet/xlxml_file.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -36,23 +37,15 @@ bool readIndex(const std::string& text, uint64_t& out) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
-
 bool readDouble(std::string_view text, double& out) {
-  text = trimmed(text);
+  text = trimmedView(text, BlankSet::kSpaceTabLine);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
   return error == std::errc() && end != text.data();
 }
 
 int32_t readInteger(std::string_view text) {
-  text = trimmed(text);
+  text = trimmedView(text, BlankSet::kSpaceTabLine);
   int32_t out = 0;
   (void)std::from_chars(text.data(), text.data() + text.size(), out);
   return out;
@@ -282,7 +275,8 @@ void XLXMLSheet::readValue(int32_t kind, const std::string& text, bool inlineTex
         textValue_ = &text_;
       } else {
         uint64_t index = 0;
-        if (!readIndex(std::string(trimmed(text)), index) || owner.sharedString(static_cast<int64_t>(index)) == nullptr)
+        if (!readIndex(std::string(trimmedView(text, BlankSet::kSpaceTabLine)), index) ||
+            owner.sharedString(static_cast<int64_t>(index)) == nullptr)
           raiseDamaged();
         textValue_ = owner.sharedString(static_cast<int64_t>(index));
       }
@@ -290,7 +284,7 @@ void XLXMLSheet::readValue(int32_t kind, const std::string& text, bool inlineTex
     case kCellBoolean: integer_ = readInteger(text); break;
     case kCellError: {
       int32_t number = 0;
-      const std::u16string wide = utf8ToUtf16(trimmed(text));
+      const std::u16string wide = utf8ToUtf16(trimmedView(text, BlankSet::kSpaceTabLine));
       integer_ = kErrorCellBase + (errorCodeFromText(wide.c_str(), number) ? number : 0);
       break;
     }

@@ -14,6 +14,7 @@
 #include "runtime/common/host_channel.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -77,12 +78,6 @@ int32_t dateKindOfFormat(int32_t type) {
       if ((type >= 108 && type <= 112) || (type >= 26 && type <= 30)) return 1;
       return 0;
   }
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -425,7 +420,7 @@ void spssport_file::bindColumns() {
 
 void spssport_file::openTable(const counted_string& rawName, int32_t /*kind*/, int32_t mode) {
   if (openTable_ >= 0) throw db_exception(DS_ERROR_TABLE_OPEN);
-  const std::string_view name = trimmed(rawName.view());
+  const std::string_view name = trimmedView(rawName.view(), BlankSet::kSpace);
   if (equalsNoCase(name, kDefaultTableText)) {
     openMode_ = mode == 3 ? 1 : mode;
     if (openMode_ == 0 && headerPresent_) seekPosition(rowStarts_[0]);
@@ -522,7 +517,7 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   checkOpen();
   if (openTable_ != 0) return;
   if (headerPresent_) throw db_exception(1907);
-  const std::string name(trimmed(variable.name.view()));
+  const std::string name(trimmedView(variable.name.view(), BlankSet::kSpace));
   const char* format = formatDescription(kPortableFormat);
   if (!isLegalSpssName(name)) throw db_exception::with_whole_texts(kErrorBadColumnName, {name, format});
   Variable v;
@@ -555,7 +550,7 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
     throw db_exception::with_whole_texts(kErrorBadColumnType, {name, format});
   }
   v.label = std::string(variable.label.view());
-  v.valueLabelName = std::string(trimmed(variable.valueLabelTable.view()));
+  v.valueLabelName = std::string(trimmedView(variable.valueLabelTable.view(), BlankSet::kSpace));
   v.defined = true;
   variables_[static_cast<size_t>(index)] = std::move(v);
   bindColumns();

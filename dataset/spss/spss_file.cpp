@@ -13,6 +13,7 @@
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/text/hash_key.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -33,12 +34,6 @@ int32_t dateKindOfFormat(int32_t type) {
   if (type == 20 || type == 23 || type == 24 || (type >= 26 && type <= 30) || type == 38 || type == 39)
     return 1;
   return 0;
-}
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -78,7 +73,7 @@ std::string directoryOf(const std::string& name) {
 }  // namespace
 
 SpssFile::SpssFile(const std::string& name, int32_t disposition, int32_t access)
-    : name_(trimmed(name)), disposition_(disposition), writable_(access != 0) {
+    : name_(trimmedText(name, BlankSet::kSpace)), disposition_(disposition), writable_(access != 0) {
   SpssIo& io = spssIo();
   if (!writable_) {
     if (!platform::isFile(name_) || platform::isDirectory(name_))
@@ -209,7 +204,7 @@ void SpssFile::bindColumns() {
 
 void SpssFile::openTable(const counted_string& rawName, int32_t /*kind*/, int32_t mode) {
   if (openTable_ >= 0) throw db_exception(DS_ERROR_TABLE_OPEN);
-  const std::string name = trimmed(rawName.view());
+  const std::string name = trimmedText(rawName.view(), BlankSet::kSpace);
   if (equalsNoCase(name, kDefaultTableText)) {
     bindColumns();
     openTable_ = 0;
@@ -358,7 +353,7 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   v.columnWidth = v.print.width;
   v.missingFormat = v.stringWidth > 0 ? 1 : 0;
   v.handle = std::nan("");
-  v.valueLabelName = trimmed(variable.valueLabelTable.view());
+  v.valueLabelName = trimmedText(variable.valueLabelTable.view(), BlankSet::kSpace);
   variables_[static_cast<size_t>(index)] = std::move(v);
   bindColumns();
 }

@@ -14,6 +14,7 @@
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -87,12 +88,6 @@ uint8_t typeToFile(uint8_t type, int32_t version) {
   }
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -121,7 +116,7 @@ bool isLegalName(std::string_view name, int32_t version) {
         "_pi, _pred, _rc, _se, _skip";
     while (!list.empty()) {
       const size_t comma = list.find(',');
-      words.emplace(trimmed(list.substr(0, comma)));
+      words.emplace(trimmedView(list.substr(0, comma), BlankSet::kSpace));
       list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     }
     return words;
@@ -146,7 +141,7 @@ char dateKindOfFormat(const char* format) {
 }  // namespace
 
 int32_t stataVersionOfOption(const char* option) {
-  std::string text(trimmed(option == nullptr ? "" : option));
+  std::string text(trimmedView(option == nullptr ? "" : option, BlankSet::kSpace));
   for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
   if (text == "V10") return 114;
   if (text == "V8") return 113;
@@ -349,7 +344,7 @@ void stata_file::bindColumns() {
 
 void stata_file::openTable(const counted_string& rawName, int32_t kind, int32_t mode) {
   if (openTable_ >= 0) throw db_exception(DS_ERROR_TABLE_OPEN);
-  const std::string_view name = trimmed(rawName.view());
+  const std::string_view name = trimmedView(rawName.view(), BlankSet::kSpace);
   if (kind == DS_TABLE_DATA) {
     if (!equalsNoCase(name, kDefaultTableText))
       throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_TABLE, name);

@@ -8,6 +8,7 @@
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/keyword_tables.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -16,13 +17,6 @@ using stacked::trimBlanks;
 
 constexpr std::string_view kDataFrom = " data from ";
 constexpr std::string_view kTo = " to ";
-
-std::string_view trimWhite(std::string_view text) {
-  auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && white(text.front())) text.remove_prefix(1);
-  while (!text.empty() && white(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool hasPrintable(std::string_view line) {
   for (const char ch : line) {
@@ -33,7 +27,7 @@ bool hasPrintable(std::string_view line) {
 }
 
 bool isRule(std::string_view line) {
-  line = trimWhite(line);
+  line = trimmedView(line, BlankSet::kSpaceTabLine);
   if (line.empty()) return false;
   for (const char c : line) {
     if (c != '=') return false;
@@ -209,7 +203,7 @@ void rats_header::parseFrequency(std::string_view text) {
 }
 
 rats_date rats_header::parseDate(std::string_view text) const {
-  const std::vector<std::string_view> parts = splitAt(trimWhite(text), "//");
+  const std::vector<std::string_view> parts = splitAt(trimmedView(text, BlankSet::kSpaceTabLine), "//");
   rats_date date;
   size_t at = 0;
   if (panel_ >= 0) {
@@ -376,12 +370,12 @@ bool rats_header::readHeader(file_handle& stream) {
   do {
     if (!stacked::readLine(stream, line)) return false;
   } while (!hasPrintable(line));
-  name_ = std::string(trimWhite(line));
+  name_ = std::string(trimmedView(line, BlankSet::kSpaceTabLine));
   if (!stacked::readLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
   const std::string range = stacked::lower(line);
   const size_t from = range.find(kDataFrom);
   if (from == std::string::npos) stacked::raise(stackederror::kInvalidFrequency);
-  parseFrequency(trimWhite(std::string_view(range).substr(0, from)));
+  parseFrequency(trimmedView(std::string_view(range).substr(0, from), BlankSet::kSpaceTabLine));
   const std::string_view dates = std::string_view(range).substr(from + kDataFrom.size());
   const size_t to = dates.find(kTo);
   if (to == std::string_view::npos) stacked::raise(stackederror::kInvalidDate);
@@ -405,7 +399,7 @@ bool rats_header::readHeader(file_handle& stream) {
     if (isRule(line)) break;
     if (stacked::isBlankLine(line)) continue;
     if (!comment_.empty()) comment_ += '\n';
-    comment_ += trimWhite(line);
+    comment_ += trimmedView(line, BlankSet::kSpaceTabLine);
   }
   return true;
 }
@@ -445,7 +439,8 @@ void rats_header::getHeader(record_header& out) {
   if (feed == std::string::npos) {
     out.description.text = counted_string(comment_);
   } else {
-    out.description.text = counted_string(trimWhite(std::string_view(comment_).substr(0, feed)));
+    out.description.text =
+        counted_string(trimmedView(std::string_view(comment_).substr(0, feed), BlankSet::kSpaceTabLine));
     std::string remarks = comment_;
     for (char& c : remarks) {
       if (c == '\n') c = '\t';

@@ -10,6 +10,7 @@
 #include "dbengine/model/keyword_tables.h"
 #include "runtime/common/counted_string_numbers.h"
 #include "runtime/common/string_tokenizer.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -18,13 +19,6 @@ using stacked::startsWithNoCase;
 using stacked::trimBlanks;
 
 constexpr size_t kLineWidth = 80;
-
-std::string_view trimWhite(std::string_view text) {
-  auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && white(text.front())) text.remove_prefix(1);
-  while (!text.empty() && white(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The next statement that is not empty: the text up to a ";" outside
 // double quotes, line ends read as blanks, trimmed, the stream left behind
@@ -38,7 +32,7 @@ bool readStatement(file_handle& stream, std::string& out) {
     const int64_t start = stream.tell();
     const int32_t got = stream.read_line(chunk, static_cast<int32_t>(sizeof chunk));
     if (got <= 0) {
-      const std::string_view last = trimWhite(out);
+      const std::string_view last = trimmedView(out, BlankSet::kSpaceTabLine);
       out = std::string(last);
       return !out.empty();
     }
@@ -47,7 +41,7 @@ bool readStatement(file_handle& stream, std::string& out) {
       if (c == '"') quoted = !quoted;
       if (c == ';' && !quoted) {
         stream.seek(start + i + 1);
-        const std::string_view statement = trimWhite(out);
+        const std::string_view statement = trimmedView(out, BlankSet::kSpaceTabLine);
         if (!statement.empty()) {
           out = std::string(statement);
           return true;
@@ -82,7 +76,8 @@ int32_t integerOf(std::string_view text, bool& ok) {
 }
 
 std::string restAfter(const std::string& statement, size_t n) {
-  return std::string(trimWhite(std::string_view(statement).substr(std::min(n, statement.size()))));
+  return std::string(trimmedView(std::string_view(statement).substr(std::min(n, statement.size())),
+                                 BlankSet::kSpaceTabLine));
 }
 
 int32_t periodsOfWord(std::string_view word) {
@@ -384,7 +379,8 @@ void tsp_object::getHeader(record_header& out) {
   if (feed == std::string::npos) {
     out.description.text = counted_string(documentation_);
   } else {
-    out.description.text = counted_string(trimWhite(std::string_view(documentation_).substr(0, feed)));
+    out.description.text = counted_string(
+        trimmedView(std::string_view(documentation_).substr(0, feed), BlankSet::kSpaceTabLine));
     std::string remarks = documentation_;
     for (char& c : remarks) {
       if (c == '\n') c = '\t';

@@ -13,6 +13,7 @@
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/string_tokenizer.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -178,12 +179,6 @@ bool matchField(const record_header& header, int32_t number, const counted_strin
   return text_pattern_match(pattern, subject);
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 counted_string record_header_field_text(const record_header& header, int32_t number, bool iso_dates) {
@@ -304,8 +299,8 @@ counted_string format_attribute_values(const record_header& header, const counte
   size_t from = 0;
   while (true) {
     const size_t comma = names.find(',', from);
-    const std::string_view name = trimBlanks(
-        names.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    const std::string_view name = trimmedView(
+        names.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from), BlankSet::kSpace);
     if (name.empty()) {
       out += separator.view();
       written = true;

@@ -13,6 +13,7 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::online {
 namespace {
@@ -29,12 +30,6 @@ bool startsWithNoCase(std::string_view text, std::string_view start) {
   return true;
 }
 
-std::string_view trimmedBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 const service_words kFredWords{"FRED", "Could not connect to FRED server", "FRED Server timed out", true};
@@ -46,7 +41,7 @@ std::string product_setting(std::string_view name) {
 }
 
 std::string normalise_server_address(const counted_string& server) {
-  const std::string_view text = trimmedBlanks(server.view());
+  const std::string_view text = trimmedView(server.view(), BlankSet::kSpaceTab);
   if (text.empty()) throw db_exception(kErrorNoServer);
   // An https address stands as it is, so that keys and passwords can travel
   // over TLS.

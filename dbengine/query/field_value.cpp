@@ -16,6 +16,8 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -23,10 +25,8 @@ namespace {
 constexpr int32_t kWidths[fieldtype::kCount] = {4, 4, 8,  4, 8, 16, 32, 4, 4,  8,
                                                 4, 8, 16, 4, 4, 4,  4,  4, 24, 64};
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int32_t loadInt(const field_value& v) {
   int32_t x = 0;
@@ -64,7 +64,7 @@ int32_t wordLength(const char* text, int32_t length) {
 }
 
 int32_t parseBoolean(field_value& v, const char* text, int32_t length, int32_t& error) {
-  const char first = lower(text[0]);
+  const char first = textchars::asciiLower(text[0]);
   if (first != 't' && first != 'f') return 0;
   storeInt(v, first == 't' ? 1 : 0);
   if (length < 2 || !isLetter(text[1])) {
@@ -76,7 +76,7 @@ int32_t parseBoolean(field_value& v, const char* text, int32_t length, int32_t& 
   while (n < length && isLetter(text[n])) ++n;
   if (n != static_cast<int32_t>(word.size())) return 0;
   for (int32_t i = 0; i < n; ++i) {
-    if (lower(text[i]) != word[static_cast<size_t>(i)]) return 0;
+    if (textchars::asciiLower(text[i]) != word[static_cast<size_t>(i)]) return 0;
   }
   error = 0;
   return n;
@@ -114,14 +114,15 @@ int32_t parseText(field_value& v, const char* text, int32_t length, int32_t& err
     while (end < length && text[end] != '"') ++end;
     consumed = end < length ? end + 1 : end;
   } else {
-    while (end < length && !isBlank(text[end]) && text[end] != ',') ++end;
+    while (end < length && !isBlankIn(text[end], BlankSet::kCSpace) && text[end] != ',') ++end;
     consumed = end;
   }
   const int32_t n = std::min(end - start, width);
   std::memcpy(v.data, text + start, static_cast<size_t>(n));
   std::memset(v.data + n, ' ', static_cast<size_t>(width - n));
   if (field_type_is_key(v.type)) {
-    for (int32_t i = 0; i < n; ++i) v.data[i] = static_cast<uint8_t>(lower(static_cast<char>(v.data[i])));
+    for (int32_t i = 0; i < n; ++i)
+      v.data[i] = static_cast<uint8_t>(textchars::asciiLower(static_cast<char>(v.data[i])));
   }
   error = 0;
   return consumed;

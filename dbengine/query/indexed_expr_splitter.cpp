@@ -9,6 +9,7 @@
 #include "dbengine/model/field_names.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
@@ -117,12 +118,6 @@ Part wholeOf(const Pair& pair) { return andOf(pair.indexed, pair.rest); }
 
 bool onlyIndexed(const Pair& p) { return !isEmpty(p.indexed) && isEmpty(p.rest); }
 bool onlyRest(const Pair& p) { return isEmpty(p.indexed) && !isEmpty(p.rest); }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 
@@ -259,9 +254,9 @@ int32_t indexed_word_expr_splitter::indexed_word_lookup(const counted_string& na
   std::string_view rest = names_.view();
   for (int32_t position = 0;; ++position) {
     const size_t bar = rest.find('|');
-    std::string_view entry = trimmed(rest.substr(0, bar));
+    std::string_view entry = trimmedView(rest.substr(0, bar), BlankSet::kSpaceTab);
     const bool hasMarker = !entry.empty() && entry.back() == '+';
-    if (hasMarker) entry = trimmed(entry.substr(0, entry.size() - 1));
+    if (hasMarker) entry = trimmedView(entry.substr(0, entry.size() - 1), BlankSet::kSpaceTab);
     if (counted_string_equals_chars_nocase(name, entry.data(), static_cast<int32_t>(entry.size()))) {
       marked = hasMarker;
       return position;

@@ -12,6 +12,7 @@
 #include "runtime/common/stream_errors.h"
 #include "runtime/common/tracked_alloc.h"
 #include "runtime/text/hash_key.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -195,14 +196,6 @@ alias_entry* mergeChains(alias_entry* a, alias_entry* b, side s) {
   return merged;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -239,27 +232,27 @@ class line_reader {
 // A section's name without the leading "[" and blank characters and the
 // trailing blank and "]" characters around it.
 std::string_view sectionKey(std::string_view text) {
-  while (!text.empty() && (text.front() == '[' || isBlank(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ']' || isBlank(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == '[' || isBlankIn(text.front(), BlankSet::kSpaceTab))) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ']' || isBlankIn(text.back(), BlankSet::kSpaceTab))) text.remove_suffix(1);
   return text;
 }
 
 // A section header: a line whose blank-trimmed form begins with "[".
 bool headerName(std::string_view line, std::string_view& name) {
-  const std::string_view text = trimBlanks(line);
+  const std::string_view text = trimmedView(line, BlankSet::kSpaceTab);
   if (text.empty() || text.front() != '[') return false;
   name = sectionKey(text);
   return true;
 }
 
-bool endsNameToken(char c) { return isBlank(c) || c == '='; }
+bool endsNameToken(char c) { return isBlankIn(c, BlankSet::kSpaceTab) || c == '='; }
 
 // Reads pair lines until the text ends or a line begins a section.
 void readPairs(alias_map& map, line_reader& lines) {
   std::string_view line;
   while (lines.next(line)) {
     std::string_view text = line;
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlankIn(text.front(), BlankSet::kSpaceTab)) text.remove_prefix(1);
     if (text.empty()) continue;
     if (text.front() == ';' || text.front() == '\'') continue;
     if (text.front() == '[') return;
@@ -267,10 +260,10 @@ void readPairs(alias_map& map, line_reader& lines) {
     size_t end = 0;
     while (end < text.size() && !endsNameToken(text[end])) ++end;
     const std::string_view left = text.substr(0, end);
-    while (end < text.size() && isBlank(text[end])) ++end;
+    while (end < text.size() && isBlankIn(text[end], BlankSet::kSpaceTab)) ++end;
     if (end >= text.size() || text[end] != '=') throw db_exception::with_whole_text(kErrorAliasLine, line);
     ++end;
-    while (end < text.size() && isBlank(text[end])) ++end;
+    while (end < text.size() && isBlankIn(text[end], BlankSet::kSpaceTab)) ++end;
     const size_t start = end;
     while (end < text.size() && !endsNameToken(text[end])) ++end;
     const std::string_view right = text.substr(start, end - start);

@@ -11,6 +11,8 @@
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/common/tracked_alloc.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
@@ -19,22 +21,14 @@ namespace {
 constexpr int32_t kErrorUnsupportedObjectType = 1507;  // "cannot read object '%' due to ..."
 constexpr int32_t kFirstReplyCapacity = 1000;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (textchars::asciiLower(a[i]) != textchars::asciiLower(b[i])) return false;
   return true;
 }
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view trimBlanks(std::string_view v) {
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  return v;
-}
 
 std::string_view withoutQuotes(std::string_view v) {
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
@@ -180,8 +174,8 @@ callback_object_spec callback_client::complete(const counted_string& name) const
     const std::string_view database = v.substr(0, colons);
     spec.database = counted_string(database);
     spec.name = counted_string(v.substr(colons + 2));
-    if (equalsNoCase(withoutQuotes(trimBlanks(database)),
-                     withoutQuotes(trimBlanks(defaultDatabase_.view())))) {
+    if (equalsNoCase(withoutQuotes(trimmedView(database, BlankSet::kSpace)),
+                     withoutQuotes(trimmedView(defaultDatabase_.view(), BlankSet::kSpace)))) {
       spec.page = defaultPage_;
       spec.request = counted_string(std::string(database) + "::" + std::string(defaultPage_.view()) + "\\" +
                                     std::string(spec.name.view()));

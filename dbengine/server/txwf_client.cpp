@@ -12,6 +12,7 @@
 #include "dbengine/server/object_server.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/wildcards.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -19,24 +20,6 @@ namespace {
 constexpr std::string_view kWorkfileExtension = ".wf1";
 constexpr int32_t kLongestObjectName = 30;
 constexpr int32_t kInfoTextCapacity = 256;
-
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // A name split at its last backslash, or without one at its last ".": the
 // page part (trimmed) and the object part; no page part without either.
@@ -48,7 +31,7 @@ void splitName(std::string_view name, std::string& page, std::string& object) {
     object = std::string(name);
     return;
   }
-  page = std::string(trimmed(name.substr(0, at)));
+  page = std::string(trimmedView(name.substr(0, at), BlankSet::kSpaceTab));
   object = std::string(name.substr(at + 1));
 }
 
@@ -147,13 +130,13 @@ void txwf_client::loadPage(int32_t index) {
 }
 
 int32_t txwf_client::findPage(const counted_string& name) {
-  const std::string_view wanted = trimmed(name.view());
+  const std::string_view wanted = trimmedView(name.view(), BlankSet::kSpaceTab);
   int32_t index = -1;
   if (wanted.empty()) {
     index = activePage_;
   } else {
     for (size_t i = 0; i < pageNames_.size(); ++i) {
-      if (lowerCase(pageNames_[i].view()) == lowerCase(wanted)) {
+      if (asciiLowerCopy(pageNames_[i].view()) == asciiLowerCopy(wanted)) {
         index = static_cast<int32_t>(i);
         break;
       }
@@ -191,7 +174,7 @@ bool txwf_client::findObject(const counted_string& name, workfile_entry& entry) 
     throw db_exception::with_whole_text(kErrorIllegalName, object);
   findPage(counted_string(std::string_view(page)));
   if (!hasDirectory_) return false;
-  const std::string key = lowerCase(object);
+  const std::string key = asciiLowerCopy(object);
   if (const auto known = nameIndex_.find(key); known != nameIndex_.end()) {
     entry = readEntryAt(known->second);
     readExtension(entry, known->second);
@@ -200,7 +183,7 @@ bool txwf_client::findObject(const counted_string& name, workfile_entry& entry) 
   // The walk keeps the cursor of a running scan.
   for (int32_t index = directory_.first; index <= directory_.last; ++index) {
     workfile_entry candidate = readEntryAt(index);
-    const std::string stored = lowerCase(candidate.name_view());
+    const std::string stored = asciiLowerCopy(candidate.name_view());
     nameIndex_.emplace(stored, index);
     if (stored == key) {
       readExtension(candidate, index);
@@ -260,7 +243,7 @@ counted_string txwf_client::id_series(const counted_string&, int32_t* position) 
 }
 
 void txwf_client::begin_scan(const counted_string& pattern, const counted_string&) {
-  const std::string text = lowerCase(trimmed(pattern.view()));
+  const std::string text = asciiLowerCopy(trimmedView(pattern.view(), BlankSet::kSpaceTab));
   splitName(text, scanPagePattern_, scanNamePattern_);
   if (scanNamePattern_.empty()) scanNamePattern_ = "*";
   if (scanPagePattern_.empty()) {
@@ -289,7 +272,7 @@ bool txwf_client::next_record(record_header& record) {
   if (!hasDirectory_ || !scanning_) return false;
   record_header_clear(record);
   const counted_string namePattern{std::string_view(scanNamePattern_)};
-  const std::string upper = upperCase(scanNamePattern_);
+  const std::string upper = asciiUpperCopy(scanNamePattern_);
   const counted_string upperPattern{std::string_view(upper)};
   for (;;) {
     for (int32_t index = cursor_ + 1; index <= directory_.last; ++index) {
@@ -297,13 +280,13 @@ bool txwf_client::next_record(record_header& record) {
       cursor_ = index;
       const std::string_view stored = entry.name_view();
       if (stored.empty()) continue;
-      const std::string lower = lowerCase(stored);
+      const std::string lower = asciiLowerCopy(stored);
       nameIndex_.emplace(lower, index);
       // Entries are in ascending name order: past the pattern's literal
       // head the page holds no further match. The order compared is that of
       // the names as stored, so the stop needs both case foldings past it.
       if (wildcard_prefix_compare(counted_string(std::string_view(lower)), namePattern) > 0 &&
-          wildcard_prefix_compare(counted_string(std::string_view(upperCase(stored))), upperPattern) > 0) {
+          wildcard_prefix_compare(counted_string(std::string_view(asciiUpperCopy(stored))), upperPattern) > 0) {
         cursor_ = directory_.last;
         break;
       }

@@ -6,6 +6,7 @@
 
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -16,15 +17,7 @@ constexpr size_t kCloseDiscardLimit = 65536;
 
 bool started = false;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 counted_string lowerCase(std::string_view text) {
   std::string lower(text);
@@ -332,9 +325,9 @@ void http_client::read_response_header() {
     const std::string_view text = line.view();
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0) throw db_exception(kErrorWebHeader);
-    const counted_string name = lowerCase(trimBlanks(text.substr(0, colon)));
+    const counted_string name = lowerCase(trimmedView(text.substr(0, colon), BlankSet::kSpaceTab));
     std::string_view rest = text.substr(colon + 1);
-    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && isBlankIn(rest.front(), BlankSet::kSpaceTab)) rest.remove_prefix(1);
     std::string value(rest);
     // Lines that begin with white space continue the value as they stand.
     for (line = read_header_line(); line.is_set() && isWhiteSpace(line.text()[0]);
@@ -354,7 +347,7 @@ void http_client::read_response_header() {
 }
 
 counted_string http_client::get_response_field(const counted_string& name) const {
-  const counted_string key = lowerCase(trimBlanks(name.view()));
+  const counted_string key = lowerCase(trimmedView(name.view(), BlankSet::kSpaceTab));
   const int32_t* slot = string_hash_table_value_slot(responseIndex_, key);
   return slot == nullptr ? counted_string() : responseValues_[static_cast<size_t>(*slot)];
 }

@@ -8,19 +8,13 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // The text split at the commas outside parentheses.
 std::vector<std::string> splitTopLevel(std::string_view text) {
@@ -32,7 +26,7 @@ std::vector<std::string> splitTopLevel(std::string_view text) {
     if (ch == '(') ++depth;
     if (ch == ')') --depth;
     if (ch == ',' && depth == 0) {
-      parts.push_back(trimmed(text.substr(start, i - start)));
+      parts.push_back(trimmedText(text.substr(start, i - start), BlankSet::kSpaceTabLine));
       start = i + 1;
     }
   }
@@ -84,7 +78,7 @@ int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const
   out = CoefficientFunctions();
   if (threadErrorPending()) return 1;
   const auto k = static_cast<int32_t>(names.size());
-  if (trimmed(text).empty()) {
+  if (trimmedText(text, BlankSet::kSpaceTabLine).empty()) {
     threadErrorSetWithTexts(kRestrictionError, vstring("Restriction has not been specified."), vstring());
     return 1;
   }
@@ -101,8 +95,8 @@ int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const
     const size_t eq = restrictions ? topLevelEquals(part) : std::string::npos;
     std::string normalized = part;
     if (eq != std::string::npos) {
-      const std::string left = trimmed(std::string_view(part).substr(0, eq));
-      const std::string right = trimmed(std::string_view(part).substr(eq + 1));
+      const std::string left = trimmedText(std::string_view(part).substr(0, eq), BlankSet::kSpaceTabLine);
+      const std::string right = trimmedText(std::string_view(part).substr(eq + 1), BlankSet::kSpaceTabLine);
       if (left.empty() || right.empty()) {
         threadErrorSetWithTexts(kRestrictionError, vstring("Invalid restriction"), vstring());
         restrictionFailed(part);

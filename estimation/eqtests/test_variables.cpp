@@ -4,6 +4,7 @@
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/text_prompt.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -12,13 +13,6 @@ namespace {
 
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kFormulaEquationError = 95;
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 bool hasTopLevelEquals(std::string_view text) {
   int32_t depth = 0;
@@ -44,7 +38,7 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
     threadErrorSet(kFormulaEquationError);
     return {};
   }
-  std::string list = trimmed(text);
+  std::string list = trimmedText(text, BlankSet::kSpaceTabLine);
   std::string upperOptions = optionText;
   for (char& ch : upperOptions) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   const bool prompt = list.empty() || upperOptions.find("PROMPT") != std::string::npos;
@@ -55,7 +49,7 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
     request.initialText = list;
     const std::optional<std::string> answer = ui::promptForText(request);
     if (!answer) return {};
-    list = trimmed(*answer);
+    list = trimmedText(*answer, BlankSet::kSpaceTabLine);
   }
   return list;
 }

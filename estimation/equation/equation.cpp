@@ -13,6 +13,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -20,19 +21,6 @@
 
 namespace tamrix {
 namespace {
-
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trimCopy(const std::string& text) {
-  const size_t a = text.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  const size_t b = text.find_last_not_of(" \t\r\n");
-  return text.substr(a, b - a + 1);
-}
 
 std::string_view nameOf(const std::string& option) {
   return std::string_view(option).substr(0, option.find('='));
@@ -108,9 +96,9 @@ void Equation::setMethodCode(int32_t code) {
 }
 
 std::string Equation::optionValue(std::string_view name) const {
-  const std::string wanted = upperCopy(name);
+  const std::string wanted = asciiUpperCopy(name);
   for (const std::string& option : options_) {
-    if (option.find('=') != std::string::npos && upperCopy(nameOf(option)) == wanted)
+    if (option.find('=') != std::string::npos && asciiUpperCopy(nameOf(option)) == wanted)
       return std::string(valueOf(option));
   }
   return {};
@@ -297,7 +285,7 @@ int32_t Equation::specifyAndEstimate(int32_t code, const std::string& specificat
   else
     releaseContents();
   setMethodCode(code);
-  specification_ = trimCopy(specification);
+  specification_ = trimmedText(specification, BlankSet::kSpaceTabLine);
   if (sideText != nullptr) {
     if (mainMethod_ == 5)
       varianceSpec_ = *sideText;
@@ -474,7 +462,7 @@ void Equation::cleanOptions() {
     const size_t eq = option.find('=');
     bool keep = true;
     if (eq != std::string::npos) {
-      const std::string name = upperCopy(nameOf(option));
+      const std::string name = asciiUpperCopy(nameOf(option));
       const std::string_view value = valueOf(option);
       double number = 0.0;
       int32_t whole = 0;

@@ -16,6 +16,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -42,15 +43,8 @@ constexpr int32_t kMakeRegCode = 257;
 constexpr int32_t kModelCode = 256;
 constexpr int32_t kAlreadyExistsError = 8;
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 bool isNumberText(std::string_view text) {
-  const std::string t = trimmed(text);
+  const std::string t = trimmedText(text, BlankSet::kSpaceTabLine);
   if (t.empty()) return false;
   char* end = nullptr;
   (void)std::strtod(t.c_str(), &end);
@@ -142,7 +136,7 @@ bool needsEstimates(int32_t code) {
 }  // namespace
 
 std::string takeLeadingNumber(const vstring& option, vstring& argument) {
-  if (isNumberText(option.view())) return trimmed(option.view());
+  if (isNumberText(option.view())) return trimmedText(option.view(), BlankSet::kSpaceTabLine);
   const std::string text(argument.view());
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -236,7 +230,7 @@ int32_t Equation::allowedResidualKind(int32_t requested) const {
 viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vstring> options) {
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
-  const std::string argumentText = trimmed(argument.view());
+  const std::string argumentText = trimmedText(argument.view(), BlankSet::kSpaceTabLine);
   std::string name = argumentText.substr(0, argumentText.find(' '));
   if (name.empty()) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
   // S wins over G; no dialog runs in batch use.
@@ -275,7 +269,7 @@ viewObject* Equation::makeRegressorGroup(const vstring& argument) {
   // Only series of the page join the group: the constant and expressions
   // such as LOG(X) are left out.
   std::string line = "group ";
-  const std::string argumentText = trimmed(argument.view());
+  const std::string argumentText = trimmedText(argument.view(), BlankSet::kSpaceTabLine);
   std::string name = argumentText.substr(0, argumentText.find(' '));
   if (name.empty()) name = std::string(page->uniqueNameFor(vstring("GROUP"), false).view());
   line += name;
@@ -371,12 +365,12 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   if (isEstimationCode(code)) {
     // "@ " parts the specification from its side text (instruments or
     // variance regressors); without one the instrument list stays.
-    std::string specification = trimmed(arguments.view());
+    std::string specification = trimmedText(arguments.view(), BlankSet::kSpaceTabLine);
     if (specification.empty()) specification = specification_;
     std::string side;
     if (const size_t at = specification.find("@ "); at != std::string::npos) {
-      side = trimmed(std::string_view(specification).substr(at + 1));
-      specification = trimmed(std::string_view(specification).substr(0, at));
+      side = trimmedText(std::string_view(specification).substr(at + 1), BlankSet::kSpaceTabLine);
+      specification = trimmedText(std::string_view(specification).substr(0, at), BlankSet::kSpaceTabLine);
     } else if (specification.size() > 31999) {
       specification.resize(31999);
     }
@@ -410,7 +404,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
         return nullptr;
       }
       // MAKEMODEL(NAME), or the name as the first word of the arguments.
-      const std::string argumentText = trimmed(arguments.view());
+      const std::string argumentText = trimmedText(arguments.view(), BlankSet::kSpaceTabLine);
       const vstring name = !options.empty() && !options[0].isEmpty()
                                ? options[0]
                                : vstring(argumentText.substr(0, argumentText.find(' ')).c_str());

@@ -12,6 +12,7 @@
 #include "platform/draw/font_metrics.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -34,19 +35,6 @@ constexpr int32_t kDefaultWidth = 110;
 constexpr int32_t kWidestFirstColumn = 350;
 // Names are measured as the screen shows them.
 constexpr int32_t kScreenPixelsPerInch = 96;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::vector<std::string> tokensOf(std::string_view text) {
   std::vector<std::string> out;
@@ -205,7 +193,8 @@ void writeStatisticsList(const Equation& equation, Table& table, int32_t& counte
 // the probabilities then do not account for the selection.
 bool stepwiseDiffers(const Equation& equation) {
   return equation.mainMethod() == 17 && equation.stepwiseList() &&
-         upper(*equation.stepwiseList()) != upper(trimmed(equation.specification()));
+         asciiUpperCopy(*equation.stepwiseList()) !=
+             asciiUpperCopy(trimmedText(equation.specification(), BlankSet::kSpaceTabLine));
 }
 
 // The regressors a stepwise search always includes: those before its
@@ -270,7 +259,7 @@ std::string formatInvertedRoot(double re, double im) {
   auto part = [](double x) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%4.2f", std::fabs(x));
-    std::string s = trimmed(buffer);
+    std::string s = trimmedText(buffer, BlankSet::kSpaceTabLine);
     if (s.rfind("0.", 0) == 0) s.erase(0, 1);
     return s;
   };
@@ -298,7 +287,7 @@ void writeEquationOutputHeader(const Equation& equation, Table& table, int32_t& 
             equation.method() == 6 ? "Dependent Variable: Implicit Equation"
                                    : "Dependent Variable: Implicit Equation Estimated by GMM");
   } else {
-    wrapped(table, counter, "Dependent Variable: " + upper(dependent));
+    wrapped(table, counter, "Dependent Variable: " + asciiUpperCopy(dependent));
   }
   text(table, 0, counter++, "Method: " + equation.methodDescription(true), kLeft);
   const EqEstimates& est = *equation.estimates();
@@ -324,11 +313,13 @@ void writeEstimationNotes(const Equation& equation, Table& table, int32_t& count
     const std::string first = forecasting->substr(0, cr);
     const auto eq = first.find('=');
     if (eq == std::string::npos) return;
-    wrapped(table, counter, "Index = " + upper(trimmed(std::string_view(first).substr(eq + 1))));
+    wrapped(table, counter,
+            "Index = " +
+                asciiUpperCopy(trimmedText(std::string_view(first).substr(eq + 1), BlankSet::kSpaceTabLine)));
     return;
   }
   if (const std::string* estimation = equation.estimationEquation())
-    wrapped(table, counter, upper(*estimation));
+    wrapped(table, counter, asciiUpperCopy(*estimation));
 }
 
 int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& counter,
@@ -409,15 +400,15 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
       name = token;
       if (name.size() >= 2 && name.front() == '(' && name.back() == ')')
         name = name.substr(1, name.size() - 2);
-      name = upper(name);
+      name = asciiUpperCopy(name);
     }
-    if (upper(token) == "DIST-PARAM") {
+    if (asciiUpperCopy(token) == "DIST-PARAM") {
       separator(table, counter);
       name = method == 39 ? "T-DIST. DOF" : method == 40 ? "GED PARAMETER" : name;
     }
     bool igarch = false;
-    if (upper(name).rfind("IGARCH(", 0) == 0) {
-      name = upper(name.substr(1));
+    if (asciiUpperCopy(name).rfind("IGARCH(", 0) == 0) {
+      name = asciiUpperCopy(name.substr(1));
       igarch = true;
       ++extra;
       shift = 1;
@@ -622,10 +613,11 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
   const int32_t main = equation.mainMethod();
   if (isInstrumentalMethod(main) && equation.instrumentSpec() && !threadErrorPending()) {
     const std::string& instruments = *equation.instrumentSpec();
-    wrapped(*table, counter, "Instrument specification: " + upper(trimmed(instruments)));
+    wrapped(*table, counter,
+            "Instrument specification: " + asciiUpperCopy(trimmedText(instruments, BlankSet::kSpaceTabLine)));
     const std::vector<std::string> words = tokensOf(instruments);
     const bool hasConstant =
-        std::any_of(words.begin(), words.end(), [](const std::string& w) { return upper(w) == "C"; });
+        std::any_of(words.begin(), words.end(), [](const std::string& w) { return asciiUpperCopy(w) == "C"; });
     if (!hasConstant && !equation.hasOption("NOCINST"))
       text(*table, 0, counter++, "Constant added to instrument list", kLeft);
     if (equation.estimates()->extraMatrix) {

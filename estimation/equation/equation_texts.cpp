@@ -9,6 +9,7 @@
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
 
@@ -24,13 +25,6 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
-}
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // True when the expression has an operator outside parentheses.
@@ -114,8 +108,8 @@ std::string Equation::substitutedModelText() {
   if (mainMethod_ == 13) return first;
   const size_t eq = topLevelEquals(first);
   if (eq == std::string::npos) return second;
-  const std::string left = trimmed(std::string_view(first).substr(0, eq));
-  std::string right = trimmed(std::string_view(first).substr(eq + 1));
+  const std::string left = trimmedText(std::string_view(first).substr(0, eq), BlankSet::kSpaceTabLine);
+  std::string right = trimmedText(std::string_view(first).substr(eq + 1), BlankSet::kSpaceTabLine);
   if (hasTopLevelOperator(right)) right = "(" + right + ")";
   if (!left.empty()) replaceAll(second, left, right);
   return second;
@@ -129,12 +123,6 @@ namespace {
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kPanelDifferencesError = 1304;
 
-std::string upperText(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
-
 }  // namespace
 
 bool Equation::canMakeModel() const {
@@ -142,7 +130,7 @@ bool Equation::canMakeModel() const {
     threadErrorSet(kInvalidEstimatesError);
     return false;
   }
-  const std::string forecasting = upperText(*forecastingEquation());
+  const std::string forecasting = asciiUpperCopy(*forecastingEquation());
   if (forecasting.find("@DORTHOG") != std::string::npos || forecasting.find("@DADJ") != std::string::npos) {
     threadErrorSet(kPanelDifferencesError);
     return false;

@@ -13,6 +13,7 @@
 #include "output/table/matrix_tables.h"
 #include "output/table/resid_table.h"
 #include "output/text/text_object.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -26,19 +27,6 @@ constexpr int32_t kCovarianceView = 4;
 constexpr int32_t kResidualTableView = 2;
 constexpr int32_t kNotForMethodError = 77;
 constexpr const char* kRule = "=========================";
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 void line(TextObject& text, const std::string& s) { text.appendLine(std::string_view(s)); }
 
@@ -115,7 +103,7 @@ TextObject* Equation::representationsView() const {
   line(*text, kRule);
   std::string part = specification_;
   if (mainMethod_ == 17 && stepwiseList_) {
-    part = upper(*stepwiseList_);
+    part = asciiUpperCopy(*stepwiseList_);
   } else if ((mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19) && instrumentSpec_) {
     part += " @ " + *instrumentSpec_;
   } else if (mainMethod_ == 5 && varianceSpec_ && !varianceSpec_->empty()) {
@@ -133,7 +121,8 @@ TextObject* Equation::representationsView() const {
       const size_t eq = estimation->find('=');
       line(*text, "I_" + dependentName().substr(0, 12) + " = " +
                       (eq == std::string::npos ? *estimation
-                                               : trimmed(std::string_view(*estimation).substr(eq + 1))));
+                                               : trimmedText(std::string_view(*estimation).substr(eq + 1),
+                                                             BlankSet::kSpaceTabLine)));
     } else {
       line(*text, *estimation);
     }

@@ -19,6 +19,7 @@
 #include "objects/object_window.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -28,13 +29,6 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kWrongTypeError = 83;
-
-std::string trimmed(std::string_view text) {
-  const size_t a = text.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  const size_t b = text.find_last_not_of(" \t");
-  return std::string(text.substr(a, b - a + 1));
-}
 
 EquationOptions optionsOf(const CommandProcessor& p) {
   EquationOptions options;
@@ -63,7 +57,7 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
   if (word == "NLS") word = "LS";
   const EquationOptions options = optionsOf(p);
   int32_t code = methodCodeFromKeyword(word, options);
-  const std::string arguments = trimmed(p.arguments.remainder().view());
+  const std::string arguments = trimmedText(p.arguments.remainder().view(), BlankSet::kSpaceTab);
   const bool prompt = p.hasOption("PROMPT");
   if (code == 0 || arguments.empty() || prompt) {
     if (code == 0) code = 1;
@@ -88,10 +82,10 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
   bool hasSide = false;
   if (const size_t at = specification.find("@ "); at != std::string::npos && code != 17) {
     if (keepsSideText(mainMethodCode(code))) {
-      side = trimmed(std::string_view(specification).substr(at + 1));
+      side = trimmedText(std::string_view(specification).substr(at + 1), BlankSet::kSpaceTab);
       hasSide = true;
     }
-    specification = trimmed(std::string_view(specification).substr(0, at));
+    specification = trimmedText(std::string_view(specification).substr(0, at), BlankSet::kSpaceTab);
   }
   if (dialog) {
     // The estimation sheet belongs to the window layer, which is not part

@@ -25,6 +25,7 @@
 #include "matrix/views/int_vector.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -59,22 +60,11 @@ std::vector<std::string> specificationItems(const std::string& text) {
   return items;
 }
 
-std::string trimmedText(const std::string& text) {
-  const size_t a = text.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  return text.substr(a, text.find_last_not_of(" \t") - a + 1);
-}
-
 // Six significant digits, no padding.
 std::string shortNumber(double value) {
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), "%g", value);
   return text.data();
-}
-
-std::string upperCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The J-statistic of the regressors as their own instruments,
@@ -220,7 +210,7 @@ bool EqHandler::prepareEstimation() {
     variables_->addSpecVariables(vstring(items[i].c_str()));
     if (threadErrorPending()) return false;
     if (i == 0) continue;
-    const std::string upper = upperCopy(items[i]);
+    const std::string upper = asciiUpperCopy(items[i]);
     for (int32_t m = before; m < variables_->count(); ++m) {
       if (upper == "C") constantIndex_ = static_cast<int32_t>(labels_.size());
       labels_.push_back(variables_->count() - before > 1 ? std::string(variables_->labelOrText(m).view())
@@ -236,7 +226,7 @@ bool EqHandler::prepareEstimation() {
                             vstring("in regression portion of specification"));
     return false;
   }
-  equation_.setDependentText(upperCopy(items.front()));
+  equation_.setDependentText(asciiUpperCopy(items.front()));
   return true;
 }
 
@@ -244,14 +234,14 @@ std::string EqHandler::variableListText() const {
   std::string text;
   if (variables_ != nullptr) {
     for (int32_t m = 0; m < variables_->count(); ++m)
-      text += (text.empty() ? "" : " ") + upperCopy(std::string(variables_->labelOrText(m).view()));
+      text += (text.empty() ? "" : " ") + asciiUpperCopy(std::string(variables_->labelOrText(m).view()));
     return text;
   }
   std::vector<std::pair<std::string, int32_t>> seen;
   for (const RPNequation* expression : {dependentExpression_.get(), residualExpression_.get()}) {
     if (expression == nullptr) continue;
     for (const RPNSeriesMember& member : expression->seriesList().members()) {
-      std::pair<std::string, int32_t> key(upperCopy(std::string(member.name.view())), member.lag);
+      std::pair<std::string, int32_t> key(asciiUpperCopy(std::string(member.name.view())), member.lag);
       if (key.first.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
       seen.push_back(key);
       text += (text.empty() ? "" : " ") + key.first;
@@ -477,7 +467,8 @@ bool EqHandler::setupWeights() {
   EquationOptions options = equation_.options();
   if (equation_.mainMethod() == 6) {
     for (std::string& option : options) {
-      if (upperCopy(trimmedText(option.substr(0, option.find('=')))) == "COV" && option.find('=') != std::string::npos)
+      if (asciiUpperCopy(trimmedText(option.substr(0, option.find('=')), BlankSet::kSpaceTab)) == "COV" &&
+          option.find('=') != std::string::npos)
         option.clear();
     }
   }
@@ -544,10 +535,10 @@ bool EqHandler::setupWeights() {
     for (size_t i = 0; i < size; ++i) weights_[i] *= frequency_[i];
   }
   if (code != 0) {
-    message("Weighting series: " + upperCopy(spec.weightText));
+    message("Weighting series: " + asciiUpperCopy(spec.weightText));
     message(std::string("Weight type: ") + weightTypeLongName(spec.type) + spec.appendScalingText());
   }
-  if (frequency) message("Frequency weights: " + upperCopy(spec.frequencyText));
+  if (frequency) message("Frequency weights: " + asciiUpperCopy(spec.frequencyText));
   if (total < coefficientCount()) {
     threadErrorSet(kTooFewObservationsError);
     return false;
@@ -666,7 +657,7 @@ int32_t EqHandler::estimateLinearExpression() {
       elements.push_back(element);
       vstring label(ref.name);
       label.appendParenthesizedNumber(ref.index + 1);
-      labels_.push_back(upperCopy(std::string(label.view())));
+      labels_.push_back(asciiUpperCopy(std::string(label.view())));
     }
   }
   if (labels_.empty()) {
@@ -674,7 +665,7 @@ int32_t EqHandler::estimateLinearExpression() {
                             vstring("in regression portion of specification"));
     return 1;
   }
-  equation_.setDependentText(upperCopy(trimmedText(left)));
+  equation_.setDependentText(asciiUpperCopy(trimmedText(left, BlankSet::kSpaceTab)));
   const int32_t k = coefficientCount();
   std::vector<double> saved;
   for (const auto& [vector, i] : elements) saved.push_back(*vector->elementAddress(0, i));
@@ -918,16 +909,17 @@ void EqHandler::standardizeResiduals(std::vector<double>& byObservation) const {
 
 double EqHandler::startValueOption() const {
   for (const std::string& option : equation_.options()) {
-    if (upperCopy(option) == "S") return -1.0;
+    if (asciiUpperCopy(option) == "S") return -1.0;
   }
   bool present = false;
   for (const std::string& option : equation_.options()) {
     const size_t equals = option.find('=');
-    if (equals != std::string::npos && upperCopy(trimmedText(option.substr(0, equals))) == "S")
+    if (equals != std::string::npos &&
+        asciiUpperCopy(trimmedText(option.substr(0, equals), BlankSet::kSpaceTab)) == "S")
       present = true;
   }
   if (!present) return equation_.mainMethod() == 16 ? 0.0 : 1.0;
-  const std::string text = trimmedText(equation_.optionValue("S"));
+  const std::string text = trimmedText(equation_.optionValue("S"), BlankSet::kSpaceTab);
   char* end = nullptr;
   const double x = std::strtod(text.c_str(), &end);
   if (text.empty() || end == nullptr || *end != '\0' || !(x >= 0.0 && x <= 1.0)) return 1.0;
@@ -941,7 +933,7 @@ void EqHandler::scaleStartValues(double* values, double s, int32_t count) {
 
 void EqHandler::writeEstimationSettings(int32_t switches) {
   bool shown = false;
-  for (const std::string& option : equation_.options()) shown = shown || upperCopy(option) == "SHOWOPTS";
+  for (const std::string& option : equation_.options()) shown = shown || asciiUpperCopy(option) == "SHOWOPTS";
   if (!shown) return;
   equation_.applyIterationDefaults();
   message("Estimation settings: tol= " + shortNumber(estimationGlobals().convergence) +

@@ -18,6 +18,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/scalar_root.h"
 #include "output/table/dense_table.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "objects/page.h"
 #include "sets/samples/sample.h"
@@ -31,11 +32,6 @@
 namespace tamrix {
 
 namespace {
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 ArchForecastVariance& archHookSlot() {
   static ArchForecastVariance hook = nullptr;
@@ -275,7 +271,7 @@ bool ForecastHandler::compileLevel() {
   level_.reset();
   levelLags_.clear();
   const std::string text = equation().dependentText().value_or(std::string());
-  if (upperCase(text) != upperCase(name)) {
+  if (asciiUpperCopy(text) != asciiUpperCopy(name)) {
     auto level = std::make_unique<RPNequation>();
     if (!compileExpression(*level, vstring(text.c_str()), 0)) return false;
     bool readsCurrent = false;
@@ -624,7 +620,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   // into its forecasting equation; there are no levels to forecast.
   const std::string* forecasting = equation.forecastingEquation();
   const std::string specification =
-      upperCase(equation.specification() + " " + (forecasting != nullptr ? *forecasting : std::string()));
+      asciiUpperCopy(equation.specification() + " " + (forecasting != nullptr ? *forecasting : std::string()));
   if (specification.find("@DORTHOG") != std::string::npos || specification.find("@DADJ") != std::string::npos) {
     threadErrorSet(kPanelDifferencesForecastError);
     return nullptr;
@@ -632,7 +628,8 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   command words(argument);
   const vstring forecastName(words.nextToken());
   const vstring errorName(words.nextToken());
-  if (forecastName.isEmpty() || upperCase(std::string(forecastName.view())) == upperCase(std::string(errorName.view()))) {
+  if (forecastName.isEmpty() ||
+      asciiUpperCopy(std::string(forecastName.view())) == asciiUpperCopy(std::string(errorName.view()))) {
     // The standard errors would overwrite the forecasts.
     threadErrorSetWithTexts(kInvalidArgumentError, argument, vstring());
     return nullptr;

@@ -27,6 +27,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "objects/page.h"
 #include "sets/samples/sample.h"
@@ -51,11 +52,6 @@ inline constexpr int32_t kSingularError = 15;
 inline constexpr double kInstrumentTolerance = 1e-9;
 
 using Square = std::vector<double>;  // row-major
-
-std::string upperCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::vector<std::string> tokensOf(const std::string& text) {
   std::vector<std::string> out;
@@ -232,7 +228,7 @@ bool gmmCoefficients(const InstrumentalData& d, const Square& w, std::vector<dou
 
 bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instruments) {
   if (threadErrorPending()) return false;
-  const std::string upper = upperCopy(token);
+  const std::string upper = asciiUpperCopy(token);
   const std::string name = upper.substr(0, upper.find('('));
   if (name == "AR" || name == "MA" || name == "SAR" || name == "SMA") {
     threadErrorSetWithTexts(kArmaTermsError, vstring(), vstring("in instrument lists"));
@@ -278,7 +274,7 @@ bool EqHandler::prepareInstrumental() {
   bool hasConstant = false;
   for (const std::string& token : tokens) {
     if (!expandInstrumentToken(token, *instruments_)) return false;
-    hasConstant = hasConstant || upperCopy(token) == "C";
+    hasConstant = hasConstant || asciiUpperCopy(token) == "C";
   }
   if (!hasConstant && !equation_.hasOption("NOCINST")) {
     instruments_->addSpecVariables(vstring("C"));
@@ -343,8 +339,10 @@ bool EqHandler::prepareInstrumental() {
     for (int32_t j = 0; j < m; ++j) d->z[static_cast<size_t>(j) * n + i] = s * zc[j][t];
     ++r;
   }
-  for (int32_t j = 0; j < m; ++j) d->instrumentNames.push_back(upperCopy(std::string(instruments_->labelOrText(j).view())));
-  for (int32_t j = 0; j < k; ++j) d->regressorNames.push_back(upperCopy(std::string(variables_->labelOrText(j + 1).view())));
+  for (int32_t j = 0; j < m; ++j)
+    d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
+  for (int32_t j = 0; j < k; ++j)
+    d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
   instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
   if (instrumentRank_ < k) {
@@ -747,7 +745,7 @@ int32_t EqHandler::estimateGmm() {
   }
   message(std::string("Estimation weighting matrix: ") + weightingTypeName(type) +
           (type == kWeightingHac && !hacLine.empty() ? " (" + hacLine + ")" : ""));
-  if (type == kWeightingUser) message("User weighting matrix: " + upperCopy(h.options.userMatrixName));
+  if (type == kWeightingUser) message("User weighting matrix: " + asciiUpperCopy(h.options.userMatrixName));
   if (updates && h.options.iteration == GmmIteration::iterate) {
     message(h.converged ? "Convergence achieved after " + std::to_string(h.weightUpdates) + " weight iterations"
                         : "Convergence not achieved after " + std::to_string(h.weightUpdates) + " weight iterations");

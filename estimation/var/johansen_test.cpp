@@ -12,7 +12,7 @@
 #include "estimation/var/johansen_engine.h"
 #include "data/views/view_entries.h"
 #include "estimation/var/var_object.h"
-#include "objects/lists/var_list.h"
+#include "sets/lists/var_list.h"
 #include "output/table/dense_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"

@@ -14,6 +14,7 @@
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -23,12 +24,6 @@ namespace {
 
 constexpr int32_t kWrongTypeError = 83;
 constexpr int32_t kNoActivePageError = 5;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
 
 void estimateVar(CommandProcessor& p, const vstring& name, std::string word, bool vareset) {
   if (threadErrorPending()) return;
@@ -46,7 +41,7 @@ void estimateVar(CommandProcessor& p, const vstring& name, std::string word, boo
     for (int32_t i = 0; i < kCommandOptionSlots; ++i) p.options[i].assign(inner[i]);
     word = std::string(qualified.view());
   }
-  word = upper(word);
+  word = asciiUpperCopy(word);
   VAR* var = nullptr;
   bool made = false;
   if (!name.isEmpty()) {
@@ -64,7 +59,7 @@ void estimateVar(CommandProcessor& p, const vstring& name, std::string word, boo
   bool errorCorrection = word == "EC";
   if (vareset) {
     for (int32_t i = 0; i < kCommandOptionSlots; ++i) {
-      const std::string o = upper(p.options[i].view());
+      const std::string o = asciiUpperCopy(p.options[i].view());
       if (o == "METHOD=EC") errorCorrection = true;
     }
     estimateFlag = true;

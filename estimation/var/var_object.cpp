@@ -20,6 +20,7 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -46,12 +47,6 @@ std::string joined(const std::vector<std::string>& parts) {
     if (!out.empty()) out += ' ';
     out += p;
   }
-  return out;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return out;
 }
 
@@ -201,7 +196,7 @@ bool VARWork::prepare(int32_t flag) {
       const std::string item = name + "(-" + std::to_string(lag) + ")";
       regressors->addSpecVariables(vstring(item.c_str()));
       if (threadErrorPending()) return false;
-      regressorNames.push_back(upper(item));
+      regressorNames.push_back(asciiUpperCopy(item));
     }
   }
   for (const std::string& item : tokensOf(var.exogText)) {
@@ -210,7 +205,7 @@ bool VARWork::prepare(int32_t flag) {
     if (threadErrorPending()) return false;
     for (int32_t m = before; m < regressors->count(); ++m)
       regressorNames.push_back(
-          regressors->count() - before > 1 ? std::string(regressors->labelOrText(m).view()) : upper(item));
+          regressors->count() - before > 1 ? std::string(regressors->labelOrText(m).view()) : asciiUpperCopy(item));
   }
   regressorCount = regressors->count();
   if (regressorCount == 0) {
@@ -510,7 +505,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   spec.maxIterations = 0;
   spec.tolerance = 0.0;
   for (const vstring& option : options) {
-    const std::string o = upper(option.view());
+    const std::string o = asciiUpperCopy(option.view());
     if (o.empty()) continue;
     if (o == "RESTRICT") {
       // Only a VAR with restrictions to apply switches them on.
@@ -536,7 +531,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     if (o == "NOCONST") {
       std::vector<std::string> kept;
       for (const std::string& t : tokensOf(exog))
-        if (upper(t) != "C") kept.push_back(t);
+        if (asciiUpperCopy(t) != "C") kept.push_back(t);
       exog = joined(kept);
     }
   }
@@ -651,7 +646,7 @@ bool VARWork::prepareErrorCorrection(bool estimateRelations) {
     const std::string d = "D(" + name + ")";
     differences->addSpecVariables(vstring(d.c_str()));
     if (threadErrorPending()) return false;
-    dependentNames.push_back(upper(d));
+    dependentNames.push_back(asciiUpperCopy(d));
     levels.addSpecVariables(vstring((name + "(-1)").c_str()));
     if (threadErrorPending()) return false;
   }
@@ -668,14 +663,14 @@ bool VARWork::prepareErrorCorrection(bool estimateRelations) {
       const std::string item = "D(" + name + "(-" + std::to_string(lag) + "))";
       shortRun->addSpecVariables(vstring(item.c_str()));
       if (threadErrorPending()) return false;
-      shortNames.push_back(upper(item));
+      shortNames.push_back(asciiUpperCopy(item));
     }
   }
   // The trend case alone decides the deterministic terms of the equations:
   // a word C of the exogenous text is left to it.
   std::vector<std::string> exogenous;
   for (const std::string& item : tokensOf(var.exogText))
-    if (upper(item) != "C") exogenous.push_back(item);
+    if (asciiUpperCopy(item) != "C") exogenous.push_back(item);
   for (const std::string& item : vecUnrestrictedTerms(code)) exogenous.push_back(item);
   for (const std::string& item : exogenous) {
     const int32_t before = shortRun->count();
@@ -683,7 +678,7 @@ bool VARWork::prepareErrorCorrection(bool estimateRelations) {
     if (threadErrorPending()) return false;
     for (int32_t m = before; m < shortRun->count(); ++m)
       shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view())
-                                                          : upper(item));
+                                                          : asciiUpperCopy(item));
   }
   var_list all(kGroupElementKind, 2 * n + shortRun->count() + 2);
   all.appendList(*differences);

@@ -21,6 +21,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -30,18 +31,6 @@ namespace {
 constexpr int32_t kNoLagsError = 1106;
 constexpr int32_t kEigenIterationsError = 122;
 constexpr int32_t kAlreadyExistsError = 8;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return out;
-}
 
 void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = 0) {
   table.isValidCell(c, r, false);
@@ -182,7 +171,7 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
   }
   std::string saveName;
   for (const vstring& option : options) {
-    const std::string o = upper(option.view());
+    const std::string o = asciiUpperCopy(option.view());
     if (o.rfind("SAVE=", 0) == 0) saveName = o.substr(5);
     if (o.rfind("NAME=", 0) == 0) saveName = o.substr(5);
     if (o == "G" || o == "GRAPH") graph = true;
@@ -209,7 +198,7 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
     Matrix* placed = roots.release();
     placed->setSourceLabel(nameTempString());
     placed->setDescriptionLabel(
-        vstring(("Created by " + lower(nameTempString().view()) + ".arroots").c_str()));
+        vstring(("Created by " + asciiLowerCopy(nameTempString().view()) + ".arroots").c_str()));
   }
   if (graph) {
     // The inverse-roots graph draws through the graph object's XY pairs.

@@ -11,6 +11,7 @@
 #include "objects/page.h"
 #include "objects/text_object_makers.h"
 #include "output/text/text_object.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -19,12 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMessageError = 998;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
 
 std::string firstOption(std::span<const vstring> options) {
   return options.empty() ? std::string() : std::string(options[0].view());
@@ -44,7 +39,7 @@ void appendLines(TextObject& text, const std::string& lines) {
 
 std::string parenthesizeIfCompound(const std::string& name) {
   int32_t depth = 0;
-  const std::string u = upper(name);
+  const std::string u = asciiUpperCopy(name);
   for (size_t i = 0; i < u.size(); ++i) {
     const char ch = u[i];
     if (ch == '(') ++depth;
@@ -174,7 +169,7 @@ viewObject* VAR::makeSystem(std::span<const vstring> options, bool byLag) {
   }
   std::string name;
   for (const vstring& option : options) {
-    const std::string o = upper(option.view());
+    const std::string o = asciiUpperCopy(option.view());
     if (o.rfind("N=", 0) == 0) name = o.substr(2);
     if (o == "BYLAG") byLag = true;
   }

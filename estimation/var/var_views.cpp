@@ -21,6 +21,7 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -46,19 +47,6 @@ constexpr int32_t kResidCovMember = 203, kCoefSeMember = 204, kNEqnMember = 206,
                   kCoefMatMember = 220, kCointVecMember = 229, kCointSeMember = 230, kCommandMember = 235,
                   kSampleMember = 236, kOptionsMember = 237, kMethodMember = 238, kSpecMember = 239,
                   kLagsMember = 242, kRankMember = 243;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = kLeft) {
   table.isValidCell(c, r, false);
@@ -105,7 +93,7 @@ std::string digits(double x, int32_t code) {
   if (isNA(x)) return "NA";
   vstring s;
   s.assignNumberDigits(x, code);
-  return trimmed(s.view());
+  return trimmedText(s.view(), BlankSet::kSpaceTab);
 }
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
@@ -131,7 +119,7 @@ std::vector<int32_t> indexArguments(const vstring& arguments, bool& ok) {
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
     if (comma == std::string::npos) comma = text.size();
-    const std::string part = trimmed(text.substr(start, comma - start));
+    const std::string part = trimmedText(text.substr(start, comma - start), BlankSet::kSpaceTab);
     if (!part.empty()) {
       char* end = nullptr;
       const double v = std::strtod(part.c_str(), &end);
@@ -226,7 +214,7 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!trimmed(line).empty()) put(table, 0, R++, "      " + upper(line));
+      if (!trimmed(line).empty()) put(table, 0, R++, "      " + asciiUpperCopy(line));
       start = end + 1;
     }
     const JohansenSpec& j = johansen;
@@ -257,7 +245,7 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
   R += 2;
   constexpr double kTiny = 2.220446e-16;
   for (int32_t i = 0; i < cointRows && i < static_cast<int32_t>(rowNames.size()); ++i) {
-    put(table, 0, R, upper(rowNames[static_cast<size_t>(i)]));
+    put(table, 0, R, asciiUpperCopy(rowNames[static_cast<size_t>(i)]));
     bool anyError = false;
     for (int32_t j = 0; j < r; ++j) {
       const size_t at = static_cast<size_t>(j) * cointRows + i;
@@ -279,12 +267,12 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
   }
   rule(table, R - 1);
   put(table, 0, R, "Error Correction:");
-  for (int32_t e = 0; e < n; ++e) put(table, e + 1, R, upper(depNames[static_cast<size_t>(e)]), 2);
+  for (int32_t e = 0; e < n; ++e) put(table, e + 1, R, asciiUpperCopy(depNames[static_cast<size_t>(e)]), 2);
   rule(table, R + 1);
   R += 2;
   for (int32_t j = 0; j < k; ++j) {
     const std::string& name = regNames[static_cast<size_t>(j)];
-    put(table, 0, R, name.rfind("Coint", 0) == 0 ? name : upper(name));
+    put(table, 0, R, name.rfind("Coint", 0) == 0 ? name : asciiUpperCopy(name));
     for (int32_t e = 0; e < n; ++e) {
       const double b = coef(j, e);
       const double se = stdError(j, e);
@@ -332,11 +320,11 @@ Table* VAR::estimationTable() const {
     const int32_t H = R;
     for (int32_t j = 0; j < k; ++j) {
       const std::string& name = regNames[static_cast<size_t>(j)];
-      put(*table, 0, H + 2 + 4 * j, name.rfind("Coint", 0) == 0 ? name : upper(name));
+      put(*table, 0, H + 2 + 4 * j, name.rfind("Coint", 0) == 0 ? name : asciiUpperCopy(name));
     }
     rule(*table, H + 1);
     for (int32_t i = 0; i < n; ++i) {
-      put(*table, i + 1, H, upper(depNames[static_cast<size_t>(i)]), 2);
+      put(*table, i + 1, H, asciiUpperCopy(depNames[static_cast<size_t>(i)]), 2);
       for (int32_t j = 0; j < k; ++j) {
         const double b = coef(j, i);
         const double se = stdError(j, i);
@@ -395,8 +383,8 @@ Table* VAR::residualCovarianceTable(bool correlation) const {
   const char* title = correlation ? "Residual Correlation Matrix" : "Residual Covariance Matrix";
   table->setTitle(vstring(title));
   for (int32_t i = 0; i < n; ++i) {
-    put(*table, 0, i + 2, upper(depNames[static_cast<size_t>(i)]));
-    put(*table, i + 1, 0, upper(depNames[static_cast<size_t>(i)]), 2);
+    put(*table, 0, i + 2, asciiUpperCopy(depNames[static_cast<size_t>(i)]));
+    put(*table, i + 1, 0, asciiUpperCopy(depNames[static_cast<size_t>(i)]), 2);
   }
   rule(*table, 1);
   for (int32_t i = 0; i < n; ++i) {
@@ -414,13 +402,13 @@ std::string VAR::substitutedText() const {
   if (!isEstimated) return {};
   std::string out;
   for (int32_t i = 0; i < eqCount; ++i) {
-    std::string line = upper(depNames[static_cast<size_t>(i)]) + " =";
+    std::string line = asciiUpperCopy(depNames[static_cast<size_t>(i)]) + " =";
     for (int32_t j = 0; j < coefsPerEq; ++j) {
       const double b = coef(j, i);
       std::string number = digits(std::fabs(b), -16);
       line += (j == 0 ? (b < 0 ? " - " : " ") : (b < 0 ? " - " : " + ")) + number;
-      if (upper(regNames[static_cast<size_t>(j)]) != "C")
-        line += "*" + upper(regNames[static_cast<size_t>(j)]);
+      if (asciiUpperCopy(regNames[static_cast<size_t>(j)]) != "C")
+        line += "*" + asciiUpperCopy(regNames[static_cast<size_t>(j)]);
     }
     out += line + "\n";
   }
@@ -465,12 +453,12 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
       while (i < text.size() && text[i] == ' ') ++i;
       const size_t start = i;
       while (i < text.size() && text[i] != ' ') ++i;
-      if (i > start) names.push_back(upper(text.substr(start, i - start)));
+      if (i > start) names.push_back(asciiUpperCopy(text.substr(start, i - start)));
     }
   }
   std::string groupName;
   for (const vstring& option : options) {
-    const std::string o = upper(option.view());
+    const std::string o = asciiUpperCopy(option.view());
     if (o.rfind("NAME=", 0) == 0) groupName = o.substr(5);
   }
   std::string members;
@@ -519,7 +507,7 @@ viewObject* VAR::makeCoint(std::span<const vstring> options) {
   if (page == nullptr) return nullptr;
   std::string groupName;
   for (const vstring& option : options) {
-    const std::string o = upper(option.view());
+    const std::string o = asciiUpperCopy(option.view());
     if (o.rfind("NAME=", 0) == 0) groupName = o.substr(5);
     else if (groupName.empty() && !o.empty() && o.find('=') == std::string::npos) groupName = o;
   }
@@ -680,7 +668,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
       setObject(result, matrixOf(code == kCointVecMember ? cointVectors : cointStdErrors, cointRows, rank));
       return;
     case kCoefElementMember: {
-      const std::string letter = upper(word.view());
+      const std::string letter = asciiUpperCopy(word.view());
       if (!ok || index.size() != 2) {
         threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
         return;

@@ -23,6 +23,8 @@ TEST(TextHelpers, EachBlankSetTrimsOnlyItsCharacters) {
       {" \tx y\t ", BlankSet::kSpaceTab, "x y"},
       {"\r\n x \v\f", BlankSet::kSpaceTab, "\r\n x \v\f"},
       {"\r\n x \v\f", BlankSet::kCSpace, "x"},
+      {"\r\n\t x \n\r", BlankSet::kSpaceTabLine, "x"},
+      {"\v\r\n x \f", BlankSet::kSpaceTabLine, "\v\r\n x \f"},
       {"\x01\x1f x \x1b", BlankSet::kCSpace, "\x01\x1f x \x1b"},
       {"\x01\x1f x \x1b", BlankSet::kUpToSpace, "x"},
       {"\0 x\0"s, BlankSet::kUpToSpace, "x"},
@@ -34,6 +36,7 @@ TEST(TextHelpers, EachBlankSetTrimsOnlyItsCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     EXPECT_EQ(trimmedText(c.text, c.blanks), c.trimmed);
+    EXPECT_EQ(trimmedView(c.text, c.blanks), c.trimmed);
     EXPECT_EQ(isBlankText(c.text, c.blanks), c.trimmed.empty());
   }
 }

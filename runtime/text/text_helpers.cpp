@@ -8,6 +8,7 @@ bool isBlankIn(char c, BlankSet blanks) {
   switch (blanks) {
     case BlankSet::kSpace: return c == ' ';
     case BlankSet::kSpaceTab: return c == ' ' || c == '\t';
+    case BlankSet::kSpaceTabLine: return c == ' ' || c == '\t' || c == '\r' || c == '\n';
     case BlankSet::kCSpace: return textchars::isCSpace(c);
     case BlankSet::kUpToSpace: return static_cast<unsigned char>(c) <= ' ';
     case BlankSet::kTextBlank: return textchars::isBlank(c);
@@ -27,13 +28,15 @@ std::string asciiLowerCopy(std::string_view text) {
   return out;
 }
 
-std::string trimmedText(std::string_view text, BlankSet blanks) {
+std::string_view trimmedView(std::string_view text, BlankSet blanks) {
   size_t a = 0;
   size_t b = text.size();
   while (a < b && isBlankIn(text[a], blanks)) ++a;
   while (b > a && isBlankIn(text[b - 1], blanks)) --b;
-  return std::string(text.substr(a, b - a));
+  return text.substr(a, b - a);
 }
+
+std::string trimmedText(std::string_view text, BlankSet blanks) { return std::string(trimmedView(text, blanks)); }
 
 bool isBlankText(std::string_view text, BlankSet blanks) {
   for (const char c : text) {

@@ -14,6 +14,7 @@ namespace tamrix {
 enum class BlankSet {
   kSpace,      // ' ' only
   kSpaceTab,   // ' ' and '\t'
+  kSpaceTabLine,  // ' ', '\t', '\r' and '\n': the blanks of a typed line
   kCSpace,     // white space as the C library's isspace sees it
   kUpToSpace,  // every byte from 0 to 32: spaces and control characters
   kTextBlank,  // the runtime's blank, any byte from 1 to 32 (text_chars.h)
@@ -27,6 +28,8 @@ std::string asciiLowerCopy(std::string_view text);
 
 // A copy without the leading and trailing blanks of the set.
 std::string trimmedText(std::string_view text, BlankSet blanks);
+// The same as a view into `text`, for callers that only look at it.
+std::string_view trimmedView(std::string_view text, BlankSet blanks);
 
 // Whether the text holds nothing but blanks of the set (true when empty).
 bool isBlankText(std::string_view text, BlankSet blanks);

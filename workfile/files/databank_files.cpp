@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -28,14 +29,6 @@ bool readLine(std::FILE* file, std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;
-}
-
-std::string trimmed(const std::string& text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return text.substr(a, b - a);
 }
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
@@ -64,8 +57,8 @@ int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
 // "M/D/YYYY [H:MM[:SS]]" after "Last updated" (an optional ':' between);
 // 0 when it does not read.
 int64_t changeTimeOf(const std::string& text) {
-  std::string rest = trimmed(text);
-  if (!rest.empty() && rest[0] == ':') rest = trimmed(rest.substr(1));
+  std::string rest = trimmedText(text, BlankSet::kCSpace);
+  if (!rest.empty() && rest[0] == ':') rest = trimmedText(rest.substr(1), BlankSet::kCSpace);
   int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
   const int read =
       std::sscanf(rest.c_str(), "%d/%d/%d %d:%d:%d", &month, &day, &year, &hour, &minute, &second);
@@ -92,10 +85,10 @@ class DefaultDatabankFiles final : public DatabankFiles {
     std::string line;
     bool haveFrequency = false;
     while (readLine(file, line)) {
-      const std::string text = trimmed(line);
+      const std::string text = trimmedText(line, BlankSet::kCSpace);
       if (text.empty()) continue;
       if (isRemark(text)) {
-        const std::string remark = trimmed(text.substr(1));
+        const std::string remark = trimmedText(text.substr(1), BlankSet::kCSpace);
         if (startsWithNoCase(remark, "Last updated")) {
           header.changeTime = changeTimeOf(remark.substr(std::strlen("Last updated")));
         } else {
@@ -104,7 +97,7 @@ class DefaultDatabankFiles final : public DatabankFiles {
         continue;
       }
       if (startsWithNoCase(text, "NAME:")) {
-        header.name = trimmed(text.substr(5));
+        header.name = trimmedText(text.substr(5), BlankSet::kCSpace);
         continue;
       }
       char* end = nullptr;
@@ -129,7 +122,7 @@ class DefaultDatabankFiles final : public DatabankFiles {
           threadErrorSet(kErrorReading);
           return false;
         }
-        *target = trimmed(line);
+        *target = trimmedText(line, BlankSet::kCSpace);
       } while (target->empty());
     }
     return true;

@@ -26,19 +26,9 @@ bool readLine(std::FILE* file, std::string& line) {
   return any;
 }
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && upperCopy(text.substr(0, prefix.size())) == upperCopy(prefix);
+  return text.size() >= prefix.size() && asciiUpperCopy(text.substr(0, prefix.size())) == asciiUpperCopy(prefix);
 }
-
-std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::kCSpace); }
 
 // Files of the earlier product also mark remarks with ';' or '*' and write
 // the name line without quotes; those keep reading.
@@ -50,7 +40,7 @@ void addLabel(SeriesTextHeader& header, std::string_view text) {
 }
 
 void readComment(SeriesTextHeader& header, std::string_view text) {
-  const std::string t = trimmed(text);
+  const std::string t = trimmedText(text, BlankSet::kCSpace);
   if (startsWithNoCase(t, "Last updated")) {
     header.changeTime = seriesTextChangeTime(std::string_view(t).substr(12));
     return;
@@ -61,7 +51,7 @@ void readComment(SeriesTextHeader& header, std::string_view text) {
 // One header line before the frequency number; false for the first line
 // that is none.
 bool readHeaderLine(SeriesTextHeader& header, std::string_view line) {
-  const std::string text = trimmed(line);
+  const std::string text = trimmedText(line, BlankSet::kCSpace);
   if (text.empty()) return true;
   if (isLegacyRemark(text)) {
     readComment(header, std::string_view(text).substr(1));
@@ -76,9 +66,9 @@ bool readHeaderLine(SeriesTextHeader& header, std::string_view line) {
   if (!body.empty() && body.front() == 'c') {
     readComment(header, body.substr(1));
   } else if (startsWithNoCase(body, "NAME:")) {
-    header.name = upperCopy(trimmed(body.substr(5)));
+    header.name = asciiUpperCopy(trimmedText(body.substr(5), BlankSet::kCSpace));
   } else {
-    addLabel(header, trimmed(body));
+    addLabel(header, trimmedText(body, BlankSet::kCSpace));
   }
   return true;
 }
@@ -86,7 +76,7 @@ bool readHeaderLine(SeriesTextHeader& header, std::string_view line) {
 bool readNonEmptyLine(std::FILE* file, std::string& out) {
   std::string line;
   while (readLine(file, line)) {
-    out = trimmed(line);
+    out = trimmedText(line, BlankSet::kCSpace);
     if (!out.empty()) return true;
   }
   return false;
@@ -98,8 +88,8 @@ constexpr std::array<std::string_view, 13> kFetchExtensions = {
 }  // namespace
 
 int64_t seriesTextChangeTime(std::string_view text) {
-  std::string rest = trimmed(text);
-  if (!rest.empty() && rest[0] == ':') rest = trimmed(std::string_view(rest).substr(1));
+  std::string rest = trimmedText(text, BlankSet::kCSpace);
+  if (!rest.empty() && rest[0] == ':') rest = trimmedText(std::string_view(rest).substr(1), BlankSet::kCSpace);
   int month = 0, day = 0, year = 0, hour = 0, minute = 0;
   const int read = std::sscanf(rest.c_str(), "%d/%d/%d%*[ -]%d:%d", &month, &day, &year, &hour, &minute);
   if (read < 3) return 0;
@@ -134,7 +124,7 @@ bool readSeriesTextHeader(SeriesTextHeader& header, std::FILE* file) {
     threadErrorSet(kErrorReading);
     return false;
   }
-  const std::string text = trimmed(line);
+  const std::string text = trimmedText(line, BlankSet::kCSpace);
   char* end = nullptr;
   const long number = std::strtol(text.c_str(), &end, 10);
   if (end == text.c_str() || *end != 0 || number < INT32_MIN || number > INT32_MAX) {

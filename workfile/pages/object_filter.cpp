@@ -11,6 +11,7 @@
 #include "objects/databases/database_lookup.h"
 #include "runtime/error_codes.h"
 #include "runtime/object.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -61,17 +62,11 @@ std::string trimmedUpper(std::string_view text) {
   return s.empty() ? std::string("*") : s;
 }
 
-std::string lowerCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 std::string quotedWords(const std::string& text) {
   std::string out;
   for (const std::string& w : whitespaceWords(text)) {
     if (!out.empty()) out += ' ';
-    out += '"' + lowerCased(w) + '"';
+    out += '"' + asciiLowerCopy(w) + '"';
   }
   return out;
 }
@@ -112,8 +107,8 @@ FilterDialogValues ObjectFilter::dialogValues() const {
   FilterDialogValues values;
   for (size_t b = 0; b < kFilterBoxes; ++b) values.boxes[b] = includesType(kBoxes[b].typeCodes.front());
   values.options = options_;
-  values.namePatterns = lowerCased(namePatterns_);
-  values.descriptionPattern = lowerCased(descriptionPattern_);
+  values.namePatterns = asciiLowerCopy(namePatterns_);
+  values.descriptionPattern = asciiLowerCopy(descriptionPattern_);
   return values;
 }
 
@@ -163,7 +158,7 @@ std::string ObjectFilter::describe(bool withTypes) const {
     for (const std::string& n : names) types += (types.empty() ? "" : " or ") + n;
     if (names.size() >= 2) types = "(" + types + ")";
     if (!text.empty()) text += " and ";
-    text += "type=" + lowerCased(types);
+    text += "type=" + asciiLowerCopy(types);
   }
   return text;
 }

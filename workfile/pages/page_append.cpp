@@ -46,8 +46,6 @@ bool askYesNo(const std::string& text) {
   return ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes;
 }
 
-std::string upper(std::string_view text) { return asciiUpperCopy(std::string(text)); }
-
 std::string cellText(const seriesAlpha& a, int32_t obs) {
   const size_t width = static_cast<size_t>(a.cellWidth());
   if (width == 0) return {};
@@ -71,7 +69,8 @@ workfile* findSourcePage(workfile& destination, const std::string& text) {
   const std::string bookName = text.substr(0, slash);
   const std::string pageName = text.substr(slash + 1);
   for (workbook* book : openWorkbooks()) {
-    if (upper(book->bookName().text()) == upper(bookName)) return book->findPageByName(vstring(pageName.c_str()));
+    if (asciiUpperCopy(book->bookName().text()) == asciiUpperCopy(bookName))
+      return book->findPageByName(vstring(pageName.c_str()));
   }
   return nullptr;
 }
@@ -134,7 +133,7 @@ std::vector<nobject*> sourceObjects(workfile& s, const AppendRequest& r) {
     return out;
   }
   std::string word;
-  const std::string names = upper(r.objectList) + " ";
+  const std::string names = asciiUpperCopy(r.objectList) + " ";
   for (char c : names) {
     if (c != ' ' && c != '\t') {
       word.push_back(c);
@@ -210,10 +209,10 @@ bool appendPage(AppendRequest& r) {
   }
   // A self-append reads the destination's own rows, which stay in place.
   workfile& s = selfAppend ? d : *found;
-  r.obsIdName = upper(r.obsIdName);
-  r.workfileIdName = upper(r.workfileIdName);
+  r.obsIdName = asciiUpperCopy(r.obsIdName);
+  r.workfileIdName = asciiUpperCopy(r.workfileIdName);
   if (!identifierNameFree(r.obsIdName, d, s) || !identifierNameFree(r.workfileIdName, d, s)) return false;
-  const std::string suffix = upper(r.suffix);
+  const std::string suffix = asciiUpperCopy(r.suffix);
 
   std::vector<int32_t> rows;
   std::vector<double> sourceDates;
@@ -335,7 +334,7 @@ void pageAppendCommand(const vstring* options, const vstring& rawArguments) {
     threadErrorSetWithTexts(kSourcePageNotFoundError, vstring(first.c_str()), vstring());
     return;
   }
-  r.sourceText = upper(first);
+  r.sourceText = asciiUpperCopy(first);
   if (inBatch() && r.sourceText.empty()) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGEAPPEND"));
     return;

@@ -48,14 +48,12 @@ PageCopyDialog& copyDialog() {
 
 bool inBatch() { return commandProcessorState().programRunning; }
 
-std::string upper(std::string_view text) { return asciiUpperCopy(std::string(text)); }
-
 std::vector<std::string> tokens(const std::string& text) {
   std::vector<std::string> out;
   std::string word;
   for (char c : text + " ") {
     if (c == ' ' || c == '\t') {
-      if (!word.empty()) out.push_back(upper(word));
+      if (!word.empty()) out.push_back(asciiUpperCopy(word));
       word.clear();
     } else {
       word.push_back(c);
@@ -159,7 +157,7 @@ bool copyPage(workfile& page, ExtractRequest& q) {
   CopyRequest& dest = q.destination;
   if (!dest.pageName.empty() && isIllegalPageName(vstring(dest.pageName.c_str()), true)) return false;
   const bool newWorkfile = !q.byLink && dest.newWorkfile;
-  const std::string workfileName = newWorkfile ? upper(dest.workfileName) : std::string();
+  const std::string workfileName = newWorkfile ? asciiUpperCopy(dest.workfileName) : std::string();
   const ActivePageScope sourceScope(&page);
   workfile& p = page;
   // Once the new page is made the workbook shows it: later lookups go to the
@@ -176,7 +174,7 @@ bool copyPage(workfile& page, ExtractRequest& q) {
     vstring cross, date;
     st.idSeriesNames(cross, date);
     ids = tokens(cross.text());
-    dateId = upper(date.text());
+    dateId = asciiUpperCopy(date.text());
   } else if (!(st.isNumberedUndated() && !q.byLink)) {
     const std::string name = p.uniqueNameFor(vstring("OBSID"), true).text();
     series* dates = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);

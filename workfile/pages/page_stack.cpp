@@ -49,14 +49,12 @@ PageStackDialog& stackDialog() {
 
 bool inBatch() { return commandProcessorState().programRunning; }
 
-std::string upper(std::string_view text) { return asciiUpperCopy(std::string(text)); }
-
 std::vector<std::string> tokens(const std::string& text) {
   std::vector<std::string> out;
   std::string word;
   for (char c : text + " ") {
     if (c == ' ' || c == '\t') {
-      if (!word.empty()) out.push_back(upper(word));
+      if (!word.empty()) out.push_back(asciiUpperCopy(word));
       word.clear();
     } else {
       word.push_back(c);
@@ -124,7 +122,7 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
   }
   workfile& source = *active->pageOf();
   const ActivePageScope sourceScope(active);
-  const std::string replacement = upper(replacementIn);
+  const std::string replacement = asciiUpperCopy(replacementIn);
 
   // The source page's series by name, "RESID" never among them.
   std::map<std::string, SourceSeries> pageSeries;
@@ -144,7 +142,7 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
   }
 
   std::vector<std::string> seriesTokens = tokens(seriesTextIn);
-  std::string idText = upper(trimmedText(idTextIn, BlankSet::kCSpace));
+  std::string idText = asciiUpperCopy(trimmedText(idTextIn, BlankSet::kCSpace));
   if (idText.empty() && !seriesTokens.empty() && has(seriesTokens[0], '?') && !has(seriesTokens[0], '*'))
     idText = seriesTokens[0];
   std::vector<std::string> ids;
@@ -209,7 +207,7 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
     vstring cross, date;
     st.idSeriesNames(cross, date);
     sourceIds = tokens(cross.text());
-    sourceDateId = upper(date.text());
+    sourceDateId = asciiUpperCopy(date.text());
     std::vector<std::string> front = sourceIds;
     if (!sourceDateId.empty()) front.push_back(sourceDateId);
     seriesTokens.insert(seriesTokens.begin(), front.begin(), front.end());
@@ -286,7 +284,8 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
 
   workbook* book = source.workbookOf();
   const bool otherWorkfile =
-      !workfileName.empty() && (book == nullptr || upper(book->bookName().text()) != upper(workfileName));
+      !workfileName.empty() &&
+      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
   const std::string newName = pageName.empty() ? sourceName + "_STK" : pageName;
   workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, n * k, 0, vstring(newName.c_str()),
                                      vstring(otherWorkfile ? workfileName.c_str() : ""));
@@ -456,7 +455,8 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
   workfile& source = *activePage()->pageOf();
   workbook* book = source.workbookOf();
   const bool otherWorkfile =
-      !v.workfileName.empty() && (book == nullptr || upper(book->bookName().text()) != upper(v.workfileName));
+      !v.workfileName.empty() &&
+      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(v.workfileName));
   (void)stackPage(v.identifiers, v.series, v.replacement, v.interleave, otherWorkfile ? nullptr : &source,
                   v.pageName, v.workfileName);
 }

@@ -47,14 +47,12 @@ PageUnstackDialog& unstackDialog() {
 
 bool inBatch() { return commandProcessorState().programRunning; }
 
-std::string upper(std::string_view text) { return asciiUpperCopy(std::string(text)); }
-
 std::vector<std::string> tokens(const std::string& text) {
   std::vector<std::string> out;
   std::string word;
   for (char c : text + " ") {
     if (c == ' ' || c == '\t') {
-      if (!word.empty()) out.push_back(upper(word));
+      if (!word.empty()) out.push_back(asciiUpperCopy(word));
       word.clear();
     } else {
       word.push_back(c);
@@ -165,7 +163,7 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   std::vector<std::string> idNames = tokens(obsIdsIn);
   const std::vector<std::string> unstackWords = tokens(unstackIdIn);
   idNames.insert(idNames.end(), unstackWords.begin(), unstackWords.end());
-  const std::string pattern = patternIn.empty() ? std::string("*?") : upper(patternIn);
+  const std::string pattern = patternIn.empty() ? std::string("*?") : asciiUpperCopy(patternIn);
   for (const std::string& id : idNames) {
     if (id.find('(') != std::string::npos) {
       threadErrorSet(kLagsInIndexError);
@@ -253,7 +251,7 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   std::vector<std::string> texts;
   size_t longestText = 0;
   for (int32_t obs : representatives) {
-    const std::string text = upper(valueText(unstack, obs));
+    const std::string text = asciiUpperCopy(valueText(unstack, obs));
     const bool valid = !text.empty() && std::all_of(text.begin(), text.end(), isNameCharacter) &&
                        (pattern[0] != '?' || isLetter(text[0]) || text[0] == '_');
     if (!valid) {
@@ -279,7 +277,8 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
 
   workbook* book = source.workbookOf() != nullptr ? source.workbookOf() : dynamic_cast<workbook*>(&source);
   const bool otherWorkfile =
-      !workfileName.empty() && (book == nullptr || upper(book->bookName().text()) != upper(workfileName));
+      !workfileName.empty() &&
+      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
   workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, groups, 0,
                                      vstring(pageName.empty() ? "Untitled" : pageName.c_str()),
                                      vstring(otherWorkfile ? workfileName.c_str() : ""));

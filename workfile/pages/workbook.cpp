@@ -17,6 +17,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/reserved_names.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "workfile/structure/page_identifiers.h"
@@ -79,12 +80,6 @@ bool hasFileExtension(std::string_view text) {
   if (dot == std::string_view::npos) return false;
   const size_t slash = text.find_last_of("\\/");
   return slash == std::string_view::npos || dot > slash;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 // The name of a frequency as the statistics table writes it.
@@ -602,7 +597,7 @@ int32_t splitPageSpec(const vstring& text, vstring& workfileName, vstring& pageN
   const size_t colons = view.find("::");
   if (colons != std::string_view::npos) {
     workfileName = unquoted(vstring(std::string(view.substr(0, colons)).c_str()));
-    std::string_view page = trimmed(view.substr(colons + 2));
+    std::string_view page = trimmedView(view.substr(colons + 2), BlankSet::kSpaceTab);
     if (!page.empty() && page.back() == '\\') page.remove_suffix(1);
     pageName.assignView(page);
     return 1;

@@ -6,17 +6,12 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_list.h"
 #include "runtime/object.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::holderui {
 namespace {
-
-std::string upperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool isSeriesOrGroup(int32_t type) {
   switch (type) {
@@ -55,7 +50,7 @@ std::string holderWindowTitle(std::string_view kindText, std::string_view path, 
   std::string kind(kindText);
   for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!kind.empty()) kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
-  std::string name = upperCased(baseFileName(path));
+  std::string name = asciiUpperCopy(baseFileName(path));
   if (name.empty()) name = "UNTITLED";
   std::string title = kind + ": " + name;
   // The path is shown as the file system has it.
@@ -64,7 +59,7 @@ std::string holderWindowTitle(std::string_view kindText, std::string_view path, 
 }
 
 bool isReservedName(std::string_view name) {
-  const std::string upper = upperCased(name);
+  const std::string upper = asciiUpperCopy(name);
   return upper == "C" || upper == "RESID";
 }
 

@@ -20,6 +20,7 @@
 #include "gui/dialogs/property_sheet.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/text/text_helpers.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_append.h"
 #include "workfile/pages/page_contract.h"
@@ -184,11 +185,6 @@ constexpr DialogTemplate kUnstackTemplate{"WF_UNSTACK", "Unstacking Spec", {264,
                                           kUnstackControls};
 const gui::DialogTemplateRegistration kUnstackRegistered{kUnstackTemplate};
 
-std::string upperText(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 workbook* bookOf(workfile* page) {
   if (page == nullptr) return nullptr;
   if (auto* book = dynamic_cast<workbook*>(page)) return book;
@@ -264,7 +260,7 @@ class AppendSpecPage final : public gui::PropertyPage {
       books_.push_back(book);
     }
     if (auto* list = qobject_cast<QComboBox*>(item(s::kAppendWorkfileList))) {
-      for (workbook* book : books_) list->addItem(ui::qt::toQString(upperText(bookName(book))));
+      for (workbook* book : books_) list->addItem(ui::qt::toQString(asciiUpperCopy(bookName(book))));
       QObject::connect(list, &QComboBox::currentIndexChanged, this, [this](int index) { showPagesOf(index); });
     }
     if (auto* list = qobject_cast<QComboBox*>(item(s::kAppendPageList))) {
@@ -565,7 +561,7 @@ std::unique_ptr<gui::TabSheet> makeSheet(std::string_view title) {
 Destination destinationOf(const std::string& workfileName, const std::string& pageName) {
   Destination d;
   d.holderName = bookName(bookOf(activePage()));
-  d.newWorkfile = !workfileName.empty() && upperText(workfileName) != upperText(d.holderName);
+  d.newWorkfile = !workfileName.empty() && asciiUpperCopy(workfileName) != asciiUpperCopy(d.holderName);
   d.workfileName = d.newWorkfile ? workfileName : std::string();
   d.pageName = pageName;
   return d;

@@ -29,6 +29,7 @@
 #include "runtime/object.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -73,18 +74,6 @@ class ChoiceDialog final : public DialogWindow {
  protected:
   void onCommand(int32_t id) override { done(id); }
 };
-
-std::string trimmed(std::string text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-std::string upperCased(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 listpane::Measure listMeasure(const draw::FontSpec& font) {
   return [font](std::string_view text) { return static_cast<int32_t>(draw::measureTextWidth(font, text)); };
@@ -248,7 +237,7 @@ int32_t TWFWindow::replaceUntitled() {
   std::string typed;
   auto prompt = std::make_unique<OneEdit>(this, w::kNameTemplate, w::kNameCapacity, "", true, &typed);
   const int32_t named = runModalDialog(std::move(prompt));
-  typed = trimmed(typed);
+  typed = trimmedText(typed, BlankSet::kSpaceTab);
   if (named != ui::kAnswerOk || typed.empty()) {
     threadErrorSet(errorcode::kSilentStop);
     return 0;
@@ -256,7 +245,7 @@ int32_t TWFWindow::replaceUntitled() {
   // The workfile's name is upper case; its file keeps the case as typed.
   const std::string path = typed + ".wf1";
   book_->setWindowPath(vstring(path.c_str()));
-  book_->setBookName(vstring(upperCased(typed).c_str()));
+  book_->setBookName(vstring(asciiUpperCopy(typed).c_str()));
   if (book_->saveByFileType(vstring(path.c_str()), w::kFileTypeWorkfile, vstring(), {}, false) == 0) {
     if (threadErrorPending()) showThreadError(this);
     return 0;
