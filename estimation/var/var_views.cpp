@@ -214,7 +214,7 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!trimmed(line).empty()) put(table, 0, R++, "      " + asciiUpperCopy(line));
+      if (!trimmedText(line, BlankSet::kSpaceTab).empty()) put(table, 0, R++, "      " + asciiUpperCopy(line));
       start = end + 1;
     }
     const JohansenSpec& j = johansen;
