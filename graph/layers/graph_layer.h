@@ -65,6 +65,10 @@ class GraphLayer {
   // while an error is pending.
   virtual int32_t prepareElements();
   virtual void setRequestedAxis(int32_t i, int32_t code);
+  // Settles the axis each element is drawn against from the axes asked for
+  // and the layer's type (preferred: the element that decides, -1 none),
+  // and counts the elements on each axis record.
+  void assignElementAxes(int32_t preferred);
   virtual void classifyElements();
   virtual bool hasData();
   // A copy for another graph: counts, sample, labels, kind and element data.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graph/model/face_table.h"
@@ -49,6 +50,8 @@ struct AxisScale {
   // The device coordinate of a value; the no-coordinate marker for NA and,
   // on a logarithmic axis, for values not above 0.
   int32_t toCoordinate(double value) const;
+  // The value at a device coordinate as text, in the secondary format.
+  std::string labelAt(int32_t coordinate) const;
 };
 
 // The device coordinate of a missing value.
