@@ -18,6 +18,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/var/var_object.h"
+#include "graph/output/graph_output.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
@@ -112,6 +113,7 @@ void installEngineServices() {
   (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
+  installGraphOutputServices();
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();

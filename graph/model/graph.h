@@ -25,6 +25,10 @@ class vsample;
 struct GrLineStyle;
 struct GrAxisRecord;
 struct GrTypePair;
+struct EnhancedMetafileExport;
+struct MetafileExport;
+struct EpsExport;
+struct BitmapExport;
 
 // The observation axis as the layout lays it out, in device pixels: the
 // inset before the first observation, the gap before each observation
@@ -227,6 +231,16 @@ class Graph : public viewObject, public GraphObject {
   void prepareDraw();
   // The whole drawing: prepareDraw, then the passes.
   void drawObject();
+
+  // Output. Printing goes to the print settings' destination first, else
+  // to the printer. The exports draw this graph (callers hand them a copy
+  // from cloneForExport) and answer false with error 1717 or 1536 pending.
+  void print() override;
+  void defaultExportSize(double& width, double& height);
+  [[nodiscard]] bool exportEnhancedMetafile(const EnhancedMetafileExport& request);
+  [[nodiscard]] bool exportMetafile(const MetafileExport& request);
+  [[nodiscard]] bool exportEps(const EpsExport& request);
+  [[nodiscard]] bool exportBitmap(const BitmapExport& request);
 
   // The drawing passes: user objects behind the data, the reserved objects,
   // the layers under a clip to the plot, the frame border, then the objects

@@ -161,7 +161,12 @@ void Graph::fitTopGraphToDevice() {
   // the corner (rather than moving it) keeps repeated layouts in place.
   x = (x - box.left) + fit.shiftX;
   y = (y - box.top) + fit.shiftY;
-  if (dc->kind() == DrawContextKind::Printer && fit.storesPagePosition) setup.pagePosition = fit.rect.bottom;
+  // On a printer the graph takes the part of the page it was fitted to;
+  // its background covers only that part.
+  if (dc->kind() == DrawContextKind::Printer) {
+    dc->setDrawingRect(fit.rect);
+    if (fit.storesPagePosition) setup.pagePosition = fit.rect.bottom;
+  }
 }
 
 GrRect Graph::extentWithMargins(bool skipLegend, bool withMargin) const {
