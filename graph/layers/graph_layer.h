@@ -181,6 +181,12 @@ class GraphLayer {
                   int32_t& ties);
   int32_t queryXYPairs(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
                        double& radius, int32_t& ties);
+  int32_t queryLines(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                     int32_t& ties);
+  int32_t queryBars(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                    int32_t& ties);
+  int32_t queryRanges(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                      int32_t& ties);
 
  private:
   Graph* graph_;
