@@ -38,6 +38,12 @@ void GraphLayer::assignElementAxes(int32_t preferred) {
     if (GrLineStyle* s = st[static_cast<size_t>(i)]) s->axisCode = static_cast<uint8_t>(code);
   };
   for (int32_t i = 0; i < n; ++i) setAxis(i, requestedAxis(i));
+  // Overlays are drawn on the axes their elements ask for.
+  if (!isPlainLayer()) {
+    for (int32_t i = 0; i < n; ++i)
+      if (GrAxisRecord* record = graph()->axisRecord(axisOf(i))) ++record->elementCount;
+    return;
+  }
 
   const uint32_t type = typeWordsOfLayer().type;
   const bool xy = (type & 0x0F) == 1;

@@ -49,6 +49,17 @@ void Graph::dataRangeOfAxis(int32_t axis, double& low, double& high, bool& integ
     if (std::isfinite(hi)) high = std::max(high, hi);
     if (!element.allIntegers()) integer = false;
   });
+  // A confidence ellipse is drawn whole: the axes of its x and y reach it.
+  for (int32_t l = 0; l < layerCount(); ++l) {
+    const auto* ellipse = dynamic_cast<const XYEllipseLayer*>(layer(l));
+    if (ellipse == nullptr) continue;
+    for (int32_t side = 0; side < 2 && side < ellipse->elementCount; ++side) {
+      const GrLineStyle* st = ellipse->elementLineStyle(side);
+      if (st == nullptr || axisRecord(st->axisCode) != record) continue;
+      ellipse->widenRange(side, low, high);
+      integer = false;
+    }
+  }
 }
 
 bool Graph::allPositiveOnAxis(int32_t axis) const {

@@ -217,6 +217,9 @@ class Graph : public viewObject, public GraphObject {
   // a top-level graph adds the margin of its context kind.
   GrRect extentWithMargins(bool skipLegend, bool withMargin) const;
   int32_t sizeInHundredthsOfPoints() const;
+  // The frame with the axis scales and titles around it, in the graph's
+  // own units (what a legend is placed beside or below).
+  GrRect outerBox() const;
   // Takes the layout lock and lays the graph out on a screen device when it
   // is not laid out; the lock stays held for the caller.
   void measureWithPaintDC();

@@ -140,7 +140,9 @@ void Graph::layoutFrame() {
   }
   for (int32_t i = 0; i < childCount(); ++i) {
     GraphObject* child = childAt(i);
-    if (child != nullptr && child->kind() == grobkind::kText) child->layout();
+    // Texts place themselves, and lines and shades at dates find their
+    // offsets, on the frame just laid out.
+    if (child != nullptr && (child->kind() == grobkind::kText || child->kind() == grobkind::kLine)) child->layout();
   }
 }
 
@@ -197,6 +199,21 @@ GrRect Graph::extentWithMargins(bool skipLegend, bool withMargin) const {
   box.top -= e;
   box.right += e;
   box.bottom += e;
+  return box;
+}
+
+GrRect Graph::outerBox() const {
+  GrRect box{0, 0, width, height};
+  for (int32_t i = 0; i < std::min(childCount(), kLegendSlot); ++i) {
+    const GraphObject* child = childAt(i);
+    if (child == nullptr || child->asGraph() != nullptr) continue;
+    const GrRect c = child->extent();
+    if (c.right <= c.left && c.bottom <= c.top) continue;
+    box.left = std::min(box.left, c.left);
+    box.top = std::min(box.top, c.top);
+    box.right = std::max(box.right, c.right);
+    box.bottom = std::max(box.bottom, c.bottom);
+  }
   return box;
 }
 
@@ -266,7 +283,7 @@ void Graph::buildLegend() {
   Count autoH;
   const uint32_t type = layerCount() > 0 ? typeWords(0).type : 0;
   const bool xy = (type & 0x0F) == 1;
-  const int32_t xSeries = xy && (type & 0x10000000) == 0 && layer(0) != nullptr ? layer(0)->xElementIndex() : -1;
+  const int32_t xSeries = xy && (type & 0x10000000) != 0 && layer(0) != nullptr ? layer(0)->xElementIndex() : -1;
   for (int32_t i = 0; i < elementTotal; ++i) {
     GrLineStyle* s = a->lineStyle(elementStyleOffset() + i, false);
     if (s == nullptr) continue;

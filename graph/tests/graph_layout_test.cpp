@@ -23,6 +23,7 @@
 #include "graph/output/graph_output.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/image_probes.h"
+#include "graph/tests/rendered_graphs.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/image_surface.h"
 #include "platform/print/print_job.h"
@@ -251,15 +252,31 @@ TEST_F(GraphLayoutTest, LegendIsMadeForNamedSeriesAndStaysBesideThePlot) {
   GraphObject* slot = g.graph.childAt(7);
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(slot->kind(), grobkind::kLegend);
-  // The extent covers the legend, so it fits the device too.
-  const GrRect box = g.graph.extentWithMargins(false, true);
+  // Below the frame, and on the device: laying out again leaves it there.
   const GrRect legend = slot->extent();
-  EXPECT_GE(g.graph.x + legend.left, box.left);
-  EXPECT_LE(g.graph.y + legend.bottom, box.bottom);
+  EXPECT_GT(legend.top, g.graph.height);
+  EXPECT_LE((g.graph.y + legend.bottom) * g.graph.unitsY, g.height);
+  g.layOut();
+  g.layOut();
+  ASSERT_NE(g.graph.childAt(7), nullptr);
+  EXPECT_EQ(g.graph.childAt(7)->y, legend.top);
 
   g.graph.attributes()->setLegendShown(false);
   g.layOut();
   EXPECT_EQ(g.graph.childAt(7), nullptr);
+}
+
+TEST_F(GraphLayoutTest, DatedShadeCoversItsYearsBehindTheLines) {
+  const std::unique_ptr<Graph> graph = testing::datedLineGraph();
+  const auto surface = testing::renderGraph(*graph, 560, 400);
+  const GrRect& p = graph->plotRect;
+  const ObsAxisLayout& axis = graph->obsAxis;
+  auto column = [&](double obs) { return static_cast<int32_t>(p.left + axis.firstOffset + obs * axis.distance); };
+  const uint32_t shade = rgbOf(0x99EEEE);
+  const int32_t y = p.top + 4;
+  // 1995 to 1999 are observations 5 to 9 of 1990 to 2009.
+  for (const double obs : {5.2, 7.0, 8.8}) EXPECT_EQ(surface->pixel(column(obs), y) & 0xFFFFFF, shade) << obs;
+  for (const double obs : {4.7, 9.3, 15.0}) EXPECT_EQ(surface->pixel(column(obs), y) & 0xFFFFFF, 0xFFFFFFu) << obs;
 }
 
 TEST_F(GraphLayoutTest, NaturalExtentIsMeasuredWithoutADevice) {
