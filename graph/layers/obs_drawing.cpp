@@ -43,7 +43,8 @@ void GraphLayer::draw() {
   if (g == nullptr || g->drawContext() == nullptr || !g->drawContext()->drawingEnabled()) return;
   const uint32_t base = t.type & 0xF0F000FF;
   if (base == grtype::kXYPair) return drawXYPairs();
-  if (base == grtype::kXYBar || base == grtype::kXYArea) return;  // the area and bar kinds draw elsewhere
+  if (base == grtype::kXYBar) return drawXYBars();
+  if (base == grtype::kXYArea) return drawAreas();
   if ((base & 0x0F) == 1) return drawXY();
   if ((base & grtype::kBarKind) == grtype::kBarKind && (base & 0xFF) == 0) return drawBars();
   switch (base & 0xFF) {
@@ -281,16 +282,19 @@ void GraphLayer::drawAreas() {
   const bool band = (t.type & 0xF0) == 0x70;
   const bool mixed = (t.type & grtype::kMixed) != 0;
   const bool stacked = (t.type & grtype::kStacked) != 0;
+  // XY areas take their x from element 0 at each observation.
+  const bool xyArea = (t.type & 0xF0F000FF) == grtype::kXYArea;
   constexpr int32_t kMaxAreas = 640;
   int32_t filled = band ? drawnCount / 2 : (mixed ? std::min(drawnCount, 1) : drawnCount);
+  if (xyArea) filled = std::max(drawnCount - 1, 0);
   filled = std::min(filled, kMaxAreas);
   const ObsAxisLayout& axis = g->obsAxis;
   const GrRect& plot = g->plotRect;
-  const bool collapse = plot.right - plot.left < obsCount;
+  const bool collapse = !xyArea && plot.right - plot.left < obsCount;
   const bool wasOpaque = dc.setBackgroundOpaque(true);
   for (int32_t k = 0; k < filled; ++k) {
     if (g->pumpDuringDraw()) break;
-    const int32_t upper = band ? 2 * k + 1 : k;
+    const int32_t upper = band ? 2 * k + 1 : (xyArea ? k + 1 : k);
     const GrLineStyle* st = elementLineStyle(upper);
     GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
                                         st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
@@ -303,7 +307,7 @@ void GraphLayer::drawAreas() {
     // The lower boundary: the nearest element below with a value.
     auto lowerAt = [&](int32_t obs) {
       if (!band && !stacked) return baseline;
-      for (int32_t e = band ? 2 * k : k - 1; e >= 0; --e) {
+      for (int32_t e = band ? 2 * k : upper - 1; e >= (xyArea ? 1 : 0); --e) {
         const int32_t c = pixelAt(e, obs);
         if (!missing(c)) return c;
         if (band) break;
@@ -326,8 +330,8 @@ void GraphLayer::drawAreas() {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) break;
       const int32_t u = pixelAt(upper, obs);
       const int32_t l = lowerAt(obs);
-      const auto xi = static_cast<int32_t>(x);
-      if (missing(u) || missing(l)) {
+      const int32_t xi = xyArea ? pixelAt(0, obs) : static_cast<int32_t>(x);
+      if (missing(u) || missing(l) || missing(xi)) {
         previous = false;
         flushSpan();
         continue;

@@ -210,6 +210,50 @@ TEST_F(GraphLayoutTest, BarsAreCentredOnTheirStepsWithGapsBetween) {
   }
 }
 
+TEST_F(GraphLayoutTest, XYBarsSpanTheirIntervalsAndMeetWithoutGaps) {
+  SurfaceGraph g(grtype::kXYBar, {{0, 1, 2}, {1, 2, 3}, {2, 5, 3}});
+  g.styleSeries(2, kSeriesColour);
+  g.layOut();
+  g.drawAll();
+  ASSERT_EQ(g.graph.layer(0)->elementLineStyle(0)->axisCode, 2);
+  ASSERT_EQ(g.graph.layer(0)->elementLineStyle(2)->axisCode, 0);
+  const AxisScale& xs = *g.graph.axisRecord(2)->range;
+  const AxisScale& ys = *g.graph.axisRecord(0)->range;
+  struct Probe {
+    double x, y;
+    bool filled;
+  };
+  for (const Probe p : {Probe{0.5, 1.5, true}, Probe{1.5, 4, true}, Probe{2.5, 2.5, true}, Probe{0.5, 3, false},
+                        Probe{2.5, 4, false}}) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    const uint32_t c = g.pixel(xs.toCoordinate(p.x), ys.toCoordinate(p.y));
+    if (p.filled) {
+      EXPECT_TRUE(nearColour(c, kSeriesRgb, 40)) << std::hex << c;
+    } else {
+      EXPECT_EQ(c, 0xFFFFFFu);
+    }
+  }
+  // Where the intervals meet there is no white gap.
+  for (const double x : {1.0, 2.0}) {
+    const int32_t at = xs.toCoordinate(x);
+    for (int32_t dx = -3; dx <= 3; ++dx) EXPECT_NE(g.pixel(at + dx, ys.toCoordinate(1.5)), 0xFFFFFFu) << x << " " << dx;
+  }
+}
+
+TEST_F(GraphLayoutTest, XYAreaFillsDownToTheBaselineUnderItsPoints) {
+  SurfaceGraph g(grtype::kXYArea, {{0, 1, 2, 3}, {1, 3, 2, 4}});
+  g.styleSeries(1, kSeriesColour);
+  g.layOut();
+  g.drawAll();
+  const AxisScale& xs = *g.graph.axisRecord(2)->range;
+  const AxisScale& ys = *g.graph.axisRecord(0)->range;
+  // Under the line from (1, 3) to (2, 2) at x = 1.5 the area ends at 2.5.
+  EXPECT_TRUE(nearColour(g.pixel(xs.toCoordinate(1.5), ys.toCoordinate(1)), kSeriesRgb, 40));
+  EXPECT_TRUE(nearColour(g.pixel(xs.toCoordinate(1.5), ys.toCoordinate(2.3)), kSeriesRgb, 40));
+  EXPECT_EQ(g.pixel(xs.toCoordinate(1.5), ys.toCoordinate(2.8)), 0xFFFFFFu);
+  EXPECT_EQ(g.pixel(xs.toCoordinate(0.5), ys.toCoordinate(2.5)), 0xFFFFFFu);
+}
+
 TEST_F(GraphLayoutTest, SeriesTakeTheirAxesByGraphType) {
   struct Case {
     const char* name;
