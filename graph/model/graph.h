@@ -20,6 +20,7 @@ class GraphDrawRecord;
 class GraphLayer;
 class GrSeries;
 class ObsGrpLabel;
+class DrawObj;
 class fstringArray;
 class vsample;
 struct GrLineStyle;
@@ -234,6 +235,12 @@ class Graph : public viewObject, public GraphObject {
   void prepareDraw();
   // The whole drawing: prepareDraw, then the passes.
   void drawObject();
+
+  // The lines and shades of the graph (and its members): without a model
+  // they return to the attribute set's defaults; with one, those on the
+  // same kind of position and of the same kind (line or band) take its
+  // look. The graph is then marked modified.
+  void applyLineShadeStyleToAll(const DrawObj* model);
 
   // Output. Printing goes to the print settings' destination first, else
   // to the printer. The exports draw this graph (callers hand them a copy

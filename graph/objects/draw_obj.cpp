@@ -314,4 +314,40 @@ void countInvalidLineShades(const Graph& graph, int32_t& count) {
   }
 }
 
+void Graph::applyLineShadeStyleToAll(const DrawObj* model) {
+  if (isMultiple()) {
+    for (int32_t i = 0; i < childCount(); ++i) {
+      GraphObject* child = childAt(i);
+      if (Graph* member = child != nullptr ? child->asGraph() : nullptr) member->applyLineShadeStyleToAll(model);
+    }
+    setModifiedTime(0);
+    return;
+  }
+  const GrAttributes* a = attributes();
+  for (int32_t i = kFirstUserSlot; i < childCount(); ++i) {
+    auto* o = dynamic_cast<DrawObj*>(childAt(i));
+    if (o == nullptr || o == model) continue;
+    if (model == nullptr) {
+      if (a == nullptr) continue;
+      o->shadeColour = a->panelColour1;
+      o->lineColour = a->panelColour2;
+      o->linePattern = a->panelOption;
+      o->lineWidth = a->panelLineWidth;
+      continue;
+    }
+    const bool samePosition = o->isObservationBased() == model->isObservationBased() &&
+                              (o->isObservationBased() || o->axis == model->axis);
+    if (!samePosition || (o->isLine != 0) != (model->isLine != 0)) continue;
+    if (o->isLine != 0) {
+      o->lineColour = model->lineColour;
+      o->lineWidth = model->lineWidth;
+      o->linePattern = model->linePattern;
+      o->drawFlags = model->drawFlags;
+    } else {
+      o->shadeColour = model->shadeColour;
+    }
+  }
+  setModifiedTime(0);
+}
+
 }  // namespace tamrix
