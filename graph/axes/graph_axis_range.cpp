@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "graph/axes/axis_scaling.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 
@@ -121,6 +123,14 @@ void Graph::computeAxisRange(int32_t axis) {
                                                record->unitMultiplier(), record->unitsCode >> 4);
   scale.labelFormat = format.format;
   scale.secondaryFormat = format.secondary;
+  scale.labelLength = 0;
+  for (const double end : {range.firstTick, range.high}) {
+    std::string label = formatNumber(end / record->unitMultiplier(), static_cast<float>(format.format), 0);
+    label.erase(0, label.find_first_not_of(' '));
+    const double length = label.size() - (label.find('.') != std::string::npos ? 0.5 : 0);
+    scale.labelLength = std::max(scale.labelLength, length);
+  }
+  if (range.firstTick < 0 && range.high > 0) scale.labelLength += 1;
   if (record->rangeMode == 3) {
     record->rangeMode = 2;
     record->userMax = range.userMax;

@@ -119,6 +119,8 @@ class GraphLayer {
   void drawXY();
   // Element pairs, the X of each pair first or second by the X element.
   void drawXYPairs();
+  struct BarLabels;
+  static BarLabels barLabelsFor(GraphLayer& layer, int32_t elements);
   // Triples of (x from, x to, height): one bar an observation per triple.
   void drawXYBars();
   // One pie per observation in a grid over the plot, a slice per element

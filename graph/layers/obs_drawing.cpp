@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "graph/layers/graph_layer.h"
@@ -8,6 +9,9 @@
 #include "graph/model/graph.h"
 #include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
+#include "graph/layers/gr_series.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 
@@ -373,6 +377,152 @@ void GraphLayer::drawAreas() {
   if ((mixed && drawnCount > 1) || (band && drawnCount % 2 == 1)) drawLines();
 }
 
+namespace {
+
+constexpr uint16_t kBarLabelAbove = 0x100;
+constexpr uint16_t kBarLabelInside = 0x200;
+
+// Black on light colours, white on dark ones.
+uint32_t contrastOf(uint32_t colour) {
+  const double grey = 0.299 * (colour & 0xFF) + 0.587 * ((colour >> 8) & 0xFF) + 0.114 * ((colour >> 16) & 0xFF);
+  return grey < 129 ? 0xFFFFFF : 0;
+}
+
+}  // namespace
+
+// The value labels of a bar layer: sized once from the slot width and the
+// axis labels, then placed beyond or inside each bar's end.
+struct GraphLayer::BarLabels {
+  struct Label {
+    std::string text;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t colour = 0;
+  };
+  bool on = false;
+  bool above = false;
+  int32_t height = 0;  // the text height H of "1"
+  GraphFont font;
+  uint32_t background = 0;
+  std::vector<uint32_t> contrast;
+  double format = 0;
+  double perPoint = 1;
+  std::vector<Label> labels;
+
+  void add(GraphLayer& layer, int32_t element, int32_t obs, double centre, int32_t top, int32_t bottom, bool upward) {
+    Graph* g = layer.graph();
+    const GrRect& plot = g->plotRect;
+    GrSeries* series = layer.element(element);
+    const double v = series != nullptr ? series->valueAt(obs) : NA;
+    if (isNA(v)) return;
+    std::string text = formatNumber(v, static_cast<float>(format), 0);
+    text.erase(0, text.find_first_not_of(' '));
+    const int32_t minimum = static_cast<int32_t>(0.25 * perPoint);
+    const int32_t beyond = std::max(static_cast<int32_t>(std::floor(1.5 * perPoint)), minimum);
+    const int32_t within = std::max(static_cast<int32_t>(std::floor(perPoint + height / 4.0)), minimum);
+    const int32_t length = bottom - top;
+    auto outsideFits = [&](int32_t m) {
+      return upward ? top - m - height >= plot.top : bottom + m + height <= plot.bottom;
+    };
+    auto insideFits = [&](int32_t m) { return length >= height + 2 * m; };
+    auto fitted = [&](int32_t m, auto fits) {
+      for (; m >= minimum; --m)
+        if (fits(m)) return m;
+      return -1;
+    };
+    Label l;
+    l.text = std::move(text);
+    l.x = static_cast<int32_t>(centre);
+    auto placeBeyond = [&](int32_t m) {
+      l.y = upward ? top - m - height : bottom + m;
+      l.colour = background;
+    };
+    auto placeInside = [&](int32_t m) {
+      if (length < 2 * within + height) {
+        l.y = top + (length - height) / 2;
+      } else {
+        l.y = upward ? top + m : bottom - m - height;
+      }
+      l.colour = contrast[static_cast<size_t>(element) % contrast.size()];
+    };
+    const int32_t out = fitted(beyond, outsideFits);
+    const int32_t in = fitted(within, insideFits);
+    if (above) {
+      if (out >= 0) {
+        placeBeyond(out);
+      } else if (in >= 0) {
+        placeInside(in);
+      } else {
+        placeBeyond(beyond);
+      }
+    } else if (in >= 0) {
+      placeInside(in);
+    } else if (out >= 0) {
+      placeBeyond(out);
+    } else {
+      placeInside(within);
+    }
+    labels.push_back(std::move(l));
+  }
+
+  void draw(GraphLayer& layer) {
+    if (!on || labels.empty()) return;
+    DrawContext& dc = *layer.graph()->drawContext();
+    for (const Label& l : labels) {
+      GraphFont f = font;
+      f.colour = l.colour;
+      dc.selectFont(f);
+      dc.setTextColor(l.colour);
+      dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
+    }
+  }
+};
+
+GraphLayer::BarLabels GraphLayer::barLabelsFor(GraphLayer& layer, int32_t elements) {
+  BarLabels out;
+  Graph* g = layer.graph();
+  const GrAttributes* a = g->attributes();
+  DrawContext& dc = *g->drawContext();
+  if (a == nullptr || (a->displayFlags & (kBarLabelAbove | kBarLabelInside)) == 0 || elements < 1) return out;
+  const GrAxisRecord* record = layer.elementAxis(0);
+  if (record == nullptr || !record->range || record->range->labelLength <= 0) return out;
+  const AxisScale& scale = *record->range;
+  const bool barKind = (layer.typeWordsOfLayer().type & grtype::kBarKind) != 0;
+  double d = scale.labelLength + (barKind ? 0 : 1);
+  const GrAxisRecord* other = g->axisRecord(record == g->axisRecord(0) ? 1 : 0);
+  if (g->hasDualAxes() && other != nullptr && other->range) {
+    const double o = other->range->labelLength;
+    d = std::max(d, o == d ? o + 1 : o);
+  }
+  out.above = (a->displayFlags & kBarLabelAbove) != 0;
+  double h = (2.25 + 0.25 * (out.above ? 1 : 0)) * g->obsAxis.slotWidth / d;
+  int32_t largest = 0;
+  for (int32_t j = 0; j < elements; ++j) {
+    const GrAxisRecord* r = layer.elementAxis(j);
+    if (r != nullptr) largest = std::max(largest, std::abs(r->labelFont.height));
+  }
+  const double cap = std::max(std::floor(largest * g->unitsY + 0.5), 1.0) * g->unitScale() / 72.0;
+  if (h > cap) h = -cap;
+  const auto pixels = static_cast<int32_t>(h * 0.81);
+  if (std::abs(pixels) <= 3) return out;
+  out.font.font = graphDefaultFont();
+  resolveFont(record->labelFont, out.font.font);
+  out.font.font.height = pixels;
+  out.font.font.width = 0;
+  dc.selectFont(out.font);
+  dc.loadTextMetrics();
+  out.height = dc.textMetrics().lineHeight - dc.textMetrics().internalLeading;
+  out.background = contrastOf(a->backgroundColour);
+  for (int32_t j = 0; j < std::min(elements, kMaxSpikePens); ++j) {
+    const GrLineStyle* st = layer.elementLineStyle(j);
+    out.contrast.push_back(contrastOf(st != nullptr ? st->fillColour : 0xC0C0C0));
+  }
+  out.format = scale.labelFormat;
+  out.perPoint = dc.pixelsPerInchY() / 72.0;
+  out.on = true;
+  return out;
+}
+
 void GraphLayer::drawBars() {
   Graph* g = graph();
   DrawContext& dc = *g->drawContext();
@@ -407,6 +557,7 @@ void GraphLayer::drawBars() {
     return std::clamp(base, plot.top, plot.bottom);
   };
   const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? firstScale->toCoordinate(0) : plot.bottom;
+  BarLabels labels = barLabelsFor(*this, elements);
   double x = plot.left + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
@@ -439,6 +590,7 @@ void GraphLayer::drawBars() {
           if (y > zero) negativeBottom = y;
         }
         previousEnd = y;
+        if (labels.on) labels.add(*this, j, obs, x + axis.slotWidth / 2 + 0.5, top, bottom, y < f || (y == f && y < zero));
         if (bottom > top) {
           const auto left = static_cast<int32_t>(x);
           const auto right = static_cast<int32_t>(x + axis.slotWidth) + 1;
@@ -455,6 +607,7 @@ void GraphLayer::drawBars() {
     }
     if (stacked) x += axis.slotWidth;
   }
+  labels.draw(*this);
   if (firstScale != nullptr && singleScale && firstScale->firstTick * firstScale->highEnd < 0 && zero > plot.top &&
       zero < plot.bottom) {
     GraphPen pen(kPenSolid, 1, frameColour, &dc, false);

@@ -46,6 +46,9 @@ struct AxisScale {
   // The number formats of the labels and of a value at a point.
   double labelFormat = 0;
   double secondaryFormat = 0;
+  // Characters of the longer end label, less 0.5 with a decimal point,
+  // plus 1 when the axis crosses zero from a negative first tick.
+  double labelLength = 0;
 
   // The device coordinate of a value; the no-coordinate marker for NA and,
   // on a logarithmic axis, for values not above 0.

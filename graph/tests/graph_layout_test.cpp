@@ -254,6 +254,54 @@ TEST_F(GraphLayoutTest, XYAreaFillsDownToTheBaselineUnderItsPoints) {
   EXPECT_EQ(g.pixel(xs.toCoordinate(0.5), ys.toCoordinate(2.5)), 0xFFFFFFu);
 }
 
+TEST_F(GraphLayoutTest, BarValueLabelsSitBeyondOrInsideTheBarEnds) {
+  struct Case {
+    uint16_t flag;
+    bool beyond;  // the label above the bar's top, else just inside it
+  };
+  for (const Case c : {Case{0x100, true}, Case{0x200, false}}) {
+    SCOPED_TRACE(c.flag);
+    const std::vector<double> values = {30, 50, 20, 40, 10};
+    SurfaceGraph plain(grtype::kBar, {values});
+    plain.styleSeries(0, kSeriesColour);
+    plain.layOut();
+    plain.drawAll();
+    SurfaceGraph labelled(grtype::kBar, {values});
+    labelled.styleSeries(0, kSeriesColour);
+    labelled.graph.attributes()->displayFlags |= c.flag;
+    labelled.layOut();
+    labelled.drawAll();
+    const GrRect& p = labelled.graph.plotRect;
+    const AxisScale& s = *labelled.graph.axisRecord(0)->range;
+    double step = 0;
+    double offset = 0;
+    labelled.graph.observationStep(nullptr, step, offset);
+    for (int32_t obs = 0; obs < 5; ++obs) {
+      SCOPED_TRACE(obs);
+      const auto centre = static_cast<int32_t>(p.left + offset + obs * step);
+      const int32_t top = s.toCoordinate(values[static_cast<size_t>(obs)]);
+      // Changed pixels of the column lie in a band next to the bar's top.
+      int32_t first = -1;
+      int32_t last = -1;
+      for (int32_t y = p.top; y <= p.bottom; ++y) {
+        for (int32_t dx = -6; dx <= 6; ++dx) {
+          if (labelled.pixel(centre + dx, y) == plain.pixel(centre + dx, y)) continue;
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+      ASSERT_GE(first, 0) << "no label";
+      EXPECT_LT(last - first, 30);
+      if (c.beyond) {
+        EXPECT_LT(last, top);
+      } else {
+        EXPECT_GT(first, top);
+      }
+      EXPECT_LT(std::abs((first + last) / 2 - top), 30);
+    }
+  }
+}
+
 TEST_F(GraphLayoutTest, SeriesTakeTheirAxesByGraphType) {
   struct Case {
     const char* name;
