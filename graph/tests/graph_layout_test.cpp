@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/series/fstring_array.h"
 #include "graph/device/canvas_backend.h"
 #include "graph/device/graph_export.h"
 #include "graph/layers/graph_layer.h"
@@ -299,6 +300,53 @@ TEST_F(GraphLayoutTest, BarValueLabelsSitBeyondOrInsideTheBarEnds) {
       }
       EXPECT_LT(std::abs((first + last) / 2 - top), 30);
     }
+  }
+}
+
+TEST_F(GraphLayoutTest, PieLabelsSitUnderTheirPiesCutToTheirCell) {
+  const std::vector<std::vector<double>> slices = {{1, 2, 3, 4}, {2, 2, 2, 2}};
+  // The same grid with empty labels: only the texts differ.
+  SurfaceGraph plain(grtype::kPie, slices);
+  plain.graph.attributes()->displayFlags |= 0x400;
+  plain.graph.obsLabels = std::make_unique<fstringArray>(4, 80);
+  plain.layOut();
+  plain.drawAll();
+  SurfaceGraph labelled(grtype::kPie, slices);
+  labelled.graph.attributes()->displayFlags |= 0x400;
+  auto names = std::make_unique<fstringArray>(4, 80);
+  (void)names->setString(0, "East", true);
+  (void)names->setString(1, "A region whose name is far too long for the space under its pie", true);
+  (void)names->setString(2, "West", true);
+  (void)names->setString(3, "North", true);
+  labelled.graph.obsLabels = std::move(names);
+  labelled.layOut();
+  labelled.drawAll();
+  const GrRect& p = labelled.graph.plotRect;
+  const PieGrid grid = pieGrid(4, p.left, p.top, p.right - p.left, p.bottom - p.top, true);
+  ASSERT_GT(grid.verticalGap, 6);
+  const int32_t cell = static_cast<int32_t>(std::floor(0.95 * grid.horizontalGap + 2 * grid.radius));
+  for (int32_t obs = 0; obs < 4; ++obs) {
+    SCOPED_TRACE(obs);
+    const int32_t row = obs / grid.columns;
+    const int32_t column = obs % grid.columns;
+    const int32_t cx = static_cast<int32_t>(grid.x0 + column * (2 * grid.radius + grid.horizontalGap)) + grid.radius;
+    const int32_t bottom = static_cast<int32_t>(grid.y0 + row * (2 * grid.radius + grid.verticalGap)) + 2 * grid.radius;
+    // The changed pixels under the pie: the label, centred and within its cell.
+    int32_t left = 1 << 20;
+    int32_t right = -1;
+    for (int32_t y = bottom + 1; y < bottom + grid.verticalGap; ++y) {
+      // Half-way to the neighbouring pies on either side.
+      const auto half = static_cast<int32_t>(grid.radius + grid.horizontalGap / 2);
+      for (int32_t x = cx - half; x < cx + half; ++x) {
+        if (labelled.pixel(x, y) == plain.pixel(x, y)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    ASSERT_GE(right, 0) << "no label";
+    EXPECT_LE(right - left, cell);
+    EXPECT_NEAR((left + right) / 2.0, cx, 3);
+    if (obs == 1) EXPECT_GT(right - left, cell * 3 / 4) << "the long name fills its cell";
   }
 }
 
