@@ -303,6 +303,23 @@ void GraphLayer::drawAreas() {
     GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
                                         st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
     const bool hatchedFill = st != nullptr && st->fillHatch != 0;
+    const GrAttributes* attributes = g->attributes();
+    const uint16_t outlineFlag = band ? 0x8000 : 0x1000;
+    const bool outlined =
+        (attributes != nullptr && (attributes->displayFlags & outlineFlag) != 0) || g->memberIndex >= 0;
+    GraphLine edges = GraphLine::forContext(dc, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0, kNone, 0,
+                                            kPenEndCapFlat, 2);
+    auto edge = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+      edges.moveTo(x0, y0);
+      edges.lineTo(x1, y1);
+    };
+    auto lowerInside = [&](int32_t y0, int32_t y1) {
+      return y0 > plot.top && y0 < plot.bottom && y1 > plot.top && y1 < plot.bottom;
+    };
+    // The last piece's edges: drawn again over the next piece's fill when
+    // steep, so that the fill does not cut them.
+    int32_t lastX0 = 0, lastX1 = 0, lastUpper0 = 0, lastUpper1 = 0, lastLower0 = 0, lastLower1 = 0;
+    bool runStarted = false;
     const GrAxisRecord* record = elementAxis(upper);
     const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
     int32_t baseline = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
@@ -337,6 +354,7 @@ void GraphLayer::drawAreas() {
       const int32_t xi = xyArea ? pixelAt(0, obs) : static_cast<int32_t>(x);
       if (missing(u) || missing(l) || missing(xi)) {
         previous = false;
+        runStarted = false;
         flushSpan();
         continue;
       }
@@ -360,9 +378,28 @@ void GraphLayer::drawAreas() {
         bar.fillPolygon(piece);
         if (!hatchedFill) {
           // The edge in the fill colour joins neighbouring pieces seamlessly.
-          GraphPen edge(kPenSolid, 1, bar.fillColour(), &dc, false);
+          GraphPen seam(kPenSolid, 1, bar.fillColour(), &dc, false);
           dc.selectHollowBrush();
           dc.polygon(piece);
+        }
+        if (outlined) {
+          if (!runStarted) {
+            edge(px, pu, px, pl);
+          } else {
+            const int32_t run = std::max(lastX1 - lastX0, 1);
+            if (std::abs(lastUpper1 - lastUpper0) > run) edge(lastX0, lastUpper0, lastX1, lastUpper1);
+            if (std::abs(lastLower1 - lastLower0) > run && lowerInside(lastLower0, lastLower1))
+              edge(lastX0, lastLower0, lastX1, lastLower1);
+          }
+          edge(px, pu, xi, u);
+          if (lowerInside(pl, l)) edge(px, pl, xi, l);
+          runStarted = true;
+          lastX0 = px;
+          lastX1 = xi;
+          lastUpper0 = pu;
+          lastUpper1 = u;
+          lastLower0 = pl;
+          lastLower1 = l;
         }
       }
       previous = true;

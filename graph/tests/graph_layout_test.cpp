@@ -350,6 +350,30 @@ TEST_F(GraphLayoutTest, PieLabelsSitUnderTheirPiesCutToTheirCell) {
   }
 }
 
+TEST_F(GraphLayoutTest, OutlinedAreasTraceTheirUpperEdge) {
+  for (const bool outlined : {false, true}) {
+    SCOPED_TRACE(outlined);
+    SurfaceGraph g(grtype::kArea, {{2, 6, 3, 5}});
+    g.styleSeries(0, kSeriesColour);
+    // Outlines are on in the default display flags.
+    uint16_t& flags = g.graph.attributes()->displayFlags;
+    flags = static_cast<uint16_t>(outlined ? flags | 0x1000 : flags & ~0x1000);
+    g.layOut();
+    g.drawAll();
+    const GrRect& p = g.graph.plotRect;
+    const AxisScale& s = *g.graph.axisRecord(0)->range;
+    const ObsAxisLayout& axis = g.graph.obsAxis;
+    // Half-way from observation 0 to 1 the upper edge is at value 4.
+    const auto x = static_cast<int32_t>(p.left + axis.firstOffset + 0.5 * axis.distance);
+    const int32_t y = s.toCoordinate(4);
+    int32_t dark = 0;
+    for (int32_t dy = -2; dy <= 2; ++dy) dark += g.pixel(x, y + dy) == 0 ? 1 : 0;
+    EXPECT_EQ(dark > 0, outlined);
+    EXPECT_TRUE(nearColour(g.pixel(x, s.toCoordinate(2)), kSeriesRgb, 40)) << "filled below the edge";
+    EXPECT_EQ(g.pixel(x, s.toCoordinate(5.5)), 0xFFFFFFu);
+  }
+}
+
 TEST_F(GraphLayoutTest, SeriesTakeTheirAxesByGraphType) {
   struct Case {
     const char* name;
