@@ -24,6 +24,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/var/var_object.h"
+#include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
@@ -125,6 +126,7 @@ void installEngineServices() {
   (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
+  installGraphOutputServices();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "graph/axes/axis_scaling.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 
@@ -49,6 +51,17 @@ void Graph::dataRangeOfAxis(int32_t axis, double& low, double& high, bool& integ
     if (std::isfinite(hi)) high = std::max(high, hi);
     if (!element.allIntegers()) integer = false;
   });
+  // A confidence ellipse is drawn whole: the axes of its x and y reach it.
+  for (int32_t l = 0; l < layerCount(); ++l) {
+    const auto* ellipse = dynamic_cast<const XYEllipseLayer*>(layer(l));
+    if (ellipse == nullptr) continue;
+    for (int32_t side = 0; side < 2 && side < ellipse->elementCount; ++side) {
+      const GrLineStyle* st = ellipse->elementLineStyle(side);
+      if (st == nullptr || axisRecord(st->axisCode) != record) continue;
+      ellipse->widenRange(side, low, high);
+      integer = false;
+    }
+  }
 }
 
 bool Graph::allPositiveOnAxis(int32_t axis) const {
@@ -110,6 +123,14 @@ void Graph::computeAxisRange(int32_t axis) {
                                                record->unitMultiplier(), record->unitsCode >> 4);
   scale.labelFormat = format.format;
   scale.secondaryFormat = format.secondary;
+  scale.labelLength = 0;
+  for (const double end : {range.firstTick, range.high}) {
+    std::string label = formatNumber(end / record->unitMultiplier(), static_cast<float>(format.format), 0);
+    label.erase(0, label.find_first_not_of(' '));
+    const double length = label.size() - (label.find('.') != std::string::npos ? 0.5 : 0);
+    scale.labelLength = std::max(scale.labelLength, length);
+  }
+  if (range.firstTick < 0 && range.high > 0) scale.labelLength += 1;
   if (record->rangeMode == 3) {
     record->rangeMode = 2;
     record->userMax = range.userMax;

@@ -65,6 +65,10 @@ class GraphLayer {
   // while an error is pending.
   virtual int32_t prepareElements();
   virtual void setRequestedAxis(int32_t i, int32_t code);
+  // Settles the axis each element is drawn against from the axes asked for
+  // and the layer's type (preferred: the element that decides, -1 none),
+  // and counts the elements on each axis record.
+  void assignElementAxes(int32_t preferred);
   virtual void classifyElements();
   virtual bool hasData();
   // A copy for another graph: counts, sample, labels, kind and element data.
@@ -115,6 +119,10 @@ class GraphLayer {
   void drawXY();
   // Element pairs, the X of each pair first or second by the X element.
   void drawXYPairs();
+  struct BarLabels;
+  static BarLabels barLabelsFor(GraphLayer& layer, int32_t elements);
+  // Triples of (x from, x to, height): one bar an observation per triple.
+  void drawXYBars();
   // One pie per observation in a grid over the plot, a slice per element
   // with a positive value.
   void drawPies();
@@ -177,6 +185,12 @@ class GraphLayer {
                   int32_t& ties);
   int32_t queryXYPairs(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
                        double& radius, int32_t& ties);
+  int32_t queryLines(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                     int32_t& ties);
+  int32_t queryBars(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                    int32_t& ties);
+  int32_t queryRanges(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation, double& radius,
+                      int32_t& ties);
 
  private:
   Graph* graph_;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "graph/layers/graph_layer.h"
@@ -8,6 +9,9 @@
 #include "graph/model/graph.h"
 #include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
+#include "graph/layers/gr_series.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 
@@ -43,7 +47,8 @@ void GraphLayer::draw() {
   if (g == nullptr || g->drawContext() == nullptr || !g->drawContext()->drawingEnabled()) return;
   const uint32_t base = t.type & 0xF0F000FF;
   if (base == grtype::kXYPair) return drawXYPairs();
-  if (base == grtype::kXYBar || base == grtype::kXYArea) return;  // the area and bar kinds draw elsewhere
+  if (base == grtype::kXYBar) return drawXYBars();
+  if (base == grtype::kXYArea) return drawAreas();
   if ((base & 0x0F) == 1) return drawXY();
   if ((base & grtype::kBarKind) == grtype::kBarKind && (base & 0xFF) == 0) return drawBars();
   switch (base & 0xFF) {
@@ -281,20 +286,40 @@ void GraphLayer::drawAreas() {
   const bool band = (t.type & 0xF0) == 0x70;
   const bool mixed = (t.type & grtype::kMixed) != 0;
   const bool stacked = (t.type & grtype::kStacked) != 0;
+  // XY areas take their x from element 0 at each observation.
+  const bool xyArea = (t.type & 0xF0F000FF) == grtype::kXYArea;
   constexpr int32_t kMaxAreas = 640;
   int32_t filled = band ? drawnCount / 2 : (mixed ? std::min(drawnCount, 1) : drawnCount);
+  if (xyArea) filled = std::max(drawnCount - 1, 0);
   filled = std::min(filled, kMaxAreas);
   const ObsAxisLayout& axis = g->obsAxis;
   const GrRect& plot = g->plotRect;
-  const bool collapse = plot.right - plot.left < obsCount;
+  const bool collapse = !xyArea && plot.right - plot.left < obsCount;
   const bool wasOpaque = dc.setBackgroundOpaque(true);
   for (int32_t k = 0; k < filled; ++k) {
     if (g->pumpDuringDraw()) break;
-    const int32_t upper = band ? 2 * k + 1 : k;
+    const int32_t upper = band ? 2 * k + 1 : (xyArea ? k + 1 : k);
     const GrLineStyle* st = elementLineStyle(upper);
     GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
                                         st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
     const bool hatchedFill = st != nullptr && st->fillHatch != 0;
+    const GrAttributes* attributes = g->attributes();
+    const uint16_t outlineFlag = band ? 0x8000 : 0x1000;
+    const bool outlined =
+        (attributes != nullptr && (attributes->displayFlags & outlineFlag) != 0) || g->memberIndex >= 0;
+    GraphLine edges = GraphLine::forContext(dc, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0, kNone, 0,
+                                            kPenEndCapFlat, 2);
+    auto edge = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+      edges.moveTo(x0, y0);
+      edges.lineTo(x1, y1);
+    };
+    auto lowerInside = [&](int32_t y0, int32_t y1) {
+      return y0 > plot.top && y0 < plot.bottom && y1 > plot.top && y1 < plot.bottom;
+    };
+    // The last piece's edges: drawn again over the next piece's fill when
+    // steep, so that the fill does not cut them.
+    int32_t lastX0 = 0, lastX1 = 0, lastUpper0 = 0, lastUpper1 = 0, lastLower0 = 0, lastLower1 = 0;
+    bool runStarted = false;
     const GrAxisRecord* record = elementAxis(upper);
     const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
     int32_t baseline = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
@@ -303,7 +328,7 @@ void GraphLayer::drawAreas() {
     // The lower boundary: the nearest element below with a value.
     auto lowerAt = [&](int32_t obs) {
       if (!band && !stacked) return baseline;
-      for (int32_t e = band ? 2 * k : k - 1; e >= 0; --e) {
+      for (int32_t e = band ? 2 * k : upper - 1; e >= (xyArea ? 1 : 0); --e) {
         const int32_t c = pixelAt(e, obs);
         if (!missing(c)) return c;
         if (band) break;
@@ -326,9 +351,10 @@ void GraphLayer::drawAreas() {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) break;
       const int32_t u = pixelAt(upper, obs);
       const int32_t l = lowerAt(obs);
-      const auto xi = static_cast<int32_t>(x);
-      if (missing(u) || missing(l)) {
+      const int32_t xi = xyArea ? pixelAt(0, obs) : static_cast<int32_t>(x);
+      if (missing(u) || missing(l) || missing(xi)) {
         previous = false;
+        runStarted = false;
         flushSpan();
         continue;
       }
@@ -352,9 +378,28 @@ void GraphLayer::drawAreas() {
         bar.fillPolygon(piece);
         if (!hatchedFill) {
           // The edge in the fill colour joins neighbouring pieces seamlessly.
-          GraphPen edge(kPenSolid, 1, bar.fillColour(), &dc, false);
+          GraphPen seam(kPenSolid, 1, bar.fillColour(), &dc, false);
           dc.selectHollowBrush();
           dc.polygon(piece);
+        }
+        if (outlined) {
+          if (!runStarted) {
+            edge(px, pu, px, pl);
+          } else {
+            const int32_t run = std::max(lastX1 - lastX0, 1);
+            if (std::abs(lastUpper1 - lastUpper0) > run) edge(lastX0, lastUpper0, lastX1, lastUpper1);
+            if (std::abs(lastLower1 - lastLower0) > run && lowerInside(lastLower0, lastLower1))
+              edge(lastX0, lastLower0, lastX1, lastLower1);
+          }
+          edge(px, pu, xi, u);
+          if (lowerInside(pl, l)) edge(px, pl, xi, l);
+          runStarted = true;
+          lastX0 = px;
+          lastX1 = xi;
+          lastUpper0 = pu;
+          lastUpper1 = u;
+          lastLower0 = pl;
+          lastLower1 = l;
         }
       }
       previous = true;
@@ -367,6 +412,152 @@ void GraphLayer::drawAreas() {
   dc.setBackgroundOpaque(false);
   (void)wasOpaque;
   if ((mixed && drawnCount > 1) || (band && drawnCount % 2 == 1)) drawLines();
+}
+
+namespace {
+
+constexpr uint16_t kBarLabelAbove = 0x100;
+constexpr uint16_t kBarLabelInside = 0x200;
+
+// Black on light colours, white on dark ones.
+uint32_t contrastOf(uint32_t colour) {
+  const double grey = 0.299 * (colour & 0xFF) + 0.587 * ((colour >> 8) & 0xFF) + 0.114 * ((colour >> 16) & 0xFF);
+  return grey < 129 ? 0xFFFFFF : 0;
+}
+
+}  // namespace
+
+// The value labels of a bar layer: sized once from the slot width and the
+// axis labels, then placed beyond or inside each bar's end.
+struct GraphLayer::BarLabels {
+  struct Label {
+    std::string text;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t colour = 0;
+  };
+  bool on = false;
+  bool above = false;
+  int32_t height = 0;  // the text height H of "1"
+  GraphFont font;
+  uint32_t background = 0;
+  std::vector<uint32_t> contrast;
+  double format = 0;
+  double perPoint = 1;
+  std::vector<Label> labels;
+
+  void add(GraphLayer& layer, int32_t element, int32_t obs, double centre, int32_t top, int32_t bottom, bool upward) {
+    Graph* g = layer.graph();
+    const GrRect& plot = g->plotRect;
+    GrSeries* series = layer.element(element);
+    const double v = series != nullptr ? series->valueAt(obs) : NA;
+    if (isNA(v)) return;
+    std::string text = formatNumber(v, static_cast<float>(format), 0);
+    text.erase(0, text.find_first_not_of(' '));
+    const int32_t minimum = static_cast<int32_t>(0.25 * perPoint);
+    const int32_t beyond = std::max(static_cast<int32_t>(std::floor(1.5 * perPoint)), minimum);
+    const int32_t within = std::max(static_cast<int32_t>(std::floor(perPoint + height / 4.0)), minimum);
+    const int32_t length = bottom - top;
+    auto outsideFits = [&](int32_t m) {
+      return upward ? top - m - height >= plot.top : bottom + m + height <= plot.bottom;
+    };
+    auto insideFits = [&](int32_t m) { return length >= height + 2 * m; };
+    auto fitted = [&](int32_t m, auto fits) {
+      for (; m >= minimum; --m)
+        if (fits(m)) return m;
+      return -1;
+    };
+    Label l;
+    l.text = std::move(text);
+    l.x = static_cast<int32_t>(centre);
+    auto placeBeyond = [&](int32_t m) {
+      l.y = upward ? top - m - height : bottom + m;
+      l.colour = background;
+    };
+    auto placeInside = [&](int32_t m) {
+      if (length < 2 * within + height) {
+        l.y = top + (length - height) / 2;
+      } else {
+        l.y = upward ? top + m : bottom - m - height;
+      }
+      l.colour = contrast[static_cast<size_t>(element) % contrast.size()];
+    };
+    const int32_t out = fitted(beyond, outsideFits);
+    const int32_t in = fitted(within, insideFits);
+    if (above) {
+      if (out >= 0) {
+        placeBeyond(out);
+      } else if (in >= 0) {
+        placeInside(in);
+      } else {
+        placeBeyond(beyond);
+      }
+    } else if (in >= 0) {
+      placeInside(in);
+    } else if (out >= 0) {
+      placeBeyond(out);
+    } else {
+      placeInside(within);
+    }
+    labels.push_back(std::move(l));
+  }
+
+  void draw(GraphLayer& layer) {
+    if (!on || labels.empty()) return;
+    DrawContext& dc = *layer.graph()->drawContext();
+    for (const Label& l : labels) {
+      GraphFont f = font;
+      f.colour = l.colour;
+      dc.selectFont(f);
+      dc.setTextColor(l.colour);
+      dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
+    }
+  }
+};
+
+GraphLayer::BarLabels GraphLayer::barLabelsFor(GraphLayer& layer, int32_t elements) {
+  BarLabels out;
+  Graph* g = layer.graph();
+  const GrAttributes* a = g->attributes();
+  DrawContext& dc = *g->drawContext();
+  if (a == nullptr || (a->displayFlags & (kBarLabelAbove | kBarLabelInside)) == 0 || elements < 1) return out;
+  const GrAxisRecord* record = layer.elementAxis(0);
+  if (record == nullptr || !record->range || record->range->labelLength <= 0) return out;
+  const AxisScale& scale = *record->range;
+  const bool barKind = (layer.typeWordsOfLayer().type & grtype::kBarKind) != 0;
+  double d = scale.labelLength + (barKind ? 0 : 1);
+  const GrAxisRecord* other = g->axisRecord(record == g->axisRecord(0) ? 1 : 0);
+  if (g->hasDualAxes() && other != nullptr && other->range) {
+    const double o = other->range->labelLength;
+    d = std::max(d, o == d ? o + 1 : o);
+  }
+  out.above = (a->displayFlags & kBarLabelAbove) != 0;
+  double h = (2.25 + 0.25 * (out.above ? 1 : 0)) * g->obsAxis.slotWidth / d;
+  int32_t largest = 0;
+  for (int32_t j = 0; j < elements; ++j) {
+    const GrAxisRecord* r = layer.elementAxis(j);
+    if (r != nullptr) largest = std::max(largest, std::abs(r->labelFont.height));
+  }
+  const double cap = std::max(std::floor(largest * g->unitsY + 0.5), 1.0) * g->unitScale() / 72.0;
+  if (h > cap) h = -cap;
+  const auto pixels = static_cast<int32_t>(h * 0.81);
+  if (std::abs(pixels) <= 3) return out;
+  out.font.font = graphDefaultFont();
+  resolveFont(record->labelFont, out.font.font);
+  out.font.font.height = pixels;
+  out.font.font.width = 0;
+  dc.selectFont(out.font);
+  dc.loadTextMetrics();
+  out.height = dc.textMetrics().lineHeight - dc.textMetrics().internalLeading;
+  out.background = contrastOf(a->backgroundColour);
+  for (int32_t j = 0; j < std::min(elements, kMaxSpikePens); ++j) {
+    const GrLineStyle* st = layer.elementLineStyle(j);
+    out.contrast.push_back(contrastOf(st != nullptr ? st->fillColour : 0xC0C0C0));
+  }
+  out.format = scale.labelFormat;
+  out.perPoint = dc.pixelsPerInchY() / 72.0;
+  out.on = true;
+  return out;
 }
 
 void GraphLayer::drawBars() {
@@ -403,6 +594,7 @@ void GraphLayer::drawBars() {
     return std::clamp(base, plot.top, plot.bottom);
   };
   const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? firstScale->toCoordinate(0) : plot.bottom;
+  BarLabels labels = barLabelsFor(*this, elements);
   double x = plot.left + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
@@ -435,6 +627,7 @@ void GraphLayer::drawBars() {
           if (y > zero) negativeBottom = y;
         }
         previousEnd = y;
+        if (labels.on) labels.add(*this, j, obs, x + axis.slotWidth / 2 + 0.5, top, bottom, y < f || (y == f && y < zero));
         if (bottom > top) {
           const auto left = static_cast<int32_t>(x);
           const auto right = static_cast<int32_t>(x + axis.slotWidth) + 1;
@@ -451,6 +644,7 @@ void GraphLayer::drawBars() {
     }
     if (stacked) x += axis.slotWidth;
   }
+  labels.draw(*this);
   if (firstScale != nullptr && singleScale && firstScale->firstTick * firstScale->highEnd < 0 && zero > plot.top &&
       zero < plot.bottom) {
     GraphPen pen(kPenSolid, 1, frameColour, &dc, false);

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/graph_bar.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
 
 namespace tamrix {
 
@@ -51,6 +54,34 @@ void GraphLayer::drawPies() {
   const PieGrid grid = pieGrid(obsCount, plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top, labels);
   const int32_t r = grid.radius;
   const int32_t penWidth = std::max(1, static_cast<int32_t>(std::ceil(0.25 * dc->pixelsPerInchX() / 72.0)));
+  // Labels under the pies need room: a gap of more than 6 pixels and a
+  // text of at least 3.
+  std::optional<GraphFont> labelFont;
+  int32_t textHeight = 0;
+  if (labels && grid.verticalGap > 6) {
+    int32_t largest = 1;
+    for (int32_t a = 0; a < 4; ++a) {
+      const GrAxisRecord* record = graphOwner->axisRecord(a);
+      if (record != nullptr) largest = std::max(largest, std::abs(record->labelFont.height));
+    }
+    const double base =
+        std::max(std::floor(largest * graphOwner->unitsY + 0.5), 1.0) * graphOwner->unitScale() / 72.0;
+    int32_t h = static_cast<int32_t>(std::floor(0.6 * grid.verticalGap));
+    if (base < h) h = -static_cast<int32_t>(base);
+    if (std::abs(h) == 2) h = h < 0 ? -3 : 3;
+    if (std::abs(h) >= 3) {
+      GraphFont f;
+      f.font = graphDefaultFont();
+      if (graphOwner->attributes() != nullptr) resolveFont(graphOwner->attributes()->textFont, f.font);
+      f.font.height = h;
+      f.font.width = 0;
+      dc->selectFont(f);
+      dc->loadTextMetrics();
+      textHeight = dc->textMetrics().lineHeight - dc->textMetrics().internalLeading;
+      if (textHeight > 0) labelFont = f;
+    }
+  }
+  const int32_t labelWidth = static_cast<int32_t>(std::floor(0.95 * grid.horizontalGap + 2 * grid.radius));
   GraphPen outline(kPenSolid, penWidth, 0, dc, false);
   const int32_t fills = std::min(drawnCount, kMaxPieFills);
   std::vector<GraphBar> bars;
@@ -89,6 +120,13 @@ void GraphLayer::drawPies() {
       outline.select(*dc);
       bars[static_cast<size_t>(j % kMaxPieFills)].fillPie(cx, cy, r, start, end);
       start = std::min(end + 0.0005, kPi);
+    }
+    if (labelFont.has_value()) {
+      std::string text(pointTipText(obs, -1, -1).view());
+      dc->selectFont(*labelFont);
+      while (!text.empty() && dc->measureText(text) > labelWidth) text.pop_back();
+      dc->setTextColor(0);
+      dc->drawTextAligned(text, cx, cy + r + static_cast<int32_t>((grid.verticalGap - textHeight) / 3), 2, 0, 1.0);
     }
     x += 2 * r + grid.horizontalGap;
   }

@@ -58,6 +58,8 @@ struct PointSearch {
 
 bool isXYKind(uint32_t type) { return (type & 0x0F) == 1; }
 
+bool missing(int32_t c) { return c == kNoCoordinate; }
+
 }  // namespace
 
 int32_t GraphLayer::pointQuery(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
@@ -69,7 +71,166 @@ int32_t GraphLayer::pointQuery(int32_t x, int32_t y, vstring& tip, int32_t point
     if (t.type != grtype::kXYBar && t.type != grtype::kXYArea)
       return queryXY(x, y, tip, point, observation, radius, ties);
   }
+  if (isPlainLayer() && !hidden && obsCount > 0 && (t.type & 0x0F) == 0) {
+    switch (t.type & 0xF0) {
+      case grtype::kLine:
+      case grtype::kArea:
+      case grtype::kDot:
+      case grtype::kBand:
+        return queryLines(x, y, tip, point, observation, radius, ties);
+      case grtype::kBar:
+      case grtype::kSpike:
+        return queryBars(x, y, tip, point, observation, radius, ties);
+      case grtype::kHiLo:
+      case grtype::kErrBar:
+        return queryRanges(x, y, tip, point, observation, radius, ties);
+      default:
+        break;
+    }
+  }
   return ties > 0 ? ~ties : observation;
+}
+
+namespace {
+
+// The end of a query on an observation axis: a tie at a nonzero distance
+// is no answer; otherwise the best point, its tip and its observation.
+int32_t finishObsQuery(GraphLayer& layer, PointSearch& search, vstring& tip, int32_t point[2], int32_t& observation,
+                       bool withValue) {
+  if (search.ties > 0 && search.radius > 0) {
+    search.ties = 0;
+    observation = -1;
+    return -1;
+  }
+  if (!search.found) return search.foundBefore ? observation : -1;
+  point[0] = search.bestPoint[0];
+  point[1] = search.bestPoint[1];
+  observation = search.best;
+  tip = layer.pointTipText(search.best, withValue ? search.bestFirst : -1, -1);
+  return search.best;
+}
+
+}  // namespace
+
+int32_t GraphLayer::queryLines(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
+                               double& radius, int32_t& ties) {
+  Graph* g = graph();
+  const GrTypePair t = typeWordsOfLayer();
+  const uint32_t family = t.type & 0xF0;
+  const int32_t first =
+      (t.type & grtype::kMixed) != 0 && family != grtype::kArea && family != grtype::kBand ? 1 : 0;
+  const ObsAxisLayout& axis = g->obsAxis;
+  PointSearch search(radius, ties, !tip.isEmpty());
+  for (int32_t j = first; j < drawnCount; ++j) {
+    double px = g->plotRect.left + axis.firstOffset;
+    for (int32_t obs = 0; obs < obsCount; ++obs, px += axis.distance) {
+      const auto xi = static_cast<int32_t>(px);
+      if (std::abs(xi - x) > search.tolerance) continue;
+      if (search.consider(xi, pixelAt(j, obs), x, y, obs, j, -1)) break;
+    }
+  }
+  return finishObsQuery(*this, search, tip, point, observation, true);
+}
+
+int32_t GraphLayer::queryBars(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
+                              double& radius, int32_t& ties) {
+  Graph* g = graph();
+  const GrTypePair t = typeWordsOfLayer();
+  const bool mixed = (t.type & grtype::kMixed) != 0;
+  const bool stacked = (t.type & grtype::kStacked) != 0;
+  const bool spikes = (t.type & 0xF0) == grtype::kSpike;
+  const int32_t elements = mixed ? std::min(drawnCount, 1) : drawnCount;
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrRect& plot = g->plotRect;
+  PointSearch search(radius, ties, !tip.isEmpty());
+  const auto slot = static_cast<int32_t>(axis.slotWidth);
+  const int32_t gap = static_cast<int32_t>(axis.groupGap);
+  double sx = plot.left + axis.inset;
+  bool past = false;
+  for (int32_t obs = 0; obs < obsCount && !past; ++obs) {
+    sx += axis.groupGap;
+    for (int32_t j = 0; j < elements; ++j) {
+      const auto start = static_cast<int32_t>(sx);
+      if (start - search.tolerance > x) {
+        past = true;
+        break;
+      }
+      const int32_t v = pixelAt(j, obs);
+      if (!missing(v)) {
+        const GrAxisRecord* record = elementAxis(j);
+        const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
+        const int32_t base =
+            scale != nullptr && scale->logarithmic == 0 ? std::clamp(scale->toCoordinate(0), plot.top, plot.bottom)
+                                                        : plot.bottom;
+        int32_t tol = 0;
+        int32_t distance = -1;
+        int32_t hitX = start;
+        if (spikes) {
+          tol = std::min(search.tolerance, std::max(1, (slot - 1) / 2));
+          hitX = start + slot / 2;
+          if (std::abs(hitX - x) <= tol) distance = std::abs(hitX - x);
+        } else {
+          tol = slot > 2 ? 0 : std::min(search.tolerance, std::max(0, (gap - 1) / 2));
+          if (x >= start - tol && x <= start + slot + tol) {
+            distance = x < start ? start - x : (x > start + slot ? x - (start + slot) : 0);
+            hitX = start + slot / 2;
+          }
+        }
+        const int32_t lo = std::min(base, v) - tol;
+        const int32_t hi = std::max(base, v) + tol;
+        if (distance >= 0 && y >= lo && y <= hi) {
+          // The distance is the horizontal one: the candidate stands at the
+          // pointer's height.
+          if (search.consider(x + (hitX >= x ? distance : -distance), y, x, y, obs, j, -1)) {
+            search.bestPoint[0] = hitX;
+            search.bestPoint[1] = v;
+            past = true;
+            break;
+          }
+          if (search.found && search.best == obs && search.bestFirst == j) {
+            search.bestPoint[0] = hitX;
+            search.bestPoint[1] = v;
+          }
+        }
+      }
+      if (!stacked) sx += axis.slotWidth;
+    }
+    if (stacked) sx += axis.slotWidth;
+  }
+  if (!search.found && search.ties == 0 && mixed && drawnCount > 1)
+    return queryLines(x, y, tip, point, observation, radius, ties);
+  return finishObsQuery(*this, search, tip, point, observation, true);
+}
+
+int32_t GraphLayer::queryRanges(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
+                                double& radius, int32_t& ties) {
+  Graph* g = graph();
+  const ObsAxisLayout& axis = g->obsAxis;
+  const GrAxisRecord* record = elementAxis(0);
+  const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
+  const bool errorBars = (typeWordsOfLayer().type & 0xF0) == grtype::kErrBar;
+  const int32_t half = errorBars ? static_cast<int32_t>(std::floor(axis.slotWidth / 2))
+                                 : (static_cast<int32_t>(axis.slotWidth) + 1) / 2;
+  PointSearch search(radius, ties, !tip.isEmpty());
+  double sx = g->plotRect.left + axis.inset;
+  for (int32_t obs = 0; obs < obsCount; ++obs) {
+    sx += axis.groupGap;
+    const int32_t mid = static_cast<int32_t>(sx) + half;
+    sx += axis.slotWidth;
+    if (std::abs(mid - x) > search.tolerance) continue;
+    int32_t a = pixelAt(0, obs);
+    int32_t b = drawnCount > 1 ? pixelAt(1, obs) : kNoCoordinate;
+    if (missing(a) || missing(b)) continue;
+    if (inverted) std::swap(a, b);
+    if (y < std::min(a, b) || y > std::max(a, b)) continue;
+    const int32_t d = std::abs(mid - x);
+    if (search.consider(x + (mid >= x ? d : -d), y, x, y, obs, -1, -1)) {
+      search.bestPoint[0] = mid;
+      break;
+    }
+    if (search.found && search.best == obs) search.bestPoint[0] = mid;
+  }
+  return finishObsQuery(*this, search, tip, point, observation, false);
 }
 
 int32_t GraphLayer::queryXY(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <cmath>
 
+#include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
+#include "runtime/missing_value.h"
 
 namespace tamrix {
 
@@ -115,6 +119,88 @@ void GraphLayer::drawXYPairs() {
       const bool nextMissing =
           obs + 1 >= obsCount || missing(pixelAt(ex, obs + 1)) || missing(pixelAt(ey, obs + 1));
       if (!walk.point(obs, pixelAt(ex, obs), pixelAt(ey, obs), nextMissing)) return;
+    }
+  }
+}
+
+void GraphLayer::drawXYBars() {
+  Graph* g = graph();
+  DrawContext& dc = *g->drawContext();
+  const GrAttributes* a = g->attributes();
+  const GrRect& plot = g->plotRect;
+  const bool outline = a != nullptr && (a->displayFlags & 0x800) != 0;
+  const int32_t outlineWidth = std::max(1, static_cast<int32_t>(std::ceil(0.25 * dc.pixelsPerInchX() / 72.0)));
+  const int32_t triples = drawnCount / 3;
+  for (int32_t i = 0; i < triples; ++i) {
+    if (g->pumpDuringDraw()) return;
+    const int32_t from = 3 * i;
+    const int32_t to = from + 1;
+    const int32_t height = from + 2;
+    const GrAxisRecord* heightAxis = elementAxis(height);
+    const GrAxisRecord* intervalAxis = elementAxis(from);
+    if (heightAxis == nullptr || !heightAxis->range || intervalAxis == nullptr || !intervalAxis->range) continue;
+    const AxisScale& hs = *heightAxis->range;
+    const AxisScale& is = *intervalAxis->range;
+    // Heights on a horizontal axis make horizontal bars.
+    const bool sideways = heightAxis->scaleOption == 2 || heightAxis->scaleOption == 3 ||
+                          (elementLineStyle(height) != nullptr &&
+                           (elementLineStyle(height)->axisCode == 2 || elementLineStyle(height)->axisCode == 3));
+    const int32_t edgeLow = sideways ? plot.left : plot.top;
+    const int32_t edgeHigh = sideways ? plot.right : plot.bottom;
+    int32_t base = sideways ? plot.left : plot.bottom;
+    if (hs.logarithmic == 0) {
+      const int32_t zero = hs.toCoordinate(0);
+      if (zero != kNoCoordinate && zero >= edgeLow && zero <= edgeHigh) base = zero;
+    }
+    const GrLineStyle* st = elementLineStyle(height);
+    GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
+                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
+    bar.setSwapAxes(sideways);
+    const uint32_t penColour = outline && a != nullptr ? a->frameColour : bar.fillColour();
+    const double abutting =
+        0.3 * std::fabs(is.highEnd - is.lowEnd) / std::max(1, sideways ? plot.bottom - plot.top : plot.right - plot.left);
+    const double flat = 0.00001 * std::fabs(hs.highEnd - hs.lowEnd);
+    GrSeries* fromSeries = element(from);
+    GrSeries* toSeries = element(to);
+    GrSeries* heightSeries = element(height);
+    double previousTo = NA;
+    int32_t previousRight = 0;
+    for (int32_t obs = 0; obs < obsCount; ++obs) {
+      if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
+      const int32_t pa = pixelAt(from, obs);
+      const int32_t pb = pixelAt(to, obs);
+      const int32_t top = pixelAt(height, obs);
+      if (missing(pa) || missing(pb) || missing(top)) {
+        previousTo = NA;
+        continue;
+      }
+      int32_t left = std::min(pa, pb);
+      int32_t right = std::max(pa, pb);
+      const double x0 = fromSeries != nullptr ? fromSeries->valueAt(obs) : NA;
+      // Intervals that meet share their edge.
+      if (!isNA(previousTo) && !isNA(x0) && std::fabs(x0 - previousTo) < abutting) left = previousRight;
+      previousTo = toSeries != nullptr ? toSeries->valueAt(obs) : NA;
+      previousRight = right;
+      GraphPen pen(kPenSolid, outline ? outlineWidth : 1, penColour, &dc, false);
+      if (top == base) {
+        const double h = heightSeries != nullptr ? heightSeries->valueAt(obs) : 0;
+        const int32_t at = std::fabs(h) > flat ? top : base;
+        dc.moveToSwapped(left, at, sideways);
+        dc.lineToSwapped(right + 1, at, sideways);
+        continue;
+      }
+      const int32_t low = std::min(top, base);
+      const int32_t high = std::max(top, base);
+      bar.fillRect(left, low, right + 1, high + 1);
+      if (outline || !bar.isHatched()) {
+        GraphPen edge(kPenSolid, outline ? outlineWidth : 1, penColour, &dc, false);
+        dc.selectHollowBrush();
+        if (sideways) {
+          dc.rectangle(low, left, high + 1, right + 1);
+        } else {
+          dc.rectangle(left, low, right + 1, high + 1);
+        }
+      }
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graph/model/face_table.h"
@@ -45,10 +46,15 @@ struct AxisScale {
   // The number formats of the labels and of a value at a point.
   double labelFormat = 0;
   double secondaryFormat = 0;
+  // Characters of the longer end label, less 0.5 with a decimal point,
+  // plus 1 when the axis crosses zero from a negative first tick.
+  double labelLength = 0;
 
   // The device coordinate of a value; the no-coordinate marker for NA and,
   // on a logarithmic axis, for values not above 0.
   int32_t toCoordinate(double value) const;
+  // The value at a device coordinate as text, in the secondary format.
+  std::string labelAt(int32_t coordinate) const;
 };
 
 // The device coordinate of a missing value.

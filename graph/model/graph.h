@@ -20,12 +20,17 @@ class GraphDrawRecord;
 class GraphLayer;
 class GrSeries;
 class ObsGrpLabel;
+class DrawObj;
 class StatGraphLayerList;
 class fstringArray;
 class vsample;
 struct GrLineStyle;
 struct GrAxisRecord;
 struct GrTypePair;
+struct EnhancedMetafileExport;
+struct MetafileExport;
+struct EpsExport;
+struct BitmapExport;
 
 // The observation axis as the layout lays it out, in device pixels: the
 // inset before the first observation, the gap before each observation
@@ -165,6 +170,38 @@ class Graph : public viewObject, public GraphObject {
   bool allPositiveOnAxis(int32_t axis) const;
   double axisLength(int32_t axis);
   void computeAxisRange(int32_t axis);
+  // Resets the element counts of the axes and lets every layer settle its
+  // elements' axes (preferred counts over all layers; -1 none).
+  void rebuildScales(int32_t preferred);
+  // Prepares the layers and computes the range of every axis that carries
+  // elements; an axis without elements loses its scale state.
+  void buildScaleObjects();
+  // With overlapping dual scales: extends the left or right scale with
+  // fewer steps so that both have as many.
+  void alignDualScaleTicks();
+  // The maps from values to device coordinates over the plot area, then
+  // the layers prepare their elements with them.
+  void computeAxisMappings();
+
+  // Inner margins in device units (unscaled: at one device unit per graph
+  // unit).
+  int32_t indentWidthPixels(bool unscaled);
+  int32_t indentHeightPixels(bool unscaled);
+  // Bar slots one observation needs over the layers.
+  int32_t barsPerObservation() const;
+  struct BarGeometry {
+    int32_t slots = 0;  // P: bar slots over all observations
+    int32_t observations = 0;
+    double barWidth = 0;
+    int32_t gap = 0;
+    int32_t margin = 0;
+  };
+  BarGeometry barGeometry(const GraphLayer* layer);
+  // The pixel distance between observations and the first one's offset
+  // from the plot's left edge.
+  void observationStep(const GraphLayer* layer, double& step, double& offset);
+  // Sets obsAxis from the bar geometry or the observation step.
+  void layoutObservationAxis();
 
   // Frame sizing: the factor (0.5 to 2) that shrinks members of a
   // multiple graph with their number, and the frame in inches that pies
@@ -176,6 +213,52 @@ class Graph : public viewObject, public GraphObject {
   int32_t inchesToPixelsY(double x) const;
   GrRect plotRectOf(bool swap, bool second) const;
   GraphDrawRecord* activeDrawThread() const;
+  // The layout pass: the scale on the device, the frame and plot
+  // rectangles, tick and label pens, axis ranges and mappings, legend and
+  // axis titles, then every child; a laid-out graph is left as it is until
+  // its layout is made stale.
+  void layout() override;
+  // The frame's part of the pass: units from the parent or the device, the
+  // plot and frame rectangles and the axis mappings.
+  void layoutFrame();
+  // The box of the graph and its children (without the legend when asked);
+  // a top-level graph adds the margin of its context kind.
+  GrRect extentWithMargins(bool skipLegend, bool withMargin) const;
+  int32_t sizeInHundredthsOfPoints() const;
+  // The frame with the axis scales and titles around it, in the graph's
+  // own units (what a legend is placed beside or below).
+  GrRect outerBox() const;
+  // Takes the layout lock and lays the graph out on a screen device when it
+  // is not laid out; the lock stays held for the caller.
+  void measureWithPaintDC();
+  // The extent with margins as measured on a screen device, in graph units;
+  // releases the lock measureWithPaintDC took.
+  void extentWithPaintDC(int32_t& widthOut, int32_t& heightOut);
+  // Rebuilds the legend (slot 7) and the axis titles (slots 5 and 6).
+  void buildLegend();
+  // The background of a top-level graph and the fill of the plot area.
+  void drawFrame();
+  // Lays a top-level graph out and paints its frame, before the passes.
+  void prepareDraw();
+  // The whole drawing: prepareDraw, then the passes.
+  void drawObject();
+
+  // The lines and shades of the graph (and its members): without a model
+  // they return to the attribute set's defaults; with one, those on the
+  // same kind of position and of the same kind (line or band) take its
+  // look. The graph is then marked modified.
+  void applyLineShadeStyleToAll(const DrawObj* model);
+
+  // Output. Printing goes to the print settings' destination first, else
+  // to the printer. The exports draw this graph (callers hand them a copy
+  // from cloneForExport) and answer false with error 1717 or 1536 pending.
+  void print() override;
+  void defaultExportSize(double& width, double& height);
+  [[nodiscard]] bool exportEnhancedMetafile(const EnhancedMetafileExport& request);
+  [[nodiscard]] bool exportMetafile(const MetafileExport& request);
+  [[nodiscard]] bool exportEps(const EpsExport& request);
+  [[nodiscard]] bool exportBitmap(const BitmapExport& request);
+
   // The drawing passes: user objects behind the data, the reserved objects,
   // the layers under a clip to the plot, the frame border, then the objects
   // drawn on top.
@@ -256,6 +339,8 @@ class Graph : public viewObject, public GraphObject {
   static int32_t screenPixelsPerInch();
 
  private:
+  void setPensFromFrame();
+  void fitTopGraphToDevice();
   void resetLayoutWords();
   void releaseDrawRecord();
   void renumberLayers();

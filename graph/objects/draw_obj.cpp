@@ -180,7 +180,26 @@ bool DrawObj::setFromText(const std::string& beginText, const std::string& endTe
 void DrawObj::layout() {
   x = y = width = height = 0;
   checkValid();
-  if (valid != 0 && isObservationBased()) clampToSample();
+  if (valid == 0 || !isObservationBased()) return;
+  clampToSample();
+  if (valid == 0) return;
+  axis = 2;
+  Graph* g = parentGraph();
+  const vsample* s = g->sample();
+  if (s == nullptr || !(g->unitsX > 0)) return;
+  // The walk along the observation axis: one step per observation of the
+  // sample, from the first observation's position.
+  const ObsAxisLayout& along = g->obsAxis;
+  auto position = [&](double obs) {
+    int32_t steps = 0;
+    for (int32_t i = s->first(); i < obs && i <= s->last(); ++i) steps += s->isIncluded(i) ? 1 : 0;
+    return along.firstOffset + steps * along.distance;
+  };
+  const double half = isBarLike(g) ? along.distance / 2 : 0;
+  const double begin = position(beginValue) - half;
+  const double end = position(std::min(endValue, static_cast<double>(s->last()))) + half;
+  beginOffset = static_cast<int32_t>(begin / g->unitsX);
+  endOffset = static_cast<int32_t>(end / g->unitsX);
 }
 
 void DrawObj::draw() {
@@ -188,10 +207,11 @@ void DrawObj::draw() {
   DrawContext* dc = drawContext();
   if (valid == 0 || g == nullptr || dc == nullptr || !dc->drawingEnabled()) return;
   clampToSample();
-  if (valid == 0 || isObservationBased()) return;  // observation positions need the observation axis
+  if (valid == 0) return;
+  const bool dated = isObservationBased();
   const GrAxisRecord* record = g->axisRecord(axis);
-  if (record == nullptr || !record->range) return;
-  const bool horizontal = axis == 0 || axis == 1;
+  if (!dated && (record == nullptr || !record->range)) return;
+  const bool horizontal = !dated && (axis == 0 || axis == 1);
   const GrRect& p = g->plotRect;
   const int32_t alongStart = horizontal ? p.top : p.left;
   const int32_t alongEnd = horizontal ? p.bottom : p.right;
@@ -199,8 +219,15 @@ void DrawObj::draw() {
   const int32_t acrossEnd = horizontal ? p.right : p.bottom;
   const GrAttributes* a = g->attributes();
   const int32_t framePen = a != nullptr ? std::max(a->frameLineWidth, uint8_t{1}) : 1;
-  int32_t begin = record->range->toCoordinate(beginValue);
-  int32_t end = isLine != 0 ? begin : record->range->toCoordinate(endValue) + framePen % 2 + 1;
+  int32_t begin = 0;
+  int32_t end = 0;
+  if (dated) {
+    begin = static_cast<int32_t>(p.left + beginOffset * g->unitsX + 0.005);
+    end = isLine != 0 ? begin : static_cast<int32_t>(p.left + endOffset * g->unitsX + 0.5);
+  } else {
+    begin = record->range->toCoordinate(beginValue);
+    end = isLine != 0 ? begin : record->range->toCoordinate(endValue) + framePen % 2 + 1;
+  }
   if (begin == kNoCoordinate || end == kNoCoordinate) return;
   if (begin > end) std::swap(begin, end);
   begin = std::clamp(begin, alongStart, alongEnd + 1);
@@ -285,6 +312,42 @@ void countInvalidLineShades(const Graph& graph, int32_t& count) {
     const auto* line = dynamic_cast<const DrawObj*>(graph.childAt(i));
     if (line != nullptr && line->valid == 0) ++count;
   }
+}
+
+void Graph::applyLineShadeStyleToAll(const DrawObj* model) {
+  if (isMultiple()) {
+    for (int32_t i = 0; i < childCount(); ++i) {
+      GraphObject* child = childAt(i);
+      if (Graph* member = child != nullptr ? child->asGraph() : nullptr) member->applyLineShadeStyleToAll(model);
+    }
+    setModifiedTime(0);
+    return;
+  }
+  const GrAttributes* a = attributes();
+  for (int32_t i = kFirstUserSlot; i < childCount(); ++i) {
+    auto* o = dynamic_cast<DrawObj*>(childAt(i));
+    if (o == nullptr || o == model) continue;
+    if (model == nullptr) {
+      if (a == nullptr) continue;
+      o->shadeColour = a->panelColour1;
+      o->lineColour = a->panelColour2;
+      o->linePattern = a->panelOption;
+      o->lineWidth = a->panelLineWidth;
+      continue;
+    }
+    const bool samePosition = o->isObservationBased() == model->isObservationBased() &&
+                              (o->isObservationBased() || o->axis == model->axis);
+    if (!samePosition || (o->isLine != 0) != (model->isLine != 0)) continue;
+    if (o->isLine != 0) {
+      o->lineColour = model->lineColour;
+      o->lineWidth = model->lineWidth;
+      o->linePattern = model->linePattern;
+      o->drawFlags = model->drawFlags;
+    } else {
+      o->shadeColour = model->shadeColour;
+    }
+  }
+  setModifiedTime(0);
 }
 
 }  // namespace tamrix

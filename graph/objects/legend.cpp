@@ -111,7 +111,9 @@ void Legend::layoutOrDraw(bool drawing) {
   width = static_cast<int32_t>(columns * (gap + keyWidth)) + widthSum;
 
   if (a->legendPosition != 5) {
-    const GrRect outer = g->extent();
+    // The graph's own box, not its extent: that is in its parent's units
+    // and holds this legend's last position.
+    const GrRect outer = g->outerBox();
     if (a->legendPosition == 3 || a->legendPosition == 4) {
       y = (g->height - height) / 2 + static_cast<int32_t>(0.35 * rowHeight);
       x = a->legendPosition == 3 ? std::min(outer.left, 0) - 18 * kPoint - width

@@ -77,6 +77,40 @@ TEST_F(LineShadeOnValues, BadTextsAndEmptyAxesAreError841) {
   EXPECT_EQ(invalid, 1);
 }
 
+TEST_F(LineShadeOnValues, StyleOfOneGoesToItsKindOrAllReturnToDefaults) {
+  DrawObj* band = add(0, 0);
+  ASSERT_TRUE(band->setFromText("1", "2"));
+  DrawObj* otherBand = add(0, 0);
+  ASSERT_TRUE(otherBand->setFromText("3", "4"));
+  DrawObj* line = add(0, 1);
+  ASSERT_TRUE(line->setFromText("5", ""));
+  DrawObj* otherLine = add(0, 1);
+  ASSERT_TRUE(otherLine->setFromText("6", ""));
+  DrawObj* lineElsewhere = add(2, 1);
+  band->shadeColour = 0x112233;
+  line->lineColour = 0x445566;
+  line->lineWidth = 5;
+  line->linePattern = 3;
+  line->drawFlags = 0x10;
+  graph.applyLineShadeStyleToAll(band);
+  EXPECT_EQ(otherBand->shadeColour, 0x112233u);
+  EXPECT_NE(otherLine->lineColour, 0x445566u);
+  graph.applyLineShadeStyleToAll(line);
+  EXPECT_EQ(otherLine->lineColour, 0x445566u);
+  EXPECT_EQ(otherLine->lineWidth, 5);
+  EXPECT_EQ(otherLine->linePattern, 3);
+  EXPECT_EQ(otherLine->drawFlags, 0x10);
+  EXPECT_NE(otherBand->lineColour, 0x445566u) << "bands keep their look";
+  EXPECT_NE(lineElsewhere->lineColour, 0x445566u) << "another axis is another kind of position";
+  graph.applyLineShadeStyleToAll(nullptr);
+  const GrAttributes* a = graph.attributes();
+  for (const DrawObj* o : {band, otherBand, line, otherLine}) {
+    EXPECT_EQ(o->shadeColour, a->panelColour1);
+    EXPECT_EQ(o->lineColour, a->panelColour2);
+    EXPECT_EQ(o->lineWidth, a->panelLineWidth);
+  }
+}
+
 TEST_F(LineShadeOnValues, DescriptionDefaults) {
   LineShadeDescription d;
   d.graph = &graph;

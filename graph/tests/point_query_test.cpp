@@ -93,5 +93,69 @@ TEST(PointQuery, TipLabelsAreCutOnlyBesideValues) {
   EXPECT_EQ(std::string(q.layer->pointTipText(0, 0, 1).text()), "A label of thirty ch  (0, 0)");
 }
 
+// A layer on an observation axis: observation i's slot starts at 4 + 20 i
+// and is 16 wide; lines put observation i at x = 10 + 20 i; value v is
+// drawn at y = 100 - v.
+struct ObsQuery {
+  ObsQuery(uint32_t type, const std::vector<std::vector<double>>& columns) : graph(type, 0, nullptr, nullptr) {
+    layer = testing::addDataLayer(graph, type, columns);
+    graph.countLayerElements();
+    for (int32_t i = 0; i < layer->drawnCount; ++i)
+      if (GrLineStyle* st = layer->elementLineStyle(i)) st->axisCode = 0;
+    AxisScale& s = graph.axisRecord(0)->ensureRange();
+    s.factor = -1;
+    s.offset = 100;
+    graph.plotRect = GrRect{0, 0, 200, 100};
+    graph.obsAxis = ObsAxisLayout{0, 4, 16, 20, 10};
+    layer->prepareElements();
+  }
+  int32_t ask(int32_t x, int32_t y, double r) {
+    radius = r;
+    ties = 0;
+    observation = -1;
+    tip.clear();
+    return layer->pointQuery(x, y, tip, point, observation, radius, ties);
+  }
+
+  Graph graph;
+  GraphLayer* layer = nullptr;
+  vstring tip;
+  int32_t point[2] = {0, 0};
+  int32_t observation = -1;
+  double radius = 0;
+  int32_t ties = 0;
+};
+
+TEST(PointQuery, ObservationAxisLayersByType) {
+  struct Case {
+    const char* name;
+    uint32_t type;
+    int32_t x, y;
+    int32_t expected;
+    const char* tip;
+    double radius = 10;
+  };
+  const std::vector<std::vector<double>> values = {{10, 50, 30}};
+  const std::vector<std::vector<double>> range = {{50, 60, 70}, {10, 20, 30}};
+  const Case cases[] = {
+      {"line point", grtype::kLine, 31, 52, 1, "2  (50)"},
+      {"line points tied at a distance", grtype::kLine, 20, 70, -1, "", 30},
+      {"inside a bar", grtype::kBar, 30, 80, 1, "2  (50)"},
+      {"between two wide bars", grtype::kBar, 22, 80, -1, ""},
+      {"above a bar", grtype::kBar, 30, 40, -1, ""},
+      {"beside a spike", grtype::kSpike, 34, 80, 1, "2  (50)"},
+      {"on a high-low line", grtype::kHiLo, 13, 70, 0, "1"},
+      {"above the high", grtype::kHiLo, 13, 20, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool ranges = (c.type & 0xF0) == grtype::kHiLo;
+    ObsQuery q(c.type, ranges ? range : values);
+    EXPECT_EQ(q.ask(c.x, c.y, c.radius), c.expected);
+    EXPECT_EQ(std::string(q.tip.text()), c.tip);
+    if (c.expected >= 0) EXPECT_EQ(q.observation, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

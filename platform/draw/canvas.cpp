@@ -104,6 +104,19 @@ void Canvas::fillRect(const Box& box, Rgb colour) {
   cairo_restore(cr_);
 }
 
+void Canvas::drawImage(const ImageSurface& image, const Box& box) {
+  const int32_t pw = image.pixelWidth();
+  const int32_t ph = image.pixelHeight();
+  if (pw < 1 || ph < 1 || box.width <= 0 || box.height <= 0) return;
+  cairo_save(cr_);
+  cairo_translate(cr_, box.x, box.y);
+  cairo_scale(cr_, box.width / pw, box.height / ph);
+  cairo_set_source_surface(cr_, image.cairoSurface(), 0, 0);
+  cairo_rectangle(cr_, 0, 0, pw, ph);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
 void Canvas::strokeWithPen() {
   setSource(cr_, pen_.colour);
   cairo_set_line_width(cr_, pen_.width);

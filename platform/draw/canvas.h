@@ -114,6 +114,9 @@ class Canvas {
   // A linear gradient across the box from one colour to the other, along x
   // when horizontal is set, else along y.
   void fillGradient(const Box& box, Rgb from, Rgb to, bool horizontal);
+  // The image's pixels scaled into the box (a bitmap of a drawing too
+  // complex to send as vector paths).
+  void drawImage(const ImageSurface& image, const Box& box);
   // Writes Windows-1252 text in the font and text colour with its top at y
   // (the baseline lies the font's ascent lower).
   void drawText(double x, double y, std::string_view text);

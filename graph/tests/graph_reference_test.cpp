@@ -1,0 +1,77 @@
+// Whole graphs rendered and compared with reference pictures pixel by
+// pixel. The references were drawn by this code and checked by eye; run
+// tests/data/reference/refresh.sh after an intended change of the drawing.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "graph/tests/image_probes.h"
+#include "graph/tests/rendered_graphs.h"
+#include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kWidth = 560;
+constexpr int32_t kHeight = 400;
+
+uint32_t rgbAt(const uint8_t* data, int32_t stride, int32_t x, int32_t y) {
+  uint32_t v = 0;
+  std::memcpy(&v, data + static_cast<size_t>(y) * stride + x * 4, 4);
+  return v & 0xFFFFFF;
+}
+
+struct Reference {
+  const char* file;
+  std::function<std::unique_ptr<Graph>()> make;
+};
+
+class GraphReference : public testing::ThreadErrorFixture, public ::testing::WithParamInterface<Reference> {};
+
+TEST_P(GraphReference, MatchesItsPicture) {
+  const Reference& r = GetParam();
+  const std::unique_ptr<Graph> graph = r.make();
+  const auto surface = testing::renderGraph(*graph, kWidth, kHeight);
+  ASSERT_FALSE(threadErrorPending());
+  cairo_surface_flush(surface->cairoSurface());
+  const std::string path = std::string(TAMRIX_TEST_DATA_DIR "/reference/") + r.file;
+  if (const char* refresh = std::getenv("TAMRIX_REFRESH_GRAPH_REFERENCES"); refresh != nullptr && *refresh == '1') {
+    ASSERT_EQ(cairo_surface_write_to_png(surface->cairoSurface(), path.c_str()), CAIRO_STATUS_SUCCESS);
+    GTEST_SKIP() << "wrote " << path;
+  }
+  cairo_surface_t* reference = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(reference), CAIRO_STATUS_SUCCESS) << path;
+  ASSERT_EQ(cairo_image_surface_get_width(reference), kWidth);
+  ASSERT_EQ(cairo_image_surface_get_height(reference), kHeight);
+  const uint8_t* want = cairo_image_surface_get_data(reference);
+  const int32_t wantStride = cairo_image_surface_get_stride(reference);
+  const uint8_t* got = surface->data();
+  const int32_t gotStride = surface->stride();
+  // Each channel within 24; glyph edges may differ between font builds, so
+  // a few pixels (0.2%) may fall outside.
+  int32_t off = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      off += nearColour(rgbAt(got, gotStride, x, y), rgbAt(want, wantStride, x, y), 24) ? 0 : 1;
+  EXPECT_LE(off, kWidth * kHeight / 500) << r.file;
+  cairo_surface_destroy(reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, GraphReference,
+                         ::testing::Values(Reference{"dated_line_legend_shade.png", testing::datedLineGraph},
+                                           Reference{"stacked_bars.png", testing::stackedBarGraph},
+                                           Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays}),
+                         [](const ::testing::TestParamInfo<Reference>& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
+}  // namespace tamrix
