@@ -85,24 +85,28 @@ void MetafileBackendBase::radials(int32_t cx, int32_t cy, int32_t r, double from
 
 void MetafileBackendBase::rememberFont(const LogFont& font) { font_ = std::make_unique<LogFont>(font); }
 
-void WmfBackend::selectPen(const DevicePen& pen) {
+template <class Writer>
+void MetafileBackendOf<Writer>::selectPen(const DevicePen& pen) {
   pen_ = pen;
   writer_.selectPen(metaPen(pen));
 }
 
-void WmfBackend::selectBrush(const DeviceBrush& brush) {
+template <class Writer>
+void MetafileBackendOf<Writer>::selectBrush(const DeviceBrush& brush) {
   brush_ = brush;
   writer_.selectBrush(metaBrush(brush));
 }
 
-bool WmfBackend::setBackgroundOpaque(bool opaque) {
+template <class Writer>
+bool MetafileBackendOf<Writer>::setBackgroundOpaque(bool opaque) {
   const bool was = opaque_;
   opaque_ = opaque;
   writer_.setBackgroundMode(opaque);
   return was;
 }
 
-void WmfBackend::smoothLine(const DevicePen& pen, double x1, double y1, double x2, double y2) {
+template <class Writer>
+void MetafileBackendOf<Writer>::smoothLine(const DevicePen& pen, double x1, double y1, double x2, double y2) {
   const DevicePen kept = pen_;
   selectPen(pen);
   writer_.moveTo(static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
@@ -110,16 +114,21 @@ void WmfBackend::smoothLine(const DevicePen& pen, double x1, double y1, double x
   selectPen(kept);
 }
 
-void WmfBackend::polygon(std::span<const DevicePoint> points) { writer_.polygon(metaPoints(points)); }
+template <class Writer>
+void MetafileBackendOf<Writer>::polygon(std::span<const DevicePoint> points) {
+  writer_.polygon(metaPoints(points));
+}
 
-void WmfBackend::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
+template <class Writer>
+void MetafileBackendOf<Writer>::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
   draw::metafile::MetaPoint a;
   draw::metafile::MetaPoint b;
   radials(cx, cy, r, from, to, a, b);
   writer_.pie(cx - r, cy - r, cx + r, cy + r, a, b);
 }
 
-void WmfBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
+template <class Writer>
+void MetafileBackendOf<Writer>::fillRect(const DeviceRect& rect, uint32_t colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   const DevicePen pen = pen_;
   const DeviceBrush brush = brush_;
@@ -131,60 +140,19 @@ void WmfBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
   selectBrush(brush);
 }
 
-void WmfBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t, bool) { fillRect(rect, from); }
-
-void WmfBackend::selectFont(const LogFont& font) {
+template <class Writer>
+void MetafileBackendOf<Writer>::selectFont(const LogFont& font) {
   rememberFont(font);
   writer_.selectFont(metaFont(font));
 }
 
+template class MetafileBackendOf<draw::metafile::WmfWriter>;
+template class MetafileBackendOf<draw::metafile::EmfWriter>;
+
+void WmfBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t, bool) { fillRect(rect, from); }
+
 void WmfBackend::textOut(int32_t x, int32_t y, std::string_view text) {
   writer_.textOut(x, y, text, advances(text));
-}
-
-void EmfBackend::selectPen(const DevicePen& pen) {
-  pen_ = pen;
-  writer_.selectPen(metaPen(pen));
-}
-
-void EmfBackend::selectBrush(const DeviceBrush& brush) {
-  brush_ = brush;
-  writer_.selectBrush(metaBrush(brush));
-}
-
-bool EmfBackend::setBackgroundOpaque(bool opaque) {
-  const bool was = opaque_;
-  opaque_ = opaque;
-  writer_.setBackgroundMode(opaque);
-  return was;
-}
-
-void EmfBackend::smoothLine(const DevicePen& pen, double x1, double y1, double x2, double y2) {
-  const DevicePen kept = pen_;
-  selectPen(pen);
-  writer_.moveTo(static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
-  writer_.lineTo(static_cast<int32_t>(std::lround(x2)), static_cast<int32_t>(std::lround(y2)));
-  selectPen(kept);
-}
-
-void EmfBackend::polygon(std::span<const DevicePoint> points) { writer_.polygon(metaPoints(points)); }
-
-void EmfBackend::pie(int32_t cx, int32_t cy, int32_t r, double from, double to) {
-  draw::metafile::MetaPoint a;
-  draw::metafile::MetaPoint b;
-  radials(cx, cy, r, from, to, a, b);
-  writer_.pie(cx - r, cy - r, cx + r, cy + r, a, b);
-}
-
-void EmfBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  const DevicePen pen = pen_;
-  const DeviceBrush brush = brush_;
-  writer_.selectPen({kPenNull, 0, 0});
-  writer_.selectBrush({0, colour, 0});
-  writer_.rectangle(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-  selectPen(pen);
-  selectBrush(brush);
 }
 
 void EmfBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) {
@@ -194,11 +162,6 @@ void EmfBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to
 void EmfBackend::setClip(const DeviceRect& r) {
   writer_.resetClip();
   writer_.intersectClip(r.left, r.top, r.right, r.bottom);
-}
-
-void EmfBackend::selectFont(const LogFont& font) {
-  rememberFont(font);
-  writer_.selectFont(metaFont(font));
 }
 
 void EmfBackend::textOut(int32_t x, int32_t y, std::string_view text) {

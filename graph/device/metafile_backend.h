@@ -46,9 +46,12 @@ class MetafileBackendBase : public DrawBackend {
   bool opaque_ = true;
 };
 
-class WmfBackend final : public MetafileBackendBase {
+// The calls both metafile kinds write alike, over either record writer
+// (instantiated for the two writers in the source file).
+template <class Writer>
+class MetafileBackendOf : public MetafileBackendBase {
  public:
-  explicit WmfBackend(draw::metafile::WmfWriter& writer) : writer_(writer) {}
+  explicit MetafileBackendOf(Writer& writer) : writer_(writer) {}
   void selectPen(const DevicePen& pen) override;
   void selectBrush(const DeviceBrush& brush) override;
   bool setBackgroundOpaque(bool opaque) override;
@@ -60,41 +63,30 @@ class WmfBackend final : public MetafileBackendBase {
   void ellipse(const DeviceRect& r) override { writer_.ellipse(r.left, r.top, r.right, r.bottom); }
   void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) override;
   void fillRect(const DeviceRect& rect, uint32_t colour) override;
+  void selectFont(const LogFont& font) override;
+  void setTextColour(uint32_t colour) override { writer_.setTextColour(colour); }
+
+ protected:
+  Writer& writer_;
+};
+
+class WmfBackend final : public MetafileBackendOf<draw::metafile::WmfWriter> {
+ public:
+  using MetafileBackendOf::MetafileBackendOf;
   void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) override;
   // A 16-bit metafile replays clips in the reader's units: none are kept.
   void setClip(const DeviceRect&) override {}
   void resetClip() override {}
-  void selectFont(const LogFont& font) override;
-  void setTextColour(uint32_t colour) override { writer_.setTextColour(colour); }
   void textOut(int32_t x, int32_t y, std::string_view text) override;
-
- private:
-  draw::metafile::WmfWriter& writer_;
 };
 
-class EmfBackend final : public MetafileBackendBase {
+class EmfBackend final : public MetafileBackendOf<draw::metafile::EmfWriter> {
  public:
-  explicit EmfBackend(draw::metafile::EmfWriter& writer) : writer_(writer) {}
-  void selectPen(const DevicePen& pen) override;
-  void selectBrush(const DeviceBrush& brush) override;
-  bool setBackgroundOpaque(bool opaque) override;
-  void moveTo(int32_t x, int32_t y) override { writer_.moveTo(x, y); }
-  void lineTo(int32_t x, int32_t y) override { writer_.lineTo(x, y); }
-  void smoothLine(const DevicePen& pen, double x1, double y1, double x2, double y2) override;
-  void polygon(std::span<const DevicePoint> points) override;
-  void rectangle(const DeviceRect& r) override { writer_.rectangle(r.left, r.top, r.right, r.bottom); }
-  void ellipse(const DeviceRect& r) override { writer_.ellipse(r.left, r.top, r.right, r.bottom); }
-  void pie(int32_t cx, int32_t cy, int32_t r, double from, double to) override;
-  void fillRect(const DeviceRect& rect, uint32_t colour) override;
+  using MetafileBackendOf::MetafileBackendOf;
   void gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) override;
   void setClip(const DeviceRect& r) override;
   void resetClip() override { writer_.resetClip(); }
-  void selectFont(const LogFont& font) override;
-  void setTextColour(uint32_t colour) override { writer_.setTextColour(colour); }
   void textOut(int32_t x, int32_t y, std::string_view text) override;
-
- private:
-  draw::metafile::EmfWriter& writer_;
 };
 
 }  // namespace tamrix
