@@ -16,6 +16,7 @@
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
+#include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/var/var_object.h"
 #include "graph/statlayers/quantile_choice_records.h"
@@ -163,6 +164,7 @@ void installEngineServices() {
   registerVratioRanks();
   registerVarianceRatioEntry();
   registerUnitRootEntry();
+  registerInstrumentTestsEntry();
   registerFilterEntries();
   registerDatabaseCommands();
   registerStoreFetchCommands();

@@ -1,0 +1,277 @@
+#include "estimation/eqtests/iv_tests.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/matrix/triangular_matrix.h"
+#include "data/views/view_entries.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/iv_data.h"
+#include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/sampling_distributions.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kNotForMethodError = 77;
+constexpr int32_t kSingularError = 28;
+constexpr int32_t kAddCode = 7;
+constexpr int32_t kDropCode = 8;
+constexpr int32_t kSsrKey = 6;
+constexpr double kNineCharacters = -9.0;
+constexpr double kFourDecimals = 6.4;
+constexpr double kNoDecimals = 9.0;
+
+using Square = std::vector<double>;
+
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::vector<std::string> tokensOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string t; in >> t;) out.push_back(upper(t));
+  return out;
+}
+
+bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
+
+// Solves a x = b in place for a symmetric positive definite a (p x p,
+// row-major) by Gauss-Jordan with partial pivots; false when singular.
+bool solveInPlace(Square a, std::vector<double>& b, int32_t p) {
+  for (int32_t c = 0; c < p; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < p; ++r)
+      if (std::fabs(a[static_cast<size_t>(r) * p + c]) > std::fabs(a[static_cast<size_t>(pivot) * p + c])) pivot = r;
+    const double top = a[static_cast<size_t>(pivot) * p + c];
+    if (!(std::fabs(top) > 1e-300)) return false;
+    if (pivot != c) {
+      for (int32_t j = 0; j < p; ++j) std::swap(a[static_cast<size_t>(c) * p + j], a[static_cast<size_t>(pivot) * p + j]);
+      std::swap(b[static_cast<size_t>(c)], b[static_cast<size_t>(pivot)]);
+    }
+    for (int32_t r = 0; r < p; ++r) {
+      if (r == c) continue;
+      const double factor = a[static_cast<size_t>(r) * p + c] / a[static_cast<size_t>(c) * p + c];
+      if (factor == 0.0) continue;
+      for (int32_t j = c; j < p; ++j) a[static_cast<size_t>(r) * p + j] -= factor * a[static_cast<size_t>(c) * p + j];
+      b[static_cast<size_t>(r)] -= factor * b[static_cast<size_t>(c)];
+    }
+  }
+  for (int32_t c = 0; c < p; ++c) b[static_cast<size_t>(c)] /= a[static_cast<size_t>(c) * p + c];
+  return true;
+}
+
+// J = n g'Wg at the minimiser b = (X'Z W Z'X)^-1 X'Z W Z'y over the given
+// columns of X, g = Z'(y - Xb) / n; NA when X'ZWZ'X is singular.
+double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<int32_t>& columns) {
+  const int32_t n = d.n;
+  const int32_t m = d.m;
+  const auto p = static_cast<int32_t>(columns.size());
+  // A = Z'X (m x p) and c = Z'y (m).
+  Square zx(static_cast<size_t>(m) * p, 0.0);
+  std::vector<double> zy(static_cast<size_t>(m), 0.0);
+  for (int32_t l = 0; l < m; ++l) {
+    long double sy = 0.0L;
+    for (int32_t i = 0; i < n; ++i) sy += static_cast<long double>(d.zAt(i, l)) * d.y[static_cast<size_t>(i)];
+    zy[static_cast<size_t>(l)] = static_cast<double>(sy);
+    for (int32_t j = 0; j < p; ++j) {
+      long double s = 0.0L;
+      for (int32_t i = 0; i < n; ++i) s += static_cast<long double>(d.zAt(i, l)) * d.xAt(i, columns[static_cast<size_t>(j)]);
+      zx[static_cast<size_t>(l) * p + j] = static_cast<double>(s);
+    }
+  }
+  // WA (m x p) and Wc (m).
+  Square wzx(static_cast<size_t>(m) * p, 0.0);
+  std::vector<double> wzy(static_cast<size_t>(m), 0.0);
+  for (int32_t r = 0; r < m; ++r) {
+    for (int32_t l = 0; l < m; ++l) {
+      const double wl = w[static_cast<size_t>(r) * m + l];
+      wzy[static_cast<size_t>(r)] += wl * zy[static_cast<size_t>(l)];
+      for (int32_t j = 0; j < p; ++j) wzx[static_cast<size_t>(r) * p + j] += wl * zx[static_cast<size_t>(l) * p + j];
+    }
+  }
+  Square normal(static_cast<size_t>(p) * p, 0.0);
+  std::vector<double> b(static_cast<size_t>(p), 0.0);
+  for (int32_t i = 0; i < p; ++i) {
+    for (int32_t l = 0; l < m; ++l) b[static_cast<size_t>(i)] += zx[static_cast<size_t>(l) * p + i] * wzy[static_cast<size_t>(l)];
+    for (int32_t j = 0; j < p; ++j)
+      for (int32_t l = 0; l < m; ++l)
+        normal[static_cast<size_t>(i) * p + j] += zx[static_cast<size_t>(l) * p + i] * wzx[static_cast<size_t>(l) * p + j];
+  }
+  if (p > 0 && !solveInPlace(normal, b, p)) return NA;
+  // g = (Z'y - Z'X b) / n.
+  std::vector<double> g(zy);
+  for (int32_t l = 0; l < m; ++l) {
+    for (int32_t j = 0; j < p; ++j) g[static_cast<size_t>(l)] -= zx[static_cast<size_t>(l) * p + j] * b[static_cast<size_t>(j)];
+    g[static_cast<size_t>(l)] /= n;
+  }
+  long double q = 0.0L;
+  for (int32_t r = 0; r < m; ++r)
+    for (int32_t l = 0; l < m; ++l)
+      q += static_cast<long double>(g[static_cast<size_t>(r)]) * w[static_cast<size_t>(r) * m + l] * g[static_cast<size_t>(l)];
+  return static_cast<double>(n * q);
+}
+
+// The weighting of the larger equation: the one its estimate kept, or for
+// the K-class methods, which keep none, the two-stage weighting at their
+// own residuals, (s^2 Z'Z / n)^-1 with s^2 = SSR / n.
+bool weightingOf(const Equation& larger, const InstrumentalData& d, Square& w) {
+  const int32_t m = d.m;
+  w.assign(static_cast<size_t>(m) * m, 0.0);
+  const EqEstimates* results = larger.estimates();
+  if (std::unique_ptr<TriangularMatrix> kept = results->makeWeightingMatrix();
+      kept != nullptr && results->weightingOrder == m) {
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = 0; j < m; ++j) w[static_cast<size_t>(i) * m + j] = *kept->elementAddress(std::min(i, j), std::max(i, j));
+    return true;
+  }
+  const double ssr = results->statistics().getValue(kSsrKey);
+  if (isNA(ssr) || !(ssr > 0.0) || d.zzInverse.size() != w.size()) return false;
+  const double sigma2 = ssr / d.n;
+  for (size_t i = 0; i < w.size(); ++i) w[i] = d.zzInverse[i] * d.n / sigma2;
+  return true;
+}
+
+bool isOrdinaryCovariance(const Equation& equation) {
+  const std::string cov = upper(equation.optionValue("COV"));
+  return cov.empty() || cov.rfind("ORD", 0) == 0;
+}
+
+void putText(DenseTable& t, int32_t c, int32_t r, const std::string& text, uint32_t justification) {
+  t.isValidCell(c, r, false);
+  t.setText(c, r, vstring(text.c_str()), justification);
+}
+
+void putNumber(DenseTable& t, int32_t c, int32_t r, double x, double format) {
+  t.isValidCell(c, r, false);
+  t.setNumberJustified(c, r, x, format, 2);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
+  return out;
+}
+
+viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
+  auto* equation = dynamic_cast<Equation*>(call.object);
+  if (equation == nullptr) return nullptr;
+  if (call.code == kAddCode || call.code == kDropCode) {
+    const vstring none;
+    return ivVariableTest(*equation, call.code, call.arguments != nullptr ? *call.arguments : none).release();
+  }
+  threadErrorSet(kNotYetImplemented);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  const bool adding = code == kAddCode;
+  const std::string list =
+      equation.promptTestVariables(std::string(arguments.view()), adding ? "Omitted" : "Redundant", false, "");
+  if (threadErrorPending()) return nullptr;
+  const std::vector<std::string> tested = tokensOf(list);
+  if (tested.empty()) return nullptr;
+
+  // The larger equation: the equation itself for dropped regressors; for
+  // added ones a copy with them among the regressors and the instruments.
+  Equation larger;
+  larger.copySpecificationFrom(equation);
+  if (adding) {
+    std::string instruments = equation.instrumentSpec().value_or("");
+    const std::vector<std::string> present = tokensOf(instruments);
+    for (const std::string& name : tested)
+      if (std::find(present.begin(), present.end(), name) == present.end()) instruments += " " + name;
+    const std::string spec = equation.specification() + " " + list;
+    const std::string sampleText = equation.sampleText();
+    (void)larger.specify(equation.method(), spec, &equation.options(), &instruments, &sampleText, false);
+  }
+  // The tests read and write nothing of the page's coefficient vectors.
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::unique_ptr<DenseTable> table;
+  const Equation& source = adding ? larger : equation;
+  if (adding) (void)larger.estimate(nullptr, false, false, 0);
+  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
+  const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
+  Square w;
+  if (rows != nullptr && !weightingOf(source, *rows, w)) threadErrorSet(kSingularError);
+  if (rows != nullptr && !threadErrorPending()) {
+    const InstrumentalData& d = *rows;
+    std::vector<int32_t> all;
+    std::vector<int32_t> kept;
+    for (int32_t j = 0; j < d.k; ++j) all.push_back(j);
+    for (int32_t j = 0; j < d.k; ++j) {
+      const bool isTested = std::find(tested.begin(), tested.end(), d.regressorNames[static_cast<size_t>(j)]) != tested.end();
+      if (!isTested) kept.push_back(j);
+    }
+    for (const std::string& name : tested) {
+      if (std::find(d.regressorNames.begin(), d.regressorNames.end(), name) != d.regressorNames.end()) continue;
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + name + "\"").c_str()));
+      break;
+    }
+    const auto p = static_cast<int32_t>(all.size() - kept.size());
+    const double jLarge = threadErrorPending() ? NA : minimumJ(d, w, all);
+    const double jSmall = threadErrorPending() ? NA : minimumJ(d, w, kept);
+    if (!threadErrorPending() && (isNA(jLarge) || isNA(jSmall))) threadErrorSet(kSingularError);
+    if (!threadErrorPending()) {
+      const double dj = std::max(0.0, jSmall - jLarge);
+      const bool fForm = equation.mainMethod() == 2 && isOrdinaryCovariance(equation) && d.n > d.k;
+      table = std::make_unique<DenseTable>();
+      table->constructSized(4, 10, 110, false);
+      table->setColumnWidth(0, 250);
+      int32_t r = 0;
+      putText(*table, 0, r++, adding ? "Omitted Variables Test" : "Redundant Variables Test", 0);
+      putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+      putText(*table, 0, r++, (adding ? "Omitted variables: " : "Redundant variables: ") + joined(tested), 0);
+      table->isValidCell(0, r, false);
+      table->showRow(r++);
+      putText(*table, 1, r, "Value", 2);
+      putText(*table, 2, r, "df", 2);
+      putText(*table, 3, r++, "Probability", 2);
+      putText(*table, 0, r, "Difference in J-stats", 0);
+      putNumber(*table, 1, r, dj, kNineCharacters);
+      putNumber(*table, 2, r, p, kNoDecimals);
+      putNumber(*table, 3, r++, chiSquareUpperTail(dj, p), kFourDecimals);
+      if (fForm) {
+        const double q = static_cast<double>(d.n - d.k);
+        const double f = dj / p * q / d.n;
+        putText(*table, 0, r, "F-statistic", 0);
+        putNumber(*table, 1, r, f, kNineCharacters);
+        putText(*table, 2, r, "(" + std::to_string(p) + ", " + std::to_string(d.n - d.k) + ")", 2);
+        putNumber(*table, 3, r++, fDistUpperTail(f, p, q), kFourDecimals);
+      }
+      if (threadErrorPending()) table.reset();
+    }
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+void registerInstrumentTestsEntry() { (void)installViewEntry(ViewEntry::kEquationInstrumentTests, instrumentTestsEntry); }
+
+}  // namespace tamrix

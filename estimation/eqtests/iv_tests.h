@@ -1,0 +1,29 @@
+#pragma once
+// The tests of instrumental-variable equations (two-stage least squares,
+// GMM, LIML and K-class) that the equation's views and procedures reach
+// through the instrument-tests view entry.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace tamrix {
+
+class DenseTable;
+class Equation;
+class vstring;
+
+// The added- (code 7) or dropped-regressor (code 8) test of an estimated
+// instrumental equation: both the larger and the smaller equation minimise
+// n g'Wg with the weighting W of the larger one, and the table reports
+// J(smaller) - J(larger), chi-square with one degree of freedom per tested
+// regressor; two-stage least squares with ordinary covariance adds the F
+// form dJ / p * (n - k) / n. Added variables join the instruments too. The
+// equation's estimates and the page's coefficient vectors are left as they
+// were. Null with the error pending.
+std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, const vstring& arguments);
+
+// Installs the instrument-tests view entry.
+void registerInstrumentTestsEntry();
+
+}  // namespace tamrix

@@ -1,0 +1,15 @@
+' The added- and dropped-regressor tests of instrumental-variable
+' equations, written by make_iv_tests_reference.R.
+scalar ref_drop_tsls_dj = 18.501621524864632
+scalar ref_drop_tsls_pdj = 1.6975980930729394e-05
+scalar ref_drop_tsls_f = 17.113999910499786
+scalar ref_drop_tsls_pf = 0.00019447792992665643
+scalar ref_add_tsls_dj = 0.0092273242589325996
+scalar ref_add_tsls_pdj = 0.92347374378666069
+scalar ref_add_tsls_f = 0.0083045918330393407
+scalar ref_add_tsls_pf = 0.92789485552497419
+scalar ref_dropex_tsls_dj = 17.796802323321849
+scalar ref_dropex_tsls_pdj = 2.4579598723987939e-05
+scalar ref_dropex_tsls_f = 16.462042149072708
+scalar ref_drop_gmm_dj = 51.239739088555091
+scalar ref_drop_gmm_pdj = 7.4719168425159179e-12
