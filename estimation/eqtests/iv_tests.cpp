@@ -29,6 +29,9 @@ constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kSingularError = 28;
 constexpr int32_t kAddCode = 7;
 constexpr int32_t kDropCode = 8;
+constexpr int32_t kOrthogonalityCode = 53;
+constexpr int32_t kEndogeneityCode = 54;
+constexpr int32_t kOrderConditionError = 76;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
@@ -75,22 +78,44 @@ bool solveInPlace(Square a, std::vector<double>& b, int32_t p) {
   return true;
 }
 
+std::vector<int32_t> allOf(int32_t count) {
+  std::vector<int32_t> out;
+  for (int32_t j = 0; j < count; ++j) out.push_back(j);
+  return out;
+}
+
+// The inverse of a symmetric positive definite matrix (p x p); false when
+// singular.
+bool invertSymmetric(const Square& a, int32_t p, Square& inverse) {
+  inverse.assign(static_cast<size_t>(p) * p, 0.0);
+  for (int32_t c = 0; c < p; ++c) {
+    std::vector<double> unit(static_cast<size_t>(p), 0.0);
+    unit[static_cast<size_t>(c)] = 1.0;
+    if (!solveInPlace(a, unit, p)) return false;
+    for (int32_t r = 0; r < p; ++r) inverse[static_cast<size_t>(r) * p + c] = unit[static_cast<size_t>(r)];
+  }
+  return true;
+}
+
 // J = n g'Wg at the minimiser b = (X'Z W Z'X)^-1 X'Z W Z'y over the given
-// columns of X, g = Z'(y - Xb) / n; NA when X'ZWZ'X is singular.
-double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<int32_t>& columns) {
+// columns of X and of Z (W of the order of those instruments),
+// g = Z'(y - Xb) / n; NA when X'ZWZ'X is singular.
+double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<int32_t>& columns,
+                const std::vector<int32_t>& instruments) {
   const int32_t n = d.n;
-  const int32_t m = d.m;
+  const auto m = static_cast<int32_t>(instruments.size());
   const auto p = static_cast<int32_t>(columns.size());
   // A = Z'X (m x p) and c = Z'y (m).
   Square zx(static_cast<size_t>(m) * p, 0.0);
   std::vector<double> zy(static_cast<size_t>(m), 0.0);
   for (int32_t l = 0; l < m; ++l) {
     long double sy = 0.0L;
-    for (int32_t i = 0; i < n; ++i) sy += static_cast<long double>(d.zAt(i, l)) * d.y[static_cast<size_t>(i)];
+    const int32_t zl = instruments[static_cast<size_t>(l)];
+    for (int32_t i = 0; i < n; ++i) sy += static_cast<long double>(d.zAt(i, zl)) * d.y[static_cast<size_t>(i)];
     zy[static_cast<size_t>(l)] = static_cast<double>(sy);
     for (int32_t j = 0; j < p; ++j) {
       long double s = 0.0L;
-      for (int32_t i = 0; i < n; ++i) s += static_cast<long double>(d.zAt(i, l)) * d.xAt(i, columns[static_cast<size_t>(j)]);
+      for (int32_t i = 0; i < n; ++i) s += static_cast<long double>(d.zAt(i, zl)) * d.xAt(i, columns[static_cast<size_t>(j)]);
       zx[static_cast<size_t>(l) * p + j] = static_cast<double>(s);
     }
   }
@@ -167,13 +192,39 @@ std::string joined(const std::vector<std::string>& names) {
   return out;
 }
 
+// The table of a difference-in-J test: title, equation, what was tested,
+// then the statistic with its degrees of freedom and probability in row 6;
+// the next free row in `row`.
+std::unique_ptr<DenseTable> differenceTable(const std::string& title, const Equation& equation,
+                                            const std::string& subject, double dj, int32_t p, int32_t& row) {
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(4, 10, 110, false);
+  table->setColumnWidth(0, 250);
+  int32_t r = 0;
+  putText(*table, 0, r++, title, 0);
+  putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+  putText(*table, 0, r++, subject, 0);
+  table->isValidCell(0, r, false);
+  table->showRow(r++);
+  putText(*table, 1, r, "Value", 2);
+  putText(*table, 2, r, "df", 2);
+  putText(*table, 3, r++, "Probability", 2);
+  putText(*table, 0, r, "Difference in J-stats", 0);
+  putNumber(*table, 1, r, dj, kNineCharacters);
+  putNumber(*table, 2, r, p, kNoDecimals);
+  putNumber(*table, 3, r++, chiSquareUpperTail(dj, p), kFourDecimals);
+  row = r;
+  return table;
+}
+
 viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation == nullptr) return nullptr;
-  if (call.code == kAddCode || call.code == kDropCode) {
-    const vstring none;
-    return ivVariableTest(*equation, call.code, call.arguments != nullptr ? *call.arguments : none).release();
-  }
+  const vstring none;
+  const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
+  if (call.code == kAddCode || call.code == kDropCode) return ivVariableTest(*equation, call.code, arguments).release();
+  if (call.code == kOrthogonalityCode || call.code == kEndogeneityCode)
+    return ivInstrumentTest(*equation, call.code, arguments).release();
   threadErrorSet(kNotYetImplemented);
   return nullptr;
 }
@@ -235,28 +286,15 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
       break;
     }
     const auto p = static_cast<int32_t>(all.size() - kept.size());
-    const double jLarge = threadErrorPending() ? NA : minimumJ(d, w, all);
-    const double jSmall = threadErrorPending() ? NA : minimumJ(d, w, kept);
+    const double jLarge = threadErrorPending() ? NA : minimumJ(d, w, all, allOf(d.m));
+    const double jSmall = threadErrorPending() ? NA : minimumJ(d, w, kept, allOf(d.m));
     if (!threadErrorPending() && (isNA(jLarge) || isNA(jSmall))) threadErrorSet(kSingularError);
     if (!threadErrorPending()) {
       const double dj = std::max(0.0, jSmall - jLarge);
       const bool fForm = equation.mainMethod() == 2 && isOrdinaryCovariance(equation) && d.n > d.k;
-      table = std::make_unique<DenseTable>();
-      table->constructSized(4, 10, 110, false);
-      table->setColumnWidth(0, 250);
       int32_t r = 0;
-      putText(*table, 0, r++, adding ? "Omitted Variables Test" : "Redundant Variables Test", 0);
-      putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
-      putText(*table, 0, r++, (adding ? "Omitted variables: " : "Redundant variables: ") + joined(tested), 0);
-      table->isValidCell(0, r, false);
-      table->showRow(r++);
-      putText(*table, 1, r, "Value", 2);
-      putText(*table, 2, r, "df", 2);
-      putText(*table, 3, r++, "Probability", 2);
-      putText(*table, 0, r, "Difference in J-stats", 0);
-      putNumber(*table, 1, r, dj, kNineCharacters);
-      putNumber(*table, 2, r, p, kNoDecimals);
-      putNumber(*table, 3, r++, chiSquareUpperTail(dj, p), kFourDecimals);
+      table = differenceTable(adding ? "Omitted Variables Test" : "Redundant Variables Test", equation,
+                              (adding ? "Omitted variables: " : "Redundant variables: ") + joined(tested), dj, p, r);
       if (fForm) {
         const double q = static_cast<double>(d.n - d.k);
         const double f = dj / p * q / d.n;
@@ -265,6 +303,85 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
         putText(*table, 2, r, "(" + std::to_string(p) + ", " + std::to_string(d.n - d.k) + ")", 2);
         putNumber(*table, 3, r++, fDistUpperTail(f, p, q), kFourDecimals);
       }
+      if (threadErrorPending()) table.reset();
+    }
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  const bool endogeneity = code == kEndogeneityCode;
+  const std::vector<std::string> tested = tokensOf(std::string(arguments.view()));
+  if (tested.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  // The endogeneity test's larger instrument set holds the tested regressors.
+  Equation larger;
+  larger.copySpecificationFrom(equation);
+  if (endogeneity) {
+    std::string instruments = equation.instrumentSpec().value_or("");
+    for (const std::string& name : tested) instruments += " " + name;
+    const std::string sampleText = equation.sampleText();
+    (void)larger.specify(equation.method(), equation.specification(), &equation.options(), &instruments,
+                         &sampleText, false);
+  }
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::unique_ptr<DenseTable> table;
+  if (endogeneity) (void)larger.estimate(nullptr, false, false, 0);
+  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
+  const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
+  Square w;
+  Square s;
+  if (rows != nullptr && (!weightingOf(endogeneity ? larger : equation, *rows, w) || !invertSymmetric(w, rows->m, s)))
+    threadErrorSet(kSingularError);
+  if (rows != nullptr && !threadErrorPending()) {
+    const InstrumentalData& d = *rows;
+    const std::vector<std::string>& names = endogeneity ? d.regressorNames : d.instrumentNames;
+    for (const std::string& name : tested) {
+      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + name + "\"").c_str()));
+      break;
+    }
+    // The smaller set: the instruments other than the tested ones (the
+    // equation's own instruments for the endogeneity test).
+    std::vector<int32_t> kept;
+    for (int32_t j = 0; j < d.m; ++j)
+      if (std::find(tested.begin(), tested.end(), d.instrumentNames[static_cast<size_t>(j)]) == tested.end())
+        kept.push_back(j);
+    const auto p = static_cast<int32_t>(d.m - static_cast<int32_t>(kept.size()));
+    if (!threadErrorPending() && static_cast<int32_t>(kept.size()) < d.k) threadErrorSet(kOrderConditionError);
+    Square wKept;
+    if (!threadErrorPending()) {
+      // The smaller set's weighting is the inverse of its block of S, so
+      // both J statistics use one estimate of the moments' covariance.
+      const auto q = static_cast<int32_t>(kept.size());
+      Square block(static_cast<size_t>(q) * q);
+      for (int32_t i = 0; i < q; ++i)
+        for (int32_t j = 0; j < q; ++j)
+          block[static_cast<size_t>(i) * q + j] = s[static_cast<size_t>(kept[static_cast<size_t>(i)]) * d.m + kept[static_cast<size_t>(j)]];
+      if (!invertSymmetric(block, q, wKept)) threadErrorSet(kSingularError);
+    }
+    const double jFull = threadErrorPending() ? NA : minimumJ(d, w, allOf(d.k), allOf(d.m));
+    const double jKept = threadErrorPending() ? NA : minimumJ(d, wKept, allOf(d.k), kept);
+    if (!threadErrorPending() && (isNA(jFull) || isNA(jKept))) threadErrorSet(kSingularError);
+    if (!threadErrorPending()) {
+      int32_t r = 0;
+      table = differenceTable(endogeneity ? "Endogeneity Test" : "Instrument Orthogonality C-test", equation,
+                              (endogeneity ? "Endogenous variables to treat as exogenous: " : "Instruments tested: ") +
+                                  joined(tested),
+                              std::max(0.0, jFull - jKept), p, r);
       if (threadErrorPending()) table.reset();
     }
   }

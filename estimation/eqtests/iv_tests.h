@@ -23,6 +23,15 @@ class vstring;
 // were. Null with the error pending.
 std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, const vstring& arguments);
 
+// The orthogonality C-test (code 53) of the named instruments, or the
+// endogeneity test (code 54) of the named regressors, which joins them to
+// the instruments: J over the full instrument set with its weighting W = S^-1
+// less J over the set without the tested instruments, weighted by the
+// inverse of their block of S; chi-square with one degree of freedom per
+// tested name. Error 76 when too few instruments remain. The estimates and
+// the coefficient vectors are left as they were; null with the error pending.
+std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, const vstring& arguments);
+
 // Installs the instrument-tests view entry.
 void registerInstrumentTestsEntry();
 

@@ -1,5 +1,6 @@
 # Writes ../programs/_iv_tests_reference.prg: the reference values of the
-# added- and dropped-regressor tests of instrumental-variable equations on
+# added- and dropped-regressor tests, the instrument orthogonality C-test
+# and the endogeneity test of instrumental-variable equations on
 # the supply-demand fixture iv.csv (see make_iv_reference.R). Run from this
 # folder:
 #   Rscript make_iv_tests_reference.R
@@ -69,6 +70,38 @@ put("dropex_tsls_f", f)
 # Two-step GMM with White weighting: dropping Y and P together.
 invisible(difference("drop_gmm", X, c(2, 3), Zo, gmmW))
 
-writeLines(c("' The added- and dropped-regressor tests of instrumental-variable",
-             "' equations, written by make_iv_tests_reference.R.", out),
+# The C-test of instruments and the endogeneity test: J over the full
+# instrument set with W = S^-1 less J over the kept set with the inverse of
+# S's block for it.
+tslsS <- function(X, Z, y) solve(tslsW(X, Z, y))
+gmmS <- function(X, Z, y) solve(gmmW(X, Z, y))
+cstat <- function(case, X, Z, kept, moments) {
+  y <- d$Q
+  S <- moments(X, Z, y)
+  cs <- jstat(X, Z, solve(S), y) - jstat(X, Z[, kept, drop = FALSE], solve(S[kept, kept]), y)
+  p <- ncol(Z) - length(kept)
+  put(paste0(case, "_dj"), cs)
+  put(paste0(case, "_pdj"), pchisq(cs, p, lower.tail = FALSE))
+  cs
+}
+Zv <- cbind(1, d$Y, d$W1, d$W2, d$V)
+invisible(cstat("orthog_tsls", X, Zv, 1:4, tslsS))
+invisible(cstat("orthog_gmm", X, Zv, 1:4, gmmS))
+# Testing W2 leaves an exactly identified set: the C statistic is Sargan's
+# statistic, as AER's diagnostics give it.
+iv <- ivreg(Q ~ P + Y | Y + W1 + W2, data = d)
+put("sargan", summary(iv, diagnostics = TRUE)$diagnostics["Sargan", "statistic"])
+# P treated as exogenous; for two-stage least squares the statistic is the
+# Hausman contrast of TSLS and OLS with the OLS variance (a second route).
+Zp <- cbind(Zo, d$P)
+cs <- cstat("endog_tsls", X, Zp, 1:4, tslsS)
+ols <- lm(Q ~ P + Y, data = d)
+PZ <- Zo %*% solve(crossprod(Zo)) %*% t(Zo)
+D <- sum(residuals(ols)^2) / n * (solve(t(X) %*% PZ %*% X) - solve(crossprod(X)))
+db <- coef(iv) - coef(ols)
+stopifnot(abs(cs - as.numeric(t(db) %*% MASS::ginv(D) %*% db)) < 1e-8 * cs)
+invisible(cstat("endog_gmm", X, Zp, 1:4, gmmS))
+
+writeLines(c("' The added- and dropped-regressor, orthogonality and endogeneity tests",
+             "' of instrumental-variable equations, written by make_iv_tests_reference.R.", out),
            "../programs/_iv_tests_reference.prg")

@@ -1,5 +1,5 @@
-' The added- and dropped-regressor tests of instrumental-variable
-' equations, written by make_iv_tests_reference.R.
+' The added- and dropped-regressor, orthogonality and endogeneity tests
+' of instrumental-variable equations, written by make_iv_tests_reference.R.
 scalar ref_drop_tsls_dj = 18.501621524864632
 scalar ref_drop_tsls_pdj = 1.6975980930729394e-05
 scalar ref_drop_tsls_f = 17.113999910499786
@@ -13,3 +13,12 @@ scalar ref_dropex_tsls_pdj = 2.4579598723987939e-05
 scalar ref_dropex_tsls_f = 16.462042149072708
 scalar ref_drop_gmm_dj = 51.239739088555091
 scalar ref_drop_gmm_pdj = 7.4719168425159179e-12
+scalar ref_orthog_tsls_dj = 0.0021959842125672552
+scalar ref_orthog_tsls_pdj = 0.96262374871761924
+scalar ref_orthog_gmm_dj = 0.0015705161202596287
+scalar ref_orthog_gmm_pdj = 0.96838831869795006
+scalar ref_sargan = 0.0091143673001914394
+scalar ref_endog_tsls_dj = 1.9402248933692621
+scalar ref_endog_tsls_pdj = 0.16364411761511624
+scalar ref_endog_gmm_dj = 3.353592590937569
+scalar ref_endog_gmm_pdj = 0.067058510651114331
