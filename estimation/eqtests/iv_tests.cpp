@@ -32,6 +32,7 @@ constexpr int32_t kDropCode = 8;
 constexpr int32_t kOrthogonalityCode = 53;
 constexpr int32_t kEndogeneityCode = 54;
 constexpr int32_t kOrderConditionError = 76;
+constexpr int32_t kSummaryCode = 55;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
@@ -217,12 +218,49 @@ std::unique_ptr<DenseTable> differenceTable(const std::string& title, const Equa
   return table;
 }
 
+// The eigenvalues of a symmetric matrix (p x p, row-major) by cyclic Jacobi
+// rotations; small orders only.
+std::vector<double> symmetricEigenvalues(Square a, int32_t p) {
+  for (int32_t sweep = 0; sweep < 100; ++sweep) {
+    long double off = 0.0L;
+    for (int32_t i = 0; i < p; ++i)
+      for (int32_t j = i + 1; j < p; ++j) off += static_cast<long double>(a[static_cast<size_t>(i) * p + j]) * a[static_cast<size_t>(i) * p + j];
+    if (off < 1e-30L) break;
+    for (int32_t i = 0; i < p; ++i) {
+      for (int32_t j = i + 1; j < p; ++j) {
+        const double aij = a[static_cast<size_t>(i) * p + j];
+        if (aij == 0.0) continue;
+        const double theta = (a[static_cast<size_t>(j) * p + j] - a[static_cast<size_t>(i) * p + i]) / (2.0 * aij);
+        const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0);
+        const double sn = t * c;
+        for (int32_t k = 0; k < p; ++k) {
+          const double aki = a[static_cast<size_t>(k) * p + i];
+          const double akj = a[static_cast<size_t>(k) * p + j];
+          a[static_cast<size_t>(k) * p + i] = c * aki - sn * akj;
+          a[static_cast<size_t>(k) * p + j] = sn * aki + c * akj;
+        }
+        for (int32_t k = 0; k < p; ++k) {
+          const double aik = a[static_cast<size_t>(i) * p + k];
+          const double ajk = a[static_cast<size_t>(j) * p + k];
+          a[static_cast<size_t>(i) * p + k] = c * aik - sn * ajk;
+          a[static_cast<size_t>(j) * p + k] = sn * aik + c * ajk;
+        }
+      }
+    }
+  }
+  std::vector<double> out;
+  for (int32_t i = 0; i < p; ++i) out.push_back(a[static_cast<size_t>(i) * p + i]);
+  return out;
+}
+
 viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation == nullptr) return nullptr;
   const vstring none;
   const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
   if (call.code == kAddCode || call.code == kDropCode) return ivVariableTest(*equation, call.code, arguments).release();
+  if (call.code == kSummaryCode) return ivInstrumentSummary(*equation).release();
   if (call.code == kOrthogonalityCode || call.code == kEndogeneityCode)
     return ivInstrumentTest(*equation, call.code, arguments).release();
   threadErrorSet(kNotYetImplemented);
@@ -384,6 +422,103 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
                               std::max(0.0, jFull - jKept), p, r);
       if (threadErrorPending()) table.reset();
     }
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Equation copy;
+  copy.copySpecificationFrom(equation);
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::unique_ptr<DenseTable> table;
+  auto* handler = dynamic_cast<EqHandler*>(copy.makeHandler(1, 0, 1, false, 0));
+  const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
+  if (rows != nullptr && !threadErrorPending()) {
+    const InstrumentalData& d = *rows;
+    const int32_t n = d.n;
+    const int32_t m = d.m;
+    // The condition number of Z: the ratio of its largest to its smallest
+    // singular value, from the eigenvalues of Z'Z.
+    Square zz(static_cast<size_t>(m) * m, 0.0);
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = 0; j < m; ++j) {
+        long double sum = 0.0L;
+        for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(d.zAt(t, i)) * d.zAt(t, j);
+        zz[static_cast<size_t>(i) * m + j] = static_cast<double>(sum);
+      }
+    const std::vector<double> eigen = symmetricEigenvalues(zz, m);
+    const double largest = *std::max_element(eigen.begin(), eigen.end());
+    const double smallest = *std::min_element(eigen.begin(), eigen.end());
+    const double condition = smallest > 0.0 ? std::sqrt(largest / smallest) : NA;
+    table = std::make_unique<DenseTable>();
+    table->constructSized(4, 12 + d.k, 110, false);
+    table->setColumnWidth(0, 250);
+    int32_t r = 0;
+    putText(*table, 0, r++, "Instrument Summary", 0);
+    putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+    putText(*table, 0, r++, "Instruments: " + joined(d.instrumentNames), 0);
+    table->isValidCell(0, r, false);
+    table->showRow(r++);
+    putText(*table, 0, r, "Rank of instrument matrix", 0);
+    putNumber(*table, 1, r++, handler->instrumentRank(), kNoDecimals);
+    putText(*table, 0, r, "Condition number of instrument matrix", 0);
+    putNumber(*table, 1, r++, condition, kNineCharacters);
+    table->isValidCell(0, r, false);
+    table->showRow(r++);
+    putText(*table, 0, r, "First stage", 0);
+    putText(*table, 1, r, "R-squared", 2);
+    putText(*table, 2, r, "F-statistic", 2);
+    putText(*table, 3, r++, "Prob. F", 2);
+    // Each regressor that is not an instrument, regressed on them all.
+    bool hasConstant = false;
+    for (int32_t l = 0; l < m; ++l) {
+      bool constant = true;
+      for (int32_t t = 0; t < n && constant; ++t) constant = d.zAt(t, l) == d.zAt(0, l) && d.zAt(0, l) != 0.0;
+      hasConstant = hasConstant || constant;
+    }
+    for (int32_t j = 0; j < d.k; ++j) {
+      const std::string& name = d.regressorNames[static_cast<size_t>(j)];
+      if (std::find(d.instrumentNames.begin(), d.instrumentNames.end(), name) != d.instrumentNames.end()) continue;
+      std::vector<double> zx(static_cast<size_t>(m), 0.0);
+      for (int32_t l = 0; l < m; ++l) {
+        long double sum = 0.0L;
+        for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(d.zAt(t, l)) * d.xAt(t, j);
+        zx[static_cast<size_t>(l)] = static_cast<double>(sum);
+      }
+      std::vector<double> g(static_cast<size_t>(m), 0.0);
+      for (int32_t a = 0; a < m; ++a)
+        for (int32_t b = 0; b < m; ++b) g[static_cast<size_t>(a)] += d.zzInverse[static_cast<size_t>(a) * m + b] * zx[static_cast<size_t>(b)];
+      long double ssr = 0.0L, sum = 0.0L, sumSq = 0.0L;
+      for (int32_t t = 0; t < n; ++t) {
+        long double fit = 0.0L;
+        for (int32_t l = 0; l < m; ++l) fit += static_cast<long double>(d.zAt(t, l)) * g[static_cast<size_t>(l)];
+        const long double e = d.xAt(t, j) - fit;
+        ssr += e * e;
+        sum += d.xAt(t, j);
+        sumSq += static_cast<long double>(d.xAt(t, j)) * d.xAt(t, j);
+      }
+      const long double tss = hasConstant ? sumSq - sum * sum / n : sumSq;
+      const double r2 = tss > 0.0L ? static_cast<double>(1.0L - ssr / tss) : NA;
+      const int32_t df1 = handler->instrumentRank() - (hasConstant ? 1 : 0);
+      const int32_t df2 = n - handler->instrumentRank();
+      const double f = !isNA(r2) && df1 > 0 && df2 > 0 && r2 < 1.0 ? (r2 / df1) / ((1.0 - r2) / df2) : NA;
+      putText(*table, 0, r, name, 0);
+      putNumber(*table, 1, r, r2, kNineCharacters);
+      putNumber(*table, 2, r, f, kNineCharacters);
+      putNumber(*table, 3, r++, isNA(f) ? NA : fDistUpperTail(f, df1, df2), kFourDecimals);
+    }
+    if (threadErrorPending()) table.reset();
   }
   Equation::restoreCoefValues(saved);
   return table;

@@ -32,6 +32,12 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
 // the coefficient vectors are left as they were; null with the error pending.
 std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, const vstring& arguments);
 
+// The instrument summary (code 55): the instruments, the rank and the
+// condition number (largest over smallest singular value) of the instrument
+// matrix, and for each regressor that is not an instrument the R-squared
+// and F of its first-stage regression on them.
+std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation);
+
 // Installs the instrument-tests view entry.
 void registerInstrumentTestsEntry();
 

@@ -1,6 +1,6 @@
 # Writes ../programs/_iv_tests_reference.prg: the reference values of the
-# added- and dropped-regressor tests, the instrument orthogonality C-test
-# and the endogeneity test of instrumental-variable equations on
+# added- and dropped-regressor tests, the instrument orthogonality C-test,
+# the endogeneity test and the instrument summary of instrumental-variable equations on
 # the supply-demand fixture iv.csv (see make_iv_reference.R). Run from this
 # folder:
 #   Rscript make_iv_tests_reference.R
@@ -102,6 +102,14 @@ db <- coef(iv) - coef(ols)
 stopifnot(abs(cs - as.numeric(t(db) %*% MASS::ginv(D) %*% db)) < 1e-8 * cs)
 invisible(cstat("endog_gmm", X, Zp, 1:4, gmmS))
 
+# The instrument summary: the condition number of the instrument matrix
+# (base R's kappa, exact) and the first-stage fit of P by lm.
+put("cond_z", kappa(Zo, exact = TRUE))
+first <- summary(lm(P ~ Y + W1 + W2, data = d))
+put("first_r2", first$r.squared)
+put("first_f", first$fstatistic[["value"]])
+put("first_pf", pf(first$fstatistic[["value"]], 3, n - 4, lower.tail = FALSE))
+
 writeLines(c("' The added- and dropped-regressor, orthogonality and endogeneity tests",
-             "' of instrumental-variable equations, written by make_iv_tests_reference.R.", out),
+             "' and the instrument summary of instrumental-variable equations, written by make_iv_tests_reference.R.", out),
            "../programs/_iv_tests_reference.prg")

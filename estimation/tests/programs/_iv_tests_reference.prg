@@ -1,5 +1,5 @@
 ' The added- and dropped-regressor, orthogonality and endogeneity tests
-' of instrumental-variable equations, written by make_iv_tests_reference.R.
+' and the instrument summary of instrumental-variable equations, written by make_iv_tests_reference.R.
 scalar ref_drop_tsls_dj = 18.501621524864632
 scalar ref_drop_tsls_pdj = 1.6975980930729394e-05
 scalar ref_drop_tsls_f = 17.113999910499786
@@ -22,3 +22,7 @@ scalar ref_endog_tsls_dj = 1.9402248933692621
 scalar ref_endog_tsls_pdj = 0.16364411761511624
 scalar ref_endog_gmm_dj = 3.353592590937569
 scalar ref_endog_gmm_pdj = 0.067058510651114331
+scalar ref_cond_z = 25.172685249300155
+scalar ref_first_r2 = 0.66920347386076651
+scalar ref_first_f = 24.276076233488485
+scalar ref_first_pf = 9.1074621248011646e-09
