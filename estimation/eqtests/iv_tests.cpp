@@ -19,6 +19,9 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+#include "objects/page.h"
 #include "stats/distributions/sampling_distributions.h"
 
 namespace tamrix {
@@ -33,6 +36,7 @@ constexpr int32_t kOrthogonalityCode = 53;
 constexpr int32_t kEndogeneityCode = 54;
 constexpr int32_t kOrderConditionError = 76;
 constexpr int32_t kSummaryCode = 55;
+constexpr int32_t kBreakpointCode = 56;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
@@ -260,6 +264,7 @@ viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
   const vstring none;
   const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
   if (call.code == kAddCode || call.code == kDropCode) return ivVariableTest(*equation, call.code, arguments).release();
+  if (call.code == kBreakpointCode) return ivBreakpointTest(*equation, arguments).release();
   if (call.code == kSummaryCode) return ivInstrumentSummary(*equation).release();
   if (call.code == kOrthogonalityCode || call.code == kEndogeneityCode)
     return ivInstrumentTest(*equation, call.code, arguments).release();
@@ -519,6 +524,118 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
       putNumber(*table, 3, r++, isNA(f) ? NA : fDistUpperTail(f, df1, df2), kFourDecimals);
     }
     if (threadErrorPending()) table.reset();
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  const std::vector<std::string> dates = tokensOf(std::string(arguments.view()));
+  if (dates.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  // The equation's sample, and each breakpoint as the observation it names.
+  sample whole(page, -1, nullptr);
+  whole.setFromText(vstring(equation.sampleText().c_str()), 0, false);
+  if (threadErrorPending()) return nullptr;
+  std::vector<int32_t> starts{whole.firstObservation()};
+  for (const std::string& date : dates) {
+    sample probe(page, -1, nullptr);
+    probe.setFromText(vstring((date + " " + date).c_str()), 0, false);
+    if (threadErrorPending()) return nullptr;
+    const int32_t at = probe.firstObservation();
+    if (at <= whole.firstObservation() || at > whole.lastObservation() || probe.lastObservation() != at) {
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + date + "\"").c_str()));
+      return nullptr;
+    }
+    starts.push_back(at);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  const auto segments = static_cast<int32_t>(starts.size());
+  const int32_t k = equation.estimates()->coefficientCount();
+
+  // Each segment estimated on its own, with the equation's method and
+  // covariance choice.
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::vector<std::vector<double>> b(static_cast<size_t>(segments));
+  std::vector<Square> v(static_cast<size_t>(segments));
+  for (int32_t g = 0; g < segments && !threadErrorPending(); ++g) {
+    const int32_t last = g + 1 < segments ? starts[static_cast<size_t>(g) + 1] - 1 : whole.lastObservation();
+    const vstring first = whole.boundText(whole.obsToDate(starts[static_cast<size_t>(g)]), 0, true);
+    const vstring end = whole.boundText(whole.obsToDate(last), 0, false);
+    const std::string text = std::string(first.view()) + " " + std::string(end.view());
+    Equation part;
+    const std::string instruments = equation.instrumentSpec().value_or("");
+    if (part.specify(equation.method(), equation.specification(), &equation.options(), &instruments, &text, false) != 0)
+      break;
+    if (part.estimate(nullptr, false, false, 0) != 0 || part.estimates() == nullptr) break;
+    if (part.estimates()->coefficientCount() != k) {
+      threadErrorSet(kSingularError);
+      break;
+    }
+    for (int32_t i = 0; i < k; ++i) {
+      b[static_cast<size_t>(g)].push_back(part.estimates()->values()[static_cast<size_t>(i)]);
+      for (int32_t j = 0; j < k; ++j) v[static_cast<size_t>(g)].push_back(part.estimates()->covariance(i, j));
+    }
+  }
+  std::unique_ptr<DenseTable> table;
+  if (!threadErrorPending()) {
+    // H0: equal coefficients; d stacks b_g - b_g+1, whose covariance has
+    // V_g + V_g+1 on the diagonal blocks and -V_g+1 beside them.
+    const int32_t q = (segments - 1) * k;
+    std::vector<double> d(static_cast<size_t>(q));
+    Square cov(static_cast<size_t>(q) * q, 0.0);
+    for (int32_t g = 0; g + 1 < segments; ++g) {
+      for (int32_t i = 0; i < k; ++i) {
+        d[static_cast<size_t>(g * k + i)] = b[static_cast<size_t>(g)][static_cast<size_t>(i)] - b[static_cast<size_t>(g) + 1][static_cast<size_t>(i)];
+        for (int32_t j = 0; j < k; ++j) {
+          const double next = v[static_cast<size_t>(g) + 1][static_cast<size_t>(i) * k + j];
+          cov[static_cast<size_t>(g * k + i) * q + g * k + j] = v[static_cast<size_t>(g)][static_cast<size_t>(i) * k + j] + next;
+          if (g + 2 < segments) {
+            cov[static_cast<size_t>(g * k + i) * q + (g + 1) * k + j] = -next;
+            cov[static_cast<size_t>((g + 1) * k + i) * q + g * k + j] = -next;
+          }
+        }
+      }
+    }
+    std::vector<double> solved(d);
+    if (!solveInPlace(cov, solved, q)) {
+      threadErrorSet(kSingularError);
+    } else {
+      long double wald = 0.0L;
+      for (int32_t i = 0; i < q; ++i) wald += static_cast<long double>(d[static_cast<size_t>(i)]) * solved[static_cast<size_t>(i)];
+      table = std::make_unique<DenseTable>();
+      table->constructSized(4, 10, 110, false);
+      table->setColumnWidth(0, 250);
+      int32_t r = 0;
+      putText(*table, 0, r++, "IV Breakpoint Test", 0);
+      putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+      putText(*table, 0, r++, "Breakpoints: " + joined(dates), 0);
+      table->isValidCell(0, r, false);
+      table->showRow(r++);
+      putText(*table, 1, r, "Value", 2);
+      putText(*table, 2, r, "df", 2);
+      putText(*table, 3, r++, "Probability", 2);
+      putText(*table, 0, r, "Wald Statistic", 0);
+      putNumber(*table, 1, r, static_cast<double>(wald), kNineCharacters);
+      putNumber(*table, 2, r, q, kNoDecimals);
+      putNumber(*table, 3, r++, chiSquareUpperTail(static_cast<double>(wald), q), kFourDecimals);
+      if (threadErrorPending()) table.reset();
+    }
   }
   Equation::restoreCoefValues(saved);
   return table;

@@ -38,6 +38,12 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
 // and F of its first-stage regression on them.
 std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation);
 
+// The IV breakpoint test (code 56) at the named observations: the equation
+// re-estimated on each segment of its sample with its method and covariance
+// choice, and the Wald statistic of equal coefficients across them,
+// chi-square with (segments - 1) k degrees of freedom.
+std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& arguments);
+
 // Installs the instrument-tests view entry.
 void registerInstrumentTestsEntry();
 

@@ -1,6 +1,7 @@
 # Writes ../programs/_iv_tests_reference.prg: the reference values of the
 # added- and dropped-regressor tests, the instrument orthogonality C-test,
-# the endogeneity test and the instrument summary of instrumental-variable equations on
+# the endogeneity test, the instrument summary and the breakpoint test of
+# instrumental-variable equations on
 # the supply-demand fixture iv.csv (see make_iv_reference.R). Run from this
 # folder:
 #   Rscript make_iv_tests_reference.R
@@ -110,6 +111,42 @@ put("first_r2", first$r.squared)
 put("first_f", first$fstatistic[["value"]])
 put("first_pf", pf(first$fstatistic[["value"]], 3, n - 4, lower.tail = FALSE))
 
-writeLines(c("' The added- and dropped-regressor, orthogonality and endogeneity tests",
-             "' and the instrument summary of instrumental-variable equations, written by make_iv_tests_reference.R.", out),
+# The IV breakpoint test: each segment fitted by AER::ivreg (vcovHC HC1 for
+# White's covariance), GMM in closed form as make_iv_reference.R does, and
+# the Wald statistic of equal coefficients.
+breakWald <- function(case, fits) {
+  S <- length(fits); k <- length(fits[[1]]$b)
+  R <- matrix(0, (S - 1) * k, S * k)
+  for (g in 1:(S - 1)) {
+    R[(g - 1) * k + 1:k, (g - 1) * k + 1:k] <- diag(k)
+    R[(g - 1) * k + 1:k, g * k + 1:k] <- -diag(k)
+  }
+  b <- unlist(lapply(fits, function(f) f$b))
+  V <- matrix(0, S * k, S * k)
+  for (g in 1:S) V[(g - 1) * k + 1:k, (g - 1) * k + 1:k] <- fits[[g]]$V
+  w <- as.numeric(t(R %*% b) %*% solve(R %*% V %*% t(R)) %*% (R %*% b))
+  put(paste0(case, "_wald"), w)
+  put(paste0(case, "_pwald"), pchisq(w, (S - 1) * k, lower.tail = FALSE))
+}
+ivfit <- function(rows, white = FALSE) {
+  f <- ivreg(Q ~ P + Y | Y + W1 + W2, data = d[rows, ])
+  list(b = coef(f), V = if (white) vcovHC(f, type = "HC1") else vcov(f))
+}
+gmmfit <- function(rows) {
+  ds <- d[rows, ]; ns <- nrow(ds)
+  Xs <- cbind(1, ds$P, ds$Y); Zs <- cbind(1, ds$Y, ds$W1, ds$W2); ys <- ds$Q
+  b1 <- gmmb(Xs, Zs, solve(crossprod(Zs) / ns), ys)
+  r <- as.numeric(ys - Xs %*% b1)
+  W1 <- solve(crossprod(Zs * r) / ns)
+  G <- t(Zs) %*% Xs / ns
+  list(b = as.numeric(gmmb(Xs, Zs, W1, ys)), V = solve(t(G) %*% W1 %*% G) / ns * ns / (ns - 3))
+}
+breakWald("break_tsls", list(ivfit(1:19), ivfit(20:40)))
+breakWald("break_white", list(ivfit(1:19, TRUE), ivfit(20:40, TRUE)))
+breakWald("break_two", list(ivfit(1:14), ivfit(15:27), ivfit(28:40)))
+breakWald("break_gmm", list(gmmfit(1:19), gmmfit(20:40)))
+
+writeLines(c("' The added- and dropped-regressor, orthogonality and endogeneity",
+             "' tests, the instrument summary and the breakpoint test of instrumental-",
+             "' variable equations, written by make_iv_tests_reference.R.", out),
            "../programs/_iv_tests_reference.prg")

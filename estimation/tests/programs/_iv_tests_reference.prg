@@ -1,5 +1,6 @@
-' The added- and dropped-regressor, orthogonality and endogeneity tests
-' and the instrument summary of instrumental-variable equations, written by make_iv_tests_reference.R.
+' The added- and dropped-regressor, orthogonality and endogeneity
+' tests, the instrument summary and the breakpoint test of instrumental-
+' variable equations, written by make_iv_tests_reference.R.
 scalar ref_drop_tsls_dj = 18.501621524864632
 scalar ref_drop_tsls_pdj = 1.6975980930729394e-05
 scalar ref_drop_tsls_f = 17.113999910499786
@@ -26,3 +27,11 @@ scalar ref_cond_z = 25.172685249300155
 scalar ref_first_r2 = 0.66920347386076651
 scalar ref_first_f = 24.276076233488485
 scalar ref_first_pf = 9.1074621248011646e-09
+scalar ref_break_tsls_wald = 1.8114668773315776
+scalar ref_break_tsls_pwald = 0.61244279959143388
+scalar ref_break_white_wald = 1.7147735995374127
+scalar ref_break_white_pwald = 0.63365429661810935
+scalar ref_break_two_wald = 3.8962395252400066
+scalar ref_break_two_pwald = 0.69071567890515806
+scalar ref_break_gmm_wald = 1.4462421323971011
+scalar ref_break_gmm_pwald = 0.69473200595416706
