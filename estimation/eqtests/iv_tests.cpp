@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/matrix/triangular_matrix.h"
+#include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -37,6 +39,7 @@ constexpr int32_t kEndogeneityCode = 54;
 constexpr int32_t kOrderConditionError = 76;
 constexpr int32_t kSummaryCode = 55;
 constexpr int32_t kBreakpointCode = 56;
+constexpr int32_t kFactorBreakCode = 51;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
@@ -264,6 +267,7 @@ viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
   const vstring none;
   const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
   if (call.code == kAddCode || call.code == kDropCode) return ivVariableTest(*equation, call.code, arguments).release();
+  if (call.code == kFactorBreakCode) return ivFactorBreakpointTest(*equation, arguments).release();
   if (call.code == kBreakpointCode) return ivBreakpointTest(*equation, arguments).release();
   if (call.code == kSummaryCode) return ivInstrumentSummary(*equation).release();
   if (call.code == kOrthogonalityCode || call.code == kEndogeneityCode)
@@ -529,44 +533,19 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
   return table;
 }
 
-std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& arguments) {
-  if (threadErrorPending()) return nullptr;
-  if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
-    return nullptr;
-  }
-  if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
-  Page* page = currentPage();
-  if (page == nullptr) return nullptr;
-  const std::vector<std::string> dates = tokensOf(std::string(arguments.view()));
-  if (dates.empty()) {
-    threadErrorSet(kIncompleteSpecificationError);
-    return nullptr;
-  }
-  // The equation's sample, and each breakpoint as the observation it names.
-  sample whole(page, -1, nullptr);
-  whole.setFromText(vstring(equation.sampleText().c_str()), 0, false);
-  if (threadErrorPending()) return nullptr;
-  std::vector<int32_t> starts{whole.firstObservation()};
-  for (const std::string& date : dates) {
-    sample probe(page, -1, nullptr);
-    probe.setFromText(vstring((date + " " + date).c_str()), 0, false);
-    if (threadErrorPending()) return nullptr;
-    const int32_t at = probe.firstObservation();
-    if (at <= whole.firstObservation() || at > whole.lastObservation() || probe.lastObservation() != at) {
-      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + date + "\"").c_str()));
-      return nullptr;
-    }
-    starts.push_back(at);
-  }
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  const auto segments = static_cast<int32_t>(starts.size());
-  const int32_t k = equation.estimates()->coefficientCount();
+namespace {
 
+// The Wald statistic of equal coefficients across segments of the sample
+// (given by their sample texts), each re-estimated on its own with the
+// equation's method and covariance choice.
+std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vector<std::string>& texts,
+                                             const std::string& title, const std::string& subject) {
+  const auto segments = static_cast<int32_t>(texts.size());
+  const int32_t k = equation.estimates()->coefficientCount();
+  if (segments < 2) {
+    threadErrorSet(kTooFewObservationsError);
+    return nullptr;
+  }
   // Each segment estimated on its own, with the equation's method and
   // covariance choice.
   SavedCoefficients saved;
@@ -574,10 +553,7 @@ std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& 
   std::vector<std::vector<double>> b(static_cast<size_t>(segments));
   std::vector<Square> v(static_cast<size_t>(segments));
   for (int32_t g = 0; g < segments && !threadErrorPending(); ++g) {
-    const int32_t last = g + 1 < segments ? starts[static_cast<size_t>(g) + 1] - 1 : whole.lastObservation();
-    const vstring first = whole.boundText(whole.obsToDate(starts[static_cast<size_t>(g)]), 0, true);
-    const vstring end = whole.boundText(whole.obsToDate(last), 0, false);
-    const std::string text = std::string(first.view()) + " " + std::string(end.view());
+    const std::string& text = texts[static_cast<size_t>(g)];
     Equation part;
     const std::string instruments = equation.instrumentSpec().value_or("");
     if (part.specify(equation.method(), equation.specification(), &equation.options(), &instruments, &text, false) != 0)
@@ -622,9 +598,9 @@ std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& 
       table->constructSized(4, 10, 110, false);
       table->setColumnWidth(0, 250);
       int32_t r = 0;
-      putText(*table, 0, r++, "IV Breakpoint Test", 0);
+      putText(*table, 0, r++, title, 0);
       putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
-      putText(*table, 0, r++, "Breakpoints: " + joined(dates), 0);
+      putText(*table, 0, r++, subject, 0);
       table->isValidCell(0, r, false);
       table->showRow(r++);
       putText(*table, 1, r, "Value", 2);
@@ -639,6 +615,108 @@ std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& 
   }
   Equation::restoreCoefValues(saved);
   return table;
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  const std::vector<std::string> dates = tokensOf(std::string(arguments.view()));
+  if (dates.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  // The equation's sample, and each breakpoint as the observation it names.
+  sample whole(page, -1, nullptr);
+  whole.setFromText(vstring(equation.sampleText().c_str()), 0, false);
+  if (threadErrorPending()) return nullptr;
+  std::vector<int32_t> starts{whole.firstObservation()};
+  for (const std::string& date : dates) {
+    sample probe(page, -1, nullptr);
+    probe.setFromText(vstring((date + " " + date).c_str()), 0, false);
+    if (threadErrorPending()) return nullptr;
+    const int32_t at = probe.firstObservation();
+    if (at <= whole.firstObservation() || at > whole.lastObservation() || probe.lastObservation() != at) {
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + date + "\"").c_str()));
+      return nullptr;
+    }
+    starts.push_back(at);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+  std::vector<std::string> texts;
+  for (size_t g = 0; g < starts.size(); ++g) {
+    const int32_t last = g + 1 < starts.size() ? starts[g + 1] - 1 : whole.lastObservation();
+    const vstring first = whole.boundText(whole.obsToDate(starts[g]), 0, true);
+    const vstring end = whole.boundText(whole.obsToDate(last), 0, false);
+    texts.push_back(std::string(first.view()) + " " + std::string(end.view()));
+  }
+  return segmentWaldTable(equation, texts, "IV Breakpoint Test", "Breakpoints: " + joined(dates));
+}
+
+std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  const std::vector<std::string> names = tokensOf(std::string(arguments.view()));
+  if (names.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  std::vector<const series*> factors;
+  for (const std::string& name : names) {
+    const auto* factor = dynamic_cast<const series*>(page->findObject(vstring(name.c_str()), 0, false));
+    if (factor == nullptr) {
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + name + "\"").c_str()));
+      return nullptr;
+    }
+    factors.push_back(factor);
+  }
+  sample whole(page, -1, nullptr);
+  whole.setFromText(vstring(equation.sampleText().c_str()), 0, false);
+  if (threadErrorPending()) return nullptr;
+  // One segment per combination of the factors' values in the sample, in
+  // the order of the values.
+  std::vector<std::vector<double>> cells;
+  for (int32_t t = whole.firstObservation(); t <= whole.lastObservation(); ++t) {
+    if (!whole.isIncluded(t)) continue;
+    std::vector<double> cell;
+    for (const series* factor : factors) cell.push_back(factor->valueAt(t));
+    if (std::any_of(cell.begin(), cell.end(), [](double x) { return isNA(x); })) continue;
+    if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+  }
+  std::sort(cells.begin(), cells.end());
+  std::vector<std::string> texts;
+  for (const std::vector<double>& cell : cells) {
+    std::string condition;
+    for (size_t i = 0; i < names.size(); ++i) {
+      char value[40];
+      std::snprintf(value, sizeof value, "%.17g", cell[i]);
+      condition += (i == 0 ? " if " : " and ") + names[i] + "=" + value;
+    }
+    texts.push_back(equation.sampleText() + condition);
+  }
+  return segmentWaldTable(equation, texts, "Factor Breakpoint Test", "Factors: " + joined(names));
 }
 
 void registerInstrumentTestsEntry() { (void)installViewEntry(ViewEntry::kEquationInstrumentTests, instrumentTestsEntry); }

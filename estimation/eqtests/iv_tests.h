@@ -44,6 +44,11 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation);
 // chi-square with (segments - 1) k degrees of freedom.
 std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& arguments);
 
+// The IV form of the factor breakpoint test (code 51): one segment per
+// combination of the named factors' values in the equation's sample, and
+// the same Wald statistic as the breakpoint test.
+std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vstring& arguments);
+
 // Installs the instrument-tests view entry.
 void registerInstrumentTestsEntry();
 

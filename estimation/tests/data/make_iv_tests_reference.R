@@ -1,6 +1,6 @@
 # Writes ../programs/_iv_tests_reference.prg: the reference values of the
 # added- and dropped-regressor tests, the instrument orthogonality C-test,
-# the endogeneity test, the instrument summary and the breakpoint test of
+# the endogeneity test, the instrument summary and the breakpoint tests of
 # instrumental-variable equations on
 # the supply-demand fixture iv.csv (see make_iv_reference.R). Run from this
 # folder:
@@ -145,8 +145,10 @@ breakWald("break_tsls", list(ivfit(1:19), ivfit(20:40)))
 breakWald("break_white", list(ivfit(1:19, TRUE), ivfit(20:40, TRUE)))
 breakWald("break_two", list(ivfit(1:14), ivfit(15:27), ivfit(28:40)))
 breakWald("break_gmm", list(gmmfit(1:19), gmmfit(20:40)))
+# The factor form: one segment per value of F.
+breakWald("facbreak_tsls", lapply(1:3, function(v) ivfit(which(d$F == v))))
 
 writeLines(c("' The added- and dropped-regressor, orthogonality and endogeneity",
-             "' tests, the instrument summary and the breakpoint test of instrumental-",
+             "' tests, the instrument summary and the breakpoint tests of instrumental-",
              "' variable equations, written by make_iv_tests_reference.R.", out),
            "../programs/_iv_tests_reference.prg")

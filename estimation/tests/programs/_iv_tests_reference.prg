@@ -1,5 +1,5 @@
 ' The added- and dropped-regressor, orthogonality and endogeneity
-' tests, the instrument summary and the breakpoint test of instrumental-
+' tests, the instrument summary and the breakpoint tests of instrumental-
 ' variable equations, written by make_iv_tests_reference.R.
 scalar ref_drop_tsls_dj = 18.501621524864632
 scalar ref_drop_tsls_pdj = 1.6975980930729394e-05
@@ -35,3 +35,5 @@ scalar ref_break_two_wald = 3.8962395252400066
 scalar ref_break_two_pwald = 0.69071567890515806
 scalar ref_break_gmm_wald = 1.4462421323971011
 scalar ref_break_gmm_pwald = 0.69473200595416706
+scalar ref_facbreak_tsls_wald = 5.5907637296236237
+scalar ref_facbreak_tsls_pwald = 0.47055525908676404

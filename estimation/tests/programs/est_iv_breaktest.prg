@@ -2,7 +2,7 @@
 ' fixture: each segment re-estimated with the equation's method and
 ' covariance, the Wald statistic of equal coefficients against
 ' make_iv_tests_reference.R (AER's ivreg and vcovHC per segment, GMM in
-' closed form), with one and two breakpoints; the estimates and the
+' closed form), with one and two breakpoints and by a factor; the estimates and the
 ' coefficient vector are left as they were; then the likely mistakes.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
@@ -41,3 +41,14 @@ print eqo.breaktest 20
 
 call fails("freeze(b5) eqo.breaktest 1", "Illegal specification")
 call fails("freeze(b6) eqo.breaktest 3", "Insufficient")
+
+' The factor form: one segment per value of F.
+c(2) = 99
+freeze(f1) eqo.facbreak f
+call celltext(f1, 1, 1, "Factor Breakpoint Test")
+call celltext(f1, 3, 1, "Factors: F")
+call cellnear(f1, 6, 2, ref_facbreak_tsls_wald, 1e-5)
+call cellnear(f1, 6, 3, 6, 0)
+call cellnear(f1, 6, 4, ref_facbreak_tsls_pwald, 5e-5)
+call within("c(2) after the factor test", c(2), 99, 0)
+call fails("freeze(f2) eqo.facbreak nosuch", "Illegal specification")
