@@ -22,6 +22,7 @@
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
+#include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/var/var_object.h"
 #include "graph/output/graph_output.h"
@@ -171,6 +172,7 @@ void installEngineServices() {
   registerVratioRanks();
   registerVarianceRatioEntry();
   registerUnitRootEntry();
+  registerInstrumentTestsEntry();
   registerFilterEntries();
   registerClassifyEntry();
   registerResampleEntries();

@@ -220,7 +220,11 @@ viewObject* Equation::runView(int32_t code, int32_t flags) {
     threadErrorSet(kNotForMethodError);
     return nullptr;
   }
-  if (const ViewEntry entry = entryOfView(code); entry != ViewEntry::kCount) {
+  ViewEntry entry = entryOfView(code);
+  // Instrumental methods have their own forms of these tests.
+  if ((code == 7 || code == 8 || code == 51) && (mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19))
+    entry = ViewEntry::kEquationInstrumentTests;
+  if (entry != ViewEntry::kCount) {
     ViewEntryCall call;
     call.object = this;
     call.code = code;

@@ -186,6 +186,9 @@ class EqHandler : public BaseHandler {
   // The instruments after expansion; null before an instrumental estimate.
   var_list* instruments() const { return instruments_.get(); }
   int32_t instrumentRank() const { return instrumentRank_; }
+  // The rows of an instrumental estimate, prepared on first request; null
+  // with the error pending.
+  const InstrumentalData* instrumentalRows();
   // Replaces the columns (estimation rows, weighted) by their projection on
   // the instruments, Z (Z'Z)^- Z'x with a generalized inverse, so that a
   // collinear instrument still projects. Needs an instrumental estimate's

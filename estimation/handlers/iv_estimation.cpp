@@ -353,6 +353,11 @@ bool EqHandler::prepareInstrumental() {
   return true;
 }
 
+const InstrumentalData* EqHandler::instrumentalRows() {
+  if (iv_ == nullptr && !prepareInstrumental()) return nullptr;
+  return iv_.get();
+}
+
 bool EqHandler::projectOnInstruments(DblMatrix& matrix) const {
   if (threadErrorPending()) return false;
   if (iv_ == nullptr || matrix.rows != iv_->n) {
@@ -613,6 +618,7 @@ bool sandwich(const InstrumentalData& d, const Square& w, const Square* s, Squar
 int32_t EqHandler::estimateGmm() {
   auto work = std::make_unique<GmmHandler>();
   GmmHandler& h = *work;
+  h.owner = this;
   workObject_ = std::move(work);
   if (!prepareInstrumental()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
@@ -877,6 +883,7 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
 int32_t EqHandler::estimateKClass() {
   auto work = std::make_unique<LimlHandler>();
   LimlHandler& h = *work;
+  h.owner = this;
   workObject_ = std::move(work);
   if (!prepareInstrumental()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;

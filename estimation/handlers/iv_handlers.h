@@ -4,6 +4,7 @@
 // found beyond the coefficients.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "estimation/dialogs/iv_transfers.h"
@@ -14,6 +15,11 @@ namespace tamrix {
 class GmmHandler : public BaseHandler {
  public:
   GmmHandler() : options(6, 14, 0, 2) {}
+  // The estimate's messages belong to the equation handler that runs it.
+  void message(const std::string& text) override {
+    if (owner != nullptr) owner->message(text);
+  }
+  EqHandler* owner = nullptr;
   GmmTransfer options;
   // The weighting matrix of the last step, m x m, row-major, in the units of
   // the objective g'Wg with g the mean moment.
@@ -25,6 +31,10 @@ class GmmHandler : public BaseHandler {
 class LimlHandler : public BaseHandler {
  public:
   LimlHandler() : options(3, 14, 0, 2) {}
+  void message(const std::string& text) override {
+    if (owner != nullptr) owner->message(text);
+  }
+  EqHandler* owner = nullptr;
   LimlTransfer options;
   // The K used, and the smallest eigenvalue of the LIML problem.
   double kappa = 0.0;

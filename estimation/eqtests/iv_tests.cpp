@@ -1,0 +1,724 @@
+#include "estimation/eqtests/iv_tests.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/matrix/triangular_matrix.h"
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/iv_data.h"
+#include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+#include "objects/page.h"
+#include "stats/distributions/sampling_distributions.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kNotForMethodError = 77;
+constexpr int32_t kSingularError = 28;
+constexpr int32_t kAddCode = 7;
+constexpr int32_t kDropCode = 8;
+constexpr int32_t kOrthogonalityCode = 53;
+constexpr int32_t kEndogeneityCode = 54;
+constexpr int32_t kOrderConditionError = 76;
+constexpr int32_t kSummaryCode = 55;
+constexpr int32_t kBreakpointCode = 56;
+constexpr int32_t kFactorBreakCode = 51;
+constexpr int32_t kSsrKey = 6;
+constexpr double kNineCharacters = -9.0;
+constexpr double kFourDecimals = 6.4;
+constexpr double kNoDecimals = 9.0;
+
+using Square = std::vector<double>;
+
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::vector<std::string> tokensOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string t; in >> t;) out.push_back(upper(t));
+  return out;
+}
+
+bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
+
+// Solves a x = b in place for a symmetric positive definite a (p x p,
+// row-major) by Gauss-Jordan with partial pivots; false when singular.
+bool solveInPlace(Square a, std::vector<double>& b, int32_t p) {
+  for (int32_t c = 0; c < p; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < p; ++r)
+      if (std::fabs(a[static_cast<size_t>(r) * p + c]) > std::fabs(a[static_cast<size_t>(pivot) * p + c])) pivot = r;
+    const double top = a[static_cast<size_t>(pivot) * p + c];
+    if (!(std::fabs(top) > 1e-300)) return false;
+    if (pivot != c) {
+      for (int32_t j = 0; j < p; ++j) std::swap(a[static_cast<size_t>(c) * p + j], a[static_cast<size_t>(pivot) * p + j]);
+      std::swap(b[static_cast<size_t>(c)], b[static_cast<size_t>(pivot)]);
+    }
+    for (int32_t r = 0; r < p; ++r) {
+      if (r == c) continue;
+      const double factor = a[static_cast<size_t>(r) * p + c] / a[static_cast<size_t>(c) * p + c];
+      if (factor == 0.0) continue;
+      for (int32_t j = c; j < p; ++j) a[static_cast<size_t>(r) * p + j] -= factor * a[static_cast<size_t>(c) * p + j];
+      b[static_cast<size_t>(r)] -= factor * b[static_cast<size_t>(c)];
+    }
+  }
+  for (int32_t c = 0; c < p; ++c) b[static_cast<size_t>(c)] /= a[static_cast<size_t>(c) * p + c];
+  return true;
+}
+
+std::vector<int32_t> allOf(int32_t count) {
+  std::vector<int32_t> out;
+  for (int32_t j = 0; j < count; ++j) out.push_back(j);
+  return out;
+}
+
+// The inverse of a symmetric positive definite matrix (p x p); false when
+// singular.
+bool invertSymmetric(const Square& a, int32_t p, Square& inverse) {
+  inverse.assign(static_cast<size_t>(p) * p, 0.0);
+  for (int32_t c = 0; c < p; ++c) {
+    std::vector<double> unit(static_cast<size_t>(p), 0.0);
+    unit[static_cast<size_t>(c)] = 1.0;
+    if (!solveInPlace(a, unit, p)) return false;
+    for (int32_t r = 0; r < p; ++r) inverse[static_cast<size_t>(r) * p + c] = unit[static_cast<size_t>(r)];
+  }
+  return true;
+}
+
+// J = n g'Wg at the minimiser b = (X'Z W Z'X)^-1 X'Z W Z'y over the given
+// columns of X and of Z (W of the order of those instruments),
+// g = Z'(y - Xb) / n; NA when X'ZWZ'X is singular.
+double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<int32_t>& columns,
+                const std::vector<int32_t>& instruments) {
+  const int32_t n = d.n;
+  const auto m = static_cast<int32_t>(instruments.size());
+  const auto p = static_cast<int32_t>(columns.size());
+  // A = Z'X (m x p) and c = Z'y (m).
+  Square zx(static_cast<size_t>(m) * p, 0.0);
+  std::vector<double> zy(static_cast<size_t>(m), 0.0);
+  for (int32_t l = 0; l < m; ++l) {
+    long double sy = 0.0L;
+    const int32_t zl = instruments[static_cast<size_t>(l)];
+    for (int32_t i = 0; i < n; ++i) sy += static_cast<long double>(d.zAt(i, zl)) * d.y[static_cast<size_t>(i)];
+    zy[static_cast<size_t>(l)] = static_cast<double>(sy);
+    for (int32_t j = 0; j < p; ++j) {
+      long double s = 0.0L;
+      for (int32_t i = 0; i < n; ++i) s += static_cast<long double>(d.zAt(i, zl)) * d.xAt(i, columns[static_cast<size_t>(j)]);
+      zx[static_cast<size_t>(l) * p + j] = static_cast<double>(s);
+    }
+  }
+  // WA (m x p) and Wc (m).
+  Square wzx(static_cast<size_t>(m) * p, 0.0);
+  std::vector<double> wzy(static_cast<size_t>(m), 0.0);
+  for (int32_t r = 0; r < m; ++r) {
+    for (int32_t l = 0; l < m; ++l) {
+      const double wl = w[static_cast<size_t>(r) * m + l];
+      wzy[static_cast<size_t>(r)] += wl * zy[static_cast<size_t>(l)];
+      for (int32_t j = 0; j < p; ++j) wzx[static_cast<size_t>(r) * p + j] += wl * zx[static_cast<size_t>(l) * p + j];
+    }
+  }
+  Square normal(static_cast<size_t>(p) * p, 0.0);
+  std::vector<double> b(static_cast<size_t>(p), 0.0);
+  for (int32_t i = 0; i < p; ++i) {
+    for (int32_t l = 0; l < m; ++l) b[static_cast<size_t>(i)] += zx[static_cast<size_t>(l) * p + i] * wzy[static_cast<size_t>(l)];
+    for (int32_t j = 0; j < p; ++j)
+      for (int32_t l = 0; l < m; ++l)
+        normal[static_cast<size_t>(i) * p + j] += zx[static_cast<size_t>(l) * p + i] * wzx[static_cast<size_t>(l) * p + j];
+  }
+  if (p > 0 && !solveInPlace(normal, b, p)) return NA;
+  // g = (Z'y - Z'X b) / n.
+  std::vector<double> g(zy);
+  for (int32_t l = 0; l < m; ++l) {
+    for (int32_t j = 0; j < p; ++j) g[static_cast<size_t>(l)] -= zx[static_cast<size_t>(l) * p + j] * b[static_cast<size_t>(j)];
+    g[static_cast<size_t>(l)] /= n;
+  }
+  long double q = 0.0L;
+  for (int32_t r = 0; r < m; ++r)
+    for (int32_t l = 0; l < m; ++l)
+      q += static_cast<long double>(g[static_cast<size_t>(r)]) * w[static_cast<size_t>(r) * m + l] * g[static_cast<size_t>(l)];
+  return static_cast<double>(n * q);
+}
+
+// The weighting of the larger equation: the one its estimate kept, or for
+// the K-class methods, which keep none, the two-stage weighting at their
+// own residuals, (s^2 Z'Z / n)^-1 with s^2 = SSR / n.
+bool weightingOf(const Equation& larger, const InstrumentalData& d, Square& w) {
+  const int32_t m = d.m;
+  w.assign(static_cast<size_t>(m) * m, 0.0);
+  const EqEstimates* results = larger.estimates();
+  if (std::unique_ptr<TriangularMatrix> kept = results->makeWeightingMatrix();
+      kept != nullptr && results->weightingOrder == m) {
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = 0; j < m; ++j) w[static_cast<size_t>(i) * m + j] = *kept->elementAddress(std::min(i, j), std::max(i, j));
+    return true;
+  }
+  const double ssr = results->statistics().getValue(kSsrKey);
+  if (isNA(ssr) || !(ssr > 0.0) || d.zzInverse.size() != w.size()) return false;
+  const double sigma2 = ssr / d.n;
+  for (size_t i = 0; i < w.size(); ++i) w[i] = d.zzInverse[i] * d.n / sigma2;
+  return true;
+}
+
+bool isOrdinaryCovariance(const Equation& equation) {
+  const std::string cov = upper(equation.optionValue("COV"));
+  return cov.empty() || cov.rfind("ORD", 0) == 0;
+}
+
+void putText(DenseTable& t, int32_t c, int32_t r, const std::string& text, uint32_t justification) {
+  t.isValidCell(c, r, false);
+  t.setText(c, r, vstring(text.c_str()), justification);
+}
+
+void putNumber(DenseTable& t, int32_t c, int32_t r, double x, double format) {
+  t.isValidCell(c, r, false);
+  t.setNumberJustified(c, r, x, format, 2);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
+  return out;
+}
+
+// The table of a difference-in-J test: title, equation, what was tested,
+// then the statistic with its degrees of freedom and probability in row 6;
+// the next free row in `row`.
+std::unique_ptr<DenseTable> differenceTable(const std::string& title, const Equation& equation,
+                                            const std::string& subject, double dj, int32_t p, int32_t& row) {
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(4, 10, 110, false);
+  table->setColumnWidth(0, 250);
+  int32_t r = 0;
+  putText(*table, 0, r++, title, 0);
+  putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+  putText(*table, 0, r++, subject, 0);
+  table->isValidCell(0, r, false);
+  table->showRow(r++);
+  putText(*table, 1, r, "Value", 2);
+  putText(*table, 2, r, "df", 2);
+  putText(*table, 3, r++, "Probability", 2);
+  putText(*table, 0, r, "Difference in J-stats", 0);
+  putNumber(*table, 1, r, dj, kNineCharacters);
+  putNumber(*table, 2, r, p, kNoDecimals);
+  putNumber(*table, 3, r++, chiSquareUpperTail(dj, p), kFourDecimals);
+  row = r;
+  return table;
+}
+
+// The eigenvalues of a symmetric matrix (p x p, row-major) by cyclic Jacobi
+// rotations; small orders only.
+std::vector<double> symmetricEigenvalues(Square a, int32_t p) {
+  for (int32_t sweep = 0; sweep < 100; ++sweep) {
+    long double off = 0.0L;
+    for (int32_t i = 0; i < p; ++i)
+      for (int32_t j = i + 1; j < p; ++j) off += static_cast<long double>(a[static_cast<size_t>(i) * p + j]) * a[static_cast<size_t>(i) * p + j];
+    if (off < 1e-30L) break;
+    for (int32_t i = 0; i < p; ++i) {
+      for (int32_t j = i + 1; j < p; ++j) {
+        const double aij = a[static_cast<size_t>(i) * p + j];
+        if (aij == 0.0) continue;
+        const double theta = (a[static_cast<size_t>(j) * p + j] - a[static_cast<size_t>(i) * p + i]) / (2.0 * aij);
+        const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0);
+        const double sn = t * c;
+        for (int32_t k = 0; k < p; ++k) {
+          const double aki = a[static_cast<size_t>(k) * p + i];
+          const double akj = a[static_cast<size_t>(k) * p + j];
+          a[static_cast<size_t>(k) * p + i] = c * aki - sn * akj;
+          a[static_cast<size_t>(k) * p + j] = sn * aki + c * akj;
+        }
+        for (int32_t k = 0; k < p; ++k) {
+          const double aik = a[static_cast<size_t>(i) * p + k];
+          const double ajk = a[static_cast<size_t>(j) * p + k];
+          a[static_cast<size_t>(i) * p + k] = c * aik - sn * ajk;
+          a[static_cast<size_t>(j) * p + k] = sn * aik + c * ajk;
+        }
+      }
+    }
+  }
+  std::vector<double> out;
+  for (int32_t i = 0; i < p; ++i) out.push_back(a[static_cast<size_t>(i) * p + i]);
+  return out;
+}
+
+viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
+  auto* equation = dynamic_cast<Equation*>(call.object);
+  if (equation == nullptr) return nullptr;
+  const vstring none;
+  const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
+  if (call.code == kAddCode || call.code == kDropCode) return ivVariableTest(*equation, call.code, arguments).release();
+  if (call.code == kFactorBreakCode) return ivFactorBreakpointTest(*equation, arguments).release();
+  if (call.code == kBreakpointCode) return ivBreakpointTest(*equation, arguments).release();
+  if (call.code == kSummaryCode) return ivInstrumentSummary(*equation).release();
+  if (call.code == kOrthogonalityCode || call.code == kEndogeneityCode)
+    return ivInstrumentTest(*equation, call.code, arguments).release();
+  threadErrorSet(kNotYetImplemented);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  const bool adding = code == kAddCode;
+  const std::string list =
+      equation.promptTestVariables(std::string(arguments.view()), adding ? "Omitted" : "Redundant", false, "");
+  if (threadErrorPending()) return nullptr;
+  const std::vector<std::string> tested = tokensOf(list);
+  if (tested.empty()) return nullptr;
+
+  // The larger equation: the equation itself for dropped regressors; for
+  // added ones a copy with them among the regressors and the instruments.
+  Equation larger;
+  larger.copySpecificationFrom(equation);
+  if (adding) {
+    std::string instruments = equation.instrumentSpec().value_or("");
+    const std::vector<std::string> present = tokensOf(instruments);
+    for (const std::string& name : tested)
+      if (std::find(present.begin(), present.end(), name) == present.end()) instruments += " " + name;
+    const std::string spec = equation.specification() + " " + list;
+    const std::string sampleText = equation.sampleText();
+    (void)larger.specify(equation.method(), spec, &equation.options(), &instruments, &sampleText, false);
+  }
+  // The tests read and write nothing of the page's coefficient vectors.
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::unique_ptr<DenseTable> table;
+  const Equation& source = adding ? larger : equation;
+  if (adding) (void)larger.estimate(nullptr, false, false, 0);
+  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
+  const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
+  Square w;
+  if (rows != nullptr && !weightingOf(source, *rows, w)) threadErrorSet(kSingularError);
+  if (rows != nullptr && !threadErrorPending()) {
+    const InstrumentalData& d = *rows;
+    std::vector<int32_t> all;
+    std::vector<int32_t> kept;
+    for (int32_t j = 0; j < d.k; ++j) all.push_back(j);
+    for (int32_t j = 0; j < d.k; ++j) {
+      const bool isTested = std::find(tested.begin(), tested.end(), d.regressorNames[static_cast<size_t>(j)]) != tested.end();
+      if (!isTested) kept.push_back(j);
+    }
+    for (const std::string& name : tested) {
+      if (std::find(d.regressorNames.begin(), d.regressorNames.end(), name) != d.regressorNames.end()) continue;
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + name + "\"").c_str()));
+      break;
+    }
+    const auto p = static_cast<int32_t>(all.size() - kept.size());
+    const double jLarge = threadErrorPending() ? NA : minimumJ(d, w, all, allOf(d.m));
+    const double jSmall = threadErrorPending() ? NA : minimumJ(d, w, kept, allOf(d.m));
+    if (!threadErrorPending() && (isNA(jLarge) || isNA(jSmall))) threadErrorSet(kSingularError);
+    if (!threadErrorPending()) {
+      const double dj = std::max(0.0, jSmall - jLarge);
+      const bool fForm = equation.mainMethod() == 2 && isOrdinaryCovariance(equation) && d.n > d.k;
+      int32_t r = 0;
+      table = differenceTable(adding ? "Omitted Variables Test" : "Redundant Variables Test", equation,
+                              (adding ? "Omitted variables: " : "Redundant variables: ") + joined(tested), dj, p, r);
+      if (fForm) {
+        const double q = static_cast<double>(d.n - d.k);
+        const double f = dj / p * q / d.n;
+        putText(*table, 0, r, "F-statistic", 0);
+        putNumber(*table, 1, r, f, kNineCharacters);
+        putText(*table, 2, r, "(" + std::to_string(p) + ", " + std::to_string(d.n - d.k) + ")", 2);
+        putNumber(*table, 3, r++, fDistUpperTail(f, p, q), kFourDecimals);
+      }
+      if (threadErrorPending()) table.reset();
+    }
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  const bool endogeneity = code == kEndogeneityCode;
+  const std::vector<std::string> tested = tokensOf(std::string(arguments.view()));
+  if (tested.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  // The endogeneity test's larger instrument set holds the tested regressors.
+  Equation larger;
+  larger.copySpecificationFrom(equation);
+  if (endogeneity) {
+    std::string instruments = equation.instrumentSpec().value_or("");
+    for (const std::string& name : tested) instruments += " " + name;
+    const std::string sampleText = equation.sampleText();
+    (void)larger.specify(equation.method(), equation.specification(), &equation.options(), &instruments,
+                         &sampleText, false);
+  }
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::unique_ptr<DenseTable> table;
+  if (endogeneity) (void)larger.estimate(nullptr, false, false, 0);
+  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
+  const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
+  Square w;
+  Square s;
+  if (rows != nullptr && (!weightingOf(endogeneity ? larger : equation, *rows, w) || !invertSymmetric(w, rows->m, s)))
+    threadErrorSet(kSingularError);
+  if (rows != nullptr && !threadErrorPending()) {
+    const InstrumentalData& d = *rows;
+    const std::vector<std::string>& names = endogeneity ? d.regressorNames : d.instrumentNames;
+    for (const std::string& name : tested) {
+      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + name + "\"").c_str()));
+      break;
+    }
+    // The smaller set: the instruments other than the tested ones (the
+    // equation's own instruments for the endogeneity test).
+    std::vector<int32_t> kept;
+    for (int32_t j = 0; j < d.m; ++j)
+      if (std::find(tested.begin(), tested.end(), d.instrumentNames[static_cast<size_t>(j)]) == tested.end())
+        kept.push_back(j);
+    const auto p = static_cast<int32_t>(d.m - static_cast<int32_t>(kept.size()));
+    if (!threadErrorPending() && static_cast<int32_t>(kept.size()) < d.k) threadErrorSet(kOrderConditionError);
+    Square wKept;
+    if (!threadErrorPending()) {
+      // The smaller set's weighting is the inverse of its block of S, so
+      // both J statistics use one estimate of the moments' covariance.
+      const auto q = static_cast<int32_t>(kept.size());
+      Square block(static_cast<size_t>(q) * q);
+      for (int32_t i = 0; i < q; ++i)
+        for (int32_t j = 0; j < q; ++j)
+          block[static_cast<size_t>(i) * q + j] = s[static_cast<size_t>(kept[static_cast<size_t>(i)]) * d.m + kept[static_cast<size_t>(j)]];
+      if (!invertSymmetric(block, q, wKept)) threadErrorSet(kSingularError);
+    }
+    const double jFull = threadErrorPending() ? NA : minimumJ(d, w, allOf(d.k), allOf(d.m));
+    const double jKept = threadErrorPending() ? NA : minimumJ(d, wKept, allOf(d.k), kept);
+    if (!threadErrorPending() && (isNA(jFull) || isNA(jKept))) threadErrorSet(kSingularError);
+    if (!threadErrorPending()) {
+      int32_t r = 0;
+      table = differenceTable(endogeneity ? "Endogeneity Test" : "Instrument Orthogonality C-test", equation,
+                              (endogeneity ? "Endogenous variables to treat as exogenous: " : "Instruments tested: ") +
+                                  joined(tested),
+                              std::max(0.0, jFull - jKept), p, r);
+      if (threadErrorPending()) table.reset();
+    }
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Equation copy;
+  copy.copySpecificationFrom(equation);
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::unique_ptr<DenseTable> table;
+  auto* handler = dynamic_cast<EqHandler*>(copy.makeHandler(1, 0, 1, false, 0));
+  const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
+  if (rows != nullptr && !threadErrorPending()) {
+    const InstrumentalData& d = *rows;
+    const int32_t n = d.n;
+    const int32_t m = d.m;
+    // The condition number of Z: the ratio of its largest to its smallest
+    // singular value, from the eigenvalues of Z'Z.
+    Square zz(static_cast<size_t>(m) * m, 0.0);
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = 0; j < m; ++j) {
+        long double sum = 0.0L;
+        for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(d.zAt(t, i)) * d.zAt(t, j);
+        zz[static_cast<size_t>(i) * m + j] = static_cast<double>(sum);
+      }
+    const std::vector<double> eigen = symmetricEigenvalues(zz, m);
+    const double largest = *std::max_element(eigen.begin(), eigen.end());
+    const double smallest = *std::min_element(eigen.begin(), eigen.end());
+    const double condition = smallest > 0.0 ? std::sqrt(largest / smallest) : NA;
+    table = std::make_unique<DenseTable>();
+    table->constructSized(4, 12 + d.k, 110, false);
+    table->setColumnWidth(0, 250);
+    int32_t r = 0;
+    putText(*table, 0, r++, "Instrument Summary", 0);
+    putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+    putText(*table, 0, r++, "Instruments: " + joined(d.instrumentNames), 0);
+    table->isValidCell(0, r, false);
+    table->showRow(r++);
+    putText(*table, 0, r, "Rank of instrument matrix", 0);
+    putNumber(*table, 1, r++, handler->instrumentRank(), kNoDecimals);
+    putText(*table, 0, r, "Condition number of instrument matrix", 0);
+    putNumber(*table, 1, r++, condition, kNineCharacters);
+    table->isValidCell(0, r, false);
+    table->showRow(r++);
+    putText(*table, 0, r, "First stage", 0);
+    putText(*table, 1, r, "R-squared", 2);
+    putText(*table, 2, r, "F-statistic", 2);
+    putText(*table, 3, r++, "Prob. F", 2);
+    // Each regressor that is not an instrument, regressed on them all.
+    bool hasConstant = false;
+    for (int32_t l = 0; l < m; ++l) {
+      bool constant = true;
+      for (int32_t t = 0; t < n && constant; ++t) constant = d.zAt(t, l) == d.zAt(0, l) && d.zAt(0, l) != 0.0;
+      hasConstant = hasConstant || constant;
+    }
+    for (int32_t j = 0; j < d.k; ++j) {
+      const std::string& name = d.regressorNames[static_cast<size_t>(j)];
+      if (std::find(d.instrumentNames.begin(), d.instrumentNames.end(), name) != d.instrumentNames.end()) continue;
+      std::vector<double> zx(static_cast<size_t>(m), 0.0);
+      for (int32_t l = 0; l < m; ++l) {
+        long double sum = 0.0L;
+        for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(d.zAt(t, l)) * d.xAt(t, j);
+        zx[static_cast<size_t>(l)] = static_cast<double>(sum);
+      }
+      std::vector<double> g(static_cast<size_t>(m), 0.0);
+      for (int32_t a = 0; a < m; ++a)
+        for (int32_t b = 0; b < m; ++b) g[static_cast<size_t>(a)] += d.zzInverse[static_cast<size_t>(a) * m + b] * zx[static_cast<size_t>(b)];
+      long double ssr = 0.0L, sum = 0.0L, sumSq = 0.0L;
+      for (int32_t t = 0; t < n; ++t) {
+        long double fit = 0.0L;
+        for (int32_t l = 0; l < m; ++l) fit += static_cast<long double>(d.zAt(t, l)) * g[static_cast<size_t>(l)];
+        const long double e = d.xAt(t, j) - fit;
+        ssr += e * e;
+        sum += d.xAt(t, j);
+        sumSq += static_cast<long double>(d.xAt(t, j)) * d.xAt(t, j);
+      }
+      const long double tss = hasConstant ? sumSq - sum * sum / n : sumSq;
+      const double r2 = tss > 0.0L ? static_cast<double>(1.0L - ssr / tss) : NA;
+      const int32_t df1 = handler->instrumentRank() - (hasConstant ? 1 : 0);
+      const int32_t df2 = n - handler->instrumentRank();
+      const double f = !isNA(r2) && df1 > 0 && df2 > 0 && r2 < 1.0 ? (r2 / df1) / ((1.0 - r2) / df2) : NA;
+      putText(*table, 0, r, name, 0);
+      putNumber(*table, 1, r, r2, kNineCharacters);
+      putNumber(*table, 2, r, f, kNineCharacters);
+      putNumber(*table, 3, r++, isNA(f) ? NA : fDistUpperTail(f, df1, df2), kFourDecimals);
+    }
+    if (threadErrorPending()) table.reset();
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+namespace {
+
+// The Wald statistic of equal coefficients across segments of the sample
+// (given by their sample texts), each re-estimated on its own with the
+// equation's method and covariance choice.
+std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vector<std::string>& texts,
+                                             const std::string& title, const std::string& subject) {
+  const auto segments = static_cast<int32_t>(texts.size());
+  const int32_t k = equation.estimates()->coefficientCount();
+  if (segments < 2) {
+    threadErrorSet(kTooFewObservationsError);
+    return nullptr;
+  }
+  // Each segment estimated on its own, with the equation's method and
+  // covariance choice.
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::vector<std::vector<double>> b(static_cast<size_t>(segments));
+  std::vector<Square> v(static_cast<size_t>(segments));
+  for (int32_t g = 0; g < segments && !threadErrorPending(); ++g) {
+    const std::string& text = texts[static_cast<size_t>(g)];
+    Equation part;
+    const std::string instruments = equation.instrumentSpec().value_or("");
+    if (part.specify(equation.method(), equation.specification(), &equation.options(), &instruments, &text, false) != 0)
+      break;
+    if (part.estimate(nullptr, false, false, 0) != 0 || part.estimates() == nullptr) break;
+    if (part.estimates()->coefficientCount() != k) {
+      threadErrorSet(kSingularError);
+      break;
+    }
+    for (int32_t i = 0; i < k; ++i) {
+      b[static_cast<size_t>(g)].push_back(part.estimates()->values()[static_cast<size_t>(i)]);
+      for (int32_t j = 0; j < k; ++j) v[static_cast<size_t>(g)].push_back(part.estimates()->covariance(i, j));
+    }
+  }
+  std::unique_ptr<DenseTable> table;
+  if (!threadErrorPending()) {
+    // H0: equal coefficients; d stacks b_g - b_g+1, whose covariance has
+    // V_g + V_g+1 on the diagonal blocks and -V_g+1 beside them.
+    const int32_t q = (segments - 1) * k;
+    std::vector<double> d(static_cast<size_t>(q));
+    Square cov(static_cast<size_t>(q) * q, 0.0);
+    for (int32_t g = 0; g + 1 < segments; ++g) {
+      for (int32_t i = 0; i < k; ++i) {
+        d[static_cast<size_t>(g * k + i)] = b[static_cast<size_t>(g)][static_cast<size_t>(i)] - b[static_cast<size_t>(g) + 1][static_cast<size_t>(i)];
+        for (int32_t j = 0; j < k; ++j) {
+          const double next = v[static_cast<size_t>(g) + 1][static_cast<size_t>(i) * k + j];
+          cov[static_cast<size_t>(g * k + i) * q + g * k + j] = v[static_cast<size_t>(g)][static_cast<size_t>(i) * k + j] + next;
+          if (g + 2 < segments) {
+            cov[static_cast<size_t>(g * k + i) * q + (g + 1) * k + j] = -next;
+            cov[static_cast<size_t>((g + 1) * k + i) * q + g * k + j] = -next;
+          }
+        }
+      }
+    }
+    std::vector<double> solved(d);
+    if (!solveInPlace(cov, solved, q)) {
+      threadErrorSet(kSingularError);
+    } else {
+      long double wald = 0.0L;
+      for (int32_t i = 0; i < q; ++i) wald += static_cast<long double>(d[static_cast<size_t>(i)]) * solved[static_cast<size_t>(i)];
+      table = std::make_unique<DenseTable>();
+      table->constructSized(4, 10, 110, false);
+      table->setColumnWidth(0, 250);
+      int32_t r = 0;
+      putText(*table, 0, r++, title, 0);
+      putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+      putText(*table, 0, r++, subject, 0);
+      table->isValidCell(0, r, false);
+      table->showRow(r++);
+      putText(*table, 1, r, "Value", 2);
+      putText(*table, 2, r, "df", 2);
+      putText(*table, 3, r++, "Probability", 2);
+      putText(*table, 0, r, "Wald Statistic", 0);
+      putNumber(*table, 1, r, static_cast<double>(wald), kNineCharacters);
+      putNumber(*table, 2, r, q, kNoDecimals);
+      putNumber(*table, 3, r++, chiSquareUpperTail(static_cast<double>(wald), q), kFourDecimals);
+      if (threadErrorPending()) table.reset();
+    }
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  const std::vector<std::string> dates = tokensOf(std::string(arguments.view()));
+  if (dates.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  // The equation's sample, and each breakpoint as the observation it names.
+  sample whole(page, -1, nullptr);
+  whole.setFromText(vstring(equation.sampleText().c_str()), 0, false);
+  if (threadErrorPending()) return nullptr;
+  std::vector<int32_t> starts{whole.firstObservation()};
+  for (const std::string& date : dates) {
+    sample probe(page, -1, nullptr);
+    probe.setFromText(vstring((date + " " + date).c_str()), 0, false);
+    if (threadErrorPending()) return nullptr;
+    const int32_t at = probe.firstObservation();
+    if (at <= whole.firstObservation() || at > whole.lastObservation() || probe.lastObservation() != at) {
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + date + "\"").c_str()));
+      return nullptr;
+    }
+    starts.push_back(at);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+  std::vector<std::string> texts;
+  for (size_t g = 0; g < starts.size(); ++g) {
+    const int32_t last = g + 1 < starts.size() ? starts[g + 1] - 1 : whole.lastObservation();
+    const vstring first = whole.boundText(whole.obsToDate(starts[g]), 0, true);
+    const vstring end = whole.boundText(whole.obsToDate(last), 0, false);
+    texts.push_back(std::string(first.view()) + " " + std::string(end.view()));
+  }
+  return segmentWaldTable(equation, texts, "IV Breakpoint Test", "Breakpoints: " + joined(dates));
+}
+
+std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  const std::vector<std::string> names = tokensOf(std::string(arguments.view()));
+  if (names.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  std::vector<const series*> factors;
+  for (const std::string& name : names) {
+    const auto* factor = dynamic_cast<const series*>(page->findObject(vstring(name.c_str()), 0, false));
+    if (factor == nullptr) {
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + name + "\"").c_str()));
+      return nullptr;
+    }
+    factors.push_back(factor);
+  }
+  sample whole(page, -1, nullptr);
+  whole.setFromText(vstring(equation.sampleText().c_str()), 0, false);
+  if (threadErrorPending()) return nullptr;
+  // One segment per combination of the factors' values in the sample, in
+  // the order of the values.
+  std::vector<std::vector<double>> cells;
+  for (int32_t t = whole.firstObservation(); t <= whole.lastObservation(); ++t) {
+    if (!whole.isIncluded(t)) continue;
+    std::vector<double> cell;
+    for (const series* factor : factors) cell.push_back(factor->valueAt(t));
+    if (std::any_of(cell.begin(), cell.end(), [](double x) { return isNA(x); })) continue;
+    if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+  }
+  std::sort(cells.begin(), cells.end());
+  std::vector<std::string> texts;
+  for (const std::vector<double>& cell : cells) {
+    std::string condition;
+    for (size_t i = 0; i < names.size(); ++i) {
+      char value[40];
+      std::snprintf(value, sizeof value, "%.17g", cell[i]);
+      condition += (i == 0 ? " if " : " and ") + names[i] + "=" + value;
+    }
+    texts.push_back(equation.sampleText() + condition);
+  }
+  return segmentWaldTable(equation, texts, "Factor Breakpoint Test", "Factors: " + joined(names));
+}
+
+void registerInstrumentTestsEntry() { (void)installViewEntry(ViewEntry::kEquationInstrumentTests, instrumentTestsEntry); }
+
+}  // namespace tamrix
