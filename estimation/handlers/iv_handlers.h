@@ -17,7 +17,11 @@ class GmmHandler : public BaseHandler {
   GmmHandler() : options(6, 14, 0, 2) {}
   // The estimate's messages belong to the equation handler that runs it.
   void message(const std::string& text) override {
-    if (owner != nullptr) owner->message(text);
+    if (owner != nullptr) {
+      owner->message(text);
+    } else {
+      BaseHandler::message(text);
+    }
   }
   EqHandler* owner = nullptr;
   GmmTransfer options;
@@ -32,7 +36,11 @@ class LimlHandler : public BaseHandler {
  public:
   LimlHandler() : options(3, 14, 0, 2) {}
   void message(const std::string& text) override {
-    if (owner != nullptr) owner->message(text);
+    if (owner != nullptr) {
+      owner->message(text);
+    } else {
+      BaseHandler::message(text);
+    }
   }
   EqHandler* owner = nullptr;
   LimlTransfer options;
