@@ -4,6 +4,8 @@
 
 #include "analysis/seasonal/seasonal_adjust.h"
 
+#include "analysis/seasonal/x11_adjuster.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +120,7 @@ Table* seasonalMovingAverage(series& input, series& adjusted, series* factor, bo
 
 void registerSeasonalAdjustEntries() {
   (void)installViewEntry(ViewEntry::kSeasonalMovingAverage, movingAverageEntry);
+  registerX11Entry();
 }
 
 }  // namespace tamrix

@@ -296,10 +296,14 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
     }
     case 202: return seasonalAdjust(options, arguments);
     case 203: {
-      // X11: the fifth option word says so.
+      // X11: an X in the first free option slot, so that every option the
+      // user gave still counts.
       std::array<vstring, kOptionSlots> withX;
-      for (size_t k = 0; k < options.size() && k < withX.size(); ++k) withX[k] = options[k];
-      withX[4] = vstring("X");
+      size_t used = 0;
+      for (size_t k = 0; k < options.size() && used + 1 < withX.size(); ++k) {
+        if (!options[k].isEmpty()) withX[used++] = options[k];
+      }
+      withX[used] = vstring("X");
       return seasonalAdjust(withX, arguments);
     }
     case 205: fill(arguments, options); return nullptr;

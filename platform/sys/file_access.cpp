@@ -166,6 +166,12 @@ std::optional<FileIdentity> fileIdentity(std::string_view path) {
   return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
+std::optional<int64_t> fileModificationTime(std::string_view path) {
+  struct stat info {};
+  if (stat(systemPath(path).c_str(), &info) != 0) return std::nullopt;
+  return static_cast<int64_t>(info.st_mtime);
+}
+
 bool lockFileShared(std::FILE* file) { return lockFile(file, LOCK_SH); }
 
 bool lockFileExclusive(std::FILE* file) { return lockFile(file, LOCK_EX); }

@@ -44,6 +44,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> fileIdentity(std::string_view path);
+// The file's modification time in seconds since 1970 (UTC); nothing when its
+// status cannot be read.
+std::optional<int64_t> fileModificationTime(std::string_view path);
 
 // Advisory locks that open files of the program hold against each other,
 // also across processes: shared for readers, exclusive for writers. False,
