@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "analysis/tests/tramo_test_support.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_event.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -186,6 +189,33 @@ TEST_F(X11Run, StandInRunFillsAdjustedAndFactorSeries) {
   EXPECT_NEAR(value("xsf", 71), 1.12, 1e-12);
   EXPECT_TRUE(std::isnan(value("xsa", 45)));
   EXPECT_FALSE(fs::exists(work_ / "TXX11LOG.TXT"));
+}
+
+// Processes still running the program file.
+int runningCopiesOf(const fs::path& program) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ignored;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", ignored);
+    if (!ignored && exe == program) ++count;
+  }
+  return count;
+}
+
+TEST_F(X11Run, ABreakEndsTheProgram) {
+  installStandIn();
+  // The stand-in waits for two minutes on a series labelled HANG.
+  page("m 1990m1 1999m12", "series hang = 1 + @trend");
+  testing::ScopedScriptedUi ui;
+  ui::UiEvent escape;
+  escape.kind = ui::UiEventKind::KeyPress;
+  escape.key = ui::Key::Escape;
+  ui->postEvent(escape);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runTramoLine("hang.x11(m) hsa").error, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(runningCopiesOf(program_ / "X11SS.EXE"), 0);
+  EXPECT_FALSE(seriesNamed("hsa") != nullptr);
 }
 
 TEST_F(X11Run, WriteThenReadAndReadWithoutARun) {
