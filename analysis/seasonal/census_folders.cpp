@@ -1,6 +1,7 @@
 #include "analysis/seasonal/census_folders.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "analysis/seasonal/tramo_text.h"
 #include "platform/sys/file_access.h"
@@ -67,6 +68,17 @@ bool censusProgramFolder(std::string& folder) {
     threadErrorSet(kBlankInProgramFolder);
     return false;
   }
+  return true;
+}
+
+bool readCensusFile(const std::string& path, std::string& bytes) {
+  std::FILE* file = platform::openFile(path, "rb");
+  if (file == nullptr) return false;
+  bytes.clear();
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  std::fclose(file);
   return true;
 }
 

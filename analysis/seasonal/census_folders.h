@@ -26,4 +26,7 @@ bool textHasBlank(std::string_view text);
 // 500 when it is not set, 1128 when it holds a blank.
 [[nodiscard]] bool censusProgramFolder(std::string& folder);
 
+// Reads a whole work file; false when it cannot be opened.
+bool readCensusFile(const std::string& path, std::string& bytes);
+
 }  // namespace tamrix

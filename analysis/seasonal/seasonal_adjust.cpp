@@ -5,6 +5,7 @@
 #include "analysis/seasonal/seasonal_adjust.h"
 
 #include "analysis/seasonal/x11_adjuster.h"
+#include "analysis/seasonal/x12_adjuster.h"
 
 #include <memory>
 #include <string>
@@ -121,6 +122,7 @@ Table* seasonalMovingAverage(series& input, series& adjusted, series* factor, bo
 void registerSeasonalAdjustEntries() {
   (void)installViewEntry(ViewEntry::kSeasonalMovingAverage, movingAverageEntry);
   registerX11Entry();
+  registerX12Entry();
 }
 
 }  // namespace tamrix

@@ -75,18 +75,6 @@ bool isProgramKind(int32_t kind) {
   return kind == X11Adjuster::kMonthlyProgram || kind == X11Adjuster::kQuarterlyProgram;
 }
 
-// Reads a whole file; false when it cannot be opened.
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = platform::openFile(path, "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  std::fclose(file);
-  return true;
-}
-
 std::string yearText(int32_t year, bool twoDigits) {
   std::string text = std::to_string(year);
   return twoDigits && text.size() > 2 ? text.substr(text.size() - 2) : text;
@@ -341,7 +329,7 @@ bool X11Adjuster::run() {
 bool X11Adjuster::readListing(TextObject& listing) {
   std::string bytes;
   auto load = [&](int32_t kind) {
-    if (!readWholeFile(filePath(kind), bytes)) return false;
+    if (!readCensusFile(filePath(kind), bytes)) return false;
     if (bytes.find('\0') != std::string::npos) {
       threadErrorSetWithTexts(kInvalidText, vstring(filePath(kind).c_str()), vstring());
       return false;
@@ -368,7 +356,7 @@ bool X11Adjuster::readTables() {
   if (threadErrorPending()) return false;
   const std::string path = filePath(monthly() ? kMonthlyTables : kQuarterlyTables);
   std::string bytes;
-  if (!readWholeFile(path, bytes)) {
+  if (!readCensusFile(path, bytes)) {
     threadErrorSetWithTexts(kNotFoundOnDisk, vstring(path.c_str()), vstring());
     return false;
   }
