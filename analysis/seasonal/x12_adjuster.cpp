@@ -1,6 +1,7 @@
 #include "analysis/seasonal/x12_adjuster.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -533,7 +534,24 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   if (base.empty()) base = std::string(s.nameTempString().view());
   if (base.size() > kLongestBaseName) base.resize(kLongestBaseName);
   o.baseName = upperCopy(base);
-  o.parseOptions(options);
+  // The command layer hands the options on upper-cased; file names and
+  // regression texts keep the case they were typed in when the processor
+  // still holds the same options as typed.
+  std::array<vstring, 20> typed;
+  const CommandProcessor& processor = theCommandProcessor();
+  bool sameOptions = !options.empty();
+  for (size_t k = 0; k < typed.size(); ++k) {
+    const vstring given = k < options.size() ? options[k] : vstring();
+    vstring raw = processor.rawOptions[k];
+    typed[k] = raw;
+    raw.upperCaseAll();
+    if (raw.view() != given.view()) sameOptions = false;
+  }
+  if (sameOptions) {
+    o.parseOptions(typed);
+  } else {
+    o.parseOptions(options);
+  }
   // The options sheet is not part of this program: the command's options,
   // or the settings carried over, decide the run.
   if (!o.validate()) return nullptr;

@@ -164,12 +164,14 @@ void X12Options::parseOptions(std::span<const vstring> options) {
   if (!any) return;
   resetAll();
   for (size_t k = 0; k < options.size() && k < kOptionSlots; ++k) {
-    const std::string text = upperCopy(options[k].view());
+    const std::string text(options[k].view());
     if (trimCopy(text).empty()) continue;
     const size_t eq = text.find('=');
-    const std::string word = trimCopy(text.substr(0, eq));
-    const std::string value = eq == std::string::npos ? std::string() : trimCopy(text.substr(eq + 1));
-    const std::string quoted = unquoteOnce(value);
+    const std::string word = upperCopy(trimCopy(text.substr(0, eq)));
+    // Keywords are compared upper-cased; texts such as file names keep their case.
+    const std::string given = eq == std::string::npos ? std::string() : trimCopy(text.substr(eq + 1));
+    const std::string value = upperCopy(given);
+    const std::string quoted = unquoteOnce(given);
     bool known = true;
     if (eq != std::string::npos) {
       if (word == "MODE") {
@@ -217,9 +219,9 @@ void X12Options::parseOptions(std::span<const vstring> options) {
           transformKind = 0;
         } else if (value == "AUTO") {
           transformKind = 1;
-        } else if (isNumericText(value)) {
+        } else if (isNumericText(given)) {
           transformKind = 3;
-          transformPower = numberOf(value);
+          transformPower = numberOf(given);
         } else {
           transformKind = 2;
         }
