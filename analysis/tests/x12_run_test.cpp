@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/seasonal/x12_adjuster.h"
+#include "analysis/seasonal/x12_options.h"
 #include "analysis/seasonal/x12_results.h"
 #include "analysis/tests/tramo_test_support.h"
 #include "data/matrix/matrix.h"
@@ -84,6 +85,8 @@ class X12Run : public ::testing::Test {
     fs::create_directories(program_);
     globalSettings().tempFolder = work_.string();
     globalSettings().programFolder = program_.string();
+    // The record keeps its settings from one run to the next.
+    x12Options().resetAll();
   }
   void TearDown() override {
     book_.reset();
@@ -169,6 +172,9 @@ TEST_F(X12Run, StandInRunFillsTablesSpectraAndHistory) {
   EXPECT_DOUBLE_EQ(*spectrum->elementAt(1, 60), 120);
   auto* sa = dynamic_cast<series*>(named("x_sa"));
   ASSERT_NE(sa, nullptr);
+  // The line ends with the first output series of the save list.
+  const std::string history(sa->lastHistoryLine().view());
+  EXPECT_NE(history.find("x.x12(mode=a,f,save=\"d10 d11 d12 sp1\") x_sf"), std::string::npos) << history;
 }
 
 TEST_F(X12Run, ProgramErrorsAndMissingTables) {
@@ -197,10 +203,10 @@ TEST_F(X12Run, ProcedureChecks) {
   };
   const Case cases[] = {
       {"a 1950 2000", "series x = 1 + @trend", "x.x12 x", 403},
-      {"m 1990m1 1992m11", "series x = 1 + @trend", "x.x12 x", 289},
-      {"m 1900m1 1950m1", "series x = 1 + @trend", "x.x12 x", 1100},
-      {"m 1990m1 1995m12", "series x = @trend", "x.x12 x", 232},
-      {"m 1990m1 1995m12", "series x_sa = 1 + @trend", "x_sa.x12 x", 451},
+      {"m 1990m1 1992m11", "series x = 1 + @trend", "x.x12(mode=m) x", 289},
+      {"m 1900m1 1950m1", "series x = 1 + @trend", "x.x12(mode=m) x", 1100},
+      {"m 1990m1 1995m12", "series x = @trend", "x.x12(mode=m) x", 232},
+      {"m 1990m1 1995m12", "series x_sa = 1 + @trend", "x_sa.x12(mode=m) x", 451},
       {"m 1990m1 1995m12", "series x = 1 + @trend", "x.x12(mode=a) abcdefghijklmnopqrstuvwxy", 9},
   };
   for (const Case& c : cases) {
@@ -209,7 +215,7 @@ TEST_F(X12Run, ProcedureChecks) {
     EXPECT_EQ(runTramoLine(c.line).error, c.error);
   }
   page("m 1990m1 1995m12", "series x = @recode(@trend = 29, na, 1 + @trend)");
-  EXPECT_EQ(runTramoLine("x.x12 x").error, 99);
+  EXPECT_EQ(runTramoLine("x.x12(mode=m) x").error, 99);
 }
 
 }  // namespace
