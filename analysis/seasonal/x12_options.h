@@ -17,6 +17,7 @@ class sample;
 class series;
 class vstring;
 class workfile;
+struct X12SheetData;
 
 class X12Options {
  public:
@@ -47,6 +48,14 @@ class X12Options {
   // is removed again).
   std::vector<series*> outputSeriesList(const std::string& seriesName, std::vector<series*>& created);
   void releaseModelSpan();
+  // The copy into the sheet's record before the sheet opens, for the series
+  // on the active page (quarterly pages lose the monthly-only choices).
+  void fillSheetData(X12SheetData& data, const series* s);
+  // The copy back after OK: the save list and regression texts are rebuilt,
+  // and the series and page are remembered for the outlier dates.
+  void takeSheetData(const X12SheetData& data, series* s);
+  void addCalendarRegressors();
+  void addOutlierDates();
   // The words of the save list, as written.
   std::vector<std::string> saveWords() const;
 
