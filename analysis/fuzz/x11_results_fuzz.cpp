@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t end = text.find('\n', at);
     at = end == std::string_view::npos ? text.size() : end + 1;
   }
-  if (fillX11ListingYears(text, 1990 + choice, 2000 + choice, (choice & 2) != 0).size() != lines) std::abort();
+  if (fillX11ListingYears(text, 1990 + choice, 2000 + choice, (choice & 2) != 0).size() != lines)
+    std::abort();
   return 0;
 }

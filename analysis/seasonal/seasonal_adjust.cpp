@@ -85,7 +85,9 @@ Table* seasonalMovingAverage(series& input, series& adjusted, series* factor, bo
     case SeasonalFactorStatus::tooShort: threadErrorSet(kTooShort); return nullptr;
     case SeasonalFactorStatus::notPositive: threadErrorSet(kNotPositive); return nullptr;
   }
-  auto factorOf = [&](int32_t u) { return result.factors[static_cast<size_t>(calendarPeriod(range, u) - 1)]; };
+  auto factorOf = [&](int32_t u) {
+    return result.factors[static_cast<size_t>(calendarPeriod(range, u) - 1)];
+  };
   for (int32_t u = s; u <= e; ++u) {
     const double x = values[static_cast<size_t>(u - s)];
     (void)adjusted.setValueAt(u, additive ? x - factorOf(u) : x / factorOf(u));

@@ -137,9 +137,9 @@ bool X11Adjuster::setOptions(bool additive, int32_t tradingDay, int32_t holiday,
     return false;
   }
   if (holiday_ != 0 && yearOf(sample_->lastObservation()) >= 2100) {
-    threadErrorSetWithTexts(kWholeMessage,
-                            vstring("Holiday adjustments for samples beyond year 2100 are not available in X11."),
-                            vstring());
+    threadErrorSetWithTexts(
+        kWholeMessage, vstring("Holiday adjustments for samples beyond year 2100 are not available in X11."),
+        vstring());
     return false;
   }
   ready_ = checkData();
@@ -245,7 +245,8 @@ bool X11Adjuster::writeFile(int32_t kind, const std::string& bytes) {
 
 bool X11Adjuster::writeFiles() {
   if (threadErrorPending() || sample_ == nullptr) return false;
-  for (const int32_t kind : {kBatch, kAnswers, kControl, kData, kErrors, kResults, kMonthlyTables, kQuarterlyTables}) {
+  for (const int32_t kind :
+       {kBatch, kAnswers, kControl, kData, kErrors, kResults, kMonthlyTables, kQuarterlyTables}) {
     const std::string path = filePath(kind);
     if (!platform::pathExists(path)) continue;
     if (!platform::deleteFile(path)) {
@@ -272,10 +273,11 @@ bool X11Adjuster::checkProgram() {
   if (!modified) return false;
   oldProgram_ = *modified < kOldProgramBefore;
   if (*modified < kNoHolidaysPast2000 && holiday_ != 0 && yearOf(sample_->lastObservation()) >= 2000) {
-    threadErrorSetWithTexts(kWholeMessage,
-                            vstring("This version of X11 will not perform holiday adjustments beyond year 2000. "
-                                    "Newer X11 modules are available from the U.S. Census Bureau."),
-                            vstring());
+    threadErrorSetWithTexts(
+        kWholeMessage,
+        vstring("This version of X11 will not perform holiday adjustments beyond year 2000. "
+                "Newer X11 modules are available from the U.S. Census Bureau."),
+        vstring());
     return false;
   }
   return true;
@@ -306,12 +308,10 @@ bool X11Adjuster::run() {
     platform::removeFile(request.outputFile);
     return false;
   }
-  showStatusMessage(vstring(("Executing Census X11 program for series: " +
-                             std::string(input_->nameTempString().view()))
-                                .c_str()));
-  const auto end = process->wait(kWatchMs, [](int64_t) {
-    return pumpMessagesAndCheckBreak() == 0 && !threadErrorPending();
-  });
+  showStatusMessage(vstring(
+      ("Executing Census X11 program for series: " + std::string(input_->nameTempString().view())).c_str()));
+  const auto end = process->wait(
+      kWatchMs, [](int64_t) { return pumpMessagesAndCheckBreak() == 0 && !threadErrorPending(); });
   if (end != platform::SpawnedProcess::WaitEnd::kExited) {
     // A program that hangs or is broken off is ended, never left behind.
     process->terminate();
@@ -426,7 +426,8 @@ viewObject* x11Entry(const ViewEntryCall& call) {
   const bool readOnly = (mode & seasonalmode::kReadOnly) != 0;
   const bool writeOnly = (mode & seasonalmode::kWriteOnly) != 0 && !readOnly;
   X11Adjuster runner(input, adjusted, factor);
-  (void)runner.setOptions((mode & seasonalmode::kAdditive) != 0, (mode >> seasonalmode::kSecondGroupShift) & 3,
+  (void)runner.setOptions((mode & seasonalmode::kAdditive) != 0,
+                          (mode >> seasonalmode::kSecondGroupShift) & 3,
                           (mode >> seasonalmode::kFirstGroupShift) & 3, (mode & seasonalmode::kFlagS) != 0);
   if (!readOnly) (void)runner.writeFiles();
   if (!readOnly && !writeOnly) (void)runner.run();

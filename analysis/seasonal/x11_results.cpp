@@ -83,7 +83,7 @@ X11ReadStatus readX11Tables(std::string_view text, const X11TableLayout& layout,
 }
 
 std::vector<std::string> fillX11ListingYears(std::string_view text, int32_t firstYear, int32_t lastYear,
-                                            bool lastIsYearEnd) {
+                                             bool lastIsYearEnd) {
   std::vector<std::string> lines;
   const std::string first = std::to_string(firstYear);
   const std::string last = std::to_string(lastYear);

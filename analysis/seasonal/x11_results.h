@@ -12,11 +12,11 @@
 namespace tamrix {
 
 struct X11TableLayout {
-  int32_t cycle = 12;         // P: 12 monthly, 4 quarterly
-  int32_t firstPeriod = 1;    // calendar period of the first observation
-  int32_t lastPeriod = 12;    // and of the last
-  int32_t observations = 0;   // in the sample
-  bool withFactors = false;   // the file starts with D10
+  int32_t cycle = 12;        // P: 12 monthly, 4 quarterly
+  int32_t firstPeriod = 1;   // calendar period of the first observation
+  int32_t lastPeriod = 12;   // and of the last
+  int32_t observations = 0;  // in the sample
+  bool withFactors = false;  // the file starts with D10
 };
 
 struct X11Tables {
@@ -35,6 +35,6 @@ X11ReadStatus readX11Tables(std::string_view text, const X11TableLayout& layout,
 // years of the sample, lastIsYearEnd whether the last observation is the
 // last period of its year. Lines end with "\n" in the answer.
 std::vector<std::string> fillX11ListingYears(std::string_view text, int32_t firstYear, int32_t lastYear,
-                                            bool lastIsYearEnd);
+                                             bool lastIsYearEnd);
 
 }  // namespace tamrix

@@ -139,8 +139,8 @@ std::string aicTestVariables(std::string_view text, bool forX11) {
     const size_t end = std::min(text.find_first_of(" \t", at), text.size());
     const std::string word = lowerCopy(text.substr(at, end - at));
     at = end;
-    const std::span<const char* const> list = forX11 ? std::span<const char* const>(x11Words)
-                                                     : std::span<const char* const>(regressionWords);
+    const std::span<const char* const> list =
+        forX11 ? std::span<const char* const>(x11Words) : std::span<const char* const>(regressionWords);
     if (std::any_of(list.begin(), list.end(), [&](const char* w) { return word == w; })) out += word + " ";
   }
   return out;
@@ -245,8 +245,8 @@ std::string X12Adjuster::seriesSpecText() const {
   text += "\tstart = " + yearPeriod(dataSample_->firstObservation()) + "\n";
   if (dataSample_->cycleLength() == 4) text += "\tperiod = 4\n";
   if (const sample* span = runOptions_.modelSpanSample.get()) {
-    text += "\tmodelspan = (" + yearPeriod(span->firstObservation()) + "," + yearPeriod(span->lastObservation()) +
-            ")\n";
+    text += "\tmodelspan = (" + yearPeriod(span->firstObservation()) + "," +
+            yearPeriod(span->lastObservation()) + ")\n";
   }
   text += "\tname = \"" + std::string(adjustedSeries_->nameTempString().view()) + "\"\n";
   text += "\tfile = \"" + filePath(kData, false) + "\"\n";
@@ -277,7 +277,8 @@ std::string X12Adjuster::modelSpecsText() const {
     if (o.aicRegression != 0) text += "\taictest=(" + aicTestVariables(o.regressionText, false) + ")\n";
     text += "}\n\n";
   }
-  if (!o.arimaModelText.empty() && o.arimaSource != 0) text += "arima{\n\tmodel=" + o.arimaModelText + "\n}\n\n";
+  if (!o.arimaModelText.empty() && o.arimaSource != 0)
+    text += "arima{\n\tmodel=" + o.arimaModelText + "\n}\n\n";
   if (o.automaticModelMode != 2) {
     text += "automdl{\n";
     if (o.automaticModelMode == 0) text += "\tmode=both\n";
@@ -322,7 +323,8 @@ std::string X12Adjuster::x11SpecText() const {
   if (o.finalOutliers == 0) text += "\tfinal = ao\n";
   if (o.finalOutliers == 1) text += "\tfinal = ls\n";
   const char* forces[] = {"totals", "round", "both"};
-  if (o.forceTotals >= 0 && o.forceTotals <= 2) text += std::string("\tforce = ") + forces[o.forceTotals] + "\n";
+  if (o.forceTotals >= 0 && o.forceTotals <= 2)
+    text += std::string("\tforce = ") + forces[o.forceTotals] + "\n";
   text += "\tprint = ( +ftestd8 +residualseasf +x11diag +qstat +specsa +specirr)\n";
   if (!o.saveList.empty()) text += "\tsave = (" + o.saveList + ")\n";
   text += "\tsavelog = (q,q2,fb1,fd8,msf)\n}\n\n";
@@ -387,9 +389,9 @@ bool X12Adjuster::run() {
   request.streams = platform::SpawnStreams::kFiles;
   request.inputFile = "/dev/null";
   request.outputFile = filePath(kLog, true);
-  showStatusMessage(vstring(("Executing Census X12 program for series: " +
-                             std::string(adjustedSeries_->nameTempString().view()))
-                                .c_str()));
+  showStatusMessage(vstring(
+      ("Executing Census X12 program for series: " + std::string(adjustedSeries_->nameTempString().view()))
+          .c_str()));
   std::string failure;
   std::unique_ptr<platform::SpawnedProcess> process = platform::SpawnedProcess::start(request, failure);
   if (process == nullptr) {
@@ -397,9 +399,8 @@ bool X12Adjuster::run() {
     threadErrorSetWithTexts(kWholeMessage, vstring("Unable to execute X12.EXE"), vstring());
     return false;
   }
-  const auto end = process->wait(-1, [](int64_t) {
-    return pumpMessagesAndCheckBreak() == 0 && !threadErrorPending();
-  });
+  const auto end =
+      process->wait(-1, [](int64_t) { return pumpMessagesAndCheckBreak() == 0 && !threadErrorPending(); });
   if (end != platform::SpawnedProcess::WaitEnd::kExited) {
     process->terminate();
     if (!threadErrorPending()) threadErrorSet(kUserBreak);
@@ -449,7 +450,8 @@ bool X12Adjuster::readTable(const std::string& table, series* output) {
     threadErrorSetWithTexts(kEndOfFile, vstring(path.c_str()), vstring());
     return false;
   }
-  for (size_t i = 0; i < values.size(); ++i) (void)output->setValueAt(first + static_cast<int32_t>(i), values[i]);
+  for (size_t i = 0; i < values.size(); ++i)
+    (void)output->setValueAt(first + static_cast<int32_t>(i), values[i]);
   return true;
 }
 

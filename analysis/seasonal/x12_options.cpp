@@ -288,7 +288,8 @@ bool X12Options::checkOptionFile(std::string& path, bool checkFolder) {
   }
   if (!checkFolder) return true;
   const size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
+  std::string folder =
+      slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
   return isValidX12Folder(folder);
 }
 
@@ -436,9 +437,11 @@ const std::string& X12Options::buildOptionText() {
     quoted("MODELSMPL", std::string(modelSpanSample->describeForOutput(false, vstring(), true).view()));
   }
   const std::pair<int32_t, const char*> flags[] = {
-      {automaticBest, "B,"},     {automaticOutOfSample, "OUTSMPL,"}, {checkBlock, "C,"},
-      {estimateBlock, "ES,"},    {historyDiagnostics, "H,"},         {outlierBlock, "O,"},
-      {slidingSpans, "SS,"},     {aicX11, "AICX11,"},                {aicRegression, "AICREG,"}};
+      {automaticBest, "B,"},      {automaticOutOfSample, "OUTSMPL,"},
+      {checkBlock, "C,"},         {estimateBlock, "ES,"},
+      {historyDiagnostics, "H,"}, {outlierBlock, "O,"},
+      {slidingSpans, "SS,"},      {aicX11, "AICX11,"},
+      {aicRegression, "AICREG,"}};
   for (const auto& [on, piece] : flags) {
     if (on != 0) t += piece;
   }
@@ -448,14 +451,19 @@ const std::string& X12Options::buildOptionText() {
   return optionText;
 }
 
-std::vector<series*> X12Options::outputSeriesList(const std::string& seriesName, std::vector<series*>& created) {
+std::vector<series*> X12Options::outputSeriesList(const std::string& seriesName,
+                                                  std::vector<series*>& created) {
   std::vector<series*> outputs;
   if (threadErrorPending() || seriesName.empty() || saveList.empty()) return outputs;
   std::vector<std::string> names;
   for (const std::string& raw : saveWords()) {
     const std::string w = upperCopy(raw);
     if (w == "SP1" || w == "SP2") continue;
-    const std::string suffix = w == "D11" ? "SA" : w == "D10" ? "SF" : w == "D12" ? "TC" : w == "D13" ? "IR" : w;
+    const std::string suffix = w == "D11"   ? "SA"
+                               : w == "D10" ? "SF"
+                               : w == "D12" ? "TC"
+                               : w == "D13" ? "IR"
+                                            : w;
     const std::string name = upperCopy(baseName + "_" + suffix);
     if (name == upperCopy(seriesName)) {
       threadErrorSetWithTexts(kDestinationIsOriginal, vstring(), vstring("Use a different base name"));

@@ -70,7 +70,8 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-X12ReadStatus readX12Table(std::string_view text, int32_t wanted, int32_t extra, std::vector<double>& values) {
+X12ReadStatus readX12Table(std::string_view text, int32_t wanted, int32_t extra,
+                           std::vector<double>& values) {
   values.clear();
   FieldReader reader(text);
   for (int32_t i = 0; i < wanted; ++i) {
@@ -86,7 +87,8 @@ X12ReadStatus readX12Table(std::string_view text, int32_t wanted, int32_t extra,
   return X12ReadStatus::ok;
 }
 
-X12ReadStatus readX12Spectrum(std::string_view text, std::vector<double>& first, std::vector<double>& second) {
+X12ReadStatus readX12Spectrum(std::string_view text, std::vector<double>& first,
+                              std::vector<double>& second) {
   first.clear();
   second.clear();
   FieldReader reader(text);

@@ -60,13 +60,15 @@ void X12Options::fillSheetData(X12SheetData& d, const series* s) {
   d.residualChecks = checkBlock;
   d.outlierDetection = outlierBlock;
   d.plotSpectra = plotSpectra;
-  d.arimaModelText = cut(arimaModelText.empty() ? "(0 1 1)(0 1 1)" : arimaModelText, X12SheetData::kModelTextCapacity);
+  d.arimaModelText =
+      cut(arimaModelText.empty() ? "(0 1 1)(0 1 1)" : arimaModelText, X12SheetData::kModelTextCapacity);
   if (!modelSampleText.empty() && activePage() == rememberedPage) {
     d.modelSampleText = cut(modelSampleText, X12SheetData::kSampleTextCapacity);
   }
   std::string programFolder = trimCopy(globalSettings().programFolder);
   if (!programFolder.empty() && programFolder.back() == '/') programFolder.pop_back();
-  d.modelFileText = cut(modelFile.empty() ? programFolder + "/X12A.MDL" : modelFile, X12SheetData::kModelTextCapacity);
+  d.modelFileText =
+      cut(modelFile.empty() ? programFolder + "/X12A.MDL" : modelFile, X12SheetData::kModelTextCapacity);
   d.automaticBest = automaticBest;
   d.automaticOutOfSample = automaticOutOfSample;
   d.arimaGiven = arimaSource == 1;
@@ -176,7 +178,9 @@ void X12Options::takeSheetData(const X12SheetData& d, series* s) {
 }
 
 void X12Options::addCalendarRegressors() {
-  std::string* target = calendarPlacement == 1 ? &x11RegressionText : calendarPlacement == 2 ? &regressionText : nullptr;
+  std::string* target = calendarPlacement == 1   ? &x11RegressionText
+                        : calendarPlacement == 2 ? &regressionText
+                                                 : nullptr;
   if (target == nullptr) return;
   if (tradingDayKind == 1) *target += "td ";
   if (tradingDayKind == 2) *target += "td1coef ";

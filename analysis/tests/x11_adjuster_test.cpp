@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/tests/tramo_test_support.h"
+#include "data/series/series.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -19,7 +20,6 @@
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "data/series/series.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -49,10 +49,10 @@ TEST(X11Tables, ShortOrDamagedFilesAreReadErrors) {
   ASSERT_FALSE(text.empty());
   X11Tables tables;
   const std::string cases[] = {
-      text.substr(0, text.rfind("109.0")),             // the last adjusted value is missing
-      "",                                              // nothing at all
-      "-1 -1 0.93 0.94 x 0.96",                        // not a number
-      "-1 -1 0.93 0.94 1e999 0.96 0.97 0.98 0.99",     // out of range
+      text.substr(0, text.rfind("109.0")),          // the last adjusted value is missing
+      "",                                           // nothing at all
+      "-1 -1 0.93 0.94 x 0.96",                     // not a number
+      "-1 -1 0.93 0.94 1e999 0.96 0.97 0.98 0.99",  // out of range
   };
   for (const std::string& c : cases) {
     SCOPED_TRACE(c.substr(0, 40));

@@ -37,15 +37,24 @@ TEST(X12Options, KeywordsSetTheFieldsAndTheOptionText) {
     int32_t want;
   };
   const Case cases[] = {
-      {"HMA=4", &X12Options::trendLength, 0},        {"HMA=103", &X12Options::trendLength, 0},
-      {"HMA=101", &X12Options::trendLength, 101},    {"TRENDMA=2*6+1", &X12Options::trendLength, 13},
-      {"FLEAD=0", &X12Options::maxLead, 0},          {"FLEAD=61", &X12Options::maxLead, -1},
-      {"MAXBACK=5", &X12Options::maxBack, 5},        {"TF=0.5", &X12Options::transformKind, 3},
-      {"TF=LOG", &X12Options::transformKind, 2},     {"TF=LOGIT", &X12Options::transformKind, 0},
-      {"AMDL=B", &X12Options::automaticModelMode, 0}, {"AMDL=B", &X12Options::arimaSource, 2},
-      {"FILTER=X11DEFAULT", &X12Options::seasonalFilter, 7}, {"FINAL=LS", &X12Options::finalOutliers, 1},
-      {"FORCE=BOTH", &X12Options::forceTotals, 2},   {"SS", &X12Options::slidingSpans, 1},
-      {"MODE=LOGADD", &X12Options::mode, 3},         {"TYPE=TREND", &X12Options::tableType, 1},
+      {"HMA=4", &X12Options::trendLength, 0},
+      {"HMA=103", &X12Options::trendLength, 0},
+      {"HMA=101", &X12Options::trendLength, 101},
+      {"TRENDMA=2*6+1", &X12Options::trendLength, 13},
+      {"FLEAD=0", &X12Options::maxLead, 0},
+      {"FLEAD=61", &X12Options::maxLead, -1},
+      {"MAXBACK=5", &X12Options::maxBack, 5},
+      {"TF=0.5", &X12Options::transformKind, 3},
+      {"TF=LOG", &X12Options::transformKind, 2},
+      {"TF=LOGIT", &X12Options::transformKind, 0},
+      {"AMDL=B", &X12Options::automaticModelMode, 0},
+      {"AMDL=B", &X12Options::arimaSource, 2},
+      {"FILTER=X11DEFAULT", &X12Options::seasonalFilter, 7},
+      {"FINAL=LS", &X12Options::finalOutliers, 1},
+      {"FORCE=BOTH", &X12Options::forceTotals, 2},
+      {"SS", &X12Options::slidingSpans, 1},
+      {"MODE=LOGADD", &X12Options::mode, 3},
+      {"TYPE=TREND", &X12Options::tableType, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);

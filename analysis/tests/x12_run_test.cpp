@@ -94,7 +94,9 @@ class X12Run : public ::testing::Test {
     globalSettings().tempFolder = previousTemp_;
     threadErrorClear();
   }
-  void installStandIn() { fs::copy_file(X12_STANDIN, program_ / "X12A.EXE", fs::copy_options::overwrite_existing); }
+  void installStandIn() {
+    fs::copy_file(X12_STANDIN, program_ / "X12A.EXE", fs::copy_options::overwrite_existing);
+  }
   void page(const std::string& spec, const std::string& seriesLine) {
     book_.reset();
     book_ = std::make_unique<testing::CreatedWorkfile>(spec);
@@ -139,7 +141,8 @@ TEST_F(X12Run, OptionedQuarterlySpec) {
   ASSERT_EQ(runTramoLine("q.displayname Sales \"net\" of tax").error, 0);
   const testing::CommandOutcome o = runTramoLine(
       "q.x12(mode=a, filter=s3x5, hma=13, flead=12, fback=0, tf=auto, x11reg=\"td easter[8]\", aicx11, "
-      "arima=\"(0 1 1)(0 1 1)\", es, o, c, ss, f, final=ao, force=round, type=summary, ea, save=\"D10 D11\") q");
+      "arima=\"(0 1 1)(0 1 1)\", es, o, c, ss, f, final=ao, force=round, type=summary, ea, save=\"D10 D11\") "
+      "q");
   EXPECT_EQ(o.error, 9) << o.message;
   EXPECT_EQ(testing::readFileBytes(work_ / "TXX12TMP.SPC"), fixture("optioned_quarterly.spc"));
 }

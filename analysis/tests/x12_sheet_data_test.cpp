@@ -73,7 +73,7 @@ TEST(X12SheetData, CalendarRegressorArguments) {
   struct Case {
     int32_t thanksWindow;
     int32_t placement;
-    const char* x11, *regression;
+    const char *x11, *regression;
   };
   const Case cases[] = {{0, 1, "thank[-8] ", ""}, {25, 2, "", "thank[17] "}, {25, 0, "", ""}};
   for (const Case& c : cases) {

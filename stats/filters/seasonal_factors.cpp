@@ -5,8 +5,9 @@
 
 namespace tamrix {
 
-SeasonalFactorResult seasonalMovingAverageFactors(std::span<const double> values, std::span<const int32_t> periods,
-                                                  int32_t cycle, bool additive) {
+SeasonalFactorResult seasonalMovingAverageFactors(std::span<const double> values,
+                                                  std::span<const int32_t> periods, int32_t cycle,
+                                                  bool additive) {
   assert(values.size() == periods.size() && "a period for every value");
   assert(cycle >= 2 && "a seasonal cycle");
   SeasonalFactorResult result;

@@ -24,7 +24,8 @@ struct SeasonalFactorResult {
 
 // `values` are the observations of an NA-free stretch; `periods[t]` the
 // calendar period (1..cycle) of values[t]; cycle is 4 or 12.
-SeasonalFactorResult seasonalMovingAverageFactors(std::span<const double> values, std::span<const int32_t> periods,
-                                                  int32_t cycle, bool additive);
+SeasonalFactorResult seasonalMovingAverageFactors(std::span<const double> values,
+                                                  std::span<const int32_t> periods, int32_t cycle,
+                                                  bool additive);
 
 }  // namespace tamrix

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     errors << "ERROR: the series could not be adjusted\r\n";
     return 0;
   }
-  std::ofstream("TXX12TMP.OUT", std::ios::binary) << " X12 STAND-IN LISTING\r\n " << data.size() << " OBSERVATIONS\r\n";
+  std::ofstream("TXX12TMP.OUT", std::ios::binary)
+      << " X12 STAND-IN LISTING\r\n " << data.size() << " OBSERVATIONS\r\n";
   std::stringstream saves(after(spec, "save = (", ")"));
   std::string table;
   while (saves >> table) {

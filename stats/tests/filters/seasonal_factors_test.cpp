@@ -84,11 +84,14 @@ TEST(SeasonalFactors, LengthAndSignRefusals) {
     SeasonalFactorStatus status;
   };
   const Case cases[] = {
-      {12, 48, false, -1, SeasonalFactorStatus::ok},       {12, 47, true, -1, SeasonalFactorStatus::tooShort},
-      {4, 15, true, -1, SeasonalFactorStatus::tooShort},   {4, 16, true, -1, SeasonalFactorStatus::ok},
+      {12, 48, false, -1, SeasonalFactorStatus::ok},
+      {12, 47, true, -1, SeasonalFactorStatus::tooShort},
+      {4, 15, true, -1, SeasonalFactorStatus::tooShort},
+      {4, 16, true, -1, SeasonalFactorStatus::ok},
       {12, 48, false, 6, SeasonalFactorStatus::notPositive},
       // The first d values take part only in the averages: a zero there passes.
-      {12, 48, false, 0, SeasonalFactorStatus::ok},        {12, 48, true, 6, SeasonalFactorStatus::ok},
+      {12, 48, false, 0, SeasonalFactorStatus::ok},
+      {12, 48, true, 6, SeasonalFactorStatus::ok},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "cycle " << c.cycle << " n " << c.n << " zero at " << c.zeroAt);
