@@ -33,6 +33,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -55,6 +56,7 @@ constexpr int32_t kTooManyObservations = 1100;
 constexpr int32_t kProgramError = 1101;
 constexpr int32_t kTableMissing = 1102;
 constexpr int32_t kCannotCreateFolder = 1123;
+constexpr int32_t kPanelStructure = 1301;
 constexpr int32_t kMostObservations = 600;
 constexpr size_t kTextCheckBytes = 1600;
 constexpr size_t kLongestBaseName = 20;
@@ -163,6 +165,15 @@ X12Adjuster::~X12Adjuster() = default;
 
 bool X12Adjuster::checkData() {
   if (threadErrorPending()) return false;
+  // A sample inside one cross-section of a panel is a plain series.
+  if (const workfile* page = activePage()) {
+    const WFStructure& structure = page->structure();
+    if (structure.crossSectionCount() > 1 && structure.crossSectionOf(dataSample_->firstObservation()) !=
+                                                 structure.crossSectionOf(dataSample_->lastObservation())) {
+      threadErrorSetWithTexts(kPanelStructure, vstring("X12 is not available for a"), vstring());
+      return false;
+    }
+  }
   dataSample_->adjustForMatrixNAs(*adjustedSeries_);
   if (threadErrorPending()) return false;
   const int32_t first = dataSample_->firstObservation();

@@ -219,6 +219,13 @@ TEST_F(X12Run, ProcedureChecks) {
   }
   page("m 1990m1 1995m12", "series x = @recode(@trend = 29, na, 1 + @trend)");
   EXPECT_EQ(runTramoLine("x.x12(mode=m) x").error, 99);
+  // A panel sample across cross-sections is refused; one cross-section runs.
+  page("m 1990m1 1995m12 3", "series x = 1 + @trend");
+  const testing::CommandOutcome panel = runTramoLine("x.x12(mode=m) x");
+  EXPECT_EQ(panel.error, 1301);
+  EXPECT_NE(panel.message.find("X12 is not available for a"), std::string::npos) << panel.message;
+  ASSERT_EQ(testing::runCommandLine("smpl 1990m1 1995m12 if @crossid = 2"), 0);
+  EXPECT_EQ(runTramoLine("x.x12(mode=m) x").error, 9);
 }
 
 }  // namespace
