@@ -13,6 +13,7 @@
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
+#include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
@@ -164,6 +165,7 @@ void installEngineServices() {
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
+  registerSeasonalAdjustEntries();
   installGroupViewEntries();
   registerEqualityTestEntries();
   registerCovarianceEntries();

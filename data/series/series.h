@@ -346,9 +346,11 @@ class series : public Vector, public IdentifierValues {
   // "S", "H"/"I", "T"/"Q", "W"/"R" the X11 settings, "PROMPT" the dialog;
   // arguments the output name (default: the name cut to 7 + "SA") and an
   // optional factor series. Errors 403 (not quarterly or monthly), 99 (a
-  // sample with breaks), 451 (an output that is the series), 2005 (X11
+  // sample with breaks), 83 (an output name held by another kind of
+  // object), 451 (an output that is the series), 2005 (X11
   // cannot run). Outputs made by a failing adjustment are removed again.
-  void seasonalAdjust(std::span<const vstring> options, const vstring& arguments);
+  // The table or listing of the adjustment is the answer.
+  viewObject* seasonalAdjust(std::span<const vstring> options, const vstring& arguments);
 
   // IdentifierValues: the value, and its text by the value map or display
   // format under the page's calendar.

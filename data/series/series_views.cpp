@@ -38,10 +38,18 @@ constexpr int32_t kDestinationIsOriginal = 451;
 constexpr int32_t kX11CannotRun = 2005;
 constexpr int32_t kOptionSlots = 20;
 
-// Dialog controls of the seasonal adjustment dialogs.
-constexpr int32_t kControlOutput = 1;
-constexpr int32_t kControlFactor = 2;
-constexpr int32_t kControlMethod = 3;  // 0 multiplicative, 1 additive
+constexpr int32_t kOtherKindOfObject = 83;
+// Controls of the seasonal adjustment dialog: the names, the four method
+// radios and the X11 settings.
+constexpr int32_t kControlOutput = 852;
+constexpr int32_t kControlFactor = 853;
+constexpr int32_t kX11Multiplicative = 961;
+constexpr int32_t kX11Additive = 960;
+constexpr int32_t kRatio = 851;
+constexpr int32_t kDifference = 850;
+constexpr int32_t kSlidingSpans = 962;
+constexpr int32_t kHolidayNever = 963;  // 963..965 never, always, if significant
+constexpr int32_t kTradingNever = 966;  // 966..968 likewise
 // Dialog controls of the correlogram dialog.
 
 bool allDigits(std::string_view text) {
@@ -210,11 +218,10 @@ viewObject* series::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 0: return new SeriesSpreadSheet(*this);
     case 4: return correlogramView(nullptr, {});
-    case 11: seasonalAdjust({}, vstring()); return nullptr;
+    case 11: return seasonalAdjust({}, vstring());
     case 19: {
       const std::array<vstring, 1> x11{vstring("X")};
-      seasonalAdjust(x11, vstring());
-      return nullptr;
+      return seasonalAdjust(x11, vstring());
     }
     case 41: {
       const vstring name = whitenedName(*this);
@@ -287,14 +294,17 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
       (void)readCorrelogramOptions(options);
       return correlogramView(nullptr, options);
     }
-    case 202: seasonalAdjust(options, arguments); return nullptr;
+    case 202: return seasonalAdjust(options, arguments);
     case 203: {
-      // X11: the fifth option word says so.
+      // X11: an X in the first free option slot, so that every option the
+      // user gave still counts.
       std::array<vstring, kOptionSlots> withX;
-      for (size_t k = 0; k < options.size() && k < withX.size(); ++k) withX[k] = options[k];
-      withX[4] = vstring("X");
-      seasonalAdjust(withX, arguments);
-      return nullptr;
+      size_t used = 0;
+      for (size_t k = 0; k < options.size() && used + 1 < withX.size(); ++k) {
+        if (!options[k].isEmpty()) withX[used++] = options[k];
+      }
+      withX[used] = vstring("X");
+      return seasonalAdjust(withX, arguments);
     }
     case 205: fill(arguments, options); return nullptr;
     case 206: (void)setConversionText(arguments); return nullptr;
@@ -393,17 +403,17 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
   notifyDependents(0, true);
 }
 
-void series::seasonalAdjust(std::span<const vstring> options, const vstring& arguments) {
-  if (threadErrorPending()) return;
+viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
-    return;
+    return nullptr;
   }
   const vsample& range = page->range();
   if (range.periodsPerYear() != 4 && range.periodsPerYear() != 12) {
     threadErrorSet(kSeasonalFrequencyOnly);
-    return;
+    return nullptr;
   }
   // No breaks in the sample, nor inside the stretch where the series has values.
   const vsample* current = currentRangeOf(*page);
@@ -417,7 +427,7 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
     }
     if (excludedSeen) {
       threadErrorSet(kNoBreaksAllowed);
-      return;
+      return nullptr;
     }
     if (first < 0) first = t;
     last = t;
@@ -427,7 +437,7 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
   for (int32_t t = first; first >= 0 && t <= last; ++t) {
     if (isNAAt(t)) {
       threadErrorSet(kNoBreaksAllowed);
-      return;
+      return nullptr;
     }
   }
 
@@ -474,20 +484,47 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
   if (wantDialog && ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = x11 ? "X11_SEAS" : "X00_SEAS";
-    request.values.setText(kControlOutput, outputName);
-    request.values.setText(kControlFactor, factorName);
-    request.values.setNumber(kControlMethod, additive ? 1 : 0);
+    vstring shownOutput(outputName.c_str());
+    vstring shownFactor(factorName.c_str());
+    request.values.setText(kControlOutput, std::string(shownOutput.applyNameCase(false).view()));
+    request.values.setText(kControlFactor, std::string(shownFactor.applyNameCase(false).view()));
+    request.values.setNumber(kX11Multiplicative, x11 && !additive ? 1 : 0);
+    request.values.setNumber(kX11Additive, x11 && additive ? 1 : 0);
+    request.values.setNumber(kRatio, !x11 && !additive ? 1 : 0);
+    request.values.setNumber(kDifference, !x11 && additive ? 1 : 0);
+    request.values.setNumber(kSlidingSpans, (mode & seasonalmode::kFlagS) != 0 ? 1 : 0);
+    const int32_t holiday = (mode >> seasonalmode::kFirstGroupShift) & 3;
+    const int32_t trading = (mode >> seasonalmode::kSecondGroupShift) & 3;
+    for (int32_t k = 0; k < 3; ++k) {
+      request.values.setNumber(kHolidayNever + k, holiday == k ? 1 : 0);
+      request.values.setNumber(kTradingNever + k, trading == k ? 1 : 0);
+    }
     const ui::DialogAnswer answer = ui::runModalDialog(request);
-    if (!answer.confirmed()) return;
+    if (!answer.confirmed()) return nullptr;
     outputName = asciiUpperCopy(answer.values.text(kControlOutput));
     factorName = asciiUpperCopy(answer.values.text(kControlFactor));
-    additive = answer.values.number(kControlMethod, additive ? 1 : 0) == 1;
+    // When several method radios are marked, the last in this order wins.
+    const std::pair<int32_t, std::pair<bool, bool>> methods[] = {{kX11Multiplicative, {true, false}},
+                                                                 {kX11Additive, {true, true}},
+                                                                 {kRatio, {false, false}},
+                                                                 {kDifference, {false, true}}};
+    for (const auto& [control, choice] : methods) {
+      if (answer.values.number(control, 0) == 0) continue;
+      x11 = choice.first;
+      additive = choice.second;
+    }
+    mode &= ~(seasonalmode::kFlagS | (3 << seasonalmode::kFirstGroupShift) | (3 << seasonalmode::kSecondGroupShift));
+    if (answer.values.number(kSlidingSpans, 0) != 0) mode |= seasonalmode::kFlagS;
+    for (int32_t k = 1; k < 3; ++k) {
+      if (answer.values.number(kHolidayNever + k, 0) != 0) mode |= k << seasonalmode::kFirstGroupShift;
+      if (answer.values.number(kTradingNever + k, 0) != 0) mode |= k << seasonalmode::kSecondGroupShift;
+    }
   }
   if (outputName.empty()) outputName = std::string(nameTempString().view()).substr(0, 7) + "SA";
   if (x11 && !viewEntryInstalled(ViewEntry::kX11)) {
     // The outside X11 programs do not run on this system.
     threadErrorSet(kX11CannotRun);
-    return;
+    return nullptr;
   }
   if (additive) mode |= seasonalmode::kAdditive;
 
@@ -499,7 +536,7 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
     if (found != nullptr) {
       auto* s = dynamic_cast<series*>(found);
       if (s == nullptr || dynamic_cast<seriesAlpha*>(found) != nullptr) {
-        threadErrorSetWithTexts(72, vstring(name.c_str()), vstring());
+        threadErrorSetWithTexts(kOtherKindOfObject, vstring(name.c_str()), vstring());
         return nullptr;
       }
       return s;
@@ -511,6 +548,7 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
   series* output = outputNamed(outputName);
   series* factor = output != nullptr && !factorName.empty() ? outputNamed(factorName) : nullptr;
   if (!threadErrorPending() && (output == this || factor == this)) threadErrorSet(kDestinationIsOriginal);
+  viewObject* result = nullptr;
   if (!threadErrorPending()) {
     std::string names = outputName;
     if (!factorName.empty()) names += " " + factorName;
@@ -521,25 +559,32 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
     call.options = options;
     call.arguments = &nameText;
     call.mode = mode;
-    (void)runViewEntry(x11 ? ViewEntry::kX11 : ViewEntry::kSeasonalMovingAverage, call);
+    result = runViewEntry(x11 ? ViewEntry::kX11 : ViewEntry::kSeasonalMovingAverage, call);
   }
   if (threadErrorPending()) {
+    delete result;
     // Outputs made for an adjustment that did not run go again.
     const ThreadErrorScope keep;
     for (series* s : made) {
       s->removeFromActivePage();
       delete s;
     }
-    return;
+    return nullptr;
   }
+  sample narrowed(*current);
+  narrowed.adjustForMatrixNAs(*this);
+  const vstring sampleText = narrowed.describeForOutput(false, vstring(), true);
   for (series* s : {output, factor}) {
     if (s == nullptr) continue;
     s->notifyDependents(0, true);
     std::string history = std::string(displayNameOrName().view()) + "." + (x11 ? "x11" : "seas") +
                           (additive ? "(a) " : "(m) ") + outputName;
     if (!factorName.empty()) history += " " + factorName;
-    s->recordHistory(vstring(history.c_str()), nullptr);
+    vstring line(history.c_str());
+    line.lowerCaseAll();
+    s->recordHistory(line, &sampleText);
   }
+  return result;
 }
 
 }  // namespace tamrix

@@ -167,10 +167,16 @@ std::optional<FileIdentity> fileIdentity(std::string_view path) {
   return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
-std::optional<double> fileModifiedLocalDay(std::string_view path) {
+std::optional<int64_t> fileModificationTime(std::string_view path) {
   struct stat info {};
   if (stat(systemPath(path).c_str(), &info) != 0) return std::nullopt;
-  const time_t seconds = info.st_mtime;
+  return static_cast<int64_t>(info.st_mtime);
+}
+
+std::optional<double> fileModifiedLocalDay(std::string_view path) {
+  const std::optional<int64_t> written = fileModificationTime(path);
+  if (!written) return std::nullopt;
+  const auto seconds = static_cast<time_t>(*written);
   struct tm local {};
   if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
   // Seconds of local time since 1970-01-01, then days; 1970-01-01 is day

@@ -44,6 +44,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> fileIdentity(std::string_view path);
+// The file's modification time in seconds since 1970 (UTC); nothing when its
+// status cannot be read.
+std::optional<int64_t> fileModificationTime(std::string_view path);
 // When the file at `path` was last written, as local time in days since the
 // start of 1 January of year 1 (the program's day numbering, fraction = time
 // of day); nothing when the path names no file.

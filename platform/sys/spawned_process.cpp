@@ -41,6 +41,8 @@ struct StartFds {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
   int null = -1;
+  int inputFile = -1;
+  int outputFile = -1;
   ~StartFds() {
     for (int* pair : {in, out, err}) {
       closeFd(pair[0]);
@@ -95,6 +97,14 @@ std::unique_ptr<SpawnedProcess> SpawnedProcess::start(const SpawnRequest& reques
   } else if (request.streams == SpawnStreams::kNull) {
     fds.null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (fds.null < 0) return fail(errno);
+  } else if (request.streams == SpawnStreams::kFiles) {
+    // Opened here, so that a missing input or an output that cannot be
+    // made is told before anything starts.
+    fds.inputFile = ::open(cp1252ToUtf8(request.inputFile).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fds.inputFile < 0) return fail(errno);
+    fds.outputFile =
+        ::open(cp1252ToUtf8(request.outputFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fds.outputFile < 0) return fail(errno);
   }
 
   posix_spawn_file_actions_t actions;
@@ -127,6 +137,10 @@ std::unique_ptr<SpawnedProcess> SpawnedProcess::start(const SpawnRequest& reques
     for (int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
       if (code == 0) code = posix_spawn_file_actions_adddup2(&actions, fds.null, target);
     }
+  } else if (code == 0 && request.streams == SpawnStreams::kFiles) {
+    code = posix_spawn_file_actions_adddup2(&actions, fds.inputFile, STDIN_FILENO);
+    if (code == 0) code = posix_spawn_file_actions_adddup2(&actions, fds.outputFile, STDOUT_FILENO);
+    if (code == 0) code = posix_spawn_file_actions_adddup2(&actions, fds.outputFile, STDERR_FILENO);
   }
   if (code == 0 && !request.folder.empty()) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))

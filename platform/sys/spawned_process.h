@@ -24,6 +24,7 @@ enum class SpawnStreams {
   kInherit,  // the program's own
   kCapture,  // input at its end at once; output and error captured
   kNull,     // all three on the null device
+  kFiles,    // input read from inputFile; output and error both to outputFile
 };
 
 struct SpawnRequest {
@@ -32,6 +33,10 @@ struct SpawnRequest {
   // The folder the child starts in; empty: the program's.
   std::string folder;
   SpawnStreams streams = SpawnStreams::kInherit;
+  // With kFiles: the file read as standard input, and the file made (or
+  // emptied) for standard output and error.
+  std::string inputFile;
+  std::string outputFile;
 };
 
 class SpawnedProcess {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -48,6 +49,38 @@ TEST(SpawnedProcessTest, CapturesMoreThanAPipeHoldsAndKeepsTheStreamsApart) {
   EXPECT_EQ(process->exitCode(), 7);
   EXPECT_EQ(process->output(), std::string(400000, 'x'));
   EXPECT_EQ(process->errorOutput(), "oops\n");
+}
+
+TEST(SpawnedProcessTest, FileStreamsFeedInputAndCollectBothOutputs) {
+  const auto folder = std::filesystem::temp_directory_path() / ("spawn-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream answers(folder / "answers.txt");
+    answers << "first\nsecond\n";
+  }
+  SpawnRequest request;
+  // The child reads its input, writes to both streams and a file in the
+  // folder it started in.
+  request.arguments = {"/bin/sh", "-c", "read a; read b; echo \"$b $a\"; echo warn >&2; pwd > here.txt"};
+  request.streams = SpawnStreams::kFiles;
+  request.folder = folder.string();
+  request.inputFile = (folder / "answers.txt").string();
+  request.outputFile = (folder / "log.txt").string();
+  std::string failure;
+  auto process = SpawnedProcess::start(request, failure);
+  ASSERT_NE(process, nullptr) << failure;
+  EXPECT_EQ(process->wait(20000, nullptr), SpawnedProcess::WaitEnd::kExited);
+  EXPECT_EQ(process->exitCode(), 0);
+  std::ifstream log(folder / "log.txt");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_EQ(text.str(), "second first\nwarn\n");
+  EXPECT_TRUE(std::filesystem::exists(folder / "here.txt"));
+  // A missing input file is told before anything starts.
+  request.inputFile = (folder / "none.txt").string();
+  EXPECT_EQ(SpawnedProcess::start(request, failure), nullptr);
+  EXPECT_FALSE(failure.empty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SpawnedProcessTest, TheRoundCheckStopsTheWaitAndTerminateEndsTheGroup) {

@@ -1,0 +1,85 @@
+#include "analysis/seasonal/census_folders.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/seasonal/tramo_text.h"
+#include "platform/sys/file_access.h"
+#include "platform/sys/system_paths.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInternalError = 500;
+constexpr int32_t kWholeMessage = 998;
+constexpr int32_t kInvalidPath = 1127;
+constexpr int32_t kBlankInProgramFolder = 1128;
+constexpr int32_t kTempPathTooLong = 1129;
+constexpr int32_t kMostSeparators = 4;
+
+}  // namespace
+
+bool textHasBlank(std::string_view text) { return text.find(' ') != std::string_view::npos; }
+
+bool isValidX12Folder(std::string& folder) {
+  if (threadErrorPending() || folder.empty()) return false;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!platform::isDirectory(folder)) {
+    const std::string text = "Specified directory " + folder + " does not exist.";
+    threadErrorSetWithTexts(kWholeMessage, vstring(text.c_str()), vstring());
+    return false;
+  }
+  const auto separators = std::count(folder.begin(), folder.end(), '/');
+  if (folder.starts_with("//") || separators > kMostSeparators) {
+    threadErrorSetWithTexts(kInvalidPath, vstring(folder.c_str()), vstring());
+    return false;
+  }
+  return true;
+}
+
+bool censusWorkFolder(std::string& folder) {
+  if (threadErrorPending()) return false;
+  const Settings& settings = globalSettings();
+  folder = trimCopy(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder);
+  if (folder.empty()) {
+    threadErrorSet(kInternalError);
+    return false;
+  }
+  if (isValidX12Folder(folder)) return true;
+  if (currentThreadErrorCode() == kInvalidPath) {
+    threadErrorClear();
+    threadErrorSet(kTempPathTooLong);
+  }
+  return false;
+}
+
+bool censusProgramFolder(std::string& folder) {
+  if (threadErrorPending()) return false;
+  folder = trimCopy(globalSettings().programFolder);
+  if (folder.empty()) {
+    threadErrorSet(kInternalError);
+    return false;
+  }
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (textHasBlank(folder)) {
+    threadErrorSet(kBlankInProgramFolder);
+    return false;
+  }
+  return true;
+}
+
+bool readCensusFile(const std::string& path, std::string& bytes) {
+  std::FILE* file = platform::openFile(path, "rb");
+  if (file == nullptr) return false;
+  bytes.clear();
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,199 @@
+// The copies between the X12 options and the options sheet's record.
+
+#include "analysis/seasonal/x12_sheet_data.h"
+
+#include <string>
+
+#include "analysis/seasonal/tramo_text.h"
+#include "analysis/seasonal/x12_options.h"
+#include "sets/samples/sample.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/number_evaluation.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr const char* kSavedTables[] = {"D10", "D11", "D12", "D13", "D16", "D18"};
+
+std::string cut(const std::string& text, size_t capacity) { return text.substr(0, capacity - 1); }
+
+bool pageIsQuarterly() {
+  const workfile* page = activePage();
+  return page != nullptr && page->range().periodsPerYear() == 4;
+}
+
+int32_t inRange(int32_t value, int32_t low, int32_t high, int32_t otherwise) {
+  return value >= low && value <= high ? value : otherwise;
+}
+
+}  // namespace
+
+void X12Options::fillSheetData(X12SheetData& d, const series* s) {
+  d.baseName = cut(baseName, X12SheetData::kBaseNameCapacity);
+  int32_t* saves[] = {&d.saveD10, &d.saveD11, &d.saveD12, &d.saveD13, &d.saveD16, &d.saveD18};
+  for (size_t i = 0; i < 6; ++i) *saves[i] = saveListHas(kSavedTables[i]) ? 1 : 0;
+  d.modeAdditive = mode == 1;
+  d.modePseudoAdditive = mode == 2;
+  d.modeLogAdditive = mode == 3;
+  d.modeMultiplicative = mode < 1 || mode > 3;
+  d.seasonalFilterIndex = seasonalFilter;
+  if (trendLength != 0) {
+    d.trendManual = 1;
+    d.trendLengthText = std::to_string(trendLength);
+  } else {
+    d.trendAuto = 1;
+    d.trendLengthText = runSample != nullptr && runSample->periodsPerYear() == 4 ? "5" : "13";
+  }
+  d.powerText = cut(std::string(formatWithDisplayFormat(transformPower, "g.12").view()),
+                    X12SheetData::kShortTextCapacity);
+  d.transformLogit = transformKind == 0;
+  d.transformAuto = transformKind == 1;
+  d.transformPower = transformKind == 3;
+  d.transformNone = transformKind != 0 && transformKind != 1 && transformKind != 3;
+  d.stabilitySlidingSpans = slidingSpans != 0;
+  d.stabilityHistory = slidingSpans == 0 && historyDiagnostics != 0;
+  d.stabilityNone = slidingSpans == 0 && historyDiagnostics == 0;
+  d.residualChecks = checkBlock;
+  d.outlierDetection = outlierBlock;
+  d.plotSpectra = plotSpectra;
+  d.arimaModelText =
+      cut(arimaModelText.empty() ? "(0 1 1)(0 1 1)" : arimaModelText, X12SheetData::kModelTextCapacity);
+  if (!modelSampleText.empty() && activePage() == rememberedPage) {
+    d.modelSampleText = cut(modelSampleText, X12SheetData::kSampleTextCapacity);
+  }
+  std::string programFolder = trimCopy(globalSettings().programFolder);
+  if (!programFolder.empty() && programFolder.back() == '/') programFolder.pop_back();
+  d.modelFileText =
+      cut(modelFile.empty() ? programFolder + "/X12A.MDL" : modelFile, X12SheetData::kModelTextCapacity);
+  d.automaticBest = automaticBest;
+  d.automaticOutOfSample = automaticOutOfSample;
+  d.arimaGiven = arimaSource == 1;
+  d.arimaAutomatic = arimaSource == 2;
+  d.arimaNone = arimaSource != 1 && arimaSource != 2;
+  d.calendarInX11 = calendarPlacement == 1;
+  d.calendarInRegArima = calendarPlacement == 2;
+  d.calendarNone = calendarPlacement != 1 && calendarPlacement != 2;
+  d.aicTest = aicTestChosen;
+  d.tradingDayFlow = tradingDayKind == 1;
+  d.tradingDayOneCoef = tradingDayKind == 2;
+  d.tradingDayStock = tradingDayKind == 3;
+  d.tradingDayNone = tradingDayKind < 1 || tradingDayKind > 3;
+  if (stockDay >= 1 && stockDay <= 30) d.stockDayIndex = stockDay;
+  d.easterEffect = easterEffect;
+  d.laborDayEffect = laborEffect;
+  d.thanksgivingEffect = thanksEffect;
+  d.statCanEasterEffect = statCanEasterEffect;
+  d.easterWindowIndex = inRange(easterWindow, 0, 24, d.easterWindowIndex);
+  d.laborWindowIndex = inRange(laborWindow, 0, 24, d.laborWindowIndex);
+  d.thanksWindowIndex = inRange(thanksWindow, 0, 25, d.thanksWindowIndex);
+  d.statCanEasterWindowIndex = inRange(statCanEasterWindow, 0, 23, d.statCanEasterWindowIndex);
+  if (s != rememberedSeries || activePage() != rememberedPage) {
+    x11OutlierDates.clear();
+    regressionOutlierDates.clear();
+  }
+  if (pageIsQuarterly()) {
+    d.laborDayEffect = 0;
+    d.thanksgivingEffect = 0;
+    if (d.tradingDayStock != 0) {
+      d.tradingDayStock = 0;
+      d.tradingDayNone = 1;
+    }
+  }
+}
+
+void X12Options::takeSheetData(const X12SheetData& d, series* s) {
+  saveList.clear();
+  x11RegressionText.clear();
+  regressionText.clear();
+  baseName = upperCopy(d.baseName);
+  const int32_t saves[] = {d.saveD10, d.saveD11, d.saveD12, d.saveD13, d.saveD16, d.saveD18};
+  for (size_t i = 0; i < 6; ++i) {
+    if (saves[i] != 0 && !saveListHas(kSavedTables[i])) saveList += std::string(" ") + kSavedTables[i];
+  }
+  mode = d.modeAdditive != 0 ? 1 : d.modePseudoAdditive != 0 ? 2 : d.modeLogAdditive != 0 ? 3 : 0;
+  seasonalFilter = d.seasonalFilterIndex;
+  if (d.trendManual != 0) {
+    trendLength = evaluateInteger(vstring(upperCopy(d.trendLengthText).c_str()));
+    if (threadErrorPending()) {
+      threadErrorClear();
+      trendLength = 0;
+    }
+  } else {
+    trendLength = 0;
+  }
+  slidingSpans = d.stabilitySlidingSpans != 0;
+  historyDiagnostics = d.stabilityHistory != 0;
+  checkBlock = d.residualChecks != 0;
+  outlierBlock = d.outlierDetection != 0;
+  plotSpectra = d.plotSpectra;
+  if (d.regressionConstant != 0) regressionText += "const ";
+  if (d.regressionSeasonal != 0) regressionText += "seasonal ";
+  if (d.arimaGiven != 0) {
+    arimaModelText = d.arimaModelText;
+    arimaSource = 1;
+    automaticModelMode = 2;
+  } else if (d.arimaAutomatic != 0) {
+    modelFile = d.modelFileText;
+    automaticModelMode = 1;
+    arimaSource = 2;
+    automaticBest = d.automaticBest;
+    automaticOutOfSample = d.automaticOutOfSample;
+  } else {
+    arimaSource = 0;
+    automaticModelMode = 2;
+  }
+  modelSampleText = d.modelSampleText;
+  if (d.transformLogit != 0) {
+    transformKind = 0;
+  } else if (d.transformAuto != 0) {
+    transformKind = 1;
+  } else if (d.transformPower != 0) {
+    transformKind = 3;
+    transformPower = evaluateNumber(vstring(upperCopy(d.powerText).c_str()));
+    if (threadErrorPending()) threadErrorClear();
+  } else {
+    transformKind = 2;
+  }
+  easterEffect = d.easterEffect;
+  laborEffect = d.laborDayEffect;
+  thanksEffect = d.thanksgivingEffect;
+  statCanEasterEffect = d.statCanEasterEffect;
+  easterWindow = d.easterWindowIndex;
+  laborWindow = d.laborWindowIndex;
+  thanksWindow = d.thanksWindowIndex;
+  statCanEasterWindow = d.statCanEasterWindowIndex;
+  tradingDayKind = d.tradingDayFlow != 0 ? 1 : d.tradingDayOneCoef != 0 ? 2 : d.tradingDayStock != 0 ? 3 : 0;
+  stockDay = d.stockDayIndex;
+  calendarPlacement = d.calendarInX11 != 0 ? 1 : d.calendarInRegArima != 0 ? 2 : 0;
+  aicTestChosen = d.aicTest;
+  if (aicTestChosen != 0) aicX11 = aicRegression = 1;
+  addCalendarRegressors();
+  addOutlierDates();
+  rememberedSeries = s;
+  rememberedPage = activePage();
+}
+
+void X12Options::addCalendarRegressors() {
+  std::string* target = calendarPlacement == 1   ? &x11RegressionText
+                        : calendarPlacement == 2 ? &regressionText
+                                                 : nullptr;
+  if (target == nullptr) return;
+  if (tradingDayKind == 1) *target += "td ";
+  if (tradingDayKind == 2) *target += "td1coef ";
+  if (tradingDayKind == 3) *target += "tdstock[" + std::to_string(stockDay + 1) + "] ";
+  if (easterEffect != 0) *target += "easter[" + std::to_string(easterWindow + 1) + "] ";
+  if (laborEffect != 0) *target += "labor[" + std::to_string(laborWindow + 1) + "] ";
+  if (thanksEffect != 0) *target += "thank[" + std::to_string(thanksWindow - 8) + "] ";
+  if (statCanEasterEffect != 0) *target += "sceaster[" + std::to_string(statCanEasterWindow + 1) + "] ";
+}
+
+void X12Options::addOutlierDates() {
+  for (const std::string& date : x11OutlierDates) x11RegressionText += date + " ";
+  for (const std::string& date : regressionOutlierDates) regressionText += date + " ";
+}
+
+}  // namespace tamrix

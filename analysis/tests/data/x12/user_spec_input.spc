@@ -1,0 +1,2 @@
+x11{ mode = add
+  save = (d11) }
