@@ -7,6 +7,7 @@
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -43,7 +44,7 @@ bool isValidX12Folder(std::string& folder) {
 bool censusWorkFolder(std::string& folder) {
   if (threadErrorPending()) return false;
   const Settings& settings = globalSettings();
-  folder = trimCopy(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder);
+  folder = trimmedText(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder, BlankSet::kSpaceTabLine);
   if (folder.empty()) {
     threadErrorSet(kInternalError);
     return false;
@@ -58,7 +59,7 @@ bool censusWorkFolder(std::string& folder) {
 
 bool censusProgramFolder(std::string& folder) {
   if (threadErrorPending()) return false;
-  folder = trimCopy(globalSettings().programFolder);
+  folder = trimmedText(globalSettings().programFolder, BlankSet::kSpaceTabLine);
   if (folder.empty()) {
     threadErrorSet(kInternalError);
     return false;

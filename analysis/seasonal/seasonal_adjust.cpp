@@ -20,6 +20,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample_result_header.h"
 #include "stats/filters/seasonal_factors.h"
 #include "workfile/active_page.h"
 

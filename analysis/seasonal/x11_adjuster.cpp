@@ -12,6 +12,7 @@
 #include "analysis/seasonal/x11_results.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "objects/status_message.h"
 #include "output/text/text_object.h"
@@ -254,7 +255,7 @@ bool X11Adjuster::writeFiles() {
       return false;
     }
   }
-  label_ = upperCopy(std::string(input_->nameTempString().view()).substr(0, 6));
+  label_ = asciiUpperCopy(std::string(input_->nameTempString().view()).substr(0, 6));
   label_.resize(6, ' ');
   const std::string end = "\r\n";
   return writeFile(kBatch, filePath(programKind()) + " < " + filePath(kAnswers) + end) &&

@@ -19,6 +19,7 @@
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "objects/status_message.h"
 #include "output/text/text_object.h"
@@ -139,7 +140,7 @@ std::string aicTestVariables(std::string_view text, bool forX11) {
     at = text.find_first_not_of(" \t", at);
     if (at == std::string_view::npos) break;
     const size_t end = std::min(text.find_first_of(" \t", at), text.size());
-    const std::string word = lowerCopy(text.substr(at, end - at));
+    const std::string word = asciiLowerCopy(text.substr(at, end - at));
     at = end;
     const std::span<const char* const> list =
         forX11 ? std::span<const char* const>(x11Words) : std::span<const char* const>(regressionWords);
@@ -483,7 +484,7 @@ bool X12Adjuster::readSpectrum(const std::string& table) {
     *m->elementAt(0, c) = first[static_cast<size_t>(c)];
     *m->elementAt(1, c) = second[static_cast<size_t>(c)];
   }
-  const std::string name = upperCopy(runOptions_.baseName + "_" + table);
+  const std::string name = asciiUpperCopy(runOptions_.baseName + "_" + table);
   const std::string remark = "Created by x12(" + runOptions_.buildOptionText() + ")";
   (void)placeNewObject(m, vstring(name.c_str()), true, false, vstring(remark.c_str()), nullptr, false);
   return !threadErrorPending();
@@ -505,7 +506,7 @@ TextObject* X12Adjuster::readResults() {
   listing->appendBuffer(output);
   size_t member = 0;
   for (const std::string& raw : runOptions_.saveWords()) {
-    const std::string table = upperCopy(raw);
+    const std::string table = asciiUpperCopy(raw);
     const bool ok = table == "SP1" || table == "SP2"
                         ? readSpectrum(table)
                         : readTable(table, member < outputs_.size() ? outputs_[member++] : nullptr);
@@ -546,7 +547,7 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   std::string base = firstToken(argument.view());
   if (base.empty()) base = std::string(s.nameTempString().view());
   if (base.size() > kLongestBaseName) base.resize(kLongestBaseName);
-  o.baseName = upperCopy(base);
+  o.baseName = asciiUpperCopy(base);
   // The command layer hands the options on upper-cased; file names and
   // regression texts keep the case they were typed in when the processor
   // still holds the same options as typed.

@@ -10,6 +10,7 @@
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
@@ -165,12 +166,12 @@ void X12Options::parseOptions(std::span<const vstring> options) {
   resetAll();
   for (size_t k = 0; k < options.size() && k < kOptionSlots; ++k) {
     const std::string text(options[k].view());
-    if (trimCopy(text).empty()) continue;
+    if (trimmedText(text, BlankSet::kSpaceTabLine).empty()) continue;
     const size_t eq = text.find('=');
-    const std::string word = upperCopy(trimCopy(text.substr(0, eq)));
+    const std::string word = asciiUpperCopy(trimmedText(text.substr(0, eq), BlankSet::kSpaceTabLine));
     // Keywords are compared upper-cased; texts such as file names keep their case.
-    const std::string given = eq == std::string::npos ? std::string() : trimCopy(text.substr(eq + 1));
-    const std::string value = upperCopy(given);
+    const std::string given = eq == std::string::npos ? std::string() : trimmedText(text.substr(eq + 1), BlankSet::kSpaceTabLine);
+    const std::string value = asciiUpperCopy(given);
     const std::string quoted = unquoteOnce(given);
     bool known = true;
     if (eq != std::string::npos) {
@@ -301,7 +302,7 @@ bool X12Options::buildModelSpan() {
     threadErrorSet(kX12InternalError);
     return false;
   }
-  const std::string text = upperCopy(modelSampleText);
+  const std::string text = asciiUpperCopy(modelSampleText);
   nobject* named = page->findObject(vstring(text.c_str()), typecode::kSample, false);
   threadErrorClear();
   if (auto* existing = dynamic_cast<sample*>(named)) {
@@ -380,7 +381,7 @@ bool X12Options::validate() {
     return false;
   }
   if (automaticModelMode != 2 && modelFile.empty()) {
-    std::string folder = trimCopy(globalSettings().programFolder);
+    std::string folder = trimmedText(globalSettings().programFolder, BlankSet::kSpaceTabLine);
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     modelFile = folder + "/X12A.MDL";
   }
@@ -389,9 +390,9 @@ bool X12Options::validate() {
 }
 
 bool X12Options::saveListHas(const std::string& name) const {
-  const std::string wanted = upperCopy(name);
+  const std::string wanted = asciiUpperCopy(name);
   for (const std::string& w : saveWords()) {
-    if (upperCopy(w) == wanted) return true;
+    if (asciiUpperCopy(w) == wanted) return true;
   }
   return false;
 }
@@ -445,7 +446,7 @@ const std::string& X12Options::buildOptionText() {
   for (const auto& [on, piece] : flags) {
     if (on != 0) t += piece;
   }
-  t = lowerCopy(t);
+  t = asciiLowerCopy(t);
   if (!t.empty()) t.pop_back();
   optionText = t;
   return optionText;
@@ -457,15 +458,15 @@ std::vector<series*> X12Options::outputSeriesList(const std::string& seriesName,
   if (threadErrorPending() || seriesName.empty() || saveList.empty()) return outputs;
   std::vector<std::string> names;
   for (const std::string& raw : saveWords()) {
-    const std::string w = upperCopy(raw);
+    const std::string w = asciiUpperCopy(raw);
     if (w == "SP1" || w == "SP2") continue;
     const std::string suffix = w == "D11"   ? "SA"
                                : w == "D10" ? "SF"
                                : w == "D12" ? "TC"
                                : w == "D13" ? "IR"
                                             : w;
-    const std::string name = upperCopy(baseName + "_" + suffix);
-    if (name == upperCopy(seriesName)) {
+    const std::string name = asciiUpperCopy(baseName + "_" + suffix);
+    if (name == asciiUpperCopy(seriesName)) {
       threadErrorSetWithTexts(kDestinationIsOriginal, vstring(), vstring("Use a different base name"));
       return {};
     }

@@ -6,6 +6,7 @@
 
 #include "analysis/seasonal/tramo_text.h"
 #include "analysis/seasonal/x12_options.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_evaluation.h"
@@ -65,7 +66,7 @@ void X12Options::fillSheetData(X12SheetData& d, const series* s) {
   if (!modelSampleText.empty() && activePage() == rememberedPage) {
     d.modelSampleText = cut(modelSampleText, X12SheetData::kSampleTextCapacity);
   }
-  std::string programFolder = trimCopy(globalSettings().programFolder);
+  std::string programFolder = trimmedText(globalSettings().programFolder, BlankSet::kSpaceTabLine);
   if (!programFolder.empty() && programFolder.back() == '/') programFolder.pop_back();
   d.modelFileText =
       cut(modelFile.empty() ? programFolder + "/X12A.MDL" : modelFile, X12SheetData::kModelTextCapacity);
@@ -109,7 +110,7 @@ void X12Options::takeSheetData(const X12SheetData& d, series* s) {
   saveList.clear();
   x11RegressionText.clear();
   regressionText.clear();
-  baseName = upperCopy(d.baseName);
+  baseName = asciiUpperCopy(d.baseName);
   const int32_t saves[] = {d.saveD10, d.saveD11, d.saveD12, d.saveD13, d.saveD16, d.saveD18};
   for (size_t i = 0; i < 6; ++i) {
     if (saves[i] != 0 && !saveListHas(kSavedTables[i])) saveList += std::string(" ") + kSavedTables[i];
@@ -117,7 +118,7 @@ void X12Options::takeSheetData(const X12SheetData& d, series* s) {
   mode = d.modeAdditive != 0 ? 1 : d.modePseudoAdditive != 0 ? 2 : d.modeLogAdditive != 0 ? 3 : 0;
   seasonalFilter = d.seasonalFilterIndex;
   if (d.trendManual != 0) {
-    trendLength = evaluateInteger(vstring(upperCopy(d.trendLengthText).c_str()));
+    trendLength = evaluateInteger(vstring(asciiUpperCopy(d.trendLengthText).c_str()));
     if (threadErrorPending()) {
       threadErrorClear();
       trendLength = 0;
@@ -153,7 +154,7 @@ void X12Options::takeSheetData(const X12SheetData& d, series* s) {
     transformKind = 1;
   } else if (d.transformPower != 0) {
     transformKind = 3;
-    transformPower = evaluateNumber(vstring(upperCopy(d.powerText).c_str()));
+    transformPower = evaluateNumber(vstring(asciiUpperCopy(d.powerText).c_str()));
     if (threadErrorPending()) threadErrorClear();
   } else {
     transformKind = 2;

@@ -18,6 +18,7 @@
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
 #include "data/matrix/lag_window_sample.h"
+#include "data/series/sample_text_without_nas.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
 #include "data/views/view_entries.h"
@@ -134,6 +135,7 @@ void installEngineServices() {
   (void)installRangeStructureMaker(makeDetachedStructure);
   // A group made into a matrix narrows its sample to the members' lag window.
   (void)installLagWindowSampleMaker(lagWindowSampleOf);
+  (void)installSampleTextWithoutNAsMaker(sampleTextWithoutNAsOf);
   registerTableRecordReaders();
   registerDataObjectRecords();
   registerLinkRecordReader();

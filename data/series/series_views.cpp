@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/series/sample_text_without_nas.h"
 #include "data/series/series_alpha.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
@@ -571,9 +572,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
     }
     return nullptr;
   }
-  sample narrowed(*current);
-  narrowed.adjustForMatrixNAs(*this);
-  const vstring sampleText = narrowed.describeForOutput(false, vstring(), true);
+  const vstring sampleText = sampleTextWithoutNAs(*current, *this);
   for (series* s : {output, factor}) {
     if (s == nullptr) continue;
     s->notifyDependents(0, true);

@@ -399,5 +399,8 @@ vstring normaliseSampleText(const vstring& text);
 // A copy of the given sample (or of a plain range, as a sample) narrowed by
 // adjustForLagWindow; the maker installed for data/matrix/lag_window_sample.h.
 std::unique_ptr<vsample> lagWindowSampleOf(const vsample& given, int32_t minLag, int32_t maxLead);
+// The output text of the given range as a sample narrowed to where the
+// values exist; the maker installed for data/series/sample_text_without_nas.h.
+vstring sampleTextWithoutNAsOf(const vsample& given, nvMatrix& values);
 
 }  // namespace tamrix

@@ -743,4 +743,10 @@ std::unique_ptr<vsample> lagWindowSampleOf(const vsample& given, int32_t minLag,
   return narrowed;
 }
 
+vstring sampleTextWithoutNAsOf(const vsample& given, nvMatrix& values) {
+  sample narrowed(given);
+  narrowed.adjustForMatrixNAs(values);
+  return narrowed.describeForOutput(false, vstring(), true);
+}
+
 }  // namespace tamrix
