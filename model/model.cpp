@@ -43,7 +43,17 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
 
 viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  return runDefaultProc(code, options, arguments);
+  if (code < 0) code = lastViewCode();
+  switch (code) {
+    case kSolveOptionsProc:
+      readSolveOptions(options);
+      return nullptr;
+    case kAppendProc:
+      appendSpecificationLine(arguments);
+      return nullptr;
+    default:
+      return runDefaultProc(code, options, arguments);
+  }
 }
 
 TextObject* Model::clone() const {
@@ -76,6 +86,28 @@ nobject* Model::frozenCopy() {
 nobject* Model::copy(const vstring& /*name*/) const {
   if (threadErrorPending()) return nullptr;
   return clone();
+}
+
+void Model::appendSpecificationLine(const vstring& line) {
+  std::string text(line.view());
+  const size_t start = text.find_first_not_of(' ');
+  const size_t end = text.find_last_not_of(' ');
+  text = start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    // Doubled quotes inside a quoted line stand for one.
+    std::string inner;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+      inner += text[i];
+      if (text[i] == '"' && text[i + 1] == '"' && i + 2 < text.size()) ++i;
+    }
+    text = inner;
+  }
+  if (isKeywordLine(text) != 0) {
+    applyKeywordLine(text);
+    return;
+  }
+  appendLine(vstring(text.c_str()), true, false);
+  resetParsedState();
 }
 
 bool Model::ensureParsed() {
