@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "runtime/text/command.h"
@@ -45,6 +46,10 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
+    case kSolveProc:
+      readSolveOptions(options);
+      solve(vstring());
+      return nullptr;
     case kSolveOptionsProc:
       readSolveOptions(options);
       return nullptr;
@@ -115,7 +120,7 @@ bool Model::ensureParsed() {
   if (textParsed_ == 0) {
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
-    if (threadErrorPending() || !compileSpecification(0)) {
+    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget)) {
       // The equation's own message goes behind the model's.
       vstring cause;
       takeThreadErrorMessage(cause);

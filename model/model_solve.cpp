@@ -191,14 +191,20 @@ bool ModelSolveRun::bindScenario(const vstring& suffix) {
   for (size_t i = 0; i < deps.size(); ++i) column.emplace(next[i], i);
   for (int32_t e = 0; e < list.count(); ++e) {
     RPNequation& eq = *list.at(e);
-    RPNSeriesList& members = eq.seriesList();
-    for (int32_t k = 0; k < members.count(); ++k) {
-      const auto it = rebind.find(members.memberAt(k).object);
-      if (it != rebind.end()) members.rebindMember(k, it->second);
-      const auto c = column.find(members.memberAt(k).object);
-      if (c != column.end()) leads_[c->second] = std::max(leads_[c->second], members.memberAt(k).lag);
+    // The residual form, which the solvers differentiate, reads the same
+    // series as the equation.
+    RPNequation* residual = ensureResidualForm(eq, list.compileContext());
+    if (residual == nullptr) return false;
+    for (RPNequation* form : {&eq, residual}) {
+      RPNSeriesList& members = form->seriesList();
+      for (int32_t k = 0; k < members.count(); ++k) {
+        const auto it = rebind.find(members.memberAt(k).object);
+        if (it != rebind.end()) members.rebindMember(k, it->second);
+        const auto c = column.find(members.memberAt(k).object);
+        if (c != column.end()) leads_[c->second] = std::max(leads_[c->second], members.memberAt(k).lag);
+      }
+      form->bindData(true);
     }
-    eq.bindData(true);
   }
   (void)list.ensureDependentList();
   working_ = std::move(next);
