@@ -50,3 +50,8 @@ m1.solveopt(d=f)
 m1.solve
 call near("fit cons_0", @elem(cons_0, "7"), 11, 1e-12)
 call near("fit y_0", @elem(y_0, "7"), 0 + 6, 1e-12)
+
+' SOLVE as a command word reaches the same solve.
+series y = 0
+solve(d=d) m1
+call near("solve m1: y_0", @elem(y_0, "4"), 26, 1e-6)
