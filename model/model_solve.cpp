@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -77,7 +78,10 @@ class ModelSolveRun final : public ModelSolveSource {
   vstring variableName(int32_t i) override {
     return static_cast<size_t>(i) < names_.size() ? vstring(names_[static_cast<size_t>(i)].c_str()) : vstring();
   }
-  bool isExcluded(int32_t, int32_t) override { return false; }
+  bool isExcluded(int32_t i, int32_t t) override {
+    const size_t k = static_cast<size_t>(i);
+    return k < excluded_.size() && excluded_[k] != nullptr && excluded_[k]->isIncluded(t);
+  }
   bool isTraced(int32_t) override { return false; }
   bool skipsDifferentiation(int32_t) override { return false; }
   int32_t leadCount(int32_t i) override {
@@ -121,6 +125,9 @@ class ModelSolveRun final : public ModelSolveSource {
   // starts it from the actuals and points every read of the variable at
   // it; false on error.
   bool bindScenario(const vstring& suffix);
+  // The scenario's exclude entries that name endogenous variables, each
+  // with its sample; false on a bad sample.
+  bool setExcludes(const Scenario& scenario);
   const std::vector<series*>& working() const { return working_; }
 
  private:
@@ -132,8 +139,64 @@ class ModelSolveRun final : public ModelSolveSource {
   std::vector<series*> working_;
   std::vector<std::string> names_;
   std::vector<int32_t> leads_;
+  std::vector<std::unique_ptr<sample>> excluded_;
   std::unique_ptr<DenseTable> trace_;
 };
+
+// The entries of an exclude text: a name, optionally with a parenthesised
+// sample text (enclosing double quotes removed).
+struct ExcludeEntry {
+  std::string name;
+  std::string sampleText;
+};
+
+std::vector<ExcludeEntry> excludeEntries(std::string_view text) {
+  std::vector<ExcludeEntry> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) break;
+    ExcludeEntry entry;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '(') entry.name += text[i++];
+    if (i < text.size() && text[i] == '(') {
+      int32_t depth = 0;
+      size_t start = i + 1;
+      for (; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) break;
+      }
+      entry.sampleText = std::string(text.substr(start, i - start));
+      if (i < text.size()) ++i;
+      if (entry.sampleText.size() >= 2 && entry.sampleText.front() == '"' && entry.sampleText.back() == '"') {
+        entry.sampleText = entry.sampleText.substr(1, entry.sampleText.size() - 2);
+      }
+    }
+    for (char& c : entry.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!entry.name.empty()) out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+bool ModelSolveRun::setExcludes(const Scenario& scenario) {
+  excluded_.clear();
+  excluded_.resize(names_.size());
+  for (const ExcludeEntry& entry : excludeEntries(scenario.excludeList.view())) {
+    const auto it = std::find(names_.begin(), names_.end(), entry.name);
+    if (it == names_.end()) continue;
+    std::string text = entry.sampleText.empty() ? std::string("@ALL") : entry.sampleText;
+    std::string upperText = text;
+    for (char& c : upperText) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto made = std::make_unique<sample>(currentPage(), -1, nullptr);
+    if (upperText == "@NONE") {
+      made->setAll(false);
+    } else {
+      made->setFromText(vstring(text.c_str()), 0, false);
+      if (threadErrorPending()) return false;
+    }
+    excluded_[static_cast<size_t>(it - names_.begin())] = std::move(made);
+  }
+  return true;
+}
 
 bool ModelSolveRun::bindScenario(const vstring& suffix) {
   RPNEquationList& list = model_.equations();
@@ -304,7 +367,7 @@ void Model::solve(const vstring& sampleText) {
   if (!prepareSample(sampleText)) return;
   ModelSolveRun run(*this);
   Scenario* active = scenarios.active;
-  if (active == nullptr || !run.bindScenario(active->suffix)) {
+  if (active == nullptr || !run.bindScenario(active->suffix) || !run.setExcludes(*active)) {
     releaseSolveSamples();
     resetParsedState();
     return;
@@ -388,7 +451,8 @@ void Model::solve(const vstring& sampleText) {
     solveScenario(*solver, vars);
     if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
     missing = solver->missingData();
-    if (!threadErrorPending() && withAlternate && run.bindScenario(alternate->suffix)) {
+    if (!threadErrorPending() && withAlternate && run.bindScenario(alternate->suffix) &&
+        run.setExcludes(*alternate)) {
       alternateVars = run.working();
       // The solver holds the series it was prepared with.
       solver = createModelSolver(solveSpec.solverKind, run);

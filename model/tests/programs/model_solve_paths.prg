@@ -55,3 +55,16 @@ call near("fit y_0", @elem(y_0, "7"), 0 + 6, 1e-12)
 series y = 0
 solve(d=d) m1
 call near("solve m1: y_0", @elem(y_0, "4"), 26, 1e-6)
+
+' An excluded variable keeps its actual value over the exclude sample and
+' the solve carries on from it.
+series x = 4
+smpl 5 5
+x = 100
+smpl @all
+m2.solveopt(d=d)
+m2.append @exclude 5 5 x
+m2.solve
+call same("excluded x_0 at 5", @elem(x_0, "5"), 100)
+call near("x_0 after the exclude", @elem(x_0, "6"), 51, 1e-6)
+call near("x_0 before the exclude", @elem(x_0, "4"), 2 + 2 * 0.5 ^ 3, 1e-6)
