@@ -56,6 +56,21 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case kAppendProc:
       appendSpecificationLine(arguments);
       return nullptr;
+    case 204:
+      scenarioProc(options, arguments);
+      return nullptr;
+    case 208:
+      overrideProc(options, arguments);
+      return nullptr;
+    case 209:
+      excludeProc(options, arguments);
+      return nullptr;
+    case 216:
+      trackProc(arguments);
+      return nullptr;
+    case 217:
+      setTraceProc(arguments);
+      return nullptr;
     default:
       return runDefaultProc(code, options, arguments);
   }

@@ -115,6 +115,12 @@ class Model : public RPNModel {
   // value is error 854 (294, 295 for the convergence and iteration limits)
   // and reading goes on.
   void readSolveOptions(std::span<const vstring> options);
+  // SCENARIO, OVERRIDE, EXCLUDE, TRACK and SETTRACE.
+  void scenarioProc(std::span<const vstring> options, const vstring& arguments);
+  void overrideProc(std::span<const vstring> options, const vstring& arguments);
+  void excludeProc(std::span<const vstring> options, const vstring& arguments);
+  void trackProc(const vstring& arguments);
+  void setTraceProc(const vstring& arguments);
   void writeSolveHeading(const char* solverName, int32_t maxLead);
   // Logs "Solve terminated - " and the pending error; true when one is
   // pending.

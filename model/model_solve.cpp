@@ -32,6 +32,8 @@ constexpr int32_t kStochasticForward = 855;
 constexpr int32_t kStaticForward = 1780;
 constexpr int32_t kNoConvergence = 1023;
 constexpr int32_t kChangedReason = 1;
+// The override series of a variable is not in the page.
+constexpr int32_t kOverrideMissing = 6;
 
 std::string numberText(double value) {
   char buffer[40];
@@ -124,7 +126,7 @@ class ModelSolveRun final : public ModelSolveSource {
   // Finds or makes each endogenous variable's series under the suffix,
   // starts it from the actuals and points every read of the variable at
   // it; false on error.
-  bool bindScenario(const vstring& suffix);
+  bool bindScenario(const Scenario& scenario);
   // The scenario's exclude entries that name endogenous variables, each
   // with its sample; false on a bad sample.
   bool setExcludes(const Scenario& scenario);
@@ -140,6 +142,9 @@ class ModelSolveRun final : public ModelSolveSource {
   std::vector<std::string> names_;
   std::vector<int32_t> leads_;
   std::vector<std::unique_ptr<sample>> excluded_;
+  // Overridden exogenous series the equations read, by the series they
+  // stand for.
+  std::unordered_map<const nobject*, nobject*> overridden_;
   std::unique_ptr<DenseTable> trace_;
 };
 
@@ -198,7 +203,8 @@ bool ModelSolveRun::setExcludes(const Scenario& scenario) {
   return true;
 }
 
-bool ModelSolveRun::bindScenario(const vstring& suffix) {
+bool ModelSolveRun::bindScenario(const Scenario& scenario) {
+  const vstring& suffix = scenario.suffix;
   RPNEquationList& list = model_.equations();
   std::vector<ModelVariable> deps;
   list.dependentVariables(deps);
@@ -247,8 +253,47 @@ bool ModelSolveRun::bindScenario(const vstring& suffix) {
     }
     next[i] = target;
   }
-  std::unordered_map<const nobject*, series*> rebind;
+  std::unordered_map<const nobject*, nobject*> rebind;
   for (size_t i = 0; i < deps.size(); ++i) rebind.emplace(current[i], next[i]);
+  // Exogenous variables the scenario overrides are read from their
+  // scenario series (which must exist); the others from their own.
+  std::vector<std::string> overrides;
+  {
+    const std::string_view text = scenario.overrideList.view();
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      const size_t start = i;
+      while (i < text.size() && text[i] != ' ') ++i;
+      if (i > start) overrides.emplace_back(text.substr(start, i - start));
+    }
+  }
+  std::unordered_map<const nobject*, nobject*> overriddenNext;
+  Page* page = currentPage();
+  for (int32_t e = 0; e < list.count(); ++e) {
+    const RPNSeriesList& members = list.at(e)->seriesList();
+    for (int32_t k = 0; k < members.count(); ++k) {
+      nobject* bound = members.memberAt(k).object;
+      if (bound == nullptr || rebind.count(bound) != 0) continue;
+      const auto was = overridden_.find(bound);
+      nobject* own = was != overridden_.end() ? was->second : bound;
+      if (dynamic_cast<series*>(own) == nullptr) continue;
+      nobject* target = own;
+      const std::string ownName(own->name() != nullptr ? own->name() : "");
+      if (std::find(overrides.begin(), overrides.end(), ownName) != overrides.end()) {
+        const std::string name = ownName + std::string(suffix.view());
+        target = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
+        if (target == nullptr) {
+          threadErrorClear();
+          threadErrorSetWithTexts(kOverrideMissing, vstring(name.c_str()), vstring());
+          return false;
+        }
+        overriddenNext.emplace(target, own);
+      }
+      if (target != bound) rebind.emplace(bound, target);
+    }
+  }
+  overridden_ = std::move(overriddenNext);
   leads_.assign(deps.size(), 0);
   std::unordered_map<const nobject*, size_t> column;
   for (size_t i = 0; i < deps.size(); ++i) column.emplace(next[i], i);
@@ -367,7 +412,7 @@ void Model::solve(const vstring& sampleText) {
   if (!prepareSample(sampleText)) return;
   ModelSolveRun run(*this);
   Scenario* active = scenarios.active;
-  if (active == nullptr || !run.bindScenario(active->suffix) || !run.setExcludes(*active)) {
+  if (active == nullptr || !run.bindScenario(*active) || !run.setExcludes(*active)) {
     releaseSolveSamples();
     resetParsedState();
     return;
@@ -451,7 +496,7 @@ void Model::solve(const vstring& sampleText) {
     solveScenario(*solver, vars);
     if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
     missing = solver->missingData();
-    if (!threadErrorPending() && withAlternate && run.bindScenario(alternate->suffix) &&
+    if (!threadErrorPending() && withAlternate && run.bindScenario(*alternate) &&
         run.setExcludes(*alternate)) {
       alternateVars = run.working();
       // The solver holds the series it was prepared with.

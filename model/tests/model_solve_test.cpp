@@ -103,5 +103,27 @@ TEST_F(ModelSolve, AlternateScenarioSolvesIntoItsOwnSeries) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Scenario: Scenario 1"), lines.end());
 }
 
+TEST_F(ModelSolve, ScenarioListsMergeByName) {
+  Model m;
+  const std::vector<vstring> none;
+  const std::vector<vstring> merge{vstring("M")};
+  m.scenarioProc(std::vector<vstring>{vstring("N")}, vstring("\"Low\""));
+  ASSERT_FALSE(threadErrorPending());
+  ASSERT_EQ(testing::str(m.scenarios.active->name), "Low");
+  m.overrideProc(none, vstring("g x"));
+  m.overrideProc(merge, vstring("x z"));
+  EXPECT_EQ(testing::str(m.scenarios.active->overrideList), "G X Z");
+  m.excludeProc(none, vstring("y(\"1951 1952\")"));
+  // A name already excluded keeps its sample.
+  m.excludeProc(merge, vstring("y w"));
+  EXPECT_EQ(testing::str(m.scenarios.active->excludeList), "y(\"1951 1952\") w");
+  m.trackProc(vstring("y w"));
+  EXPECT_EQ(m.solveSpec.trackAll, 0);
+  m.trackProc(vstring("y @all"));
+  EXPECT_EQ(m.solveSpec.trackAll, 1);
+  m.scenarioProc(none, vstring(""));
+  EXPECT_EQ(currentThreadErrorCode(), 873);
+}
+
 }  // namespace
 }  // namespace tamrix
