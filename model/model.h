@@ -17,6 +17,7 @@
 namespace tamrix {
 
 class diskBuffer;
+struct MemberValue;
 class sample;
 
 class Model : public RPNModel {
@@ -58,6 +59,12 @@ class Model : public RPNModel {
   // object's words that share their codes.
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+
+  // @VARLIST, @ENDOGLIST, @EXOGLIST, @ADDFACTORS and @OVERRIDELIST of a
+  // scenario (the argument: @ACTIVE, @ALTERNATIVE, a name, none for the
+  // first).
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
 
   TextObject* clone() const override;
   // A frozen text view is a plain text of the model's lines.

@@ -43,3 +43,16 @@ call fails("m1.scenario(n, a=_a) ""Bad""", "Illegal scenario alias")
 call fails("m1.scenario(d) ""Baseline""", "Scenario is write protected")
 m1.scenario(d) "High"
 call fails("m1.scenario ""High""", "Scenario not found")
+
+' The list members name the variables with the scenario's alias.
+m1.scenario(n, a=_h) "High"
+m1.override g
+%m_list = m1.@endoglist("High")
+call sametext("@endoglist", %m_list, "CONS_H Y_H ")
+%m_list = m1.@varlist("Baseline")
+call sametext("@varlist", %m_list, "CONS_0 Y_0 G_0 ")
+%m_list = m1.@exoglist
+call sametext("@exoglist", %m_list, "G ")
+%m_list = m1.@overridelist("@active")
+call sametext("@overridelist", %m_list, "G_H ")
+call fails("%m_list = m1.@varlist(""Nowhere"")", "Scenario not found")
