@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "runtime/text/command.h"
@@ -43,7 +44,36 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
 
 viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  return runDefaultProc(code, options, arguments);
+  if (code < 0) code = lastViewCode();
+  switch (code) {
+    case kSolveProc:
+      readSolveOptions(options);
+      solve(vstring());
+      return nullptr;
+    case kSolveOptionsProc:
+      readSolveOptions(options);
+      return nullptr;
+    case kAppendProc:
+      appendSpecificationLine(arguments);
+      return nullptr;
+    case 204:
+      scenarioProc(options, arguments);
+      return nullptr;
+    case 208:
+      overrideProc(options, arguments);
+      return nullptr;
+    case 209:
+      excludeProc(options, arguments);
+      return nullptr;
+    case 216:
+      trackProc(arguments);
+      return nullptr;
+    case 217:
+      setTraceProc(arguments);
+      return nullptr;
+    default:
+      return runDefaultProc(code, options, arguments);
+  }
 }
 
 TextObject* Model::clone() const {
@@ -78,12 +108,34 @@ nobject* Model::copy(const vstring& /*name*/) const {
   return clone();
 }
 
+void Model::appendSpecificationLine(const vstring& line) {
+  std::string text(line.view());
+  const size_t start = text.find_first_not_of(' ');
+  const size_t end = text.find_last_not_of(' ');
+  text = start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    // Doubled quotes inside a quoted line stand for one.
+    std::string inner;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+      inner += text[i];
+      if (text[i] == '"' && text[i + 1] == '"' && i + 2 < text.size()) ++i;
+    }
+    text = inner;
+  }
+  if (isKeywordLine(text) != 0) {
+    applyKeywordLine(text);
+    return;
+  }
+  appendLine(vstring(text.c_str()), true, false);
+  resetParsedState();
+}
+
 bool Model::ensureParsed() {
   if (threadErrorPending()) return false;
   if (textParsed_ == 0) {
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
-    if (threadErrorPending() || !compileSpecification(0)) {
+    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget)) {
       // The equation's own message goes behind the model's.
       vstring cause;
       takeThreadErrorMessage(cause);

@@ -17,6 +17,7 @@
 namespace tamrix {
 
 class diskBuffer;
+struct MemberValue;
 class sample;
 
 class Model : public RPNModel {
@@ -34,6 +35,9 @@ class Model : public RPNModel {
   static constexpr int32_t kContainsErrors = 1017;
   static constexpr int32_t kNoObservationsToSolve = 1024;
   static constexpr int32_t kTextView = 2;
+  static constexpr int32_t kSolveProc = 201;
+  static constexpr int32_t kSolveOptionsProc = 202;
+  static constexpr int32_t kAppendProc = 203;
 
   // An empty model; each word of names becomes a link line to that object.
   explicit Model(const vstring& names = vstring());
@@ -56,6 +60,12 @@ class Model : public RPNModel {
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
 
+  // @VARLIST, @ENDOGLIST, @EXOGLIST, @ADDFACTORS and @OVERRIDELIST of a
+  // scenario (the argument: @ACTIVE, @ALTERNATIVE, a name, none for the
+  // first).
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+
   TextObject* clone() const override;
   // A frozen text view is a plain text of the model's lines.
   nobject* frozenCopy() override;
@@ -66,6 +76,9 @@ class Model : public RPNModel {
   bool ensureParsed();
   // Back to unparsed: the text is authoritative again.
   void resetParsedState();
+  // APPEND: one line of the specification (enclosing quotes removed); a
+  // keyword line sets its options instead.
+  void appendSpecificationLine(const vstring& line);
   bool textParsed() const { return textParsed_ != 0; }
 
   // Keyword lines of the text (@EXCLUDE, @TRACE, @ASSIGN, ASSIGN, @PREFIX,
@@ -101,6 +114,24 @@ class Model : public RPNModel {
   // The most negative lag (0 or below) and the largest lead (0 or above)
   // of the equations.
   void lagRange(int32_t& minLag, int32_t& maxLead);
+
+  // Solves the model over the sample (empty: the options' or the page's)
+  // into the result series of the active scenario.
+  void solve(const vstring& sampleText);
+  // Reads the SOLVE and SOLVEOPT options into the solve options; a bad
+  // value is error 854 (294, 295 for the convergence and iteration limits)
+  // and reading goes on.
+  void readSolveOptions(std::span<const vstring> options);
+  // SCENARIO, OVERRIDE, EXCLUDE, TRACK and SETTRACE.
+  void scenarioProc(std::span<const vstring> options, const vstring& arguments);
+  void overrideProc(std::span<const vstring> options, const vstring& arguments);
+  void excludeProc(std::span<const vstring> options, const vstring& arguments);
+  void trackProc(const vstring& arguments);
+  void setTraceProc(const vstring& arguments);
+  void writeSolveHeading(const char* solverName, int32_t maxLead);
+  // Logs "Solve terminated - " and the pending error; true when one is
+  // pending.
+  bool reportBreak();
 
   void logLine(const vstring& line) { messageLog.addLine(line.view()); }
   void logText(const char* line) { messageLog.addLine(line); }

@@ -57,7 +57,8 @@ call fails("stats x y", "STATS Not yet implemented in this version")
 call fails("forecast yf", "DefaultEq is not defined")
 call fails("wald c(1) = 0", "DefaultEq is not defined")
 model m1
-call fails("solve m1", "SOLVE Not yet implemented in this version")
+' an empty model reaches its own solve, which finds no equations
+call fails("solve m1", "The model contains errors")
 call fails("sys sy1", "SYS Not yet implemented in this version")
 
 ' words listed nowhere stay unknown

@@ -19,7 +19,7 @@ model m1
 call kind("m1", "MODEL")
 eq1.makemodel(m2)
 call kind("m2", "MODEL")
-call fails("m1.solve", "SOLVE Not yet implemented in this version")
+call fails("m1.solve", "The model contains errors")
 ' Equations are not saved yet; the link line is kept without its target.
 delete eq1
 wfsave models

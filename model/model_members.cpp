@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_equation.h"
+#include "model/model.h"
+#include "runtime/member_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kVarListMember = 1352;
+constexpr int32_t kEndogListMember = 1353;
+constexpr int32_t kExogListMember = 1354;
+constexpr int32_t kAddFactorsMember = 1355;
+constexpr int32_t kOverrideListMember = 1356;
+constexpr int32_t kScenarioNotFound = 853;
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::string();
+  const size_t end = text.find_last_not_of(" \t");
+  std::string out(text.substr(start, end - start + 1));
+  if (out.size() >= 2 && out.front() == '"' && out.back() == '"') out = out.substr(1, out.size() - 2);
+  return out;
+}
+
+}  // namespace
+
+void Model::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+  if (code < kVarListMember || code > kOverrideListMember) {
+    RPNModel::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  result.reset();
+  if (threadErrorPending()) return;
+  if (!ensureParsed()) {
+    result.setText(vstring());
+    return;
+  }
+  const std::string asked = trimmed(arguments.view());
+  const std::string key = upper(asked);
+  const Scenario* named = key == "@ACTIVE"        ? scenarios.active
+                          : key == "@ALTERNATIVE" ? scenarios.alternate
+                          : asked.empty()         ? scenarios.at(0)
+                                                  : scenarios.find(vstring(asked.c_str()));
+  if (named == nullptr) {
+    threadErrorSetWithTexts(kScenarioNotFound, vstring(asked.c_str()), vstring());
+    result.setText(vstring());
+    return;
+  }
+  // The variables in their order: each equation's endogenous variable,
+  // then the other series in the order the equations read them.
+  std::vector<ModelVariable> deps;
+  equations().dependentVariables(deps);
+  std::vector<std::string> endogenous;
+  for (const ModelVariable& d : deps) {
+    if (d.object != nullptr && d.object->name() != nullptr) endogenous.emplace_back(d.object->name());
+  }
+  std::vector<std::string> exogenous;
+  for (int32_t e = 0; e < equations().count(); ++e) {
+    const RPNSeriesList& members = equations().at(e)->seriesList();
+    for (int32_t k = 0; k < members.count(); ++k) {
+      const nobject* o = members.memberAt(k).object;
+      if (dynamic_cast<const series*>(o) == nullptr || o->name() == nullptr) continue;
+      const std::string n(o->name());
+      if (std::find(endogenous.begin(), endogenous.end(), n) != endogenous.end()) continue;
+      if (std::find(exogenous.begin(), exogenous.end(), n) == exogenous.end()) exogenous.push_back(n);
+    }
+  }
+  std::vector<std::string> overridden;
+  if (scenarios.active != nullptr) {
+    const std::string list(scenarios.active->overrideList.view());
+    size_t i = 0;
+    while (i < list.size()) {
+      while (i < list.size() && list[i] == ' ') ++i;
+      const size_t start = i;
+      while (i < list.size() && list[i] != ' ') ++i;
+      if (i > start) overridden.push_back(upper(std::string_view(list).substr(start, i - start)));
+    }
+  }
+  const std::string alias(named->suffix.view());
+  const auto isOverridden = [&](const std::string& n) {
+    return std::find(overridden.begin(), overridden.end(), n) != overridden.end();
+  };
+  std::string text;
+  const auto add = [&](const std::string& n, bool withAlias) { text += n + (withAlias ? alias : "") + " "; };
+  if (code == kVarListMember || code == kEndogListMember) {
+    for (const std::string& n : endogenous) add(n, true);
+  }
+  if (code == kVarListMember || code == kExogListMember) {
+    for (const std::string& n : exogenous) add(n, isOverridden(n));
+  }
+  if (code == kOverrideListMember) {
+    for (const std::string& n : exogenous) {
+      if (isOverridden(n)) add(n, true);
+    }
+  }
+  // Add factors are not part of this version's variables: the list is empty.
+  result.setText(vstring(text.c_str()));
+}
+
+}  // namespace tamrix

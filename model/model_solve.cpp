@@ -1,0 +1,561 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/solve/model_solve_source.h"
+#include "lang/solve/rpn_solver.h"
+#include "model/model.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/argument_list.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kStochasticForward = 855;
+constexpr int32_t kStaticForward = 1780;
+constexpr int32_t kNoConvergence = 1023;
+constexpr int32_t kChangedReason = 1;
+// The override series of a variable is not in the page.
+constexpr int32_t kOverrideMissing = 6;
+
+std::string numberText(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  return buffer;
+}
+
+std::string clockText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char buffer[16];
+  std::strftime(buffer, sizeof buffer, "%H:%M:%S", &parts);
+  return buffer;
+}
+
+std::string dateTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char buffer[40];
+  std::strftime(buffer, sizeof buffer, "%m/%d/%y   %H:%M", &parts);
+  return buffer;
+}
+
+// The model as the solvers read it during one solve: the equations bound to
+// the result series of the scenario being solved, the solve options, and
+// the model's message log.
+class ModelSolveRun final : public ModelSolveSource {
+ public:
+  explicit ModelSolveRun(Model& model) : model_(model) {
+    model.solveSpec.fillSolverSettings(settings_);
+    // The analytic derivatives name the actual series, not the scenario's
+    // result series the equations are bound to: differences until the
+    // derivatives are rebound too.
+    settings_.analyticDerivatives = 0;
+  }
+
+  const SolverSettings& solverSettings() const override { return settings_; }
+  RPNEquationList& equations() override { return model_.equations(); }
+  series* variableSeries(int32_t i) override {
+    return static_cast<size_t>(i) < working_.size() ? working_[static_cast<size_t>(i)] : nullptr;
+  }
+  vstring variableName(int32_t i) override {
+    return static_cast<size_t>(i) < names_.size() ? vstring(names_[static_cast<size_t>(i)].c_str()) : vstring();
+  }
+  bool isExcluded(int32_t i, int32_t t) override {
+    const size_t k = static_cast<size_t>(i);
+    return k < excluded_.size() && excluded_[k] != nullptr && excluded_[k]->isIncluded(t);
+  }
+  bool isTraced(int32_t) override { return false; }
+  bool skipsDifferentiation(int32_t) override { return false; }
+  int32_t leadCount(int32_t i) override {
+    return static_cast<size_t>(i) < leads_.size() ? leads_[static_cast<size_t>(i)] : 0;
+  }
+  bool ensureBlockAnalysis() override {
+    if (!analysed_) analysed_ = analyseModelBlocks(model_.equations(), analysis_);
+    return analysed_;
+  }
+  ModelBlockAnalysis& blockAnalysis() override { return analysis_; }
+  bool analyticJacobianBuilt() const override { return analyticBuilt_; }
+  bool buildAnalyticJacobian() override {
+    if (analyticBuilt_) return true;
+    if (!ensureBlockAnalysis()) return false;
+    model_.equations().buildSparseAnalyticJacobian(*analysis_.jacobian, analysis_.ordering, false, false);
+    analyticBuilt_ = !threadErrorPending();
+    return analyticBuilt_;
+  }
+  bool isModel() const override { return true; }
+  int32_t lastDataObservation() override {
+    const Page* page = currentPage();
+    return page != nullptr ? page->obsCount() - 1 : -1;
+  }
+  vstring observationLabel(int32_t t) override {
+    const Page* page = currentPage();
+    return page != nullptr ? vstring(page->structure().obsLabel(t, false)) : vstring();
+  }
+  bool addLogLine(const vstring& line) override {
+    model_.logLine(line);
+    return true;
+  }
+  DenseTable* traceTable() override {
+    if (trace_ == nullptr) {
+      trace_ = std::make_unique<DenseTable>();
+      trace_->constructSized(1, 1, 100, false);
+    }
+    return trace_.get();
+  }
+
+  // Finds or makes each endogenous variable's series under the suffix,
+  // starts it from the actuals and points every read of the variable at
+  // it; false on error.
+  bool bindScenario(const Scenario& scenario);
+  // The scenario's exclude entries that name endogenous variables, each
+  // with its sample; false on a bad sample.
+  bool setExcludes(const Scenario& scenario);
+  const std::vector<series*>& working() const { return working_; }
+
+ private:
+  Model& model_;
+  SolverSettings settings_;
+  ModelBlockAnalysis analysis_;
+  bool analysed_ = false;
+  bool analyticBuilt_ = false;
+  std::vector<series*> working_;
+  std::vector<std::string> names_;
+  std::vector<int32_t> leads_;
+  std::vector<std::unique_ptr<sample>> excluded_;
+  // Overridden exogenous series the equations read, by the series they
+  // stand for.
+  std::unordered_map<const nobject*, nobject*> overridden_;
+  std::unique_ptr<DenseTable> trace_;
+};
+
+// The entries of an exclude text: a name, optionally with a parenthesised
+// sample text (enclosing double quotes removed).
+struct ExcludeEntry {
+  std::string name;
+  std::string sampleText;
+};
+
+std::vector<ExcludeEntry> excludeEntries(std::string_view text) {
+  std::vector<ExcludeEntry> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) break;
+    ExcludeEntry entry;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '(') entry.name += text[i++];
+    if (i < text.size() && text[i] == '(') {
+      int32_t depth = 0;
+      size_t start = i + 1;
+      for (; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) break;
+      }
+      entry.sampleText = std::string(text.substr(start, i - start));
+      if (i < text.size()) ++i;
+      if (entry.sampleText.size() >= 2 && entry.sampleText.front() == '"' && entry.sampleText.back() == '"') {
+        entry.sampleText = entry.sampleText.substr(1, entry.sampleText.size() - 2);
+      }
+    }
+    for (char& c : entry.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!entry.name.empty()) out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+bool ModelSolveRun::setExcludes(const Scenario& scenario) {
+  excluded_.clear();
+  excluded_.resize(names_.size());
+  for (const ExcludeEntry& entry : excludeEntries(scenario.excludeList.view())) {
+    const auto it = std::find(names_.begin(), names_.end(), entry.name);
+    if (it == names_.end()) continue;
+    std::string text = entry.sampleText.empty() ? std::string("@ALL") : entry.sampleText;
+    std::string upperText = text;
+    for (char& c : upperText) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto made = std::make_unique<sample>(currentPage(), -1, nullptr);
+    if (upperText == "@NONE") {
+      made->setAll(false);
+    } else {
+      made->setFromText(vstring(text.c_str()), 0, false);
+      if (threadErrorPending()) return false;
+    }
+    excluded_[static_cast<size_t>(it - names_.begin())] = std::move(made);
+  }
+  return true;
+}
+
+bool ModelSolveRun::bindScenario(const Scenario& scenario) {
+  const vstring& suffix = scenario.suffix;
+  RPNEquationList& list = model_.equations();
+  std::vector<ModelVariable> deps;
+  list.dependentVariables(deps);
+  if (static_cast<int32_t>(deps.size()) != list.count()) {
+    threadErrorSet(636);
+    return false;
+  }
+  // The objects the equations read now: the actuals on the first binding,
+  // the previous scenario's series afterwards.
+  std::vector<nobject*> current(deps.size());
+  for (size_t i = 0; i < deps.size(); ++i) current[i] = deps[i].object;
+  const bool first = working_.empty();
+  if (first) {
+    for (const ModelVariable& d : deps) {
+      auto* actual = dynamic_cast<series*>(d.object);
+      if (actual == nullptr) {
+        threadErrorSet(416);
+        return false;
+      }
+      names_.emplace_back(actual->name());
+    }
+  }
+  std::vector<series*> next(deps.size());
+  for (size_t i = 0; i < deps.size(); ++i) {
+    const std::string name = names_[i] + std::string(suffix.view());
+    if (name.size() > 24) {
+      threadErrorSetWithTexts(1623, vstring(name.c_str()), vstring());
+      return false;
+    }
+    Page* page = currentPage();
+    nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
+    threadErrorClear();
+    auto* target = dynamic_cast<series*>(found);
+    if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, 0);
+    if (target == nullptr) return false;
+    // The solution starts from the actuals; observations outside the solve
+    // keep them too, which is what the lags of a dynamic solve read.
+    const auto* actual = static_cast<const series*>(first ? deps[i].object : nullptr);
+    if (actual == nullptr) {
+      nobject* a = page->findObject(vstring(names_[i].c_str()), typecode::kSeries, false);
+      threadErrorClear();
+      actual = dynamic_cast<series*>(a);
+    }
+    if (actual != nullptr && actual != target) {
+      for (int32_t t = 0; t < target->obsCount(); ++t) (void)target->setValueAt(t, actual->valueAt(t));
+    }
+    next[i] = target;
+  }
+  std::unordered_map<const nobject*, nobject*> rebind;
+  for (size_t i = 0; i < deps.size(); ++i) rebind.emplace(current[i], next[i]);
+  // Exogenous variables the scenario overrides are read from their
+  // scenario series (which must exist); the others from their own.
+  std::vector<std::string> overrides;
+  {
+    const std::string_view text = scenario.overrideList.view();
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      const size_t start = i;
+      while (i < text.size() && text[i] != ' ') ++i;
+      if (i > start) overrides.emplace_back(text.substr(start, i - start));
+    }
+  }
+  std::unordered_map<const nobject*, nobject*> overriddenNext;
+  Page* page = currentPage();
+  for (int32_t e = 0; e < list.count(); ++e) {
+    const RPNSeriesList& members = list.at(e)->seriesList();
+    for (int32_t k = 0; k < members.count(); ++k) {
+      nobject* bound = members.memberAt(k).object;
+      if (bound == nullptr || rebind.count(bound) != 0) continue;
+      const auto was = overridden_.find(bound);
+      nobject* own = was != overridden_.end() ? was->second : bound;
+      if (dynamic_cast<series*>(own) == nullptr) continue;
+      nobject* target = own;
+      const std::string ownName(own->name() != nullptr ? own->name() : "");
+      if (std::find(overrides.begin(), overrides.end(), ownName) != overrides.end()) {
+        const std::string name = ownName + std::string(suffix.view());
+        target = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
+        if (target == nullptr) {
+          threadErrorClear();
+          threadErrorSetWithTexts(kOverrideMissing, vstring(name.c_str()), vstring());
+          return false;
+        }
+        overriddenNext.emplace(target, own);
+      }
+      if (target != bound) rebind.emplace(bound, target);
+    }
+  }
+  overridden_ = std::move(overriddenNext);
+  leads_.assign(deps.size(), 0);
+  std::unordered_map<const nobject*, size_t> column;
+  for (size_t i = 0; i < deps.size(); ++i) column.emplace(next[i], i);
+  for (int32_t e = 0; e < list.count(); ++e) {
+    RPNequation& eq = *list.at(e);
+    // The residual form, which the solvers differentiate, reads the same
+    // series as the equation.
+    RPNequation* residual = ensureResidualForm(eq, list.compileContext());
+    if (residual == nullptr) return false;
+    for (RPNequation* form : {&eq, residual}) {
+      RPNSeriesList& members = form->seriesList();
+      for (int32_t k = 0; k < members.count(); ++k) {
+        const auto it = rebind.find(members.memberAt(k).object);
+        if (it != rebind.end()) members.rebindMember(k, it->second);
+        const auto c = column.find(members.memberAt(k).object);
+        if (c != column.end()) leads_[c->second] = std::max(leads_[c->second], members.memberAt(k).lag);
+      }
+      form->bindData(true);
+    }
+  }
+  (void)list.ensureDependentList();
+  working_ = std::move(next);
+  return !threadErrorPending();
+}
+
+double roundSolutionValue(double value, int32_t digits, double threshold) {
+  if (isNA(value)) return value;
+  if (std::fabs(value) <= threshold) return 0.0;
+  if (digits <= 0) return value;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
+  return std::strtod(buffer, nullptr);
+}
+
+std::vector<int32_t> visitOrder(const sample& s, bool forward) {
+  std::vector<int32_t> obs;
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (s.isIncluded(t)) obs.push_back(t);
+  }
+  if (!forward) std::reverse(obs.begin(), obs.end());
+  return obs;
+}
+
+void applyTerminalCondition(const std::vector<series*>& vars, const std::vector<int32_t>& leads, int32_t last,
+                            int32_t condition) {
+  if (condition == 0 || last < 1) return;
+  for (size_t i = 0; i < vars.size(); ++i) {
+    series& x = *vars[i];
+    const double xt = x.valueAt(last);
+    const double xp = x.valueAt(last - 1);
+    double e = 0;
+    double f = 1;
+    if (condition == 2) {
+      e = xt - xp;
+    } else if (condition == 3) {
+      f = xt / xp;
+    }
+    for (int32_t j = 1; j <= leads[i] && last + j < x.obsCount(); ++j) {
+      const double v = e + f * x.valueAt(last + j - 1);
+      (void)x.setValueAt(last + j, std::isfinite(v) ? v : NA);
+    }
+  }
+}
+
+}  // namespace
+
+void Model::writeSolveHeading(const char* solverName, int32_t maxLead) {
+  messageLog.beginRun();
+  const char* own = name();
+  logLine(vstring(("Model: " + std::string(own != nullptr && *own != 0 ? own : "Untitled")).c_str()));
+  logLine(vstring(("Date: " + dateTimeText()).c_str()));
+  if (solveSample_ != nullptr) logLine(vstring(("Sample: " + std::string(solveSample_->text(false).view())).c_str()));
+  logText("Solve Options: ");
+  std::string kind = solveSpec.dynamic != 0 ? "\tDynamic" : "\tStatic";
+  kind += solveSpec.stochastic != 0 ? "-Stochastic Simulation" : "-Deterministic Simulation";
+  logLine(vstring(kind.c_str()));
+  if (maxLead > 0) logText("\tForward Solution");
+  if (solveSpec.equationInteractions == 0) logText("\tNo interactions between periods ");
+  logLine(vstring((std::string("\tSolver: ") + solverName).c_str()));
+  logLine(vstring(("\tMax iterations = " + std::to_string(solveSpec.maxIterations) +
+                   ", Convergence = " + numberText(solveSpec.convergence))
+                      .c_str()));
+  logText("");
+}
+
+bool Model::reportBreak() {
+  if (!threadErrorPending()) return false;
+  const vstring message(formatThreadErrorMessage(false));
+  logLine(vstring(("Solve terminated - " + std::string(message.view())).c_str()));
+  return true;
+}
+
+void Model::solve(const vstring& sampleText) {
+  if (threadErrorPending()) return;
+  // Earlier solves left the equations reading their result series: the
+  // text compiles afresh so that they read the actuals again.
+  resetParsedState();
+  if (!ensureParsed()) return;
+  int32_t minLag = 0;
+  int32_t maxLead = 0;
+  lagRange(minLag, maxLead);
+  if (maxLead > 0 && solveSpec.stochastic != 0) {
+    threadErrorSet(kStochasticForward);
+    return;
+  }
+  if (maxLead > 0 && solveSpec.dynamic == 0) {
+    threadErrorSet(kStaticForward);
+    return;
+  }
+  if (solveSpec.stochastic != 0) {
+    // Stochastic runs are not part of this version.
+    threadErrorSetWithTexts(400, vstring("Stochastic solve"), vstring());
+    return;
+  }
+  ui::setStatusText("Initializing variables");
+  if (!prepareSample(sampleText)) return;
+  ModelSolveRun run(*this);
+  Scenario* active = scenarios.active;
+  if (active == nullptr || !run.bindScenario(*active) || !run.setExcludes(*active)) {
+    releaseSolveSamples();
+    resetParsedState();
+    return;
+  }
+  std::unique_ptr<RPNsolver> solver = createModelSolver(solveSpec.solverKind, run);
+  if (solver != nullptr) {
+    solver->setSolveSampleLast(solveSample_->lastObservation());
+    writeSolveHeading(solver->name(), maxLead);
+  }
+  const bool forward = solveSpec.dynamic != 0;
+  const int32_t traceLevel = solveSpec.verbose != 0 ? 2 : 1;
+  const std::vector<int32_t> order = visitOrder(*solveSample_, forward);
+  // One scenario's solve with the solver bound to its series.
+  auto solveScenario = [&](RPNsolver& s, const std::vector<series*>& vars) {
+    if (maxLead <= 0) {
+      for (int32_t t : order) {
+        if (pumpMessagesAndCheckBreak() != 0) {
+          for (series* v : vars) (void)v->setNAAt(t);
+          continue;
+        }
+        s.solveObservation(t, true, traceLevel);
+        if (threadErrorPending()) break;
+      }
+    } else {
+      std::vector<int32_t> leads(vars.size());
+      for (size_t i = 0; i < vars.size(); ++i) leads[i] = run.leadCount(static_cast<int32_t>(i));
+      std::vector<int32_t> pass = order;
+      double largest = 0;
+      int32_t passes = 0;
+      auto lastLine = std::chrono::steady_clock::now();
+      int32_t sinceLine = 1;
+      for (;;) {
+        largest = 0;
+        ++passes;
+        for (int32_t t : pass) {
+          std::vector<double> old(vars.size());
+          for (size_t i = 0; i < vars.size(); ++i) old[i] = vars[i]->valueAt(t);
+          if (pumpMessagesAndCheckBreak() == 0) s.solveObservation(t, passes == 1, traceLevel);
+          for (size_t i = 0; i < vars.size(); ++i) {
+            if (threadErrorPending()) {
+              (void)vars[i]->setNAAt(t);
+              continue;
+            }
+            const double g = vars[i]->valueAt(t);
+            if (isNA(g)) continue;
+            const double s = g > 0.01 ? g : 0.01;
+            largest = std::max(largest, std::fabs(old[i] - g) / s);
+          }
+        }
+        const bool converged = solveSpec.convergence > largest;
+        const bool done = converged || passes >= solveSpec.maxIterations || threadErrorPending();
+        const auto now = std::chrono::steady_clock::now();
+        if (done || traceLevel > 1 || now - lastLine >= std::chrono::milliseconds(500)) {
+          std::string line = "\tPass ";
+          if (sinceLine < passes) line += std::to_string(sinceLine) + " - ";
+          line += std::to_string(passes) + " successful " + clockText();
+          logLine(vstring(line.c_str()));
+          lastLine = now;
+          sinceLine = passes + 1;
+        }
+        if (done) break;
+        applyTerminalCondition(vars, leads, solveSample_->lastObservation(), solveSpec.terminalCondition);
+        if (solveSpec.bothDirections != 0) std::reverse(pass.begin(), pass.end());
+      }
+      if (largest >= solveSpec.convergence && !threadErrorPending()) threadErrorSet(kNoConvergence);
+    }
+  };
+  std::vector<series*> vars;
+  std::vector<series*> alternateVars;
+  bool solved = false;
+  bool missing = false;
+  Scenario* alternate = scenarios.alternate;
+  const bool withAlternate =
+      solveSpec.trackFlags[SolveSpec::kSolveAlternate] != 0 && alternate != nullptr && alternate != active;
+  const bool errorBeforeLoops = solver == nullptr || threadErrorPending();
+  if (!errorBeforeLoops && !reportBreak()) {
+    ui::setStatusText("Solving model");
+    vars = run.working();
+    logLine(vstring(("Scenario: " + std::string(active->name.view())).c_str()));
+    logLine(vstring(("Solve begin " + clockText()).c_str()));
+    solveScenario(*solver, vars);
+    if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
+    missing = solver->missingData();
+    if (!threadErrorPending() && withAlternate && run.bindScenario(*alternate) &&
+        run.setExcludes(*alternate)) {
+      alternateVars = run.working();
+      // The solver holds the series it was prepared with.
+      solver = createModelSolver(solveSpec.solverKind, run);
+      if (solver != nullptr) {
+        solver->setSolveSampleLast(solveSample_->lastObservation());
+        logText("");
+        const char* heading = maxLead > 0 ? "Secnario: " : "Scenario: ";
+        logLine(vstring((heading + std::string(alternate->name.view())).c_str()));
+        logLine(vstring(("Solve begin " + clockText()).c_str()));
+        solveScenario(*solver, alternateVars);
+        if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
+        missing = missing || solver->missingData();
+      }
+    }
+    solved = !threadErrorPending();
+  }
+  vars.insert(vars.end(), alternateVars.begin(), alternateVars.end());
+  if (solved) {
+    int32_t digits = -1;
+    double threshold = 1e-150;
+    if (solveSpec.roundingSettings(digits, threshold) != 0) {
+      for (series* v : vars) {
+        for (int32_t t : order) (void)v->setValueAt(t, roundSolutionValue(v->valueAt(t), digits, threshold));
+      }
+    }
+    if (missing) ui::setStatusText("Warning: Missing data generated by this procedure");
+    // Observations asked for that the lags and leads left out are NA.
+    if (requestedSample_ != nullptr) {
+      for (int32_t t = requestedSample_->firstObservation(); t <= requestedSample_->lastObservation(); ++t) {
+        if (!requestedSample_->isIncluded(t) || solveSample_->isIncluded(t)) continue;
+        for (series* v : vars) (void)v->setNAAt(t);
+      }
+    }
+    std::string history(name() != nullptr ? name() : "");
+    std::transform(history.begin(), history.end(), history.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    history += ".solve";
+    const vstring sampleLine = solveSample_->text(false);
+    for (series* v : vars) {
+      v->clearHistory();
+      v->recordHistory(vstring(history.c_str()), &sampleLine);
+      v->notifyDependents(kChangedReason, true);
+    }
+  } else if (errorBeforeLoops) {
+    // The solution series say nothing from the start of the solve on.
+    ThreadErrorScope keep;
+    for (series* v : run.working()) {
+      for (int32_t t = solveSample_->firstObservation(); t < v->obsCount(); ++t) (void)v->setNAAt(t);
+    }
+  }
+  // The clean-up keeps the first error.
+  {
+    ThreadErrorScope keep;
+    solver.reset();
+    releaseSolveSamples();
+    resetParsedState();
+    messageLog.endRun();
+  }
+}
+
+}  // namespace tamrix

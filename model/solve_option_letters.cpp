@@ -1,0 +1,228 @@
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "model/model.h"
+#include "runtime/text/argument_list.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kBadSolveOption = 854;
+constexpr int32_t kConvergenceRange = 294;
+constexpr int32_t kIterationRange = 295;
+
+void fail(int32_t code, const vstring& option) {
+  if (!threadErrorPending()) threadErrorSetWithTexts(code, option, vstring());
+}
+
+// The whole value as a number; false when it is not one.
+bool readNumber(std::string_view value, double& out) {
+  if (value.empty()) return false;
+  const std::string text(value);
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
+bool readInteger(std::string_view value, int32_t& out) {
+  double x = 0;
+  if (!readNumber(value, x) || x != static_cast<double>(static_cast<int64_t>(x)) || x > 2147483647.0 ||
+      x < -2147483647.0) {
+    return false;
+  }
+  out = static_cast<int32_t>(x);
+  return true;
+}
+
+bool readSwitch(char c, int32_t& out) {
+  if (c != 'T' && c != 'F') return false;
+  out = c == 'T' ? 1 : 0;
+  return true;
+}
+
+}  // namespace
+
+void Model::readSolveOptions(std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  SolveSpec& s = solveSpec;
+  char simulation = 0;
+  bool alternateGiven = false;
+  for (const vstring& option : options) {
+    const std::string_view text = option.view();
+    if (text.empty()) continue;
+    const size_t equals = text.find('=');
+    const std::string_view head = text.substr(0, equals);
+    const vstring valueText(valueAfterEquals(option));
+    const std::string_view value = equals == std::string_view::npos ? std::string_view() : valueText.view();
+    const char letter = text[0];
+    if (value.empty()) {
+      // A bare letter.
+      switch (letter) {
+        case 'D':
+          s.dynamic = 1;
+          s.equationInteractions = 1;
+          break;
+        case 'T':
+          s.dynamic = 0;
+          s.equationInteractions = 1;
+          break;
+        case 'F':
+          s.dynamic = 0;
+          s.equationInteractions = 0;
+          break;
+        case 'E':
+          s.solverKind = 0;
+          s.solverVariant = 1;
+          break;
+        case 'N':
+          s.stopOnMissing = 1;
+          break;
+        case 'S':
+          s.structural = 1;
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    const char v = value[0];
+    bool ok = true;
+    double x = 0;
+    int32_t n = 0;
+    if (head == "CU") {
+      ok = readSwitch(v, s.coefUncertainty);
+    } else if (head == "STRUCT") {
+      ok = readSwitch(v, s.structural);
+    } else {
+      switch (letter) {
+        case 'A':
+          ok = readSwitch(v, s.trackFlags[SolveSpec::kSolveAlternate]);
+          alternateGiven = ok;
+          break;
+        case 'B':
+          ok = readNumber(value, x) && x > 0.0001 && x < 0.9999;
+          if (ok) s.ciTail = 1 - x;
+          break;
+        case 'C':
+          if (!readNumber(value, x)) {
+            ok = false;
+          } else if (x < 1e-15 || x >= 0.2) {
+            fail(kConvergenceRange, option);
+          } else {
+            s.convergence = x;
+          }
+          break;
+        case 'D':
+          if (v == 'D') {
+            s.dynamic = 1;
+            s.equationInteractions = 1;
+          } else if (v == 'S' || v == 'T') {
+            s.dynamic = 0;
+            s.equationInteractions = 1;
+          } else if (v == 'F') {
+            s.dynamic = 0;
+            s.equationInteractions = 0;
+          } else {
+            ok = false;
+          }
+          break;
+        case 'E':
+          ok = readSwitch(v, s.initExcludedFromActuals);
+          break;
+        case 'F':
+          ok = readSwitch(v, s.orderBlocks);
+          break;
+        case 'G':
+          if (v == 'N') {
+            s.roundDigitsOn = 0;
+          } else if (readInteger(value, n) && n > 0) {
+            s.roundDigitsOn = 1;
+            s.roundDigits = n;
+          } else {
+            ok = false;
+          }
+          break;
+        case 'I':
+          ok = v == 'A' || v == 'P';
+          if (ok) s.startFromActuals = v == 'A' ? 1 : 0;
+          break;
+        case 'J':
+          ok = v == 'A' || v == 'N';
+          if (ok) s.analyticJacobian = v == 'A' ? 1 : 0;
+          break;
+        case 'M':
+          if (!readInteger(value, n)) {
+            ok = false;
+          } else if (n < 1) {
+            fail(kIterationRange, option);
+          } else {
+            s.maxIterations = n;
+          }
+          break;
+        case 'N':
+          ok = readSwitch(v, s.stopOnMissing);
+          break;
+        case 'O':
+          if (v == 'G' || v == 'E') {
+            s.solverKind = 0;
+            s.solverVariant = v == 'E' ? 1 : 0;
+          } else if (v == 'N' || v == 'M') {
+            s.solverKind = 1;
+            s.solverVariant = v == 'M' ? 1 : 0;
+          } else if (v == 'B') {
+            s.solverKind = 2;
+          } else {
+            ok = false;
+          }
+          break;
+        case 'R':
+          ok = readInteger(value, n) && n >= 1;
+          if (ok) s.repetitions = n;
+          break;
+        case 'S':
+          ok = v == 'D' || v == 'M' || v == 'S' || v == 'B' || v == 'A';
+          if (ok) simulation = v;
+          break;
+        case 'T':
+          ok = v == 'U' || v == 'L' || v == 'D' || v == 'G';
+          if (ok) s.terminalCondition = v == 'U' ? 0 : v == 'L' ? 1 : v == 'D' ? 2 : 3;
+          break;
+        case 'V':
+          ok = readSwitch(v, s.verbose);
+          break;
+        case 'Z':
+          if (v == 'N') {
+            s.zeroSmallOn = 0;
+          } else if (readNumber(value, x) && x > 1e-150 && x < 0.1) {
+            s.zeroSmallOn = 1;
+            s.zeroSmallBelow = x;
+          } else {
+            ok = false;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (!ok) fail(kBadSolveOption, option);
+  }
+  if (threadErrorPending() || (simulation == 0 && !alternateGiven)) return;
+  if (simulation != 0) s.stochastic = simulation == 'D' ? 0 : 1;
+  if (s.stochastic == 0) return;
+  auto& f = s.trackFlags;
+  if (simulation == 0) {
+    simulation = f[1] != 0 && f[2] != 0 ? 'A' : f[1] != 0 ? 'S' : f[2] != 0 ? 'B' : 'M';
+  }
+  f[1] = simulation == 'S' || simulation == 'A' ? 1 : 0;
+  f[2] = simulation == 'B' || simulation == 'A' ? 1 : 0;
+  const int32_t alternate = f[SolveSpec::kSolveAlternate];
+  f[6] = alternate;
+  for (int32_t k = 1; k <= 2; ++k) {
+    f[static_cast<size_t>(3 + k)] = alternate != 0 ? f[static_cast<size_t>(k)] : 0;
+    f[static_cast<size_t>(6 + k)] = alternate != 0 ? f[static_cast<size_t>(k)] : 0;
+  }
+}
+
+}  // namespace tamrix
