@@ -5,10 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/quantiles.h"
-#include "runtime/ordering/rank_distribution.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -293,52 +290,6 @@ std::vector<double> SortedSampleView::runValues() const {
   return runs;
 }
 
-void SortedSampleView::evenQuantiles(std::span<double> out, int32_t count, int32_t method) const {
-  if (threadErrorPending()) return;
-  std::vector<int32_t> ranked;
-  ranked.reserve(order.size());
-  for (int32_t obs : order) {
-    if (!isNA(values[obs])) ranked.push_back(obs);
-  }
-  if (!sorted) {
-    std::stable_sort(ranked.begin(), ranked.end(), [&](int32_t l, int32_t r) { return values[l] < values[r]; });
-  }
-  std::vector<double> x;
-  std::vector<double> cumulative;
-  x.reserve(ranked.size());
-  double n = 0;
-  for (int32_t obs : ranked) {
-    x.push_back(values[obs]);
-    n += weights.empty() ? 1.0 : weights[obs];
-    if (!weights.empty()) cumulative.push_back(n);
-  }
-  double a = 0;
-  double b = 0;
-  plottingPositionConstants(method, 0, a, b);
-  const double e = n + b;
-  if (isNA(a) || isNA(b) || !(e > 0) || x.empty()) {
-    fail(29, std::string(), std::string());
-    return;
-  }
-  const double f = b + count;
-  if (!(f > 0)) {
-    fail(703, std::string(), "of adjusted number of quantiles");
-    return;
-  }
-  DblVector cum = DblVector::overData(cumulative.data(), static_cast<int32_t>(cumulative.size()));
-  const auto last = static_cast<int32_t>(x.size()) - 1;
-  const auto wanted = std::min<size_t>(out.size(), static_cast<size_t>(std::max(count, 0)));
-  for (size_t g = 0; g < wanted; ++g) {
-    const double position = a + (static_cast<double>(g) + 1 - a) * e / f;
-    int32_t lo = 0;
-    int32_t hi = 0;
-    double t = 0;
-    if (orderStatisticBracket(position, last, lo, hi, t, weights.empty() ? nullptr : &cum) != 0) return;
-    out[g] = lo == hi || t == 0 ? x[static_cast<size_t>(lo)]
-                                : x[static_cast<size_t>(lo)] * (1 - t) + t * x[static_cast<size_t>(hi)];
-  }
-}
-
 void classifyValues(const SortedSampleView& view, std::span<double> out, const BaseGrid& grid, int32_t encoding) {
   if (threadErrorPending() || !rangeAllowsRun(view, grid)) return;
   for (int32_t obs : view.order) {
@@ -370,29 +321,6 @@ std::vector<double> countValues(const SortedSampleView& view, const BaseGrid& gr
     if (k >= 0) counts[static_cast<size_t>(k + shift)] += add;
   }
   return counts;
-}
-
-double ashFineCounts(const SortedSampleView& view, std::span<double> out, const EqualSpacedGrid& grid,
-                     int32_t m) {
-  if (threadErrorPending()) return NA;
-  const double fine = m > 0 ? grid.step / m : NA;
-  if (isNA(fine) || !(fine > 0x1p-52)) {
-    fail(713, std::string(), "for ASH grid step size");
-    return NA;
-  }
-  const auto n = static_cast<int32_t>(out.size());
-  const EqualSpacedGrid fineGrid =
-      EqualSpacedGrid::withCount(grid.start - grid.step, fine, m * (1 + n), grid.rightClosed, false, true);
-  if (threadErrorPending()) return NA;
-  std::vector<double> counts = countValues(view, fineGrid);
-  if (threadErrorPending()) return NA;
-  DblVector q = DblVector::overData(counts.data(), static_cast<int32_t>(counts.size()));
-  DblVector bins = DblVector::overData(out.data(), n);
-  ashAverage(bins, q, m);
-  if (threadErrorPending()) return NA;
-  double total = 0;
-  for (double c : counts) total += c;
-  return total;
 }
 
 }  // namespace tamrix

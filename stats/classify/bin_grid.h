@@ -117,11 +117,6 @@ struct SortedSampleView {
                                  std::span<const int32_t> order, bool sorted, std::span<const double> weights);
   // One value per run of equal values, ascending (sorted views).
   std::vector<double> runValues() const;
-  // count evenly spaced quantiles by the quantile method (the plotting
-  // positions for a sample of size 0 spread over the N values, frequency
-  // weights counted), into out[0 .. count). Error 29 when no position
-  // exists, 703 when the adjusted count is not positive.
-  void evenQuantiles(std::span<double> out, int32_t count, int32_t method) const;
 };
 
 // Writes each observation's code into out (by observation); observations
@@ -132,13 +127,5 @@ void classifyValues(const SortedSampleView& view, std::span<double> out, const B
 // Counts by bin (slot 0 for NAs with keepNA, bins after it); values outside
 // the grid are not counted, or are error 194 with rangeError.
 std::vector<double> countValues(const SortedSampleView& view, const BaseGrid& grid);
-
-// The average shifted histogram of the view over the grid's bins, with m
-// shifts: the values are counted into m fine bins per bin (one bin's worth
-// of empty fine bins in front) and averaged into out, one slot per bin.
-// Returns the number of values counted; NA after an error (a fine step not
-// above 2^-52 is error 713).
-double ashFineCounts(const SortedSampleView& view, std::span<double> out, const EqualSpacedGrid& grid,
-                     int32_t m);
 
 }  // namespace tamrix

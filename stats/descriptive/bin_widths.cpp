@@ -171,23 +171,4 @@ BinTable polygonBins(std::span<const double> values, double start, double step, 
   return table;
 }
 
-BinTable ashBins(std::span<const double> values, double start, double step, double minimum, double maximum,
-                 int32_t m, bool rightClosed, bool keepGrid) {
-  EqualSpacedGrid grid(start, step, maximum, rightClosed, false, true);
-  if (!builderGrid(grid, minimum, maximum, keepGrid ? 0 : 1, keepGrid ? 0 : 2)) return {};
-  const std::vector<int32_t> order = presentOrder(values);
-  SortedSampleView view;
-  view.values = values;
-  view.order = order;
-  view.total = static_cast<double>(order.size());
-  std::vector<double> averaged(static_cast<size_t>(std::max(grid.binCount(), 0)), 0.0);
-  (void)ashFineCounts(view, averaged, grid, m);
-  if (threadErrorPending()) return {};
-  BinTable table{2, {}};
-  for (int32_t k = 0; k < grid.binCount(); ++k) {
-    table.cells.insert(table.cells.end(), {grid.midpoint(k), averaged[static_cast<size_t>(k)]});
-  }
-  return table;
-}
-
 }  // namespace tamrix

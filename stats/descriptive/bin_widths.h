@@ -49,10 +49,5 @@ BinTable histogramBins(std::span<const double> values, double start, double step
                        double maximum, bool rightClosed, bool keepGrid);
 BinTable polygonBins(std::span<const double> values, double start, double step, double minimum, double maximum,
                      bool rightClosed, bool polygon, bool keepGrid);
-// Average shifted histogram rows: midpoint and the averaged count with m
-// shifts; the grid widened by a step at the start and two at the end
-// unless keepGrid is set.
-BinTable ashBins(std::span<const double> values, double start, double step, double minimum, double maximum,
-                 int32_t m, bool rightClosed, bool keepGrid);
 
 }  // namespace tamrix

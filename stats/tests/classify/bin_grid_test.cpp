@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/missing_value.h"
+#include "runtime/ordering/binned_samples.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/thread_error.h"
 #include "stats/classify/bin_grid.h"
@@ -269,7 +270,7 @@ TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
     for (const int32_t count : {2, 3, 4, 7}) {
       SCOPED_TRACE(testing::Message() << "method " << method << " count " << count);
       std::vector<double> out(static_cast<size_t>(count), NA);
-      view.evenQuantiles(out, count, method);
+      evenQuantiles(view, out, count, method);
       ASSERT_FALSE(threadErrorPending());
       double a = 0;
       double b = 0;
@@ -282,7 +283,7 @@ TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
     }
   }
   std::vector<double> quartiles(4);
-  view.evenQuantiles(quartiles, 4, 0);
+  evenQuantiles(view, quartiles, 4, 0);
   EXPECT_EQ(quartiles, (std::vector<double>{1.5, 3.5, 5.5, 7.5}));
 
   // Frequency weights count as repeated values: 1, 4, 4, 4.
@@ -295,11 +296,11 @@ TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
   weighted.sorted = true;
   weighted.weights = weights;
   std::vector<double> halves(2);
-  weighted.evenQuantiles(halves, 2, 0);
+  evenQuantiles(weighted, halves, 2, 0);
   EXPECT_EQ(halves, (std::vector<double>{2.5, 4})) << "positions 1.5 and 3.5 of 1, 4, 4, 4";
 
   std::vector<double> one(1);
-  view.evenQuantiles(one, 1, 5);
+  evenQuantiles(view, one, 1, 5);
   EXPECT_EQ(currentThreadErrorCode(), 703) << "Gumbel's b of -1 leaves no quantile for a count of 1";
   threadErrorClear();
   const std::vector<double> missing{NA};
@@ -307,7 +308,7 @@ TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
   SortedSampleView empty;
   empty.values = missing;
   empty.order = first;
-  empty.evenQuantiles(one, 1, 0);
+  evenQuantiles(empty, one, 1, 0);
   EXPECT_EQ(currentThreadErrorCode(), 29);
 }
 
