@@ -17,6 +17,7 @@
 #include "data/views/view_entries.h"
 #include "sets/samples/sample.h"
 #include "runtime/missing_value.h"
+#include "sets/lists/var_list.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -160,7 +161,8 @@ bool classifyByOptions(std::span<const double> values, std::span<const int32_t> 
   }
 }
 
-viewObject* classifyProc(series& source, std::span<const vstring> options, const vstring& arguments) {
+viewObject* classifyProc(series& source, std::span<const vstring> options, const vstring& arguments,
+                         int32_t lag) {
   if (threadErrorPending()) return nullptr;
   std::unique_ptr<sample> range = currentSampleCopy();
   if (range == nullptr) return nullptr;
@@ -199,8 +201,16 @@ viewObject* classifyProc(series& source, std::span<const vstring> options, const
   checkFilterOutputName(outputName, typecode::kSeries, &source);
   if (threadErrorPending()) return nullptr;
 
+  // The source as a one-member list: the list reads a lagged or led member
+  // at its shifted observation, NA past the page's ends.
+  series_list member(1);
+  (void)member.addMember(&source, lag, false, -1, false, nullptr);
+  if (threadErrorPending()) return nullptr;
   std::vector<double> values(static_cast<size_t>(std::max(source.elementCount(), 0)));
-  for (size_t i = 0; i < values.size(); ++i) values[i] = source.valueAt(static_cast<int32_t>(i));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double* at = member.elementAddress(0, static_cast<int32_t>(i));
+    values[i] = at != nullptr ? *at : NA;
+  }
   std::vector<int32_t> observations;
   for (int32_t obs = range->firstObservation(); obs <= range->lastObservation(); ++obs) {
     if (obs >= 0 && static_cast<size_t>(obs) < values.size() && range->isIncluded(obs)) observations.push_back(obs);

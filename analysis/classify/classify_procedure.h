@@ -3,6 +3,7 @@
 // bins, the output series holding each observation's bin index, edge or
 // midpoint, and a value map naming each index by its interval.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,8 +21,11 @@ class vstring;
                                      const ClassifyOptTrans& options, std::vector<double>& codes,
                                      std::vector<std::string>& labels);
 
-// The procedure; null always (it makes objects, not a view).
-viewObject* classifyProc(series& source, std::span<const vstring> options, const vstring& arguments);
+// The procedure; null always (it makes objects, not a view). A source taken
+// with a lag (negative) or lead (positive), as a group member may be, is
+// classified by its shifted values.
+viewObject* classifyProc(series& source, std::span<const vstring> options, const vstring& arguments,
+                         int32_t lag = 0);
 
 // Installs the series entry.
 void registerClassifyEntry();

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "analysis/classify/classify_options.h"
+#include "analysis/classify/classify_procedure.h"
+#include "data/series/series.h"
+#include "runtime/missing_value.h"
+#include "workfile/active_page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -138,6 +142,35 @@ TEST(ClassifyOptions, ValidationNamesTheFailedCheck) {
   std::string message;
   EXPECT_FALSE(unnamed.validate(false, message));
   EXPECT_EQ(message, "Please enter a specification for the output series.");
+}
+
+TEST(ClassifyOptions, ALaggedOrLedSourceIsClassifiedShifted) {
+  testing::CreatedWorkfile book("u 6");
+  ASSERT_EQ(testing::runCommandLine("series x = @trend + 1"), 0);
+  auto* x = dynamic_cast<series*>(book->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  const std::vector<vstring> options{vstring("METHOD=LIMITS")};
+  const vstring arguments("3 @ XC");
+  // Limit 3: values below it are 1, the others 2; NA past the page's ends.
+  const struct {
+    int32_t lag;
+    std::vector<double> codes;
+  } cases[] = {{0, {1, 1, 2, 2, 2, 2}}, {-1, {NA, 1, 1, 2, 2, 2}}, {2, {2, 2, 2, 2, NA, NA}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lag);
+    (void)classifyProc(*x, options, arguments, c.lag);
+    ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    auto* xc = dynamic_cast<series*>(book->findObject(vstring("XC"), 0, false));
+    ASSERT_NE(xc, nullptr);
+    for (int32_t i = 0; i < 6; ++i) {
+      const double want = c.codes[static_cast<size_t>(i)];
+      if (isNA(want)) {
+        EXPECT_TRUE(isNA(xc->valueAt(i))) << "observation " << i;
+      } else {
+        EXPECT_EQ(xc->valueAt(i), want) << "observation " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -89,6 +89,38 @@ TEST(CrossTabulation, TwoByTwoAgainstClosedForms) {
   EXPECT_EQ(rowOf(*t, "Product of Categories") >= 0, true);
 }
 
+// The summary names each dimension with its number of categories and
+// their product; with no cell statistic the table ends there.
+TEST(CrossTabulation, TabulationSummaryCountsEachDimension) {
+  registerCrossTabulationEntry();
+  testing::CreatedWorkfile book("u 30");
+  ASSERT_EQ(testing::runCommandLine("series a = @trend >= 10"), 0);
+  ASSERT_EQ(testing::runCommandLine("series b = @mod(@trend, 3)"), 0);
+  ASSERT_EQ(testing::runCommandLine("series z = @trend < 5"), 0);
+  ASSERT_EQ(testing::runCommandLine("group g a b z"), 0);
+  for (const bool counts : {true, false}) {
+    SCOPED_TRACE(counts);
+    std::vector<vstring> options;
+    if (!counts) options.emplace_back("NOCOUNT");
+    std::unique_ptr<DenseTable> t = tabulated("G", options);
+    ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    ASSERT_NE(t, nullptr);
+    const int32_t top = rowOf(*t, "Tabulation Summary");
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(cellText(*t, 0, top + 2), "Variable");
+    EXPECT_EQ(cellText(*t, 2, top + 2), "Categories");
+    const struct {
+      const char* name;
+      const char* categories;
+    } lines[] = {{"A", "2"}, {"B", "3"}, {"Z", "2"}, {"Product of Categories", "12"}};
+    for (int32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(cellText(*t, 0, top + 3 + i), lines[i].name);
+      EXPECT_EQ(cellText(*t, 2, top + 3 + i), lines[i].categories);
+    }
+    EXPECT_EQ(rowOf(*t, "Pearson X2") >= 0, counts);
+  }
+}
+
 TEST(CrossTabulation, OneCategoryLeavesNoDegreesOfFreedom) {
   registerCrossTabulationEntry();
   testing::CreatedWorkfile book("u 40");

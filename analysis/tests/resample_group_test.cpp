@@ -68,5 +68,35 @@ TEST(ResampleGroup, PermutedRowsStayWholeInTheNamedGroup) {
   threadErrorClear();
 }
 
+TEST(ResampleGroup, LaggedMembersAreDrawnShifted) {
+  registerResampleEntries();
+  testing::CreatedWorkfile book("u 6");
+  ASSERT_EQ(testing::runCommandLine("series x = @trend + 1"), 0);
+  ASSERT_EQ(testing::runCommandLine("group g x(-1) x x(1)"), 0);
+  // Observations 2 to 5 are where all three members have values.
+  const std::array<vstring, 1> options{vstring("DROPNA")};
+  const vstring names("BEFORE NOW AFTER");
+  ViewEntryCall call;
+  call.object = book->findObject(vstring("G"), 0, false);
+  ASSERT_NE(call.object, nullptr);
+  call.code = 223;
+  call.options = options;
+  call.arguments = &names;
+  (void)runViewEntry(ViewEntry::kGroupResample, call);
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode() << " " << threadErrorRecord().subject.view();
+  auto* lagged = dynamic_cast<series*>(book->findObject(vstring("BEFORE"), 0, false));
+  auto* current = dynamic_cast<series*>(book->findObject(vstring("NOW"), 0, false));
+  auto* lead = dynamic_cast<series*>(book->findObject(vstring("AFTER"), 0, false));
+  ASSERT_TRUE(lagged != nullptr && current != nullptr && lead != nullptr);
+  for (int32_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const double x = current->valueAt(i);
+    ASSERT_GE(x, 2);
+    ASSERT_LE(x, 5);
+    EXPECT_EQ(lagged->valueAt(i), x - 1);
+    EXPECT_EQ(lead->valueAt(i), x + 1);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

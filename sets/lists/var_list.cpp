@@ -190,6 +190,14 @@ int32_t var_list::maxLag() const {
   return lead;
 }
 
+int32_t var_list::hasExpressionMember() const {
+  for (int32_t i = 0; i < count_; ++i) {
+    const ListMember& m = records()[i];
+    if (m.selector != 0 || m.object == nullptr || !m.object->hasName()) return 1;
+  }
+  return 0;
+}
+
 int32_t var_list::memberDisplayCode(int32_t i) const {
   if (i < 0 || i >= count_) return 0;
   const int32_t code = records()[i].displayCode;

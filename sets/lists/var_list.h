@@ -129,6 +129,10 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   int32_t memberLag(int32_t i) const override;
   int32_t minLag() const;
   int32_t maxLag() const;
+  // 1 when a member is not a plain named series: an unnamed temporary
+  // (an expression) or a member taken with a lag or lead; 0 otherwise,
+  // also for an empty list. Used to refuse series expressions.
+  int32_t hasExpressionMember() const;
   int32_t memberDisplayCode(int32_t i) const;
   nvMatrix* memberAsMatrix(int32_t i) const;
   bool contains(const nobject* o) const;

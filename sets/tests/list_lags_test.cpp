@@ -112,5 +112,25 @@ TEST_F(ListLags, ListsWidenTheWindowByTheirLags) {
   setActivePageLagContext(pageRule);
 }
 
+TEST_F(ListLags, ExpressionMembersAreLaggedOrUnnamed) {
+  series_list empty(0);
+  EXPECT_EQ(empty.hasExpressionMember(), 0);
+  series_list plain(2);
+  (void)plain.addMember(x_, 0, false, -1, false, nullptr);
+  EXPECT_EQ(plain.hasExpressionMember(), 0);
+  for (const int32_t lag : {-1, 2}) {
+    series_list shifted(2);
+    (void)shifted.addMember(x_, 0, false, -1, false, nullptr);
+    (void)shifted.addMember(x_, lag, false, -1, false, nullptr);
+    EXPECT_EQ(shifted.hasExpressionMember(), 1) << "lag " << lag;
+  }
+  std::unique_ptr<series> temporary = series::constructEmpty();
+  ASSERT_NE(temporary, nullptr);
+  series_list expression(2);
+  (void)expression.addMember(x_, 0, false, -1, false, nullptr);
+  (void)expression.addMember(temporary.get(), 0, false, -1, false, nullptr);
+  EXPECT_EQ(expression.hasExpressionMember(), 1);
+}
+
 }  // namespace
 }  // namespace tamrix

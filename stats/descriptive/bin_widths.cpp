@@ -30,12 +30,17 @@ bool builderGrid(EqualSpacedGrid& grid, double minimum, double maximum, int32_t 
   return !threadErrorPending();
 }
 
-std::vector<double> countsOf(std::span<const double> values, const EqualSpacedGrid& grid) {
+std::vector<int32_t> presentOrder(std::span<const double> values) {
   std::vector<int32_t> order;
   order.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
     if (!isNA(values[i])) order.push_back(static_cast<int32_t>(i));
   }
+  return order;
+}
+
+std::vector<double> countsOf(std::span<const double> values, const EqualSpacedGrid& grid) {
+  const std::vector<int32_t> order = presentOrder(values);
   SortedSampleView view;
   view.values = values;
   view.order = order;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ui/busy_cursor.h"
 #include "runtime/missing_value.h"
+#include "runtime/progress_report.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -189,9 +191,17 @@ ResamplePlan resampleGroups(bool withReplacement, const ObservationGroups& outpu
                             const std::vector<std::vector<double>>& cumWeights, RndGen& generator, int32_t seed) {
   ResamplePlan plan;
   plan.drawn.resize(output.size());
+  ui::BusyCursor::push();
   reseed(generator, seed);
   std::vector<int32_t> shuffled;
-  for (size_t k = 0; k < output.size(); ++k) {
+  size_t first = 0;
+  while (first < output.size() && (first >= map.size() || map[first] < 0)) ++first;
+  ProgressClock clock;
+  const auto groups = static_cast<int32_t>(output.size());
+  for (size_t k = first; k < output.size(); ++k) {
+    const auto at = static_cast<int32_t>(k);
+    reportProgress(at, groups, clock, "Bootstrapping...",
+                   " (Group " + std::to_string(at) + " of " + std::to_string(groups) + ")", true);
     if (threadErrorPending()) break;
     const int32_t from = k < map.size() ? map[k] : -1;
     if (from < 0 || static_cast<size_t>(from) >= input.size()) continue;
@@ -209,6 +219,7 @@ ResamplePlan resampleGroups(bool withReplacement, const ObservationGroups& outpu
       std::copy_n(shuffled.begin(), drawn.size(), drawn.begin());
     }
   }
+  ui::BusyCursor::pop();
   return plan;
 }
 

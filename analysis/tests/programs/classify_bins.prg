@@ -37,6 +37,16 @@ if %got <> "< 10|[10, 50)|< 10|NA" then
   call fail("the limit labels read " + %got)
 endif
 
+' limit values are open at both ends, so with rangeerror nothing is
+' outside them: the extremes fall in the first and last bins
+series w
+w.fill -1e300, 5, 30, 1e300, na, 10, 50, 49
+w.classify(method=limits, rangeerror) 10 50 @ wc
+call codes(wc, "1 1 2 3 NA 2 3 2", "limits 10 50 with rangeerror")
+if wc.@description <> "Created by w.classify(method=limits, rangeerror) 10" then
+  call fail("the history line of the range error reads " + wc.@description)
+endif
+
 ' right-closed limits put 50 in the lower bin
 series y
 y.fill 10, 50, 51, 1, 2, 3, 4, 5

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "runtime/missing_value.h"
+#include "runtime/ordering/binned_samples.h"
+#include "runtime/ordering/quantiles.h"
 #include "runtime/thread_error.h"
 #include "stats/classify/bin_grid.h"
 #include "stats/descriptive/bin_widths.h"
@@ -253,6 +255,98 @@ TEST(BinWidths, HistogramAndPolygonTables) {
   ASSERT_EQ(points.rows(), 3);
   EXPECT_EQ(points.at(0, 0), 1.5);
   EXPECT_EQ(points.at(0, 1), 1);
+}
+
+TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
+  ErrorReset guard;
+  const std::vector<double> values{5, 2, NA, 8, 1, 7, 3, 6, 4};
+  const std::vector<int32_t> order = upTo(values.size());
+  SortedSampleView view;
+  view.values = values;
+  view.order = order;
+  // The g-th of count even quantiles is the single quantile at probability
+  // (g + 1 - a) / (count + b) of the method's constants for size 0.
+  for (int32_t method = 0; method <= 5; ++method) {
+    for (const int32_t count : {2, 3, 4, 7}) {
+      SCOPED_TRACE(testing::Message() << "method " << method << " count " << count);
+      std::vector<double> out(static_cast<size_t>(count), NA);
+      evenQuantiles(view, out, count, method);
+      ASSERT_FALSE(threadErrorPending());
+      double a = 0;
+      double b = 0;
+      plottingPositionConstants(method, 0, a, b);
+      for (int32_t g = 0; g < count; ++g) {
+        std::vector<double> sorted{1, 2, 3, 4, 5, 6, 7, 8};
+        const double p = (g + 1 - a) / (count + b);
+        EXPECT_DOUBLE_EQ(out[static_cast<size_t>(g)], quantileOfValues(8, sorted.data(), p, method, true));
+      }
+    }
+  }
+  std::vector<double> quartiles(4);
+  evenQuantiles(view, quartiles, 4, 0);
+  EXPECT_EQ(quartiles, (std::vector<double>{1.5, 3.5, 5.5, 7.5}));
+
+  // Frequency weights count as repeated values: 1, 4, 4, 4.
+  const std::vector<double> runs{4, 1};
+  const std::vector<double> weights{3, 1};
+  SortedSampleView weighted;
+  weighted.values = runs;
+  const std::vector<int32_t> ascending{1, 0};
+  weighted.order = ascending;
+  weighted.sorted = true;
+  weighted.weights = weights;
+  std::vector<double> halves(2);
+  evenQuantiles(weighted, halves, 2, 0);
+  EXPECT_EQ(halves, (std::vector<double>{2.5, 4})) << "positions 1.5 and 3.5 of 1, 4, 4, 4";
+
+  std::vector<double> one(1);
+  evenQuantiles(view, one, 1, 5);
+  EXPECT_EQ(currentThreadErrorCode(), 703) << "Gumbel's b of -1 leaves no quantile for a count of 1";
+  threadErrorClear();
+  const std::vector<double> missing{NA};
+  const std::vector<int32_t> first = upTo(1);
+  SortedSampleView empty;
+  empty.values = missing;
+  empty.order = first;
+  evenQuantiles(empty, one, 1, 0);
+  EXPECT_EQ(currentThreadErrorCode(), 29);
+}
+
+TEST(BinWidths, AverageShiftedHistogram) {
+  ErrorReset guard;
+  const std::vector<double> values{1, 2, 2.25, 3, NA, 3.75};
+  // A second method: output bin j averages the counts of the m windows one
+  // bin wide that start at the fine edges j*m .. j*m + m - 1 of the fine
+  // grid, which begins one bin before the grid.
+  const auto direct = [&](double start, double step, int32_t m, int32_t j) {
+    double sum = 0;
+    for (int32_t t = j * m; t < j * m + m; ++t) {
+      const double lo = start - step + t * (step / m);
+      for (double v : values) sum += !isNA(v) && v >= lo && v < lo + step ? 1 : 0;
+    }
+    return sum / m;
+  };
+  for (const int32_t m : {1, 2, 4}) {
+    SCOPED_TRACE(m);
+    const BinTable kept = ashBins(values, 1, 1, 1, 3.75, m, false, true);
+    ASSERT_EQ(kept.rows(), 3);
+    for (int32_t j = 0; j < 3; ++j) {
+      EXPECT_EQ(kept.at(j, 0), 1.5 + j);
+      EXPECT_DOUBLE_EQ(kept.at(j, 1), direct(1, 1, m, j));
+    }
+    const BinTable widened = ashBins(values, 1, 1, 1, 3.75, m, false, false);
+    ASSERT_EQ(widened.rows(), 6) << "one step before and two after";
+    EXPECT_EQ(widened.at(0, 0), 0.5);
+    for (int32_t j = 0; j < 6; ++j) EXPECT_DOUBLE_EQ(widened.at(j, 1), direct(0, 1, m, j));
+  }
+  SortedSampleView view;
+  const std::vector<int32_t> order = upTo(1);
+  view.values = values;
+  view.order = order;
+  std::vector<double> out(2);
+  EXPECT_TRUE(isNA(ashFineCounts(view, out, EqualSpacedGrid(0, 1e-20, 2e-20, false, false, true), 4)));
+  EXPECT_EQ(currentThreadErrorCode(), 713);
+  EXPECT_EQ(detail(), "for ASH grid step size");
 }
 
 }  // namespace

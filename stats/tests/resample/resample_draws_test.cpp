@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/test_support.h"
+#include "platform/ui/busy_cursor.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/thread_error.h"
@@ -159,6 +161,21 @@ TEST(ResampleDraws, GroupsAreDrawnFromTheirOwnInputGroup) {
   const ResamplePlan drawn = resampleGroups(true, out, in, map, 1, weighted, *g, kKeepSeed);
   EXPECT_EQ(drawn.drawn[2], (std::vector<int32_t>(4, 12)));
   EXPECT_TRUE(std::all_of(drawn.drawn[0].begin(), drawn.drawn[0].end(), [](int32_t v) { return v <= 2; }));
+}
+
+TEST(ResampleDraws, ProgressNamesTheGroupFromTheFirstMatchedOne) {
+  ErrorReset guard;
+  testing::ScopedScriptedUi ui;
+  std::unique_ptr<RndGen> g = createRndGen(1);
+  g->seed(5);
+  const ObservationGroups in{{0, 1, 2}};
+  const ObservationGroups out{{100}, {101, 102}};
+  const int16_t depth = ui::BusyCursor::depth();
+  // A leading output group without an input group is skipped, shown or not.
+  (void)resampleGroups(true, out, in, std::vector<int32_t>{-1, 0}, 1, {}, *g, kKeepSeed);
+  ASSERT_FALSE(ui->statusTexts().empty());
+  EXPECT_EQ(ui->statusTexts().front(), "Bootstrapping...50% (Group 1 of 2)");
+  EXPECT_EQ(ui::BusyCursor::depth(), depth) << "the cursor is restored";
 }
 
 }  // namespace
