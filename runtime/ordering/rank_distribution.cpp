@@ -292,21 +292,27 @@ int32_t orderStatisticBracket(double x, int32_t last, int32_t& low, int32_t& hig
 void ashAverage(DblVector& out, const DblVector& q, int32_t m) {
   if (threadErrorPending() || m <= 0) return;
   const int32_t bins = out.length;
-  const int64_t windows = static_cast<int64_t>(bins) * m;
-  if (windows == 0) return;
-  if (static_cast<int64_t>(q.length) < windows + m - 1) {
+  if (bins == 0) return;
+  if (static_cast<int64_t>(q.length) < static_cast<int64_t>(bins) * m + m - 1) {
     threadErrorSet(kSortSizeMismatchError);
     return;
   }
+  // Output bin j takes the m shifted histograms' bins that hold the fine bin
+  // at its centre: its fine bins start m in (after the empty bin in front),
+  // so the windows start `lead` fine bins after j*m. With m = 1 this is the
+  // plain histogram, and the counts keep their total.
+  const int32_t lead = (m - 1) / 2 + 1;
+  const int64_t windows = static_cast<int64_t>(bins) * m + lead;
+  const auto fine = [&](int64_t i) { return i < q.length ? q[static_cast<int32_t>(i)] : 0.0; };
   std::vector<double> c(static_cast<size_t>(windows));
-  c[0] = 0;
+  for (int32_t i = 0; i < m; ++i) c[0] += fine(i);
   for (int64_t t = 1; t < windows; ++t)
-    c[static_cast<size_t>(t)] =
-        c[static_cast<size_t>(t - 1)] - q[static_cast<int32_t>(t - 1)] + q[static_cast<int32_t>(t + m - 1)];
+    c[static_cast<size_t>(t)] = c[static_cast<size_t>(t - 1)] - fine(t - 1) + fine(t + m - 1);
   if (pumpMessagesAndCheckBreak() != 0) return;
   for (int32_t j = 0; j < bins; ++j) {
     double s = 0;
-    for (int32_t t = j * m; t < j * m + m; ++t) s += c[static_cast<size_t>(t)];
+    for (int64_t t = static_cast<int64_t>(j) * m + lead; t < static_cast<int64_t>(j) * m + lead + m; ++t)
+      s += c[static_cast<size_t>(t)];
     out[j] = s;
   }
   if (pumpMessagesAndCheckBreak() != 0) return;

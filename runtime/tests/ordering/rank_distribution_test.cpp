@@ -238,8 +238,16 @@ TEST_F(RankDistribution, ShiftedHistogramAverage) {
   std::vector<double> bins(2);
   DblVector out = view(bins);
   ashAverage(out, view(fine), 2);
-  // Windows c[t] of two fine bins from t: 0, 1, 4, 5; averaged in pairs.
-  expectValues(bins, {0.5, 4.5});
+  // Windows c[t] of two fine bins from t: 0, 1, 4, 5, 2; each output bin
+  // averages the two windows that hold its first fine bin (t = 1, 2 and
+  // t = 3, 4), so the six values are all counted.
+  expectValues(bins, {2.5, 3.5});
+  // One shift is the plain histogram of the bins behind the empty one.
+  std::vector<double> plain(2);
+  DblVector one = view(plain);
+  std::vector<double> counts{0, 4, 2};
+  ashAverage(one, view(counts), 1);
+  expectValues(plain, {4, 2});
 }
 
 }  // namespace

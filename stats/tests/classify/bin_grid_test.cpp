@@ -316,17 +316,25 @@ TEST(BinWidths, AverageShiftedHistogram) {
   ErrorReset guard;
   const std::vector<double> values{1, 2, 2.25, 3, NA, 3.75};
   // A second method: output bin j averages the counts of the m windows one
-  // bin wide that start at the fine edges j*m .. j*m + m - 1 of the fine
-  // grid, which begins one bin before the grid.
+  // bin wide that hold the fine bin at its centre, starting at the fine
+  // edges j*m + lead .. j*m + lead + m - 1 of the fine grid, which begins
+  // one bin before the grid.
   const auto direct = [&](double start, double step, int32_t m, int32_t j) {
     double sum = 0;
-    for (int32_t t = j * m; t < j * m + m; ++t) {
+    const int32_t lead = (m - 1) / 2 + 1;
+    for (int32_t t = j * m + lead; t < j * m + lead + m; ++t) {
       const double lo = start - step + t * (step / m);
       for (double v : values) sum += !isNA(v) && v >= lo && v < lo + step ? 1 : 0;
     }
     return sum / m;
   };
-  for (const int32_t m : {1, 2, 4}) {
+  // One shift is the histogram itself: [1,2) holds 1, [2,3) 2, [3,4) 2.
+  const BinTable one = ashBins(values, 1, 1, 1, 3.75, 1, false, true);
+  ASSERT_EQ(one.rows(), 3);
+  EXPECT_EQ(one.at(0, 1), 1);
+  EXPECT_EQ(one.at(1, 1), 2);
+  EXPECT_EQ(one.at(2, 1), 2);
+  for (const int32_t m : {1, 2, 3, 4}) {
     SCOPED_TRACE(m);
     const BinTable kept = ashBins(values, 1, 1, 1, 3.75, m, false, true);
     ASSERT_EQ(kept.rows(), 3);
