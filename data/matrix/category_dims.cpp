@@ -577,6 +577,12 @@ MultiIndexCounter CategoryDims::counter() const {
   return MultiIndexCounter(std::move(dims));
 }
 
+MultiIndexCounter CategoryDims::counterRestricted(int32_t k, int32_t first, int32_t last) const {
+  MultiIndexCounter c = counter();
+  c.restrict(k, first, last);
+  return c;
+}
+
 bool CategoryDims::isTotalCell(const MultiIndexCounter& c) const {
   const auto& dims = c.dimensions();
   for (int32_t k = 0; k < dimCount_ && k < static_cast<int32_t>(dims.size()); ++k) {

@@ -253,6 +253,8 @@ class CategoryDims {
   int32_t selectedCellCount(std::span<const uint8_t> selection, bool polarity) const;
   // A counter over every cell; its offsets count from the base offset.
   MultiIndexCounter counter() const;
+  // The same with dimension k running from first to last only.
+  MultiIndexCounter counterRestricted(int32_t k, int32_t first, int32_t last) const;
   // Whether some dimension has a total position and the counter stands on it.
   bool isTotalCell(const MultiIndexCounter& counter) const;
   // Keeps, in order, the values whose cell code (mixed radix over the sizes,

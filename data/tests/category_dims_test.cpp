@@ -195,6 +195,51 @@ TEST(CategoryDims, DimensionsAddedLastOrFirstKeepTheFirstFastest) {
   for (int64_t i = 0; i < 60; ++i) EXPECT_EQ(offsets[static_cast<size_t>(i)], i);
 }
 
+// Selected walks against nested loops over the same sizes: dims 2 x 3 x 2,
+// the middle one restricted to 1..2, and only the outer two stepped.
+TEST(CategoryDims, CounterWalksASelectionAndTakesIndexesFromAnother) {
+  const int32_t sizes[] = {2, 3, 2};
+  const CategoryDims dims{std::span<const int32_t>(sizes)};
+  MultiIndexCounter c = dims.counterRestricted(1, 1, 2);
+  EXPECT_EQ(c.count(), 8);
+  EXPECT_EQ(c.offset(), 2) << "starts on the restricted first index";
+  const uint8_t outer[] = {1, 0, 1};
+  EXPECT_EQ(c.selectedCount(outer, true), 4);
+  EXPECT_EQ(c.selectedCount(outer, false), 2);
+
+  std::vector<int64_t> walked = {c.offset()};
+  while (c.next(outer, true)) walked.push_back(c.offset());
+  std::vector<int64_t> expected;
+  for (int32_t i2 = 0; i2 < 2; ++i2)
+    for (int32_t i0 = 0; i0 < 2; ++i0) expected.push_back(i0 + 1 * 2 + i2 * 6);
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(c.offset(), 2) << "back at the first selected cell";
+
+  // The middle dimension alone, by the other polarity.
+  std::vector<int64_t> middle = {c.offset()};
+  while (c.next(outer, false)) middle.push_back(c.offset());
+  EXPECT_EQ(middle, (std::vector<int64_t>{2, 4}));
+
+  // A 3 x 2 counter copies the source's dimensions 1 and 2 in swapped order;
+  // an index outside the restricted range is clamped.
+  MultiIndexCounter source = dims.counter();
+  for (int32_t step = 0; step < 11; ++step) ASSERT_TRUE(source.nextAll());  // (1, 2, 1)
+  const int32_t small[] = {3, 2};
+  MultiIndexCounter target = CategoryDims{std::span<const int32_t>(small)}.counter();
+  const int32_t swapped[] = {1, 2};
+  target.setFrom(source, swapped);
+  EXPECT_EQ(target.index(0), 2);
+  EXPECT_EQ(target.index(1), 1);
+  EXPECT_EQ(target.offset(), 2 + 1 * 3);
+  MultiIndexCounter narrow = dims.counterRestricted(0, 0, 0);
+  const int32_t identity[] = {0, 1, -1};
+  narrow.setFrom(source, identity);
+  EXPECT_EQ(narrow.index(0), 0);
+  EXPECT_EQ(narrow.index(1), 2);
+  EXPECT_EQ(narrow.index(2), 0) << "a negative mapping keeps its own";
+  EXPECT_EQ(narrow.offset(), 4);
+}
+
 TEST(CategoryDims, AnOverflowingOrEmptyDimensionLeavesTheDimsUnchanged) {
   const int32_t sizes[] = {46341, 46341};  // 46341^2 passes 2^31 - 1
   CategoryDims dims(std::span<const int32_t>(sizes, 1));
