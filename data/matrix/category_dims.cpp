@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/ordering/category_grid.h"
+#include "runtime/packed_values.h"
 #include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
 #include "runtime/vmatrix.h"
@@ -42,6 +43,12 @@ int32_t valueCaseStyle(int32_t flags) { return (flags >> dimflag::kValueCaseShif
 
 // Writes the text whole, in the value case style of the flags, or nothing
 // when it does not fit.
+// Plain numbers: numeric, a display code below 112 in its high four bits and
+// no value map.
+bool showsPlainNumbers(const series& s) {
+  return s.valueKind() != 15 && s.valMap() == nullptr && (s.displayCodeAt(0) & 0xF0) < 112;
+}
+
 int32_t writeWhole(char* buffer, int32_t capacity, std::string_view text, int32_t flags) {
   if (capacity <= 0) return 0;
   int32_t length = 0;
@@ -210,7 +217,17 @@ int32_t SeriesRangeLabels::title(char* buffer, int32_t capacity, int32_t flags) 
 
 SeriesOffsetLabels::SeriesOffsetLabels(const series& s, std::span<const int32_t> groupFirstObservations,
                                        int32_t flags)
-    : DimLabelByOffsets(groupFirstObservations, 0, flags), series_(s), name_(s.name()) {}
+    : DimLabelByOffsets(groupFirstObservations, 0, flags), series_(s), name_(s.name()) {
+  plainNumbers_ = showsPlainNumbers(s);
+  if (!plainNumbers_) return;
+  std::vector<double> values;
+  for (const int32_t obs : offsets_) {
+    if (obs >= 0 && obs < s.obsCount()) values.push_back(s.elements()[obs]);
+  }
+  int32_t decimals = 0;
+  numberFormat_ = findCommonDecimalCount(values, decimalCountTolerance(), decimals);
+  decimalCount_ = -decimals;
+}
 
 int32_t SeriesOffsetLabels::title(char* buffer, int32_t capacity, int32_t flags) const {
   const int32_t n = writeWhole(buffer, capacity, name_, 0);
@@ -223,8 +240,15 @@ int32_t SeriesOffsetLabels::valueLabel(char* buffer, int32_t capacity, int32_t p
   const int32_t obs = offsets_[static_cast<size_t>(position)];
   if (obs == kNAPositionMark) return writeWhole(buffer, capacity, "NA", flags);
   if (obs == kTotalPositionMark) return writeWhole(buffer, capacity, "All", flags);
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", obs >= 0 && obs < series_.obsCount() ? series_.elements()[obs] : NAN);
+  if (obs < 0 || obs >= series_.obsCount()) return writeWhole(buffer, capacity, "NA", flags);
+  if (!numberFormat_) {
+    const vstring& text = series_.obsValueText(obs);
+    return writeWhole(buffer, capacity, text.view(), flags);
+  }
+  // Every found count is written in the fixed form, 0 decimals included:
+  // "%g" would give distinct whole numbers past six digits one label.
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", -decimalCount_, series_.elements()[obs]);
   return writeWhole(buffer, capacity, text, flags);
 }
 
@@ -482,7 +506,7 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
   DblVector data = DblVector::overData(s.elements(), s.obsCount());
   IntVector list = IntVector::overData(observations.data(), n);
   IntVector idView = IntVector::overData(ids.data(), static_cast<int32_t>(ids.size()));
-  const bool plainNumbers = s.valMap() == nullptr && (s.displayCodeAt(0) & 0xF0) < 112;
+  const bool plainNumbers = showsPlainNumbers(s);
   int32_t classifierFlags = flags;
   int32_t size = 0;
   DimLabelInfo* label = nullptr;

@@ -159,16 +159,28 @@ class SeriesRangeLabels : public RangeDimLabels {
 };
 
 // The distinct values of a classifying series: each position shows the
-// series' value at its observation ("%g"), NA or All.
+// series' value at its observation, NA or All. A series that shows plain
+// numbers (numeric, a display code below 112 in its high four bits, no
+// value map) writes them with the fewest decimals common to all positions;
+// otherwise, or when no common count exists, its display text (a value-map
+// label where one applies) is the label, and the title is not shown by
+// default.
 class SeriesOffsetLabels : public DimLabelByOffsets {
  public:
   SeriesOffsetLabels(const series& s, std::span<const int32_t> groupFirstObservations, int32_t flags);
   int32_t title(char* buffer, int32_t capacity, int32_t flags) const override;
   int32_t valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const override;
+  bool showTitleByDefault() const override { return plainNumbers_; }
+  bool numberFormat() const { return numberFormat_; }
+  // Minus the common number of decimals when numberFormat holds.
+  int32_t decimalCount() const { return decimalCount_; }
 
  private:
   const series& series_;
   std::string name_;
+  bool plainNumbers_ = false;
+  bool numberFormat_ = false;
+  int32_t decimalCount_ = 0;
 };
 
 // The columns of a matrix or group as a dimension, with the statistic the

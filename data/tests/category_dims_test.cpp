@@ -15,6 +15,7 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -430,6 +431,59 @@ TEST_F(SeriesDimensions, FewDistinctValuesAreTheirOwnPositions) {
   EXPECT_EQ(dims.cellCount(), 12);
   EXPECT_EQ(ids[0], 0 + 4 * 0);
   EXPECT_EQ(ids[299], 299 * 7 % 4 + 4 * 2);
+}
+
+// Plain numbers take the fewest decimals common to all positions (whole
+// numbers past six digits stay apart); a series with a value map, or whose
+// values have no common count, shows its display texts, and a mapped one
+// hides its title by default.
+TEST_F(SeriesDimensions, OffsetLabelsWriteCommonDecimalsOrDisplayTexts) {
+  series* p = make("P");
+  series* w = make("W");
+  series* t = make("T");
+  series* m = make("M");
+  for (int32_t obs = 0; obs < 300; ++obs) {
+    p->elements()[obs] = obs % 3 == 0 ? 2.5 : (obs % 3 == 1 ? 1.25 : 3);
+    w->elements()[obs] = 1234567 + obs % 2;
+    t->elements()[obs] = (obs % 2 + 1) / 3.0;
+    m->elements()[obs] = obs % 2 + 1;
+  }
+  ValMap* map = ValMap::constructNamed(vstring("YESNO"), true, true);
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map->applyLabelSpecification(vstring("1 yes 2 no"), false, false));
+  ASSERT_EQ(m->attachValMap(vstring("yesno"), false, false), 0);
+
+  const int32_t firsts[] = {0, 1, 2};
+  const SeriesOffsetLabels* plain = new SeriesOffsetLabels(*p, firsts, binflag::kNAPosition | binflag::kTotal);
+  EXPECT_TRUE(plain->numberFormat());
+  EXPECT_EQ(plain->decimalCount(), -2);
+  const std::vector<std::string> plainWant = {"2.50", "1.25", "3.00", "NA", "All"};
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(valueOf(*plain, k), plainWant[static_cast<size_t>(k)]);
+  EXPECT_EQ(valueOf(*plain, 1, 0, 3), "") << "a number that does not fit is left out";
+  EXPECT_TRUE(plain->showTitleByDefault());
+  const_cast<SeriesOffsetLabels*>(plain)->release();
+
+  const SeriesOffsetLabels* whole = new SeriesOffsetLabels(*w, std::span<const int32_t>(firsts, 2), 0);
+  EXPECT_EQ(valueOf(*whole, 0), "1234567");
+  EXPECT_EQ(valueOf(*whole, 1), "1234568");
+  const_cast<SeriesOffsetLabels*>(whole)->release();
+
+  const SeriesOffsetLabels* thirds = new SeriesOffsetLabels(*t, std::span<const int32_t>(firsts, 2), 0);
+  EXPECT_FALSE(thirds->numberFormat());
+  EXPECT_EQ(valueOf(*thirds, 0), std::string(t->obsValueText(0).view()));
+  EXPECT_TRUE(thirds->showTitleByDefault());
+  const_cast<SeriesOffsetLabels*>(thirds)->release();
+
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(dims.addSeriesDimension(*m, 0, 299, CategoryDims::kAutomatic, 0, {}, 0, ids));
+  EXPECT_EQ(positions(dims, 0), (std::vector<std::string>{"yes", "no"}));
+  EXPECT_FALSE(dims.label(0)->showTitleByDefault());
+  char full[32];
+  EXPECT_EQ(dims.label(0)->fullLabel(full, sizeof full, 1, 0), 2);
+  EXPECT_STREQ(full, "no");
+  EXPECT_GT(dims.label(0)->fullLabel(full, sizeof full, 1, dimflag::kShowTitle), 2);
+  EXPECT_STREQ(full, "M=no");
 }
 
 TEST_F(SeriesDimensions, BinningAnAlphaSeriesIsError1774) {
