@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/strn_vector.h"
 #include "runtime/ordering/category_grid.h"
 #include "runtime/packed_values.h"
 #include "runtime/thread_error.h"
@@ -242,6 +244,14 @@ int32_t SeriesOffsetLabels::valueLabel(char* buffer, int32_t capacity, int32_t p
   if (obs == kTotalPositionMark) return writeWhole(buffer, capacity, "All", flags);
   if (obs < 0 || obs >= series_.obsCount()) return writeWhole(buffer, capacity, "NA", flags);
   if (!numberFormat_) {
+    // An alpha series' display text is its cell, which ends at the cell
+    // width when it fills the cell.
+    if (const auto* alpha = dynamic_cast<const seriesAlpha*>(&series_)) {
+      const char* cell = alpha->cellAddress(obs);
+      if (cell == nullptr) return writeWhole(buffer, capacity, "", flags);
+      const size_t width = static_cast<size_t>(std::max(alpha->cellWidth(), 0));
+      return writeWhole(buffer, capacity, std::string_view(cell, strnlen(cell, width)), flags);
+    }
     const vstring& text = series_.obsValueText(obs);
     return writeWhole(buffer, capacity, text.view(), flags);
   }
@@ -494,7 +504,8 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
     threadErrorSet(kAlphaNotBinnableError);
     return false;
   }
-  if (alpha) return false;  // texts are grouped by the text classifier, not here
+  const auto* alphaSeries = alpha ? dynamic_cast<const seriesAlpha*>(&s) : nullptr;
+  if (alpha && alphaSeries == nullptr) return false;
   first = std::max(first, 0);
   last = std::min(last, s.obsCount() - 1);
   if (last < first) return false;
@@ -514,8 +525,15 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
     int32_t limit = std::numeric_limits<int32_t>::max() / cellCount_;
     if (method == kAutomatic && plainNumbers) limit = std::min(limit, std::clamp((n + 1) / 2, 5, 100));
     std::vector<uint8_t> markers;
-    const int32_t groups = categoriesFromValues(idView, nullptr, data, list, markers, classifierFlags, limit,
-                                                cellCount_);
+    int32_t groups = 0;
+    if (alphaSeries != nullptr) {
+      // Texts group by their fixed-width cells; the empty text is the NA.
+      const StrnVector texts = StrnVector::overData(const_cast<char*>(alphaSeries->cellBuffer()),
+                                                    alphaSeries->cellWidth(), alphaSeries->obsCount());
+      groups = categoriesFromTexts(idView, nullptr, texts, list, markers, classifierFlags, limit, cellCount_);
+    } else {
+      groups = categoriesFromValues(idView, nullptr, data, list, markers, classifierFlags, limit, cellCount_);
+    }
     if (groups <= limit) {
       size = groups;
       // One representative observation per value position, in position order.

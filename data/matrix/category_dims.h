@@ -236,7 +236,8 @@ class CategoryDims {
   static constexpr int32_t kQuantiles = 1;
   static constexpr int32_t kRanges = 2;
   static constexpr int32_t kDistinctValues = 3;
-  // Classifies observations first to last of a numeric series into a new
+  // Classifies observations first to last of a series (an alpha series by
+  // its distinct texts, the empty text being NA) into a new
   // dimension (binflag bits for its NA and total positions) and adds each
   // observation's position times the old cell count to cellIds (indexed by
   // observation). Automatic: distinct values up to (n + 1) / 2, at least 5

@@ -486,6 +486,35 @@ TEST_F(SeriesDimensions, OffsetLabelsWriteCommonDecimalsOrDisplayTexts) {
   EXPECT_STREQ(full, "M=no");
 }
 
+TEST_F(SeriesDimensions, AlphaSeriesGroupByTheirDistinctTexts) {
+  seriesAlpha* a = seriesAlpha::constructNamed(8, vstring("REGION"), true, true);
+  ASSERT_NE(a, nullptr);
+  const char* cycle[] = {"south", "north", "", "east", "north"};
+  for (int32_t obs = 0; obs < 300; ++obs) ASSERT_GE(a->setTextAt(obs, cycle[obs % 5], true), 0);
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(dims.addSeriesDimension(*a, 0, 299, CategoryDims::kAutomatic, 0, {},
+                                      binflag::kNAPosition | binflag::kTotal, ids));
+  EXPECT_EQ(positions(dims, 0), (std::vector<std::string>{"east", "north", "south", "NA", "All"}));
+  EXPECT_EQ(ids[0], 2);
+  EXPECT_EQ(ids[1], 1);
+  EXPECT_EQ(ids[2], 3) << "the empty text is the NA position";
+  EXPECT_EQ(ids[3], 0);
+  EXPECT_FALSE(dims.label(0)->showTitleByDefault());
+
+  // Beside a numeric dimension, the texts count in units of its cells.
+  series* g = make("G");
+  for (int32_t obs = 0; obs < 300; ++obs) g->elements()[obs] = obs % 2;
+  CategoryDims both;
+  std::vector<int32_t> codes;
+  ASSERT_TRUE(both.addSeriesDimension(*g, 0, 299, CategoryDims::kDistinctValues, 0, {}, 0, codes));
+  ASSERT_TRUE(both.addSeriesDimension(*a, 0, 299, CategoryDims::kDistinctValues, 0, {}, 0, codes));
+  EXPECT_EQ(both.cellCount(), 2 * 4) << "the empty texts make an NA position of their own";
+  EXPECT_EQ(codes[1], 1 + 2 * 1) << "odd, north";
+  EXPECT_EQ(codes[4], 0 + 2 * 1) << "even, north";
+  EXPECT_EQ(codes[3], 1 + 2 * 0) << "odd, east";
+}
+
 TEST_F(SeriesDimensions, BinningAnAlphaSeriesIsError1774) {
   seriesAlpha* a = seriesAlpha::constructNamed(8, vstring("A"), true, true);
   ASSERT_NE(a, nullptr);
