@@ -299,7 +299,12 @@ std::string probabilityPrefix(double probability) {
 }  // namespace
 
 int32_t NvMatrixColumnLabels::valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const {
-  const std::string column(columns_.columnLabel(position).view());
+  // Bit 18 reaches the header query inverted: clear asks for the plain
+  // name of a one-column object, set for its display name. An unnamed
+  // object has no name to give and keeps its column label.
+  const bool plainName = (flags & dimflag::kInvertColumnLabelFlag) == 0;
+  std::string column(columns_.columnHeader(position, plainName).view());
+  if (column.empty()) column = columns_.columnLabel(position).view();
   std::string text;
   if ((flags & dimflag::kStatisticForm) != 0 && statistic_ != 16) {
     if (statistic_ == 10) text += probabilityPrefix(probability_);

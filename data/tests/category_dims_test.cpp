@@ -515,6 +515,33 @@ TEST_F(SeriesDimensions, AlphaSeriesGroupByTheirDistinctTexts) {
   EXPECT_EQ(codes[3], 1 + 2 * 0) << "odd, east";
 }
 
+// A one-column object is named by its plain name unless bit 18 asks for
+// its display name; an unnamed one keeps its column label.
+TEST_F(SeriesDimensions, ColumnLabelsTakeTheNameOrTheDisplayName) {
+  Matrix* named = Matrix::constructNamed(vstring("M"), 1, 5, true, true, true);
+  ASSERT_NE(named, nullptr);
+  named->setDisplayName(vstring("Price level"));
+  const Matrix unnamed(1, 5, true);
+  struct Case {
+    const vmatrix* columns;
+    int32_t flags;
+    const char* want;
+  };
+  const Case cases[] = {
+      {named, 0, "M"},
+      {named, dimflag::kInvertColumnLabelFlag, "Price level"},
+      {named, dimflag::kStatisticForm, "Mean of M"},
+      {named, dimflag::kStatisticForm | dimflag::kInvertColumnLabelFlag, "Mean of Price level"},
+      {&unnamed, 0, "C1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    auto* labels = new NvMatrixColumnLabels(*c.columns, 0, 0.0);
+    EXPECT_EQ(valueOf(*labels, 0, c.flags), c.want);
+    labels->release();
+  }
+}
+
 TEST_F(SeriesDimensions, BinningAnAlphaSeriesIsError1774) {
   seriesAlpha* a = seriesAlpha::constructNamed(8, vstring("A"), true, true);
   ASSERT_NE(a, nullptr);
