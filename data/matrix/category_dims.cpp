@@ -11,7 +11,10 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/strn_vector.h"
+#include "runtime/missing_value.h"
 #include "runtime/ordering/category_grid.h"
+#include "runtime/ordering/contraction.h"
+#include "runtime/ordering/grid_cell_statistics.h"
 #include "runtime/packed_values.h"
 #include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
@@ -676,6 +679,30 @@ int32_t CategoryDims::gatherCellMembers(std::vector<double>& out, std::span<cons
     if (match) out.push_back(values[i]);
   }
   return static_cast<int32_t>(out.size());
+}
+
+void CategoryDims::aggregateCells(std::vector<double>& result, std::span<const double> values,
+                                  std::span<const int32_t> observations, std::span<const int32_t> cellCodes,
+                                  const ContractionSpec& spec, uint32_t mask) const {
+  result.assign(static_cast<size_t>(cellCount_), NA);
+  std::vector<int32_t> counts(static_cast<size_t>(cellCount_), 0);
+  std::vector<int32_t> grouped(cellCodes.size(), 0);
+  std::vector<int32_t> sizeList(sizes(), sizes() + dimCount_);
+  std::vector<int32_t> flagList(dimFlags(), dimFlags() + dimCount_);
+  DblVector out = DblVector::overData(result.data(), cellCount_);
+  // The kernel only reads these views; they sit over the caller's data.
+  const DblVector in =
+      DblVector::overData(const_cast<double*>(values.data()), static_cast<int32_t>(values.size()));
+  const IntVector codeView =
+      IntVector::overData(const_cast<int32_t*>(cellCodes.data()), static_cast<int32_t>(cellCodes.size()));
+  const IntVector rowView =
+      IntVector::overData(const_cast<int32_t*>(observations.data()), static_cast<int32_t>(observations.size()));
+  IntVector countView = IntVector::overData(counts.data(), cellCount_);
+  IntVector groupedView = IntVector::overData(grouped.data(), static_cast<int32_t>(grouped.size()));
+  const IntVector sizeView = IntVector::overData(sizeList.data(), dimCount_);
+  const IntVector flagView = IntVector::overData(flagList.data(), dimCount_);
+  cellStatistics(out, in, observations.empty() ? nullptr : &rowView, codeView, spec, countView, groupedView,
+                 dimCount_ > 0 ? &sizeView : nullptr, dimCount_ > 0 ? &flagView : nullptr, mask);
 }
 
 int32_t CategoryDims::composeLabels(char* buffer, int32_t capacity, const MultiIndexCounter& c,

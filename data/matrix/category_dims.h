@@ -18,6 +18,7 @@ namespace tamrix {
 
 class series;
 class vmatrix;
+struct ContractionSpec;
 
 // Label flag bits, passed to label operations and stored per dimension.
 namespace dimflag {
@@ -276,6 +277,15 @@ class CategoryDims {
   // the count kept.
   int32_t gatherCellMembers(std::vector<double>& out, std::span<const double> values,
                             std::span<const int32_t> cellCodes, const MultiIndexCounter& counter) const;
+  // One statistic per cell: the values whose cell codes (mixed radix over
+  // the sizes, as gatherCellMembers reads them) lie in the cell, and in a
+  // dimension's last position the total over that dimension when its flags
+  // meet mask (binflag::kTotal for the totals the binning adds). result
+  // gets cellCount entries; observations (may be null) index values
+  // parallel to cellCodes.
+  void aggregateCells(std::vector<double>& result, std::span<const double> values,
+                      std::span<const int32_t> observations, std::span<const int32_t> cellCodes,
+                      const ContractionSpec& spec, uint32_t mask) const;
   // The full labels of the labelled dimensions at the counter's indexes,
   // joined by ", " (" " with dimflag::kBlankSeparated), in reverse with
   // dimflag::kReverseOrder; each label gets flags | (its stored flags less

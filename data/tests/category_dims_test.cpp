@@ -17,6 +17,7 @@
 #include "data/series/series_alpha.h"
 #include "data/valmap/value_map.h"
 #include "platform/testing/test_objects.h"
+#include "runtime/ordering/contraction.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -379,6 +380,37 @@ TEST(CategoryDims, CellMembersAreGatheredByMixedRadixCodes) {
   EXPECT_EQ(out, (std::vector<double>{6, 7, 9}));
   CategoryDims none;
   EXPECT_EQ(none.gatherCellMembers(out, values, codes, none.counter()), 10);
+}
+
+// Means per cell of a 2 x (2 + total) grid against sums worked by hand; the
+// observation list picks the values out of a longer array.
+TEST(CategoryDims, AggregatedCellsHoldTheirStatisticAndTheTotals) {
+  CategoryDims dims;
+  ASSERT_TRUE(dims.addDimension(2, 0, nullptr));
+  ASSERT_TRUE(dims.addDimension(3, binflag::kTotal, nullptr));
+  // codes a + 2b for b in {0, 1}
+  const std::vector<double> values = {1, 2, 3, 4, 5, 6, 100};
+  const std::vector<int32_t> codes = {0, 0, 1, 2, 3, 3};
+  ContractionSpec mean;
+  std::vector<double> cells;
+  dims.aggregateCells(cells, values, {}, codes, mean, binflag::kTotal);
+  ASSERT_EQ(cells.size(), 6u);
+  EXPECT_DOUBLE_EQ(cells[0], 1.5);              // (0, 0): 1, 2
+  EXPECT_DOUBLE_EQ(cells[1], 3);                // (1, 0): 3
+  EXPECT_DOUBLE_EQ(cells[2], 4);                // (0, 1): 4
+  EXPECT_DOUBLE_EQ(cells[3], 5.5);              // (1, 1): 5, 6
+  EXPECT_DOUBLE_EQ(cells[4], (1 + 2 + 4) / 3.0);  // (0, All)
+  EXPECT_DOUBLE_EQ(cells[5], (3 + 5 + 6) / 3.0);  // (1, All)
+
+  const std::vector<int32_t> listed = {6, 0, 5, 1};  // 100, 1, 6, 2
+  const std::vector<int32_t> listedCodes = {0, 1, 1, 3};
+  ContractionSpec sum;
+  sum.method = kContractSum;
+  dims.aggregateCells(cells, values, listed, listedCodes, sum, binflag::kTotal);
+  EXPECT_DOUBLE_EQ(cells[0], 100);
+  EXPECT_DOUBLE_EQ(cells[1], 7);
+  EXPECT_DOUBLE_EQ(cells[3], 2);
+  EXPECT_DOUBLE_EQ(cells[5], 9);
 }
 
 // Classifying series made dimensions through the page's classifiers.
