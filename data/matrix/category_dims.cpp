@@ -338,6 +338,36 @@ int32_t NvMatrixColumnLabels::title(char* buffer, int32_t capacity, int32_t flag
   return n;
 }
 
+CategoryShape::CategoryShape(const CategoryDims& dims) {
+  copyFrom(dims.dimCount_ > 0 ? dims.sizes() : nullptr, dims.dimCount_, dims.cellCount_, dims.baseOffset_);
+}
+
+CategoryShape::CategoryShape(const CategoryShape& other) {
+  copyFrom(other.dimCount_ > 0 ? other.words() : nullptr, other.dimCount_, other.cellCount_, other.baseOffset_);
+}
+
+CategoryShape& CategoryShape::operator=(const CategoryShape& other) {
+  if (this != &other) {
+    copyFrom(other.dimCount_ > 0 ? other.words() : nullptr, other.dimCount_, other.cellCount_,
+             other.baseOffset_);
+  }
+  return *this;
+}
+
+void CategoryShape::copyFrom(const int32_t* source, int32_t d, int32_t cellCount, int32_t baseOffset) {
+  dimCount_ = 0;
+  cellCount_ = 1;
+  baseOffset_ = 0;
+  if (d > 0) {
+    const int32_t bytes = 12 * d + 4;
+    if (!block_.make(bytes)) return;
+    std::memcpy(block_.bytes(), source, static_cast<size_t>(bytes));
+  }
+  dimCount_ = d;
+  cellCount_ = cellCount;
+  baseOffset_ = baseOffset;
+}
+
 CategoryDims::CategoryDims() = default;
 
 CategoryDims::CategoryDims(std::span<const int32_t> sizeList) {

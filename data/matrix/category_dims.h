@@ -205,6 +205,46 @@ class NvMatrixColumnLabels : public DimLabelInfo {
   double probability_;
 };
 
+class CategoryDims;
+
+// The shape of a categorised result without its labels: sizes, strides
+// (d + 1 entries) and flags in one block of 12d + 4 bytes, with the cell
+// count and the base offset. A copy gets a block of its own, so a shape
+// kept by a result outlives changes to the dims it came from.
+class CategoryShape {
+ public:
+  CategoryShape() = default;
+  explicit CategoryShape(const CategoryDims& dims);
+  CategoryShape(const CategoryShape& other);
+  CategoryShape& operator=(const CategoryShape& other);
+
+  int32_t dimCount() const { return dimCount_; }
+  int32_t cellCount() const { return cellCount_; }
+  int32_t baseOffset() const { return baseOffset_; }
+  int32_t size(int32_t k) const { return words()[k]; }
+  int32_t stride(int32_t k) const { return words()[dimCount_ + k]; }
+  int32_t flags(int32_t k) const { return words()[2 * dimCount_ + 1 + k]; }
+  bool sharesBlockWith(const CategoryShape& other) const {
+    return block_.storageBlock() == other.block_.storageBlock();
+  }
+
+ private:
+  class Block : public VecView {
+   public:
+    std::byte* bytes() const { return blockData(); }
+    [[nodiscard]] bool make(int32_t byteCount) { return StorageBlock::reallocate(*this, byteCount, defaultAllocator()); }
+  };
+  int32_t* words() const { return reinterpret_cast<int32_t*>(block_.bytes()); }
+  // A new block for d dimensions holding the words; an empty shape of one
+  // cell when no storage can be had.
+  void copyFrom(const int32_t* source, int32_t d, int32_t cellCount, int32_t baseOffset);
+
+  Block block_;
+  int32_t dimCount_ = 0;
+  int32_t cellCount_ = 1;
+  int32_t baseOffset_ = 0;
+};
+
 // The dimensions of a categorised result.
 class CategoryDims {
  public:
@@ -321,6 +361,7 @@ class CategoryDims {
   DimLabelInfo** labels() const;
   void addLabelReferences() const;
   void releaseLabels();
+  friend class CategoryShape;
 
   Block block_;
   int32_t dimCount_ = 0;

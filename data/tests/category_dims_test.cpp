@@ -382,6 +382,36 @@ TEST(CategoryDims, CellMembersAreGatheredByMixedRadixCodes) {
   EXPECT_EQ(none.gatherCellMembers(out, values, codes, none.counter()), 10);
 }
 
+TEST(CategoryDims, ShapesCopyTheLayoutIntoBlocksOfTheirOwn) {
+  CategoryDims dims;
+  ASSERT_TRUE(dims.addDimension(4, binflag::kTotal, new TitledQuantiles(3, binflag::kTotal)));
+  ASSERT_TRUE(dims.addDimension(3, binflag::kNAPosition, nullptr));
+  const CategoryDims fixed = CategoryDims::fixLast(dims, 0x1);  // the total of the first
+  const CategoryShape shape(fixed);
+  EXPECT_EQ(shape.dimCount(), 1);
+  EXPECT_EQ(shape.cellCount(), 3);
+  EXPECT_EQ(shape.baseOffset(), 3);
+  EXPECT_EQ(shape.size(0), 3);
+  EXPECT_EQ(shape.stride(0), 4);
+  EXPECT_EQ(shape.stride(1), 12);
+  EXPECT_EQ(shape.flags(0), binflag::kNAPosition);
+
+  const CategoryShape whole(dims);
+  const CategoryShape copy(whole);
+  EXPECT_FALSE(copy.sharesBlockWith(whole));
+  for (int32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(copy.size(k), dims.size(k));
+    EXPECT_EQ(copy.stride(k), dims.stride(k));
+    EXPECT_EQ(copy.flags(k), dims.flags(k));
+  }
+  EXPECT_EQ(copy.stride(2), 12);
+  EXPECT_EQ(dims.label(0)->references(), 1) << "a shape takes no label";
+
+  const CategoryShape none{CategoryDims()};
+  EXPECT_EQ(none.dimCount(), 0);
+  EXPECT_EQ(none.cellCount(), 1);
+}
+
 // Means per cell of a 2 x (2 + total) grid against sums worked by hand; the
 // observation list picks the values out of a longer array.
 TEST(CategoryDims, AggregatedCellsHoldTheirStatisticAndTheTotals) {
