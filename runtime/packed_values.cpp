@@ -388,4 +388,22 @@ bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32
   return false;
 }
 
+double decimalCountTolerance() { return std::bit_cast<double>(uint64_t{0x3CC80000} << 32); }
+
+bool findCommonDecimalCount(std::span<const double> values, double tolerance, int32_t& decimals) {
+  int32_t k = 0;
+  for (const double x : values) {
+    if (std::isinf(x)) return false;
+    if (isNA(x)) continue;
+    // A value needing k decimals needs them all, so the count only grows.
+    for (;; ++k) {
+      if (k > 15) return false;
+      const double scaled = x * powerOfTen(k);
+      if (std::fabs(scaled - std::nearbyint(scaled)) <= tolerance * std::fabs(scaled)) break;
+    }
+  }
+  decimals = k;
+  return true;
+}
+
 }  // namespace tamrix

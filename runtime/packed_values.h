@@ -61,4 +61,13 @@ double widenFloat(uint32_t bits);
 // infinities, -309 for 0 and denormals.
 int32_t decimalExponent(double x);
 
+// The tolerance of findCommonDecimalCount for value labels: the double whose
+// high word is 0x3CC80000 (1.5 x 2^-51, a few units of the last place).
+double decimalCountTolerance();
+// The fewest decimals (0 to 15) that write every value exactly: k such that
+// each x x 10^k lies within a relative tolerance of a whole number. NA
+// values are passed over; false, decimals untouched, for an infinite value
+// or when no count up to 15 serves.
+bool findCommonDecimalCount(std::span<const double> values, double tolerance, int32_t& decimals);
+
 }  // namespace tamrix

@@ -7,9 +7,15 @@
 #include <limits>
 
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/strn_vector.h"
+#include "runtime/missing_value.h"
 #include "runtime/ordering/category_grid.h"
+#include "runtime/ordering/contraction.h"
+#include "runtime/ordering/grid_cell_statistics.h"
+#include "runtime/packed_values.h"
 #include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
 #include "runtime/vmatrix.h"
@@ -42,6 +48,12 @@ int32_t valueCaseStyle(int32_t flags) { return (flags >> dimflag::kValueCaseShif
 
 // Writes the text whole, in the value case style of the flags, or nothing
 // when it does not fit.
+// Plain numbers: numeric, a display code below 112 in its high four bits and
+// no value map.
+bool showsPlainNumbers(const series& s) {
+  return s.valueKind() != 15 && s.valMap() == nullptr && (s.displayCodeAt(0) & 0xF0) < 112;
+}
+
 int32_t writeWhole(char* buffer, int32_t capacity, std::string_view text, int32_t flags) {
   if (capacity <= 0) return 0;
   int32_t length = 0;
@@ -210,7 +222,17 @@ int32_t SeriesRangeLabels::title(char* buffer, int32_t capacity, int32_t flags) 
 
 SeriesOffsetLabels::SeriesOffsetLabels(const series& s, std::span<const int32_t> groupFirstObservations,
                                        int32_t flags)
-    : DimLabelByOffsets(groupFirstObservations, 0, flags), series_(s), name_(s.name()) {}
+    : DimLabelByOffsets(groupFirstObservations, 0, flags), series_(s), name_(s.name()) {
+  plainNumbers_ = showsPlainNumbers(s);
+  if (!plainNumbers_) return;
+  std::vector<double> values;
+  for (const int32_t obs : offsets_) {
+    if (obs >= 0 && obs < s.obsCount()) values.push_back(s.elements()[obs]);
+  }
+  int32_t decimals = 0;
+  numberFormat_ = findCommonDecimalCount(values, decimalCountTolerance(), decimals);
+  decimalCount_ = -decimals;
+}
 
 int32_t SeriesOffsetLabels::title(char* buffer, int32_t capacity, int32_t flags) const {
   const int32_t n = writeWhole(buffer, capacity, name_, 0);
@@ -223,8 +245,23 @@ int32_t SeriesOffsetLabels::valueLabel(char* buffer, int32_t capacity, int32_t p
   const int32_t obs = offsets_[static_cast<size_t>(position)];
   if (obs == kNAPositionMark) return writeWhole(buffer, capacity, "NA", flags);
   if (obs == kTotalPositionMark) return writeWhole(buffer, capacity, "All", flags);
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", obs >= 0 && obs < series_.obsCount() ? series_.elements()[obs] : NAN);
+  if (obs < 0 || obs >= series_.obsCount()) return writeWhole(buffer, capacity, "NA", flags);
+  if (!numberFormat_) {
+    // An alpha series' display text is its cell, which ends at the cell
+    // width when it fills the cell.
+    if (const auto* alpha = dynamic_cast<const seriesAlpha*>(&series_)) {
+      const char* cell = alpha->cellAddress(obs);
+      if (cell == nullptr) return writeWhole(buffer, capacity, "", flags);
+      const size_t width = static_cast<size_t>(std::max(alpha->cellWidth(), 0));
+      return writeWhole(buffer, capacity, std::string_view(cell, strnlen(cell, width)), flags);
+    }
+    const vstring& text = series_.obsValueText(obs);
+    return writeWhole(buffer, capacity, text.view(), flags);
+  }
+  // Every found count is written in the fixed form, 0 decimals included:
+  // "%g" would give distinct whole numbers past six digits one label.
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", -decimalCount_, series_.elements()[obs]);
   return writeWhole(buffer, capacity, text, flags);
 }
 
@@ -265,7 +302,12 @@ std::string probabilityPrefix(double probability) {
 }  // namespace
 
 int32_t NvMatrixColumnLabels::valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const {
-  const std::string column(columns_.columnLabel(position).view());
+  // Bit 18 reaches the header query inverted: clear asks for the plain
+  // name of a one-column object, set for its display name. An unnamed
+  // object has no name to give and keeps its column label.
+  const bool plainName = (flags & dimflag::kInvertColumnLabelFlag) == 0;
+  std::string column(columns_.columnHeader(position, plainName).view());
+  if (column.empty()) column = columns_.columnLabel(position).view();
   std::string text;
   if ((flags & dimflag::kStatisticForm) != 0 && statistic_ != 16) {
     if (statistic_ == 10) text += probabilityPrefix(probability_);
@@ -294,6 +336,36 @@ int32_t NvMatrixColumnLabels::title(char* buffer, int32_t capacity, int32_t flag
   const int32_t n = writeWhole(buffer, capacity, text, 0);
   applyCaseStyle(buffer, n, style);
   return n;
+}
+
+CategoryShape::CategoryShape(const CategoryDims& dims) {
+  copyFrom(dims.dimCount_ > 0 ? dims.sizes() : nullptr, dims.dimCount_, dims.cellCount_, dims.baseOffset_);
+}
+
+CategoryShape::CategoryShape(const CategoryShape& other) {
+  copyFrom(other.dimCount_ > 0 ? other.words() : nullptr, other.dimCount_, other.cellCount_, other.baseOffset_);
+}
+
+CategoryShape& CategoryShape::operator=(const CategoryShape& other) {
+  if (this != &other) {
+    copyFrom(other.dimCount_ > 0 ? other.words() : nullptr, other.dimCount_, other.cellCount_,
+             other.baseOffset_);
+  }
+  return *this;
+}
+
+void CategoryShape::copyFrom(const int32_t* source, int32_t d, int32_t cellCount, int32_t baseOffset) {
+  dimCount_ = 0;
+  cellCount_ = 1;
+  baseOffset_ = 0;
+  if (d > 0) {
+    const int32_t bytes = 12 * d + 4;
+    if (!block_.make(bytes)) return;
+    std::memcpy(block_.bytes(), source, static_cast<size_t>(bytes));
+  }
+  dimCount_ = d;
+  cellCount_ = cellCount;
+  baseOffset_ = baseOffset;
 }
 
 CategoryDims::CategoryDims() = default;
@@ -470,7 +542,8 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
     threadErrorSet(kAlphaNotBinnableError);
     return false;
   }
-  if (alpha) return false;  // texts are grouped by the text classifier, not here
+  const auto* alphaSeries = alpha ? dynamic_cast<const seriesAlpha*>(&s) : nullptr;
+  if (alpha && alphaSeries == nullptr) return false;
   first = std::max(first, 0);
   last = std::min(last, s.obsCount() - 1);
   if (last < first) return false;
@@ -482,7 +555,7 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
   DblVector data = DblVector::overData(s.elements(), s.obsCount());
   IntVector list = IntVector::overData(observations.data(), n);
   IntVector idView = IntVector::overData(ids.data(), static_cast<int32_t>(ids.size()));
-  const bool plainNumbers = s.valMap() == nullptr && (s.displayCodeAt(0) & 0xF0) < 112;
+  const bool plainNumbers = showsPlainNumbers(s);
   int32_t classifierFlags = flags;
   int32_t size = 0;
   DimLabelInfo* label = nullptr;
@@ -490,8 +563,15 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
     int32_t limit = std::numeric_limits<int32_t>::max() / cellCount_;
     if (method == kAutomatic && plainNumbers) limit = std::min(limit, std::clamp((n + 1) / 2, 5, 100));
     std::vector<uint8_t> markers;
-    const int32_t groups = categoriesFromValues(idView, nullptr, data, list, markers, classifierFlags, limit,
-                                                cellCount_);
+    int32_t groups = 0;
+    if (alphaSeries != nullptr) {
+      // Texts group by their fixed-width cells; the empty text is the NA.
+      const StrnVector texts = StrnVector::overData(const_cast<char*>(alphaSeries->cellBuffer()),
+                                                    alphaSeries->cellWidth(), alphaSeries->obsCount());
+      groups = categoriesFromTexts(idView, nullptr, texts, list, markers, classifierFlags, limit, cellCount_);
+    } else {
+      groups = categoriesFromValues(idView, nullptr, data, list, markers, classifierFlags, limit, cellCount_);
+    }
     if (groups <= limit) {
       size = groups;
       // One representative observation per value position, in position order.
@@ -577,6 +657,12 @@ MultiIndexCounter CategoryDims::counter() const {
   return MultiIndexCounter(std::move(dims));
 }
 
+MultiIndexCounter CategoryDims::counterRestricted(int32_t k, int32_t first, int32_t last) const {
+  MultiIndexCounter c = counter();
+  c.restrict(k, first, last);
+  return c;
+}
+
 bool CategoryDims::isTotalCell(const MultiIndexCounter& c) const {
   const auto& dims = c.dimensions();
   for (int32_t k = 0; k < dimCount_ && k < static_cast<int32_t>(dims.size()); ++k) {
@@ -623,6 +709,30 @@ int32_t CategoryDims::gatherCellMembers(std::vector<double>& out, std::span<cons
     if (match) out.push_back(values[i]);
   }
   return static_cast<int32_t>(out.size());
+}
+
+void CategoryDims::aggregateCells(std::vector<double>& result, std::span<const double> values,
+                                  std::span<const int32_t> observations, std::span<const int32_t> cellCodes,
+                                  const ContractionSpec& spec, uint32_t mask) const {
+  result.assign(static_cast<size_t>(cellCount_), NA);
+  std::vector<int32_t> counts(static_cast<size_t>(cellCount_), 0);
+  std::vector<int32_t> grouped(cellCodes.size(), 0);
+  std::vector<int32_t> sizeList(sizes(), sizes() + dimCount_);
+  std::vector<int32_t> flagList(dimFlags(), dimFlags() + dimCount_);
+  DblVector out = DblVector::overData(result.data(), cellCount_);
+  // The kernel only reads these views; they sit over the caller's data.
+  const DblVector in =
+      DblVector::overData(const_cast<double*>(values.data()), static_cast<int32_t>(values.size()));
+  const IntVector codeView =
+      IntVector::overData(const_cast<int32_t*>(cellCodes.data()), static_cast<int32_t>(cellCodes.size()));
+  const IntVector rowView =
+      IntVector::overData(const_cast<int32_t*>(observations.data()), static_cast<int32_t>(observations.size()));
+  IntVector countView = IntVector::overData(counts.data(), cellCount_);
+  IntVector groupedView = IntVector::overData(grouped.data(), static_cast<int32_t>(grouped.size()));
+  const IntVector sizeView = IntVector::overData(sizeList.data(), dimCount_);
+  const IntVector flagView = IntVector::overData(flagList.data(), dimCount_);
+  cellStatistics(out, in, observations.empty() ? nullptr : &rowView, codeView, spec, countView, groupedView,
+                 dimCount_ > 0 ? &sizeView : nullptr, dimCount_ > 0 ? &flagView : nullptr, mask);
 }
 
 int32_t CategoryDims::composeLabels(char* buffer, int32_t capacity, const MultiIndexCounter& c,

@@ -18,6 +18,7 @@ namespace tamrix {
 
 class series;
 class vmatrix;
+struct ContractionSpec;
 
 // Label flag bits, passed to label operations and stored per dimension.
 namespace dimflag {
@@ -159,16 +160,28 @@ class SeriesRangeLabels : public RangeDimLabels {
 };
 
 // The distinct values of a classifying series: each position shows the
-// series' value at its observation ("%g"), NA or All.
+// series' value at its observation, NA or All. A series that shows plain
+// numbers (numeric, a display code below 112 in its high four bits, no
+// value map) writes them with the fewest decimals common to all positions;
+// otherwise, or when no common count exists, its display text (a value-map
+// label where one applies) is the label, and the title is not shown by
+// default.
 class SeriesOffsetLabels : public DimLabelByOffsets {
  public:
   SeriesOffsetLabels(const series& s, std::span<const int32_t> groupFirstObservations, int32_t flags);
   int32_t title(char* buffer, int32_t capacity, int32_t flags) const override;
   int32_t valueLabel(char* buffer, int32_t capacity, int32_t position, int32_t flags) const override;
+  bool showTitleByDefault() const override { return plainNumbers_; }
+  bool numberFormat() const { return numberFormat_; }
+  // Minus the common number of decimals when numberFormat holds.
+  int32_t decimalCount() const { return decimalCount_; }
 
  private:
   const series& series_;
   std::string name_;
+  bool plainNumbers_ = false;
+  bool numberFormat_ = false;
+  int32_t decimalCount_ = 0;
 };
 
 // The columns of a matrix or group as a dimension, with the statistic the
@@ -190,6 +203,46 @@ class NvMatrixColumnLabels : public DimLabelInfo {
   const vmatrix& columns_;
   int32_t statistic_;
   double probability_;
+};
+
+class CategoryDims;
+
+// The shape of a categorised result without its labels: sizes, strides
+// (d + 1 entries) and flags in one block of 12d + 4 bytes, with the cell
+// count and the base offset. A copy gets a block of its own, so a shape
+// kept by a result outlives changes to the dims it came from.
+class CategoryShape {
+ public:
+  CategoryShape() = default;
+  explicit CategoryShape(const CategoryDims& dims);
+  CategoryShape(const CategoryShape& other);
+  CategoryShape& operator=(const CategoryShape& other);
+
+  int32_t dimCount() const { return dimCount_; }
+  int32_t cellCount() const { return cellCount_; }
+  int32_t baseOffset() const { return baseOffset_; }
+  int32_t size(int32_t k) const { return words()[k]; }
+  int32_t stride(int32_t k) const { return words()[dimCount_ + k]; }
+  int32_t flags(int32_t k) const { return words()[2 * dimCount_ + 1 + k]; }
+  bool sharesBlockWith(const CategoryShape& other) const {
+    return block_.storageBlock() == other.block_.storageBlock();
+  }
+
+ private:
+  class Block : public VecView {
+   public:
+    std::byte* bytes() const { return blockData(); }
+    [[nodiscard]] bool make(int32_t byteCount) { return StorageBlock::reallocate(*this, byteCount, defaultAllocator()); }
+  };
+  int32_t* words() const { return reinterpret_cast<int32_t*>(block_.bytes()); }
+  // A new block for d dimensions holding the words; an empty shape of one
+  // cell when no storage can be had.
+  void copyFrom(const int32_t* source, int32_t d, int32_t cellCount, int32_t baseOffset);
+
+  Block block_;
+  int32_t dimCount_ = 0;
+  int32_t cellCount_ = 1;
+  int32_t baseOffset_ = 0;
 };
 
 // The dimensions of a categorised result.
@@ -224,7 +277,8 @@ class CategoryDims {
   static constexpr int32_t kQuantiles = 1;
   static constexpr int32_t kRanges = 2;
   static constexpr int32_t kDistinctValues = 3;
-  // Classifies observations first to last of a numeric series into a new
+  // Classifies observations first to last of a series (an alpha series by
+  // its distinct texts, the empty text being NA) into a new
   // dimension (binflag bits for its NA and total positions) and adds each
   // observation's position times the old cell count to cellIds (indexed by
   // observation). Automatic: distinct values up to (n + 1) / 2, at least 5
@@ -253,6 +307,8 @@ class CategoryDims {
   int32_t selectedCellCount(std::span<const uint8_t> selection, bool polarity) const;
   // A counter over every cell; its offsets count from the base offset.
   MultiIndexCounter counter() const;
+  // The same with dimension k running from first to last only.
+  MultiIndexCounter counterRestricted(int32_t k, int32_t first, int32_t last) const;
   // Whether some dimension has a total position and the counter stands on it.
   bool isTotalCell(const MultiIndexCounter& counter) const;
   // Keeps, in order, the values whose cell code (mixed radix over the sizes,
@@ -261,6 +317,15 @@ class CategoryDims {
   // the count kept.
   int32_t gatherCellMembers(std::vector<double>& out, std::span<const double> values,
                             std::span<const int32_t> cellCodes, const MultiIndexCounter& counter) const;
+  // One statistic per cell: the values whose cell codes (mixed radix over
+  // the sizes, as gatherCellMembers reads them) lie in the cell, and in a
+  // dimension's last position the total over that dimension when its flags
+  // meet mask (binflag::kTotal for the totals the binning adds). result
+  // gets cellCount entries; observations (may be null) index values
+  // parallel to cellCodes.
+  void aggregateCells(std::vector<double>& result, std::span<const double> values,
+                      std::span<const int32_t> observations, std::span<const int32_t> cellCodes,
+                      const ContractionSpec& spec, uint32_t mask) const;
   // The full labels of the labelled dimensions at the counter's indexes,
   // joined by ", " (" " with dimflag::kBlankSeparated), in reverse with
   // dimflag::kReverseOrder; each label gets flags | (its stored flags less
@@ -296,6 +361,7 @@ class CategoryDims {
   DimLabelInfo** labels() const;
   void addLabelReferences() const;
   void releaseLabels();
+  friend class CategoryShape;
 
   Block block_;
   int32_t dimCount_ = 0;

@@ -15,7 +15,9 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "platform/testing/test_objects.h"
+#include "runtime/ordering/contraction.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -195,6 +197,51 @@ TEST(CategoryDims, DimensionsAddedLastOrFirstKeepTheFirstFastest) {
   for (int64_t i = 0; i < 60; ++i) EXPECT_EQ(offsets[static_cast<size_t>(i)], i);
 }
 
+// Selected walks against nested loops over the same sizes: dims 2 x 3 x 2,
+// the middle one restricted to 1..2, and only the outer two stepped.
+TEST(CategoryDims, CounterWalksASelectionAndTakesIndexesFromAnother) {
+  const int32_t sizes[] = {2, 3, 2};
+  const CategoryDims dims{std::span<const int32_t>(sizes)};
+  MultiIndexCounter c = dims.counterRestricted(1, 1, 2);
+  EXPECT_EQ(c.count(), 8);
+  EXPECT_EQ(c.offset(), 2) << "starts on the restricted first index";
+  const uint8_t outer[] = {1, 0, 1};
+  EXPECT_EQ(c.selectedCount(outer, true), 4);
+  EXPECT_EQ(c.selectedCount(outer, false), 2);
+
+  std::vector<int64_t> walked = {c.offset()};
+  while (c.next(outer, true)) walked.push_back(c.offset());
+  std::vector<int64_t> expected;
+  for (int32_t i2 = 0; i2 < 2; ++i2)
+    for (int32_t i0 = 0; i0 < 2; ++i0) expected.push_back(i0 + 1 * 2 + i2 * 6);
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(c.offset(), 2) << "back at the first selected cell";
+
+  // The middle dimension alone, by the other polarity.
+  std::vector<int64_t> middle = {c.offset()};
+  while (c.next(outer, false)) middle.push_back(c.offset());
+  EXPECT_EQ(middle, (std::vector<int64_t>{2, 4}));
+
+  // A 3 x 2 counter copies the source's dimensions 1 and 2 in swapped order;
+  // an index outside the restricted range is clamped.
+  MultiIndexCounter source = dims.counter();
+  for (int32_t step = 0; step < 11; ++step) ASSERT_TRUE(source.nextAll());  // (1, 2, 1)
+  const int32_t small[] = {3, 2};
+  MultiIndexCounter target = CategoryDims{std::span<const int32_t>(small)}.counter();
+  const int32_t swapped[] = {1, 2};
+  target.setFrom(source, swapped);
+  EXPECT_EQ(target.index(0), 2);
+  EXPECT_EQ(target.index(1), 1);
+  EXPECT_EQ(target.offset(), 2 + 1 * 3);
+  MultiIndexCounter narrow = dims.counterRestricted(0, 0, 0);
+  const int32_t identity[] = {0, 1, -1};
+  narrow.setFrom(source, identity);
+  EXPECT_EQ(narrow.index(0), 0);
+  EXPECT_EQ(narrow.index(1), 2);
+  EXPECT_EQ(narrow.index(2), 0) << "a negative mapping keeps its own";
+  EXPECT_EQ(narrow.offset(), 4);
+}
+
 TEST(CategoryDims, AnOverflowingOrEmptyDimensionLeavesTheDimsUnchanged) {
   const int32_t sizes[] = {46341, 46341};  // 46341^2 passes 2^31 - 1
   CategoryDims dims(std::span<const int32_t>(sizes, 1));
@@ -335,6 +382,67 @@ TEST(CategoryDims, CellMembersAreGatheredByMixedRadixCodes) {
   EXPECT_EQ(none.gatherCellMembers(out, values, codes, none.counter()), 10);
 }
 
+TEST(CategoryDims, ShapesCopyTheLayoutIntoBlocksOfTheirOwn) {
+  CategoryDims dims;
+  ASSERT_TRUE(dims.addDimension(4, binflag::kTotal, new TitledQuantiles(3, binflag::kTotal)));
+  ASSERT_TRUE(dims.addDimension(3, binflag::kNAPosition, nullptr));
+  const CategoryDims fixed = CategoryDims::fixLast(dims, 0x1);  // the total of the first
+  const CategoryShape shape(fixed);
+  EXPECT_EQ(shape.dimCount(), 1);
+  EXPECT_EQ(shape.cellCount(), 3);
+  EXPECT_EQ(shape.baseOffset(), 3);
+  EXPECT_EQ(shape.size(0), 3);
+  EXPECT_EQ(shape.stride(0), 4);
+  EXPECT_EQ(shape.stride(1), 12);
+  EXPECT_EQ(shape.flags(0), binflag::kNAPosition);
+
+  const CategoryShape whole(dims);
+  const CategoryShape copy(whole);
+  EXPECT_FALSE(copy.sharesBlockWith(whole));
+  for (int32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(copy.size(k), dims.size(k));
+    EXPECT_EQ(copy.stride(k), dims.stride(k));
+    EXPECT_EQ(copy.flags(k), dims.flags(k));
+  }
+  EXPECT_EQ(copy.stride(2), 12);
+  EXPECT_EQ(dims.label(0)->references(), 1) << "a shape takes no label";
+
+  const CategoryShape none{CategoryDims()};
+  EXPECT_EQ(none.dimCount(), 0);
+  EXPECT_EQ(none.cellCount(), 1);
+}
+
+// Means per cell of a 2 x (2 + total) grid against sums worked by hand; the
+// observation list picks the values out of a longer array.
+TEST(CategoryDims, AggregatedCellsHoldTheirStatisticAndTheTotals) {
+  CategoryDims dims;
+  ASSERT_TRUE(dims.addDimension(2, 0, nullptr));
+  ASSERT_TRUE(dims.addDimension(3, binflag::kTotal, nullptr));
+  // codes a + 2b for b in {0, 1}
+  const std::vector<double> values = {1, 2, 3, 4, 5, 6, 100};
+  const std::vector<int32_t> codes = {0, 0, 1, 2, 3, 3};
+  ContractionSpec mean;
+  std::vector<double> cells;
+  dims.aggregateCells(cells, values, {}, codes, mean, binflag::kTotal);
+  ASSERT_EQ(cells.size(), 6u);
+  EXPECT_DOUBLE_EQ(cells[0], 1.5);              // (0, 0): 1, 2
+  EXPECT_DOUBLE_EQ(cells[1], 3);                // (1, 0): 3
+  EXPECT_DOUBLE_EQ(cells[2], 4);                // (0, 1): 4
+  EXPECT_DOUBLE_EQ(cells[3], 5.5);              // (1, 1): 5, 6
+  EXPECT_DOUBLE_EQ(cells[4], (1 + 2 + 4) / 3.0);  // (0, All)
+  EXPECT_DOUBLE_EQ(cells[5], (3 + 5 + 6) / 3.0);  // (1, All)
+
+  const std::vector<int32_t> listed = {6, 0, 5, 1};  // 100, 1, 6, 2
+  const std::vector<int32_t> listedCodes = {0, 1, 1, 3};
+  ContractionSpec sum;
+  sum.method = kContractSum;
+  dims.aggregateCells(cells, values, listed, listedCodes, sum, binflag::kTotal);
+  EXPECT_DOUBLE_EQ(cells[0], 100);
+  EXPECT_DOUBLE_EQ(cells[1], 7);
+  EXPECT_DOUBLE_EQ(cells[3], 2);
+  EXPECT_DOUBLE_EQ(cells[5], 9);
+}
+
 // Classifying series made dimensions through the page's classifiers.
 class SeriesDimensions : public testing::ThreadErrorFixture {
  protected:
@@ -385,6 +493,115 @@ TEST_F(SeriesDimensions, FewDistinctValuesAreTheirOwnPositions) {
   EXPECT_EQ(dims.cellCount(), 12);
   EXPECT_EQ(ids[0], 0 + 4 * 0);
   EXPECT_EQ(ids[299], 299 * 7 % 4 + 4 * 2);
+}
+
+// Plain numbers take the fewest decimals common to all positions (whole
+// numbers past six digits stay apart); a series with a value map, or whose
+// values have no common count, shows its display texts, and a mapped one
+// hides its title by default.
+TEST_F(SeriesDimensions, OffsetLabelsWriteCommonDecimalsOrDisplayTexts) {
+  series* p = make("P");
+  series* w = make("W");
+  series* t = make("T");
+  series* m = make("M");
+  for (int32_t obs = 0; obs < 300; ++obs) {
+    p->elements()[obs] = obs % 3 == 0 ? 2.5 : (obs % 3 == 1 ? 1.25 : 3);
+    w->elements()[obs] = 1234567 + obs % 2;
+    t->elements()[obs] = (obs % 2 + 1) / 3.0;
+    m->elements()[obs] = obs % 2 + 1;
+  }
+  ValMap* map = ValMap::constructNamed(vstring("YESNO"), true, true);
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map->applyLabelSpecification(vstring("1 yes 2 no"), false, false));
+  ASSERT_EQ(m->attachValMap(vstring("yesno"), false, false), 0);
+
+  const int32_t firsts[] = {0, 1, 2};
+  const SeriesOffsetLabels* plain = new SeriesOffsetLabels(*p, firsts, binflag::kNAPosition | binflag::kTotal);
+  EXPECT_TRUE(plain->numberFormat());
+  EXPECT_EQ(plain->decimalCount(), -2);
+  const std::vector<std::string> plainWant = {"2.50", "1.25", "3.00", "NA", "All"};
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(valueOf(*plain, k), plainWant[static_cast<size_t>(k)]);
+  EXPECT_EQ(valueOf(*plain, 1, 0, 3), "") << "a number that does not fit is left out";
+  EXPECT_TRUE(plain->showTitleByDefault());
+  const_cast<SeriesOffsetLabels*>(plain)->release();
+
+  const SeriesOffsetLabels* whole = new SeriesOffsetLabels(*w, std::span<const int32_t>(firsts, 2), 0);
+  EXPECT_EQ(valueOf(*whole, 0), "1234567");
+  EXPECT_EQ(valueOf(*whole, 1), "1234568");
+  const_cast<SeriesOffsetLabels*>(whole)->release();
+
+  const SeriesOffsetLabels* thirds = new SeriesOffsetLabels(*t, std::span<const int32_t>(firsts, 2), 0);
+  EXPECT_FALSE(thirds->numberFormat());
+  EXPECT_EQ(valueOf(*thirds, 0), std::string(t->obsValueText(0).view()));
+  EXPECT_TRUE(thirds->showTitleByDefault());
+  const_cast<SeriesOffsetLabels*>(thirds)->release();
+
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(dims.addSeriesDimension(*m, 0, 299, CategoryDims::kAutomatic, 0, {}, 0, ids));
+  EXPECT_EQ(positions(dims, 0), (std::vector<std::string>{"yes", "no"}));
+  EXPECT_FALSE(dims.label(0)->showTitleByDefault());
+  char full[32];
+  EXPECT_EQ(dims.label(0)->fullLabel(full, sizeof full, 1, 0), 2);
+  EXPECT_STREQ(full, "no");
+  EXPECT_GT(dims.label(0)->fullLabel(full, sizeof full, 1, dimflag::kShowTitle), 2);
+  EXPECT_STREQ(full, "M=no");
+}
+
+TEST_F(SeriesDimensions, AlphaSeriesGroupByTheirDistinctTexts) {
+  seriesAlpha* a = seriesAlpha::constructNamed(8, vstring("REGION"), true, true);
+  ASSERT_NE(a, nullptr);
+  const char* cycle[] = {"south", "north", "", "east", "north"};
+  for (int32_t obs = 0; obs < 300; ++obs) ASSERT_GE(a->setTextAt(obs, cycle[obs % 5], true), 0);
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(dims.addSeriesDimension(*a, 0, 299, CategoryDims::kAutomatic, 0, {},
+                                      binflag::kNAPosition | binflag::kTotal, ids));
+  EXPECT_EQ(positions(dims, 0), (std::vector<std::string>{"east", "north", "south", "NA", "All"}));
+  EXPECT_EQ(ids[0], 2);
+  EXPECT_EQ(ids[1], 1);
+  EXPECT_EQ(ids[2], 3) << "the empty text is the NA position";
+  EXPECT_EQ(ids[3], 0);
+  EXPECT_FALSE(dims.label(0)->showTitleByDefault());
+
+  // Beside a numeric dimension, the texts count in units of its cells.
+  series* g = make("G");
+  for (int32_t obs = 0; obs < 300; ++obs) g->elements()[obs] = obs % 2;
+  CategoryDims both;
+  std::vector<int32_t> codes;
+  ASSERT_TRUE(both.addSeriesDimension(*g, 0, 299, CategoryDims::kDistinctValues, 0, {}, 0, codes));
+  ASSERT_TRUE(both.addSeriesDimension(*a, 0, 299, CategoryDims::kDistinctValues, 0, {}, 0, codes));
+  EXPECT_EQ(both.cellCount(), 2 * 4) << "the empty texts make an NA position of their own";
+  EXPECT_EQ(codes[1], 1 + 2 * 1) << "odd, north";
+  EXPECT_EQ(codes[4], 0 + 2 * 1) << "even, north";
+  EXPECT_EQ(codes[3], 1 + 2 * 0) << "odd, east";
+}
+
+// A one-column object is named by its plain name unless bit 18 asks for
+// its display name; an unnamed one keeps its column label.
+TEST_F(SeriesDimensions, ColumnLabelsTakeTheNameOrTheDisplayName) {
+  Matrix* named = Matrix::constructNamed(vstring("M"), 1, 5, true, true, true);
+  ASSERT_NE(named, nullptr);
+  named->setDisplayName(vstring("Price level"));
+  const Matrix unnamed(1, 5, true);
+  struct Case {
+    const vmatrix* columns;
+    int32_t flags;
+    const char* want;
+  };
+  const Case cases[] = {
+      {named, 0, "M"},
+      {named, dimflag::kInvertColumnLabelFlag, "Price level"},
+      {named, dimflag::kStatisticForm, "Mean of M"},
+      {named, dimflag::kStatisticForm | dimflag::kInvertColumnLabelFlag, "Mean of Price level"},
+      {&unnamed, 0, "C1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    auto* labels = new NvMatrixColumnLabels(*c.columns, 0, 0.0);
+    EXPECT_EQ(valueOf(*labels, 0, c.flags), c.want);
+    labels->release();
+  }
 }
 
 TEST_F(SeriesDimensions, BinningAnAlphaSeriesIsError1774) {

@@ -1,5 +1,6 @@
 #include "lang/rpn/formula_matrix.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "lang/solve/rpn_equation_list.h"
 #include "objects/nobject.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
@@ -536,6 +538,36 @@ void FormulaMatrix::derivativeMatrix(FormulaMatrix& target, const MathExprHandle
 void FormulaMatrix::linearCoefficientMatrix(const MathExprHandle& variables, FormulaMatrix& target,
                                             MathSymTable table, bool layout) const {
   symbolicWalk(target, variables, table, layout, true);
+}
+
+
+vstring& FormulaMatrix::combinedSymbolText(int32_t filter, MathSymTable table, bool bareNames) const {
+  // A pending error is set aside so the names can still be gathered, and
+  // whatever the gathering raises gives way to it.
+  ThreadErrorScope pending;
+  std::string list;
+  for (int32_t f = 0; f < formulas_->count(); ++f) {
+    const std::string_view words = formulas_->at(f)->referencedObjectNames(filter, table, bareNames).view();
+    size_t at = 0;
+    while (at < words.size()) {
+      const size_t end = std::min(words.find(' ', at), words.size());
+      if (end > at) {
+        list += list.empty() ? "{" : ",";
+        list.append(words.substr(at, end - at));
+      }
+      at = end + 1;
+    }
+  }
+  vstring& out = nextTempString();
+  out.clear();
+  if (list.empty()) return out;
+  list += "}";
+  const MathExprHandle parsed = MathExprHandle::create(table, list.c_str());
+  if (parsed.isNull() || parsed.isError()) return out;
+  const MathExprHandle distinct = parsed.distinctCopy().sortTerms();
+  command normalised(distinct.toText(false));
+  normalised.normalizeCommaList();
+  return out.assign(normalised);
 }
 
 }  // namespace tamrix

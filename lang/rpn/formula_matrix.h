@@ -137,6 +137,11 @@ class FormulaMatrix {
   // The symmetric target = A' x this x A (with the flag A x this x A'),
   // this matrix read in the symmetric form.
   void sandwichInto(const FormulaMatrix& a, FormulaMatrix& target, MathSymTable table, bool transposeFlag) const;
+  // The objects of type `filter` (0: any) that the formulas read, each once,
+  // in canonical order and separated by blanks (bare names without a lag
+  // with bareNames), parsed against table; a temporary string. Runs while
+  // an error is pending, so that a failed build can still name its inputs.
+  vstring& combinedSymbolText(int32_t filter, MathSymTable table, bool bareNames) const;
 
  private:
   // A cell: where its kind and value are and the general index a formula

@@ -22,6 +22,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -305,6 +306,26 @@ TEST_F(FormulaMatrixTest, SymbolClassesAndPriorities) {
   threadErrorSet(5);
   EXPECT_EQ(classifySymbol("x", 44), 199);
   EXPECT_EQ(formulaPriority(vstring("x"), table_.handle()), -1);
+}
+
+TEST_F(FormulaMatrixTest, CombinedSymbolsAreDistinctSortedAndSurviveAPendingError) {
+  FormulaMatrix m(2, 2, 0);
+  EXPECT_EQ(m.combinedSymbolText(0, table_.handle(), true).view(), "");
+  ASSERT_EQ(setText(m, "y * c(1) + x", 0, 0), 1);
+  ASSERT_EQ(setText(m, "x * y(-1)", 1, 0), 1);
+  ASSERT_EQ(setText(m, "c(2) * y", 0, 1), 1);
+  ASSERT_EQ(m.formulaCount(), 3);
+  // Series only, lags cut off: each series once, whatever the formulas'
+  // order, in the library's printed (lower-case) form.
+  EXPECT_EQ(m.combinedSymbolText(typecode::kSeries, table_.handle(), true).view(), "x y");
+  threadErrorSet(5);
+  EXPECT_EQ(m.combinedSymbolText(typecode::kSeries, table_.handle(), true).view(), "x y");
+  EXPECT_EQ(currentThreadErrorCode(), 5);
+  threadErrorClear();
+  // Kept as written, the lagged series is a symbol of its own.
+  const std::string written(m.combinedSymbolText(typecode::kSeries, table_.handle(), false).view());
+  EXPECT_NE(written.find("y(-1)"), std::string::npos) << written;
+  EXPECT_EQ(written.find("c"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/view_operations.h"
+#include "matrix/storage/engine_error.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -84,6 +85,18 @@ bool IntVector::isConsecutive() const {
     if (static_cast<int64_t>((*this)[i]) - first != i) return false;
   }
   return true;
+}
+
+int32_t checkNonNegativeCount(int32_t n) {
+  if (n >= 0) return n;
+  matrixEngineError(kEngineOutOfMemory);
+  return 0;
+}
+
+int32_t countNegatives(const IntVector& x) {
+  int32_t count = 0;
+  for (int32_t i = 0; i < x.length; ++i) count += x[i] < 0 ? 1 : 0;
+  return count;
 }
 
 }  // namespace tamrix

@@ -27,4 +27,10 @@ void tabulateByteCodes(IntVector& counts, const ByteVector& codes, int32_t base,
 // value gives 0; an empty vector 3.
 [[nodiscard]] int32_t classifyValues(const DblVector& x, const IntVector* idx);
 
+// n when it is not negative; else the engine's out-of-memory error and 0,
+// so that a count gone negative never sizes storage.
+[[nodiscard]] int32_t checkNonNegativeCount(int32_t n);
+// The number of negative entries of x.
+[[nodiscard]] int32_t countNegatives(const IntVector& x);
+
 }  // namespace tamrix

@@ -415,5 +415,27 @@ TEST(WidenFloat, ReturnsTheShortDecimalOfASinglePrecisionValue) {
   EXPECT_EQ(widenFloat(0x7F800000u), kInf);
 }
 
+TEST(DecimalCount, FewestDecimalsThatWriteEveryValue) {
+  EXPECT_EQ(decimalCountTolerance(), std::ldexp(1.5, -51));
+  struct Case {
+    std::vector<double> values;
+    bool found;
+    int32_t decimals;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {{1, 2, 300}, true, 0},     {{1.5, 2.25}, true, 2},   {{0.1, 0.2, 0.3}, true, 1},
+      {{1.15, 2}, true, 2},       {{NA, 2.5}, true, 1},     {{}, true, 0},
+      {{-0.125, 4}, true, 3},     {{1.0 / 3}, false, -7},   {{1, inf}, false, -7},
+      {{1e-20}, false, -7},       {{123456789.5}, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.values));
+    int32_t decimals = -7;
+    EXPECT_EQ(findCommonDecimalCount(c.values, decimalCountTolerance(), decimals), c.found);
+    EXPECT_EQ(decimals, c.decimals);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -19,6 +19,7 @@
 #include "matrix/views/text_ids.h"
 #include "matrix/views/view_operations.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -425,6 +426,21 @@ TEST(DblVectorTests, ClassifyValuesTellsWholeNumbersAndUnitFractions) {
   int32_t listed[2] = {0, 2};
   const IntVector idx = IntVector::overData(listed, 2);
   EXPECT_EQ(classifyValues(DblVector::overData(values, 3), &idx), 2);
+}
+
+TEST(IntVectorOperations, NegativeCountsAreCaughtAndCounted) {
+  threadErrorClear();
+  EXPECT_EQ(checkNonNegativeCount(0), 0);
+  EXPECT_EQ(checkNonNegativeCount(7), 7);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(checkNonNegativeCount(-3), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 4) << "the engine's out-of-memory error";
+  threadErrorClear();
+
+  int32_t storage[7] = {-1, 5, -2, 0, -7, 9, -4};
+  EXPECT_EQ(countNegatives(IntVector::overData(storage, 7)), 4);
+  EXPECT_EQ(countNegatives(IntVector::overData(storage + 1, 3, 2)), 0) << "5, 0, 9 by stride 2";
+  EXPECT_EQ(countNegatives(IntVector::overData(storage, 0)), 0);
 }
 
 TEST(IntVectorOperations, FillsSequencesAndTests) {
