@@ -16,6 +16,8 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/tests/ls_small_fixture.h"
+#include "lang/command/command_processor.h"
 #include "lang/rpn/formula_matrix.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
@@ -345,6 +347,55 @@ TEST_F(MisraDerivatives, InstalledMethodRoutinesServeTheLikelihoodMethods) {
   ASSERT_TRUE(handler->fillDerivativeSeries(d));
   EXPECT_GT(d.at(0, 0), 0.0);
   (void)installMethodDerivativeHooks(14, previous);
+}
+
+// A list specification: the regressors are the derivatives, the dependent
+// heads the scores, and at the least-squares estimates the gradient
+// vanishes while the Hessian approximation is X'X.
+class ListDerivatives : public testing::ThreadErrorFixture {};
+
+TEST_F(ListDerivatives, RegressorsServeAsDerivativesOfAListSpecification) {
+  testing::CreatedWorkfile page("u 25");
+  ASSERT_TRUE(testing::fillLsSmallSeries());
+  vstring line("equation eq1.ls y c x1 x2");
+  theCommandProcessor().dispatch(line, nullptr, false);
+  ASSERT_FALSE(threadErrorPending());
+  auto* eq = dynamic_cast<Equation*>(activePage()->findObject(vstring("EQ1"), 0, false));
+  ASSERT_NE(eq, nullptr);
+  EqHandler handler(*eq, 0, 0, 0, 0, 0);
+  ASSERT_TRUE(handler.prepareEstimation());
+  ASSERT_TRUE(handler.setUpSample(nullptr));
+  auto* y = dynamic_cast<series*>(activePage()->findObject(vstring("Y"), 0, false));
+  auto* x1 = dynamic_cast<series*>(activePage()->findObject(vstring("X1"), 0, false));
+  auto* x2 = dynamic_cast<series*>(activePage()->findObject(vstring("X2"), 0, false));
+  ASSERT_TRUE(y != nullptr && x1 != nullptr && x2 != nullptr);
+  DblMatrix scores;
+  ASSERT_TRUE(handler.scoreMatrix(scores));
+  ASSERT_EQ(scores.cols, 4);
+  ASSERT_EQ(scores.rows, 25);
+  std::vector<double> gradient;
+  ASSERT_TRUE(handler.gradientSums(gradient));
+  std::vector<double> s;
+  ASSERT_TRUE(handler.hessianApproximation(s));
+  ASSERT_EQ(s.size(), 6U);
+  // X'X by columns of the lower triangle: (c,c) (x1,c) (x2,c) (x1,x1) ...
+  const double* cols[] = {nullptr, x1->elements(), x2->elements()};
+  auto value = [&](int32_t j, int32_t t) { return j == 0 ? 1.0 : cols[j][t]; };
+  size_t k = 0;
+  double size = 0.0;
+  for (int32_t b = 0; b < 3; ++b) {
+    for (int32_t a = b; a < 3; ++a) {
+      double sum = 0.0;
+      for (int32_t t = 0; t < 25; ++t) sum += value(a, t) * value(b, t);
+      EXPECT_NEAR(s[k++], sum, 1e-9 * std::fabs(sum) + 1e-12) << a << b;
+    }
+  }
+  for (int32_t t = 0; t < 25; ++t) {
+    EXPECT_EQ(scores.at(t, 0), y->elements()[t]);
+    EXPECT_EQ(scores.at(t, 2), x1->elements()[t]);
+    size += std::fabs(y->elements()[t]) * (1.0 + std::fabs(x1->elements()[t]) + std::fabs(x2->elements()[t]));
+  }
+  for (double g : gradient) EXPECT_LT(std::fabs(g), 1e-9 * size);
 }
 
 // NIST StRD Thurber and MGH09 at their certified estimates: the columns by
