@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/matrix/vector.h"
+#include "data/series/series.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/optimizer/ml_optimizer.h"
@@ -17,13 +18,17 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "matrix/views/dbl_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
+#include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -33,11 +38,42 @@ namespace {
 constexpr int32_t kLibraryError = 14;
 constexpr int32_t kRandomNotAllowedError = 707;
 constexpr int32_t kNotAvailableError = 77;
+constexpr int32_t kNotAllowedError = 706;
 constexpr int32_t kNumericGrain = 200;
 constexpr int32_t kAnalyticGrain = 400;
 constexpr double kAnalyticCostPerPart = 400000.0;
 
+bool hasMethodHooks(int32_t code) { return code == 5 || (code >= 12 && code <= 15) || code == 18; }
+
+MethodDerivativeHooks& methodHooks(int32_t code) {
+  static MethodDerivativeHooks table[19];
+  return table[code];
+}
+
+ArmaDerivativeMatrix& armaRoutine() {
+  static ArmaDerivativeMatrix routine = nullptr;
+  return routine;
+}
+
+bool notInstalled() {
+  threadErrorSet(kNotYetImplemented);
+  return false;
+}
+
 }  // namespace
+
+MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDerivativeHooks hooks) {
+  if (!hasMethodHooks(mainCode)) return {};
+  const MethodDerivativeHooks previous = methodHooks(mainCode);
+  methodHooks(mainCode) = hooks;
+  return previous;
+}
+
+ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine) {
+  const ArmaDerivativeMatrix previous = armaRoutine();
+  armaRoutine() = routine;
+  return previous;
+}
 
 class ThreadedNumericSingle final : public SampleDivideThreadedTask {
  public:
@@ -338,11 +374,38 @@ double EqHandler::residualsToOwnMatrix(int32_t leading, std::vector<double>* tar
   return ssr;
 }
 
+void EqHandler::weightedCrossProduct(const DblMatrix& j, int32_t first, std::vector<double>& s) const {
+  const int32_t m = j.cols - first;
+  s.assign(static_cast<size_t>(m) * static_cast<size_t>(m + 1) / 2, 0.0);
+  std::vector<double> w(static_cast<size_t>(j.rows), 1.0);
+  if (!varianceWeights_.empty()) {
+    int32_t r = 0;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && r < j.rows; ++t) {
+      if (sample_->isIncluded(t)) w[static_cast<size_t>(r++)] = varianceWeights_[static_cast<size_t>(t)];
+    }
+  }
+  size_t k = 0;
+  for (int32_t b = first; b < j.cols; ++b) {
+    for (int32_t a = b; a < j.cols; ++a) {
+      long double sum = 0.0L;
+      for (int32_t r = 0; r < j.rows; ++r) sum += static_cast<long double>(j.at(r, a)) * j.at(r, b) * w[static_cast<size_t>(r)];
+      s[k++] = static_cast<double>(sum);
+    }
+  }
+}
+
 bool EqHandler::crossProductOfDerivatives(std::vector<double>& s) {
   if (threadErrorPending()) return false;
   if (methodCode == 20) {
     threadErrorSet(kNotAvailableError);
     return false;
+  }
+  if (listSpecification()) {
+    // A list specification: its regressors are the derivatives.
+    DblMatrix j;
+    if (!regressorMatrix(j, false)) return false;
+    weightedCrossProduct(j, 1, s);
+    return true;
   }
   if (derivativeMatrix_.empty()) (void)residualsToOwnMatrix(0, nullptr);
   if (threadErrorPending()) return false;
@@ -352,21 +415,251 @@ bool EqHandler::crossProductOfDerivatives(std::vector<double>& s) {
     threadErrorSet(kIncompleteSpecificationError);
     return false;
   }
-  s.assign(m * (m + 1) / 2, 0.0);
-  size_t k = 0;
-  for (size_t j = 0; j < m; ++j) {
-    const double* cj = derivativeMatrix_.data() + j * n;
-    for (size_t i = j; i < m; ++i) {
-      const double* ci = derivativeMatrix_.data() + i * n;
-      long double sum = 0.0L;
-      for (size_t r = 0; r < n; ++r) {
-        const double w = varianceWeights_.empty() ? 1.0 : varianceWeights_[static_cast<size_t>(sampleRows_[r])];
-        sum += static_cast<long double>(ci[r]) * cj[r] * w;
+  const DblMatrix j = DblMatrix::overData(derivativeMatrix_.data(), static_cast<int32_t>(n), static_cast<int32_t>(m),
+                                          static_cast<int32_t>(std::max<size_t>(n, 1)));
+  weightedCrossProduct(j, 0, s);
+  return true;
+}
+
+bool EqHandler::scoreMatrix(DblMatrix& out) {
+  if (threadErrorPending()) return false;
+  switch (methodCode) {
+    case 1: case 2: case 6: case 16: case 17: case 19: {
+      if (hasArmaStructure) return armaRoutine() != nullptr ? armaRoutine()(*this, out) : notInstalled();
+      if (listSpecification()) return regressorMatrix(out, false);
+      std::vector<double> values;
+      (void)residualsToOwnMatrix(1, &values);
+      if (threadErrorPending()) return false;
+      const auto n = static_cast<int32_t>(sampleRows_.size());
+      const int32_t columns = derivativeCount() + 1;
+      out.allocate(n, columns);
+      if (threadErrorPending()) return false;
+      for (int32_t c = 0; c < columns; ++c) {
+        for (int32_t r = 0; r < n; ++r) out.at(r, c) = values[static_cast<size_t>(c) * static_cast<size_t>(n) + r];
       }
-      s[k++] = static_cast<double>(sum);
+      return true;
+    }
+    case 5: case 12: case 13: case 14: case 15: case 18: {
+      const MethodDerivativeHooks& hooks = methodHooks(methodCode);
+      return hooks.scores != nullptr ? hooks.scores(*this, out) : notInstalled();
+    }
+    default:
+      threadErrorSet(kNotAvailableError);
+      return false;
+  }
+}
+
+bool EqHandler::fillResidualSeries(std::vector<double>& target, const DblMatrix& scores) {
+  if (threadErrorPending()) return false;
+  if (sample_ == nullptr) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return false;
+  }
+  const auto size = std::max(target.size(), static_cast<size_t>(sample_->lastObservation()) + 1);
+  target.assign(size, NA);
+  if (isLeastSquaresType() && !hasArmaStructure) {
+    (void)computeResidualsSSR(target.data());
+    return !threadErrorPending();
+  }
+  int32_t r = 0;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && r < scores.rows; ++t) {
+    if (!sample_->isIncluded(t)) continue;
+    double v = scores.at(r++, 0);
+    if (!varianceWeights_.empty()) v *= varianceWeights_[static_cast<size_t>(t)];
+    target[static_cast<size_t>(t)] = v;
+  }
+  return true;
+}
+
+bool EqHandler::scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>& residualSeries) {
+  if (threadErrorPending()) return false;
+  if (methodCode == 6 || methodCode == 20) {
+    threadErrorSet(kNotAvailableError);
+    return false;
+  }
+  return scoreMatrix(scores) && fillResidualSeries(residualSeries, scores);
+}
+
+bool EqHandler::gradientSums(std::vector<double>& gradient) {
+  if (threadErrorPending()) return false;
+  // Cointegrating regression keeps its own sums, not built in this version.
+  if (methodCode == 20) return notInstalled();
+  DblMatrix scores;
+  std::vector<double> e;
+  if (!scoreMatrixWithResiduals(scores, e)) return false;
+  const bool leastSquares = isLeastSquaresType();
+  const double c = leastSquares ? -2.0 : 1.0;
+  // The residual series of the other methods carries the weight already.
+  const bool weigh = leastSquares && !hasArmaStructure && !varianceWeights_.empty();
+  gradient.assign(static_cast<size_t>(std::max(scores.cols - 1, 0)), 0.0);
+  for (int32_t j = 0; j + 1 < scores.cols; ++j) {
+    long double sum = 0.0L;
+    int32_t r = 0;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && r < scores.rows; ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      double term = c * e[static_cast<size_t>(t)] * scores.at(r++, j + 1);
+      if (weigh) term *= varianceWeights_[static_cast<size_t>(t)];
+      sum += term;
+    }
+    gradient[static_cast<size_t>(j)] = static_cast<double>(sum);
+  }
+  return true;
+}
+
+bool EqHandler::outputColumns(DblMatrix& values, bool gradient, bool plain) {
+  if (threadErrorPending()) return false;
+  if (methodCode == 20) return notInstalled();
+  if (gradient) {
+    if (methodCode == 6) {
+      threadErrorSetWithTexts(kNotAvailableError, vstring("(GMM equation)"), vstring());
+      return false;
+    }
+    DblMatrix scores;
+    std::vector<double> e;
+    if (!scoreMatrixWithResiduals(scores, e)) return false;
+    const bool leastSquares = isLeastSquaresType();
+    const double c = leastSquares ? -2.0 : 1.0;
+    const bool weigh = leastSquares && !hasArmaStructure && !varianceWeights_.empty();
+    values.allocate(scores.rows, std::max(scores.cols - 1, 0));
+    if (threadErrorPending()) return false;
+    int32_t r = 0;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && r < scores.rows; ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      for (int32_t j = 0; j < values.cols; ++j) {
+        double d = scores.at(r, j + 1);
+        if (!plain) {
+          d *= c * e[static_cast<size_t>(t)];
+          if (weigh) d *= varianceWeights_[static_cast<size_t>(t)];
+        }
+        values.at(r, j) = d;
+      }
+      ++r;
+    }
+    return true;
+  }
+  // Derivatives: of the residual, so the fitted side's are negated, but for
+  // index models, whose shown derivative is that of the index.
+  const double sign = isIndexModel() ? 1.0 : -1.0;
+  if (listSpecification()) {
+    DblMatrix x;
+    if (!regressorMatrix(x, true)) return false;
+    values.allocate(x.rows, x.cols - 1);
+    if (threadErrorPending()) return false;
+    for (int32_t j = 0; j < values.cols; ++j) {
+      for (int32_t r = 0; r < x.rows; ++r) values.at(r, j) = sign * x.at(r, j + 1);
+    }
+    return true;
+  }
+  std::vector<double> j;
+  (void)residualsToOwnMatrix(0, &j);
+  if (threadErrorPending()) return false;
+  const auto n = static_cast<int32_t>(sampleRows_.size());
+  values.allocate(n, derivativeCount());
+  if (threadErrorPending()) return false;
+  for (int32_t c = 0; c < values.cols; ++c) {
+    for (int32_t r = 0; r < n; ++r) values.at(r, c) = sign * j[static_cast<size_t>(c) * static_cast<size_t>(n) + r];
+  }
+  return true;
+}
+
+namespace {
+
+// Every member a series without a lead or lag; error 706 otherwise.
+bool checkOutputList(var_list& list) {
+  for (int32_t i = 0; i < list.count(); ++i) {
+    if (list.memberLag(i) != 0) {
+      threadErrorSetWithTexts(kNotAllowedError, vstring("Leads and lags"), vstring("in output series list"));
+      return false;
+    }
+    if (dynamic_cast<series*>(list.memberAt(i)) == nullptr) {
+      threadErrorSet(kIncompleteSpecificationError);
+      return false;
     }
   }
   return true;
+}
+
+void spreadOverSample(const DblMatrix& values, const sample& smpl, var_list& list) {
+  for (int32_t i = 0; i < list.count(); ++i) {
+    auto* s = static_cast<series*>(list.memberAt(i));
+    double* out = s->elements();
+    const int32_t length = s->obsCount();
+    std::fill(out, out + length, NA);
+    if (i >= values.cols) continue;
+    int32_t r = 0;
+    for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && r < values.rows; ++t) {
+      if (!smpl.isIncluded(t)) continue;
+      const double v = values.at(r++, i);
+      if (t >= 0 && t < length) out[t] = v;
+    }
+  }
+}
+
+void copyCompact(const DblMatrix& values, DblMatrix& target) {
+  target.fill(NA);
+  for (int32_t j = 0; j < std::min(values.cols, target.cols); ++j) {
+    for (int32_t r = 0; r < std::min(values.rows, target.rows); ++r) target.at(r, j) = values.at(r, j);
+  }
+}
+
+}  // namespace
+
+bool EqHandler::fillGradientSeries(var_list& list, bool plain) {
+  if (threadErrorPending() || !checkOutputList(list)) return false;
+  DblMatrix values;
+  if (!outputColumns(values, true, plain)) return false;
+  spreadOverSample(values, *sample_, list);
+  return true;
+}
+
+bool EqHandler::fillGradientSeries(DblMatrix& target, bool plain) {
+  DblMatrix values;
+  if (!outputColumns(values, true, plain)) return false;
+  copyCompact(values, target);
+  return true;
+}
+
+bool EqHandler::fillDerivativeSeries(var_list& list) {
+  if (threadErrorPending() || !checkOutputList(list)) return false;
+  DblMatrix values;
+  if (!outputColumns(values, false, false)) return false;
+  spreadOverSample(values, *sample_, list);
+  return true;
+}
+
+bool EqHandler::fillDerivativeSeries(DblMatrix& target) {
+  DblMatrix values;
+  if (!outputColumns(values, false, false)) return false;
+  copyCompact(values, target);
+  return true;
+}
+
+bool EqHandler::hessianApproximation(std::vector<double>& s) {
+  if (threadErrorPending()) return false;
+  switch (methodCode) {
+    case 1: case 2: case 6: case 16: case 17: case 19: {
+      if (!hasArmaStructure) return crossProductOfDerivatives(s);
+      if (armaRoutine() == nullptr) return notInstalled();
+      DblMatrix j;
+      if (!armaRoutine()(*this, j)) return false;
+      weightedCrossProduct(j, 1, s);
+      return true;
+    }
+    case 20:
+      return notInstalled();
+    case 5: case 12: case 13: case 14: case 15: case 18: {
+      const MethodDerivativeHooks& hooks = methodHooks(methodCode);
+      if (hooks.hessian == nullptr) return notInstalled();
+      bool flag = true;
+      for (const std::string& option : equation_.options()) {
+        if (asciiUpperCopy(option) == "B") flag = false;
+      }
+      return hooks.hessian(*this, s, flag);
+    }
+    default:
+      threadErrorSet(kNotAvailableError);
+      return false;
+  }
 }
 
 }  // namespace tamrix

@@ -362,7 +362,9 @@ int32_t EqHandler::estimate(sample* base) {
 
 double EqHandler::computeResidualsSSR(double* target) {
   if (threadErrorPending()) return NA;
-  if (sample_ == nullptr || target == nullptr || equation_.estimates() == nullptr) {
+  // An expression reads its coefficients itself; a list takes the estimates.
+  const bool list = variables_ != nullptr && !isExpression_;
+  if (sample_ == nullptr || target == nullptr || (list && equation_.estimates() == nullptr)) {
     threadErrorSet(kIncompleteSpecificationError);
     return NA;
   }
@@ -371,7 +373,7 @@ double EqHandler::computeResidualsSSR(double* target) {
   for (int32_t t = first; t <= last; ++t) {
     if (!sample_->isIncluded(t)) target[t] = NA;
   }
-  if (!isExpression_) {
+  if (list) {
     // y - X b with b the estimates, in the order of the regressors.
     double* const* columns = variables_->columnPointers(0);
     if (columns == nullptr) return NA;

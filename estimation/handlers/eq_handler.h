@@ -31,6 +31,7 @@ class SummaryStatList;
 class Vector;
 class sample;
 class var_list;
+class series;
 struct InstrumentalData;
 
 // What the optimizer reads of every handler.
@@ -72,6 +73,22 @@ MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimat
 using PanelHandlerFactory = BaseHandler* (*)(Equation& equation, int32_t a, int32_t b, int32_t c);
 PanelHandlerFactory installPanelHandlerFactory(PanelHandlerFactory factory);
 PanelHandlerFactory panelHandlerFactory();
+
+// The derivative services of the methods beyond least squares, which the
+// methods install: the score matrix (n x k + 1, compact rows, generalised
+// residual in column 0, the method's objective run first where it needs it)
+// and the Hessian approximation (packed like coefCovariance; flag set unless
+// the options hold "B"). Without one the operations give error 400.
+struct MethodDerivativeHooks {
+  bool (*scores)(EqHandler& handler, DblMatrix& out) = nullptr;
+  bool (*hessian)(EqHandler& handler, std::vector<double>& s, bool flag) = nullptr;
+};
+// For main codes 5 (ARCH), 12 to 15 and 18; answers the hooks replaced.
+MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDerivativeHooks hooks);
+// The derivative matrix of a model with ARMA terms (innovations in column 0,
+// then one column per coefficient, compact rows).
+using ArmaDerivativeMatrix = bool (*)(EqHandler& handler, DblMatrix& out);
+ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine);
 
 class EqHandler : public BaseHandler {
  public:
@@ -260,6 +277,38 @@ class EqHandler : public BaseHandler {
   // derivative matrix J (computed when absent), W the variance weights.
   [[nodiscard]] bool crossProductOfDerivatives(std::vector<double>& s);
   bool hasActiveWeights() const { return !varianceWeights_.empty(); }
+  // Set by the ARMA estimator when the specification has ARMA terms.
+  bool hasArmaStructure = false;
+
+  // The per-method score matrix, compact rows: column 0 the generalised
+  // residual (likelihood methods), the residual (expressions, ARMA models)
+  // or the dependent variable (list specifications of least squares types),
+  // then the derivatives of the specification or index (the regressors of a
+  // list, projected on the instruments for codes 2, 6 and 19). Error 77 for
+  // a code without scores, 400 for a method whose routine is not installed.
+  [[nodiscard]] bool scoreMatrix(DblMatrix& out);
+  // The residual column of the scores into target (the page's observations,
+  // NA outside the sample): the residuals for least squares types without
+  // ARMA terms, else column 0 of the scores, weighted when weights exist.
+  [[nodiscard]] bool fillResidualSeries(std::vector<double>& target, const DblMatrix& scores);
+  // Both of the above; error 77 for codes 6 and 20.
+  [[nodiscard]] bool scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>& residualSeries);
+  // The gradient of the objective at the present coefficients (the sum of
+  // squares for least squares types, else the likelihood), one per column
+  // of the scores beyond the first.
+  [[nodiscard]] bool gradientSums(std::vector<double>& gradient);
+  // Per-observation gradient contributions (times c e_t unless plain, -2 for
+  // least squares types and 1 otherwise) or derivatives of the residual
+  // (of the index for index models) into the members of a series list (each
+  // NA first, values at their own observations) or into a matrix (NA first,
+  // compact rows). A member with a lead or lag is error 706; gradients of
+  // GMM equations error 77.
+  [[nodiscard]] bool fillGradientSeries(var_list& list, bool plain);
+  [[nodiscard]] bool fillGradientSeries(DblMatrix& target, bool plain);
+  [[nodiscard]] bool fillDerivativeSeries(var_list& list);
+  [[nodiscard]] bool fillDerivativeSeries(DblMatrix& target);
+  // The per-method Hessian approximation, packed like crossProductOfDerivatives.
+  [[nodiscard]] bool hessianApproximation(std::vector<double>& s);
   bool isLeastSquaresType() const;
   bool isIndexModel() const;
 
@@ -314,6 +363,14 @@ class EqHandler : public BaseHandler {
     std::vector<int32_t> slots;
   };
   [[nodiscard]] bool prepareDerivatives();
+  // A list specification (its regressors are the derivatives), not an
+  // explicit equation.
+  bool listSpecification() const { return variables_ != nullptr && !isExpression_; }
+  // The derivative or gradient values (n x count, compact rows) for the
+  // output routines; false with the error pending.
+  [[nodiscard]] bool outputColumns(DblMatrix& values, bool gradient, bool plain);
+  // J'WJ over the columns first... of a compact-row matrix.
+  void weightedCrossProduct(const DblMatrix& j, int32_t first, std::vector<double>& s) const;
   [[nodiscard]] bool raiseColumnError(int32_t before, bool analytic);
 
   Equation& equation_;

@@ -162,6 +162,10 @@ class DblVector : public VecView {
   // empty list.
   [[nodiscard]] static int32_t indexOfMaxIndexed(const DblVector& v, const IntVector* index);
   [[nodiscard]] static int32_t indexOfMinIndexed(const DblVector& v, const IntVector* index);
+  // The largest (smallest) element, of those the index list selects when
+  // one is given; NA when nothing is selected.
+  [[nodiscard]] static double maxValueIndexed(const DblVector& v, const IntVector* index);
+  [[nodiscard]] static double minValueIndexed(const DblVector& v, const IntVector* index);
   // The mean of the indexed (or all) elements; with skip, NaN and infinite
   // values are left out. The number of values used goes to count when given;
   // NA when none was used.
@@ -171,5 +175,10 @@ class DblVector : public VecView {
 
 // A contiguous vector of the square roots of v's elements.
 [[nodiscard]] DblVector makeSqrtVector(const DblVector& v);
+
+// result = x + y (x - y) over x's length, in new contiguous storage from the
+// default allocator whatever the strides of x and y.
+void addVectors(DblVector& result, const DblVector& x, const DblVector& y);
+void subtractVectors(DblVector& result, const DblVector& x, const DblVector& y);
 
 }  // namespace tamrix

@@ -35,6 +35,16 @@ int32_t DblVector::indexOfMinIndexed(const DblVector& v, const IntVector* index)
   return indexOfExtreme(v, index, [](double x, double best) { return x < best; });
 }
 
+double DblVector::maxValueIndexed(const DblVector& v, const IntVector* index) {
+  const int32_t k = indexOfMaxIndexed(v, index);
+  return k < 0 ? NA : v[index != nullptr ? (*index)[k] : k];
+}
+
+double DblVector::minValueIndexed(const DblVector& v, const IntVector* index) {
+  const int32_t k = indexOfMinIndexed(v, index);
+  return k < 0 ? NA : v[index != nullptr ? (*index)[k] : k];
+}
+
 double DblVector::meanSkipNA(const DblVector& v, const IntVector* index, bool skip, int32_t* count) {
   const int32_t n = index != nullptr ? index->length : v.length;
   long double sum = 0.0L;

@@ -77,6 +77,8 @@ class IntVector : public VecView {
   void scatterSequence(const IntVector& idx, const IndexRange& range);
   // Nothing when c is 0.
   void addScalar(int32_t c);
+  // Reverses the elements in place.
+  void reverse();
   // Whether every element minus the first equals its position.
   [[nodiscard]] bool isConsecutive() const;
 

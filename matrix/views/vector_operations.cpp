@@ -93,6 +93,22 @@ void DblVector::setDifference(const DblVector& a, const DblVector& b) {
   subtractStridedDoubles(&length, a.data, &a.stride, b.data, &b.stride, data, &stride);
 }
 
+void addVectors(DblVector& result, const DblVector& x, const DblVector& y) {
+  DblVector out;
+  out.allocate(x.length);
+  if (out.length != x.length) return;
+  out.setSum(x, y);
+  result = out;
+}
+
+void subtractVectors(DblVector& result, const DblVector& x, const DblVector& y) {
+  DblVector out;
+  out.allocate(x.length);
+  if (out.length != x.length) return;
+  out.setDifference(x, y);
+  result = out;
+}
+
 double DblVector::sum() const { return sumStridedDoubles(&length, data, &stride); }
 
 double DblVector::dot(const DblVector& x) const { return blas::ddot(length, data, stride, x.data, x.stride); }
@@ -168,6 +184,8 @@ void IntVector::scatterSequence(const IntVector& idx, const IndexRange& range) {
 }
 
 void IntVector::addScalar(int32_t c) { addScalarStridedInts(&length, &c, data, &stride); }
+
+void IntVector::reverse() { reverseStridedInts(&length, data, &stride); }
 
 void ByteVector::fill(uint8_t value) { fillStridedBytes(&length, &value, data, &stride); }
 

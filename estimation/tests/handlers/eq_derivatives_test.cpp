@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,22 +16,28 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/tests/ls_small_fixture.h"
+#include "lang/command/command_processor.h"
 #include "lang/rpn/formula_matrix.h"
+#include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
+#include "platform/testing/test_data_dir.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
 
 // NIST StRD Misra1a (x, y) and its certified estimates.
-constexpr double kMisraX[] = {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
-                              44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
-constexpr double kMisraY[] = {77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
+constexpr double kMisraX[] = {77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
                               378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0};
+constexpr double kMisraY[] = {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
+                              44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
 constexpr double kMisraB1 = 2.3894212918E+02;
 constexpr double kMisraB2 = 5.5015643181E-04;
 
@@ -181,7 +189,310 @@ TEST_F(MisraDerivatives, SecondDerivativesAreTheNegatedFormulas) {
       SCOPED_TRACE(i * 10 + j);
       const std::string text(second->cellTextSymmetric(i, j).view());
       EXPECT_FALSE(text.empty());
-      if (i > 0) EXPECT_EQ(text.rfind("-(", 0), 0U) << text;
+      if (i > 0) {
+        EXPECT_EQ(text.rfind("-(", 0), 0U) << text;
+      }
+    }
+  }
+}
+
+TEST_F(MisraDerivatives, ScoresAndGradientAtTheCertifiedOptimum) {
+  auto handler = handlerFor("y = c(1)*(1-exp(-c(2)*x))");
+  handler->analyticDerivatives = true;
+  DblMatrix scores;
+  std::vector<double> e;
+  ASSERT_TRUE(handler->scoreMatrixWithResiduals(scores, e)) << currentThreadErrorCode() << " " << threadErrorRecord().detail.view();
+  ASSERT_EQ(scores.rows, 14);
+  ASSERT_EQ(scores.cols, 3);
+  double g1 = 0.0, g2 = 0.0, scale1 = 0.0, scale2 = 0.0;
+  for (int32_t r = 0; r < 14; ++r) {
+    const double x = kMisraX[r];
+    const double ex = std::exp(-kMisraB2 * x);
+    const double resid = kMisraY[r] - kMisraB1 * (1.0 - ex);
+    EXPECT_NEAR(scores.at(r, 0), resid, 1e-9) << r;
+    EXPECT_NEAR(e[static_cast<size_t>(r)], resid, 1e-9) << r;
+    EXPECT_NEAR(scores.at(r, 2), kMisraB1 * x * ex, 1e-9 * kMisraB1 * x) << r;
+    g1 += -2.0 * resid * (1.0 - ex);
+    g2 += -2.0 * resid * kMisraB1 * x * ex;
+    scale1 += std::fabs(resid * (1.0 - ex));
+    scale2 += std::fabs(resid * kMisraB1 * x * ex);
+  }
+  std::vector<double> gradient;
+  ASSERT_TRUE(handler->gradientSums(gradient));
+  ASSERT_EQ(gradient.size(), 2U);
+  EXPECT_NEAR(gradient[0], g1, 1e-9 * scale1);
+  EXPECT_NEAR(gradient[1], g2, 1e-9 * scale2);
+  // The certified values are the least-squares optimum: the gradient
+  // vanishes against the size of its terms.
+  EXPECT_LT(std::fabs(gradient[0]), 1e-6 * scale1);
+  EXPECT_LT(std::fabs(gradient[1]), 1e-6 * scale2);
+}
+
+TEST_F(MisraDerivatives, DerivativeAndGradientSeriesFillTheSampleOnly) {
+  auto handler = handlerFor("y = c(1)*(1-exp(-c(2)*x))");
+  handler->analyticDerivatives = true;
+  var_list derivatives(kGroupElementKind, 0);
+  ASSERT_GT(derivatives.addSpecList(vstring("D1 D2"), true, false, 0, false, false), 0);
+  ASSERT_EQ(derivatives.count(), 2);
+  ASSERT_TRUE(handler->fillDerivativeSeries(derivatives));
+  var_list gradients(kGroupElementKind, 0);
+  ASSERT_GT(gradients.addSpecList(vstring("G1 G2"), true, false, 0, false, false), 0);
+  ASSERT_TRUE(handler->fillGradientSeries(gradients, false));
+  DblMatrix plain;
+  plain.allocate(15, 3);
+  ASSERT_TRUE(handler->fillGradientSeries(plain, true));
+  auto* d1 = static_cast<series*>(derivatives.memberAt(0));
+  auto* g2 = static_cast<series*>(gradients.memberAt(1));
+  for (int32_t r = 0; r < 14; ++r) {
+    const double x = kMisraX[r];
+    const double ex = std::exp(-kMisraB2 * x);
+    const double resid = kMisraY[r] - kMisraB1 * (1.0 - ex);
+    // The derivative shown is the residual's.
+    EXPECT_NEAR(d1->elements()[r], -(1.0 - ex), 1e-12) << r;
+    EXPECT_NEAR(g2->elements()[r], -2.0 * resid * kMisraB1 * x * ex, 1e-8 * kMisraB1 * x) << r;
+    EXPECT_NEAR(plain.at(r, 0), 1.0 - ex, 1e-12) << r;
+  }
+  // Rows and columns beyond the results are NA.
+  EXPECT_TRUE(isNA(plain.at(14, 0)));
+  EXPECT_TRUE(isNA(plain.at(0, 2)));
+
+  var_list lagged(kGroupElementKind, 0);
+  ASSERT_GT(lagged.addSpecList(vstring("D1 D2(-1)"), true, false, 0, false, false), 0);
+  d1->elements()[0] = 5.0;
+  EXPECT_FALSE(handler->fillDerivativeSeries(lagged));
+  EXPECT_EQ(currentThreadErrorCode(), 706);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "Leads and lags");
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "in output series list");
+  EXPECT_EQ(d1->elements()[0], 5.0) << "nothing is written before the check";
+}
+
+TEST_F(MisraDerivatives, MethodsWithoutScoresOrUninstalledRoutinesAreRefused) {
+  struct Case {
+    const char* name;
+    int32_t method;
+    bool arma;
+    int32_t operation;  // 0 scores, 1 scores with residuals, 2 gradient, 3 gradient series, 4 Hessian
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"cointegrating scores", 20, false, 0, 77},   {"cointegrating gradient", 20, false, 2, 400},
+      {"cointegrating Hessian", 20, false, 4, 400}, {"GMM residual scores", 6, false, 1, 77},
+      {"GMM gradient series", 6, false, 3, 77},     {"unknown method", 3, false, 0, 77},
+      {"ARCH scores", 5, false, 0, 400},            {"binary Hessian", 15, false, 4, 400},
+      {"GLM gradient", 18, false, 2, 400},          {"ARMA scores", 1, true, 0, 400},
+      {"ARMA Hessian", 2, true, 4, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    threadErrorClear();
+    auto handler = handlerFor("y = c(1)*(1-exp(-c(2)*x))");
+    handler->methodCode = c.method;
+    handler->hasArmaStructure = c.arma;
+    DblMatrix scores;
+    std::vector<double> values;
+    bool ok = true;
+    switch (c.operation) {
+      case 0: ok = handler->scoreMatrix(scores); break;
+      case 1: ok = handler->scoreMatrixWithResiduals(scores, values); break;
+      case 2: ok = handler->gradientSums(values); break;
+      case 3: scores.allocate(14, 2); ok = handler->fillGradientSeries(scores, false); break;
+      default: ok = handler->hessianApproximation(values); break;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+  }
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "");
+  threadErrorClear();
+  auto handler = handlerFor("y = c(1)*(1-exp(-c(2)*x))");
+  handler->methodCode = 6;
+  DblMatrix target;
+  target.allocate(14, 2);
+  EXPECT_FALSE(handler->fillGradientSeries(target, false));
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "(GMM equation)");
+}
+
+// A likelihood method's scores as an installed routine gives them: the
+// generalised residual in column 0, carrying the weight once.
+bool countScores(EqHandler& handler, DblMatrix& out) {
+  const int32_t n = handler.estimationSample()->includedCount();
+  out.allocate(n, 2);
+  for (int32_t r = 0; r < n; ++r) {
+    out.at(r, 0) = 0.5 - 0.1 * r;
+    out.at(r, 1) = 1.0 + r;
+  }
+  return true;
+}
+
+bool countHessian(EqHandler&, std::vector<double>& s, bool flag) {
+  s.assign(1, flag ? 2.0 : 3.0);
+  return true;
+}
+
+TEST_F(MisraDerivatives, InstalledMethodRoutinesServeTheLikelihoodMethods) {
+  const MethodDerivativeHooks previous = installMethodDerivativeHooks(14, {countScores, countHessian});
+  auto handler = handlerFor("y = c(1)*(1-exp(-c(2)*x))");
+  handler->methodCode = 14;
+  std::vector<double> gradient;
+  ASSERT_TRUE(handler->gradientSums(gradient));
+  double expected = 0.0;
+  for (int32_t r = 0; r < 14; ++r) expected += (0.5 - 0.1 * r) * (1.0 + r);
+  ASSERT_EQ(gradient.size(), 1U);
+  EXPECT_NEAR(gradient[0], expected, 1e-12);
+  std::vector<double> s;
+  ASSERT_TRUE(handler->hessianApproximation(s));
+  EXPECT_EQ(s, std::vector<double>{2.0});
+  // The shown derivative of an index model is the index's own.
+  DblMatrix d;
+  d.allocate(14, 2);
+  ASSERT_TRUE(handler->fillDerivativeSeries(d));
+  EXPECT_GT(d.at(0, 0), 0.0);
+  (void)installMethodDerivativeHooks(14, previous);
+}
+
+// A list specification: the regressors are the derivatives, the dependent
+// heads the scores, and at the least-squares estimates the gradient
+// vanishes while the Hessian approximation is X'X.
+class ListDerivatives : public testing::ThreadErrorFixture {};
+
+TEST_F(ListDerivatives, RegressorsServeAsDerivativesOfAListSpecification) {
+  testing::CreatedWorkfile page("u 25");
+  ASSERT_TRUE(testing::fillLsSmallSeries());
+  vstring line("equation eq1.ls y c x1 x2");
+  theCommandProcessor().dispatch(line, nullptr, false);
+  ASSERT_FALSE(threadErrorPending());
+  auto* eq = dynamic_cast<Equation*>(activePage()->findObject(vstring("EQ1"), 0, false));
+  ASSERT_NE(eq, nullptr);
+  EqHandler handler(*eq, 0, 0, 0, 0, 0);
+  ASSERT_TRUE(handler.prepareEstimation());
+  ASSERT_TRUE(handler.setUpSample(nullptr));
+  auto* y = dynamic_cast<series*>(activePage()->findObject(vstring("Y"), 0, false));
+  auto* x1 = dynamic_cast<series*>(activePage()->findObject(vstring("X1"), 0, false));
+  auto* x2 = dynamic_cast<series*>(activePage()->findObject(vstring("X2"), 0, false));
+  ASSERT_TRUE(y != nullptr && x1 != nullptr && x2 != nullptr);
+  DblMatrix scores;
+  ASSERT_TRUE(handler.scoreMatrix(scores));
+  ASSERT_EQ(scores.cols, 4);
+  ASSERT_EQ(scores.rows, 25);
+  std::vector<double> gradient;
+  ASSERT_TRUE(handler.gradientSums(gradient));
+  std::vector<double> s;
+  ASSERT_TRUE(handler.hessianApproximation(s));
+  ASSERT_EQ(s.size(), 6U);
+  // X'X by columns of the lower triangle: (c,c) (x1,c) (x2,c) (x1,x1) ...
+  const double* cols[] = {nullptr, x1->elements(), x2->elements()};
+  auto value = [&](int32_t j, int32_t t) { return j == 0 ? 1.0 : cols[j][t]; };
+  size_t k = 0;
+  double size = 0.0;
+  for (int32_t b = 0; b < 3; ++b) {
+    for (int32_t a = b; a < 3; ++a) {
+      double sum = 0.0;
+      for (int32_t t = 0; t < 25; ++t) sum += value(a, t) * value(b, t);
+      EXPECT_NEAR(s[k++], sum, 1e-9 * std::fabs(sum) + 1e-12) << a << b;
+    }
+  }
+  for (int32_t t = 0; t < 25; ++t) {
+    EXPECT_EQ(scores.at(t, 0), y->elements()[t]);
+    EXPECT_EQ(scores.at(t, 2), x1->elements()[t]);
+    size += std::fabs(y->elements()[t]) * (1.0 + std::fabs(x1->elements()[t]) + std::fabs(x2->elements()[t]));
+  }
+  for (double g : gradient) EXPECT_LT(std::fabs(g), 1e-9 * size);
+}
+
+// NIST StRD Thurber and MGH09 at their certified estimates: the columns by
+// every method against the closed forms, which agree with the committed
+// decimal central differences (data/make_derivative_reference.py).
+struct NistModel {
+  const char* name;
+  const char* specification;
+  std::vector<double> x;
+  std::vector<double> b;
+  double (*derivative)(const std::vector<double>& b, double x, int32_t i);
+};
+
+double thurberDerivative(const std::vector<double>& b, double x, int32_t i) {
+  const double num = b[0] + b[1] * x + b[2] * x * x + b[3] * x * x * x;
+  const double den = 1.0 + b[4] * x + b[5] * x * x + b[6] * x * x * x;
+  if (i < 4) return std::pow(x, i) / den;
+  return -num * std::pow(x, i - 3) / (den * den);
+}
+
+double mgh09Derivative(const std::vector<double>& b, double x, int32_t i) {
+  const double p = x * x + x * b[1];
+  const double q = x * x + x * b[2] + b[3];
+  switch (i) {
+    case 0: return p / q;
+    case 1: return b[0] * x / q;
+    case 2: return -b[0] * p * x / (q * q);
+    default: return -b[0] * p / (q * q);
+  }
+}
+
+std::map<std::string, std::vector<double>> readDerivativeReference() {
+  std::map<std::string, std::vector<double>> out;
+  std::ifstream in(std::string(tamrixTestSourceRoot()) + "/estimation/tests/data/derivative_reference.csv");
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const size_t a = line.find(',');
+    const size_t last = line.rfind(',');
+    out[line.substr(0, a)].push_back(std::stod(line.substr(last + 1)));
+  }
+  return out;
+}
+
+class NistDerivatives : public EqDerivatives {};
+
+TEST_F(NistDerivatives, ColumnsMatchTheClosedFormsAndTheDecimalDifferences) {
+  const std::vector<NistModel> models = {
+      {"thurber", "y = (c(1) + c(2)*x + c(3)*x^2 + c(4)*x^3) / (1 + c(5)*x + c(6)*x^2 + c(7)*x^3)",
+       {-3.067, -2.981, -2.921, -2.912, -2.840, -2.797, -2.702, -2.699, -2.633, -2.481, -2.363, -2.322, -1.501,
+        -1.460, -1.274, -1.212, -1.100, -1.046, -0.915, -0.714, -0.566, -0.545, -0.400, -0.309, -0.109, -0.103,
+        0.010, 0.119, 0.377, 0.790, 0.963, 1.006, 1.115, 1.572, 1.841, 2.047, 2.200},
+       {1.2881396800E+03, 1.4910792535E+03, 5.8323836877E+02, 7.5416644291E+01, 9.6629502864E-01,
+        3.9797285797E-01, 4.9727297349E-02},
+       thurberDerivative},
+      {"mgh09", "y = c(1)*(x^2 + x*c(2)) / (x^2 + x*c(3) + c(4))",
+       {4.0, 2.0, 1.0, 0.5, 0.25, 0.167, 0.125, 0.1, 0.0833, 0.0714, 0.0625},
+       {1.9280693458E-01, 1.9128232873E-01, 1.2305650693E-01, 1.3606233068E-01},
+       mgh09Derivative},
+  };
+  const auto reference = readDerivativeReference();
+  struct Method {
+    const char* name;
+    bool analytic;
+    bool fast;
+    double tolerance;  // relative to the column's largest value
+  };
+  const Method methods[] = {{"analytic", true, false, 1e-12}, {"accurate", false, false, 1e-8},
+                            {"fast", false, true, 1e-5}};
+  for (const NistModel& model : models) {
+    SCOPED_TRACE(model.name);
+    const auto n = static_cast<int32_t>(model.x.size());
+    const auto m = static_cast<int32_t>(model.b.size());
+    const std::vector<double>& decimal = reference.at(model.name);
+    ASSERT_EQ(decimal.size(), static_cast<size_t>(n * m));
+    testing::CreatedWorkfile page("u " + std::to_string(n));
+    makeSeries("X", model.x);
+    makeSeries("Y", std::vector<double>(model.x.size(), 1.0));
+    for (int32_t i = 0; i < m; ++i) *coefficients().elementAddress(0, i) = model.b[static_cast<size_t>(i)];
+    for (const Method& method : methods) {
+      SCOPED_TRACE(method.name);
+      auto handler = handlerFor(model.specification);
+      handler->analyticDerivatives = method.analytic;
+      handler->fastDerivatives = method.fast;
+      (void)handler->residualsToOwnMatrix(0, nullptr);
+      ASSERT_EQ(currentThreadErrorCode(), 0);
+      ASSERT_EQ(handler->derivativeCount(), m);
+      const std::vector<double>& j = handler->derivativeMatrix();
+      for (int32_t i = 0; i < m; ++i) {
+        double scale = 0.0;
+        for (int32_t r = 0; r < n; ++r) scale = std::max(scale, std::fabs(model.derivative(model.b, model.x[r], i)));
+        for (int32_t r = 0; r < n; ++r) {
+          const double closed = model.derivative(model.b, model.x[static_cast<size_t>(r)], i);
+          EXPECT_NEAR(closed, decimal[static_cast<size_t>(r * m + i)], 1e-13 * scale) << i << " " << r;
+          EXPECT_NEAR(j[static_cast<size_t>(i * n + r)], closed, method.tolerance * scale) << i << " " << r;
+        }
+      }
     }
   }
 }

@@ -55,6 +55,13 @@ TEST(IndexedExtremes, FirstPositionWinsWithinTheList) {
   EXPECT_EQ(DblVector::indexOfMinIndexed(v, nullptr), 2);
   const IntVector none = IntVector::overData(store.data(), 0);
   EXPECT_EQ(DblVector::indexOfMaxIndexed(v, &none), -1);
+  // The values: only the listed elements count (element 0's 4 is not
+  // smaller than 1, element 5's 7 beats nothing listed but 9).
+  const IntVector some = IntVector::overData(store.data(), 2);  // elements 5 and 3
+  EXPECT_EQ(DblVector::maxValueIndexed(v, &some), 9.0);
+  EXPECT_EQ(DblVector::minValueIndexed(v, &some), 7.0);
+  EXPECT_EQ(DblVector::minValueIndexed(v, nullptr), 1.0);
+  EXPECT_TRUE(isNA(DblVector::maxValueIndexed(v, &none)));
 }
 
 TEST(IndexedExtremes, MeanLeavesOutNaNAndInfinitiesWhenAsked) {

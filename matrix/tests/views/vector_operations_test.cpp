@@ -520,5 +520,33 @@ TEST(SmallViewOperations, BytesBitsAndStrings) {
   EXPECT_EQ(texts[1], 'b');
 }
 
+TEST(VectorSums, StridedOperandsGiveAContiguousResultAndIntegersReverse) {
+  std::vector<double> a = {1, -1, 2, -1, 3, -1};  // every second element: 1 2 3
+  std::vector<double> b = {10, 20, 30, 40, 50, 60, 70, 80, 90};  // every third: 10 40 70
+  const DblVector x = DblVector::overData(a.data(), 3, 2);
+  const DblVector y = DblVector::overData(b.data(), 3, 3);
+  DblVector sum;
+  DblVector difference;
+  addVectors(sum, x, y);
+  subtractVectors(difference, x, y);
+  ASSERT_EQ(sum.length, 3);
+  ASSERT_EQ(difference.length, 3);
+  EXPECT_EQ(sum.stride, 1);
+  EXPECT_EQ(difference.stride, 1);
+  const double sums[] = {11, 42, 73};
+  const double differences[] = {-9, -38, -67};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sum[i], sums[i]);
+    EXPECT_EQ(difference[i], differences[i]);
+  }
+  EXPECT_NE(sum.data, a.data()) << "new storage, not a view of an operand";
+  // The operands are left as they were.
+  EXPECT_EQ(a[1], -1.0);
+  std::vector<int32_t> n = {1, 0, 2, 0, 3, 0, 4};
+  IntVector v = IntVector::overData(n.data(), 4, 2);
+  v.reverse();
+  EXPECT_EQ(n, (std::vector<int32_t>{4, 0, 3, 0, 2, 0, 1}));
+}
+
 }  // namespace
 }  // namespace tamrix
