@@ -14,6 +14,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/wildcard_rename.h"
 #include "runtime/thread_error.h"
 
@@ -72,7 +73,7 @@ std::string databaseTextOf(const vstring& database) {
 
 // The names of the database that the pattern matches, upper-cased.
 std::vector<std::string> matchingNames(DBIOSpecification& database, std::string_view pattern) {
-  return wordsOf(upperCased(database.objectNamesMatching(pattern, "")));
+  return wordsOf(asciiUpperCopy(database.objectNamesMatching(pattern, "")));
 }
 
 // The database layer's reports that a copy has nothing to do are no failures.
@@ -144,7 +145,7 @@ bool DatabaseRoutes::copyBetweenDatabases(const vstring& sourceDatabase, const v
   int32_t answer = firstAnswerOfMode(mode);
   int32_t nameAnswer = transfer::kYes;
 
-  const std::string name = upperCased(sourceName.view());
+  const std::string name = asciiUpperCopy(sourceName.view());
   bool mapping = false;
   std::vector<std::string> names;
   if (hasWildcards(name)) {
@@ -180,7 +181,7 @@ bool DatabaseRoutes::copyBetweenDatabases(const vstring& sourceDatabase, const v
       } else if (mapping && !renameByWildcards(oneName, newName, sourceName, destinationName, true)) {
         break;
       }
-      target.copyObjectInto(source, one, upperCased(newName.view()), answer, nameAnswer, open);
+      target.copyObjectInto(source, one, asciiUpperCopy(newName.view()), answer, nameAnswer, open);
       clearCopyReports();
       if (noErrors) clearThreadErrorUnlessBreak();
       if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
@@ -205,10 +206,10 @@ bool DatabaseRoutes::deleteEntries(const vstring& database, const vstring& names
     list = matchingNames(spec, names.view());
     if (threadErrorPending()) return false;
   } else {
-    list = wordsOf(upperCased(names.view()));
+    list = wordsOf(asciiUpperCopy(names.view()));
   }
   const std::string shownDatabase =
-      database.isEmpty() ? std::string(kDefaultDatabaseAlias) : upperCased(unquotedText(database.view()));
+      database.isEmpty() ? std::string(kDefaultDatabaseAlias) : asciiUpperCopy(unquotedText(database.view()));
   int32_t deleted = 0;
   for (const std::string& name : list) {
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
@@ -249,14 +250,14 @@ bool DatabaseRoutes::renameEntries(const vstring& database, const vstring& oldNa
     names = matchingNames(spec, oldName.view());
     if (threadErrorPending()) return false;
   } else {
-    names.push_back(upperCased(oldName.view()));
+    names.push_back(asciiUpperCopy(oldName.view()));
   }
   for (const std::string& name : names) {
     if (threadErrorPending()) break;
     const vstring one(name.c_str());
     vstring target(newPart);
     if (mapping && !renameByWildcards(one, target, oldName, newPart, true)) break;
-    const std::string to = upperCased(target.view());
+    const std::string to = asciiUpperCopy(target.view());
     if (open != nullptr) {
       (void)open->renameEntries(name, to);
     } else {

@@ -15,6 +15,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -225,7 +226,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
     } else if (entry_.format == 2 && key.name.find('.') == std::string::npos) {
       key.name += '.';
     }
-    key.name = lowerCased(key.name);
+    key.name = asciiLowerCopy(key.name);
     txDBRegistry::AliasMapNode* node = databaseRegistry().addAliasMap(key);
     aliasMap_ = node->map;
   }
@@ -260,27 +261,21 @@ int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage
       setEngineFailure(kDatabaseNotFound, detail);
       break;
     }
-    case kEngineExists:
-      threadErrorSetWithTexts(8, vstring(upperCased(quoted).c_str()), vstring());
-      break;
+    case kEngineExists: threadErrorSetWithTexts(8, vstring(asciiUpperCopy(quoted).c_str()), vstring()); break;
     case kEngineIllegalName:
       threadErrorSetWithTexts(kIllegalDatabaseName, vstring(quoted.c_str()), vstring());
       break;
     case kEngineNoObject:
-      threadErrorSetWithTexts(182, vstring(upperCased(entry_.alias + "::" + quoted).c_str()), vstring());
+      threadErrorSetWithTexts(182, vstring(asciiUpperCopy(entry_.alias + "::" + quoted).c_str()), vstring());
       break;
     case kEngineObjectExists:
       setEngineFailure(kObjectExistsInDatabase, "in " + entry_.name);
       break;
-    case kEngineUpToDate:
-      setEngineFailure(kUpToDateError, upperCased(quoted));
-      break;
+    case kEngineUpToDate: setEngineFailure(kUpToDateError, asciiUpperCopy(quoted)); break;
     case kEngineCacheFull:
       prunePending = true;
       return 1;
-    case kEngineRefreshList:
-      setEngineFailure(kAddedToRefreshList, upperCased(quoted));
-      break;
+    case kEngineRefreshList: setEngineFailure(kAddedToRefreshList, asciiUpperCopy(quoted)); break;
     default:
       setEngineFailure(kDatabaseError, text);
       break;
@@ -485,7 +480,7 @@ int32_t DBIOSpecification::close() {
 }
 
 void DBIOSpecification::setName(const vstring& text) {
-  displayName_ = vstring(upperCased(text.view()).c_str());
+  displayName_ = vstring(asciiUpperCopy(text.view()).c_str());
   selectFromObject(nullptr);
 }
 

@@ -9,8 +9,8 @@
 #include "database/db_engine_host.h"
 #include "database/db_io_specification.h"
 #include "database/tx_database.h"
-#include "objects/nobject.h"
 #include "dbengine/api/tx_dbase.h"
+#include "objects/nobject.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
@@ -19,6 +19,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -61,7 +62,7 @@ std::string readAll(int handle, std::string_view separator, size_t capacity, boo
 
 bool DBIOSpecification::deleteDatabase(bool ask) {
   if (ask && !programRunning()) {
-    const std::string question = "Delete the entire database: " + upperCased(entry_.name);
+    const std::string question = "Delete the entire database: " + asciiUpperCopy(entry_.name);
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
   }
   (void)releaseKeptHandle(nullptr);
@@ -245,7 +246,7 @@ bool DBIOSpecification::renameObject(std::string_view oldName, std::string_view 
   if (openDatabase(1) < 0) return false;
   {
     DatabaseBusyScope busy;
-    if (rename_record_by_name(handle_, std::string(oldName).c_str(), upperCased(newName).c_str()) != 0)
+    if (rename_record_by_name(handle_, std::string(oldName).c_str(), asciiUpperCopy(newName).c_str()) != 0)
       (void)translateEngineError();
   }
   (void)close();
@@ -274,7 +275,7 @@ std::string DBIOSpecification::objectNamesMatching(std::string_view pattern, std
   // The pattern goes to the engine inside quotes, its own quotes doubled,
   // so that it can only ever be a name pattern.
   std::string quoted;
-  for (const char c : lowerCased(pattern)) {
+  for (const char c : asciiLowerCopy(pattern)) {
     quoted.push_back(c);
     if (c == '"') quoted.push_back('"');
   }
@@ -288,7 +289,7 @@ std::string DBIOSpecification::objectNamesMatching(std::string_view pattern, std
     std::string word(types.substr(start, end - start));
     // A type word is a plain word: anything else cannot name a type.
     if (std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-      words.push_back(lowerCased(word));
+      words.push_back(asciiLowerCopy(word));
     i = end;
   }
   if (!words.empty()) {
@@ -363,11 +364,12 @@ std::string lastRecordWritten(int handle) {
     (void)clear_error();
     return {};
   }
-  return upperCased(std::string_view(buffer, strnlen(buffer, 300)));
+  return asciiUpperCopy(std::string_view(buffer, strnlen(buffer, 300)));
 }
 
 bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b) {
-  return lowerCased(a.name) == lowerCased(b.name) && lowerCased(a.server) == lowerCased(b.server);
+  return asciiLowerCopy(a.name) == asciiLowerCopy(b.name) &&
+         asciiLowerCopy(a.server) == asciiLowerCopy(b.server);
 }
 
 }  // namespace
@@ -394,7 +396,8 @@ std::string DBIOSpecification::objectFields(std::string_view name, std::string_v
 
 int32_t DBIOSpecification::copyObject(DBIOSpecification* source, std::string_view name, bool overwrite,
                                       std::string& destinationName) {
-  const std::string target = upperCased(destinationName.empty() ? name : std::string_view(destinationName));
+  const std::string target =
+      asciiUpperCopy(destinationName.empty() ? name : std::string_view(destinationName));
   if (openDatabase(1) < 0) return 0;
   int32_t inUse = 0;
   {
@@ -433,7 +436,7 @@ int32_t DBIOSpecification::copyObject(DBIOSpecification* source, std::string_vie
 void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_view name,
                                        std::string_view destinationName, int32_t& answer, int32_t& nameAnswer,
                                        txDatabase* destination) {
-  std::string target = withoutTrailingGroup(upperCased(destinationName));
+  std::string target = withoutTrailingGroup(asciiUpperCopy(destinationName));
   int32_t inUse = copyObject(&source, name, answer == kYesToAll, target);
   for (int32_t attempt = 1; currentThreadErrorCode() == kIllegalDatabaseName; ++attempt) {
     threadErrorClear();
@@ -445,7 +448,7 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
       (void)translateEngineError();
       return;
     }
-    target = upperCased(std::string_view(buffer, strnlen(buffer, 300)));
+    target = asciiUpperCopy(std::string_view(buffer, strnlen(buffer, 300)));
     if (!programRunning() && nameAnswer != kYesToAll && (changed != 0 || attempt > 1)) {
       ui::DialogRequest request;
       request.templateName = "DB_BadObjName2";
@@ -457,9 +460,9 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
         threadErrorSet(errorcode::kSilentStop);
         return;
       }
-      target = upperCased(reply.values.text(kProposalEdit));
+      target = asciiUpperCopy(reply.values.text(kProposalEdit));
     }
-    if (lowerCased(target) != lowerCased(destinationName))
+    if (asciiLowerCopy(target) != asciiLowerCopy(destinationName))
       inUse = copyObject(&source, name, answer == kYesToAll, target);
     if (programRunning() || nameAnswer == kYesToAll) break;
   }
@@ -471,8 +474,8 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
       if (programRunning()) {
         answer = ui::kAnswerYes;
       } else {
-        const std::string question = upperCased(baseFileName(entry_.name)) + " already contains an object named " +
-                                     target + ". Overwrite?";
+        const std::string question = asciiUpperCopy(baseFileName(entry_.name)) +
+                                     " already contains an object named " + target + ". Overwrite?";
         answer = ui::messageBox("MSG_QUESTION_YANC", question);
       }
     }
@@ -497,7 +500,7 @@ void DBIOSpecification::announceStored(const nobject* stored) {
       readStatistics();
       if (database != this) std::copy(std::begin(stats_), std::end(stats_), std::begin(database->stats_));
     }
-    database->addEntryForObject(upperCased(name), stored->typeCode(), true);
+    database->addEntryForObject(asciiUpperCopy(name), stored->typeCode(), true);
     database->contentsChanged();
   }
 }

@@ -16,6 +16,7 @@
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
 #include "runtime/text/io_specification.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -27,13 +28,6 @@ constexpr int32_t kFormatFame = 2;
 constexpr int32_t kFormatFameServer = 11;
 constexpr int32_t kFormatNativeV6 = 24;
 constexpr int32_t kHasDatabaseName = 0x4;
-
-std::string trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // Fields up to each comma; commas inside double quotes or parentheses stay.
 // After `count` fields the rest of the line is one more field.
@@ -189,7 +183,7 @@ DBRegistryEntry* foundOrCopy(DBRegistryEntry* found, const std::string& user, bo
 // The format an option value names: a one-letter code (the first format in
 // the engine's order whose code starts with it) or a short name.
 int32_t formatOfTypeOption(std::string_view value) {
-  const std::string upper = upperCased(value);
+  const std::string upper = asciiUpperCopy(value);
   const int* list = get_format_list();
   for (int i = 0; list != nullptr && list[i] != 0; ++i) {
     const tx_format_entry* row = get_format_attributes(list[i]);
@@ -218,20 +212,8 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string upperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string lowerCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string unquotedText(std::string_view text) {
-  std::string t = trimmed(text);
+  std::string t = trimmedText(text, BlankSet::kSpaceTabLine);
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"') {
     std::string out;
     for (size_t i = 1; i + 1 < t.size(); ++i) {
@@ -289,7 +271,7 @@ std::string openPasswordField(std::string_view field) {
     const std::optional<LegacyScramble>& s = legacyScrambleSetting();
     return s ? unscrambleLegacyPassword(field, *s) : std::string();
   }
-  const std::optional<std::vector<uint8_t>> bytes = bytesOfHex(trimmed(field));
+  const std::optional<std::vector<uint8_t>> bytes = bytesOfHex(trimmedText(field, BlankSet::kSpaceTabLine));
   if (!bytes) return {};
   return platform::openForUser(*bytes).value_or(std::string());
 }
@@ -301,9 +283,9 @@ std::optional<DBRegistryEntry> DBRegistryEntry::fromText(std::string_view line) 
   DBRegistryEntry e;
   e.name = unquotedText(f[0]);
   if (e.name.empty()) return std::nullopt;
-  if (f.size() > 1) e.alias = upperCased(unquotedText(f[1]));
-  if (f.size() > 2) e.search = upperCased(trimmed(f[2])) == "T" ? 1 : 0;
-  const std::string format = f.size() > 3 ? trimmed(f[3]) : std::string();
+  if (f.size() > 1) e.alias = asciiUpperCopy(unquotedText(f[1]));
+  if (f.size() > 2) e.search = asciiUpperCopy(trimmedText(f[2], BlankSet::kSpaceTabLine)) == "T" ? 1 : 0;
+  const std::string format = f.size() > 3 ? trimmedText(f[3], BlankSet::kSpaceTabLine) : std::string();
   if (format.empty()) {
     e.format = kFormatNative;
     if (getFileExtension(vstring(e.name.c_str())).isEmpty()) e.name += ".tdb";
@@ -315,7 +297,9 @@ std::optional<DBRegistryEntry> DBRegistryEntry::fromText(std::string_view line) 
   if (f.size() > 6) {
     const std::string& rest = f[6];
     const size_t first = rest.find_first_not_of(' ');
-    e.password = openPasswordField(first == std::string::npos ? std::string_view() : trimmed(rest.substr(first)));
+    e.password = openPasswordField(first == std::string::npos
+                                       ? std::string_view()
+                                       : trimmedText(rest.substr(first), BlankSet::kSpaceTabLine));
   }
   return e;
 }
@@ -343,7 +327,7 @@ void DBRegistryEntry::fromRecord(const DatabaseSpecRecord& r) {
   server = r.server;
   user = r.user;
   password = r.password;
-  alias = upperCased(r.alias);
+  alias = asciiUpperCopy(r.alias);
   search = r.search;
   format = r.format;
 }
@@ -425,13 +409,13 @@ void txDBRegistry::loadText(std::string_view text) {
       // The first two lines are header lines whatever they hold.
       const size_t eq = line.find('=');
       if (eq == std::string_view::npos) continue;
-      const std::string head = upperCased(line.substr(0, std::min<size_t>(6, line.size())));
+      const std::string head = asciiUpperCopy(line.substr(0, std::min<size_t>(6, line.size())));
       const int32_t value = std::atoi(std::string(line.substr(eq + 1)).c_str());
       if (head.starts_with("SEARCH")) autoSearch = value < 1 ? 0 : 1;
       else if (head.starts_with("DEFDB")) defaultPosition = value > 1 ? 2 : (value == 1 ? 1 : 0);
       continue;
     }
-    if (trimmed(line).empty()) continue;
+    if (trimmedText(line, BlankSet::kSpaceTabLine).empty()) continue;
     std::optional<DBRegistryEntry> e = DBRegistryEntry::fromText(line);
     if (!e) continue;
     if (e->search != 0) searchList += e->alias + ' ';
@@ -535,7 +519,7 @@ bool txDBRegistry::askEntry(DatabaseSpecRecord& record) const {
   request.values.setText(kEntryPassword, record.password);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  copyRecordField(record.alias, upperCased(answer.values.text(kEntryAlias)));
+  copyRecordField(record.alias, asciiUpperCopy(answer.values.text(kEntryAlias)));
   record.search = answer.values.number(kEntrySearch);
   record.format = answer.values.number(kEntryFormat);
   copyRecordField(record.name, answer.values.text(kEntryName));
@@ -634,9 +618,9 @@ void txDBRegistry::removeAt(int32_t index) {
 std::string txDBRegistry::entryLabel(int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(entries_.size())) return {};
   const DBRegistryEntry& e = *entries_[static_cast<size_t>(index)];
-  std::string label = upperCased(e.alias) + " = ";
+  std::string label = asciiUpperCopy(e.alias) + " = ";
   if (!e.server.empty()) label += "[" + e.server + "]";
-  label += lowerCased(e.name);
+  label += asciiLowerCopy(e.name);
   if (const tx_format_entry* row = get_format_attributes(e.format); row != nullptr && row->type != nullptr &&
                                                                      row->type[0] != '\0')
     label += std::string(" (") + row->type + ")";
@@ -821,7 +805,7 @@ std::string defaultDatabaseExtension(std::string_view name, int32_t& format) {
 std::string deriveDatabaseAlias(std::string_view text, bool typed, int32_t limit) {
   vstring base(std::string(text).c_str());
   base.toBaseFileName();
-  const std::string upper = upperCased(base.view());
+  const std::string upper = asciiUpperCopy(base.view());
   const size_t most = static_cast<size_t>(std::min<int32_t>(limit, 15));
   std::string alias;
   for (const char c : upper) {
@@ -857,8 +841,8 @@ DBRegistryEntry* parseDatabaseEntrySpec(std::string_view textIn, std::span<const
     const std::string_view option = options[i].view();
     const size_t eq = option.find('=');
     if (eq == std::string_view::npos || eq == 0) continue;
-    const std::string key = upperCased(trimmed(option.substr(0, eq)));
-    const std::string value = trimmed(option.substr(eq + 1));
+    const std::string key = asciiUpperCopy(trimmedText(option.substr(0, eq), BlankSet::kSpaceTabLine));
+    const std::string value = trimmedText(option.substr(eq + 1), BlankSet::kSpaceTabLine);
     if (key == "S" || key == "SERVER") {
       entry.server = value;
     } else if (key == "U" || key == "USERNAME") {
@@ -879,7 +863,7 @@ DBRegistryEntry* parseDatabaseEntrySpec(std::string_view textIn, std::span<const
   }
   entry.format = requested;
 
-  std::string text = trimmed(textIn);
+  std::string text = trimmedText(textIn, BlankSet::kSpaceTabLine);
   if (text.size() >= 2 && text.ends_with("::")) text.resize(text.size() - 2);
   std::string typedText;
   const tx_format_entry* row = requested != 0 ? get_format_attributes(requested) : nullptr;

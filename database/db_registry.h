@@ -228,8 +228,6 @@ int32_t formatKind(int32_t format);        // 1 server, 2 link, 0 file (and unkn
 
 // Case-blind comparison of two texts.
 bool equalsNoCase(std::string_view a, std::string_view b);
-std::string upperCased(std::string_view text);
-std::string lowerCased(std::string_view text);
 // The text without enclosing double quotes and with doubled quotes undoubled.
 std::string unquotedText(std::string_view text);
 

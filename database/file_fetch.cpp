@@ -14,14 +14,6 @@
 namespace tamrix {
 namespace {
 
-std::string lowerCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool existsAt(const std::string& path) { return fileExists(vstring(path.c_str())); }
 
 bool isSeriesTextExtension(const vstring& path) {
@@ -48,7 +40,7 @@ vstring findFetchFile(const vstring& path) {
   for (size_t i = noExtension ? 1 : 0; i < extensions.size(); ++i) {
     const std::string_view extension = extensions[i];
     if (existsAt(stem + std::string(extension))) return vstring((stem + std::string(extension)).c_str());
-    const std::string lower = stem + lowerCopy(extension);
+    const std::string lower = stem + asciiLowerCopy(extension);
     if (lower != stem + std::string(extension) && existsAt(lower)) return vstring(lower.c_str());
   }
   vstring name(first);

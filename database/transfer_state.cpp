@@ -9,6 +9,7 @@
 #include "objects/object_names.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
@@ -24,18 +25,6 @@ constexpr int32_t kAlphaKind = 15;
 constexpr int32_t kNumericKind = 44;
 
 bool programRunning() { return commandProcessorState().programRunning; }
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-std::string uppered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
-  return out;
-}
 
 std::vector<std::string> wordsOf(const std::string& text) {
   std::istringstream in(text);
@@ -80,8 +69,9 @@ TransferPage transferPageOf(const workfile& page) {
   vstring cross;
   vstring date;
   structure.idSeriesNames(cross, date);
-  for (const std::string& w : wordsOf(std::string(cross.view()))) out.identifiers.push_back(uppered(w));
-  for (const std::string& w : wordsOf(std::string(date.view()))) out.identifiers.push_back(uppered(w));
+  for (const std::string& w : wordsOf(std::string(cross.view())))
+    out.identifiers.push_back(asciiUpperCopy(w));
+  for (const std::string& w : wordsOf(std::string(date.view()))) out.identifiers.push_back(asciiUpperCopy(w));
   out.dateIdentifier = !date.isEmpty();
   out.plainUndated = structure.isNumberedUndated();
   out.hasSeries = [&page](const std::string& name) {
@@ -163,8 +153,8 @@ bool defaultTransferExists(const TransferPage& source, const TransferPage& desti
 
 bool checkMergePairs(const std::string& sourceIds, const std::string& destinationIds,
                      const std::function<int32_t(int32_t, const std::string&)>& kindOf) {
-  const std::vector<std::string> from = wordsOf(uppered(sourceIds));
-  const std::vector<std::string> to = wordsOf(uppered(destinationIds));
+  const std::vector<std::string> from = wordsOf(asciiUpperCopy(sourceIds));
+  const std::vector<std::string> to = wordsOf(asciiUpperCopy(destinationIds));
   if (from.empty() || to.empty()) {
     threadErrorSet(kNoIdentifierSeriesError);
     return false;
@@ -213,9 +203,9 @@ void TransferState::setSource(workfile* page) {
 }
 
 bool TransferState::prepareNames(const nobject& object, bool ask) {
-  sourceName = lowered(object.name());
+  sourceName = asciiLowerCopy(object.name());
   if (pattern.find('*') == std::string::npos) pattern = "*";
-  pattern = lowered(pattern);
+  pattern = asciiLowerCopy(pattern);
   expandedName = replaceStars(pattern, sourceName);
   currentAnswer = lastAnswer;
   if (currentAnswer != transfer::kNoDialog && currentAnswer != transfer::kYesToAll && ask &&
@@ -228,7 +218,7 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
 }
 
 vstring TransferState::destinationName() {
-  const std::string name = uppered(replaceStars(pattern.empty() ? "*" : pattern, sourceName));
+  const std::string name = asciiUpperCopy(replaceStars(pattern.empty() ? "*" : pattern, sourceName));
   const vstring out(name.c_str());
   if (isValidObjectName(out, true) != 0) return vstring();
   return out;
@@ -384,7 +374,7 @@ int16_t parseConversionOption(const std::vector<std::string>& options) {
   int16_t code = 0;
   const size_t first = std::min<size_t>(options.size(), 4);
   for (size_t i = 0; i < first; ++i) {
-    const std::string word = uppered(options[i]);
+    const std::string word = asciiUpperCopy(options[i]);
     if (word == "A" || word == "AVERAGE") code = 1;
     if (word == "S" || word == "SUM") code = 2;
     if (word == "F" || word == "FIRST") code = 3;

@@ -10,13 +10,14 @@
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
 #include "objects/object_list.h"
-#include "output/text/text_object.h"
-#include "runtime/text/wildcard_pattern.h"
 #include "objects/object_names.h"
+#include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -38,12 +39,6 @@ std::vector<txDatabase*>& openList() {
 std::vector<std::unique_ptr<txDatabase>>& keptDatabases() {
   static std::vector<std::unique_ptr<txDatabase>> kept;
   return kept;
-}
-
-std::string trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 // The next comma-separated field of a record; quotes keep commas.
@@ -72,7 +67,7 @@ std::string withoutArguments(const std::string& name) {
 // Entries.
 
 dbEntry::dbEntry(std::string name, int32_t type, std::string attributes, uint8_t status)
-    : name_(upperCased(name)), type_(type), status_(status), attributes_(std::move(attributes)) {}
+    : name_(asciiUpperCopy(name)), type_(type), status_(status), attributes_(std::move(attributes)) {}
 
 void dbEntry::describeForList(ObjectListLine& line) const {
   line.name = name_.c_str();
@@ -114,7 +109,7 @@ std::vector<int32_t> columnWidthsOf(std::string_view selectList) {
   std::vector<int32_t> widths;
   std::string_view rest = selectList;
   while (!rest.empty() && widths.size() < 11) {
-    const std::string field = lowerCased(trim(nextField(rest)));
+    const std::string field = asciiLowerCopy(trimmedText(nextField(rest), BlankSet::kSpaceTabLine));
     if (field == "name" || field == "type") continue;
     int32_t width = 0;
     if (field == "start" || field == "end") width = 10;
@@ -217,7 +212,7 @@ std::string txDatabase::captionText() const {
   } else if (const tx_format_entry* row = get_format_attributes(format); row != nullptr && row->description) {
     description = row->description;
   }
-  return description + ": " + entry_.alias + " - (" + lowerCased(entry_.name) + ")";
+  return description + ": " + entry_.alias + " - (" + asciiLowerCopy(entry_.name) + ")";
 }
 
 int32_t txDatabase::reopenKeptHandle() {
@@ -356,12 +351,15 @@ std::string quotedPatterns(std::string_view text) {
   std::istringstream in{std::string(text)};
   for (std::string w; in >> w;) {
     if (!out.empty()) out += ' ';
-    out += '"' + lowerCased(w) + '"';
+    out += '"' + asciiLowerCopy(w) + '"';
   }
   return out;
 }
 
-bool isAnyPattern(std::string_view text) { return trim(text).empty() || trim(text) == "*"; }
+bool isAnyPattern(std::string_view text) {
+  return trimmedText(text, BlankSet::kSpaceTabLine).empty() ||
+         trimmedText(text, BlankSet::kSpaceTabLine) == "*";
+}
 
 }  // namespace
 
@@ -417,11 +415,11 @@ AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::stri
   out.select = "name, type";
   bool description = false;
   bool label = false;
-  const std::string lowered = lowerCased(selectText);
+  const std::string lowered = asciiLowerCopy(selectText);
   std::string_view rest(lowered);
   while (!rest.empty()) {
     const size_t comma = rest.find(',');
-    const std::string word = trim(rest.substr(0, comma));
+    const std::string word = trimmedText(rest.substr(0, comma), BlankSet::kSpaceTabLine);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (word.empty() || word == "name" || word == "type" || word.starts_with("*")) continue;
     out.extraColumns = true;
@@ -438,7 +436,7 @@ AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::stri
   vstring where(std::string(whereText).c_str());
   where.lowerCaseOutsideQuotes();
   out.where = std::string(where.view());
-  out.order = lowerCased(trim(orderWord));
+  out.order = asciiLowerCopy(trimmedText(orderWord, BlankSet::kSpaceTabLine));
   if (descending) out.order += " desc";
   return out;
 }
@@ -452,7 +450,8 @@ bool txDatabase::advancedQuery(bool ask) {
   std::string_view order(order_);
   const size_t blank = order.find(' ');
   request.values.setText(kAdvancedOrderEdit, std::string(order.substr(0, std::min<size_t>(blank, 63))));
-  const bool descending = blank != std::string_view::npos && trim(order.substr(blank + 1)) == "desc";
+  const bool descending = blank != std::string_view::npos &&
+                          trimmedText(order.substr(blank + 1), BlankSet::kSpaceTabLine) == "desc";
   request.values.setNumber(kAdvancedDescendingCheck, descending ? 1 : 0);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
@@ -530,7 +529,7 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
   {
     std::string_view rest = select_;
     while (!rest.empty()) {
-      const std::string f = lowerCased(trim(nextField(rest)));
+      const std::string f = asciiLowerCopy(trimmedText(nextField(rest), BlankSet::kSpaceTabLine));
       if (f == "name" || f == "type") continue;
       dateColumns.push_back(f == "start" || f == "end");
     }
@@ -567,13 +566,14 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
     if (found == 0) break;
     std::string_view rest(buffer.data(), strnlen(buffer.data(), std::min<size_t>(std::max(length, 0), kRecordRead)));
     bool dated = true;
-    if (!noSearch) dated = !trim(nextField(rest)).starts_with(".");
-    std::string name = trim(nextField(rest)).substr(0, 255);
+    if (!noSearch) dated = !trimmedText(nextField(rest), BlankSet::kSpaceTabLine).starts_with(".");
+    std::string name = trimmedText(nextField(rest), BlankSet::kSpaceTabLine).substr(0, 255);
     if (!clearFirst) removeEntry(name);
-    const std::string typeWord = trim(nextField(rest));
+    const std::string typeWord = trimmedText(nextField(rest), BlankSet::kSpaceTabLine);
     if (typeWord.empty()) break;
     const int32_t type = objectTypeOfWord(typeWord, dated);
-    const std::string attributes = attributeTextOf(trim(rest), widths, std::span<const bool>(dates, 11));
+    const std::string attributes =
+        attributeTextOf(trimmedText(rest, BlankSet::kSpaceTabLine), widths, std::span<const bool>(dates, 11));
     uint8_t status = dbEntry::kPlain;
     if (std::string objectName = mapToObjectName(name); !objectName.empty()) {
       status = dbEntry::kShowsObjectName;
@@ -581,7 +581,7 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
     } else if (!mapToStoredName(name).empty()) {
       status = dbEntry::kMappedObjectName;
     } else {
-      const std::string bare = upperCased(withoutArguments(name));
+      const std::string bare = asciiUpperCopy(withoutArguments(name));
       if (isValidObjectName(vstring(bare.c_str()), false) != 0 || bare == "C" || bare == "RESID")
         status = dbEntry::kBadName;
     }
@@ -636,8 +636,8 @@ void txDatabase::addEntryByName(std::string_view name) {
           0) {
         std::string_view rest(buffer, strnlen(buffer, 300));
         (void)nextField(rest);
-        const std::string found = trim(nextField(rest));
-        const std::string word = trim(nextField(rest));
+        const std::string found = trimmedText(nextField(rest), BlankSet::kSpaceTabLine);
+        const std::string word = trimmedText(nextField(rest), BlankSet::kSpaceTabLine);
         if (!found.empty()) (void)insertEntry(new dbEntry(found, word.empty() ? 44 : objectTypeOfWord(word, true)));
       } else {
         (void)translateEngineError();
@@ -652,7 +652,7 @@ void txDatabase::addEntryByName(std::string_view name) {
 }
 
 void txDatabase::addEntryForObject(std::string_view name, int32_t type, bool check) {
-  const std::string upper = upperCased(name);
+  const std::string upper = asciiUpperCopy(name);
   removeEntry(upper);
   (void)insertEntry(new dbEntry(upper, type));
   if (check) markOutOfDate();
@@ -660,7 +660,7 @@ void txDatabase::addEntryForObject(std::string_view name, int32_t type, bool che
 }
 
 std::vector<dbEntry*> txDatabase::matchingEntries(std::string_view patternIn) const {
-  std::string pattern = upperCased(patternIn);
+  std::string pattern = asciiUpperCopy(patternIn);
   if (entry_.format == 10 && pattern.find(')') == std::string::npos) pattern += "(*";
   std::vector<dbEntry*> out;
   for (dbEntry* e : entries()) {
@@ -670,7 +670,7 @@ std::vector<dbEntry*> txDatabase::matchingEntries(std::string_view patternIn) co
 }
 
 bool txDatabase::deleteEntries(std::string_view pattern, bool refresh) {
-  if (!deleteObjects(lowerCased(pattern))) return false;
+  if (!deleteObjects(asciiLowerCopy(pattern))) return false;
   for (dbEntry* e : matchingEntries(pattern)) {
     std::erase_if(entries_, [e](const std::unique_ptr<dbEntry>& p) { return p.get() == e; });
   }
@@ -679,8 +679,8 @@ bool txDatabase::deleteEntries(std::string_view pattern, bool refresh) {
 }
 
 bool txDatabase::renameEntries(std::string_view oldNameIn, std::string_view newNameIn) {
-  const std::string oldName = upperCased(oldNameIn);
-  const std::string newName = upperCased(newNameIn);
+  const std::string oldName = asciiUpperCopy(oldNameIn);
+  const std::string newName = asciiUpperCopy(newNameIn);
   if (!renameObject(oldName, newName)) return false;
   for (dbEntry* e : matchingEntries(oldName)) {
     const std::string current = e->name();
@@ -703,7 +703,7 @@ bool txDatabase::renameEntries(std::string_view oldNameIn, std::string_view newN
 }
 
 std::string txDatabase::nextFreeName(std::string_view baseIn, int32_t* startNumber) {
-  const std::string base = baseIn.empty() ? std::string("VAR") : upperCased(baseIn);
+  const std::string base = baseIn.empty() ? std::string("VAR") : asciiUpperCopy(baseIn);
   int32_t n = startNumber != nullptr && *startNumber > 0 ? *startNumber : 1;
   const bool wasOpen = isOpen();
   if (!wasOpen && openDatabase(0) < 0) return {};
@@ -739,7 +739,7 @@ std::string txDatabase::selectedNames(std::span<dbEntry* const> names) const {
   if (text.size() > 2) text = text.substr(2);
   else text.clear();
   if (text.size() > kTextBuffer) text.resize(kTextBuffer);
-  return lowerCased(text);
+  return asciiLowerCopy(text);
 }
 
 std::string txDatabase::statisticsText() {

@@ -16,6 +16,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -32,11 +33,6 @@ constexpr size_t kMostNameCharacters = 500;
 // holding "{b}"), so rescans are counted and stop here.
 constexpr int32_t kMostRescans = 4;
 
-bool isBlankOrControl(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 1 && b <= 32;
-}
-
 void reportUnmatched(const vstring& text) {
   vstring quoted(text);
   threadErrorSetWithTexts(kUnmatchedBraces, vstring(), quoted.quoteDoubled());
@@ -45,7 +41,7 @@ void reportUnmatched(const vstring& text) {
 // The name as it is looked up: upper case, trailing blanks and control
 // characters cut.
 vstring upperName(std::string name) {
-  while (!name.empty() && isBlankOrControl(name.back())) name.pop_back();
+  while (!name.empty() && isBlankIn(name.back(), BlankSet::kTextBlank)) name.pop_back();
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -148,7 +144,7 @@ void replaceBraces(vstring& text, int32_t depth) {
     std::string name;
     size_t nameStart = i;
     ++i;
-    while (i < t.size() && isBlankOrControl(t[i])) ++i;
+    while (i < t.size() && isBlankIn(t[i], BlankSet::kTextBlank)) ++i;
     while (i < t.size() && t[i] != '}') {
       if (t[i] == '{') {
         out.append(t.substr(nameStart, i - nameStart));
@@ -157,7 +153,7 @@ void replaceBraces(vstring& text, int32_t depth) {
         name.clear();
         nameStart = i;
         ++i;
-        while (i < t.size() && isBlankOrControl(t[i])) ++i;
+        while (i < t.size() && isBlankIn(t[i], BlankSet::kTextBlank)) ++i;
         continue;
       }
       if (name.size() < kMostNameCharacters) name.push_back(t[i]);
@@ -238,7 +234,7 @@ void replaceProgramVariables(vstring& text) {
     }
     size_t j = i + 1;
     while (j < t.size() && j - i - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
-    std::string name = upperCopy(t.substr(i, j - i));
+    std::string name = asciiUpperCopy(t.substr(i, j - i));
     const ProgramSymbol* s = name.size() > 1 ? lookupScopedSymbol(name) : nullptr;
     if (s == nullptr && name.size() > 2) {
       // %12 with only %1 defined: %1 followed by "2".
@@ -309,7 +305,7 @@ void enterTypedLine(const vstring& text) {
   } else {
     pending.assign(text.view());
   }
-  pending = std::string(trimmedView(pending));
+  pending = std::string(trimmedView(pending, BlankSet::kUpToSpace));
   if (pending.size() > 1 && pending.ends_with(" _")) {
     pending.resize(pending.size() - 2);
     continued = true;

@@ -14,6 +14,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -98,9 +99,7 @@ bool ProgramRunContext::setMessageLogMode(std::string_view mode) {
 bool ProgramRunContext::saveMessageLog(const vstring* rawOptions, std::string_view rawText) {
   Program* p = runningProgram();
   if (p == nullptr) return false;
-  std::string name(rawText);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.erase(0, 1);
+  std::string name = trimmedText(rawText, BlankSet::kSpaceTab);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   const std::span<const vstring> options = rawOptions != nullptr
                                                ? std::span<const vstring>(rawOptions, kCommandOptionSlots)

@@ -21,6 +21,7 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/ptr_list.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
@@ -35,8 +36,6 @@ constexpr int32_t kListingRoom = 416;  // kept free behind each line of the list
 constexpr int32_t kTextGrowth = 65536;
 constexpr int32_t kDescriptionCapacity = 300;
 
-char lowerOf(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isReservedListName(const char* name) {
   return compareNamesForSort(name, "C") == 0 || compareNamesForSort(name, kResidName) == 0;
 }
@@ -44,7 +43,7 @@ bool isReservedListName(const char* name) {
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (lowerOf(text[i]) != lowerOf(prefix[i])) return false;
+    if (textchars::asciiLower(text[i]) != textchars::asciiLower(prefix[i])) return false;
   }
   return true;
 }
@@ -91,8 +90,8 @@ int32_t compareNamesForSort(const char* a, const char* b) {
   }
   const auto x = static_cast<signed char>(a[i]);
   const auto y = static_cast<signed char>(b[i]);
-  if (x > 'Z' && x < 'a') return x - static_cast<signed char>(lowerOf(y));
-  if (y > 'Z' && y < 'a') return static_cast<signed char>(lowerOf(x)) - y;
+  if (x > 'Z' && x < 'a') return x - static_cast<signed char>(textchars::asciiLower(y));
+  if (y > 'Z' && y < 'a') return static_cast<signed char>(textchars::asciiLower(x)) - y;
   return x - y;
 }
 
@@ -430,7 +429,7 @@ vstring& objectList::listingText() const {
     if (type == typecode::kModelFormula) type = typecode::kSeries;
     std::string entry(line.name == nullptr ? "" : line.name);
     entry.push_back('\t');
-    for (const char c : typecode::typeNameOf(type, false)) entry.push_back(lowerOf(c));
+    for (const char c : typecode::typeNameOf(type, false)) entry.push_back(textchars::asciiLower(c));
     entry.push_back('\t');
     for (const char* d = description.data(); *d != '\0'; ++d) {
       if (*d == '\x01' && d[1] != '\0') {

@@ -17,6 +17,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -96,15 +97,6 @@ std::string longLabel(uint32_t code, bool partial, bool uncentered) {
   }
 }
 
-std::string upperOutsideQuotes(std::string text) {
-  bool quoted = false;
-  for (char& c : text) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
-
 void text(Table& t, int32_t c, int32_t r, const std::string& s, uint32_t just = kLeft) {
   t.setTextCharsJustified(c, r, s.c_str(), just);
 }
@@ -129,7 +121,7 @@ std::vector<double> valuesOf(const series& s, int32_t n, int32_t lag) {
 // an empty list is error 713 with the detail.
 bool seriesColumns(const std::string& listText, const char* detail, int32_t n, std::vector<std::vector<double>>& out) {
   series_list list(4);
-  (void)list.addSpecList(vstring(upperOutsideQuotes(listText).c_str()), false, true, 1, false, false);
+  (void)list.addSpecList(vstring(asciiUpperOutsideQuotes(listText).c_str()), false, true, 1, false, false);
   if (threadErrorPending()) return false;
   if (list.count() == 0) {
     threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring(detail));
@@ -151,7 +143,8 @@ std::vector<std::span<const double>> spans(const std::vector<std::vector<double>
 bool matrixColumns(const std::string& name, std::vector<std::vector<double>>& out, int32_t& rows) {
   workfile* page = activePage();
   if (page == nullptr) return false;
-  auto* m = dynamic_cast<BaseMatrix*>(page->findObject(vstring(upperOutsideQuotes(name).c_str()), 0, false));
+  auto* m =
+      dynamic_cast<BaseMatrix*>(page->findObject(vstring(asciiUpperOutsideQuotes(name).c_str()), 0, false));
   if (m == nullptr) return false;
   rows = m->rows();
   for (int32_t c = 0; c < m->columns(); ++c) {
@@ -308,7 +301,7 @@ void saveCovarResults(CovarResults& results, const CovarMultiSpecTran& spec) {
     for (int32_t j = 0; j < k; ++j) {
       for (int32_t i = j; i < k; ++i) *m->elementAddress(j, i) = packedAt(block, k, i, j);
     }
-    std::string name = upperOutsideQuotes(spec.outBase + statisticLabel(results, p, 3, false, false));
+    std::string name = asciiUpperOutsideQuotes(spec.outBase + statisticLabel(results, p, 3, false, false));
     if (name.size() > 24) name.resize(24);
     (void)placeNewObject(m, vstring(name.c_str()), true, false, vstring(), nullptr, false);
     if (currentThreadErrorCode() == kSilentStop) threadErrorClear();
@@ -392,7 +385,8 @@ int32_t writeCovarSampleLines(Table& t, int32_t row, const CovarResults& results
 
 int32_t writeCovarWeightLines(Table& t, int32_t row, const std::string& condList, const std::string& weightText,
                               int32_t weightMethod) {
-  if (!condList.empty()) text(t, 0, row++, "Partial analysis controlling for: " + upperOutsideQuotes(condList));
+  if (!condList.empty())
+    text(t, 0, row++, "Partial analysis controlling for: " + asciiUpperOutsideQuotes(condList));
   if (!weightText.empty()) {
     static const char* const kLeads[] = {"",
                                          "Frequency weights: ",
@@ -401,7 +395,7 @@ int32_t writeCovarWeightLines(Table& t, int32_t row, const std::string& condList
                                          "Variance weights (scaled): ",
                                          "Standard deviation weights (scaled): "};
     const char* lead = weightMethod >= 0 && weightMethod <= 5 ? kLeads[weightMethod] : "";
-    text(t, 0, row++, lead + upperOutsideQuotes(weightText));
+    text(t, 0, row++, lead + asciiUpperOutsideQuotes(weightText));
   }
   return row;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/text/code_page.h"
+#include "runtime/text/text_chars.h"
 
 namespace tamrix {
 namespace {
@@ -21,13 +22,11 @@ constexpr size_t kMaxTestPath = 4095;
 
 bool isRightsError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The month (0 to 11) by as few letters as tell the months apart.
 int monthOf(std::string_view word) {
-  const char first = word.size() > 0 ? upper(word[0]) : '\0';
-  const char second = word.size() > 1 ? upper(word[1]) : '\0';
-  const char third = word.size() > 2 ? upper(word[2]) : '\0';
+  const char first = word.size() > 0 ? textchars::asciiUpper(word[0]) : '\0';
+  const char second = word.size() > 1 ? textchars::asciiUpper(word[1]) : '\0';
+  const char third = word.size() > 2 ? textchars::asciiUpper(word[2]) : '\0';
   switch (first) {
     case 'J': return second == 'A' ? 0 : (third == 'N' ? 5 : 6);
     case 'F': return 1;

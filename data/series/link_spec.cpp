@@ -1,7 +1,6 @@
 #include "data/series/link_spec.h"
 
 #include <array>
-#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -53,18 +52,9 @@ std::vector<std::string> splitTokens(const std::string& text) {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string upperOutsideQuotes(std::string text) {
-  bool quoted = false;
-  for (char& ch : text) {
-    if (ch == '"') quoted = !quoted;
-    if (!quoted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  }
-  return text;
-}
-
 std::string joinNames(const std::vector<std::string>& names, size_t from, size_t count) {
   std::string out;
-  for (size_t i = from; i < from + count; ++i) out += upperOutsideQuotes(names[i]) + " ";
+  for (size_t i = from; i < from + count; ++i) out += asciiUpperOutsideQuotes(names[i]) + " ";
   return trimmedText(out, BlankSet::kCSpace);
 }
 
@@ -134,8 +124,8 @@ LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOpti
   std::vector<std::string> names;
   if (!ids.empty()) {
     const size_t h = ids.size() / 2;
-    const std::string first = upperOutsideQuotes(ids[0]);
-    const std::string middle = upperOutsideQuotes(ids[h]);
+    const std::string first = asciiUpperOutsideQuotes(ids[0]);
+    const std::string middle = asciiUpperOutsideQuotes(ids[h]);
     const bool sourceFirst = startsWith(first, "@SRC");
     const bool destinationFirst = startsWith(first, "@DEST");
     if (sourceFirst || destinationFirst) {
@@ -163,7 +153,7 @@ LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOpti
   std::string method = !options.contract.empty()  ? options.contract
                        : !options.convert.empty() ? options.convert
                                                   : options.c;
-  method = upperOutsideQuotes(trimmedText(method, BlankSet::kCSpace));
+  method = asciiUpperOutsideQuotes(trimmedText(method, BlankSet::kCSpace));
   if (startsWith(method, "@")) method.erase(0, 1);
 
   LinkDefinition next = definition;

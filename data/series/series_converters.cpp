@@ -10,19 +10,13 @@
 #include "matrix/views/strn_vector.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
-
-// The shown text without the blanks that align it in a column.
-std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -34,7 +28,8 @@ NumericToAlphaSeriesConverter::NumericToAlphaSeriesConverter(const series& sourc
 bool NumericToAlphaSeriesConverter::convert(StrnVector& target, int32_t targetIndex, const DblVector& source,
                                             int32_t sourceIndex) {
   const vstring& shown = valueText(source[sourceIndex], displayWord_, fullPrecision_, valueMap_);
-  const std::string_view text = trimmed(std::string_view(shown.text(), static_cast<size_t>(shown.length())));
+  const std::string_view text =
+      trimmedView(std::string_view(shown.text(), static_cast<size_t>(shown.length())), BlankSet::kSpace);
   StrnRef{target.data + static_cast<size_t>(targetIndex) * target.width, target.width}.copyText(text);
   return true;
 }

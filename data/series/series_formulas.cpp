@@ -28,6 +28,7 @@
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
 #include "runtime/text/expression_text_expansion.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -35,15 +36,9 @@
 
 namespace tamrix {
 namespace {
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // An optionally signed whole number filling the text.
 bool readWhole(std::string_view text, int32_t& value) {
-  text = trimBlanks(text);
+  text = trimmedView(text, BlankSet::kSpace);
   if (text.empty()) return false;
   size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
   if (i == text.size()) return false;
@@ -135,12 +130,13 @@ vstring shiftFormulaText(const CompiledExpression& expression, const vstring& te
     int32_t order = 1;
     std::string inner = out;
     std::string seasonal;
-    if (splitCall(trimBlanks(out), "D", arguments) && !arguments.empty() && arguments.size() <= 3) {
-      inner = std::string(trimBlanks(arguments[0]));
+    if (splitCall(trimmedView(out, BlankSet::kSpace), "D", arguments) && !arguments.empty() &&
+        arguments.size() <= 3) {
+      inner = std::string(trimmedView(arguments[0], BlankSet::kSpace));
       int32_t given = 0;
       order = arguments.size() > 1 && readWhole(arguments[1], given) ? given : 1;
       order += d;
-      if (arguments.size() > 2) seasonal = std::string(trimBlanks(arguments[2]));
+      if (arguments.size() > 2) seasonal = std::string(trimmedView(arguments[2], BlankSet::kSpace));
     } else {
       order = d;
     }
@@ -158,10 +154,10 @@ vstring shiftFormulaText(const CompiledExpression& expression, const vstring& te
 
 vstring splitShiftedText(const vstring& text, int32_t& lag, int32_t& order, int32_t& seasonal) {
   lag = order = seasonal = 0;
-  std::string_view inner = trimBlanks(text.view());
+  std::string_view inner = trimmedView(text.view(), BlankSet::kSpace);
   std::vector<std::string_view> arguments;
   if (splitCall(inner, "D", arguments) && !arguments.empty() && arguments.size() <= 3) {
-    inner = trimBlanks(arguments[0]);
+    inner = trimmedView(arguments[0], BlankSet::kSpace);
     if (arguments.size() > 1) (void)readWhole(arguments[1], order);
     const bool hasSeasonal = arguments.size() > 2 && readWhole(arguments[2], seasonal);
     if (order == 0 && !hasSeasonal) order = 1;
@@ -184,7 +180,7 @@ vstring shiftExpressionText(const vstring& text, int32_t lag, int32_t difference
     if (page != nullptr && splitCall(text.view(), "@TREND", arguments) && arguments.size() == 1) {
       const vsample& range = page->range();
       vstring date;
-      date.assignView(trimBlanks(arguments[0]));
+      date.assignView(trimmedView(arguments[0], BlankSet::kSpace));
       const int32_t position = range.obsOfDateText(date, false);
       if (!threadErrorPending()) {
         vstring shifted("@TREND(");

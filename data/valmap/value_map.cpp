@@ -14,6 +14,8 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -24,16 +26,6 @@ constexpr int32_t kAppendProc = 201;
 constexpr int32_t kRecordDamaged = 502;
 constexpr int32_t kEntryBytes = ObjRef::kBytes + 8 + 8 + 2;
 constexpr std::string_view kRecordSeparator = "\",\"";
-
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlankOrControl(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlankOrControl(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A bound of a value text: a number or an infinity; NA and other texts fail.
 bool parseValueBound(std::string_view text, double& value) {
@@ -87,8 +79,8 @@ int32_t compareValueTexts(const vstring& a, const vstring& b) {
   const std::string_view y = b.view();
   const size_t n = std::min(x.size(), y.size());
   for (size_t i = 0; i < n; ++i) {
-    const auto cx = static_cast<unsigned char>(upperAscii(x[i]));
-    const auto cy = static_cast<unsigned char>(upperAscii(y[i]));
+    const auto cx = static_cast<unsigned char>(textchars::asciiUpper(x[i]));
+    const auto cy = static_cast<unsigned char>(textchars::asciiUpper(y[i]));
     if (cx != cy) return cx < cy ? -1 : 1;
   }
   if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
@@ -118,7 +110,7 @@ bool ValLabel::overlaps(const ValLabel& other) const {
 void parseValueText(const vstring& text, double& low, double& high, int32_t& kind) {
   std::string t;
   for (const char c : text.view()) {
-    if (!isBlankOrControl(c)) t.push_back(upperAscii(c));
+    if (!isBlankIn(c, BlankSet::kUpToSpaceOrDelete)) t.push_back(textchars::asciiUpper(c));
   }
   double single = 0.0;
   if (parseValueBound(t, single)) {
@@ -272,7 +264,7 @@ int32_t ValMap::findNumericEntry(double x) const {
 }
 
 int32_t ValMap::findTextEntry(const vstring& text) const {
-  const std::string_view t = trimmed(text.view());
+  const std::string_view t = trimmedView(text.view(), BlankSet::kUpToSpaceOrDelete);
   if (t.empty()) return 0;
   const vstring key(std::string(t).c_str());
   int32_t lo = -1;
@@ -336,7 +328,7 @@ bool ValMap::addEntry(const vstring& valueText, const vstring& label, bool repla
     threadErrorSet(kLabelIsBlank);
     return false;
   }
-  const vstring value(std::string(trimmed(valueText.view())).c_str());
+  const vstring value(std::string(trimmedView(valueText.view(), BlankSet::kUpToSpaceOrDelete)).c_str());
   if (value.view().find(kRecordSeparator) != std::string_view::npos) {
     threadErrorSetWithTexts(kValueTextHasSeparator, value, vstring());
     return false;

@@ -18,6 +18,7 @@
 #include "runtime/display_format.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -34,16 +35,6 @@ constexpr uint32_t kScalarHeaderWord = 0x20004;
 uint32_t justificationWord(const nvMatrix& o) {
   const uint8_t j = o.displayFormat().settings[1];
   return j == 0 ? cellformat::kLeft : (j == 4 ? cellformat::kCentre : cellformat::kRight);
-}
-
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string trimmed(std::string text) {
-  size_t a = 0;
-  while (a < text.size() && isBlankOrControl(text[a])) ++a;
-  size_t b = text.size();
-  while (b > a && isBlankOrControl(text[b - 1])) --b;
-  return text.substr(a, b - a);
 }
 
 }  // namespace
@@ -126,7 +117,8 @@ void ScalarTable::refreshValue() {
 
 void ScalarTable::setTextChars(int32_t c, int32_t r, const char* chars) {
   if (threadErrorPending() || c != 1 || r != 1) return;
-  const vstring text(trimmed(chars == nullptr ? std::string() : std::string(chars)).c_str());
+  const vstring text(
+      trimmedText(chars == nullptr ? std::string() : std::string(chars), BlankSet::kUpToSpace).c_str());
   scalar_->setValue(text.parseNumberLenient());
   refreshValue();
 }
@@ -165,7 +157,7 @@ bool StringDefView::commit() {
   TextObject::syncFromWindow();
   std::string collected;
   for (const std::string& line : allLines()) {
-    if (wordList_) collected = trimmed(collected);
+    if (wordList_) collected = trimmedText(collected, BlankSet::kUpToSpace);
     if (!collected.empty()) collected.push_back(' ');
     collected += line;
   }

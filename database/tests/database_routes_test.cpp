@@ -13,6 +13,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -49,7 +50,7 @@ class DatabaseRoutesTest : public ::testing::Test {
   }
   std::string names() {
     DBIOSpecification spec(entry_);
-    return upperCased(spec.objectNamesMatching("*", ""));
+    return asciiUpperCopy(spec.objectNamesMatching("*", ""));
   }
   ui::ScriptedUiBackend* ui_ = nullptr;
   std::unique_ptr<ui::UiBackend> previousUi_;

@@ -8,12 +8,13 @@
 #include "data/series/series.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
-#include "output/text/text_object.h"
 #include "dbengine/api/tx_dbase.h"
+#include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -88,7 +89,7 @@ TEST_F(DatabaseObject, ANewObjectHasNoQueryAndItsCaptionNamesTheDatabase) {
   EXPECT_EQ(db.queryHeader(), "No Query");
   EXPECT_EQ(db.selectList(), "name, type");
   EXPECT_EQ(db.orderClause(), "name");
-  EXPECT_EQ(db.captionText(), "Tamrix Database: MACRO - (" + lowerCased(path_) + ")");
+  EXPECT_EQ(db.captionText(), "Tamrix Database: MACRO - (" + asciiLowerCopy(path_) + ")");
   EXPECT_EQ(findOpenDatabase(entry_), &db);
 }
 

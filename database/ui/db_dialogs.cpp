@@ -15,8 +15,9 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/request_dialog.h"
-#include "platform/ui/ui_port.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dbui {
 namespace {
@@ -376,13 +377,6 @@ std::unique_ptr<gui::RequestDialog> makeLogin(const ui::DialogRequest& request, 
   return dialog;
 }
 
-std::string trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::vector<std::string> tabFields(std::string_view line) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -445,7 +439,7 @@ class BrowseBanksDialog final : public gui::DialogWindow {
  private:
   static std::string bankName(const QTreeWidgetItem& item) {
     const std::string text = ui::qt::fromQString(item.text(0));
-    return trimmed(std::string_view(text).substr(0, text.find(" (")));
+    return trimmedText(std::string_view(text).substr(0, text.find(" (")), BlankSet::kSpaceTabReturn);
   }
   void updateOk() {
     const QTreeWidgetItem* current = tree_->currentItem();
@@ -469,8 +463,9 @@ void buildBankTree(QTreeWidget& tree, std::string_view listText) {
   size_t start = 0;
   while (start <= listText.size()) {
     const size_t end = listText.find('\n', start);
-    const std::string line =
-        trimmed(listText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    const std::string line = trimmedText(
+        listText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
+        BlankSet::kSpaceTabReturn);
     start = end == std::string_view::npos ? listText.size() + 1 : end + 1;
     if (line.empty()) continue;
     const std::vector<std::string> f = tabFields(line);

@@ -4,6 +4,7 @@
 
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix::gui {
@@ -36,13 +37,6 @@ std::string inNameCase(std::string_view text) {
   cased.assignView(text);
   cased.applyNameCase(false);
   return std::string(cased.view());
-}
-
-std::string upperOutsideQuotes(std::string_view text) {
-  vstring upper;
-  upper.assignView(text);
-  upper.upperCaseOutsideQuotes();
-  return std::string(upper.view());
 }
 
 }  // namespace
@@ -86,7 +80,7 @@ int32_t promptForText(std::string_view templateName, std::string& text, bool kee
       std::make_unique<OneEdit>(owner, templateName, kPromptCapacity, text, keepCase, &answer), true);
   if (emptyMeansCancel && answer.empty()) return ui::kAnswerCancel;
   if (result == ui::kAnswerOk || result == ui::kAnswerYes)
-    text = keepCase ? answer : upperOutsideQuotes(answer);
+    text = keepCase ? answer : asciiUpperOutsideQuotes(answer);
   return result;
 }
 

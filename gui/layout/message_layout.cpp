@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/text/text_helpers.h"
+
 namespace tamrix::gui {
 namespace {
 
@@ -26,13 +28,8 @@ bool isBreakPunctuation(char c) {
 // A break comes after a blank, ")" or ".", and before the other marks.
 bool breaksAfter(char c) { return isBlankOrControl(c) || c == ')' || c == '.'; }
 
-std::string_view withoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && isBlankOrControl(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 int32_t widthOf(std::string_view line, size_t k, const TextWidth& measure) {
-  return measure(withoutTrailingBlanks(line.substr(0, k)));
+  return measure(trimmedRightView(line.substr(0, k), BlankSet::kUpToSpace));
 }
 
 // How many characters an overflow of `pixels` stands for, at least one.
@@ -158,7 +155,7 @@ FittedMessage fitMessageText(std::string_view normalised, int32_t lineLimit, int
       continue;
     }
     const size_t k = chooseBreak(line, width, wrapWidth, charHeight, measure);
-    if (withoutTrailingBlanks(line.substr(k)).empty()) {
+    if (trimmedRightView(line.substr(k), BlankSet::kUpToSpace).empty()) {
       // Only blanks would go to the next line: the line fits as it is.
       fitted.width = std::max(fitted.width, std::min(wrapWidth, widthOf(line, line.size(), measure)));
       fitted.text.append(line);

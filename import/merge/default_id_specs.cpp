@@ -8,6 +8,7 @@
 #include "import/merge/structure_detection.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_identifiers.h"
@@ -15,12 +16,6 @@
 
 namespace tamrix {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool hasFrequency(const FrequencyCalendar& calendar) { return calendar.baseUnit() != dateunit::kNone; }
 
@@ -38,7 +33,7 @@ bool sourceIsDated(const workfile& source, bool frequencyRequested) {
 
 std::string sourceDateItem(const workfile& source) {
   const std::string name = dateIdName(source);
-  return name.empty() ? std::string("@date") : "@date(" + lower(name) + ")";
+  return name.empty() ? std::string("@date") : "@date(" + asciiLowerCopy(name) + ")";
 }
 
 void appendItem(std::string& text, const std::string& item) {
@@ -57,7 +52,8 @@ bool listHasName(std::span<series* const> list, const vstring& name) {
 std::string destinationIdText(const WFIrregular& ids) {
   std::string out;
   for (int32_t slot = ids.idCount() - 1; slot >= 0; --slot)
-    appendItem(out, slot == ids.dateIdSlot() ? std::string("@date") : lower(ids.idName(slot).view()));
+    appendItem(out,
+               slot == ids.dateIdSlot() ? std::string("@date") : asciiLowerCopy(ids.idName(slot).view()));
   return out;
 }
 
@@ -137,7 +133,7 @@ bool defaultMatchedIdSpecs(std::string& destIdText, std::string& idText, Frequen
         appendItem(destIdText, "@date");
         appendItem(idText, sourceDateItem(sourcePage));
       } else if (listHasName(seriesList, name)) {
-        const std::string item = "@date(" + lower(name.view()) + ")";
+        const std::string item = "@date(" + asciiLowerCopy(name.view()) + ")";
         appendItem(destIdText, item);
         appendItem(idText, item);
       } else {
@@ -146,8 +142,8 @@ bool defaultMatchedIdSpecs(std::string& destIdText, std::string& idText, Frequen
       if (!requested && dated) calendar = sourcePage.structure().calendar();
       used = true;
     } else if (listHasName(seriesList, name)) {
-      appendItem(destIdText, lower(name.view()));
-      appendItem(idText, lower(name.view()));
+      appendItem(destIdText, asciiLowerCopy(name.view()));
+      appendItem(idText, asciiLowerCopy(name.view()));
       used = true;
     }
   }
@@ -186,7 +182,7 @@ bool defaultIdSpecs(std::string& destIdText, std::string& idText, FrequencyCalen
       if (parseIdSpec(idText, spec) && spec.plainCount > 0) {
         vstring others, date;
         destPage->structure().idSeriesNames(others, date);
-        destIdText = others.isEmpty() ? std::string("@date") : lower(others.view()) + " @date";
+        destIdText = others.isEmpty() ? std::string("@date") : asciiLowerCopy(others.view()) + " @date";
       } else {
         destIdText = "@date";
       }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "runtime/text/text_helpers.h"
+
 namespace tamrix {
 namespace {
 
@@ -13,12 +15,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // The names of a date item's list, split at commas and blanks.
@@ -86,11 +82,13 @@ std::vector<std::string> splitIdItems(std::string_view text) {
 }
 
 bool beginsWithDateItem(std::string_view text) {
-  text = trimmed(text);
+  text = trimmedView(text, BlankSet::kSpaceTabLine);
   return text.size() >= 5 && equalsNoCase(text.substr(0, 5), "@date");
 }
 
-bool isBareDateItem(std::string_view text) { return equalsNoCase(trimmed(text), "@date"); }
+bool isBareDateItem(std::string_view text) {
+  return equalsNoCase(trimmedView(text, BlankSet::kSpaceTabLine), "@date");
+}
 
 bool parseIdSpec(std::string_view text, IdSpec& spec) {
   spec = IdSpec{};
@@ -119,7 +117,7 @@ bool parseIdSpec(std::string_view text, IdSpec& spec) {
 }
 
 std::string formatIdSpec(std::string_view plainIds, int32_t datePosition, std::string_view dateParts) {
-  std::string out(trimmed(plainIds));
+  std::string out(trimmedView(plainIds, BlankSet::kSpaceTabLine));
   if (datePosition < 0) return out;
   if (!out.empty()) out += ' ';
   out += "@date";

@@ -11,12 +11,13 @@
 #include "import/merge/rename_patterns.h"
 #include "import/merge/structure_detection.h"
 #include "lang/rpn/rpn_equation.h"
-#include "sets/samples/sample.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
@@ -30,16 +31,6 @@ namespace {
 constexpr int32_t kSilentError = 999;
 
 bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
-
-std::string upperOutsideQuotes(std::string_view text) {
-  std::string out(text);
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
 
 // Trimmed and lower-cased outside quotes, as the dialog shows id texts.
 std::string dialogIdText(std::string_view text) {
@@ -68,7 +59,7 @@ std::string frequencyTextOf(const FrequencyCalendar& calendar) {
 // The target name of an assignment "NAME = ..." (a "(...)" after it cut).
 std::string assignedName(const std::string& text) {
   const size_t eq = text.find('=');
-  std::string name = upperOutsideQuotes(text.substr(0, eq == std::string::npos ? 0 : eq));
+  std::string name = asciiUpperOutsideQuotes(text.substr(0, eq == std::string::npos ? 0 : eq));
   const size_t paren = name.find('(');
   if (paren != std::string::npos) name.erase(paren);
   name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
@@ -131,8 +122,8 @@ bool structureSourcePage(workfile& source, const std::string& idText, const Freq
       std::replace(dates.begin(), dates.end(), ',', ' ');
     }
     IdStructureRequest request;
-    request.ids = upperOutsideQuotes(spec.plainIds);
-    request.dates = upperOutsideQuotes(dates);
+    request.ids = asciiUpperOutsideQuotes(spec.plainIds);
+    request.dates = asciiUpperOutsideQuotes(dates);
     if (hasFrequency(requested)) request.calendar = requested;
     for (const std::string& n : structureWords(request.ids + " " + request.dates)) idNames.push_back(n);
     workfile* previous = setActivePage(&source);
@@ -148,7 +139,7 @@ bool structureSourcePage(workfile& source, const std::string& idText, const Freq
     if (std::find(idNames.begin(), idNames.end(), name) != idNames.end()) continue;
     std::string renamed;
     if (!renameByPatterns(renamed, name, renameText, "", true)) continue;
-    if (!source.renameObject(vstring(name.c_str()), vstring(upperOutsideQuotes(renamed).c_str()), false))
+    if (!source.renameObject(vstring(name.c_str()), vstring(asciiUpperOutsideQuotes(renamed).c_str()), false))
       return false;
   }
   return true;
@@ -324,12 +315,14 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
       destWorkbook = openWorkbook(std::make_unique<workbook>(sourcePage));
       if (temporary != nullptr) closeWorkbook(temporary);
     }
-    if (!newWorkfileName.empty()) destWorkbook->setBookName(vstring(upperOutsideQuotes(newWorkfileName).c_str()));
+    if (!newWorkfileName.empty())
+      destWorkbook->setBookName(vstring(asciiUpperOutsideQuotes(newWorkfileName).c_str()));
   }
   seriesList.clear();
   destPage = sourcePage;
   if (!newPageName.empty())
-    (void)destWorkbook->renamePage(vstring(sourcePage->name()), vstring(upperOutsideQuotes(newPageName).c_str()));
+    (void)destWorkbook->renamePage(vstring(sourcePage->name()),
+                                   vstring(asciiUpperOutsideQuotes(newPageName).c_str()));
   destWorkbook->setModified(true);
   (void)setActivePage(destWorkbook);
   result = threadErrorPending() ? importresult::kFailed : importresult::kDone;

@@ -13,17 +13,18 @@
 #include "import/merge/match_keys.h"
 #include "import/merge/period_groups.h"
 #include "import/merge/structure_detection.h"
-#include "sets/samples/sample.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
-#include "runtime/program_state.h"
 #include "runtime/ordering/between_lists_comparator.h"
+#include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
@@ -37,16 +38,6 @@ constexpr int32_t kDailyCode = 19;
 
 bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
 bool isUndatedCalendar(const FrequencyCalendar& c) { return c.baseUnit() == dateunit::kUndated; }
-
-std::string upperOutsideQuotes(std::string_view text) {
-  std::string out(text);
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -66,7 +57,7 @@ std::vector<std::string> words(std::string_view text) {
 // The series of a blank-separated list of names on the page; error 6 with
 // the name for a name that is no series.
 bool seriesOfNames(workfile& page, std::string_view names, std::vector<series*>& out) {
-  for (const std::string& name : words(upperOutsideQuotes(names))) {
+  for (const std::string& name : words(asciiUpperOutsideQuotes(names))) {
     auto* s = dynamic_cast<series*>(page.findObject(vstring(name.c_str()), 0, false));
     if (s == nullptr) {
       threadErrorSetWithTexts(6, vstring(name.c_str()), vstring());
@@ -293,7 +284,7 @@ bool WFImportMatch::setUpSource(std::string_view idText, const FrequencyCalendar
         if (p.size() == 1 && !isAlphaSeries(*p[0]) && holdsDateNumbers(*p[0])) date = p[0];
       }
     }
-    if (date == nullptr) return failWith(kSourceDateFormatError, "", upperOutsideQuotes(joinedNames(p)));
+    if (date == nullptr) return failWith(kSourceDateFormatError, "", asciiUpperOutsideQuotes(joinedNames(p)));
     sourceIds.push_back(date);
     sourceDateSeries = true;
   }

@@ -13,7 +13,6 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_converters.h"
 #include "data/valmap/value_map.h"
-#include "workfile/links/link_conversion.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/match_keys.h"
 #include "import/merge/period_groups.h"
@@ -32,9 +31,11 @@
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/page_order_keys.h"
 #include "runtime/ordering/series_transfer.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_conversion.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 #include "workfile/structure/structure_by_ids.h"
@@ -49,16 +50,6 @@ constexpr int32_t kStructuredResizeError = 1655;
 constexpr int32_t kMultipleFailuresError = 1662;
 
 bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
-
-std::string upperOutsideQuotes(std::string_view text) {
-  std::string out(text);
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -204,7 +195,7 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
   std::string name = source.name();
   if (preset == nullptr && !renameText.empty()) {
     std::string renamed;
-    if (renameByPatterns(renamed, name, renameText, "", true)) name = upperOutsideQuotes(renamed);
+    if (renameByPatterns(renamed, name, renameText, "", true)) name = asciiUpperOutsideQuotes(renamed);
   }
   nobject* existing = preset != nullptr ? preset : dest.findObject(vstring(name.c_str()), 0, false);
   series* target = dynamic_cast<series*>(existing);

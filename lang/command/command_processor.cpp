@@ -17,6 +17,7 @@
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
@@ -26,11 +27,6 @@ namespace {
 constexpr int32_t kTooManyArguments = 216;
 // The add-in fallback passes on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
-
-bool isBlankOrControl(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 1 && b <= 32;
-}
 
 // Whether the option group that the token's first "(" opens closes at the
 // token's last character, with its quotes balanced.
@@ -82,8 +78,8 @@ void splitOptionList(vstring& token, vstring* slots, int32_t count) {
       return;
     }
     std::string_view piece = std::string_view(whole).substr(start, i - start);
-    while (!piece.empty() && isBlankOrControl(piece.front())) piece.remove_prefix(1);
-    while (!piece.empty() && isBlankOrControl(piece.back())) piece.remove_suffix(1);
+    while (!piece.empty() && isBlankIn(piece.front(), BlankSet::kTextBlank)) piece.remove_prefix(1);
+    while (!piece.empty() && isBlankIn(piece.back(), BlankSet::kTextBlank)) piece.remove_suffix(1);
     slots[slot++].assignView(piece);
     start = i + 1;
   }

@@ -24,6 +24,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/wildcard_rename.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -139,8 +140,7 @@ LinkOptions copyLinkOptions(const CommandProcessor& p) {
 
 // The source observations in the contraction sample (empty: all).
 std::vector<uint8_t> contractionMask(const LinkDefinition& definition, workfile* sourcePage) {
-  std::string text = definition.contractionSample;
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string text = asciiUpperCopy(definition.contractionSample);
   if (definition.matchKind == kLinkByDate || text.empty() || text == "@ALL") return {};
   ActivePageScope scope(sourcePage);
   sample contraction(sourcePage, -1, nullptr);
@@ -450,13 +450,8 @@ bool runObCopyDialog(const CommandProcessor& p, std::string& source, std::string
   request.values.setText(921, destination.substr(0, kDialogFieldLimit));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  auto upperOutsideQuotes = [](std::string text) {
-    bool quoted = false;
-    for (char& ch : text) {
-      if (ch == '"') quoted = !quoted;
-      if (!quoted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    }
-    return text.substr(0, kDialogFieldLimit);
+  auto upperOutsideQuotes = [](const std::string& text) {
+    return asciiUpperOutsideQuotes(text).substr(0, kDialogFieldLimit);
   };
   source = upperOutsideQuotes(answer.values.text(920));
   destination = upperOutsideQuotes(answer.values.text(921));

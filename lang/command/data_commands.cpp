@@ -53,8 +53,6 @@ constexpr int32_t kSampleRange = 490;
 constexpr int32_t kSampleCondition = 491;
 constexpr int32_t kSampleSetPage = 492;
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-
 // The active page, or error 20.
 workfile* requirePage() {
   workfile* page = activePage();
@@ -116,15 +114,6 @@ size_t assignmentPosition(std::string_view text) {
   return std::string_view::npos;
 }
 
-void trimText(std::string& text) {
-  const size_t a = text.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text = text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 vstring upperOutsideQuotes(std::string_view text) {
   vstring out;
   out.assignView(text);
@@ -155,7 +144,7 @@ void CommandProcessor::genrCommand() {
   vstring sampleText;
   bool fromDialog = false;
   for (;;) {
-    if (isBlank(arguments.view())) {
+    if (isBlankText(arguments.view(), BlankSet::kSpaceTabLine)) {
       if (!dialogAllowed(*this)) return;
       ui::DialogRequest request;
       request.templateName = "Genr";
@@ -167,7 +156,7 @@ void CommandProcessor::genrCommand() {
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) return;
       const std::string equation = answer.values.text(kGenrEquation);
-      if (isBlank(equation)) return;
+      if (isBlankText(equation, BlankSet::kSpaceTabLine)) return;
       initial = equation;
       arguments.setText(upperOutsideQuotes(equation));
       sampleText = upperOutsideQuotes(answer.values.text(kGenrSample));
@@ -175,7 +164,7 @@ void CommandProcessor::genrCommand() {
     }
     if (threadErrorPending()) return;
     std::unique_ptr<sample> given;
-    if (!isBlank(sampleText.view())) {
+    if (!isBlankText(sampleText.view(), BlankSet::kSpaceTabLine)) {
       given = sampleFromText(*page, sampleText);
       if (given == nullptr) return;
     }
@@ -206,7 +195,7 @@ void CommandProcessor::formulaCommand() {
   const std::string_view text = arguments.view();
   const size_t equals = assignmentPosition(text);
   std::string name(equals == std::string_view::npos ? text : text.substr(0, equals));
-  trimText(name);
+  name = trimmedText(name, BlankSet::kSpaceTabLine);
   if (name.empty()) {
     threadErrorSet(errorcode::kSyntax);
     return;
@@ -215,7 +204,7 @@ void CommandProcessor::formulaCommand() {
   if (equals != std::string_view::npos) {
     const std::string_view raw = rawArguments.view();
     formulaText = std::string(raw.substr(std::min(equals + 1, raw.size())));
-    trimText(formulaText);
+    formulaText = trimmedText(formulaText, BlankSet::kSpaceTabLine);
   }
   vstring formula = upperOutsideQuotes(formulaText);
   vstring seriesName;
@@ -273,7 +262,7 @@ void CommandProcessor::sortCommand() {
   workfile* page = requirePage();
   if (page == nullptr) return;
   bool descending = options[0].equalsChars("D");
-  if (isBlank(arguments.view()) && !inProgram()) {
+  if (isBlankText(arguments.view(), BlankSet::kSpaceTabLine) && !inProgram()) {
     if (!ui::canAskUser()) {
       threadErrorSet(errorcode::kIncompleteInBatch);
       return;
@@ -287,7 +276,7 @@ void CommandProcessor::sortCommand() {
     arguments.setText(upperOutsideQuotes(answer.values.text(kSortDialogKeys)));
     descending = answer.values.number(kSortDialogDescending) != 0;
   }
-  if (isBlank(arguments.view())) {
+  if (isBlankText(arguments.view(), BlankSet::kSpaceTabLine)) {
     if (inProgram()) threadErrorSet(errorcode::kIncompleteInBatch);
     return;
   }
@@ -338,7 +327,7 @@ void runSmpl(CommandProcessor& p, sample* contextSample, vstring text) {
     return;
   }
   bool alsoPage = false;
-  if (isBlank(text.view())) {
+  if (isBlankText(text.view(), BlankSet::kSpaceTabLine)) {
     if (!dialogAllowed(p)) return;
     ui::DialogRequest request;
     request.templateName = contextSample != nullptr ? "SampleOb" : "Sample";
@@ -358,7 +347,7 @@ void runSmpl(CommandProcessor& p, sample* contextSample, vstring text) {
     alsoPage = contextSample != nullptr && answer.values.number(kSampleSetPage) != 0;
     std::string typed = answer.values.text(kSampleRange);
     std::string cond = answer.values.text(kSampleCondition);
-    trimText(cond);
+    cond = trimmedText(cond, BlankSet::kSpaceTabLine);
     if (!cond.empty()) typed += " IF " + cond;
     text = upperOutsideQuotes(typed);
   }
@@ -386,7 +375,7 @@ void CommandProcessor::dataCommand() {
   // Series the list names that do not exist yet are made; on an error the
   // group goes, and the series made before it stay.
   auto group = std::make_unique<series_list>(kDataGroupCapacity);
-  if (!isBlank(arguments.view())) {
+  if (!isBlankText(arguments.view(), BlankSet::kSpaceTabLine)) {
     (void)group->addSpecList(arguments, true, false, 0, true, false);
     if (threadErrorPending()) return;
   }

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/files/workfile_files.h"
@@ -44,7 +45,7 @@ std::vector<std::string> tokensOf(const vstring& text) {
 std::string baseNameUpper(std::string_view name) {
   vstring v(std::string(name).c_str());
   v.toBaseFileName();
-  return upperCased(v.view());
+  return asciiUpperCopy(v.view());
 }
 
 // The specification dialog over the record; true on OK with a name.
@@ -66,7 +67,7 @@ bool runSpecificationDialog(DatabaseSpecRecord& record, bool createMode) {
   copyRecordField(record.server, answer.values.text(1180));
   copyRecordField(record.user, answer.values.text(1179));
   copyRecordField(record.password, answer.values.text(1176));
-  copyRecordField(record.alias, upperCased(answer.values.text(1172)));
+  copyRecordField(record.alias, asciiUpperCopy(answer.values.text(1172)));
   return record.name[0] != '\0';
 }
 
@@ -91,8 +92,8 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
     }
     dropTemporaryDatabaseEntries();
   }
-  if (tokens.size() >= 3 && upperCased(tokens[1]) == "AS") {
-    const std::string alias = upperCased(tokens[2]);
+  if (tokens.size() >= 3 && asciiUpperCopy(tokens[1]) == "AS") {
+    const std::string alias = asciiUpperCopy(tokens[2]);
     if (!alias.empty() && !equalsNoCase(alias, record.alias)) {
       const std::string given = deriveDatabaseAlias(alias, true, 15);
       if (threadErrorPending()) return nullptr;

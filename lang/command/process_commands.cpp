@@ -22,6 +22,7 @@
 #include "runtime/break_check.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -39,14 +40,6 @@ constexpr int64_t kWaitNoticeAfterMs = 500;
 constexpr int32_t kDefaultSleepMs = 5000;
 constexpr const char* kWaitNotice = "Waiting for spawned process to complete...";
 constexpr const char* kShellProgram = "/bin/sh";
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The value of a letter option ("T=5", "TIMEOUT=5"), else of the named
 // option; empty when neither is given.
@@ -141,7 +134,7 @@ void runProcess(CommandProcessor& p, std::vector<std::string> words, int32_t def
     }
   } else {
     const std::string& report = process->errorOutput().empty() ? process->output() : process->errorOutput();
-    const std::string text = programText(std::string(trimmed(report)));
+    const std::string text = programText(std::string(trimmedView(report, BlankSet::kCSpace)));
     threadErrorSetWithTexts(kProcessReportedError, vstring(), vstring(text.c_str()));
   }
   ui::popBusyCursor();
@@ -184,7 +177,7 @@ nobject* tableFromDelimitedText(const vstring& name, const char* text, int32_t l
     for (int32_t c = 0;; ++c) {
       const size_t end = line.find(columnDelimiter);
       std::string_view field = line.substr(0, end);
-      if (trim) field = trimmed(field);
+      if (trim) field = trimmedView(field, BlankSet::kCSpace);
       if (!field.empty()) {
         vstring cellText;
         cellText.assignView(field);
@@ -199,7 +192,7 @@ nobject* tableFromDelimitedText(const vstring& name, const char* text, int32_t l
 
 void CommandProcessor::spawnCommand(int32_t defaultWindowMode, int32_t defaultExitCode) {
   if (threadErrorPending()) return;
-  const std::string_view text = trimmed(rawArguments.view());
+  const std::string_view text = trimmedView(rawArguments.view(), BlankSet::kCSpace);
   if (text.empty()) {
     threadErrorSet(kNoProgramFile);
     return;
@@ -209,7 +202,7 @@ void CommandProcessor::spawnCommand(int32_t defaultWindowMode, int32_t defaultEx
 
 void CommandProcessor::shellCommand() {
   if (threadErrorPending()) return;
-  const std::string_view text = trimmed(rawArguments.view());
+  const std::string_view text = trimmedView(rawArguments.view(), BlankSet::kCSpace);
   if (text.empty()) {
     // An interactive shell, waited for until it closes.
     runProcess(*this, {kShellProgram}, spawnwindow::kNormal, kAnyExitCode);
@@ -221,7 +214,7 @@ void CommandProcessor::shellCommand() {
 }
 
 void CommandProcessor::sleepCommand() {
-  const std::string_view text = trimmed(arguments.view());
+  const std::string_view text = trimmedView(arguments.view(), BlankSet::kCSpace);
   int64_t milliseconds = kDefaultSleepMs;
   std::string_view digits = text;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);

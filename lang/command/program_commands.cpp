@@ -13,6 +13,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/spec_text.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -23,8 +24,6 @@ constexpr int32_t kMaximumErrorsExceeded = 1936;
 constexpr int32_t kOnlyInPrograms = 2006;
 constexpr int32_t kOnlyInSubroutines = 2141;
 constexpr int32_t kUserError = 2142;
-
-bool isBlankText(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 // Program-only words outside a program: error 2006 with the word.
 bool requireProgram(const CommandProcessor& p) {
@@ -103,14 +102,14 @@ void runMember(CommandProcessor& p, void (CommandProcessor::*member)()) { (p.*me
 }  // namespace
 
 void CommandProcessor::setMaxErrorsCommand() {
-  if (!requireProgram(*this) || isBlankText(arguments.view())) return;
+  if (!requireProgram(*this) || isBlankText(arguments.view(), BlankSet::kSpaceTab)) return;
   int32_t n = 0;
   if (!readIntegerArgument(arguments, n)) return;
   if (!programErrorCounter().setMaximum(n)) threadErrorSet(kMaximumErrorsExceeded);
 }
 
 void CommandProcessor::setErrorCountCommand() {
-  if (!requireProgram(*this) || isBlankText(arguments.view())) return;
+  if (!requireProgram(*this) || isBlankText(arguments.view(), BlankSet::kSpaceTab)) return;
   int32_t n = 0;
   if (!readIntegerArgument(arguments, n)) return;
   if (!programErrorCounter().setCount(n)) threadErrorSet(kMaximumErrorsExceeded);

@@ -22,6 +22,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -106,13 +107,6 @@ int32_t unitOf(const std::string& text) {
   return unit;
 }
 
-std::string_view trimmed(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
 NodeValue result(double x) { return pending() ? NodeValue() : NodeValue::number(x); }
 NodeValue result(const vstring& text) { return pending() ? NodeValue() : NodeValue::text(text.view()); }
 
@@ -153,7 +147,7 @@ NodeValue dateValue(ParseNode& n) {
   std::string text, picture;
   if (!textArgument(n, 0, text)) return {};
   if (n.childCount() > 1 && !textArgument(n, 1, picture)) return {};
-  const std::string_view body = trimmed(text);
+  const std::string_view body = trimmedView(text, BlankSet::kSpaceTab);
   const FrequencyCalendar* calendar = pageCalendar();
   int32_t day = -1, ms = -1;
   bool read = false;

@@ -40,6 +40,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -602,8 +603,8 @@ NodeValue evaluateExternalNames(ParseNode& n) {
 // The message-box style of a @UIPROMPT style text: "O" (the default) OK,
 // "OC" OK and Cancel, "YN" Yes and No, "YNC" Yes, No and Cancel; the
 // letter may be preceded by "Q" for the question sign.
-std::string_view promptStyle(std::string style) {
-  for (char& c : style) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+std::string_view promptStyle(std::string_view styleText) {
+  std::string style = asciiUpperCopy(styleText);
   const bool question = !style.empty() && style[0] == 'Q';
   if (question) style.erase(0, 1);
   if (style == "OC") return "MSG_EXCLAMATION_OC";

@@ -36,13 +36,6 @@ std::string_view trimLeadingControls(std::string_view s) {
   return s.substr(p);
 }
 
-std::string trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return std::string(s.substr(a, b - a));
-}
-
 bool inList(std::string_view word, std::initializer_list<std::string_view> list) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
@@ -50,7 +43,7 @@ bool inList(std::string_view word, std::initializer_list<std::string_view> list)
 // A whole number written as such (an optional sign, digits, blanks around);
 // the empty text is 0.
 bool constantInteger(std::string_view text, int64_t& value) {
-  const std::string t = trim(text);
+  const std::string t = trimmedText(text, BlankSet::kSpace);
   if (t.empty()) {
     value = 0;
     return true;
@@ -98,13 +91,15 @@ std::array<std::string, 2> splitTwo(std::string_view group) {
     if (quoted) continue;
     if (c == '(') ++depth;
     if (c == ')') --depth;
-    if (c == ',' && depth == 0) return {trim(group.substr(0, i)), trim(group.substr(i + 1))};
+    if (c == ',' && depth == 0)
+      return {trimmedText(group.substr(0, i), BlankSet::kSpace),
+              trimmedText(group.substr(i + 1), BlankSet::kSpace)};
   }
-  return {trim(group), std::string()};
+  return {trimmedText(group, BlankSet::kSpace), std::string()};
 }
 
 bool isSingleToken(std::string_view x) {
-  const std::string t = trim(x);
+  const std::string t = trimmedText(x, BlankSet::kSpace);
   size_t p = 0;
   while (p < t.size() && !isOperatorChar(t[p])) ++p;
   if (p == 0) return false;
@@ -397,7 +392,7 @@ void appendWithParentheses(std::string_view rest, std::string& buffer, const std
     }
     const char c = buffer[end - 1];
     if (c == '+') {
-      const std::string x = trim(expansion);
+      const std::string x = trimmedText(expansion, BlankSet::kSpace);
       if (!x.empty() && (x[0] == '-' || x[0] == '+')) buffer.erase(end - 1);
       buffer += expansion;
       return;

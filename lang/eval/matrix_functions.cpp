@@ -29,6 +29,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -449,9 +450,7 @@ bool descendingOption(ParseNode& n, int32_t index) {
 
 std::string optionText(ParseNode& n, int32_t index) {
   if (index >= n.childCount()) return std::string();
-  std::string s = n.textArgument(index, false);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+  return asciiLowerCopy(n.textArgument(index, false));
 }
 
 // The tie modes of the sort: "s" keeps the entries' order, "r" shuffles,

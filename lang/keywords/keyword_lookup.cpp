@@ -6,11 +6,10 @@
 
 #include "lang/keywords/command_words.h"
 #include "runtime/prog_registry.h"
+#include "runtime/text/text_chars.h"
 
 namespace tamrix {
 namespace {
-
-char upperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A byte from 1 to 32 ends a command word; NUL ends the text.
 bool endsCommandWord(char c) {
@@ -44,7 +43,7 @@ int32_t lookupCommandWord(std::string_view text) {
     // A word that reaches one character beyond the longest command word while
     // the text goes on is no command; one that ends there is still looked up.
     if (i == bound) return 0;
-    word.push_back(upperOf(text[i]));
+    word.push_back(textchars::asciiUpper(text[i]));
   }
   if (word.size() == bound && i < text.size()) return 0;
   if (commandWordIndex(word) >= 0) return keyword_token::kCommandWord;

@@ -11,6 +11,7 @@
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -23,18 +24,6 @@ constexpr int32_t kNotDefined = 169;
 constexpr int32_t kLineTooLong = 242;
 constexpr int kEmbeddedQuote = 5;
 constexpr int32_t kMemberMissing = 1401;
-
-std::string upperTrimmed(std::string_view text) {
-  size_t b = 0;
-  while (b < text.size() && (text[b] == ' ' || text[b] == '\t')) ++b;
-  size_t e = text.size();
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  std::string out(text.substr(b, e - b));
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -204,7 +193,7 @@ int MyScan::keywordToken(const KeywordRecord* table, std::string_view text) {
 }
 
 int MyScan::classifyIdentifier(std::string_view text, int context) {
-  const std::string name = upperTrimmed(text);
+  const std::string name = asciiUpperCopy(trimmedView(text, BlankSet::kSpaceTab));
   int answer = 0;
   if (context == scan_token::kMemberContext) {
     const workfile* page = activePage();
@@ -247,7 +236,7 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
 }
 
 int MyScan::classifyWord(std::string_view text, int following) {
-  const std::string word = upperTrimmed(text);
+  const std::string word = asciiUpperCopy(trimmedView(text, BlankSet::kSpaceTab));
   int token;
   if (following == '=') {
     token = classifyIdentifier(word, 0);
@@ -284,10 +273,7 @@ int MyScan::classifyWord(std::string_view text, int following) {
 }
 
 int MyScan::makeStringLiteral(std::string_view text, bool trim, bool doubleQuotes) {
-  if (trim) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  }
+  if (trim) text = trimmedView(text, BlankSet::kSpaceTab);
   std::string name = "SLITERAL*";
   for (char c : text) {
     if (c == kEmbeddedQuote) {

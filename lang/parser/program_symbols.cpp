@@ -7,6 +7,7 @@
 #include "lang/program_run_context.h"
 #include "objects/object_names.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int32_t kOutOfMemory = 4;
 constexpr size_t kLongestVariableName = 24;
-
-bool isBlankOrControl(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 1 && b <= 32;
-}
 
 }  // namespace
 
@@ -95,16 +91,10 @@ void SymbolTable::clear() {
 }
 
 std::string normaliseSymbolName(std::string_view text) {
-  size_t b = 0;
-  while (b < text.size() && text[b] == ' ') ++b;
-  size_t e = text.size();
-  while (e > b && (text[e - 1] == ' ' || isBlankOrControl(text[e - 1]))) --e;
-  std::string out(text.substr(b, e - b));
-  if (out.size() >= 10 && out.starts_with("SLITERAL*")) return out;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+  // Leading controls stay: only spaces are cut in front.
+  const std::string_view name = trimmedView(trimmedRightView(text, BlankSet::kTextBlank), BlankSet::kSpace);
+  if (name.size() >= 10 && name.starts_with("SLITERAL*")) return std::string(name);
+  return asciiUpperCopy(name);
 }
 
 bool validateVariableName(std::string_view name, int32_t type, bool quiet) {

@@ -15,6 +15,7 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/program_key.h"
 #include "runtime/text/io_specification.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -28,7 +29,7 @@ std::vector<Program*>& openPrograms() {
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && upperCopy(a) == upperCopy(b);
+  return a.size() == b.size() && asciiUpperCopy(a) == asciiUpperCopy(b);
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ Program::~Program() {
 int32_t Program::typeCode() const { return typecode::kProgram; }
 
 void Program::setProgramName(std::string_view name) {
-  name_ = isAbsolutePath(name) ? std::string(name) : upperCopy(name);
+  name_ = isAbsolutePath(name) ? std::string(name) : asciiUpperCopy(name);
   if (std::find(openPrograms().begin(), openPrograms().end(), this) == openPrograms().end()) {
     openPrograms().push_back(this);
   }

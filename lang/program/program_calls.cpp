@@ -111,19 +111,19 @@ int32_t parameterTypeOf(const object* o) {
 bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters) {
   parameters.clear();
   const std::string header = lineText(headerIndex);
-  const auto headerLine = [&]() { return upperCopy(trimmedView(header)); };
-  std::string_view rest = trimmedView(header);
+  const auto headerLine = [&]() { return asciiUpperCopy(trimmedView(header, BlankSet::kUpToSpace)); };
+  std::string_view rest = trimmedView(header, BlankSet::kUpToSpace);
   const auto nextWord = [&rest]() {
-    rest = trimmedView(rest);
+    rest = trimmedView(rest, BlankSet::kUpToSpace);
     size_t n = 0;
     while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
-    std::string word = upperCopy(rest.substr(0, n));
+    std::string word = asciiUpperCopy(rest.substr(0, n));
     rest.remove_prefix(n);
     return word;
   };
   nextWord();
   if (nextWord() == "LOCAL") nextWord();
-  rest = trimmedView(rest);
+  rest = trimmedView(rest, BlankSet::kUpToSpace);
   if (rest.empty()) return true;
   const size_t open = rest.find('(');
   if (open != 0) {
@@ -143,10 +143,10 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
     if (item.empty()) break;
     std::string_view words = item;
     const auto word = [&words]() {
-      words = trimmedView(words);
+      words = trimmedView(words, BlankSet::kUpToSpace);
       size_t n = 0;
       while (n < words.size() && !isBlankIn(words[n], BlankSet::kSpaceTab)) ++n;
-      std::string w = upperCopy(words.substr(0, n));
+      std::string w = asciiUpperCopy(words.substr(0, n));
       words.remove_prefix(n);
       return w;
     };
@@ -199,15 +199,15 @@ void ProgramRunContext::enterCall() {
   if (threadErrorPending()) return;
   // The name: the second word of the line, braces expanded.
   const std::string text = lineText(index);
-  std::string_view rest = trimmedView(text);
+  std::string_view rest = trimmedView(text, BlankSet::kUpToSpace);
   size_t n = 0;
   while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab)) ++n;
-  rest = trimmedView(rest.substr(n));
+  rest = trimmedView(rest.substr(n), BlankSet::kUpToSpace);
   n = 0;
   while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
   vstring name = textOf(rest.substr(0, n));
   if (name.length() > 2 && name.view().front() == '{' && name.view().back() == '}') replaceBraces(name, 0);
-  const std::string routineName = upperCopy(name.view());
+  const std::string routineName = asciiUpperCopy(name.view());
   const int32_t routine = findRoutine(routineName, true);
   if (threadErrorPending()) return;
   const RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];

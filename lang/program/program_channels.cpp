@@ -26,19 +26,6 @@ constexpr int32_t kNoActiveWorkfile = 2297;
 constexpr int32_t kCannotBeOverwritten = 2298;
 constexpr int32_t kLocked = 1;
 
-std::string upperWord(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trimmedCopy(std::string_view text) {
-  const size_t b = text.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  const size_t e = text.find_last_not_of(" \t");
-  return std::string(text.substr(b, e - b + 1));
-}
-
 void setError(int32_t code, std::string_view subject) {
   vstring s;
   s.assignView(subject);
@@ -88,7 +75,7 @@ void Program::setChannelMode(int32_t level, int32_t mode, int32_t value) {
 }
 
 int32_t Program::parseChannelName(std::string_view word) {
-  const std::string w = upperWord(word);
+  const std::string w = asciiUpperCopy(word);
   if (w == "LOGMSG" || w == "L") return 1;
   if (w == "PROGRAM" || w == "P") return 2;
   if (w == "STATUSLINE" || w == "S") return 0;
@@ -110,7 +97,7 @@ void Program::applyRunOptions(std::string_view text) {
       on = word[0] == '+';
       word.remove_prefix(1);
     }
-    const std::string w = upperWord(word);
+    const std::string w = asciiUpperCopy(word);
     if (w == "ALL") {
       for (int32_t level = 0; level < 4; ++level) channels_[level].on = on;
     } else if (w == "ADDIN") {
@@ -172,7 +159,7 @@ bool Program::saveLogToTextObject(std::string_view name) {
     threadErrorSet(kNoActiveWorkfile);
     return false;
   }
-  const std::string upper = upperWord(name);
+  const std::string upper = asciiUpperCopy(name);
   if (upper.empty()) {
     setError(kMustBeSpecified, "Name");
     return false;
@@ -207,15 +194,17 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
   for (const vstring& option : options) {
     const std::string_view o = option.view();
     const size_t eq = o.find('=');
-    if (eq == std::string_view::npos || asciiLowerCopy(trimmedCopy(o.substr(0, eq))) != "type") continue;
-    type = asciiLowerCopy(trimmedCopy(o.substr(eq + 1)));
+    if (eq == std::string_view::npos ||
+        asciiLowerCopy(trimmedText(o.substr(0, eq), BlankSet::kSpaceTab)) != "type")
+      continue;
+    type = asciiLowerCopy(trimmedText(o.substr(eq + 1), BlankSet::kSpaceTab));
     if (type.empty()) {
       setError(kCannotBeBlank, "type");
       return false;
     }
     break;
   }
-  const std::string target = trimmedCopy(name);
+  const std::string target = trimmedText(name, BlankSet::kSpaceTab);
   if (type == "text" || type == "rtf") {
     if (target.empty()) {
       setError(kMustBeSpecified, "Filename");

@@ -103,13 +103,13 @@ FirstWord readFirstWordReplaced(std::string_view text, std::string& replaced) {
 
 // Whether only one parenthesised group (balanced) follows the word.
 bool onlyOneGroupFollows(std::string_view rest) {
-  rest = trimmedView(rest);
+  rest = trimmedView(rest, BlankSet::kUpToSpace);
   if (rest.empty()) return true;
   if (rest.front() != '(') return false;
   int depth = 0;
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == '(') ++depth;
-    if (rest[i] == ')' && --depth == 0) return trimmedView(rest.substr(i + 1)).empty();
+    if (rest[i] == ')' && --depth == 0) return trimmedView(rest.substr(i + 1), BlankSet::kUpToSpace).empty();
   }
   return false;
 }
@@ -213,7 +213,7 @@ std::string ProgramRunContext::lineText(int32_t index) const {
     text.resize(text.size() - 2);
     while (!text.empty() && isBlankIn(text.back(), BlankSet::kSpaceTab)) text.pop_back();
     text.push_back(' ');
-    text.append(trimmedView(physicalLine(next, next)));
+    text.append(trimmedView(physicalLine(next, next), BlankSet::kUpToSpace));
   }
   return text;
 }
@@ -234,7 +234,7 @@ std::string ProgramRunContext::displayLine(int32_t index, bool expand) {
       if (!threadErrorPending()) text = text.substr(0, at + 1) + std::string(tail.view());
     }
   }
-  return upperCopy(text);
+  return asciiUpperCopy(text);
 }
 
 bool splitRunArguments(std::string_view text, std::vector<std::string>& words) {
@@ -304,7 +304,7 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) {
     if (text.find('{') == std::string::npos) {
       r.stableAssignment = true;
-      r.mentionsLastError = upperCopy(text).find("LASTERR") != std::string::npos;
+      r.mentionsLastError = asciiUpperCopy(text).find("LASTERR") != std::string::npos;
       r.displayText = vstring(displayLine(index, false).c_str());
     }
     return;
@@ -314,10 +314,10 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
     vstring w;
     w.assignView(word);
     if (word.find('{') != std::string::npos) replaceBraces(w, 0);
-    word = upperCopy(trimmedView(w.view()));
+    word = asciiUpperCopy(trimmedView(w.view(), BlankSet::kUpToSpace));
     w.assignView(word);
     replaceProgramVariables(w);
-    copy = upperCopy(trimmedView(w.view()));
+    copy = asciiUpperCopy(trimmedView(w.view(), BlankSet::kUpToSpace));
   }
   if (threadErrorPending()) return;
   if (f.ending == '.') {
@@ -398,7 +398,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   std::string replaced;
   const FirstWord f = readFirstWordReplaced(text, replaced);
   if (threadErrorPending()) return;
-  const std::string word = upperCopy(f.word);
+  const std::string word = asciiUpperCopy(f.word);
   vstring name;
   name.assignView(word);
   bool known = word.empty() || lookupKeyword(statementKeywordTable(), word, nullptr) != 0;
@@ -615,7 +615,7 @@ void ProgramRunContext::runOneLine(std::string_view text) {
   lines_.clear();
   flow_.clear();
   const FirstWord f = readFirstWord(scratchLine_);
-  const std::string word = upperCopy(f.word);
+  const std::string word = asciiUpperCopy(f.word);
   ProgramLineRecord record;
   record.start = 0;
   record.kind = line_kind::kExpression;

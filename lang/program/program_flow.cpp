@@ -14,6 +14,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -151,7 +152,7 @@ void ProgramRunContext::startFlowBlock() {
     if (variable != nullptr && variable->nodeKind == kStringNode) {
       f.kind = flow_kind::kForString;
       flow_.push_back(FlowEntry(f));
-      const std::string names = upperCopy(tree->textArgument(0, true));
+      const std::string names = asciiUpperCopy(tree->textArgument(0, true));
       const std::string values = tree->textArgument(1, true);
       if (threadErrorPending()) return;
       FlowEntry& e = flow_.back();

@@ -14,11 +14,6 @@ class object;
 // and so on; 0 for kinds no parameter takes.
 int32_t parameterTypeOf(const object* o);
 
-// Upper case (a-z only).
-std::string upperCopy(std::string_view text);
-// Without leading and trailing blanks, tabs and control characters.
-std::string_view trimmedView(std::string_view text);
-
 // A number as replacements write it: the display format g.15, trimmed; NA as "NA".
 std::string replacementNumberText(double value);
 

@@ -60,7 +60,8 @@ class StatementReader {
     }
     s.start = static_cast<int32_t>(pos_);
     size_t wordEnd = readWord(true);
-    s.firstWord = upperCopy(t_.substr(static_cast<size_t>(s.start), wordEnd - static_cast<size_t>(s.start)));
+    s.firstWord =
+        asciiUpperCopy(t_.substr(static_cast<size_t>(s.start), wordEnd - static_cast<size_t>(s.start)));
     s.dynamic = lineHasReplacements(s.firstWord, true);
     size_t p = pos_;
     while (p < t_.size() && isBlankIn(t_[p], BlankSet::kSpaceTab)) ++p;
@@ -94,7 +95,7 @@ class StatementReader {
       const size_t wordStart = pos_;
       const bool blankBefore = wordStart > 0 && isBlankIn(t_[wordStart - 1], BlankSet::kSpaceTab);
       const size_t end = readWord(false);
-      const std::string word = upperCopy(t_.substr(wordStart, end - wordStart));
+      const std::string word = asciiUpperCopy(t_.substr(wordStart, end - wordStart));
       lastWasContinuation_ = word == "_" && blankBefore;
       if (word.find('{') != std::string::npos) s.dynamic = true;
       if ((ifState_ == kAfterThen || ifState_ == kAfterElse) && word == "ENDIF") {
@@ -266,12 +267,12 @@ void ProgramRunContext::closeFlowRecord(ProgramLineRecord record, int16_t kind) 
 
 void ProgramRunContext::declareSubroutine(Program& program) {
   const std::string header = lineText(lineCount());
-  std::string_view rest = trimmedView(header);
+  std::string_view rest = trimmedView(header, BlankSet::kUpToSpace);
   const auto nextWord = [&rest]() {
-    rest = trimmedView(rest);
+    rest = trimmedView(rest, BlankSet::kUpToSpace);
     size_t n = 0;
     while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
-    std::string word = upperCopy(rest.substr(0, n));
+    std::string word = asciiUpperCopy(rest.substr(0, n));
     rest.remove_prefix(n);
     return word;
   };
@@ -301,16 +302,16 @@ void ProgramRunContext::includeProgramFile(const ProgramLineRecord& record) {
     if (end == std::string_view::npos) end = whole.size();
     text.assign(whole.substr(start, end - start));
   }
-  std::string_view rest = trimmedView(text);
+  std::string_view rest = trimmedView(text, BlankSet::kUpToSpace);
   rest.remove_prefix(std::min<size_t>(rest.size(), 7));  // INCLUDE
-  rest = trimmedView(rest);
+  rest = trimmedView(rest, BlankSet::kUpToSpace);
   size_t n = 0;
   bool quoted = false;
   while (n < rest.size() && (quoted || !isBlankIn(rest[n], BlankSet::kSpaceTab)) && rest[n] != '\'') {
     if (rest[n] == '"') quoted = !quoted;
     ++n;
   }
-  std::string name(trimmedView(rest.substr(0, n)));
+  std::string name(trimmedView(rest.substr(0, n), BlankSet::kUpToSpace));
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   // The name keeps its case; a relative name is taken from the including
   // program's folder (".\" and "./" say so explicitly).

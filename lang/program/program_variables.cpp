@@ -12,6 +12,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -21,20 +22,6 @@ namespace {
 constexpr int32_t kUnrecognised = 201;
 
 }  // namespace
-
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string_view trimmedView(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
 
 std::string replacementNumberText(double value) {
   if (isNA(value)) return "NA";
@@ -70,7 +57,7 @@ void ProgramRunContext::setStringVariable(std::string_view name, std::string_vie
 }
 
 int32_t ProgramRunContext::classifyWord(std::string_view word, bool atStatementStart) {
-  const std::string upper = upperCopy(trimmedView(word));
+  const std::string upper = asciiUpperCopy(trimmedView(word, BlankSet::kUpToSpace));
   vstring text;
   text.assignView(upper);
   if (const workfile* page = activePage(); page != nullptr && !upper.empty()) {

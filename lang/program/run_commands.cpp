@@ -37,16 +37,6 @@ std::array<std::string, 10>& runOptions() {
   return options;
 }
 
-std::string upperOutsideQuotes(std::string_view text) {
-  std::string out(text);
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
-
 bool allDigits(std::string_view text) {
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
   if (text.empty()) return false;
@@ -206,7 +196,7 @@ void execCommandHandler(CommandProcessor& processor) {
 
 void modeCommandHandler(CommandProcessor& processor) {
   CommandProcessorState& state = commandProcessorState();
-  const std::string words = upperOutsideQuotes(processor.arguments.view());
+  const std::string words = asciiUpperOutsideQuotes(processor.arguments.view());
   size_t i = 0;
   while (i < words.size()) {
     while (i < words.size() && isBlankIn(words[i], BlankSet::kSpaceTab)) ++i;
@@ -261,7 +251,7 @@ ProgramCommandTarget splitProgramCommandText(std::string_view raw) {
       if (c == '"') quoted = !quoted;
       if (!quoted && (c == ',' || c == ')')) {
         if (slot < kProgramOptionCount)
-          target.options[slot++] = upperOutsideQuotes(trimmedText(item, BlankSet::kSpaceTab));
+          target.options[slot++] = asciiUpperOutsideQuotes(trimmedText(item, BlankSet::kSpaceTab));
         item.clear();
         if (c == ')') {
           ++i;

@@ -17,6 +17,7 @@
 #include "objects/sample_range.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/auto_series.h"
@@ -44,9 +45,9 @@ bool plainSeriesText(const std::string& text, std::string& name, int32_t& lag) {
   size_t p = 0;
   if (text.empty() || !isNameStart(text[0])) return false;
   while (p < text.size() && isNameChar(text[p])) ++p;
-  name = upperText(text.substr(0, p));
+  name = asciiUpperCopy(text.substr(0, p));
   lag = 0;
-  std::string rest = trimmed(text.substr(p));
+  std::string rest = trimmedText(text.substr(p), BlankSet::kTextBlank);
   if (rest.empty()) return true;
   if (rest.front() != '(' || rest.back() != ')') return false;
   return readInteger(rest.substr(1, rest.size() - 2), lag);
@@ -88,7 +89,7 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
     if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
-  if (trimmed(inside).empty()) {
+  if (trimmedText(inside, BlankSet::kTextBlank).empty()) {
     threadErrorSet(12);
     return false;
   }
@@ -306,7 +307,7 @@ int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
     threadErrorSetWithTexts(858, vstring(), vstring(text.c_str()));
     return -1;
   }
-  return e_.seriesList().add(made, vstring(upperText(text).c_str()), 0, false);
+  return e_.seriesList().add(made, vstring(asciiUpperCopy(text).c_str()), 0, false);
 }
 
 bool RPNCompiler::compileMovingWindow(int32_t code) {
@@ -414,7 +415,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
   if (!openBracket()) return false;
   vstring token(reader_.nextExpressionTokenTemp());
   if (threadErrorPending()) return false;
-  const std::string word = upperText(token.view());
+  const std::string word = asciiUpperCopy(token.view());
   workfile* page = activePage();
   int32_t slot = -1;
   if (word == "@GRP") {

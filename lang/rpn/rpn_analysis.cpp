@@ -18,6 +18,7 @@
 #include "runtime/number_format.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
@@ -412,12 +413,6 @@ vstring& RPNequation::textCopy() const { return nextTempString().assign(text_); 
 
 namespace {
 
-std::string_view trimmedView(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A symbol's name: the text without the parenthesised group that ends it
 // (a lag or an element index).
 std::string_view bareSymbolName(std::string_view symbol) {
@@ -425,7 +420,7 @@ std::string_view bareSymbolName(std::string_view symbol) {
   int32_t depth = 0;
   for (size_t i = symbol.size(); i-- > 0;) {
     if (symbol[i] == ')') ++depth;
-    if (symbol[i] == '(' && --depth == 0) return trimmedView(symbol.substr(0, i));
+    if (symbol[i] == '(' && --depth == 0) return trimmedView(symbol.substr(0, i), BlankSet::kSpace);
   }
   return symbol;
 }
@@ -436,7 +431,7 @@ std::vector<std::string> elementTexts(const MathExprHandle& list) {
   if (list.isNull() || list.isError()) return texts;
   for (MathExprHandle element = list.firstChild(); !element.isNull() && !element.isVoid();
        element.nextChild()) {
-    texts.emplace_back(trimmedView(element.toText(false).view()));
+    texts.emplace_back(trimmedView(element.toText(false).view(), BlankSet::kSpace));
     if (threadErrorPending()) return {};
   }
   return texts;

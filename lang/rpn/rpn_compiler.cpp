@@ -32,7 +32,6 @@
 namespace tamrix {
 
 using namespace rpn;
-using textchars::asciiUpper;
 using textchars::isAsciiDigit;
 using textchars::isBlank;
 
@@ -53,27 +52,13 @@ LocalNames* activeLocals = nullptr;
 
 namespace rpntext {
 
-std::string upperText(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = asciiUpper(c);
-  return u;
-}
-
-std::string trimmed(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && isBlank(s[a])) ++a;
-  while (b > a && isBlank(s[b - 1])) --b;
-  return std::string(s.substr(a, b - a));
-}
-
 std::vector<std::string> splitTopLevel(std::string_view s, int32_t limit) {
   return splitList(s, {.separator = ',', .blanks = BlankSet::kTextBlank, .limit = limit});
 }
 
 // An integer written with an optional sign (blanks allowed after it).
 bool readInteger(std::string_view s, int32_t& value) {
-  std::string t = trimmed(s);
+  std::string t = trimmedText(s, BlankSet::kTextBlank);
   size_t p = 0;
   bool negative = false;
   if (p < t.size() && (t[p] == '-' || t[p] == '+')) {
@@ -502,9 +487,9 @@ bool RPNCompiler::pageIsDated() const {
 
 bool RPNCompiler::compileAtName(const std::string& name) {
   // The context's parameter vector.
-  if (!options_.parameterName.isEmpty() && upperText(options_.parameterName.view()) == name) {
+  if (!options_.parameterName.isEmpty() && asciiUpperCopy(options_.parameterName.view()) == name) {
     std::string inside;
-    if (!readBracketText(inside) || trimmed(inside).empty()) {
+    if (!readBracketText(inside) || trimmedText(inside, BlankSet::kTextBlank).empty()) {
       if (!threadErrorPending()) threadErrorSet(112);
       return false;
     }
@@ -567,14 +552,15 @@ bool RPNCompiler::compileTrend(int32_t code) {
     return false;
   }
   int32_t base = 0;
-  if (hasArgument && !trimmed(inside).empty()) {
+  if (hasArgument && !trimmedText(inside, BlankSet::kTextBlank).empty()) {
     if (code == op::kTrendC) {
       // The calendar's period count of a date is not available to the
       // compiler yet: the dated form is refused rather than miscounted.
       threadErrorSetWithTexts(452, vstring("@TRENDC(date)"), vstring());
       return false;
     }
-    const int32_t obs = page->range().obsOfDateText(vstring(trimmed(inside).c_str()), false);
+    const int32_t obs =
+        page->range().obsOfDateText(vstring(trimmedText(inside, BlankSet::kTextBlank).c_str()), false);
     if (threadErrorPending()) return false;
     base = -obs;
   }
@@ -844,7 +830,7 @@ bool RPNCompiler::compileArma() {
     threadErrorSet(701);
     return false;
   }
-  const bool backcast = upperText(t).find("BACKCAST") != std::string::npos;
+  const bool backcast = asciiUpperCopy(t).find("BACKCAST") != std::string::npos;
   auto terms = std::make_unique<ARMAstruct>(backcast);
   if (!terms->parse(vstring(std::string(t.substr(start, close - start)).c_str()))) return false;
   reader_.setReadPosition(static_cast<int32_t>(close + 1));
@@ -909,7 +895,7 @@ bool RPNCompiler::compileToken(const vstring& token) {
     return operand(op::kString, e_.addString(literal), 0);
   }
   if (isAsciiDigit(first) || first == '.') return compileNumber(token);
-  std::string name = upperText(token.view());
+  std::string name = asciiUpperCopy(token.view());
   const bool at = name[0] == '@';
   if (at) name.erase(0, 1);
   // Words that are the same with or without "@".
@@ -925,7 +911,7 @@ bool RPNCompiler::compileToken(const vstring& token) {
   if (at) return compileAtName(name);
   if (activeLocals != nullptr) {
     for (int32_t i = 0; i < activeLocals->count; ++i) {
-      if (upperText(activeLocals->names[static_cast<size_t>(i)].view()) == name) {
+      if (asciiUpperCopy(activeLocals->names[static_cast<size_t>(i)].view()) == name) {
         return operand(op::kLocal, i, 0);
       }
     }
@@ -940,7 +926,7 @@ bool RPNCompiler::compileTarget() {
     if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
-  const std::string name = upperText(token.view());
+  const std::string name = asciiUpperCopy(token.view());
   vstring vname(name.c_str());
   workfile* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
@@ -997,7 +983,8 @@ bool RPNCompiler::compileLocals(std::string& text) {
       threadErrorSet(467);
       return false;
     }
-    const std::string name = upperText(trimmed(std::string_view(local).substr(0, static_cast<size_t>(eq))));
+    const std::string name = asciiUpperCopy(
+        trimmedText(std::string_view(local).substr(0, static_cast<size_t>(eq)), BlankSet::kTextBlank));
     RPNequation part;
     if (!compileExpression(part, vstring(local.substr(static_cast<size_t>(eq) + 1).c_str()),
                            rpncompile::kNoLocals | rpncompile::kCheckOnly, resolver_, options_)) {
@@ -1053,12 +1040,13 @@ bool RPNCompiler::compile(const vstring& source) {
   {
     command cut(source);
     cut.stripComment(false);
-    text = trimmed(cut.view());
+    text = trimmedText(cut.view(), BlankSet::kTextBlank);
   }
   const size_t derivative = text.find("@ ");
   if (derivative != std::string::npos) {
-    e_.setDerivativeSpec(vstring(trimmed(std::string_view(text).substr(derivative + 2)).c_str()));
-    text = trimmed(std::string_view(text).substr(0, derivative));
+    e_.setDerivativeSpec(
+        vstring(trimmedText(std::string_view(text).substr(derivative + 2), BlankSet::kTextBlank).c_str()));
+    text = trimmedText(std::string_view(text).substr(0, derivative), BlankSet::kTextBlank);
   }
   checkOnly_ = (flags_ & rpncompile::kCheckOnly) != 0;
   normalise_ = (flags_ & rpncompile::kNormalise) != 0;

@@ -15,8 +15,6 @@ namespace tamrix {
 
 // Text helpers of the compiler's passes.
 namespace rpntext {
-std::string upperText(std::string_view s);
-std::string trimmed(std::string_view s);
 // Splits at commas outside brackets and quotes, each item trimmed; at most
 // `limit` items, the last taking the rest.
 std::vector<std::string> splitTopLevel(std::string_view s, int32_t limit = INT32_MAX);

@@ -22,6 +22,7 @@
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/quantiles.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/auto_series.h"
@@ -107,7 +108,7 @@ void setNamedError(int32_t code, const std::string& subject, const std::string& 
 
 // One pair of surrounding double quotes removed, inner doubled quotes undone.
 std::string unquoted(const std::string& text) {
-  std::string t = trimmed(text);
+  std::string t = trimmedText(text, BlankSet::kTextBlank);
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"') {
     t = t.substr(1, t.size() - 2);
     std::string out;
@@ -136,7 +137,7 @@ std::string caseOutsideQuotes(const std::string& text, bool upper) {
 // page's first observation; NA when it is neither.
 double numberOfText(const std::string& text) {
   char* end = nullptr;
-  const std::string t = trimmed(text);
+  const std::string t = trimmedText(text, BlankSet::kTextBlank);
   const double v = std::strtod(t.c_str(), &end);
   if (!t.empty() && end != nullptr && *end == '\0') return v;
   RPNequation e;
@@ -155,7 +156,7 @@ bool callsSampleDependentFunction(std::string_view text) {
     if (quoted || text[i] != '@') continue;
     size_t j = i + 1;
     while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) != 0 || text[j] == '_')) ++j;
-    const int32_t code = rpn::functionOpcodeOfName(upperText(text.substr(i + 1, j - i - 1)));
+    const int32_t code = rpn::functionOpcodeOfName(asciiUpperCopy(text.substr(i + 1, j - i - 1)));
     if (code >= rpn::op::kFirstSeriesFunction && code <= rpn::op::kLastSeriesFunction) return true;
     i = j - 1;
   }
@@ -284,7 +285,7 @@ std::unique_ptr<RPNSeriesFunction> RPNSeriesFunction::create(int32_t opcode, con
   item->value_ = NA;
   item->displayName_ = displayNameOf(opcode);
   item->callText_ = item->displayName_ + "(" + argumentText + ")";
-  if (trimmed(argumentText).empty()) {
+  if (trimmedText(argumentText, BlankSet::kTextBlank).empty()) {
     setNamedError(863, "", item->displayName_ + " function");
     return nullptr;
   }
@@ -320,17 +321,19 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
-  const std::string name = upperText(trimmed(text));
+  const std::string name = asciiUpperCopy(trimmedText(text, BlankSet::kTextBlank));
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   if (auto* s = dynamic_cast<series*>(o)) return s;
   if (o != nullptr && o->typeCode() != typecode::kLink) {
-    setNamedError(805, trimmed(text), "in " + displayName_);
+    setNamedError(805, trimmedText(text, BlankSet::kTextBlank), "in " + displayName_);
     return nullptr;
   }
   {
     // A text expression gives an alpha series of its values.
     RPNequation e;
-    if (!compileExpression(e, vstring(trimmed(text).c_str()), rpncompile::kResultSetsTarget)) return nullptr;
+    if (!compileExpression(e, vstring(trimmedText(text, BlankSet::kTextBlank).c_str()),
+                           rpncompile::kResultSetsTarget))
+      return nullptr;
     for (int32_t i = 0; i < e.seriesList().count(); ++i) {
       const RPNSeriesMember& m = e.seriesList().memberAt(i);
       if (m.object == nullptr) {
@@ -354,11 +357,11 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
       return s;
     }
   }
-  nobject* made = pageAutoSeries(vstring(trimmed(text).c_str()), 0);
+  nobject* made = pageAutoSeries(vstring(trimmedText(text, BlankSet::kTextBlank).c_str()), 0);
   if (made == nullptr) return nullptr;
   owned_.emplace_back(made);
   auto* s = dynamic_cast<series*>(made);
-  if (s == nullptr) setNamedError(805, trimmed(text), "in " + displayName_);
+  if (s == nullptr) setNamedError(805, trimmedText(text, BlankSet::kTextBlank), "in " + displayName_);
   return s;
 }
 
@@ -409,7 +412,7 @@ void RPNSeriesFunction::buildCallText() {
   std::string text = displayName_ + "(";
   for (int32_t i = 0; i < argumentCount_; ++i) text += arguments_[static_cast<size_t>(i)] + ",";
   std::string smpl;
-  for (char c : caseOutsideQuotes(trimmed(sampleText_), false)) {
+  for (char c : caseOutsideQuotes(trimmedText(sampleText_, BlankSet::kTextBlank), false)) {
     smpl += c;
     if (c == '"') smpl += '"';
   }
@@ -422,7 +425,7 @@ bool RPNSeriesFunction::bindStatistic() {
   const bool two = opcode_ >= kCov && opcode_ <= kTheil;
   const int32_t sampleIndex = opcode_ == kQuantile ? 3 : (opcode_ < kCov || opcode_ == kHMean) ? 1 : 2;
   if (opcode_ == kQuantile) {
-    std::string type = upperText(unquoted(arguments_[2]));
+    std::string type = asciiUpperCopy(unquoted(arguments_[2]));
     if (type != "B" && type != "R" && type != "O" && type != "T" && type != "G" && type != "V") {
       const double n = type.empty() ? NA : numberOfText(type);
       threadErrorClear();
@@ -443,7 +446,7 @@ bool RPNSeriesFunction::bindStatistic() {
   if (x == nullptr) return false;
   if (elem) {
     workfile* page = activePage();
-    const std::string obsText = upperText(unquoted(arguments_[1]));
+    const std::string obsText = asciiUpperCopy(unquoted(arguments_[1]));
     const int32_t obs = page->range().obsOfDateText(vstring(obsText.c_str()), false);
     if (threadErrorPending() || obs < 0 || obs + lag_ < 0 || obs + lag_ >= x->obsCount()) {
       threadErrorClear();
@@ -474,7 +477,7 @@ bool RPNSeriesFunction::bindByGroup() {
   while (count < argumentCount_ && !arguments_[static_cast<size_t>(count)].empty()) ++count;
   if (count > minimum) {
     const std::string& last = arguments_[static_cast<size_t>(count - 1)];
-    const std::string upper = upperText(last);
+    const std::string upper = asciiUpperCopy(last);
     workfile* page = activePage();
     nobject* o = page == nullptr ? nullptr : page->findObject(vstring(upper.c_str()), 0, false);
     if (upper == "@ALL" || (last.size() >= 2 && last.front() == '"')) {
@@ -509,7 +512,7 @@ bool RPNSeriesFunction::bindCumulative() {
     return false;
   }
   sampleText_ = argumentCount_ > 1 ? arguments_[1] : "";
-  if (trimmed(unquoted(sampleText_)).empty()) sampleText_ = "@ALL";
+  if (trimmedText(unquoted(sampleText_), BlankSet::kTextBlank).empty()) sampleText_ = "@ALL";
   for (int32_t i = 1; i < 10; ++i) arguments_[static_cast<size_t>(i)].clear();
   argumentCount_ = 1;
   if (bindNumericFirstArgument() == nullptr) return false;
@@ -530,7 +533,8 @@ bool RPNSeriesFunction::bindValueMap() {
   }
   bound_.push_back(x);
   workfile* page = activePage();
-  const std::string mapName = argumentCount_ > 1 ? upperText(trimmed(arguments_[1])) : "";
+  const std::string mapName =
+      argumentCount_ > 1 ? asciiUpperCopy(trimmedText(arguments_[1], BlankSet::kTextBlank)) : "";
   if (!mapName.empty()) {
     valueMap_ = dynamic_cast<ValMap*>(page->findObject(vstring(mapName.c_str()), 0, false));
   } else if (opcode_ == kMap) {
@@ -555,9 +559,9 @@ bool RPNSeriesFunction::bindRanks() {
     return false;
   }
   if (bindNumericFirstArgument() == nullptr) return false;
-  const std::string order = upperText(unquoted(arguments_[1]));
+  const std::string order = asciiUpperCopy(unquoted(arguments_[1]));
   arguments_[1] = order == "D" ? "\"D\"" : "\"A\"";
-  const std::string ties = upperText(unquoted(arguments_[2]));
+  const std::string ties = asciiUpperCopy(unquoted(arguments_[2]));
   arguments_[2] =
       "\"" + (ties == "I" || ties == "F" || ties == "L" || ties == "R" ? ties : std::string("A")) + "\"";
   sampleText_ = argumentCount_ > 3 ? arguments_[3] : "";
@@ -640,7 +644,7 @@ void RPNSeriesFunction::evaluateStatistic() {
   if (opcode_ == kQuantile) {
     const double p = numberOfText(arguments_[1]);
     if (threadErrorPending()) return;
-    std::string type = upperText(unquoted(arguments_[2]));
+    std::string type = asciiUpperCopy(unquoted(arguments_[2]));
     int32_t method = 0;
     if (!type.empty() && type[0] >= 'A' && type[0] <= 'Z') {
       const std::string letters = "ROVBTG";
@@ -873,9 +877,9 @@ void RPNequation::collectSeriesFunctionDependencies(std::vector<nobject*>& out) 
   for (int32_t slot = 0; slot < seriesFunctionCount(); ++slot) {
     const RPNSeriesFunction* item = seriesFunctionAt(slot);
     for (int32_t i = 0; i < item->argumentCount(); ++i) {
-      const std::string text = trimmed(item->argument(i));
+      const std::string text = trimmedText(item->argument(i), BlankSet::kTextBlank);
       if (text.empty() || text.front() == '"') continue;
-      if (nobject* o = page->findObject(vstring(upperText(text).c_str()), 0, false)) {
+      if (nobject* o = page->findObject(vstring(asciiUpperCopy(text).c_str()), 0, false)) {
         add(o);
         continue;
       }

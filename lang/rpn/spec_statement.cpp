@@ -3,15 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
+// A statement may end with its line break, which goes with the trailing
+// blanks; in front only blanks and tabs are cut.
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return s;
+  return trimmedView(trimmedRightView(s, BlankSet::kSpaceTabLine), BlankSet::kSpaceTab);
 }
 
 bool isComparisonNeighbour(char c) { return c == '<' || c == '>' || c == '=' || c == '!'; }

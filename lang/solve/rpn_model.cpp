@@ -9,6 +9,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/spec_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
@@ -23,20 +24,12 @@ constexpr int32_t kEquationType = 3;
 constexpr int16_t kModelRecord = 43;
 constexpr int32_t kProxyType = 2048;
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The first word of the line, upper-cased.
 std::string firstWord(std::string_view line) {
-  line = trimmed(line);
+  line = trimmedView(line, BlankSet::kSpaceTab);
   size_t end = 0;
   while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-  std::string word(line.substr(0, end));
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return word;
+  return asciiUpperCopy(line.substr(0, end));
 }
 
 }  // namespace
@@ -118,7 +111,7 @@ bool RPNModel::parseLines(TextObject& text, RPNEquationList& list, int32_t flags
 
 std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
   if (threadErrorPending()) return nullptr;
-  const std::string_view all = trimmed(link.view());
+  const std::string_view all = trimmedView(link.view(), BlankSet::kSpaceTab);
   std::string_view name = all;
   std::string option;
   const size_t blank = all.find_first_of(" \t");
@@ -136,8 +129,8 @@ std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
     }
   }
   if (split != std::string_view::npos) {
-    name = trimmed(all.substr(0, split));
-    option = prefix + std::string(trimmed(all.substr(split + 1)));
+    name = trimmedView(all.substr(0, split), BlankSet::kSpaceTab);
+    option = prefix + std::string(trimmedView(all.substr(split + 1), BlankSet::kSpaceTab));
   }
   Page* page = currentPage();
   vstring key(std::string(name).c_str());
@@ -148,16 +141,15 @@ std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
     return nullptr;
   }
   auto* spec = dynamic_cast<TextObject*>(target->specificationTextObject());
-  if (spec == nullptr || trimmed(spec->view()).empty()) {
+  if (spec == nullptr || trimmedView(spec->view(), BlankSet::kSpaceTab).empty()) {
     threadErrorSetWithTexts(kNoEquationsFound, vstring(), vstring(std::string(name).c_str()));
     return nullptr;
   }
   auto out = std::unique_ptr<TextObject>(spec->clone());
   if (target->typeCode() == kEquationType && !option.empty()) {
-    std::string text(trimmed(out->view()));
+    std::string text(trimmedView(out->view(), BlankSet::kSpaceTab));
     text = text.substr(0, text.find_first_of(" \t"));
-    for (char& c : option) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    text += " @ " + option;
+    text += " @ " + asciiUpperCopy(option);
     out->clearText();
     out->appendLine(vstring(text.c_str()), true, false);
   }
@@ -170,7 +162,7 @@ int32_t RPNModel::hasParamStatements() {
     const std::string word = firstWord(line);
     if (word != "PARAM" && word != "@PARAM") continue;
     found = 1;
-    command statement(vstring(std::string(trimmed(line)).c_str()));
+    command statement(vstring(std::string(trimmedView(line, BlankSet::kSpaceTab)).c_str()));
     (void)statement.nextToken();
     applyParamStatement(statement);
     if (threadErrorPending()) break;

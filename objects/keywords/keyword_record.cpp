@@ -7,10 +7,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "runtime/text/text_chars.h"
+
 namespace tamrix {
 namespace {
-
-char upperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Below this many words a scan is as quick as a hash and needs no index.
 constexpr int32_t kIndexedTableWords = 9;
@@ -58,7 +58,7 @@ const TableIndex* indexOf(const KeywordRecord* table) {
 int32_t lookupKeyword(const KeywordRecord* table, std::string_view word, int32_t* id) {
   if (word.size() > static_cast<size_t>(kLongestKeyword)) return 0;
   char upper[kLongestKeyword + 1];
-  std::transform(word.begin(), word.end(), upper, upperOf);
+  std::transform(word.begin(), word.end(), upper, textchars::asciiUpper);
   upper[word.size()] = '\0';
   const KeywordRecord* r = nullptr;
   if (const TableIndex* index = indexOf(table); index != nullptr) {

@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/text/text_helpers.h"
+
 namespace tamrix::listpane {
 namespace {
-
-std::string upperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 int32_t ceilDiv(int32_t a, int32_t b) { return b <= 0 ? 0 : (a + b - 1) / b; }
 
 }  // namespace
 
 int32_t columnWidthFor(const Measure& measure, bool lowerCase, int32_t nameWidth) {
-  const std::string sample = lowerCase ? std::string(kSampleText) : upperCased(kSampleText);
+  const std::string sample = lowerCase ? std::string(kSampleText) : asciiUpperCopy(kSampleText);
   const int64_t width = measure(sample);
   return static_cast<int32_t>(width * nameWidth / static_cast<int64_t>(sample.size())) + kLabelIndent;
 }

@@ -10,6 +10,7 @@
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -19,11 +20,6 @@ namespace {
 // The screen's vertical resolution that text is measured at.
 constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr const char* kRuleStart = "==========";
-
-std::string rightTrimmed(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
-}
 
 void place(std::string& line, size_t at, std::string_view text) {
   if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
@@ -68,7 +64,7 @@ std::unique_ptr<TextObject> tableToTextObject(Table& table, int32_t c1, int32_t 
   if (text == nullptr) return nullptr;
   std::string lastLine;
   const auto append = [&](const std::string& line) {
-    lastLine = rightTrimmed(line);
+    lastLine = trimmedRightText(line, BlankSet::kSpaceTab);
     text->appendLine(lastLine);
   };
   const std::string_view title = table.title().view();
@@ -98,7 +94,7 @@ std::unique_ptr<TextObject> tableToTextObject(Table& table, int32_t c1, int32_t 
       if (found->takesContent() && found->isEmpty()) continue;
       const vstring* shown = found->textForWidth(t);
       if (shown == nullptr) continue;
-      const std::string cellText = rightTrimmed(shown->view());
+      const std::string cellText = trimmedRightText(shown->view(), BlankSet::kSpaceTab);
       const auto length = static_cast<int32_t>(cellText.size());
       int32_t offset = 0;
       if ((flags & rowflag::kLongText) != 0 && c != 0) {

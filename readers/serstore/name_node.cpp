@@ -4,15 +4,11 @@
 #include <cassert>
 #include <cstring>
 
+#include "runtime/text/text_helpers.h"
+
 namespace tamrix::serstore {
 
-std::string upperKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
+std::string upperKey(std::string_view name) { return asciiUpperCopy(name); }
 
 uint32_t commonPrefix(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());

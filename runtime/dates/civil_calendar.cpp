@@ -8,6 +8,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_chars.h"
 
 namespace tamrix {
 
@@ -30,9 +31,7 @@ int32_t floorDiv(int32_t a, int32_t b) {
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-int32_t letterIndex(char c) { return lowerAscii(c) - 'a'; }
+int32_t letterIndex(char c) { return textchars::asciiLower(c) - 'a'; }
 
 // Slots of the English names by their second and third letters: for months
 // the sum of the alphabet positions modulo 23, for weekdays their bitwise OR
@@ -66,7 +65,7 @@ int32_t matchName(const char* text, int32_t length, const char* name) {
   const int32_t nameLength = static_cast<int32_t>(std::strlen(name));
   if (n < 3 || n > nameLength) return 0;
   for (int32_t i = 0; i < n; ++i) {
-    if (lowerAscii(text[i]) != lowerAscii(name[i])) return 0;
+    if (textchars::asciiLower(text[i]) != textchars::asciiLower(name[i])) return 0;
   }
   return n;
 }
@@ -349,9 +348,9 @@ int32_t copyNameWithCase(char* buffer, int32_t capacity, const char* name, int32
   for (int32_t i = 0; i < length; ++i) {
     char c = name[i];
     if (mode == 1 || (mode == 4 && i == 0)) {
-      c = upperAscii(c);
+      c = textchars::asciiUpper(c);
     } else if (mode == 2 || mode == 4) {
-      c = lowerAscii(c);
+      c = textchars::asciiLower(c);
     }
     buffer[i] = c;
   }

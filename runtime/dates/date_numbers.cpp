@@ -10,6 +10,7 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
@@ -536,15 +537,12 @@ constexpr FormatWord kFormatWords[] = {
     {"SECS", {-1, 34, -1}, false},       {"DAYS", {-1, 7, -1}, false},
 };
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 // The word in canonical form: upper case, runs of blanks as one blank, a
 // two-digit year token as YYYY. Empty when a letter group is unknown.
 std::string canonicalFormatWord(std::string_view word) {
   static constexpr std::string_view kTokens[] = {"YYYY", "YY", "DDD", "MM", "DD",   "HH",
                                                  "MI",   "SS", "Q",   "S",  "SECS", "DAYS"};
-  std::string upper;
-  for (char c : word) upper += upperAscii(c);
+  std::string upper = asciiUpperCopy(word);
   if (upper == "SECS" || upper == "DAYS") return upper;
   std::string out;
   size_t i = 0;

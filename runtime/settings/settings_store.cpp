@@ -16,6 +16,7 @@
 #include "runtime/settings/registry_paths.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -76,17 +77,8 @@ int32_t parseProfileInt(std::string_view text) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-bool isCutCharacter(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }
-
-std::string cutBlanksAndControls(std::string_view text) {
-  while (!text.empty() && isCutCharacter(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isCutCharacter(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
 std::optional<double> numberOf(std::string_view text) {
-  while (!text.empty() && isCutCharacter(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isCutCharacter(text.back())) text.remove_suffix(1);
+  text = trimmedView(text, BlankSet::kUpToSpaceOrDelete);
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
@@ -95,8 +87,6 @@ std::optional<double> numberOf(std::string_view text) {
   return value;
 }
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The extension of the file name, from its last dot, in capitals; empty
 // when the name has none.
 std::string upperExtension(std::string_view path) {
@@ -104,9 +94,7 @@ std::string upperExtension(std::string_view path) {
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 == name.size()) return {};
-  std::string extension(name.substr(dot));
-  std::transform(extension.begin(), extension.end(), extension.begin(), upperAscii);
-  return extension;
+  return asciiUpperCopy(name.substr(dot));
 }
 
 bool isRecentFileType(std::string_view path) {
@@ -418,7 +406,8 @@ void SettingsStore::loadAtStart() {
        {std::pair{kMatlabProgId, &s.matlabProgId}, std::pair{kRProgId, &s.rProgId}}) {
     const std::string progId = readText(options, key, kProgIdBufferSize);
     if (isMissing(progId)) continue;
-    if (std::string cut = cutBlanksAndControls(progId); !cut.empty()) *field = std::move(cut);
+    if (std::string cut = trimmedText(progId, BlankSet::kUpToSpaceOrDelete); !cut.empty())
+      *field = std::move(cut);
   }
 
   s.componentCheck = readInt(options, kComponentCheck, 1);
@@ -429,7 +418,8 @@ void SettingsStore::loadAtStart() {
   const std::string sealedKey = readText(options, kProgramKey);
   setProgramKey(isSet(sealedKey) ? unscrambleText(sealedKey) : std::string());
 
-  const std::string collation = cutBlanksAndControls(readText(options, kCollationLocale));
+  const std::string collation =
+      trimmedText(readText(options, kCollationLocale), BlankSet::kUpToSpaceOrDelete);
   if (isSet(collation)) s.collationLocale = collation;
   platform::setCollationLocale(s.collationLocale);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -30,6 +31,11 @@ TEST(TextHelpers, EachBlankSetTrimsOnlyItsCharacters) {
       {"\0 x\0"s, BlankSet::kUpToSpace, "x"},
       {"\0 x\0"s, BlankSet::kCSpace, "\0 x\0"s},
       {"\xa0x\xa0", BlankSet::kUpToSpace, "\xa0x\xa0"},
+      {"\r\t x \r", BlankSet::kSpaceTabReturn, "x"},
+      {"\n x \n", BlankSet::kSpaceTabReturn, "\n x \n"},
+      {"\x7f x\x7f", BlankSet::kUpToSpace, "\x7f x\x7f"},
+      {"\x7f\x01 x \0\x7f"s, BlankSet::kUpToSpaceOrDelete, "x"},
+      {"\x80x\xff", BlankSet::kUpToSpaceOrDelete, "\x80x\xff"},
       {"   ", BlankSet::kSpace, ""},
       {"", BlankSet::kCSpace, ""},
   };
@@ -38,12 +44,29 @@ TEST(TextHelpers, EachBlankSetTrimsOnlyItsCharacters) {
     EXPECT_EQ(trimmedText(c.text, c.blanks), c.trimmed);
     EXPECT_EQ(trimmedView(c.text, c.blanks), c.trimmed);
     EXPECT_EQ(isBlankText(c.text, c.blanks), c.trimmed.empty());
+    // Trimming the right side only keeps what the full trim took off the left.
+    const size_t left = c.trimmed.empty() ? 0 : c.text.find(c.trimmed);
+    const std::string right = c.trimmed.empty() ? "" : c.text.substr(0, left + c.trimmed.size());
+    EXPECT_EQ(trimmedRightText(c.text, c.blanks), right);
+    EXPECT_EQ(trimmedRightView(c.text, c.blanks), right);
   }
 }
 
 TEST(TextHelpers, CaseChangesTouchOnlyAsciiLetters) {
   EXPECT_EQ(asciiUpperCopy("abz AZ09_@[`{\xe9\xff"), "ABZ AZ09_@[`{\xe9\xff");
   EXPECT_EQ(asciiLowerCopy("ABZ az09_@[`{\xc9\xff"), "abz az09_@[`{\xc9\xff");
+}
+
+// A quote opens and closes a quoted stretch; an unclosed one runs to the end.
+TEST(TextHelpers, UpperCasingSkipsQuotedTexts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ls \"my file\" x", "LS \"my file\" X"},     {"a\"b\"c\"d", "A\"b\"C\"d"}, {"\"\"x\"\"", "\"\"X\"\""},
+      {"\xe9t\xe9 \"\xe9\"", "\xe9T\xe9 \"\xe9\""}, {"a\0b"s, "A\0B"s},           {"", ""},
+  };
+  for (const auto& [text, upper] : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(asciiUpperOutsideQuotes(text), upper);
+  }
 }
 
 // Separators inside quotes or parentheses stay in their item; the item keeps

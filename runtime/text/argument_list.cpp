@@ -10,6 +10,7 @@
 #include "runtime/text/command.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -21,12 +22,6 @@ using namespace textchars;
 namespace {
 
 constexpr int32_t kOwnTableSize = 20;
-
-std::string_view trimmed(std::string_view v) {
-  while (!v.empty() && isBlank(v.front())) v.remove_prefix(1);
-  while (!v.empty() && isBlank(v.back())) v.remove_suffix(1);
-  return v;
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
@@ -115,7 +110,8 @@ vstring* vstring::splitArguments(vstring* slots, int32_t count) {
       threadErrorSetWithTexts(216, vstring(), concatCharsWithString("in ", *this));
       return slots;
     }
-    slots[slot++].assignView(trimmed(std::string_view(whole).substr(argumentStart, i - argumentStart)));
+    slots[slot++].assignView(
+        trimmedView(std::string_view(whole).substr(argumentStart, i - argumentStart), BlankSet::kTextBlank));
     argumentStart = i + 1;
   }
   assignView(std::string_view(whole).substr(0, open));
@@ -171,7 +167,7 @@ vstring& vstring::appendArgumentList(const vstring* slots, int32_t count) {
 }
 
 bool vstring::isParenthesizedGroup() const {
-  const std::string_view v = trimmed(view());
+  const std::string_view v = trimmedView(view(), BlankSet::kTextBlank);
   if (v.empty() || v.front() != '(') return false;
   int32_t depth = 0;
   for (size_t i = 0; i < v.size(); ++i) {
@@ -211,14 +207,14 @@ vstring& valueAfterEquals(const vstring& text) {
   const std::string_view v = text.view();
   const size_t at = v.find('=');
   if (at == std::string_view::npos) return nextTempString().clear();
-  return nextTempString().assignView(trimmed(v.substr(at + 1)));
+  return nextTempString().assignView(trimmedView(v.substr(at + 1), BlankSet::kTextBlank));
 }
 
 vstring& nameBeforeEquals(const vstring& text) {
   const std::string_view v = text.view();
   const size_t at = v.find('=');
   if (at == std::string_view::npos) return nextTempString().clear();
-  return nextTempString().assignView(trimmed(v.substr(0, at)));
+  return nextTempString().assignView(trimmedView(v.substr(0, at), BlankSet::kTextBlank));
 }
 
 vstring& vstring::expandChainedAssignments() const {

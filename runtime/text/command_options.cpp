@@ -1,6 +1,7 @@
 #include "runtime/text/command_options.h"
 
 #include "runtime/text/argument_list.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -8,10 +9,8 @@
 namespace tamrix {
 namespace {
 
-char upperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool startsWithLetter(const vstring& option, char letter) {
-  return !option.isEmpty() && upperOf(option[0]) == upperOf(letter);
+  return !option.isEmpty() && textchars::asciiUpper(option[0]) == textchars::asciiUpper(letter);
 }
 
 // Whether the option is one the word names (see removeNamedOption).

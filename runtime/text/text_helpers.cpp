@@ -9,8 +9,10 @@ bool isBlankIn(char c, BlankSet blanks) {
     case BlankSet::kSpace: return c == ' ';
     case BlankSet::kSpaceTab: return c == ' ' || c == '\t';
     case BlankSet::kSpaceTabLine: return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    case BlankSet::kSpaceTabReturn: return c == ' ' || c == '\t' || c == '\r';
     case BlankSet::kCSpace: return textchars::isCSpace(c);
     case BlankSet::kUpToSpace: return static_cast<unsigned char>(c) <= ' ';
+    case BlankSet::kUpToSpaceOrDelete: return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
     case BlankSet::kTextBlank: return textchars::isBlank(c);
   }
   return false;
@@ -26,6 +28,28 @@ std::string asciiLowerCopy(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = textchars::asciiLower(c);
   return out;
+}
+
+std::string asciiUpperOutsideQuotes(std::string_view text) {
+  std::string out(text);
+  bool quoted = false;
+  for (char& c : out) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (!quoted)
+      c = textchars::asciiUpper(c);
+  }
+  return out;
+}
+
+std::string_view trimmedRightView(std::string_view text, BlankSet blanks) {
+  size_t b = text.size();
+  while (b > 0 && isBlankIn(text[b - 1], blanks)) --b;
+  return text.substr(0, b);
+}
+
+std::string trimmedRightText(std::string_view text, BlankSet blanks) {
+  return std::string(trimmedRightView(text, blanks));
 }
 
 std::string_view trimmedView(std::string_view text, BlankSet blanks) {

@@ -12,12 +12,14 @@
 namespace tamrix {
 
 enum class BlankSet {
-  kSpace,      // ' ' only
-  kSpaceTab,   // ' ' and '\t'
-  kSpaceTabLine,  // ' ', '\t', '\r' and '\n': the blanks of a typed line
-  kCSpace,     // white space as the C library's isspace sees it
-  kUpToSpace,  // every byte from 0 to 32: spaces and control characters
-  kTextBlank,  // the runtime's blank, any byte from 1 to 32 (text_chars.h)
+  kSpace,              // ' ' only
+  kSpaceTab,           // ' ' and '\t'
+  kSpaceTabLine,       // ' ', '\t', '\r' and '\n': the blanks of a typed line
+  kSpaceTabReturn,     // ' ', '\t' and '\r': a line read without its '\n'
+  kCSpace,             // white space as the C library's isspace sees it
+  kUpToSpace,          // every byte from 0 to 32: spaces and control characters
+  kUpToSpaceOrDelete,  // every byte from 0 to 32 and 127: all ASCII controls
+  kTextBlank,          // the runtime's blank, any byte from 1 to 32 (text_chars.h)
 };
 
 bool isBlankIn(char c, BlankSet blanks);
@@ -25,11 +27,17 @@ bool isBlankIn(char c, BlankSet blanks);
 // A copy with the ASCII letters in upper (lower) case; other bytes unchanged.
 std::string asciiUpperCopy(std::string_view text);
 std::string asciiLowerCopy(std::string_view text);
+// A copy with the ASCII letters outside double quotes in upper case: names
+// and keywords go to upper case while quoted texts keep theirs.
+std::string asciiUpperOutsideQuotes(std::string_view text);
 
 // A copy without the leading and trailing blanks of the set.
 std::string trimmedText(std::string_view text, BlankSet blanks);
 // The same as a view into `text`, for callers that only look at it.
 std::string_view trimmedView(std::string_view text, BlankSet blanks);
+// Only the trailing blanks go: leading ones indent or align the text.
+std::string trimmedRightText(std::string_view text, BlankSet blanks);
+std::string_view trimmedRightView(std::string_view text, BlankSet blanks);
 
 // Whether the text holds nothing but blanks of the set (true when empty).
 bool isBlankText(std::string_view text, BlankSet blanks);

@@ -24,6 +24,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -49,14 +50,8 @@ vstring fromView(std::string_view text) {
   return v;
 }
 
-std::string_view trimView(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 std::string_view unquotedView(std::string_view s) {
-  s = trimView(s);
+  s = trimmedView(s, BlankSet::kSpaceTab);
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
   return s;
 }
@@ -103,7 +98,7 @@ void sample::setFromTypedText(const vstring& text, int32_t warnMode, bool restor
 void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool restoreOnFailure) {
   displayText_.reset();
   if (dependencySpec* spec = dependencySpecification()) (void)spec->refreshSources();
-  if (trimView(given.view()).empty()) {
+  if (trimmedView(given.view(), BlankSet::kSpaceTab).empty()) {
     threadErrorSet(kIllegalSampleError);
     return;
   }
@@ -111,7 +106,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
   vstring work(given);
   work.unquoteDoubled();
   work.upperCaseOutsideQuotes();
-  std::string body(trimView(work.view()));
+  std::string body(trimmedView(work.view(), BlankSet::kSpaceTab));
   ++nesting_;
   // A loop of names fails as any other text does.
   if (nesting_ > kMaxNesting) threadErrorSetWithTexts(kIllegalSampleError, vstring(), given);
@@ -144,7 +139,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
   if (!threadErrorPending()) {
     const size_t at = findIfWord(body);
     if (at != std::string::npos) {
-      vstring condition = fromView(trimView(std::string_view(body).substr(at + 4)));
+      vstring condition = fromView(trimmedView(std::string_view(body).substr(at + 4), BlankSet::kSpaceTab));
       if (!condition.isEmpty()) {
         text_.setText(normalised);
         applyCondition(condition, false);
@@ -208,14 +203,14 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
 void sample::copyFromNamed(const sample& named, const vstring& rest) {
   displayText_.reset();
   ++nesting_;
-  std::string text(trimView(named.text_.view()));
-  const std::string_view more = trimView(rest.view());
+  std::string text(trimmedView(named.text_.view(), BlankSet::kSpaceTab));
+  const std::string_view more = trimmedView(rest.view(), BlankSet::kSpaceTab);
   if (more.size() >= 2 && more.substr(0, 2) == "IF" && (more.size() == 2 || more[2] == ' ')) {
-    const std::string_view condition = trimView(more.substr(2));
+    const std::string_view condition = trimmedView(more.substr(2), BlankSet::kSpaceTab);
     const size_t at = findIfWord(text);
     if (at != std::string::npos) {
       const std::string_view before = std::string_view(text).substr(0, at + 4);
-      const std::string_view c0 = trimView(std::string_view(text).substr(at + 4));
+      const std::string_view c0 = trimmedView(std::string_view(text).substr(at + 4), BlankSet::kSpaceTab);
       text = std::string(before) + "(" + std::string(c0) + ") AND (" + std::string(condition) + ")";
     } else if (!condition.empty()) {
       text += " IF ";
@@ -246,12 +241,13 @@ void sample::setFromTextLive(const vstring& given, int32_t warnMode) {
   displayText_.reset();
   vstring work(given);
   work.upperCaseOutsideQuotes();
-  const std::string whole(trimView(work.view()));
+  const std::string whole(trimmedView(work.view(), BlankSet::kSpaceTab));
   const size_t at = findIfWord(" " + whole);
   std::string range = whole, condition;
   if (at != std::string::npos) {
-    range = std::string(trimView(std::string_view(whole).substr(0, at == 0 ? 0 : at - 1)));
-    condition = std::string(trimView(std::string_view(whole).substr(at + 3)));
+    range = std::string(
+        trimmedView(std::string_view(whole).substr(0, at == 0 ? 0 : at - 1), BlankSet::kSpaceTab));
+    condition = std::string(trimmedView(std::string_view(whole).substr(at + 3), BlankSet::kSpaceTab));
   }
   if (!condition.empty()) {
     const std::unique_ptr<CompiledExpression> check = makeCompiledExpression();
@@ -327,7 +323,8 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
   const auto typedText = [&tokens](int32_t from) {
     const int32_t to = std::min(tokens.readPosition(), tokens.length());
     return fromView(
-        trimView(tokens.view().substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
+        trimmedView(tokens.view().substr(static_cast<size_t>(from), static_cast<size_t>(to - from)),
+                    BlankSet::kSpaceTab));
   };
   std::vector<std::pair<Bound, Bound>> pairs;
   std::vector<std::pair<int32_t, int32_t>> ranges;
@@ -473,7 +470,7 @@ bool sample::parseBound(DatePair& date, int32_t& offset, command& text, const vs
       const std::string_view o(offsetText);
       size_t p = 1;
       while (p < o.size() && std::isdigit(static_cast<unsigned char>(o[p])) != 0) ++p;
-      const std::string unitName(trimView(o.substr(p)));
+      const std::string unitName(trimmedView(o.substr(p), BlankSet::kSpaceTab));
       const int32_t unit = p > 1 && !unitName.empty()
                                ? frequencyUnitCode(unitName.c_str(), static_cast<int32_t>(unitName.size()))
                                : 0;
@@ -508,7 +505,7 @@ DatePair sample::boundDate(const vstring& given, bool isStart, bool calendarPars
                            bool allowPerCrossSection) const {
   if (threadErrorPending()) return kNADate;
   const FrequencyCalendar& calendar = textCalendar();
-  const std::string text(trimView(given.view()));
+  const std::string text(trimmedView(given.view(), BlankSet::kSpaceTab));
   if (text.empty() || text[0] != '@') {
     if (calendarParse) return readDateWithCalendar(given, calendar, !isStart);
     int32_t day = -1, ms = -1;

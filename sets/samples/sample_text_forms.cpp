@@ -17,6 +17,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -28,12 +29,6 @@ vstring fromView(std::string_view text) {
   vstring v;
   v.assignView(text);
   return v;
-}
-
-std::string_view trimView(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -122,7 +117,7 @@ vstring sample::normalisedText() const {
     }
   }
   if (!threadErrorPending() && token.equalsChars("IF")) {
-    command condition(fromView(trimView(tokens.remainder().view())));
+    command condition(fromView(trimmedView(tokens.remainder().view(), BlankSet::kSpaceTab)));
     condition.normalizeConditionSpacing();
     out += " IF ";
     out += condition.view();
@@ -229,7 +224,7 @@ vstring sample::describeForOutput(bool lowerCase, const vstring& given, bool nor
 
 int32_t sample::parseBoundKeyword(vstring& text, bool endOfPeriod) {
   if (threadErrorPending()) return 0;
-  std::string body(trimView(text.view()));
+  std::string body(trimmedView(text.view(), BlankSet::kSpaceTab));
   if (body.size() >= 2 && body.front() == '"' && body.back() == '"') body = body.substr(1, body.size() - 2);
   for (char& c : body) c = upper(c);
   int32_t base = 0;
@@ -241,7 +236,7 @@ int32_t sample::parseBoundKeyword(vstring& text, bool endOfPeriod) {
     base = obsCount_ - 1;
   }
   if (keyword != 0) {
-    const std::string_view rest = trimView(std::string_view(body).substr(keyword));
+    const std::string_view rest = trimmedView(std::string_view(body).substr(keyword), BlankSet::kSpaceTab);
     int32_t offset = 0;
     if (!rest.empty()) offset = evaluateInteger(fromView(rest));
     if (threadErrorPending()) return base;
@@ -279,7 +274,8 @@ vstring sample::boundToDateText(const vstring& given, bool isStart) const {
   int32_t offset = 0;
   vstring normalisedBound;
   const bool keyword = token[0] == '@';
-  const bool signed_ = sampleOffsetSign(trimView(given.view())) != std::string_view::npos;
+  const bool signed_ =
+      sampleOffsetSign(trimmedView(given.view(), BlankSet::kSpaceTab)) != std::string_view::npos;
   if (!keyword && !signed_) return given;
   if (!parseBound(date, offset, tokens, token, isStart, normalisedBound)) {
     threadErrorClear();
@@ -297,7 +293,7 @@ vstring sample::boundToDateText(const vstring& given, bool isStart) const {
 // Day-month order.
 
 vstring sample::convertBoundDateOrder(const vstring& bound) const {
-  const std::string_view all = trimView(bound.view());
+  const std::string_view all = trimmedView(bound.view(), BlankSet::kSpaceTab);
   const size_t sign = sampleOffsetSign(all);
   const std::string_view datePart = all.substr(0, std::min(sign, all.size()));
   const std::string_view offset = sign == std::string_view::npos ? std::string_view() : all.substr(sign);
@@ -336,7 +332,7 @@ vstring sample::convertBoundDateOrder(const vstring& bound) const {
 }
 
 vstring sample::convertDateOrderText(const vstring& given) const {
-  const std::string_view all = trimView(given.view());
+  const std::string_view all = trimmedView(given.view(), BlankSet::kSpaceTab);
   std::string head(all.substr(0, std::min<size_t>(4, all.size())));
   for (char& c : head) c = upper(c);
   if (head == "@ALL") return given;
@@ -348,7 +344,7 @@ vstring sample::convertDateOrderText(const vstring& given) const {
     if (token.isEmpty()) break;
     if (token.equalsIgnoreCase("IF")) {
       out += out.empty() ? "IF " : " IF ";
-      out += trimView(tokens.remainder().view());
+      out += trimmedView(tokens.remainder().view(), BlankSet::kSpaceTab);
       break;
     }
     if (!out.empty()) out += ' ';
@@ -368,7 +364,7 @@ void sample::convertDateOrder() {
 
 vstring normaliseSampleText(const vstring& given) {
   const bool lower = globalSettings().lowerCaseNames != 0;
-  vstring out = fromView(trimView(given.view()));
+  vstring out = fromView(trimmedView(given.view(), BlankSet::kSpaceTab));
   if (out.isEmpty()) {
     const Page* page = currentPage();
     const auto* current = page != nullptr ? dynamic_cast<const sample*>(page->currentSample()) : nullptr;

@@ -9,6 +9,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -36,13 +37,6 @@ std::string valueOf(std::span<const vstring> options, const char* name) {
   const auto slots = slotsOf(options);
   if (slots.empty()) return {};
   return std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view());
-}
-
-std::string trim(std::string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a])) != 0) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])) != 0) --b;
-  return std::string(text.substr(a, b - a));
 }
 
 std::string caseOutsideQuotes(std::string_view text, bool upper) {
@@ -75,7 +69,8 @@ std::vector<std::string> tokens(std::string_view text) {
 }
 
 bool sameText(const std::string& dialog, const std::string& parsed) {
-  return trim(caseOutsideQuotes(dialog, false)) == trim(caseOutsideQuotes(parsed, false));
+  return trimmedText(caseOutsideQuotes(dialog, false), BlankSet::kCSpace) ==
+         trimmedText(caseOutsideQuotes(parsed, false), BlankSet::kCSpace);
 }
 
 bool namesMatrix(const std::string& upperName) {
@@ -110,11 +105,11 @@ void CovarBaseSpecTran::readOptions(const std::string& arguments, std::span<cons
   const std::string upper = caseOutsideQuotes(arguments, true);
   const size_t at = upper.find("@PARTIAL ");
   if (at != std::string::npos) {
-    condList = trim(std::string_view(arguments).substr(at + 9));
+    condList = trimmedText(std::string_view(arguments).substr(at + 9), BlankSet::kCSpace);
     condText = condList;
-    statList = trim(std::string_view(arguments).substr(0, at));
+    statList = trimmedText(std::string_view(arguments).substr(0, at), BlankSet::kCSpace);
   } else {
-    statList = trim(arguments);
+    statList = trimmedText(arguments, BlankSet::kCSpace);
   }
   statText = statList;
   const std::string weight = valueOf(options, "WGT");
@@ -183,7 +178,7 @@ bool CovarBaseSpecTran::validate(bool commandMode) {
     const std::string detail = "Weighting series/vector must be specified";
     return refuse(commandMode, kIncompleteSpecification, detail, "Incomplete specification. " + detail + ".");
   }
-  if (trim(sample).empty()) {
+  if (trimmedText(sample, BlankSet::kCSpace).empty()) {
     return refuse(commandMode, kIllegalSample, "", "Please enter a sample specification");
   }
   return true;
@@ -236,11 +231,11 @@ void CovarSpecTran::readOptions(const std::string& arguments, std::span<const vs
   // Ranks take frequency weights only; the base read the weights before
   // the method was known.
   if (!weightText.empty() && method >= 2 && method <= 5) weightMethod = 1;
-  if (typeNames[2].empty() || trim(arguments).empty()) return;
+  if (typeNames[2].empty() || trimmedText(arguments, BlankSet::kCSpace).empty()) return;
   const std::vector<std::string> words = tokens(arguments);
   const std::string first = words.empty() ? std::string() : caseOutsideQuotes(words[0], true);
   if (!is("user") && !namesMatrix(first)) return;
-  std::string user = caseOutsideQuotes(trim(arguments), true);
+  std::string user = caseOutsideQuotes(trimmedText(arguments, BlankSet::kCSpace), true);
   statText.clear();
   userObs.clear();
   userNamesText.clear();
@@ -249,7 +244,7 @@ void CovarSpecTran::readOptions(const std::string& arguments, std::span<const vs
   type = 2;
   const size_t at = user.find(" @ ");
   if (at != std::string::npos) {
-    userNames = trim(std::string_view(user).substr(at + 3));
+    userNames = trimmedText(std::string_view(user).substr(at + 3), BlankSet::kCSpace);
     userNamesText = userNames;
     user = user.substr(0, at);
   }

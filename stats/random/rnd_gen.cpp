@@ -2,16 +2,13 @@
 
 #include <new>
 
+#include "runtime/text/text_chars.h"
 #include "stats/random/knuth_generator.h"
 #include "stats/random/lecuyer_generator.h"
 #include "stats/random/mersenne_twister.h"
 
 namespace tamrix {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 template <class Generator>
 std::unique_ptr<RndGen> make() {
@@ -33,13 +30,13 @@ std::unique_ptr<RndGen> createRndGen(int32_t kind) {
 
 bool parseRndGenKind(std::string_view text, int32_t& kind) {
   size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < text.size() && textchars::isCSpace(text[i])) ++i;
   if (text.size() - i < 2) {
     kind = 0;
     return false;
   }
-  const char first = lowered(text[i]);
-  const char second = lowered(text[i + 1]);
+  const char first = textchars::asciiLower(text[i]);
+  const char second = textchars::asciiLower(text[i + 1]);
   i += 2;
   bool known = true;
   if (first == 'l' && second == 'e') {
@@ -55,7 +52,7 @@ bool parseRndGenKind(std::string_view text, int32_t& kind) {
     kind = 0;
     known = false;
   }
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < text.size() && textchars::isCSpace(text[i])) ++i;
   return known && i == text.size();
 }
 

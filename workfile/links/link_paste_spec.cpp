@@ -27,12 +27,6 @@ constexpr int32_t kNoPartialBit = 0x80;
 
 std::string cut(const std::string& text, size_t length) { return text.substr(0, length); }
 
-std::string upperTrimmed(const std::string& text) {
-  std::string out = trimmedText(text, BlankSet::kCSpace);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 const char* highToLowMethodName(int32_t index) {
@@ -60,16 +54,6 @@ double linkQuantileFromText(const std::string& text) {
   const double value = std::strtod(trimmed.c_str(), &end);
   if (end == nullptr || *end != '\0' || !std::isfinite(value) || value <= 0 || value >= 1) return 0.25;
   return value;
-}
-
-std::string upperCasedOutsideQuotes(const std::string& text) {
-  std::string out = text;
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return out;
 }
 
 void LinkPasteSpec::setConversionCode(int32_t code) {
@@ -108,8 +92,8 @@ void LinkPasteSpec::toLink(LinkDefinition& definition) const {
   definition.matchKind = mergeBy + 1;
   definition.contraction = contractionMethod;
   definition.conversionCode = static_cast<int16_t>(conversionCode());
-  definition.sourceIds = upperCasedOutsideQuotes(sourceIds);
-  definition.destinationIds = upperCasedOutsideQuotes(destinationIds);
+  definition.sourceIds = asciiUpperOutsideQuotes(sourceIds);
+  definition.destinationIds = asciiUpperOutsideQuotes(destinationIds);
   definition.contractionSample = sourceSample;
   definition.naAsCategory = naAsCategory != 0;
   definition.quantile = linkQuantileFromText(quantileText);
@@ -118,9 +102,9 @@ void LinkPasteSpec::toLink(LinkDefinition& definition) const {
 void LinkPasteSpec::applyToLink(seriesLink& link) const {
   LinkDefinition definition = link.definition();
   toLink(definition);
-  definition.sourceSeries = upperTrimmed(sourceSeries);
-  definition.sourcePage = upperTrimmed(sourcePage);
-  definition.contractionSample = upperTrimmed(sourceSample);
+  definition.sourceSeries = asciiUpperCopy(trimmedView(sourceSeries, BlankSet::kCSpace));
+  definition.sourcePage = asciiUpperCopy(trimmedView(sourcePage, BlankSet::kCSpace));
+  definition.contractionSample = asciiUpperCopy(trimmedView(sourceSample, BlankSet::kCSpace));
   const bool sourceChanged = definition.sourceSeries != link.definition().sourceSeries ||
                              definition.sourcePage != link.definition().sourcePage;
   link.setDefinition(definition);

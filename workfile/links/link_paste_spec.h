@@ -78,7 +78,5 @@ struct LinkPasteSpec {
 // The quantile a text stands for: 0.25 when it is NA, no number, or not
 // strictly between 0 and 1.
 double linkQuantileFromText(const std::string& text);
-// Upper-cases the text outside double quotes.
-std::string upperCasedOutsideQuotes(const std::string& text);
 
 }  // namespace tamrix

@@ -9,6 +9,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/pages/identifier_order.h"
@@ -26,12 +27,6 @@ bool badBound(std::string_view text) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
-std::string_view trimmedView(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.remove_suffix(1);
-  return text;
 }
 
 // The bound of one group computed without overflow: as boundPosition of
@@ -145,7 +140,7 @@ void forEachGroup(std::span<const int32_t> groupLastPlaces, Visit visit) {
 
 bool parseStructureBound(std::string_view text, const FrequencyCalendar* calendar, bool isEnd,
                          StructureBound& bound) {
-  std::string upper(trimmedView(text));
+  std::string upper(trimmedView(text, BlankSet::kCSpace));
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   static constexpr std::pair<std::string_view, int32_t> kKeywords[] = {{"@FIRSTALL", boundkind::kFirstAll},
                                                                        {"@LASTALL", boundkind::kLastAll},
@@ -153,7 +148,8 @@ bool parseStructureBound(std::string_view text, const FrequencyCalendar* calenda
                                                                        {"@LAST", boundkind::kLast}};
   for (const auto& [keyword, kind] : kKeywords) {
     if (!startsWith(upper, keyword)) continue;
-    const std::string_view rest = trimmedView(std::string_view(upper).substr(keyword.size()));
+    const std::string_view rest =
+        trimmedView(std::string_view(upper).substr(keyword.size()), BlankSet::kCSpace);
     bound.kind = kind;
     bound.offset = 0;
     if (rest.empty()) return true;

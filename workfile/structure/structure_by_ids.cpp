@@ -26,6 +26,7 @@
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -44,15 +45,6 @@ constexpr int32_t kDay10000101 = 364877;
 constexpr double kLargestWholeDate = 9007199254740992.0;  // 2^53
 
 bool questionsOn = true;
-
-std::string trimUpper(std::string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a])) != 0) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])) != 0) --b;
-  std::string out(text.substr(a, b - a));
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -283,7 +275,7 @@ class StructureSnapshot {
 IdStructureOptions IdStructureOptions::fromWords(std::span<const std::string> words) {
   IdStructureOptions options;
   for (const std::string& w : words) {
-    const std::string word = trimUpper(w);
+    const std::string word = asciiUpperCopy(trimmedView(w, BlankSet::kCSpace));
     if (word == "DROPNA") options.dropNA = true;
     if (word == "DROPBAD") options.dropBad = true;
     if (word == "CREATE" || word == "CREATEID") options.createId = true;
@@ -295,8 +287,8 @@ bool structureQuestionsEnabled() { return questionsOn; }
 void setStructureQuestionsEnabled(bool enabled) { questionsOn = enabled; }
 
 void normaliseBoundTexts(std::string& start, std::string& end, bool& starts, bool& ends) {
-  start = trimUpper(start);
-  end = trimUpper(end);
+  start = asciiUpperCopy(trimmedView(start, BlankSet::kCSpace));
+  end = asciiUpperCopy(trimmedView(end, BlankSet::kCSpace));
   if (start.empty()) start = "@FIRST";
   if (end.empty()) end = "@LAST";
   if (starts && startsWith(start, "@FIRST") && !startsWith(start, "@FIRSTALL"))
@@ -375,7 +367,7 @@ series* copiedDates(workfile& page, const series& member, int32_t lag) {
 bool resolveDateSpecification(workfile& page, const std::string& text, std::string& name, bool& created) {
   name.clear();
   created = false;
-  const std::string upper = trimUpper(text);
+  const std::string upper = asciiUpperCopy(trimmedView(text, BlankSet::kCSpace));
   const std::vector<std::string> list = structureWords(upper);
   std::vector<series*> members;
   std::vector<int32_t> lags;
@@ -503,7 +495,8 @@ bool validateIdentifierSeries(workfile& page, const std::string& idText, std::ve
                               bool& recodeIntegers) {
   recodeIntegers = false;
   list.clear();
-  const std::vector<std::string> names = structureWords(trimUpper(idText));
+  const std::vector<std::string> names =
+      structureWords(asciiUpperCopy(trimmedView(idText, BlankSet::kCSpace)));
   for (const std::string& w : names) {
     if (w.find('(') != std::string::npos) {
       threadErrorSet(kLagsInIndexError);
@@ -528,8 +521,10 @@ bool validateIdentifierSeries(workfile& page, const std::string& idText, std::ve
   std::vector<uint8_t> marked(static_cast<size_t>(n), 0);
   series* date = nullptr;
   if (!dateName.empty()) {
-    const std::string upperDate = trimUpper(dateName);
-    auto isDate = [&](const series* s) { return trimUpper(s->name()) == upperDate; };
+    const std::string upperDate = asciiUpperCopy(trimmedView(dateName, BlankSet::kCSpace));
+    auto isDate = [&](const series* s) {
+      return asciiUpperCopy(trimmedView(s->name(), BlankSet::kCSpace)) == upperDate;
+    };
     if (!list.empty() && isDate(list.back())) {
       date = list.back();
     } else {
@@ -1113,8 +1108,8 @@ bool structurePageByIdentifiers(workfile& page, const IdStructureRequest& reques
   if (threadErrorPending()) return false;
   workfile& target = page;
   const ActivePageScope scope(&target);
-  std::string ids = trimUpper(request.ids);
-  const std::string dateText = trimUpper(request.dates);
+  std::string ids = asciiUpperCopy(trimmedView(request.ids, BlankSet::kCSpace));
+  const std::string dateText = asciiUpperCopy(trimmedView(request.dates, BlankSet::kCSpace));
   std::string start = request.start;
   std::string end = request.end;
   bool starts = request.starts;
@@ -1176,7 +1171,7 @@ bool applyIdStructure(workfile& page, IdStructureRequest request, int32_t code,
   if (code != 0 && code != kNoFrequency) {
     int32_t units = 1;
     const int32_t unit = splitFrequencyCode(code, units);
-    std::string base = trimUpper(request.start);
+    std::string base = asciiUpperCopy(trimmedView(request.start, BlankSet::kCSpace));
     if (base.empty() || base[0] == '@') {
       const WFStructure& st = page.structure();
       base = formatDateInCalendar(st.firstDate(), st.calendar()).text();

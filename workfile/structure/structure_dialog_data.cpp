@@ -41,12 +41,6 @@ const char* nameAt(const std::array<const char*, N>& names, int32_t i) {
   return i >= 0 && static_cast<size_t>(i) < N ? names[static_cast<size_t>(i)] : "";
 }
 
-std::string upperTrimmed(const std::string& text) {
-  std::string out = trimmedText(text, BlankSet::kCSpace);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string timeText(int32_t ms) {
   char text[16];
   const int32_t seconds = ms / 1000;
@@ -58,7 +52,7 @@ bool isDailyIndex(int32_t index) { return index >= 9 && index <= 11; }
 
 // "@FIRST" but not "@FIRSTALL", or "@LAST" but not "@LASTALL".
 bool namesBalancedBound(const std::string& text) {
-  const std::string upper = upperTrimmed(text);
+  const std::string upper = asciiUpperCopy(trimmedView(text, BlankSet::kCSpace));
   const auto names = [&upper](const char* word, const char* all) {
     return upper.find(word) != std::string::npos && upper.find(all) == std::string::npos;
   };
@@ -167,8 +161,8 @@ void StructDialogData::initFromPage(const workfile& page, bool keepStartText) {
 
 bool StructDialogData::regularSpec(int32_t& code, WeekdayTimeWindow& window, std::string& start,
                                    std::string& end) const {
-  start = upperTrimmed(regularStart);
-  end = upperTrimmed(regularEnd);
+  start = asciiUpperCopy(trimmedView(regularStart, BlankSet::kCSpace));
+  end = asciiUpperCopy(trimmedView(regularEnd, BlankSet::kCSpace));
   if (start.empty() || end.empty()) {
     threadErrorSet(kStartOrEndMissingError);
     return false;
@@ -179,14 +173,14 @@ bool StructDialogData::regularSpec(int32_t& code, WeekdayTimeWindow& window, std
 bool StructDialogData::idSpec(IdSpec& spec) const {
   spec = IdSpec{};
   if (type == 2 || type == 3) {
-    spec.dates = upperTrimmed(type == 2 ? dateSeries : panelDateSeries);
+    spec.dates = asciiUpperCopy(trimmedView(type == 2 ? dateSeries : panelDateSeries, BlankSet::kCSpace));
     if (spec.dates.empty()) {
       threadErrorSet(kNoDateIndexSeriesError);
       return false;
     }
   }
   if (type >= 3) {
-    spec.ids = upperTrimmed(type == 3 ? crossSectionIds : identifiers);
+    spec.ids = asciiUpperCopy(trimmedView(type == 3 ? crossSectionIds : identifiers, BlankSet::kCSpace));
     if (spec.ids.empty()) {
       threadErrorSet(kNoCrossSectionSeriesError);
       return false;
@@ -208,8 +202,8 @@ bool StructDialogData::idSpec(IdSpec& spec) const {
     spec.noRegular = true;
   }
   if (type == 2 || type == 3) {
-    spec.start = upperTrimmed(idStart);
-    spec.end = upperTrimmed(idEnd);
+    spec.start = asciiUpperCopy(trimmedView(idStart, BlankSet::kCSpace));
+    spec.end = asciiUpperCopy(trimmedView(idEnd, BlankSet::kCSpace));
   } else {
     spec.start = "@FIRST";
     spec.end = "@LAST";

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <string>
 
-#include "workfile/links/link_paste_spec.h"
 #include "data/series/link_spec.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
@@ -13,9 +12,11 @@
 #include "lang/command/command_processor.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_paste_spec.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
@@ -70,7 +71,8 @@ std::string copyText(const LinkPasteSpec& spec, const std::string& source, const
     if (spec.naAsCategory != 0) options += ", nacat";
     options += ")";
     if (!spec.sourceIds.empty() && !spec.destinationIds.empty())
-      ids = " " + upperCasedOutsideQuotes(spec.sourceIds) + " " + upperCasedOutsideQuotes(spec.destinationIds);
+      ids =
+          " " + asciiUpperOutsideQuotes(spec.sourceIds) + " " + asciiUpperOutsideQuotes(spec.destinationIds);
   }
   return "copy" + options + " " + source + " " + destination + ids;
 }

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "workfile/links/link_paste_spec.h"
 #include "data/series/link_spec.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/text/text_helpers.h"
+#include "workfile/links/link_paste_spec.h"
 
 namespace tamrix {
 namespace {
@@ -171,11 +172,6 @@ bool isChecked(const gui::DialogWindow& dialog, int32_t id) {
   return button != nullptr && button->isChecked();
 }
 
-std::string lowerCased(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 void fillCombo(QComboBox* combo, int32_t count, const char* (*nameAt)(int32_t), int32_t selected) {
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
@@ -194,7 +190,7 @@ void LinkDialog::onInitialise() {
   fillCombo(comboOf(*this, l::kHighToLow), kHighToLowMethodCount, &highToLowMethodName, spec_.highToLowMethod);
   fillCombo(comboOf(*this, l::kLowToHigh), kLowToHighMethodCount, &lowToHighMethodName, spec_.lowToHighMethod);
   (void)exchangeData(false);
-  setItemText(l::kGroupTitle, "Paste " + lowerCased(spec_.sourceSeries) + " as");
+  setItemText(l::kGroupTitle, "Paste " + asciiLowerCopy(spec_.sourceSeries) + " as");
   enableItem(l::kAsLink, spec_.linkAllowed != 0 || spec_.filledFromLink != 0);
   const bool alphaConversion = spec_.frequencyConversionApplies != 0 && spec_.alphaSource != 0;
   for (const int32_t id : {l::kMergeByGroup, l::kByDate, l::kByMatchMerge})
@@ -248,7 +244,7 @@ bool LinkDialog::exchangeData(bool save) {
   if (save) {
     c.exchangeLimitedText(true, l::kNamePattern, spec_.namePattern, kNameWidth);
   } else {
-    std::string shown = lowerCased(spec_.namePattern);
+    std::string shown = asciiLowerCopy(spec_.namePattern);
     c.exchangeLimitedText(false, l::kNamePattern, shown, kNameWidth);
   }
   c.exchangeLimitedText(save, l::kSourceSeries, spec_.sourceSeries, kNameWidth);
