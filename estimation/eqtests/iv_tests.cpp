@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -40,6 +41,7 @@ constexpr int32_t kOrderConditionError = 76;
 constexpr int32_t kSummaryCode = 55;
 constexpr int32_t kBreakpointCode = 56;
 constexpr int32_t kFactorBreakCode = 51;
+constexpr int32_t kWeakInstrumentsCode = 59;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
@@ -270,6 +272,7 @@ viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
   if (call.code == kFactorBreakCode) return ivFactorBreakpointTest(*equation, arguments).release();
   if (call.code == kBreakpointCode) return ivBreakpointTest(*equation, arguments).release();
   if (call.code == kSummaryCode) return ivInstrumentSummary(*equation).release();
+  if (call.code == kWeakInstrumentsCode) return ivWeakInstruments(*equation).release();
   if (call.code == kOrthogonalityCode || call.code == kEndogeneityCode)
     return ivInstrumentTest(*equation, call.code, arguments).release();
   threadErrorSet(kNotYetImplemented);
@@ -717,6 +720,182 @@ std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vst
     texts.push_back(equation.sampleText() + condition);
   }
   return segmentWaldTable(equation, texts, "Factor Breakpoint Test", "Factors: " + joined(names));
+}
+
+namespace {
+
+// The columns of `data` (n rows, column-major, as many as `columns`) less
+// their least-squares fit on the given columns of Z; false when those
+// columns are collinear.
+bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, std::vector<std::vector<double>>& columns) {
+  const auto q = static_cast<int32_t>(on.size());
+  if (q == 0) return true;
+  Square zz(static_cast<size_t>(q) * q, 0.0);
+  for (int32_t a = 0; a < q; ++a)
+    for (int32_t b = 0; b < q; ++b) {
+      long double s = 0.0L;
+      for (int32_t t = 0; t < d.n; ++t) s += static_cast<long double>(d.zAt(t, on[static_cast<size_t>(a)])) * d.zAt(t, on[static_cast<size_t>(b)]);
+      zz[static_cast<size_t>(a) * q + b] = static_cast<double>(s);
+    }
+  for (std::vector<double>& column : columns) {
+    std::vector<double> g(static_cast<size_t>(q), 0.0);
+    for (int32_t a = 0; a < q; ++a) {
+      long double s = 0.0L;
+      for (int32_t t = 0; t < d.n; ++t) s += static_cast<long double>(d.zAt(t, on[static_cast<size_t>(a)])) * column[static_cast<size_t>(t)];
+      g[static_cast<size_t>(a)] = static_cast<double>(s);
+    }
+    if (!solveInPlace(zz, g, q)) return false;
+    for (int32_t t = 0; t < d.n; ++t)
+      for (int32_t a = 0; a < q; ++a) column[static_cast<size_t>(t)] -= d.zAt(t, on[static_cast<size_t>(a)]) * g[static_cast<size_t>(a)];
+  }
+  return true;
+}
+
+Square crossProducts(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
+  Square out(a.size() * b.size(), 0.0);
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < b.size(); ++j) {
+      long double s = 0.0L;
+      for (size_t t = 0; t < a[i].size(); ++t) s += static_cast<long double>(a[i][t]) * b[j][t];
+      out[i * b.size() + j] = static_cast<double>(s);
+    }
+  return out;
+}
+
+// The Cragg-Donald statistic: with the included exogenous regressors
+// partialled out of the endogenous ones (Y) and of the excluded
+// instruments (Z), the smallest eigenvalue of S^-1/2 Y'P_Z Y S^-1/2 / K2,
+// S = Y'M_Z Y / (n - m). NA when a cross-product matrix is singular.
+double craggDonald(const InstrumentalData& d, const std::vector<int32_t>& endogenous, const std::vector<int32_t>& included,
+                   const std::vector<int32_t>& excluded) {
+  std::vector<std::vector<double>> y;
+  for (int32_t j : endogenous) y.emplace_back(d.x.begin() + static_cast<std::ptrdiff_t>(j) * d.n, d.x.begin() + static_cast<std::ptrdiff_t>(j + 1) * d.n);
+  std::vector<std::vector<double>> z;
+  for (int32_t l : excluded) z.emplace_back(d.z.begin() + static_cast<std::ptrdiff_t>(l) * d.n, d.z.begin() + static_cast<std::ptrdiff_t>(l + 1) * d.n);
+  if (!partialledOut(d, included, y) || !partialledOut(d, included, z)) return NA;
+  const auto p = static_cast<int32_t>(y.size());
+  const auto k2 = static_cast<int32_t>(z.size());
+  Square zzInverse;
+  if (!invertSymmetric(crossProducts(z, z), k2, zzInverse)) return NA;
+  const Square zy = crossProducts(z, y);
+  const Square yy = crossProducts(y, y);
+  // A = Y'Z (Z'Z)^-1 Z'Y and S = (Y'Y - A) / (n - m).
+  Square a(static_cast<size_t>(p) * p, 0.0);
+  for (int32_t i = 0; i < p; ++i)
+    for (int32_t j = 0; j < p; ++j) {
+      long double s = 0.0L;
+      for (int32_t u = 0; u < k2; ++u)
+        for (int32_t v = 0; v < k2; ++v)
+          s += static_cast<long double>(zy[static_cast<size_t>(u) * p + i]) * zzInverse[static_cast<size_t>(u) * k2 + v] *
+               zy[static_cast<size_t>(v) * p + j];
+      a[static_cast<size_t>(i) * p + j] = static_cast<double>(s);
+    }
+  const int32_t df = d.n - d.m;
+  if (df <= 0) return NA;
+  Square sigma(a.size());
+  for (size_t i = 0; i < a.size(); ++i) sigma[i] = (yy[i] - a[i]) / df;
+  // L L' = S by Cholesky, then the eigenvalues of L^-1 A L^-T.
+  Square l(sigma.size(), 0.0);
+  for (int32_t i = 0; i < p; ++i)
+    for (int32_t j = 0; j <= i; ++j) {
+      double s = sigma[static_cast<size_t>(i) * p + j];
+      for (int32_t r = 0; r < j; ++r) s -= l[static_cast<size_t>(i) * p + r] * l[static_cast<size_t>(j) * p + r];
+      if (i == j) {
+        if (!(s > 0.0)) return NA;
+        l[static_cast<size_t>(i) * p + i] = std::sqrt(s);
+      } else {
+        l[static_cast<size_t>(i) * p + j] = s / l[static_cast<size_t>(j) * p + j];
+      }
+    }
+  // B = L^-1 A by forward substitution on each column, then C = L^-1 B'.
+  auto lowerSolve = [&](Square m) {
+    for (int32_t c = 0; c < p; ++c)
+      for (int32_t i = 0; i < p; ++i) {
+        double s = m[static_cast<size_t>(i) * p + c];
+        for (int32_t r = 0; r < i; ++r) s -= l[static_cast<size_t>(i) * p + r] * m[static_cast<size_t>(r) * p + c];
+        m[static_cast<size_t>(i) * p + c] = s / l[static_cast<size_t>(i) * p + i];
+      }
+    return m;
+  };
+  Square b = lowerSolve(a);
+  Square bt(b.size());
+  for (int32_t i = 0; i < p; ++i)
+    for (int32_t j = 0; j < p; ++j) bt[static_cast<size_t>(i) * p + j] = b[static_cast<size_t>(j) * p + i];
+  const std::vector<double> eigen = symmetricEigenvalues(lowerSolve(bt), p);
+  return *std::min_element(eigen.begin(), eigen.end()) / k2;
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  Equation copy;
+  copy.copySpecificationFrom(equation);
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  std::unique_ptr<DenseTable> table;
+  auto* handler = dynamic_cast<EqHandler*>(copy.makeHandler(1, 0, 1, false, 0));
+  const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
+  if (rows != nullptr && !threadErrorPending()) {
+    const InstrumentalData& d = *rows;
+    std::vector<int32_t> endogenous;
+    std::vector<int32_t> included;
+    std::vector<int32_t> excluded;
+    std::vector<std::string> endogenousNames;
+    std::vector<std::string> excludedNames;
+    for (int32_t j = 0; j < d.k; ++j) {
+      const std::string& name = d.regressorNames[static_cast<size_t>(j)];
+      const auto at = std::find(d.instrumentNames.begin(), d.instrumentNames.end(), name);
+      if (at == d.instrumentNames.end()) {
+        endogenous.push_back(j);
+        endogenousNames.push_back(name);
+      } else {
+        included.push_back(static_cast<int32_t>(at - d.instrumentNames.begin()));
+      }
+    }
+    for (int32_t l = 0; l < d.m; ++l) {
+      const std::string& name = d.instrumentNames[static_cast<size_t>(l)];
+      if (std::find(d.regressorNames.begin(), d.regressorNames.end(), name) != d.regressorNames.end()) continue;
+      excluded.push_back(l);
+      excludedNames.push_back(name);
+    }
+    // With every regressor an instrument there is nothing to be weak about;
+    // fewer excluded instruments than endogenous regressors fail the order
+    // condition.
+    if (endogenous.empty()) {
+      threadErrorSet(kNotForMethodError);
+    } else if (excluded.size() < endogenous.size()) {
+      threadErrorSet(kOrderConditionError);
+    } else {
+      const double cd = craggDonald(d, endogenous, included, excluded);
+      if (isNA(cd)) {
+        threadErrorSet(kSingularError);
+      } else {
+        table = std::make_unique<DenseTable>();
+        table->constructSized(2, 8, 110, false);
+        table->setColumnWidth(0, 250);
+        int32_t r = 0;
+        putText(*table, 0, r++, "Weak Instrument Diagnostics", 0);
+        putText(*table, 0, r++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")), 0);
+        putText(*table, 0, r++, "Endogenous regressors: " + joined(endogenousNames), 0);
+        putText(*table, 0, r++, "Excluded instruments: " + joined(excludedNames), 0);
+        table->isValidCell(0, r, false);
+        table->showRow(r++);
+        putText(*table, 0, r, "Cragg-Donald F-stat:", 0);
+        putNumber(*table, 1, r++, cd, kNineCharacters);
+      }
+    }
+  }
+  Equation::restoreCoefValues(saved);
+  return table;
 }
 
 void registerInstrumentTestsEntry() { (void)installViewEntry(ViewEntry::kEquationInstrumentTests, instrumentTestsEntry); }

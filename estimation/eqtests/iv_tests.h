@@ -38,6 +38,13 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
 // and F of its first-stage regression on them.
 std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation);
 
+// The weak-instrument diagnostics (code 59): the Cragg-Donald F statistic
+// of the excluded instruments for the endogenous regressors, the included
+// exogenous regressors partialled out; with one endogenous regressor it is
+// the first-stage F of the excluded instruments. Error 76 with fewer
+// excluded instruments than endogenous regressors.
+std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation);
+
 // The IV breakpoint test (code 56) at the named observations: the equation
 // re-estimated on each segment of its sample with its method and covariance
 // choice, and the Wald statistic of equal coefficients across them,
