@@ -7,6 +7,7 @@
 #include "analysis/resample/ui/bootstrap_dialog.h"
 #include "analysis/tabulate/ui/xtab_dialogs.h"
 #include "analysis/equality/ui/equality_dialogs.h"
+#include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
@@ -23,6 +24,7 @@ void installWindowServices() {
   installFilterDialogs();
   installEqualityTestDialogs();
   installTramoPropertySheet();
+  installSeasDialog();
   installBdsDialog();
   installBootstrapDialog();
   installClassifyDialog();

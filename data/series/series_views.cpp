@@ -13,6 +13,7 @@
 
 #include "data/series/series.h"
 #include "data/series/sample_text_without_nas.h"
+#include "data/series/seas_dialog_ids.h"
 #include "data/series/series_alpha.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
@@ -42,15 +43,15 @@ constexpr int32_t kOptionSlots = 20;
 constexpr int32_t kOtherKindOfObject = 83;
 // Controls of the seasonal adjustment dialog: the names, the four method
 // radios and the X11 settings.
-constexpr int32_t kControlOutput = 852;
-constexpr int32_t kControlFactor = 853;
-constexpr int32_t kX11Multiplicative = 961;
-constexpr int32_t kX11Additive = 960;
-constexpr int32_t kRatio = 851;
-constexpr int32_t kDifference = 850;
-constexpr int32_t kSlidingSpans = 962;
-constexpr int32_t kHolidayNever = 963;  // 963..965 never, always, if significant
-constexpr int32_t kTradingNever = 966;  // 966..968 likewise
+constexpr int32_t kControlOutput = seasdlg::kAdjustedName;
+constexpr int32_t kControlFactor = seasdlg::kFactorName;
+using seasdlg::kDifference;
+using seasdlg::kHolidayNever;
+using seasdlg::kRatio;
+using seasdlg::kSlidingSpans;
+using seasdlg::kTradingNever;
+using seasdlg::kX11Additive;
+using seasdlg::kX11Multiplicative;
 // Dialog controls of the correlogram dialog.
 
 bool allDigits(std::string_view text) {
@@ -484,7 +485,9 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
                           (!modeGiven || hasOptionWord(options, "PROMPT"));
   if (wantDialog && ui::canAskUser()) {
     ui::DialogRequest request;
-    request.templateName = x11 ? "X11_SEAS" : "X00_SEAS";
+    request.templateName = x11 ? seasdlg::kX11Template : seasdlg::kMovingAverageTemplate;
+    request.values.setNumber(seasdlg::kFrequency, range.periodsPerYear() == 12 ? seasdlg::kMonthlyFrequency
+                                                                               : seasdlg::kQuarterlyFrequency);
     vstring shownOutput(outputName.c_str());
     vstring shownFactor(factorName.c_str());
     request.values.setText(kControlOutput, std::string(shownOutput.applyNameCase(false).view()));
