@@ -65,6 +65,9 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 209:
       excludeProc(options, arguments);
       return nullptr;
+    case 212:
+      addAssignProc(options, arguments);
+      return nullptr;
     case 216:
       trackProc(arguments);
       return nullptr;
@@ -135,7 +138,7 @@ bool Model::ensureParsed() {
   if (textParsed_ == 0) {
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
-    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget)) {
+    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget) || !parseAddFactorLines()) {
       // The equation's own message goes behind the model's.
       vstring cause;
       takeThreadErrorMessage(cause);

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lang/solve/rpn_model.h"
 #include "model/scenarios.h"
@@ -133,6 +135,25 @@ class Model : public RPNModel {
   // pending.
   bool reportBreak();
 
+  // An equation's add factor as its "@ADD" line states it: type 0 assigned
+  // but unused, 1 intercept shift, 2 endogenous variable shift.
+  struct AddFactor {
+    std::string endogenous;
+    std::string name;
+    int32_t type = 1;
+  };
+  static bool isAddFactorLine(std::string_view line);
+  static std::string addFactorLine(const AddFactor& factor);
+  const std::vector<AddFactor>& addFactors() const { return addFactors_; }
+  const AddFactor* addFactorOf(const std::string& endogenous) const;
+  // The endogenous variables a selection names (@STOCHASTIC, @IDENTITY,
+  // @ALL or a list of names); false with the error pending.
+  bool selectEquations(const vstring& text, std::vector<std::string>& selected, bool needsAddFactor);
+  // Mode 0 intercept shift, 1 variable shift, 2 remove.
+  void assignAddFactors(const std::vector<std::string>& selected, int32_t mode, bool changeTypes,
+                        bool createSeries);
+  void addAssignProc(std::span<const vstring> options, const vstring& arguments);
+
   void logLine(const vstring& line) { messageLog.addLine(line.view()); }
   void logText(const char* line) { messageLog.addLine(line); }
 
@@ -143,6 +164,12 @@ class Model : public RPNModel {
  private:
   bool readModelRecord(diskBuffer& buffer);
   void initialiseSolveState();
+  bool parseAddFactorLines();
+  // Upper-cased names: the endogenous variables, then the other series the
+  // equations read.
+  void collectVariables(std::vector<std::string>& endogenous, std::vector<std::string>& others);
+
+  std::vector<AddFactor> addFactors_;
 
   int32_t textParsed_ = 0;
   std::unique_ptr<sample> solveSample_;

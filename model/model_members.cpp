@@ -74,6 +74,10 @@ void Model::evaluateDataMember(MemberValue& result, const vstring& word, const v
       if (dynamic_cast<const series*>(o) == nullptr || o->name() == nullptr) continue;
       const std::string n(o->name());
       if (std::find(endogenous.begin(), endogenous.end(), n) != endogenous.end()) continue;
+      if (std::any_of(addFactors().begin(), addFactors().end(),
+                      [&](const AddFactor& f) { return f.name == n; })) {
+        continue;
+      }
       if (std::find(exogenous.begin(), exogenous.end(), n) == exogenous.end()) exogenous.push_back(n);
     }
   }
@@ -105,7 +109,9 @@ void Model::evaluateDataMember(MemberValue& result, const vstring& word, const v
       if (isOverridden(n)) add(n, true);
     }
   }
-  // Add factors are not part of this version's variables: the list is empty.
+  if (code == kAddFactorsMember) {
+    for (const AddFactor& f : addFactors()) add(f.name, isOverridden(f.name));
+  }
   result.setText(vstring(text.c_str()));
 }
 

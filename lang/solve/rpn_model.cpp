@@ -99,6 +99,11 @@ bool RPNModel::parseLines(TextObject& text, RPNEquationList& list, int32_t flags
     }
     vstring upper;
     upper.assignUpperOutsideQuotes(copy.c_str());
+    // A model's add-factor lines attach to equations; they are not ones.
+    if (typeCode() == kModelType && std::string_view(upper.view()).substr(0, 4) == "@ADD") {
+      text.setReadPosition(resume);
+      continue;
+    }
     if (!list.addEquationText(upper, flags) && threadErrorPending()) return false;
     text.setReadPosition(resume);
   }
