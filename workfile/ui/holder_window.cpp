@@ -127,6 +127,16 @@ bool mayOpenSeparately(int32_t selected, int32_t open) {
   return true;
 }
 
+bool mayExport(std::span<const ListedKind> selected) {
+  if (selected.empty()) return false;
+  auto severalKind = [](const ListedKind& k) { return k.type == 15 || k.type == 38 || k.type == 44; };
+  if (selected.size() > 1) return std::all_of(selected.begin(), selected.end(), severalKind);
+  const ListedKind& one = selected.front();
+  if (asciiUpperCopy(one.name) == "RESID") return false;
+  constexpr int32_t kOneTypes[] = {4, 5, 6, 15, 18, 19, 38, 44};
+  return std::find(std::begin(kOneTypes), std::end(kOneTypes), one.type) != std::end(kOneTypes);
+}
+
 std::vector<object*> selectableObjects(std::span<object* const> listed) {
   std::vector<object*> out;
   for (object* o : listed)

@@ -74,6 +74,14 @@ int32_t workfileContextMenu(std::span<const int32_t> selectedTypes);
 // already open: false with error 1734 when they would exceed the limit.
 bool mayOpenSeparately(int32_t selected, int32_t open);
 
+// Whether "Export to file..." is offered: one object other than "RESID" of
+// type 4, 5, 6, 15, 18, 19, 38 or 44, or several all of type 15, 38 or 44.
+struct ListedKind {
+  int32_t type = 0;
+  std::string name;
+};
+bool mayExport(std::span<const ListedKind> selected);
+
 // What Select All leaves selected of the listed objects.
 std::vector<object*> selectableObjects(std::span<object* const> listed);
 

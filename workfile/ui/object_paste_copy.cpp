@@ -87,7 +87,12 @@ class CopyObjectPaste final : public ObjectPaste {
     for (nobject* o : objects) {
       if (o == nullptr || !o->hasName()) continue;
       const std::string name(o->name());
-      std::string text = "copy " + objectSpec(*from, name) + " " + objectSpec(into, name);
+      // Within one page the copy takes a free name made from its own.
+      const std::string copyName =
+          storageOf(*from) == storageOf(into)
+              ? std::string(storageOf(into)->uniqueNameFor(vstring(name.c_str()), false).view())
+              : name;
+      std::string text = "copy " + objectSpec(*from, name) + " " + objectSpec(into, copyName);
       if (isSeries(*o) && needsMatching(*from, into)) {
         LinkPasteSpec spec = askAgain ? LinkPasteSpec{} : kept;
         spec.sourceSeries = name;
@@ -115,8 +120,9 @@ class CopyObjectPaste final : public ObjectPaste {
       }
       const ActivePageScope scope(&into);
       theCommandProcessor().executeTextForWindow(text.c_str(), nullptr, true);
+      // One object's failure is shown and the rest still go.
       if (threadErrorPending()) {
-        threadErrorClear();
+        showThreadError();
         continue;
       }
       ++placed;

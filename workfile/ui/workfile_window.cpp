@@ -37,6 +37,7 @@
 #include "workfile/pages/object_filter.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/ui/holder_window.h"
+#include "workfile/pages/page_copy.h"
 
 namespace tamrix::gui {
 namespace {
@@ -209,6 +210,30 @@ bool TWFWindow::canClose() {
   int32_t answer = 0;
   if (!windows.closeWorkfileWindows(book_, answer, false)) return false;
   return TOHWindow::canClose();
+}
+
+void TWFWindow::onCommand(int32_t id) {
+  if (id != w::kCopySelectedCommand) {
+    TOHWindow::onCommand(id);
+    return;
+  }
+  if (!copySelected()) theCommandProcessor().executeTextForWindow("COPY", this, true);
+  if (threadErrorPending()) showThreadError(this);
+}
+
+bool TWFWindow::copySelected() {
+  objectList* selection = selectedObjects(0);
+  if (book_ == nullptr || selection == nullptr || selection->count() == 0) return false;
+  // The paste runs commands that may change the selection: take it first.
+  std::vector<nobject*> chosen;
+  for (int32_t i = 0; i < selection->count(); ++i)
+    if (auto* o = dynamic_cast<nobject*>(selection->at(i))) chosen.push_back(o);
+  if (ObjectPaste* paste = objectPaste()) (void)paste->pasteObjects(chosen, book_->pageOf(), *book_);
+  if (TWFWindowSub* list = listPane()) {
+    list->rebuild();
+    list->update();
+  }
+  return true;
 }
 
 int32_t TWFWindow::replaceUntitled() {
@@ -399,31 +424,83 @@ void TWFWindowSub::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/,
   rebuild();
 }
 
-int32_t TWFWindowSub::dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t y,
+int32_t TWFWindowSub::objectTabAt(int32_t x, int32_t y) const {
+  auto* tabs = dynamic_cast<TWFTabControlBar*>(tabBar());
+  if (tabs == nullptr || book_ == nullptr) return -1;
+  const int32_t tab = tabs->hitTest({x, y});
+  return tab >= 0 && tab <= book_->pageCount() ? tab : -1;
+}
+
+int32_t TWFWindowSub::dragOverObjects(const void* source, objectList* objects, int32_t x, int32_t y,
                                       bool /*rightButton*/) {
-  return objects != nullptr && objects->count() > 0 && acceptsDrop(y, source, false) ? kDropCopy : kDropNone;
+  if (objects == nullptr || objects->count() == 0) return kDropNone;
+  // Over a tab the objects may come from this very list: they go to
+  // another page, or a new one.
+  if (objectTabAt(x, y) >= 0) return kDropCopy;
+  return acceptsDrop(y, source, false) ? kDropCopy : kDropNone;
 }
 
 void TWFWindowSub::dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
                                bool rightButton) {
   *effect = kDropNone;
-  if (objects == nullptr || !acceptsDrop(y, source, false)) {
+  killDragPendingTimer();
+  const int32_t tab = objectTabAt(x, y);
+  if (objects == nullptr || (tab < 0 && !acceptsDrop(y, source, false))) {
     if (rightButton) onRightButtonUp(0, x, y);
     return;
   }
   if (window_->subWindow() != nullptr) window_->subWindow()->raise();
-  // The page the objects come from: the workfile whose list started the drag.
+  // The page the objects come from: the page shown by the workfile list
+  // that started the drag, taken before a tab changes this list's page.
   workfile* from = nullptr;
   for (TBaseWindow* open : openWindows())
     if (auto* wf = dynamic_cast<TWFWindow*>(open); wf != nullptr && wf->hasBook() && wf->listPane() == source)
-      from = &wf->book();
-  ObjectPaste* paste = objectPaste();
-  if (paste == nullptr) return;
+      from = wf->book().pageOf();
   std::vector<nobject*> dropped;
   for (int32_t i = 0; i < objects->count(); ++i)
     if (auto* o = dynamic_cast<nobject*>(objects->at(i))) dropped.push_back(o);
+  if (tab >= 0 && tab == book_->pageCount()) {
+    if (dropIntoNewPage(from, dropped)) *effect = kDropCopy;
+    rebuild();
+    return;
+  }
+  if (tab >= 0) {
+    auto* target = dynamic_cast<workfile*>(book_->pages().at(tab));
+    if (target != nullptr && target != book_->currentPage()) {
+      book_->activatePage(target);
+      rebuild();
+      update();
+    }
+  }
+  ObjectPaste* paste = objectPaste();
+  if (paste == nullptr || from == nullptr || from == book_->currentPage()) {
+    rebuild();
+    return;
+  }
   if (paste->pasteObjects(dropped, from, *book_) > 0) *effect = kDropCopy;
   rebuild();
+}
+
+bool TWFWindowSub::dropIntoNewPage(workfile* from, std::span<nobject* const> objects) {
+  if (from == nullptr || objects.empty()) return false;
+  // The new page is a copy of the source page's observations holding the
+  // dropped objects, added to this workfile.
+  std::string names;
+  for (nobject* o : objects) {
+    if (o == nullptr || !o->hasName()) continue;
+    if (!names.empty()) names += ' ';
+    names += o->name();
+  }
+  if (names.empty()) return false;
+  ExtractRequest request;
+  request.init(from, false);
+  request.listedOnly = true;
+  request.objectList = names;
+  request.destination.newWorkfile = false;
+  request.destination.holder = book_;
+  const bool made = copyPage(*from, request);
+  if (threadErrorPending()) showThreadError(window_);
+  return made;
 }
 
 int32_t TWFWindowSub::contextMenuNumber() {
@@ -459,6 +536,7 @@ void TWFWindowSub::runListCommand(int32_t number) {
       if (threadErrorPending()) showThreadError(window_);
       break;
     }
+    case 2: selectByFilter(); break;
     case 5: (void)openSeparately(); break;
     case 7: (void)window_->runCommandOnSelection("LS(?)", true, " C"); break;
     case 8: (void)window_->runCommandOnSelection("VAREST(?) 1 2", true); break;
@@ -489,6 +567,28 @@ void TWFWindowSub::onMouse(MouseAction action, ui::MouseButton button, Point at,
     default: break;
   }
   rebuild();
+}
+
+void TWFWindowSub::selectByFilter() {
+  workfile* p = page();
+  if (p == nullptr) return;
+  // A filter of its own: the page's filter, and what the list shows, stay.
+  ObjectFilter filter;
+  if (!filter.edit("OBJ_FILTER")) return;
+  objectList& s = selection();
+  s.truncate(0);
+  for (int32_t i = 0; i < p->objects().count(); ++i) {
+    object* o = p->objects().at(i);
+    if (o != nullptr && o->isListed() && filter.matches(*o)) (void)s.append(o);
+  }
+  rebuild();
+}
+
+bool TWFWindowSub::exportEnabled() {
+  std::vector<holderui::ListedKind> kinds;
+  objectList& s = selection();
+  for (int32_t i = 0; i < s.count(); ++i) kinds.push_back({s.at(i)->typeCode(), s.at(i)->name()});
+  return holderui::mayExport(kinds);
 }
 
 void TWFWindowSub::editFilter() {

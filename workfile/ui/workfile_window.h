@@ -8,6 +8,7 @@
 // is made. The active workfile window is kept here.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ inline constexpr int32_t kNameCapacity = 25;
 // Menu commands of the workfile list (1210 + the command's number).
 inline constexpr int32_t kFirstListCommand = 1210;
 inline constexpr int32_t kFileTypeWorkfile = 4;
+inline constexpr int32_t kCopySelectedCommand = 273;
 // The drag-and-drop set of the workfile list: objects, windows and page
 // tabs and outside data taken; objects and windows dragged.
 inline constexpr int32_t kWorkfileDropFlags = 0x166;
@@ -100,6 +102,12 @@ class TWFWindow : public TOHWindow {
   std::string holderPath() const override;
   void setSaveAs(bool saveAs) { saveAs_ = saveAs; }
 
+  // "Copy selected...": with objects selected they are copied within the
+  // page under free names and the list shows them; without, COPY is issued.
+  void onCommand(int32_t id) override;
+  // False when nothing is selected.
+  bool copySelected();
+
   // A new untitled workfile is about to be made while this one exists: 1
   // when it may be, 0 when not (999 when the user declined).
   int32_t replaceUntitled();
@@ -127,6 +135,11 @@ class TWFWindowSub : public TObHolderSub {
   int32_t contextMenuNumber();
   // A list command 1210-1227 by its number 0-17.
   void runListCommand(int32_t number);
+  // The selection becomes the page's objects passing a filter the user
+  // edits; the page's own filter is left as it is.
+  void selectByFilter();
+  // Whether "Export to file..." is offered for the selection.
+  bool exportEnabled();
   // The object filter dialog on the page's filter; the list follows it.
   void editFilter();
   // Opens each selected object in its own window; error 1734 past 40.
@@ -134,7 +147,9 @@ class TWFWindowSub : public TObHolderSub {
   // The header's hit test on its first line: -8 the filter, -99 between
   // the texts, -1 the range.
   int32_t headerHit(int32_t x, int32_t y) const;
-  // Objects dragged from another holder list are pasted into the page.
+  // Objects dragged from another holder list are pasted into the page;
+  // over a page tab into that page, made the active one, and over the area
+  // after the last tab into a new page of their own.
   int32_t dragOverObjects(const void* source, objectList* objects, int32_t x, int32_t y,
                           bool rightButton) override;
   void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
@@ -165,6 +180,10 @@ class TWFWindowSub : public TObHolderSub {
  private:
   workfile* page() const;
   void layOutHeader();
+  // The tab under a point taking objects: a page's index, the page count
+  // for the area after the last tab, -1 elsewhere.
+  int32_t objectTabAt(int32_t x, int32_t y) const;
+  bool dropIntoNewPage(workfile* from, std::span<nobject* const> objects);
 
   TWFWindow* window_;
   workbook* book_;

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMdiArea>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -435,6 +436,141 @@ TEST_F(WorkfileWindowTest, ASeriesDraggedToAnotherFrequencyIsConverted) {
   ASSERT_EQ(summed.size(), 3u);
   EXPECT_DOUBLE_EQ(summed[0], 6);
   EXPECT_DOUBLE_EQ(summed[1], 22);
+}
+
+// Select By Filter picks with a filter of its own: the list and the page's
+// filter stay as they were.
+TEST_F(WorkfileWindowTest, SelectByFilterLeavesThePageFilterAlone) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  dialogs_.expect({"OBJ_FILTER", {{kFilterNamePatternsId, "g*"}}, ui::kAnswerOk});
+  pane.runListCommand(2);
+  std::vector<std::string> selected;
+  for (int32_t i = 0; i < pane.selection().count(); ++i) selected.emplace_back(pane.selection().at(i)->name());
+  EXPECT_EQ(selected, (std::vector<std::string>{"G", "GDP"}));
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "G", "GDP", "RESID", "X", "Y"}));
+
+  dialogs_.expect({"OBJ_FILTER", {{kFilterNamePatternsId, "x"}}, ui::kAnswerCancel});
+  pane.runListCommand(2);
+  EXPECT_EQ(pane.selection().count(), 2) << "a cancelled filter keeps the selection";
+}
+
+// Objects dragged from the list onto another page's tab go into that page,
+// which becomes the active one; past the last tab they make a new page.
+TEST_F(WorkfileWindowTest, ObjectsDroppedOnATabGoToThatPageOrANewOne) {
+  installWindowServices();
+  (void)wf_.addPage("a 1990 1999", "THIRD");
+  wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(1)));
+  ASSERT_EQ(testing::runCommandLine("series q = 3 * @trend"), 0);
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->resize(560, 340);
+  TWFWindowSub& pane = *window->listPane();
+  (void)pane.grab();
+  auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+  ASSERT_NE(tabs, nullptr);
+  tabs->measureTabs();
+  Rect strip;
+  pane.bottomStripRect(strip);
+  const int32_t y = strip.y + strip.height / 2;
+  const auto tabX = [&](int32_t tab) {
+    for (int32_t x = 0; x < pane.width(); ++x)
+      if (tabs->hitTest({x, y}) == tab) return x + 2;
+    return -1;
+  };
+  const auto drop = [&](const char* name, int32_t x) {
+    select(*window, {name});
+    ui::DragItem item;
+    item.kind = ui::dragkind::kObjects;
+    item.source = &pane;
+    item.objects = &pane.selection();
+    const ui::DragRecord record = ui::dragItems().add(item);
+    const std::string bytes = ui::encodeDragRecord(record);
+    QMimeData data;
+    data.setData(kDragRecordFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const QPoint at(x, y);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &dropped);
+    ui::dragItems().remove(record);
+  };
+  const auto valuesIn = [](workfile& page, const char* name) {
+    auto* s = dynamic_cast<series*>(page.findObject(vstring(name), 0, false));
+    std::vector<double> out;
+    for (int32_t i = 0; s != nullptr && i < s->obsCount(); ++i) out.push_back(s->valueAt(i));
+    return out;
+  };
+
+  const int32_t third = tabX(2);
+  ASSERT_GE(third, 0);
+  drop("Q", third);
+  auto* thirdPage = dynamic_cast<workfile*>(wf_.book()->pages().at(2));
+  ASSERT_NE(thirdPage, nullptr);
+  EXPECT_EQ(wf_.book()->currentPage(), thirdPage);
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "Q", "RESID"}));
+  EXPECT_EQ(valuesIn(*thirdPage, "Q"), (std::vector<double>{0, 3, 6, 9, 12, 15, 18, 21, 24, 27}));
+
+  // Dropping onto the own page's tab copies nothing.
+  drop("Q", third);
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "Q", "RESID"}));
+
+  wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(1)));
+  pane.rebuild();
+  tabs->measureTabs();
+  const int32_t after = tabX(3);
+  ASSERT_GE(after, 0);
+  drop("Q", after);
+  ASSERT_EQ(wf_.book()->pageCount(), 4);
+  auto* made = dynamic_cast<workfile*>(wf_.book()->pages().at(3));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(valuesIn(*made, "Q"), (std::vector<double>{0, 3, 6, 9, 12, 15, 18, 21, 24, 27}));
+  EXPECT_EQ(made->findObject(vstring("Z"), 0, false), nullptr) << "only the dropped objects";
+}
+
+// "Copy selected..." copies the selection within the page under free
+// names; the copies hold the same values and the list shows them.
+TEST_F(WorkfileWindowTest, CopySelectedCopiesWithinThePage) {
+  installWindowServices();
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  const std::vector<std::string> before = listedNames(*window);
+  select(*window, {"Y"});
+  window->onCommand(w::kCopySelectedCommand);
+  std::vector<std::string> added;
+  for (const std::string& name : listedNames(*window))
+    if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+  ASSERT_EQ(added.size(), 1u);
+  auto* copy = dynamic_cast<series*>(wf_->findObject(vstring(added[0].c_str()), 0, false));
+  ASSERT_NE(copy, nullptr) << added[0];
+  ASSERT_EQ(copy->obsCount(), 10);
+  for (int32_t i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(copy->valueAt(i), 2.0 * i);
+}
+
+// "Export to file..." by the selection's types and names.
+TEST(WorkfileExportRule, FollowsTheSelectedTypes) {
+  using K = holderui::ListedKind;
+  struct Case {
+    std::vector<K> selected;
+    bool offered;
+  } cases[] = {
+      {{}, false},
+      {{{1, "S"}}, false},
+      {{{4, "S"}}, true},
+      {{{44, "T"}}, true},
+      {{{15, "RESID"}}, false},
+      {{{15, "resid"}}, false},
+      {{{15, "A"}, {38, "G"}, {44, "T"}}, true},
+      {{{15, "A"}, {4, "B"}}, false},
+      {{{15, "A"}, {15, "RESID"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected.empty() ? std::string("none") : c.selected.front().name);
+    EXPECT_EQ(holderui::mayExport(c.selected), c.offered);
+  }
 }
 
 }  // namespace
