@@ -17,6 +17,7 @@
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -53,7 +54,7 @@ int32_t daysInMonth(int32_t year, int32_t month) {
 
 // A whole decimal number, blanks around it allowed.
 bool parseInt32(std::string_view text, int32_t& value) {
-  return driver::parseWholeNumber(driver::trimWhite(text), value);
+  return driver::parseWholeNumber(trimmedView(text, BlankSet::kSpaceTabLine), value);
 }
 
 class LineReader {
@@ -68,7 +69,7 @@ class LineReader {
     std::string_view raw(text_.data() + at_, end - at_);
     at_ = end + 1;
     while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.remove_suffix(1);
-    line = driver::trimBlanks(raw);
+    line = trimmedView(raw, BlankSet::kSpace);
     return true;
   }
   // The next line that is not empty.
@@ -126,7 +127,7 @@ bool parsePeriod(std::string_view line, int32_t frequency, db_date& date) {
 }
 
 int32_t stampOf(std::string_view text) {
-  text = driver::trimWhite(text);
+  text = trimmedView(text, BlankSet::kSpaceTabLine);
   if (text.empty()) return -1;
   int32_t day = -1;
   int32_t ms = -1;
@@ -238,7 +239,7 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
     } else if (comment.front() != '[') {
       driver::fail(error::kWrongFormat, path);
     }
-    comment = driver::trimBlanks(comment);
+    comment = trimmedView(comment, BlankSet::kSpace);
     if (bracketed || startsWith(comment, "[")) {
       bracketed = true;
       if (startsWith(comment, "[Last_update]")) {
@@ -250,7 +251,7 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
     } else if (startsWith(comment, "Last updated:")) {
       stamp = std::string(comment.substr(13));
     } else if (startsWith(comment, "Display Name:")) {
-      const std::string_view value = driver::trimWhite(comment.substr(13));
+      const std::string_view value = trimmedView(comment.substr(13), BlankSet::kSpaceTabLine);
       if (!value.empty()) {
         attributes += "[Display Name] ";
         attributes += value;
@@ -310,7 +311,7 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
     double value = 0;
     const int32_t used =
         scan_number_with_format(value, line.data(), static_cast<int32_t>(line.size()), 'g', 0, -1);
-    if (used <= 0 || !driver::trimWhite(line.substr(static_cast<size_t>(used))).empty())
+    if (used <= 0 || !trimmedView(line.substr(static_cast<size_t>(used)), BlankSet::kSpaceTabLine).empty())
       driver::fail(error::kWrongFormat, path);
     values.push_back(value);
   }

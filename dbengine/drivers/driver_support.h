@@ -48,13 +48,7 @@ inline constexpr int32_t kLibraryError = 1605;         // "% library error: '%'"
 // Raises the code with no argument.
 [[noreturn]] void fail(int32_t code);
 
-[[nodiscard]] std::string upperAscii(std::string_view text);
-[[nodiscard]] std::string lowerAscii(std::string_view text);
 [[nodiscard]] bool equalsNoCase(std::string_view a, std::string_view b);
-// Without leading and trailing blanks (spaces only).
-[[nodiscard]] std::string_view trimBlanks(std::string_view text);
-// Without leading and trailing white space (blank, tab, CR, LF).
-[[nodiscard]] std::string_view trimWhite(std::string_view text);
 // A whole decimal number with an optional sign and at most 12 digits; false
 // for anything else, blanks included.
 [[nodiscard]] bool parseWholeNumber(std::string_view text, int64_t& value);

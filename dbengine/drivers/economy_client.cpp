@@ -11,6 +11,7 @@
 #include "runtime/common/file_checks.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -222,7 +223,7 @@ economy_client::~economy_client() { end_scan(); }
 
 void economy_client::begin_scan(const counted_string& pattern, const counted_string&) {
   end_scan();
-  const std::string wanted = driver::upperAscii(driver::trimBlanks(pattern.view()));
+  const std::string wanted = asciiUpperCopy(trimmedView(pattern.view(), BlankSet::kSpace));
   search_ = library().initMetaSearch(path_.c_str(), wanted.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/common/file_checks.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_numbers.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -30,7 +31,7 @@ bool endsWithNoCase(std::string_view text, std::string_view tail) {
 }
 
 bool isLegalName(std::string_view name) {
-  const std::string_view text = driver::trimBlanks(name);
+  const std::string_view text = trimmedView(name, BlankSet::kSpace);
   if (text.empty() || text.size() > kLongestName) return false;
   return std::all_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -42,7 +43,7 @@ void checkName(std::string_view name) {
   if (!isLegalName(name)) driver::fail(error::kIllegalName, name);
 }
 
-std::string keyOf(std::string_view name) { return driver::lowerAscii(driver::trimBlanks(name)); }
+std::string keyOf(std::string_view name) { return asciiLowerCopy(trimmedView(name, BlankSet::kSpace)); }
 
 std::string stampText(int32_t seconds) {
   DatePair date;
@@ -107,12 +108,13 @@ std::string folderOf(const std::string& path) {
 InfoHeader readInfoHeader(file_handle& info, const std::string& infoName) {
   info.seek(0);
   const counted_string first = info.read_line_text();
-  const std::string_view signature = driver::trimBlanks(first.view());
+  const std::string_view signature = trimmedView(first.view(), BlankSet::kSpace);
   if (signature.size() < 6 || !driver::equalsNoCase(signature.substr(0, 6), "pcgive"))
     driver::fail(error::kWrongFormat, infoName);
-  if (driver::trimBlanks(signature.substr(6)) != "700") driver::fail(error::kWrongVersion, infoName);
+  if (trimmedView(signature.substr(6), BlankSet::kSpace) != "700")
+    driver::fail(error::kWrongVersion, infoName);
   const counted_string second = info.read_line_text();
-  const std::string_view dataLine = driver::trimBlanks(second.view());
+  const std::string_view dataLine = trimmedView(second.view(), BlankSet::kSpace);
   if (dataLine.size() < 4 || !driver::equalsNoCase(dataLine.substr(0, 4), "data"))
     driver::fail(error::kWrongFormat, infoName);
   InfoHeader header;
@@ -120,7 +122,7 @@ InfoHeader readInfoHeader(file_handle& info, const std::string& infoName) {
   if (is_regular_file(cs(own))) {
     header.dataName = own;
   } else {
-    std::string_view named = driver::trimBlanks(dataLine.substr(4));
+    std::string_view named = trimmedView(dataLine.substr(4), BlankSet::kSpace);
     while (!named.empty() && named.front() == '"') named.remove_prefix(1);
     while (!named.empty() && named.back() == '"') named.remove_suffix(1);
     // A name without a folder lies beside the information file.
@@ -134,7 +136,7 @@ InfoHeader readInfoHeader(file_handle& info, const std::string& infoName) {
       break;
     }
     const counted_string line = info.read_line_text();
-    const std::string_view text = driver::trimBlanks(line.view());
+    const std::string_view text = trimmedView(line.view(), BlankSet::kSpace);
     if (!text.empty() && (text.front() == '>' || text.front() == '-')) {
       header.end = at;
       break;
@@ -197,7 +199,7 @@ givewin_client::givewin_client(const counted_string& name, int32_t mode, int32_t
     const std::string_view text = line.view();
     if (text.empty() || text.front() != '>') continue;
     const std::vector<std::string_view> words = blankSeparated(text.substr(1));
-    if (!words.empty()) index_[driver::lowerAscii(words.front())] = at;
+    if (!words.empty()) index_[asciiLowerCopy(words.front())] = at;
   }
 }
 
@@ -240,7 +242,7 @@ void givewin_client::parseAt(int64_t position) {
     const int64_t at = info_->tell();
     if (!info_->has_more()) break;
     const counted_string next = info_->read_line_text();
-    const std::string_view doc = driver::trimBlanks(next.view());
+    const std::string_view doc = trimmedView(next.view(), BlankSet::kSpace);
     if (doc.empty()) continue;
     if (doc.front() != ';') {
       info_->seek(at);
@@ -346,7 +348,7 @@ void givewin_client::fillHeader(record_header& header) const {
   if (newline == std::string::npos) {
     header.description.text = cs(doc);
   } else {
-    header.description.text = cs(driver::trimBlanks(std::string_view(doc).substr(0, newline)));
+    header.description.text = cs(trimmedView(std::string_view(doc).substr(0, newline), BlankSet::kSpace));
     std::string remarks = doc;
     std::replace(remarks.begin(), remarks.end(), '\n', '\t');
     header.remarks.text = cs(remarks);
@@ -475,7 +477,7 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
   if (write_mode == 1 && index_.count(key) != 0) driver::fail(error::kNameInUse, name);
   if (textData_) driver::fail(error::kCannotWrite, "GiveWin ascii");
   givewin_entry e;
-  e.name = std::string(driver::trimBlanks(name));
+  e.name = std::string(trimmedView(name, BlankSet::kSpace));
   e.last_update = record.last_update >= 0 ? record.last_update
                                           : static_cast<int32_t>(cTimeFromLocalDate(currentLocalDateTime()));
   const int32_t f = record.frequency;
@@ -503,7 +505,8 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
     const std::string_view head =
         std::string_view(record.remarks.text.view())
             .substr(0, std::min(record.remarks.text.view().find('\t'), record.remarks.text.view().size()));
-    e.documentation = driver::trimBlanks(head) == description ? remarks : description + "\n" + remarks;
+    e.documentation =
+        trimmedView(head, BlankSet::kSpace) == description ? remarks : description + "\n" + remarks;
   } else {
     e.documentation = description.empty() ? remarks : description;
   }
@@ -525,7 +528,7 @@ void givewin_client::copy_object(const counted_string& source, const counted_str
   checkName(destination.view());
   const std::string key = keyOf(destination.view());
   if (overwrite == 0 && index_.count(key) != 0) driver::fail(error::kNameInUse, destination.view());
-  entry_.name = std::string(driver::trimBlanks(destination.view()));
+  entry_.name = std::string(trimmedView(destination.view(), BlankSet::kSpace));
   entry_.dead = false;
   index_[key] = append(true);
 }
@@ -537,7 +540,7 @@ void givewin_client::rename_object(const counted_string& old_name, const counted
   if (index_.count(key) != 0) driver::fail(error::kNameInUse, new_name.view());
   if (textData_) driver::fail(error::kCannotWrite, "GiveWin ascii");
   parseAt(old);
-  entry_.name = std::string(driver::trimBlanks(new_name.view()));
+  entry_.name = std::string(trimmedView(new_name.view(), BlankSet::kSpace));
   const int64_t moved = append(false);
   killLines(keyOf(old_name.view()));
   index_.erase(keyOf(old_name.view()));
@@ -556,7 +559,7 @@ void givewin_client::killLines(const std::string& key) {
     const std::string_view text = line.view();
     if (text.empty() || text.front() != '>') continue;
     const std::vector<std::string_view> words = blankSeparated(text.substr(1));
-    if (!words.empty() && driver::lowerAscii(words.front()) == key) live.push_back(at);
+    if (!words.empty() && asciiLowerCopy(words.front()) == key) live.push_back(at);
   }
   for (const int64_t at : live) {
     info_->seek(at);

@@ -11,6 +11,7 @@
 #include "runtime/common/file_checks.h"
 #include "runtime/common/file_handle.h"
 #include "runtime/common/wildcards.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -206,7 +207,7 @@ haver_client::haver_client(const counted_string& name, int32_t mode, int32_t wri
 haver_client::~haver_client() { (void)library().closeDatabase(); }
 
 void haver_client::begin_scan(const counted_string& pattern, const counted_string&) {
-  pattern_ = driver::lowerAscii(pattern.view());
+  pattern_ = asciiLowerCopy(pattern.view());
   position_ = haver_start_key(pattern_);
   const int status = library().openDatabase(path_.c_str());
   if (status == 1) driver::fail(error::kForeignFileFailed, path_);
@@ -218,7 +219,7 @@ bool haver_client::next_record(record_header& record) {
   int status = library().getNextVar("", position_.c_str(), variable);
   while (status == 0) {
     haver_fill_header(variable, record);
-    position_ = driver::lowerAscii(record.name.view());
+    position_ = asciiLowerCopy(record.name.view());
     if (wildcard_match(position_.data(), static_cast<int32_t>(position_.size()), pattern_.data(),
                        static_cast<int32_t>(pattern_.size()), false))
       return true;

@@ -9,6 +9,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
 #include "runtime/common/wildcards.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -61,7 +62,7 @@ int32_t periodsPerYear(int32_t frequency) {
 
 // The record number after the first blank of a key line; 0 when it is none.
 int32_t recordNumberOf(std::string_view rest) {
-  rest = driver::trimWhite(rest);
+  rest = trimmedView(rest, BlankSet::kSpaceTabLine);
   int64_t n = 0;
   if (rest.empty() || rest.size() > 10) return 0;
   for (const char c : rest) {
@@ -125,7 +126,7 @@ void marrowby_client::readVolumeList(const std::string& directory_file, bool kvb
   auto file = std::make_unique<file_handle>(counted_string(std::string_view(directory_file)), kOpenExisting,
                                             false, 0);
   if (kvb) {
-    const std::string first(driver::trimBlanks(file->read_line_text().view()));
+    const std::string first(trimmedView(file->read_line_text().view(), BlankSet::kSpace));
     if (!isFile(base_ + "1.key") && !first.empty()) {
       // The databank was moved: its first line names where it is now.
       base_ = first;
@@ -138,15 +139,15 @@ void marrowby_client::readVolumeList(const std::string& directory_file, bool kvb
   }
   while (file->has_more()) {
     const counted_string line = file->read_line_text();
-    const std::string_view entry = driver::trimBlanks(line.view());
+    const std::string_view entry = trimmedView(line.view(), BlankSet::kSpace);
     if (entry.empty()) break;
-    volumes_.push_back(driver::upperAscii(entry));
+    volumes_.push_back(asciiUpperCopy(entry));
   }
 }
 
 int32_t marrowby_client::volume_of(std::string_view name) const {
   if (volumes_.empty()) return 0;
-  const std::string wanted = driver::upperAscii(name);
+  const std::string wanted = asciiUpperCopy(name);
   for (size_t i = 0; i < volumes_.size(); ++i) {
     if (volumes_[i] >= wanted) return static_cast<int32_t>(i + 1);
   }
@@ -206,7 +207,7 @@ void marrowby_client::fillHeader(int32_t record_number, std::string_view name, r
 }
 
 void marrowby_client::begin_scan(const counted_string& pattern, const counted_string&) {
-  pattern_ = driver::upperAscii(pattern.view());
+  pattern_ = asciiUpperCopy(pattern.view());
   const std::string_view head =
       std::string_view(pattern_).substr(0, std::min(pattern_.find_first_of("*?"), pattern_.size()));
   openVolume(volume_of(head));
@@ -221,7 +222,7 @@ bool marrowby_client::next_record(record_header& record) {
       const std::string_view text = line.view();
       if (!text.empty() && text.front() == kEndOfKeys) break;
       const size_t blank = std::min(text.find(' '), text.size());
-      const std::string name = driver::upperAscii(text.substr(0, blank));
+      const std::string name = asciiUpperCopy(text.substr(0, blank));
       if (wildcard_match(name.data(), static_cast<int32_t>(name.size()), pattern_.data(),
                          static_cast<int32_t>(pattern_.size()), false)) {
         fillHeader(recordNumberOf(text.substr(blank)), name, record);

@@ -9,6 +9,7 @@
 #include "dbengine/drivers/rats_names.h"
 #include "dbengine/model/header_calendar.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -209,7 +210,7 @@ void RATSFile::freeBlock(int32_t number) {
 
 int32_t RATSFile::lookUp(std::string_view name, Block& directory) {
   if (!rats_legal_name(name)) driver::fail(error::kIllegalName, name);
-  const std::string_view wanted = driver::trimBlanks(name);
+  const std::string_view wanted = trimmedView(name, BlankSet::kSpace);
   std::vector<bool> seen(static_cast<size_t>(usableBlocks()) + 1, false);
   int32_t block = firstSeries();
   while (block != 0) {
@@ -418,7 +419,7 @@ void RATSFile::write_object(data_record& record, int32_t write_mode) {
   if (data_record_value_count(record) < count) driver::fail(error::kCountMismatch);
 
   Block d{};
-  putText(d, kName, kNameBytes, driver::upperAscii(driver::trimBlanks(name)));
+  putText(d, kName, kNameBytes, asciiUpperCopy(trimmedView(name, BlankSet::kSpace)));
   int16_t classCode = 0;
   int32_t number = 0;
   for (const FrequencyClass& c : kClasses) {
@@ -537,7 +538,7 @@ void RATSFile::copy_object(const counted_string& source, const counted_string& d
   (void)findSeries(source.view(), directory);
   const std::vector<double> read = readValues(directory);
   if (!rats_legal_name(destination.view())) driver::fail(error::kIllegalName, destination.view());
-  putText(directory, kName, kNameBytes, driver::trimBlanks(destination.view()));
+  putText(directory, kName, kNameBytes, trimmedView(destination.view(), BlankSet::kSpace));
   std::vector<double> values(read);
   for (double& v : values) {
     if (std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(kDbMissing))
@@ -551,7 +552,7 @@ void RATSFile::rename_object(const counted_string& old_name, const counted_strin
   const int32_t place = findSeries(old_name.view(), directory);
   Block other;
   if (lookUp(new_name.view(), other) != 0) driver::fail(error::kNameInUse, new_name.view());
-  putText(directory, kName, kNameBytes, driver::upperAscii(driver::trimBlanks(new_name.view())));
+  putText(directory, kName, kNameBytes, asciiUpperCopy(trimmedView(new_name.view(), BlankSet::kSpace)));
   writeBlock(place, directory);
   writeHeader();
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "dbengine/drivers/driver_support.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -17,7 +18,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 bool rats_legal_name(std::string_view name) {
-  const std::string_view text = driver::trimBlanks(name);
+  const std::string_view text = trimmedView(name, BlankSet::kSpace);
   if (text.empty() || text.size() > 16 || !isLetter(text.front())) return false;
   for (const char c : text) {
     if (!isLetter(c) && !isDigit(c) && c != '$' && c != '%' && c != '_') return false;

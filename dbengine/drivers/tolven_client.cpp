@@ -12,6 +12,7 @@
 #include "runtime/common/file_checks.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_numbers.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -40,7 +41,7 @@ std::string field16(std::string_view part) {
 }
 
 std::string partOfField(const char* field) {
-  return std::string(driver::trimBlanks(std::string_view(field, strnlen(field, 15))));
+  return std::string(trimmedView(std::string_view(field, strnlen(field, 15)), BlankSet::kSpace));
 }
 
 bool isLegalPart(std::string_view part) {
@@ -65,12 +66,12 @@ void splitName(std::string_view name, const counted_string* default_frequency, s
                std::string& frequency) {
   const size_t point = name.rfind('.');
   if (point == std::string_view::npos) {
-    part = driver::upperAscii(name);
-    frequency = driver::upperAscii(defaultPart(default_frequency));
+    part = asciiUpperCopy(name);
+    frequency = asciiUpperCopy(defaultPart(default_frequency));
     return;
   }
-  part = driver::upperAscii(name.substr(0, point));
-  frequency = point + 1 == name.size() ? std::string("NULL") : driver::upperAscii(name.substr(point + 1));
+  part = asciiUpperCopy(name.substr(0, point));
+  frequency = point + 1 == name.size() ? std::string("NULL") : asciiUpperCopy(name.substr(point + 1));
 }
 
 std::string engineName(const std::string& part, const std::string& frequency) {
@@ -122,7 +123,7 @@ std::string tolven_list_to_engine(std::string_view bank) {
       end = close == std::string_view::npos ? bank.size() : close + 1;
     }
     end = std::min(bank.find(',', end), bank.size());
-    items.emplace_back(driver::trimWhite(bank.substr(at, end - at)));
+    items.emplace_back(trimmedView(bank.substr(at, end - at), BlankSet::kSpaceTabLine));
     if (end >= bank.size()) break;
     at = end + 1;
   }
@@ -514,7 +515,7 @@ counted_string tolven_client::summary_text() {
                 &capacity, text.data(), &mode, &shared, &inSearch, &status);
   if (status != 0) tolven_library_error(status);
   std::string description(
-      driver::trimWhite(std::string_view(text.data(), strnlen(text.data(), text.size()))));
+      trimmedView(std::string_view(text.data(), strnlen(text.data(), text.size())), BlankSet::kSpaceTabLine));
   std::string shown;
   for (const char c : description) {
     if (c == '\\') {
@@ -541,10 +542,10 @@ void tolven_client::begin_scan(const counted_string& pattern, const counted_stri
   BankContext** context = tolven_context();
   const std::string_view text = pattern.view();
   const size_t point = text.rfind('.');
-  std::string part = driver::upperAscii(text.substr(0, point));
+  std::string part = asciiUpperCopy(text.substr(0, point));
   std::string frequency = point == std::string_view::npos ? std::string("*")
                           : point + 1 == text.size()      ? std::string("NULL")
-                                                          : driver::upperAscii(text.substr(point + 1));
+                                                          : asciiUpperCopy(text.substr(point + 1));
   int status = 0;
   const int kind = kAnyKind, kindMode = 1, reserved1 = -1, reserved2 = 0;
   lib.startSearch(context, &kind, &kindMode, &reserved1, &reserved2, &status);

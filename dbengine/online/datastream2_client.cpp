@@ -13,6 +13,7 @@
 #include "runtime/common/host_channel.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_reader.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -65,8 +66,8 @@ bool isRangeDate(const db_date& date, int32_t frequency) {
 
 datastream2_client::datastream2_client(const counted_string& server, const counted_string& user,
                                        const counted_string& password, int32_t mode) {
-  user_ = std::string(driver::trimBlanks(user.view()));
-  password_ = std::string(driver::trimBlanks(password.view()));
+  user_ = std::string(trimmedView(user.view(), BlankSet::kSpace));
+  password_ = std::string(trimmedView(password.view(), BlankSet::kSpace));
   service_url_ = online::normalise_server_address(server);
   if (mode == 1 || mode == 3) throw db_exception::with_whole_text(driver::error::kCannotCreate, "Datastream");
   namespace_uri_ = online::product_setting(online::kDatastreamNamespaceSetting);
@@ -227,7 +228,7 @@ void datastream2_client::apply_static_fields(const std::map<std::string, std::st
   record.low_to_high = 0;
   record.high_to_low = 0;
   if (const auto v = fieldOf(fields, "ECONV")) {
-    const std::string c = driver::upperAscii(*v);
+    const std::string c = asciiUpperCopy(*v);
     if (c == "AVERAGE") record.high_to_low = 1;
     else if (c == "SUM") record.high_to_low = 2;
     else if (c == "END PERIOD" || c == "END") record.high_to_low = 4;

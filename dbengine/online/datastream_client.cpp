@@ -19,6 +19,7 @@
 #include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -41,7 +42,7 @@ constexpr const char* kStaticFields[] = {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string lowerCase(std::string_view text) { return driver::lowerAscii(text); }
+std::string lowerCase(std::string_view text) { return asciiLowerCopy(text); }
 
 // The document travels in a header line: line breaks of names become
 // character references, which mean the same inside element text.
@@ -116,8 +117,8 @@ const char* datastream_frequency_text(int32_t frequency) {
 
 datastream_client::datastream_client(const counted_string& server, const counted_string& user,
                                      const counted_string& password, int32_t mode) {
-  user_ = std::string(driver::trimBlanks(user.view()));
-  password_ = std::string(driver::trimBlanks(password.view()));
+  user_ = std::string(trimmedView(user.view(), BlankSet::kSpace));
+  password_ = std::string(trimmedView(password.view(), BlankSet::kSpace));
   server_url_ = online::normalise_server_address(server);
   if (mode == 1 || mode == 3) throw db_exception::with_whole_text(driver::error::kCannotCreate, "Datastream");
   logon();
@@ -362,7 +363,7 @@ void datastream_client::apply_static_fields(const std::map<std::string, std::str
   record.low_to_high = 0;
   record.high_to_low = 0;
   if (const auto v = fieldOf(fields, "ECONV")) {
-    const std::string c = driver::upperAscii(*v);
+    const std::string c = asciiUpperCopy(*v);
     if (c == "AVERAGE") record.high_to_low = 1;
     else if (c == "SUM") record.high_to_low = 2;
     else if (c == "END PERIOD" || c == "END") record.high_to_low = 4;

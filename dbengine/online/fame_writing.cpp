@@ -15,6 +15,7 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -31,7 +32,7 @@ constexpr const char* kPendingName = "TAMRIX$$PENDING";
 constexpr double kNc = 2e-37;
 constexpr double kNd = 3e-37;
 
-std::string trimmed(std::string_view text) { return std::string(driver::trimBlanks(text)); }
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text, BlankSet::kSpace)); }
 
 // A database file name: ".db" when its own name holds no point.
 std::string fileOf(std::string_view name) {
@@ -446,13 +447,15 @@ void fame_client::copyObjectTo(fame_client& source, const std::string& source_na
 }
 
 void fame_client::deleteDatabase(const counted_string& name, const counted_string& server) {
-  if (!driver::trimBlanks(server.view()).empty()) throw db_exception(error::kUnsupported, counted_string("delete;FAME Server"));
+  if (!trimmedView(server.view(), BlankSet::kSpace).empty())
+    throw db_exception(error::kUnsupported, counted_string("delete;FAME Server"));
   delete_file(counted_string(fileOf(name.view())), false);
 }
 
 void fame_client::renameDatabase(const counted_string& old_name, const counted_string& new_name,
                                  const counted_string& server) {
-  if (!driver::trimBlanks(server.view()).empty()) throw db_exception(error::kUnsupported, counted_string("rename;FAME Server"));
+  if (!trimmedView(server.view(), BlankSet::kSpace).empty())
+    throw db_exception(error::kUnsupported, counted_string("rename;FAME Server"));
   rename_file(counted_string(fileOf(old_name.view())), counted_string(fileOf(new_name.view())));
 }
 
@@ -461,7 +464,8 @@ int32_t fame_client::copyDatabase(const counted_string& source, const counted_st
                                   const counted_string& destination, const counted_string& destination_server,
                                   const counted_string& destination_user,
                                   const counted_string& destination_password, int32_t overwrite) {
-  if (driver::trimBlanks(source_server.view()).empty() || driver::trimBlanks(destination_server.view()).empty()) {
+  if (trimmedView(source_server.view(), BlankSet::kSpace).empty() ||
+      trimmedView(destination_server.view(), BlankSet::kSpace).empty()) {
     const counted_string from(fileOf(source.view()));
     const counted_string target = resolve_target_path(from, counted_string(fileOf(destination.view())));
     copy_file(from, target, overwrite != 0);

@@ -16,6 +16,7 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -85,7 +86,7 @@ counted_string partAbout(const char* field, const counted_string& query) {
 }  // namespace
 
 fred_frequency fred_frequency_from_text(std::string_view given) {
-  const std::string text = driver::upperAscii(given);
+  const std::string text = asciiUpperCopy(given);
   fred_frequency f;
   if (contains(text, "END OF PERIOD") || contains(text, "END OF MONTH")) f.convert_hilo = 4;
   else if (contains(text, "BEG. OF PERIOD")) f.convert_hilo = 3;

@@ -11,6 +11,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
@@ -418,7 +419,7 @@ kvbbase_login* acquireLogin(const counted_string& server_text, const counted_str
   login->text1[51] = login->user[51] = login->password[51] = '\0';
   if (std::string_view(login->text1) == "*") driver::fail(kServerMissing, "*");
   const auto take = [](const counted_string& given, char (&area)[52]) {
-    const std::string_view text = driver::trimBlanks(given.view());
+    const std::string_view text = trimmedView(given.view(), BlankSet::kSpace);
     if (!text.empty()) {
       fill(area, sizeof area, text.substr(0, std::min<size_t>(text.size(), 50)));
     } else if (std::string_view(area) == "*") {
@@ -468,7 +469,7 @@ class LoginHold {
 }  // namespace
 
 kvbbase_frequency kvbbase_parse_frequency(const std::string& text) {
-  const std::string t = driver::upperAscii(text);
+  const std::string t = asciiUpperCopy(text);
   if (t.empty()) return {};
   if (t == "A") return {dbfreq::kAnnual, 1, 0};
   if (t == "SA") return {dbfreq::kSemiAnnual, 2, 0};
@@ -528,11 +529,11 @@ std::vector<std::string> kvbbase_frequency_list(std::string_view text, int32_t c
   std::string_view rest = text.substr(0, std::min(text.find('\0'), text.size()));
   for (int32_t i = 0; i < count && !rest.empty(); ++i) {
     const size_t comma = std::min(rest.find(','), rest.size());
-    std::string_view entry = driver::trimBlanks(rest.substr(0, comma));
+    std::string_view entry = trimmedView(rest.substr(0, comma), BlankSet::kSpace);
     rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
     const size_t blank = entry.find(' ');
     if (blank == std::string_view::npos) continue;
-    entry = driver::trimBlanks(entry.substr(blank + 1));
+    entry = trimmedView(entry.substr(blank + 1), BlankSet::kSpace);
     list.emplace_back(entry.substr(0, std::min(entry.find(' '), entry.size())));
   }
   std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
