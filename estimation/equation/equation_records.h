@@ -45,6 +45,11 @@ class summary_stat : public object {
   void writeWithOption(workIOFile& file, ObjRef& ref, int32_t option) override;
   void writeLegacy(workIOFile& file, ObjRef& ref) const;
 
+  // The list's setter: NA (with a mode other than 1) removes the key.
+  void setValue(double value, int32_t key, int32_t catalogueKey = kSameCatalogueKey, uint8_t mode = 0) {
+    list.setValue(value, key, catalogueKey, mode);
+  }
+
   SummaryStatList list;
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "data/matrix/matrix.h"
+#include "data/matrix/vector.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_equation_list.h"
@@ -77,6 +79,20 @@ FormulaMatrix::FormulaMatrix(int32_t rows, int32_t columns, int32_t ownerTag)
   formulaPriority_.reserve(30);
   formulaOffset_.reserve(30);
   reset(rows, columns);
+}
+
+FormulaMatrix::FormulaMatrix(std::unique_ptr<Matrix> values, int32_t ownerTag)
+    : ownerTag_(ownerTag), values_(std::move(values)), formulas_(std::make_unique<RPNEquationList>()) {
+  // Room for a small Jacobian before the first reset grows it.
+  cellKinds_.reserve(100);
+}
+
+std::unique_ptr<FormulaMatrix> FormulaMatrix::constructEmptyMatrix(int32_t ownerTag) {
+  return std::unique_ptr<FormulaMatrix>(new FormulaMatrix(std::make_unique<Matrix>(), ownerTag));
+}
+
+std::unique_ptr<FormulaMatrix> FormulaMatrix::constructEmptyVector(int32_t ownerTag) {
+  return std::unique_ptr<FormulaMatrix>(new FormulaMatrix(std::make_unique<Vector>(), ownerTag));
 }
 
 FormulaMatrix::~FormulaMatrix() = default;

@@ -40,6 +40,10 @@ class FormulaMatrix {
   static constexpr int32_t kNumber = -1;
 
   FormulaMatrix(int32_t rows, int32_t columns, int32_t ownerTag);
+  // 0 x 0, no formulas, the numeric part an empty Matrix (or Vector); the
+  // shape comes later through reset.
+  static std::unique_ptr<FormulaMatrix> constructEmptyMatrix(int32_t ownerTag);
+  static std::unique_ptr<FormulaMatrix> constructEmptyVector(int32_t ownerTag);
   ~FormulaMatrix();
   FormulaMatrix(const FormulaMatrix&) = delete;
   FormulaMatrix& operator=(const FormulaMatrix&) = delete;
@@ -144,6 +148,8 @@ class FormulaMatrix {
   vstring& combinedSymbolText(int32_t filter, MathSymTable table, bool bareNames) const;
 
  private:
+  FormulaMatrix(std::unique_ptr<Matrix> values, int32_t ownerTag);
+
   // A cell: where its kind and value are and the general index a formula
   // records.
   struct Cell {

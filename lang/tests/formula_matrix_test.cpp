@@ -83,6 +83,29 @@ TEST_F(FormulaMatrixTest, ACellIsSetOnceAndNAStaysUnset) {
   EXPECT_EQ(m.cellPriority(1, 1), 2);
 }
 
+TEST_F(FormulaMatrixTest, EmptyMatrixAndVectorDifferOnlyInTheNumericPart) {
+  for (const bool vector : {false, true}) {
+    SCOPED_TRACE(vector ? "vector" : "matrix");
+    auto m = vector ? FormulaMatrix::constructEmptyVector(9) : FormulaMatrix::constructEmptyMatrix(9);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->ownerTag(), 9);
+    EXPECT_EQ(m->rows(), 0);
+    EXPECT_EQ(m->columns(), 0);
+    EXPECT_EQ(m->formulaCount(), 0);
+    EXPECT_EQ(m->values().typeCode(), vector ? Vector().typeCode() : Matrix().typeCode());
+    EXPECT_EQ(m->values().rowCount(), 0);
+    // Once shaped it takes numbers and formulas like any other.
+    m->resetAsVector(2);
+    EXPECT_EQ(m->setCellNumber(4.0, 0, 0), 1);
+    EXPECT_EQ(setText(*m, "x*c(1)", 1, 0), 1);
+    EXPECT_EQ(m->formulaCount(), 1);
+    EXPECT_EQ(m->evaluateAtObservation(2), 1);
+    EXPECT_DOUBLE_EQ(m->valueAt(1, 0), (1.0 + 0.3 * 2) * 0.5);
+    EXPECT_EQ(m->valueAt(0, 0), 4.0);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+}
+
 TEST_F(FormulaMatrixTest, TextsBecomeNumbersOrFormulasByPriority) {
   FormulaMatrix m(2, 2, 0);
   EXPECT_EQ(setText(m, "2*3", 0, 0), 1);

@@ -376,6 +376,28 @@ TEST_F(EquationRecords, EstimationSampleOptionComesBackFromTheResults) {
   EXPECT_EQ(*back->estimationEquation(), text);
 }
 
+TEST_F(EquationRecords, StatisticSetterOfTheRecordEditsItsList) {
+  summary_stat stat;
+  stat.setValue(0.5, 3);
+  stat.setValue(2.0, 3);  // overwrites, no second entry
+  stat.setValue(1.0, 7);
+  ASSERT_EQ(stat.list.count(), 2);
+  EXPECT_EQ(stat.list.getValue(3), 2.0);
+  stat.setValue(NA, 3);  // NA removes the key...
+  EXPECT_EQ(stat.list.count(), 1);
+  EXPECT_EQ(stat.list.indexOf(3), -1);
+  stat.setValue(NA, 7, kSameCatalogueKey, 1);  // ...unless it is always shown
+  ASSERT_EQ(stat.list.count(), 1);
+  EXPECT_TRUE(isNA(stat.list.getValue(7)));
+  EXPECT_EQ(stat.list.at(0).displayMode, 1);
+  ObjRef ref;
+  stat.write(file_, ref);
+  std::unique_ptr<object> built(buildRecordObject(file_, ref, nullptr));
+  auto* back = dynamic_cast<summary_stat*>(built.get());
+  ASSERT_NE(back, nullptr);
+  expectSameStatistics(stat.list, back->list);
+}
+
 TEST_F(EquationRecords, StatisticsAndTheirOlderForm) {
   SummaryStatList list;
   list.setValue(0.75, 0);
