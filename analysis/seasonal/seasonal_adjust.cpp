@@ -38,7 +38,25 @@ int32_t calendarPeriod(const vsample& range, int32_t obs) {
   return parts[1];
 }
 
-series* pageSeries(const std::string& name) {
+viewObject* movingAverageEntry(const ViewEntryCall& call) {
+  auto* input = dynamic_cast<series*>(call.object);
+  if (input == nullptr || call.arguments == nullptr) return nullptr;
+  const std::string text(call.arguments->view());
+  const std::string adjustedName = firstToken(text);
+  const std::string factorName = firstToken(std::string_view(text).substr(adjustedName.size()));
+  series* adjusted = pageSeriesNamed(adjustedName);
+  series* factor = factorName.empty() ? nullptr : pageSeriesNamed(factorName);
+  if (adjusted == nullptr || threadErrorPending()) return nullptr;
+  std::unique_ptr<sample> range = currentSampleCopy();
+  if (range == nullptr) return nullptr;
+  range->adjustForMatrixNAs(*input);
+  if (threadErrorPending()) return nullptr;
+  return seasonalMovingAverage(*input, *adjusted, factor, (call.mode & seasonalmode::kAdditive) != 0, *range);
+}
+
+}  // namespace
+
+series* pageSeriesNamed(const std::string& name) {
   if (name.empty()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) return nullptr;
@@ -50,24 +68,6 @@ series* pageSeries(const std::string& name) {
   }
   return dynamic_cast<series*>(found);
 }
-
-viewObject* movingAverageEntry(const ViewEntryCall& call) {
-  auto* input = dynamic_cast<series*>(call.object);
-  if (input == nullptr || call.arguments == nullptr) return nullptr;
-  const std::string text(call.arguments->view());
-  const std::string adjustedName = firstToken(text);
-  const std::string factorName = firstToken(std::string_view(text).substr(adjustedName.size()));
-  series* adjusted = pageSeries(adjustedName);
-  series* factor = factorName.empty() ? nullptr : pageSeries(factorName);
-  if (adjusted == nullptr || threadErrorPending()) return nullptr;
-  std::unique_ptr<sample> range = currentSampleCopy();
-  if (range == nullptr) return nullptr;
-  range->adjustForMatrixNAs(*input);
-  if (threadErrorPending()) return nullptr;
-  return seasonalMovingAverage(*input, *adjusted, factor, (call.mode & seasonalmode::kAdditive) != 0, *range);
-}
-
-}  // namespace
 
 Table* seasonalMovingAverage(series& input, series& adjusted, series* factor, bool additive, sample& range) {
   if (threadErrorPending()) return nullptr;

@@ -3,6 +3,7 @@
 // and the installation of the seasonal-adjustment view entries.
 
 #include <cstdint>
+#include <string>
 
 namespace tamrix {
 
@@ -17,6 +18,10 @@ class Table;
 // null with error 405 (fewer than four years) or 404 (a centre value not
 // above zero), in which case no series is written.
 Table* seasonalMovingAverage(series& input, series& adjusted, series* factor, bool additive, sample& range);
+
+// The series of that name in the active page; null for an empty name, and
+// null with error 29 naming it when the page has no such series.
+series* pageSeriesNamed(const std::string& name);
 
 // Installs the moving-average and X11 entries.
 void registerSeasonalAdjustEntries();

@@ -8,6 +8,7 @@
 
 #include "analysis/filters/filter_support.h"
 #include "analysis/seasonal/census_folders.h"
+#include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "analysis/seasonal/x11_results.h"
 #include "data/series/series.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int32_t kUserBreak = 1;
 constexpr int32_t kNotFoundOnDisk = 9;
-constexpr int32_t kNoSeries = 29;
 constexpr int32_t kMissingData = 38;
 constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kReadError = 47;
@@ -402,26 +402,14 @@ TextObject* X11Adjuster::readResults() {
 
 namespace {
 
-series* seriesNamed(const std::string& name) {
-  workfile* page = activePage();
-  if (name.empty() || page == nullptr) return nullptr;
-  nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
-  if (found == nullptr) {
-    threadErrorClear();
-    threadErrorSetWithTexts(kNoSeries, vstring(name.c_str()), vstring());
-    return nullptr;
-  }
-  return dynamic_cast<series*>(found);
-}
-
 viewObject* x11Entry(const ViewEntryCall& call) {
   auto* input = dynamic_cast<series*>(call.object);
   if (input == nullptr || call.arguments == nullptr) return nullptr;
   const std::string text(call.arguments->view());
   const std::string adjustedName = firstToken(text);
   const std::string factorName = firstToken(std::string_view(text).substr(adjustedName.size()));
-  series* adjusted = seriesNamed(adjustedName);
-  series* factor = factorName.empty() ? nullptr : seriesNamed(factorName);
+  series* adjusted = pageSeriesNamed(adjustedName);
+  series* factor = factorName.empty() ? nullptr : pageSeriesNamed(factorName);
   if (threadErrorPending()) return nullptr;
   const int32_t mode = call.mode;
   const bool readOnly = (mode & seasonalmode::kReadOnly) != 0;

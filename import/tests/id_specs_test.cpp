@@ -41,7 +41,7 @@ TEST(IdSpec, ParsesPlainIdsAndTheDateItem) {
     IdSpec spec;
     spec.plainCount = 9;
     EXPECT_FALSE(parseIdSpec(bad, spec));
-    EXPECT_EQ(spec.plainCount, 0) << "a failed parse leaves the spec cleared";
+    EXPECT_EQ(spec.plainCount, 0) << "a failed parse leaves the identifier list cleared";
   }
 }
 
