@@ -60,7 +60,7 @@ class BusyCursorScope {
 // The extensions shipped with the product, which are never offered for
 // unregistering.
 bool isBuiltInExtension(std::string_view progId) {
-  return equalsNoCase(progId, "Tamrix.DBExtension") || progId.empty();
+  return asciiEqualsNoCase(progId, "Tamrix.DBExtension") || progId.empty();
 }
 
 void setEngineFailure(int32_t code, std::string_view text) {
@@ -145,7 +145,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
   txDBRegistry::AliasMapNode* cached = databaseRegistry().findAliasMap(entry_.name, entry_.server);
   if (cached != nullptr) {
     if (entry_.user.empty()) entry_.user = cached->entry.user;
-    if (entry_.password.empty() && equalsNoCase(entry_.user, cached->entry.user))
+    if (entry_.password.empty() && asciiEqualsNoCase(entry_.user, cached->entry.user))
       entry_.password = cached->entry.password;
     aliasMap_ = cached->map;
   }

@@ -73,7 +73,7 @@ bool DBIOSpecification::deleteDatabase(bool ask) {
       (void)translateEngineError();
   }
   if (threadErrorPending()) return false;
-  if (const DBRegistryEntry* def = defaultDatabase(); def != nullptr && equalsNoCase(def->name, entry_.name))
+  if (const DBRegistryEntry* def = defaultDatabase(); def != nullptr && asciiEqualsNoCase(def->name, entry_.name))
     setDefaultDatabase(nullptr);
   closeOpenDatabase(entry_);
   return true;
@@ -127,7 +127,7 @@ bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinati
   std::vector<vstring> destinationOptions;
   for (const vstring& option : options) {
     const std::string_view o = option.view();
-    if (o.size() > 4 && equalsNoCase(o.substr(0, 4), "dest") && o[4] != '=')
+    if (o.size() > 4 && asciiEqualsNoCase(o.substr(0, 4), "dest") && o[4] != '=')
       destinationOptions.emplace_back(std::string(o.substr(4)).c_str());
   }
   if (destination.empty()) {

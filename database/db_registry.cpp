@@ -114,12 +114,12 @@ std::optional<LegacyScramble>& legacyScrambleSetting() {
 }
 
 bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b) {
-  return equalsNoCase(a.name, b.name) && equalsNoCase(a.server, b.server);
+  return asciiEqualsNoCase(a.name, b.name) && asciiEqualsNoCase(a.server, b.server);
 }
 
 int32_t indexByAlias(const dbRegistryList& list, std::string_view alias, int32_t format, bool* found) {
   for (size_t i = 0; i < list.size(); ++i) {
-    if (!equalsNoCase(list[i]->alias, alias)) continue;
+    if (!asciiEqualsNoCase(list[i]->alias, alias)) continue;
     if (found != nullptr) *found = true;
     if (format == 0 || list[i]->format == format) return static_cast<int32_t>(i);
   }
@@ -128,7 +128,7 @@ int32_t indexByAlias(const dbRegistryList& list, std::string_view alias, int32_t
 
 int32_t indexByName(const dbRegistryList& list, std::string_view name, int32_t format, bool* found) {
   for (size_t i = 0; i < list.size(); ++i) {
-    if (!equalsNoCase(list[i]->name, name)) continue;
+    if (!asciiEqualsNoCase(list[i]->name, name)) continue;
     if (found != nullptr) *found = true;
     if (format == 0 || list[i]->format == format) return static_cast<int32_t>(i);
   }
@@ -138,8 +138,8 @@ int32_t indexByName(const dbRegistryList& list, std::string_view name, int32_t f
 int32_t indexMatching(const dbRegistryList& list, const DBRegistryEntry& probe) {
   for (size_t i = 0; i < list.size(); ++i) {
     const DBRegistryEntry& e = *list[i];
-    if (!equalsNoCase(e.name, probe.name)) continue;
-    if (!probe.server.empty() && !equalsNoCase(e.server, probe.server)) continue;
+    if (!asciiEqualsNoCase(e.name, probe.name)) continue;
+    if (!probe.server.empty() && !asciiEqualsNoCase(e.server, probe.server)) continue;
     if (probe.format != 0 && e.format != probe.format) continue;
     return static_cast<int32_t>(i);
   }
@@ -192,7 +192,7 @@ int32_t formatOfTypeOption(std::string_view value) {
       if (row->shorttype != nullptr && row->shorttype[0] != '\0' &&
           std::toupper(static_cast<unsigned char>(row->shorttype[0])) == upper[0])
         return row->id;
-    } else if (row->type != nullptr && equalsNoCase(row->type, upper)) {
+    } else if (row->type != nullptr && asciiEqualsNoCase(row->type, upper)) {
       return row->id;
     }
   }
@@ -202,15 +202,6 @@ int32_t formatOfTypeOption(std::string_view value) {
 }  // namespace
 
 // Texts.
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 std::string unquotedText(std::string_view text) {
   std::string t = trimmedText(text, BlankSet::kSpaceTabLine);
@@ -337,7 +328,7 @@ bool DBRegistryEntry::validate(bool withLookups) {
   name = defaultDatabaseExtension(name, format);
   if (withLookups) {
     if (DBRegistryEntry* e = lookupDatabaseByEntry(*this); e != nullptr && e != this) {
-      if (alias.empty() || equalsNoCase(alias, e->alias)) {
+      if (alias.empty() || asciiEqualsNoCase(alias, e->alias)) {
         adoptRegistered(*e);
         return true;
       }
@@ -600,7 +591,7 @@ void txDBRegistry::propagateEntry(const DBRegistryEntry& entry) {
     DBRegistryEntry& own = db->entry();
     if (&own != &entry && own.format == entry.format && sameDatabase(own, entry)) {
       for (const std::unique_ptr<DBRegistryEntry>& e : openDatabaseEntries().entries) {
-        if (e->temporary == 0 && equalsNoCase(e->alias, own.alias)) *e = entry;
+        if (e->temporary == 0 && asciiEqualsNoCase(e->alias, own.alias)) *e = entry;
       }
       own = entry;
       db->contentsChanged();
@@ -677,7 +668,7 @@ void dropTemporaryDatabaseEntries() {
 void removeOpenDatabaseEntry(std::string_view alias) {
   dbRegistryList& list = openDatabaseEntries().entries;
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if ((*it)->temporary == 0 && equalsNoCase((*it)->alias, alias)) {
+    if ((*it)->temporary == 0 && asciiEqualsNoCase((*it)->alias, alias)) {
       list.erase(it);
       return;
     }
@@ -729,7 +720,7 @@ DBRegistryEntry* lookupDatabaseByAlias(std::string_view alias, int32_t format, b
   if (!includeDefault) return nullptr;
   DBRegistryEntry* def = defaultDatabase();
   if (def == nullptr) return nullptr;
-  if (!equalsNoCase(text, kDefaultDatabaseAlias) && !equalsNoCase(text, def->alias)) return nullptr;
+  if (!asciiEqualsNoCase(text, kDefaultDatabaseAlias) && !asciiEqualsNoCase(text, def->alias)) return nullptr;
   if (found != nullptr) *found = true;
   return format == 0 || format == def->format ? def : nullptr;
 }
@@ -742,7 +733,7 @@ DBRegistryEntry* lookupDatabaseByName(std::string_view name, int32_t format, boo
   if (const int32_t i = indexByName(open, text, format, found); i >= 0) return open[static_cast<size_t>(i)].get();
   if (!includeDefault) return nullptr;
   DBRegistryEntry* def = defaultDatabase();
-  if (def == nullptr || !equalsNoCase(def->name, text)) return nullptr;
+  if (def == nullptr || !asciiEqualsNoCase(def->name, text)) return nullptr;
   if (found != nullptr) *found = true;
   return format == 0 || format == def->format ? def : nullptr;
 }
@@ -753,8 +744,8 @@ DBRegistryEntry* lookupDatabaseByEntry(const DBRegistryEntry& entry) {
   dbRegistryList& open = openDatabaseEntries().entries;
   if (const int32_t i = indexMatching(open, entry); i >= 0) return open[static_cast<size_t>(i)].get();
   DBRegistryEntry* def = defaultDatabase();
-  if (def == nullptr || !equalsNoCase(def->name, entry.name)) return nullptr;
-  if (!entry.server.empty() && !equalsNoCase(def->server, entry.server)) return nullptr;
+  if (def == nullptr || !asciiEqualsNoCase(def->name, entry.name)) return nullptr;
+  if (!entry.server.empty() && !asciiEqualsNoCase(def->server, entry.server)) return nullptr;
   if (entry.format != 0 && def->format != 0 && entry.format != def->format) return nullptr;
   return def;
 }
@@ -902,7 +893,7 @@ DBRegistryEntry* parseDatabaseEntrySpec(std::string_view textIn, std::span<const
   if (entry.format == 0) entry.format = databaseFormatOfText(entry.name);
   if (entry.format == 0) entry.format = kFormatNative;
   const std::string normalised = defaultDatabaseExtension(entry.name, entry.format);
-  if (!equalsNoCase(normalised, unquotedText(text))) {
+  if (!asciiEqualsNoCase(normalised, unquotedText(text))) {
     if (DBRegistryEntry* e = lookupDatabaseByName(normalised, entry.format, true)) {
       if (resolved != nullptr) *resolved = true;
       return foundOrCopy(e, entry.user, userGiven, entry.password, passwordGiven);

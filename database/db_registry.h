@@ -226,8 +226,6 @@ std::string defaultDatabaseExtension(std::string_view name, int32_t& format);
 int32_t formatAttributes(int32_t format);  // 0 for a format the engine does not list
 int32_t formatKind(int32_t format);        // 1 server, 2 link, 0 file (and unknown)
 
-// Case-blind comparison of two texts.
-bool equalsNoCase(std::string_view a, std::string_view b);
 // The text without enclosing double quotes and with doubled quotes undoubled.
 std::string unquotedText(std::string_view text);
 

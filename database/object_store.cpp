@@ -209,7 +209,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
 
 void reportNotFound(const vstring& database, const vstring& name) {
   std::string db(database.view());
-  if (equalsNoCase(db, kDefaultDatabaseAlias)) {
+  if (asciiEqualsNoCase(db, kDefaultDatabaseAlias)) {
     if (const DBRegistryEntry* entry = defaultDatabase()) db = entry->name;
   }
   threadErrorSetWithTexts(errorcode::kNotFound, vstring(asciiUpperCopy(db + "::" + std::string(name.view())).c_str()),

@@ -477,7 +477,7 @@ std::vector<dbEntry*> txDatabase::entries() const {
 
 void txDatabase::removeEntry(std::string_view name) {
   auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [&](const std::unique_ptr<dbEntry>& e) { return equalsNoCase(e->name(), name); });
+                         [&](const std::unique_ptr<dbEntry>& e) { return asciiEqualsNoCase(e->name(), name); });
   if (it != entries_.end()) entries_.erase(it);
 }
 
@@ -823,7 +823,7 @@ const std::vector<txDatabase*>& openDatabases() { return openList(); }
 
 txDatabase* findOpenDatabase(const DBRegistryEntry& entry) {
   for (txDatabase* db : openList()) {
-    if (equalsNoCase(db->entry().name, entry.name) && equalsNoCase(db->entry().server, entry.server)) return db;
+    if (asciiEqualsNoCase(db->entry().name, entry.name) && asciiEqualsNoCase(db->entry().server, entry.server)) return db;
   }
   return nullptr;
 }

@@ -9,15 +9,10 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_format_lookups.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 constexpr std::string_view kClipboardName = "<clipboard>";
 constexpr std::string_view kDataObjectWord = "dataobject:";
@@ -27,7 +22,7 @@ constexpr size_t kDataObjectNameLength = 21;
 // another form or with digits that are no hexadecimal number.
 std::optional<uint32_t> dataObjectToken(std::string_view name) {
   if (name.size() != kDataObjectNameLength || name.front() != '<' || name.back() != '>') return std::nullopt;
-  if (!equalsNoCase(name.substr(1, kDataObjectWord.size()), kDataObjectWord)) return std::nullopt;
+  if (!asciiEqualsNoCase(name.substr(1, kDataObjectWord.size()), kDataObjectWord)) return std::nullopt;
   uint32_t token = 0;
   for (const char c : name.substr(1 + kDataObjectWord.size(), 8)) {
     const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
@@ -43,7 +38,7 @@ std::optional<uint32_t> dataObjectToken(std::string_view name) {
 }  // namespace
 
 std::string clipboardFormatFromName(std::string_view name) {
-  if (equalsNoCase(name, "Text")) return std::string(ui::kPlainTextFormat);
+  if (asciiEqualsNoCase(name, "Text")) return std::string(ui::kPlainTextFormat);
   if (name == "CSV") return std::string(ui::kCsvFormat);
   if (name == "Rich Text Format") return std::string(ui::kRtfFormat);
   if (name == "HTML Format") return std::string(ui::kHtmlFormat);
@@ -89,14 +84,14 @@ std::string dataObjectName(uint32_t token) {
 
 OleDataObject::OleDataObject(std::string_view name) {
   if (name.size() == kDataObjectNameLength && name.front() == '<' &&
-      equalsNoCase(name.substr(1, kDataObjectWord.size()), kDataObjectWord)) {
+      asciiEqualsNoCase(name.substr(1, kDataObjectWord.size()), kDataObjectWord)) {
     const std::optional<uint32_t> token = dataObjectToken(name);
     if (!token) return;
     drop_ = dropDataTable().find(*token);
     if (drop_ != nullptr) source_ = Source::Drop;
     return;
   }
-  if (equalsNoCase(name, kClipboardName)) {
+  if (asciiEqualsNoCase(name, kClipboardName)) {
     clipboard_ = &ui::clipboard();
     source_ = Source::Clipboard;
     return;

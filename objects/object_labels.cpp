@@ -19,22 +19,13 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
 
 // Position that setLabelField's callers pass to address a field by keyword alone.
 constexpr int32_t kFieldByKeyword = 200;
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    const auto b = static_cast<unsigned char>(prefix[i]);
-    if (std::toupper(a) != std::toupper(b)) return false;
-  }
-  return true;
-}
 
 // The text behind a heading and the one blank that follows it.
 vstring afterHeading(std::string_view entry, std::string_view heading) {
@@ -145,18 +136,18 @@ void nobject::setLabelsFromAttributeText(const vstring& text) {
     const vstring entry = std::move(entries.front());
     entries.pop_front();
     const std::string_view e = entry.view();
-    if (startsWithNoCase(e, "[Display Name]")) {
+    if (asciiStartsWithNoCase(e, "[Display Name]")) {
       r.displayName = afterHeading(e, "[Display Name]");
       section = Section::description;
-    } else if (startsWithNoCase(e, "[Description]")) {
+    } else if (asciiStartsWithNoCase(e, "[Description]")) {
       r.description = afterHeading(e, "[Description]");
       section = Section::description;
-    } else if (startsWithNoCase(e, "[History]")) {
+    } else if (asciiStartsWithNoCase(e, "[History]")) {
       LabelRecord::appendLine(r.history, afterHeading(e, "[History]"));
       section = Section::history;
-    } else if (startsWithNoCase(e, "[LinkId]")) {
+    } else if (asciiStartsWithNoCase(e, "[LinkId]")) {
       r.linkId = afterHeading(e, "[LinkId]");
-    } else if (startsWithNoCase(e, "[Remarks]")) {
+    } else if (asciiStartsWithNoCase(e, "[Remarks]")) {
       vstring rest = afterHeading(e, "[Remarks]");
       trimInPlace(rest);
       if (!rest.isEmpty() && rest[0] == '[' && rest.findChar(']') > 0) {

@@ -27,6 +27,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -38,14 +39,6 @@ constexpr int32_t kDescriptionCapacity = 300;
 
 bool isReservedListName(const char* name) {
   return compareNamesForSort(name, "C") == 0 || compareNamesForSort(name, kResidName) == 0;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (textchars::asciiLower(text[i]) != textchars::asciiLower(prefix[i])) return false;
-  }
-  return true;
 }
 
 // A text built in the thread's scratch buffer. When the buffer cannot hold
@@ -357,7 +350,7 @@ vstring& objectList::highestNumberedName(const vstring& base, int32_t* counter, 
     const object* o = slots()[i];
     if (o == nullptr) continue;
     const std::string_view name = o->name();
-    if (!startsWithNoCase(name, stem.view())) continue;
+    if (!asciiStartsWithNoCase(name, stem.view())) continue;
     vstring rest;
     rest.assignView(name.substr(static_cast<size_t>(stem.length())));
     highest = std::max(highest, rest.toInt());

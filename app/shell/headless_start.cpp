@@ -23,17 +23,10 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
-
-bool endsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  return std::equal(
-      tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-      });
-}
 
 // An argument word as the program should see it: as given, or quoted when it
 // holds a blank or a quote, so that it stays one argument.
@@ -151,18 +144,18 @@ std::string quotedCommandPath(std::string_view path) {
 }
 
 std::string commandForFile(std::string_view path, const std::vector<std::string>& arguments) {
-  if (endsWithNoCase(path, ".prg")) {
+  if (asciiEndsWithNoCase(path, ".prg")) {
     std::string text = "RUN " + quotedCommandPath(path);
     for (const std::string& word : arguments) text += " " + argumentWord(word);
     return text;
   }
-  if (endsWithNoCase(path, ".wf1")) return "OPEN(HISTORY) " + quotedCommandPath(path);
+  if (asciiEndsWithNoCase(path, ".wf1")) return "OPEN(HISTORY) " + quotedCommandPath(path);
   return {};
 }
 
 bool runsHeadless(const StartCommandLine& line, bool displayAvailable) {
   if (line.batch) return true;
-  return !displayAvailable && endsWithNoCase(line.file, ".prg");
+  return !displayAvailable && asciiEndsWithNoCase(line.file, ".prg");
 }
 
 int runHeadless(const StartCommandLine& line) {

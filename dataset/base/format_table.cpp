@@ -43,15 +43,6 @@ constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
 
 constexpr int32_t kGaussFormat = 104;
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Calls `visit` with each item of a ";"-separated list, blank-trimmed,
 // until it answers true; answers whether one did.
 template <class Visit>
@@ -126,7 +117,7 @@ bool detectFormat(std::string_view rawName, int32_t& id) {
     const DsFormatInfo& row = kFormats[i];
     if ((row.attributes & DS_FORMAT_NOT_DETECTED) != 0) continue;
     const bool matches = anyItem(row.filter, [ext](std::string_view pattern) {
-      return pattern.size() >= 2 && equalsNoCase(pattern.substr(2), ext);
+      return pattern.size() >= 2 && asciiEqualsNoCase(pattern.substr(2), ext);
     });
     if (!matches) continue;
     // ".dat" is also a text file's extension: only a real GAUSS dataset counts.

@@ -10,6 +10,7 @@
 #include "dataset/base/format_table.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -42,15 +43,6 @@ uint32_t wordAt(const uint8_t* bytes, bool bigEndian) {
   return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[0];
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The first `n` bytes of a file; false when it cannot be read or is shorter.
 bool readStart(const std::string& path, uint8_t* bytes, size_t n) {
   std::FILE* file = platform::openFile(path, "rb");
@@ -81,7 +73,7 @@ int32_t rank(uint32_t elementType) { return elementType == kInt16 ? 0 : elementT
 }  // namespace
 
 std::string gaussDescriptionName(const std::string& dataName) {
-  if (dataName.size() >= 4 && equalsNoCase(std::string_view(dataName).substr(dataName.size() - 4), ".dat"))
+  if (dataName.size() >= 4 && asciiEqualsNoCase(std::string_view(dataName).substr(dataName.size() - 4), ".dat"))
     return dataName.substr(0, dataName.size() - 4) + ".dht";
   return dataName + ".dht";
 }

@@ -38,20 +38,6 @@ constexpr const char* kSqlServerDriver = "SQL Server";
 constexpr const char* kOracleDriver = "Oracle ODBC Driver";
 constexpr const char* kDb2Driver = "IBM DB2 ODBC DRIVER";
 
-bool endsWithNoCase(std::string_view text, std::string_view ending) {
-  if (text.size() < ending.size()) return false;
-  const std::string_view tail = text.substr(text.size() - ending.size());
-  for (size_t i = 0; i < ending.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(tail[i])) !=
-        std::tolower(static_cast<unsigned char>(ending[i])))
-      return false;
-  return true;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && endsWithNoCase(a, b);
-}
-
 void requireDriver(const char* driver) {
   if (!isOdbcDriverInstalled(driver)) throw db_exception::with_whole_text(kErrorDriverMissing, driver);
 }
@@ -110,8 +96,8 @@ std::string accessConnection(std::string_view rawName, int32_t disposition, bool
     driver = kOldAccessDriver;
   }
   std::string file(trimmedView(rawName, BlankSet::kSpace));
-  const bool accdb = newDriver && file.size() > 5 && endsWithNoCase(file, ".accdb");
-  if (!accdb && !endsWithNoCase(file, ".mdb")) file += ".mdb";
+  const bool accdb = newDriver && file.size() > 5 && asciiEndsWithNoCase(file, ".accdb");
+  if (!accdb && !asciiEndsWithNoCase(file, ".mdb")) file += ".mdb";
   if (disposition == 0) {
     if (!exists(file)) throw db_exception::with_whole_text(kErrorNoSuchFile, file);
   } else {
@@ -256,7 +242,7 @@ OdbcConnectInfo buildOdbcConnectInfo(int32_t formatId, std::string_view name, in
 }
 
 void applyDriverRules(OdbcConnectInfo& settings, std::string_view driverFile) {
-  auto is = [driverFile](std::string_view name) { return equalsNoCase(driverFile, name); };
+  auto is = [driverFile](std::string_view name) { return asciiEqualsNoCase(driverFile, name); };
   if (is("odbcjt32.dll")) return;
   if (is("sqlsrv32.dll") || is("sqlncli.dll") || is("sqlncli10.dll")) {
     settings.excludedSchemas = counted_string("INFORMATION_SCHEMA");

@@ -33,12 +33,6 @@ constexpr int32_t kLongestSizedColumn = 65535;
 constexpr int32_t kWidestNumeric = 38;
 constexpr const char* kDataTable = "<data table>";
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 [[noreturn]] void raiseNoResultSet() {
   throw db_exception::with_whole_texts(kErrorOdbc, {"", "statement did not return a result set"});
 }
@@ -246,7 +240,7 @@ void OdbcSet::cacheTableList() {
     const char* schemaName = schema.present();
     if (schemaName != nullptr &&
         std::any_of(excluded.begin(), excluded.end(),
-                    [schemaName](const std::string& s) { return equalsNoCase(s, schemaName); }))
+                    [schemaName](const std::string& s) { return asciiEqualsNoCase(s, schemaName); }))
       continue;
     tableNames_.push_back(listedName(catalog.present(), schemaName, table.present(), database, user));
     tableKinds_.push_back(kind == "TABLE" ? kTableKind : kViewKind);
@@ -274,7 +268,7 @@ int32_t OdbcSet::isTableListed(const std::string& name) {
     odbc_bind_column(lookup, 3, SQL_C_CHAR, table.text.data(), static_cast<int64_t>(table.text.size()),
                      &table.indicator);
     auto same = [this](std::string_view a, std::string_view b) {
-      return identifiersCaseSensitive_ ? a == b : equalsNoCase(a, b);
+      return identifiersCaseSensitive_ ? a == b : asciiEqualsNoCase(a, b);
     };
     while (odbc_fetch(lookup)) {
       const char* tableName = table.present();
@@ -322,7 +316,7 @@ void OdbcSet::openTable(const counted_string& name, int32_t /*mode*/, int32_t op
 
 void OdbcSet::openForReading(const std::string& rawName) {
   std::string text = trimmedText(rawName, BlankSet::kSpace);
-  if (equalsNoCase(text, kDataTable)) text.clear();
+  if (asciiEqualsNoCase(text, kDataTable)) text.clear();
   StatementKind kind = text.empty() ? StatementKind::TableName : classifyStatement(text);
   std::string sql;
   std::string table;

@@ -36,12 +36,6 @@ constexpr size_t kLongestName = 255;
 constexpr int32_t kOpenWidth = 1024;
 constexpr int32_t kLongestWrittenValue = 65535;
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 void copyName(char (&to)[256], std::string_view from) {
   const size_t n = std::min(from.size(), kLongestName);
   std::memcpy(to, from.data(), n);
@@ -52,7 +46,7 @@ void copyName(char (&to)[256], std::string_view from) {
 
 void OdbcSet::openForWriting(const std::string& rawName, int32_t option) {
   std::string name = trimmedText(rawName, BlankSet::kSpace);
-  if (equalsNoCase(name, "<data table>")) name.clear();
+  if (asciiEqualsNoCase(name, "<data table>")) name.clear();
   if (name.empty()) throw db_exception(kErrorNoTableName);
   if ((maxTableNameLength_ > 0 && name.size() > static_cast<size_t>(maxTableNameLength_)) ||
       !isLegalName(name, rules_))
@@ -197,7 +191,7 @@ void OdbcSet::learnExistingNullability() {
       if (nameIndicator == kOdbcNullData || nullableIndicator == kOdbcNullData || nullable != SQL_NO_NULLS)
         continue;
       for (OdbcColumnDesc& column : columns_)
-        if (equalsNoCase(column.name, name)) column.nullable = SQL_NO_NULLS;
+        if (asciiEqualsNoCase(column.name, name)) column.nullable = SQL_NO_NULLS;
     }
   } catch (const db_exception&) {
     // A catalog that cannot be asked leaves the columns as defined: the

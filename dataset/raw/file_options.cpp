@@ -62,12 +62,6 @@ bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 // Printable: above the blank, the code page's letters included.
 bool isPrintable(char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 [[noreturn]] void syntaxError(const std::string& text) {
   throw db_exception::with_whole_text(kErrorSyntax, text);
 }
@@ -304,7 +298,7 @@ int32_t option_keyword(const option_map& map, std::string_view word) {
   if (value->length() == 0 && takesNoValue(word)) return 0;
   int32_t index = 0;
   for (const char* keyword : option->keywords) {
-    if (equalsNoCase(value->view(), keyword)) return index;
+    if (asciiEqualsNoCase(value->view(), keyword)) return index;
     ++index;
   }
   badValue(word, value->view());
@@ -315,7 +309,7 @@ bool option_integer(const option_map& map, std::string_view word, int32_t& value
   if (text == nullptr) return false;
   const std::string_view v = text->view();
   const bool startsWithDigit = !v.empty() && isDigit(v.front());
-  if (word == "scan" && equalsNoCase(v, "all")) {
+  if (word == "scan" && asciiEqualsNoCase(v, "all")) {
     value = kScanAll;
     return true;
   }

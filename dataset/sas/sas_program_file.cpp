@@ -19,12 +19,6 @@ constexpr int32_t kErrorNoSuchTable = 1902;
 constexpr int32_t kErrorTableOpen = 1904;
 constexpr int32_t kBufferWish = 65536;
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 sas_program_file::sas_program_file(const std::string& name, int32_t disposition, int32_t access) {
@@ -139,8 +133,8 @@ void sas_program_file::getVar(DsVariable& variable, int32_t index) {
     if (candidate.id == index) v = &candidate;
   for (const SasLabelSet& set : program_state->labelSets()) {
     const bool byFormat = v != nullptr && !v->format.name.empty() && v->format.code == 0 &&
-                          equalsNoCase(v->format.name, set.name);
-    if (byFormat || equalsNoCase(column, set.name)) {
+                          asciiEqualsNoCase(v->format.name, set.name);
+    if (byFormat || asciiEqualsNoCase(column, set.name)) {
       variable.valueLabelTable = counted_string(std::string_view(set.name));
       if (byFormat) break;
     }

@@ -35,13 +35,6 @@ constexpr int32_t kDaysToSasOrigin = 715509;
 constexpr double kSecondsToSasOrigin = 61819977600.0;
 constexpr int64_t kMoveChunk = 65536;
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (textchars::asciiUpper(a[i]) != textchars::asciiUpper(b[i])) return false;
-  return true;
-}
-
 bool matches(std::span<const uint8_t> record, std::string_view header, size_t count) {
   return std::memcmp(record.data(), header.data(), count) == 0;
 }
@@ -181,7 +174,7 @@ int32_t sasport_file::findMember(const std::string& name, bool stop) {
   if (key.size() > 8) key = trimmedText(key.substr(0, 8), BlankSet::kSpace);
   if (key.empty() && stop && !memberNames_.empty()) return 0;
   for (size_t i = 0; i < memberNames_.size(); ++i) {
-    if (!equalsNoCase(memberNames_[i], key)) continue;
+    if (!asciiEqualsNoCase(memberNames_[i], key)) continue;
     if (stop || directoryComplete_) return static_cast<int32_t>(i);
   }
   if (directoryComplete_) return -1;
@@ -200,7 +193,7 @@ int32_t sasport_file::scanMembers(const std::string& key, bool stop) {
   const int64_t size = file_->size();
   int32_t found = -1;
   for (size_t i = 0; i < memberNames_.size() && found < 0; ++i)
-    if (equalsNoCase(memberNames_[i], key)) found = static_cast<int32_t>(i);
+    if (asciiEqualsNoCase(memberNames_[i], key)) found = static_cast<int32_t>(i);
   int64_t records = 0;
   lastReport_ = nowSeconds();
   while (offset + 4 * kXportRecordLength <= size) {
@@ -213,7 +206,7 @@ int32_t sasport_file::scanMembers(const std::string& key, bool stop) {
     records_->readRecord(false);
     memberNames_.push_back(name);
     memberOffsets_.push_back(offset);
-    if (found < 0 && equalsNoCase(name, key)) {
+    if (found < 0 && asciiEqualsNoCase(name, key)) {
       found = static_cast<int32_t>(memberNames_.size()) - 1;
       if (stop) return found;
     }

@@ -33,13 +33,6 @@ constexpr const char* kAutomation = "Microsoft Excel automation";
 
 enum NamePos : int32_t { kNamesAll = 0, kNamesFirst, kNamesLast, kNamesNone, kNamesDiscard, kNamesRaw };
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 std::vector<std::string> splitTabs(std::string_view text) {
   std::vector<std::string> out;
   if (text.empty()) return out;
@@ -164,7 +157,7 @@ std::unique_ptr<SpreadsheetWrapper> createSpreadsheetWrapper(int32_t kind, const
 XLSet::XLSet(const std::string& fileName, int32_t openMode, bool create, std::string_view server) {
   if (trimmedText(fileName, BlankSet::kCSpace).empty()) throw db_exception(kNoName);
   const counted_string name{std::string_view(fileName)};
-  const bool refresh = equalsNoCase(trimmedText(server, BlankSet::kCSpace), "refresh");
+  const bool refresh = asciiEqualsNoCase(trimmedText(server, BlankSet::kCSpace), "refresh");
   if (refresh || (create && openMode != DS_DISPOSITION_CREATE_NEW && openMode != DS_DISPOSITION_CREATE_OR_EMPTY)) {
     wrapper_ = createSpreadsheetWrapper(1, name, openMode, create, refresh ? 3 : 0);
   } else {
@@ -214,7 +207,7 @@ void XLSet::buildTableList() {
   for (const auto& s : sheets) {
     int32_t matched = -1;
     for (size_t i = 0; i < tableList_.size(); ++i)
-      if (equalsNoCase(tableList_[i].substr(0, tableList_[i].find('\t')), s)) matched = static_cast<int32_t>(i);
+      if (asciiEqualsNoCase(tableList_[i].substr(0, tableList_[i].find('\t')), s)) matched = static_cast<int32_t>(i);
     if (matched < 0) {
       CellRange r;
       std::string area = "$A$1";
@@ -224,7 +217,7 @@ void XLSet::buildTableList() {
       matched = static_cast<int32_t>(tableList_.size()) - 1;
       if (firstSheet < 0) firstSheet = matched;
     }
-    if (defaultTable_ < 0 && equalsNoCase(s, active)) defaultTable_ = matched;
+    if (defaultTable_ < 0 && asciiEqualsNoCase(s, active)) defaultTable_ = matched;
   }
   if (tableList_.empty() && !active.empty()) {
     tableList_.push_back(active + "\tSheet\t");
@@ -270,7 +263,7 @@ void XLSet::parseTableOptions(std::string_view text, bool writing) {
   // a reference, whose "!", "$" and ":" the option syntax would refuse).
   const bool bare = text.find('=') == std::string_view::npos && text.find(',') == std::string_view::npos;
   bool isWord = false;
-  for (const char* w : kWords) isWord = isWord || equalsNoCase(text, w);
+  for (const char* w : kWords) isWord = isWord || asciiEqualsNoCase(text, w);
   option_map map;
   if (bare && !isWord) {
     rangeText_ = std::string(text);
@@ -312,7 +305,7 @@ void XLSet::parseTableOptions(std::string_view text, bool writing) {
     static constexpr const char* kPositions[] = {"all", "first", "last", "none", "discard", "raw"};
     int32_t found = -1;
     for (int32_t i = 0; i < 6; ++i)
-      if (equalsNoCase(p->view(), kPositions[i])) found = i;
+      if (asciiEqualsNoCase(p->view(), kPositions[i])) found = i;
     if (found < 0) throw db_exception::with_whole_text(kBadOptionValue, "namepos=" + std::string(p->view()));
     namePos_ = found;
   }
@@ -327,7 +320,7 @@ void XLSet::openTable(const counted_string& name, int32_t /*mode*/, int32_t opti
   if (tableOpen_) throw db_exception(DS_ERROR_TABLE_OPEN);
   const bool writing = option != 0;
   std::string text = trimmedText(name.view(), BlankSet::kCSpace);
-  if (equalsNoCase(text, kDefaultTableText)) text.clear();
+  if (asciiEqualsNoCase(text, kDefaultTableText)) text.clear();
   parseTableOptions(text, writing);
   (void)report_status_text("Scanning for data range...");
   int32_t maxColumns = 0, maxRows = 0, maxText = 0;

@@ -80,15 +80,6 @@ int32_t dateKindOfFormat(int32_t type) {
   }
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 void localDateTime(int32_t cTime, std::string& date, std::string& time) {
   DatePair when = currentLocalDateTime();
   if (cTime != -1 && !dateFromCTime(cTime, when)) when = currentLocalDateTime();
@@ -370,7 +361,7 @@ void spssport_file::readHeader() {
     for (int32_t i = 0; i < names; ++i) {
       const std::string n = readString();
       for (Variable& v : variables_) {
-        if (!equalsNoCase(v.name, n)) continue;
+        if (!asciiEqualsNoCase(v.name, n)) continue;
         v.labelTable = j;
         textValues = v.width > 0;
         break;
@@ -421,7 +412,7 @@ void spssport_file::bindColumns() {
 void spssport_file::openTable(const counted_string& rawName, int32_t /*kind*/, int32_t mode) {
   if (openTable_ >= 0) throw db_exception(DS_ERROR_TABLE_OPEN);
   const std::string_view name = trimmedView(rawName.view(), BlankSet::kSpace);
-  if (equalsNoCase(name, kDefaultTableText)) {
+  if (asciiEqualsNoCase(name, kDefaultTableText)) {
     openMode_ = mode == 3 ? 1 : mode;
     if (openMode_ == 0 && headerPresent_) seekPosition(rowStarts_[0]);
     bindColumns();
@@ -598,7 +589,7 @@ void spssport_file::writeHeader() {
   for (const WrittenTable& table : written_) {
     std::vector<const Variable*> users;
     for (const Variable& v : variables_)
-      if (equalsNoCase(v.valueLabelName, table.name)) users.push_back(&v);
+      if (asciiEqualsNoCase(v.valueLabelName, table.name)) users.push_back(&v);
     if (users.empty()) continue;
     putChar('D');
     writeInt(static_cast<int32_t>(users.size()));

@@ -36,15 +36,6 @@ int32_t dateKindOfFormat(int32_t type) {
   return 0;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 uint32_t hashText(const std::string& text, uint32_t seed) {
   return hashKey(text.data(), static_cast<int32_t>(text.size()), seed);
 }
@@ -205,7 +196,7 @@ void SpssFile::bindColumns() {
 void SpssFile::openTable(const counted_string& rawName, int32_t /*kind*/, int32_t mode) {
   if (openTable_ >= 0) throw db_exception(DS_ERROR_TABLE_OPEN);
   const std::string name = trimmedText(rawName.view(), BlankSet::kSpace);
-  if (equalsNoCase(name, kDefaultTableText)) {
+  if (asciiEqualsNoCase(name, kDefaultTableText)) {
     bindColumns();
     openTable_ = 0;
     return;
@@ -390,7 +381,7 @@ void SpssFile::commitHeader() {
   for (const WrittenTable& table : written_) {
     std::vector<std::string> names;
     for (const SpssVariable& v : variables_)
-      if (v.stringWidth == 0 && equalsNoCase(v.valueLabelName, table.name)) names.push_back(v.name);
+      if (v.stringWidth == 0 && asciiEqualsNoCase(v.valueLabelName, table.name)) names.push_back(v.name);
     if (!names.empty()) need(io.setVarNValueLabels(handle_, names, table.values, table.labels));
   }
   need(io.commitHeader(handle_));

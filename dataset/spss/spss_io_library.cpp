@@ -21,6 +21,7 @@
 #include "dataset/spss/spss_io.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -91,15 +92,6 @@ std::string toLibrary(std::string_view text, size_t mostBytes) {
   size_t n = mostBytes;
   while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
   return utf8.substr(0, n);
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
 }
 
 struct ReadVariable {
@@ -595,7 +587,7 @@ class LibrarySpssIo final : public SpssIo {
     if (file == nullptr) return kWrongMode;
     if (name.empty() || name.size() > 64 || width < 0 || width > 32767) return kInvalidName;
     for (const WriteVariable& v : file->variables)
-      if (equalsNoCase(v.name, name)) return kInvalidName;
+      if (asciiEqualsNoCase(v.name, name)) return kInvalidName;
     WriteVariable v;
     v.name = name;
     v.width = width;
@@ -735,14 +727,14 @@ class LibrarySpssIo final : public SpssIo {
     ReadFile* file = read(handle);
     if (file == nullptr) return nullptr;
     for (const ReadVariable& v : file->variables)
-      if (equalsNoCase(v.name, name)) return &v;
+      if (asciiEqualsNoCase(v.name, name)) return &v;
     return nullptr;
   }
   WriteVariable* writeVariable(int32_t handle, const std::string& name) {
     WriteFile* file = dictionary(handle);
     if (file == nullptr) return nullptr;
     for (WriteVariable& v : file->variables)
-      if (equalsNoCase(v.name, name)) return &v;
+      if (asciiEqualsNoCase(v.name, name)) return &v;
     return nullptr;
   }
   const std::vector<LabelEntry>* labelSetOf(int32_t handle, const std::string& name) {
@@ -755,7 +747,7 @@ class LibrarySpssIo final : public SpssIo {
   template <typename Variable>
   static int32_t placeOf(const std::vector<Variable>& variables, const std::string& name, double* place) {
     for (size_t i = 0; i < variables.size(); ++i) {
-      if (equalsNoCase(variables[i].name, name)) {
+      if (asciiEqualsNoCase(variables[i].name, name)) {
         *place = static_cast<double>(i);
         return kOk;
       }
@@ -841,10 +833,10 @@ class LibrarySpssIo final : public SpssIo {
         readstat_label_double_value(labels, set.values[k], toLibrary(set.labels[k], 120).c_str());
       for (const std::string& n : set.names)
         for (size_t i = 0; i < file.variables.size(); ++i)
-          if (equalsNoCase(file.variables[i].name, n)) readstat_variable_set_label_set(variables[i], labels);
+          if (asciiEqualsNoCase(file.variables[i].name, n)) readstat_variable_set_label_set(variables[i], labels);
     }
     for (size_t i = 0; ok && i < file.variables.size(); ++i)
-      if (!file.weight.empty() && equalsNoCase(file.variables[i].name, file.weight))
+      if (!file.weight.empty() && asciiEqualsNoCase(file.variables[i].name, file.weight))
         ok = readstat_writer_set_fweight_variable(writer, variables[i]) == READSTAT_OK;
     ok = ok && readstat_begin_writing_sav(writer, &out, static_cast<long>(file.cases)) == READSTAT_OK;
     ok = ok && std::fseek(file.spool, 0, SEEK_SET) == 0;

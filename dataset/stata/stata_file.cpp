@@ -88,15 +88,6 @@ uint8_t typeToFile(uint8_t type, int32_t version) {
   }
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // A fixed field's text up to its first NUL, into a NUL-padded buffer.
 void copyField(char* to, size_t capacity, const char* from, size_t n) {
   std::memset(to, 0, capacity);
@@ -346,7 +337,7 @@ void stata_file::openTable(const counted_string& rawName, int32_t kind, int32_t 
   if (openTable_ >= 0) throw db_exception(DS_ERROR_TABLE_OPEN);
   const std::string_view name = trimmedView(rawName.view(), BlankSet::kSpace);
   if (kind == DS_TABLE_DATA) {
-    if (!equalsNoCase(name, kDefaultTableText))
+    if (!asciiEqualsNoCase(name, kDefaultTableText))
       throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_TABLE, name);
     if (mode == 0) {
       file_->seek(dataStart_);
@@ -378,7 +369,7 @@ void stata_file::openTable(const counted_string& rawName, int32_t kind, int32_t 
   const bool old = usesOldLabelTables(version_);
   if (mode == 0) {
     auto found = std::find_if(directory_.begin(), directory_.end(),
-                              [&](const auto& entry) { return equalsNoCase(entry.first, name); });
+                              [&](const auto& entry) { return asciiEqualsNoCase(entry.first, name); });
     if (found == directory_.end()) throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_TABLE, name);
     loadLabelTable(found->second);
     openTable_ = static_cast<int32_t>(found - directory_.begin()) + 1;

@@ -478,7 +478,7 @@ void brlk_client::write_object(data_record& record, int32_t write_mode) {
 
 void brlk_client::copy_object(const counted_string& source, const counted_string& destination,
                               int32_t overwrite) {
-  if (driver::equalsNoCase(source.view(), destination.view()))
+  if (asciiEqualsNoCase(source.view(), destination.view()))
     driver::fail(error::kCopyOntoItself, source.view());
   const std::string from = objectPath(source.view());
   const std::string to = objectPath(destination.view());

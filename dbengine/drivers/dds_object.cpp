@@ -8,12 +8,12 @@
 #include "dbengine/drivers/stacked_text.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/keyword_tables.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
 
 using stacked::columns;
-using stacked::trimBlanks;
 
 constexpr size_t kCard = 80;
 constexpr size_t kCardText = 72;
@@ -169,7 +169,7 @@ counted_string dds_object::defaultExtension(const counted_string& name) const {
 }
 
 int32_t dds_object::isLegalName(const counted_string& name) const {
-  const std::string_view n = trimBlanks(name.view());
+  const std::string_view n = trimmedView(name.view(), BlankSet::kSpace);
   if (n.empty() || n.size() > 24) return 0;
   for (const char c : n) {
     const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' ||
@@ -183,9 +183,9 @@ int32_t dds_object::checkFileHeader(file_handle& stream) {
   std::string line;
   do {
     if (!nextLine(stream, line)) return 0;
-  } while (stacked::isBlankLine(line) || startsWith(line, "..."));
+  } while (isBlankText(line, BlankSet::kCSpace) || startsWith(line, "..."));
   if (!startsWith(line, kPrologueMark)) stacked::raiseWithFile(stackederror::kFileFormat, stream);
-  bankName_ = stacked::upper(trimBlanks(std::string_view(line).substr(kPrologueMark.size())));
+  bankName_ = asciiUpperCopy(trimmedView(std::string_view(line).substr(kPrologueMark.size()), BlankSet::kSpace));
   return 1;
 }
 
@@ -202,10 +202,10 @@ int32_t dds_object::readFromStream(file_handle& stream, int32_t mode) {
   std::string line;
   do {
     if (!nextLine(stream, line)) return 0;
-  } while (stacked::isBlankLine(line) || startsWith(line, "..."));
+  } while (isBlankText(line, BlankSet::kCSpace) || startsWith(line, "..."));
   const std::string card = stacked::padTo(line, kCard);
   if (card[36] != ':' || card[45] != ':') stacked::raiseWithFile(stackederror::kFileFormat, stream);
-  name_ = std::string(trimBlanks(columns(card, 0, 24)));
+  name_ = std::string(trimmedView(columns(card, 0, 24), BlankSet::kSpace));
   for (char& c : name_) {
     if (c == '@') c = '_';
   }
@@ -231,7 +231,7 @@ int32_t dds_object::readFromStream(file_handle& stream, int32_t mode) {
   for (int32_t i = 0; i < attributeCards; ++i) {
     needLine(stream, line);
     if (line.empty() || line[0] != ':') stacked::raiseWithFile(stackederror::kFileFormat, stream);
-    attributes_.emplace_back(trimBlanks(std::string_view(line).substr(1)));
+    attributes_.emplace_back(trimmedView(std::string_view(line).substr(1), BlankSet::kSpace));
   }
   description_.clear();
   for (int32_t i = 0; i < descriptionCards_; ++i) {
@@ -239,7 +239,7 @@ int32_t dds_object::readFromStream(file_handle& stream, int32_t mode) {
     if (line.empty() || line[0] != '>') stacked::raiseWithFile(stackederror::kFileFormat, stream);
     description_ += std::string_view(line).substr(1, kCardText);
   }
-  description_ = std::string(trimBlanks(description_));
+  description_ = std::string(trimmedView(description_, BlankSet::kSpace));
 
   values_.clear();
   if (mode == readmode_stacked::kScan) {
@@ -308,7 +308,7 @@ void dds_object::getHeader(record_header& out) {
   out.type = dbtype::kSeries;
   out.value_kind = valuekind::kDoubles;
   out.last_update = -1;
-  if (!stacked::isBlankLine(stamp_)) {
+  if (!isBlankText(stamp_, BlankSet::kCSpace)) {
     int32_t parts[6] = {0, 0, 0, 0, 0, 0};
     bool ok = true;
     for (size_t i = 0; i < 6; ++i) ok = ok && stacked::fieldInteger(columns(stamp_, i * 2, 2), 0, parts[i]);
@@ -368,7 +368,7 @@ void dds_object::setFromHeader(const record_header& header) {
     case dbfreq::kDaily: frequencyCode_ = 366; break;
     default: stacked::raiseWithName(stackederror::kUnwritableFrequency, header.name.view());
   }
-  name_ = std::string(trimBlanks(header.name.view()));
+  name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   int32_t sub = 0;
   db_date_year_period(header.start, firstYear_, firstPeriod_, sub);
   weekday_ = frequencyCode_ == 53 ? sub : 0;
@@ -386,12 +386,12 @@ void dds_object::setFromHeader(const record_header& header) {
   }
 
   // The description column holds one digit: at most 9 cards.
-  description_ = std::string(trimBlanks(header.description.text.view()));
+  description_ = std::string(trimmedView(header.description.text.view(), BlankSet::kSpace));
   for (char& c : description_) {
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
   }
   if (description_.size() > kCardText * kMostDescriptionCards)
-    description_ = std::string(trimBlanks(description_.substr(0, kCardText * kMostDescriptionCards)));
+    description_ = std::string(trimmedView(description_.substr(0, kCardText * kMostDescriptionCards), BlankSet::kSpace));
   descriptionCards_ =
       description_.empty() ? 0 : static_cast<int32_t>((description_.size() - 1) / kCardText + 1);
 
@@ -458,7 +458,7 @@ void dds_object::setFromDataRecord(const data_record& record) {
 
 void dds_object::writeToStream(file_handle& stream) {
   if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(stackederror::kIllegalName, name_);
-  std::string name = stacked::upper(name_);
+  std::string name = asciiUpperCopy(name_);
   for (char& c : name) {
     if (c == '_') c = '@';
   }

@@ -6,24 +6,13 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
 #include "runtime/common/wildcards.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::driver {
 
 void fail(int32_t code, std::string_view argument) { throw db_exception::with_whole_text(code, argument); }
 
 void fail(int32_t code) { throw db_exception(code); }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 void* loadLibraryBeside(std::string_view dll_name) {
   const counted_string folder = library_folder();

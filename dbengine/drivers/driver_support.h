@@ -48,7 +48,6 @@ inline constexpr int32_t kLibraryError = 1605;         // "% library error: '%'"
 // Raises the code with no argument.
 [[noreturn]] void fail(int32_t code);
 
-[[nodiscard]] bool equalsNoCase(std::string_view a, std::string_view b);
 // A whole decimal number with an optional sign and at most 12 digits; false
 // for anything else, blanks included.
 [[nodiscard]] bool parseWholeNumber(std::string_view text, int64_t& value);

@@ -9,14 +9,11 @@
 #include "dbengine/model/header_text.h"
 #include "dbengine/model/keyword_tables.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
 
-using stacked::lower;
-using stacked::trimBlanks;
-using stacked::trimBlanksTabs;
-using stacked::trimRightBlanksTabs;
 
 constexpr size_t kLineWidth = 80;
 
@@ -43,7 +40,7 @@ std::string continuedText(std::string_view text) {
   while (start <= text.size()) {
     size_t tab = text.find('\t', start);
     if (tab == std::string_view::npos) tab = text.size();
-    const std::string piece = oneLine(trimRightBlanksTabs(text.substr(start, tab - start)));
+    const std::string piece = oneLine(trimmedRightView(text.substr(start, tab - start), BlankSet::kSpaceTab));
     if (first) {
       out = piece;
       first = false;
@@ -79,7 +76,7 @@ counted_string edp_object::defaultExtension(const counted_string& name) const {
 
 void edp_object::storePair(const std::string& key, const std::string& value, bool& obsGiven, bool& startGiven,
                            bool& endGiven) {
-  const std::string field = lower(key);
+  const std::string field = asciiLowerCopy(key);
   try {
     record_header_set_field_by_name(record_, counted_string(field), false, counted_string(value));
     if (field == "obs") obsGiven = true;
@@ -103,7 +100,7 @@ int32_t edp_object::readFromStream(file_handle& stream, int32_t) {
   std::string line;
   for (;;) {
     if (!stacked::readLine(stream, line)) return 0;
-    line = std::string(trimBlanksTabs(line));
+    line = std::string(trimmedView(line, BlankSet::kSpaceTab));
     if (!line.empty()) break;
   }
   data_record_clear(record_);
@@ -122,22 +119,22 @@ int32_t edp_object::readFromStream(file_handle& stream, int32_t) {
     if (line.empty() || line[0] != '[') stacked::raiseWithFile(stackederror::kFileFormat, stream);
     const size_t close = line.find(']');
     if (close == std::string::npos) stacked::raiseWithFile(stackederror::kFileFormat, stream);
-    const std::string key(trimBlanks(std::string_view(line).substr(1, close - 1)));
-    const std::string field = lower(key);
+    const std::string key(trimmedView(std::string_view(line).substr(1, close - 1), BlankSet::kSpace));
+    const std::string field = asciiLowerCopy(key);
     if (field == "data") {
-      dataRest = std::string(trimBlanksTabs(std::string_view(line).substr(close + 1)));
+      dataRest = std::string(trimmedView(std::string_view(line).substr(close + 1), BlankSet::kSpaceTab));
       dataFound = true;
       break;
     }
     if (field == "freq") freqSeen = true;
     if ((field == "start" || field == "end") && !freqSeen)
       stacked::raiseWithFile(stackederror::kFileFormat, stream);
-    std::string value(trimBlanksTabs(std::string_view(line).substr(close + 1)));
+    std::string value(trimmedView(std::string_view(line).substr(close + 1), BlankSet::kSpaceTab));
     // Continuation lines, up to an empty line, the end or the next "[" line.
     haveLine = false;
     std::string next;
     while (stacked::readLine(stream, next)) {
-      const std::string_view right = trimRightBlanksTabs(next);
+      const std::string_view right = trimmedRightView(next, BlankSet::kSpaceTab);
       if (right.empty()) break;
       if (right.front() == '[') {
         line = std::string(right);
@@ -187,7 +184,7 @@ void edp_object::readValues(file_handle& stream, std::string line) {
   std::vector<double> values;
   if (line.empty()) {
     if (!stacked::readLine(stream, line)) line.clear();
-    line = std::string(trimBlanksTabs(line));
+    line = std::string(trimmedView(line, BlankSet::kSpaceTab));
   }
   while (!line.empty()) {
     size_t i = 0;
@@ -213,7 +210,7 @@ void edp_object::readValues(file_handle& stream, std::string line) {
       i += static_cast<size_t>(used);
     }
     if (!stacked::readLine(stream, line)) break;
-    line = std::string(trimBlanksTabs(line));
+    line = std::string(trimmedView(line, BlankSet::kSpaceTab));
   }
   if (values.size() > static_cast<size_t>(INT32_MAX)) stacked::raise(stackederror::kObservationCount);
   record_.values = shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
@@ -249,7 +246,7 @@ void edp_object::getDataRecord(data_record& out) {
 void edp_object::setFromHeader(const record_header& header) {
   data_record_clear(record_);
   extras_.clear();
-  record_.name = counted_string(trimBlanks(header.name.view()));
+  record_.name = counted_string(trimmedView(header.name.view(), BlankSet::kSpace));
   record_.type = header.type;
   record_.last_update = header.last_update;
   record_.frequency = header.frequency;

@@ -26,10 +26,6 @@ constexpr size_t kLongestName = 64;
 
 counted_string cs(std::string_view text) { return counted_string(text); }
 
-bool endsWithNoCase(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && driver::equalsNoCase(text.substr(text.size() - tail.size()), tail);
-}
-
 bool isLegalName(std::string_view name) {
   const std::string_view text = trimmedView(name, BlankSet::kSpace);
   if (text.empty() || text.size() > kLongestName) return false;
@@ -109,13 +105,13 @@ InfoHeader readInfoHeader(file_handle& info, const std::string& infoName) {
   info.seek(0);
   const counted_string first = info.read_line_text();
   const std::string_view signature = trimmedView(first.view(), BlankSet::kSpace);
-  if (signature.size() < 6 || !driver::equalsNoCase(signature.substr(0, 6), "pcgive"))
+  if (signature.size() < 6 || !asciiEqualsNoCase(signature.substr(0, 6), "pcgive"))
     driver::fail(error::kWrongFormat, infoName);
   if (trimmedView(signature.substr(6), BlankSet::kSpace) != "700")
     driver::fail(error::kWrongVersion, infoName);
   const counted_string second = info.read_line_text();
   const std::string_view dataLine = trimmedView(second.view(), BlankSet::kSpace);
-  if (dataLine.size() < 4 || !driver::equalsNoCase(dataLine.substr(0, 4), "data"))
+  if (dataLine.size() < 4 || !asciiEqualsNoCase(dataLine.substr(0, 4), "data"))
     driver::fail(error::kWrongFormat, infoName);
   InfoHeader header;
   const std::string own = infoName.substr(0, infoName.rfind('.')) + ".bn7";
@@ -188,7 +184,7 @@ givewin_client::givewin_client(const counted_string& name, int32_t mode, int32_t
   const InfoHeader header = readInfoHeader(*info_, infoName_);
   headerEnd_ = header.end;
   dataName_ = header.dataName;
-  textData_ = !endsWithNoCase(dataName_, ".bn7");
+  textData_ = !asciiEndsWithNoCase(dataName_, ".bn7");
   if (textData_ && update) driver::fail(error::kCannotWrite, "GiveWin ascii");
   data_ = std::make_unique<file_handle>(cs(dataName_), kOpenExisting, update, 0);
   info_->seek(headerEnd_);
@@ -521,7 +517,7 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
 
 void givewin_client::copy_object(const counted_string& source, const counted_string& destination,
                                  int32_t overwrite) {
-  if (driver::equalsNoCase(source.view(), destination.view()))
+  if (asciiEqualsNoCase(source.view(), destination.view()))
     driver::fail(error::kCopyOntoItself, source.view());
   parseAt(lookUp(source.view()));
   readValues();
@@ -601,7 +597,7 @@ void givewin_rename_database(const counted_string& old_name, const counted_strin
   const std::string from(old_name.view());
   const std::string to(new_name.view());
   rename_file(cs(from + ".in7"), cs(to + ".in7"));
-  if (driver::equalsNoCase(dataName, from + ".bn7")) rename_file(cs(dataName), cs(to + ".bn7"));
+  if (asciiEqualsNoCase(dataName, from + ".bn7")) rename_file(cs(dataName), cs(to + ".bn7"));
 }
 
 void givewin_copy_database(const counted_string& source, const counted_string& destination,
@@ -615,7 +611,7 @@ void givewin_copy_database(const counted_string& source, const counted_string& d
   const std::string dataName = dataFileOf(source);
   // A text data file is named inside the information file; a copy of that
   // file alone would still read the source's values.
-  if (!driver::equalsNoCase(dataName, from + ".bn7"))
+  if (!asciiEqualsNoCase(dataName, from + ".bn7"))
     throw db_exception(error::kUnsupported, cs("copy;GiveWin ascii"));
   copy_file(cs(from + ".in7"), cs(target + ".in7"), overwrite != 0);
   copy_file(cs(dataName), cs(target + ".bn7"), overwrite != 0);

@@ -41,7 +41,7 @@ std::string resolveBase(std::string_view path) {
   const size_t at = lastSeparator(path);
   if (at != std::string_view::npos) {
     const std::string_view leaf = path.substr(at + 1);
-    if (driver::equalsNoCase(leaf, "marr.dir") || driver::equalsNoCase(leaf, "tspbse.dir"))
+    if (asciiEqualsNoCase(leaf, "marr.dir") || asciiEqualsNoCase(leaf, "tspbse.dir"))
       return std::string(path.substr(0, at + 1)) + "marr";
   }
   return std::string(path);
@@ -249,7 +249,7 @@ void marrowby_client::read_header(const counted_string& name, record_header& rec
     const counted_string line = key_->read_line_text();
     const std::string_view text = line.view();
     const size_t blank = std::min(text.find(' '), text.size());
-    if (driver::equalsNoCase(text.substr(0, blank), name.view())) {
+    if (asciiEqualsNoCase(text.substr(0, blank), name.view())) {
       fillHeader(recordNumberOf(text.substr(blank)), text.substr(0, blank), record);
       return;
     }

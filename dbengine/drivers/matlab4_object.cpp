@@ -8,6 +8,7 @@
 #include "dbengine/drivers/stacked_text.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/keyword_tables.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -100,7 +101,7 @@ counted_string matlab4_object::defaultExtension(const counted_string& name) cons
 void matlab4_object::setName(const counted_string& name) { name_ = std::string(name.view()); }
 
 int32_t matlab4_object::isLegalName(const counted_string& name) const {
-  const std::string_view n = stacked::trimBlanks(name.view());
+  const std::string_view n = trimmedView(name.view(), BlankSet::kSpace);
   if (n.empty() || n.size() > 16) return 0;
   auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (!isLetter(n[0])) return 0;
@@ -198,7 +199,7 @@ void matlab4_object::getDataRecord(data_record& out) {
 
 void matlab4_object::setFromHeader(const record_header& header) {
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
-  name_ = std::string(stacked::trimBlanks(header.name.view()));
+  name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   machine_ = 0;
   reserved_ = 0;
   matrixType_ = 0;

@@ -218,7 +218,7 @@ int32_t RATSFile::lookUp(std::string_view name, Block& directory) {
     if (seen[static_cast<size_t>(block)]) damaged();
     seen[static_cast<size_t>(block)] = true;
     readBlock(block, directory);
-    if (driver::equalsNoCase(seriesName(directory), wanted)) return block;
+    if (asciiEqualsNoCase(seriesName(directory), wanted)) return block;
     block = getInt32(directory.data() + kNext);
   }
   return 0;
@@ -532,7 +532,7 @@ void RATSFile::storeSeries(Block& directory, const std::vector<double>& values, 
 
 void RATSFile::copy_object(const counted_string& source, const counted_string& destination,
                            int32_t overwrite) {
-  if (driver::equalsNoCase(source.view(), destination.view()))
+  if (asciiEqualsNoCase(source.view(), destination.view()))
     driver::fail(error::kCopyOntoItself, source.view());
   Block directory;
   (void)findSeries(source.view(), directory);

@@ -24,7 +24,7 @@ bool rats_legal_name(std::string_view name) {
     if (!isLetter(c) && !isDigit(c) && c != '$' && c != '%' && c != '_') return false;
   }
   for (const std::string_view word : kReservedWords) {
-    if (driver::equalsNoCase(text, word)) return false;
+    if (asciiEqualsNoCase(text, word)) return false;
   }
   return true;
 }

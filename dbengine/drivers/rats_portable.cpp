@@ -13,7 +13,6 @@
 namespace tamrix {
 namespace {
 
-using stacked::trimBlanks;
 
 constexpr std::string_view kDataFrom = " data from ";
 constexpr std::string_view kTo = " to ";
@@ -36,7 +35,7 @@ bool isRule(std::string_view line) {
 }
 
 bool parseInt(std::string_view text, int32_t& out) {
-  return !trimBlanks(text).empty() && stacked::fieldInteger(text, 0, out);
+  return !trimmedView(text, BlankSet::kSpace).empty() && stacked::fieldInteger(text, 0, out);
 }
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
@@ -155,7 +154,7 @@ void rats_header::parseFrequency(std::string_view text) {
     rest = text.substr(0, of);
     frequency = text.substr(of + 4);
   }
-  frequency = trimBlanks(frequency);
+  frequency = trimmedView(frequency, BlankSet::kSpace);
   int32_t n = 0;
   if (frequency == "annual") {
     class_ = kPerYear, n_ = 1;
@@ -184,14 +183,14 @@ void rats_header::parseFrequency(std::string_view text) {
   } else {
     stacked::raise(stackederror::kInvalidFrequency);
   }
-  rest = trimBlanks(rest);
+  rest = trimmedView(rest, BlankSet::kSpace);
   if ((class_ == kDaily7 || class_ == kDaily5) && rest.size() > 4 && rest.substr(rest.size() - 4) == "/day") {
     const size_t before = rest.rfind(" of ");
     const std::string_view piece = before == std::string_view::npos ? rest : rest.substr(before + 4);
     if (!parseInt(piece.substr(0, piece.size() - 4), n) || n < 1)
       stacked::raise(stackederror::kInvalidFrequency);
     n_ = n;
-    rest = before == std::string_view::npos ? std::string_view() : trimBlanks(rest.substr(0, before));
+    rest = before == std::string_view::npos ? std::string_view() : trimmedView(rest.substr(0, before), BlankSet::kSpace);
   }
   panel_ = -1;
   if (rest.empty()) return;
@@ -372,7 +371,7 @@ bool rats_header::readHeader(file_handle& stream) {
   } while (!hasPrintable(line));
   name_ = std::string(trimmedView(line, BlankSet::kSpaceTabLine));
   if (!stacked::readLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
-  const std::string range = stacked::lower(line);
+  const std::string range = asciiLowerCopy(line);
   const size_t from = range.find(kDataFrom);
   if (from == std::string::npos) stacked::raise(stackederror::kInvalidFrequency);
   parseFrequency(trimmedView(std::string_view(range).substr(0, from), BlankSet::kSpaceTabLine));
@@ -397,7 +396,7 @@ bool rats_header::readHeader(file_handle& stream) {
   for (;;) {
     if (!stacked::readLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
     if (isRule(line)) break;
-    if (stacked::isBlankLine(line)) continue;
+    if (isBlankText(line, BlankSet::kCSpace)) continue;
     if (!comment_.empty()) comment_ += '\n';
     comment_ += trimmedView(line, BlankSet::kSpaceTabLine);
   }
@@ -454,7 +453,7 @@ void rats_header::setFromHeader(const record_header& header) {
   if (header.type != dbtype::kSeries)
     stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
-  name_ = std::string(trimBlanks(header.name.view()));
+  name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   panel_ = -1;
   start_ = rats_date{};
   end_ = rats_date{};
@@ -483,7 +482,7 @@ void rats_header::setFromHeader(const record_header& header) {
   count_ = positionOf(end_) + 1;
   if (count_ < 0) count_ = 0;
 
-  const std::string description(trimBlanks(header.description.text.view()));
+  const std::string description(trimmedView(header.description.text.view(), BlankSet::kSpace));
   std::string remarks(header.remarks.text.view());
   for (char& c : remarks) {
     if (c == '\t') c = '\n';
@@ -491,7 +490,7 @@ void rats_header::setFromHeader(const record_header& header) {
   if (remarks.empty()) {
     comment_ = std::string(header.description.text.view());
   } else {
-    const std::string_view firstLine = trimBlanks(std::string_view(remarks).substr(0, remarks.find('\n')));
+    const std::string_view firstLine = trimmedView(std::string_view(remarks).substr(0, remarks.find('\n')), BlankSet::kSpace);
     // An empty description would start the comment with an empty line,
     // which reads back as nothing.
     comment_ = description.empty() || firstLine == description
@@ -503,7 +502,7 @@ void rats_header::setFromHeader(const record_header& header) {
 void rats_header::writeHeader(file_handle& stream) {
   if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(stackederror::kIllegalName, name_);
   for (int i = 0; i < 3; ++i) stacked::writeLine(stream, "");
-  stacked::writeLine(stream, "     " + stacked::upper(name_));
+  stacked::writeLine(stream, "     " + asciiUpperCopy(name_));
   stacked::writeLine(stream, "   " + frequencyText() + std::string(kDataFrom) + dateText(start_) +
                                  std::string(kTo) + dateText(end_));
   if (!comment_.empty()) {
@@ -528,7 +527,7 @@ int32_t rats_object::readFromStream(file_handle& stream, int32_t mode) {
   }
   std::string line;
   while (stream.has_more()) {
-    if (!stacked::readLine(stream, line) || stacked::isBlankLine(line)) break;
+    if (!stacked::readLine(stream, line) || isBlankText(line, BlankSet::kCSpace)) break;
   }
   return 1;
 }
@@ -537,13 +536,13 @@ void rats_object::readValues(file_handle& stream) {
   values_.assign(static_cast<size_t>(count_), kDbMissing);
   std::string line;
   while (stacked::readLine(stream, line)) {
-    if (stacked::isBlankLine(line)) break;
+    if (isBlankText(line, BlankSet::kCSpace)) break;
     const std::vector<std::string_view> tokens = words(line);
     int64_t position = positionOf(parseDate(tokens[0]));
     for (size_t i = 1; i < tokens.size(); ++i, ++position) {
       if (position < 0 || position >= count_) stacked::raise(stackederror::kInvalidDate);
       double x = kDbMissing;
-      if (!stacked::equalsNoCase(tokens[i], "na")) {
+      if (!asciiEqualsNoCase(tokens[i], "na")) {
         const std::string token(tokens[i]);
         if (stacked::scanNumber(x, token.data(), token.size()) <= 0)
           stacked::raiseWithFile(stackederror::kFileFormat, stream);

@@ -12,6 +12,7 @@
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/common/wildcards.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
@@ -118,7 +119,7 @@ void stacked_client_base::buildNameList() {
         break;
       }
       if (!acceptScanned(entry)) continue;
-      index_[stacked::lower(stacked::trimBlanks(object_->name().view()))] = entry;
+      index_[asciiLowerCopy(trimmedView(object_->name().view(), BlankSet::kSpace))] = entry;
       progress.step(++count);
     }
   } catch (const db_exception&) {
@@ -132,7 +133,7 @@ void stacked_client_base::buildNameList() {
 
 std::string stacked_client_base::keyOf(const counted_string& name) const {
   if (object_->isLegalName(name) == 0) stacked::raiseWithName(stackederror::kIllegalName, name.view());
-  return stacked::lower(stacked::trimBlanks(name.view()));
+  return asciiLowerCopy(trimmedView(name.view(), BlankSet::kSpace));
 }
 
 stacked_entry* stacked_client_base::find(const std::string& key) {
@@ -240,14 +241,14 @@ void stacked_client_base::write_object(data_record& record, int32_t write_mode) 
   stacked_entry entry;
   entry.position = appendHeld(*file_);
   noteWritten(entry);
-  index_[stacked::lower(stacked::trimBlanks(object_->name().view()))] = entry;
+  index_[asciiLowerCopy(trimmedView(object_->name().view(), BlankSet::kSpace))] = entry;
   if (exists || stoppedEarly_) dead_ = true;
 }
 
 void stacked_client_base::copy_object(const counted_string& source, const counted_string& destination,
                                       int32_t overwrite) {
   buildNameList();
-  if (stacked::equalsNoCase(stacked::trimBlanks(source.view()), stacked::trimBlanks(destination.view())))
+  if (asciiEqualsNoCase(trimmedView(source.view(), BlankSet::kSpace), trimmedView(destination.view(), BlankSet::kSpace)))
     stacked::raiseWithName(stackederror::kCopyOntoItself, source.view());
   const stacked_entry* from = find(keyOf(source));
   if (from == nullptr) stacked::raiseWithName(stackederror::kMissing, source.view());
@@ -256,7 +257,7 @@ void stacked_client_base::copy_object(const counted_string& source, const counte
   if (exists && overwrite == 0) stacked::raiseWithName(stackederror::kNameInUse, destination.view());
   beginChange();
   readAt(*from, readmode_stacked::kFull);
-  object_->setName(counted_string(stacked::trimBlanks(destination.view())));
+  object_->setName(counted_string(trimmedView(destination.view(), BlankSet::kSpace)));
   stacked_entry entry;
   entry.position = appendHeld(*file_);
   noteWritten(entry);

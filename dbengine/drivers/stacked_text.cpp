@@ -8,6 +8,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/engine_number_text.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::stacked {
 
@@ -38,53 +39,6 @@ int64_t bytesLeft(file_handle& stream) {
   return length > here ? length - here : 0;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string_view trimBlanksTabs(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  return trimRightBlanksTabs(text);
-}
-
-std::string_view trimRightBlanksTabs(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && lower(a) == lower(b);
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view head) {
-  return text.size() >= head.size() && equalsNoCase(text.substr(0, head.size()), head);
-}
-
-bool isBlankLine(std::string_view line) {
-  for (const char c : line) {
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') return false;
-  }
-  return true;
-}
-
 std::string padTo(std::string_view text, size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
   out.resize(width, ' ');
@@ -102,7 +56,7 @@ int32_t scanNumber(double& out, const char* text, size_t length) {
 }
 
 bool fieldInteger(std::string_view field, int32_t blank, int32_t& out) {
-  field = trimBlanks(field);
+  field = trimmedView(field, BlankSet::kSpace);
   if (field.empty()) {
     out = blank;
     return true;

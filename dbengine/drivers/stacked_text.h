@@ -1,8 +1,7 @@
 #pragma once
-// Helpers of the stacked-file formats: lines of text read and written, ASCII
-// case and trimming, bytes left in a file, numbers through the engine's
-// scanner and formatter, the errors that name a file or an object, and the
-// local time of stamps.
+// Helpers of the stacked-file formats: lines of text read and written, bytes
+// left in a file, numbers through the engine's scanner and formatter, the
+// errors that name a file or an object, and the local time of stamps.
 
 #include <cstdint>
 #include <string>
@@ -21,16 +20,6 @@ void writeLine(file_handle& stream, std::string_view text);
 // The bytes from the position to the end of the file.
 [[nodiscard]] int64_t bytesLeft(file_handle& stream);
 
-[[nodiscard]] std::string lower(std::string_view text);
-[[nodiscard]] std::string upper(std::string_view text);
-// Without blanks at both ends; the second without blanks and tabs.
-[[nodiscard]] std::string_view trimBlanks(std::string_view text);
-[[nodiscard]] std::string_view trimBlanksTabs(std::string_view text);
-[[nodiscard]] std::string_view trimRightBlanksTabs(std::string_view text);
-[[nodiscard]] bool equalsNoCase(std::string_view a, std::string_view b);
-[[nodiscard]] bool startsWithNoCase(std::string_view text, std::string_view head);
-// Nothing but blanks, tabs and other white space.
-[[nodiscard]] bool isBlankLine(std::string_view line);
 // Cut or padded with blanks to the width.
 [[nodiscard]] std::string padTo(std::string_view text, size_t width);
 [[nodiscard]] std::string_view columns(std::string_view line, size_t first, size_t count);

@@ -530,7 +530,7 @@ counted_string tolven_client::summary_text() {
 
 int32_t tolven_client::query_term_hook(const counted_string& field, int32_t op, counted_string& value) {
   const std::string_view v = value.view();
-  if (!driver::equalsNoCase(field.view(), "name") || op != 6 ||
+  if (!asciiEqualsNoCase(field.view(), "name") || op != 6 ||
       v.find_first_of(" *.") != std::string_view::npos)
     return 0;
   value = counted_string(std::string_view(std::string(v) + ".*"));

@@ -6,12 +6,12 @@
 #include "dbengine/drivers/stacked_text.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/keyword_tables.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
 
 using stacked::columns;
-using stacked::trimBlanks;
 
 constexpr size_t kWidth = 80;
 constexpr double kFileMissing = 1e15;
@@ -30,7 +30,7 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 // A line the scan passes over: no letter but an exponent's, not blank.
 bool looksLikeValues(std::string_view line) {
-  if (stacked::isBlankLine(line)) return false;
+  if (isBlankText(line, BlankSet::kCSpace)) return false;
   for (const char c : line) {
     if (isLetter(c) && c != 'E' && c != 'e') return false;
   }
@@ -72,7 +72,7 @@ counted_string tsd_object::defaultExtension(const counted_string& name) const {
 }
 
 int32_t tsd_object::isLegalName(const counted_string& name) const {
-  const std::string_view n = trimBlanks(name.view());
+  const std::string_view n = trimmedView(name.view(), BlankSet::kSpace);
   if (n.empty() || n.size() > 16) return 0;
   for (const char c : n) {
     const bool ok =
@@ -91,13 +91,13 @@ int32_t tsd_object::readFromStream(file_handle& stream, int32_t mode) {
   if (!stacked::readLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
   const std::string line2 = stacked::padTo(line, kWidth);
 
-  name_ = std::string(trimBlanks(columns(line1, 0, 16)));
+  name_ = std::string(trimmedView(columns(line1, 0, 16), BlankSet::kSpace));
   if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithFile(stackederror::kFileFormat, stream);
-  description_ = std::string(trimBlanks(columns(line1, 16, 64)));
-  source_ = std::string(trimBlanks(columns(line2, 16, 16)));
+  description_ = std::string(trimmedView(columns(line1, 16, 64), BlankSet::kSpace));
+  source_ = std::string(trimmedView(columns(line2, 16, 16), BlankSet::kSpace));
 
   lastUpdate_ = -1;
-  if (!stacked::isBlankLine(columns(line2, 32, 12))) {
+  if (!isBlankText(columns(line2, 32, 12), BlankSet::kCSpace)) {
     int32_t month = 0, day = 0, year = 0, hour = 0, minute = 0;
     if (stacked::fieldInteger(columns(line2, 32, 2), 0, month) &&
         stacked::fieldInteger(columns(line2, 35, 2), 0, day) &&
@@ -235,7 +235,7 @@ void tsd_object::setFromHeader(const record_header& header) {
   if (header.type != dbtype::kSeries)
     stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
-  name_ = std::string(trimBlanks(header.name.view()));
+  name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   lastUpdate_ = header.last_update == -1 ? stacked::nowStamp() : header.last_update;
   switch (header.frequency) {
     case dbfreq::kAnnual: frequency_ = 'A'; break;
@@ -291,7 +291,7 @@ void tsd_object::setFromDataRecord(const data_record& record) {
 
 void tsd_object::writeToStream(file_handle& stream) {
   if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(stackederror::kIllegalName, name_);
-  stacked::writeLine(stream, stacked::padTo(stacked::upper(name_), 16) + stacked::padTo(description_, 64));
+  stacked::writeLine(stream, stacked::padTo(asciiUpperCopy(name_), 16) + stacked::padTo(description_, 64));
 
   std::string line2(16, ' ');
   line2 += stacked::padTo(source_, 16);

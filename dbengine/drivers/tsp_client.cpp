@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dbengine/drivers/stacked_text.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -33,7 +34,7 @@ tsp_client::~tsp_client() {
 
 bool tsp_client::acceptScanned(stacked_entry& entry) {
   tsp_object& r = record();
-  if (stacked::equalsNoCase(r.name().view(), ".DELETED")) return false;
+  if (asciiEqualsNoCase(r.name().view(), ".DELETED")) return false;
   if (r.periods != -1) inForce_.periods = r.periods;
   if (r.first_year != -1) {
     inForce_.first_year = r.first_year;

@@ -15,8 +15,6 @@
 namespace tamrix {
 namespace {
 
-using stacked::startsWithNoCase;
-using stacked::trimBlanks;
 
 constexpr size_t kLineWidth = 80;
 
@@ -71,7 +69,7 @@ double numberOf(std::string_view text) {
 
 int32_t integerOf(std::string_view text, bool& ok) {
   int32_t value = 0;
-  ok = stacked::fieldInteger(text, 0, value) && !trimBlanks(text).empty();
+  ok = stacked::fieldInteger(text, 0, value) && !trimmedView(text, BlankSet::kSpace).empty();
   return value;
 }
 
@@ -81,7 +79,7 @@ std::string restAfter(const std::string& statement, size_t n) {
 }
 
 int32_t periodsOfWord(std::string_view word) {
-  const std::string w = stacked::upper(trimBlanks(word));
+  const std::string w = asciiUpperCopy(trimmedView(word, BlankSet::kSpace));
   if (w.empty() || w[0] == 'N') return 0;
   if (w[0] == 'A') return 1;
   if (w[0] == 'Q') return 4;
@@ -99,7 +97,7 @@ counted_string tsp_object::defaultExtension(const counted_string& name) const {
 }
 
 int32_t tsp_object::isLegalName(const counted_string& name) const {
-  const std::string_view n = trimBlanks(name.view());
+  const std::string_view n = trimmedView(name.view(), BlankSet::kSpace);
   if (n.empty() || n.size() > 64) return 0;
   auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (!isLetter(n[0])) return 0;
@@ -112,23 +110,23 @@ int32_t tsp_object::isLegalName(const counted_string& name) const {
 int32_t tsp_object::checkFileHeader(file_handle& stream) {
   std::string line;
   if (!stacked::readLine(stream, line) ||
-      !stacked::equalsNoCase(trimBlanks(line), "? Re-create TSP databank"))
+      !asciiEqualsNoCase(trimmedView(line, BlankSet::kSpace), "? Re-create TSP databank"))
     return 0;
   if (!stacked::readLine(stream, line)) return 0;
-  const std::string_view second = trimBlanks(line);
+  const std::string_view second = trimmedView(line, BlankSet::kSpace);
   if (second.size() < 4 || second.front() != '?' ||
-      !stacked::equalsNoCase(second.substr(second.size() - 4), ".TLB"))
+      !asciiEqualsNoCase(second.substr(second.size() - 4), ".TLB"))
     return 0;
   std::string statement;
-  if (!readStatement(stream, statement) || !stacked::equalsNoCase(statement, "END")) return 0;
-  if (!readStatement(stream, statement) || !stacked::equalsNoCase(statement, "NOPRINT")) return 0;
-  if (!readStatement(stream, statement) || !startsWithNoCase(statement, "OUT ")) return 0;
+  if (!readStatement(stream, statement) || !asciiEqualsNoCase(statement, "END")) return 0;
+  if (!readStatement(stream, statement) || !asciiEqualsNoCase(statement, "NOPRINT")) return 0;
+  if (!readStatement(stream, statement) || !asciiStartsWithNoCase(statement, "OUT ")) return 0;
   bankName_ = restAfter(statement, 4);
   return 1;
 }
 
 void tsp_object::writeFileHeader(file_handle& stream) {
-  const std::string bank = stacked::upper(bankName_);
+  const std::string bank = asciiUpperCopy(bankName_);
   stacked::writeLine(stream, "? Re-create TSP databank");
   stacked::writeLine(stream, "? " + bank + ".TLB");
   stacked::writeLine(stream, "END; NOPRINT; OUT " + bank + ";");
@@ -205,15 +203,15 @@ void tsp_object::readValues(file_handle& stream, int64_t expected) {
 }
 
 bool tsp_object::readObjectStatement(file_handle& stream, const std::string& statement) {
-  if (startsWithNoCase(statement, "CONST ") || startsWithNoCase(statement, "PARAM ")) {
-    kind_ = startsWithNoCase(statement, "CONST ") ? kConstant : kParameter;
+  if (asciiStartsWithNoCase(statement, "CONST ") || asciiStartsWithNoCase(statement, "PARAM ")) {
+    kind_ = asciiStartsWithNoCase(statement, "CONST ") ? kConstant : kParameter;
     const std::vector<std::string> tokens = tokensOf(restAfter(statement, 6));
     if (!tokens.empty()) name_ = tokens[0];
     if (tokens.size() > 1) scalar_ = numberOf(tokens[1]);
     return true;
   }
-  if (startsWithNoCase(statement, "FRML ") || startsWithNoCase(statement, "IDENT ")) {
-    kind_ = startsWithNoCase(statement, "FRML ") ? kFormula : kIdentity;
+  if (asciiStartsWithNoCase(statement, "FRML ") || asciiStartsWithNoCase(statement, "IDENT ")) {
+    kind_ = asciiStartsWithNoCase(statement, "FRML ") ? kFormula : kIdentity;
     const std::string rest = restAfter(statement, kind_ == kFormula ? 5 : 6);
     const size_t blank = rest.find_first_of(" \t");
     name_ = rest.substr(0, blank);
@@ -222,7 +220,7 @@ bool tsp_object::readObjectStatement(file_handle& stream, const std::string& sta
     (void)readStatement(stream, keep);
     return true;
   }
-  if (!startsWithNoCase(statement, "READ") && !startsWithNoCase(statement, "LOAD")) return false;
+  if (!asciiStartsWithNoCase(statement, "READ") && !asciiStartsWithNoCase(statement, "LOAD")) return false;
   const std::string rest = restAfter(statement, 4);
   const size_t open = rest.find('(');
   if (open == std::string::npos) {
@@ -299,9 +297,9 @@ int32_t tsp_object::readFromStream(file_handle& stream, int32_t) {
   // Statements of no known form are passed over; the frequency and sample
   // read before them stay.
   for (;;) {
-    if (startsWithNoCase(statement, "FREQ ")) {
+    if (asciiStartsWithNoCase(statement, "FREQ ")) {
       periods = periodsOfWord(restAfter(statement, 5));
-    } else if (startsWithNoCase(statement, "SMPL ")) {
+    } else if (asciiStartsWithNoCase(statement, "SMPL ")) {
       readSample(stream, restAfter(statement, 5));
     } else if (readObjectStatement(stream, statement)) {
       break;
@@ -310,7 +308,7 @@ int32_t tsp_object::readFromStream(file_handle& stream, int32_t) {
   }
 
   const int64_t position = stream.tell();
-  if (readStatement(stream, statement) && startsWithNoCase(statement, "DOC ")) {
+  if (readStatement(stream, statement) && asciiStartsWithNoCase(statement, "DOC ")) {
     std::string rest = restAfter(statement, 4);
     const size_t blank = rest.find_first_of(" \t");
     rest = blank == std::string::npos ? std::string() : restAfter(rest, blank);
@@ -405,7 +403,7 @@ void tsp_object::setFromHeader(const record_header& header) {
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
   if (header.type != dbtype::kSeries)
     stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
-  name_ = std::string(trimBlanks(header.name.view()));
+  name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   kind_ = kSeries;
   values_.clear();
   formula_.clear();
@@ -435,13 +433,13 @@ void tsp_object::setFromHeader(const record_header& header) {
   valueKind_ = header.value_kind;
   const std::string description(header.description.text.view());
   std::string remarks(header.remarks.text.view());
-  const std::string firstPiece(trimBlanks(std::string_view(remarks).substr(0, remarks.find('\t'))));
+  const std::string firstPiece(trimmedView(std::string_view(remarks).substr(0, remarks.find('\t')), BlankSet::kSpace));
   for (char& c : remarks) {
     if (c == '\t') c = '\n';
   }
   if (description.empty() || remarks.empty()) {
     documentation_ = description.empty() ? remarks : description;
-  } else if (trimBlanks(description) == firstPiece) {
+  } else if (trimmedView(description, BlankSet::kSpace) == firstPiece) {
     documentation_ = remarks;
   } else {
     documentation_ = description + "\n" + remarks;

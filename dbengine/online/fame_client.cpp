@@ -13,6 +13,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace fame {
@@ -591,7 +592,7 @@ void fame_client::readObjectInfo(fame_object_info& info, bool evaluate_formulas)
   if (evaluate_formulas && info.object_class == cls::kFormula) {
     evaluateFormula(info);
     const std::string& doc = lib.documentationBuffer;
-    if (doc.size() >= kFormulaTag && driver::equalsNoCase(std::string_view(doc).substr(0, kFormulaTag), "TAMRIX$$'"))
+    if (doc.size() >= kFormulaTag && asciiEqualsNoCase(std::string_view(doc).substr(0, kFormulaTag), "TAMRIX$$'"))
       info.documentation = trimmedRight(doc.substr(kFormulaTag));
     return;
   }

@@ -406,7 +406,7 @@ kvbbase_login* acquireLogin(const counted_string& server_text, const counted_str
                             const counted_string& password) {
   const std::string server(server_text.view());
   for (auto& login : logins()) {
-    if (driver::equalsNoCase(login->server, server)) {
+    if (asciiEqualsNoCase(login->server, server)) {
       ++login->uses;
       return login.get();
     }

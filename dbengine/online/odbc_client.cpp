@@ -11,6 +11,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
@@ -25,16 +26,6 @@ constexpr int32_t kNoReturnYet = -99999;
 // The C and SQL type codes of a text parameter.
 constexpr int32_t kCChar = 1;
 constexpr int32_t kSqlVarchar = 12;
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
-}
 
 void copyCut(char* out, size_t capacity, std::string_view text) {
   const size_t n = std::min(text.size(), capacity - 1);
@@ -181,11 +172,11 @@ odbc_client::odbc_client(int32_t mode, const counted_string& server) {
                nullptr);
   odbc_statement_open(statement_, connection_);
   const counted_string driver = odbc_driver_name(connection_);
-  if (sameNoCase(driver.view(), "sqora32.dll"))
+  if (asciiEqualsNoCase(driver.view(), "sqora32.dll"))
     oracle_ = true;
-  else if (sameNoCase(driver.view(), "db2cli.dll"))
+  else if (asciiEqualsNoCase(driver.view(), "db2cli.dll"))
     block_ = 20;
-  else if (sameNoCase(driver.view(), "odbcjt32.dll"))
+  else if (asciiEqualsNoCase(driver.view(), "odbcjt32.dll"))
     jet_ = true;
   statement_.renew = true;
 }

@@ -21,15 +21,6 @@ namespace {
 constexpr int32_t kErrorLibrary = 1605;
 constexpr int32_t kReceiveSeconds = 60;
 
-bool startsWithNoCase(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (size_t i = 0; i < start.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(start[i])))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const service_words kFredWords{"FRED", "Could not connect to FRED server", "FRED Server timed out", true};
@@ -45,7 +36,7 @@ std::string normalise_server_address(const counted_string& server) {
   if (text.empty()) throw db_exception(kErrorNoServer);
   // An https address stands as it is, so that keys and passwords can travel
   // over TLS.
-  if (startsWithNoCase(text, "http:") || startsWithNoCase(text, "https:")) return std::string(text);
+  if (asciiStartsWithNoCase(text, "http:") || asciiStartsWithNoCase(text, "https:")) return std::string(text);
   if (text.starts_with("//")) return "http:" + std::string(text);
   return "http://" + std::string(text);
 }

@@ -196,18 +196,6 @@ alias_entry* mergeChains(alias_entry* a, alias_entry* b, side s) {
   return merged;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The lines of a text: a CR LF pair, a lone CR and a lone LF each end one.
 class line_reader {
  public:
@@ -472,7 +460,7 @@ bool alias_map_load_section(alias_map& map, const counted_string& file, const co
   std::string_view line;
   std::string_view name;
   while (lines.next(line)) {
-    if (!headerName(line, name) || !equalsNoCase(name, sectionKey(section.view()))) continue;
+    if (!headerName(line, name) || !asciiEqualsNoCase(name, sectionKey(section.view()))) continue;
     readPairs(map, lines);
     return true;
   }
@@ -502,7 +490,7 @@ void alias_map_save_section(const alias_map& map, const counted_string& file, co
   std::string_view name;
   while (lines.next(line)) {
     if (headerName(line, name)) {
-      dropping = equalsNoCase(name, sectionKey(section.view()));
+      dropping = asciiEqualsNoCase(name, sectionKey(section.view()));
       if (!dropping) {
         out += line;
         out += "\r\n";

@@ -21,13 +21,6 @@ namespace {
 constexpr int32_t kErrorUnsupportedObjectType = 1507;  // "cannot read object '%' due to ..."
 constexpr int32_t kFirstReplyCapacity = 1000;
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (textchars::asciiLower(a[i]) != textchars::asciiLower(b[i])) return false;
-  return true;
-}
-
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view withoutQuotes(std::string_view v) {
@@ -174,7 +167,7 @@ callback_object_spec callback_client::complete(const counted_string& name) const
     const std::string_view database = v.substr(0, colons);
     spec.database = counted_string(database);
     spec.name = counted_string(v.substr(colons + 2));
-    if (equalsNoCase(withoutQuotes(trimmedView(database, BlankSet::kSpace)),
+    if (asciiEqualsNoCase(withoutQuotes(trimmedView(database, BlankSet::kSpace)),
                      withoutQuotes(trimmedView(defaultDatabase_.view(), BlankSet::kSpace)))) {
       spec.page = defaultPage_;
       spec.request = counted_string(std::string(database) + "::" + std::string(defaultPage_.view()) + "\\" +
@@ -203,7 +196,7 @@ counted_string callback_client::page_list(const counted_string& separator, int32
     std::string_view piece = withoutQuotes(raw);
     const size_t colons = piece.find("::");
     if (colons != std::string_view::npos) piece = piece.substr(colons + 2);
-    if (active_index != nullptr && equalsNoCase(piece, defaultPage_.view())) *active_index = index;
+    if (active_index != nullptr && asciiEqualsNoCase(piece, defaultPage_.view())) *active_index = index;
     if (!list.empty()) list += sep;
     if (!sep.empty() && piece.find(sep) != std::string_view::npos)
       list += '"' + std::string(piece) + '"';
@@ -230,7 +223,7 @@ counted_string callback_client::id_series(const counted_string& separator, int32
   int32_t index = 0;
   for (const std::string& raw : quotedPieces(answer.view())) {
     std::string_view piece = raw;
-    if (piece.size() >= 7 && equalsNoCase(piece.substr(0, 6), "@date(") && piece.back() == ')') {
+    if (piece.size() >= 7 && asciiEqualsNoCase(piece.substr(0, 6), "@date(") && piece.back() == ')') {
       if (position != nullptr) *position = index;
       piece = piece.substr(6, piece.size() - 7);
     }
@@ -256,8 +249,8 @@ void callback_client::begin_scan(const counted_string& pattern, const counted_st
 
 bool callback_client::next_record(record_header& record) {
   record_header_clear(record);
-  const bool otherDatabase = !equalsNoCase(searchDatabase_.view(), defaultDatabase_.view());
-  const bool otherPage = otherDatabase || !equalsNoCase(searchPage_.view(), defaultPage_.view());
+  const bool otherDatabase = !asciiEqualsNoCase(searchDatabase_.view(), defaultDatabase_.view());
+  const bool otherPage = otherDatabase || !asciiEqualsNoCase(searchPage_.view(), defaultPage_.view());
   std::string token;
   for (;;) {
     if (namePosition_ == -1) {

@@ -29,23 +29,13 @@
 #include "runtime/common/host_channel.h"
 #include "runtime/common/string_tokenizer.h"
 #include "platform/net/win_http_helper.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
 namespace {
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool isNameOperator(std::string_view op) { return op == "=" || equalsNoCase(op, "matches"); }
+bool isNameOperator(std::string_view op) { return op == "=" || asciiEqualsNoCase(op, "matches"); }
 
 // The tokens of a text; empty on a scanner error.
 bool tokensOf(const counted_string& text, std::vector<counted_string>& tokens) {
@@ -98,7 +88,7 @@ counted_string foreign_client::page_list(const counted_string&, int32_t*) {
   return counted_string(kDefaultPageName);
 }
 void foreign_client::set_active_page(const counted_string& page) {
-  if (page.length() > 0 && equalsNoCase(page.view(), kDefaultPageName)) return;
+  if (page.length() > 0 && asciiEqualsNoCase(page.view(), kDefaultPageName)) return;
   const counted_string format = format_display_name(format_id());
   if (page.length() == 0)
     throw db_exception::with_text(kErrorPageNotFound,
@@ -198,7 +188,7 @@ counted_string query_name_term(const counted_string& field, const counted_string
   const counted_string star("*");
   std::vector<counted_string> tokens;
   if (!tokensOf(index, tokens) || tokens.size() != 3) return star;
-  if (!equalsNoCase(tokens[0].view(), field.view()) || !isNameOperator(tokens[1].view())) return star;
+  if (!asciiEqualsNoCase(tokens[0].view(), field.view()) || !isNameOperator(tokens[1].view())) return star;
   counted_string value = tokens[2];
   if (!blanks_allowed && value.view().find(' ') != std::string_view::npos) return star;
   // The leading and the trailing quote are removed each where present.
@@ -252,7 +242,7 @@ counted_string foreign_client::name_pattern_for_query(const counted_string& comp
   bool failed = !tokensOf(counted_string(body), tokens) || tokens.empty();
   for (size_t i = 0; !failed && i < tokens.size();) {
     if (i > 0) {
-      if (!equalsNoCase(tokens[i].view(), "and")) {
+      if (!asciiEqualsNoCase(tokens[i].view(), "and")) {
         failed = true;
         break;
       }
@@ -263,7 +253,7 @@ counted_string foreign_client::name_pattern_for_query(const counted_string& comp
       break;
     }
     size_t k = 0;
-    while (k < keys.size() && !equalsNoCase(keys[k].name, tokens[i].view())) ++k;
+    while (k < keys.size() && !asciiEqualsNoCase(keys[k].name, tokens[i].view())) ++k;
     if (k == keys.size() || !isNameOperator(tokens[i + 1].view())) {
       failed = true;
       break;

@@ -14,17 +14,7 @@
 #include <string_view>
 
 #include "import/ole_data_object.h"
-
-namespace {
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-}  // namespace
+#include "runtime/text/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tamrix;
@@ -38,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes;
   switch (bound.source()) {
     case OleDataObject::Source::Drop:
-      if (!sameNoCase(name, dataObjectName(liveToken))) {
+      if (!asciiEqualsNoCase(name, dataObjectName(liveToken))) {
         std::fprintf(stderr, "a drop bound by a name of %zu bytes\n", size);
         std::abort();
       }

@@ -9,14 +9,6 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // The names of a date item's list, split at commas and blanks.
 std::vector<std::string> dateItemParts(std::string_view inside) {
   std::vector<std::string> parts;
@@ -67,7 +59,7 @@ std::vector<std::string> splitIdItems(std::string_view text) {
       // "@date (a,b)": the list still belongs to the date item.
       size_t next = i;
       while (next < text.size() && isBlank(text[next])) ++next;
-      if (next < text.size() && text[next] == '(' && equalsNoCase(current, "@date")) {
+      if (next < text.size() && text[next] == '(' && asciiEqualsNoCase(current, "@date")) {
         i = next - 1;
         continue;
       }
@@ -83,11 +75,11 @@ std::vector<std::string> splitIdItems(std::string_view text) {
 
 bool beginsWithDateItem(std::string_view text) {
   text = trimmedView(text, BlankSet::kSpaceTabLine);
-  return text.size() >= 5 && equalsNoCase(text.substr(0, 5), "@date");
+  return text.size() >= 5 && asciiEqualsNoCase(text.substr(0, 5), "@date");
 }
 
 bool isBareDateItem(std::string_view text) {
-  return equalsNoCase(trimmedView(text, BlankSet::kSpaceTabLine), "@date");
+  return asciiEqualsNoCase(trimmedView(text, BlankSet::kSpaceTabLine), "@date");
 }
 
 bool parseIdSpec(std::string_view text, IdSpec& spec) {
@@ -97,8 +89,8 @@ bool parseIdSpec(std::string_view text, IdSpec& spec) {
   const std::vector<std::string> items = splitIdItems(text);
   for (size_t index = 0; index < items.size(); ++index) {
     const std::string& item = items[index];
-    const bool bare = equalsNoCase(item, "@date");
-    const bool withList = item.size() >= 6 && equalsNoCase(std::string_view(item).substr(0, 6), "@date(");
+    const bool bare = asciiEqualsNoCase(item, "@date");
+    const bool withList = item.size() >= 6 && asciiEqualsNoCase(std::string_view(item).substr(0, 6), "@date(");
     if (!bare && !withList) {
       plain.push_back(item);
       continue;

@@ -51,15 +51,9 @@ constexpr int32_t kMultipleFailuresError = 1662;
 
 bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // "series" followed only by digits: renamed from the bare word.
 bool isNumberedSeriesName(std::string_view name) {
-  if (name.size() < 6 || !equalsNoCase(name.substr(0, 6), "series")) return false;
+  if (name.size() < 6 || !asciiEqualsNoCase(name.substr(0, 6), "series")) return false;
   return std::all_of(name.begin() + 6, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
@@ -149,7 +143,7 @@ bool destIdsMatchStructure(const workfile& page, const std::vector<series*>& ids
     if (static_cast<int32_t>(ids.size()) != part.idCount()) return false;
     for (int32_t slot = 0; slot < part.idCount(); ++slot) {
       const bool named = std::any_of(ids.begin(), ids.end(), [&](const series* m) {
-        return equalsNoCase(m->name(), part.idName(slot).view());
+        return asciiEqualsNoCase(m->name(), part.idName(slot).view());
       });
       if (!named) return false;
     }

@@ -94,7 +94,7 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
   }
   if (tokens.size() >= 3 && asciiUpperCopy(tokens[1]) == "AS") {
     const std::string alias = asciiUpperCopy(tokens[2]);
-    if (!alias.empty() && !equalsNoCase(alias, record.alias)) {
+    if (!alias.empty() && !asciiEqualsNoCase(alias, record.alias)) {
       const std::string given = deriveDatabaseAlias(alias, true, 15);
       if (threadErrorPending()) return nullptr;
       copyRecordField(record.alias, given);

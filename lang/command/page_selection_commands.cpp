@@ -21,6 +21,7 @@
 #include "runtime/files/file_types.h"
 #include "runtime/program_state.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
@@ -28,16 +29,6 @@
 
 namespace tamrix {
 namespace {
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string_view baseNameOf(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
@@ -110,14 +101,14 @@ void runAsCreate(CommandProcessor& p) {
 workbook* findOpenWorkbook(std::string_view name) {
   if (name.empty()) return nullptr;
   for (workbook* book : openWorkbooks()) {
-    if (equalNoCase(book->bookName().view(), name)) return book;
+    if (asciiEqualsNoCase(book->bookName().view(), name)) return book;
     const std::string_view path = book->path().view();
     if (path.empty()) continue;
     // Its file named with or without folder and extension.
     std::string_view file = path;
     const size_t slash = file.find_last_of("/\\");
     if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-    if (equalNoCase(baseNameOf(path), name) || equalNoCase(file, name) || equalNoCase(path, name))
+    if (asciiEqualsNoCase(baseNameOf(path), name) || asciiEqualsNoCase(file, name) || asciiEqualsNoCase(path, name))
       return book;
   }
   return nullptr;

@@ -65,8 +65,6 @@ std::vector<std::unique_ptr<OpenDocument>>& documents() {
   return list;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) { return asciiUpperCopy(a) == asciiUpperCopy(b); }
-
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -135,17 +133,17 @@ OpenDocument* findOpenProgram(const std::string& nameWithoutExtension) {
   const std::string withExtension = nameWithoutExtension + ".PRG";
   for (const auto& document : documents()) {
     if (document->kind != OpenDocument::Kind::kProgram) continue;
-    if (equalNoCase(document->path, withExtension)) return document.get();
+    if (asciiEqualsNoCase(document->path, withExtension)) return document.get();
     const std::string resolved(resolveFilePath(vstring(withExtension.c_str()), vstring()).view());
     threadErrorClear();
-    if (equalNoCase(document->path, resolved)) return document.get();
+    if (asciiEqualsNoCase(document->path, resolved)) return document.get();
   }
   for (const auto& document : documents()) {
     if (document->kind != OpenDocument::Kind::kProgram) continue;
     std::string base = baseNameOf(document->path);
     const size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
-    if (base == nameWithoutExtension || equalNoCase(base, nameWithoutExtension)) return document.get();
+    if (base == nameWithoutExtension || asciiEqualsNoCase(base, nameWithoutExtension)) return document.get();
   }
   return nullptr;
 }
@@ -203,9 +201,9 @@ void closeOneName(CommandProcessor& p, vstring name) {
   if (extension.empty() || extension.rfind(".W", 0) == 0) {
     for (workbook* book : openWorkbooks()) {
       const bool named =
-          equalNoCase(book->bookName().view(), stem) ||
-          (!book->path().isEmpty() && equalNoCase(baseNameOf(book->path().view()), whole)) ||
-          (!book->path().isEmpty() && equalNoCase(baseNameOf(book->path().view()), stem + ".WF1"));
+          asciiEqualsNoCase(book->bookName().view(), stem) ||
+          (!book->path().isEmpty() && asciiEqualsNoCase(baseNameOf(book->path().view()), whole)) ||
+          (!book->path().isEmpty() && asciiEqualsNoCase(baseNameOf(book->path().view()), stem + ".WF1"));
       if (named) {
         (void)closeWorkbookIfAgreed(book);
         return;

@@ -11,6 +11,7 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
@@ -24,26 +25,14 @@ bool isQuoted(std::string_view v) { return v.size() >= 2 && v.front() == '"' && 
 
 std::string_view unquoted(std::string_view v) { return isQuoted(v) ? v.substr(1, v.size() - 2) : v; }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (textchars::asciiLower(a[i]) != textchars::asciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 // Where the extension of an unquoted name starts; npos when it has none.
 size_t extensionStart(std::string_view name) {
   const std::string_view last = lastPathPart(name);
   const size_t dot = last.rfind('.');
   if (dot == std::string_view::npos) return dot;
   const std::string_view extension = last.substr(dot);
-  if (extension.size() - 1 > kMaxShortExtension && !equalNoCase(extension, ".sas7bdat") &&
-      !equalNoCase(extension, ".accdb")) {
+  if (extension.size() - 1 > kMaxShortExtension && !asciiEqualsNoCase(extension, ".sas7bdat") &&
+      !asciiEqualsNoCase(extension, ".accdb")) {
     return std::string_view::npos;
   }
   return name.size() - last.size() + dot;
@@ -94,8 +83,8 @@ bool climbParents(std::string_view name, std::string_view directory, std::string
 
 // "<ADDINS>" or "<ADD-INS>" at the start of the name, in any case: its length, else 0.
 size_t addInsPrefixLength(std::string_view name) {
-  if (startsWithNoCase(name, "<ADDINS>")) return 8;
-  if (startsWithNoCase(name, "<ADD-INS>")) return 9;
+  if (asciiStartsWithNoCase(name, "<ADDINS>")) return 8;
+  if (asciiStartsWithNoCase(name, "<ADD-INS>")) return 9;
   return 0;
 }
 
@@ -217,7 +206,7 @@ vstring& resolveFilePath(const vstring& nameIn, const vstring& directory) {
 
 vstring& applyDefaultExtension(const vstring& name, const vstring& extension) {
   if (threadErrorPending() || extension.isEmpty()) return nextTempString().assign(name);
-  if (equalNoCase(getFileExtension(name).view(), extension.view())) return nextTempString().assign(name);
+  if (asciiEqualsNoCase(getFileExtension(name).view(), extension.view())) return nextTempString().assign(name);
   const bool quoted = isQuoted(name.view());
   std::string out(unquoted(name.view()));
   out.append(extension.view());

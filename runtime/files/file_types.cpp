@@ -13,6 +13,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -115,13 +116,6 @@ int32_t typeFromLetterOptions(std::span<const vstring> options, bool forWorkfile
   return filetype::kNone;
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view ending) {
-  if (text.size() < ending.size()) return false;
-  vstring tail;
-  tail.assignView(text.substr(text.size() - ending.size()));
-  return tail.equalsIgnoreCase(std::string(ending).c_str());
-}
-
 bool isSecondVariant(int32_t dialogKind) {
   return dialogKind == kWorkfileOpenDialogSecond || dialogKind == kWorkfileOpenDialogThird;
 }
@@ -176,7 +170,7 @@ int32_t fileTypeFromName(int32_t* datasetFormat, const vstring& name, bool forWo
       return type;
   }
   if (name.isEmpty()) return filetype::kNone;
-  if (endsWithNoCase(name.view(), "macw")) return filetype::kMacintoshWorkfile;
+  if (asciiEndsWithNoCase(name.view(), "macw")) return filetype::kMacintoshWorkfile;
   vstring extension(getFileExtension(name));
   extension.lowerCaseAll();
   for (const ExtensionType& known : kExtensionTypes) {

@@ -11,20 +11,11 @@
 #include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/text_cells.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The cells of a numeric destination.
 struct NumberCells {
@@ -372,7 +363,7 @@ int32_t parseExpansionMethod(std::string_view text) {
                                     {"repeat", "r", kExpandRepeat},
                                     {"distribute", "d", kExpandDistribute}};
   for (const Word& w : kWords) {
-    if (equalsNoCase(word, w.name) || word == w.letter) return w.code;
+    if (asciiEqualsNoCase(word, w.name) || word == w.letter) return w.code;
   }
   if (word == "notallowed") return kExpandNotAllowed;
   return kExpandUnrecognised;

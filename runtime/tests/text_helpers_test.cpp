@@ -57,6 +57,20 @@ TEST(TextHelpers, CaseChangesTouchOnlyAsciiLetters) {
   EXPECT_EQ(asciiLowerCopy("ABZ az09_@[`{\xc9\xff"), "abz az09_@[`{\xc9\xff");
 }
 
+// '@' and '`' sit next to the letters, and 0xC9/0xE9 are one letter's two
+// cases in Latin-1: neither pair may match.
+TEST(TextHelpers, NoCaseComparisonsMatchOnlyAsciiLetters) {
+  EXPECT_TRUE(asciiEqualsNoCase("Series_1", "sERIES_1"));
+  EXPECT_TRUE(asciiEqualsNoCase("", ""));
+  EXPECT_FALSE(asciiEqualsNoCase("@", "`"));
+  EXPECT_FALSE(asciiEqualsNoCase("\xc9", "\xe9"));
+  EXPECT_FALSE(asciiEqualsNoCase("ab", "abc"));
+  EXPECT_TRUE(asciiStartsWithNoCase("WFOPEN x", "wfopen"));
+  EXPECT_FALSE(asciiStartsWithNoCase("wf", "wfopen"));
+  EXPECT_TRUE(asciiEndsWithNoCase("DATA.CSV", ".csv"));
+  EXPECT_FALSE(asciiEndsWithNoCase("csv", ".csv"));
+}
+
 // A quote opens and closes a quoted stretch; an unclosed one runs to the end.
 TEST(TextHelpers, UpperCasingSkipsQuotedTexts) {
   const std::pair<std::string, std::string> cases[] = {

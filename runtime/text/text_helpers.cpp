@@ -42,6 +42,22 @@ std::string asciiUpperOutsideQuotes(std::string_view text) {
   return out;
 }
 
+bool asciiEqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (textchars::asciiLower(a[i]) != textchars::asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+bool asciiStartsWithNoCase(std::string_view text, std::string_view head) {
+  return text.size() >= head.size() && asciiEqualsNoCase(text.substr(0, head.size()), head);
+}
+
+bool asciiEndsWithNoCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && asciiEqualsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
 std::string_view trimmedRightView(std::string_view text, BlankSet blanks) {
   size_t b = text.size();
   while (b > 0 && isBlankIn(text[b - 1], blanks)) --b;

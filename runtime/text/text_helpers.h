@@ -31,6 +31,13 @@ std::string asciiLowerCopy(std::string_view text);
 // and keywords go to upper case while quoted texts keep theirs.
 std::string asciiUpperOutsideQuotes(std::string_view text);
 
+// Comparisons in which ASCII letters match whatever their case; every other
+// byte matches only itself, so names in code pages other than ASCII are
+// compared exactly.
+bool asciiEqualsNoCase(std::string_view a, std::string_view b);
+bool asciiStartsWithNoCase(std::string_view text, std::string_view head);
+bool asciiEndsWithNoCase(std::string_view text, std::string_view tail);
+
 // A copy without the leading and trailing blanks of the set.
 std::string trimmedText(std::string_view text, BlankSet blanks);
 // The same as a view into `text`, for callers that only look at it.

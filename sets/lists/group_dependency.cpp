@@ -9,6 +9,7 @@
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "objects/placeholder.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -25,15 +26,6 @@ std::string memberBaseName(const vstring& text) {
   while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())) != 0) v.remove_prefix(1);
   while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())) != 0) v.remove_suffix(1);
   return std::string(v);
-}
-
-bool sameNameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 // The dependants' records, taken before any of them runs: a dependant may
@@ -128,7 +120,7 @@ int32_t groupDependencySpec::resolvePlaceholder(phantomDep* placeholder, nobject
     attachToSource(object);
   }
   for (int32_t i = 0; i < g->count(); ++i) {
-    if (!sameNameNoCase(memberBaseName(g->memberText(i)), name)) continue;
+    if (!asciiEqualsNoCase(memberBaseName(g->memberText(i)), name)) continue;
     g->replaceMemberObject(i, member);
   }
   asSeries.clear();

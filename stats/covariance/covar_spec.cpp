@@ -50,12 +50,6 @@ std::string caseOutsideQuotes(std::string_view text, bool upper) {
   return out;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 std::vector<std::string> tokens(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -119,7 +113,7 @@ void CovarBaseSpecTran::readOptions(const std::string& arguments, std::span<cons
     const std::string how = valueOf(options, "WGTMETHOD");
     if (!how.empty()) {
       for (size_t i = 0; i < weightMethodKeywords.size(); ++i) {
-        if (!weightMethodKeywords[i].empty() && equalNoCase(how, weightMethodKeywords[i])) {
+        if (!weightMethodKeywords[i].empty() && asciiEqualsNoCase(how, weightMethodKeywords[i])) {
           weightMethod = static_cast<int32_t>(i);
           break;
         }
@@ -203,7 +197,7 @@ void CovarSpecTran::readOptions(const std::string& arguments, std::span<const vs
   CovarBaseSpecTran::readOptions(arguments, options);
   if (threadErrorPending()) return;
   const std::string value = valueOf(options, optionName.c_str());
-  auto is = [&](const char* word) { return equalNoCase(value, word); };
+  auto is = [&](const char* word) { return asciiEqualsNoCase(value, word); };
   if (is("cov")) {
     method = 0;
     type = 1;
@@ -340,11 +334,11 @@ void CovarMultiSpecTran::readOptions(const std::string& arguments, std::span<con
   if (threadErrorPending()) return;
   const std::string multi = valueOf(options, "MULTI");
   for (size_t i = 0; i < adjustmentKeywords.size(); ++i) {
-    if (equalNoCase(multi, adjustmentKeywords[i])) adjustment = static_cast<int32_t>(i);
+    if (asciiEqualsNoCase(multi, adjustmentKeywords[i])) adjustment = static_cast<int32_t>(i);
   }
   const std::string format = valueOf(options, "OUTFMT");
   for (size_t i = 0; i < layoutKeywords.size(); ++i) {
-    if (equalNoCase(format, layoutKeywords[i])) layout = static_cast<int32_t>(i);
+    if (asciiEqualsNoCase(format, layoutKeywords[i])) layout = static_cast<int32_t>(i);
   }
   const std::string out = valueOf(options, "OUT");
   if (!out.empty()) outBase = out;
@@ -355,7 +349,7 @@ void CovarMultiSpecTran::readOptions(const std::string& arguments, std::span<con
     for (size_t position = 0; position < 6 && !matched; ++position) {
       for (size_t family = 0; family < 4 && !matched; ++family) {
         const std::string& keyword = statKeywords[family][position];
-        if (keyword.empty() || !equalNoCase(token, keyword)) continue;
+        if (keyword.empty() || !asciiEqualsNoCase(token, keyword)) continue;
         matched = true;
         *seen[family] = true;
         if (position == 2 && family == 2) {
@@ -366,15 +360,15 @@ void CovarMultiSpecTran::readOptions(const std::string& arguments, std::span<con
       }
     }
     if (matched) continue;
-    if (sawOrdinary && equalNoCase(token, "NOCOV")) {
+    if (sawOrdinary && asciiEqualsNoCase(token, "NOCOV")) {
       wantCov = false;
-    } else if (sawOrdinary && (equalNoCase(token, "NOCORR") || equalNoCase(token, "NOCOR"))) {
+    } else if (sawOrdinary && (asciiEqualsNoCase(token, "NOCORR") || asciiEqualsNoCase(token, "NOCOR"))) {
       wantCorr = false;
-    } else if (equalNoCase(token, "CASES")) {
+    } else if (asciiEqualsNoCase(token, "CASES")) {
       wantCases = true;
-    } else if (equalNoCase(token, "OBS")) {
+    } else if (asciiEqualsNoCase(token, "OBS")) {
       wantObs = true;
-    } else if (equalNoCase(token, "WGTS")) {
+    } else if (asciiEqualsNoCase(token, "WGTS")) {
       wantWeights = true;
     }
   }

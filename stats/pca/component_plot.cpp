@@ -8,6 +8,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/sampling_distributions.h"
@@ -31,12 +32,6 @@ std::string valueOf(std::span<const vstring> options, const char* name) {
   const auto slots = slotsOf(options);
   if (slots.empty()) return {};
   return std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view());
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 double quietNumber(const std::string& text) {
@@ -65,7 +60,7 @@ void ComponentPlotOptions::readOptions(const std::string& componentText, std::sp
   if (!scale.empty()) {
     scalingMode = 3;
     for (size_t i = 0; i < scalingKeywords.size(); ++i) {
-      if (equalNoCase(scale, scalingKeywords[i]) || equalNoCase(scale, scalingKeywords[i] + "s")) {
+      if (asciiEqualsNoCase(scale, scalingKeywords[i]) || asciiEqualsNoCase(scale, scalingKeywords[i] + "s")) {
         scalingMode = static_cast<int32_t>(i);
         break;
       }
@@ -76,12 +71,12 @@ void ComponentPlotOptions::readOptions(const std::string& componentText, std::sp
   if (present(options, "NOCENTER")) centre = false;
   const std::string mult = valueOf(options, "MULT");
   for (size_t i = 0; i < multipleKeywords.size(); ++i) {
-    if (equalNoCase(mult, multipleKeywords[i])) multipleMode = static_cast<int32_t>(i);
+    if (asciiEqualsNoCase(mult, multipleKeywords[i])) multipleMode = static_cast<int32_t>(i);
   }
   if (present(options, "CPNORM")) adjustSampleSize = false;
   const std::string labels = valueOf(options, "LABELS");
   for (size_t i = 0; i < labelKeywords.size(); ++i) {
-    if (equalNoCase(labels, labelKeywords[i])) labelMode = static_cast<int32_t>(i);
+    if (asciiEqualsNoCase(labels, labelKeywords[i])) labelMode = static_cast<int32_t>(i);
   }
   if (labelMode == 0) {
     if (const std::string p = valueOf(options, "LABELPROB"); !p.empty()) outlierProbText = p.substr(0, 255);

@@ -8,6 +8,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -32,12 +33,6 @@ std::string valueOf(std::span<const vstring> options, const char* name) {
   const auto slots = slotsOf(options);
   if (slots.empty()) return {};
   return std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view());
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 std::string cut(const std::string& text, size_t n) { return text.size() > n ? text.substr(0, n) : text; }
@@ -79,7 +74,7 @@ void PrCompTran::readOptions(const std::string& arguments, std::span<const vstri
   if (threadErrorPending()) return;
   const std::string out = valueOf(options, "OUT");
   for (int32_t i = 0; i < displayChoiceCount(); ++i) {
-    if (equalNoCase(out, displayKeywords[static_cast<size_t>(i)])) display = i;
+    if (asciiEqualsNoCase(out, displayKeywords[static_cast<size_t>(i)])) display = i;
   }
   if (display == 1) {
     if (present(options, "DIFF")) {

@@ -26,10 +26,6 @@ bool readLine(std::FILE* file, std::string& line) {
   return any;
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && asciiUpperCopy(text.substr(0, prefix.size())) == asciiUpperCopy(prefix);
-}
-
 // Files of the earlier product also mark remarks with ';' or '*' and write
 // the name line without quotes; those keep reading.
 bool isLegacyRemark(std::string_view text) { return !text.empty() && (text[0] == ';' || text[0] == '*'); }
@@ -41,7 +37,7 @@ void addLabel(SeriesTextHeader& header, std::string_view text) {
 
 void readComment(SeriesTextHeader& header, std::string_view text) {
   const std::string t = trimmedText(text, BlankSet::kCSpace);
-  if (startsWithNoCase(t, "Last updated")) {
+  if (asciiStartsWithNoCase(t, "Last updated")) {
     header.changeTime = seriesTextChangeTime(std::string_view(t).substr(12));
     return;
   }
@@ -57,7 +53,7 @@ bool readHeaderLine(SeriesTextHeader& header, std::string_view line) {
     readComment(header, std::string_view(text).substr(1));
     return true;
   }
-  if (text[0] != 'c' && text[0] != '"' && !startsWithNoCase(text, "NAME:")) return false;
+  if (text[0] != 'c' && text[0] != '"' && !asciiStartsWithNoCase(text, "NAME:")) return false;
   std::string_view body(text);
   if (body.front() == '"') {
     body.remove_prefix(1);
@@ -65,7 +61,7 @@ bool readHeaderLine(SeriesTextHeader& header, std::string_view line) {
   }
   if (!body.empty() && body.front() == 'c') {
     readComment(header, body.substr(1));
-  } else if (startsWithNoCase(body, "NAME:")) {
+  } else if (asciiStartsWithNoCase(body, "NAME:")) {
     header.name = asciiUpperCopy(trimmedText(body.substr(5), BlankSet::kCSpace));
   } else {
     addLabel(header, trimmedText(body, BlankSet::kCSpace));

@@ -31,6 +31,7 @@
 #include "runtime/records/save_choices.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/files/databank_files.h"
@@ -84,12 +85,6 @@ vstring baseNameOf(const vstring& path) {
   return name;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 // A page of the holder that loaded partially from the very file the path
 // names: its objects that could not be read live on only in that file.
 bool partiallyLoadedFrom(workfile& holder, const vstring& path) {
@@ -118,8 +113,8 @@ void recordRecentFile(const vstring& path) {
 
 workbook* findOpenWorkfile(const vstring& name) {
   for (workbook* book : openWorkbooks()) {
-    if (equalNoCase(book->bookName().view(), name.view())) return book;
-    if (!book->path().isEmpty() && equalNoCase(baseNameOf(book->path()).view(), name.view())) return book;
+    if (asciiEqualsNoCase(book->bookName().view(), name.view())) return book;
+    if (!book->path().isEmpty() && asciiEqualsNoCase(baseNameOf(book->path()).view(), name.view())) return book;
   }
   return nullptr;
 }
@@ -314,7 +309,7 @@ int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vst
   if (threadErrorPending()) return 0;
 
   std::vector<vstring> saveOptions(options.begin(), options.end());
-  if (type == filetype::kDataset && equalNoCase(getFileExtension(chosen).view(), ".dat") &&
+  if (type == filetype::kDataset && asciiEqualsNoCase(getFileExtension(chosen).view(), ".dat") &&
       datasetFormat == kDatDatasetFormat) {
     if (const auto row = datasetFormatRow(kDatDatasetFormat)) {
       vstring typeOption(("TYPE=" + row->description).c_str());
