@@ -227,12 +227,11 @@ class EqHandler : public BaseHandler {
   BaseHandler* workObject() const { return workObject_.get(); }
   // Least squares of an explicit equation linear in its coefficients.
   int32_t estimateLinearExpression();
-  // Least squares, two-stage least squares and GMM of an explicit equation
-  // nonlinear in its coefficients, from their present values scaled by S=,
-  // by the optimizer's sum-of-squares iterations; the iterations' closing
-  // line goes to the messages, and estimates that did not converge are kept.
+  // Least squares of an explicit equation nonlinear in its coefficients,
+  // from their present values scaled by S=, by the optimizer's
+  // sum-of-squares iterations; the iterations' closing line goes to the
+  // messages, and estimates that did not converge are kept.
   int32_t estimateNonlinear();
-  int32_t estimateNonlinearInstrumental();
   void message(const std::string& text) override;
 
   // Derivatives of an explicit equation's right side (the fitted values)
