@@ -60,10 +60,11 @@ std::vector<std::string> specificationItems(const std::string& text) {
   return items;
 }
 
-// Six significant digits, no padding.
-std::string shortNumber(double value) {
+// Eight significant digits, no padding.
+std::string significantDigits(double value) {
+  if (isNA(value)) return "NA";
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%g", value);
+  std::snprintf(text.data(), text.size(), "%.8g", value);
   return text.data();
 }
 
@@ -189,13 +190,13 @@ bool EqHandler::prepareEstimation() {
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
   if (!spec.classifySpecification(&isList, &isLinear, &armaFlags)) return false;
-  if (armaFlags != 0 || (isList == 0 && isLinear == 0)) {
-    // ARMA terms and equations nonlinear in their coefficients come with
-    // the ARMA and nonlinear estimators.
+  if (armaFlags != 0) {
+    // ARMA terms come with the ARMA estimator.
     threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return false;
   }
   isExpression_ = isList == 0;
+  isNonlinear_ = isList == 0 && isLinear == 0;
   if (isExpression_) {
     // An equation without "=" is left to its estimator's error.
     if (spec.topLevelEqualsPosition() <= 0) return true;
@@ -343,6 +344,7 @@ int32_t EqHandler::estimate(sample* base) {
   const int32_t code = equation_.mainMethod();
   if (code == 1) {
     if (!prepareEstimation()) return 1;
+    if (isNonlinear_) return estimateNonlinear();
     return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
   }
   if (code == 2) return estimateTwoStage();
@@ -933,21 +935,32 @@ void EqHandler::scaleStartValues(double* values, double s, int32_t count) {
   for (int32_t j = 0; j < count; ++j) values[j] *= s;
 }
 
-void EqHandler::writeEstimationSettings(int32_t switches) {
+void EqHandler::writeEstimationSettings(bool initialValues, int32_t switches) {
   bool shown = false;
   for (const std::string& option : equation_.options()) shown = shown || asciiUpperCopy(option) == "SHOWOPTS";
   if (!shown) return;
   equation_.applyIterationDefaults();
-  message("Estimation settings: tol= " + shortNumber(estimationGlobals().convergence) +
-          ", derivs=" + ((switches & kSettingsAnalyticDerivatives) != 0 ? "analytic" : "accurate numeric"));
-  const double s = startValueOption();
-  std::string start = "Initial Values: ";
-  if (s < 0.0) {
-    start += "user supplied";
-  } else {
-    start += "OLS coefficients times " + shortNumber(s);
+  const std::string speed = fastDerivatives ? "fast " : "accurate ";
+  std::string derivs = speed + "numeric";
+  if ((switches & kSettingsAnalyticDerivatives) != 0) {
+    // Analytic where the library gave every column a formula, mixed where
+    // it gave some.
+    int32_t formulas = 0;
+    for (int32_t i = 0; firstDerivatives_ != nullptr && i < derivativeCount(); ++i)
+      formulas += firstDerivatives_->cellKind(i, 0) != FormulaMatrix::kUnset ? 1 : 0;
+    if (formulas > 0) derivs = formulas == derivativeCount() ? "analytic" : speed + "mixed";
   }
-  message(start);
+  if (linearSpecification && isExpression_) derivs += " (linear)";
+  message("Estimation settings: tol=" + significantDigits(estimationGlobals().convergence) + ", derivs=" + derivs);
+  if (initialValues) {
+    std::string start = "Initial Values: ";
+    for (size_t i = 0; i < coefficients.size(); ++i) {
+      if (i > 0) start += ", ";
+      start += (i < labels_.size() ? labels_[i] : "C(" + std::to_string(i + 1) + ")") + "=" +
+               significantDigits(coefficients[i]);
+    }
+    message(start);
+  }
   if ((switches & kSettingsMaTerms) != 0) {
     message(std::string("MA derivatives use ") +
             ((switches & kSettingsFastMaDerivatives) != 0 ? "fast " : "accurate ") + "numeric methods");

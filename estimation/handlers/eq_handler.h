@@ -33,6 +33,8 @@ class sample;
 class var_list;
 class series;
 struct InstrumentalData;
+struct NonlinearState;
+class SymmMatrix;
 
 // What the optimizer reads of every handler.
 class BaseHandler {
@@ -157,9 +159,10 @@ class EqHandler : public BaseHandler {
   static constexpr int32_t kSettingsFastMaDerivatives = 2;
   static constexpr int32_t kSettingsAnalyticDerivatives = 4;
   // Adds the "Estimation settings" lines to the messages when the equation
-  // carries the option SHOWOPTS: the convergence tolerance, the derivative
-  // method and the start values.
-  void writeEstimationSettings(int32_t switches);
+  // carries the option SHOWOPTS: the convergence tolerance and the
+  // derivative method, then with initialValues the start value of each
+  // coefficient ("C(1)=0.5, C(2)=1").
+  void writeEstimationSettings(bool initialValues, int32_t switches);
   // The regression statistics of residuals of the dependent values (equal
   // lengths) into the list: R-squared, mean and S.D. of the dependent,
   // adjusted R-squared, S.E. of the regression, the information criteria,
@@ -224,6 +227,11 @@ class EqHandler : public BaseHandler {
   BaseHandler* workObject() const { return workObject_.get(); }
   // Least squares of an explicit equation linear in its coefficients.
   int32_t estimateLinearExpression();
+  // Least squares of an explicit equation nonlinear in its coefficients,
+  // from their present values scaled by S=, by the optimizer's
+  // sum-of-squares iterations; the iterations' closing line goes to the
+  // messages, and estimates that did not converge are kept.
+  int32_t estimateNonlinear();
   void message(const std::string& text) override;
 
   // Derivatives of an explicit equation's right side (the fitted values)
@@ -363,6 +371,19 @@ class EqHandler : public BaseHandler {
     std::vector<int32_t> slots;
   };
   [[nodiscard]] bool prepareDerivatives();
+  // The nonlinear estimators' steps: options and start values; the
+  // coefficients and labels from the derivative table; the iterations; the
+  // results at the estimates.
+  [[nodiscard]] bool prepareNonlinear();
+  [[nodiscard]] bool bindNonlinearCoefficients();
+  int32_t iterateNonlinear(NonlinearState& state);
+  [[nodiscard]] bool finishNonlinear(const NonlinearState& state);
+  // Writes `coefficients` into the elements the specification reads.
+  void bindCoefficientValues();
+  // The residuals (and derivative columns) by estimation row at `coefficients`.
+  [[nodiscard]] bool nonlinearTerms(std::vector<double>& e, std::vector<double>& j, bool wantDerivatives);
+  static double nonlinearObjective(BaseHandler& handler, double* value);
+  static int32_t nonlinearMatrix(BaseHandler& handler, SymmMatrix& matrix);
   // A list specification (its regressors are the derivatives), not an
   // explicit equation.
   bool listSpecification() const { return variables_ != nullptr && !isExpression_; }
@@ -397,6 +418,10 @@ class EqHandler : public BaseHandler {
   std::unique_ptr<Vector> keptMatrix_;
   int32_t constantIndex_ = -1;
   bool isExpression_ = false;
+  // An explicit equation nonlinear in its coefficients.
+  bool isNonlinear_ = false;
+  // The objective of the nonlinear estimate that is running.
+  NonlinearState* nonlinear_ = nullptr;
   double totalObservations_ = 0.0;
   std::unique_ptr<LsTransfer> lsOptions_;
   // By observation; empty without weights or frequency weights.

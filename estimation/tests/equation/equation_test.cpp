@@ -453,7 +453,7 @@ TEST_F(LeastSquaresCommand, StartValuesAndSettingsLines) {
   for (const bool shown : {false, true}) {
     eq->options()[2] = shown ? "showopts" : "";
     EqHandler handler(*eq, 0, 0, 0, 0, 0);
-    handler.writeEstimationSettings(EqHandler::kSettingsMaTerms | EqHandler::kSettingsFastMaDerivatives);
+    handler.writeEstimationSettings(false, EqHandler::kSettingsMaTerms | EqHandler::kSettingsFastMaDerivatives);
     ASSERT_EQ(handler.estimate(nullptr), 0);
     const EqEstimates& r = *eq->estimates();
     std::string lines;
@@ -464,8 +464,7 @@ TEST_F(LeastSquaresCommand, StartValuesAndSettingsLines) {
       continue;
     }
     EXPECT_EQ(lines,
-              "Estimation settings: tol= 0.001, derivs=accurate numeric\n"
-              "Initial Values: OLS coefficients times 0.5\n"
+              "Estimation settings: tol=0.001, derivs=accurate numeric\n"
               "MA derivatives use fast numeric methods\n");
   }
 }

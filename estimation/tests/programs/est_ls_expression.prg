@@ -1,8 +1,6 @@
 ' An explicit equation linear in its coefficients estimates by least
 ' squares as the list form does: NLS is stored as LS, the coefficients are
 ' those the equation names, and a term without a coefficient is an offset.
-' An equation nonlinear in its coefficients waits for the nonlinear
-' estimator.
 include ../../../lang/tests/programs/_fn_checks
 include _ls_small
 
@@ -32,5 +30,4 @@ call within("eq5.@coefs(1)", eq5.@coefs(1), eq8.@coefs(2), 1e-10)
 call within("c(3) after eq5", c(3), eq8.@coefs(2), 1e-10)
 call within("c(1) after eq5", c(1), eq8.@coefs(1), 1e-10)
 
-call fails("equation eq6.ls y = c(1) * exp(c(2) * x1)", "Not yet implemented in this version")
 call fails("equation eq7.ls y = x1 + x2", "No coefficients specified")
