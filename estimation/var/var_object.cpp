@@ -294,6 +294,7 @@ nobject* VAR::copy(const vstring& name) const {
   made->cointRows = cointRows;
   made->restrictCoint = restrictCoint;
   made->johansen = johansen;
+  made->laglenMax = laglenMax;
   for (auto [from, to] : {std::pair{&cointText, &made->cointText}, std::pair{&svarText, &made->svarText}}) {
     if (*from == nullptr) continue;
     *to = std::make_unique<TextObject>();
