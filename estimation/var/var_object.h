@@ -111,6 +111,9 @@ class VARWork {
   // Restricts the VAR's sample to the observations where every member of
   // `all` exists at its lags; fills `observations` and `sampleLines`.
   [[nodiscard]] bool adjustSample(var_list& all);
+  // The residuals (T x n) and regressors (T x k) over the prepared sample
+  // with the stored coefficients, column-major.
+  [[nodiscard]] bool residualMatrices(std::vector<double>& u, std::vector<double>& x) const;
 
   VAR& var;
   std::unique_ptr<var_list> dependents;
@@ -220,6 +223,11 @@ class VAR : public nobject {
   [[nodiscard]] bool waldStatistics(bool exogeneity, std::vector<double>& out, int32_t& rows,
                                     int32_t& columns) const;
 
+  // QSTATS (view 18, test 18) and ARLM (view 21, test 21): the portmanteau
+  // and LM autocorrelation tests; a bare number sets the lags, SAVE= or
+  // NAME= keeps the statistics.
+  viewObject* residualTestView(int32_t test, std::span<const vstring> options);
+
   // APPEND and CLEARTEXT: the first option names the SVAR or COINT text
   // (error 998 otherwise); CLEARTEXT(COINT) also switches the restrictions off.
   viewObject* appendText(const std::string& text, std::span<const vstring> options);
@@ -282,6 +290,8 @@ class VAR : public nobject {
   JohansenSpec johansen;
   // View settings kept between runs.
   int32_t laglenMax = 0;
+  int32_t qstatsLags = 12;
+  int32_t lmLags = 12;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };

@@ -12,6 +12,11 @@ _var_macrodata.prg), as scalars.
   Lag exclusion of the VAR(2): per equation statsmodels OLS wald_test, and
   for the system the Wald statistic from statsmodels' VAR params and
   cov_params (its own layout).
+  Portmanteau tests of the VAR(2) for lags 3 .. 12 (it refuses lower ones): statsmodels'
+  test_whiteness, plain and adjusted.
+  LM tests for lags 1 .. 4: numpy least squares of the residuals on the
+  regressors and the residuals lagged j periods (zero before the sample),
+  (T - k - n - 1/2) ln(det S_0 / det S_j).
 
 Run with the system Python (python3-statsmodels):
   /usr/bin/python3 make_var_tests_statsmodels.py
@@ -94,6 +99,20 @@ for lag in (1, 2):
     idx = [(1 + (lag - 1) * n + v) * n + e for v in range(n) for e in range(n)]
     b = params[idx]
     scalar("lx_%d_joint" % lag, b @ np.linalg.solve(cov[np.ix_(idx, idx)], b))
+
+for h in range(3, 13):
+    scalar("q_%d" % h, res.test_whiteness(nlags=h, adjusted=False).test_statistic)
+    scalar("qa_%d" % h, res.test_whiteness(nlags=h, adjusted=True).test_statistic)
+
+u = res.resid
+s0 = u.T @ u / T
+for j in range(1, 5):
+    lagged = np.vstack([np.zeros((j, n)), u[:-j, :]])
+    z = np.column_stack([x, lagged])
+    e = u - z @ np.linalg.lstsq(z, u, rcond=None)[0]
+    s1 = e.T @ e / T
+    m = z.shape[1]
+    scalar("lm_%d" % j, (T - m - 0.5) * (np.linalg.slogdet(s0)[1] - np.linalg.slogdet(s1)[1]))
 
 with open(OUT, "w") as f:
     f.write("\n".join(lines) + "\n")
