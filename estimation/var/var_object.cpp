@@ -294,6 +294,9 @@ nobject* VAR::copy(const vstring& name) const {
   made->cointRows = cointRows;
   made->restrictCoint = restrictCoint;
   made->johansen = johansen;
+  made->laglenMax = laglenMax;
+  made->qstatsLags = qstatsLags;
+  made->lmLags = lmLags;
   for (auto [from, to] : {std::pair{&cointText, &made->cointText}, std::pair{&svarText, &made->svarText}}) {
     if (*from == nullptr) continue;
     *to = std::make_unique<TextObject>();

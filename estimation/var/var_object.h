@@ -104,6 +104,16 @@ class VARWork {
   // (of the differences), exogenous list and trend case, over the sample
   // adjusted for them.
   [[nodiscard]] bool solveForTest(JohansenSolution& out);
+  // The lag order criteria up to `VAR::laglenMax` (LogL, LR, FPE, AIC, SC,
+  // HQ by column, one row per order and a last row of the selected orders),
+  // column-major with `rows` rows.
+  [[nodiscard]] bool lagOrderCriteria(std::vector<double>& criteria, int32_t& rows);
+  // Restricts the VAR's sample to the observations where every member of
+  // `all` exists at its lags; fills `observations` and `sampleLines`.
+  [[nodiscard]] bool adjustSample(var_list& all);
+  // The residuals (T x n) and regressors (T x k) over the prepared sample
+  // with the stored coefficients, column-major.
+  [[nodiscard]] bool residualMatrices(std::vector<double>& u, std::vector<double>& x) const;
 
   VAR& var;
   std::unique_ptr<var_list> dependents;
@@ -121,7 +131,6 @@ class VARWork {
  private:
   // With estimateRelations false the stored relations make the terms.
   [[nodiscard]] bool prepareErrorCorrection(bool estimateRelations);
-  [[nodiscard]] bool adjustSample(var_list& all);
   [[nodiscard]] bool gatherJohansenData(var_list& differences, var_list& levels, var_list& shortRun,
                                         JohansenData& d);
   JohansenSolution* testSolution_ = nullptr;
@@ -203,6 +212,22 @@ class VAR : public nobject {
   // Its eigenvalues by decreasing modulus; error 122 when they cannot be found.
   [[nodiscard]] bool arRoots(std::vector<double>& re, std::vector<double>& im) const;
 
+  // LAGLEN (view 15): the lag order selection table; a bare number sets the
+  // maximum lag, VSAVE= and MSAVE= keep the selected orders and the criteria.
+  viewObject* laglenView(std::span<const vstring> options);
+  // TESTLAGS (view 40) and TESTEXOG (view 29): Wald tests of lag exclusion
+  // and of Granger causality; NAME= or SAVE= keeps the statistics.
+  viewObject* waldTestView(bool exogeneity, std::span<const vstring> options);
+  // The Wald statistics of those views: lag exclusion L x (n + 1) (column n
+  // joint), Granger (n + 1) x n (row n all other variables); column-major.
+  [[nodiscard]] bool waldStatistics(bool exogeneity, std::vector<double>& out, int32_t& rows,
+                                    int32_t& columns) const;
+
+  // QSTATS (view 18, test 18) and ARLM (view 21, test 21): the portmanteau
+  // and LM autocorrelation tests; a bare number sets the lags, SAVE= or
+  // NAME= keeps the statistics.
+  viewObject* residualTestView(int32_t test, std::span<const vstring> options);
+
   // APPEND and CLEARTEXT: the first option names the SVAR or COINT text
   // (error 998 otherwise); CLEARTEXT(COINT) also switches the restrictions off.
   viewObject* appendText(const std::string& text, std::span<const vstring> options);
@@ -263,6 +288,10 @@ class VAR : public nobject {
   // Whether a VEC applies the COINT text (the RESTRICT option).
   bool restrictCoint = false;
   JohansenSpec johansen;
+  // View settings kept between runs.
+  int32_t laglenMax = 0;
+  int32_t qstatsLags = 12;
+  int32_t lmLags = 12;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };

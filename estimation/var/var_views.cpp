@@ -556,6 +556,11 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 9: return residualCovarianceTable(true);
     case 17: return arRootsView({}, false);
     case 27: return arRootsView({}, true);
+    case 15: return laglenView({});
+    case 29: return waldTestView(true, {});
+    case 40: return waldTestView(false, {});
+    case 18:
+    case 21: return residualTestView(code, {});
     case 13: return makeSystem({}, false);
     case 14: return makeSystem({}, true);
     case 16: return makeCoint({});
@@ -594,6 +599,11 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
     case 216: return makeCoint(options);
     case 7: return JohansenTest::run(*this, options);
     case 17: return arRootsView(options, false);
+    case 15: return laglenView(options);
+    case 29: return waldTestView(true, options);
+    case 40: return waldTestView(false, options);
+    case 18:
+    case 21: return residualTestView(code, options);
     case 213: return makeSystem(options, false);
     case 230: return clearText(options);
     case 231: return appendText(std::string(typedFormOfArguments(arguments).view()), options);

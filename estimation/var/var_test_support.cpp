@@ -1,0 +1,89 @@
+#include "estimation/var/var_test_support.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "data/matrix/matrix.h"
+#include "estimation/var/var_object.h"
+#include "objects/page.h"
+#include "output/table/table.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::vartest {
+
+void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification) {
+  table.isValidCell(c, r, false);
+  table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
+}
+
+void putNumber(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification) {
+  table.isValidCell(c, r, false);
+  table.setNumberJustified(c, r, x, format, static_cast<uint32_t>(justification));
+}
+
+std::string digits(double x, int32_t code) {
+  if (isNA(x)) return "NA";
+  vstring s;
+  s.assignNumberDigits(x, code);
+  return trimmedText(s.view(), BlankSet::kSpaceTab);
+}
+
+int32_t putHeader(Table& table, int32_t r, const std::vector<std::string>& sampleLines) {
+  put(table, 0, r++, std::string(formatDateTimeStamp(static_cast<int64_t>(std::time(nullptr))).view()));
+  for (const std::string& line : sampleLines) {
+    if (!line.empty()) put(table, 0, r++, line);
+  }
+  return r;
+}
+
+std::string optionValue(std::string_view option, std::initializer_list<std::string_view> prefixes) {
+  const std::string o = asciiUpperCopy(option);
+  for (const std::string_view p : prefixes) {
+    if (o.size() > p.size() && o.compare(0, p.size(), p) == 0) return trimmedText(o.substr(p.size()), BlankSet::kSpaceTab);
+  }
+  return {};
+}
+
+bool nameIsFree(const std::string& name) {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  if (existing != nullptr) {
+    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+    return false;
+  }
+  return true;
+}
+
+bool placeMatrix(const VAR& var, const std::string& name, const std::vector<double>& values, int32_t rows,
+                 int32_t columns, const std::string& suffix) {
+  auto m = std::make_unique<Matrix>(columns, rows, true);
+  if (threadErrorPending()) return false;
+  for (int32_t c = 0; c < columns; ++c)
+    for (int32_t r = 0; r < rows; ++r) *m->elementAddress(c, r) = values[static_cast<size_t>(c) * rows + r];
+  if (!m->rename(vstring(name.c_str()), true, true) || threadErrorPending()) return false;
+  Matrix* placed = m.release();
+  const vstring owner = var.nameTempString();
+  placed->setSourceLabel(owner);
+  placed->setDescriptionLabel(vstring(("Created by " + asciiLowerCopy(owner.view()) + suffix).c_str()));
+  return true;
+}
+
+int32_t bareNumber(std::string_view option) {
+  const std::string o = trimmedText(option, BlankSet::kSpaceTab);
+  if (o.empty() || o.size() > 9) return -1;
+  size_t i = o[0] == '-' ? 1 : 0;
+  if (i == o.size()) return -1;
+  for (; i < o.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(o[i]))) return -1;
+  return std::abs(std::atoi(o.c_str()));
+}
+
+}  // namespace tamrix::vartest

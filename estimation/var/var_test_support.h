@@ -1,0 +1,42 @@
+#pragma once
+// Shared pieces of the VAR's test views: cell writers, the standard header
+// lines of a test table, and the placing of a view's result matrix.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix {
+
+class Matrix;
+class Table;
+class VAR;
+class vstring;
+
+namespace vartest {
+
+inline constexpr int32_t kAlreadyExistsError = 8;
+inline constexpr int32_t kNoLagsError = 1106;
+
+void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = 0);
+void putNumber(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification = 2);
+// A number as the table would show it with a digits code, without blanks.
+std::string digits(double x, int32_t code);
+// The date and time of now and the sample lines, from row r on; returns the next row.
+int32_t putHeader(Table& table, int32_t r, const std::vector<std::string>& sampleLines);
+// The upper-cased name after SAVE=, NAME=, or the other given prefixes;
+// empty when none is given.
+std::string optionValue(std::string_view option, std::initializer_list<std::string_view> prefixes);
+// Error 8 when the name already names an object of the active page.
+[[nodiscard]] bool nameIsFree(const std::string& name);
+// Places a copy of the column-major values under the name with the VAR as
+// its source and "Created by " + the VAR's name in lower case + suffix as
+// its description. False with the error pending when it could not be placed.
+[[nodiscard]] bool placeMatrix(const VAR& var, const std::string& name, const std::vector<double>& values,
+                               int32_t rows, int32_t columns, const std::string& suffix);
+// A whole number given alone among the options (a bare lag count), or -1.
+int32_t bareNumber(std::string_view option);
+
+}  // namespace vartest
+}  // namespace tamrix
