@@ -10,6 +10,7 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
+#include "estimation/ui/makeresid_dialog.h"
 #include "gui/windows/object_window_services.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -28,6 +29,7 @@ void installWindowServices() {
   installBdsDialog();
   installBootstrapDialog();
   installClassifyDialog();
+  installMakeResidDialog();
   installXTabDialogs();
   installVratioDialog();
   dbui::installDatabaseDialogs();

@@ -102,7 +102,8 @@ class Equation : public nobject {
   viewObject* waldView(const std::string& restrictions);
   // MAKERESID: the residuals into the series named first in the argument
   // (RESID made unique without one): standardized with option S, generalized
-  // with G, where the method offers them (allowedResidualKind).
+  // with G, where the method offers them (allowedResidualKind). Typed
+  // without a name, or with option PROMPT, it asks for the kind and name.
   viewObject* makeResiduals(const vstring& argument, std::span<const vstring> options);
   // The residuals at the estimates over the estimation sample, one per page
   // observation (NA elsewhere), with the sample and the dependent's values
@@ -115,6 +116,9 @@ class Equation : public nobject {
   // The kind MAKERESID makes for the kind asked (0 ordinary, 2 generalized,
   // 3 standardized): what the method offers, else ordinary.
   int32_t allowedResidualKind(int32_t requested) const;
+  // The kinds the method cannot make, as the make-residuals dialog's
+  // disable mask: bit 0 ordinary, bit 1 standardized, bit 2 generalized.
+  int32_t residualKindMask() const;
   // The actual, fitted and residual table.
   viewObject* residualTable();
   // MAKEREG: a group of the equation's series (the constant and

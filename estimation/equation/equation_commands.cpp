@@ -12,16 +12,19 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/equation/makeresid_dialog.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -227,15 +230,49 @@ int32_t Equation::allowedResidualKind(int32_t requested) const {
   return requested;
 }
 
+int32_t Equation::residualKindMask() const {
+  switch (mainMethod_) {
+    case 12: return hasOption("I") ? 3 : 0;
+    case 13: return 3;
+    case 14:
+    case 15:
+    case 18: return 0;
+    case 5: return 4;
+    default: break;
+  }
+  return estimates_ == nullptr || estimates_->unweightedStatistics() == nullptr ? 6 : 4;
+}
+
 viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vstring> options) {
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
   const std::string argumentText = trimmedText(argument.view(), BlankSet::kSpaceTabLine);
   std::string name = argumentText.substr(0, argumentText.find(' '));
-  if (name.empty()) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
-  // S wins over G; no dialog runs in batch use.
+  const bool unnamed = name.empty();
+  if (unnamed) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
+  // S wins over G.
   const int32_t requested = hasOptionWord(options, "S") ? 3 : hasOptionWord(options, "G") ? 2 : 0;
-  const int32_t kind = allowedResidualKind(requested);
+  int32_t kind = allowedResidualKind(requested);
+  // PROMPT in a program asks too; the slots are read only when all are there.
+  const vstring* slots = options.size() >= static_cast<size_t>(kCommandOptionSlots) ? options.data() : nullptr;
+  if ((unnamed || hasOptionWord(options, "PROMPT")) && interactivePromptAllowed(slots) && ui::canAskUser()) {
+    namespace dlg = makeresiddlg;
+    ui::DialogRequest request;
+    request.templateName = dlg::kTemplate;
+    request.values.setNumber(dlg::kKindGroup, kind == 3 ? 1 : kind == 2 ? 2 : 0);
+    request.values.setText(dlg::kName, name.substr(0, dlg::kNameChars));
+    request.values.setNumber(dlg::kDisableMask, residualKindMask());
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) return nullptr;
+    // Names are upper case, as a typed argument is.
+    const std::string typed = asciiUpperCopy(trimmedText(answer.values.text(dlg::kName), BlankSet::kSpaceTabLine));
+    name = typed.substr(0, typed.find(' '));
+    if (name.empty()) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
+    // A kind the mask disables cannot come back chosen; the method's rule
+    // still decides what is made.
+    const int32_t chosen = answer.values.number(dlg::kKindGroup);
+    kind = allowedResidualKind(chosen == 2 ? 2 : chosen == 1 ? 3 : 0);
+  }
   std::vector<double> residuals;
   if (!fetchResiduals(residuals, nullptr, nullptr, kind)) return nullptr;
   nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
@@ -251,6 +288,14 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   for (int32_t t = 0; t < target->obsCount(); ++t)
     target->elements()[t] =
         static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
+  std::string history = hasName() ? std::string(nameTempString().view()) + "." : std::string();
+  history += "makeresid";
+  if (kind == 2) history += "(g)";
+  if (kind == 3) history += "(s)";
+  vstring historyText(history.c_str());
+  historyText.lowerCaseOutsideQuotes();
+  const vstring sampleText(sampleText_.c_str());
+  target->recordHistory(historyText, sampleText.isEmpty() ? nullptr : &sampleText);
   target->touch();
   return nullptr;
 }

@@ -74,3 +74,14 @@ call within("sum of squared standardized", @sum(rd2), eqd.@regobs - 3, 1e-9)
 eqd.makeresid(g) rg
 series drg = abs(rg - resid)
 call within("MAKERESID(G) of WLS is ordinary", @max(drg), 0, 1e-12)
+
+' A program asks nothing: PROMPT makes the named series, and without a name
+' each run takes the next free RESID name.
+eqd.makeresid(prompt, s) rp
+series drp = abs(rp - rd)
+call within("MAKERESID(PROMPT) in a program", @max(drp), 0, 1e-9)
+eqd.makeresid
+eqd.makeresid
+series dunnamed = abs(resid01 - resid02)
+call within("MAKERESID without a name", @max(dunnamed), 0, 1e-9)
+call within("one series per run", @isobject("resid03"), 0, 0)
