@@ -26,6 +26,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
+#include "estimation/system/system.h"
 #include "estimation/var/var_object.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
@@ -189,6 +190,7 @@ void installEngineServices() {
   installPlacingFetch();
   registerEstimationCommands();
   registerVarCommands();
+  registerSystemCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Samples, lists and formulas below the command language compile through it.

@@ -277,7 +277,8 @@ TEST_F(CommandRoute, SolveNeedsAModel) {
   addSeries("X", {1});
   // The route reaches the model, whose stand-in here carries out no SOLVE.
   EXPECT_EQ(run("SOLVE MOD1").message, "SOLVE Not yet implemented in this version.");
-  EXPECT_EQ(run("SYS NOSUCH").message, "SYS Not yet implemented in this version.");
+  // Systems are built: a name that is none is refused by name.
+  EXPECT_EQ(run("SYS NOSUCH").message, "NOSUCH is not defined.");
   const DeclarationCreator previous =
       installDeclarationCreator(decltype_::kModel, [](CommandProcessor&, const DeclarationRequest&) {});
   const Outcome wrong = run("SOLVE X");

@@ -25,7 +25,7 @@ call fails("equation eq1.qreg y c x", "QREG Not yet implemented in this version"
 call fails("graph gr.line x", "GRAPH Not yet implemented in this version")
 call fails("pool p1", "POOL Not yet implemented in this version")
 call fails("spool s1", "SPOOL Not yet implemented in this version")
-call fails("new system sy1", "SYSTEM Not yet implemented in this version")
+system sy1
 if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
   call fail("a refused declaration left an object")
 endif
@@ -59,7 +59,8 @@ call fails("wald c(1) = 0", "DefaultEq is not defined")
 model m1
 ' an empty model reaches its own solve, which finds no equations
 call fails("solve m1", "The model contains errors")
-call fails("sys sy1", "SYS Not yet implemented in this version")
+' an empty system reaches its own estimation, which finds no equations
+call fails("sys sy1", "No equations in system or model")
 
 ' words listed nowhere stay unknown
 call fails("frobnicate x", "is not defined or is an illegal command")

@@ -1,0 +1,461 @@
+#include "estimation/system/sys_handler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <utility>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vector.h"
+#include "estimation/dialogs/estimation_control_options.h"
+#include "estimation/equation/equation.h"
+#include "estimation/system/system.h"
+#include "lang/rpn/arma_terms.h"
+#include "lang/rpn/formula_matrix.h"
+#include "lang/rpn/math_expr_handle.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/spec_statement.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_number_text.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kSilentStop = 999;
+constexpr int32_t kNoEquationsError = 84;
+constexpr int32_t kGmmOnlyError = 730;
+constexpr int32_t kInvalidEquationError = 176;
+constexpr int32_t kNotAllowedArmaError = 85;
+
+SystemEngine& engineSlot(int32_t family) {
+  static SystemEngine slots[3] = {nullptr, nullptr, nullptr};
+  return slots[std::clamp(family, 0, 2)];
+}
+
+std::string upper(std::string_view s) { return asciiUpperCopy(s); }
+
+// The option word's value after "=" when the word begins with the letter.
+bool letterValue(const std::string& word, char letter, std::string& value) {
+  if (word.size() < 2 || std::toupper(static_cast<unsigned char>(word[0])) != letter || word[1] != '=') return false;
+  value = word.substr(2);
+  return true;
+}
+
+// The 8-digit general format without leading blanks.
+std::string g8(double x) {
+  const std::string s = formatNumber(x, -8.0F, 0);
+  return std::string(trimmedView(s, BlankSet::kSpaceTab));
+}
+
+}  // namespace
+
+SystemEngine installSystemEngine(int32_t family, SystemEngine engine) {
+  return std::exchange(engineSlot(family), engine);
+}
+
+SysHandler::SysHandler(System& owner, bool callerFlag) : system(owner) {
+  startFromCaller = callerFlag ? 1 : 0;
+  ownsPageState = (messageSink != nullptr || callerFlag) ? 1 : 0;
+  iterationMode = system.iterationMode;
+  const Settings& settings = globalSettings();
+  fastDerivatives = (settings.estimationOptions & 1) != 0 ? 1 : 0;
+  analyticDerivatives = (settings.estimationOptions & 2) != 0 ? 0 : 1;
+  if (threadErrorPending()) return;
+  if (system.confirmTextChanges() == 0) {
+    threadErrorSet(kSilentStop);
+    return;
+  }
+  releaseWork();
+  (void)setUp();
+}
+
+SysHandler::~SysHandler() { releaseWork(); }
+
+void SysHandler::releaseWork() {
+  derivativeFormulas.reset();
+  symbolTable.reset();
+  rawRegressors.reset();
+  equations.clear();
+  coefficientList.clear();
+  systemSample.reset();
+  systemObservations.clear();
+  fitted.clear();
+  residuals.clear();
+  dependents.clear();
+  usesInstruments = 0;
+  system.equations().clear();
+}
+
+void SysHandler::statusMessage(const std::string& text, bool hostFlag) {
+  if (hostFlag && messageSink != nullptr) return;
+  if (system.messageCount >= kSystemMessageSlots) return;
+  system.messages[static_cast<size_t>(system.messageCount++)] = text;
+}
+
+bool SysHandler::setUp() {
+  if (!compileEquations()) return false;
+  buildEquationNames();
+  usesInstruments = system.usesInstruments() ? 1 : 0;
+  if (!buildCoefficientList()) return false;
+  analyzeDerivatives();
+  if (!buildSamples()) return false;
+  const int32_t m = equationCount();
+  if (system.residCovariance == nullptr) {
+    system.residCovariance = std::make_unique<TriangularMatrix>(m);
+    system.residCovariance->resize(m, 0.0, false);
+  }
+  return !threadErrorPending();
+}
+
+bool SysHandler::compileEquations() {
+  if (threadErrorPending()) return false;
+  std::vector<std::string> lines;
+  for (vstring* line = system.firstEquationLine(); line != nullptr; line = system.nextEquationLine())
+    lines.emplace_back(line->view());
+  for (const std::string& raw : lines) {
+    vstring line;
+    line.assignUpperOutsideQuotes(raw.c_str());
+    const std::string word = upper(std::string_view(line.view()).substr(0, line.view().find_first_of(" \t")));
+    if (word == "PARAM" || word == "@PARAM" || word == "INST" || word == "@INST" || word == "@STACKINST") continue;
+    SpecStatementParts parts;
+    if (!splitSpecStatement(line, parts)) return false;
+    SysEquation e;
+    e.text = std::string(trimmedView(raw, BlankSet::kSpaceTab));
+    if (!parts.hasEquals) {
+      threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()), vstring());
+      return false;
+    }
+    e.left = std::string(parts.left.view());
+    e.right = std::string(parts.right.view());
+    if (!parts.bracket.isEmpty()) {
+      ARMAstruct arma(false);
+      if (arma.parse(parts.bracket)) {
+        if (arma.maTermCount() > 0 || std::any_of(arma.terms().begin(), arma.terms().end(), [](const auto& t) {
+              return t.kind != ARMAstruct::Kind::kAR;
+            })) {
+          threadErrorSet(kNotAllowedArmaError);
+          return false;
+        }
+        // The AR transform of the residuals comes with the estimators.
+        hasAR = 1;
+        threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring("AR terms in a System"));
+        return false;
+      }
+      threadErrorClear();
+      e.label = std::string(parts.bracket.view());
+    }
+    e.fittedForm = std::make_unique<RPNequation>();
+    if (!compileExpression(*e.fittedForm, vstring(e.right.c_str()), rpncompile::kNamesMustExist)) return false;
+    e.dependentForm = std::make_unique<RPNequation>();
+    if (!compileExpression(*e.dependentForm, vstring(e.left.c_str()), rpncompile::kNamesMustExist)) return false;
+    e.hasDependent = std::string(trimmedView(e.left, BlankSet::kSpaceTab)) != "0";
+    equations.push_back(std::move(e));
+  }
+  if (equations.empty()) {
+    threadErrorSet(kNoEquationsError);
+    return false;
+  }
+  system.equationCount = equationCount();
+  return true;
+}
+
+void SysHandler::buildEquationNames() {
+  std::string names;
+  for (int32_t i = 0; i < equationCount(); ++i) {
+    const SysEquation& e = equations[static_cast<size_t>(i)];
+    names += e.label.empty() ? "Equation(" + std::to_string(i + 1) + ")" : e.label;
+    names += ' ';
+  }
+  system.equationNames = names;
+}
+
+bool SysHandler::buildCoefficientList() {
+  if (threadErrorPending()) return false;
+  coefficientList.clear();
+  for (SysEquation& e : equations) {
+    if (!e.fittedForm->hasScalarRefs()) continue;
+    for (const RPNScalarRef& ref : e.fittedForm->scalarRefs()) {
+      auto* vector = dynamic_cast<Vector*>(ref.object);
+      if (vector == nullptr) continue;
+      vstring label(ref.name);
+      label.appendParenthesizedNumber(ref.index + 1);
+      const std::string name(label.view());
+      auto found = std::find_if(coefficientList.begin(), coefficientList.end(),
+                                [&](const SysCoefficient& c) { return c.name == name; });
+      int32_t index = static_cast<int32_t>(found - coefficientList.begin());
+      if (found == coefficientList.end()) {
+        coefficientList.push_back({name, vector->elementAddress(0, ref.index)});
+        vector->touch();
+      }
+      if (std::find(e.coefficients.begin(), e.coefficients.end(), index) == e.coefficients.end())
+        e.coefficients.push_back(index);
+    }
+  }
+  system.coefCount = parameterCount();
+  return true;
+}
+
+void SysHandler::readOptions() {
+  if (threadErrorPending()) return;
+  EquationOptions words{};
+  for (int32_t i = 0; i < kSystemOptionSlots; ++i)
+    words[static_cast<size_t>(i)] = upper(system.options[static_cast<size_t>(i)]);
+  // Convergence (C=, clamped to [1e-24, 0.2]), the iteration limit (M=)
+  // and the derivative words are the estimators' shared control words.
+  EstimationControlOptions control;
+  control.parse(&words);
+  if (threadErrorPending()) return;
+  convergence = estimationGlobals().convergence;
+  maxIterations = estimationGlobals().maxIterations;
+  fastDerivatives = control.derivativesSpeed;
+  analyticDerivatives = control.numericDerivativesOnly != 0 ? 0 : 1;
+  showOptions = control.displaySettings;
+  fixedIterations = 0;
+  auto has = [&](const char* w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+  for (const std::string& w : words) {
+    if (w == "SHOWOPTS" || w == "+SHOWOPTS") showOptions = 1;
+    if (w == "-SHOWOPTS") showOptions = 0;
+  }
+  for (const std::string& w : words) {
+    std::string value;
+    if (!letterValue(w, 'L', value)) continue;
+    char* end = nullptr;
+    const double n = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() && std::floor(n) > 0 && std::floor(n) < 2147483647.0)
+      fixedIterations = static_cast<int32_t>(std::floor(n));
+    break;
+  }
+  if (has("I")) system.iterationMode = 1;
+  if (has("S")) system.iterationMode = 2;
+  if (has("C")) system.iterationMode = 3;
+  if (has("O")) system.iterationMode = 0;
+  if (has("E")) {
+    if (system.method != sysmethod::kGMM) {
+      threadErrorSet(kGmmOnlyError);
+      return;
+    }
+    system.iterationMode = 4;
+  }
+  for (const std::string& w : words) {
+    std::string value;
+    if (!letterValue(w, 'B', value)) continue;
+    if (value == "A") {
+      system.bandwidthMethod = 1;
+    } else if (value == "V") {
+      system.bandwidthMethod = 2;
+    } else {
+      system.bandwidthMethod = 0;
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      const bool number = !value.empty() && end != nullptr && *end == '\0';
+      system.fixedBandwidth = number ? static_cast<int32_t>(std::max(0L, std::min(n, 32767L))) : -1;
+    }
+    break;
+  }
+  for (const std::string& w : words) {
+    if (!w.empty() && w[0] == 'W') system.gmmCrossSection = 1;
+    if (!w.empty() && w[0] == 'Q') system.kernel = 1;
+  }
+  if (has("N")) system.prewhiten = 1;
+  exogenousInstruments = has("NOEXINST") ? 0 : 1;
+  iterationMode = system.iterationMode;
+}
+
+void SysHandler::setIterationLimits() {
+  const int32_t m = maxIterations;
+  const int32_t method = system.method;
+  maxWeightIterations = 2;
+  minWeightIterations = 2;
+  maxCoefIterations = m;
+  if (iterationMode == 4) {
+    maxWeightIterations = 1;
+    minWeightIterations = 1;
+  } else if (iterationMode == 1 || iterationMode == 2) {
+    maxWeightIterations = m;
+  }
+  if (iterationMode == 1 || method == sysmethod::kLS || method == sysmethod::kTSLS || method == sysmethod::kFIML ||
+      method == sysmethod::kARCH) {
+    maxCoefIterations = 1;
+    maxWeightIterations = m;
+  }
+  if (linear != 0 && hasAR == 0) {
+    maxCoefIterations = 1;
+    if (method == sysmethod::kLS || method == sysmethod::kTSLS) {
+      minWeightIterations = 1;
+      maxWeightIterations = 1;
+    }
+  }
+  if (method != sysmethod::kARCH) maxWeightIterations = std::max(maxWeightIterations, minWeightIterations);
+}
+
+void SysHandler::applyParamStatements() {
+  if (threadErrorPending()) return;
+  hasParamStatement = system.hasParamStatements();
+}
+
+void SysHandler::estimate() {
+  if (threadErrorPending()) return;
+  readOptions();
+  applyParamStatements();
+  setIterationLimits();
+  writeHeader();
+  const int32_t method = system.method;
+  if (method != sysmethod::kFIML && method != sysmethod::kARCH) writeSettingsText();
+  weightIteration = 0;
+  totalCoefIterations = 0;
+  const int32_t family = method == sysmethod::kFIML ? 1 : method == sysmethod::kARCH ? 2 : 0;
+  if (family == 0) weightIteration = -1;
+  const SystemEngine engine = engineSlot(family);
+  if (threadErrorPending()) return;
+  if (engine == nullptr) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(),
+                            vstring(("- " + std::string(systemMethodName(method)) + " for Systems").c_str()));
+    return;
+  }
+  if (!engine(*this) || threadErrorPending()) return;
+  storeCoefficients();
+  computeEquationStatistics();
+  if (method == sysmethod::kGMM) updateResidualCovariance();
+  if (threadErrorPending()) return;
+  system.estimatedText = std::unique_ptr<TextObject>(TextObject::constructWithCapacity(1));
+  for (const SysEquation& e : equations) system.estimatedText->appendLine(vstring(e.text.c_str()), true, false);
+  system.estimationTime = static_cast<int32_t>(std::time(nullptr));
+  system.estimated = 1;
+  ui::clearStatusText();
+}
+
+void SysHandler::storeCoefficients() {
+  if (threadErrorPending()) return;
+  const int32_t k = parameterCount();
+  std::string names;
+  coefficients.assign(static_cast<size_t>(k), 0.0);
+  system.coefValues = std::make_unique<Vector>(k, true, true);
+  for (int32_t i = 0; i < k; ++i) {
+    names += coefficientList[static_cast<size_t>(i)].name + " ";
+    coefficients[static_cast<size_t>(i)] = coefficientValue(i);
+    *system.coefValues->elementAddress(0, i) = coefficientValue(i);
+  }
+  system.coefNames = names;
+  system.coefCount = k;
+}
+
+void SysHandler::writeHeader() {
+  if (threadErrorPending()) return;
+  const int32_t method = system.method;
+  std::string line = "Estimation Method: ";
+  if (maxWeightIterations > 2 && method != sysmethod::kGMM && method != sysmethod::kFIML &&
+      method != sysmethod::kARCH)
+    line += "Iterative ";
+  line += systemMethodName(method);
+  if (method == sysmethod::kFIML || method == sysmethod::kARCH) {
+    const bool bhhh = std::any_of(system.options.begin(), system.options.end(),
+                                  [](const std::string& o) { return upper(o) == "B"; });
+    line += bhhh ? " (BHHH)" : " (Marquardt)";
+  }
+  statusMessage(line, false);
+  if (systemSample != nullptr) {
+    statusMessage("Sample: " + std::string(systemSample->describeForOutput(false, vstring(), true).view()), false);
+    statusMessage("Included observations: " + std::to_string(systemSample->includedCount()), false);
+  }
+  int32_t total = 0;
+  for (const SysEquation& e : equations) total += e.estimationSample != nullptr ? e.estimationSample->includedCount() : 0;
+  statusMessage(std::string("Total system (") + (balanced != 0 ? "balanced" : "unbalanced") + ") observations " +
+                    std::to_string(total),
+                false);
+}
+
+std::string SysHandler::derivativeDescription() const {
+  const std::string speed = fastDerivatives != 0 ? "fast " : "accurate ";
+  std::string text = speed + "numeric";
+  if (analyticDerivatives != 0) {
+    text = "analytic";
+    if (derivativeFormulas != nullptr && derivativesIncomplete != 0) text = speed + "mixed";
+    if (linear != 0) text += " (linear)";
+  }
+  return text;
+}
+
+void SysHandler::writeSettingsText() {
+  if (threadErrorPending() || showOptions == 0) return;
+  if (derivativeFormulas == nullptr) analyzeDerivatives();
+  statusMessage("Estimation settings: tol=" + g8(convergence) + ", derivs=" + derivativeDescription(), true);
+  std::string values = "Initial Values: ";
+  for (int32_t i = 0; i < parameterCount(); ++i) {
+    if (i > 0) values += ", ";
+    values += coefficientList[static_cast<size_t>(i)].name + "=" + g8(coefficientValue(i));
+  }
+  statusMessage(values, true);
+}
+
+void SysHandler::writeIterationText(bool converged) {
+  if (threadErrorPending()) return;
+  const int32_t method = system.method;
+  if (method == sysmethod::kGMM) {
+    if (iterationMode == 4) {
+      statusMessage("Identity matrix estimation weights - 2SLS coefs with GMM standard errors", true);
+    } else if (system.gmmCrossSection != 0) {
+      statusMessage("White Covariance", true);
+    } else {
+      std::string line = std::string("Kernel: ") + (system.kernel != 0 ? "Quadratic" : "Bartlett");
+      std::string bandwidth;
+      const double b = system.bandwidthUsed;
+      if (system.bandwidthMethod == 0) {
+        bandwidth = "Fixed (" + std::to_string(static_cast<int64_t>(b)) + ")";
+      } else if (system.bandwidthMethod == 1) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%9.4f", b);
+        bandwidth = "Andrews (" + std::string(trimmedView(buffer, BlankSet::kSpaceTab)) + ")";
+      } else if (system.bandwidthMethod == 2) {
+        bandwidth = "Variable Newey-West (" + std::to_string(static_cast<int64_t>(b)) + ")";
+      }
+      if (!bandwidth.empty()) line += ",  Bandwidth: " + bandwidth;
+      line += system.prewhiten != 0 ? ",  Prewhitening" : ",  No prewhitening";
+      statusMessage(line, true);
+    }
+  }
+  if (method == sysmethod::kWLS || method == sysmethod::kSUR || method == sysmethod::kWTSLS ||
+      method == sysmethod::k3SLS || method == sysmethod::kGMM) {
+    const bool linearOnce = linear != 0 && hasAR == 0;
+    switch (iterationMode) {
+      case 0:
+        statusMessage(linearOnce ? "Linear estimation after one-step weighting matrix"
+                                 : "Iterate coefficients after one-step weighting matrix",
+                      true);
+        break;
+      case 1: statusMessage("Simultaneous weighting matrix & coefficient iteration", true); break;
+      case 2: statusMessage("Sequential weighting matrix & coefficient iteration", true); break;
+      case 3:
+        statusMessage(linearOnce ? "Linear estimation after one-step weighting matrix"
+                                 : "One-step final coefficients from consistent one-step weighting matrix",
+                      true);
+        break;
+      default: break;
+    }
+  }
+  if (maxWeightIterations > 2 || totalCoefIterations > 2) {
+    std::string line = std::string("Convergence ") + (converged ? "" : "not ") + "achieved after";
+    if (method != sysmethod::kLS && method != sysmethod::kTSLS && iterationMode != 4) {
+      line += ": " + std::to_string(weightIteration - 1) +
+              (weightIteration < 3 ? " weight matrix, " : " weight matrices, ") + std::to_string(totalCoefIterations) +
+              " total coef iteration" + (totalCoefIterations > 1 ? "s" : "");
+    } else {
+      line += " " + std::to_string(weightIteration) + " iteration" + (weightIteration > 1 ? "s" : "");
+    }
+    statusMessage(line, true);
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,163 @@
+#pragma once
+// The estimation handler of a System: made for one estimation (or one view
+// that evaluates the equations) and destroyed afterwards. Its set-up
+// compiles the equations, lists the coefficients, analyses the derivatives
+// and builds the samples; the estimation reads the option words, sets the
+// iteration limits, writes the header and hands over to the engine of the
+// method, then stores the estimates and statistics in the System.
+//
+// Stacked layout: M equations, K coefficients, T observations of the system
+// sample; a stacked vector holds equation k at positions k*T .. k*T + T - 1,
+// 0 where the equation does not use the observation.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/handlers/eq_handler.h"
+
+namespace tamrix {
+
+class FormulaMatrix;
+class MathSymbolTable;
+class Matrix;
+class RPNequation;
+class System;
+class Table;
+class TriangularMatrix;
+class Vector;
+class sample;
+
+class SysHandler;
+
+// The engines of the methods, installed by the estimators: family 0 the
+// least-squares methods and GMM, 1 FIML, 2 ARCH. Each runs the iterations
+// on a prepared handler; false with the error pending. Without one the
+// method is error 400.
+using SystemEngine = bool (*)(SysHandler& handler);
+SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
+
+// One equation of the estimation: its parts, the compiled fitted side and
+// dependent side, its coefficients (indexes into the handler's list) and
+// its samples.
+struct SysEquation {
+  std::string text;
+  std::string left;
+  std::string right;
+  std::string label;
+  std::unique_ptr<RPNequation> fittedForm;
+  std::unique_ptr<RPNequation> dependentForm;
+  bool hasDependent = true;
+  std::vector<int32_t> coefficients;
+  std::unique_ptr<sample> estimationSample;
+};
+
+// A coefficient of the estimation: its name and where its value lives.
+struct SysCoefficient {
+  std::string name;
+  double* value = nullptr;
+};
+
+class SysHandler : public BaseHandler {
+ public:
+  SysHandler(System& system, bool callerFlag);
+  ~SysHandler() override;
+  SysHandler(const SysHandler&) = delete;
+  SysHandler& operator=(const SysHandler&) = delete;
+
+  int32_t parameterCount() const override { return static_cast<int32_t>(coefficientList.size()); }
+  void message(const std::string& text) override { statusMessage(text, true); }
+  // A line of the results: with the host flag and a message host it goes
+  // to the host, otherwise into the System's ten messages (more are dropped).
+  void statusMessage(const std::string& text, bool hostFlag);
+
+  void estimate();
+  void releaseWork();
+  [[nodiscard]] bool setUp();
+  void readOptions();
+  void setIterationLimits();
+  void applyParamStatements();
+
+  // Texts of the results' head.
+  void writeHeader();
+  void writeSettingsText();
+  void writeIterationText(bool converged);
+  std::string derivativeDescription() const;
+
+  // Samples, fitted values, residuals and statistics.
+  [[nodiscard]] bool buildSamples();
+  void computeFitted(bool skip);
+  void computeResiduals(bool skipFitted, bool ar);
+  void updateResidualCovariance();
+  void computeEquationStatistics();
+  void residualsAt(std::vector<double>& out, int32_t position) const;
+  void residualsByObservation(Matrix& out) const;
+  std::string sampleTextOf() const;
+  void storeCoefficients();
+
+  // Derivatives of the fitted values by the coefficients.
+  void analyzeDerivatives();
+  // Fills `out` (K rows, M*T columns; null: rawRegressors).
+  void evaluateDerivatives(Matrix* out);
+  // The gradient of the sum of squared residuals (-2 X'e) and X'X.
+  [[nodiscard]] bool objectiveGradient(std::vector<double>& gradient, std::vector<double>* hessian);
+  Table* gradientView();
+  Table* derivativeView();
+
+  // Values of the coefficient objects.
+  double coefficientValue(int32_t i) const { return *coefficientList[static_cast<size_t>(i)].value; }
+  void setCoefficientValue(int32_t i, double x) { *coefficientList[static_cast<size_t>(i)].value = x; }
+
+  int32_t equationCount() const { return static_cast<int32_t>(equations.size()); }
+  int32_t observationCount() const { return static_cast<int32_t>(systemObservations.size()); }
+
+  System& system;
+  void* messageSink = nullptr;
+  std::string coefName = "C";
+  std::vector<SysEquation> equations;
+  std::vector<SysCoefficient> coefficientList;
+  std::unique_ptr<sample> systemSample;
+  // The page observations of the system sample, in order.
+  std::vector<int32_t> systemObservations;
+  std::vector<double> fitted;
+  std::vector<double> residuals;
+  std::vector<double> dependents;
+  std::unique_ptr<Matrix> rawRegressors;
+  std::unique_ptr<MathSymbolTable> symbolTable;
+  std::unique_ptr<FormulaMatrix> derivativeFormulas;
+  std::vector<bool> equationLinearity;
+  int32_t derivativesConstant = 0;
+  int32_t derivativesIncomplete = 1;
+  int32_t ownsPageState = 0;
+  int32_t startFromCaller = 0;
+  int32_t iterationMode = 0;
+  int32_t linear = 1;
+  int32_t hasAR = 0;
+  int32_t usesInstruments = 0;
+  int32_t hasParamStatement = 0;
+  int32_t showOptions = 0;
+  int32_t fixedIterations = 0;
+  int32_t maximumLikelihood = 0;
+  int32_t balanced = 1;
+  int32_t fastDerivatives = 0;
+  int32_t analyticDerivatives = 1;
+  int32_t weightIteration = 0;
+  int32_t coefIteration = 0;
+  int32_t totalCoefIterations = 0;
+  int32_t maxWeightIterations = 2;
+  int32_t minWeightIterations = 2;
+  int32_t maxCoefIterations = 0;
+  int32_t exogenousInstruments = 1;
+  double convergence = 0.0001;
+  int32_t maxIterations = 500;
+
+ private:
+  void buildEquationNames();
+  [[nodiscard]] bool compileEquations();
+  [[nodiscard]] bool buildCoefficientList();
+  void evaluateCell(Matrix& out, int32_t equation, int32_t coefficient);
+  void numericCell(Matrix& out, int32_t equation, int32_t coefficient);
+};
+
+}  // namespace tamrix

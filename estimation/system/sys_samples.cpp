@@ -1,0 +1,273 @@
+// The data layer of a System estimation: the system and equation samples,
+// the stacked fitted values and residuals, the residual covariance and the
+// per-equation statistics written into the System.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "estimation/system/sys_handler.h"
+#include "estimation/system/system.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/page.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
+#include "runtime/thread_state.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInvalidEquationError = 176;
+constexpr int32_t kNoValidObsError = 464;
+// Short samples are split over the equations; longer ones leave the
+// parallelism to the evaluator.
+constexpr int32_t kParallelBelow = 200;
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The fitted values of one equation per part; each part writes only its
+// equation's block and evaluates a linked copy of that equation.
+class ThreadSysFitted final : public ThreadedTask {
+ public:
+  explicit ThreadSysFitted(SysHandler& handler) : ThreadedTask(threadPool()), handler_(handler) {}
+
+  bool runPart(int32_t part, uintptr_t) override {
+    SysEquation& e = handler_.equations[static_cast<size_t>(part)];
+    RPNequation copy(*e.fittedForm);
+    const int32_t T = handler_.observationCount();
+    double* out = handler_.fitted.data() + static_cast<size_t>(part) * T;
+    for (int32_t j = 0; j < T && !threadErrorPending(); ++j) {
+      const int32_t t = handler_.systemObservations[static_cast<size_t>(j)];
+      if (!e.estimationSample->isIncluded(t)) continue;
+      threadBlock().stringStackTop = -1;
+      out[j] = copy.evaluateAt(t);
+    }
+    return !threadErrorPending();
+  }
+
+  void runAll() {
+    const int32_t m = handler_.equationCount();
+    if (m == 1 || pool() == nullptr || pool()->threadCount() < 2) {
+      for (int32_t k = 0; k < m && !threadErrorPending(); ++k) (void)runPart(k, 0);
+      return;
+    }
+    beginParts();
+    for (int32_t k = 0; k < m; ++k) postPart(k, 0);
+    (void)waitParts(-1);
+  }
+
+ private:
+  SysHandler& handler_;
+};
+
+}  // namespace
+
+bool SysHandler::buildSamples() {
+  if (threadErrorPending()) return false;
+  maximumLikelihood = system.method == sysmethod::kFIML || system.method == sysmethod::kARCH ? 1 : 0;
+  balanced = 1;
+  Page* page = currentPage();
+  systemSample = std::make_unique<sample>(page, -1, nullptr);
+  if (system.sampleText.empty() && page != nullptr)
+    system.sampleText = std::string(page->currentSampleText().view());
+  systemSample->setFromText(vstring(system.sampleText.c_str()), 0, false);
+  if (threadErrorPending()) return false;
+  linear = 1;
+  const bool identitiesAllowed = system.method == sysmethod::kARCH || startFromCaller != 0;
+  for (size_t i = 0; i < equations.size(); ++i) {
+    SysEquation& e = equations[i];
+    e.estimationSample = std::make_unique<sample>(*systemSample);
+    if (e.coefficients.empty() && !identitiesAllowed) {
+      threadErrorSetWithTexts(kInvalidEquationError, vstring(quoted(e.text).c_str()),
+                              vstring("- identities not allowed"));
+      return false;
+    }
+    e.fittedForm->bindData(false);
+    e.dependentForm->bindData(false);
+    e.fittedForm->setEvaluationMode(true);
+    e.dependentForm->setEvaluationMode(true);
+    e.estimationSample->adjustForExpression(*e.fittedForm, 0, 0);
+    e.estimationSample->adjustForExpression(*e.dependentForm, 0, 0);
+    if (threadErrorPending()) return false;
+    if (e.estimationSample->includedCount() == 0) {
+      threadErrorSetWithTexts(kNoValidObsError, vstring(), vstring(("in equation " + quoted(e.text)).c_str()));
+      return false;
+    }
+    if (e.fittedForm->isNonlinearInCoefficients() != 0) linear = 0;
+    if (balanced != 0 && i > 0 && !e.estimationSample->sameSelection(*equations[0].estimationSample)) balanced = 0;
+  }
+  const int32_t first = systemSample->firstObservation();
+  const int32_t last = systemSample->lastObservation();
+  uint8_t* flags = systemSample->flagBytes();
+  if (maximumLikelihood != 0 && balanced == 0) {
+    // Likelihood methods need every equation at every observation.
+    for (int32_t t = first; t <= last; ++t) {
+      bool all = flags[t] != 0;
+      for (const SysEquation& e : equations) all = all && e.estimationSample->isIncluded(t);
+      flags[t] = all ? 1 : 0;
+    }
+    systemSample->recompute(true);
+    for (SysEquation& e : equations) e.estimationSample = std::make_unique<sample>(*systemSample);
+    balanced = 1;
+  } else {
+    for (int32_t t = first; t <= last; ++t) {
+      bool any = false;
+      for (const SysEquation& e : equations) any = any || e.estimationSample->isIncluded(t);
+      flags[t] = any ? 1 : 0;
+    }
+    systemSample->recompute(true);
+  }
+  if (threadErrorPending()) return false;
+  systemObservations.clear();
+  for (int32_t t = systemSample->firstObservation(); t <= systemSample->lastObservation(); ++t)
+    if (t >= 0 && systemSample->isIncluded(t)) systemObservations.push_back(t);
+  return true;
+}
+
+std::string SysHandler::sampleTextOf() const {
+  if (systemSample == nullptr) return {};
+  return std::string(systemSample->text(true).view());
+}
+
+void SysHandler::computeFitted(bool skip) {
+  if (threadErrorPending()) return;
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  fitted.assign(static_cast<size_t>(m) * T, 0.0);
+  if (skip) return;
+  for (SysEquation& e : equations) e.fittedForm->bindData(false);
+  ThreadSysFitted task(*this);
+  if (m > 1 && T < kParallelBelow) {
+    task.runAll();
+    return;
+  }
+  for (int32_t k = 0; k < m && !threadErrorPending(); ++k) (void)task.runPart(k, 0);
+}
+
+void SysHandler::computeResiduals(bool skipFitted, bool /*ar*/) {
+  if (threadErrorPending()) return;
+  computeFitted(skipFitted);
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  residuals.assign(static_cast<size_t>(m) * T, 0.0);
+  dependents.assign(static_cast<size_t>(m) * T, 0.0);
+  for (int32_t k = 0; k < m && !threadErrorPending(); ++k) {
+    SysEquation& e = equations[static_cast<size_t>(k)];
+    e.dependentForm->bindData(false);
+    for (int32_t j = 0; j < T; ++j) {
+      const int32_t t = systemObservations[static_cast<size_t>(j)];
+      if (!e.estimationSample->isIncluded(t)) continue;
+      const size_t p = static_cast<size_t>(k) * T + j;
+      threadBlock().stringStackTop = -1;
+      dependents[p] = e.dependentForm->evaluateAt(t);
+      residuals[p] = dependents[p] - fitted[p];
+    }
+  }
+}
+
+void SysHandler::updateResidualCovariance() {
+  if (threadErrorPending()) return;
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  if (system.residCovariance == nullptr) system.residCovariance = std::make_unique<TriangularMatrix>(m);
+  system.residCovariance->resize(m, 0.0, false);
+  for (int32_t i = 0; i < m; ++i) {
+    const double ti = equations[static_cast<size_t>(i)].estimationSample->includedCount();
+    for (int32_t j = i; j < m; ++j) {
+      const double tj = equations[static_cast<size_t>(j)].estimationSample->includedCount();
+      double sum = 0.0;
+      for (int32_t p = 0; p < T; ++p)
+        sum += residuals[static_cast<size_t>(i) * T + p] * residuals[static_cast<size_t>(j) * T + p];
+      *system.residCovariance->elementAddress(i, j) = sum / std::max(ti, tj);
+    }
+  }
+}
+
+void SysHandler::computeEquationStatistics() {
+  if (threadErrorPending()) return;
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  auto stats = std::make_unique<Matrix>(m, kSystemStatRows, false);
+  for (int32_t k = 0; k < m; ++k)
+    for (int32_t r = 0; r < kSystemStatRows; ++r) *stats->elementAddress(k, r) = NA;
+  int32_t total = 0;
+  for (int32_t k = 0; k < m; ++k) {
+    const SysEquation& e = equations[static_cast<size_t>(k)];
+    const sample& own = *e.estimationSample;
+    const double* res = residuals.data() + static_cast<size_t>(k) * T;
+    const double* y = dependents.data() + static_cast<size_t>(k) * T;
+    const int32_t n = own.includedCount();
+    const auto coefs = static_cast<int32_t>(e.coefficients.size());
+    double ssr = 0.0;
+    double sumY = 0.0;
+    double sumY2 = 0.0;
+    double d = 0.0;
+    int32_t pairs = 0;
+    for (int32_t j = 0; j < T; ++j) {
+      const int32_t t = systemObservations[static_cast<size_t>(j)];
+      if (!own.isIncluded(t)) continue;
+      ssr += res[j] * res[j];
+      sumY += y[j];
+      sumY2 += y[j] * y[j];
+      // A pair counts only when the equation uses the observation before.
+      if (t > 0 && own.isIncluded(t - 1) && j > 0 && systemObservations[static_cast<size_t>(j - 1)] == t - 1) {
+        d += (res[j] - res[j - 1]) * (res[j] - res[j - 1]);
+        ++pairs;
+      }
+    }
+    const int32_t dof = n - coefs;
+    auto set = [&](int32_t row, double x) { *stats->elementAddress(k, row) = x; };
+    set(sysstat::kSSR, ssr);
+    set(sysstat::kObsCount, n);
+    set(sysstat::kCoefCount, coefs);
+    if (d != 0.0 && ssr != 0.0) set(sysstat::kDW, d * n / (ssr * (1.0 + pairs)));
+    if (e.hasDependent && n >= 1) {
+      const double mean = sumY / n;
+      set(sysstat::kMeanDep, mean);
+      const double tss = sumY2 - mean * sumY;
+      if (n > 1 && tss > 0.0) {
+        set(sysstat::kSdDep, std::sqrt(tss / (n - 1)));
+        double r2 = 1.0 - ssr / tss;
+        if (r2 > -1e-15 && r2 < 0.0) r2 = 0.0;
+        set(sysstat::kRSquared, r2);
+        if (dof > 0) {
+          double adj = 1.0 - (ssr / dof) / (tss / (n - 1));
+          if (adj > -1e-15 && adj < 0.0) adj = 0.0;
+          set(sysstat::kAdjRSquared, adj);
+        }
+      }
+    }
+    if (dof > 0 && n > 1) set(sysstat::kSE, std::sqrt(ssr / dof));
+    total += n;
+  }
+  system.equationStats = std::move(stats);
+  system.totalObs = total;
+  system.sampleObs = systemSample != nullptr ? systemSample->includedCount() : 0;
+  system.balanced = balanced;
+}
+
+void SysHandler::residualsAt(std::vector<double>& out, int32_t position) const {
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  out.assign(static_cast<size_t>(m), NA);
+  if (position < 0 || position >= T || residuals.size() < static_cast<size_t>(m) * T) return;
+  for (int32_t k = 0; k < m; ++k) out[static_cast<size_t>(k)] = residuals[static_cast<size_t>(k) * T + position];
+}
+
+void SysHandler::residualsByObservation(Matrix& out) const {
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  (void)out.resizeFill(m, T, 0.0, false);
+  std::vector<double> row;
+  for (int32_t j = 0; j < T && !threadErrorPending(); ++j) {
+    residualsAt(row, j);
+    for (int32_t k = 0; k < m; ++k) *out.elementAddress(k, j) = row[static_cast<size_t>(k)];
+  }
+}
+
+}  // namespace tamrix

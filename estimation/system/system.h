@@ -1,0 +1,173 @@
+#pragma once
+// The System object: a specification of several equations (one per line of
+// its text, compiled by the model base) with the method and settings of its
+// estimation, and after an estimation its coefficients, covariances,
+// per-equation statistics and messages. A SysHandler (sys_handler.h) is
+// made for each estimation or view that evaluates the equations and is
+// destroyed afterwards.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "lang/solve/rpn_model.h"
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+
+class Matrix;
+class SimulationCoef;
+class SysHandler;
+class Table;
+class TriangularMatrix;
+class Vector;
+class coef_list;
+class diskBuffer;
+
+// Errors of Systems.
+inline constexpr int32_t kSystemNotEstimatedError = 635;
+inline constexpr int32_t kSystemOptionSlots = 20;
+inline constexpr int32_t kSystemMessageSlots = 10;
+// The statistics matrix: 20 rows by one column per equation.
+inline constexpr int32_t kSystemStatRows = 20;
+
+// Methods by code.
+namespace sysmethod {
+inline constexpr int32_t kLS = 0;
+inline constexpr int32_t kWLS = 1;
+inline constexpr int32_t kSUR = 2;
+inline constexpr int32_t kTSLS = 3;
+inline constexpr int32_t kWTSLS = 4;
+inline constexpr int32_t k3SLS = 5;
+inline constexpr int32_t kGMM = 6;
+inline constexpr int32_t kFIML = 7;
+inline constexpr int32_t kARCH = 8;
+}  // namespace sysmethod
+
+// Rows of the per-equation statistics.
+namespace sysstat {
+inline constexpr int32_t kRSquared = 0;
+inline constexpr int32_t kMeanDep = 1;
+inline constexpr int32_t kAdjRSquared = 2;
+inline constexpr int32_t kSdDep = 3;
+inline constexpr int32_t kSE = 4;
+inline constexpr int32_t kSSR = 6;
+inline constexpr int32_t kDW = 10;
+inline constexpr int32_t kCoefCount = 15;
+inline constexpr int32_t kObsCount = 16;
+}  // namespace sysstat
+
+// The name of a method code ("Least Squares" ...); empty outside 0-8.
+const char* systemMethodName(int32_t method);
+
+class System : public RPNModel {
+ public:
+  static constexpr int16_t kRecordType = 37;
+  static constexpr int16_t kArchRecordType = 108;
+
+  System();
+  ~System() override;
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+
+  int32_t typeCode() const override;
+  int32_t iconCode() const override;
+  bool canMakeModel() const override;
+  nobject* copy(const vstring& name) const override;
+  viewObject* runView(int32_t code, int32_t flags) override;
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  double estimationObsCount() const override { return totalObs; }
+  double estimationCoefCount() const override { return coefCount; }
+  bool detachView() override;
+
+  // The record (type 37, or 108 for ARCH); system_records.cpp.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // Reads a type 37 (variant 0) or 108 (variant 6) record; null with the
+  // error pending for a damaged one.
+  static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
+
+  // The handler of an estimation; kept in `handler` until destroyHandler.
+  SysHandler* makeHandler(bool callerFlag);
+  void destroyHandler();
+
+  // Drops every result; the names, texts and counts stay, guarded by `estimated`.
+  void clearEstimates();
+  // Puts the estimated values into the coefficient objects; with keep the
+  // previous values are saved for restoreCoefficients and nobody is told.
+  void loadCoefficients(bool keep);
+  // The saved values go back (under a saved error state).
+  void restoreCoefficients();
+
+  // The estimation procedure: ARCH text for method 8 (may be empty), and
+  // options that replace `options` when given.
+  void estimate(const std::string& archText, std::span<const vstring> options);
+
+  // A coefficient vector for stochastic simulation; null when not estimated.
+  [[nodiscard]] std::unique_ptr<SimulationCoef> simulationCoefs() const;
+  // The S.E. of regression of equation i (from 0); NA when unknown.
+  double equationStdError(int32_t i) const;
+  // The estimated equations with their values substituted, one per line;
+  // null (error 635) when not estimated. The caller owns it.
+  [[nodiscard]] std::unique_ptr<TextObject> modelText(int32_t format);
+  // Takes edits back from the window (asking when prompts are allowed and
+  // the System holds estimates): 0 when they were refused or kept aside.
+  int32_t confirmTextChanges();
+  // The derivative view (gradients set: GRADS, else DERIVS); the caller owns the table.
+  Table* derivativeView(bool gradients);
+
+  std::string methodName() const { return systemMethodName(method); }
+  bool usesInstruments() const;
+  bool isEstimated() const { return estimated != 0; }
+
+  int32_t method = sysmethod::kLS;
+  int32_t iterationMode = 0;
+  std::string sampleText;
+  SysHandler* handler = nullptr;
+  std::array<std::string, kSystemOptionSlots> options;
+  std::array<std::string, kSystemMessageSlots> messages;
+  int32_t messageCount = 0;
+  int32_t gmmCrossSection = 0;
+  int32_t prewhiten = 0;
+  int32_t bandwidthMethod = 0;
+  int32_t kernel = 0;
+  double bandwidthUsed = 0.0;
+  int32_t fixedBandwidth = -1;
+  int32_t instrumentTotal = 1;
+  int32_t momentColumns = 1;
+  int32_t estimated = 0;
+  int32_t estimationTime = 0;
+  int32_t coefCount = 0;
+  int32_t equationCount = 0;
+  int32_t totalObs = 0;
+  std::unique_ptr<Vector> coefValues;
+  std::string coefNames;
+  std::string equationNames;
+  std::unique_ptr<Matrix> equationStats;
+  std::unique_ptr<TriangularMatrix> coefCovariance;
+  std::unique_ptr<TriangularMatrix> residCovariance;
+  double jStat = NA;
+  double logLikelihood = NA;
+  int32_t sampleObs = -1;
+  int32_t balanced = 0;
+  std::unique_ptr<coef_list> coefList;
+  std::unique_ptr<Vector> savedCoefs;
+  std::string archSpecText;
+  std::unique_ptr<TriangularMatrix> archPresampleCov;
+  std::unique_ptr<TriangularMatrix> archResidualCov;
+  // The equations as last estimated, one line each ("eq @ instruments").
+  std::unique_ptr<TextObject> estimatedText;
+
+ private:
+  std::unique_ptr<SysHandler> handler_;
+};
+
+// Decodes a record's fields as the reader does, from raw fixed-part bytes
+// whose nested references all point into `file`. Used by the fuzz target.
+[[nodiscard]] std::unique_ptr<System> readSystemRecord(diskBuffer& buffer, int32_t variant);
+
+// Installs the SYSTEM declaration and the readers of records 37 and 108.
+void registerSystemCommands();
+
+}  // namespace tamrix

@@ -1,0 +1,245 @@
+// The System object: its record through a file of bare records (an
+// estimate-free System, one whose results were filled through the handler,
+// and damaged counts), the samples and statistics of two equations over
+// different spans against closed forms, the option words, and the numeric
+// derivatives against the analytic ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_records.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vector.h"
+#include "estimation/system/sys_handler.h"
+#include "lang/rpn/formula_matrix.h"
+#include "lang/rpn/math_expr_handle.h"
+#include "estimation/system/system.h"
+#include "lang/command/command_processor.h"
+#include "output/text/text_object.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/object_factory.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+class SystemTest : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerDataObjectRecords();
+    registerTextRecordReader();
+    registerSystemCommands();
+    // x = 0..10 over 1990-2000; w has values from 1995 only.
+    run("series x = @trend");
+    run("series y = 1 + 2 * x + (-1) ^ x");
+    run("series w = @recode(x < 5, na, 4 - x + 0.5 * (-1) ^ x)");
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_TRUE(file_.create(testing::testRunDirectory() / "systems.bin"));
+  }
+  static void run(const char* text) {
+    vstring line(text);
+    theCommandProcessor().dispatch(line, nullptr, false);
+  }
+  // The values of C(1).. in the page's coefficient vector C.
+  void setCoefs(const std::vector<double>& values) {
+    nobject* found = page_->findObject(vstring("C"), 0, false);
+    threadErrorClear();
+    auto* c = dynamic_cast<Vector*>(found);
+    if (c == nullptr) c = coefficient::constructNamed(vstring("C"), 10, true, true);
+    ASSERT_NE(c, nullptr);
+    for (size_t i = 0; i < values.size(); ++i) *c->elementAddress(0, static_cast<int32_t>(i)) = values[i];
+  }
+  static void specify(System& s, const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) s.appendLine(vstring(l.c_str()), true, false);
+  }
+  std::unique_ptr<System> read(const ObjRef& ref) {
+    std::unique_ptr<object> built(buildRecordObject(file_, ref, nullptr));
+    auto* s = dynamic_cast<System*>(built.get());
+    if (s != nullptr) (void)built.release();
+    return std::unique_ptr<System>(s);
+  }
+  // Results filled through the handler at the present coefficient values.
+  static void fillThroughHandler(System& s) {
+    SysHandler* h = s.makeHandler(false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    h->computeResiduals(false, true);
+    h->updateResidualCovariance();
+    h->storeCoefficients();
+    h->computeEquationStatistics();
+    s.estimated = 1;
+    s.destroyHandler();
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+  }
+  testing::CreatedWorkfile page_{"a 1990 2000"};
+  workIOFile file_;
+};
+
+TEST_F(SystemTest, RecordsComeBackWhole) {
+  System plain;
+  specify(plain, {"Y = C(1) + C(2) * X"});
+  plain.options[0] = "SHOWOPTS";
+  plain.fixedBandwidth = -1;
+  ObjRef ref;
+  plain.write(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, 37);
+  std::unique_ptr<System> back = read(ref);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->view(), plain.view());
+  EXPECT_EQ(back->options[0], "SHOWOPTS");
+  EXPECT_EQ(back->fixedBandwidth, -1);
+  EXPECT_EQ(back->estimated, 0);
+  EXPECT_TRUE(isNA(back->logLikelihood));
+
+  System fitted;
+  specify(fitted, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"});
+  setCoefs({1, 2, 4, -1});
+  fillThroughHandler(fitted);
+  fitted.method = sysmethod::kARCH;
+  fitted.archSpecText = "@DIAGVECH C ARCH(1)";
+  fitted.write(file_, ref);
+  EXPECT_EQ(ref.type, 108);
+  back = read(ref);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->coefNames, fitted.coefNames);
+  EXPECT_EQ(back->archSpecText, fitted.archSpecText);
+  ASSERT_NE(back->equationStats, nullptr);
+  ASSERT_NE(back->residCovariance, nullptr);
+  for (int32_t k = 0; k < 2; ++k)
+    for (int32_t r : {0, 1, 4, 6, 10, 16})
+      EXPECT_EQ(*back->equationStats->elementAddress(k, r) == *fitted.equationStats->elementAddress(k, r) ||
+                    (isNA(*back->equationStats->elementAddress(k, r)) &&
+                     isNA(*fitted.equationStats->elementAddress(k, r))),
+                true)
+          << k << "," << r;
+  EXPECT_DOUBLE_EQ(*back->residCovariance->elementAddress(0, 1), *fitted.residCovariance->elementAddress(0, 1));
+}
+
+TEST_F(SystemTest, MessageCountPastTheRecordIsAFormatError) {
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X"});
+  ObjRef ref;
+  s.write(file_, ref);
+  std::vector<uint8_t> bytes(static_cast<size_t>(ref.size));
+  ASSERT_TRUE(file_.readAt(ref.position, ref.size, bytes.data()));
+  const auto fixed = static_cast<int32_t>(ref.size - ref.trailingSize);
+  struct Case {
+    size_t at;
+    int32_t value;
+    int32_t bytes;
+  };
+  // M at 7 refs + 2 + 4 + 8 + 8 + 2; L at 7 refs + 2.
+  const Case cases[] = {{7 * 18 + 24, 40000, 2}, {7 * 18 + 2, 1 << 20, 4}, {7 * 18 + 2, -3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::vector<uint8_t> damaged = bytes;
+    for (int32_t b = 0; b < c.bytes; ++b) damaged[c.at + b] = static_cast<uint8_t>((c.value >> (8 * b)) & 0xFF);
+    ObjRef out;
+    (void)file_.writeRecord(out, ref.type, damaged.data(), fixed, damaged.data() + fixed, ref.trailingSize);
+    threadErrorClear();
+    EXPECT_EQ(read(out), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), 51);
+    threadErrorClear();
+  }
+}
+
+TEST_F(SystemTest, UnbalancedEquationsShareTheLargerCount) {
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"});
+  setCoefs({1, 2, 4, -1});
+  fillThroughHandler(s);
+  // Residuals: e1 = (-1)^x over 11 observations, e2 = 0.5 (-1)^x over 6.
+  EXPECT_EQ(s.balanced, 0);
+  EXPECT_EQ(s.totalObs, 17);
+  EXPECT_EQ(s.sampleObs, 11);
+  EXPECT_NEAR(*s.residCovariance->elementAddress(0, 0), 1.0, 1e-12);
+  // Sum of e1 e2 over 1995-2000: 6 x 0.5; divided by max(11, 6).
+  EXPECT_NEAR(*s.residCovariance->elementAddress(0, 1), 3.0 / 11.0, 1e-12);
+  // The second equation alone: over its own six observations.
+  EXPECT_NEAR(*s.residCovariance->elementAddress(1, 1), 1.5 / 6.0, 1e-12);
+  // Durbin-Watson of alternating residuals: 10 pairs of 4 over SSR 11.
+  EXPECT_NEAR(*s.equationStats->elementAddress(0, sysstat::kDW), 40.0 / 11.0, 1e-12);
+  EXPECT_NEAR(*s.equationStats->elementAddress(0, sysstat::kSSR), 11.0, 1e-12);
+  EXPECT_NEAR(*s.equationStats->elementAddress(0, sysstat::kSE), std::sqrt(11.0 / 9.0), 1e-12);
+  EXPECT_NEAR(*s.equationStats->elementAddress(1, sysstat::kObsCount), 6.0, 0);
+  EXPECT_NEAR(s.equationStdError(1), std::sqrt(1.5 / 4.0), 1e-12);
+}
+
+TEST_F(SystemTest, OptionWordsAndLimits) {
+  struct Case {
+    int32_t method;
+    std::vector<std::string> words;
+    int32_t error;
+    int32_t mode;
+    double tolerance;  // NA: the settings' value
+  };
+  const Case cases[] = {
+      {sysmethod::kGMM, {"I", "E"}, 0, 4, NA},  {sysmethod::kSUR, {"E"}, 730, 0, NA},
+      {sysmethod::kSUR, {"C=0.5"}, 0, 0, 0.2},  {sysmethod::kSUR, {"C=1e-30"}, 0, 0, 1e-24},
+      {sysmethod::kSUR, {"C=NA"}, 0, 0, NA},    {sysmethod::kSUR, {"S", "C"}, 0, 3, NA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.front());
+    System s;
+    specify(s, {"Y = C(1) + C(2) * X"});
+    s.method = c.method;
+    for (size_t i = 0; i < c.words.size(); ++i) s.options[i] = c.words[i];
+    // The set-up reads the options first (the derivative analysis needs them).
+    SysHandler* h = s.makeHandler(false);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    if (c.error != 0) {
+      s.destroyHandler();
+      continue;
+    }
+    EXPECT_EQ(h->iterationMode, c.mode);
+    if (!isNA(c.tolerance)) EXPECT_DOUBLE_EQ(h->convergence, c.tolerance);
+    s.destroyHandler();
+  }
+}
+
+// A Cobb-Douglas pair: the analytic derivatives of c(1) x^c(2) against
+// central differences with and without the Richardson step.
+TEST_F(SystemTest, NumericDerivativesAgreeWithAnalytic) {
+  run("series q = 1 + x");
+  System s;
+  specify(s, {"Y = C(1) * Q ^ C(2)", "W = C(3) * Q ^ C(4)"});
+  setCoefs({1.5, 0.7, 2, 0.3});
+  Matrix analytic;
+  Matrix numeric;
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(h->linear, 0);
+  h->evaluateDerivatives(&analytic);
+  h->analyticDerivatives = 0;
+  h->derivativeFormulas.reset();
+  h->symbolTable.reset();
+  for (const int32_t fast : {0, 1}) {
+    h->fastDerivatives = fast;
+    h->evaluateDerivatives(&numeric);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    const double tolerance = fast != 0 ? 1e-5 : 1e-7;
+    const int32_t T = h->observationCount();
+    for (int32_t i = 0; i < 4; ++i)
+      for (int32_t p = 0; p < 2 * T; ++p) {
+        const double a = *analytic.elementAddress(p, i);
+        const double n = *numeric.elementAddress(p, i);
+        EXPECT_LE(std::fabs(a - n), tolerance * std::max(1.0, std::fabs(a))) << fast << " " << i << " " << p;
+      }
+  }
+  // Closed form of d/dc(2) at x = 3 (q = 4): 1.5 * 4^0.7 * ln 4.
+  EXPECT_NEAR(*analytic.elementAddress(3, 1), 1.5 * std::pow(4.0, 0.7) * std::log(4.0), 1e-12);
+  s.destroyHandler();
+}
+
+}  // namespace
+}  // namespace tamrix
