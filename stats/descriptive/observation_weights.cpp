@@ -8,6 +8,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -190,11 +191,15 @@ bool WeightSpec::hasFrequencyWeights() const {
 }
 
 double WeightSpec::scaleValue() const {
-  if (scaleText.empty()) return NA;
-  char* end = nullptr;
-  const double v = std::strtod(scaleText.c_str(), &end);
-  if (end == scaleText.c_str() || !isBlankText(end, BlankSet::kSpaceTab) || !std::isfinite(v)) return NA;
-  return v;
+  if (scaleText.empty() || threadErrorPending()) return NA;
+  // The text is an expression ("2", "@obs(x)/4", a scalar's name); one that
+  // does not evaluate counts as no value, and its error goes.
+  const double v = evaluateNumber(vstring(scaleText.c_str()));
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return NA;
+  }
+  return std::isfinite(v) ? v : NA;
 }
 
 const char* WeightSpec::appendScalingText() const {

@@ -85,3 +85,11 @@ eqd.makeresid
 series dunnamed = abs(resid01 - resid02)
 call within("MAKERESID without a name", @max(dunnamed), 0, 1e-9)
 call within("one series per run", @isobject("resid03"), 0, 0)
+
+' SCALE= is an expression: its value multiplies the inverse-variance
+' weights, and so the weighted sum of squares, whatever form it is typed in.
+scalar two = 2
+equation eqone.ls(w=v, wtype=ivar, scale=1) y c x1 x2
+equation eqtwo.ls(w=v, wtype=ivar, scale=two * @sqrt(1)) y c x1 x2
+call within("SCALE= as an expression", eqtwo.@ssr, 2 * eqone.@ssr, 1e-9)
+call within("the coefficients do not move", eqtwo.@coefs(2), eqone.@coefs(2), 1e-12)

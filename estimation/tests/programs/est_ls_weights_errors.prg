@@ -14,4 +14,5 @@ call fails("equation eq1.ls(w=v, wtype=none) y c x1 x2", """WTYPE=NONE"" is an i
 call fails("equation eq1.ls(w=v - 10, wtype=ivar) y c x1 x2", "Insufficient number of observations")
 call fails("equation eq1.ls(fwgt=f / 2) y c x1 x2", "Non-integer frequency weight values are not allowed")
 call fails("equation eq1.ls(w=v, scale=-1) y c x1 x2", "Invalid specification for the variance weighting scale")
+call fails("equation eq1.ls(w=v, scale=nosuch * 2) y c x1 x2", "Invalid specification for the variance weighting scale")
 call within("eq1.@coefs(2) after the failures", eq1.@coefs(2), b2, 0)
