@@ -13,6 +13,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
+#include "estimation/handlers/weight_series_builder.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
 #include "lang/rpn/formula_matrix.h"
@@ -481,63 +482,18 @@ bool EqHandler::setupWeights() {
   const int32_t code = spec.hasWeightSeries() ? spec.methodCode() : 0;
   const bool frequency = spec.hasFrequencyWeights();
   if (code == 0 && !frequency) return true;
-  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
-  // The sample loses the observations where the text has no value (or
-  // reaches outside the page through its lags).
-  auto evaluate = [&](const std::string& text, std::vector<double>& out) {
-    RPNequation expression;
-    if (!compileExpression(expression, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
-    sample_->adjustForExpression(expression, 0, 0);
-    if (threadErrorPending()) return false;
-    expression.bindData(false);
-    out.assign(size, NA);
-    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
-      if (sample_->isIncluded(t)) out[static_cast<size_t>(t)] = expression.evaluateAt(t);
-    }
-    return !threadErrorPending();
-  };
-  std::vector<double> given;
-  if (code != 0 && !evaluate(spec.weightText, given)) return false;
-  if (frequency && !evaluate(spec.frequencyText, frequency_)) return false;
-  uint8_t* flags = sample_->flagBytes();
-  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
-    if (flags[t] == 0) continue;
-    const auto i = static_cast<size_t>(t);
-    // The default weights square any value; the others need it positive.
-    if (code > 1 && !(given[i] > 0.0)) flags[t] = 0;
-    if (code == 1 && isNA(given[i])) flags[t] = 0;
-    if (frequency && !(frequency_[i] > 0.0)) flags[t] = 0;
-  }
-  sample_->recompute(true);
-  if (sample_->includedCount() == 0) {
-    threadErrorSet(kTooFewObservationsError);
+  WeightSeriesBuilder builder;
+  if (!builder.build(*sample_, frequency ? spec.frequencyText : std::string(), code != 0 ? spec.weightText : std::string(),
+                     spec.scaleText, code, WeightSeriesBuilder::kCombineFrequency, std::string(), true))
     return false;
-  }
-  double total = sample_->includedCount();
-  if (frequency) {
-    long double sum = 0.0L;
-    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
-      if (flags[t] == 0) continue;
-      const double f = frequency_[static_cast<size_t>(t)];
-      if (f != std::floor(f)) {
-        threadErrorSetWithTexts(706, vstring("Non-integer frequency weight values are"), vstring());
-        return false;
-      }
-      sum += f;
-    }
-    total = static_cast<double>(sum);
-  }
-  totalObservations_ = total;
-  if (code != 0) {
-    weightScale_ = transformWeights(code, given, frequency_, std::span<const uint8_t>(flags, size), total,
-                                    spec.scaleValue(), varianceWeights_);
-  } else {
-    varianceWeights_.assign(size, 1.0);
-  }
-  weights_ = varianceWeights_;
-  if (frequency) {
-    for (size_t i = 0; i < size; ++i) weights_[i] *= frequency_[i];
-  }
+  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
+  totalObservations_ = builder.observations();
+  weightScale_ = builder.scale();
+  frequency_ = builder.frequencyWeights();
+  // Frequency weights alone leave variance weights of one.
+  varianceWeights_ = code != 0 ? builder.varianceWeights() : std::vector<double>(size, 1.0);
+  weights_ = code != 0 ? builder.combinedWeights() : frequency_;
+  const double total = totalObservations_;
   if (code != 0) {
     message("Weighting series: " + asciiUpperCopy(spec.weightText));
     message(std::string("Weight type: ") + weightTypeLongName(spec.type) + spec.appendScalingText());

@@ -1,0 +1,174 @@
+#include "estimation/handlers/weight_series_builder.h"
+
+#include <cmath>
+#include <span>
+
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "stats/descriptive/observation_weights.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kTooFewObservationsError = 29;
+constexpr int32_t kNotAllowedError = 706;
+
+size_t pageSize(const sample& s) { return static_cast<size_t>(s.lastObservation() + 1); }
+
+// The text's values over the sample; the sample first loses the
+// observations where the text has no value or its lags leave the page.
+bool evaluateOverSample(sample& s, const std::string& text, std::vector<double>& out) {
+  RPNequation expression;
+  if (!compileExpression(expression, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
+  s.adjustForExpression(expression, 0, 0);
+  if (threadErrorPending()) return false;
+  expression.bindData(false);
+  out.assign(pageSize(s), NA);
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (s.isIncluded(t)) out[static_cast<size_t>(t)] = expression.evaluateAt(t);
+  }
+  return !threadErrorPending();
+}
+
+// Drops the observations where the values are not positive.
+void keepPositive(sample& s, const std::vector<double>& values) {
+  uint8_t* flags = s.flagBytes();
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (flags[t] != 0 && !(values[static_cast<size_t>(t)] > 0.0)) flags[t] = 0;
+  }
+}
+
+bool refreshAndCheck(sample& s) {
+  s.recompute(true);
+  if (s.includedCount() > 0) return true;
+  threadErrorSet(kTooFewObservationsError);
+  return false;
+}
+
+}  // namespace
+
+bool WeightSeriesBuilder::build(sample& s, const std::string& frequencyText, const std::string& weightText,
+                                const std::string& scaleText, int32_t code, int32_t methodFlags,
+                                const std::string& factorText, bool narrowFrequency) {
+  frequencyText_ = frequencyText;
+  weightText_ = weightText;
+  scaleText_ = scaleText;
+  factorText_ = factorText;
+  code_ = code;
+  flags_ = 0;
+  observations_ = s.includedCount();
+  scale_ = NA;
+  given_.clear();
+  factor_.clear();
+  variance_.clear();
+  frequency_.clear();
+  combined_.clear();
+  if (threadErrorPending()) return false;
+  if (!makeWeightSeries(s)) return false;
+  if (!frequencyText_.empty() && !applyFrequencyWeights(s, narrowFrequency)) return false;
+  if (code_ >= 1 && code_ <= 9 && !given_.empty()) transformAndScale(s);
+  if (!factorText_.empty()) multiplyByFactor(s);
+  combineFrequencyWeights(s, methodFlags);
+  return !threadErrorPending();
+}
+
+bool WeightSeriesBuilder::makeWeightSeries(sample& s) {
+  const bool weighted = code_ != 0 && !weightText_.empty();
+  if (!weighted && factorText_.empty()) return true;
+  if (weighted && !evaluateOverSample(s, weightText_, given_)) return false;
+  if (!factorText_.empty() && !evaluateOverSample(s, factorText_, factor_)) return false;
+  flags_ |= kWeightsPresent;
+  // The default type squares any value; the others need it positive.
+  if (code_ != 1) {
+    if (weighted) keepPositive(s, given_);
+    if (!factorText_.empty()) keepPositive(s, factor_);
+  }
+  if (!refreshAndCheck(s)) return false;
+  variance_.assign(pageSize(s), NA);
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (s.isIncluded(t)) variance_[static_cast<size_t>(t)] = weighted ? given_[static_cast<size_t>(t)] : 1.0;
+  }
+  observations_ = s.includedCount();
+  return true;
+}
+
+bool WeightSeriesBuilder::applyFrequencyWeights(sample& s, bool narrow) {
+  if (narrow) {
+    if (!evaluateOverSample(s, frequencyText_, frequency_)) return false;
+    keepPositive(s, frequency_);
+    if (!refreshAndCheck(s)) return false;
+  } else {
+    // The values are read over the sample as it stands.
+    RPNequation expression;
+    if (!compileExpression(expression, vstring(frequencyText_.c_str()), rpncompile::kNamesMustExist)) return false;
+    expression.bindData(false);
+    frequency_.assign(pageSize(s), NA);
+    for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+      if (s.isIncluded(t)) frequency_[static_cast<size_t>(t)] = expression.evaluateAt(t);
+    }
+    if (threadErrorPending()) return false;
+  }
+  long double sum = 0.0L;
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (!s.isIncluded(t)) continue;
+    const double f = frequency_[static_cast<size_t>(t)];
+    if (isNA(f)) continue;
+    if (narrow && f != std::floor(f)) {
+      threadErrorSetWithTexts(kNotAllowedError, vstring("Non-integer frequency weight values are"), vstring());
+      return false;
+    }
+    sum += f;
+  }
+  observations_ = static_cast<double>(sum);
+  return true;
+}
+
+void WeightSeriesBuilder::transformAndScale(const sample& s) {
+  WeightSpec spec;
+  spec.scaleText = scaleText_;
+  const size_t size = pageSize(s);
+  std::vector<uint8_t> included(size, 0);
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) included[static_cast<size_t>(t)] = s.isIncluded(t);
+  scale_ = transformWeights(code_, given_, frequency_, included, observations_, spec.scaleValue(), variance_);
+}
+
+void WeightSeriesBuilder::multiplyByFactor(const sample& s) {
+  flags_ |= kFactorApplied;
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (s.isIncluded(t)) variance_[static_cast<size_t>(t)] *= factor_[static_cast<size_t>(t)];
+  }
+}
+
+void WeightSeriesBuilder::combineFrequencyWeights(const sample& s, int32_t methodFlags) {
+  combined_ = variance_;
+  if ((methodFlags & kCombineFrequency) == 0 || frequency_.empty()) return;
+  flags_ |= kFrequencyFolded;
+  if (variance_.empty()) {
+    combined_ = frequency_;
+    return;
+  }
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    const auto i = static_cast<size_t>(t);
+    combined_[i] = s.isIncluded(t) ? variance_[i] * frequency_[i] : NA;
+  }
+}
+
+void WeightSeriesBuilder::squareRootWeights(std::vector<double>& out, const sample& s) const {
+  out.assign(pageSize(s), NA);
+  if ((flags_ & kWeightsPresent) == 0) return;
+  const bool fromGiven = code_ == 1 && !given_.empty();
+  const double factor = isNA(scale_) ? 1.0 : scale_;
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (!s.isIncluded(t)) continue;
+    const auto i = static_cast<size_t>(t);
+    // The default weights are the squares of the scaled values.
+    out[i] = fromGiven ? given_[i] * factor : std::sqrt(variance_[i]);
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,74 @@
+#pragma once
+// The observation weights of an estimation, built when it starts from the
+// weight options: the sample loses the observations where the weight,
+// factor or frequency-weight texts have no value (or, but for the default
+// type, are not positive); the given values become weights by the
+// weighting code and are scaled; a factor multiplies them; frequency
+// weights are folded in when the method asks. The weights are kept as
+// vectors over the page's observations, so no series is made in the page.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+class sample;
+
+class WeightSeriesBuilder {
+ public:
+  // What `flags()` holds.
+  static constexpr int32_t kWeightsPresent = 1;
+  static constexpr int32_t kFrequencyFolded = 2;
+  static constexpr int32_t kFactorApplied = 4;
+  // The method flag that asks for the frequency weights folded into the
+  // weights.
+  static constexpr int32_t kCombineFrequency = 1;
+
+  // Narrows the sample in place and builds the weights; false with the
+  // error pending (29 when no observation is left, 706 for a fractional
+  // frequency weight under narrowFrequency).
+  [[nodiscard]] bool build(sample& s, const std::string& frequencyText, const std::string& weightText,
+                           const std::string& scaleText, int32_t code, int32_t methodFlags,
+                           const std::string& factorText, bool narrowFrequency);
+
+  // The square roots of the weights over the sample (NA elsewhere and
+  // without weights); for the default code, the given inverse standard
+  // deviations times the scale.
+  void squareRootWeights(std::vector<double>& out, const sample& s) const;
+
+  [[nodiscard]] int32_t flags() const { return flags_; }
+  // The observation count: the sample's, or the sum of the frequency weights.
+  [[nodiscard]] double observations() const { return observations_; }
+  // The scale applied to the scaled codes; NA for the others.
+  [[nodiscard]] double scale() const { return scale_; }
+  // By page observation: the variance weights (1 where the code gives none
+  // but a factor applies), the frequency weights, and the weights with the
+  // frequency weights folded in (the variance weights when not folded).
+  [[nodiscard]] const std::vector<double>& varianceWeights() const { return variance_; }
+  [[nodiscard]] const std::vector<double>& frequencyWeights() const { return frequency_; }
+  [[nodiscard]] const std::vector<double>& combinedWeights() const { return combined_; }
+
+ private:
+  bool makeWeightSeries(sample& s);
+  bool applyFrequencyWeights(sample& s, bool narrow);
+  void transformAndScale(const sample& s);
+  void multiplyByFactor(const sample& s);
+  void combineFrequencyWeights(const sample& s, int32_t methodFlags);
+
+  std::string frequencyText_;
+  std::string weightText_;
+  std::string factorText_;
+  std::string scaleText_;
+  int32_t code_ = 0;
+  int32_t flags_ = 0;
+  double observations_ = 0.0;
+  double scale_ = 0.0;
+  std::vector<double> given_;
+  std::vector<double> factor_;
+  std::vector<double> variance_;
+  std::vector<double> frequency_;
+  std::vector<double> combined_;
+};
+
+}  // namespace tamrix
