@@ -2,6 +2,7 @@
 
 #include "analysis/classify/classify_procedure.h"
 #include "analysis/covariance/covariance_views.h"
+#include "analysis/factor/factor_object.h"
 #include "analysis/equality/equality_views.h"
 #include "analysis/pca/pca_views.h"
 #include "analysis/resample/matrix_resample.h"
@@ -189,6 +190,7 @@ void installEngineServices() {
   installPlacingFetch();
   registerEstimationCommands();
   registerVarCommands();
+  registerFactorAnalysis();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Samples, lists and formulas below the command language compile through it.
