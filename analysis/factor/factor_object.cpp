@@ -319,7 +319,13 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
     return;
   }
   if (estimated == 0) {
-    if (code != 201) threadErrorSet(kFactorMemberInvalidError);
+    // @VALID answers 0 so that a program can test it; every other member
+    // needs estimates.
+    if (code == 201) {
+      result.setNumber(0);
+    } else {
+      threadErrorSet(kFactorMemberInvalidError);
+    }
     return;
   }
   int32_t index = -1;
