@@ -12,6 +12,7 @@
 #include "analysis/factor/factor_object.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "output/text/text_object.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -187,6 +188,28 @@ TEST_F(FactorDriver, AFailedReestimationKeepsThePreviousEstimates) {
   EXPECT_EQ(f.results.loadings, loadings);
   EXPECT_EQ(f.methodKeyword(), "ML");
   EXPECT_EQ(f.commandText(), "ML(COV=COV, N=1) S 100 1");
+}
+
+TEST_F(FactorDriver, SpecificationViewLines) {
+  auto text = [](const FactorAnalysis& f) {
+    std::unique_ptr<TextObject> view(f.specificationView());
+    return std::string(view->text(), static_cast<size_t>(view->length()));
+  };
+  FactorAnalysis empty;
+  EXPECT_EQ(text(empty).find("Factor does not have valid estimates"), 0u);
+  namedSym("S", 4, oneFactor());
+  FactorAnalysis& f = estimate("S 100", {"n=1"}, 3);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::string lines = text(f);
+  for (const char* line : {"Estimation Specification:", "=========================", "PF(cov=cov, n=1) S 100 1",
+                           "Rotation Specification:", "Factor does not have a valid rotation"})
+    EXPECT_NE(lines.find(line), std::string::npos) << line << " in " << lines;
+  f.results.rotation.history = {"varimax"};
+  ASSERT_TRUE(f.nameFactors("size", {}));
+  const std::string named = text(f);
+  EXPECT_NE(named.find("ROTATE(varimax)"), std::string::npos);
+  EXPECT_NE(named.find("Factor Names:"), std::string::npos);
+  EXPECT_NE(named.find("SIZE"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ factor fu.ml(n=2, conv=1e-10) r 200
 if @max(@abs(f.@unique - fu.@unique)) > 1e-9 or @abs(f.@objective - fu.@objective) > 1e-12 then
   seterr "series and user matrix disagree"
 endif
+' The independence model (index 0) of a correlation matrix under ML: -ln|R|.
+if @abs(f.@objective(0) + log(@det(r))) > 1e-10 then
+  seterr "independence discrepancy"
+endif
 ' ML fits the observed variances: communality plus uniqueness is 1.
 if @max(@abs(f.@communal + f.@unique - @filledvector(6, 1))) > 1e-8 then
   seterr "ML fitted variances"
