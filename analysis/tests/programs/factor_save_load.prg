@@ -8,6 +8,7 @@ vector u0 = f.@unique
 %cmd = f.@command
 !obj = f.@objective
 show f.spec
+f.rotateclear
 factor e
 wfsave factors
 wfclose

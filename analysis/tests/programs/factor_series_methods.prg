@@ -22,6 +22,11 @@ endif
 if @max(@abs(@getmaindiagonal(f.@fitted) - @filledvector(6, 1))) > 1e-8 then
   seterr "fitted diagonal"
 endif
+' Principal factors: each uniqueness is what the loadings leave of the variance.
+f.pf(n=2)
+if @max(@abs(f.@communal + f.@unique - @filledvector(6, 1))) > 1e-12 or f.@method <> "PF" then
+  seterr "principal factors"
+endif
 ' Iterated principal factors from 0.6 of the diagonal.
 f.ipf(priors=frac, priorfrac=.6, heywood=zero)
 if @max(@abs(f.@iunique - @filledvector(6, .4))) > 1e-12 or f.@method <> "IPF" then
