@@ -31,6 +31,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "stats/covariance/covar_data.h"
 #include "stats/factor/factor_estimation.h"
 #include "workfile/active_page.h"
@@ -157,6 +158,34 @@ bool hasSeriesMoments(const CovarSpecTran& spec) { return spec.method != 4 && sp
 
 bool inBatchMode() { return commandProcessorState().programRunning || !ui::canAskUser(); }
 
+// Sets the page's current sample to a text for a scope and puts the former
+// one back after it (keeping a pending error).
+class CurrentSampleScope {
+ public:
+  explicit CurrentSampleScope(const std::string& text) {
+    workfile* page = activePage();
+    current_ = page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
+    const std::string wanted = trimmedText(text, BlankSet::kCSpace);
+    if (current_ == nullptr || wanted.empty()) return;
+    saved_ = std::string(current_->text(false).view());
+    if (upper(trimmedText(saved_, BlankSet::kCSpace)) == upper(wanted)) return;
+    current_->setFromTypedText(vstring(wanted.c_str()), 0, true);
+    changed_ = true;
+  }
+  ~CurrentSampleScope() {
+    if (!changed_) return;
+    ThreadErrorScope keep;
+    current_->setFromTypedText(vstring(saved_.c_str()), 0, true);
+  }
+  CurrentSampleScope(const CurrentSampleScope&) = delete;
+  CurrentSampleScope& operator=(const CurrentSampleScope&) = delete;
+
+ private:
+  sample* current_ = nullptr;
+  std::string saved_;
+  bool changed_ = false;
+};
+
 }  // namespace
 
 void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
@@ -251,6 +280,10 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
       return;
     }
     if (!group->checkAllNumeric(true, false)) return;
+    // The data are read over the specification's sample, the page's
+    // current sample standing in for it meanwhile.
+    CurrentSampleScope sampleScope(spec.sample);
+    if (threadErrorPending()) return;
     CovarObjectData d;
     if (!covarDataForObject(*group, spec, d)) return;
     CovarResults computed;

@@ -190,6 +190,23 @@ TEST_F(FactorDriver, AFailedReestimationKeepsThePreviousEstimates) {
   EXPECT_EQ(f.commandText(), "ML(COV=COV, N=1) S 100 1");
 }
 
+TEST_F(FactorDriver, StoredSampleSelectsTheObservations) {
+  ASSERT_EQ(testing::runCommandLine("series x1 = @sin(@trend)"), 0);
+  ASSERT_EQ(testing::runCommandLine("series x2 = @cos(@trend) + x1"), 0);
+  ASSERT_EQ(testing::runCommandLine("series x3 = @sin(2 * @trend) - x2"), 0);
+  const std::string before(page_->currentSampleText().view());
+  FactorAnalysis f;
+  FactAnalysisTransfer spec("X1 X2 X3", std::vector<vstring>{vstring("n=1")}, "1 50");
+  (void)spec.setMethod(3);
+  f.setSpecification(spec);
+  f.estimate();
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(f.results.observationCount(), 50);
+  EXPECT_EQ(f.results.headerLines[0], "Covariance Analysis: Ordinary Correlation");
+  EXPECT_EQ(std::string(page_->currentSampleText().view()), before);
+  EXPECT_EQ(f.results.variableNamesList("V"), "X1 X2 X3");
+}
+
 TEST_F(FactorDriver, SpecificationViewLines) {
   auto text = [](const FactorAnalysis& f) {
     std::unique_ptr<TextObject> view(f.specificationView());
