@@ -524,7 +524,9 @@ void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::stri
     }
   }
   if (arguments.empty()) dialogWanted = true;
+  // "?" as the first argument or option (the window menu's FACTEST(?)) asks for the dialog.
   if (!arguments.empty() && arguments.front() == '?') dialogWanted = true;
+  if (trimmedText(std::string(p.options[0].view()), BlankSet::kCSpace) == "?") dialogWanted = true;
   if (dialogWanted && inBatchMode()) {
     threadErrorSet(kFactorBatchDialogError);
     return;
@@ -571,7 +573,6 @@ void declareFactor(CommandProcessor& p, const DeclarationRequest& request) {
     for (int32_t i = 0; i < kCommandOptionSlots; ++i) p.options[static_cast<size_t>(i)].assign(inner[i]);
     word = std::string(qualified.view());
   }
-  const std::span<const vstring> opts(p.options.data(), p.options.size());
   FactAnalysisTransfer probe(std::string(), {}, std::string());
   bool estimateWanted = probe.setMethodByKeyword(word);
   FactorAnalysis* object = nullptr;
@@ -599,7 +600,6 @@ void declareFactor(CommandProcessor& p, const DeclarationRequest& request) {
   } else {
     estimateWanted = true;
   }
-  (void)opts;
   if (!estimateWanted || threadErrorPending()) return;
   // A named object stays in the page, unestimated, when its estimation fails.
   factorEstimate(p, object, word, request.name.isEmpty(), created);

@@ -35,7 +35,6 @@ namespace {
 
 constexpr int32_t kRecordBytes = 59;
 constexpr int32_t kOptionSlots = 20;
-constexpr int32_t kSpecViewCapacity = 5000;
 // The edit control of the names dialog.
 constexpr int32_t kNamesControl = 1;
 
@@ -219,7 +218,6 @@ bool FactorAnalysis::nameFactors(const std::string& namesText, std::span<const v
 
 TextObject* FactorAnalysis::specificationView() const {
   auto view = std::make_unique<TextObject>();
-  (void)kSpecViewCapacity;
   const std::string rule(25, '=');
   if (estimated != 0) {
     view->appendLine("Estimation Specification:");
