@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <cstdlib>
 #include <optional>
 
 #include "analysis/covariance/covariance_views.h"

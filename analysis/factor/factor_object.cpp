@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
