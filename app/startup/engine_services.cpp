@@ -2,6 +2,7 @@
 
 #include "analysis/classify/classify_procedure.h"
 #include "analysis/covariance/covariance_views.h"
+#include "analysis/factor/factor_object.h"
 #include "analysis/equality/equality_views.h"
 #include "analysis/pca/pca_views.h"
 #include "analysis/resample/matrix_resample.h"
@@ -191,6 +192,7 @@ void installEngineServices() {
   registerEstimationCommands();
   registerVarCommands();
   registerSystemCommands();
+  registerFactorAnalysis();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Samples, lists and formulas below the command language compile through it.

@@ -2,6 +2,7 @@
 
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
+#include "analysis/factor/ui/factor_window.h"
 #include "analysis/filters/ui/filter_dialogs.h"
 #include "analysis/classify/ui/classify_dialog.h"
 #include "analysis/resample/ui/bootstrap_dialog.h"
@@ -34,6 +35,7 @@ void installWindowServices() {
   installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
+  installFactorWindow();
   gui::installTableWindows();
   installPageSheets();
   installStructureDialogs();

@@ -2,6 +2,8 @@
 
 #include <QMdiSubWindow>
 #include <cctype>
+#include <map>
+#include <utility>
 
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/object_name_dialogs.h"
@@ -257,6 +259,25 @@ vstring TNOBWindow::typeNameText() const {
 
 // The object side.
 
+namespace {
+
+std::map<int32_t, ObjectWindowMaker>& windowMakers() {
+  static std::map<int32_t, ObjectWindowMaker> makers;
+  return makers;
+}
+
+std::unique_ptr<TNOBWindow> makeObjectWindow(nobject& object, workbook* book) {
+  const auto it = windowMakers().find(object.typeCode());
+  if (it != windowMakers().end() && it->second != nullptr) return it->second(object, book);
+  return std::make_unique<TNOBWindow>(object, book);
+}
+
+}  // namespace
+
+ObjectWindowMaker installObjectWindowMaker(int32_t typeCode, ObjectWindowMaker maker) {
+  return std::exchange(windowMakers()[typeCode], maker);
+}
+
 TNOBWindow* findWindowOfObject(const nobject& object) {
   auto* window = dynamic_cast<TNOBWindow*>(object.window());
   if (window == nullptr) return nullptr;
@@ -286,7 +307,7 @@ TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag,
     return window;
   }
   workbook* book = dynamic_cast<workbook*>(activePage());
-  TBaseWindow* opened = openObjectWindow(std::make_unique<TNOBWindow>(object, book), view, openFlag);
+  TBaseWindow* opened = openObjectWindow(makeObjectWindow(object, book), view, openFlag);
   if (opened == nullptr) {
     if (view != &object && view->viewWindow() == nullptr) delete view;
     return nullptr;

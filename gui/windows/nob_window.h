@@ -7,6 +7,7 @@
 // sit beside it.
 
 #include <cstdint>
+#include <memory>
 
 #include "gui/windows/base_window.h"
 
@@ -82,6 +83,11 @@ TNOBWindow* findWindowOfObject(const nobject& object);
 // view, opening the window when there is none; the window, or null (and the
 // object released) when no view could be built.
 TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag, bool openFlag);
+// The window class of the objects of a type code whose windows act on their
+// own (the factor object's estimate action); other types get TNOBWindow.
+// Answers the maker it replaces.
+using ObjectWindowMaker = std::unique_ptr<TNOBWindow> (*)(nobject& object, workbook* book);
+ObjectWindowMaker installObjectWindowMaker(int32_t typeCode, ObjectWindowMaker maker);
 // The object's window brought to the top, or with `open` opened when it has
 // none; null when it has none.
 TBaseWindow* findOrShowWindow(nobject& object, bool open);

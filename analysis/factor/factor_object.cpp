@@ -1,0 +1,511 @@
+// The factor analysis object: its lifecycle, record 109, the specification
+// view, the view and procedure dispatch and the @-members.
+
+#include "analysis/factor/factor_object.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vector.h"
+#include "objects/object_header.h"
+#include "objects/object_view_services.h"
+#include "lang/command/command_processor.h"
+#include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kRecordBytes = 59;
+constexpr int32_t kOptionSlots = 20;
+// The edit control of the names dialog.
+constexpr int32_t kNamesControl = 1;
+
+std::map<int32_t, FactorViewBuilder>& viewBuilders() {
+  static std::map<int32_t, FactorViewBuilder> table;
+  return table;
+}
+FactorMemberBuilder& statisticMembers() {
+  static FactorMemberBuilder builder = nullptr;
+  return builder;
+}
+FactorMatrixKindBuilder& matrixKinds() {
+  static FactorMatrixKindBuilder builder = nullptr;
+  return builder;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int32_t independenceId(int32_t id) {
+  if (id >= 237 && id <= 254) return id + 18;
+  if (id == 0) return 1;
+  return -1;
+}
+
+void setObject(MemberValue& result, std::unique_ptr<object> value) {
+  result.reset();
+  result.value = std::move(value);
+  result.valid = true;
+}
+
+std::unique_ptr<TriangularMatrix> symmetricOf(const std::vector<double>& full, int32_t p) {
+  auto m = std::make_unique<TriangularMatrix>(p);
+  for (int32_t j = 0; j < p; ++j)
+    for (int32_t i = j; i < p; ++i) *m->elementAddress(j, i) = full[static_cast<size_t>(j) * p + i];
+  return m;
+}
+
+std::unique_ptr<Matrix> matrixOf(const std::vector<double>& values, int32_t rows, int32_t columns) {
+  auto m = std::make_unique<Matrix>(columns, rows, true);
+  for (int32_t c = 0; c < columns; ++c)
+    for (int32_t r = 0; r < rows; ++r) *m->elementAddress(c, r) = values[static_cast<size_t>(c) * rows + r];
+  return m;
+}
+
+std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
+  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);
+  for (size_t i = 0; i < values.size(); ++i) *v->elementAddress(0, static_cast<int32_t>(i)) = values[i];
+  return v;
+}
+
+bool optionIs(std::span<const vstring> options, const char* word) {
+  const size_t n = std::min<size_t>(options.size(), kOptionSlots);
+  return n > 0 && optionPresent(word, options.data(), static_cast<int32_t>(n));
+}
+
+}  // namespace
+
+FactorViewBuilder installFactorViewBuilder(int32_t code, FactorViewBuilder builder) {
+  FactorViewBuilder& slot = viewBuilders()[code];
+  return std::exchange(slot, builder);
+}
+FactorMemberBuilder installFactorStatisticMembers(FactorMemberBuilder builder) {
+  return std::exchange(statisticMembers(), builder);
+}
+FactorMatrixKindBuilder installFactorMatrixKinds(FactorMatrixKindBuilder builder) {
+  return std::exchange(matrixKinds(), builder);
+}
+
+FactorAnalysis::FactorAnalysis() {
+  reset();
+  specText.clear();
+  if (header() != nullptr) header()->lastViewCode = 0;
+}
+
+FactorAnalysis::~FactorAnalysis() { reset(); }
+
+void FactorAnalysis::reset() {
+  specText.clear();
+  sampleText.clear();
+  for (std::string& o : options) o.clear();
+  estimated = 0;
+  results.releaseOptional();
+  results.resize(0, false);
+  results.setPairCountOrder(0);
+  results.setFactorCount(0, 0);
+  results.clearValues();
+}
+
+void FactorAnalysis::copyFrom(const FactorAnalysis& other) {
+  specText = other.specText;
+  sampleText = other.sampleText;
+  options = other.options;
+  estimated = other.estimated;
+  results.assign(other.results);
+}
+
+nobject* FactorAnalysis::copy(const vstring& name) const {
+  auto made = std::make_unique<FactorAnalysis>();
+  made->copyFrom(*this);
+  if (!name.isEmpty() && !made->rename(name, true, true)) return nullptr;
+  return made.release();
+}
+
+void FactorAnalysis::setSpecification(const FactAnalysisTransfer& transfer) {
+  if (threadErrorPending()) return;
+  transfer.covariance.writeArguments(specText, sampleText);
+  results.method = transfer.method;
+  for (std::string& o : options) o.clear();
+  (void)transfer.writeOptions(options, 0);
+}
+
+FactAnalysisTransfer FactorAnalysis::storedTransfer() const {
+  std::vector<vstring> list;
+  for (const std::string& o : options) list.emplace_back(o.c_str());
+  FactAnalysisTransfer t(specText, list, sampleText);
+  if (results.method >= 0) (void)t.setMethod(results.method);
+  return t;
+}
+
+bool FactorAnalysis::requireEstimates(int32_t k, bool mustBeEstimated) const {
+  if (threadErrorPending()) return true;
+  if (estimated == 0) {
+    if (!mustBeEstimated) return false;
+    threadErrorSetWithTexts(kFactorNotEstimatedError, vstring("Factor analysis"), vstring());
+    return true;
+  }
+  if (results.factorCount() >= k) return false;
+  std::string detail = "at least ";
+  if (k == 1) {
+    detail += "one retained factor";
+  } else if (k == 2) {
+    detail += "two retained factors";
+  } else {
+    detail += std::to_string(k) + " retained factors";
+  }
+  threadErrorSetWithTexts(kFactorRequiresError, vstring(), vstring(detail.c_str()));
+  return true;
+}
+
+std::string FactorAnalysis::methodKeyword() const {
+  const int32_t m = results.method;
+  if (m < 0 || m > 6) return {};
+  return upper(FactAnalysisTransfer::kMethodKeywords[static_cast<size_t>(m)]);
+}
+
+std::string FactorAnalysis::optionsText() const { return upper(joinedOptions(options)); }
+
+std::string FactorAnalysis::specificationText() const { return upper(specText); }
+
+std::string FactorAnalysis::commandText() const {
+  std::string text = methodKeyword();
+  const std::string o = optionsText();
+  if (!o.empty()) text += "(" + o + ")";
+  if (!text.empty()) text += " ";
+  return text + specText;
+}
+
+bool FactorAnalysis::nameFactors(const std::string& namesText, std::span<const vstring> opts) {
+  if (requireEstimates(1, true)) return false;
+  std::string text = namesText.substr(0, std::min(namesText.size(), kFactorNamesLimit));
+  if ((text.empty() && interactivePromptAllowed(opts.empty() ? nullptr : opts.data())) || optionIs(opts, "PROMPT")) {
+    ui::clearStatusText();
+    ui::DialogRequest request;
+    request.templateName = "FACT_NAMES";
+    request.values.setText(kNamesControl, text.empty() ? results.factorNamesList("F") : text);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) return true;
+    text = answer.values.text(kNamesControl);
+    if (threadErrorPending()) {
+      showThreadError();
+      threadErrorClear();
+    }
+  }
+  ui::clearStatusText();
+  results.setFactorNames(text);
+  return !threadErrorPending();
+}
+
+TextObject* FactorAnalysis::specificationView() const {
+  auto view = std::make_unique<TextObject>();
+  const std::string rule(25, '=');
+  if (estimated != 0) {
+    view->appendLine("Estimation Specification:");
+    view->appendLine(rule);
+    std::string line = methodKeyword();
+    const std::string o = joinedOptions(options);
+    if (!o.empty()) line += "(" + o + ")";
+    if (!line.empty()) line += " ";
+    view->appendLine(line + specText);
+  } else {
+    view->appendLine("Factor does not have valid estimates");
+  }
+  if (!specText.empty() && estimated != 0) {
+    view->appendLine("");
+    view->appendLine("Rotation Specification:");
+    view->appendLine(rule);
+    if (results.rotation.history.empty()) {
+      view->appendLine("Factor does not have a valid rotation");
+    }
+    for (const std::string& h : results.rotation.history) view->appendLine(h.empty() ? "ROTATE" : "ROTATE(" + h + ")");
+    if (results.factorNames.has_value()) {
+      view->appendLine("");
+      view->appendLine("Factor Names:");
+      view->appendLine(rule);
+      view->appendLine(results.factorNamesList("F"));
+    }
+  }
+  return view.release();
+}
+
+viewObject* FactorAnalysis::runView(int32_t code, int32_t /*flags*/) {
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  if (threadErrorPending()) return nullptr;
+  if (code == 0) return specificationView();
+  if (code == 34) {
+    if (requireEstimates(0, true)) return nullptr;
+    results.rotation.clear(results.factorCount());
+    return nullptr;
+  }
+  if (code == 33) {
+    (void)nameFactors(std::string(), {});
+    return nullptr;
+  }
+  const auto it = viewBuilders().find(code);
+  if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, {}, vstring());
+  threadErrorSet(kNotYetImplemented);
+  return nullptr;
+}
+
+viewObject* FactorAnalysis::runProc(int32_t code, std::span<const vstring> opts, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  // The matrix views that options redirect.
+  if (code == 2 && optionIs(opts, "obs")) code = 21;
+  if (code == 2 && optionIs(opts, "scaled")) code = 3;
+  if (code == 4 && (optionIs(opts, "common") || optionIs(opts, "reproduced"))) code = 5;
+  if (code == 6 && optionIs(opts, "common")) code = 7;
+  if (code == 9 && optionIs(opts, "initial")) code = 8;
+  const std::string args(arguments.view());
+  if (code >= 200 && code <= 206) {
+    estimationProc(code - 200, args, opts);
+    if (threadErrorPending()) return nullptr;
+    if (header() != nullptr) header()->lastViewCode = 1;
+    return nullptr;
+  }
+  if (code == 252) {
+    (void)nameFactors(trimmedText(args, BlankSet::kCSpace), opts);
+    return nullptr;
+  }
+  if (code == 253) {
+    // ROTATECLEAR clears the rotation as the view code of the menu does.
+    return runView(34, 1);
+  }
+  if (code >= 0 && code < 200) {
+    if (code == 0 || code == 33 || code == 34) return runView(code, 1);
+    const auto it = viewBuilders().find(code);
+    if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  const auto it = viewBuilders().find(code);
+  if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
+  if (code == 250 || code == 251) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return nobject::runProc(code, opts, arguments);
+}
+
+void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                                        int32_t code) {
+  result.reset();
+  if (threadErrorPending()) return;
+  const bool ownMember = code == 0 || (code >= 201 && code <= 279);
+  if (!ownMember) {
+    nobject::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  if (estimated == 0) {
+    // @VALID answers 0 so that a program can test it; every other member
+    // needs estimates.
+    if (code == 201) {
+      result.setNumber(0);
+    } else {
+      threadErrorSet(kFactorMemberInvalidError);
+    }
+    return;
+  }
+  int32_t index = -1;
+  const std::string indexText = trimmedText(std::string(arguments.view()), BlankSet::kCSpace);
+  bool hasIndex = false;
+  if (!indexText.empty() && readIntegerLiteral(vstring(indexText.c_str()), index)) hasIndex = index != -1;
+  if (hasIndex && index == 1) {
+    threadErrorSetWithTexts(kFactorNotAMemberError, word, vstring(name()));
+    return;
+  }
+  int32_t id = code;
+  if (hasIndex && index == 0) {
+    const int32_t mapped = independenceId(code);
+    if (mapped != -1) id = mapped;
+  }
+  const bool scalar = id <= 212 || id >= 237;
+  if (scalar && hasIndex && index != 0 && code < 275) {
+    nobject::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  const int32_t p = results.variableCount();
+  const int32_t m = results.factorCount();
+  switch (id) {
+    case 0:
+    case 1: result.setNumber(results.discrepancies[static_cast<size_t>(id)]); return;
+    case 201: result.setNumber(1); return;
+    case 202: result.setNumber(p); return;
+    case 203: result.setNumber(m); return;
+    case 204: result.setNumber(results.observationCount()); return;
+    case 205: result.setNumber(std::isnan(results.obsCount) ? 0 : 1); return;
+    case 206: result.setNumber(results.conditionCount); return;
+    default: break;
+  }
+  static constexpr int32_t kMatrixKindOfMember[15] = {0, 1, 12, -1, -1, -1, -1, 3, 2, 11, 9, 4, 5, 7, 6};
+  if ((id >= 213 && id <= 215) || (id >= 220 && id <= 227)) {
+    const int32_t kind = kMatrixKindOfMember[id - 213];
+    std::vector<double> out;
+    bool built = results.matrixOfKind(kind, out);
+    if (!built && matrixKinds() != nullptr) built = matrixKinds()(results, kind, out);
+    if (!built) {
+      if (!threadErrorPending()) threadErrorSet(kNotYetImplemented);
+      return;
+    }
+    if (threadErrorPending()) return;
+    setObject(result, symmetricOf(out, p));
+    return;
+  }
+  switch (id) {
+    case 216: setObject(result, vectorOf(results.initialUniqueness)); return;
+    case 217: setObject(result, vectorOf(results.uniqueness)); return;
+    case 218: {
+      std::vector<double> h(static_cast<size_t>(p));
+      for (int32_t i = 0; i < p; ++i)
+        h[static_cast<size_t>(i)] = results.observed[static_cast<size_t>(i) * p + i] - results.initialUniqueness[static_cast<size_t>(i)];
+      setObject(result, vectorOf(h));
+      return;
+    }
+    case 219: {
+      std::vector<double> h(static_cast<size_t>(p), 0.0);
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = 0; i < p; ++i) {
+          const double l = results.loadings[static_cast<size_t>(j) * p + i];
+          h[static_cast<size_t>(i)] += l * l;
+        }
+      setObject(result, vectorOf(h));
+      return;
+    }
+    case 228: setObject(result, vectorOf(results.rowAdjust)); return;
+    default: break;
+  }
+  if (id >= 229 && id <= 235 && requireEstimates(1, true)) return;
+  switch (id) {
+    case 229: setObject(result, matrixOf(results.loadingsMatrix(false), p, m)); return;
+    case 230: setObject(result, matrixOf(results.loadingsMatrix(true), p, m)); return;
+    case 234: setObject(result, matrixOf(results.structureMatrix(true), p, m)); return;
+    case 231: setObject(result, matrixOf(results.rotation.transform, m, m)); return;
+    case 232: setObject(result, matrixOf(results.rotation.loadingTransform(), m, m)); return;
+    case 233: setObject(result, symmetricOf(results.factorCorrelation(), m)); return;
+    case 235: result.setText(vstring(results.factorNamesList("F").c_str())); return;
+    case 236: result.setText(vstring(results.variableNamesList("V").c_str())); return;
+    case 275: result.setText(vstring(sampleText.c_str())); return;
+    case 276: result.setText(vstring(commandText().c_str())); return;
+    case 277: result.setText(vstring(specificationText().c_str())); return;
+    case 278: result.setText(vstring(optionsText().c_str())); return;
+    case 279: result.setText(vstring(methodKeyword().c_str())); return;
+    default: break;
+  }
+  // The fit statistics come with the fit-summary work.
+  if (statisticMembers() != nullptr) {
+    (void)statisticMembers()(*this, id, result);
+    return;
+  }
+  threadErrorSet(kNotYetImplemented);
+}
+
+int32_t FactorAnalysis::createWindow() {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
+}
+
+double FactorAnalysis::estimationObsCount() const { return estimated != 0 ? results.observationCount() : NA; }
+
+double FactorAnalysis::estimationCoefCount() const {
+  const double p = results.variableCount(), m = results.factorCount();
+  return p * (m + 1) - m * (m - 1) / 2;
+}
+
+double FactorAnalysis::estimationDegreesOfFreedom() const {
+  const double p = results.variableCount(), m = results.factorCount();
+  return ((p - m) * (p - m) - p - m) / 2;
+}
+
+void FactorAnalysis::write(workIOFile& file, ObjRef& ref) {
+  if (threadErrorPending()) return;
+  // The options end at the first empty slot.
+  int32_t n = 0;
+  while (n < kOptionSlots && !options[static_cast<size_t>(n)].empty()) ++n;
+  diskBuffer record(file, kFactorRecord, kRecordBytes + 18 * n);
+  record.writeByte(reservedFlag);
+  ObjRef text;
+  record.writeNestedString(text, vstring(specText.c_str()), recordtype::kCommand);
+  record.writeNestedString(text, vstring(sampleText.c_str()), recordtype::kCommand);
+  record.writeInt16(static_cast<int16_t>(n));
+  for (int32_t i = 0; i < n && !threadErrorPending(); ++i)
+    record.writeNestedString(text, vstring(options[static_cast<size_t>(i)].c_str()), recordtype::kString);
+  record.writeInt16(static_cast<int16_t>(estimated));
+  ObjRef nested;
+  results.write(file, nested);
+  record.writeObjectRef(nested);
+  if (threadErrorPending()) return;
+  (void)record.finish(ref, nullptr, 0);
+}
+
+bool FactorAnalysis::readRecord(diskBuffer& buffer) {
+  if (threadErrorPending()) return false;
+  const uint8_t flag = buffer.readByte();
+  const std::string spec(buffer.readString().view());
+  const std::string smpl(buffer.readString().view());
+  const int16_t n = buffer.readInt16();
+  if (threadErrorPending()) return false;
+  if (n < 0 || n > kOptionSlots) {
+    threadErrorSet(kFactorDamagedRecordError);
+    return false;
+  }
+  FactorOptionList read{};
+  for (int16_t i = 0; i < n && !threadErrorPending(); ++i) read[static_cast<size_t>(i)] = std::string(buffer.readString().view());
+  const int16_t state = buffer.readInt16();
+  const ObjRef ref = buffer.readObjectRef();
+  if (threadErrorPending()) return false;
+  if (state != 0 && state != 1) {
+    threadErrorSet(kFactorDamagedRecordError);
+    return false;
+  }
+  FactorEstResults readResults;
+  if (ref.type != 0) {
+    if (ref.type != kFactorResultsRecord) {
+      threadErrorSet(kFactorDamagedRecordError);
+      return false;
+    }
+    diskBuffer nested(buffer.file());
+    nested.openRecord(ref);
+    if (!readResults.readRecord(nested)) return false;
+  }
+  if (state == 1 && readResults.variableCount() == 0 && ref.type == 0) {
+    threadErrorSet(kFactorDamagedRecordError);
+    return false;
+  }
+  reservedFlag = flag;
+  specText = spec;
+  sampleText = smpl;
+  options = read;
+  estimated = state;
+  results = std::move(readResults);
+  return true;
+}
+
+object* FactorAnalysis::constructFromRecord(diskBuffer& buffer, int32_t /*variant*/) {
+  if (threadErrorPending()) return nullptr;
+  auto made = std::make_unique<FactorAnalysis>();
+  if (!made->readRecord(buffer)) return nullptr;
+  return made.release();
+}
+
+}  // namespace tamrix

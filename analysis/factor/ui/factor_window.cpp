@@ -1,0 +1,38 @@
+#include "analysis/factor/ui/factor_window.h"
+
+#include "analysis/factor/factor_object.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+std::unique_ptr<gui::TNOBWindow> makeFactorWindow(nobject& object, workbook* book) {
+  auto* factor = dynamic_cast<FactorAnalysis*>(&object);
+  if (factor == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  return std::make_unique<TFactAnalysisWindow>(*factor, book);
+}
+
+}  // namespace
+
+TFactAnalysisWindow::TFactAnalysisWindow(FactorAnalysis& object, workbook* book)
+    : TNOBWindow(object, book), factor_(object) {}
+
+void TFactAnalysisWindow::estimate() {
+  factor_.estimateWithDialog();
+  if (currentThreadErrorCode() == kFactorCancelError) threadErrorClear();
+  if (!threadErrorPending() && factor_.isEstimated()) {
+    (void)showViewByCode(1, 0);
+    // Until the estimation output is built, the specification stands in.
+    if (currentThreadErrorCode() == kNotYetImplemented) {
+      threadErrorClear();
+      (void)showViewByCode(0, 0);
+    }
+  }
+  refreshActiveWindow(false);
+}
+
+void installFactorWindow() { (void)gui::installObjectWindowMaker(typecode::kFactor, makeFactorWindow); }
+
+}  // namespace tamrix

@@ -1,0 +1,114 @@
+#include "stats/factor/factor_linear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "kernels/blas/lapack.h"
+
+namespace tamrix::factorlinear {
+namespace {
+
+std::vector<double> packLower(const Matrix& a, int32_t p) {
+  std::vector<double> ap;
+  ap.reserve(static_cast<size_t>(p) * (p + 1) / 2);
+  for (int32_t j = 0; j < p; ++j)
+    for (int32_t i = j; i < p; ++i) ap.push_back(at(a, p, i, j));
+  return ap;
+}
+
+Matrix unpackLower(const std::vector<double>& ap, int32_t p) {
+  Matrix a(static_cast<size_t>(p) * p);
+  size_t k = 0;
+  for (int32_t j = 0; j < p; ++j)
+    for (int32_t i = j; i < p; ++i) {
+      at(a, p, i, j) = ap[k];
+      at(a, p, j, i) = ap[k];
+      ++k;
+    }
+  return a;
+}
+
+}  // namespace
+
+bool symmetricEigen(const Matrix& a, int32_t p, bool descending, std::vector<double>& values, Matrix& vectors) {
+  values.assign(static_cast<size_t>(p), 0.0);
+  vectors.assign(static_cast<size_t>(p) * p, 0.0);
+  if (p == 0) return true;
+  std::vector<double> ap = packLower(a, p);
+  std::vector<double> work(static_cast<size_t>(3) * p);
+  if (lapack::dspev('V', 'L', p, ap.data(), values.data(), vectors.data(), p, work.data()) != 0) return false;
+  if (descending) {
+    std::reverse(values.begin(), values.end());
+    for (int32_t j = 0; j < p / 2; ++j)
+      for (int32_t i = 0; i < p; ++i) std::swap(at(vectors, p, i, j), at(vectors, p, i, p - 1 - j));
+  }
+  return true;
+}
+
+Matrix symmetricInverse(const Matrix& a, int32_t p, double& rcond) {
+  rcond = 0.0;
+  if (p == 0) {
+    rcond = 1.0;
+    return {};
+  }
+  std::vector<double> ap = packLower(a, p);
+  std::vector<double> work(static_cast<size_t>(2) * p);
+  std::vector<int32_t> ipiv(static_cast<size_t>(p)), iwork(static_cast<size_t>(p));
+  const double norm = lapack::dlansp('1', 'L', p, ap.data(), work.data());
+  if (lapack::dsptrf('L', p, ap.data(), ipiv.data()) != 0) return {};
+  if (lapack::dspcon('L', p, ap.data(), ipiv.data(), norm, rcond, work.data(), iwork.data()) != 0 ||
+      !(rcond > 0.0)) {
+    rcond = 0.0;
+    return {};
+  }
+  if (lapack::dsptri('L', p, ap.data(), ipiv.data(), work.data()) != 0) {
+    rcond = 0.0;
+    return {};
+  }
+  return unpackLower(ap, p);
+}
+
+Matrix pseudoInverse(const Matrix& a, int32_t p) {
+  std::vector<double> values;
+  Matrix vectors;
+  Matrix out(static_cast<size_t>(p) * p, 0.0);
+  if (!symmetricEigen(a, p, true, values, vectors)) return out;
+  double largest = 0.0;
+  for (const double v : values) largest = std::max(largest, std::abs(v));
+  const double tolerance = p * std::numeric_limits<double>::epsilon() * largest;
+  for (int32_t m = 0; m < p; ++m) {
+    const double l = values[static_cast<size_t>(m)];
+    if (std::abs(l) <= tolerance) continue;
+    for (int32_t j = 0; j < p; ++j)
+      for (int32_t i = 0; i < p; ++i) at(out, p, i, j) += at(vectors, p, i, m) * at(vectors, p, j, m) / l;
+  }
+  return out;
+}
+
+bool choleskyLower(const Matrix& a, int32_t p, Matrix& r) {
+  r.assign(static_cast<size_t>(p) * p, 0.0);
+  for (int32_t j = 0; j < p; ++j) {
+    double d = at(a, p, j, j);
+    for (int32_t k = 0; k < j; ++k) d -= at(r, p, j, k) * at(r, p, j, k);
+    if (!(d > 0.0)) return false;
+    const double root = std::sqrt(d);
+    at(r, p, j, j) = root;
+    for (int32_t i = j + 1; i < p; ++i) {
+      double s = at(a, p, i, j);
+      for (int32_t k = 0; k < j; ++k) s -= at(r, p, i, k) * at(r, p, j, k);
+      at(r, p, i, j) = s / root;
+    }
+  }
+  return true;
+}
+
+Matrix toCorrelation(const Matrix& a, int32_t p) {
+  Matrix c(a);
+  for (int32_t j = 0; j < p; ++j)
+    for (int32_t i = 0; i < p; ++i) at(c, p, i, j) = at(a, p, i, j) / std::sqrt(at(a, p, i, i) * at(a, p, j, j));
+  return c;
+}
+
+}  // namespace tamrix::factorlinear
