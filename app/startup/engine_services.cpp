@@ -26,6 +26,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/var/var_object.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
@@ -177,6 +178,7 @@ void installEngineServices() {
   registerVarianceRatioEntry();
   registerUnitRootEntry();
   registerInstrumentTestsEntry();
+  registerPanelViewEntry();
   registerFilterEntries();
   registerClassifyEntry();
   registerResampleEntries();
