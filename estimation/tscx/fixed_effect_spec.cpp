@@ -128,7 +128,7 @@ void ANVector::setText(int32_t row, std::string_view text) {
   if (p == nullptr || !isAlpha()) return;
   const size_t n = std::min(text.size(), static_cast<size_t>(width_ - 1));
   std::memset(p, 0, static_cast<size_t>(width_));
-  std::memcpy(p, text.data(), n);
+  if (n > 0) std::memcpy(p, text.data(), n);
 }
 
 void ANVector::setNumber(int32_t row, double value) {
