@@ -388,6 +388,10 @@ TEST_F(PanelEstimates, DamagedRecordsAreFormatErrors) {
 }
 
 TEST_F(PanelEstimates, SavedEquationKeepsItsPanelResults) {
+  Equation unestimated;
+  EXPECT_EQ(unestimated.effectsView(0), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 53);
+  threadErrorClear();
   run("series y = @obsnum");
   run("equation eqp.ls y c id");
   Equation* eq = find<Equation>("EQP");
