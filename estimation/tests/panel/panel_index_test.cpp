@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "estimation/tests/panel/panel_page.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -23,37 +25,11 @@
 namespace tamrix {
 namespace {
 
+using testing::PanelPage;
+
 using Ints = std::vector<int32_t>;
 
 Ints ints(std::span<const int32_t> s) { return Ints(s.begin(), s.end()); }
-
-void fill(const char* name, const Ints& values) {
-  series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
-  ASSERT_NE(s, nullptr);
-  for (size_t i = 0; i < values.size(); ++i) s->elements()[i] = values[i];
-}
-
-// An undated page of the (cross-section, period) cells, structured by CS and
-// PER, with the sample the SMPL text gives.
-class PanelPage {
- public:
-  PanelPage(const Ints& cs, const Ints& per, const std::string& smpl)
-      : page_("u " + std::to_string(cs.size())) {
-    fill("CS", cs);
-    fill("PER", per);
-    EXPECT_EQ(testing::runCommandLine("pagestruct cs per"), 0);
-    page_.smpl(smpl);
-  }
-  PanelIndex index() const {
-    auto* smp = dynamic_cast<sample*>(page_->currentSample());
-    EXPECT_NE(smp, nullptr);
-    return PanelIndex(page_->structure(), *smp);
-  }
-  workfile& page() const { return *page_; }
-
- private:
-  testing::CreatedWorkfile page_;
-};
 
 Ints balancedCs() { return {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}; }
 Ints balancedPer() { return {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}; }
@@ -92,7 +68,7 @@ TEST_F(PanelIndexOrders, BalancedPanelHasTimeEqualToPeriod) {
 
 // A: periods 1-4; B starts in period 3; C lacks period 3.
 TEST_F(PanelIndexOrders, LateStartAndMiddleGapNumberTimeConsecutively) {
-  PanelPage p({1, 1, 1, 1, 2, 2, 3, 3, 3}, {1, 2, 3, 4, 3, 4, 1, 2, 4}, "@all");
+  PanelPage p(Ints{1, 1, 1, 1, 2, 2, 3, 3, 3}, Ints{1, 2, 3, 4, 3, 4, 1, 2, 4}, "@all");
   const PanelIndex x = p.index();
   EXPECT_EQ(ints(x.crossSectionStarts()), (Ints{0, 4, 6, 9}));
   EXPECT_EQ(ints(x.periodOfPosition()), (Ints{0, 1, 2, 3, 2, 3, 0, 1, 3}));
@@ -173,7 +149,7 @@ TEST_F(PanelIndexOrders, RandomUnbalancedPanelMatchesPandas) {
     while (words >> v) ref[name].push_back(v);
   }
   PanelPage p(ref["cs"], ref["per"], "@all");
-  fill("SMP", ref["smp"]);
+  testing::fillSeries("SMP", std::vector<double>(ref["smp"].begin(), ref["smp"].end()));
   EXPECT_EQ(testing::runCommandLine("smpl @all if smp = 1"), 0);
   const PanelIndex x = p.index();
   const std::pair<const char*, std::span<const int32_t>> fields[] = {
