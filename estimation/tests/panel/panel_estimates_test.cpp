@@ -182,6 +182,22 @@ TEST_F(PanelEstimates, EffectsGoOnASeriesWithDefaultScaleAndWeight) {
   EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("ID not found"), std::string::npos);
 }
 
+TEST_F(PanelEstimates, TotalEffectsAddBothTables) {
+  TsCxEqEstimates e(nullptr, 0);
+  e.crossSectionEffects = idTable();
+  const series* names[] = {find<seriesAlpha>("NAME")};
+  e.periodEffects = std::make_unique<FixedEffectSpec>(false, names, 2);
+  e.periodEffects->setRow(0, names, 1, 0.5);  // alpha
+  e.periodEffects->setRow(1, names, 0, 0.25);  // beta
+  run("series total = 99");
+  series* total = find<series>("TOTAL");
+  e.fillEffectsSeries(*total, nullptr, 7.0);
+  // gamma and delta have no period effect and take the default.
+  const double expected[] = {30 + 0.25, 10 + 0.5, -1 + 7, 20 + 0.5, 10 + 7, 30 + 0.25};
+  for (int32_t j = 0; j < 6; ++j) EXPECT_EQ(total->valueAt(j), expected[j]) << j;
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 TEST_F(PanelEstimates, EffectsTableShowsLabelsAndHidesTheTail) {
   ValMap* codes = ValMap::constructNamed(vstring("CODES"), true, true);
   ASSERT_NE(codes, nullptr);

@@ -161,6 +161,14 @@ TEST_F(PanelOptions, DerivedCodes) {
   EXPECT_EQ(currentThreadErrorCode(), tscx::kInternalError);
 }
 
+TEST_F(PanelOptions, AnEmptyCoefficientNameIsAskedFor) {
+  PanelEqTran t;
+  EXPECT_TRUE(t.checkCoefficientName());
+  t.coefficientName.clear();
+  EXPECT_FALSE(t.checkCoefficientName());
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "a request, not an error";
+}
+
 TEST_F(PanelOptions, MoreThanTwentyStringsLeaveTheListAsItWas) {
   Strings in;
   for (int i = 0; i < 19; ++i) in.push_back("KEEP" + std::to_string(i) + "=1");
