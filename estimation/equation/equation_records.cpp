@@ -647,9 +647,9 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
   std::unique_ptr<TsCxEqEstimates> panel;
   if (estimates != nullptr) {
     const std::shared_ptr<object> last = estimates->takeLastResult();
-    if (last != nullptr) {
-      auto* typed = dynamic_cast<TsCxEqEstimates*>(last.get());
-      if (typed == nullptr) return (void)fail(kFormatError);
+    // Another kind of object there is one this version does not use; the
+    // equation loads without it, as it did before panel results were kept.
+    if (const auto* typed = dynamic_cast<const TsCxEqEstimates*>(last.get())) {
       panel = std::make_unique<TsCxEqEstimates>(this, 0);
       panel->copy(*typed);
     }

@@ -236,8 +236,9 @@ TsCxEqEstimates::~TsCxEqEstimates() = default;
 
 void TsCxEqEstimates::copy(const TsCxEqEstimates& other) {
   if (this == &other || threadErrorPending()) return;
-  (void)resizeFill(1, other.elementCount(), 0.0, false);
-  for (int32_t i = 0; i < other.elementCount(); ++i) *elementAddress(0, i) = other.effectAt(i);
+  std::vector<double> values(static_cast<size_t>(other.elementCount()));
+  for (size_t i = 0; i < values.size(); ++i) values[i] = other.effectAt(static_cast<int32_t>(i));
+  setEffects(values);
   crossSectionCount = other.crossSectionCount;
   periodCount = other.periodCount;
   termList = other.termList;
@@ -246,6 +247,16 @@ void TsCxEqEstimates::copy(const TsCxEqEstimates& other) {
   instrumentWeighting = copyOf(other.instrumentWeighting);
   crossSectionEffects = other.crossSectionEffects != nullptr ? other.crossSectionEffects->copy() : nullptr;
   periodEffects = other.periodEffects != nullptr ? other.periodEffects->copy() : nullptr;
+}
+
+void TsCxEqEstimates::setEffects(const std::vector<double>& values) {
+  if (threadErrorPending()) return;
+  const auto n = static_cast<int32_t>(values.size());
+  // A matrix has at least one row: an estimation without effects keeps an
+  // empty vector as it was made.
+  if (n > 0 && n != elementCount()) (void)resizeFill(1, n, 0.0, false);
+  if (threadErrorPending() || (n == 0 && elementCount() != 0)) return;
+  for (int32_t i = 0; i < n; ++i) *elementAddress(0, i) = values[size_t(i)];
 }
 
 void TsCxEqEstimates::limitStoredSize() {
@@ -316,9 +327,8 @@ std::unique_ptr<TsCxEqEstimates> TsCxEqEstimates::readRecord(diskBuffer& record)
     return nullptr;
   std::vector<double> values;
   if (!readTrailingValues(record, values, -1)) return nullptr;
-  (void)out->resizeFill(1, static_cast<int32_t>(values.size()), 0.0, false);
+  out->setEffects(values);
   if (threadErrorPending()) return nullptr;
-  for (size_t i = 0; i < values.size(); ++i) *out->elementAddress(0, static_cast<int32_t>(i)) = values[i];
   return out;
 }
 

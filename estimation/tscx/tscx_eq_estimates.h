@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "data/matrix/vector.h"
 #include "estimation/tscx/fixed_effect_spec.h"
@@ -94,6 +95,8 @@ class TsCxEqEstimates : public Vector {
   Equation* owner() const { return owner_; }
   void setOwner(Equation* owner) { owner_ = owner; }
   double effectAt(int32_t i) const { return *elementAddress(0, i); }
+  // The effects, as many as given (none only for a vector made empty).
+  void setEffects(const std::vector<double>& values);
 
   int32_t crossSectionCount = 0;
   int32_t periodCount = 0;

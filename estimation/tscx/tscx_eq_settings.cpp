@@ -1,5 +1,7 @@
 #include "estimation/tscx/tscx_eq_settings.h"
 
+#include <algorithm>
+
 #include "data/matrix/vector.h"
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/panel/panel_index.h"
@@ -40,9 +42,9 @@ int32_t PanelIndexGroups::groupCount(int32_t dimension) const { return index_.gr
 int32_t PanelIndexGroups::groupOf(int32_t dimension, int32_t p) const {
   if (dimension == 1) {
     const std::span<const int32_t> starts = index_.crossSectionStarts();
-    int32_t i = 0;
-    while (i + 1 < static_cast<int32_t>(starts.size()) && starts[size_t(i) + 1] <= p) ++i;
-    return i;
+    // The run whose start is the last one not after p.
+    const auto next = std::upper_bound(starts.begin(), starts.end(), p);
+    return static_cast<int32_t>(next - starts.begin()) - 1;
   }
   return index_.periodOfPosition()[size_t(p)];
 }

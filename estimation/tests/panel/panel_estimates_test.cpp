@@ -441,6 +441,18 @@ TEST_F(PanelEstimates, SavedEquationKeepsItsPanelResults) {
   EXPECT_EQ(currentThreadErrorCode(), 1738);
   threadErrorClear();
 
+  // Results without effects (weights only) travel too.
+  eq->setPanelEstimates(std::make_unique<TsCxEqEstimates>(eq, 0));
+  eq->panelEstimates()->periodCount = 9;
+  ObjRef bare;
+  eq->write(file_, bare);
+  std::unique_ptr<Equation> bareBack = read<Equation>(bare);
+  ASSERT_NE(bareBack, nullptr);
+  ASSERT_NE(bareBack->panelEstimates(), nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(bareBack->panelEstimates()->periodCount, 9);
+  EXPECT_EQ(bareBack->panelEstimates()->elementCount(), 0);
+  eq->panelEstimates()->crossSectionEffects = idTable();
+
   // Copies keep their own panel results.
   std::unique_ptr<nobject> copied(eq->copy(vstring()));
   auto* copy = dynamic_cast<Equation*>(copied.get());
