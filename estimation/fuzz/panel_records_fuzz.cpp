@@ -62,20 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)registered;
   fuzzing::beginInput();
   fuzzing::FuzzInput input(data, size);
-  static constexpr int16_t kTypes[] = {tscxrecord::kEstimates, tscxrecord::kKeyColumn, tscxrecord::kEffectsTable};
+  static constexpr int16_t kTypes[] = {tscxrecord::kEstimates, tscxrecord::kKeyColumn,
+                                       tscxrecord::kEffectsTable};
   const int16_t type = kTypes[input.byte() % 3];
   const bool bigEndian = input.flag();
   const auto minor = static_cast<int16_t>(input.u16());
   const uint32_t claimed = input.u32();
   const fuzzing::FuzzedRecord record = fuzzing::splitFuzzedRecord(data, size, 8, claimed);
   {
-    const std::unique_ptr<object> built = fuzzing::readFuzzedRecord("panel.bin", type, bigEndian, minor, record);
+    const std::unique_ptr<object> built =
+        fuzzing::readFuzzedRecord("panel.bin", type, bigEndian, minor, record);
     if (!isRecordError(currentThreadErrorCode())) {
       std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
       std::abort();
     }
     if (const auto* column = dynamic_cast<const ANVector*>(built.get())) {
-      if (int64_t{column->rowCount()} * column->width() > static_cast<int64_t>(record.trailingSize)) std::abort();
+      if (int64_t{column->rowCount()} * column->width() > static_cast<int64_t>(record.trailingSize))
+        std::abort();
     }
     if (const auto* table = dynamic_cast<const FixedEffectSpec*>(built.get())) checkTable(*table);
     if (const auto* results = dynamic_cast<const TsCxEqEstimates*>(built.get())) {

@@ -26,13 +26,14 @@ void PanelEqTran::readOptions(const EquationOptions* options) {
     if (cx == "OD") crossSectionEffects = tscx::kOrthogonalDeviations;
     gmmWeighting = defaultGmmWeighting();
     const std::string gmm = optiontexts::valueOf(*options, "GMM");
-    static const char* const kWords[] = {"IDENT",  "2SLS",  "CXWHITE", "PERWHITE", "STACKEDWHITE",
+    static const char* const kWords[] = {"IDENT", "2SLS",   "CXWHITE", "PERWHITE", "STACKEDWHITE",
                                          "CXSUR", "CXDIAG", "PERSUR",  "PERDIAG"};
     static constexpr int32_t kCodes[] = {0, 0, 1, 2, 3, 4, 5, 6, 7};
     for (size_t i = 0; i < std::size(kWords); ++i) {
       if (gmm == kWords[i]) gmmWeighting = kCodes[i];
     }
-  } else if (crossSectionEffects == tscx::kFirstDifferences || crossSectionEffects == tscx::kOrthogonalDeviations) {
+  } else if (crossSectionEffects == tscx::kFirstDifferences ||
+             crossSectionEffects == tscx::kOrthogonalDeviations) {
     crossSectionEffects = tscx::kNoEffects;
   }
   if (periodEffects == tscx::kFixed && optiontexts::isPresent(*options, "LEVELPER")) levelPer = 1;

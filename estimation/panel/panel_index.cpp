@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "runtime/thread_error.h"
 #include "runtime/ordering/obs_index_map.h"
 #include "runtime/sample_observations.h"
+#include "runtime/thread_error.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
@@ -27,13 +27,15 @@ void fillRunStarts(const MultiKeySort& sort, std::vector<int32_t>& starts, int32
 }
 
 // row -> run number of the sort, written into scratch.
-void numberRuns(std::span<const int32_t> order, std::span<const int32_t> starts, std::vector<int32_t>& scratch) {
+void numberRuns(std::span<const int32_t> order, std::span<const int32_t> starts,
+                std::vector<int32_t>& scratch) {
   for (size_t k = 0; k + 1 < starts.size(); ++k) {
     for (int32_t p = starts[k]; p < starts[k + 1]; ++p) scratch[size_t(order[size_t(p)])] = int32_t(k);
   }
 }
 
-void readThrough(std::span<const int32_t> order, const std::vector<int32_t>& scratch, std::vector<int32_t>& out) {
+void readThrough(std::span<const int32_t> order, const std::vector<int32_t>& scratch,
+                 std::vector<int32_t>& out) {
   out.resize(order.size());
   for (size_t p = 0; p < order.size(); ++p) out[p] = scratch[size_t(order[p])];
 }
@@ -49,9 +51,7 @@ const ObsIndexMap* cellMapOf(const WFStructure& page) {
 
 PanelIndex::PanelIndex(const WFStructure& page, SampleObservations& sample) { build(page, sample); }
 
-void PanelIndex::clear() {
-  *this = PanelIndex();
-}
+void PanelIndex::clear() { *this = PanelIndex(); }
 
 void PanelIndex::build(const WFStructure& page, SampleObservations& sample) {
   clear();
@@ -158,8 +158,8 @@ void PanelIndex::buildExtendedLayout(const WFStructure& page) {
     after[size_t(i)] = e;
     extraTotal_ += b + e;
     minTime_ = std::min(minTime_, timeOfPosition_[size_t(crossSectionStarts_[size_t(i)])] - b);
-    extraAfter_ =
-        std::max(extraAfter_, e + timeOfPosition_[size_t(crossSectionStarts_[size_t(i) + 1] - 1)] - periodCount_);
+    extraAfter_ = std::max(
+        extraAfter_, e + timeOfPosition_[size_t(crossSectionStarts_[size_t(i) + 1] - 1)] - periodCount_);
   }
   const int32_t timeFirst = timeOfPosition_.front();
   const int32_t timeLast = timeOfPosition_.back();

@@ -54,7 +54,8 @@ int32_t compareNumbers(double a, double b) {
 std::string_view boundedText(const char* p, int32_t width) {
   if (p == nullptr || width <= 0) return {};
   const void* end = std::memchr(p, '\0', static_cast<size_t>(width));
-  return {p, end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - p) : static_cast<size_t>(width)};
+  return {p, end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - p)
+                            : static_cast<size_t>(width)};
 }
 
 std::string_view seriesText(const seriesAlpha& s, int32_t observation) {
@@ -161,7 +162,8 @@ void ANVector::setFromSeries(int32_t row, const series& keys, int32_t observatio
 int32_t ANVector::compareWithSeries(const series& keys, int32_t observation, int32_t row) const {
   if (isAlpha()) {
     const auto* alpha = dynamic_cast<const seriesAlpha*>(&keys);
-    return sign(platform::compareUserText(alpha != nullptr ? seriesText(*alpha, observation) : std::string_view(), textAt(row)));
+    return sign(platform::compareUserText(
+        alpha != nullptr ? seriesText(*alpha, observation) : std::string_view(), textAt(row)));
   }
   return compareNumbers(keys.valueAt(observation), numberAt(row));
 }
@@ -201,8 +203,8 @@ std::unique_ptr<ANVector> ANVector::readRecord(diskBuffer& record) {
   workIOFile& file = record.file();
   // The block must hold whole rows of a sensible width and lie in the file
   // before anything is taken for it.
-  if ((alpha != 0 && alpha != 1) || width < 1 || (alpha == 0 && width != 8) || length < 0 || length % width != 0 ||
-      !file.holds(ref.trailingPosition(), length)) {
+  if ((alpha != 0 && alpha != 1) || width < 1 || (alpha == 0 && width != 8) || length < 0 ||
+      length % width != 0 || !file.holds(ref.trailingPosition(), length)) {
     fail(kFormatError);
     return nullptr;
   }
@@ -220,7 +222,8 @@ std::unique_ptr<ANVector> ANVector::readRecord(diskBuffer& record) {
     for (int32_t r = 0; r < out->rowCount_; ++r) out->cell(r)[width - 1] = 0;
   } else {
     const bool big = file.isBigEndian();
-    for (int32_t r = 0; r < out->rowCount_; ++r) out->setNumber(r, loadDouble(bytes.data() + size_t(r) * 8, big));
+    for (int32_t r = 0; r < out->rowCount_; ++r)
+      out->setNumber(r, loadDouble(bytes.data() + size_t(r) * 8, big));
   }
   return out;
 }
@@ -259,7 +262,8 @@ void FixedEffectSpec::setRow(int32_t row, std::span<const series* const> keys, i
   setEffect(row, value);
 }
 
-int32_t FixedEffectSpec::compareRow(std::span<const series* const> keys, int32_t observation, int32_t row) const {
+int32_t FixedEffectSpec::compareRow(std::span<const series* const> keys, int32_t observation,
+                                    int32_t row) const {
   for (int32_t k = 0; k < keyCount_; ++k) {
     const int32_t c = keys_[size_t(k)]->compareWithSeries(*keys[size_t(k)], observation, row);
     if (c != 0) return c;
@@ -280,8 +284,8 @@ MultiKeySort FixedEffectSpec::sortIndex() const {
   return sort;
 }
 
-bool FixedEffectSpec::find(std::span<const series* const> keys, int32_t observation, const MultiKeySort* sortIndex,
-                           double& value) const {
+bool FixedEffectSpec::find(std::span<const series* const> keys, int32_t observation,
+                           const MultiKeySort* sortIndex, double& value) const {
   value = NA;
   if (threadErrorPending() || keys.size() < size_t(keyCount_)) return false;
   int32_t low = 0;
@@ -310,7 +314,8 @@ bool FixedEffectSpec::applyToSeries(series& target, std::span<const series* cons
   for (int32_t k = 0; k < keyCount_; ++k) {
     const bool alpha = dynamic_cast<const seriesAlpha*>(keys[size_t(k)]) != nullptr;
     if (alpha != keys_[size_t(k)]->isAlpha()) {
-      threadErrorSetWithTexts(kEffectError, vstring(), vstring((keyNames_[size_t(k)] + " is of the wrong type").c_str()));
+      threadErrorSetWithTexts(kEffectError, vstring(),
+                              vstring((keyNames_[size_t(k)] + " is of the wrong type").c_str()));
       return false;
     }
   }
@@ -342,7 +347,8 @@ bool FixedEffectSpec::applyByName(series& target, SampleObservations* sample, do
       return false;
     }
   }
-  return applyToSeries(target, std::span<const series* const>(keys.data(), size_t(keyCount_)), sample, a, b, c);
+  return applyToSeries(target, std::span<const series* const>(keys.data(), size_t(keyCount_)), sample, a, b,
+                       c);
 }
 
 std::unique_ptr<DenseTable> FixedEffectSpec::effectsTable(bool period) const {
@@ -358,7 +364,8 @@ std::unique_ptr<DenseTable> FixedEffectSpec::effectsTable(bool period) const {
   std::array<const series*, tscxrecord::kMaxKeys> keySeries{};
   for (int32_t k = 0; k < keyCount_; ++k) {
     table->setTextCharsJustified(k + 1, 0, keyNames_[size_t(k)].c_str(), kCentre);
-    nobject* found = page != nullptr ? page->findObject(vstring(keyNames_[size_t(k)].c_str()), 0, false) : nullptr;
+    nobject* found =
+        page != nullptr ? page->findObject(vstring(keyNames_[size_t(k)].c_str()), 0, false) : nullptr;
     threadErrorClear();
     const auto* s = dynamic_cast<const series*>(found);
     const bool alpha = dynamic_cast<const seriesAlpha*>(s) != nullptr;
@@ -373,7 +380,8 @@ std::unique_ptr<DenseTable> FixedEffectSpec::effectsTable(bool period) const {
       const ValueLabelLookup* map = s != nullptr ? s->valMap() : nullptr;
       int32_t label = -1;
       if (map != nullptr) {
-        label = column.isAlpha() ? map->labelIndexOfText(column.textAt(r)) : map->labelIndexOf(column.numberAt(r));
+        label = column.isAlpha() ? map->labelIndexOfText(column.textAt(r))
+                                 : map->labelIndexOf(column.numberAt(r));
       }
       if (label >= 0) {
         table->setText(k + 1, r + 1, map->labelAt(label), kLeft);
@@ -381,7 +389,8 @@ std::unique_ptr<DenseTable> FixedEffectSpec::effectsTable(bool period) const {
         table->setTextCharsJustified(k + 1, r + 1, std::string(column.textAt(r)).c_str(), kLeft);
       } else {
         const int16_t word = s != nullptr ? s->displayFormat().numberWord : DisplayFormat().numberWord;
-        table->setNumberWithDisplayWord(k + 1, r + 1, column.numberAt(r), static_cast<uint16_t>(word), kCentre);
+        table->setNumberWithDisplayWord(k + 1, r + 1, column.numberAt(r), static_cast<uint16_t>(word),
+                                        kCentre);
       }
     }
     table->setNumberJustified(keyCount_ + 1, r + 1, effect(r), -9.0, kCentre);
@@ -461,9 +470,9 @@ void registerEffectsTableRecordReaders() {
   (void)recordtype::registerRecordReader(tscxrecord::kKeyColumn, [](diskBuffer& record, int32_t) -> object* {
     return ANVector::readRecord(record).release();
   });
-  (void)recordtype::registerRecordReader(tscxrecord::kEffectsTable, [](diskBuffer& record, int32_t) -> object* {
-    return FixedEffectSpec::readRecord(record).release();
-  });
+  (void)recordtype::registerRecordReader(
+      tscxrecord::kEffectsTable,
+      [](diskBuffer& record, int32_t) -> object* { return FixedEffectSpec::readRecord(record).release(); });
 }
 
 }  // namespace tamrix

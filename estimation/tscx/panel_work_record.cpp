@@ -121,7 +121,8 @@ void PanelGroupMeans::allocate(int32_t bits, int32_t crossSections, int32_t peri
   if (threadErrorPending()) return;
   columnCount = columns;
   overallMeans = std::make_unique<Vector>(columns, true, true);
-  if ((bits & tscx::kCrossSectionBit) != 0) sectionMeans = std::make_unique<Matrix>(columns, crossSections, true);
+  if ((bits & tscx::kCrossSectionBit) != 0)
+    sectionMeans = std::make_unique<Matrix>(columns, crossSections, true);
   if ((bits & tscx::kPeriodBit) != 0) periodMeans = std::make_unique<Matrix>(columns, periods, true);
 }
 
@@ -201,7 +202,8 @@ void PanelWorkRecord::setCounts(const PanelGroupMeans& means, int32_t primary, b
   otherCount = both ? (primary == 1 ? t : n) : 0;
 }
 
-void PanelWorkRecord::setUpFixedEffects(const TsCxEqSettings& settings, const PanelGroupMeans& means, bool addBack) {
+void PanelWorkRecord::setUpFixedEffects(const TsCxEqSettings& settings, const PanelGroupMeans& means,
+                                        bool addBack) {
   if (threadErrorPending()) return;
   balanced = settings.balanced;
   twoWay = settings.randomEffects == 3 || settings.fixedEffects == 3 ? 1 : 0;
@@ -237,8 +239,9 @@ void PanelWorkRecord::setUpGlsWeights(const TsCxEqSettings& settings, const Pane
   balanced = settings.balanced;
   twoWay = settings.randomEffects == 3 || settings.fixedEffects == 3 ? 1 : 0;
   const auto theta = [&](int32_t i) {
-    return weights.thetas != nullptr && weights.thetas->elementCount() > i ? *weights.thetas->elementAddress(0, i)
-                                                                           : 0.0;
+    return weights.thetas != nullptr && weights.thetas->elementCount() > i
+               ? *weights.thetas->elementAddress(0, i)
+               : 0.0;
   };
   switch (settings.glsVariant) {
     case 5:
@@ -342,9 +345,11 @@ bool PanelWorkRecord::needsTransform(int32_t bits) const {
   if (threadErrorPending()) return true;
   if (bits == 0) return false;
   if (overallMeans != nullptr || addBackMeans != nullptr || reOverallMeans != nullptr) return true;
-  if ((bits & 1) != 0 && (periodMeans != nullptr || rePeriodMeans != nullptr || sectionSurCovariance != nullptr))
+  if ((bits & 1) != 0 &&
+      (periodMeans != nullptr || rePeriodMeans != nullptr || sectionSurCovariance != nullptr))
     return true;
-  return (bits & 2) != 0 && (sectionMeans != nullptr || reSectionMeans != nullptr || periodSurCovariance != nullptr);
+  return (bits & 2) != 0 &&
+         (sectionMeans != nullptr || reSectionMeans != nullptr || periodSurCovariance != nullptr);
 }
 
 const Matrix* PanelWorkRecord::surTransformForSubset(int32_t d, std::span<const uint8_t> present) {
@@ -362,7 +367,8 @@ const Matrix* PanelWorkRecord::surTransformForSubset(int32_t d, std::span<const 
   const auto m = static_cast<int32_t>(kept.size());
   TriangularMatrix sub(m);
   for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = j; i < m; ++i) *sub.elementAddress(j, i) = *covariance->elementAddress(kept[size_t(j)], kept[size_t(i)]);
+    for (int32_t i = j; i < m; ++i)
+      *sub.elementAddress(j, i) = *covariance->elementAddress(kept[size_t(j)], kept[size_t(i)]);
   const std::unique_ptr<Matrix> inverse = inverseCholeskyFactor(sub);
   if (inverse == nullptr) {
     appendThreadErrorDetailChars("in calculation of SUR weights");

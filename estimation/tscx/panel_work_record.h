@@ -69,7 +69,8 @@ class PanelWorkRecord {
   void setUpFixedEffects(const TsCxEqSettings& settings, const PanelGroupMeans& means, bool addBack);
   // Points the record at the random-effect means and thetas, the group
   // weights or the SUR covariance of the estimation's weights.
-  void setUpGlsWeights(const TsCxEqSettings& settings, const PanelGroupMeans& means, const PanelGlsWeights& weights);
+  void setUpGlsWeights(const TsCxEqSettings& settings, const PanelGroupMeans& means,
+                       const PanelGlsWeights& weights);
   // surTransform = L^-1 with covariance = L L'; error 15 "in calculation of
   // SUR weights" when it is singular, and no transform then.
   void buildCrossSectionSurTransform(const TriangularMatrix& covariance);

@@ -10,14 +10,14 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 
 #include "data/matrix/triangular_matrix.h"
-#include "data/views/view_entries.h"
 #include "data/series/series.h"
+#include "data/views/view_entries.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/record_values.h"
 #include "output/table/dense_table.h"
 #include "runtime/missing_value.h"
-#include "runtime/records/disk_buffer.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -57,7 +57,9 @@ std::unique_ptr<TriangularMatrix> copyOf(const std::unique_ptr<TriangularMatrix>
 }
 
 int64_t elements(const Vector* v) { return v != nullptr ? v->elementCount() : 0; }
-int64_t packed(const TriangularMatrix* m) { return m != nullptr ? int64_t{m->order()} * (m->order() + 1) / 2 : 0; }
+int64_t packed(const TriangularMatrix* m) {
+  return m != nullptr ? int64_t{m->order()} * (m->order() + 1) / 2 : 0;
+}
 
 // A nested object of the class or none; another class is damage.
 template <class T>
@@ -313,17 +315,18 @@ std::unique_ptr<TsCxEqEstimates> TsCxEqEstimates::readRecord(diskBuffer& record)
   if (!readText(record, out->termList) || !readText(record, out->periodList)) return nullptr;
   uint8_t stateBytes[2];
   if (!record.peekBytes(stateBytes, 2, 0)) return nullptr;
-  const int16_t state = static_cast<int16_t>(record.file().isBigEndian() ? stateBytes[0] << 8 | stateBytes[1]
-                                                                           : stateBytes[0] | stateBytes[1] << 8);
-  const int32_t expected = kHeadBytes + kWeightsHeadBytes + (state == glsstate::kFilled ? kGroupBlockBytes : 0) +
-                           kRef * (tables ? 3 : 1);
+  const int16_t state = static_cast<int16_t>(
+      record.file().isBigEndian() ? stateBytes[0] << 8 | stateBytes[1] : stateBytes[0] | stateBytes[1] << 8);
+  const int32_t expected = kHeadBytes + kWeightsHeadBytes +
+                           (state == glsstate::kFilled ? kGroupBlockBytes : 0) + kRef * (tables ? 3 : 1);
   if (declared != expected || out->crossSectionCount < 0 || out->periodCount < 0) {
     fail(kFormatError);
     return nullptr;
   }
   if (!out->glsWeights.readFields(record)) return nullptr;
   if (!readOptional(record, out->instrumentWeighting)) return nullptr;
-  if (tables && (!readOptional(record, out->crossSectionEffects) || !readOptional(record, out->periodEffects)))
+  if (tables &&
+      (!readOptional(record, out->crossSectionEffects) || !readOptional(record, out->periodEffects)))
     return nullptr;
   std::vector<double> values;
   if (!readTrailingValues(record, values, -1)) return nullptr;
@@ -339,8 +342,9 @@ std::unique_ptr<DenseTable> equationEffectsTable(const Equation& equation, int32
     return nullptr;
   }
   const TsCxEqEstimates* panel = equation.panelEstimates();
-  const FixedEffectSpec* table =
-      panel == nullptr ? nullptr : which == 0 ? panel->crossSectionEffects.get() : panel->periodEffects.get();
+  const FixedEffectSpec* table = panel == nullptr ? nullptr
+                                 : which == 0     ? panel->crossSectionEffects.get()
+                                                  : panel->periodEffects.get();
   if (table == nullptr) {
     threadErrorSet(kNoSuchEffectsError);
     return nullptr;

@@ -72,8 +72,14 @@ void TsCxEqSettings::setEffects(int32_t kind, int32_t variant, int32_t gmm) {
     case 2: randomEffects = 1; break;
     case 4: randomEffects = 2; break;
     case 6: randomEffects = 3; break;
-    case 7: fixedEffects = 2; randomEffects = 1; break;
-    case 8: fixedEffects = 1; randomEffects = 2; break;
+    case 7:
+      fixedEffects = 2;
+      randomEffects = 1;
+      break;
+    case 8:
+      fixedEffects = 1;
+      randomEffects = 2;
+      break;
     default: break;
   }
 }
@@ -146,14 +152,14 @@ int32_t TsCxEqSettings::differencingKind() const {
 }
 
 std::string TsCxEqSettings::componentMethodName(int32_t code) {
-  return nameOf(code, {"Swamy and Arora", "Wallace and Hussain", "Wansbeek and Kapteyn", "Henderson-Fuller-Battese",
-                       "Wooldridge"});
+  return nameOf(code, {"Swamy and Arora", "Wallace and Hussain", "Wansbeek and Kapteyn",
+                       "Henderson-Fuller-Battese", "Wooldridge"});
 }
 
 std::string TsCxEqSettings::coefCovarianceName(int32_t code) {
-  return nameOf(code, {"Ordinary", "White cross-section", "White period", "White diagonal",
-                       "Cross-section SUR (PCSE)", "Cross-section weights (PCSE)", "Period SUR (PCSE)",
-                       "Period weights (PCSE)"});
+  return nameOf(
+      code, {"Ordinary", "White cross-section", "White period", "White diagonal", "Cross-section SUR (PCSE)",
+             "Cross-section weights (PCSE)", "Period SUR (PCSE)", "Period weights (PCSE)"});
 }
 
 std::string TsCxEqSettings::gmmWeightingName(int32_t code) {
@@ -172,21 +178,26 @@ bool TsCxEqSettings::checkCompatibility(bool report) const {
     const bool cxFixed = (fixedEffects & tscx::kCrossSectionBit) != 0;
     const bool perFixed = (fixedEffects & tscx::kPeriodBit) != 0;
     if ((fixedEffects & randomEffects) != 0) {
-      return fail(tscx::kIllegalSpecificationError, "", "cannot specify both fixed and random effects for the same component");
+      return fail(tscx::kIllegalSpecificationError, "",
+                  "cannot specify both fixed and random effects for the same component");
     }
     if (randomEffects != 0 && gls >= 1 && gls <= 4) {
       return fail(tscx::kRandomEffectsError, "", "in models containing weights");
     }
-    if (unbalanced && randomEffects == 3) return fail(tscx::kNotAllowedError, "Two-way random effects", "with unbalanced data");
+    if (unbalanced && randomEffects == 3)
+      return fail(tscx::kNotAllowedError, "Two-way random effects", "with unbalanced data");
     if (unbalanced && (effectsKind == 7 || effectsKind == 8)) {
       return fail(tscx::kNotAllowedError, "Mixed fixed and random effects", "with unbalanced data");
     }
     constexpr const char* kRobust = "Selected robust covariance method";
     constexpr const char* kGmmMethod = "Selected GMM weighting method";
-    if (gls == 2 && (cov == 2 || cov == 6)) return fail(tscx::kNotAllowedError, kRobust, "for cross-section SUR estimation");
-    if (gls == 4 && (cov == 1 || cov == 4)) return fail(tscx::kNotAllowedError, kRobust, "for period SUR estimation");
+    if (gls == 2 && (cov == 2 || cov == 6))
+      return fail(tscx::kNotAllowedError, kRobust, "for cross-section SUR estimation");
+    if (gls == 4 && (cov == 1 || cov == 4))
+      return fail(tscx::kNotAllowedError, kRobust, "for period SUR estimation");
     if (unbalanced && gls == 2 && cxFixed) {
-      return fail(tscx::kNotAllowedError, "Cross-section effects with cross-section SUR", "with unbalanced data");
+      return fail(tscx::kNotAllowedError, "Cross-section effects with cross-section SUR",
+                  "with unbalanced data");
     }
     if (unbalanced && gls == 4 && perFixed) {
       return fail(tscx::kNotAllowedError, "Period effects with period SUR", "with unbalanced data");
@@ -197,14 +208,19 @@ bool TsCxEqSettings::checkCompatibility(bool report) const {
     if ((gls == 1 || gls == 2) && perFixed) {
       return fail(tscx::kNotAllowedError, "Period effects with cross-section GLS weights", "");
     }
-    if (gls == 2 && (gmm == 2 || gmm == 6)) return fail(tscx::kNotAllowedError, kGmmMethod, "for cross-section SUR estimation");
-    if (gls == 4 && (gmm == 1 || gmm == 4)) return fail(tscx::kNotAllowedError, kGmmMethod, "for period SUR estimation");
+    if (gls == 2 && (gmm == 2 || gmm == 6))
+      return fail(tscx::kNotAllowedError, kGmmMethod, "for cross-section SUR estimation");
+    if (gls == 4 && (gmm == 1 || gmm == 4))
+      return fail(tscx::kNotAllowedError, kGmmMethod, "for period SUR estimation");
     if (effectsKind == 9 && gmm != 0 && gmm != 2 && gmm != 8) {
       return fail(tscx::kNotAllowedError, kGmmMethod, "with differenced cross-section effects");
     }
-    if (gls == 1 && (cov == 6 || cov == 7)) return fail(tscx::kNotAllowedError, kRobust, "for cross-section weight estimation");
-    if (gls == 2 && cov >= 2 && cov <= 7) return fail(tscx::kNotAllowedError, kRobust, "for cross-section SUR estimation");
-    if (gls == 3 && (cov == 4 || cov == 5)) return fail(tscx::kNotAllowedError, kRobust, "for period weight estimation");
+    if (gls == 1 && (cov == 6 || cov == 7))
+      return fail(tscx::kNotAllowedError, kRobust, "for cross-section weight estimation");
+    if (gls == 2 && cov >= 2 && cov <= 7)
+      return fail(tscx::kNotAllowedError, kRobust, "for cross-section SUR estimation");
+    if (gls == 3 && (cov == 4 || cov == 5))
+      return fail(tscx::kNotAllowedError, kRobust, "for period weight estimation");
     if (gls == 4 && (cov == 1 || (cov >= 3 && cov <= 7))) {
       return fail(tscx::kNotAllowedError, kRobust, "for period SUR estimation");
     }
@@ -238,7 +254,8 @@ bool bindCoefficientVector(var_list& list, const std::string& name, int32_t n) {
     // The name rules of the page decide whether the name is a valid one.
     if (coefficient::constructNamed(vname, n, true, true) == nullptr) return false;
   } else if (auto* vector = dynamic_cast<coefficient*>(found)) {
-    if (vector->rows() * vector->columns() < n && (vector->resizeFill(1, n, 0.0, true), threadErrorPending())) return false;
+    if (vector->rows() * vector->columns() < n && (vector->resizeFill(1, n, 0.0, true), threadErrorPending()))
+      return false;
   } else {
     return fail(kCoefWrongTypeError, ("'" + name + "'").c_str(), "for use as a coefficient vector");
   }

@@ -70,7 +70,8 @@ TsCxEqTran::TsCxEqTran() {
 }
 
 const std::vector<std::string_view>& TsCxEqTran::effectsNames() {
-  static const std::vector<std::string_view> names{"None", "Fixed", "Random", "Difference", "Orthogonal deviation"};
+  static const std::vector<std::string_view> names{"None", "Fixed", "Random", "Difference",
+                                                   "Orthogonal deviation"};
   return names;
 }
 
@@ -81,16 +82,23 @@ const std::vector<std::string_view>& TsCxEqTran::weightsNames() {
 }
 
 const std::vector<std::string_view>& TsCxEqTran::gmmWeightingNames() {
-  static const std::vector<std::string_view> names{
-      "2SLS",       "White cross-section",   "White period", "White (diagonal)",       "Cross-section SUR",
-      "Cross-section weights", "Period SUR", "Period weights", "Difference (AB 1-step)", "User specified"};
+  static const std::vector<std::string_view> names{"2SLS",
+                                                   "White cross-section",
+                                                   "White period",
+                                                   "White (diagonal)",
+                                                   "Cross-section SUR",
+                                                   "Cross-section weights",
+                                                   "Period SUR",
+                                                   "Period weights",
+                                                   "Difference (AB 1-step)",
+                                                   "User specified"};
   return names;
 }
 
 const std::vector<std::string_view>& TsCxEqTran::coefCovarianceNames() {
   static const std::vector<std::string_view> names{
-      "Ordinary",           "White cross-section",      "White period",
-      "White (diagonal)",   "Cross-section SUR (PCSE)", "Cross-section weights (PCSE)",
+      "Ordinary",          "White cross-section",      "White period",
+      "White (diagonal)",  "Cross-section SUR (PCSE)", "Cross-section weights (PCSE)",
       "Period SUR (PCSE)", "Period weights (PCSE)"};
   return names;
 }
@@ -147,8 +155,8 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
   } else if (isPresent(options, "S")) {
     weights = 2;
   }
-  weights = indexOf(valueOf(options, "WGT"), {{"CXDIAG", 1}, {"PERDIAG", 3}, {"CXSUR", 2}, {"SUR", 2}, {"PERSUR", 4}},
-                    weights);
+  weights = indexOf(valueOf(options, "WGT"),
+                    {{"CXDIAG", 1}, {"PERDIAG", 3}, {"CXSUR", 2}, {"SUR", 2}, {"PERSUR", 4}}, weights);
 
   if (isPresent(options, "I")) setIteration(0, 1, 0, 0);
   const std::string iter = valueOf(options, "ITER");
@@ -194,8 +202,11 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
     } else {
       const double x = numberOfText(start);
       startFraction = isNA(x) || x < 0.0 || x > 1.0 ? 1.0 : x;
-      startChoice = startFraction > 0.9 ? 0 : startFraction > 0.7 ? 1 : startFraction > 0.4 ? 2
-                  : startFraction > 0.1 ? 3 : 4;
+      startChoice = startFraction > 0.9   ? 0
+                    : startFraction > 0.7 ? 1
+                    : startFraction > 0.4 ? 2
+                    : startFraction > 0.1 ? 3
+                                          : 4;
     }
   }
 }
@@ -203,7 +214,8 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
 bool TsCxEqTran::ownsOption(const std::string& option, bool manageDisplay) const {
   const std::string name = nameBeforeEquals(option);
   if (!name.empty()) {
-    for (const char* owned : {"CX", "PER", "COEF", "WGT", "ITER", "RANCALC", "COV", "GMM", "M", "C", "START", "DERIV"}) {
+    for (const char* owned :
+         {"CX", "PER", "COEF", "WGT", "ITER", "RANCALC", "COV", "GMM", "M", "C", "START", "DERIV"}) {
       if (name == owned) return true;
     }
     return false;
@@ -238,12 +250,14 @@ void TsCxEqTran::appendOwnOptions(const EquationOptions& incoming, bool manageDi
   if (usesStartingValues() || usesDerivatives() || needsIterationControls()) {
     const Settings& settings = globalSettings();
     if (isSignedDigits(maxIterationsText) &&
-        (!valueOf(incoming, "M").empty() || std::atoll(maxIterationsText.c_str()) != settings.maxIterations)) {
+        (!valueOf(incoming, "M").empty() ||
+         std::atoll(maxIterationsText.c_str()) != settings.maxIterations)) {
       out.push_back("M=" + maxIterationsText);
     }
     const double tolerance = numberOfText(toleranceText);
     const bool isNumber = toleranceText == "NA" || !isNA(tolerance);
-    if (isNumber && (!valueOf(incoming, "C").empty() || (!isNA(tolerance) && tolerance != settings.convergence))) {
+    if (isNumber &&
+        (!valueOf(incoming, "C").empty() || (!isNA(tolerance) && tolerance != settings.convergence))) {
       out.push_back("C=" + toleranceText);
     }
     if (needsIterationControls()) {
@@ -255,19 +269,22 @@ void TsCxEqTran::appendOwnOptions(const EquationOptions& incoming, bool manageDi
       }
     }
     const int32_t defaultShow = (settings.estimationOptions & 4) != 0 ? 1 : 0;
-    if (manageDisplay && showOptions != defaultShow) out.emplace_back(showOptions != 0 ? "SHOWOPTS" : "-SHOWOPTS");
+    if (manageDisplay && showOptions != defaultShow)
+      out.emplace_back(showOptions != 0 ? "SHOWOPTS" : "-SHOWOPTS");
   }
-  if (keepWeights != 0 &&
-      (eglsVariant() != 0 || ((methodKind == tscx::kTsls || methodKind == tscx::kGmm) && gmmWeighting != 0))) {
+  if (keepWeights != 0 && (eglsVariant() != 0 ||
+                           ((methodKind == tscx::kTsls || methodKind == tscx::kGmm) && gmmWeighting != 0))) {
     out.emplace_back("KEEPWGTS");
   }
   if (expandArInstruments == 0) out.emplace_back("NOEXINST");
   if (usesStartingValues() && !isNA(startFraction) && startFraction != 1.0) {
-    out.push_back(startFraction >= 0.0 ? "START=" + std::string(formatWithDisplayFormat(startFraction, "g.12").view())
-                                       : std::string("START=U"));
+    out.push_back(startFraction >= 0.0
+                      ? "START=" + std::string(formatWithDisplayFormat(startFraction, "g.12").view())
+                      : std::string("START=U"));
   }
   if (usesDerivatives()) {
-    out.push_back(std::string("DERIV=") + (favourSpeed != 0 ? "F" : "A") + (numericDerivatives != 0 ? "N" : "A"));
+    out.push_back(std::string("DERIV=") + (favourSpeed != 0 ? "F" : "A") +
+                  (numericDerivatives != 0 ? "N" : "A"));
   }
 }
 
@@ -284,7 +301,8 @@ int32_t TsCxEqTran::writeOptions(EquationOptions& options, bool manageDisplay) {
                             vstring("for estimation options (more than 20 options)"));
     return -1;
   }
-  for (size_t i = 0; i < options.size(); ++i) options[i] = i < rebuilt.size() ? std::move(rebuilt[i]) : std::string();
+  for (size_t i = 0; i < options.size(); ++i)
+    options[i] = i < rebuilt.size() ? std::move(rebuilt[i]) : std::string();
   return static_cast<int32_t>(rebuilt.size());
 }
 
@@ -349,7 +367,8 @@ std::string TsCxEqTran::componentMethodOption() const {
 }
 
 std::string TsCxEqTran::weightingKeyword(int32_t code) const {
-  static const char* const kWords[] = {"CXWHITE", "PERWHITE", "STACKEDWHITE", "CXSUR", "CXDIAG", "PERSUR", "PERDIAG"};
+  static const char* const kWords[] = {"CXWHITE", "PERWHITE", "STACKEDWHITE", "CXSUR",
+                                       "CXDIAG",  "PERSUR",   "PERDIAG"};
   if (code >= 1 && code <= 7) return kWords[code - 1];
   if (code == 0 && crossSectionEffects == tscx::kFirstDifferences) return "2SLS";
   return {};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/data_records.h"
+#include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/valmap/value_map.h"
@@ -20,7 +21,6 @@
 #include "estimation/equation/equation_records.h"
 #include "estimation/tscx/fixed_effect_spec.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
-#include "data/matrix/triangular_matrix.h"
 #include "output/table/cells.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
@@ -175,7 +175,8 @@ TEST_F(PanelEstimates, EffectsGoOnASeriesWithDefaultScaleAndWeight) {
   const series* wrong[] = {find<series>("NAME")};
   EXPECT_FALSE(table->applyToSeries(*target, wrong, nullptr, 0, 1, 0));
   EXPECT_EQ(currentThreadErrorCode(), 1737);
-  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("ID is of the wrong type"), std::string::npos);
+  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("ID is of the wrong type"),
+            std::string::npos);
   threadErrorClear();
   run("delete id");
   EXPECT_FALSE(table->applyByName(*target, nullptr, 0, 1, 0));
@@ -187,7 +188,7 @@ TEST_F(PanelEstimates, TotalEffectsAddBothTables) {
   e.crossSectionEffects = idTable();
   const series* names[] = {find<seriesAlpha>("NAME")};
   e.periodEffects = std::make_unique<FixedEffectSpec>(false, names, 2);
-  e.periodEffects->setRow(0, names, 1, 0.5);  // alpha
+  e.periodEffects->setRow(0, names, 1, 0.5);   // alpha
   e.periodEffects->setRow(1, names, 0, 0.25);  // beta
   run("series total = 99");
   series* total = find<series>("TOTAL");
@@ -268,7 +269,8 @@ TEST_F(PanelEstimates, KeyColumnFromBytesCutsTextsToTheirCell) {
   put16(fixed, 1);
   put32(fixed, 4);
   const std::string cells = std::string("ab\0\0", 4) + "xyzw";
-  const ObjRef ref = writeRecord(tscxrecord::kKeyColumn, fixed, std::vector<uint8_t>(cells.begin(), cells.end()));
+  const ObjRef ref =
+      writeRecord(tscxrecord::kKeyColumn, fixed, std::vector<uint8_t>(cells.begin(), cells.end()));
   std::unique_ptr<ANVector> column = read<ANVector>(ref);
   ASSERT_NE(column, nullptr);
   EXPECT_EQ(column->rowCount(), 2);
@@ -326,7 +328,8 @@ TEST_F(PanelEstimates, EstimatesFromBytesInBothStatesAndVersions) {
       }
       for (const double x : {1.5, -2.25, 3.0}) putDouble(trailing, x);
       const ObjRef ref = writeRecord(tscxrecord::kEstimates, fixed, trailing);
-      EXPECT_EQ(ref.size - ref.trailingSize, (state == glsstate::kFilled ? 228 : 138) - (withTables ? 0 : 36));
+      EXPECT_EQ(ref.size - ref.trailingSize,
+                (state == glsstate::kFilled ? 228 : 138) - (withTables ? 0 : 36));
       file_.version_ = withTables ? 800479 : 800478;
       std::unique_ptr<TsCxEqEstimates> e = read<TsCxEqEstimates>(ref);
       file_.version_ = 0;

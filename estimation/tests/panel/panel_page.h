@@ -33,7 +33,8 @@ class PanelPage {
     page_.smpl(smpl);
   }
   PanelPage(const std::vector<int32_t>& cs, const std::vector<int32_t>& per, const std::string& smpl)
-      : PanelPage(std::vector<double>(cs.begin(), cs.end()), std::vector<double>(per.begin(), per.end()), smpl) {}
+      : PanelPage(std::vector<double>(cs.begin(), cs.end()), std::vector<double>(per.begin(), per.end()),
+                  smpl) {}
   PanelIndex index() const {
     auto* smp = dynamic_cast<sample*>(page_->currentSample());
     EXPECT_NE(smp, nullptr);

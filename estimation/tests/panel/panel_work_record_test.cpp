@@ -90,7 +90,8 @@ class PanelWorkRecords : public testing::ThreadErrorFixture {
           const double within = x(c, o) - *means_.periodMeans->elementAddress(c, t) -
                                 *means_.twoWayMeans->elementAddress(c, i) +
                                 *means_.twoWayOverallRows->elementAddress(c, t);
-          EXPECT_NEAR(within, ref_[c == 0 ? "within1" : "within2"][size_t(o)], 1e-12) << "row " << o << " column " << c;
+          EXPECT_NEAR(within, ref_[c == 0 ? "within1" : "within2"][size_t(o)], 1e-12)
+              << "row " << o << " column " << c;
         }
       }
     }
