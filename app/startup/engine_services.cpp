@@ -28,6 +28,7 @@
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/system/system.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/var/var_object.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
@@ -179,6 +180,7 @@ void installEngineServices() {
   registerVarianceRatioEntry();
   registerUnitRootEntry();
   registerInstrumentTestsEntry();
+  registerPanelViewEntry();
   registerFilterEntries();
   registerClassifyEntry();
   registerResampleEntries();

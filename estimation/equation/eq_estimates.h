@@ -19,6 +19,7 @@
 namespace tamrix {
 
 class Equation;
+class object;
 class TriangularMatrix;
 class diskBuffer;
 class workIOFile;
@@ -93,7 +94,12 @@ class EqEstimates {
   // equation that reads it. A damaged record leaves an error pending.
   explicit EqEstimates(diskBuffer& record);
   // Writes the type-17 record with its nested records and fills `ref`.
-  void write(workIOFile& file, ObjRef& ref) const;
+  // The record's last result object is `lastResult` (the equation's panel
+  // results, or none).
+  void write(workIOFile& file, ObjRef& ref, object* lastResult = nullptr) const;
+  // The last result object a read record held, handed to the equation
+  // that reads it; null when none.
+  std::shared_ptr<object> takeLastResult() { return std::move(lastResult_); }
 
   Equation* owner() const { return owner_; }
   void setOwner(Equation* owner) { owner_ = owner; }
@@ -158,6 +164,7 @@ class EqEstimates {
   std::shared_ptr<const SummaryStatList> unweighted_;
   int32_t lineCount_ = kReservedHeaderLines;
   std::array<std::string, kHeaderLineCount> lines_;
+  std::shared_ptr<object> lastResult_;
 };
 
 }  // namespace tamrix

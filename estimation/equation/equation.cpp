@@ -7,6 +7,8 @@
 
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
+#include "output/table/dense_table.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "objects/page.h"
@@ -86,6 +88,7 @@ void Equation::init() {
   trailingLabels_.reset();
   handler_.reset();
   estimates_.reset();
+  panelEstimates_.reset();
   method_ = mainMethod_ = 1;
   estimateVersion_ = kEstimateVersion;
 }
@@ -134,9 +137,19 @@ void Equation::setEstimates(std::unique_ptr<EqEstimates> estimates) {
   if (estimates_ != nullptr) estimates_->setOwner(this);
 }
 
+void Equation::setPanelEstimates(std::unique_ptr<TsCxEqEstimates> estimates) {
+  panelEstimates_ = std::move(estimates);
+  if (panelEstimates_ != nullptr) panelEstimates_->setOwner(this);
+}
+
+std::unique_ptr<DenseTable> Equation::effectsView(int32_t which) const { return equationEffectsTable(*this, which); }
+
 void Equation::discardEstimationState() {
   handler_.reset();
-  if (!estimated_) estimates_.reset();
+  if (!estimated_) {
+    estimates_.reset();
+    panelEstimates_.reset();
+  }
 }
 
 void Equation::releaseHandlerParts() {
@@ -164,6 +177,7 @@ void Equation::clearSpecification() {
   method_ = mainMethod_ = 0;
   for (std::string& option : options_) option.clear();
   estimates_.reset();
+  panelEstimates_.reset();
   estimated_ = false;
   estimateVersion_ = kEstimateVersion;
 }
@@ -351,6 +365,7 @@ int32_t Equation::estimate(sample* smpl, bool updateCoefficients, bool forceOrdi
   // A failed estimate leaves no results of the attempt behind.
   estimated_ = false;
   estimates_.reset();
+  panelEstimates_.reset();
   releaseHandlerParts();
   BaseHandler* made = makeHandler(1, 0, updateCoefficients ? 0 : 1, forceOrdinary, handlerOption);
   auto* handler = dynamic_cast<EqHandler*>(made);
@@ -359,6 +374,7 @@ int32_t Equation::estimate(sample* smpl, bool updateCoefficients, bool forceOrdi
   if (threadErrorPending()) {
     estimated_ = false;
     estimates_.reset();
+    panelEstimates_.reset();
     releaseHandlerParts();
   }
   discardEstimationState();
@@ -401,6 +417,11 @@ void Equation::copyTo(const vstring& name, Equation& target) const {
   target.estimated_ = estimated_;
   target.estimateVersion_ = estimateVersion_;
   if (estimates_ != nullptr) target.setEstimates(std::make_unique<EqEstimates>(*estimates_));
+  if (panelEstimates_ != nullptr) {
+    auto panel = std::make_unique<TsCxEqEstimates>(&target, 0);
+    panel->copy(*panelEstimates_);
+    target.setPanelEstimates(std::move(panel));
+  }
   if (estimated_ && estimates_ != nullptr && target.header() != nullptr) target.header()->lastViewCode = 1;
   if (!name.isEmpty()) (void)target.rename(name, true, true);
 }
@@ -441,6 +462,7 @@ Equation* Equation::moveEstimationTo(Equation* target) {
   target->regressorLabels_ = std::move(regressorLabels_);
   target->trailingLabels_ = std::move(trailingLabels_);
   target->setEstimates(std::move(estimates_));
+  target->setPanelEstimates(std::move(panelEstimates_));
   target->estimated_ = std::exchange(estimated_, false);
   target->estimateVersion_ = std::exchange(estimateVersion_, kEstimateVersion);
   estimationEquation_.reset();

@@ -49,6 +49,8 @@ struct EstimationGlobals {
 EstimationGlobals& estimationGlobals();
 
 class SimulationCoef;
+class TsCxEqEstimates;
+class DenseTable;
 
 // What a stepwise search chose: the selection method (0 to 2 steps over
 // the regressors named in `names`, 3 combinations), one flag per step (not
@@ -200,6 +202,13 @@ class Equation : public nobject {
   void setEstimateVersion(int16_t version) { estimateVersion_ = version; }
   EqEstimates* estimates() const { return estimates_.get(); }
   void setEstimates(std::unique_ptr<EqEstimates> estimates);
+  // The panel results of a panel or pool estimation; their presence marks
+  // one. The handler hands them over after estimating.
+  TsCxEqEstimates* panelEstimates() const { return panelEstimates_.get(); }
+  void setPanelEstimates(std::unique_ptr<TsCxEqEstimates> estimates);
+  // The effects table of the panel results (0 cross-section, otherwise
+  // period): error 53 without valid estimates, 1738 without such effects.
+  std::unique_ptr<DenseTable> effectsView(int32_t which) const;
   BaseHandler* handler() const { return handler_.get(); }
 
   // Clearing.
@@ -312,6 +321,7 @@ class Equation : public nobject {
   int16_t estimateVersion_ = kEstimateVersion;
   std::unique_ptr<BaseHandler> handler_;
   std::unique_ptr<EqEstimates> estimates_;
+  std::unique_ptr<TsCxEqEstimates> panelEstimates_;
 };
 
 }  // namespace tamrix

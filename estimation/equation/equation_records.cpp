@@ -13,7 +13,8 @@
 // (13), int32 time, int16 k and the first k header lines, the statistics
 // (101), the unweighted statistics (101), int16 e and e named values (name,
 // value, standard error), int16 r and the header lines from the eleventh,
-// F the packed factor of the instrument weighting matrix (14), G (none).
+// F the packed factor of the instrument weighting matrix (14), G the
+// equation's panel results (73) or none.
 // Trailing part: the coefficient values.
 // Equation: 660 fixed bytes; writeFields gives the order. Text objects A-D
 // are the instrument, variance, trend and stepwise texts, E and F the
@@ -35,6 +36,8 @@
 #include "data/matrix/vector.h"
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/record_values.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "lang/keywords/summary_stats.h"
 #include "output/text/text_object.h"
 #include "runtime/missing_value.h"
@@ -53,7 +56,6 @@ constexpr int32_t kShortRecord = 502;
 constexpr int32_t kOversizeField = 508;
 constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kRefBytes = ObjRef::kBytes;
-constexpr double kRecordNA = 1e-37;
 
 // Version gates of the readers.
 constexpr int32_t kOldStatisticsUpTo = 800492;
@@ -89,49 +91,6 @@ bool fail(int32_t code) {
 bool fitsRecord(const diskBuffer& record, int64_t count, int64_t bytes) {
   if (count < 0) return fail(kOversizeField);
   if (count * bytes > int64_t{record.declaredSize()} - record.position()) return fail(kShortRecord);
-  return true;
-}
-
-double toRecordValue(double x) { return isNA(x) ? kRecordNA : x; }
-double fromRecordValue(double x) { return x == kRecordNA ? NA : x; }
-
-std::string bytesOfValues(const std::vector<double>& values) {
-  std::string bytes(values.size() * 8, '\0');
-  for (size_t i = 0; i < values.size(); ++i) {
-    uint64_t bits = 0;
-    const double x = toRecordValue(values[i]);
-    std::memcpy(&bits, &x, sizeof bits);
-    for (int k = 0; k < 8; ++k) bytes[8 * i + k] = static_cast<char>((bits >> (8 * k)) & 0xFF);
-  }
-  return bytes;
-}
-
-// The trailing part of the record as doubles: its length must be a whole
-// number of values and lie inside the file.
-bool readTrailingValues(diskBuffer& record, std::vector<double>& out, int64_t expected) {
-  out.clear();
-  if (threadErrorPending()) return false;
-  const ObjRef& ref = record.reference();
-  const int64_t length = ref.trailingSize;
-  if (length < 0 || length % 8 != 0) return fail(kOversizeField);
-  if (expected >= 0 && length < expected * 8) return fail(kShortRecord);
-  workIOFile& file = record.file();
-  if (!file.holds(ref.trailingPosition(), length)) return fail(kShortRecord);
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (length > 0 && !file.readAt(ref.trailingPosition(), static_cast<int32_t>(length), bytes.data()))
-    return false;
-  const bool big = file.isBigEndian();
-  out.resize(static_cast<size_t>(length / 8));
-  for (size_t i = 0; i < out.size(); ++i) {
-    uint64_t bits = 0;
-    for (int k = 0; k < 8; ++k) {
-      const uint8_t b = bytes[8 * i + (big ? 7 - k : k)];
-      bits |= uint64_t{b} << (8 * k);
-    }
-    double x = 0.0;
-    std::memcpy(&x, &bits, sizeof x);
-    out[i] = fromRecordValue(x);
-  }
   return true;
 }
 
@@ -419,7 +378,7 @@ std::vector<double> valuesOf(const Vector& vector) {
 
 }  // namespace
 
-void EqEstimates::write(workIOFile& file, ObjRef& ref) const {
+void EqEstimates::write(workIOFile& file, ObjRef& ref, object* lastResult) const {
   ref.clear();
   if (threadErrorPending()) return;
   const LabelCounts labels = labelCounts(lineCount_);
@@ -468,7 +427,7 @@ void EqEstimates::write(workIOFile& file, ObjRef& ref) const {
   std::unique_ptr<Vector> factor;
   if (weightingOrder > 0 && !weightingFactor.empty()) factor = vectorOf(weightingFactor);
   record.writeNestedObject(nested, factor.get(), false);
-  record.writeObjectRef(ObjRef{});
+  record.writeNestedObject(nested, lastResult, false);
   (void)finishWithValues(record, ref, values_);
 }
 
@@ -518,7 +477,14 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
     total += rest;
     factor = readTyped<Vector>(record);
   }
-  if (version > kLastObjectsAfter) skipObject(record);
+  if (version > kLastObjectsAfter) {
+    std::unique_ptr<object> last(record.readNestedObject());
+    if (currentThreadErrorCode() == kCannotBeLoaded) {
+      threadErrorClear();
+      record.file().notePassedOver();
+    }
+    lastResult_ = std::move(last);
+  }
   if (threadErrorPending()) return;
   // Lines 1 to 3 are reserved for the sample and the observation counts.
   lineCount_ = std::max(total, kReservedHeaderLines);
@@ -609,7 +575,7 @@ void Equation::writeFields(diskBuffer& record, const EquationOptions& options, b
     record.writeObjectRef(ObjRef{});
   else
     writeString(record, stripEstimationSampleOption(*forecastingEquation_), recordtype::kCommand);
-  if (estimates_ != nullptr) estimates_->write(record.file(), nested);
+  if (estimates_ != nullptr) estimates_->write(record.file(), nested, panelEstimates_.get());
   record.writeObjectRef(estimates_ != nullptr ? nested : ObjRef{});
   record.writeInt32(method_);
   record.writeInt16(estimated_ ? 1 : 0);
@@ -678,7 +644,15 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
   auto* holder = dynamic_cast<EstimatesRecord*>(results.get());
   if (results != nullptr && holder == nullptr) return (void)fail(kFormatError);
   std::unique_ptr<EqEstimates> estimates = holder != nullptr ? std::move(holder->estimates) : nullptr;
+  std::unique_ptr<TsCxEqEstimates> panel;
   if (estimates != nullptr) {
+    const std::shared_ptr<object> last = estimates->takeLastResult();
+    // Another kind of object there is one this version does not use; the
+    // equation loads without it, as it did before panel results were kept.
+    if (const auto* typed = dynamic_cast<const TsCxEqEstimates*>(last.get())) {
+      panel = std::make_unique<TsCxEqEstimates>(this, 0);
+      panel->copy(*typed);
+    }
     if (first) *first = restoreEstimationSampleOption(*first, estimates->sampleText);
     if (second) *second = restoreEstimationSampleOption(*second, estimates->sampleText);
   }
@@ -770,10 +744,13 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
   if (estimates != nullptr) {
     estimates->setOwner(this);
     estimates_ = std::move(estimates);
+    panelEstimates_ = std::move(panel);
   }
 }
 
 void registerEquationRecordReaders() {
+  // The panel results travel inside the estimates record.
+  registerPanelEstimatesRecords();
   // The table's variant of the statistics codes says which form is current,
   // that of the equation codes the object type the record is read as.
   for (const int16_t code : {eqrecord::kStatistics, eqrecord::kStatisticsOld})

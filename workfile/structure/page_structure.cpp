@@ -278,6 +278,13 @@ void WFStructure::idSeriesNames(vstring& cross, vstring& date) const {
   if (indexed_ != 0 && irregular_ != nullptr) irregular_->idListText(cross, date);
 }
 
+vstring& WFStructure::identifierName(int32_t i) const {
+  vstring& out = nextTempString().clear();
+  if (irregular_ == nullptr || i < 0 || i >= kMaxIdentifiers || i >= irregular_->idCount()) return out;
+  out = irregular_->idName(i);
+  return out;
+}
+
 object* WFStructure::crossSectionIdSeries() const {
   if (irregular_ == nullptr) return nullptr;
   const int32_t slot = irregular_->dateIdSlot() == 0 ? 1 : 0;

@@ -142,6 +142,9 @@ class WFStructure : public object, public DateStructure {
   void widestLabel(vstring& out) const;
   // The identifier names of an indexed structure (empty otherwise).
   void idSeriesNames(vstring& cross, vstring& date) const;
+  // A temporary copy of identifier slot i's name (0 the date identifier, 1
+  // the cross-section identifier); empty without identifiers or past slot 7.
+  vstring& identifierName(int32_t i) const;
   // The identifier series that tells the cross-sections apart: the first
   // identifier, or the second when the first is the date identifier; null
   // when the structure has too few identifiers (or that slot is unbound).
