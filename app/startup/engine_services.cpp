@@ -26,6 +26,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
+#include "estimation/glm/glm_estimator.h"
 #include "estimation/var/var_object.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
@@ -130,6 +131,8 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   installGraphOutputServices();
+  // Equations of method GLM estimate through the GLM estimator.
+  installGlmEstimation();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

@@ -127,6 +127,23 @@ double BaseHandler::convergenceScale(double a, double b) const {
   return std::max(0.5, (std::fabs(a) + std::fabs(b)) / 2.0);
 }
 
+namespace {
+std::array<MethodResiduals, 32>& methodResidualSlots() {
+  static std::array<MethodResiduals, 32> slots{};
+  return slots;
+}
+}  // namespace
+
+MethodResiduals installMethodResiduals(int32_t mainCode, MethodResiduals routine) {
+  if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodResidualSlots().size())) return nullptr;
+  return std::exchange(methodResidualSlots()[static_cast<size_t>(mainCode)], routine);
+}
+
+MethodResiduals methodResiduals(int32_t mainCode) {
+  if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodResidualSlots().size())) return nullptr;
+  return methodResidualSlots()[static_cast<size_t>(mainCode)];
+}
+
 MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator) {
   if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodEstimators().size())) return nullptr;
   return std::exchange(methodEstimators()[static_cast<size_t>(mainCode)], estimator);
@@ -974,6 +991,34 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
   for (const std::string& label : labels_) labelText += (labelText.empty() ? "" : " ") + label;
   equation_.setCoefficientLabels(labelText);
   // A list names its regressors, so the output heads its names "Variable".
+  if (!isExpression_) equation_.setRegressorLabels(labelText);
+  equation_.setRepresentation(true, {}, std::nullopt);
+  equation_.setEstimated(true);
+  equation_.setEstimateVersion(kEstimateVersion);
+}
+
+void EqHandler::storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
+                                     const std::vector<double>& residuals) {
+  const int32_t k = coefficientCount();
+  auto results = std::make_unique<EqEstimates>(&equation_, k, k);
+  for (int32_t j = 0; j < k; ++j) {
+    results->values()[static_cast<size_t>(j)] = static_cast<size_t>(j) < b.size() ? b[static_cast<size_t>(j)] : NA;
+    for (int32_t i = 0; i < k; ++i) {
+      const size_t at = static_cast<size_t>(i) * static_cast<size_t>(k) + static_cast<size_t>(j);
+      results->covariance(i, j) = at < covariance.size() ? covariance[at] : NA;
+    }
+  }
+  coefficients.assign(results->values().begin(), results->values().begin() + k);
+  equation_.setEstimates(std::move(results));
+  residuals_ = residuals;
+  storePageResiduals();
+  recordEstimationSample();
+  EqEstimates& stored = *equation_.estimates();
+  for (const std::string& line : pendingMessages_) stored.addHeaderLine(line);
+  pendingMessages_.clear();
+  std::string labelText;
+  for (const std::string& label : labels_) labelText += (labelText.empty() ? "" : " ") + label;
+  equation_.setCoefficientLabels(labelText);
   if (!isExpression_) equation_.setRegressorLabels(labelText);
   equation_.setRepresentation(true, {}, std::nullopt);
   equation_.setEstimated(true);
