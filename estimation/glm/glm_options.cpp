@@ -1,6 +1,8 @@
 #include "estimation/glm/glm_options.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,9 +50,10 @@ bool isPlainNumber(const std::string& text, double* value) {
 }
 
 std::string glmNumberText(double value) {
-  vstring text;
-  text.assignNumberDigits(value, -12);
-  return std::string(text.view());
+  if (isNA(value)) return "NA";
+  std::array<char, 40> text{};
+  std::snprintf(text.data(), text.size(), "%.12g", value);
+  return text.data();
 }
 
 GlmOptions::GlmOptions() { initTables(); }
