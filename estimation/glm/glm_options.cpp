@@ -212,10 +212,7 @@ double GlmOptions::linkParameter() const {
 int32_t GlmOptions::irlsIterations() const {
   if (method == 2) return 0;
   int32_t n = 0;
-  if (!ot::integerOf(ot::upperOutsideQuotes(irlsText), n)) {
-    clearThreadErrorUnlessBreak();
-    return 0;
-  }
+  if (!ot::integerOf(ot::upperOutsideQuotes(irlsText), n)) return 0;
   return std::max(n, 0);
 }
 
