@@ -18,6 +18,7 @@
 #include "estimation/glm/glm_work.h"
 #include "estimation/handlers/information_criteria.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "matrix/views/dbl_matrix.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
@@ -39,6 +40,8 @@ constexpr int32_t kNonlinearError = 714;
 constexpr int32_t kNotAllowedError = 706;
 constexpr int32_t kInvalidValueError = 1330;
 constexpr int32_t kGlmMethodCode = 18;
+// "Unable to evaluate derivatives" where a term has no value.
+constexpr int32_t kGlmNotEvaluatedError = 1320;
 
 // The data of one GLM estimation over the handler's sample, by observation.
 struct GlmData {
@@ -393,11 +396,69 @@ bool glmResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_
   return true;
 }
 
+// The information of the type the algorithm iterates with, augmented, at
+// the equation's estimates, with the per-observation gradient rows.
+bool glmInformationMatrix(EqHandler& handler, std::vector<double>& s, std::vector<double>* gradientRows,
+                          GlmData& data, std::vector<double>& scores) {
+  Equation& equation = handler.equation();
+  GlmOptions options(equation);
+  if (threadErrorPending()) return false;
+  if (!prepareGlm(handler, options, data)) return false;
+  GlmEstimator estimator(*data.work, nullptr);
+  estimator.applyOptions(options);
+  if (threadErrorPending()) return false;
+  const EqEstimates* results = equation.estimates();
+  std::vector<double> b = results != nullptr ? results->values() : pageCoefficients(handler.coefficientCount());
+  b.resize(static_cast<size_t>(data.work->coefficientCount()), 0.0);
+  const int32_t method = options.method;
+  const int32_t type = method == 2 ? 2 : method == 3 ? 3 : 1;
+  if (!estimator.hessian(type, s, &b, true, gradientRows)) {
+    if (!threadErrorPending()) threadErrorSet(kGlmNotEvaluatedError);
+    return false;
+  }
+  scores.clear();
+  for (const int32_t row : data.work->rows()) scores.push_back(estimator.scoresByDataRow()[static_cast<size_t>(row)]);
+  return !threadErrorPending();
+}
+
+// Column 0 the generalized residual, then the regressors, by estimation row.
+bool glmScoreMatrix(EqHandler& handler, DblMatrix& out) {
+  GlmData data;
+  std::vector<double> s;
+  std::vector<double> scores;
+  if (!glmInformationMatrix(handler, s, nullptr, data, scores)) return false;
+  const auto n = static_cast<int32_t>(data.rows.size());
+  const int32_t k = data.work->coefficientCount();
+  out.allocate(n, k + 1);
+  if (threadErrorPending()) return false;
+  for (int32_t r = 0; r < n; ++r) {
+    const int32_t t = data.rows[static_cast<size_t>(r)];
+    out.at(r, 0) = scores[static_cast<size_t>(r)];
+    for (int32_t j = 0; j < k; ++j) out.at(r, j + 1) = data.x[static_cast<size_t>(j)][t];
+  }
+  return true;
+}
+
+// The trailing k x k block, packed by columns of the lower triangle.
+bool glmHessianApproximation(EqHandler& handler, std::vector<double>& packed, bool) {
+  GlmData data;
+  std::vector<double> s;
+  std::vector<double> scores;
+  if (!glmInformationMatrix(handler, s, nullptr, data, scores)) return false;
+  const int32_t k = data.work->coefficientCount();
+  const int32_t m = k + 1;
+  packed.clear();
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i) packed.push_back(s[static_cast<size_t>((i + 1) * m + j + 1)]);
+  return true;
+}
+
 }  // namespace
 
 void installGlmEstimation() {
   (void)installMethodEstimator(kGlmMethodCode, estimateGlm);
   (void)installMethodResiduals(kGlmMethodCode, glmResiduals);
+  (void)installMethodDerivativeHooks(kGlmMethodCode, {glmScoreMatrix, glmHessianApproximation});
 }
 
 }  // namespace tamrix

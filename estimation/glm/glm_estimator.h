@@ -62,6 +62,8 @@ class GlmEstimator final : public BaseHandler {
   int32_t coefficientCount() const { return static_cast<int32_t>(coefficients.size()); }
   const std::vector<double>& estimates() const { return coefficients; }
   const std::vector<double>& index() const { return eta_; }
+  // The scores of the last evaluation with derivatives, by data row.
+  const std::vector<double>& scoresByDataRow() const { return z_; }
   double dispersion() const { return phi_; }
   int32_t method() const { return method_; }
   int32_t dispersionMethod() const { return dispersionMethod_; }
