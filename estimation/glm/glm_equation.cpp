@@ -321,6 +321,52 @@ void storeGlmStatistics(EqHandler& handler, GlmEstimator& estimator, const GlmDa
   stats.normalizeOrder();
 }
 
+// Wrapped in parentheses when it holds, outside parentheses, an additive
+// or comparison operator or the words AND and OR.
+std::string guarded(const std::string& text) {
+  const std::string upper = asciiUpperCopy(text);
+  int32_t depth = 0;
+  bool needs = upper.find(" AND ") != std::string::npos || upper.find(" OR ") != std::string::npos;
+  for (const char c : upper) {
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth == 0 && (c == '+' || c == '-' || c == '<' || c == '=' || c == '>')) needs = true;
+  }
+  return needs ? "(" + upper + ")" : upper;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// The representation: the list written out in its coefficients as the
+// estimation equation, and as the forecasting equation the index with the
+// mean that the link makes of it.
+void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
+  Equation& equation = handler.equation();
+  const std::string dependent = asciiUpperCopy(equation.dependentText().value_or(""));
+  std::string right;
+  const std::vector<std::string>& labels = handler.labels();
+  for (size_t j = 0; j < labels.size(); ++j) {
+    const std::string coefficient = "C(" + std::to_string(j + 1) + ")";
+    right += (j == 0 ? "" : " + ") + (labels[j] == "C" ? coefficient : coefficient + "*" + guarded(labels[j]));
+  }
+  if (!options.offsetText.empty()) right += " + " + guarded(trimmedText(options.offsetText, BlankSet::kSpaceTab));
+  const std::string index = "I_" + dependent.substr(0, 12);
+  const glm_link* link = options.pair.link();
+  std::string mean = link != nullptr ? link->muText(options.linkParameter()) : "%mu = %eta";
+  const size_t equals = mean.find('=');
+  mean = asciiUpperCopy(trimmedText(equals == std::string::npos ? mean : mean.substr(equals + 1), BlankSet::kSpaceTab));
+  replaceAll(mean, "%ETA", index);
+  replaceAll(mean, "%P", asciiUpperCopy(trimmedText(options.linkParameterText, BlankSet::kSpaceTab)));
+  const std::string trials = trimmedText(options.familyParameterText, BlankSet::kSpaceTab);
+  if (options.family == kGlmBinomialCount && !trials.empty() && trials != "1")
+    mean = guarded(trials) + "*(" + mean + ")";
+  equation.setRepresentation(false, dependent + " = " + right,
+                             index + " = " + right + "\r\n\r\n" + dependent + " = " + mean);
+}
+
 // The coefficient values the option S starts from: the page's coefficient
 // vector, read in the order of the list.
 std::vector<double> pageCoefficients(int32_t k) {
@@ -369,6 +415,7 @@ int32_t estimateGlm(EqHandler& handler) {
   (void)data.work->residuals(kGlmOrdinaryResidual, estimator.index(), mu, estimator.dispersion(), &residuals);
   if (threadErrorPending()) return 1;
   handler.storeMethodEstimates(estimator.estimates(), estimator.covariance(), residuals);
+  buildGlmRepresentation(handler, options);
   storeGlmStatistics(handler, estimator, data);
   return threadErrorPending() ? 1 : 0;
 }
