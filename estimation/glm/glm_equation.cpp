@@ -249,7 +249,7 @@ void storeGlmStatistics(EqHandler& handler, GlmEstimator& estimator, const GlmDa
   stats.setValue(work.dependentMean(), 1);
   const double variance = work.dependentVariance();
   stats.setValue(isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance), 3);
-  for (const int32_t removed : {4, 0, 2, 17, 10, 11, 12}) stats.setValue(NA, removed);
+  for (const int32_t removed : {4, 0, 2, 17}) stats.setValue(NA, removed);
   std::vector<double> mu;
   work.meansFromIndex(mu, estimator.index());
   const double ssr = work.residuals(kGlmOrdinaryResidual, estimator.index(), mu, phi, nullptr);
@@ -396,11 +396,8 @@ int32_t estimateGlm(EqHandler& handler) {
     estimator.setStartingValues(s, nullptr);
   }
   handler.writeEstimationSettings(EqHandler::kSettingsAnalyticDerivatives);
-  const int32_t status = estimator.estimate();
+  (void)estimator.estimate();
   if (threadErrorPending()) return 1;
-  if (status == 3 && estimator.storedMessages().empty()) {
-    // The optimizer's closing lines have gone to the handler already.
-  }
   const int32_t k = estimator.coefficientCount();
   const double n = handler.observationCount();
   const double f = options.dfAdjustment != 0 && k < n ? n / (n - k) : 1.0;

@@ -263,8 +263,10 @@ int32_t GlmEstimator::estimate() {
     // that merely failed to improve leaves the likelihood iterations to try.
     if (threadErrorPending()) return 3;
   }
+  // Iterations that stopped short still leave their last point, its
+  // dispersion and covariance, and the optimizer's closing lines.
   const int32_t status = maximizeLikelihood();
-  if (threadErrorPending() || status == 3) return status;
+  if (threadErrorPending()) return 3;
   estimateDispersion();
   if (threadErrorPending()) return 3;
   const int32_t covariance = computeCovariance(status);

@@ -92,3 +92,33 @@ for !i = 1 to 30
   call within("standardized residual", rs(!i), (yp(!i) - mu(!i)) / @sqrt(mu(!i)), 1e-7)
   call within("RESID", resid(!i), yp(!i) - mu(!i), 1e-7)
 next
+
+' Parameters given as series read as their values observation by
+' observation: constant series reproduce the numbers of cases 3 (logit with
+' ten trials), 9 (negative binomial) and 11 (power mean), and the power
+' link with the series 0 is the log link of case 2.
+series ten = 10
+series k = 0.5
+series p15 = 1.5
+series p0 = 0
+equation e.glm(family=binomial, n=ten, nodf, c=1e-12) yb c x1 x2
+equation e2.glm(family=negbin, fparam=k, covinfo=expected, nodf, c=1e-12) ynb c x1 x2
+equation e3.glm(family=pmean, fparam=p15, covinfo=expected, c=1e-12) yp c x1 x2
+equation e4.glm(family=poisson, link=power, lparam=p0, nodf, c=1e-12) yp c x1 x2
+for !j = 1 to 3
+  call within("trials series coef", e.@coefs(!j), ref_coef3_{!j}, 1e-7)
+  call within("trials series s.e.", e.@stderrs(!j), ref_se3_{!j}, 1e-7)
+  call within("negbin series coef", e2.@coefs(!j), ref_coef9_{!j}, 1e-7)
+  call within("negbin series s.e.", e2.@stderrs(!j), ref_se9_{!j}, 1e-7)
+  call within("power mean series coef", e3.@coefs(!j), ref_coef11_{!j}, 1e-7)
+  call within("power link series coef", e4.@coefs(!j), ref_coef2_{!j}, 1e-7)
+next
+call within("trials series deviance", e.@deviance, ref_dev3, 1e-8)
+
+' Start values: from zero, or from a fraction of the IRLS start.
+for %s 0 0.5
+  equation e.glm(family=poisson, s={%s}, nodf, c=1e-12) yp c x1 x2
+  for !j = 1 to 3
+    call within("start " + %s, e.@coefs(!j), ref_coef2_{!j}, 1e-7)
+  next
+next
