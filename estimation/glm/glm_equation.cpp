@@ -22,6 +22,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -93,9 +94,9 @@ bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
   if (options.validate(true) == 0) return false;
   if (!handler.prepareEstimation()) return false;
   if (handler.variables() == nullptr) {
-    // An explicit equation linear in its coefficients is read as its list.
-    threadErrorSetWithTexts(kNonlinearError, vstring("Unable to estimate GLM equation. Specification"),
-                            vstring("in the parameters"));
+    // The index of an explicit linear equation is not read yet; its list
+    // form estimates.
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("GLM of an explicit equation"), vstring());
     return false;
   }
   if (!handler.setUpSample(nullptr)) return false;
@@ -279,7 +280,7 @@ void storeGlmStatistics(EqHandler& handler, GlmEstimator& estimator, const GlmDa
     std::vector<double> ones(static_cast<size_t>(work.dataRowCount()), 1.0);
     GlmWork restricted(work, std::vector<const double*>{ones.data()});
     GlmEstimator fit(restricted, nullptr);
-    fit.storeSettings(2, 3, 0, 1.0, 0);
+    storeGlmSettings(fit, 2, 3, 0, 1.0, estimationGlobals().maxIterations, estimationGlobals().convergence, 0);
     fit.setStartingValues(1.0, nullptr);
     const int32_t status = fit.estimate();
     if (threadErrorPending()) return;

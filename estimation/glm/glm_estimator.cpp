@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "estimation/equation/equation.h"
 #include "estimation/glm/glm_helpers.h"
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
@@ -431,6 +432,13 @@ void GlmEstimator::postMessages() {
   if (owner_ == nullptr) return;
   for (const std::string& line : stored_) owner_->message(line);
   stored_.clear();
+}
+
+void storeGlmSettings(GlmEstimator& estimator, int32_t method, int32_t dispersionMethod, int32_t covarianceCode,
+                      double dispersionValue, int32_t iterationLimit, double tolerance, int32_t preIterations) {
+  estimator.storeSettings(method, dispersionMethod, covarianceCode, dispersionValue, preIterations);
+  estimationGlobals().maxIterations = iterationLimit;
+  estimationGlobals().convergence = tolerance;
 }
 
 namespace {

@@ -97,6 +97,11 @@ class GlmEstimator final : public BaseHandler {
   bool covarianceFailed_ = false;
 };
 
+// The settings of an estimator, with the iteration limit and the
+// convergence tolerance into the process-wide estimation settings.
+void storeGlmSettings(GlmEstimator& estimator, int32_t method, int32_t dispersionMethod, int32_t covarianceCode,
+                      double dispersionValue, int32_t iterationLimit, double tolerance, int32_t preIterations);
+
 // Installs the GLM estimation (main code 18), its residuals and its
 // derivative hooks into the equation handler.
 void installGlmEstimation();
