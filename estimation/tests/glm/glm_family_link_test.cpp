@@ -51,7 +51,9 @@ TEST_F(GlmClasses, LinksInvertAndDifferentiateConsistently) {
     const double d2 = link->meanSecondDerivative(eta, c.p);
     EXPECT_NEAR(d2, slope(first, eta), 1e-6 * std::max(1.0, std::fabs(d2)));
     const double complement = link->meanComplement(eta, c.p);
-    if (!isNA(complement)) EXPECT_NEAR(complement, 1.0 - c.mu, 1e-12);
+    if (!isNA(complement)) {
+      EXPECT_NEAR(complement, 1.0 - c.mu, 1e-12);
+    }
     EXPECT_FALSE(threadErrorPending());
   }
 }
