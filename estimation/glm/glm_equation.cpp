@@ -247,6 +247,7 @@ void storeGlmStatistics(EqHandler& handler, GlmEstimator& estimator, const GlmDa
   const double phi = estimator.dispersion();
   const int32_t g = work.flags() == 0 ? (kGlmLogLikelihood | kGlmOuterProductWeight)
                                       : (kGlmQuasiLogLikelihood | kGlmExpectedWeight);
+  stats.setValue(handler.observationCount(), 18);
   stats.setValue(work.dependentMean(), 1);
   const double variance = work.dependentVariance();
   stats.setValue(isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance), 3);
