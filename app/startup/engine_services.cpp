@@ -29,6 +29,7 @@
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/system/system.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/glm/glm_estimator.h"
 #include "estimation/var/var_object.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
@@ -133,6 +134,8 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   installGraphOutputServices();
+  // Equations of method GLM estimate through the GLM estimator.
+  installGlmEstimation();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

@@ -187,13 +187,17 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   updateCoefficients(1, &saved);
   // The weights narrow the sample as they did for the estimation: an
   // observation without a usable weight has no residual.
-  bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr) &&
-            handler->setupWeights();
+  const MethodResiduals own = methodResiduals(mainMethod_);
+  bool ok = handler != nullptr && (own != nullptr || (handler->prepareEstimation() &&
+                                                      handler->setUpSample(nullptr) && handler->setupWeights()));
+  if (ok && own != nullptr) ok = own(*handler, residuals, kind) && handler->estimationSample() != nullptr;
   if (ok) {
     const auto n = static_cast<size_t>(page->obsCount());
-    residuals.assign(n, NA);
-    (void)handler->computeResidualsSSR(residuals.data());
-    if (kind == 3) handler->standardizeResiduals(residuals);
+    if (own == nullptr) {
+      residuals.assign(n, NA);
+      (void)handler->computeResidualsSSR(residuals.data());
+      if (kind == 3) handler->standardizeResiduals(residuals);
+    }
     const sample& smpl = *handler->estimationSample();
     if (included != nullptr) {
       included->assign(n, false);

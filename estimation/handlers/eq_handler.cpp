@@ -129,6 +129,23 @@ double BaseHandler::convergenceScale(double a, double b) const {
   return std::max(0.5, (std::fabs(a) + std::fabs(b)) / 2.0);
 }
 
+namespace {
+std::array<MethodResiduals, 32>& methodResidualSlots() {
+  static std::array<MethodResiduals, 32> slots{};
+  return slots;
+}
+}  // namespace
+
+MethodResiduals installMethodResiduals(int32_t mainCode, MethodResiduals routine) {
+  if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodResidualSlots().size())) return nullptr;
+  return std::exchange(methodResidualSlots()[static_cast<size_t>(mainCode)], routine);
+}
+
+MethodResiduals methodResiduals(int32_t mainCode) {
+  if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodResidualSlots().size())) return nullptr;
+  return methodResidualSlots()[static_cast<size_t>(mainCode)];
+}
+
 MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator) {
   if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodEstimators().size())) return nullptr;
   return std::exchange(methodEstimators()[static_cast<size_t>(mainCode)], estimator);
@@ -468,9 +485,10 @@ bool EqHandler::setupWeights() {
   frequency_.clear();
   weightScale_ = NA;
   lsOptions_ = std::make_unique<LsTransfer>(3, 14, 0, 2);
-  // GMM reads its own covariance words (its record offers other choices).
+  // GMM and GLM read their own covariance words (their records offer other
+  // choices).
   EquationOptions options = equation_.options();
-  if (equation_.mainMethod() == 6) {
+  if (equation_.mainMethod() == 6 || equation_.mainMethod() == 18) {
     for (std::string& option : options) {
       if (asciiUpperCopy(trimmedText(option.substr(0, option.find('=')), BlankSet::kSpaceTab)) == "COV" &&
           option.find('=') != std::string::npos)
@@ -943,6 +961,34 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
   for (const std::string& label : labels_) labelText += (labelText.empty() ? "" : " ") + label;
   equation_.setCoefficientLabels(labelText);
   // A list names its regressors, so the output heads its names "Variable".
+  if (!isExpression_) equation_.setRegressorLabels(labelText);
+  equation_.setRepresentation(true, {}, std::nullopt);
+  equation_.setEstimated(true);
+  equation_.setEstimateVersion(kEstimateVersion);
+}
+
+void EqHandler::storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
+                                     const std::vector<double>& residuals) {
+  const int32_t k = coefficientCount();
+  auto results = std::make_unique<EqEstimates>(&equation_, k, k);
+  for (int32_t j = 0; j < k; ++j) {
+    results->values()[static_cast<size_t>(j)] = static_cast<size_t>(j) < b.size() ? b[static_cast<size_t>(j)] : NA;
+    for (int32_t i = 0; i < k; ++i) {
+      const size_t at = static_cast<size_t>(i) * static_cast<size_t>(k) + static_cast<size_t>(j);
+      results->covariance(i, j) = at < covariance.size() ? covariance[at] : NA;
+    }
+  }
+  coefficients.assign(results->values().begin(), results->values().begin() + k);
+  equation_.setEstimates(std::move(results));
+  residuals_ = residuals;
+  storePageResiduals();
+  recordEstimationSample();
+  EqEstimates& stored = *equation_.estimates();
+  for (const std::string& line : pendingMessages_) stored.addHeaderLine(line);
+  pendingMessages_.clear();
+  std::string labelText;
+  for (const std::string& label : labels_) labelText += (labelText.empty() ? "" : " ") + label;
+  equation_.setCoefficientLabels(labelText);
   if (!isExpression_) equation_.setRegressorLabels(labelText);
   equation_.setRepresentation(true, {}, std::nullopt);
   equation_.setEstimated(true);

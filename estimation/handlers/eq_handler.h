@@ -87,6 +87,13 @@ struct MethodDerivativeHooks {
 };
 // For main codes 5 (ARCH), 12 to 15 and 18; answers the hooks replaced.
 MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDerivativeHooks hooks);
+// The residuals of a method that models more than a mean (kind 0 ordinary,
+// 2 generalized, 3 standardized) by observation at the equation's
+// estimates, on a fresh handler; false with the error pending. Without one
+// the equation's residuals are those of least squares.
+using MethodResiduals = bool (*)(EqHandler& handler, std::vector<double>& byObservation, int32_t kind);
+MethodResiduals installMethodResiduals(int32_t mainCode, MethodResiduals routine);
+MethodResiduals methodResiduals(int32_t mainCode);
 // The derivative matrix of a model with ARMA terms (innovations in column 0,
 // then one column per coefficient, compact rows).
 using ArmaDerivativeMatrix = bool (*)(EqHandler& handler, DblMatrix& out);
@@ -285,6 +292,19 @@ class EqHandler : public BaseHandler {
   // derivative matrix J (computed when absent), W the variance weights.
   [[nodiscard]] bool crossProductOfDerivatives(std::vector<double>& s);
   bool hasActiveWeights() const { return !varianceWeights_.empty(); }
+  // The variance weights and the frequency weights by observation, after
+  // setupWeights; empty without them.
+  const std::vector<double>& varianceWeights() const { return varianceWeights_; }
+  const std::vector<double>& frequencyWeights() const { return frequency_; }
+  // Drops the messages added so far to the coming results (a method that
+  // words its own weighting lines).
+  void clearPendingMessages() { pendingMessages_.clear(); }
+  // Stores the estimates of a method that runs its own estimator over the
+  // estimation sample: coefficients, covariance (k x k, row-major), the
+  // residuals by estimation row (the page's RESID series), the sample lines,
+  // the messages, the labels. The method adds its statistics afterwards.
+  void storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
+                            const std::vector<double>& residuals);
   // Set by the ARMA estimator when the specification has ARMA terms.
   bool hasArmaStructure = false;
 

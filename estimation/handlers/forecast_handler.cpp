@@ -571,7 +571,8 @@ series* existingOutput(Page& page, const vstring& name) {
 }
 
 bool isIndexMethod(int32_t mainCode) {
-  return mainCode == 3 || mainCode == 4 || (mainCode >= 12 && mainCode <= 15);
+  // A GLM's mean is its link's inverse of the index, never the index itself.
+  return mainCode == 3 || mainCode == 4 || (mainCode >= 12 && mainCode <= 15) || mainCode == 18;
 }
 
 // The evaluation of the forecast against the dependent's actual values over

@@ -79,6 +79,8 @@ class WeightSpec {
   [[nodiscard]] double scaleValue() const;
   // " (average scaling)" and its kin, printed behind the weight type.
   [[nodiscard]] const char* appendScalingText() const;
+  // The display name of the weighting type.
+  [[nodiscard]] const char* typeText() const { return weightTypeLongName(type); }
 };
 
 // The weighting code's type and scaling.

@@ -14,10 +14,6 @@
 #include "gui/dialogs/scripted_dialogs.h"
 
 namespace tamrix {
-namespace testing {
-void afterOffscreenApplicationStarts() {}
-}  // namespace testing
-
 namespace {
 
 using gui::ModalWindow;
