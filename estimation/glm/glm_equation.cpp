@@ -397,7 +397,7 @@ int32_t estimateGlm(EqHandler& handler) {
   } else {
     estimator.setStartingValues(s, nullptr);
   }
-  handler.writeEstimationSettings(EqHandler::kSettingsAnalyticDerivatives);
+  handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
   (void)estimator.estimate();
   if (threadErrorPending()) return 1;
   const int32_t k = estimator.coefficientCount();
