@@ -8,6 +8,7 @@
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "estimation/arma/arma_work.h"
 #include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -15,6 +16,7 @@
 #include "estimation/handlers/iv_handlers.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -189,7 +191,7 @@ bool EqHandler::prepareEstimation() {
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
   if (!spec.classifySpecification(&isList, &isLinear, &armaFlags)) return false;
-  if (armaFlags != 0 || (isList == 0 && isLinear == 0)) {
+  if ((armaFlags != 0 && isList == 0) || (isList == 0 && isLinear == 0)) {
     // ARMA terms and equations nonlinear in their coefficients come with
     // the ARMA and nonlinear estimators.
     threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
@@ -202,6 +204,7 @@ bool EqHandler::prepareEstimation() {
     return compileSides();
   }
   std::vector<std::string> items = specificationItems(evaluationText_);
+  if (!takeArmaItems(items)) return false;
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
   constantIndex_ = -1;
@@ -226,6 +229,7 @@ bool EqHandler::prepareEstimation() {
                             vstring("in regression portion of specification"));
     return false;
   }
+  addArmaLabels();
   equation_.setDependentText(asciiUpperCopy(items.front()));
   return true;
 }
@@ -299,6 +303,15 @@ bool EqHandler::setUpSample(sample* base) {
   }
   EquationSample spec;
   spec.list = variables_.get();
+  // AR terms need the residuals at their lags: the sample starts where the
+  // variables have values that far back.
+  ArmaSampleFields armaFields;
+  if (arma_ != nullptr) {
+    armaFields.maxLag = arma_->largestArLag();
+    armaFields.movingAverage = arma_->maTermCount() > 0;
+    for (int32_t i = 0; i < arma_->expandedArCount(); ++i) armaFields.arLags.push_back(arma_->lag(i));
+    spec.arma = &armaFields;
+  }
   sample_->adjustForEquation(spec, true, false);
   if (threadErrorPending()) return false;
   // The dependent's own missing values, and those of its lags among the
@@ -343,6 +356,7 @@ int32_t EqHandler::estimate(sample* base) {
   const int32_t code = equation_.mainMethod();
   if (code == 1) {
     if (!prepareEstimation()) return 1;
+    if (armaCoefficientCount() > 0) return estimateLeastSquaresARMA();
     return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
   }
   if (code == 2) return estimateTwoStage();

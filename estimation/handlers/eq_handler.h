@@ -6,6 +6,7 @@
 // equation. The methods beyond least squares install their estimators into
 // the slots below.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ class SummaryStatList;
 class Vector;
 class sample;
 class var_list;
+class ARMAstruct;
+struct ArmaWork;
 class series;
 struct InstrumentalData;
 
@@ -280,6 +283,42 @@ class EqHandler : public BaseHandler {
   // Set by the ARMA estimator when the specification has ARMA terms.
   bool hasArmaStructure = false;
 
+  // Errors of the ARMA estimation.
+  static constexpr int32_t kMaInExpressionError = 87;
+  static constexpr int32_t kArmaLagError = 430;
+  // The ARMA error structure of the specification; null without ARMA terms.
+  ARMAstruct* armaStructure() const { return arma_.get(); }
+  // The number of regression coefficients (those before the ARMA terms).
+  int32_t regressionCount() const { return coefficientCount() - armaCoefficientCount(); }
+  int32_t armaCoefficientCount() const;
+  // The lag of an ARMA term's argument text: error 430 when not positive.
+  [[nodiscard]] static bool parseArmaLag(const std::string& arguments, int32_t& lag);
+  // Least squares with ARMA errors: minimises the sum of squared innovations
+  // with the sum-of-squares optimizer.
+  int32_t estimateLeastSquaresARMA();
+  // The innovations e (by observation) at the present coefficients, with
+  // the structural residuals u and the AR-filtered residuals v when asked;
+  // answers the sum of squared innovations over the estimation sample, NA
+  // with the error pending on failure (200 without an ARMA structure).
+  double armaInnovations(double* e, double* u, double* v);
+  // The start values; answers the start fraction used (0 when the
+  // coefficients were left as they were).
+  double armaStartValues();
+  // The derivative matrix of the innovations (n rows, k + 1 columns, column
+  // 0 the innovations, column c minus the derivative by coefficient c - 1).
+  [[nodiscard]] bool armaDerivatives(const double* u, const double* v, const double* e, bool project);
+  // The MA columns by central differences of perturbed filterings, then the
+  // MA filtering of the regression and AR columns.
+  [[nodiscard]] bool armaNumericMADerivatives(std::vector<double>& derivatives, const double* v, const double* e);
+  // The derivative matrix of the last armaDerivatives call (n x (k + 1),
+  // column-major), or its projection on the instruments for two-stage least
+  // squares; null before one.
+  const std::vector<double>* armaCrossProductSource() const;
+  // Adds the "MA Backcast: " line to the messages.
+  void writeMABackcastLine();
+  // The ARMA working fields, made on first request.
+  ArmaWork* armaWorkFields();
+
   // The per-method score matrix, compact rows: column 0 the generalised
   // residual (likelihood methods), the residual (expressions, ARMA models)
   // or the dependent variable (list specifications of least squares types),
@@ -327,6 +366,11 @@ class EqHandler : public BaseHandler {
  private:
   // The specification with the scan's replacements.
   bool readEvaluationText();
+  // Moves the AR, MA, SAR and SMA items of a list specification into the
+  // term tables; errors 430 and 30.
+  [[nodiscard]] bool takeArmaItems(std::vector<std::string>& items);
+  // The labels of the ARMA coefficients after the regressors'.
+  void addArmaLabels();
   void recordEstimationSample();
   // Writes the residuals into the page's RESID series.
   void storePageResiduals();
@@ -413,6 +457,12 @@ class EqHandler : public BaseHandler {
   std::unique_ptr<BaseHandler> workObject_;
   int32_t instrumentRank_ = 0;
   std::vector<double> projected_;
+  // The ARMA terms of a list specification: the lags in blocks of 25 (AR,
+  // MA, SAR, SMA) and the counts in the same order.
+  std::vector<int32_t> armaLagTable_;
+  std::array<int32_t, 4> armaCounts_{};
+  std::unique_ptr<ARMAstruct> arma_;
+  std::unique_ptr<ArmaWork> armaWork_;
 };
 
 // The coefficients of y on the columns of x (n rows each, column-major) by
