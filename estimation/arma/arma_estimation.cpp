@@ -278,7 +278,10 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
   work.smallStep = false;
   MLOptimizer optimizer;
   optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
-  const int32_t status = optimizer.minimizeSSR(lambda, 0, 1, 0);
+  // The equation's C= and M= options over the program's settings.
+  equation_.applyIterationDefaults();
+  const int32_t status =
+      optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
   (void)status;
   int32_t result = 1;
   if (!threadErrorPending()) {
