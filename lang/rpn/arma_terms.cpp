@@ -119,7 +119,7 @@ double* coefficientReference(std::string_view text) {
   }
   Page* page = currentPage();
   if (index < 1 || page == nullptr) return nullptr;
-  nobject* object = page->findObject(vstring(std::string(t.substr(0, open)).c_str()), 0, false);
+  nobject* object = page->findObject(vstring(upperCopy(trimmed(t.substr(0, open))).c_str()), 0, false);
   threadErrorClear();
   auto* vector = dynamic_cast<Vector*>(object);
   if (vector == nullptr || index > vector->rowCount()) return nullptr;

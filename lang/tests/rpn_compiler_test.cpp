@@ -295,7 +295,7 @@ TEST_F(CompilerTest, ArmaTermsAndSpecificationMode) {
       {"y = c(1) + c(2)*x + x*c(3)/2", 1, 0},
       {"y = c(1)*x^c(2)", 0, 0},
       {"y = c(1) + [ar(1)=c(3)]", 1, 1},
-      {"y = c(1) + [ma(1), ar(2)]", 1, 3},
+      {"y = c(1) + [ma(1)=c(2), ar(2)=0.1]", 1, 3},
       {"log(y) = c(1) + log(x)", 1, 0},
   };
   for (const Case& c : cases) {
