@@ -128,7 +128,7 @@ bool filterColumn(ARMAstruct& arma, const double* v, const sample& smpl, double*
 
 bool EqHandler::armaDerivatives(const double* u, const double* v, const double* e, bool project) {
   if (threadErrorPending()) return false;
-  if (arma_ == nullptr || sample_ == nullptr || variables_ == nullptr) {
+  if (arma_ == nullptr || sample_ == nullptr || (variables_ == nullptr && !isExpression_)) {
     threadErrorSet(kCoefficientVectorTooShortError);
     return false;
   }
@@ -137,7 +137,21 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
   const int32_t n = sample_->includedCount();
   const int32_t r = regressionCount();
   work.derivatives.assign(static_cast<size_t>(n) * (k + 1), 0.0);
-  double* const* columns = variables_->columnPointers(0);
+  // The derivatives of the fitted values by observation: the regressors of
+  // a list, or the structural derivatives of an explicit equation over its
+  // sample reaching back over the AR lags.
+  std::vector<std::vector<double>> structural;
+  std::vector<double*> pointers;
+  double* const* columns = nullptr;
+  if (isExpression_) {
+    pushArmaCoefficients();
+    if (!structuralDerivativesByObservation(structural)) return false;
+    pointers.push_back(nullptr);
+    for (std::vector<double>& column : structural) pointers.push_back(column.data());
+    columns = pointers.data();
+  } else {
+    columns = variables_->columnPointers(0);
+  }
   if (columns == nullptr) return false;
   arma_->expandSeasonalCoefficients();
   // columns[j + 1] is regressor j; part i reads columns[i], the regressor of
@@ -253,6 +267,37 @@ bool EqHandler::armaNumericMADerivatives(std::vector<double>& derivatives, const
       (void)filterColumn(*arma_, v, *sample_, derivatives.data(), n, column, work.partInput[0], work.partWork[0]);
   }
   return !threadErrorPending();
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+
+bool EqHandler::structuralDerivativesByObservation(std::vector<std::vector<double>>& out) {
+  const int32_t first = sample_->firstObservation();
+  const int32_t last = sample_->lastObservation();
+  const int32_t from = std::max(first - arma_->largestArLag(), 0);
+  // Every observation from the earliest lag on, so that each lag finds its row.
+  auto extended = std::make_unique<sample>(*sample_);
+  uint8_t* flags = extended->flagBytes();
+  for (int32_t t = from; t <= last; ++t) flags[t] = 1;
+  extended->recompute(true);
+  std::swap(sample_, extended);
+  std::vector<double> matrix;
+  (void)residualsToOwnMatrix(0, &matrix);
+  std::swap(sample_, extended);
+  sampleRows_.clear();
+  if (threadErrorPending()) return false;
+  const int32_t rows = last - from + 1;
+  const int32_t m = derivativeCount();
+  const auto size = static_cast<size_t>(last) + 1;
+  out.assign(static_cast<size_t>(m), std::vector<double>(size, NA));
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t r = 0; r < rows; ++r)
+      out[static_cast<size_t>(i)][static_cast<size_t>(from + r)] = matrix[static_cast<size_t>(i) * rows + r];
+  // The ARMA coefficients have no structural derivative.
+  out.resize(static_cast<size_t>(regressionCount()), std::vector<double>(size, 0.0));
+  return true;
 }
 
 }  // namespace tamrix

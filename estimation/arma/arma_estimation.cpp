@@ -14,6 +14,9 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/optimizer/ml_optimizer.h"
 #include "lang/rpn/arma_terms.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/spec_statement.h"
+#include "runtime/thread_state.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -79,7 +82,61 @@ ArmaWork* EqHandler::armaWorkFields() {
   return armaWork_.get();
 }
 
-int32_t EqHandler::armaCoefficientCount() const { return arma_ != nullptr ? arma_->armaCoefficientCount() : 0; }
+int32_t EqHandler::armaCoefficientCount() const {
+  // Terms given as numbers in a bracket are fixed: only the listed cells move.
+  return arma_ != nullptr ? static_cast<int32_t>(arma_->coefficientList().size()) : 0;
+}
+
+bool EqHandler::takeArmaBracket() {
+  SpecStatementParts parts;
+  if (!splitSpecStatement(vstring(evaluationText_.c_str()), parts)) return false;
+  if (parts.bracket.isEmpty()) return true;
+  const bool backcast = asciiUpperCopy(evaluationText_).find("BACKCAST") != std::string::npos;
+  arma_ = std::make_unique<ARMAstruct>(backcast);
+  if (!arma_->parseTermText(parts.bracket)) {
+    arma_.reset();
+    return false;
+  }
+  hasArmaStructure = true;
+  evaluationText_ = std::string(parts.left.view()) + " = " + std::string(parts.right.view());
+  if (!parts.rest.isEmpty()) evaluationText_ += " @ " + std::string(parts.rest.view());
+  return true;
+}
+
+bool EqHandler::prepareArmaExpression() {
+  if (!prepareDerivatives()) return false;
+  labels_.clear();
+  coefficients.clear();
+  for (const DerivativeCoefficient& c : derivativeCoefs_) {
+    labels_.push_back(asciiUpperCopy(c.label));
+    coefficients.push_back(*c.vector->elementAddress(0, c.index));
+  }
+  if (labels_.empty()) {
+    threadErrorSetWithTexts(kNoCoefficientsError, vstring(), vstring("in regression portion of specification"));
+    return false;
+  }
+  for (const ARMAstruct::CoefCell& cell : arma_->coefficientList()) {
+    labels_.push_back(cell.text);
+    coefficients.push_back(cell.value != nullptr ? *cell.value : 0.0);
+  }
+  equation_.setDependentText(asciiUpperCopy(trimmedText(
+      evaluationText_.substr(0, static_cast<size_t>(std::max(vstring(evaluationText_.c_str()).topLevelEqualsPosition() - 1, 0))),
+      BlankSet::kSpaceTab)));
+  return true;
+}
+
+void EqHandler::pushArmaCoefficients() {
+  if (!isExpression_ || arma_ == nullptr) return;
+  size_t j = 0;
+  for (const DerivativeCoefficient& c : derivativeCoefs_) {
+    if (j < coefficients.size()) *c.vector->elementAddress(0, c.index) = coefficients[j];
+    ++j;
+  }
+  for (const ARMAstruct::CoefCell& cell : arma_->coefficientList()) {
+    if (cell.value != nullptr && j < coefficients.size()) *cell.value = coefficients[j];
+    ++j;
+  }
+}
 
 bool EqHandler::parseArmaLag(const std::string& arguments, int32_t& lag) {
   const std::string text = trimmedText(arguments.substr(0, arguments.find(',')), BlankSet::kSpaceTab);
@@ -153,7 +210,7 @@ const std::vector<double>* EqHandler::armaCrossProductSource() const {
 
 double EqHandler::armaInnovations(double* e, double* u, double* v) {
   if (threadErrorPending()) return NA;
-  if (arma_ == nullptr || sample_ == nullptr || variables_ == nullptr || e == nullptr) {
+  if (arma_ == nullptr || sample_ == nullptr || e == nullptr || (variables_ == nullptr && residualExpression_ == nullptr)) {
     threadErrorSet(kInternalError);
     return NA;
   }
@@ -174,14 +231,26 @@ double EqHandler::armaInnovations(double* e, double* u, double* v) {
   }
   // The structural residuals reach back over the AR lags, where the sample
   // adjustment has left values.
-  double* const* columns = variables_->columnPointers(0);
-  if (columns == nullptr) return NA;
-  const int32_t r = regressionCount();
-  for (int32_t t = from; t <= last; ++t) {
-    long double fitted = 0.0L;
-    for (int32_t j = 0; j < r; ++j) fitted += coefficients[static_cast<size_t>(j)] * columns[j + 1][t];
-    u[t] = static_cast<double>(columns[0][t] - fitted);
-    v[t] = u[t];
+  if (isExpression_) {
+    pushArmaCoefficients();
+    arma_->expandSeasonalCoefficients();
+    residualExpression_->bindData(false);
+    for (int32_t t = from; t <= last; ++t) {
+      threadBlock().stringStackTop = -1;
+      u[t] = residualExpression_->evaluateAt(t);
+      v[t] = u[t];
+    }
+    if (threadErrorPending()) return NA;
+  } else {
+    double* const* columns = variables_->columnPointers(0);
+    if (columns == nullptr) return NA;
+    const int32_t r = regressionCount();
+    for (int32_t t = from; t <= last; ++t) {
+      long double fitted = 0.0L;
+      for (int32_t j = 0; j < r; ++j) fitted += coefficients[static_cast<size_t>(j)] * columns[j + 1][t];
+      u[t] = static_cast<double>(columns[0][t] - fitted);
+      v[t] = u[t];
+    }
   }
   if (arma_->arTermCount() > 0) arma_->applyARFilter(v, *sample_);
   if (arma_->maTermCount() > 0) {
@@ -256,6 +325,7 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
     return 1;
   }
   if (!setUpSample(nullptr)) return 1;
+  if (isExpression_ && !prepareArmaExpression()) return 1;
   if (!setupWeights()) return 1;
   if (!observationWeights().empty()) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring("Weights with ARMA terms"), vstring());
@@ -291,10 +361,11 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
     const int32_t n = sample_->includedCount();
     std::vector<double> dependent;
     std::vector<double> innovations;
-    double* const* columns = variables_->columnPointers(0);
-    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && columns != nullptr; ++t) {
+    std::vector<double> byObservation(size, NA);
+    if (!dependentValues(byObservation)) return 1;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
       if (!sample_->isIncluded(t)) continue;
-      dependent.push_back(columns[0][t]);
+      dependent.push_back(byObservation[static_cast<size_t>(t)]);
       innovations.push_back(work.e[static_cast<size_t>(t)]);
     }
     auto results = std::make_unique<EqEstimates>(&equation_, k, k);

@@ -191,13 +191,16 @@ bool EqHandler::prepareEstimation() {
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
   if (!spec.classifySpecification(&isList, &isLinear, &armaFlags)) return false;
-  if ((armaFlags != 0 && isList == 0) || (isList == 0 && isLinear == 0)) {
+  // ARMA terms are read by the estimators and views that handle them; the
+  // other methods and procedures refuse them rather than drop them.
+  if ((armaFlags != 0 && !acceptArmaTerms) || (armaFlags == 0 && isList == 0 && isLinear == 0)) {
     // ARMA terms and equations nonlinear in their coefficients come with
     // the ARMA and nonlinear estimators.
     threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return false;
   }
   isExpression_ = isList == 0;
+  if (isExpression_ && armaFlags != 0 && !takeArmaBracket()) return false;
   if (isExpression_) {
     // An equation without "=" is left to its estimator's error.
     if (spec.topLevelEqualsPosition() <= 0) return true;
@@ -295,7 +298,8 @@ bool EqHandler::setUpSample(sample* base) {
   }
   if (threadErrorPending()) return false;
   if (variables_ == nullptr) {
-    sample_->adjustForExpression(*residualExpression_, 0, 0);
+    // AR terms read the residuals at their lags.
+    sample_->adjustForExpression(*residualExpression_, arma_ != nullptr ? arma_->largestArLag() : 0, 0);
     sample_->adjustForExpression(*dependentExpression_, 0, 0);
     if (threadErrorPending()) return false;
     totalObservations_ = sample_->includedCount();
@@ -355,8 +359,9 @@ int32_t EqHandler::estimate(sample* base) {
   equation_.cleanOptions();
   const int32_t code = equation_.mainMethod();
   if (code == 1) {
+    acceptArmaTerms = true;
     if (!prepareEstimation()) return 1;
-    if (armaCoefficientCount() > 0) return estimateLeastSquaresARMA();
+    if (arma_ != nullptr) return estimateLeastSquaresARMA();
     return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
   }
   if (code == 2) return estimateTwoStage();
@@ -396,7 +401,7 @@ double EqHandler::computeResidualsSSR(double* target) {
     for (int32_t t = first; t <= last; ++t) {
       if (!sample_->isIncluded(t)) continue;
       long double fitted = 0.0L;
-      for (int32_t j = 0; j < coefficientCount(); ++j)
+      for (int32_t j = 0; j < regressionCount(); ++j)
         fitted += b[static_cast<size_t>(j)] * columns[j + 1][t];
       target[t] = static_cast<double>(columns[0][t] - fitted);
       sum += static_cast<long double>(target[t]) * target[t];

@@ -282,6 +282,9 @@ class EqHandler : public BaseHandler {
   bool hasActiveWeights() const { return !varianceWeights_.empty(); }
   // Set by the ARMA estimator when the specification has ARMA terms.
   bool hasArmaStructure = false;
+  // Set by the callers that handle ARMA terms (least squares, the ARMA
+  // views): prepareEstimation then reads them instead of refusing them.
+  bool acceptArmaTerms = false;
 
   // Errors of the ARMA estimation.
   static constexpr int32_t kMaInExpressionError = 87;
@@ -371,6 +374,19 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool takeArmaItems(std::vector<std::string>& items);
   // The labels of the ARMA coefficients after the regressors'.
   void addArmaLabels();
+  // Takes the ARMA bracket off an explicit equation into the structure: the
+  // equation is then estimated as written before the bracket.
+  [[nodiscard]] bool takeArmaBracket();
+  // An explicit equation reads its coefficients from the coefficient
+  // vectors: the handler's values go there before each evaluation.
+  void pushArmaCoefficients();
+  // The labels and values of an explicit equation with ARMA terms: the
+  // specification's coefficients, then the estimated ARMA terms.
+  [[nodiscard]] bool prepareArmaExpression();
+  // The derivatives of an explicit equation's right side by its r regression
+  // coefficients at every observation from the earliest AR lag of the
+  // sample to its last (NA elsewhere); out[i] is indexed by observation.
+  [[nodiscard]] bool structuralDerivativesByObservation(std::vector<std::vector<double>>& out);
   void recordEstimationSample();
   // Writes the residuals into the page's RESID series.
   void storePageResiduals();

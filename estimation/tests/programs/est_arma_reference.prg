@@ -20,3 +20,14 @@ call checkcase("ar1", "c x ar(1)", 3)
 call checkcase("ar12", "c x ar(1) ar(2)", 4)
 call checkcase("ma2", "c x ma(1) ma(2)", 4)
 call checkcase("seasonal", "c x ar(1) sar(4) ma(1) sma(4)", 6)
+
+' The same AR model written as an explicit equation with its bracket.
+c(1) = 0
+c(2) = 0
+c(3) = 0
+equation eqx.ls(c=1e-10) y = c(1) + c(2)*x + [ar(1)=c(3)]
+for !i = 1 to 3
+  call within("explicit coef " + @str(!i), eqx.@coefs(!i), ref_ar1_coef{!i}, 1e-5)
+  call within("explicit stderr " + @str(!i), eqx.@stderrs(!i), ref_ar1_se{!i}, 1e-4)
+next
+call within("explicit ssr", eqx.@ssr, ref_ar1_ssr, 1e-8)
