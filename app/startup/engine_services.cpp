@@ -24,6 +24,7 @@
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
+#include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/var/var_object.h"
@@ -188,6 +189,8 @@ void installEngineServices() {
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   registerEstimationCommands();
+  // The equation's ARMA view (code 26) among its method views.
+  registerArmaViewEntry();
   registerVarCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();

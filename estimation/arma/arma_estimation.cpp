@@ -125,6 +125,24 @@ bool EqHandler::prepareArmaExpression() {
   return true;
 }
 
+bool EqHandler::prepareArmaView() {
+  acceptArmaTerms = true;
+  if (!prepareEstimation()) return false;
+  if (arma_ == nullptr) return true;
+  if (!setUpSample(nullptr)) return false;
+  if (isExpression_ && !prepareArmaExpression()) return false;
+  const EqEstimates* estimates = equation_.estimates();
+  if (estimates == nullptr) {
+    threadErrorSet(kInternalError);
+    return false;
+  }
+  const size_t k = std::min(coefficients.size(), estimates->values().size());
+  for (size_t j = 0; j < k; ++j) coefficients[j] = estimates->values()[j];
+  pushArmaCoefficients();
+  arma_->expandSeasonalCoefficients();
+  return !threadErrorPending();
+}
+
 void EqHandler::pushArmaCoefficients() {
   if (!isExpression_ || arma_ == nullptr) return;
   size_t j = 0;

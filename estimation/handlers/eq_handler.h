@@ -321,6 +321,12 @@ class EqHandler : public BaseHandler {
   void writeMABackcastLine();
   // The ARMA working fields, made on first request.
   ArmaWork* armaWorkFields();
+  // Rebuilds the specification, sample and ARMA structure of the estimated
+  // equation for its views, at the estimates (which the caller has written
+  // into the coefficient vectors); false with the error pending. Without
+  // ARMA terms the structure stays null.
+  [[nodiscard]] bool prepareArmaView();
+  bool isExpressionSpecification() const { return isExpression_; }
 
   // The per-method score matrix, compact rows: column 0 the generalised
   // residual (likelihood methods), the residual (expressions, ARMA models)
