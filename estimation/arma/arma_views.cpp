@@ -536,10 +536,10 @@ viewObject* showArmaViews(Equation& equation, const vstring& arguments, std::spa
   equation.updateCoefficients(1, &saved);
   auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
   viewObject* view = nullptr;
-  if (handler != nullptr && handler->prepareArmaView() && handler->estimationSample() != nullptr) {
+  if (handler != nullptr && handler->prepareArmaView()) {
     if (handler->armaStructure() == nullptr) {
       threadErrorSet(kNoArmaTermsError);
-    } else {
+    } else if (handler->estimationSample() != nullptr) {
       ArmaViewSettings settings;
       const double se = equation.estimates()->statistics().getValue(4);
       if (settings.parseOptions(options, se, *handler->estimationSample(), true) == 0) {
