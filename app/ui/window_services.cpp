@@ -10,6 +10,7 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
+#include "estimation/arma/ui/arma_struct_dialog.h"
 #include "gui/windows/object_window_services.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -30,6 +31,7 @@ void installWindowServices() {
   installClassifyDialog();
   installXTabDialogs();
   installVratioDialog();
+  installArmaStructDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
   gui::installTableWindows();

@@ -19,6 +19,8 @@
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
@@ -28,6 +30,7 @@
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 #include "sets/samples/sample_result_header.h"
+#include "stats/filters/correlogram_lags.h"
 
 namespace tamrix {
 namespace {
@@ -240,6 +243,33 @@ bool structuralResiduals(EqHandler& handler, std::vector<double>& u) {
 
 ArmaViewSettings::ArmaViewSettings() : impulse(NA), standardError(NA) {}
 
+bool ArmaViewSettings::runDialog(const sample& estimation) {
+  using namespace armadialog;
+  if (horizon <= 0) horizon = type == 1 ? correlogramDefaultLagsForCount(estimation.includedCount()) : 24;
+  ui::DialogRequest request;
+  request.templateName = kTemplate;
+  request.values.setText(kViewList, kEntries);
+  request.values.setNumber(kViewList, type);
+  request.values.setText(kHorizonEdit, std::to_string(horizon));
+  request.values.setNumber(kGraph, display);
+  request.values.setText(kImpulseEdit, "1.0");
+  request.values.setNumber(kOneStandardDeviation, 0);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  type = answer.values.number(kViewList, type);
+  horizon = static_cast<int32_t>(std::strtol(answer.values.text(kHorizonEdit).c_str(), nullptr, 10));
+  display = answer.values.number(kGraph, display) == 1 ? 1 : 0;
+  oneStandardDeviation = answer.values.number(kOneStandardDeviation, 0) == 0 ? 1 : 0;
+  impulse = NA;
+  if (oneStandardDeviation == 0) {
+    const std::string text = answer.values.text(kImpulseEdit);
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end != nullptr && *end == '\0') impulse = x;
+  }
+  return true;
+}
+
 int32_t ArmaViewSettings::parseOptions(std::span<const vstring> options, double se, const sample& estimation,
                                        bool hasArma) {
   if (!hasArma) return -1;
@@ -290,7 +320,11 @@ int32_t ArmaViewSettings::parseOptions(std::span<const vstring> options, double 
       return failOption(options[i]);
     }
   }
-  (void)prompt;
+  // Prompting is allowed outside programs or with PROMPT (the option list
+  // may hold fewer than the command's slots, so it is read here).
+  if ((!commandProcessorState().programRunning || prompt) && ui::canAskUser()) {
+    if (!runDialog(estimation)) return -1;
+  }
   if (type == 1) {
     // At least two observations more than lags.
     horizon = std::max(std::min(estimation.includedCount() - 2, horizon), 1);

@@ -23,6 +23,30 @@ inline constexpr int32_t kUnrecognizedOptionError = 1014;
 inline constexpr int32_t kDifferentTypeError = 72;
 inline constexpr int32_t kCannotModifyError = 481;
 
+// The dialog "ARMA Diagnostic Views" and its controls.
+namespace armadialog {
+inline constexpr const char* kTemplate = "EQ_ARMADLG_VIEWS";
+inline constexpr const char* kCaption = "ARMA Diagnostic Views";
+inline constexpr int32_t kViewList = 6300;
+inline constexpr int32_t kImpulseGroup = 6301;
+inline constexpr int32_t kResponseGroup = 6302;
+inline constexpr int32_t kPeriodsLabel = 6303;
+inline constexpr int32_t kDisplayGroup = 6304;
+inline constexpr int32_t kRootsLabel = 6305;
+inline constexpr int32_t kCorrelogramGroup = 6306;
+inline constexpr int32_t kLagsLabel = 6307;
+inline constexpr int32_t kHorizonEdit = 718;
+inline constexpr int32_t kImpulseEdit = 716;
+inline constexpr int32_t kOneStandardDeviation = 2105;  // first of its radio group
+inline constexpr int32_t kUserSpecified = 2103;
+inline constexpr int32_t kGraph = 2113;  // first of its radio group
+inline constexpr int32_t kTable = 2111;
+inline constexpr int32_t kHorizonLimit = 31;
+inline constexpr int32_t kImpulseLimit = 63;
+// The entries of the list, in the order of the view types.
+inline constexpr const char* kEntries = "Roots\nCorrelogram\nImpulse Response\nFrequency Spectrum";
+}  // namespace armadialog
+
 struct ArmaViewSettings {
   // 0 roots, 1 correlogram, 2 impulse response, 3 frequency spectrum.
   int32_t type = 0;
@@ -40,6 +64,9 @@ struct ArmaViewSettings {
   // when the dialog was cancelled or the equation has no ARMA structure, -9
   // after an error (1014, 29, 72, 481).
   int32_t parseOptions(std::span<const vstring> options, double se, const sample& estimation, bool hasArma);
+  // The dialog, filled from and read back into the settings; false when it
+  // ended with anything but OK.
+  bool runDialog(const sample& estimation);
 };
 
 // The view of the settings' type for the equation; null with the error
