@@ -301,3 +301,33 @@ bool EqHandler::structuralDerivativesByObservation(std::vector<std::vector<doubl
 }
 
 }  // namespace tamrix
+
+namespace tamrix {
+
+bool EqHandler::armaDerivativeMatrix(DblMatrix& out) {
+  if (threadErrorPending()) return false;
+  if (arma_ == nullptr || sample_ == nullptr) {
+    threadErrorSet(kCoefficientVectorTooShortError);
+    return false;
+  }
+  ArmaWork& work = *armaWorkFields();
+  const auto size = static_cast<size_t>(sample_->lastObservation()) + 1;
+  work.u.assign(size, NA);
+  work.v.assign(size, NA);
+  work.e.assign(size, NA);
+  (void)armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  if (!armaDerivatives(work.u.data(), work.v.data(), work.e.data(), false)) return false;
+  const int32_t n = sample_->includedCount();
+  const int32_t columns = coefficientCount() + 1;
+  out.allocate(n, columns);
+  if (threadErrorPending()) return false;
+  for (int32_t c = 0; c < columns; ++c)
+    for (int32_t r = 0; r < n; ++r) out.at(r, c) = work.derivatives[static_cast<size_t>(c) * n + r];
+  return true;
+}
+
+void installArmaDerivativeRoutine() {
+  (void)installArmaDerivativeMatrix([](EqHandler& handler, DblMatrix& out) { return handler.armaDerivativeMatrix(out); });
+}
+
+}  // namespace tamrix

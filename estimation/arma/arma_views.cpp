@@ -619,6 +619,7 @@ viewObject* armaViewEntry(const ViewEntryCall& call) {
 
 void registerArmaViewEntry() {
   previousMethodViewHandler() = installViewEntry(ViewEntry::kEquationMethodView, &armaViewEntry);
+  installArmaDerivativeRoutine();
 }
 
 }  // namespace tamrix

@@ -82,7 +82,8 @@ viewObject* buildArmaImpulseView(EqHandler& handler, const ArmaViewSettings& set
 viewObject* buildArmaSpectrumView(EqHandler& handler, const ArmaViewSettings& settings);
 
 // Installs the ARMA view as the equation's method view of code 26, handing
-// other codes to the handler installed before.
+// other codes to the handler installed before, and the derivative matrix of
+// ARMA specifications that the score matrix reads.
 void registerArmaViewEntry();
 
 }  // namespace tamrix

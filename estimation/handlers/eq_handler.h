@@ -92,6 +92,8 @@ MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDeriv
 // then one column per coefficient, compact rows).
 using ArmaDerivativeMatrix = bool (*)(EqHandler& handler, DblMatrix& out);
 ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine);
+// Installs EqHandler::armaDerivativeMatrix as that routine.
+void installArmaDerivativeRoutine();
 
 class EqHandler : public BaseHandler {
  public:
@@ -319,6 +321,11 @@ class EqHandler : public BaseHandler {
   const std::vector<double>* armaCrossProductSource() const;
   // Adds the "MA Backcast: " line to the messages.
   void writeMABackcastLine();
+  // The derivative matrix of a specification with ARMA terms at the present
+  // coefficients (innovations in column 0, then minus the derivative of the
+  // innovations by each coefficient; compact rows): the score matrix and
+  // Hessian approximation of the least-squares types read it.
+  [[nodiscard]] bool armaDerivativeMatrix(DblMatrix& out);
   // The ARMA working fields, made on first request.
   ArmaWork* armaWorkFields();
   // Rebuilds the specification, sample and ARMA structure of the estimated

@@ -14,6 +14,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/rpn/arma_terms.h"
+#include "matrix/views/dbl_matrix.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -72,6 +73,15 @@ class ArmaDerivatives : public testing::ThreadErrorFixture {
     (void)handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
     EXPECT_TRUE(handler.armaDerivatives(work.u.data(), work.v.data(), work.e.data(), false));
     EXPECT_EQ(currentThreadErrorCode(), 0);
+    const std::vector<double> computed = *handler.armaCrossProductSource();
+    // The score matrix of the handler is the same matrix in compact rows.
+    installArmaDerivativeRoutine();
+    DblMatrix scores;
+    EXPECT_TRUE(handler.scoreMatrix(scores));
+    const int32_t n = handler.observationCount();
+    EXPECT_EQ(scores.rows, n);
+    for (int32_t c = 0; c < scores.cols && c < 3; ++c)
+      for (int32_t r = 0; r < n; r += 97) EXPECT_EQ(scores.at(r, c), computed[static_cast<size_t>(c) * n + r]);
     if (innovations != nullptr) {
       innovations->clear();
       const sample& smpl = *handler.estimationSample();
