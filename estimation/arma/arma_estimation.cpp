@@ -317,6 +317,43 @@ double EqHandler::armaStartValues() {
   return s;
 }
 
+std::string EqHandler::armaEstimationEquation() const {
+  std::string text;
+  if (isExpression_) {
+    text = evaluationText_;
+  } else {
+    text = equation_.dependentName() + " =";
+    for (int32_t j = 0; j < regressionCount(); ++j) {
+      const std::string c = "C(" + std::to_string(j + 1) + ")";
+      const std::string& label = labels_[static_cast<size_t>(j)];
+      text += (j == 0 ? " " : " + ") + (label == "C" ? c : c + "*" + label);
+    }
+  }
+  static constexpr const char* kWords[] = {"AR", "MA", "SAR", "SMA"};
+  std::string bracket;
+  size_t cell = 0;
+  for (const ARMAstruct::Term& term : arma_->terms()) {
+    const std::string value =
+        cell < arma_->coefficientList().size()
+            ? (isExpression_ ? arma_->coefficientList()[cell].text
+                             : "C(" + std::to_string(regressionCount() + static_cast<int32_t>(cell) + 1) + ")")
+            : std::string("0");
+    ++cell;
+    bracket += (bracket.empty() ? "" : ", ") + std::string(kWords[static_cast<int32_t>(term.kind)]) + "(" +
+               std::to_string(term.order) + ")=" + value;
+  }
+  // The settings that forecasting and models need to repeat the filtering.
+  Page* page = currentPage();
+  if (arma_->maTermCount() > 0 && page != nullptr) {
+    const int32_t first = sample_->firstObservation();
+    const std::string start(page->range().obsLabel(first).view());
+    const std::string end(page->range().obsLabel(sample_->lastObservation()).view());
+    bracket += std::string(arma_->backcastInEffect() ? ", BACKCAST=" : ", INITMA=") + start;
+    bracket += ", ESTSMPL=\"" + start + " " + end + "\"";
+  }
+  return text + " + [" + bracket + "]";
+}
+
 void EqHandler::writeMABackcastLine() {
   if (arma_ == nullptr || arma_->maTermCount() == 0 || !arma_->backcastRequested()) return;
   if (!arma_->backcastInEffect()) {
@@ -403,6 +440,7 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
     equation_.setEstimates(std::move(results));
     writeMABackcastLine();
     finishLeastSquares(dependent, ssr, innovations, NA);
+    equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
     if (!threadErrorPending()) {
       if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
         EqEstimates::ExtraMatrix m;

@@ -321,6 +321,10 @@ class EqHandler : public BaseHandler {
   const std::vector<double>* armaCrossProductSource() const;
   // Adds the "MA Backcast: " line to the messages.
   void writeMABackcastLine();
+  // The estimation equation of an ARMA estimate: the specification with its
+  // coefficients and the bracket of the terms, with the backcast and sample
+  // settings when there are MA terms.
+  std::string armaEstimationEquation() const;
   // The derivative matrix of a specification with ARMA terms at the present
   // coefficients (innovations in column 0, then minus the derivative of the
   // innovations by each coefficient; compact rows): the score matrix and
