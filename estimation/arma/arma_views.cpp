@@ -74,6 +74,8 @@ void writeViewHeader(Table& table, int32_t& counter, const std::string& title, E
   put(table, 0, counter++, title);
   appendWrappedText(table, counter, vstring(("Specification: " + handler.equation().specificationText()).c_str()));
   ++counter;
+  // The sample as estimated: its text tightened to the observations used.
+  (void)handler.estimationSample()->reportAdjustedSample(nullptr, false);
   SampleResultHeader header(*handler.estimationSample(), false);
   writeEstimationHeader(table, header, counter, false);
 }
