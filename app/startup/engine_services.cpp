@@ -25,6 +25,7 @@
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
+#include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/system/system.h"
@@ -195,6 +196,8 @@ void installEngineServices() {
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   registerEstimationCommands();
+  // The equation's ARMA view (code 26) among its method views.
+  registerArmaViewEntry();
   registerVarCommands();
   registerSystemCommands();
   registerFactorAnalysis();

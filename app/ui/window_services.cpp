@@ -12,6 +12,7 @@
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
+#include "estimation/arma/ui/arma_struct_dialog.h"
 #include "gui/windows/object_window_services.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -33,6 +34,7 @@ void installWindowServices() {
   installMakeResidDialog();
   installXTabDialogs();
   installVratioDialog();
+  installArmaStructDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
   installFactorWindow();

@@ -8,6 +8,7 @@
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "estimation/arma/arma_work.h"
 #include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -16,6 +17,7 @@
 #include "estimation/handlers/weight_series_builder.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -208,19 +210,22 @@ bool EqHandler::prepareEstimation() {
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
   if (!spec.classifySpecification(&isList, &isLinear, &armaFlags)) return false;
-  if (armaFlags != 0) {
-    // ARMA terms come with the ARMA estimator.
+  // ARMA terms are read by the estimators and views that handle them; the
+  // other methods and procedures refuse them rather than drop them.
+  if (armaFlags != 0 && !acceptArmaTerms) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return false;
   }
   isExpression_ = isList == 0;
   isNonlinear_ = isList == 0 && isLinear == 0;
+  if (isExpression_ && armaFlags != 0 && !takeArmaBracket()) return false;
   if (isExpression_) {
     // An equation without "=" is left to its estimator's error.
     if (spec.topLevelEqualsPosition() <= 0) return true;
     return compileSides();
   }
   std::vector<std::string> items = specificationItems(evaluationText_);
+  if (!takeArmaItems(items)) return false;
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
   constantIndex_ = -1;
@@ -245,6 +250,7 @@ bool EqHandler::prepareEstimation() {
                             vstring("in regression portion of specification"));
     return false;
   }
+  addArmaLabels();
   equation_.setDependentText(asciiUpperCopy(items.front()));
   return true;
 }
@@ -310,7 +316,8 @@ bool EqHandler::setUpSample(sample* base) {
   }
   if (threadErrorPending()) return false;
   if (variables_ == nullptr) {
-    sample_->adjustForExpression(*residualExpression_, 0, 0);
+    // AR terms read the residuals at their lags.
+    sample_->adjustForExpression(*residualExpression_, arma_ != nullptr ? arma_->largestArLag() : 0, 0);
     sample_->adjustForExpression(*dependentExpression_, 0, 0);
     if (threadErrorPending()) return false;
     totalObservations_ = sample_->includedCount();
@@ -318,6 +325,15 @@ bool EqHandler::setUpSample(sample* base) {
   }
   EquationSample spec;
   spec.list = variables_.get();
+  // AR terms need the residuals at their lags: the sample starts where the
+  // variables have values that far back.
+  ArmaSampleFields armaFields;
+  if (arma_ != nullptr) {
+    armaFields.maxLag = arma_->largestArLag();
+    armaFields.movingAverage = arma_->maTermCount() > 0;
+    for (int32_t i = 0; i < arma_->expandedArCount(); ++i) armaFields.arLags.push_back(arma_->lag(i));
+    spec.arma = &armaFields;
+  }
   sample_->adjustForEquation(spec, true, false);
   if (threadErrorPending()) return false;
   // The dependent's own missing values, and those of its lags among the
@@ -361,7 +377,9 @@ int32_t EqHandler::estimate(sample* base) {
   equation_.cleanOptions();
   const int32_t code = equation_.mainMethod();
   if (code == 1) {
+    acceptArmaTerms = true;
     if (!prepareEstimation()) return 1;
+    if (arma_ != nullptr) return estimateLeastSquaresARMA();
     if (isNonlinear_) return estimateNonlinear();
     return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
   }
@@ -402,7 +420,7 @@ double EqHandler::computeResidualsSSR(double* target) {
     for (int32_t t = first; t <= last; ++t) {
       if (!sample_->isIncluded(t)) continue;
       long double fitted = 0.0L;
-      for (int32_t j = 0; j < coefficientCount(); ++j)
+      for (int32_t j = 0; j < regressionCount(); ++j)
         fitted += b[static_cast<size_t>(j)] * columns[j + 1][t];
       target[t] = static_cast<double>(columns[0][t] - fitted);
       sum += static_cast<long double>(target[t]) * target[t];

@@ -6,6 +6,7 @@
 // equation. The methods beyond least squares install their estimators into
 // the slots below.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ class SummaryStatList;
 class Vector;
 class sample;
 class var_list;
+class ARMAstruct;
+struct ArmaWork;
 class series;
 struct InstrumentalData;
 struct NonlinearState;
@@ -98,6 +101,8 @@ MethodResiduals methodResiduals(int32_t mainCode);
 // then one column per coefficient, compact rows).
 using ArmaDerivativeMatrix = bool (*)(EqHandler& handler, DblMatrix& out);
 ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine);
+// Installs EqHandler::armaDerivativeMatrix as that routine.
+void installArmaDerivativeRoutine();
 
 class EqHandler : public BaseHandler {
  public:
@@ -307,6 +312,60 @@ class EqHandler : public BaseHandler {
                             const std::vector<double>& residuals);
   // Set by the ARMA estimator when the specification has ARMA terms.
   bool hasArmaStructure = false;
+  // Set by the callers that handle ARMA terms (least squares, the ARMA
+  // views): prepareEstimation then reads them instead of refusing them.
+  bool acceptArmaTerms = false;
+
+  // Errors of the ARMA estimation.
+  static constexpr int32_t kMaInExpressionError = 87;
+  static constexpr int32_t kArmaLagError = 430;
+  // The ARMA error structure of the specification; null without ARMA terms.
+  ARMAstruct* armaStructure() const { return arma_.get(); }
+  // The number of regression coefficients (those before the ARMA terms).
+  int32_t regressionCount() const { return coefficientCount() - armaCoefficientCount(); }
+  int32_t armaCoefficientCount() const;
+  // The lag of an ARMA term's argument text: error 430 when not positive.
+  [[nodiscard]] static bool parseArmaLag(const std::string& arguments, int32_t& lag);
+  // Least squares with ARMA errors: minimises the sum of squared innovations
+  // with the sum-of-squares optimizer.
+  int32_t estimateLeastSquaresARMA();
+  // The innovations e (by observation) at the present coefficients, with
+  // the structural residuals u and the AR-filtered residuals v when asked;
+  // answers the sum of squared innovations over the estimation sample, NA
+  // with the error pending on failure (200 without an ARMA structure).
+  double armaInnovations(double* e, double* u, double* v);
+  // The start values; answers the start fraction used (0 when the
+  // coefficients were left as they were).
+  double armaStartValues();
+  // The derivative matrix of the innovations (n rows, k + 1 columns, column
+  // 0 the innovations, column c minus the derivative by coefficient c - 1).
+  [[nodiscard]] bool armaDerivatives(const double* u, const double* v, const double* e, bool project);
+  // The MA columns by central differences of perturbed filterings, then the
+  // MA filtering of the regression and AR columns.
+  [[nodiscard]] bool armaNumericMADerivatives(std::vector<double>& derivatives, const double* v, const double* e);
+  // The derivative matrix of the last armaDerivatives call (n x (k + 1),
+  // column-major), or its projection on the instruments for two-stage least
+  // squares; null before one.
+  const std::vector<double>* armaCrossProductSource() const;
+  // Adds the "MA Backcast: " line to the messages.
+  void writeMABackcastLine();
+  // The estimation equation of an ARMA estimate: the specification with its
+  // coefficients and the bracket of the terms, with the backcast and sample
+  // settings when there are MA terms.
+  std::string armaEstimationEquation() const;
+  // The derivative matrix of a specification with ARMA terms at the present
+  // coefficients (innovations in column 0, then minus the derivative of the
+  // innovations by each coefficient; compact rows): the score matrix and
+  // Hessian approximation of the least-squares types read it.
+  [[nodiscard]] bool armaDerivativeMatrix(DblMatrix& out);
+  // The ARMA working fields, made on first request.
+  ArmaWork* armaWorkFields();
+  // Rebuilds the specification, sample and ARMA structure of the estimated
+  // equation for its views, at the estimates (which the caller has written
+  // into the coefficient vectors); false with the error pending. Without
+  // ARMA terms the structure stays null.
+  [[nodiscard]] bool prepareArmaView();
+  bool isExpressionSpecification() const { return isExpression_; }
 
   // The per-method score matrix, compact rows: column 0 the generalised
   // residual (likelihood methods), the residual (expressions, ARMA models)
@@ -355,6 +414,24 @@ class EqHandler : public BaseHandler {
  private:
   // The specification with the scan's replacements.
   bool readEvaluationText();
+  // Moves the AR, MA, SAR and SMA items of a list specification into the
+  // term tables; errors 430 and 30.
+  [[nodiscard]] bool takeArmaItems(std::vector<std::string>& items);
+  // The labels of the ARMA coefficients after the regressors'.
+  void addArmaLabels();
+  // Takes the ARMA bracket off an explicit equation into the structure: the
+  // equation is then estimated as written before the bracket.
+  [[nodiscard]] bool takeArmaBracket();
+  // An explicit equation reads its coefficients from the coefficient
+  // vectors: the handler's values go there before each evaluation.
+  void pushArmaCoefficients();
+  // The labels and values of an explicit equation with ARMA terms: the
+  // specification's coefficients, then the estimated ARMA terms.
+  [[nodiscard]] bool prepareArmaExpression();
+  // The derivatives of an explicit equation's right side by its r regression
+  // coefficients at every observation from the earliest AR lag of the
+  // sample to its last (NA elsewhere); out[i] is indexed by observation.
+  [[nodiscard]] bool structuralDerivativesByObservation(std::vector<std::vector<double>>& out);
   void recordEstimationSample();
   // Writes the residuals into the page's RESID series.
   void storePageResiduals();
@@ -458,6 +535,12 @@ class EqHandler : public BaseHandler {
   std::unique_ptr<BaseHandler> workObject_;
   int32_t instrumentRank_ = 0;
   std::vector<double> projected_;
+  // The ARMA terms of a list specification: the lags in blocks of 25 (AR,
+  // MA, SAR, SMA) and the counts in the same order.
+  std::vector<int32_t> armaLagTable_;
+  std::array<int32_t, 4> armaCounts_{};
+  std::unique_ptr<ARMAstruct> arma_;
+  std::unique_ptr<ArmaWork> armaWork_;
 };
 
 // The coefficients of y on the columns of x (n rows each, column-major) by

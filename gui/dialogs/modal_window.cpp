@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -73,6 +74,13 @@ bool ModalWindow::fillItem(int32_t id, std::string_view text) {
     combo->setCurrentIndex(index);
     Q_EMIT combo->activated(index);
     Q_EMIT combo->textActivated(combo->itemText(index));
+    return true;
+  }
+  if (auto* list = qobject_cast<QListWidget*>(control)) {
+    const QList<QListWidgetItem*> found = list->findItems(ui::qt::toQString(text), Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    // As the user's choice: the list's own signal of a new row follows.
+    list->setCurrentItem(found.front());
     return true;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(control); button != nullptr && button->isCheckable()) {

@@ -120,6 +120,14 @@ inline constexpr int32_t kNoWorkspaceInfo = -1000;
 [[nodiscard]] int32_t dgelss(int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, double* b,
                              int32_t ldb, double* s, double rcond, int32_t& rank, double* work,
                              int32_t lwork);
+// The least-squares (m >= n) or minimum-norm (m < n) solution of the
+// full-rank m x n A (trans 'N'; destroyed: its QR or LQ factors) against the
+// nrhs columns of B (leading dimension ldb >= max(1, m, n)), which receive
+// the solutions in their first n rows. A positive result i: the i-th
+// diagonal element of the triangular factor is zero, A is rank deficient.
+// lwork >= max(1, min(m, n) + max(min(m, n), nrhs)).
+[[nodiscard]] int32_t dgels(char trans, int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, double* b,
+                            int32_t ldb, double* work, int32_t lwork);
 // Eigenvalues (ascending) and, with jobz 'V', eigenvectors (columns of z) of
 // the packed symmetric matrix ap, destroyed. Divide and conquer: lwork >=
 // 1 + 6n + n^2 and liwork >= 3 + 5n for vectors, 2n and 1 for values alone

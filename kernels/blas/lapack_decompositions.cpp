@@ -71,6 +71,19 @@ int32_t dgelss(int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, doubl
   return info;
 }
 
+int32_t dgels(char trans, int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, double* b, int32_t ldb,
+              double* work, int32_t lwork) {
+  TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && nrhs >= 0 && lda >= std::max(m, 1), "dgels shape");
+  TAMRIX_KERNEL_CHECK(ldb >= std::max({m, n, 1}), "dgels rows of B");
+  TAMRIX_KERNEL_CHECK(lwork >= std::max(1, std::min(m, n) + std::max({std::min(m, n), nrhs})), "dgels workspace");
+  const Letter t(trans);
+  const lapack_int lda1 = atLeastOne(lda);
+  const lapack_int ldb1 = atLeastOne(ldb);
+  lapack_int info = 0;
+  LAPACK_dgels(t(), &m, &n, &nrhs, a, &lda1, b, &ldb1, work, &lwork, &info);
+  return info;
+}
+
 int32_t dspevd(char jobz, char uplo, int32_t n, double* ap, double* w, double* z, int32_t ldz, double* work,
                int32_t lwork, int32_t* iwork, int32_t liwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && isValidUplo(uplo), "dspevd shape");

@@ -832,7 +832,7 @@ bool RPNCompiler::compileArma() {
   }
   const bool backcast = asciiUpperCopy(t).find("BACKCAST") != std::string::npos;
   auto terms = std::make_unique<ARMAstruct>(backcast);
-  if (!terms->parse(vstring(std::string(t.substr(start, close - start)).c_str()))) return false;
+  if (!terms->parseTermText(vstring(std::string(t.substr(start, close - start)).c_str()))) return false;
   reader_.setReadPosition(static_cast<int32_t>(close + 1));
   e_.setArmaTerms(terms.release());
   sawArma_ = true;

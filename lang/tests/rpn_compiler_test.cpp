@@ -277,12 +277,13 @@ TEST_F(CompilerTest, ImplicitEquationsAndResidualForm) {
 
 TEST_F(CompilerTest, ArmaTermsAndSpecificationMode) {
   RPNequation e;
-  ASSERT_TRUE(compileExpression(e, vstring("y - c(1)*x + [ar(1)=c(3), ma(2), sar(4)]"), 0));
+  ASSERT_TRUE(compileExpression(e, vstring("y - c(1)*x + [ar(1)=c(3), ma(2)=0.5, sar(4)=c(4)]"), 0));
   EXPECT_EQ(dumpCode(e), "SERIES Y, COEF C(1), SERIES X, MUL, SUB, ARMA, ADD");
   ASSERT_NE(e.armaTerms(), nullptr);
   EXPECT_EQ(e.armaTerms()->arTermCount(), 2);
   EXPECT_EQ(e.armaTerms()->maTermCount(), 1);
   EXPECT_EQ(compiled("x + [ar(x)]"), "error 14");
+  EXPECT_EQ(compiled("x + [ar(1)]"), "error 14");
 
   struct Case {
     const char* text;
@@ -294,7 +295,7 @@ TEST_F(CompilerTest, ArmaTermsAndSpecificationMode) {
       {"y = c(1) + c(2)*x + x*c(3)/2", 1, 0},
       {"y = c(1)*x^c(2)", 0, 0},
       {"y = c(1) + [ar(1)=c(3)]", 1, 1},
-      {"y = c(1) + [ma(1), ar(2)]", 1, 3},
+      {"y = c(1) + [ma(1)=c(2), ar(2)=0.1]", 1, 3},
       {"log(y) = c(1) + log(x)", 1, 0},
   };
   for (const Case& c : cases) {

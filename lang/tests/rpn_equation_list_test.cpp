@@ -129,8 +129,8 @@ TEST_F(EquationLists, CoefficientListsPlaceTheArmaTermsByKind) {
   addSeries("Z", 10, nullptr);
   RPNEquationList list;
   EXPECT_EQ(list.coefficientList(0), nullptr);
-  ASSERT_TRUE(list.addText("y = c(1) + c(2)*x + [ar(1)]", 0));
-  ASSERT_TRUE(list.addText("z = c(3)*y + c(1) + [ma(2), sar(4)]", 0));
+  ASSERT_TRUE(list.addText("y = c(1) + c(2)*x + [ar(1)=0.5]", 0));
+  ASSERT_TRUE(list.addText("z = c(3)*y + c(1) + [ma(2)=0.1, sar(4)=0.2]", 0));
   EXPECT_EQ(list.hasArmaTerms(), 1);
   struct Case {
     int32_t kind;
@@ -138,8 +138,8 @@ TEST_F(EquationLists, CoefficientListsPlaceTheArmaTermsByKind) {
   };
   const Case cases[] = {
       {0, {"C(1)", "C(2)", "C(3)"}},
-      {1, {"C(1)", "C(2)", "C(3)", "AR(1)", "MA(2)", "SAR(4)"}},
-      {2, {"C(1)", "C(2)", "AR(1)", "C(3)", "MA(2)", "SAR(4)"}},
+      {1, {"C(1)", "C(2)", "C(3)", "AR(1)", "SAR(4)", "MA(2)"}},
+      {2, {"C(1)", "C(2)", "AR(1)", "C(3)", "SAR(4)", "MA(2)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

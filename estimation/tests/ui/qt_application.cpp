@@ -1,4 +1,4 @@
-// The estimation pages need nothing installed beyond their templates.
+// The estimation windows need nothing installed beyond what start-up does.
 
 #include "gui/tests/offscreen_application.h"
 

@@ -1,0 +1,463 @@
+// Least squares with ARMA errors: the term tables of a list specification,
+// the innovations, the start values, the driver and its two optimizer
+// callbacks.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "data/matrix/vector.h"
+#include "estimation/arma/arma_work.h"
+#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "estimation/optimizer/ml_optimizer.h"
+#include "lang/rpn/arma_terms.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/spec_statement.h"
+#include "runtime/thread_state.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/page.h"
+#include "objects/sample_range.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/vmatrix.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+
+// The block of a term word in the lag table (AR, MA, SAR, SMA); -1 for
+// another word.
+int32_t termBlock(const std::string& upperWord) {
+  if (upperWord == "AR") return 0;
+  if (upperWord == "MA") return 1;
+  if (upperWord == "SAR") return 2;
+  if (upperWord == "SMA") return 3;
+  return -1;
+}
+
+EqHandler& handlerOf(BaseHandler& base) { return static_cast<EqHandler&>(base); }
+
+double armaObjectiveCallback(BaseHandler& base, double* value) {
+  EqHandler& handler = handlerOf(base);
+  ArmaWork& work = *handler.armaWorkFields();
+  const double ssr = handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  if (value != nullptr) *value = isNA(ssr) ? NA : -ssr;
+  return ssr;
+}
+
+int32_t armaCrossProductCallback(BaseHandler& base, SymmMatrix& matrix) {
+  EqHandler& handler = handlerOf(base);
+  ArmaWork& work = *handler.armaWorkFields();
+  (void)handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  if (threadErrorPending()) return 1;
+  if (!handler.armaDerivatives(work.u.data(), work.v.data(), work.e.data(), true)) return 1;
+  const std::vector<double>* source = handler.armaCrossProductSource();
+  if (source == nullptr) return 1;
+  const int32_t columns = matrix.order;
+  const auto n = static_cast<int32_t>(source->size() / static_cast<size_t>(columns));
+  for (int32_t i = 0; i < columns; ++i) {
+    const double* a = source->data() + static_cast<size_t>(i) * n;
+    for (int32_t j = 0; j <= i; ++j) {
+      const double* b = source->data() + static_cast<size_t>(j) * n;
+      long double sum = 0.0L;
+      for (int32_t r = 0; r < n; ++r) sum += static_cast<long double>(a[r]) * b[r];
+      *matrix.elementAddress(i, j) = static_cast<double>(sum);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+ArmaWork* EqHandler::armaWorkFields() {
+  if (armaWork_ == nullptr) armaWork_ = std::make_unique<ArmaWork>();
+  return armaWork_.get();
+}
+
+int32_t EqHandler::armaCoefficientCount() const {
+  // Terms given as numbers in a bracket are fixed: only the listed cells move.
+  return arma_ != nullptr ? static_cast<int32_t>(arma_->coefficientList().size()) : 0;
+}
+
+bool EqHandler::takeArmaBracket() {
+  SpecStatementParts parts;
+  if (!splitSpecStatement(vstring(evaluationText_.c_str()), parts)) return false;
+  if (parts.bracket.isEmpty()) return true;
+  const bool backcast = asciiUpperCopy(evaluationText_).find("BACKCAST") != std::string::npos;
+  arma_ = std::make_unique<ARMAstruct>(backcast);
+  if (!arma_->parseTermText(parts.bracket)) {
+    arma_.reset();
+    return false;
+  }
+  hasArmaStructure = true;
+  evaluationText_ = std::string(parts.left.view()) + " = " + std::string(parts.right.view());
+  if (!parts.rest.isEmpty()) evaluationText_ += " @ " + std::string(parts.rest.view());
+  return true;
+}
+
+bool EqHandler::prepareArmaExpression() {
+  if (!prepareDerivatives()) return false;
+  labels_.clear();
+  coefficients.clear();
+  for (const DerivativeCoefficient& c : derivativeCoefs_) {
+    labels_.push_back(asciiUpperCopy(c.label));
+    coefficients.push_back(*c.vector->elementAddress(0, c.index));
+  }
+  if (labels_.empty()) {
+    threadErrorSetWithTexts(kNoCoefficientsError, vstring(), vstring("in regression portion of specification"));
+    return false;
+  }
+  for (const ARMAstruct::CoefCell& cell : arma_->coefficientList()) {
+    labels_.push_back(cell.text);
+    coefficients.push_back(cell.value != nullptr ? *cell.value : 0.0);
+  }
+  equation_.setDependentText(asciiUpperCopy(trimmedText(
+      evaluationText_.substr(0, static_cast<size_t>(std::max(vstring(evaluationText_.c_str()).topLevelEqualsPosition() - 1, 0))),
+      BlankSet::kSpaceTab)));
+  return true;
+}
+
+bool EqHandler::prepareArmaView() {
+  acceptArmaTerms = true;
+  if (!prepareEstimation()) return false;
+  if (arma_ == nullptr) return true;
+  if (!setUpSample(nullptr)) return false;
+  if (isExpression_ && !prepareArmaExpression()) return false;
+  const EqEstimates* estimates = equation_.estimates();
+  if (estimates == nullptr) {
+    threadErrorSet(kInternalError);
+    return false;
+  }
+  const size_t k = std::min(coefficients.size(), estimates->values().size());
+  for (size_t j = 0; j < k; ++j) coefficients[j] = estimates->values()[j];
+  pushArmaCoefficients();
+  arma_->expandSeasonalCoefficients();
+  return !threadErrorPending();
+}
+
+void EqHandler::pushArmaCoefficients() {
+  if (!isExpression_ || arma_ == nullptr) return;
+  size_t j = 0;
+  for (const DerivativeCoefficient& c : derivativeCoefs_) {
+    if (j < coefficients.size()) *c.vector->elementAddress(0, c.index) = coefficients[j];
+    ++j;
+  }
+  for (const ARMAstruct::CoefCell& cell : arma_->coefficientList()) {
+    if (cell.value != nullptr && j < coefficients.size()) *cell.value = coefficients[j];
+    ++j;
+  }
+}
+
+bool EqHandler::parseArmaLag(const std::string& arguments, int32_t& lag) {
+  const std::string text = trimmedText(arguments.substr(0, arguments.find(',')), BlankSet::kSpaceTab);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || end == nullptr || *end != '\0' || value < 1 || value > 100000) {
+    threadErrorSet(kArmaLagError);
+    return false;
+  }
+  lag = static_cast<int32_t>(value);
+  return true;
+}
+
+bool EqHandler::takeArmaItems(std::vector<std::string>& items) {
+  armaLagTable_.assign(4 * static_cast<size_t>(ARMAstruct::kTableBlock), 0);
+  armaCounts_ = {};
+  arma_.reset();
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string& item = items[i];
+    const size_t open = item.find('(');
+    const int32_t block = i == 0 || open == std::string::npos || item.back() != ')'
+                              ? -1
+                              : termBlock(asciiUpperCopy(item.substr(0, open)));
+    if (block < 0) {
+      kept.push_back(item);
+      continue;
+    }
+    int32_t lag = 0;
+    if (!parseArmaLag(item.substr(open + 1, item.size() - open - 2), lag)) return false;
+    int32_t& count = armaCounts_[static_cast<size_t>(block)];
+    if (count >= ARMAstruct::kExpandedCapacity) {
+      threadErrorSet(kTooManyArmaTermsError);
+      return false;
+    }
+    armaLagTable_[static_cast<size_t>(block * ARMAstruct::kTableBlock + count++)] = lag;
+  }
+  items = std::move(kept);
+  return true;
+}
+
+void EqHandler::addArmaLabels() {
+  const int32_t total = armaCounts_[0] + armaCounts_[1] + armaCounts_[2] + armaCounts_[3];
+  if (total == 0) return;
+  // The coefficients follow the regressors in the order AR, SAR, MA, SMA.
+  static constexpr int32_t kOrder[] = {0, 2, 1, 3};
+  static constexpr const char* kWords[] = {"AR", "MA", "SAR", "SMA"};
+  const auto r = static_cast<int32_t>(labels_.size());
+  for (const int32_t block : kOrder) {
+    for (int32_t i = 0; i < armaCounts_[static_cast<size_t>(block)]; ++i) {
+      labels_.push_back(std::string(kWords[block]) + "(" +
+                        std::to_string(armaLagTable_[static_cast<size_t>(block * ARMAstruct::kTableBlock + i)]) +
+                        ")");
+    }
+  }
+  coefficients.assign(labels_.size(), 0.0);
+  arma_ = std::make_unique<ARMAstruct>(true);
+  if (!arma_->setTerms(armaCounts_[0], armaCounts_[1], armaCounts_[2], armaCounts_[3], armaLagTable_.data(),
+                       coefficients.data() + r)) {
+    arma_.reset();
+    labels_.resize(static_cast<size_t>(r));
+    return;
+  }
+  hasArmaStructure = true;
+}
+
+const std::vector<double>* EqHandler::armaCrossProductSource() const {
+  if (armaWork_ == nullptr || armaWork_->derivatives.empty()) return nullptr;
+  return armaWork_->useProjection ? &armaWork_->projected : &armaWork_->derivatives;
+}
+
+double EqHandler::armaInnovations(double* e, double* u, double* v) {
+  if (threadErrorPending()) return NA;
+  if (arma_ == nullptr || sample_ == nullptr || e == nullptr || (variables_ == nullptr && residualExpression_ == nullptr)) {
+    threadErrorSet(kInternalError);
+    return NA;
+  }
+  arma_->expandSeasonalCoefficients();
+  const int32_t first = sample_->firstObservation();
+  const int32_t last = sample_->lastObservation();
+  const int32_t from = std::max(first - arma_->largestArLag(), 0);
+  std::vector<double> localU;
+  std::vector<double> localV;
+  const auto size = static_cast<size_t>(last + 1);
+  if (u == nullptr) {
+    localU.assign(size, NA);
+    u = localU.data();
+  }
+  if (v == nullptr) {
+    localV.assign(size, NA);
+    v = localV.data();
+  }
+  // The structural residuals reach back over the AR lags, where the sample
+  // adjustment has left values.
+  if (isExpression_) {
+    pushArmaCoefficients();
+    arma_->expandSeasonalCoefficients();
+    residualExpression_->bindData(false);
+    for (int32_t t = from; t <= last; ++t) {
+      threadBlock().stringStackTop = -1;
+      u[t] = residualExpression_->evaluateAt(t);
+      v[t] = u[t];
+    }
+    if (threadErrorPending()) return NA;
+  } else {
+    double* const* columns = variables_->columnPointers(0);
+    if (columns == nullptr) return NA;
+    const int32_t r = regressionCount();
+    for (int32_t t = from; t <= last; ++t) {
+      long double fitted = 0.0L;
+      for (int32_t j = 0; j < r; ++j) fitted += coefficients[static_cast<size_t>(j)] * columns[j + 1][t];
+      u[t] = static_cast<double>(columns[0][t] - fitted);
+      v[t] = u[t];
+    }
+  }
+  if (arma_->arTermCount() > 0) arma_->applyARFilter(v, *sample_);
+  if (arma_->maTermCount() > 0) {
+    if (!arma_->applyMAFilter(nullptr, v, *sample_, e, nullptr, -1)) return NA;
+  } else {
+    for (int32_t t = first; t <= last; ++t) e[t] = v[t];
+  }
+  long double sum = 0.0L;
+  for (int32_t t = first; t <= last; ++t) {
+    if (!sample_->isIncluded(t)) {
+      e[t] = NA;
+      continue;
+    }
+    sum += static_cast<long double>(e[t]) * e[t];
+  }
+  return static_cast<double>(sum);
+}
+
+double EqHandler::armaStartValues() {
+  const double s = startValueOption();
+  const int32_t switches = (arma_ != nullptr && arma_->maTermCount() > 0 ? kSettingsMaTerms : 0) |
+                           (fastDerivatives ? kSettingsFastMaDerivatives : 0);
+  const int32_t r = regressionCount();
+  if (s < 0.0 || isExpression_) {
+    // The coefficient vector's present values are the start.
+    if (Page* page = currentPage(); page != nullptr && !isExpression_) {
+      auto* c = dynamic_cast<Vector*>(page->findObject(vstring("C"), 0, false));
+      threadErrorClear();
+      for (int32_t j = 0; c != nullptr && j < coefficientCount() && j < c->rowCount(); ++j)
+        coefficients[static_cast<size_t>(j)] = *c->elementAddress(0, j);
+    }
+    if (arma_ != nullptr) arma_->expandSeasonalCoefficients();
+    writeEstimationSettings(switches);
+    return 0.0;
+  }
+  if (!olsCoefficients(*variables_, coefficients.data(), r, *sample_)) return 0.0;
+  const int32_t ar = arma_->arTermCount();
+  for (int32_t j = r; j < coefficientCount(); ++j) coefficients[static_cast<size_t>(j)] = 0.0025;
+  for (int32_t i = 0; i < arma_->sarCount(); ++i)
+    coefficients[static_cast<size_t>(r + arma_->arPlainCount() + i)] = 0.01;
+  for (int32_t i = 0; i < arma_->smaCount(); ++i)
+    coefficients[static_cast<size_t>(r + ar + arma_->maPlainCount() + i)] = 0.01;
+  scaleStartValues(coefficients.data(), s, r);
+  arma_->expandSeasonalCoefficients();
+  writeEstimationSettings(switches);
+  return s;
+}
+
+std::string EqHandler::armaEstimationEquation() const {
+  std::string text;
+  if (isExpression_) {
+    text = evaluationText_;
+  } else {
+    text = equation_.dependentName() + " =";
+    for (int32_t j = 0; j < regressionCount(); ++j) {
+      const std::string c = "C(" + std::to_string(j + 1) + ")";
+      const std::string& label = labels_[static_cast<size_t>(j)];
+      text += (j == 0 ? " " : " + ") + (label == "C" ? c : c + "*" + label);
+    }
+  }
+  static constexpr const char* kWords[] = {"AR", "MA", "SAR", "SMA"};
+  std::string bracket;
+  size_t cell = 0;
+  for (const ARMAstruct::Term& term : arma_->terms()) {
+    const std::string value =
+        cell < arma_->coefficientList().size()
+            ? (isExpression_ ? arma_->coefficientList()[cell].text
+                             : "C(" + std::to_string(regressionCount() + static_cast<int32_t>(cell) + 1) + ")")
+            : std::string("0");
+    ++cell;
+    bracket += (bracket.empty() ? "" : ", ") + std::string(kWords[static_cast<int32_t>(term.kind)]) + "(" +
+               std::to_string(term.order) + ")=" + value;
+  }
+  // The settings that forecasting and models need to repeat the filtering.
+  Page* page = currentPage();
+  if (arma_->maTermCount() > 0 && page != nullptr) {
+    const int32_t first = sample_->firstObservation();
+    const std::string start(page->range().obsLabel(first).view());
+    const std::string end(page->range().obsLabel(sample_->lastObservation()).view());
+    bracket += std::string(arma_->backcastInEffect() ? ", BACKCAST=" : ", INITMA=") + start;
+    bracket += ", ESTSMPL=\"" + start + " " + end + "\"";
+  }
+  return text + " + [" + bracket + "]";
+}
+
+void EqHandler::writeMABackcastLine() {
+  if (arma_ == nullptr || arma_->maTermCount() == 0 || !arma_->backcastRequested()) return;
+  if (!arma_->backcastInEffect()) {
+    message("MA Backcast: OFF (Roots of MA process too large)");
+    return;
+  }
+  Page* page = currentPage();
+  const int32_t first = sample_->firstObservation();
+  const int32_t q = arma_->largestMaLag();
+  if (page == nullptr) return;
+  const std::string from(page->range().obsLabel(first - q).view());
+  const std::string to(page->range().obsLabel(first - 1).view());
+  message("MA Backcast: " + from + " " + to);
+}
+
+int32_t EqHandler::estimateLeastSquaresARMA() {
+  if (threadErrorPending()) return 1;
+  if (arma_ == nullptr) {
+    threadErrorSet(kInternalError);
+    return 1;
+  }
+  if (isExpression_ && arma_->maTermCount() > 0) {
+    threadErrorSet(kMaInExpressionError);
+    return 1;
+  }
+  if (!setUpSample(nullptr)) return 1;
+  if (isExpression_ && !prepareArmaExpression()) return 1;
+  if (!setupWeights()) return 1;
+  if (!observationWeights().empty()) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("Weights with ARMA terms"), vstring());
+    return 1;
+  }
+  if (arma_->maTermCount() > 0 && sample_->includedCount() != sample_->lastObservation() - sample_->firstObservation() + 1) {
+    threadErrorSet(kMaContinuousSampleError);
+    return 1;
+  }
+  double lambda = (arma_->maTermCount() > 0 ? 0.01 : 0.0) + 0.00001;
+  const double s = armaStartValues();
+  if (threadErrorPending()) return 1;
+  if (s < 0.9 && lambda < 0.05) lambda = 0.05;
+  ArmaWork& work = *armaWorkFields();
+  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
+  work.u.assign(size, NA);
+  work.v.assign(size, NA);
+  work.e.assign(size, NA);
+  work.fastMode = fastDerivatives;
+  work.smallStep = false;
+  MLOptimizer optimizer;
+  optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
+  // The equation's C= and M= options over the program's settings.
+  equation_.applyIterationDefaults();
+  const int32_t status =
+      optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
+  (void)status;
+  int32_t result = 1;
+  if (!threadErrorPending()) {
+    // The final innovations at the estimates.
+    const double ssr = armaInnovations(work.e.data(), work.u.data(), work.v.data());
+    const int32_t k = coefficientCount();
+    const int32_t n = sample_->includedCount();
+    std::vector<double> dependent;
+    std::vector<double> innovations;
+    std::vector<double> byObservation(size, NA);
+    if (!dependentValues(byObservation)) return 1;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      dependent.push_back(byObservation[static_cast<size_t>(t)]);
+      innovations.push_back(work.e[static_cast<size_t>(t)]);
+    }
+    auto results = std::make_unique<EqEstimates>(&equation_, k, k);
+    for (int32_t j = 0; j < k; ++j) results->values()[static_cast<size_t>(j)] = coefficients[static_cast<size_t>(j)];
+    // The optimizer leaves (J'J)^-1, packed by columns of the lower triangle.
+    const double s2 = n > k ? ssr / (n - k) : NA;
+    size_t p = 0;
+    for (int32_t j = 0; j < k; ++j) {
+      for (int32_t i = j; i < k; ++i) {
+        const double c = p < coefCovariance.size() ? coefCovariance[p] : NA;
+        ++p;
+        const double value = isNA(c) || isNA(s2) ? NA : c * s2;
+        results->covariance(i, j) = value;
+        results->covariance(j, i) = value;
+      }
+    }
+    equation_.setEstimates(std::move(results));
+    writeMABackcastLine();
+    finishLeastSquares(dependent, ssr, innovations, NA);
+    equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
+    if (!threadErrorPending()) {
+      if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
+        EqEstimates::ExtraMatrix m;
+        m.rows = roots->width;
+        m.columns = 4;
+        m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
+        for (int32_t c = 0; c < roots->width; ++c)
+          for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
+        equation_.estimates()->extraMatrix = std::move(m);
+      }
+      result = threadErrorPending() ? 1 : 0;
+    }
+  }
+  work.u.clear();
+  work.v.clear();
+  optimizer.destroy();
+  return result;
+}
+
+}  // namespace tamrix

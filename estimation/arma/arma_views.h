@@ -1,0 +1,89 @@
+#pragma once
+// The ARMA structure views of an estimated equation: the inverse roots of
+// the AR and MA polynomials, the model correlogram beside the residuals',
+// the impulse response and the frequency spectrum. One entry reads the
+// options (or the dialog), checks the equation and builds the view.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tamrix {
+
+class EqHandler;
+class Equation;
+class sample;
+class viewObject;
+class vstring;
+
+// Errors of the views.
+inline constexpr int32_t kArmaNotAllowedError = 31;
+inline constexpr int32_t kNoArmaTermsError = 1163;
+inline constexpr int32_t kUnrecognizedOptionError = 1014;
+inline constexpr int32_t kDifferentTypeError = 72;
+inline constexpr int32_t kCannotModifyError = 481;
+
+// The dialog "ARMA Diagnostic Views" and its controls.
+namespace armadialog {
+inline constexpr const char* kTemplate = "EQ_ARMADLG_VIEWS";
+inline constexpr const char* kCaption = "ARMA Diagnostic Views";
+inline constexpr int32_t kViewList = 6300;
+inline constexpr int32_t kImpulseGroup = 6301;
+inline constexpr int32_t kResponseGroup = 6302;
+inline constexpr int32_t kPeriodsLabel = 6303;
+inline constexpr int32_t kDisplayGroup = 6304;
+inline constexpr int32_t kRootsLabel = 6305;
+inline constexpr int32_t kCorrelogramGroup = 6306;
+inline constexpr int32_t kLagsLabel = 6307;
+inline constexpr int32_t kHorizonEdit = 718;
+inline constexpr int32_t kImpulseEdit = 716;
+inline constexpr int32_t kOneStandardDeviation = 2105;  // first of its radio group
+inline constexpr int32_t kUserSpecified = 2103;
+inline constexpr int32_t kGraph = 2113;  // first of its radio group
+inline constexpr int32_t kTable = 2111;
+inline constexpr int32_t kHorizonLimit = 31;
+inline constexpr int32_t kImpulseLimit = 63;
+// The entries of the list, in the order of the view types.
+inline constexpr const char* kEntries = "Roots\nCorrelogram\nImpulse Response\nFrequency Spectrum";
+}  // namespace armadialog
+
+struct ArmaViewSettings {
+  // 0 roots, 1 correlogram, 2 impulse response, 3 frequency spectrum.
+  int32_t type = 0;
+  // 0 graph, 1 table.
+  int32_t display = 0;
+  int32_t horizon = 24;
+  int32_t oneStandardDeviation = 1;
+  double impulse;
+  std::string saveName;
+  double standardError;
+
+  ArmaViewSettings();
+  // Reads the option list (TYPE=, SAVE=, HRZ=, IMP=, G, T, PROMPT), runs the
+  // dialog when prompting is allowed, and bounds the horizon: 0 to go on, -1
+  // when the dialog was cancelled or the equation has no ARMA structure, -9
+  // after an error (1014, 29, 72, 481).
+  int32_t parseOptions(std::span<const vstring> options, double se, const sample& estimation, bool hasArma);
+  // The dialog, filled from and read back into the settings; false when it
+  // ended with anything but OK.
+  bool runDialog(const sample& estimation);
+};
+
+// The view of the settings' type for the equation; null with the error
+// pending (31, 1163 and those of the options), or null without one when the
+// equation has no results or the dialog was cancelled. The coefficients are
+// restored on every path.
+viewObject* showArmaViews(Equation& equation, const vstring& arguments, std::span<const vstring> options);
+
+// The views, each over the rebuilt handler.
+viewObject* buildArmaRootsView(EqHandler& handler, const ArmaViewSettings& settings);
+viewObject* buildArmaCorrelogramView(EqHandler& handler, const ArmaViewSettings& settings);
+viewObject* buildArmaImpulseView(EqHandler& handler, const ArmaViewSettings& settings);
+viewObject* buildArmaSpectrumView(EqHandler& handler, const ArmaViewSettings& settings);
+
+// Installs the ARMA view as the equation's method view of code 26, handing
+// other codes to the handler installed before, and the derivative matrix of
+// ARMA specifications that the score matrix reads.
+void registerArmaViewEntry();
+
+}  // namespace tamrix
