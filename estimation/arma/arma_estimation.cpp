@@ -301,7 +301,7 @@ double EqHandler::armaStartValues() {
         coefficients[static_cast<size_t>(j)] = *c->elementAddress(0, j);
     }
     if (arma_ != nullptr) arma_->expandSeasonalCoefficients();
-    writeEstimationSettings(switches);
+    writeEstimationSettings(false, switches);
     return 0.0;
   }
   if (!olsCoefficients(*variables_, coefficients.data(), r, *sample_)) return 0.0;
@@ -313,7 +313,7 @@ double EqHandler::armaStartValues() {
     coefficients[static_cast<size_t>(r + ar + arma_->maPlainCount() + i)] = 0.01;
   scaleStartValues(coefficients.data(), s, r);
   arma_->expandSeasonalCoefficients();
-  writeEstimationSettings(switches);
+  writeEstimationSettings(false, switches);
   return s;
 }
 

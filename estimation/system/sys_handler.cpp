@@ -142,7 +142,7 @@ bool SysHandler::compileEquations() {
     e.right = std::string(parts.right.view());
     if (!parts.bracket.isEmpty()) {
       ARMAstruct arma(false);
-      if (arma.parse(parts.bracket)) {
+      if (arma.parseTermText(parts.bracket)) {
         if (arma.maTermCount() > 0 || std::any_of(arma.terms().begin(), arma.terms().end(), [](const auto& t) {
               return t.kind != ARMAstruct::Kind::kAR;
             })) {
