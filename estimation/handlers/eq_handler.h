@@ -348,6 +348,19 @@ class EqHandler : public BaseHandler {
   // The instruments, the sample over them, the weights and the rows of an
   // instrumental estimate; false with the error pending.
   [[nodiscard]] bool prepareInstrumental();
+  // The instrumental rows of an expression: its sample less the rows
+  // without instruments, its coefficients, and the weighted instruments;
+  // the regressor rows come from the estimates.
+  [[nodiscard]] bool prepareInstrumentalExpression();
+  // Refills the regressor and dependent rows of an expression's
+  // instrumental data with its linearization at `coefficients`.
+  [[nodiscard]] bool linearizeInstrumentalRows();
+  // The coefficients minimising (Z'e)' W (Z'e): directly for a list, by the
+  // optimizer from b (or the present coefficients when b is empty) for an
+  // expression, whose rows are then linearized at the estimates.
+  [[nodiscard]] bool instrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b);
+  // The closing line of the last optimizer run of an instrumental estimate.
+  void writeOptimizerMessages();
   // Stores coefficients and a covariance (k x k, row-major) with the
   // statistics of an instrumental estimate.
   void finishInstrumental(const std::vector<double>& b, const std::vector<double>& covariance, double jStatistic,
@@ -422,6 +435,7 @@ class EqHandler : public BaseHandler {
   bool isNonlinear_ = false;
   // The objective of the nonlinear estimate that is running.
   NonlinearState* nonlinear_ = nullptr;
+  std::vector<std::string> optimizerMessages_;
   double totalObservations_ = 0.0;
   std::unique_ptr<LsTransfer> lsOptions_;
   // By observation; empty without weights or frequency weights.

@@ -1,0 +1,52 @@
+' Two-stage least squares and GMM of an equation nonlinear in its
+' coefficients iterate from the coefficients' present values to the
+' estimates of make_nonlinear_iv_reference.py; an expression linear in its
+' coefficients gives the estimates of its list form; the closing line of
+' the iterations is in the output.
+include ../../../lang/tests/programs/_fn_checks
+include _iv_reference
+include _nliv_reference
+include _table_lines
+
+series y2 = y^2
+subroutine checknl(string %case, string %method, string %opts)
+  c(1) = 10
+  c(2) = -1
+  c(3) = 0.7
+  c(4) = 1
+  equation eqn.{%method}({%opts}) q = c(1) + c(2)*p + c(3)*y^c(4) @ y w1 w2 y2
+  for !i = 1 to 4
+    call within(%case + " coef " + @str(!i), eqn.@coefs(!i), ref_nl{%case}_coef{!i}, 1e-6)
+    call within(%case + " stderr " + @str(!i), eqn.@stderrs(!i), ref_nl{%case}_se{!i}, 1e-6)
+  next
+  call within(%case + " J", eqn.@jstat, ref_nl{%case}_j, 1e-6)
+endsub
+
+call checknl("tsls", "tsls", "c=1e-12")
+call within("tsls ssr", eqn.@ssr, ref_nltsls_ssr, 1e-8)
+freeze(tn) eqn.output
+scalar row = 0
+call findline(tn, "Convergence achieved after ", row)
+if row = 0 then
+  call fail("no convergence line")
+endif
+call checknl("gmm", "gmm", "c=1e-12")
+call checknl("gmm", "gmm", "c=1e-12, instwgt=white, gmmiter=twostep")
+
+' Linear in its coefficients: the list form's estimates.
+c = 0
+equation eql.tsls q = c(1) + c(2)*p + c(3)*y @ y w1 w2
+for !i = 1 to 3
+  call within("linear tsls coef " + @str(!i), eql.@coefs(!i), ref_tsls_coef{!i}, 1e-8)
+  call within("linear tsls stderr " + @str(!i), eql.@stderrs(!i), ref_tsls_se{!i}, 1e-8)
+next
+call within("linear tsls J", eql.@jstat, ref_tsls_j, 1e-8)
+c = 0
+equation eqlg.gmm q = c(1) + c(2)*p + c(3)*y @ y w1 w2
+for !i = 1 to 3
+  call within("linear gmm coef " + @str(!i), eqlg.@coefs(!i), ref_gmm2_coef{!i}, 1e-7)
+  call within("linear gmm stderr " + @str(!i), eqlg.@stderrs(!i), ref_gmm2_se{!i}, 1e-7)
+next
+if eqlg.@command <> "GMM Q = C(1) + C(2)*P + C(3)*Y @ Y W1 W2" then
+  call fail("eqlg.@command gives " + eqlg.@command)
+endif
