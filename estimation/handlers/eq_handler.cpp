@@ -197,11 +197,49 @@ bool EqHandler::prepareEstimation() {
   }
   isExpression_ = isList == 0;
   isNonlinear_ = isList == 0 && isLinear == 0;
-  if (isExpression_) {
-    // An equation without "=" is left to its estimator's error.
-    if (spec.topLevelEqualsPosition() <= 0) return true;
-    return compileSides();
+  implicitText_.clear();
+  if (isExpression_) return compileSides();
+  return prepareListSpecification() || retryAsImplicit();
+}
+
+bool EqHandler::retryAsImplicit() {
+  // A text without "=" that does not read as a list (a term holds
+  // coefficients, the operators between its terms stand apart, or it is one
+  // expression and so no regressor) may be an implicit equation of the
+  // methods that take one. When it does not compile as one either, the
+  // list's error stands unless the expression's own error (an unknown
+  // name, say) tells more than a syntax error would.
+  constexpr int32_t kListHoldsCoefficients = 450;
+  const int32_t code = currentThreadErrorCode();
+  const int32_t method = equation_.mainMethod();
+  if ((code != kListHoldsCoefficients && code != errorcode::kSyntax && code != kNoCoefficientsError) ||
+      (method != 1 && method != 2 && method != 6))
+    return false;
+  const vstring subject(threadErrorRecord().subject);
+  const vstring detail(threadErrorRecord().detail);
+  threadErrorClear();
+  RPNequation probe;
+  if (!compileExpression(probe, vstring(evaluationText_.c_str()),
+                         rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist)) {
+    constexpr int32_t kNotAFunction = 452;
+    const int32_t second = currentThreadErrorCode();
+    if (second == errorcode::kSyntax || second == kNotAFunction) {
+      threadErrorClear();
+      threadErrorSetWithTexts(code, subject, detail);
+    }
+    return false;
   }
+  variables_.reset();
+  labels_.clear();
+  constantIndex_ = -1;
+  isExpression_ = true;
+  isNonlinear_ = true;
+  implicitText_ = evaluationText_;
+  evaluationText_ = "0 = -(" + evaluationText_ + ")";
+  return compileSides();
+}
+
+bool EqHandler::prepareListSpecification() {
   std::vector<std::string> items = specificationItems(evaluationText_);
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();

@@ -348,6 +348,12 @@ class EqHandler : public BaseHandler {
   // The instruments, the sample over them, the weights and the rows of an
   // instrumental estimate; false with the error pending.
   [[nodiscard]] bool prepareInstrumental();
+  // The variable list and labels of a list specification.
+  [[nodiscard]] bool prepareListSpecification();
+  // After the list parse failed: the text as an implicit equation f = 0,
+  // estimated as 0 = -(f) (whose residual is f) by the iterative
+  // estimators; false with the list's error when it is none.
+  [[nodiscard]] bool retryAsImplicit();
   // The instrumental rows of an expression: its sample less the rows
   // without instruments, its coefficients, and the weighted instruments;
   // the regressor rows come from the estimates.
@@ -436,6 +442,10 @@ class EqHandler : public BaseHandler {
   // The objective of the nonlinear estimate that is running.
   NonlinearState* nonlinear_ = nullptr;
   std::vector<std::string> optimizerMessages_;
+  // The text of an implicit equation (no "="), empty otherwise; the
+  // evaluation text is then its explicit form.
+  std::string implicitText_;
+  const std::string& representationText() const { return implicitText_.empty() ? evaluationText_ : implicitText_; }
   double totalObservations_ = 0.0;
   std::unique_ptr<LsTransfer> lsOptions_;
   // By observation; empty without weights or frequency weights.

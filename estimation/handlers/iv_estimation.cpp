@@ -587,7 +587,7 @@ void EqHandler::finishInstrumental(const std::vector<double>& b, const std::vect
   if (instrumentRank_ > k && !isNA(jStatistic))
     stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), 131);
   stats.normalizeOrder();
-  if (isExpression_) equation_.setRepresentation(false, evaluationText_, std::nullopt);
+  if (isExpression_) equation_.setRepresentation(false, representationText(), std::nullopt);
 }
 
 int32_t EqHandler::estimateTwoStage() {
