@@ -1,4 +1,5 @@
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/pdl_list.h"
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,13 @@ std::array<MethodEstimator, 41>& methodEstimators() {
 PanelHandlerFactory& panelFactorySlot() {
   static PanelHandlerFactory factory = nullptr;
   return factory;
+}
+
+// The text inside PDL(...) of a specification item.
+bool pdlArguments(const std::string& item, std::string& inside) {
+  if (item.size() < 5 || asciiUpperCopy(item.substr(0, 4)) != "PDL(" || item.back() != ')') return false;
+  inside = item.substr(4, item.size() - 5);
+  return true;
 }
 
 std::vector<std::string> specificationItems(const std::string& text) {
@@ -207,8 +215,8 @@ bool EqHandler::retryAsImplicit() {
   // coefficients, the operators between its terms stand apart, or it is one
   // expression and so no regressor) may be an implicit equation of the
   // methods that take one. When it does not compile as one either, the
-  // list's error stands unless the expression's own error (an unknown
-  // name, say) tells more than a syntax error would.
+  // list's error stands, unless the text was one item, whose own error
+  // (an unknown name, say) tells more.
   constexpr int32_t kListHoldsCoefficients = 450;
   const int32_t code = currentThreadErrorCode();
   const int32_t method = equation_.mainMethod();
@@ -223,7 +231,7 @@ bool EqHandler::retryAsImplicit() {
                          rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist)) {
     constexpr int32_t kNotAFunction = 452;
     const int32_t second = currentThreadErrorCode();
-    if (second == errorcode::kSyntax || second == kNotAFunction) {
+    if (code == errorcode::kSyntax || second == errorcode::kSyntax || second == kNotAFunction) {
       threadErrorClear();
       threadErrorSetWithTexts(code, subject, detail);
     }
@@ -244,7 +252,14 @@ bool EqHandler::prepareListSpecification() {
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
   constantIndex_ = -1;
+  pdl_.reset();
   for (size_t i = 0; i < items.size() && !threadErrorPending(); ++i) {
+    std::string inside;
+    if (i > 0 && pdlArguments(items[i], inside)) {
+      if (pdl_ == nullptr) pdl_ = std::make_unique<PDL_list>();
+      if (!pdl_->addTerm(inside)) return false;
+      continue;
+    }
     const int32_t before = variables_->count();
     variables_->addSpecVariables(vstring(items[i].c_str()));
     if (threadErrorPending()) return false;
@@ -259,6 +274,15 @@ bool EqHandler::prepareListSpecification() {
   if (variables_->count() == 0) {
     threadErrorSet(kIncompleteSpecificationError);
     return false;
+  }
+  // The constructed variables of the PDL terms follow the other regressors.
+  if (pdl_ != nullptr) {
+    if (!pdl_->addPdlTerms(*variables_)) return false;
+    for (int32_t j = 0; j < pdl_->coefficientTotal(); ++j) {
+      char label[16];
+      std::snprintf(label, sizeof label, "PDL%02d", j + 1);
+      labels_.emplace_back(label);
+    }
   }
   if (labels_.empty()) {
     threadErrorSetWithTexts(kNoCoefficientsError, vstring(),
@@ -380,14 +404,24 @@ int32_t EqHandler::estimate(sample* base) {
   if (threadErrorPending()) return 1;
   equation_.cleanOptions();
   const int32_t code = equation_.mainMethod();
-  if (code == 1) {
-    if (!prepareEstimation()) return 1;
-    if (isNonlinear_) return estimateNonlinear();
-    return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
+  if (code == 1 || code == 2 || code == 6 || code == 19) {
+    int32_t status = 1;
+    if (code == 1) {
+      if (!prepareEstimation()) return 1;
+      status = isNonlinear_         ? estimateNonlinear()
+               : isExpression_      ? estimateLinearExpression()
+                                    : estimateLeastSquares();
+    } else {
+      status = code == 2 ? estimateTwoStage() : code == 6 ? estimateGmm() : estimateKClass();
+    }
+    if (status != 0) return status;
+    if (pdl_ != nullptr && pdl_->count() > 0) {
+      pdl_->storeLagDistribution(*this);
+    } else {
+      equation_.setPdlLabels(std::nullopt);
+    }
+    return threadErrorPending() ? 1 : 0;
   }
-  if (code == 2) return estimateTwoStage();
-  if (code == 6) return estimateGmm();
-  if (code == 19) return estimateKClass();
   MethodEstimator estimator = code >= 0 && code < static_cast<int32_t>(methodEstimators().size())
                                   ? methodEstimators()[static_cast<size_t>(code)]
                                   : nullptr;

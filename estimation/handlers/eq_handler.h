@@ -34,6 +34,7 @@ class var_list;
 class series;
 struct InstrumentalData;
 struct NonlinearState;
+class PDL_list;
 class SymmMatrix;
 
 // What the optimizer reads of every handler.
@@ -442,6 +443,8 @@ class EqHandler : public BaseHandler {
   // The objective of the nonlinear estimate that is running.
   NonlinearState* nonlinear_ = nullptr;
   std::vector<std::string> optimizerMessages_;
+  // The PDL terms of a list specification; null without any.
+  std::unique_ptr<PDL_list> pdl_;
   // The text of an implicit equation (no "="), empty otherwise; the
   // evaluation text is then its explicit form.
   std::string implicitText_;

@@ -20,6 +20,7 @@
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
 #include "estimation/handlers/nonlinear_state.h"
+#include "estimation/handlers/pdl_list.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/decompositions/moment_matrix_drivers.h"
@@ -269,10 +270,19 @@ bool EqHandler::prepareInstrumental() {
   }
   instruments_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(tokens.size()) + 4);
   bool hasConstant = false;
+  // PDL terms among the instruments give their constructed variables,
+  // after the other instruments.
+  PDL_list instrumentLags;
   for (const std::string& token : tokens) {
+    const std::string upper = asciiUpperCopy(token);
+    if (upper.rfind("PDL(", 0) == 0 && upper.back() == ')') {
+      if (!instrumentLags.addTerm(token.substr(4, token.size() - 5))) return false;
+      continue;
+    }
     if (!expandInstrumentToken(token, *instruments_)) return false;
-    hasConstant = hasConstant || asciiUpperCopy(token) == "C";
+    hasConstant = hasConstant || upper == "C";
   }
+  if (instrumentLags.count() > 0 && !instrumentLags.addPdlTerms(*instruments_)) return false;
   if (!hasConstant && !equation_.hasOption("NOCINST")) {
     instruments_->addSpecVariables(vstring("C"));
     if (threadErrorPending()) return false;

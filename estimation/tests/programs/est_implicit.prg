@@ -37,5 +37,5 @@ equation e5.tsls c(1)*q+c(2)*p-1 @ y w1 w2
 equation e6.tsls one q p @ y w1 w2
 call same("tsls", e5, e6)
 
-call fails("equation e7.ls q*c(1) + nosuch - 1", "NOSUCH is not defined")
+call fails("equation e7.ls q*c(1)+nosuch-1", "NOSUCH is not defined")
 call fails("equation e8.ls q c(1)*", "Syntax error")
