@@ -366,6 +366,8 @@ class EqHandler : public BaseHandler {
   // optimizer from b (or the present coefficients when b is empty) for an
   // expression, whose rows are then linearized at the estimates.
   [[nodiscard]] bool instrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b);
+  // Error 400 for an expression where only list specifications are read.
+  [[nodiscard]] bool refuseInstrumentalExpression();
   // The closing line of the last optimizer run of an instrumental estimate.
   void writeOptimizerMessages();
   // Stores coefficients and a covariance (k x k, row-major) with the

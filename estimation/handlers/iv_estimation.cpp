@@ -432,6 +432,15 @@ bool EqHandler::prepareInstrumentalExpression() {
   return true;
 }
 
+bool EqHandler::refuseInstrumentalExpression() {
+  // The rows of an expression hold its regressors only once estimated, and
+  // only as a linearization: the K-class estimators and the instrument
+  // tests read list specifications.
+  if (!isExpression_) return false;
+  threadErrorSetWithTexts(kNotYetImplemented, vstring(representationText().c_str()), vstring());
+  return true;
+}
+
 bool EqHandler::linearizeInstrumentalRows() {
   // At the estimates the expression is replaced by its first-order
   // expansion: x the weighted derivative columns and y = s (e + J b), so
@@ -482,6 +491,7 @@ void EqHandler::writeOptimizerMessages() {
 
 const InstrumentalData* EqHandler::instrumentalRows() {
   if (iv_ == nullptr && !prepareInstrumental()) return nullptr;
+  if (refuseInstrumentalExpression()) return nullptr;
   return iv_.get();
 }
 
@@ -789,6 +799,9 @@ int32_t EqHandler::estimateGmm() {
   std::vector<double> b;
   if (!instrumentalCoefficients(w0, b)) return 1;
   const std::vector<double> b1 = b;
+  // The one-step residuals while the rows are those of the one-step
+  // estimates (an expression's rows move with its later estimates).
+  const std::vector<double> firstResiduals = residualsAt(d, b1);
   Square used = w0;
   std::string hacLine;
   WeightingOptionRecord& record = h.options.weighting;
@@ -837,7 +850,7 @@ int32_t EqHandler::estimateGmm() {
     Square v2;
     Square v1;
     Square s1;
-    const std::vector<double> e1 = residualsAt(d, b1);
+    const std::vector<double>& e1 = firstResiduals;
     if (!sandwich(d, used, nullptr, v2)) return 1;
     if (!momentCovariance(d, e1, kWeightingWhite, record, s1, nullptr)) return 1;
     if (!sandwich(d, w0, &s1, v1)) return 1;
@@ -1022,7 +1035,7 @@ int32_t EqHandler::estimateKClass() {
   LimlHandler& h = *work;
   h.owner = this;
   workObject_ = std::move(work);
-  if (!prepareInstrumental()) return 1;
+  if (!prepareInstrumental() || refuseInstrumentalExpression()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
   const InstrumentalData& d = *iv_;
   const int32_t k = d.k;
