@@ -2,7 +2,7 @@
 ' coefficients iterate from the coefficients' present values to the
 ' estimates of make_nonlinear_iv_reference.py; an expression linear in its
 ' coefficients gives the estimates of its list form; the closing line of
-' the iterations is in the output.
+' the iterations is in the output, also when the limit stops them.
 include ../../../lang/tests/programs/_fn_checks
 include _iv_reference
 include _nliv_reference
@@ -49,4 +49,19 @@ for !i = 1 to 3
 next
 if eqlg.@command <> "GMM Q = C(1) + C(2)*P + C(3)*Y @ Y W1 W2" then
   call fail("eqlg.@command gives " + eqlg.@command)
+endif
+
+' The iteration limit keeps the estimates it reached and says so.
+c(1) = 10
+c(2) = -1
+c(3) = 0.7
+c(4) = 1
+equation eqm.tsls(m=1) q = c(1) + c(2)*p + c(3)*y^c(4) @ y w1 w2 y2
+freeze(tm) eqm.output
+call findline(tm, "Convergence not achieved after 1 iteration", row)
+if row = 0 then
+  call fail("no limit line")
+endif
+if @isna(eqm.@coefs(4)) or eqm.@coefs(4) = 1 then
+  call fail("the estimates of the one iteration should be kept")
 endif
