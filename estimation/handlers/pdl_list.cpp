@@ -46,11 +46,38 @@ std::string withoutBlanks(const std::string& text) {
   return out;
 }
 
-// Lag i of the series or expression.
+// A series written with its lag, NAME(-k) (or its lead, NAME(k)).
+bool splitLaggedName(const std::string& series, std::string& name, int32_t& shift) {
+  const size_t open = series.find('(');
+  if (open == std::string::npos || series.back() != ')' || !isPlainName(std::string_view(series).substr(0, open)))
+    return false;
+  const vstring inside(series.substr(open + 1, series.size() - open - 2).c_str());
+  if (!inside.isDigitString()) return false;
+  name = series.substr(0, open);
+  shift = inside.toInt();
+  return true;
+}
+
+// Lag i of the series or expression; a lagged series shifts its own lag.
 std::string lagText(const std::string& series, int32_t i) {
+  std::string name;
+  int32_t shift = 0;
+  if (splitLaggedName(series, name, shift)) {
+    const int32_t at = shift - i;
+    return at == 0 ? name : name + "(" + std::to_string(at) + ")";
+  }
   if (i == 0) return isPlainName(series) ? series : "(" + series + ")";
   if (isPlainName(series)) return series + "(-" + std::to_string(i) + ")";
   return "@LAG(" + series + "," + std::to_string(i) + ")";
+}
+
+// The name of lag i in the lag distribution: one token.
+std::string lagLabel(const std::string& series, int32_t i) {
+  std::string name;
+  int32_t shift = 0;
+  if (i == 0) return series;
+  if (isPlainName(series) || splitLaggedName(series, name, shift)) return lagText(series, i);
+  return series + "(-" + std::to_string(i) + ")";
 }
 
 std::string numberText(double v) {
@@ -195,8 +222,7 @@ void PDL_list::storeLagDistribution(EqHandler& handler) const {
       extra.push_back(v >= 0.0L ? std::sqrt(static_cast<double>(v)) : NA);
       sum += static_cast<double>(b);
       // One token per lag: the lag terms of the output's name list.
-      labels += (labels.empty() ? "" : " ") + series_[static_cast<size_t>(e)] +
-                (i == 0 ? std::string() : "(-" + std::to_string(i) + ")");
+      labels += (labels.empty() ? "" : " ") + lagLabel(series_[static_cast<size_t>(e)], i);
     }
     long double v = 0.0L;
     for (int32_t a = 0; a < p; ++a)

@@ -53,3 +53,19 @@ for !i = 1 to 5
   call within("gmm " + @str(!i), eg.@coefs(!i), el.@coefs(!i), 1e-8)
 next
 call within("tsls se", et.@stderrs(3), el.@stderrs(3), 1e-8)
+
+' A lagged series or an expression as the PDL variable: the estimates of
+' the same lags of a series that holds its values.
+series xl = x(-1)
+series lx = log(x)
+equation ea.ls y c pdl(x(-1), 3, 2)
+equation eb.ls y c pdl(xl, 3, 2)
+equation ec.ls y c pdl(log(x), 3, 2, 1)
+equation ed.ls y c pdl(lx, 3, 2, 1)
+for !i = 1 to 4
+  call within("lagged " + @str(!i), ea.@coefs(!i), eb.@coefs(!i), 1e-10)
+next
+for !i = 1 to 3
+  call within("expression " + @str(!i), ec.@coefs(!i), ed.@coefs(!i), 1e-10)
+next
+call within("lagged ssr", ea.@ssr, eb.@ssr, 1e-10)
