@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes ../programs/_nliv_reference.prg: nonlinear two-stage least squares
-and two-step GMM of the demand equation of iv.csv with an exponent on
+(with its ordinary and White covariances) and two-step GMM of the demand equation of iv.csv with an exponent on
 income, Q = b1 + b2 P + b3 Y^b4, instruments C, Y, W1, W2 and Y2 = Y^2.
 
 Plain Python (no packages), from the published formulas:
@@ -111,6 +111,17 @@ def main():
     out["tsls_ssr"] = ee
     out["tsls_j"] = epe / (ee / n)
     btsls = b
+    # White's covariance (with n / (n - k)) from the projected derivatives
+    # Jh = P J: (Jh'Jh)^-1 (sum e_i^2 jh_i jh_i') (Jh'Jh)^-1.
+    coef = [[sum(zzi[a][c] * zj[c][r] for c in range(m)) for r in range(k)] for a in range(m)]  # m x k
+    jh = [[sum(z[a][i] * coef[a][r] for a in range(m)) for i in range(n)] for r in range(k)]  # k x n
+    meat = [[sum(e[i] ** 2 * jh[r][i] * jh[s_][i] for i in range(n)) for s_ in range(k)] for r in range(k)]
+    vw = [[sum(v[r][a] * sum(meat[a][c] * v[c][s_] for c in range(k)) for a in range(k)) for s_ in range(k)]
+          for r in range(k)]
+    for i in range(k):
+        out["tslswhite_coef%d" % (i + 1)] = b[i]
+        out["tslswhite_se%d" % (i + 1)] = math.sqrt(vw[i][i] * n / (n - k))
+    out["tslswhite_j"] = out["tsls_j"]
 
     s = [[sum(e[i] ** 2 * z[a][i] * z[c][i] for i in range(n)) / n for c in range(m)] for a in range(m)]
     w = inverse(s)

@@ -30,6 +30,7 @@ call findline(tn, "Convergence achieved after ", row)
 if row = 0 then
   call fail("no convergence line")
 endif
+call checknl("tslswhite", "tsls", "c=1e-12, cov=white")
 call checknl("gmm", "gmm", "c=1e-12")
 call checknl("gmm", "gmm", "c=1e-12, instwgt=white, gmmiter=twostep")
 
