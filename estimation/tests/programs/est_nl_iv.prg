@@ -66,3 +66,16 @@ endif
 if @isna(eqm.@coefs(4)) or eqm.@coefs(4) = 1 then
   call fail("the estimates of the one iteration should be kept")
 endif
+
+' Weights and frequency weights enter an expression as they enter a list.
+subroutine checkweighted(string %case, string %opts)
+  c = 0
+  equation eqw.tsls({%opts}) q = c(1) + c(2)*p + c(3)*y @ y w1 w2
+  for !i = 1 to 3
+    call within(%case + " coef " + @str(!i), eqw.@coefs(!i), ref_{%case}_coef{!i}, 1e-8)
+    call within(%case + " stderr " + @str(!i), eqw.@stderrs(!i), ref_{%case}_se{!i}, 1e-8)
+  next
+endsub
+call checkweighted("tslswv", "w=v, wtype=ivar, wscale=none")
+call checkweighted("tslswvwhite", "w=v, wtype=ivar, wscale=none, cov=white")
+call checkweighted("tslsfw", "fwgt=f")
