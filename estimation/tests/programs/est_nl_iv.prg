@@ -79,3 +79,22 @@ endsub
 call checkweighted("tslswv", "w=v, wtype=ivar, wscale=none")
 call checkweighted("tslswvwhite", "w=v, wtype=ivar, wscale=none, cov=white")
 call checkweighted("tslsfw", "fwgt=f")
+
+' The GMM weighting and covariance choices of an expression linear in its
+' coefficients give those of the list; iterated weights stop where no
+' coefficient moves by more than 1e-4 of its size, so they agree to that.
+subroutine checkgmm(string %case, string %opts, scalar tol)
+  c = 0
+  equation eqo.gmm({%opts}) q = c(1) + c(2)*p + c(3)*y @ y w1 w2
+  for !i = 1 to 3
+    call within(%case + " coef " + @str(!i), eqo.@coefs(!i), ref_{%case}_coef{!i}, tol)
+    call within(%case + " stderr " + @str(!i), eqo.@stderrs(!i), ref_{%case}_se{!i}, tol)
+  next
+endsub
+matrix(4, 4) ident = @identity(4)
+call checkgmm("gmm2upd", "cov=updated", 1e-6)
+call checkgmm("gmmwind", "cov=wind", 1e-6)
+call checkgmm("gmmiter", "gmmiter=iterate", 1e-4)
+call checkgmm("gmm1", "gmmiter=onestep", 1e-6)
+call checkgmm("gmmhac", "instwgt=hac, covbw=3", 1e-6)
+call checkgmm("gmmuser", "instwgt=user, instwgtmat=ident", 1e-6)
