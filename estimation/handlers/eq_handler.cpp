@@ -1,5 +1,4 @@
 #include "estimation/handlers/eq_handler.h"
-#include "estimation/handlers/pdl_list.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
+#include "estimation/handlers/pdl_list.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
 #include "lang/rpn/formula_matrix.h"
