@@ -2,8 +2,8 @@
 ' lags 0-6 with each end-point constraint gives the restricted
 ' least-squares estimates of make_pdl_reference.py; the constructed
 ' variables are PDL01 onward and the output shows the lag distribution with
-' its sum. With the same terms among the instruments TSLS and GMM repeat
-' least squares.
+' its sum, and FIT gives the fitted values. With the same terms among the
+' instruments TSLS and GMM repeat least squares.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
 include _pdl_reference
@@ -38,6 +38,12 @@ call checkpdl(3, "pdl(x, 6, 3, 3)")
 call checkpdl(0, "pdl(x, 6, 3, 0)")
 
 equation el.ls y c z pdl(x, 6, 3, 1)
+' Its fit is the dependent less the residuals.
+el.fit yf
+series gap = @abs(y - yf - resid)
+if @isna(@max(gap)) or @max(gap) > 1e-8 or @obs(gap) <> 54 then
+  call fail("the fit of a PDL equation should be y - resid over its sample")
+endif
 freeze(tl) el.output
 scalar row = 0
 call findline(tl, "PDL01", row)
