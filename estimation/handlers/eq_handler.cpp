@@ -15,6 +15,7 @@
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
 #include "estimation/handlers/weight_series_builder.h"
+#include "estimation/handlers/pdl_list.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
 #include "lang/rpn/arma_terms.h"
@@ -50,6 +51,13 @@ std::array<MethodEstimator, 41>& methodEstimators() {
 PanelHandlerFactory& panelFactorySlot() {
   static PanelHandlerFactory factory = nullptr;
   return factory;
+}
+
+// The text inside PDL(...) of a specification item.
+bool pdlArguments(const std::string& item, std::string& inside) {
+  if (item.size() < 5 || asciiUpperCopy(item.substr(0, 4)) != "PDL(" || item.back() != ')') return false;
+  inside = item.substr(4, item.size() - 5);
+  return true;
 }
 
 std::vector<std::string> specificationItems(const std::string& text) {
@@ -218,18 +226,63 @@ bool EqHandler::prepareEstimation() {
   }
   isExpression_ = isList == 0;
   isNonlinear_ = isList == 0 && isLinear == 0;
+  implicitText_.clear();
   if (isExpression_ && armaFlags != 0 && !takeArmaBracket()) return false;
-  if (isExpression_) {
-    // An equation without "=" is left to its estimator's error.
-    if (spec.topLevelEqualsPosition() <= 0) return true;
-    return compileSides();
+  if (isExpression_) return compileSides();
+  return prepareListSpecification() || retryAsImplicit();
+}
+
+bool EqHandler::retryAsImplicit() {
+  // A text without "=" that does not read as a list (a term holds
+  // coefficients, the operators between its terms stand apart, or it is one
+  // expression and so no regressor) may be an implicit equation of the
+  // methods that take one. When it does not compile as one either, the
+  // list's error stands, unless the text was one item, whose own error
+  // (an unknown name, say) tells more.
+  constexpr int32_t kListHoldsCoefficients = 450;
+  const int32_t code = currentThreadErrorCode();
+  const int32_t method = equation_.mainMethod();
+  if ((code != kListHoldsCoefficients && code != errorcode::kSyntax && code != kNoCoefficientsError) ||
+      (method != 1 && method != 2 && method != 6))
+    return false;
+  const vstring subject(threadErrorRecord().subject);
+  const vstring detail(threadErrorRecord().detail);
+  threadErrorClear();
+  RPNequation probe;
+  if (!compileExpression(probe, vstring(evaluationText_.c_str()),
+                         rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist)) {
+    constexpr int32_t kNotAFunction = 452;
+    const int32_t second = currentThreadErrorCode();
+    if (code == errorcode::kSyntax || second == errorcode::kSyntax || second == kNotAFunction) {
+      threadErrorClear();
+      threadErrorSetWithTexts(code, subject, detail);
+    }
+    return false;
   }
+  variables_.reset();
+  labels_.clear();
+  constantIndex_ = -1;
+  isExpression_ = true;
+  isNonlinear_ = true;
+  implicitText_ = evaluationText_;
+  evaluationText_ = "0 = -(" + evaluationText_ + ")";
+  return compileSides();
+}
+
+bool EqHandler::prepareListSpecification() {
   std::vector<std::string> items = specificationItems(evaluationText_);
   if (!takeArmaItems(items)) return false;
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
   constantIndex_ = -1;
+  pdl_.reset();
   for (size_t i = 0; i < items.size() && !threadErrorPending(); ++i) {
+    std::string inside;
+    if (i > 0 && pdlArguments(items[i], inside)) {
+      if (pdl_ == nullptr) pdl_ = std::make_unique<PDL_list>();
+      if (!pdl_->addTerm(inside)) return false;
+      continue;
+    }
     const int32_t before = variables_->count();
     variables_->addSpecVariables(vstring(items[i].c_str()));
     if (threadErrorPending()) return false;
@@ -244,6 +297,15 @@ bool EqHandler::prepareEstimation() {
   if (variables_->count() == 0) {
     threadErrorSet(kIncompleteSpecificationError);
     return false;
+  }
+  // The constructed variables of the PDL terms follow the other regressors.
+  if (pdl_ != nullptr) {
+    if (!pdl_->addPdlTerms(*variables_)) return false;
+    for (int32_t j = 0; j < pdl_->coefficientTotal(); ++j) {
+      char label[16];
+      std::snprintf(label, sizeof label, "PDL%02d", j + 1);
+      labels_.emplace_back(label);
+    }
   }
   if (labels_.empty()) {
     threadErrorSetWithTexts(kNoCoefficientsError, vstring(),
@@ -376,16 +438,26 @@ int32_t EqHandler::estimate(sample* base) {
   if (threadErrorPending()) return 1;
   equation_.cleanOptions();
   const int32_t code = equation_.mainMethod();
-  if (code == 1) {
-    acceptArmaTerms = true;
-    if (!prepareEstimation()) return 1;
-    if (arma_ != nullptr) return estimateLeastSquaresARMA();
-    if (isNonlinear_) return estimateNonlinear();
-    return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
+  if (code == 1 || code == 2 || code == 6 || code == 19) {
+    int32_t status = 1;
+    if (code == 1) {
+      acceptArmaTerms = true;
+      if (!prepareEstimation()) return 1;
+      status = arma_ != nullptr     ? estimateLeastSquaresARMA()
+               : isNonlinear_       ? estimateNonlinear()
+               : isExpression_      ? estimateLinearExpression()
+                                    : estimateLeastSquares();
+    } else {
+      status = code == 2 ? estimateTwoStage() : code == 6 ? estimateGmm() : estimateKClass();
+    }
+    if (status != 0) return status;
+    if (pdl_ != nullptr && pdl_->count() > 0) {
+      pdl_->storeLagDistribution(*this);
+    } else {
+      equation_.setPdlLabels(std::nullopt);
+    }
+    return threadErrorPending() ? 1 : 0;
   }
-  if (code == 2) return estimateTwoStage();
-  if (code == 6) return estimateGmm();
-  if (code == 19) return estimateKClass();
   MethodEstimator estimator = code >= 0 && code < static_cast<int32_t>(methodEstimators().size())
                                   ? methodEstimators()[static_cast<size_t>(code)]
                                   : nullptr;

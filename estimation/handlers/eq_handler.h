@@ -37,6 +37,7 @@ struct ArmaWork;
 class series;
 struct InstrumentalData;
 struct NonlinearState;
+class PDL_list;
 class SymmMatrix;
 
 // What the optimizer reads of every handler.
@@ -445,6 +446,27 @@ class EqHandler : public BaseHandler {
   // The instruments, the sample over them, the weights and the rows of an
   // instrumental estimate; false with the error pending.
   [[nodiscard]] bool prepareInstrumental();
+  // The variable list and labels of a list specification.
+  [[nodiscard]] bool prepareListSpecification();
+  // After the list parse failed: the text as an implicit equation f = 0,
+  // estimated as 0 = -(f) (whose residual is f) by the iterative
+  // estimators; false with the list's error when it is none.
+  [[nodiscard]] bool retryAsImplicit();
+  // The instrumental rows of an expression: its sample less the rows
+  // without instruments, its coefficients, and the weighted instruments;
+  // the regressor rows come from the estimates.
+  [[nodiscard]] bool prepareInstrumentalExpression();
+  // Refills the regressor and dependent rows of an expression's
+  // instrumental data with its linearization at `coefficients`.
+  [[nodiscard]] bool linearizeInstrumentalRows();
+  // The coefficients minimising (Z'e)' W (Z'e): directly for a list, by the
+  // optimizer from b (or the present coefficients when b is empty) for an
+  // expression, whose rows are then linearized at the estimates.
+  [[nodiscard]] bool instrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b);
+  // Error 400 for an expression where only list specifications are read.
+  [[nodiscard]] bool refuseInstrumentalExpression();
+  // The closing line of the last optimizer run of an instrumental estimate.
+  void writeOptimizerMessages();
   // Stores coefficients and a covariance (k x k, row-major) with the
   // statistics of an instrumental estimate.
   void finishInstrumental(const std::vector<double>& b, const std::vector<double>& covariance, double jStatistic,
@@ -519,6 +541,13 @@ class EqHandler : public BaseHandler {
   bool isNonlinear_ = false;
   // The objective of the nonlinear estimate that is running.
   NonlinearState* nonlinear_ = nullptr;
+  std::vector<std::string> optimizerMessages_;
+  // The PDL terms of a list specification; null without any.
+  std::unique_ptr<PDL_list> pdl_;
+  // The text of an implicit equation (no "="), empty otherwise; the
+  // evaluation text is then its explicit form.
+  std::string implicitText_;
+  const std::string& representationText() const { return implicitText_.empty() ? evaluationText_ : implicitText_; }
   double totalObservations_ = 0.0;
   std::unique_ptr<LsTransfer> lsOptions_;
   // By observation; empty without weights or frequency weights.

@@ -19,6 +19,8 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
+#include "estimation/handlers/nonlinear_state.h"
+#include "estimation/handlers/pdl_list.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/decompositions/moment_matrix_drivers.h"
@@ -258,12 +260,8 @@ bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instru
 
 bool EqHandler::prepareInstrumental() {
   if (!prepareEstimation()) return false;
-  if (isExpression_) {
-    // Explicit and nonlinear instrumental equations come with the
-    // nonlinear estimator.
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
-    return false;
-  }
+  // An expression's start values are scaled before its sample is drawn.
+  if (isExpression_ && !prepareNonlinear()) return false;
   const std::string text = equation_.instrumentSpec().value_or("");
   const std::vector<std::string> tokens = tokensOf(text);
   if (tokens.empty()) {
@@ -272,14 +270,24 @@ bool EqHandler::prepareInstrumental() {
   }
   instruments_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(tokens.size()) + 4);
   bool hasConstant = false;
+  // PDL terms among the instruments give their constructed variables,
+  // after the other instruments.
+  PDL_list instrumentLags;
   for (const std::string& token : tokens) {
+    const std::string upper = asciiUpperCopy(token);
+    if (upper.rfind("PDL(", 0) == 0 && upper.back() == ')') {
+      if (!instrumentLags.addTerm(token.substr(4, token.size() - 5))) return false;
+      continue;
+    }
     if (!expandInstrumentToken(token, *instruments_)) return false;
-    hasConstant = hasConstant || asciiUpperCopy(token) == "C";
+    hasConstant = hasConstant || upper == "C";
   }
+  if (instrumentLags.count() > 0 && !instrumentLags.addPdlTerms(*instruments_)) return false;
   if (!hasConstant && !equation_.hasOption("NOCINST")) {
     instruments_->addSpecVariables(vstring("C"));
     if (threadErrorPending()) return false;
   }
+  if (isExpression_) return prepareInstrumentalExpression();
   // The sample needs the instruments' values too.
   var_list all(kGroupElementKind, variables_->count() + instruments_->count() + 2);
   all.assign(*variables_);
@@ -353,8 +361,137 @@ bool EqHandler::prepareInstrumental() {
   return true;
 }
 
+bool EqHandler::prepareInstrumentalExpression() {
+  if (!setUpSample(nullptr)) return false;
+  // The sample of the expression, less the observations where an
+  // instrument is missing.
+  double* const* zc = instruments_->columnPointers(0);
+  if (zc == nullptr) return false;
+  const int32_t m = instruments_->count();
+  uint8_t* flags = sample_->flagBytes();
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+    if (flags[t] == 0) continue;
+    for (int32_t j = 0; j < m; ++j) {
+      if (isNA(zc[j][t])) {
+        flags[t] = 0;
+        break;
+      }
+    }
+  }
+  sample_->recompute(true);
+  totalObservations_ = sample_->includedCount();
+  if (!setupWeights() || !bindNonlinearCoefficients()) return false;
+  const int32_t k = coefficientCount();
+  const int32_t n = sample_->includedCount();
+  if (m < k) {
+    threadErrorSet(kOrderConditionError);
+    return false;
+  }
+  if (n < m) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  auto d = std::make_unique<InstrumentalData>();
+  d->n = n;
+  d->k = k;
+  d->m = m;
+  d->y.assign(static_cast<size_t>(n), 0.0);
+  d->x.assign(static_cast<size_t>(n) * k, 0.0);
+  d->z.resize(static_cast<size_t>(n) * m);
+  d->scale.assign(static_cast<size_t>(n), 1.0);
+  d->frequency.assign(static_cast<size_t>(n), 1.0);
+  std::vector<double> dependent(static_cast<size_t>(sample_->lastObservation()) + 1, NA);
+  if (!dependentValues(dependent)) return false;
+  rowWeights_.clear();
+  rowVarianceWeights_.clear();
+  rowFrequency_.clear();
+  for (int32_t r = 0; r < n; ++r) {
+    const auto t = static_cast<size_t>(sampleRows_[static_cast<size_t>(r)]);
+    const auto i = static_cast<size_t>(r);
+    if (!weights_.empty()) {
+      rowWeights_.push_back(weights_[t]);
+      rowVarianceWeights_.push_back(varianceWeights_[t]);
+      if (!frequency_.empty()) rowFrequency_.push_back(frequency_[t]);
+      d->scale[i] = std::sqrt(weights_[t]);
+      if (!frequency_.empty()) d->frequency[i] = frequency_[t];
+    }
+    d->dependent.push_back(dependent[t]);
+    for (int32_t j = 0; j < m; ++j) d->z[static_cast<size_t>(j) * n + i] = d->scale[i] * zc[j][t];
+  }
+  for (int32_t j = 0; j < m; ++j)
+    d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
+  d->regressorNames = labels_;
+  d->zzInverse = crossOf(d->z, m, d->z, m, n);
+  instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
+  if (instrumentRank_ < k) {
+    threadErrorSet(kOrderConditionError);
+    return false;
+  }
+  iv_ = std::move(d);
+  writeEstimationSettings(true, analyticDerivatives ? kSettingsAnalyticDerivatives : 0);
+  return true;
+}
+
+bool EqHandler::refuseInstrumentalExpression() {
+  // The rows of an expression hold its regressors only once estimated, and
+  // only as a linearization: the K-class estimators and the instrument
+  // tests read list specifications.
+  if (!isExpression_) return false;
+  threadErrorSetWithTexts(kNotYetImplemented, vstring(representationText().c_str()), vstring());
+  return true;
+}
+
+bool EqHandler::linearizeInstrumentalRows() {
+  // At the estimates the expression is replaced by its first-order
+  // expansion: x the weighted derivative columns and y = s (e + J b), so
+  // that y - X b is the weighted residual and every moment, covariance and
+  // statistic of the linear code reads the nonlinear estimate.
+  std::vector<double> e;
+  std::vector<double> j;
+  if (!nonlinearTerms(e, j, true)) return false;
+  InstrumentalData& d = *iv_;
+  for (int32_t i = 0; i < d.n; ++i) {
+    const double s = d.scale[static_cast<size_t>(i)];
+    long double fitted = 0.0L;
+    for (int32_t c = 0; c < d.k; ++c) {
+      const double v = j[static_cast<size_t>(c) * d.n + i];
+      d.x[static_cast<size_t>(c) * d.n + i] = s * v;
+      fitted += static_cast<long double>(v) * coefficients[static_cast<size_t>(c)];
+    }
+    d.y[static_cast<size_t>(i)] = static_cast<double>(s * (e[static_cast<size_t>(i)] + fitted));
+  }
+  return true;
+}
+
+bool EqHandler::instrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b) {
+  if (!isExpression_) return gmmCoefficients(*iv_, w, b, nullptr);
+  const InstrumentalData& d = *iv_;
+  NonlinearState state;
+  state.m = d.m;
+  state.z = d.z;
+  state.weighting = w;
+  if (!weights_.empty()) state.scale = d.scale;
+  if (!b.empty()) coefficients = b;
+  // Each estimate of a weight iteration starts where the last one stopped;
+  // only the last one's closing line is kept.
+  const size_t before = pendingMessages_.size();
+  (void)iterateNonlinear(state);
+  nonlinear_ = nullptr;
+  if (threadErrorPending()) return false;
+  optimizerMessages_.assign(pendingMessages_.begin() + static_cast<std::ptrdiff_t>(before), pendingMessages_.end());
+  pendingMessages_.resize(before);
+  b = coefficients;
+  return linearizeInstrumentalRows();
+}
+
+void EqHandler::writeOptimizerMessages() {
+  for (const std::string& text : optimizerMessages_) message(text);
+  optimizerMessages_.clear();
+}
+
 const InstrumentalData* EqHandler::instrumentalRows() {
   if (iv_ == nullptr && !prepareInstrumental()) return nullptr;
+  if (refuseInstrumentalExpression()) return nullptr;
   return iv_.get();
 }
 
@@ -470,10 +607,13 @@ void EqHandler::finishInstrumental(const std::vector<double>& b, const std::vect
   if (instrumentRank_ > k && !isNA(jStatistic))
     stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), 131);
   stats.normalizeOrder();
+  if (isExpression_) equation_.setRepresentation(false, representationText(), std::nullopt);
 }
 
 int32_t EqHandler::estimateTwoStage() {
   if (!prepareInstrumental()) return 1;
+  std::vector<double> estimates;
+  if (isExpression_ && !instrumentalCoefficients(iv_->zzInverse, estimates)) return 1;
   const InstrumentalData& d = *iv_;
   const int32_t k = d.k;
   DblMatrix projected;
@@ -483,6 +623,11 @@ int32_t EqHandler::estimateTwoStage() {
   DblMatrix y = DblMatrix::overData(const_cast<double*>(d.y.data()), d.n, 1, d.n);
   LeastSquaresFit fit;
   if (!solveLeastSquares(fit, xhat, y, nullptr, LeastSquaresOptions{})) return 1;
+  // An expression's estimates are the optimizer's; the second stage of its
+  // linearization only repeats them.
+  if (isExpression_) {
+    for (int32_t j = 0; j < k; ++j) fit.coefficients.at(j, 0) = estimates[static_cast<size_t>(j)];
+  }
   std::vector<double> b(static_cast<size_t>(k));
   for (int32_t j = 0; j < k; ++j) b[static_cast<size_t>(j)] = fit.coefficients.at(j, 0);
   const std::vector<double> e = residualsAt(d, b);
@@ -509,7 +654,8 @@ int32_t EqHandler::estimateTwoStage() {
   Square w = d.zzInverse;
   for (double& v : w) v *= d.n / sigma2;
   const double j = sigma2 > 0.0 ? d.n * quadratic(meanMoment(d, e), w, d.m) : NA;
-  finishInstrumental(b, cov, j, fit.ssr[0]);
+  writeOptimizerMessages();
+  finishInstrumental(b, cov, j, isExpression_ ? NA : fit.ssr[0]);
   if (threadErrorPending()) return 1;
   keepWeightingMatrix(w, d.m);
   return 0;
@@ -651,8 +797,11 @@ int32_t EqHandler::estimateGmm() {
     }
   }
   std::vector<double> b;
-  if (!gmmCoefficients(d, w0, b, nullptr)) return 1;
+  if (!instrumentalCoefficients(w0, b)) return 1;
   const std::vector<double> b1 = b;
+  // The one-step residuals while the rows are those of the one-step
+  // estimates (an expression's rows move with its later estimates).
+  const std::vector<double> firstResiduals = residualsAt(d, b1);
   Square used = w0;
   std::string hacLine;
   WeightingOptionRecord& record = h.options.weighting;
@@ -664,8 +813,8 @@ int32_t EqHandler::estimateGmm() {
       Square s;
       if (!momentCovariance(d, residualsAt(d, b), type, record, s, &hacLine)) return 1;
       if (!inverseOfMoment(s, m, used)) return 1;
-      std::vector<double> next;
-      if (!gmmCoefficients(d, used, next, nullptr)) return 1;
+      std::vector<double> next = b;
+      if (!instrumentalCoefficients(used, next)) return 1;
       ++h.weightUpdates;
       double change = 0.0;
       for (int32_t j = 0; j < k; ++j)
@@ -701,7 +850,7 @@ int32_t EqHandler::estimateGmm() {
     Square v2;
     Square v1;
     Square s1;
-    const std::vector<double> e1 = residualsAt(d, b1);
+    const std::vector<double>& e1 = firstResiduals;
     if (!sandwich(d, used, nullptr, v2)) return 1;
     if (!momentCovariance(d, e1, kWeightingWhite, record, s1, nullptr)) return 1;
     if (!sandwich(d, w0, &s1, v1)) return 1;
@@ -762,6 +911,7 @@ int32_t EqHandler::estimateGmm() {
            : covarianceType == kWeightingUpdated  ? "updated weighting matrix"
                                                   : "estimation weighting matrix"));
   if (h.options.dfFlag == 0) message("No d.f. adjustment for standard errors & covariance");
+  writeOptimizerMessages();
   const double j = d.n * quadratic(meanMoment(d, e), wj, m);
   h.weighting = wj;
   h.coefficients = b;
@@ -885,7 +1035,7 @@ int32_t EqHandler::estimateKClass() {
   LimlHandler& h = *work;
   h.owner = this;
   workObject_ = std::move(work);
-  if (!prepareInstrumental()) return 1;
+  if (!prepareInstrumental() || refuseInstrumentalExpression()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
   const InstrumentalData& d = *iv_;
   const int32_t k = d.k;

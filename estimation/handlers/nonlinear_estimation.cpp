@@ -212,8 +212,10 @@ bool EqHandler::bindNonlinearCoefficients() {
   buildAnalyticDerivatives(0);
   const int32_t equals = vstring(evaluationText_.c_str()).topLevelEqualsPosition();
   equation_.setDependentText(
-      asciiUpperCopy(trimmedText(evaluationText_.substr(0, static_cast<size_t>(std::max(equals - 1, 0))),
-                                 BlankSet::kSpaceTab)));
+      implicitText_.empty()
+          ? asciiUpperCopy(trimmedText(evaluationText_.substr(0, static_cast<size_t>(std::max(equals - 1, 0))),
+                                       BlankSet::kSpaceTab))
+          : std::string());
   return !threadErrorPending();
 }
 
@@ -317,7 +319,7 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   }
   finishLeastSquares(dependent, static_cast<double>(ssr), e, jStatistic);
   if (threadErrorPending()) return false;
-  equation_.setRepresentation(false, evaluationText_, std::nullopt);
+  equation_.setRepresentation(false, representationText(), std::nullopt);
   return true;
 }
 

@@ -14,12 +14,4 @@ scalar cert_se1 = 2.7070075241E+00
 scalar cert_se2 = 7.2668688436E-06
 scalar cert_ssr = 1.2455138894E-01
 
-' The header line of the table that starts with the text: its row, or 0.
-subroutine findline(table t, string %start, scalar row)
-  row = 0
-  for !r = 1 to 14
-    if row = 0 and @left(t(!r, 1), @len(%start)) = %start then
-      row = !r
-    endif
-  next
-endsub
+include _table_lines

@@ -1,0 +1,96 @@
+' The distributed-lag fixture of ../data/make_pdl_reference.py (written by
+' it): the data of pdl.csv as series and the reference values as scalars.
+wfcreate u 60
+vector(60) v_y
+v_y.fill 4.649, 9.65, 14.094, 10.699, 7.21, 13.752, 12.55, 13.87, 11.052, 14.919, 13.832, 13.576, 13.415, 15.588, 20.059, 21.61, 22.068, 22.912, 24.218, 19.987, 16.43, 15.325, 12.956, 12.422, 15.735, 12.847, 15.775, 13.752, 13.932, 13.722, 14.435, 13.701, 16.424, 17.768, 18.849, 20.032, 19.093, 20.972, 21.366, 21.552, 19.199, 18.899, 17.452, 15.675, 16.116, 16.233, 20.264, 21.062, 23.803, 22.178, 20.925, 18.192, 16.238, 16.568, 14.206, 18.103, 14.459, 14.797, 16.224, 18.453
+mtos(v_y, y)
+vector(60) v_x
+v_x.fill 1.643, 2.876, 4.415, 2.68, 2.058, 4.223, 6.021, 4.109, 2.818, 5.351, 2.452, 3.986, 8.766, 8.129, 6.504, 8.527, 4.655, 7.184, 4.849, 0.003, 4.357, 5.771, 1.547, 5.3, 6.602, 3.407, 3.706, 1.309, 6.042, 3.175, 7.901, 3.897, 5.7, 6.895, 4.658, 5.739, 7.415, 6.378, 3.95, 7.351, 6.295, 2.618, 2.222, 8.344, 7.466, 5.136, 8.554, 6.802, 6.5, 2.594, 4.579, 4.376, 6.252, 5.442, 2.994, 5.353, 4.215, 5.759, 4.736, 6.578
+mtos(v_x, x)
+vector(60) v_z
+v_z.fill -0.644, -1.07, -1.606, -1.811, -1.337, 0.871, 1.738, 0.482, -1.731, 1.833, -0.678, -0.073, -0.418, 0.46, -0.78, -1.088, -1.021, -0.925, 0.16, 0.182, 0.909, 1.135, -0.912, -1.028, -0.285, -0.221, -1.564, -0.957, 0.98, 0.478, 0.922, -0.826, 1.57, -0.174, -0.168, -0.647, -0.885, 1.462, 2.094, -0.462, -0.854, 1.365, -0.251, -0.616, -0.869, -0.265, 0.691, -1.746, 0.876, 0.443, -0.641, 0.111, -0.916, -1.07, 0.436, 1.348, -1.243, -0.525, 0.658, 1.017
+mtos(v_z, z)
+scalar ref_pdl0_c = -0.00822991571051268
+scalar ref_pdl0_c_se = 0.8100152761006845
+scalar ref_pdl0_z = 0.5136921831538874
+scalar ref_pdl0_z_se = 0.13898468727712962
+scalar ref_pdl0_ssr = 45.950043358309706
+scalar ref_pdl0_sum = 3.3715465229553425
+scalar ref_pdl0_sum_se = 0.15683391969810576
+scalar ref_pdl0_lag0 = 0.3062642665503477
+scalar ref_pdl0_lag0_se = 0.06686331690690364
+scalar ref_pdl0_lag1 = 0.5694013841823307
+scalar ref_pdl0_lag1_se = 0.04487221123326613
+scalar ref_pdl0_lag2 = 0.6880984828685391
+scalar ref_pdl0_lag2_se = 0.044358224308463985
+scalar ref_pdl0_lag3 = 0.6839903583213555
+scalar ref_pdl0_lag3_se = 0.035351729035589696
+scalar ref_pdl0_lag4 = 0.5787118062531613
+scalar ref_pdl0_lag4_se = 0.043091005433929117
+scalar ref_pdl0_lag5 = 0.39389762237633874
+scalar ref_pdl0_lag5_se = 0.04261044430394102
+scalar ref_pdl0_lag6 = 0.15118260240326928
+scalar ref_pdl0_lag6_se = 0.06358617735845541
+scalar ref_pdl1_c = -0.10661694323962806
+scalar ref_pdl1_c_se = 0.786889930268263
+scalar ref_pdl1_z = 0.5062598351802563
+scalar ref_pdl1_z_se = 0.13746358967851832
+scalar ref_pdl1_ssr = 46.275480109949285
+scalar ref_pdl1_sum = 3.390421960832874
+scalar ref_pdl1_sum_se = 0.15241929682760802
+scalar ref_pdl1_lag0 = 0.33850162095595765
+scalar ref_pdl1_lag0_se = 0.03734501493996495
+scalar ref_pdl1_lag1 = 0.5597911660295353
+scalar ref_pdl1_lag1_se = 0.041453351777043526
+scalar ref_pdl1_lag2 = 0.6706722469847234
+scalar ref_pdl1_lag2_se = 0.03255617765316806
+scalar ref_pdl1_lag3 = 0.677948475585513
+scalar ref_pdl1_lag3_se = 0.03357047703270421
+scalar ref_pdl1_lag4 = 0.5884234635958943
+scalar ref_pdl1_lag4_se = 0.039473060806633584
+scalar ref_pdl1_lag5 = 0.4089008227798575
+scalar ref_pdl1_lag5_se = 0.033733925419124504
+scalar ref_pdl1_lag6 = 0.14618416490139272
+scalar ref_pdl1_lag6_se = 0.06257983443667807
+scalar ref_pdl2_c = -0.0862093091616809
+scalar ref_pdl2_c_se = 0.7949567730954518
+scalar ref_pdl2_z = 0.5227496937000181
+scalar ref_pdl2_z_se = 0.13732445117907893
+scalar ref_pdl2_ssr = 46.312645378924046
+scalar ref_pdl2_sum = 3.3871205492328915
+scalar ref_pdl2_sum_se = 0.15379469917600494
+scalar ref_pdl2_lag0 = 0.30055693790308413
+scalar ref_pdl2_lag0_se = 0.0657960295515258
+scalar ref_pdl2_lag1 = 0.5850997649502004
+scalar ref_pdl2_lag1_se = 0.03668271174236586
+scalar ref_pdl2_lag2 = 0.6982268307940845
+scalar ref_pdl2_lag2_se = 0.0409305864116621
+scalar ref_pdl2_lag3 = 0.6772916856643088
+scalar ref_pdl2_lag3_se = 0.03342060561483485
+scalar ref_pdl2_lag4 = 0.5596478797904412
+scalar ref_pdl2_lag4_se = 0.029765265145983315
+scalar ref_pdl2_lag5 = 0.38264896340205506
+scalar ref_pdl2_lag5_se = 0.038246736435232
+scalar ref_pdl2_lag6 = 0.1836484867287173
+scalar ref_pdl2_lag6_se = 0.035277544798948374
+scalar ref_pdl3_c = -0.39092218269736234
+scalar ref_pdl3_c_se = 0.7457238150055445
+scalar ref_pdl3_z = 0.5165357091954218
+scalar ref_pdl3_z_se = 0.1374679989219567
+scalar ref_pdl3_ssr = 47.43821683512141
+scalar ref_pdl3_sum = 3.4462693554092967
+scalar ref_pdl3_sum_se = 0.1442015661478795
+scalar ref_pdl3_lag0 = 0.3652589106937161
+scalar ref_pdl3_lag0_se = 0.028581450416568642
+scalar ref_pdl3_lag1 = 0.5815468196218324
+scalar ref_pdl3_lag1_se = 0.03660762205870876
+scalar ref_pdl3_lag2 = 0.6711693832823299
+scalar ref_pdl3_lag2_se = 0.032628268641545125
+scalar ref_pdl3_lag3 = 0.6564322581731992
+scalar ref_pdl3_lag3_se = 0.02746696498054874
+scalar ref_pdl3_lag4 = 0.5596411007924158
+scalar ref_pdl3_lag4_se = 0.029822027584337052
+scalar ref_pdl3_lag5 = 0.40310156763796834
+scalar ref_pdl3_lag5_se = 0.033403551362157904
+scalar ref_pdl3_lag6 = 0.209119315207835
+scalar ref_pdl3_lag6_se = 0.02650287265278252
