@@ -207,6 +207,7 @@ struct GrSettings {
   uint8_t boxSymbols[5] = {0, 0, 1, 0, 3};
   uint8_t boxSizes[3] = {2, 2, 2};  // mean, near, far
   uint8_t boxFlags = 1;             // bit 4 whiskers hidden, bit 5 staples hidden
+  uint8_t boxConfidence = 0;        // 0 none, 1 shaded between the notches, 2 notched
   uint8_t dataOption = 0;
   uint8_t seriesGroupMode = 0;
   uint8_t contraction = 18;
