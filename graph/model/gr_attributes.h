@@ -351,6 +351,9 @@ class GrAttributes : public BaseGrAttributes {
   void setHatchOption(int32_t element, const vstring& text);
   void setAxisAssignOption(int32_t element, const vstring& text);
   bool isBoxPlot() const { return ((types[0].type >> 20) & 0xFF) == 0x05; }
+  // One option of the graph commands by its code (graph/objects/
+  // graph_editing.cpp); false for a code or value it refuses.
+  [[nodiscard]] bool setOption(int32_t code, int32_t value);
 
   int16_t styleReserve = 0;
   uint16_t styleOption = 0;

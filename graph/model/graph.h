@@ -21,6 +21,7 @@ class GraphLayer;
 class GrSeries;
 class ObsGrpLabel;
 class DrawObj;
+class GrTextObject;
 class StatGraphLayerList;
 class fstringArray;
 class vsample;
@@ -248,6 +249,50 @@ class Graph : public viewObject, public GraphObject {
   // same kind of position and of the same kind (line or band) take its
   // look. The graph is then marked modified.
   void applyLineShadeStyleToAll(const DrawObj* model);
+
+  // Editing (graph/objects/graph_editing.cpp). The added objects are
+  // appended from slot 8 on; texts re-lay the top graph out. keep false
+  // marks an object that a rebuild of the view drops.
+  // A centred title above the graph; none for an empty text.
+  GrTextObject* addTextLabel(const vstring& text, bool inBox, bool keep);
+  GrTextObject* addTextObjectAt(const vstring& text, int32_t atX, int32_t atY, double points, bool inBox,
+                                int32_t tabStop, bool keep);
+  // Placed by the letter: L left, R right, B below, anything else above.
+  GrTextObject* addJustifiedText(const vstring& text, char letter, double points, bool inBox, int32_t tabStop,
+                                 bool keep);
+  // A line at a value of an axis (colour -1: the default), a band between two.
+  DrawObj* addDrawObject(int32_t axis, double value, int64_t colour, int32_t pattern, double widthPoints);
+  DrawObj* addShadeObject(int32_t axis, double from, double to, int64_t colour);
+  // Removes the title that addTextLabel added.
+  void removeTitle();
+  GrAxisRecord* setAxisMode(int32_t axis, int32_t scaleKind, bool inverted);
+  GrAxisRecord* setAxisTickStyle(int32_t axis, int32_t style);
+  GrAxisRecord* setAxisLabelsShown(int32_t axis, bool shown);
+  GrAxisRecord* setAxisFlag2(int32_t axis, bool on);
+  // Mode 2 takes valid bounds as the user range; mode 3 holds them in the
+  // scale, every other mode (or bad bounds) resets what the scale holds.
+  GrAxisRecord* setAxisRange(int32_t axis, int32_t mode, double minimum, double maximum);
+  // Grid lines off on every axis (of every member).
+  void clearAxisBit2();
+  // The option code on the graph or every member; false at the first refusal.
+  [[nodiscard]] bool setOptionAll(int32_t code, int32_t value);
+  // A: every series on the first axis; D: the first series there and the
+  // others on the second; X: as D with overlapping scales.
+  void setDualScaleMode(char letter);
+
+  // Multiple graph layout (graph/model/multiple_layout.cpp): the automatic
+  // grid, the square and the triangular matrix. 0 for a single graph.
+  int32_t rebuildLayout(int32_t requestedColumns);
+  void layoutAuto(int32_t requestedColumns);
+  int32_t autoColumns();
+  // The spacings (hundredths of an inch) that keep the members' axis
+  // labels apart, measured under the layout lock.
+  void autoSpacing(int32_t requestedColumns, int32_t& hOut, int32_t& vOut);
+  void alignMemberGraphs(int32_t requestedColumns, int32_t h, int32_t v);
+  // Members moved to a 0.1 inch margin; the graph sized around them.
+  void normaliseMemberPositions();
+  void layoutSquareMatrix(bool hideLabels);
+  void layoutTriangle(bool hideLabels, int32_t h, int32_t v);
 
   // Output. Printing goes to the print settings' destination first, else
   // to the printer. The exports draw this graph (callers hand them a copy
