@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "graph/model/graph_object.h"
@@ -24,6 +25,9 @@ class DrawObj;
 class GrTextObject;
 class StatGraphLayerList;
 class fstringArray;
+class GrCreateOpt;
+class nobject;
+class vmatrix;
 class vsample;
 struct GrLineStyle;
 struct GrAxisRecord;
@@ -52,6 +56,10 @@ class Graph : public viewObject, public GraphObject {
   // parent graph object (null for a top-level graph). The pending set is
   // applied once by the code that shows the graph; it is not owned.
   Graph(uint32_t type, uint32_t subKind, GraphObject* parent, const GrAttributes* pendingAttributes);
+  // The merge of the graphs of the list: a single graph, or a matrix
+  // layout, becomes one member, any other multiple graph gives its members.
+  // Anything that is not a graph is error 73 and ends the merge.
+  explicit Graph(std::span<nobject* const> graphs);
   // Releases the drawing record, clears, then the object parts go.
   ~Graph() override;
 
@@ -94,6 +102,17 @@ class Graph : public viewObject, public GraphObject {
   // leave are cleared; the last layer made.
   GraphLayer* buildDistributionLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a);
   GraphLayer* buildQuantileLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a);
+
+  // The layers of a list over a sample by the type words: box plots,
+  // distribution and quantile-quantile layers when options are given, else
+  // one plain layer whose elements are the list's columns (named from the
+  // labels when given). The layer made last.
+  GraphLayer* buildLayers(uint32_t type, uint32_t subKind, const vmatrix* list, vsample* sample,
+                          GrCreateOpt* createOptions, const vstring* labels, int32_t first);
+  // One box per column of the list over the sample, with the options'
+  // quantile method and outlier flag (defaults without options).
+  GraphLayer* buildBoxPlot(uint32_t type, uint32_t subKind, const vmatrix& list, vsample* sample,
+                           GrCreateOpt* options);
 
   // Samples.
   vsample* sample();
@@ -382,6 +401,9 @@ class Graph : public viewObject, public GraphObject {
 
   // The screen's logical pixels per inch that pixel sizes use.
   static int32_t screenPixelsPerInch();
+
+ protected:
+  std::unique_ptr<GrAttributes>& attributeSlot() { return attributes_; }
 
  private:
   void setPensFromFrame();
