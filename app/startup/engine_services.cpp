@@ -27,6 +27,7 @@
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/var/var_object.h"
+#include "graph/build/graph_command.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
 #include "import/dataset_formats.h"
@@ -130,6 +131,7 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   installGraphOutputServices();
+  registerGraphCommands();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

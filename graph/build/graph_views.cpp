@@ -1,0 +1,270 @@
+#include "graph/build/graph_views.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/views/view_entries.h"
+#include "graph/build/view_command.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/model/graph_builders.h"
+#include "graph/objects/gr_text_object.h"
+#include "graph/statlayers/layer_lists.h"
+#include "objects/nobject.h"
+#include "objects/sample_range.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "runtime/vmatrix.h"
+#include "sets/lists/var_list.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kMaxMembers = 900;
+constexpr int32_t kMaxMatrixSeries = 30;
+
+bool isXYFamily(uint32_t type) { return (type & 0x0F) == 1; }
+
+int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
+
+// The kinds whose builders come with other parts of the graph code.
+bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
+  const char* word = nullptr;
+  if ((subKind & 0xC0000) != 0) word = "categorical graph";
+  if ((subKind & 0x300000) != 0) word = "axis border graph";
+  if ((subKind & 0x30000) == 0x10000) word = "fit layer";
+  if ((type & 0x2000000) != 0 && ((type >> 20) & 0xFF) == 0x20) word = "native frequency link graph";
+  if (word == nullptr) return false;
+  refuseNotYetImplemented(word);
+  return true;
+}
+
+// The layers of one graph over the list: statistical kinds through their
+// layer lists, the others through the plain builders.
+void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  GrAttributes* a = g.attributes();
+  GrCreateOpt* options = a != nullptr ? a->createOptions() : nullptr;
+  const uint32_t kind = subKind & 0x30000;
+  if (kind == 0x20000 || kind == 0x30000) {
+    auto* layers = dynamic_cast<StatGraphLayerList*>(options);
+    auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
+    if (kind == 0x20000) {
+      (void)g.buildDistributionLayers(source, smpl, layers, -1);
+    } else {
+      (void)g.buildQuantileLayers(source, smpl, layers, -1);
+    }
+    return;
+  }
+  (void)g.buildLayers(type, subKind, &list, smpl, ((type >> 20) & 0xFF) == 0x05 ? options : nullptr, nullptr, -1);
+}
+
+// Legend flags of a built graph: both bits for the statistical and seasonal
+// kinds, otherwise the shared-legend bit cleared.
+void finishMember(Graph& g, uint32_t type, uint32_t subKind) {
+  GrAttributes* a = g.attributes();
+  if (a == nullptr) return;
+  const bool both = (subKind & 0x30000) != 0 || ((type >> 20) & 0xFF) == 0x30 || ((type >> 20) & 0xFF) == 0x40 ||
+                    (isXYFamily(type) && (subKind & 0x400) != 0);
+  if (both) {
+    a->legendFlags |= 0x03;
+  } else {
+    a->legendFlags &= static_cast<uint8_t>(~0x02);
+  }
+}
+
+// One graph with its title and legend flag.
+void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  buildGraphLayers(g, list, type, subKind, smpl);
+  if (threadErrorPending()) return;
+  GrAttributes* a = g.attributes();
+  const uint32_t base = type & 0xF0;
+  const uint32_t nibble = subKind & 0x0F;
+  const uint32_t kind = subKind & 0x30000;
+  const bool plainOneSeries = (base == 0x10 || base == 0x30 || base == 0x40 || base == 0x20 || base == 0x50) &&
+                              nibble == 0 && (type & 0x0F) == 0;
+  const bool titled = seriesCount(list) == 1 &&
+                      (plainOneSeries || ((type >> 20) & 0xFF) == 0x05 || kind == 0x20000 ||
+                       (kind == 0x30000 && currentQuantileLayers().commonLayerMode() == 1));
+  if (titled && a != nullptr) {
+    a->legendFlags &= static_cast<uint8_t>(~0x01);
+    if (g.parentGraph() == nullptr) (void)g.addTextLabel(listMemberName(list, 0), false, true);
+  }
+  if (kind != 0 && a != nullptr) a->legendFlags |= 0x01;
+}
+
+// Members of a group or matrix: single series, or the XY arrangements.
+void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  int32_t n = std::min(seriesCount(list), kMaxMembers);
+  top.setGraphType(type, subKind | 0x10, 0);
+  const bool xy = isXYFamily(type) && ((subKind & 0x30000) == 0 || (subKind & 0x30000) == 0x10000);
+  std::vector<std::vector<int32_t>> members;
+  uint32_t memberType = type;
+  uint32_t memberSubKind = subKind & ~0x310u;
+  if (xy && n <= 1) {
+    memberType = 0x10;
+    memberSubKind = 0;
+    for (int32_t k = 0; k < n; ++k) members.push_back({k});
+  } else if (xy && n >= 3 && (subKind & 0x100) != 0) {
+    n = std::min(n, kMaxMatrixSeries);
+    for (int32_t r = 0; r < n; ++r)
+      for (int32_t c = 0; c < n; ++c) members.push_back({c, r});
+  } else if (xy && n >= 3 && (subKind & 0x200) != 0) {
+    n = std::min(n, kMaxMatrixSeries);
+    for (int32_t r = 1; r < n; ++r)
+      for (int32_t c = 0; c < r; ++c) members.push_back({c, r});
+  } else if (xy && (type & 0x20000000) != 0) {
+    for (int32_t k = 0; k + 1 < n; k += 2) members.push_back({k, k + 1});
+  } else if (xy) {
+    for (int32_t k = 1; k < n; ++k) members.push_back({0, k});
+  } else {
+    for (int32_t k = 0; k < n; ++k) members.push_back({k});
+  }
+  for (const std::vector<int32_t>& indexes : members) {
+    if (threadErrorPending()) return;
+    const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
+    auto* member = new Graph(memberType, memberSubKind, &top, nullptr);
+    top.addChild(member);
+    member->source = top.source;
+    buildGraphLayers(*member, *part, memberType, memberSubKind, smpl);
+    if (indexes.size() == 1 && member->attributes() != nullptr) {
+      (void)member->addTextLabel(listMemberName(*part, 0), false, true);
+      member->attributes()->legendFlags &= static_cast<uint8_t>(~0x01);
+    }
+    finishMember(*member, memberType, memberSubKind);
+  }
+  finishMember(top, type, subKind);
+}
+
+// The dispatcher for pages without cross-sections: one graph, or one
+// member per series when asked for more than one series.
+void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  if (refuseUnbuiltKinds(type, subKind)) return;
+  const bool perSeries = (subKind & 0x10) != 0;
+  if (perSeries) {
+    buildMultipleGraphs(g, list, type, subKind & ~0x10u, smpl);
+  } else {
+    buildSingleGraph(g, list, type, subKind, smpl);
+  }
+}
+
+vsample* currentPageSample() {
+  workfile* page = activePage();
+  return page != nullptr ? dynamic_cast<vsample*>(page->currentSample()) : nullptr;
+}
+
+GrAttributes& objectAttributes(nobject& object) {
+  auto* a = dynamic_cast<GrAttributes*>(object.graphAttributes());
+  if (a != nullptr) return *a;
+  auto* made = new GrAttributes(graphDefaultAttributes());
+  object.setGraphAttributes(made);
+  if (object.graphAttributes() == made) return *made;
+  thread_local GrAttributes scratch(graphDefaultAttributes());
+  return scratch;
+}
+
+// The graph of the object for the type words over the sample: the
+// attributes' type resolved, the multiple-graph bits kept only where there
+// are enough series, then the content.
+std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t subKind, vsample* smpl) {
+  const auto* list = dynamic_cast<const vmatrix*>(&object);
+  if (list == nullptr) {
+    threadErrorSet(kCannotGraphThisObject);
+    return nullptr;
+  }
+  GrAttributes& own = objectAttributes(object);
+  if (type == 15 && subKind == 0) {
+    const GrTypePair stored = own.types[0];
+    const bool storedDefault = stored.type == 15 && (stored.subKind == 0 || stored.subKind == 0x400);
+    type = storedDefault || stored.type == 0 ? 16 : stored.type;
+    subKind = storedDefault || stored.type == 0 ? 0 : stored.subKind;
+  }
+  const bool dataObject = object.typeCode() == typecode::kSeries || dynamic_cast<const var_list*>(&object) != nullptr;
+  if (dataObject && smpl != nullptr && smpl->includedCount() <= 0) {
+    threadErrorSet(kSampleWithoutObservations);
+    return nullptr;
+  }
+  const int32_t n = seriesCount(*list);
+  const bool pairKind = (type & 0x01) != 0;
+  if (n <= (pairKind ? 2 : 1) || (type & 0x10000000) != 0 || (type & 0x1000) != 0 ||
+      ((type == 3 || type == 0x80) && (subKind & 0x0F) == 0))
+    subKind &= ~0xFF0u;
+  auto g = std::make_unique<Graph>(type, subKind & ~0x10u, nullptr, nullptr);
+  g->source = &object;
+  GrAttributes* a = g->attributes();
+  a->contraction = own.contraction;
+  a->contractionQuantile = own.contractionQuantile;
+  a->setCreateOptions(own.createOptions());
+  a->setByOptions(own.byOptions());
+  g->setGraphType(type, subKind & ~0x10u, 0);
+  buildContent(*g, *list, type, subKind, smpl);
+  if (threadErrorPending()) return nullptr;
+  g->attributes()->types[0].subKind |= subKind & 0x400000;
+  if ((type & 0x2000) == 0) g->attributes()->types[0].type &= ~0x2000u;
+  g->linkMemberAttributes();
+  g->applyDefaultStyles(false);
+  g->applyPendingAttributes();
+  if (g->isMultiple()) (void)g->rebuildLayout(-1);
+  return g;
+}
+
+viewObject* graphViewEntry(const ViewEntryCall& call) {
+  if (call.object == nullptr) return nullptr;
+  int32_t code = call.code;
+  static const vstring none;
+  return runObjectGraphView(*call.object, code, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
+viewObject* objectGraphEntry(const ViewEntryCall& call) {
+  if (call.object == nullptr) return nullptr;
+  return makeObjectGraph(*call.object, 15, 0, call.options);
+}
+
+}  // namespace
+
+Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  if (!(type == 15 && subKind == 0)) {
+    GrAttributes& own = objectAttributes(object);
+    const uint8_t contraction = own.contraction;
+    const int16_t quantile = own.contractionQuantile;
+    own.copySelected(graphDefaultAttributes(), 0xDBFFF8, 0x4200000);
+    own.contraction = contraction;
+    own.contractionQuantile = quantile;
+  }
+  (void)options;
+  std::unique_ptr<Graph> g = constructForType(object, type, subKind, currentPageSample());
+  if (threadErrorPending()) return nullptr;
+  return g.release();
+}
+
+Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vstring> options,
+                          const vstring& elements) {
+  const GraphTypeWords w = parseGraphViewCommand(viewCode, options, elements, object);
+  if (w.isEmpty() || threadErrorPending()) {
+    viewCode = 0;
+    return nullptr;
+  }
+  Graph* g = makeObjectGraph(object, w.type, w.subKind, options);
+  if (g == nullptr) {
+    viewCode = 0;
+    return nullptr;
+  }
+  g->attributes()->types[0].subKind |= w.subKind & 0x400000;
+  viewCode = 52;
+  return g;
+}
+
+void registerGraphViewEntries() {
+  (void)installViewEntry(ViewEntry::kGraphView, graphViewEntry);
+  (void)installViewEntry(ViewEntry::kObjectGraph, objectGraphEntry);
+}
+
+}  // namespace tamrix
