@@ -133,6 +133,7 @@ void runGraphCommand(CommandProcessor& p, const vstring& givenName, vstring word
   }
   if (g == nullptr || threadErrorPending()) {
     delete g;
+    nameNotYetImplemented(word.view());
     return;
   }
   // The graph outlives the temporary group: it keeps its own data.

@@ -35,16 +35,15 @@ bool isXYFamily(uint32_t type) { return (type & 0x0F) == 1; }
 
 int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 
-// The kinds whose builders come with other parts of the graph code.
+// The kinds whose builders come with other parts of the graph code:
+// categorical and contracted graphs, axis borders, fit layers and link
+// graphs at their native frequency. The refusal names no word: the
+// command's word goes in front.
 bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
-  const char* word = nullptr;
-  if ((subKind & 0xC0000) != 0) word = "categorical graph";
-  if ((subKind & 0x300000) != 0) word = "axis border graph";
-  if ((subKind & 0x30000) == 0x10000) word = "fit layer";
-  if ((type & 0x2000000) != 0 && ((type >> 20) & 0xFF) == 0x20) word = "native frequency link graph";
-  if (word == nullptr) return false;
-  refuseNotYetImplemented(word);
-  return true;
+  const bool unbuilt = (subKind & 0xC0000) != 0 || (subKind & 0x300000) != 0 || (subKind & 0x30000) == 0x10000 ||
+                       (type & 0x2000000) != 0;
+  if (unbuilt) refuseNotYetImplemented(std::string_view());
+  return unbuilt;
 }
 
 // The layers of one graph over the list: statistical kinds through their

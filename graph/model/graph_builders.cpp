@@ -90,7 +90,7 @@ GraphLayer* Graph::buildLayers(uint32_t type, uint32_t subKind, const vmatrix* l
     return buildQuantileLayers(const_cast<nobject*>(dynamic_cast<const nobject*>(list)), smpl,
                                dynamic_cast<StatGraphLayerList*>(createOptions), first);
   if ((type & 0x3000000) != 0 || (type & 0x4000000) != 0) {
-    refuseNotYetImplemented("SEASPLOT");
+    refuseNotYetImplemented(std::string_view());
     return nullptr;
   }
   GraphLayer* layer = addLayer(type, subKind, 32000);
