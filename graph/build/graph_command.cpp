@@ -7,6 +7,7 @@
 
 #include "graph/build/graph_command.h"
 #include "graph/build/graph_views.h"
+#include "graph/build/live_graph.h"
 #include "graph/model/graph.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kMixedObjects = 73;
 constexpr int32_t kTemporaryGroupCapacity = 30;
+// Automatic updating when the data or the workfile sample change.
+constexpr int32_t kCommandGraphMode = 0x12;
 
 // The view number of a graph word in the group's view words; -1 when the
 // groups have no such view.
@@ -51,18 +54,18 @@ vstring graphName(CommandProcessor& p, const vstring& given) {
   return vstring();
 }
 
-// Names the graph in the page (false, with the error pending, when the name
-// cannot be had), or shows it in a window of its own.
-bool placeGraph(Graph* g, const vstring& name) {
+// Names the object in the page (false, with the error pending, when the
+// name cannot be had), or shows it in a window of its own.
+bool placeObject(nobject* o, const vstring& name) {
   if (name.isEmpty()) {
-    if (!objectViewServices().showInNewWindow(*g)) delete g;
+    if (!objectViewServices().showInNewWindow(*o)) delete o;
     return true;
   }
   workfile* page = activePage();
   nobject* existing = page->findObjectOfType(name, 0, false);
   threadErrorClear();
-  if (!page->changeObjectName(*g, &name, true, existing)) {
-    delete g;
+  if (!page->changeObjectName(*o, &name, true, existing)) {
+    delete o;
     return false;
   }
   return true;
@@ -83,7 +86,17 @@ void mergeGraphs(const vstring& arguments, const vstring& name) {
     at = end == std::string::npos ? text.size() : end;
   }
   if (graphs.empty()) return;
-  for (nobject* o : graphs) {
+  // A live graph takes part with its graph, a group with a graph of its
+  // series made for the merge.
+  std::vector<std::unique_ptr<Graph>> made;
+  for (nobject*& o : graphs) {
+    if (auto* live = dynamic_cast<LiveGraph*>(o)) {
+      o = live->currentGraph(false);
+    } else if (o->typeCode() == typecode::kGroup) {
+      made.emplace_back(makeObjectGraph(*o, 15, 0, {}));
+      if (!made.back()) return;
+      o = made.back().get();
+    }
     if (dynamic_cast<Graph*>(o) == nullptr) {
       threadErrorSet(kMixedObjects);
       return;
@@ -91,7 +104,7 @@ void mergeGraphs(const vstring& arguments, const vstring& name) {
   }
   auto merged = std::make_unique<Graph>(std::span<nobject* const>(graphs));
   if (threadErrorPending()) return;
-  (void)placeGraph(merged.release(), name);
+  (void)placeObject(merged.release(), name);
 }
 
 void runGraphCommand(CommandProcessor& p, const vstring& givenName, vstring word) {
@@ -136,10 +149,13 @@ void runGraphCommand(CommandProcessor& p, const vstring& givenName, vstring word
     nameNotYetImplemented(word.view());
     return;
   }
-  // The graph outlives the temporary group: it keeps its own data.
-  g->source = nullptr;
   if (print) g->print();
-  (void)placeGraph(g, name);
+  // The graph stays tied to the listed series: a live graph of them that
+  // rebuilds automatically when the data or the workfile sample change.
+  auto live = std::make_unique<LiveGraph>();
+  live->setModeWord(kCommandGraphMode);
+  if (!live->bindToObject(std::unique_ptr<Graph>(g), group)) return;
+  (void)placeObject(live.release(), name);
 }
 
 void graphCommand(CommandProcessor& p) { runGraphCommand(p, vstring(), p.word); }
