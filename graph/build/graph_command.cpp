@@ -8,6 +8,7 @@
 #include "graph/build/graph_command.h"
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
+#include "graph/build/resid_graph.h"
 #include "graph/model/graph.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
@@ -174,6 +175,7 @@ void registerGraphCommands() {
   (void)installCommandSlot(CommandSlot::kGraph, graphCommand);
   (void)installDeclarationCreator(decltype_::kGraph, declareGraph);
   registerGraphViewEntries();
+  registerResidualGraphEntry();
 }
 
 }  // namespace tamrix
