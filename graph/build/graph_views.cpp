@@ -33,6 +33,18 @@ constexpr int32_t kMaxMatrixSeries = 30;
 
 bool isXYFamily(uint32_t type) { return (type & 0x0F) == 1; }
 
+bool isSeasonal(uint32_t type) {
+  const uint32_t kind = (type >> 20) & 0xFF;
+  return kind == 0x30 || kind == 0x40;
+}
+
+// A member's title: its name, " by Season" after it for seasonal graphs.
+vstring titleOf(const vmatrix& list, uint32_t type) {
+  std::string title(listMemberName(list, 0).view());
+  if (isSeasonal(type)) title += " by Season";
+  return vstring(title.c_str());
+}
+
 int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 
 // The kinds whose builders come with other parts of the graph code:
@@ -41,7 +53,7 @@ int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 // command's word goes in front.
 bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
   const bool unbuilt = (subKind & 0xC0000) != 0 || (subKind & 0x300000) != 0 || (subKind & 0x30000) == 0x10000 ||
-                       (type & 0x2000000) != 0;
+                       ((type >> 20) & 0xFF) == 0x20;
   if (unbuilt) refuseNotYetImplemented(std::string_view());
   return unbuilt;
 }
@@ -90,11 +102,16 @@ void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
   const bool plainOneSeries = (base == 0x10 || base == 0x30 || base == 0x40 || base == 0x20 || base == 0x50) &&
                               nibble == 0 && (type & 0x0F) == 0;
   const bool titled = seriesCount(list) == 1 &&
-                      (plainOneSeries || ((type >> 20) & 0xFF) == 0x05 || kind == 0x20000 ||
+                      (plainOneSeries || isSeasonal(type) || ((type >> 20) & 0xFF) == 0x05 || kind == 0x20000 ||
                        (kind == 0x30000 && currentQuantileLayers().commonLayerMode() == 1));
   if (titled && a != nullptr) {
-    a->legendFlags &= static_cast<uint8_t>(~0x01);
-    if (g.parentGraph() == nullptr) (void)g.addTextLabel(listMemberName(list, 0), false, true);
+    // A seasonal graph keeps its legend: the seasons or the means.
+    if (isSeasonal(type)) {
+      a->legendFlags |= 0x01;
+    } else {
+      a->legendFlags &= static_cast<uint8_t>(~0x01);
+    }
+    if (g.parentGraph() == nullptr) (void)g.addTextLabel(titleOf(list, type), false, true);
   }
   if (kind != 0 && a != nullptr) a->legendFlags |= 0x01;
 }
@@ -134,7 +151,7 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
     member->source = top.source;
     buildGraphLayers(*member, *part, memberType, memberSubKind, smpl);
     if (indexes.size() == 1 && member->attributes() != nullptr) {
-      (void)member->addTextLabel(listMemberName(*part, 0), false, true);
+      (void)member->addTextLabel(titleOf(*part, memberType), false, true);
       member->attributes()->legendFlags &= static_cast<uint8_t>(~0x01);
     }
     finishMember(*member, memberType, memberSubKind);

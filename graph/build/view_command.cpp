@@ -112,7 +112,9 @@ int32_t seriesCountOf(const nobject& object) {
 
 bool isPageData(const nobject& o) {
   const int32_t t = o.typeCode();
-  return t == typecode::kSeries || t == typecode::kLink || t == typecode::kGroup;
+  if (t == typecode::kSeries || t == typecode::kLink) return true;
+  const auto* list = dynamic_cast<const var_list*>(&o);
+  return list != nullptr && list->elementKind() == kGroupElementKind;
 }
 
 bool holdsLink(const nobject& o) {

@@ -28,6 +28,7 @@ class fstringArray;
 class GrCreateOpt;
 class nobject;
 class vmatrix;
+class Matrix;
 class vsample;
 struct GrLineStyle;
 struct GrAxisRecord;
@@ -113,6 +114,34 @@ class Graph : public viewObject, public GraphObject {
   // quantile method and outlier flag (defaults without options).
   GraphLayer* buildBoxPlot(uint32_t type, uint32_t subKind, const vmatrix& list, vsample* sample,
                            GrCreateOpt* options);
+
+  // Seasonal graphs of a series (a group's first member) over the sample:
+  // the panel form (kind byte 0x30, a panel per season with its mean) or
+  // the overlay form (a line per season over the years). Errors 75, 1119
+  // and 1124.
+  GraphLayer* buildSeasonalLayer(uint32_t type, const vmatrix* source, vsample* sample);
+  // The walk of a seasonal graph: season and year of every observation in
+  // the sample from the first to the last.
+  struct SeasonalWalk {
+    struct Cell {
+      int32_t season;
+      int32_t year;
+      double value;
+    };
+    int32_t first = 0;
+    int32_t last = -1;
+    int32_t seasons = 0;
+    int32_t years = 0;
+    int32_t gap = 0;
+    int32_t firstYear = 0;
+    std::vector<Cell> cells;
+  };
+  static void seasonalWalk(const vmatrix& series, const vsample& range, SeasonalWalk& walk);
+  // R = S x (Y + G) - G rows: the values of season s at rows s x (Y + G) + y
+  // and the season's mean beside them.
+  static std::unique_ptr<Matrix> seasonalPanelData(const SeasonalWalk& walk);
+  // Y rows of S seasons.
+  static std::unique_ptr<Matrix> seasonalOverlayData(const SeasonalWalk& walk);
 
   // Samples.
   vsample* sample();

@@ -89,10 +89,7 @@ GraphLayer* Graph::buildLayers(uint32_t type, uint32_t subKind, const vmatrix* l
   if (createOptions != nullptr && (subKind & 0x30000) == 0x30000)
     return buildQuantileLayers(const_cast<nobject*>(dynamic_cast<const nobject*>(list)), smpl,
                                dynamic_cast<StatGraphLayerList*>(createOptions), first);
-  if ((type & 0x3000000) != 0 || (type & 0x4000000) != 0) {
-    refuseNotYetImplemented(std::string_view());
-    return nullptr;
-  }
+  if ((type & 0x3000000) != 0 || (type & 0x4000000) != 0) return buildSeasonalLayer(type, list, smpl);
   GraphLayer* layer = addLayer(type, subKind, 32000);
   if (layer == nullptr || threadErrorPending()) return layer;
   const int32_t from = smpl != nullptr ? smpl->first() : 0;
