@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "graph/build/view_command.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/graph_draw_record.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
 #include "graph/objects/gr_text_object.h"
@@ -186,14 +188,14 @@ GrAttributes& objectAttributes(nobject& object) {
   return scratch;
 }
 
-// The graph of the object for the type words over the sample: the
-// attributes' type resolved, the multiple-graph bits kept only where there
-// are enough series, then the content.
-std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t subKind, vsample* smpl) {
+// The content of the graph for the object and the type words over the
+// sample: the attributes' type resolved, the multiple-graph bits kept only
+// where there are enough series, then the layers or members.
+bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsample* smpl) {
   const auto* list = dynamic_cast<const vmatrix*>(&object);
   if (list == nullptr) {
     threadErrorSet(kCannotGraphThisObject);
-    return nullptr;
+    return false;
   }
   GrAttributes& own = objectAttributes(object);
   if (type == 15 && subKind == 0) {
@@ -205,30 +207,54 @@ std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t
   const bool dataObject = object.typeCode() == typecode::kSeries || dynamic_cast<const var_list*>(&object) != nullptr;
   if (dataObject && smpl != nullptr && smpl->includedCount() <= 0) {
     threadErrorSet(kSampleWithoutObservations);
-    return nullptr;
+    return false;
   }
   const int32_t n = seriesCount(*list);
   const bool pairKind = (type & 0x01) != 0;
   if (n <= (pairKind ? 2 : 1) || (type & 0x10000000) != 0 || (type & 0x1000) != 0 ||
       ((type == 3 || type == 0x80) && (subKind & 0x0F) == 0))
     subKind &= ~0xFF0u;
-  auto g = std::make_unique<Graph>(type, subKind & ~0x10u, nullptr, nullptr);
-  g->source = &object;
-  GrAttributes* a = g->attributes();
+  g.source = &object;
+  GrAttributes* a = g.attributes();
   a->contraction = own.contraction;
   a->contractionQuantile = own.contractionQuantile;
   a->setCreateOptions(own.createOptions());
   a->setByOptions(own.byOptions());
-  g->setGraphType(type, subKind & ~0x10u, 0);
-  buildContent(*g, *list, type, subKind, smpl);
-  if (threadErrorPending()) return nullptr;
-  g->attributes()->types[0].subKind |= subKind & 0x400000;
-  if ((type & 0x2000) == 0) g->attributes()->types[0].type &= ~0x2000u;
-  g->linkMemberAttributes();
-  g->applyDefaultStyles(false);
-  g->applyPendingAttributes();
-  if (g->isMultiple()) (void)g->rebuildLayout(-1);
+  g.setGraphType(type, subKind & ~0x10u, 0);
+  buildContent(g, *list, type, subKind, smpl);
+  if (threadErrorPending()) return false;
+  g.attributes()->types[0].subKind |= subKind & 0x400000;
+  if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;
+  g.linkMemberAttributes();
+  g.applyDefaultStyles(false);
+  g.applyPendingAttributes();
+  if (g.isMultiple()) (void)g.rebuildLayout(-1);
+  return true;
+}
+
+std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t subKind, vsample* smpl) {
+  auto g = std::make_unique<Graph>(type, subKind & ~0x10u, nullptr, nullptr);
+  if (!fillForType(*g, object, type, subKind, smpl)) return nullptr;
   return g;
+}
+
+// The rebuilds of a bound graph wait until its drawing has ended and then
+// run one at a time.
+std::mutex& graphRebuildLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void awaitDrawingEnd(const Graph& g) {
+  if (GraphDrawRecord* record = g.activeDrawThread()) record->waitUntilIdle();
+}
+
+// The content again under the type words, the source and the binding kept.
+bool rebuildInPlace(Graph& g, uint32_t type, uint32_t subKind) {
+  nobject* source = g.source;
+  g.clear();
+  g.init(type, subKind & ~0x10u);
+  return fillForType(g, *source, type, subKind, currentPageSample());
 }
 
 viewObject* graphViewEntry(const ViewEntryCall& call) {
@@ -244,6 +270,31 @@ viewObject* objectGraphEntry(const ViewEntryCall& call) {
 }
 
 }  // namespace
+
+void Graph::abortDrawing() {
+  const Graph* top = topGraph() != nullptr ? topGraph() : this;
+  if (GraphDrawRecord* record = top->activeDrawThread()) record->requestAbort();
+}
+
+bool Graph::rebuildFromSource() {
+  if (threadErrorPending() || source == nullptr || attributes() == nullptr) return false;
+  abortDrawing();
+  awaitDrawingEnd(*this);
+  const std::lock_guard<std::mutex> hold(graphRebuildLock());
+  const GrTypePair pair = attributes()->types[0];
+  return rebuildInPlace(*this, pair.type, pair.subKind);
+}
+
+bool Graph::applyAttributeSet(const GrAttributes& set) {
+  if (threadErrorPending() || source == nullptr) return false;
+  abortDrawing();
+  awaitDrawingEnd(*this);
+  const std::lock_guard<std::mutex> hold(graphRebuildLock());
+  // The object keeps the new set; the graph is built again under its type.
+  source->setGraphAttributes(set.clone().release());
+  const GrTypePair pair = set.types[0];
+  return rebuildInPlace(*this, pair.type, pair.subKind);
+}
 
 Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;

@@ -168,6 +168,14 @@ class Graph : public viewObject, public GraphObject {
   void setElementFillColour(int32_t i, uint32_t colour);
   GrAxisRecord* axisRecord(int32_t axis) const;
 
+  // The rebuilds of a bound graph (graph/build/graph_views.cpp): each asks
+  // the drawing to stop, waits until it has ended and runs under one
+  // process-wide lock. From the source's data under the stored type words,
+  // or under a new attribute set, which the source keeps.
+  void abortDrawing();
+  [[nodiscard]] bool rebuildFromSource();
+  [[nodiscard]] bool applyAttributeSet(const GrAttributes& set);
+
   // The layout is stale: the next drawing lays the top graph out again.
   void refreshTopGraph();
   void markRelayout() { relayoutPending = 1; }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_draw_record.h"
 #include "graph/objects/gr_text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
@@ -117,6 +121,48 @@ TEST_F(GraphViews, TheSampleLimitsTheObservations) {
   EXPECT_EQ(g->layer(0)->obsCount, 5);
   EXPECT_EQ(g->layer(0)->element(0)->minimum(), 25);
   EXPECT_EQ(g->layer(0)->element(0)->maximum(), 81);
+}
+
+TEST_F(GraphViews, RebuildsFollowTheDataAndTheAttributeSet) {
+  std::unique_ptr<Graph> g = view("x", 70);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(testing::runCommandLine("series x = 2 * @trend"), 0);
+  ASSERT_TRUE(g->rebuildFromSource());
+  EXPECT_EQ(g->layer(0)->element(0)->maximum(), 18);
+  EXPECT_EQ(g->source, &object("x"));
+
+  auto bars = g->attributes()->clone();
+  bars->setTypeWords(0x20, 0, 0);
+  ASSERT_TRUE(g->applyAttributeSet(*bars));
+  EXPECT_EQ(g->typeWords(0).type, 0x20u);
+  auto* kept = dynamic_cast<GrAttributes*>(object("x").graphAttributes());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->types[0].type, 0x20u) << "the object keeps the new set";
+
+  // A frozen graph has no source to rebuild from.
+  g->source = nullptr;
+  EXPECT_FALSE(g->rebuildFromSource());
+}
+
+TEST_F(GraphViews, ARebuildWaitsForTheDrawingToEnd) {
+  std::unique_ptr<Graph> g = view("y", 70);
+  ASSERT_NE(g, nullptr);
+  auto* record = new GraphDrawRecord();
+  g->setDrawRecord(record);
+  record->beginDrawing();
+  std::atomic<bool> done{false};
+  std::thread rebuild([&] {
+    (void)g->rebuildFromSource();
+    done = true;
+  });
+  // The rebuild asks the drawing to stop and then waits for it.
+  while (!record->abortRequested()) std::this_thread::yield();
+  EXPECT_FALSE(done.load());
+  record->endDrawing();
+  rebuild.join();
+  EXPECT_TRUE(done.load());
+  EXPECT_EQ(g->layer(0)->element(0)->maximum(), 81);
+  record->release();
 }
 
 }  // namespace
