@@ -17,6 +17,7 @@
 #include "graph/statlayers/layer_lists.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
@@ -121,6 +122,7 @@ void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
 // Members of a group or matrix: single series, or the XY arrangements.
 void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
   int32_t n = std::min(seriesCount(list), kMaxMembers);
+  if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
   top.setGraphType(type, subKind | 0x10, 0);
   const bool xy = isXYFamily(type) && ((subKind & 0x30000) == 0 || (subKind & 0x30000) == 0x10000);
   std::vector<std::vector<int32_t>> members;
@@ -271,6 +273,64 @@ viewObject* objectGraphEntry(const ViewEntryCall& call) {
 
 }  // namespace
 
+void panelOptionOf(const vstring& value, int32_t& mode, int32_t& band) {
+  struct Word {
+    const char* word;
+    int32_t mode;
+    int32_t band;
+  };
+  static constexpr Word kWords[] = {
+      {"STACK", 0, 0},   {"I", 1, 0},       {"INDIVIDUAL", 1, 0}, {"C", 2, 0},      {"COMBINE", 2, 0},
+      {"MEAN", 3, 0},    {"MEAN1SD", 3, 1}, {"MEAN2SD", 3, 2},    {"MEAN3SD", 3, 3}, {"MEDIAN", 4, 0},
+      {"MED25", 4, 1},   {"MED10", 4, 2},   {"MED05", 4, 3},      {"MED025", 4, 4}, {"MED005", 4, 5},
+      {"MEDMXMN", 4, 6},
+  };
+  for (const Word& w : kWords) {
+    if (value.view() != w.word) continue;
+    mode = w.mode;
+    band = w.band;
+  }
+}
+
+void applyAxisWords(Graph& graph, std::span<const vstring> options) {
+  const auto* words = options.data();
+  const auto n = static_cast<int32_t>(options.size());
+  char letter = 0;
+  for (const char* w : {"D", "X", "N", "A"}) {
+    if (optionPresent(w, words, n)) {
+      letter = w[0];
+      break;
+    }
+  }
+  if (letter == 0) return;
+  graph.setDualScaleMode(letter == 'N' ? 'A' : letter);
+  if (letter == 'X') {
+    Graph* cursor = nullptr;
+    auto cross = [](Graph& g) {
+      for (GrAxisRecord& axis : g.attributes()->axes) axis.axisFlags |= 0x10;
+    };
+    if (!graph.isMultiple() && graph.attributes() != nullptr) cross(graph);
+    for (Graph* m = graph.nextMemberOf(cursor); m != nullptr; m = graph.nextMemberOf(cursor)) cross(*m);
+  }
+  if (letter == 'N') {
+    Graph* cursor = nullptr;
+    if (!graph.isMultiple() && graph.attributes() != nullptr) (void)graph.setAxisMode(0, 3, false);
+    for (Graph* m = graph.nextMemberOf(cursor); m != nullptr; m = graph.nextMemberOf(cursor))
+      (void)m->setAxisMode(0, 3, false);
+  }
+}
+
+int32_t layoutSignature(Graph& graph) {
+  int32_t signature = graph.layerCount() * 100;
+  for (int32_t i = 0; i < graph.layerCount(); ++i) signature += graph.layer(i)->elementCount;
+  for (int32_t i = 0; i < graph.childCount(); ++i) {
+    GraphObject* c = graph.childAt(i);
+    if (c != nullptr && c->asGraph() != nullptr) signature += layoutSignature(*c->asGraph());
+  }
+  if (GrAttributes* a = graph.attributes()) a->layoutCode = static_cast<uint16_t>(signature % 64000);
+  return signature;
+}
+
 void Graph::abortDrawing() {
   const Graph* top = topGraph() != nullptr ? topGraph() : this;
   if (GraphDrawRecord* record = top->activeDrawThread()) record->requestAbort();
@@ -306,9 +366,10 @@ Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::sp
     own.contraction = contraction;
     own.contractionQuantile = quantile;
   }
-  (void)options;
   std::unique_ptr<Graph> g = constructForType(object, type, subKind, currentPageSample());
   if (threadErrorPending()) return nullptr;
+  applyAxisWords(*g, options);
+  (void)layoutSignature(*g);
   return g.release();
 }
 

@@ -24,6 +24,20 @@ Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::sp
 Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vstring> options,
                           const vstring& elements);
 
+// The panel mode and band a "PANEL" option value names; the words are
+// compared exactly, and any other value leaves both as they are.
+void panelOptionOf(const vstring& value, int32_t& mode, int32_t& band);
+
+// The axis words of a new graph's options: D the first series on the left
+// axis and the others on the right, X the same with crossing scales, N all
+// on one normalised axis, A all on one axis; on every member of a multiple
+// graph.
+void applyAxisWords(Graph& graph, std::span<const vstring> options);
+
+// Layers times 100 plus elements, with those of every member graph; kept
+// modulo 64000 in the graph's attribute set.
+int32_t layoutSignature(Graph& graph);
+
 // Installs the graph entries of the data objects' views.
 void registerGraphViewEntries();
 

@@ -165,5 +165,42 @@ TEST_F(GraphViews, ARebuildWaitsForTheDrawingToEnd) {
   record->release();
 }
 
+TEST(PanelOption, WordsGiveModeAndBand) {
+  struct Case {
+    const char* word;
+    int32_t mode;
+    int32_t band;
+  };
+  const Case cases[] = {{"STACK", 0, 0},   {"I", 1, 0},       {"COMBINE", 2, 0}, {"MEAN2SD", 3, 2},
+                        {"MEDIAN", 4, 0},  {"MED005", 4, 5},  {"MEDMXMN", 4, 6}, {"MED25", 4, 1},
+                        {"", 9, 9},        {"MEAN4SD", 9, 9}, {"median", 9, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    int32_t mode = 9;
+    int32_t band = 9;
+    panelOptionOf(vstring(c.word), mode, band);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(band, c.band);
+  }
+}
+
+TEST_F(GraphViews, AxisWordsAndTheLayoutSignature) {
+  const vstring dual[] = {vstring("D")};
+  std::unique_ptr<Graph> g(makeObjectGraph(object("g"), 0x10, 0, dual));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->attributes()->lineStyle(0, false)->requestedAxis, 0);
+  EXPECT_EQ(g->attributes()->lineStyle(2, false)->requestedAxis, 1);
+  EXPECT_EQ(g->attributes()->layoutCode, 103) << "one layer of three elements";
+
+  const vstring normalised[] = {vstring("N")};
+  g.reset(makeObjectGraph(object("g"), 0x10, 0x10, normalised));
+  ASSERT_NE(g, nullptr);
+  // Three members of one layer and one element each.
+  EXPECT_EQ(g->attributes()->layoutCode, 303);
+  Graph* cursor = nullptr;
+  for (Graph* m = g->nextMemberOf(cursor); m != nullptr; m = g->nextMemberOf(cursor))
+    EXPECT_EQ(m->attributes()->axes[0].scaleKind, 3);
+}
+
 }  // namespace
 }  // namespace tamrix
