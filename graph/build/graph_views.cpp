@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/views/view_entries.h"
+#include "graph/build/panel_bands.h"
 #include "graph/build/view_command.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -163,11 +164,33 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
   finishMember(top, type, subKind);
 }
 
-// The dispatcher for pages without cross-sections: one graph, or one
-// member per series when asked for more than one series.
-void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+struct PanelChoice {
+  int32_t mode = 0;
+  int32_t band = 0;
+};
+
+bool onPanelPage() {
+  const workfile* page = activePage();
+  return page != nullptr && page->isPanel() && page->crossSectionCount() > 1;
+}
+
+// The dispatcher: one graph, or one member per series when asked for more
+// than one series; on a panel page the mean or median of the
+// cross-sections with their bands.
+void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                  PanelChoice panel = {}) {
   if (refuseUnbuiltKinds(type, subKind)) return;
   const bool perSeries = (subKind & 0x10) != 0;
+  if (onPanelPage() && panel.mode != 0) {
+    // Individual and combined cross-sections, and the panel statistics of
+    // one graph per series, come with the panel layouts still to be built.
+    if (panel.mode < 3 || perSeries || isXYFamily(type)) {
+      refuseNotYetImplemented(std::string_view());
+      return;
+    }
+    buildSectionBands(g, list, type, smpl, panel.mode, panel.band);
+    return;
+  }
   if (perSeries) {
     buildMultipleGraphs(g, list, type, subKind & ~0x10u, smpl);
   } else {
@@ -193,7 +216,7 @@ GrAttributes& objectAttributes(nobject& object) {
 // The content of the graph for the object and the type words over the
 // sample: the attributes' type resolved, the multiple-graph bits kept only
 // where there are enough series, then the layers or members.
-bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsample* smpl) {
+bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsample* smpl, PanelChoice panel = {}) {
   const auto* list = dynamic_cast<const vmatrix*>(&object);
   if (list == nullptr) {
     threadErrorSet(kCannotGraphThisObject);
@@ -223,20 +246,22 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   a->setCreateOptions(own.createOptions());
   a->setByOptions(own.byOptions());
   g.setGraphType(type, subKind & ~0x10u, 0);
-  buildContent(g, *list, type, subKind, smpl);
+  buildContent(g, *list, type, subKind, smpl, panel);
   if (threadErrorPending()) return false;
   g.attributes()->types[0].subKind |= subKind & 0x400000;
   if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;
   g.linkMemberAttributes();
-  g.applyDefaultStyles(false);
+  // The band graphs keep the styles they set: a colour for each series.
+  if (panel.mode < 3 || !onPanelPage()) g.applyDefaultStyles(false);
   g.applyPendingAttributes();
   if (g.isMultiple()) (void)g.rebuildLayout(-1);
   return true;
 }
 
-std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t subKind, vsample* smpl) {
+std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t subKind, vsample* smpl,
+                                        PanelChoice panel = {}) {
   auto g = std::make_unique<Graph>(type, subKind & ~0x10u, nullptr, nullptr);
-  if (!fillForType(*g, object, type, subKind, smpl)) return nullptr;
+  if (!fillForType(*g, object, type, subKind, smpl, panel)) return nullptr;
   return g;
 }
 
@@ -366,7 +391,12 @@ Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::sp
     own.contraction = contraction;
     own.contractionQuantile = quantile;
   }
-  std::unique_ptr<Graph> g = constructForType(object, type, subKind, currentPageSample());
+  // The panel statistics of a panel page, from the option; a stored panel
+  // mode is not kept yet, so every build starts from the stacked panel.
+  PanelChoice panel;
+  if (onPanelPage())
+    panelOptionOf(optionValue("PANEL", options.data(), static_cast<int32_t>(options.size())), panel.mode, panel.band);
+  std::unique_ptr<Graph> g = constructForType(object, type, subKind, currentPageSample(), panel);
   if (threadErrorPending()) return nullptr;
   applyAxisWords(*g, options);
   (void)layoutSignature(*g);
