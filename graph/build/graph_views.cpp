@@ -182,13 +182,19 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
   if (refuseUnbuiltKinds(type, subKind)) return;
   const bool perSeries = (subKind & 0x10) != 0;
   if (onPanelPage() && panel.mode != 0) {
-    // Individual and combined cross-sections, and the panel statistics of
-    // one graph per series, come with the panel layouts still to be built.
-    if (panel.mode < 3 || perSeries || isXYFamily(type)) {
+    // The panel layouts of one graph per series, and of the XY family (a
+    // categorical graph), come with the layouts still to be built.
+    if (perSeries || isXYFamily(type)) {
       refuseNotYetImplemented(std::string_view());
       return;
     }
-    buildSectionBands(g, list, type, smpl, panel.mode, panel.band);
+    if (panel.mode == 1) {
+      buildIndividualSections(g, list, type, subKind, smpl);
+    } else if (panel.mode == 2) {
+      buildCombinedSections(g, list, type, subKind, smpl);
+    } else {
+      buildSectionBands(g, list, type, smpl, panel.mode, panel.band);
+    }
     return;
   }
   if (perSeries) {
@@ -253,6 +259,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   g.linkMemberAttributes();
   // The band graphs keep the styles they set: a colour for each series.
   if (panel.mode < 3 || !onPanelPage()) g.applyDefaultStyles(false);
+  if (panel.mode == 1 && onPanelPage()) (void)g.rebuildLayout(-1);
   g.applyPendingAttributes();
   if (g.isMultiple()) (void)g.rebuildLayout(-1);
   return true;

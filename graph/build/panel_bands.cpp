@@ -1,5 +1,6 @@
 #include "graph/build/panel_bands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -144,6 +145,101 @@ void buildSectionBands(Graph& g, const vmatrix& list, uint32_t type, vsample* sm
     if (!legend) title = (median ? "Median of " : "Mean of ") + title;
     (void)g.addTextLabel(vstring(title.c_str()), false, true);
   }
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+
+namespace {
+
+// The part of cross-section k that the sample includes, as a range of the
+// sample's frame; false when the sample holds none of it.
+bool sectionRange(const WFStructure& structure, const vsample& smpl, int32_t k, int32_t& first, int32_t& last) {
+  if (structure.crossSectionRange(k, first, last) == 0 || last < first) return false;
+  first = std::max(first, smpl.first());
+  last = std::min(last, smpl.last());
+  for (int32_t t = first; t <= last; ++t)
+    if (smpl.isIncluded(t)) return true;
+  return false;
+}
+
+}  // namespace
+
+void buildIndividualSections(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  workfile* page = activePage();
+  if (threadErrorPending() || page == nullptr || smpl == nullptr) return;
+  const WFStructure& structure = page->structure();
+  g.setGraphType(type, subKind | 0x10, 0);
+  const bool oneSeries = listMemberCount(list) == 1;
+  int32_t made = 0;
+  for (int32_t k = 0; k < page->crossSectionCount() && !threadErrorPending(); ++k) {
+    int32_t first = 0;
+    int32_t last = -1;
+    if (!sectionRange(structure, *smpl, k, first, last)) continue;
+    std::unique_ptr<vsample> section(smpl->clone());
+    section->setRange(first, last);
+    auto* member = new Graph(type, subKind & ~0x10u, &g, nullptr);
+    g.addChild(member);
+    member->source = g.source;
+    (void)member->buildLayers(type, subKind & ~0x10u, &list, section.get(), nullptr, nullptr, -1);
+    GrAttributes* a = member->attributes();
+    if (oneSeries) a->legendFlags &= static_cast<uint8_t>(~0x01);
+    a->legendFlags |= 0x02;
+    (void)member->addTextLabel(structure.crossSectionLabel(k), false, true);
+    ++made;
+  }
+  g.attributes()->legendFlags |= 0x02;
+  if (oneSeries && made > 0) (void)g.addTextLabel(listMemberName(list, 0), false, true);
+}
+
+void buildCombinedSections(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  workfile* page = activePage();
+  if (threadErrorPending() || page == nullptr || smpl == nullptr) return;
+  const WFStructure& structure = page->structure();
+  const int32_t series = listMemberCount(list);
+  struct Column {
+    int32_t series;
+    int32_t section;
+    int32_t first;
+    int32_t last;
+  };
+  std::vector<Column> columns;
+  int32_t periods = 0;
+  for (int32_t k = 0; k < page->crossSectionCount(); ++k) {
+    int32_t first = 0;
+    int32_t last = -1;
+    if (!sectionRange(structure, *smpl, k, first, last)) continue;
+    for (int32_t j = 0; j < series; ++j) columns.push_back(Column{j, k, first, last});
+    periods = std::max(periods, structure.positionInSection(last) + 1);
+  }
+  if (columns.empty()) return;
+  const auto n = static_cast<int32_t>(std::min<size_t>(columns.size(), kMaxBandElements));
+  if (static_cast<size_t>(n) < columns.size())
+    ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
+  Matrix data(n, periods, true);
+  std::vector<vstring> texts(static_cast<size_t>(n));
+  std::vector<int32_t> labelObs(static_cast<size_t>(periods), -1);
+  for (int32_t c = 0; c < n; ++c) {
+    const Column& col = columns[static_cast<size_t>(c)];
+    for (int32_t r = 0; r < periods; ++r) *data.elementAt(r, c) = NA;
+    for (int32_t t = col.first; t <= col.last; ++t) {
+      if (!smpl->isIncluded(t)) continue;
+      const int32_t r = structure.positionInSection(t);
+      if (r < 0 || r >= periods) continue;
+      *data.elementAt(r, c) = list.elementValue(col.series, t);
+      if (labelObs[static_cast<size_t>(r)] < 0) labelObs[static_cast<size_t>(r)] = t;
+    }
+    std::string label(structure.crossSectionLabel(col.section).view());
+    if (series > 1) label += "-" + std::string(listMemberName(list, col.series).view());
+    texts[static_cast<size_t>(c)] = vstring(label.c_str());
+  }
+  if (g.buildLayers(type, subKind, &data, nullptr, nullptr, texts.data(), -1) == nullptr) return;
+  g.obsLabels = std::make_unique<fstringArray>(periods, 16);
+  for (int32_t r = 0; r < periods; ++r)
+    if (labelObs[static_cast<size_t>(r)] >= 0)
+      (void)g.obsLabels->setString(r, structure.obsDateText(labelObs[static_cast<size_t>(r)]).view(), true);
+  if (GrAttributes* a = g.attributes()) a->legendFlags |= 0x01;
 }
 
 }  // namespace tamrix

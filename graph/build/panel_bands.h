@@ -21,3 +21,15 @@ void buildSectionBands(Graph& graph, const vmatrix& list, uint32_t type, vsample
                        int32_t band);
 
 }  // namespace tamrix
+
+namespace tamrix {
+
+// Mode 1: one member graph of the list per cross-section that the sample
+// holds, titled by the cross-section's label.
+void buildIndividualSections(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* sample);
+// Mode 2: one element per series and cross-section in one graph, over the
+// periods of the cross-sections; a cross-section without observations in
+// the sample gives no element.
+void buildCombinedSections(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* sample);
+
+}  // namespace tamrix

@@ -134,5 +134,31 @@ TEST_F(PanelBands, BarsTakeNoBandAndOtherWordsStack) {
   EXPECT_EQ(stacked->layer(0)->obsCount, 20) << "the panel as one long series";
 }
 
+TEST_F(PanelBands, CrossSectionsApartAndCombined) {
+  // The third cross-section (observations 10 to 14) has no observation in the sample.
+  book_.smpl("if t < 10 or t >= 15");
+  std::unique_ptr<Graph> individual = view("PANEL=I");
+  ASSERT_NE(individual, nullptr);
+  ASSERT_TRUE(individual->isMultiple());
+  std::vector<Graph*> members;
+  for (int32_t i = 0; i < individual->childCount(); ++i)
+    if (GraphObject* c = individual->childAt(i); c != nullptr && c->asGraph() != nullptr) members.push_back(c->asGraph());
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(titlesOf(*individual), std::vector<std::string>{"X"});
+  const std::string lastLabel = std::string(book_->structure().crossSectionLabel(3).view());
+  EXPECT_EQ(titlesOf(*members[2]), std::vector<std::string>{lastLabel});
+  // The fourth cross-section: 1990 to 1994 less the NA of 1993.
+  EXPECT_EQ(members[2]->layer(0)->obsCount, 5);
+  EXPECT_EQ(members[2]->layer(0)->element(0)->maximum(), (7 * 15 + 3) % 11 - 2.5);  // 1990
+
+  std::unique_ptr<Graph> combined = view("PANEL=COMBINE");
+  ASSERT_NE(combined, nullptr);
+  ASSERT_EQ(combined->layerCount(), 1);
+  EXPECT_EQ(combined->layer(0)->elementCount, 3);
+  EXPECT_EQ(combined->layer(0)->obsCount, 5);
+  EXPECT_EQ(combined->layer(0)->elementText(2).view(), lastLabel);
+  EXPECT_TRUE(isNA(combined->layer(0)->element(0)->valueAt(3))) << "1993 is NA everywhere";
+}
+
 }  // namespace
 }  // namespace tamrix
