@@ -32,6 +32,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/var/var_object.h"
+#include "graph/build/graph_command.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
 #include "import/dataset_formats.h"
@@ -137,6 +138,7 @@ void installEngineServices() {
   installGraphOutputServices();
   // Equations of method GLM estimate through the GLM estimator.
   installGlmEstimation();
+  registerGraphCommands();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

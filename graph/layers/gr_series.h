@@ -44,6 +44,11 @@ class GrSeries {
   int32_t coordinateAt(int32_t obs);
   double minimum();
   double maximum();
+  // A range set from outside the codes (the box-plot layer's overall range).
+  void setDataRange(double low, double high) {
+    min_ = low;
+    max_ = high;
+  }
   void releaseCodes();
 
   int32_t number() const { return number_; }

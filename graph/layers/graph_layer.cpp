@@ -430,7 +430,17 @@ std::unique_ptr<GraphLayer> NoSmplLayer::cloneInto(Graph* graph) const {
 std::unique_ptr<GraphLayer> BPGraphLayer::cloneInto(Graph* graph) const {
   auto copy = std::make_unique<BPGraphLayer>(graph);
   copyStateInto(*copy);
+  copy->data_.copyFrom(data_);
   return copy;
+}
+
+void BPGraphLayer::setData(const std::vector<BPStruct>& boxes) {
+  data_.fillFromStructs(boxes, graph());
+  if (threadErrorPending()) return;
+  setSample(std::make_unique<vsample>(data_.count()));
+  elementCount = drawnCount = 1;
+  registerElements();
+  if (GrSeries* first = element(0)) first->setDataRange(data_.overallMin, data_.overallMax);
 }
 
 void BPGraphLayer::applyDefaultStyles(bool /*keepAxes*/) {

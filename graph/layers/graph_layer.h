@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/layers/bp_data.h"
 #include "graph/layers/element_list.h"
 #include "graph/layers/gr_series.h"
 
@@ -21,6 +22,7 @@ class Graph;
 class GraphLine;
 class fstringArray;
 class vmatrix;
+struct BPStruct;
 class vsample;
 class vstring;
 struct GrAxisRecord;
@@ -207,12 +209,20 @@ class NoSmplLayer : public GraphLayer {
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
 };
 
-// The box-plot layer; its data and drawing come with the box-plot code.
+// The box-plot layer: one box per statistics record, kept as codes. Its
+// drawing comes with the box-plot drawing code.
 class BPGraphLayer : public NoSmplLayer {
  public:
   explicit BPGraphLayer(Graph* graph) : NoSmplLayer(graph) {}
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
   void applyDefaultStyles(bool keepAxes) override;
+  // The boxes of the records, a sample of one observation per box and the
+  // overall range as the range of the first element.
+  void setData(const std::vector<BPStruct>& boxes);
+  const BPData& boxData() const { return data_; }
+
+ private:
+  BPData data_;
 };
 
 // The overlays of statistical graphs over the XY layer of the same graph:

@@ -207,6 +207,7 @@ struct GrSettings {
   uint8_t boxSymbols[5] = {0, 0, 1, 0, 3};
   uint8_t boxSizes[3] = {2, 2, 2};  // mean, near, far
   uint8_t boxFlags = 1;             // bit 4 whiskers hidden, bit 5 staples hidden
+  uint8_t boxConfidence = 0;        // 0 none, 1 shaded between the notches, 2 notched
   uint8_t dataOption = 0;
   uint8_t seriesGroupMode = 0;
   uint8_t contraction = 18;
@@ -350,6 +351,9 @@ class GrAttributes : public BaseGrAttributes {
   void setHatchOption(int32_t element, const vstring& text);
   void setAxisAssignOption(int32_t element, const vstring& text);
   bool isBoxPlot() const { return ((types[0].type >> 20) & 0xFF) == 0x05; }
+  // One option of the graph commands by its code (graph/objects/
+  // graph_editing.cpp); false for a code or value it refuses.
+  [[nodiscard]] bool setOption(int32_t code, int32_t value);
 
   int16_t styleReserve = 0;
   uint16_t styleOption = 0;

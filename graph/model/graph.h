@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "graph/model/graph_object.h"
@@ -21,8 +22,13 @@ class GraphLayer;
 class GrSeries;
 class ObsGrpLabel;
 class DrawObj;
+class GrTextObject;
 class StatGraphLayerList;
 class fstringArray;
+class GrCreateOpt;
+class nobject;
+class vmatrix;
+class Matrix;
 class vsample;
 struct GrLineStyle;
 struct GrAxisRecord;
@@ -51,6 +57,10 @@ class Graph : public viewObject, public GraphObject {
   // parent graph object (null for a top-level graph). The pending set is
   // applied once by the code that shows the graph; it is not owned.
   Graph(uint32_t type, uint32_t subKind, GraphObject* parent, const GrAttributes* pendingAttributes);
+  // The merge of the graphs of the list: a single graph, or a matrix
+  // layout, becomes one member, any other multiple graph gives its members.
+  // Anything that is not a graph is error 73 and ends the merge.
+  explicit Graph(std::span<nobject* const> graphs);
   // Releases the drawing record, clears, then the object parts go.
   ~Graph() override;
 
@@ -94,6 +104,45 @@ class Graph : public viewObject, public GraphObject {
   GraphLayer* buildDistributionLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a);
   GraphLayer* buildQuantileLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a);
 
+  // The layers of a list over a sample by the type words: box plots,
+  // distribution and quantile-quantile layers when options are given, else
+  // one plain layer whose elements are the list's columns (named from the
+  // labels when given). The layer made last.
+  GraphLayer* buildLayers(uint32_t type, uint32_t subKind, const vmatrix* list, vsample* sample,
+                          GrCreateOpt* createOptions, const vstring* labels, int32_t first);
+  // One box per column of the list over the sample, with the options'
+  // quantile method and outlier flag (defaults without options).
+  GraphLayer* buildBoxPlot(uint32_t type, uint32_t subKind, const vmatrix& list, vsample* sample,
+                           GrCreateOpt* options);
+
+  // Seasonal graphs of a series (a group's first member) over the sample:
+  // the panel form (kind byte 0x30, a panel per season with its mean) or
+  // the overlay form (a line per season over the years). Errors 75, 1119
+  // and 1124.
+  GraphLayer* buildSeasonalLayer(uint32_t type, const vmatrix* source, vsample* sample);
+  // The walk of a seasonal graph: season and year of every observation in
+  // the sample from the first to the last.
+  struct SeasonalWalk {
+    struct Cell {
+      int32_t season;
+      int32_t year;
+      double value;
+    };
+    int32_t first = 0;
+    int32_t last = -1;
+    int32_t seasons = 0;
+    int32_t years = 0;
+    int32_t gap = 0;
+    int32_t firstYear = 0;
+    std::vector<Cell> cells;
+  };
+  static void seasonalWalk(const vmatrix& series, const vsample& range, SeasonalWalk& walk);
+  // R = S x (Y + G) - G rows: the values of season s at rows s x (Y + G) + y
+  // and the season's mean beside them.
+  static std::unique_ptr<Matrix> seasonalPanelData(const SeasonalWalk& walk);
+  // Y rows of S seasons.
+  static std::unique_ptr<Matrix> seasonalOverlayData(const SeasonalWalk& walk);
+
   // Samples.
   vsample* sample();
   vsample* unionSample();
@@ -118,6 +167,14 @@ class Graph : public viewObject, public GraphObject {
   void setDefaultFill(int32_t i, int32_t n);
   void setElementFillColour(int32_t i, uint32_t colour);
   GrAxisRecord* axisRecord(int32_t axis) const;
+
+  // The rebuilds of a bound graph (graph/build/graph_views.cpp): each asks
+  // the drawing to stop, waits until it has ended and runs under one
+  // process-wide lock. From the source's data under the stored type words,
+  // or under a new attribute set, which the source keeps.
+  void abortDrawing();
+  [[nodiscard]] bool rebuildFromSource();
+  [[nodiscard]] bool applyAttributeSet(const GrAttributes& set);
 
   // The layout is stale: the next drawing lays the top graph out again.
   void refreshTopGraph();
@@ -249,6 +306,50 @@ class Graph : public viewObject, public GraphObject {
   // look. The graph is then marked modified.
   void applyLineShadeStyleToAll(const DrawObj* model);
 
+  // Editing (graph/objects/graph_editing.cpp). The added objects are
+  // appended from slot 8 on; texts re-lay the top graph out. keep false
+  // marks an object that a rebuild of the view drops.
+  // A centred title above the graph; none for an empty text.
+  GrTextObject* addTextLabel(const vstring& text, bool inBox, bool keep);
+  GrTextObject* addTextObjectAt(const vstring& text, int32_t atX, int32_t atY, double points, bool inBox,
+                                int32_t tabStop, bool keep);
+  // Placed by the letter: L left, R right, B below, anything else above.
+  GrTextObject* addJustifiedText(const vstring& text, char letter, double points, bool inBox, int32_t tabStop,
+                                 bool keep);
+  // A line at a value of an axis (colour -1: the default), a band between two.
+  DrawObj* addDrawObject(int32_t axis, double value, int64_t colour, int32_t pattern, double widthPoints);
+  DrawObj* addShadeObject(int32_t axis, double from, double to, int64_t colour);
+  // Removes the title that addTextLabel added.
+  void removeTitle();
+  GrAxisRecord* setAxisMode(int32_t axis, int32_t scaleKind, bool inverted);
+  GrAxisRecord* setAxisTickStyle(int32_t axis, int32_t style);
+  GrAxisRecord* setAxisLabelsShown(int32_t axis, bool shown);
+  GrAxisRecord* setAxisFlag2(int32_t axis, bool on);
+  // Mode 2 takes valid bounds as the user range; mode 3 holds them in the
+  // scale, every other mode (or bad bounds) resets what the scale holds.
+  GrAxisRecord* setAxisRange(int32_t axis, int32_t mode, double minimum, double maximum);
+  // Grid lines off on every axis (of every member).
+  void clearAxisBit2();
+  // The option code on the graph or every member; false at the first refusal.
+  [[nodiscard]] bool setOptionAll(int32_t code, int32_t value);
+  // A: every series on the first axis; D: the first series there and the
+  // others on the second; X: as D with overlapping scales.
+  void setDualScaleMode(char letter);
+
+  // Multiple graph layout (graph/model/multiple_layout.cpp): the automatic
+  // grid, the square and the triangular matrix. 0 for a single graph.
+  int32_t rebuildLayout(int32_t requestedColumns);
+  void layoutAuto(int32_t requestedColumns);
+  int32_t autoColumns();
+  // The spacings (hundredths of an inch) that keep the members' axis
+  // labels apart, measured under the layout lock.
+  void autoSpacing(int32_t requestedColumns, int32_t& hOut, int32_t& vOut);
+  void alignMemberGraphs(int32_t requestedColumns, int32_t h, int32_t v);
+  // Members moved to a 0.1 inch margin; the graph sized around them.
+  void normaliseMemberPositions();
+  void layoutSquareMatrix(bool hideLabels);
+  void layoutTriangle(bool hideLabels, int32_t h, int32_t v);
+
   // Output. Printing goes to the print settings' destination first, else
   // to the printer. The exports draw this graph (callers hand them a copy
   // from cloneForExport) and answer false with error 1717 or 1536 pending.
@@ -337,6 +438,9 @@ class Graph : public viewObject, public GraphObject {
 
   // The screen's logical pixels per inch that pixel sizes use.
   static int32_t screenPixelsPerInch();
+
+ protected:
+  std::unique_ptr<GrAttributes>& attributeSlot() { return attributes_; }
 
  private:
   void setPensFromFrame();

@@ -104,6 +104,7 @@ void Graph::layout() {
       if (child != nullptr && !child->asGraph()) child->layout();
     }
   }
+  if (isMultiple()) normaliseMemberPositions();
   layoutFrame();
   layoutDone = 1;
 }

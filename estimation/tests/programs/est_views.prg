@@ -1,7 +1,7 @@
 ' The equation's own views: the coefficient covariance table against R's
 ' standard errors, the residual table, the representations text with the substituted
 ' coefficients (written to spec.txt, compared with est_views.expected/),
-' and views that other parts of the program build, refused for now.
+' the residual graph, and views that other parts of the program build, refused for now.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
 include _ls_small
@@ -33,5 +33,8 @@ equation eq0
 freeze(sp0) eq0.spec
 call fails("freeze(cv0) eq0.cov", "Equation estimates are not valid")
 call fails("freeze(rt0) eq0.table", "Equation estimates are not valid")
-call fails("freeze(g) eq1.resid", "Not yet implemented in this version")
+freeze(g) eq1.resid
+if g.@type <> "GRAPH" then
+  call fail("the residual view froze into a " + g.@type)
+endif
 call fails("freeze(g) eq1.garch", "Not available with this estimation method")

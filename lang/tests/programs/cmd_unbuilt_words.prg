@@ -14,7 +14,7 @@ valmap vm
 ' command words without a subsystem: estimation, graphs, databases, page
 ' operations, outside programs; WFDELETE is in no chain of the processor
 call fails("qreg y c x", "QREG Not yet implemented in this version")
-call fails("line x y", "LINE Not yet implemented in this version")
+call fails("line(ab=hist) x y", "LINE Not yet implemented in this version")
 call fails("update x", "UPDATE Not yet implemented in this version")
 call fails("pagerefresh", "PAGEREFRESH Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
@@ -22,7 +22,7 @@ call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
 call fails("equation eq1.qreg y c x", "QREG Not yet implemented in this version")
-call fails("graph gr.line x", "GRAPH Not yet implemented in this version")
+call fails("graph gr.line(ab=hist) x", "LINE Not yet implemented in this version")
 call fails("pool p1", "POOL Not yet implemented in this version")
 call fails("spool s1", "SPOOL Not yet implemented in this version")
 system sy1
@@ -40,7 +40,7 @@ call fails("g.makesystem", "MAKESYSTEM Not yet implemented in this version")
 call fails("t.setwidth(1) 20", "SETWIDTH Not yet implemented in this version")
 call fails("t.setfillcolor(a1) red", "SETFILLCOLOR Not yet implemented in this version")
 call fails("vm.usage", "USAGE Not yet implemented in this version")
-call fails("show x.line", "LINE Not yet implemented in this version")
+call fails("show x.line(ab=kernel)", "LINE Not yet implemented in this version")
 call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
 ' a view word that no procedure serves, frozen without a word
 call fails("freeze(fz) g", "SPREADSHEET Not yet implemented in this version")

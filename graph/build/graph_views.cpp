@@ -1,0 +1,435 @@
+#include "graph/build/graph_views.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "data/views/view_entries.h"
+#include "graph/build/panel_bands.h"
+#include "graph/build/view_command.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph_draw_record.h"
+#include "graph/model/graph.h"
+#include "graph/model/graph_builders.h"
+#include "graph/objects/gr_text_object.h"
+#include "graph/statlayers/layer_lists.h"
+#include "objects/nobject.h"
+#include "objects/sample_range.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "runtime/vmatrix.h"
+#include "sets/lists/var_list.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kMaxMembers = 900;
+constexpr int32_t kMaxMatrixSeries = 30;
+
+bool isXYFamily(uint32_t type) { return (type & 0x0F) == 1; }
+
+bool isSeasonal(uint32_t type) {
+  const uint32_t kind = (type >> 20) & 0xFF;
+  return kind == 0x30 || kind == 0x40;
+}
+
+// A member's title: its name, " by Season" after it for seasonal graphs.
+vstring titleOf(const vmatrix& list, uint32_t type) {
+  std::string title(listMemberName(list, 0).view());
+  if (isSeasonal(type)) title += " by Season";
+  return vstring(title.c_str());
+}
+
+int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
+
+// The kinds whose builders come with other parts of the graph code:
+// categorical and contracted graphs, axis borders, fit layers and link
+// graphs at their native frequency. The refusal names no word: the
+// command's word goes in front.
+bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
+  const bool unbuilt = (subKind & 0xC0000) != 0 || (subKind & 0x300000) != 0 || (subKind & 0x30000) == 0x10000 ||
+                       ((type >> 20) & 0xFF) == 0x20;
+  if (unbuilt) refuseNotYetImplemented(std::string_view());
+  return unbuilt;
+}
+
+// The layers of one graph over the list: statistical kinds through their
+// layer lists, the others through the plain builders.
+void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  GrAttributes* a = g.attributes();
+  GrCreateOpt* options = a != nullptr ? a->createOptions() : nullptr;
+  const uint32_t kind = subKind & 0x30000;
+  if (kind == 0x20000 || kind == 0x30000) {
+    auto* layers = dynamic_cast<StatGraphLayerList*>(options);
+    auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
+    if (kind == 0x20000) {
+      (void)g.buildDistributionLayers(source, smpl, layers, -1);
+    } else {
+      (void)g.buildQuantileLayers(source, smpl, layers, -1);
+    }
+    return;
+  }
+  (void)g.buildLayers(type, subKind, &list, smpl, ((type >> 20) & 0xFF) == 0x05 ? options : nullptr, nullptr, -1);
+}
+
+// Legend flags of a built graph: both bits for the statistical and seasonal
+// kinds, otherwise the shared-legend bit cleared.
+void finishMember(Graph& g, uint32_t type, uint32_t subKind) {
+  GrAttributes* a = g.attributes();
+  if (a == nullptr) return;
+  const bool both = (subKind & 0x30000) != 0 || ((type >> 20) & 0xFF) == 0x30 || ((type >> 20) & 0xFF) == 0x40 ||
+                    (isXYFamily(type) && (subKind & 0x400) != 0);
+  if (both) {
+    a->legendFlags |= 0x03;
+  } else {
+    a->legendFlags &= static_cast<uint8_t>(~0x02);
+  }
+}
+
+// One graph with its title and legend flag.
+void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  buildGraphLayers(g, list, type, subKind, smpl);
+  if (threadErrorPending()) return;
+  GrAttributes* a = g.attributes();
+  const uint32_t base = type & 0xF0;
+  const uint32_t nibble = subKind & 0x0F;
+  const uint32_t kind = subKind & 0x30000;
+  const bool plainOneSeries = (base == 0x10 || base == 0x30 || base == 0x40 || base == 0x20 || base == 0x50) &&
+                              nibble == 0 && (type & 0x0F) == 0;
+  const bool titled = seriesCount(list) == 1 &&
+                      (plainOneSeries || isSeasonal(type) || ((type >> 20) & 0xFF) == 0x05 || kind == 0x20000 ||
+                       (kind == 0x30000 && currentQuantileLayers().commonLayerMode() == 1));
+  if (titled && a != nullptr) {
+    // A seasonal graph keeps its legend: the seasons or the means.
+    if (isSeasonal(type)) {
+      a->legendFlags |= 0x01;
+    } else {
+      a->legendFlags &= static_cast<uint8_t>(~0x01);
+    }
+    if (g.parentGraph() == nullptr) (void)g.addTextLabel(titleOf(list, type), false, true);
+  }
+  if (kind != 0 && a != nullptr) a->legendFlags |= 0x01;
+}
+
+// Members of a group or matrix: single series, or the XY arrangements.
+void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
+  int32_t n = std::min(seriesCount(list), kMaxMembers);
+  if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
+  top.setGraphType(type, subKind | 0x10, 0);
+  const bool xy = isXYFamily(type) && ((subKind & 0x30000) == 0 || (subKind & 0x30000) == 0x10000);
+  std::vector<std::vector<int32_t>> members;
+  uint32_t memberType = type;
+  uint32_t memberSubKind = subKind & ~0x310u;
+  if (xy && n <= 1) {
+    memberType = 0x10;
+    memberSubKind = 0;
+    for (int32_t k = 0; k < n; ++k) members.push_back({k});
+  } else if (xy && n >= 3 && (subKind & 0x100) != 0) {
+    n = std::min(n, kMaxMatrixSeries);
+    for (int32_t r = 0; r < n; ++r)
+      for (int32_t c = 0; c < n; ++c) members.push_back({c, r});
+  } else if (xy && n >= 3 && (subKind & 0x200) != 0) {
+    n = std::min(n, kMaxMatrixSeries);
+    for (int32_t r = 1; r < n; ++r)
+      for (int32_t c = 0; c < r; ++c) members.push_back({c, r});
+  } else if (xy && (type & 0x20000000) != 0) {
+    for (int32_t k = 0; k + 1 < n; k += 2) members.push_back({k, k + 1});
+  } else if (xy) {
+    for (int32_t k = 1; k < n; ++k) members.push_back({0, k});
+  } else {
+    for (int32_t k = 0; k < n; ++k) members.push_back({k});
+  }
+  for (const std::vector<int32_t>& indexes : members) {
+    if (threadErrorPending()) return;
+    const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
+    auto* member = new Graph(memberType, memberSubKind, &top, nullptr);
+    top.addChild(member);
+    member->source = top.source;
+    buildGraphLayers(*member, *part, memberType, memberSubKind, smpl);
+    if (indexes.size() == 1 && member->attributes() != nullptr) {
+      (void)member->addTextLabel(titleOf(*part, memberType), false, true);
+      member->attributes()->legendFlags &= static_cast<uint8_t>(~0x01);
+    }
+    finishMember(*member, memberType, memberSubKind);
+  }
+  finishMember(top, type, subKind);
+}
+
+struct PanelChoice {
+  int32_t mode = 0;
+  int32_t band = 0;
+};
+
+bool onPanelPage() {
+  const workfile* page = activePage();
+  return page != nullptr && page->isPanel() && page->crossSectionCount() > 1;
+}
+
+// The dispatcher: one graph, or one member per series when asked for more
+// than one series; on a panel page the mean or median of the
+// cross-sections with their bands.
+void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                  PanelChoice panel = {}) {
+  if (refuseUnbuiltKinds(type, subKind)) return;
+  const bool perSeries = (subKind & 0x10) != 0;
+  if (onPanelPage() && panel.mode != 0) {
+    // The panel layouts of one graph per series, and of the XY family (a
+    // categorical graph), come with the layouts still to be built.
+    if (perSeries || isXYFamily(type)) {
+      refuseNotYetImplemented(std::string_view());
+      return;
+    }
+    if (panel.mode == 1) {
+      buildIndividualSections(g, list, type, subKind, smpl);
+    } else if (panel.mode == 2) {
+      buildCombinedSections(g, list, type, subKind, smpl);
+    } else {
+      buildSectionBands(g, list, type, smpl, panel.mode, panel.band);
+    }
+    return;
+  }
+  if (perSeries) {
+    buildMultipleGraphs(g, list, type, subKind & ~0x10u, smpl);
+  } else {
+    buildSingleGraph(g, list, type, subKind, smpl);
+  }
+}
+
+vsample* currentPageSample() {
+  workfile* page = activePage();
+  return page != nullptr ? dynamic_cast<vsample*>(page->currentSample()) : nullptr;
+}
+
+GrAttributes& objectAttributes(nobject& object) {
+  auto* a = dynamic_cast<GrAttributes*>(object.graphAttributes());
+  if (a != nullptr) return *a;
+  auto* made = new GrAttributes(graphDefaultAttributes());
+  object.setGraphAttributes(made);
+  if (object.graphAttributes() == made) return *made;
+  thread_local GrAttributes scratch(graphDefaultAttributes());
+  return scratch;
+}
+
+// The content of the graph for the object and the type words over the
+// sample: the attributes' type resolved, the multiple-graph bits kept only
+// where there are enough series, then the layers or members.
+bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsample* smpl, PanelChoice panel = {}) {
+  const auto* list = dynamic_cast<const vmatrix*>(&object);
+  if (list == nullptr) {
+    threadErrorSet(kCannotGraphThisObject);
+    return false;
+  }
+  GrAttributes& own = objectAttributes(object);
+  if (type == 15 && subKind == 0) {
+    const GrTypePair stored = own.types[0];
+    const bool storedDefault = stored.type == 15 && (stored.subKind == 0 || stored.subKind == 0x400);
+    type = storedDefault || stored.type == 0 ? 16 : stored.type;
+    subKind = storedDefault || stored.type == 0 ? 0 : stored.subKind;
+  }
+  const bool dataObject = object.typeCode() == typecode::kSeries || dynamic_cast<const var_list*>(&object) != nullptr;
+  if (dataObject && smpl != nullptr && smpl->includedCount() <= 0) {
+    threadErrorSet(kSampleWithoutObservations);
+    return false;
+  }
+  const int32_t n = seriesCount(*list);
+  const bool pairKind = (type & 0x01) != 0;
+  if (n <= (pairKind ? 2 : 1) || (type & 0x10000000) != 0 || (type & 0x1000) != 0 ||
+      ((type == 3 || type == 0x80) && (subKind & 0x0F) == 0))
+    subKind &= ~0xFF0u;
+  g.source = &object;
+  GrAttributes* a = g.attributes();
+  a->contraction = own.contraction;
+  a->contractionQuantile = own.contractionQuantile;
+  a->setCreateOptions(own.createOptions());
+  a->setByOptions(own.byOptions());
+  g.setGraphType(type, subKind & ~0x10u, 0);
+  buildContent(g, *list, type, subKind, smpl, panel);
+  if (threadErrorPending()) return false;
+  g.attributes()->types[0].subKind |= subKind & 0x400000;
+  if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;
+  g.linkMemberAttributes();
+  // The band graphs keep the styles they set: a colour for each series.
+  if (panel.mode < 3 || !onPanelPage()) g.applyDefaultStyles(false);
+  if (panel.mode == 1 && onPanelPage()) (void)g.rebuildLayout(-1);
+  g.applyPendingAttributes();
+  if (g.isMultiple()) (void)g.rebuildLayout(-1);
+  return true;
+}
+
+std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t subKind, vsample* smpl,
+                                        PanelChoice panel = {}) {
+  auto g = std::make_unique<Graph>(type, subKind & ~0x10u, nullptr, nullptr);
+  if (!fillForType(*g, object, type, subKind, smpl, panel)) return nullptr;
+  return g;
+}
+
+// The rebuilds of a bound graph wait until its drawing has ended and then
+// run one at a time.
+std::mutex& graphRebuildLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void awaitDrawingEnd(const Graph& g) {
+  if (GraphDrawRecord* record = g.activeDrawThread()) record->waitUntilIdle();
+}
+
+// The content again under the type words, the source and the binding kept.
+bool rebuildInPlace(Graph& g, uint32_t type, uint32_t subKind) {
+  nobject* source = g.source;
+  g.clear();
+  g.init(type, subKind & ~0x10u);
+  return fillForType(g, *source, type, subKind, currentPageSample());
+}
+
+viewObject* graphViewEntry(const ViewEntryCall& call) {
+  if (call.object == nullptr) return nullptr;
+  int32_t code = call.code;
+  static const vstring none;
+  return runObjectGraphView(*call.object, code, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
+viewObject* objectGraphEntry(const ViewEntryCall& call) {
+  if (call.object == nullptr) return nullptr;
+  return makeObjectGraph(*call.object, 15, 0, call.options);
+}
+
+}  // namespace
+
+void panelOptionOf(const vstring& value, int32_t& mode, int32_t& band) {
+  struct Word {
+    const char* word;
+    int32_t mode;
+    int32_t band;
+  };
+  static constexpr Word kWords[] = {
+      {"STACK", 0, 0},   {"I", 1, 0},       {"INDIVIDUAL", 1, 0}, {"C", 2, 0},      {"COMBINE", 2, 0},
+      {"MEAN", 3, 0},    {"MEAN1SD", 3, 1}, {"MEAN2SD", 3, 2},    {"MEAN3SD", 3, 3}, {"MEDIAN", 4, 0},
+      {"MED25", 4, 1},   {"MED10", 4, 2},   {"MED05", 4, 3},      {"MED025", 4, 4}, {"MED005", 4, 5},
+      {"MEDMXMN", 4, 6},
+  };
+  for (const Word& w : kWords) {
+    if (value.view() != w.word) continue;
+    mode = w.mode;
+    band = w.band;
+  }
+}
+
+void applyAxisWords(Graph& graph, std::span<const vstring> options) {
+  const auto* words = options.data();
+  const auto n = static_cast<int32_t>(options.size());
+  char letter = 0;
+  for (const char* w : {"D", "X", "N", "A"}) {
+    if (optionPresent(w, words, n)) {
+      letter = w[0];
+      break;
+    }
+  }
+  if (letter == 0) return;
+  graph.setDualScaleMode(letter == 'N' ? 'A' : letter);
+  if (letter == 'X') {
+    Graph* cursor = nullptr;
+    auto cross = [](Graph& g) {
+      for (GrAxisRecord& axis : g.attributes()->axes) axis.axisFlags |= 0x10;
+    };
+    if (!graph.isMultiple() && graph.attributes() != nullptr) cross(graph);
+    for (Graph* m = graph.nextMemberOf(cursor); m != nullptr; m = graph.nextMemberOf(cursor)) cross(*m);
+  }
+  if (letter == 'N') {
+    Graph* cursor = nullptr;
+    if (!graph.isMultiple() && graph.attributes() != nullptr) (void)graph.setAxisMode(0, 3, false);
+    for (Graph* m = graph.nextMemberOf(cursor); m != nullptr; m = graph.nextMemberOf(cursor))
+      (void)m->setAxisMode(0, 3, false);
+  }
+}
+
+int32_t layoutSignature(Graph& graph) {
+  int32_t signature = graph.layerCount() * 100;
+  for (int32_t i = 0; i < graph.layerCount(); ++i) signature += graph.layer(i)->elementCount;
+  for (int32_t i = 0; i < graph.childCount(); ++i) {
+    GraphObject* c = graph.childAt(i);
+    if (c != nullptr && c->asGraph() != nullptr) signature += layoutSignature(*c->asGraph());
+  }
+  if (GrAttributes* a = graph.attributes()) a->layoutCode = static_cast<uint16_t>(signature % 64000);
+  return signature;
+}
+
+void Graph::abortDrawing() {
+  const Graph* top = topGraph() != nullptr ? topGraph() : this;
+  if (GraphDrawRecord* record = top->activeDrawThread()) record->requestAbort();
+}
+
+bool Graph::rebuildFromSource() {
+  if (threadErrorPending() || source == nullptr || attributes() == nullptr) return false;
+  abortDrawing();
+  awaitDrawingEnd(*this);
+  const std::lock_guard<std::mutex> hold(graphRebuildLock());
+  const GrTypePair pair = attributes()->types[0];
+  return rebuildInPlace(*this, pair.type, pair.subKind);
+}
+
+bool Graph::applyAttributeSet(const GrAttributes& set) {
+  if (threadErrorPending() || source == nullptr) return false;
+  abortDrawing();
+  awaitDrawingEnd(*this);
+  const std::lock_guard<std::mutex> hold(graphRebuildLock());
+  // The object keeps the new set; the graph is built again under its type.
+  source->setGraphAttributes(set.clone().release());
+  const GrTypePair pair = set.types[0];
+  return rebuildInPlace(*this, pair.type, pair.subKind);
+}
+
+Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  if (!(type == 15 && subKind == 0)) {
+    GrAttributes& own = objectAttributes(object);
+    const uint8_t contraction = own.contraction;
+    const int16_t quantile = own.contractionQuantile;
+    own.copySelected(graphDefaultAttributes(), 0xDBFFF8, 0x4200000);
+    own.contraction = contraction;
+    own.contractionQuantile = quantile;
+  }
+  // The panel statistics of a panel page, from the option; a stored panel
+  // mode is not kept yet, so every build starts from the stacked panel.
+  PanelChoice panel;
+  if (onPanelPage())
+    panelOptionOf(optionValue("PANEL", options.data(), static_cast<int32_t>(options.size())), panel.mode, panel.band);
+  std::unique_ptr<Graph> g = constructForType(object, type, subKind, currentPageSample(), panel);
+  if (threadErrorPending()) return nullptr;
+  applyAxisWords(*g, options);
+  (void)layoutSignature(*g);
+  return g.release();
+}
+
+Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vstring> options,
+                          const vstring& elements) {
+  const GraphTypeWords w = parseGraphViewCommand(viewCode, options, elements, object);
+  if (w.isEmpty() || threadErrorPending()) {
+    viewCode = 0;
+    return nullptr;
+  }
+  Graph* g = makeObjectGraph(object, w.type, w.subKind, options);
+  if (g == nullptr) {
+    viewCode = 0;
+    return nullptr;
+  }
+  g->attributes()->types[0].subKind |= w.subKind & 0x400000;
+  viewCode = 52;
+  return g;
+}
+
+void registerGraphViewEntries() {
+  (void)installViewEntry(ViewEntry::kGraphView, graphViewEntry);
+  (void)installViewEntry(ViewEntry::kObjectGraph, objectGraphEntry);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,248 @@
+#include "graph/build/live_graph.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graph/build/graph_views.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr size_t kMaxSampleText = 1023;
+const char kPartBreak[] = " @ ";
+
+std::string trim(std::string_view s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return std::string();
+  const size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::vector<int32_t> codesOf(std::string_view text) {
+  std::vector<int32_t> codes;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) codes.push_back(std::atoi(word.c_str()));
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') {
+      flush();
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  return codes;
+}
+
+std::string upperTrimmed(const vstring& text) {
+  std::string s = trim(text.view());
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+LiveGraph::LiveGraph() : series_list(8) {}
+
+LiveGraph::~LiveGraph() = default;
+
+void LiveGraph::setMode(int32_t updating, int32_t condition, int32_t code) {
+  const int32_t old = mode_;
+  mode_ = updating == 0 ? 0 : (updating - 1) * 16 + condition + 1;
+  // The observation labels come from the label series again once the graph
+  // no longer follows its data.
+  if (graph_ && ((old != 0 && mode_ == 0) || (code == 1 && old == 0 && mode_ == 0))) graph_->labelSeries = nullptr;
+}
+
+vstring LiveGraph::specificationText() const {
+  std::string text = std::to_string(mode_) + " " + std::string(memberText_.view()) + kPartBreak +
+                     std::string(sampleText_.view()) + kPartBreak + std::string(displayCodes_.view());
+  return vstring(text.c_str());
+}
+
+std::unique_ptr<LiveGraph> LiveGraph::rebindLiveSource(std::unique_ptr<Graph> graph, const vstring& text) {
+  const std::string all(text.view());
+  if (trim(all).empty()) return nullptr;
+  const size_t at = all.find(kPartBreak);
+  const std::string head = trim(all.substr(0, at));
+  const std::string tail = at == std::string::npos ? std::string() : all.substr(at + 3);
+  const size_t blank = head.find(' ');
+  auto live = std::make_unique<LiveGraph>();
+  live->mode_ = std::atoi(head.substr(0, blank).c_str());
+  const vstring members(blank == std::string::npos ? "" : trim(head.substr(blank + 1)).c_str());
+  live->attachGraph(std::move(graph), &members);
+  const size_t second = tail.find(kPartBreak);
+  live->sampleText_ = vstring(second == std::string::npos ? tail.c_str() : tail.substr(0, second).c_str());
+  live->displayCodes_ = vstring(second == std::string::npos ? "" : tail.substr(second + 3).c_str());
+  return live;
+}
+
+void LiveGraph::attachGraph(std::unique_ptr<Graph> graph, const vstring* memberText) {
+  if (memberText != nullptr) memberText_ = *memberText;
+  if (const workfile* page = activePage(); page != nullptr && page->currentSample() != nullptr)
+    sampleText_ = page->currentSampleText();
+  graph_ = std::move(graph);
+  if (!graph_) return;
+  graph_->source = this;
+  if (GrAttributes* a = graph_->attributes()) setGraphAttributes(a->clone().release());
+  markChanged();
+}
+
+bool LiveGraph::bindToObject(std::unique_ptr<Graph> graph, const nobject& source) {
+  if (const auto* live = dynamic_cast<const LiveGraph*>(&source)) {
+    displayCodes_ = live->displayCodes_;
+    attachGraph(std::move(graph), &live->memberText_);
+  } else if (const auto* group = dynamic_cast<const var_list*>(&source)) {
+    std::string codes;
+    for (int32_t i = 0; i < group->count(); ++i) codes += std::to_string(group->memberDisplayCode(i)) + " ";
+    displayCodes_ = vstring(codes.c_str());
+    const vstring members(group->toText(false, false));
+    attachGraph(std::move(graph), &members);
+  } else if (source.typeCode() == typecode::kSeries) {
+    displayCodes_ = vstring(std::to_string(source.displayCodeAt(2) % 7).c_str());
+    const vstring name(source.nameTempString());
+    attachGraph(std::move(graph), &name);
+  } else {
+    return false;
+  }
+  return !threadErrorPending();
+}
+
+void LiveGraph::loadMembers() {
+  if (count() > 0 || threadErrorPending()) return;
+  // Read as a command line reads it: upper case outside double quotes.
+  std::string text(memberText_.view());
+  bool quoted = false;
+  for (char& c : text) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  (void)addSpecList(vstring(text.c_str()), false, true, 0, false, false);
+  if (threadErrorPending()) {
+    clear();
+    return;
+  }
+  const std::vector<int32_t> codes = codesOf(displayCodes_.view());
+  listTransformation_ = 0;
+  for (int32_t i = 0; i < count(); ++i) {
+    const int32_t code = static_cast<size_t>(i) < codes.size() ? codes[static_cast<size_t>(i)] : 8;
+    setMemberDisplayCode(i, static_cast<uint8_t>(code));
+    if (code != 0 && code != 8) listTransformation_ = 127;
+  }
+  if (listTransformation_ == 127) touch();
+  if (graph_ && graph_->attributes() != nullptr) setGraphAttributes(graph_->attributes()->clone().release());
+}
+
+bool LiveGraph::rebuild() {
+  loadMembers();
+  if (threadErrorPending()) return false;
+  std::unique_ptr<Graph> made(makeObjectGraph(*this, 15, 0, {}));
+  if (!made) return false;
+  made->source = this;
+  graph_ = std::move(made);
+  changed = 0;
+  return true;
+}
+
+Graph* LiveGraph::currentGraph(bool rebuildFirst) {
+  if (!rebuildFirst || !isAutomatic()) return graph_.get();
+  if (!rebuild()) threadErrorClear();
+  return graph_.get();
+}
+
+Graph* LiveGraph::showGraphView(int32_t code) {
+  if (code == 51 && (mode_ & 0x0F) == 0) {
+    threadErrorSet(kUpdatingDisabled);
+    return nullptr;
+  }
+  const bool updating = (mode_ & 0x0F) != 0;
+  if (!graph_ || ((code == 51 || isAutomatic()) && updating)) {
+    if (!rebuild()) return graph_ && !threadErrorPending() ? graph_.get() : nullptr;
+  }
+  return graph_.get();
+}
+
+Graph* LiveGraph::runGraphProc(int32_t code, std::span<const vstring> options, const vstring& elements) {
+  loadMembers();
+  if (threadErrorPending()) return nullptr;
+  int32_t view = code;
+  std::unique_ptr<Graph> made(runObjectGraphView(*this, view, options, elements));
+  if (!made || threadErrorPending()) return nullptr;
+  made->source = this;
+  graph_ = std::move(made);
+  return graph_.get();
+}
+
+void LiveGraph::markChanged() {
+  if (!graph_ || isAutomatic()) changed = 1;
+}
+
+AutoUpdateChoice AutoUpdateChoice::fromLiveGraph(const LiveGraph& live, bool show) {
+  AutoUpdateChoice c;
+  std::string text(live.sampleText().view());
+  if (text.empty()) {
+    if (const workfile* page = activePage()) text = std::string(page->currentSampleText().view());
+  }
+  if (text.size() > kMaxSampleText) text.resize(kMaxSampleText);
+  c.sampleText = text;
+  const int32_t low = live.modeWord() & 0x0F;
+  c.condition = std::max(low - 1, 0);
+  c.updating = (low != 0 ? 1 : 0) + (live.isAutomatic() ? 1 : 0);
+  c.showDialog = show ? 1 : 0;
+  return c;
+}
+
+void updateGraphFromSource(LiveGraph* source) {
+  if (threadErrorPending()) return;
+  if (source == nullptr) {
+    threadErrorSet(kGraphNotLinked);
+    return;
+  }
+  (void)source->showGraphView(51);
+}
+
+void setGraphUpdateMode(LiveGraph* source, const vstring& sampleText, const vstring& modeText) {
+  if (threadErrorPending()) return;
+  if (source == nullptr) {
+    threadErrorSet(kGraphNotLinked);
+    return;
+  }
+  if (workfile* page = activePage()) page->touch();
+  const std::string mode = upperTrimmed(modeText);
+  if (mode == "O" || mode == "OFF") {
+    source->setMode(0, 0, 0);
+    return;
+  }
+  int32_t updating = 0;
+  if (mode == "A" || mode == "AUTO" || mode == "AUTOMATIC") updating = 2;
+  if (mode == "M" || mode == "MANUAL") updating = 1;
+  if (updating == 0) {
+    threadErrorSet(kBadSetUpdate);
+    return;
+  }
+  const std::string text = trim(sampleText.view());
+  if (!text.empty()) {
+    workfile* page = activePage();
+    if (page == nullptr) return;
+    sample check(page->range());
+    check.setFromText(vstring(text.c_str()), 0, false);
+    if (threadErrorPending()) return;
+  }
+  source->setSampleText(vstring(text.c_str()));
+  // Condition 1 updates over the stored text, 2 follows the workfile sample.
+  source->setMode(updating, text.empty() ? 1 : 0, 0);
+  if (updating == 2) updateGraphFromSource(source);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,104 @@
+#pragma once
+// A graph object that stays tied to its data: the series (or expressions)
+// it was made from, their display transformations and a sample, so that it
+// can be rebuilt when the data or the workfile sample change. Its members
+// are loaded from the member text only while a build needs them.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "sets/lists/var_list.h"
+#include "runtime/text/vstring.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+
+class Graph;
+
+inline constexpr int32_t kUpdatingDisabled = 2124;  // "Graph has updating disabled. ..."
+inline constexpr int32_t kGraphNotLinked = 2125;    // "Graph is not linked to data and can not be updated."
+inline constexpr int32_t kBadSetUpdate = 2126;      // "Illegal argument to SETUPDATE"
+
+class LiveGraph : public series_list {
+ public:
+  LiveGraph();
+  ~LiveGraph() override;
+  int32_t typeCode() const override { return typecode::kGraphVariant; }
+
+  // The mode word: 0 off; the low four bits the update condition (1 data
+  // changes over the stored sample text, 2 data or workfile sample
+  // changes), bits 4 to 7 set for automatic updating.
+  int32_t modeWord() const { return mode_; }
+  bool isAutomatic() const { return (mode_ & 0x0F) != 0 && (mode_ & 0xF0) != 0; }
+  // From the dialog's choices: updating 0 off, 1 manual, 2 automatic;
+  // condition 0 or 1. Code 1 or switching off re-reads the label series.
+  void setMode(int32_t updating, int32_t condition, int32_t code);
+  void setModeWord(int32_t word) { mode_ = word; }
+  // Whether a graph of this source follows the workfile sample.
+  bool followsSample() const { return mode_ > 15 && (mode_ & 0x0F) == 2; }
+
+  // The stored text: mode word, member text, " @ ", sample text, " @ ",
+  // display codes.
+  vstring specificationText() const;
+  // A live graph of the graph from a stored text; null for an empty text.
+  static std::unique_ptr<LiveGraph> rebindLiveSource(std::unique_ptr<Graph> graph, const vstring& text);
+
+  // The graph takes its place here (an old one goes); the member text is
+  // kept when given and the page's sample text is stored.
+  void attachGraph(std::unique_ptr<Graph> graph, const vstring* memberText);
+  // Binds the graph to the members of a source: another live graph, a group
+  // or a numeric series; false for any other object.
+  bool bindToObject(std::unique_ptr<Graph> graph, const nobject& source);
+  // The members from the member text, each with its display code (8 when
+  // the codes run out); the errors of the text clear the members again.
+  void loadMembers();
+  // The graph, rebuilt first when asked and the live graph is automatic.
+  Graph* currentGraph(bool rebuild);
+  Graph* graph() const { return graph_.get(); }
+  // View 51 (update now) and 52 (the graph): the graph, rebuilt when
+  // updating allows; null with the error pending.
+  Graph* showGraphView(int32_t code);
+  // Procedures 70 to 89: the graph of another type in place of the old.
+  Graph* runGraphProc(int32_t code, std::span<const vstring> options, const vstring& elements);
+  void markChanged();
+  // 127 when a member shows another transformation than level or none.
+  int32_t listDisplayTransformation() const { return listTransformation_; }
+
+  const vstring& memberSpec() const { return memberText_; }
+  const vstring& sampleText() const { return sampleText_; }
+  const vstring& displayCodes() const { return displayCodes_; }
+  void setSampleText(const vstring& text) { sampleText_ = text; }
+  int32_t changed = 0;
+
+ private:
+  // Builds a new graph over the members; the old one stays on failure.
+  bool rebuild();
+
+  std::unique_ptr<Graph> graph_;
+  vstring memberText_;
+  vstring sampleText_;
+  vstring displayCodes_;
+  int32_t mode_ = 0;
+  int32_t listTransformation_ = 0;
+};
+
+// The "Auto Update Options" choice of a live graph.
+struct AutoUpdateChoice {
+  int32_t condition = 0;  // 0 data changes over the sample text, 1 data or workfile sample
+  int32_t updating = 0;   // 0 off, 1 manual, 2 automatic
+  std::string sampleText;  // at most 1,023 characters
+  int32_t showDialog = 1;
+
+  static AutoUpdateChoice fromLiveGraph(const LiveGraph& live, bool show);
+};
+
+// "SETUPDATE" of a graph bound to a live graph: the mode O/OFF, A/AUTO/
+// AUTOMATIC or M/MANUAL, over the sample text when one is given.
+void setGraphUpdateMode(LiveGraph* source, const vstring& sampleText, const vstring& modeText);
+// Rebuilds the live graph's graph now: errors 2125 without a source, 2124
+// with updating off.
+void updateGraphFromSource(LiveGraph* source);
+
+}  // namespace tamrix

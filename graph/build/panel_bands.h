@@ -1,0 +1,35 @@
+#pragma once
+// Graphs of the cross-sections of a panel page: at every period the mean of
+// the cross-sections with bands of standard deviations, or the median with
+// quantile or minimum and maximum bands.
+
+#include <cstdint>
+
+namespace tamrix {
+
+class Graph;
+class vmatrix;
+class vsample;
+
+// The room of a band graph's layer.
+inline constexpr int32_t kMaxBandElements = 300;
+
+// Mode 3 (mean; band 0 to 3 standard deviations) or 4 (median; band 1 to 5
+// the .25, .10, .05, .025 and .005 quantiles, 6 minimum and maximum) over
+// the list's series; bands apply to line graphs only.
+void buildSectionBands(Graph& graph, const vmatrix& list, uint32_t type, vsample* sample, int32_t mode,
+                       int32_t band);
+
+}  // namespace tamrix
+
+namespace tamrix {
+
+// Mode 1: one member graph of the list per cross-section that the sample
+// holds, titled by the cross-section's label.
+void buildIndividualSections(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* sample);
+// Mode 2: one element per series and cross-section in one graph, over the
+// periods of the cross-sections; a cross-section without observations in
+// the sample gives no element.
+void buildCombinedSections(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* sample);
+
+}  // namespace tamrix

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "graph/build/graph_views.h"
+#include "graph/build/live_graph.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/graph.h"
+#include "platform/testing/test_support.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+class LiveGraphs : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+    ASSERT_EQ(testing::runCommandLine("series y = x ^ 2"), 0);
+    ASSERT_EQ(testing::runCommandLine("series z = -x"), 0);
+  }
+  testing::CreatedWorkfile book_{"a 1985 2004"};
+};
+
+std::string str(const vstring& v) { return std::string(v.view()); }
+
+TEST_F(LiveGraphs, StoredTextRoundTrip) {
+  const vstring text("17 x y z @ 1990 2000 @ 0 8 1 ");
+  std::unique_ptr<LiveGraph> live =
+      LiveGraph::rebindLiveSource(std::make_unique<Graph>(0x10, 0, nullptr, nullptr), text);
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->modeWord(), 17);
+  EXPECT_TRUE(live->isAutomatic());
+  EXPECT_FALSE(live->followsSample()) << "condition 1 keeps its own sample text";
+  EXPECT_EQ(str(live->memberSpec()), "x y z");
+  EXPECT_EQ(str(live->sampleText()), "1990 2000");
+  EXPECT_EQ(str(live->displayCodes()), "0 8 1 ");
+  EXPECT_EQ(str(live->specificationText()), "17 x y z @ 1990 2000 @ 0 8 1 ");
+  ASSERT_EQ(live->graph()->source, live.get());
+
+  live->loadMembers();
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  ASSERT_EQ(live->count(), 3);
+  EXPECT_EQ(live->record(2).displayCode, 1) << "the third member is shown differenced";
+  EXPECT_EQ(live->listDisplayTransformation(), 127);
+
+  EXPECT_EQ(LiveGraph::rebindLiveSource(std::make_unique<Graph>(0x10, 0, nullptr, nullptr), vstring("  ")),
+            nullptr);
+  // Without a second " @ " the whole tail is the sample text.
+  live = LiveGraph::rebindLiveSource(std::make_unique<Graph>(0x10, 0, nullptr, nullptr), vstring("18 x @ 1990 1995"));
+  EXPECT_EQ(str(live->sampleText()), "1990 1995");
+  EXPECT_EQ(str(live->displayCodes()), "");
+  EXPECT_TRUE(live->followsSample());
+}
+
+TEST_F(LiveGraphs, ModesFromTheDialogChoices) {
+  struct Case {
+    int32_t updating;
+    int32_t condition;
+    int32_t mode;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {1, 1, 2}, {2, 0, 17}, {2, 1, 18}};
+  LiveGraph live;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    live.setMode(c.updating, c.condition, 2);
+    EXPECT_EQ(live.modeWord(), c.mode);
+    const AutoUpdateChoice back = AutoUpdateChoice::fromLiveGraph(live, true);
+    EXPECT_EQ(back.updating, c.updating);
+    if (c.updating != 0) EXPECT_EQ(back.condition, c.condition);
+  }
+}
+
+TEST_F(LiveGraphs, UpdatingOffRefusesUpdateNow) {
+  auto live = std::make_unique<LiveGraph>();
+  const vstring members("X Y");
+  int32_t code = 70;
+  std::unique_ptr<Graph> first;
+  {
+    series_list group(4);
+    (void)group.addSpecList(members, false, true, 0, false, false);
+    first.reset(runObjectGraphView(group, code, {}, vstring()));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(live->bindToObject(std::move(first), group));
+  }
+  live->setMode(2, 1, 0);
+  Graph* rebuilt = live->showGraphView(51);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(rebuilt->layer(0)->elementCount, 2);
+
+  live->setMode(0, 0, 0);
+  EXPECT_EQ(live->showGraphView(51), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kUpdatingDisabled);
+  threadErrorClear();
+  updateGraphFromSource(live.get());
+  EXPECT_EQ(currentThreadErrorCode(), kUpdatingDisabled);
+  threadErrorClear();
+
+  updateGraphFromSource(nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kGraphNotLinked);
+  threadErrorClear();
+
+  // SETUPDATE: the words are the command layer's upper case.
+  setGraphUpdateMode(live.get(), vstring(), vstring("auto"));
+  EXPECT_EQ(live->modeWord(), 18);
+  setGraphUpdateMode(live.get(), vstring("1990 1999"), vstring("M"));
+  EXPECT_EQ(live->modeWord(), 1);
+  EXPECT_EQ(str(live->sampleText()), "1990 1999");
+  setGraphUpdateMode(live.get(), vstring(), vstring("SOMETIMES"));
+  EXPECT_EQ(currentThreadErrorCode(), kBadSetUpdate);
+  threadErrorClear();
+  setGraphUpdateMode(live.get(), vstring(), vstring("OFF"));
+  EXPECT_EQ(live->modeWord(), 0);
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/series/fstring_array.h"
+#include "graph/build/graph_views.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/objects/gr_text_object.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+// Four cross-sections of 1990 to 1994; the values and the references of
+// tests/data/panel/make_panel_bands.py (NA in 1993 for every cross-section).
+class PanelBands : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    for (const char* line : {"series t = @obsnum - 1", "series x = @mod(7 * t + 3, 11) - 2.5 * (t >= 10)",
+                             "smpl 1993 1993", "series x = na", "smpl if t = 11", "series x = na", "smpl @all"})
+      ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+    std::ifstream in(std::string(tamrixTestDataDirectory()) + "/panel/panel_bands.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      int32_t year = 0;
+      std::string name;
+      std::string value;
+      words >> year >> name >> value;
+      reference_[name].push_back(value == "NA" ? NA : std::stod(value));
+    }
+    ASSERT_EQ(reference_["mean"].size(), 5u);
+  }
+  std::unique_ptr<Graph> view(const char* panel) {
+    const vstring options[] = {vstring(panel)};
+    nobject* x = book_->findObjectOfType(vstring("X"), 0, true);
+    return std::unique_ptr<Graph>(makeObjectGraph(*x, 0x10, 0, options));
+  }
+  // Element e of the layer at every period against the reference.
+  void expectElement(const Graph& g, int32_t e, const char* statistic, double factor = 1, const char* plus = nullptr,
+                     double plusFactor = 0) {
+    SCOPED_TRACE(statistic);
+    GrSeries& element = *g.layer(0)->element(e);
+    const std::vector<double>& want = reference_[statistic];
+    for (int32_t r = 0; r < 5; ++r) {
+      double expected = factor * want[static_cast<size_t>(r)];
+      if (plus != nullptr) expected = reference_[plus][static_cast<size_t>(r)] + plusFactor * want[static_cast<size_t>(r)];
+      const double got = element.valueAt(r);
+      if (isNA(expected)) {
+        EXPECT_TRUE(isNA(got)) << "period " << r;
+      } else {
+        // The layer keeps values as 16-bit codes over its range.
+        EXPECT_NEAR(got, expected, (element.maximum() - element.minimum()) / 60000 + 1e-12) << "period " << r;
+      }
+    }
+  }
+  testing::CreatedWorkfile book_{"a 1990 1994 4"};
+  std::map<std::string, std::vector<double>> reference_;
+};
+
+std::vector<std::string> titlesOf(const Graph& g) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (auto* t = dynamic_cast<GrTextObject*>(g.childAt(i))) out.push_back(t->text);
+  return out;
+}
+
+TEST_F(PanelBands, MeanWithoutAndWithBands) {
+  std::unique_ptr<Graph> g = view("PANEL=MEAN");
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->layerCount(), 1);
+  EXPECT_EQ(g->layer(0)->elementCount, 1);
+  EXPECT_EQ(g->layer(0)->obsCount, 5);
+  expectElement(*g, 0, "mean");
+  EXPECT_EQ(titlesOf(*g), std::vector<std::string>{"Mean of X"});
+  EXPECT_EQ(g->attributes()->legendFlags & 1, 0);
+  EXPECT_EQ(g->obsLabels->textAt(3), "1993");
+
+  g = view("PANEL=MEAN2SD");
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->layer(0)->elementCount, 3);
+  expectElement(*g, 0, "mean");
+  expectElement(*g, 1, "sd", 1, "mean", 2);
+  expectElement(*g, 2, "sd", 1, "mean", -2);
+  EXPECT_EQ(titlesOf(*g), std::vector<std::string>{"X"});
+  EXPECT_EQ(g->layer(0)->elementText(0).view(), "Mean");
+  EXPECT_EQ(g->layer(0)->elementText(1).view(), "+/- 2 S.D.");
+  EXPECT_NE(g->attributes()->legendFlags & 1, 0);
+  EXPECT_EQ(g->attributes()->lineStyle(1, false)->linePattern, 1);
+}
+
+TEST_F(PanelBands, MedianBands) {
+  std::unique_ptr<Graph> g = view("PANEL=MED25");
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->layer(0)->elementCount, 3);
+  expectElement(*g, 0, "median");
+  expectElement(*g, 1, "q75");
+  expectElement(*g, 2, "q25");
+  EXPECT_EQ(g->layer(0)->elementText(2).view(), "0.25, 0.75 Quantiles");
+
+  g = view("PANEL=MED005");
+  ASSERT_NE(g, nullptr);
+  expectElement(*g, 1, "q995");
+  expectElement(*g, 2, "q005");
+  EXPECT_EQ(g->layer(0)->elementText(2).view(), "0.005, 0.995 Quantiles");
+
+  g = view("PANEL=MEDMXMN");
+  ASSERT_NE(g, nullptr);
+  expectElement(*g, 1, "max");
+  expectElement(*g, 2, "min");
+  EXPECT_EQ(g->layer(0)->elementText(2).view(), "Min. Max");
+}
+
+TEST_F(PanelBands, BarsTakeNoBandAndOtherWordsStack) {
+  const vstring options[] = {vstring("PANEL=MEAN3SD")};
+  nobject* x = book_->findObjectOfType(vstring("X"), 0, true);
+  std::unique_ptr<Graph> bars(makeObjectGraph(*x, 0x20, 0, options));
+  ASSERT_NE(bars, nullptr);
+  EXPECT_EQ(bars->layer(0)->elementCount, 1);
+
+  std::unique_ptr<Graph> stacked = view("PANEL=AVERAGE");
+  ASSERT_NE(stacked, nullptr);
+  EXPECT_EQ(stacked->layer(0)->obsCount, 20) << "the panel as one long series";
+}
+
+TEST_F(PanelBands, CrossSectionsApartAndCombined) {
+  // The third cross-section (observations 10 to 14) has no observation in the sample.
+  book_.smpl("if t < 10 or t >= 15");
+  std::unique_ptr<Graph> individual = view("PANEL=I");
+  ASSERT_NE(individual, nullptr);
+  ASSERT_TRUE(individual->isMultiple());
+  std::vector<Graph*> members;
+  for (int32_t i = 0; i < individual->childCount(); ++i)
+    if (GraphObject* c = individual->childAt(i); c != nullptr && c->asGraph() != nullptr) members.push_back(c->asGraph());
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(titlesOf(*individual), std::vector<std::string>{"X"});
+  const std::string lastLabel = std::string(book_->structure().crossSectionLabel(3).view());
+  EXPECT_EQ(titlesOf(*members[2]), std::vector<std::string>{lastLabel});
+  // The fourth cross-section: 1990 to 1994 less the NA of 1993.
+  EXPECT_EQ(members[2]->layer(0)->obsCount, 5);
+  EXPECT_EQ(members[2]->layer(0)->element(0)->maximum(), (7 * 15 + 3) % 11 - 2.5);  // 1990
+
+  std::unique_ptr<Graph> combined = view("PANEL=COMBINE");
+  ASSERT_NE(combined, nullptr);
+  ASSERT_EQ(combined->layerCount(), 1);
+  EXPECT_EQ(combined->layer(0)->elementCount, 3);
+  EXPECT_EQ(combined->layer(0)->obsCount, 5);
+  EXPECT_EQ(combined->layer(0)->elementText(2).view(), lastLabel);
+  EXPECT_TRUE(isNA(combined->layer(0)->element(0)->valueAt(3))) << "1993 is NA everywhere";
+}
+
+}  // namespace
+}  // namespace tamrix

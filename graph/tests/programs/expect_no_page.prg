@@ -1,0 +1,3 @@
+' expect: No workfile
+' A graph word needs an open workfile page.
+line x  ' stops here
