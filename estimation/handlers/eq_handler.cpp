@@ -28,6 +28,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -269,6 +270,23 @@ bool EqHandler::retryAsImplicit() {
   return compileSides();
 }
 
+bool EqHandler::makeExpandSample(const std::vector<std::string>& items, std::unique_ptr<sample>& out) const {
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return false;
+  }
+  out = std::make_unique<sample>(page, -1, nullptr);
+  const vstring text(equation_.sampleText().c_str());
+  if (!text.isEmpty()) out->setFromText(text, 0, false);
+  if (threadErrorPending()) return false;
+  var_list read(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
+  for (const std::string& item : items) read.addSpecVariables(vstring(item.c_str()));
+  if (threadErrorPending()) return false;
+  out->adjustForListNAs(read, 0);
+  return !threadErrorPending();
+}
+
 bool EqHandler::prepareListSpecification() {
   std::vector<std::string> items = specificationItems(evaluationText_);
   if (!takeArmaItems(items)) return false;
@@ -276,6 +294,7 @@ bool EqHandler::prepareListSpecification() {
   labels_.clear();
   constantIndex_ = -1;
   pdl_.reset();
+  std::unique_ptr<sample> expandSample;
   for (size_t i = 0; i < items.size() && !threadErrorPending(); ++i) {
     std::string inside;
     if (i > 0 && pdlArguments(items[i], inside)) {
@@ -284,14 +303,23 @@ bool EqHandler::prepareListSpecification() {
       continue;
     }
     const int32_t before = variables_->count();
-    variables_->addSpecVariables(vstring(items[i].c_str()));
+    const std::string upper = asciiUpperCopy(items[i]);
+    const bool expand = i > 0 && upper.find("@EXPAND") != std::string::npos;
+    if (expand) {
+      // The dummies of the categories, over the estimation sample where
+      // every variable of the specification has a value.
+      if (expandSample == nullptr && !makeExpandSample(items, expandSample)) return false;
+      (void)variables_->expandDummies(vstring(items[i].c_str()), vstring(), expandSample.get());
+    } else {
+      variables_->addSpecVariables(vstring(items[i].c_str()));
+    }
     if (threadErrorPending()) return false;
     if (i == 0) continue;
-    const std::string upper = asciiUpperCopy(items[i]);
     for (int32_t m = before; m < variables_->count(); ++m) {
       if (upper == "C") constantIndex_ = static_cast<int32_t>(labels_.size());
-      labels_.push_back(variables_->count() - before > 1 ? std::string(variables_->labelOrText(m).view())
-                                                         : upper);
+      labels_.push_back(expand || variables_->count() - before > 1
+                            ? std::string(variables_->labelOrText(m).view())
+                            : upper);
     }
   }
   if (variables_->count() == 0) {

@@ -447,6 +447,8 @@ class EqHandler : public BaseHandler {
   // instrumental estimate; false with the error pending.
   [[nodiscard]] bool prepareInstrumental();
   // The variable list and labels of a list specification.
+  // The sample over which the dummies of @EXPAND items are made.
+  bool makeExpandSample(const std::vector<std::string>& items, std::unique_ptr<sample>& out) const;
   [[nodiscard]] bool prepareListSpecification();
   // After the list parse failed: the text as an implicit equation f = 0,
   // estimated as 0 = -(f) (whose residual is f) by the iterative
