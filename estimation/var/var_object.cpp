@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "estimation/var/imp_rsp.h"
 #include "estimation/var/johansen_engine.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/dbl_matrix.h"
@@ -340,6 +341,7 @@ void VAR::clearEstimates() {
   coefsPerEq = 0;
   eqCount = 0;
   obsCount = 0;
+  impulse.reset();
 }
 
 void VAR::moveStateTo(VAR& other) {
@@ -374,6 +376,7 @@ void VAR::moveStateTo(VAR& other) {
   other.cointRows = cointRows;
   other.restrictCoint = restrictCoint;
   other.johansen = johansen;
+  other.impulse = std::move(impulse);
   other.cointText = std::move(cointText);
   other.svarText = std::move(svarText);
   clearEstimates();

@@ -28,6 +28,10 @@ struct ObjRef;
 class sample;
 class Table;
 class TextObject;
+class ImpRsp;
+namespace varnum {
+struct Dense;
+}
 
 // Errors of VARs.
 inline constexpr int32_t kVarLagError = 28;
@@ -228,6 +232,37 @@ class VAR : public nobject {
   // NAME= keeps the statistics.
   viewObject* residualTestView(int32_t test, std::span<const vstring> options);
 
+  // Impulse-response numerics, in the variable order `ord` (positions of
+  // the VAR's variables, first the one that comes first).
+  // The lag blocks A_1 .. A_p of the levels form (a VEC's from its levels
+  // representation; zero blocks where the lag list skips a lag).
+  [[nodiscard]] bool orderedLagBlocks(const std::vector<int32_t>& ord, std::vector<varnum::Dense>& blocks) const;
+  // Phi_0 .. Phi_(H-1) stacked, and the derivatives of their vecs with
+  // respect to vec([A_1 .. A_p]).
+  [[nodiscard]] bool maCoefficients(const std::vector<int32_t>& ord, varnum::Dense& phi, int32_t H) const;
+  [[nodiscard]] bool maDerivatives(int32_t H, const std::vector<int32_t>& ord, varnum::Dense& phi,
+                                   varnum::Dense& g) const;
+  // T times the asymptotic covariance of the lag coefficients, W (x) Sigma,
+  // over all lags 1 .. p (expand) or the present ones only.
+  [[nodiscard]] bool lagCoefCovariance(varnum::Dense& out, const std::vector<int32_t>& ord, int32_t impulseKind,
+                                       bool expand = true) const;
+  // The asymptotic covariance of vech(Sigma) in that order.
+  [[nodiscard]] bool residCovCovariance(const std::vector<int32_t>& ord, varnum::Dense& out) const;
+  // I - (A_1 + ... + A_p), or its inverse (the long-run responses to unit shocks).
+  [[nodiscard]] bool longRunMultiplier(varnum::Dense& out, bool invert) const;
+  // (SSR_e / (T - k)) (X'X)^-1 of equation e (0-based), k x k column-major.
+  [[nodiscard]] bool equationCoefCovariance(int32_t e, std::vector<double>& out) const;
+  // IMPULSE (view 4) and DECOMP (view 6): the table of the responses or
+  // decompositions; the settings are kept when the run succeeds.
+  viewObject* impulseView(std::span<const vstring> options, const std::string& arguments, int32_t view);
+  // The estimated effort of the impulse view with the kept settings.
+  int32_t impulseCost() const;
+  // @LRRSP (se false) and @LRRSPSE: the long-run responses to the last
+  // impulse factor and their delta-method standard errors, n x n.
+  [[nodiscard]] bool longRunResponses(bool se, std::vector<double>& out) const;
+  // The factor of the kept impulse settings (defaults before any run).
+  [[nodiscard]] bool impulseFactor(std::vector<double>& out) const;
+
   // APPEND and CLEARTEXT: the first option names the SVAR or COINT text
   // (error 998 otherwise); CLEARTEXT(COINT) also switches the restrictions off.
   viewObject* appendText(const std::string& text, std::span<const vstring> options);
@@ -292,6 +327,7 @@ class VAR : public nobject {
   int32_t laglenMax = 0;
   int32_t qstatsLags = 12;
   int32_t lmLags = 12;
+  std::unique_ptr<ImpRsp> impulse;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };

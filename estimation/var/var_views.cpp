@@ -46,7 +46,8 @@ constexpr int32_t kResidCovMember = 203, kCoefSeMember = 204, kNEqnMember = 206,
                   kLogLMember = 214, kHqMember = 216, kRegObsMember = 217, kTotalObsMember = 218,
                   kCoefMatMember = 220, kCointVecMember = 229, kCointSeMember = 230, kCommandMember = 235,
                   kSampleMember = 236, kOptionsMember = 237, kMethodMember = 238, kSpecMember = 239,
-                  kLagsMember = 242, kRankMember = 243;
+                  kLagsMember = 242, kRankMember = 243, kLrRspMember = 221, kLrRspSeMember = 222,
+                  kImpFactMember = 223;
 
 void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = kLeft) {
   table.isValidCell(c, r, false);
@@ -557,6 +558,8 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 17: return arRootsView({}, false);
     case 27: return arRootsView({}, true);
     case 15: return laglenView({});
+    case 4: return impulseView({}, std::string(), 0);
+    case 6: return impulseView({}, std::string(), 1);
     case 29: return waldTestView(true, {});
     case 40: return waldTestView(false, {});
     case 18:
@@ -595,6 +598,8 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       if (!estimate(code == 201 ? 1 : 0, args, options)) return nullptr;
       if (header() != nullptr) header()->lastViewCode = 1;
       return runView(1, 1);
+    case 4: return impulseView(options, args, 0);
+    case 6: return impulseView(options, args, 1);
     case 210: return makeResiduals(args, options);
     case 216: return makeCoint(options);
     case 7: return JohansenTest::run(*this, options);
@@ -668,6 +673,14 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     case kResidCovMember: setObject(result, matrixOf(residCov, eqCount, eqCount)); return;
     case kCoefMatMember: setObject(result, matrixOf(coefs, coefsPerEq, eqCount)); return;
     case kCoefSeMember: setObject(result, matrixOf(stdErrors, coefsPerEq, eqCount)); return;
+    case kLrRspMember:
+    case kLrRspSeMember:
+    case kImpFactMember: {
+      std::vector<double> values;
+      const bool ok2 = code == kImpFactMember ? impulseFactor(values) : longRunResponses(code == kLrRspSeMember, values);
+      if (ok2) setObject(result, matrixOf(values, eqCount, eqCount));
+      return;
+    }
     case kCointVecMember:
     case kCointSeMember:
       // A VAR has no cointegrating relations; a VEC's come with its estimation.

@@ -1,0 +1,169 @@
+// The impulse-response numerics against second methods: the derivatives of
+// the moving-average coefficients and of the impulse factors against
+// central differences of the functions themselves, the moving-average
+// coefficients with a lag gap against the closed form, the covariance of
+// vech(Sigma) against the Wishart moments, and the small cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "estimation/var/imp_rsp.h"
+#include "estimation/var/var_ma_numerics.h"
+
+namespace tamrix {
+namespace {
+
+using varnum::Dense;
+
+Dense filled(int32_t n, std::vector<double> v) {
+  Dense d(n, n);
+  d.v = std::move(v);
+  return d;
+}
+
+Dense phiBlock(const Dense& phi, int32_t h, int32_t n) {
+  Dense b(n, n);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) b(i, j) = phi(h * n + i, j);
+  return b;
+}
+
+// Lags 1 and 4 only: the blocks of lags 2 and 3 are zero.
+std::vector<Dense> gapBlocks() {
+  return {filled(2, {0.5, 0.1, -0.2, 0.3}), Dense(2, 2), Dense(2, 2), filled(2, {0.15, -0.05, 0.1, 0.2})};
+}
+
+TEST(MaNumerics, DerivativesMatchCentralDifferences) {
+  const int32_t n = 2;
+  const int32_t H = 7;
+  std::vector<Dense> blocks = gapBlocks();
+  const Dense phi = varnum::maCoefficients(blocks, n, H);
+  const Dense g = varnum::maDerivatives(blocks, phi, n, H);
+  ASSERT_EQ(g.rows, n * n * H);
+  ASSERT_EQ(g.cols, n * n * 4);
+  const double step = 1e-6;
+  // Every element of vec([A_1 .. A_4]), the zero blocks of the gap included.
+  for (int32_t c = 0; c < g.cols; ++c) {
+    const int32_t lag = c / (n * n);
+    const int32_t within = c % (n * n);
+    std::vector<Dense> up = blocks;
+    std::vector<Dense> down = blocks;
+    up[static_cast<size_t>(lag)].v[static_cast<size_t>(within)] += step;
+    down[static_cast<size_t>(lag)].v[static_cast<size_t>(within)] -= step;
+    const Dense pu = varnum::maCoefficients(up, n, H);
+    const Dense pd = varnum::maCoefficients(down, n, H);
+    for (int32_t h = 0; h < H; ++h)
+      for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i) {
+          SCOPED_TRACE("h " + std::to_string(h) + " column " + std::to_string(c));
+          const double numeric = (pu(h * n + i, j) - pd(h * n + i, j)) / (2 * step);
+          EXPECT_NEAR(g(h * n * n + j * n + i, c), numeric, 1e-8);
+        }
+  }
+}
+
+TEST(MaNumerics, LagGapGivesTheClosedForm) {
+  const int32_t n = 2;
+  const std::vector<Dense> blocks = gapBlocks();
+  const Dense phi = varnum::maCoefficients(blocks, n, 5);
+  // Phi_h = sum_l Phi_(h-l) A_l: Phi_1..3 are powers of A_1, Phi_4 = A_1^4 + A_4.
+  const Dense& a1 = blocks[0];
+  Dense power = a1;
+  for (int32_t h = 1; h <= 4; ++h) {
+    Dense want = power;
+    if (h == 4)
+      for (size_t x = 0; x < want.v.size(); ++x) want.v[x] += blocks[3].v[x];
+    const Dense got = phiBlock(phi, h, n);
+    for (size_t x = 0; x < want.v.size(); ++x) EXPECT_NEAR(got.v[x], want.v[x], 1e-14) << "h " << h;
+    power = varnum::multiply(power, a1);
+  }
+}
+
+TEST(MaNumerics, NoLagsLeaveIdentityThenZeros) {
+  const Dense phi = varnum::maCoefficients({}, 3, 4);
+  for (int32_t h = 0; h < 4; ++h)
+    for (int32_t j = 0; j < 3; ++j)
+      for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(phi(h * 3 + i, j), h == 0 && i == j ? 1.0 : 0.0);
+  const Dense g = varnum::maDerivatives({}, phi, 3, 4);
+  EXPECT_EQ(g.cols, 0);
+}
+
+TEST(MaNumerics, FactorDerivativesMatchCentralDifferences) {
+  const int32_t n = 3;
+  const Dense sigma = filled(n, {2.0, 0.6, -0.3, 0.6, 1.5, 0.4, -0.3, 0.4, 1.2});
+  // The factor of each kind as a function of Sigma.
+  auto factorOf = [&](int32_t kind, const Dense& s) {
+    Dense f(n, n);
+    if (kind == varnum::kImpulseCholesky) {
+      EXPECT_TRUE(varnum::choleskyLower(s, f));
+    } else {
+      for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i)
+          f(i, j) = kind == varnum::kImpulseOneSd ? (i == j ? std::sqrt(s(j, j)) : 0.0) : s(i, j) / std::sqrt(s(j, j));
+    }
+    return f;
+  };
+  for (const int32_t kind : {varnum::kImpulseCholesky, varnum::kImpulseOneSd, varnum::kImpulseGeneralized}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const Dense d = varnum::factorDerivative(kind, factorOf(kind, sigma), sigma);
+    ASSERT_EQ(d.rows, n * n);
+    ASSERT_EQ(d.cols, n * (n + 1) / 2);
+    const double step = 1e-6;
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = j; i < n; ++i) {
+        Dense up = sigma;
+        Dense down = sigma;
+        up(i, j) += step;
+        down(i, j) -= step;
+        if (i != j) {
+          up(j, i) = up(i, j);
+          down(j, i) = down(i, j);
+        }
+        const Dense fu = factorOf(kind, up);
+        const Dense fd = factorOf(kind, down);
+        for (int32_t x = 0; x < n * n; ++x)
+          EXPECT_NEAR(d(x, varnum::vechIndex(i, j, n)), (fu.v[x] - fd.v[x]) / (2 * step), 1e-8)
+              << "element " << x << " of vech (" << i << ", " << j << ")";
+      }
+  }
+}
+
+TEST(MaNumerics, OneEquationCholeskyDerivativeIsHalfOverRoot) {
+  const Dense sigma = filled(1, {2.25});
+  const Dense d = varnum::factorDerivative(varnum::kImpulseCholesky, filled(1, {1.5}), sigma);
+  ASSERT_EQ(d.rows, 1);
+  ASSERT_EQ(d.cols, 1);
+  EXPECT_NEAR(d(0, 0), 0.5 / 1.5, 1e-15);
+  for (const int32_t kind : {varnum::kImpulseUser, varnum::kImpulseOneUnit})
+    EXPECT_EQ(varnum::factorDerivative(kind, filled(1, {1.0}), sigma)(0, 0), 0.0);
+}
+
+TEST(MaNumerics, VechCovarianceHasTheWishartMoments) {
+  // Var(s_ij) = s_ii s_jj + s_ij^2 and Cov(s_ij, s_kl) = s_ik s_jl + s_il s_jk.
+  const int32_t n = 3;
+  const Dense s = filled(n, {2.0, 0.6, -0.3, 0.6, 1.5, 0.4, -0.3, 0.4, 1.2});
+  const Dense v = varnum::vechCovariance(s);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i)
+      for (int32_t l = 0; l < n; ++l)
+        for (int32_t k = l; k < n; ++k)
+          EXPECT_NEAR(v(varnum::vechIndex(i, j, n), varnum::vechIndex(k, l, n)), s(i, k) * s(j, l) + s(i, l) * s(j, k),
+                      1e-12);
+}
+
+TEST(MaNumerics, QualifiedNamesMatchPlainOnes) {
+  struct Case {
+    const char* name;
+    const char* other;
+    bool match;
+  } cases[] = {
+      {"GDP", "GDP", true},       {"PAGE2::GDP", "GDP", true}, {"GDP", "PAGE2::GDP", false},
+      {"PAGE2::GDP", "CONS", false}, {"A::B::C", "B::C", true},  {"GDP", "GDP2", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(namesMatch(c.name, c.other), c.match) << c.name << " / " << c.other;
+}
+
+}  // namespace
+}  // namespace tamrix
