@@ -91,6 +91,62 @@ bool choleskyLower(const Dense& a, Dense& out) {
   return true;
 }
 
+void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors) {
+  const int32_t n = a.rows;
+  Dense w = a;
+  vectors = Dense::identity(n);
+  for (int32_t sweep = 0; sweep < 100; ++sweep) {
+    double off = 0.0;
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < j; ++i) off += w(i, j) * w(i, j);
+    if (off < 1e-30) break;
+    for (int32_t p = 0; p < n; ++p)
+      for (int32_t q = p + 1; q < n; ++q) {
+        if (w(p, q) == 0.0) continue;
+        const double theta = (w(q, q) - w(p, p)) / (2.0 * w(p, q));
+        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0);
+        const double s = t * c;
+        for (int32_t k = 0; k < n; ++k) {
+          const double wkp = w(k, p);
+          const double wkq = w(k, q);
+          w(k, p) = c * wkp - s * wkq;
+          w(k, q) = s * wkp + c * wkq;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+          const double wpk = w(p, k);
+          const double wqk = w(q, k);
+          w(p, k) = c * wpk - s * wqk;
+          w(q, k) = s * wpk + c * wqk;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+          const double vkp = vectors(k, p);
+          const double vkq = vectors(k, q);
+          vectors(k, p) = c * vkp - s * vkq;
+          vectors(k, q) = s * vkp + c * vkq;
+        }
+      }
+  }
+  values.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = w(i, i);
+}
+
+bool inverseSquareRoot(const Dense& a, Dense& out) {
+  const int32_t n = a.rows;
+  std::vector<double> values;
+  Dense vectors;
+  symmetricEigen(a, values, vectors);
+  out = Dense(n, n);
+  for (int32_t l = 0; l < n; ++l) {
+    const double ev = values[static_cast<size_t>(l)];
+    if (!(ev > 0.0)) return false;
+    const double f = 1.0 / std::sqrt(ev);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i) out(i, j) += vectors(i, l) * f * vectors(j, l);
+  }
+  return true;
+}
+
 int32_t vechIndex(int32_t i, int32_t j, int32_t n) {
   if (i < j) std::swap(i, j);
   return j * n - j * (j - 1) / 2 + (i - j);

@@ -29,6 +29,11 @@ Dense kronecker(const Dense& a, const Dense& b);
 // The lower-triangular factor L with L L' = a; false when a is not
 // positive definite.
 [[nodiscard]] bool choleskyLower(const Dense& a, Dense& out);
+// Eigenvalues and orthonormal eigenvectors (columns) of a symmetric matrix
+// by Jacobi rotations.
+void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors);
+// The symmetric a^(-1/2); false when a is not positive definite.
+[[nodiscard]] bool inverseSquareRoot(const Dense& a, Dense& out);
 // Position of element (i, j), i >= j, of a symmetric n x n matrix in vech.
 int32_t vechIndex(int32_t i, int32_t j, int32_t n);
 

@@ -232,6 +232,20 @@ class VAR : public nobject {
   // NAME= keeps the statistics.
   viewObject* residualTestView(int32_t test, std::span<const vstring> options);
 
+  // CORREL (view 20): the residual cross-correlations as a table by lag
+  // (BYLAG) or by variable (BYVAR, BYSER), else the graph; a bare number
+  // sets the lags, SAVE= or NAME= keeps the correlations.
+  viewObject* correlView(std::span<const vstring> options);
+  // JBERA (view 19): the normality tests under the factor of F= (CHOL, COV,
+  // COR, SVAR); SAVE= or NAME= keeps the statistics.
+  viewObject* normalityView(std::span<const vstring> options);
+  // WHITE (views 24 and 26): White's tests, with cross terms for C or CROSS.
+  viewObject* whiteView(std::span<const vstring> options, bool cross);
+  // The normality dialog's four flags (Cholesky, correlation, covariance,
+  // structural) for a factor code and back.
+  static void normalityFactorToDialog(int32_t factor, int32_t flags[4]);
+  static int32_t normalityFactorFromDialog(const int32_t flags[4]);
+
   // Impulse-response numerics, in the variable order `ord` (positions of
   // the VAR's variables, first the one that comes first).
   // The lag blocks A_1 .. A_p of the levels form (a VEC's from its levels
@@ -327,6 +341,9 @@ class VAR : public nobject {
   int32_t laglenMax = 0;
   int32_t qstatsLags = 12;
   int32_t lmLags = 12;
+  int32_t correlLags = 12;
+  int32_t correlMode = 2;       // 0 table by lag, 1 table by variable, 2 graph
+  int32_t normalityFactor = 0;  // 0 Cholesky, 1 covariance, 2 correlation, 3 structural
   std::unique_ptr<ImpRsp> impulse;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;

@@ -558,6 +558,10 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 17: return arRootsView({}, false);
     case 27: return arRootsView({}, true);
     case 15: return laglenView({});
+    case 19: return normalityView({});
+    case 20: return correlView({});
+    case 24: return whiteView({}, false);
+    case 26: return whiteView({}, true);
     case 4: return impulseView({}, std::string(), 0);
     case 6: return impulseView({}, std::string(), 1);
     case 29: return waldTestView(true, {});
@@ -598,6 +602,10 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       if (!estimate(code == 201 ? 1 : 0, args, options)) return nullptr;
       if (header() != nullptr) header()->lastViewCode = 1;
       return runView(1, 1);
+    case 19: return normalityView(options);
+    case 20: return correlView(options);
+    case 24: return whiteView(options, false);
+    case 26: return whiteView(options, true);
     case 4: return impulseView(options, args, 0);
     case 6: return impulseView(options, args, 1);
     case 210: return makeResiduals(args, options);

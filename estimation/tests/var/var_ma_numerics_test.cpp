@@ -11,6 +11,7 @@
 
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_ma_numerics.h"
+#include "estimation/var/var_object.h"
 
 namespace tamrix {
 namespace {
@@ -151,6 +152,37 @@ TEST(MaNumerics, VechCovarianceHasTheWishartMoments) {
         for (int32_t k = l; k < n; ++k)
           EXPECT_NEAR(v(varnum::vechIndex(i, j, n), varnum::vechIndex(k, l, n)), s(i, k) * s(j, l) + s(i, l) * s(j, k),
                       1e-12);
+}
+
+TEST(MaNumerics, InverseSquareRootWhitens) {
+  const int32_t n = 3;
+  const Dense s = filled(n, {2.0, 0.6, -0.3, 0.6, 1.5, 0.4, -0.3, 0.4, 1.2});
+  Dense r;
+  ASSERT_TRUE(varnum::inverseSquareRoot(s, r));
+  const Dense w = varnum::multiply(varnum::multiply(r, s), r);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_NEAR(w(i, j), i == j ? 1.0 : 0.0, 1e-12);
+      EXPECT_NEAR(r(i, j), r(j, i), 1e-14);
+    }
+  EXPECT_FALSE(varnum::inverseSquareRoot(filled(2, {1.0, 2.0, 2.0, 1.0}), r));
+}
+
+TEST(MaNumerics, NormalityDialogFlagsMapBothWays) {
+  // Flags: Cholesky, correlation, covariance, structural; factor codes:
+  // 0 Cholesky, 1 covariance, 2 correlation, 3 structural.
+  const int32_t want[4][4] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  for (int32_t factor = 0; factor < 4; ++factor) {
+    int32_t flags[4];
+    VAR::normalityFactorToDialog(factor, flags);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(flags[i], want[factor][i]) << "factor " << factor;
+    EXPECT_EQ(VAR::normalityFactorFromDialog(flags), factor);
+  }
+  // Correlation comes first among several set flags; none set is Cholesky.
+  const int32_t several[4] = {1, 1, 1, 1};
+  EXPECT_EQ(VAR::normalityFactorFromDialog(several), 2);
+  const int32_t none[4] = {0, 0, 0, 0};
+  EXPECT_EQ(VAR::normalityFactorFromDialog(none), 0);
 }
 
 TEST(MaNumerics, QualifiedNamesMatchPlainOnes) {
