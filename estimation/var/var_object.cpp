@@ -11,6 +11,7 @@
 
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/johansen_engine.h"
+#include "estimation/var/svar.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -342,6 +343,7 @@ void VAR::clearEstimates() {
   eqCount = 0;
   obsCount = 0;
   impulse.reset();
+  svarResults.reset();
 }
 
 void VAR::moveStateTo(VAR& other) {
@@ -377,6 +379,7 @@ void VAR::moveStateTo(VAR& other) {
   other.restrictCoint = restrictCoint;
   other.johansen = johansen;
   other.impulse = std::move(impulse);
+  other.svarResults = std::move(svarResults);
   other.cointText = std::move(cointText);
   other.svarText = std::move(svarText);
   clearEstimates();

@@ -29,6 +29,7 @@ class sample;
 class Table;
 class TextObject;
 class ImpRsp;
+class SVARresults;
 namespace varnum {
 struct Dense;
 }
@@ -345,6 +346,7 @@ class VAR : public nobject {
   int32_t correlMode = 2;       // 0 table by lag, 1 table by variable, 2 graph
   int32_t normalityFactor = 0;  // 0 Cholesky, 1 covariance, 2 correlation, 3 structural
   std::unique_ptr<ImpRsp> impulse;
+  std::unique_ptr<SVARresults> svarResults;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };
