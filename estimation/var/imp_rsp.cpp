@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/matrix/matrix.h"
+#include "estimation/var/svar.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "objects/page.h"
@@ -81,7 +82,8 @@ bool factorFor(int32_t kind, const Dense& sigma, const Dense& user, Dense& out) 
       }
       return true;
     case varnum::kImpulseStructural:
-      // Structural factors come from the SVAR estimates, which this VAR has not got.
+      // The structural factor is fixed by the SVAR estimates; it reaches
+      // here only when there are none.
       fail998("SVAR factorization matrix not valid.");
       return false;
     default: return varnum::choleskyLower(sigma, out);
@@ -176,7 +178,9 @@ bool ImpRsp::variableList(const VAR& var, const std::string& text, std::vector<i
 }
 
 bool ImpRsp::ordering(const VAR& var, std::vector<int32_t>& ord) const {
-  if (!variableList(var, choleskyOrder, ord)) return false;
+  // Only a Cholesky factor depends on the order.
+  const bool cholesky = impulseKind == varnum::kImpulseCholesky || impulseKind == varnum::kImpulseCholeskyNoDof;
+  if (!variableList(var, cholesky ? choleskyOrder : std::string(), ord)) return false;
   std::vector<int32_t> sorted = ord;
   std::sort(sorted.begin(), sorted.end());
   const bool complete = static_cast<int32_t>(sorted.size()) == var.eqCount &&
@@ -268,6 +272,16 @@ bool ImpRsp::factor(const VAR& var, Dense& out) const {
                            : 1.0;
   const Dense sigma = orderedCovariance(var, ord, scale);
   Dense user(n, n);
+  if (impulseKind == varnum::kImpulseStructural) {
+    const SVARresults* r = var.svarResults.get();
+    if (r == nullptr || !r->hasEstimates() || r->k != n) {
+      fail998("SVAR factorization matrix not valid.");
+      return false;
+    }
+    out = Dense(n, n);
+    out.v = r->factor;
+    return true;
+  }
   if (impulseKind == varnum::kImpulseUser) {
     Page* page = currentPage();
     const std::string name = asciiUpperCopy(userMatrixName);
@@ -294,6 +308,32 @@ bool ImpRsp::factor(const VAR& var, Dense& out) const {
   out = Dense(n, n);
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = 0; i < n; ++i) out(ord[static_cast<size_t>(i)], ord[static_cast<size_t>(j)]) = ordered(i, j);
+  return true;
+}
+
+bool ImpRsp::factorCovariancePart(const VAR& var, int32_t kind, const Dense& factor, const Dense& sigma,
+                                  Dense& derivative, Dense& covariance) {
+  if (kind != varnum::kImpulseStructural) {
+    derivative = varnum::factorDerivative(kind, factor, sigma);
+    covariance = varnum::vechCovariance(sigma);
+    return true;
+  }
+  // d vec S / d (vec A, vec B) = -(S' (x) S) d vec(B^-1 A) / d (vec A, vec B).
+  const SVARresults* r = var.svarResults.get();
+  const int32_t n = sigma.rows;
+  const int32_t n2 = n * n;
+  if (r == nullptr || !r->hasEstimates() || r->factorDerivative.size() != static_cast<size_t>(n2) * 2 * n2 ||
+      r->abCovariance.size() != static_cast<size_t>(4) * n2 * n2) {
+    fail998("SVAR factorization matrix not valid.");
+    return false;
+  }
+  Dense dm(n2, 2 * n2);
+  dm.v = r->factorDerivative;
+  derivative = varnum::multiply(varnum::kronecker(varnum::transpose(factor), factor), dm);
+  for (double& x : derivative.v) x = -x;
+  covariance = Dense(2 * n2, 2 * n2);
+  covariance.v = r->abCovariance;
+  for (double& x : covariance.v) x = isNA(x) ? 0.0 : x * var.obsCount;
   return true;
 }
 
@@ -342,8 +382,9 @@ bool ImpRsp::compute(const VAR& var, bool decomposition, Result& out) {
     if (!var.lagCoefCovariance(sigmaAlpha, ord, impulseKind)) return false;
     const Dense phi = varnum::maCoefficients(blocks, n, H);
     const Dense g = varnum::maDerivatives(blocks, phi, n, H);
-    const Dense hf = varnum::factorDerivative(impulseKind, P, sigma);
-    const Dense sigmaSigma = varnum::vechCovariance(sigma);
+    Dense hf;
+    Dense sigmaSigma;
+    if (!factorCovariancePart(var, impulseKind, P, sigma, hf, sigmaSigma)) return false;
     const Dense pI = varnum::kronecker(varnum::transpose(P), Dense::identity(n));
     const int32_t n2 = n * n;
     Dense gSum(n2, g.cols);
@@ -388,8 +429,11 @@ bool ImpRsp::compute(const VAR& var, bool decomposition, Result& out) {
         for (int32_t r = 0; r < n; ++r)
           alpha[(static_cast<size_t>(q) * n + c) * n + r] =
               var.coef(ord[static_cast<size_t>(c)] * L + q, ord[static_cast<size_t>(r)]);
+    // Fixed factors (a user's, the structural one) are not drawn.
+    const bool fixedFactor = impulseKind == varnum::kImpulseUser || impulseKind == varnum::kImpulseStructural;
+    const int32_t drawKind = fixedFactor ? static_cast<int32_t>(varnum::kImpulseUser) : impulseKind;
     Dense user(n, n);
-    if (impulseKind == varnum::kImpulseUser) user = P;
+    if (fixedFactor) user = P;
     RndGen& gen = currentRandomGenerator();
     std::vector<double> sum(cells, 0.0), sum2(cells, 0.0), fsum(fse.size(), 0.0), fsum2(fse.size(), 0.0);
     std::vector<double> z;
@@ -424,7 +468,7 @@ bool ImpRsp::compute(const VAR& var, bool decomposition, Result& out) {
             s(i, j) += x;
             if (i != j) s(j, i) = s(i, j);
           }
-        if (factorFor(impulseKind, s, user, f)) break;
+        if (factorFor(drawKind, s, user, f)) break;
         if (threadErrorPending()) return false;
       }
       std::vector<double> v;

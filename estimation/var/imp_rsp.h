@@ -74,6 +74,13 @@ class ImpRsp {
   [[nodiscard]] bool orderedParts(const VAR& var, std::vector<int32_t>& ord, varnum::Dense& sigma,
                                   varnum::Dense& factor) const;
 
+  // The factor's part of the delta method: the derivative of vec of the
+  // factor and the covariance it pairs with, scaled by T: for structural
+  // impulses by (vec A, vec B), else by vech(Sigma).
+  [[nodiscard]] static bool factorCovariancePart(const VAR& var, int32_t kind, const varnum::Dense& factor,
+                                                 const varnum::Dense& sigma, varnum::Dense& derivative,
+                                                 varnum::Dense& covariance);
+
   // The factor of the last successful run, natural order.
   varnum::Dense lastFactor;
 };

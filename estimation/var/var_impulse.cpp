@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "estimation/var/imp_rsp.h"
+#include "estimation/var/svar.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "output/table/table.h"
@@ -77,10 +78,17 @@ bool VAR::maDerivatives(int32_t H, const std::vector<int32_t>& ord, Dense& phi, 
 
 bool VAR::lagCoefCovariance(Dense& out, const std::vector<int32_t>& ord, int32_t impulseKind, bool expand) const {
   if (notEstimated(*this)) return false;
+  std::vector<double> structural;
   if (impulseKind == varnum::kImpulseStructural) {
-    // The structural factor comes from SVAR estimates, which this VAR has not got.
-    threadErrorSetWithTexts(998, vstring("SVAR factorization matrix not valid."), vstring());
-    return false;
+    // Sigma = S S' of the structural factor S.
+    if (svarResults == nullptr || !svarResults->hasEstimates() || svarResults->k != eqCount) {
+      threadErrorSetWithTexts(998, vstring("SVAR factorization matrix not valid."), vstring());
+      return false;
+    }
+    const Dense s = Dense(eqCount, eqCount);
+    Dense f = s;
+    f.v = svarResults->factor;
+    structural = varnum::multiply(f, varnum::transpose(f)).v;
   }
   const int32_t k = coefsPerEq;
   if (xxInverse.size() != static_cast<size_t>(k) * k) {
@@ -94,8 +102,9 @@ bool VAR::lagCoefCovariance(Dense& out, const std::vector<int32_t>& ord, int32_t
   const int32_t p = lags.empty() ? 0 : lags.back();
   const int32_t offset = kind == 1 ? rank : 0;
   const double T = obsCount;
+  const std::vector<double>& cov = structural.empty() ? residCov : structural;
   auto sigma = [&](int32_t a, int32_t b) {
-    return residCov[static_cast<size_t>(ord[static_cast<size_t>(b)]) * n + ord[static_cast<size_t>(a)]];
+    return cov[static_cast<size_t>(ord[static_cast<size_t>(b)]) * n + ord[static_cast<size_t>(a)]];
   };
   auto w = [&](int32_t q, int32_t c, int32_t q2, int32_t c2) {
     const int32_t a = offset + ord[static_cast<size_t>(c)] * L + q;
@@ -222,9 +231,11 @@ bool VAR::longRunResponses(bool se, std::vector<double>& out) const {
       for (int32_t j = 0; j < n2; ++j)
         for (int32_t i = 0; i < n2; ++i) d(i, l * n2 + j) = one(i, j);
     const Dense a = varnum::multiply(varnum::multiply(d, sigmaAlpha), varnum::transpose(d));
-    const Dense c = varnum::multiply(varnum::kronecker(Dense::identity(n), lr),
-                                     varnum::factorDerivative(settings.impulseKind, P, sigma));
-    const Dense b = varnum::multiply(varnum::multiply(c, varnum::vechCovariance(sigma)), varnum::transpose(c));
+    Dense hf;
+    Dense factorCov;
+    if (!ImpRsp::factorCovariancePart(*this, settings.impulseKind, P, sigma, hf, factorCov)) return false;
+    const Dense c = varnum::multiply(varnum::kronecker(Dense::identity(n), lr), hf);
+    const Dense b = varnum::multiply(varnum::multiply(c, factorCov), varnum::transpose(c));
     for (int32_t x = 0; x < n2; ++x) value.v[static_cast<size_t>(x)] = std::sqrt(std::max(0.0, (a(x, x) + b(x, x)) / obsCount));
   }
   out.assign(static_cast<size_t>(n) * n, NA);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "estimation/var/multivariate_diagnostics.h"
+#include "estimation/var/svar.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
@@ -226,12 +227,15 @@ viewObject* VAR::normalityView(std::span<const vstring> options) {
   if (!name.empty() && !vartest::nameIsFree(name)) return nullptr;
   // Structural factors come from SVAR estimates; without them the
   // Cholesky factor stands in.
-  const int32_t factor = normalityFactor == 3 ? 0 : normalityFactor;
+  const bool structural = normalityFactor == 3 && svarResults != nullptr && svarResults->hasEstimates() &&
+                          svarResults->k == eqCount;
+  const int32_t factor = normalityFactor == 3 ? (structural ? 3 : 0) : normalityFactor;
   ResidualData data(*this);
   if (!data.load()) return nullptr;
   std::vector<double> stats;
-  const bool ok = factor == 0 ? data.diagnostics->normalityWithFactor({}, stats)
-                              : data.diagnostics->normalityFromMoments(factor == 1, stats);
+  const bool ok = factor == 0   ? data.diagnostics->normalityWithFactor({}, stats)
+                  : factor == 3 ? data.diagnostics->normalityWithFactor(svarResults->factor, stats)
+                                : data.diagnostics->normalityFromMoments(factor == 1, stats);
   if (!ok) return nullptr;
   const int32_t n = eqCount;
   const int32_t rows = n + 1;
@@ -244,8 +248,8 @@ viewObject* VAR::normalityView(std::span<const vstring> options) {
   if (table == nullptr) return nullptr;
   int32_t R = 0;
   put(*table, 0, R++, kindWord(*this) + "Residual Normality Tests");
-  static constexpr const char* kNames[3] = {"Cholesky (Lutkepohl)", "Residual Covariance (Urzua)",
-                                            "Residual Correlation (Doornik-Hansen)"};
+  static constexpr const char* kNames[4] = {"Cholesky (Lutkepohl)", "Residual Covariance (Urzua)",
+                                            "Residual Correlation (Doornik-Hansen)", "Estimated from Structural VAR"};
   put(*table, 0, R++, std::string("Orthogonalization: ") + kNames[factor]);
   put(*table, 0, R++, "Null Hypothesis: residuals are multivariate normal");
   R = vartest::putHeader(*table, R, work->sampleLines);

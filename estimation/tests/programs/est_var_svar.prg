@@ -47,6 +47,29 @@ call celltext(t1, 11, 1, "C(1)")
 call cellnear(t1, 11, 2, a1(2, 1), 1e-6)
 call within("just-identified: no LR statistic", @isna(v1.@svaroverid), 1, 0)
 
+' Structural impulses of the recursive model are the Cholesky ones, and so
+' are their delta-method errors through (vec A, vec B); the decomposition,
+' the long-run responses and the normality test take the structural factor.
+v1.impulse(10, imp=chol, se=a, save=ic, sesave=icse)
+v1.impulse(10, imp=struct, se=a, save=is, sesave=isse)
+call nearmat("structural responses", is, ic, 1e-6)
+call nearmat("their errors", isse, icse, 1e-4)
+matrix lrs = v1.@lrrsp
+matrix lrsse = v1.@lrrspse
+v1.impulse(10, imp=chol)
+call nearmat("structural long-run responses", lrs, v1.@lrrsp, 1e-6)
+call nearmat("their errors", lrsse, v1.@lrrspse, 1e-4)
+v1.decomp(10, imp=struct, save=ds)
+v1.decomp(10, save=dc)
+call nearmat("structural decomposition", ds, dc, 1e-6)
+freeze(tj) v1.jbera(factor=svar)
+call celltext(tj, 2, 1, "Orthogonalization: Estimated from Structural VAR")
+rndseed 5
+v1.impulse(4, imp=struct, se=mc, rep=100, sesave=ismc)
+if ismc(2, 1) <= 0 then
+  call fail("no Monte Carlo error for structural impulses")
+endif
+
 ' The same model as text, with the coefficients named in the lines.
 v1.append(svar) @e1 = c(1)*@u1
 v1.append(svar) @e2 = c(2)*@e1 + c(3)*@u2
