@@ -1048,7 +1048,7 @@ bool SVARhandler::estimate() {
   if (threadErrorPending()) return false;
   if (outcome == optresult::kConverged || outcome == optresult::kNotUnique) results.status = 0;
   else if (outcome == optresult::kFailureToImprove) results.status = 2;
-  else results.status = results.iterations < results.maxIterations ? 4 : 3;
+  else results.status = outcome == optresult::kNotConverged || results.iterations >= results.maxIterations ? 3 : 4;
   ui::clearStatusText();
   return storeResults();
 }

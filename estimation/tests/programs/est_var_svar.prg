@@ -164,6 +164,34 @@ call fails("v1.svar(rtype=text)", "is specified more than once")
 ' The long-run pattern's results are still the VAR's.
 call nearmat("results kept", v1.@svarbmat, ref_lr_b, 1e-6)
 
+' The iteration limit: results kept with status 3. Starting values:
+' F0=S keeps the coefficients, F0=U draws them from [0, 1).
+pa(3, 2) = na
+v1.svar(rtype=patsr, namea=pa, nameb=pb, f0=0.5, maxiter=1)
+call within("status at the iteration limit", v1.@svarcvgtype, 3, 0)
+c(1) = -0.5
+c(2) = -5.5
+c(3) = 3
+c(4) = 0.0075
+c(5) = 0.005
+c(6) = 0.02
+v1.svar(rtype=patsr, namea=pa, nameb=pb, f0=s, maxiter=0)
+call within("F0=S starts from the coefficients", c(2), -5.5, 0)
+rndseed 11
+v1.svar(rtype=patsr, namea=pa, nameb=pb, f0=u, maxiter=0)
+for !i = 1 to 6
+  if c(!i) < 0 or c(!i) >= 1 then
+    call fail("F0=U gave " + @str(c(!i)))
+  endif
+next
+' A diagonal of free elements starting at 0 makes A singular; a model with
+' every element of A and B free is not identified.
+matrix(3, 3) pfree
+pfree.fill na, na, na, na, na, na, na, na, na
+call fails("v1.svar(rtype=patsr, namea=pfree, nameb=pb, f0=0)", "matrix A is singular at starting values")
+rndseed 3
+call fails("v1.svar(rtype=patsr, namea=pfree, nameb=pb, f0=u)", "Hessian of Structural VAR likelihood is singular")
+
 var vu
 call fails("vu.svar(rtype=text)", "First estimate the VAR")
 call fails("vu.svarout", "not valid")
