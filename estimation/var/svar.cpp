@@ -852,58 +852,21 @@ void SVARhandler::evaluate(std::vector<double>& a, std::vector<double>& b) const
 double SVARhandler::logLikelihood() {
   std::vector<double> a, b;
   evaluate(a, b);
-  Dense bInv;
-  if (!varnum::invert(denseOf(b, k), bInv)) return kWorst;
-  const Dense m = varnum::multiply(bInv, denseOf(a, k));
-  bool ok = true;
-  const double logDet = logAbsDet(m, ok);
-  if (!ok) return kWorst;
-  const Dense msm = varnum::multiply(varnum::multiply(m, denseOf(residualCovariance, k)), varnum::transpose(m));
-  double trace = 0.0;
-  for (int32_t i = 0; i < k; ++i) trace += msm(i, i);
-  const double value = 2.0 * logDet - trace;
-  return std::isfinite(value) ? value : kWorst;
+  double value = 0.0;
+  if (!varnum::svarObjective(denseOf(a, k), denseOf(b, k), denseOf(residualCovariance, k), value)) return kWorst;
+  return value;
 }
 
 bool SVARhandler::scoreAndInformation(std::vector<double>& score, std::vector<double>& information) {
   std::vector<double> a, b;
   evaluate(a, b);
-  Dense bInv;
-  if (!varnum::invert(denseOf(b, k), bInv)) return false;
-  const Dense m = varnum::multiply(bInv, denseOf(a, k));
-  Dense mInv;
-  if (!varnum::invert(m, mInv)) return false;
-  const int32_t k2 = k * k;
   const auto n = static_cast<int32_t>(coefficients.size());
-  // D = [I (x) B^-1, -(M' (x) B^-1)] J.
-  const Dense left = varnum::kronecker(Dense::identity(k), bInv);
-  const Dense right = varnum::kronecker(varnum::transpose(m), bInv);
-  Dense dm(k2, 2 * k2);
-  for (int32_t j = 0; j < k2; ++j)
-    for (int32_t i = 0; i < k2; ++i) {
-      dm(i, j) = left(i, j);
-      dm(i, k2 + j) = -right(i, j);
-    }
-  Dense jac(2 * k2, n);
+  Dense jac(2 * k * k, n);
   jac.v = parameterJacobian;
-  const Dense d = varnum::multiply(dm, jac);
-  // dl / dvec M = 2 vec(M'^-1 - M Sigma).
-  const Dense ms = varnum::multiply(m, denseOf(residualCovariance, k));
-  const Dense mit = varnum::transpose(mInv);
-  Dense g(k2, 1);
-  for (int32_t x = 0; x < k2; ++x) g.v[static_cast<size_t>(x)] = 2.0 * (mit.v[static_cast<size_t>(x)] - ms.v[static_cast<size_t>(x)]);
-  score = varnum::multiply(varnum::transpose(d), g).v;
-  // I = D' [2 (M^-1 (x) I) (I + K) (M^-1 (x) I)'] D, minus the Hessian of
-  // the objective in vec M where M Sigma M' = I (the transposes stand on
-  // this side; on the other the matrix is not the Hessian and the steps
-  // crawl).
-  const Dense mi = varnum::kronecker(mInv, Dense::identity(k));
-  Dense ik = Dense::identity(k2);
-  for (int32_t j = 0; j < k; ++j)
-    for (int32_t i = 0; i < k; ++i) ik(i * k + j, j * k + i) += 1.0;
-  Dense mid = varnum::multiply(varnum::multiply(mi, ik), varnum::transpose(mi));
-  for (double& x : mid.v) x *= 2.0;
-  information = varnum::multiply(varnum::multiply(varnum::transpose(d), mid), d).v;
+  Dense info;
+  if (!varnum::svarScoreInformation(denseOf(a, k), denseOf(b, k), denseOf(residualCovariance, k), jac, score, info))
+    return false;
+  information = std::move(info.v);
   return true;
 }
 

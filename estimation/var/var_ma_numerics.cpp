@@ -273,4 +273,82 @@ Dense factorDerivative(int32_t kind, const Dense& factor, const Dense& sigma) {
   return multiply(transpose(l), innerInv);
 }
 
+namespace {
+
+double logAbsDeterminant(const Dense& a, bool& ok) {
+  const int32_t n = a.rows;
+  Dense w = a;
+  double sum = 0.0;
+  ok = true;
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t p = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(w(r, c)) > std::fabs(w(p, c))) p = r;
+    if (!(std::fabs(w(p, c)) > 0.0)) {
+      ok = false;
+      return 0.0;
+    }
+    if (p != c)
+      for (int32_t j = 0; j < n; ++j) std::swap(w(p, j), w(c, j));
+    sum += std::log(std::fabs(w(c, c)));
+    for (int32_t r = c + 1; r < n; ++r) {
+      const double f = w(r, c) / w(c, c);
+      for (int32_t j = c; j < n; ++j) w(r, j) -= f * w(c, j);
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+bool svarObjective(const Dense& a, const Dense& b, const Dense& sigma, double& value) {
+  Dense bInv;
+  if (!invert(b, bInv)) return false;
+  const Dense m = multiply(bInv, a);
+  bool ok = true;
+  const double logDet = logAbsDeterminant(m, ok);
+  if (!ok) return false;
+  const Dense msm = multiply(multiply(m, sigma), transpose(m));
+  double trace = 0.0;
+  for (int32_t i = 0; i < m.rows; ++i) trace += msm(i, i);
+  value = 2.0 * logDet - trace;
+  return std::isfinite(value);
+}
+
+bool svarScoreInformation(const Dense& a, const Dense& b, const Dense& sigma, const Dense& jacobian,
+                          std::vector<double>& score, Dense& information) {
+  const int32_t k = a.rows;
+  const int32_t k2 = k * k;
+  Dense bInv;
+  if (!invert(b, bInv)) return false;
+  const Dense m = multiply(bInv, a);
+  Dense mInv;
+  if (!invert(m, mInv)) return false;
+  // D_M = [I (x) B^-1, -(M' (x) B^-1)].
+  const Dense left = kronecker(Dense::identity(k), bInv);
+  const Dense right = kronecker(transpose(m), bInv);
+  Dense dm(k2, 2 * k2);
+  for (int32_t j = 0; j < k2; ++j)
+    for (int32_t i = 0; i < k2; ++i) {
+      dm(i, j) = left(i, j);
+      dm(i, k2 + j) = -right(i, j);
+    }
+  const Dense d = multiply(dm, jacobian);
+  const Dense ms = multiply(m, sigma);
+  const Dense mit = transpose(mInv);
+  Dense g(k2, 1);
+  for (int32_t x = 0; x < k2; ++x) g.v[static_cast<size_t>(x)] = 2.0 * (mit.v[static_cast<size_t>(x)] - ms.v[static_cast<size_t>(x)]);
+  score = multiply(transpose(d), g).v;
+  // The transposes stand on this side: so the matrix is minus the Hessian
+  // of the objective in vec M where M Sigma M' = I.
+  const Dense mi = kronecker(mInv, Dense::identity(k));
+  Dense ik = Dense::identity(k2);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = 0; i < k; ++i) ik(i * k + j, j * k + i) += 1.0;
+  Dense mid = multiply(multiply(mi, ik), transpose(mi));
+  for (double& x : mid.v) x *= 2.0;
+  information = multiply(multiply(transpose(d), mid), d);
+  return true;
+}
+
 }  // namespace tamrix::varnum

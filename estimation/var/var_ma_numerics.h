@@ -62,4 +62,14 @@ Dense vechCovariance(const Dense& sigma);
 // kinds that depend on Sigma (zero for a user matrix and one unit).
 Dense factorDerivative(int32_t kind, const Dense& factor, const Dense& sigma);
 
+// The structural VAR's objective log(det(M)^2) - trace(M Sigma M') with
+// M = B^-1 A; false when B or M is singular.
+[[nodiscard]] bool svarObjective(const Dense& a, const Dense& b, const Dense& sigma, double& value);
+// Its score J' D_M' 2 vec(M'^-1 - M Sigma) and information
+// J' D_M' [2 (M^-1 (x) I)(I + K)(M^-1 (x) I)'] D_M J, with D_M the
+// derivative of vec M by (vec A, vec B) and J (2k^2 x n) that of
+// (vec A, vec B) by the parameters; false when B or M is singular.
+[[nodiscard]] bool svarScoreInformation(const Dense& a, const Dense& b, const Dense& sigma, const Dense& jacobian,
+                                        std::vector<double>& score, Dense& information);
+
 }  // namespace tamrix::varnum

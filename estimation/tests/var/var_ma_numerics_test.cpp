@@ -185,6 +185,68 @@ TEST(MaNumerics, NormalityDialogFlagsMapBothWays) {
   EXPECT_EQ(VAR::normalityFactorFromDialog(none), 0);
 }
 
+// The recursive two-variable model: A = [1 0; t0 1], B = diag(t1, t2).
+struct RecursiveModel {
+  Dense sigma = filled(2, {2.0, 0.5, 0.5, 1.0});
+  Dense jacobian = Dense(8, 3);
+  RecursiveModel() {
+    jacobian(1, 0) = 1.0;  // vec A position of cell (1, 0)
+    jacobian(4, 1) = 1.0;  // vec B position of cell (0, 0)
+    jacobian(7, 2) = 1.0;  // vec B position of cell (1, 1)
+  }
+  void ab(const std::vector<double>& t, Dense& a, Dense& b) const {
+    a = filled(2, {1.0, t[0], 0.0, 1.0});
+    b = filled(2, {t[1], 0.0, 0.0, t[2]});
+  }
+  double objective(const std::vector<double>& t) const {
+    Dense a, b;
+    ab(t, a, b);
+    double v = 0.0;
+    EXPECT_TRUE(varnum::svarObjective(a, b, sigma, v));
+    return v;
+  }
+};
+
+TEST(MaNumerics, SvarScoreMatchesCentralDifferencesAndInformationTheHessian) {
+  const RecursiveModel model;
+  const double h = 1e-5;
+  // The score anywhere; the information is minus the Hessian at the
+  // maximum, where A^-1 B is the Cholesky factor of Sigma.
+  const std::vector<double> away = {0.3, 1.7, 0.8};
+  const std::vector<double> optimum = {-0.25, std::sqrt(2.0), std::sqrt(1.0 - 0.125)};
+  for (const std::vector<double>* t : {&away, &optimum}) {
+    Dense a, b, info;
+    model.ab(*t, a, b);
+    std::vector<double> score;
+    ASSERT_TRUE(varnum::svarScoreInformation(a, b, model.sigma, model.jacobian, score, info));
+    for (int32_t p = 0; p < 3; ++p) {
+      std::vector<double> up = *t, down = *t;
+      up[static_cast<size_t>(p)] += h;
+      down[static_cast<size_t>(p)] -= h;
+      EXPECT_NEAR(score[static_cast<size_t>(p)], (model.objective(up) - model.objective(down)) / (2 * h), 1e-6);
+      if (t != &optimum) continue;
+      for (int32_t q = 0; q < 3; ++q) {
+        auto at = [&](double dp, double dq) {
+          std::vector<double> x = *t;
+          x[static_cast<size_t>(p)] += dp;
+          x[static_cast<size_t>(q)] += dq;
+          return model.objective(x);
+        };
+        const double hessian = (at(h, h) - at(h, -h) - at(-h, h) + at(-h, -h)) / (4 * h * h);
+        EXPECT_NEAR(info(p, q), -hessian, 1e-4) << p << ", " << q;
+      }
+    }
+    if (t == &optimum)
+      for (const double g : score) EXPECT_NEAR(g, 0.0, 1e-12);
+  }
+  Dense a, b, info;
+  model.ab({0.1, 0.0, 1.0}, a, b);
+  std::vector<double> score;
+  double value = 0.0;
+  EXPECT_FALSE(varnum::svarObjective(a, b, model.sigma, value));
+  EXPECT_FALSE(varnum::svarScoreInformation(a, b, model.sigma, model.jacobian, score, info));
+}
+
 TEST(MaNumerics, QualifiedNamesMatchPlainOnes) {
   struct Case {
     const char* name;
