@@ -50,6 +50,14 @@ std::string inParentheses(double x) {
   return "(" + trimmedText(s.view(), BlankSet::kSpaceTab) + ")";
 }
 
+// A VEC's responses are those of its variables' levels: D(X) shows as X.
+std::string levelName(const VAR& var, int32_t i) {
+  const std::string& name = var.depNames[static_cast<size_t>(i)];
+  if (var.kind == 1 && name.size() > 3 && name.compare(0, 2, "D(") == 0 && name.back() == ')')
+    return name.substr(2, name.size() - 3);
+  return name;
+}
+
 void fail998(const std::string& text) { threadErrorSetWithTexts(kOptionError, vstring(text.c_str()), vstring()); }
 
 Dense orderedCovariance(const VAR& var, const std::vector<int32_t>& ord, double scale) {
@@ -167,7 +175,9 @@ bool ImpRsp::variableList(const VAR& var, const std::string& text, std::vector<i
     const int32_t number = vartest::bareNumber(upper);
     if (number >= 1 && number <= n && upper[0] != '-') found = number - 1;
     for (int32_t i = 0; i < n && found < 0; ++i)
-      if (namesMatch(asciiUpperCopy(var.depNames[static_cast<size_t>(i)]), upper)) found = i;
+      if (namesMatch(asciiUpperCopy(var.depNames[static_cast<size_t>(i)]), upper) ||
+          namesMatch(asciiUpperCopy(levelName(var, i)), upper))
+        found = i;
     if (found < 0) {
       fail998(w + " is not an endogenous variable of the VAR.");
       return false;
@@ -531,14 +541,14 @@ Table* ImpRsp::table(const VAR& var, bool decomposition, const Result& result, c
   t->setTitle(vstring(title.c_str()));
   int32_t R = 0;
   for (const int32_t r : rows) {
-    const std::string& name = var.depNames[static_cast<size_t>(r)];
+    const std::string name = levelName(var, r);
     std::string heading = decomposition ? "Variance Decomposition of " : (accumulated ? "Accumulated Response of " : "Response of ");
     put(*t, 0, R++, heading + name + ":");
     put(*t, 0, R, "Period");
     int32_t c = 1;
     if (decomposition) put(*t, c++, R, "S.E.", 2);
     for (int32_t i = 0; i < shown; ++i)
-      put(*t, c++, R, var.depNames[static_cast<size_t>(decomposition ? i : columns[static_cast<size_t>(i)])], 2);
+      put(*t, c++, R, levelName(var, decomposition ? i : columns[static_cast<size_t>(i)]), 2);
     ++R;
     t->showRow(R++);
     for (int32_t h = 0; h < H; ++h) {
@@ -565,7 +575,7 @@ Table* ImpRsp::table(const VAR& var, bool decomposition, const Result& result, c
     std::vector<int32_t> ord;
     (void)variableList(var, choleskyOrder, ord);
     factorLine += " Ordering:";
-    for (const int32_t i : ord) factorLine += " " + var.depNames[static_cast<size_t>(i)];
+    for (const int32_t i : ord) factorLine += " " + levelName(var, i);
     factorLine += impulseKind == varnum::kImpulseCholesky ? " (d.f. adjusted)" : " (no d.f. adjustment)";
   } else if (impulseKind == varnum::kImpulseUser) {
     factorLine += " factor: " + asciiUpperCopy(userMatrixName);

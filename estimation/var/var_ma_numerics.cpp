@@ -1,5 +1,6 @@
 #include "estimation/var/var_ma_numerics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -46,12 +47,17 @@ bool invert(const Dense& a, Dense& out) {
   if (a.cols != n) return false;
   Dense w = a;
   out = Dense::identity(n);
+  // A pivot this small against the matrix's largest element means a
+  // singular matrix in floating point (a VEC's I - A1 - ... - Ap).
+  double largest = 0.0;
+  for (const double x : a.v) largest = std::max(largest, std::fabs(x));
+  const double tiny = largest * n * 1e-14;
   for (int32_t c = 0; c < n; ++c) {
     int32_t pivot = c;
     for (int32_t r = c + 1; r < n; ++r)
       if (std::fabs(w(r, c)) > std::fabs(w(pivot, c))) pivot = r;
     const double p = w(pivot, c);
-    if (!(std::fabs(p) > 0.0) || !std::isfinite(p)) return false;
+    if (!(std::fabs(p) > tiny) || !std::isfinite(p)) return false;
     if (pivot != c)
       for (int32_t j = 0; j < n; ++j) {
         std::swap(w(pivot, j), w(c, j));

@@ -115,6 +115,15 @@ if @isna(r4mc(6, 9)) or r4mc(6, 9) <= 0 then
   call fail("no Monte Carlo error with a lag gap")
 endif
 
+' A VEC's responses are those of the levels, named by its variables,
+' without standard errors; its long-run multiplier is singular.
+var ve.ec(c, 1) 1 1 gdp cons
+freeze(tv) ve.impulse(4, se=a) cons
+call celltext(tv, 1, 1, "Response of CONS:")
+call celltext(tv, 2, 2, "GDP")
+call celltext(tv, 10, 1, "Standard errors are not available for VEC models.")
+call fails("matrix lrv = ve.@lrrsp", "singular")
+
 call fails("v1.impulse(4) dlgdp @ dlfoo", "DLFOO is not an endogenous variable")
 call fails("v1.impulse(4) dlgdp dlnone", "DLNONE is not an endogenous variable")
 call fails("v1.impulse(4, order=dlgdp dlcons)", "every endogenous variable once")
