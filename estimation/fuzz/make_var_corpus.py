@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seeds of the VAR record fuzz target into corpus/var_record: the
-trailing blocks of saved VARs in their layout 3 (little-endian int32 counts,
+trailing blocks of saved VARs in their layout 4 (little-endian int32 counts,
 int64 time, texts as count and bytes, doubles as IEEE bits), sound ones and
 damaged ones."""
 import os
@@ -56,6 +56,8 @@ def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None, vec_r
     out += reals([1.0] * cells) + reals([0.0] * cells)
     out += reals([-0.1] * (n * vec_rank if coint_rows else 0)) + reals([0.02] * (n * vec_rank if coint_rows else 0))
     out += spec if spec is not None else spec_block()
+    # Without impulse-response settings and structural results.
+    out += i32(0) + text("") + i32(0) + text("")
     return out
 
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "estimation/var/imp_rsp.h"
 #include "estimation/var/johansen_engine.h"
+#include "estimation/var/svar.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -340,6 +342,8 @@ void VAR::clearEstimates() {
   coefsPerEq = 0;
   eqCount = 0;
   obsCount = 0;
+  impulse.reset();
+  svarResults.reset();
 }
 
 void VAR::moveStateTo(VAR& other) {
@@ -374,6 +378,8 @@ void VAR::moveStateTo(VAR& other) {
   other.cointRows = cointRows;
   other.restrictCoint = restrictCoint;
   other.johansen = johansen;
+  other.impulse = std::move(impulse);
+  other.svarResults = std::move(svarResults);
   other.cointText = std::move(cointText);
   other.svarText = std::move(svarText);
   clearEstimates();

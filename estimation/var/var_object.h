@@ -28,6 +28,11 @@ struct ObjRef;
 class sample;
 class Table;
 class TextObject;
+class ImpRsp;
+class SVARresults;
+namespace varnum {
+struct Dense;
+}
 
 // Errors of VARs.
 inline constexpr int32_t kVarLagError = 28;
@@ -228,6 +233,51 @@ class VAR : public nobject {
   // NAME= keeps the statistics.
   viewObject* residualTestView(int32_t test, std::span<const vstring> options);
 
+  // CORREL (view 20): the residual cross-correlations as a table by lag
+  // (BYLAG) or by variable (BYVAR, BYSER), else the graph; a bare number
+  // sets the lags, SAVE= or NAME= keeps the correlations.
+  viewObject* correlView(std::span<const vstring> options);
+  // JBERA (view 19): the normality tests under the factor of F= (CHOL, COV,
+  // COR, SVAR); SAVE= or NAME= keeps the statistics.
+  viewObject* normalityView(std::span<const vstring> options);
+  // WHITE (views 24 and 26): White's tests, with cross terms for C or CROSS.
+  viewObject* whiteView(std::span<const vstring> options, bool cross);
+  // The normality dialog's four flags (Cholesky, correlation, covariance,
+  // structural) for a factor code and back.
+  static void normalityFactorToDialog(int32_t factor, int32_t flags[4]);
+  static int32_t normalityFactorFromDialog(const int32_t flags[4]);
+
+  // Impulse-response numerics, in the variable order `ord` (positions of
+  // the VAR's variables, first the one that comes first).
+  // The lag blocks A_1 .. A_p of the levels form (a VEC's from its levels
+  // representation; zero blocks where the lag list skips a lag).
+  [[nodiscard]] bool orderedLagBlocks(const std::vector<int32_t>& ord, std::vector<varnum::Dense>& blocks) const;
+  // Phi_0 .. Phi_(H-1) stacked, and the derivatives of their vecs with
+  // respect to vec([A_1 .. A_p]).
+  [[nodiscard]] bool maCoefficients(const std::vector<int32_t>& ord, varnum::Dense& phi, int32_t H) const;
+  [[nodiscard]] bool maDerivatives(int32_t H, const std::vector<int32_t>& ord, varnum::Dense& phi,
+                                   varnum::Dense& g) const;
+  // T times the asymptotic covariance of the lag coefficients, W (x) Sigma,
+  // over all lags 1 .. p (expand) or the present ones only.
+  [[nodiscard]] bool lagCoefCovariance(varnum::Dense& out, const std::vector<int32_t>& ord, int32_t impulseKind,
+                                       bool expand = true) const;
+  // The asymptotic covariance of vech(Sigma) in that order.
+  [[nodiscard]] bool residCovCovariance(const std::vector<int32_t>& ord, varnum::Dense& out) const;
+  // I - (A_1 + ... + A_p), or its inverse (the long-run responses to unit shocks).
+  [[nodiscard]] bool longRunMultiplier(varnum::Dense& out, bool invert) const;
+  // (SSR_e / (T - k)) (X'X)^-1 of equation e (0-based), k x k column-major.
+  [[nodiscard]] bool equationCoefCovariance(int32_t e, std::vector<double>& out) const;
+  // IMPULSE (view 4) and DECOMP (view 6): the table of the responses or
+  // decompositions; the settings are kept when the run succeeds.
+  viewObject* impulseView(std::span<const vstring> options, const std::string& arguments, int32_t view);
+  // The estimated effort of the impulse view with the kept settings.
+  int32_t impulseCost() const;
+  // @LRRSP (se false) and @LRRSPSE: the long-run responses to the last
+  // impulse factor and their delta-method standard errors, n x n.
+  [[nodiscard]] bool longRunResponses(bool se, std::vector<double>& out) const;
+  // The factor of the kept impulse settings (defaults before any run).
+  [[nodiscard]] bool impulseFactor(std::vector<double>& out) const;
+
   // APPEND and CLEARTEXT: the first option names the SVAR or COINT text
   // (error 998 otherwise); CLEARTEXT(COINT) also switches the restrictions off.
   viewObject* appendText(const std::string& text, std::span<const vstring> options);
@@ -292,6 +342,11 @@ class VAR : public nobject {
   int32_t laglenMax = 0;
   int32_t qstatsLags = 12;
   int32_t lmLags = 12;
+  int32_t correlLags = 12;
+  int32_t correlMode = 2;       // 0 table by lag, 1 table by variable, 2 graph
+  int32_t normalityFactor = 0;  // 0 Cholesky, 1 covariance, 2 correlation, 3 structural
+  std::unique_ptr<ImpRsp> impulse;
+  std::unique_ptr<SVARresults> svarResults;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };

@@ -19,6 +19,9 @@
 
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_records.h"
+#include "estimation/var/imp_rsp.h"
+#include "estimation/var/svar.h"
+#include "estimation/var/var_settings_records.h"
 #include "output/text/text_object.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -30,7 +33,7 @@ namespace tamrix {
 namespace {
 
 constexpr int16_t kVarRecord = 36;
-constexpr int32_t kLayoutVersion = 3;
+constexpr int32_t kLayoutVersion = 4;
 constexpr int32_t kFixedBytes = 10;
 constexpr int32_t kFormatError = 51;
 constexpr int32_t kShortRead = 2101;
@@ -188,6 +191,11 @@ std::string encodeVarState(const VAR& var) {
   w.int32(j.lrDf);
   w.real(j.lrStatistic);
   w.real(j.logLikelihood);
+  // The impulse-response settings (record 51) and the structural results (52).
+  w.int32(var.impulse != nullptr ? 1 : 0);
+  w.text(var.impulse != nullptr ? encodeImpRsp(*var.impulse) : std::string());
+  w.int32(var.svarResults != nullptr ? 1 : 0);
+  w.text(var.svarResults != nullptr ? encodeSvarResults(*var.svarResults) : std::string());
   return std::move(w.bytes());
 }
 
@@ -269,6 +277,29 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
                 std::abs(int64_t{spec.lrDf}) <= int64_t{kVarMaxEndogenous} * (2 * kVarMaxEndogenous + 2) &&
                 (spec.tolerance >= 0.0 || isNA(spec.tolerance));
   }
+  std::unique_ptr<ImpRsp> impulse;
+  std::unique_ptr<SVARresults> svar;
+  bool settingsSound = true;
+  if (version >= 4) {
+    const int32_t hasImpulse = r.int32();
+    const std::string impulseBytes = r.text();
+    const int32_t hasStructural = r.int32();
+    const std::string svarBytes = r.text();
+    auto span = [](const std::string& b) {
+      return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+    };
+    settingsSound = r.ok() && (hasImpulse == 0 || hasImpulse == 1) && (hasStructural == 0 || hasStructural == 1) &&
+                    (hasImpulse == 1 || impulseBytes.empty()) && (hasStructural == 1 || svarBytes.empty());
+    if (settingsSound && hasImpulse == 1) {
+      impulse = std::make_unique<ImpRsp>();
+      settingsSound = decodeImpRsp(span(impulseBytes), *impulse);
+    }
+    if (settingsSound && hasStructural == 1) {
+      svar = std::make_unique<SVARresults>();
+      // Structural results belong to a VAR of their order.
+      settingsSound = decodeSvarResults(span(svarBytes), *svar) && (svar->k == 0 || (estimated == 1 && svar->k == n));
+    }
+  }
   // The lag text of estimates must expand to the counts stored beside
   // them; a VAR never estimated has not counted its lags yet.
   std::vector<int32_t> lags;
@@ -276,7 +307,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
                                             static_cast<int32_t>(lags.size()) == lagCount &&
                                             (lags.empty() ? 0 : lags.back()) == maxLag);
   threadErrorClear();
-  if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || !specSound || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
+  if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || !specSound || !settingsSound || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
       (restrict != 0 && restrict != 1)) {
     threadErrorSet(kFormatError);
     return false;
@@ -301,6 +332,8 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
     var.svarText = std::make_unique<TextObject>();
     var.svarText->appendBuffer(svarText);
   }
+  var.impulse = std::move(impulse);
+  var.svarResults = std::move(svar);
   return true;
 }
 

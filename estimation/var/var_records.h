@@ -13,8 +13,9 @@ class VAR;
 std::string encodeVarState(const VAR& var);
 // Reads a block into the VAR; false with the format error (51), the VAR
 // untouched, when any count disagrees with the specification or the bytes.
-// Layout 1 has no VEC block, layout 2 no cointegration step's block.
-[[nodiscard]] bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version = 3);
+// Layout 1 has no VEC block, layout 2 no cointegration step's block,
+// layout 3 no impulse-response settings and structural results.
+[[nodiscard]] bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version = 4);
 
 void registerVarRecordReader();
 

@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "estimation/var/johansen_test.h"
 #include "estimation/var/var_object.h"
+#include "estimation/var/svar.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -46,7 +47,9 @@ constexpr int32_t kResidCovMember = 203, kCoefSeMember = 204, kNEqnMember = 206,
                   kLogLMember = 214, kHqMember = 216, kRegObsMember = 217, kTotalObsMember = 218,
                   kCoefMatMember = 220, kCointVecMember = 229, kCointSeMember = 230, kCommandMember = 235,
                   kSampleMember = 236, kOptionsMember = 237, kMethodMember = 238, kSpecMember = 239,
-                  kLagsMember = 242, kRankMember = 243;
+                  kLagsMember = 242, kRankMember = 243, kLrRspMember = 221, kLrRspSeMember = 222,
+                  kImpFactMember = 223, kSvarAMember = 224, kSvarBMember = 225, kSvarRCovMember = 226,
+                  kSvarCovABMember = 227, kSvarOverIdMember = 228, kSvarCvgTypeMember = 231;
 
 void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = kLeft) {
   table.isValidCell(c, r, false);
@@ -557,6 +560,13 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 17: return arRootsView({}, false);
     case 27: return arRootsView({}, true);
     case 15: return laglenView({});
+    case 19: return normalityView({});
+    case 20: return correlView({});
+    case 24: return whiteView({}, false);
+    case 26: return whiteView({}, true);
+    case 25: return svarOutputTable(*this);
+    case 4: return impulseView({}, std::string(), 0);
+    case 6: return impulseView({}, std::string(), 1);
     case 29: return waldTestView(true, {});
     case 40: return waldTestView(false, {});
     case 18:
@@ -595,6 +605,16 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       if (!estimate(code == 201 ? 1 : 0, args, options)) return nullptr;
       if (header() != nullptr) header()->lastViewCode = 1;
       return runView(1, 1);
+    case 19: return normalityView(options);
+    case 20: return correlView(options);
+    case 24: return whiteView(options, false);
+    case 26: return whiteView(options, true);
+    case 223:
+      if (!runSvarProcedure(*this, options)) return nullptr;
+      return svarResults != nullptr && svarResults->status != 4 ? svarOutputTable(*this) : nullptr;
+    case 25: return svarOutputTable(*this);
+    case 4: return impulseView(options, args, 0);
+    case 6: return impulseView(options, args, 1);
     case 210: return makeResiduals(args, options);
     case 216: return makeCoint(options);
     case 7: return JohansenTest::run(*this, options);
@@ -668,6 +688,36 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     case kResidCovMember: setObject(result, matrixOf(residCov, eqCount, eqCount)); return;
     case kCoefMatMember: setObject(result, matrixOf(coefs, coefsPerEq, eqCount)); return;
     case kCoefSeMember: setObject(result, matrixOf(stdErrors, coefsPerEq, eqCount)); return;
+    case kLrRspMember:
+    case kLrRspSeMember:
+    case kImpFactMember: {
+      std::vector<double> values;
+      const bool ok2 = code == kImpFactMember ? impulseFactor(values) : longRunResponses(code == kLrRspSeMember, values);
+      if (ok2) setObject(result, matrixOf(values, eqCount, eqCount));
+      return;
+    }
+    case kSvarAMember:
+    case kSvarBMember:
+    case kSvarRCovMember:
+    case kSvarCovABMember:
+    case kSvarOverIdMember:
+    case kSvarCvgTypeMember: {
+      const SVARresults* r = svarResults.get();
+      if (r == nullptr || r->estimatedA.empty()) {
+        threadErrorSetWithTexts(kVarNotEstimatedError, vstring("Structural VAR"), vstring());
+        return;
+      }
+      const int32_t k = r->k;
+      const auto n = static_cast<int32_t>(r->parameterValues.size());
+      switch (code) {
+        case kSvarAMember: setObject(result, matrixOf(r->estimatedA, k, k)); return;
+        case kSvarBMember: setObject(result, matrixOf(r->estimatedB, k, k)); return;
+        case kSvarRCovMember: setObject(result, matrixOf(r->parameterCovariance, n, n)); return;
+        case kSvarCovABMember: setObject(result, matrixOf(r->abCovariance, 2 * k * k, 2 * k * k)); return;
+        case kSvarOverIdMember: result.setNumber(r->overidLR); return;
+        default: result.setNumber(r->status); return;
+      }
+    }
     case kCointVecMember:
     case kCointSeMember:
       // A VAR has no cointegrating relations; a VEC's come with its estimation.

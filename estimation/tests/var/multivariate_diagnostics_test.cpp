@@ -96,5 +96,37 @@ TEST_F(MultivariateDiagnostics, LmOfOneEquationMatchesTheFormulaByHand) {
   EXPECT_NEAR(out[0], want, 1e-10 * std::fabs(want));
 }
 
+TEST_F(MultivariateDiagnostics, OneEquationNormalityIsJarqueBeraUnderEveryFactor) {
+  // With one equation every factor is the standard deviation: the joint
+  // statistics are Jarque-Bera's T/6 S^2 + T/24 (K - 3)^2 of the centred series.
+  std::vector<double> u = {0.3, -1.2, 0.8, 0.1, -0.4, 1.5, -0.9, 0.2, 0.6, -0.7, 2.1, -0.3};
+  const auto T = static_cast<double>(u.size());
+  double mean = 0.0;
+  for (const double v : u) mean += v / T;
+  double m2 = 0.0, m3 = 0.0, m4 = 0.0;
+  for (const double v : u) {
+    const double d = v - mean;
+    m2 += d * d / T;
+    m3 += d * d * d / T;
+    m4 += d * d * d * d / T;
+  }
+  const double skew = m3 / std::pow(m2, 1.5);
+  const double kurt = m4 / (m2 * m2);
+  const double jb = T / 6.0 * skew * skew + T / 24.0 * (kurt - 3.0) * (kurt - 3.0);
+  const multivariateDiagnostics d(u, static_cast<int32_t>(u.size()), 1);
+  ASSERT_TRUE(d.ok());
+  std::vector<double> chol, cor, cov;
+  ASSERT_TRUE(d.normalityWithFactor({}, chol));
+  ASSERT_TRUE(d.normalityFromMoments(false, cor));
+  ASSERT_TRUE(d.normalityFromMoments(true, cov));
+  for (const std::vector<double>* out : {&chol, &cor, &cov}) {
+    ASSERT_EQ(out->size(), 8u);
+    EXPECT_NEAR((*out)[0], skew, 1e-12);
+    EXPECT_NEAR((*out)[4], kurt, 1e-12);
+    EXPECT_NEAR((*out)[3] + (*out)[7], jb, 1e-12);
+  }
+  EXPECT_NEAR(cov[1], jb, 1e-12);  // the covariance factor's own joint statistic
+}
+
 }  // namespace
 }  // namespace tamrix

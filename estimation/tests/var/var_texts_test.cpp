@@ -86,17 +86,24 @@ TEST_F(VarTexts, SoundSavedStatesReadAndWriteBack) {
   EXPECT_EQ(restricted.johansen.lrDf, 1);
   EXPECT_DOUBLE_EQ(restricted.johansen.logLikelihood, 1700.25);
 
-  // Layout 2 ends before the cointegration step's block (44 bytes), the
-  // first layout also before the VEC block (its 4 + 4 x 4 bytes); an older
-  // VEC reads as estimated without restrictions.
+  // Layout 3 ends before the impulse-response and structural blocks (16
+  // bytes when both are absent), layout 2 also before the cointegration
+  // step's block (44 bytes), the first layout also before the VEC block
+  // (its 4 + 4 x 4 bytes); an older VEC reads as estimated without
+  // restrictions.
+  std::vector<uint8_t> third = seed("vec");
+  third.resize(third.size() - 16);
+  VAR v3;
+  EXPECT_TRUE(decodeVarState(third, v3, 3));
+  EXPECT_FALSE(decodeVarState(third, v3, 4));
   std::vector<uint8_t> second = seed("vec");
-  second.resize(second.size() - 44);
+  second.resize(second.size() - 16 - 44);
   VAR v2;
   EXPECT_TRUE(decodeVarState(second, v2, 2));
   EXPECT_EQ(v2.johansen.identified, 1);
   EXPECT_FALSE(decodeVarState(second, v2, 3));
   std::vector<uint8_t> older = seed("var2");
-  older.resize(older.size() - 64);
+  older.resize(older.size() - 16 - 64);
   VAR first;
   EXPECT_TRUE(decodeVarState(older, first, 1));
   EXPECT_EQ(first.coefsPerEq, 5);

@@ -1,0 +1,360 @@
+#include "estimation/var/var_ma_numerics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tamrix::varnum {
+
+Dense Dense::identity(int32_t n) {
+  Dense d(n, n);
+  for (int32_t i = 0; i < n; ++i) d(i, i) = 1.0;
+  return d;
+}
+
+Dense multiply(const Dense& a, const Dense& b) {
+  Dense c(a.rows, b.cols);
+  for (int32_t j = 0; j < b.cols; ++j)
+    for (int32_t l = 0; l < a.cols; ++l) {
+      const double x = b(l, j);
+      if (x == 0.0) continue;
+      for (int32_t i = 0; i < a.rows; ++i) c(i, j) += a(i, l) * x;
+    }
+  return c;
+}
+
+Dense transpose(const Dense& a) {
+  Dense t(a.cols, a.rows);
+  for (int32_t j = 0; j < a.cols; ++j)
+    for (int32_t i = 0; i < a.rows; ++i) t(j, i) = a(i, j);
+  return t;
+}
+
+Dense kronecker(const Dense& a, const Dense& b) {
+  Dense k(a.rows * b.rows, a.cols * b.cols);
+  for (int32_t ja = 0; ja < a.cols; ++ja)
+    for (int32_t ia = 0; ia < a.rows; ++ia) {
+      const double x = a(ia, ja);
+      if (x == 0.0) continue;
+      for (int32_t jb = 0; jb < b.cols; ++jb)
+        for (int32_t ib = 0; ib < b.rows; ++ib) k(ia * b.rows + ib, ja * b.cols + jb) = x * b(ib, jb);
+    }
+  return k;
+}
+
+bool invert(const Dense& a, Dense& out) {
+  const int32_t n = a.rows;
+  if (a.cols != n) return false;
+  Dense w = a;
+  out = Dense::identity(n);
+  // A pivot this small against the matrix's largest element means a
+  // singular matrix in floating point (a VEC's I - A1 - ... - Ap).
+  double largest = 0.0;
+  for (const double x : a.v) largest = std::max(largest, std::fabs(x));
+  const double tiny = largest * n * 1e-14;
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(w(r, c)) > std::fabs(w(pivot, c))) pivot = r;
+    const double p = w(pivot, c);
+    if (!(std::fabs(p) > tiny) || !std::isfinite(p)) return false;
+    if (pivot != c)
+      for (int32_t j = 0; j < n; ++j) {
+        std::swap(w(pivot, j), w(c, j));
+        std::swap(out(pivot, j), out(c, j));
+      }
+    for (int32_t j = 0; j < n; ++j) {
+      w(c, j) /= p;
+      out(c, j) /= p;
+    }
+    for (int32_t r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double f = w(r, c);
+      if (f == 0.0) continue;
+      for (int32_t j = 0; j < n; ++j) {
+        w(r, j) -= f * w(c, j);
+        out(r, j) -= f * out(c, j);
+      }
+    }
+  }
+  return true;
+}
+
+bool choleskyLower(const Dense& a, Dense& out) {
+  const int32_t n = a.rows;
+  out = Dense(n, n);
+  for (int32_t j = 0; j < n; ++j) {
+    double d = a(j, j);
+    for (int32_t l = 0; l < j; ++l) d -= out(j, l) * out(j, l);
+    if (!(d > 0.0) || !std::isfinite(d)) return false;
+    out(j, j) = std::sqrt(d);
+    for (int32_t i = j + 1; i < n; ++i) {
+      double s = a(i, j);
+      for (int32_t l = 0; l < j; ++l) s -= out(i, l) * out(j, l);
+      out(i, j) = s / out(j, j);
+    }
+  }
+  return true;
+}
+
+void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors) {
+  const int32_t n = a.rows;
+  Dense w = a;
+  vectors = Dense::identity(n);
+  for (int32_t sweep = 0; sweep < 100; ++sweep) {
+    double off = 0.0;
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < j; ++i) off += w(i, j) * w(i, j);
+    if (off < 1e-30) break;
+    for (int32_t p = 0; p < n; ++p)
+      for (int32_t q = p + 1; q < n; ++q) {
+        if (w(p, q) == 0.0) continue;
+        const double theta = (w(q, q) - w(p, p)) / (2.0 * w(p, q));
+        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0);
+        const double s = t * c;
+        for (int32_t k = 0; k < n; ++k) {
+          const double wkp = w(k, p);
+          const double wkq = w(k, q);
+          w(k, p) = c * wkp - s * wkq;
+          w(k, q) = s * wkp + c * wkq;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+          const double wpk = w(p, k);
+          const double wqk = w(q, k);
+          w(p, k) = c * wpk - s * wqk;
+          w(q, k) = s * wpk + c * wqk;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+          const double vkp = vectors(k, p);
+          const double vkq = vectors(k, q);
+          vectors(k, p) = c * vkp - s * vkq;
+          vectors(k, q) = s * vkp + c * vkq;
+        }
+      }
+  }
+  values.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = w(i, i);
+}
+
+bool inverseSquareRoot(const Dense& a, Dense& out) {
+  const int32_t n = a.rows;
+  std::vector<double> values;
+  Dense vectors;
+  symmetricEigen(a, values, vectors);
+  out = Dense(n, n);
+  for (int32_t l = 0; l < n; ++l) {
+    const double ev = values[static_cast<size_t>(l)];
+    if (!(ev > 0.0)) return false;
+    const double f = 1.0 / std::sqrt(ev);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i) out(i, j) += vectors(i, l) * f * vectors(j, l);
+  }
+  return true;
+}
+
+int32_t vechIndex(int32_t i, int32_t j, int32_t n) {
+  if (i < j) std::swap(i, j);
+  return j * n - j * (j - 1) / 2 + (i - j);
+}
+
+namespace {
+
+// The companion matrix of order n p: block row 0 holds A_1 .. A_p, identity
+// blocks lie on the first block sub-diagonal.
+Dense companion(const std::vector<Dense>& blocks, int32_t n) {
+  const auto p = static_cast<int32_t>(blocks.size());
+  Dense a(n * p, n * p);
+  for (int32_t l = 0; l < p; ++l)
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i) a(i, l * n + j) = blocks[static_cast<size_t>(l)](i, j);
+  for (int32_t i = n; i < n * p; ++i) a(i, i - n) = 1.0;
+  return a;
+}
+
+// The duplication matrix D (n^2 x n(n+1)/2): vec(S) = D vech(S).
+Dense duplication(int32_t n) {
+  Dense d(n * n, n * (n + 1) / 2);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) d(j * n + i, vechIndex(i, j, n)) = 1.0;
+  return d;
+}
+
+}  // namespace
+
+Dense maCoefficients(const std::vector<Dense>& lagBlocks, int32_t n, int32_t H) {
+  Dense phi(n * H, n);
+  if (H <= 0) return phi;
+  for (int32_t i = 0; i < n; ++i) phi(i, i) = 1.0;
+  if (lagBlocks.empty()) return phi;
+  const Dense a = companion(lagBlocks, n);
+  Dense m = a;
+  for (int32_t h = 1; h < H; ++h) {
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i) phi(h * n + i, j) = m(i, j);
+    if (h + 1 < H) m = multiply(m, a);
+  }
+  return phi;
+}
+
+Dense maDerivatives(const std::vector<Dense>& lagBlocks, const Dense& phi, int32_t n, int32_t H) {
+  const auto p = static_cast<int32_t>(lagBlocks.size());
+  const int32_t n2 = n * n;
+  Dense g(n2 * H, n2 * p);
+  if (p == 0 || H <= 1) return g;
+  // J (A')^k for k = 0 .. H - 2, each n x n p.
+  const Dense at = transpose(companion(lagBlocks, n));
+  std::vector<Dense> jPowers;
+  Dense power = Dense::identity(n * p);
+  for (int32_t k = 0; k + 1 < H; ++k) {
+    Dense rows(n, n * p);
+    for (int32_t c = 0; c < n * p; ++c)
+      for (int32_t i = 0; i < n; ++i) rows(i, c) = power(i, c);
+    jPowers.push_back(std::move(rows));
+    if (k + 2 < H) power = multiply(power, at);
+  }
+  for (int32_t h = 1; h < H; ++h) {
+    for (int32_t m = 0; m < h; ++m) {
+      Dense phiM(n, n);
+      for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i) phiM(i, j) = phi(m * n + i, j);
+      const Dense term = kronecker(jPowers[static_cast<size_t>(h - 1 - m)], phiM);
+      for (int32_t c = 0; c < term.cols; ++c)
+        for (int32_t r = 0; r < term.rows; ++r) g(h * n2 + r, c) += term(r, c);
+    }
+  }
+  return g;
+}
+
+Dense vechCovariance(const Dense& sigma) {
+  const int32_t n = sigma.rows;
+  const Dense d = duplication(n);
+  const Dense dt = transpose(d);
+  Dense dtdInv;
+  if (!invert(multiply(dt, d), dtdInv)) return Dense(n * (n + 1) / 2, n * (n + 1) / 2);
+  const Dense dPlus = multiply(dtdInv, dt);
+  Dense out = multiply(multiply(dPlus, kronecker(sigma, sigma)), transpose(dPlus));
+  for (double& x : out.v) x *= 2.0;
+  return out;
+}
+
+Dense factorDerivative(int32_t kind, const Dense& factor, const Dense& sigma) {
+  const int32_t n = sigma.rows;
+  const int32_t m = n * (n + 1) / 2;
+  Dense out(n * n, m);
+  switch (kind) {
+    case kImpulseUser:
+    case kImpulseOneUnit:
+    case kImpulseStructural: return out;
+    case kImpulseOneSd:
+      for (int32_t i = 0; i < n; ++i) out(i * n + i, vechIndex(i, i, n)) = 0.5 / std::sqrt(sigma(i, i));
+      return out;
+    case kImpulseGeneralized:
+      for (int32_t i = 0; i < n; ++i) {
+        const double sii = sigma(i, i);
+        for (int32_t j = 0; j < n; ++j) {
+          const int32_t row = i * n + j;  // element (j, i) of the factor
+          if (j == i) {
+            out(row, vechIndex(i, i, n)) = 0.5 / std::sqrt(sii);
+            continue;
+          }
+          out(row, vechIndex(j, i, n)) = 1.0 / std::sqrt(sii);
+          out(row, vechIndex(i, i, n)) = -0.5 * sigma(j, i) / std::pow(sii, 1.5);
+        }
+      }
+      return out;
+    default: break;
+  }
+  // Lower-triangular factor: vec P = L' vech P and
+  // d vech P / d vech Sigma = [L (I + K)(P (x) I) L']^-1.
+  Dense l(m, n * n);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) l(vechIndex(i, j, n), j * n + i) = 1.0;
+  Dense ik = Dense::identity(n * n);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) ik(i * n + j, j * n + i) += 1.0;
+  const Dense inner = multiply(multiply(multiply(l, ik), kronecker(factor, Dense::identity(n))), transpose(l));
+  Dense innerInv;
+  if (!invert(inner, innerInv)) return out;
+  return multiply(transpose(l), innerInv);
+}
+
+namespace {
+
+double logAbsDeterminant(const Dense& a, bool& ok) {
+  const int32_t n = a.rows;
+  Dense w = a;
+  double sum = 0.0;
+  ok = true;
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t p = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(w(r, c)) > std::fabs(w(p, c))) p = r;
+    if (!(std::fabs(w(p, c)) > 0.0)) {
+      ok = false;
+      return 0.0;
+    }
+    if (p != c)
+      for (int32_t j = 0; j < n; ++j) std::swap(w(p, j), w(c, j));
+    sum += std::log(std::fabs(w(c, c)));
+    for (int32_t r = c + 1; r < n; ++r) {
+      const double f = w(r, c) / w(c, c);
+      for (int32_t j = c; j < n; ++j) w(r, j) -= f * w(c, j);
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+bool svarObjective(const Dense& a, const Dense& b, const Dense& sigma, double& value) {
+  Dense bInv;
+  if (!invert(b, bInv)) return false;
+  const Dense m = multiply(bInv, a);
+  bool ok = true;
+  const double logDet = logAbsDeterminant(m, ok);
+  if (!ok) return false;
+  const Dense msm = multiply(multiply(m, sigma), transpose(m));
+  double trace = 0.0;
+  for (int32_t i = 0; i < m.rows; ++i) trace += msm(i, i);
+  value = 2.0 * logDet - trace;
+  return std::isfinite(value);
+}
+
+bool svarScoreInformation(const Dense& a, const Dense& b, const Dense& sigma, const Dense& jacobian,
+                          std::vector<double>& score, Dense& information) {
+  const int32_t k = a.rows;
+  const int32_t k2 = k * k;
+  Dense bInv;
+  if (!invert(b, bInv)) return false;
+  const Dense m = multiply(bInv, a);
+  Dense mInv;
+  if (!invert(m, mInv)) return false;
+  // D_M = [I (x) B^-1, -(M' (x) B^-1)].
+  const Dense left = kronecker(Dense::identity(k), bInv);
+  const Dense right = kronecker(transpose(m), bInv);
+  Dense dm(k2, 2 * k2);
+  for (int32_t j = 0; j < k2; ++j)
+    for (int32_t i = 0; i < k2; ++i) {
+      dm(i, j) = left(i, j);
+      dm(i, k2 + j) = -right(i, j);
+    }
+  const Dense d = multiply(dm, jacobian);
+  const Dense ms = multiply(m, sigma);
+  const Dense mit = transpose(mInv);
+  Dense g(k2, 1);
+  for (int32_t x = 0; x < k2; ++x) g.v[static_cast<size_t>(x)] = 2.0 * (mit.v[static_cast<size_t>(x)] - ms.v[static_cast<size_t>(x)]);
+  score = multiply(transpose(d), g).v;
+  // The transposes stand on this side: so the matrix is minus the Hessian
+  // of the objective in vec M where M Sigma M' = I.
+  const Dense mi = kronecker(mInv, Dense::identity(k));
+  Dense ik = Dense::identity(k2);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = 0; i < k; ++i) ik(i * k + j, j * k + i) += 1.0;
+  Dense mid = multiply(multiply(mi, ik), transpose(mi));
+  for (double& x : mid.v) x *= 2.0;
+  information = multiply(multiply(transpose(d), mid), d);
+  return true;
+}
+
+}  // namespace tamrix::varnum
