@@ -86,8 +86,15 @@ TEST(VString, BlockLayoutCapacityAndSlackRule) {
     // for the slack the block has.
     const bool assumedSize = sizeBefore == ((c.blockFor + 17 + 3) & ~3);
     const bool wanted = assumedSize ? c.kept : (slack >= 0 && slack <= 23) || (slack >= 24 && slack < c.n / 16);
-    // A replaced block may come back at the same address; its size tells it apart.
-    EXPECT_EQ(t.text() == before && t.recordedSize() == sizeBefore, wanted);
+    if (wanted) {
+      EXPECT_TRUE(t.text() == before && t.recordedSize() == sizeBefore) << "a kept block stays as it was";
+    } else {
+      // A released block may be handed back whole at the same address, so
+      // only what the new block must do is certain: it serves n, and a block
+      // that was too small has grown.
+      EXPECT_GE(t.recordedSize(), c.n + 13);
+      if (slack < 0) EXPECT_GT(t.recordedSize(), sizeBefore);
+    }
     EXPECT_EQ(t.length(), c.n);
   }
 }
