@@ -12,6 +12,7 @@
 
 namespace tamrix {
 
+class BitVector;
 class ILagContext;
 class vmatrix;
 struct IndexRange;
@@ -62,6 +63,33 @@ class ObjectColumnList : public ColumnList {
   int32_t maxLag = INT_MIN;
   int32_t minLag = INT_MAX;
   const ILagContext* lagContext = nullptr;
+  // Optional: bit t set when page observation t is missing in some column's
+  // series (unlagged page positions). NA screening consults it instead of
+  // the column data; the list does not own it.
+  const BitVector* naMask = nullptr;
+
+  // Room for `columns` columns of `rows` rows: null pointers, zero lags
+  // (from the allocator), no lag bounds (INT_MIN, INT_MAX), no NA mask; the
+  // empty list after error 1 or 2.
+  void initEmpty(int32_t rows, int32_t columns, IAllocator& allocator = defaultAllocator());
+  // The same view of other's columns, sharing both blocks.
+  void initCopy(const ObjectColumnList& other);
+  // A new list with first's rows and its columns followed by second's, each
+  // with its lag; the lag bounds cover both, the NA mask is second's.
+  static void concatenate(ObjectColumnList& out, const ObjectColumnList& first, const ObjectColumnList& second);
+  // NA screening of an observation list (marking with mode nonzero,
+  // compacting with 0, as index_lists.h): flag 0 drops every observation
+  // that is NA in some column within the window, a nonzero flag those that
+  // are not. With an NA mask the mask is read over the window widened by
+  // the lag bounds; otherwise the lagged column data over the window itself.
+  // The range step comes first: every position read must lie inside the
+  // columns. Returns how many it dropped.
+  static int32_t maskIndicesByNA(IntVector& out, const IntVector& in, int32_t flag, const ObjectColumnList& list,
+                                 LagRange window, int32_t mode);
+  // maskIndicesByNA with flag 0 in place, then the column-data step of
+  // lag_window.h with the same window; the sum of both counts.
+  static int32_t excludeNAObservations(IntVector& indices, const ObjectColumnList& list, LagRange window,
+                                       int32_t mode);
 
   // The object's columns: a group's member lags (its column pointers include
   // them), 0 for other objects; the context as given.

@@ -33,6 +33,8 @@ class stat_weights {
   // Builds the square-root vector once: first times sqrt(second).
   void sqrtCombinedWeights();
   void freeVectors();
+  // Whether the first or the second weights are present.
+  [[nodiscard]] bool hasWeights() const { return hasFirst() || hasSecond(); }
 
   DblVector first;
   IntVector firstIndex;

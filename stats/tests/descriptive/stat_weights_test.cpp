@@ -69,5 +69,31 @@ TEST_F(StatWeights, MissingPartsAndTheSquareRootOfTheSecondAlone) {
   EXPECT_DOUBLE_EQ(weights.sqrtCombined[1], 4.0);
 }
 
+TEST_F(StatWeights, HasWeightsWhenEitherPartIsPresent) {
+  std::vector<double> w{1, 2};
+  DblVector wv = DblVector::overData(w.data(), 2);
+  const DblVector empty;
+  struct Case {
+    const char* name;
+    const DblVector* first;
+    int32_t parts;
+    const DblVector* second;
+    bool want;
+  };
+  const Case cases[] = {
+      {"none", nullptr, kFirstWeights, nullptr, false},
+      {"first", &wv, kFirstWeights, nullptr, true},
+      {"first not asked for", &wv, 0, nullptr, false},
+      {"second", nullptr, 0, &wv, true},
+      {"both", &wv, kFirstWeights, &wv, true},
+      {"empty vectors", &empty, kFirstWeights, &empty, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const stat_weights weights(c.first, nullptr, c.parts, c.second, nullptr);
+    EXPECT_EQ(weights.hasWeights(), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
