@@ -40,7 +40,7 @@ constexpr int32_t kSimplifyMode = 3;
 // linked copy and writes its own range of positions.
 class ThreadAnalyticSysDeriv final : public SampleDivideRPNThreadedTask {
  public:
-  ThreadAnalyticSysDeriv(RPNequation& formula, Matrix& out, int32_t row, int32_t column0, tamrix::sample& equationSample,
+  ThreadAnalyticSysDeriv(RPNequation& formula, Matrix& out, int32_t row, int32_t column0, const tamrix::sample& equationSample,
                          tamrix::sample& systemSample)
       : SampleDivideRPNThreadedTask(&systemSample, &formula, kAnalyticGrain, 0),
         formula_(formula), out_(out), row_(row), column0_(column0), equationSample_(equationSample),
@@ -67,7 +67,7 @@ class ThreadAnalyticSysDeriv final : public SampleDivideRPNThreadedTask {
   Matrix& out_;
   int32_t row_;
   int32_t column0_;
-  tamrix::sample& equationSample_;
+  const tamrix::sample& equationSample_;
   tamrix::sample& systemSample_;
 };
 
@@ -87,7 +87,9 @@ void SysHandler::analyzeDerivatives() {
   readOptions();
   if (threadErrorPending()) return;
   const int32_t m = equationCount();
-  const int32_t k = parameterCount();
+  // The formulas cover the coefficients of the mean; the AR terms enter
+  // through the estimators' transform of the derivatives.
+  const int32_t k = meanCoefficientCount;
   if ((derivativeFormulas != nullptr && symbolTable != nullptr) || k == 0) return;
   symbolTable = std::make_unique<MathSymbolTable>(MathSymbolTable::create(classifySymbolDefaultSeries, false));
   derivativeFormulas = std::make_unique<FormulaMatrix>(m, k, 0);
@@ -143,7 +145,7 @@ void SysHandler::numericCell(Matrix& out, int32_t j, int32_t i) {
   };
   for (int32_t p = 0; p < T && !threadErrorPending(); ++p) {
     const int32_t t = systemObservations[static_cast<size_t>(p)];
-    if (!e.estimationSample->isIncluded(t)) continue;
+    if (!e.ownSample().isIncluded(t)) continue;
     if (breakPending.load() != 0) break;
     double d = (f(b + h, t) - f(b - h, t)) / (2.0 * h);
     // One Richardson step cancels the step's second-order error.
@@ -165,7 +167,7 @@ void SysHandler::evaluateCell(Matrix& out, int32_t j, int32_t i) {
   if (kind == FormulaMatrix::kNumber) {
     const double x = derivativeFormulas->valueAt(j, i);
     for (int32_t p = 0; p < T; ++p)
-      if (e.estimationSample->isIncluded(systemObservations[static_cast<size_t>(p)]))
+      if (e.ownSample().isIncluded(systemObservations[static_cast<size_t>(p)]))
         *out.elementAddress(j * T + p, i) = x;
     return;
   }
@@ -174,7 +176,7 @@ void SysHandler::evaluateCell(Matrix& out, int32_t j, int32_t i) {
   formula.bindData(false);
   formula.setEvaluationMode(true);
   if (threadErrorPending()) return;
-  ThreadAnalyticSysDeriv task(formula, out, i, j * T, *e.estimationSample, *systemSample);
+  ThreadAnalyticSysDeriv task(formula, out, i, j * T, e.ownSample(), *systemSample);
   if (threadErrorPending()) return;
   (void)task.runParts();
 }
@@ -190,7 +192,7 @@ void SysHandler::evaluateDerivatives(Matrix* target) {
   }
   Matrix& out = *target;
   (void)out.resizeFill(m * T, k, 0.0, false);
-  for (int32_t i = 0; i < k && !threadErrorPending(); ++i) {
+  for (int32_t i = 0; i < meanCoefficientCount && !threadErrorPending(); ++i) {
     if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return;
     for (int32_t j = 0; j < m && !threadErrorPending(); ++j) evaluateCell(out, j, i);
   }
@@ -268,9 +270,9 @@ Table* SysHandler::derivativeView() {
     text(0, "Equation " + std::to_string(j + 1) + ": " + residual, 0);
     r += 2;
     text(0, "Coefficient", 20);
-    text(1, " Derivative of Equation", 16);
+    text(1, std::string(" Derivative of Equation") + (j == 0 && hasAR != 0 ? "*" : ""), 16);
     ++r;
-    for (int32_t i = 0; i < k; ++i) {
+    for (int32_t i = 0; i < meanCoefficientCount; ++i) {
       std::string shown;
       if (derivativeFormulas->cellKind(j, i) == FormulaMatrix::kUnset) {
         if (std::find(e.coefficients.begin(), e.coefficients.end(), i) == e.coefficients.end()) continue;
@@ -287,6 +289,10 @@ Table* SysHandler::derivativeView() {
       text(1, shown, 0);
       ++r;
     }
+    ++r;
+  }
+  if (hasAR != 0) {
+    text(0, "*Note: derivative expressions do not account for AR components", 0);
     ++r;
   }
   table->hideRowsFrom(r);

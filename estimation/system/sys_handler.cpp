@@ -94,7 +94,11 @@ void SysHandler::releaseWork() {
   systemObservations.clear();
   fitted.clear();
   residuals.clear();
+  rawResiduals.clear();
   dependents.clear();
+  positionOf.clear();
+  meanCoefficientCount = 0;
+  hasAR = 0;
   usesInstruments = 0;
   system.equations().clear();
 }
@@ -149,13 +153,13 @@ bool SysHandler::compileEquations() {
           threadErrorSet(kNotAllowedArmaError);
           return false;
         }
-        // The AR transform of the residuals comes with the estimators.
+        for (const ARMAstruct::Term& t : arma.terms()) e.arLags.push_back(t.order);
+        if (!readArTerms(e, parts.bracket)) return false;
         hasAR = 1;
-        threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring("AR terms in a System"));
-        return false;
+      } else {
+        threadErrorClear();
+        e.label = std::string(parts.bracket.view());
       }
-      threadErrorClear();
-      e.label = std::string(parts.bracket.view());
     }
     e.fittedForm = std::make_unique<RPNequation>();
     if (!compileExpression(*e.fittedForm, vstring(e.right.c_str()), rpncompile::kNamesMustExist)) return false;
@@ -172,6 +176,40 @@ bool SysHandler::compileEquations() {
   return true;
 }
 
+// The coefficient of each AR term is the text after its "=" ("AR(1)=C(3)");
+// a System has no default names for them.
+bool SysHandler::readArTerms(SysEquation& e, const vstring& bracket) {
+  const std::string_view t = bracket.view();
+  std::vector<std::string> items;
+  std::string item;
+  int32_t depth = 0;
+  for (const char c : t) {
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) {
+      items.push_back(item);
+      item.clear();
+      continue;
+    }
+    item += c;
+  }
+  items.push_back(item);
+  if (items.size() != e.arLags.size()) items.clear();
+  for (const std::string& one : items) {
+    const size_t equals = one.find('=');
+    const std::string coefficient =
+        equals == std::string::npos ? std::string() : std::string(trimmedView(one.substr(equals + 1), BlankSet::kSpaceTab));
+    if (coefficient.empty()) break;
+    e.arCoefficientTexts.push_back(coefficient);
+  }
+  if (e.arCoefficientTexts.size() != e.arLags.size()) {
+    threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+                            vstring("- AR terms need a coefficient"));
+    return false;
+  }
+  return true;
+}
+
 void SysHandler::buildEquationNames() {
   std::string names;
   for (int32_t i = 0; i < equationCount(); ++i) {
@@ -185,23 +223,53 @@ void SysHandler::buildEquationNames() {
 bool SysHandler::buildCoefficientList() {
   if (threadErrorPending()) return false;
   coefficientList.clear();
+  // The list's index of a coefficient element, added on first sight.
+  auto indexOf = [&](const RPNScalarRef& ref, Vector& vector) {
+    vstring label(ref.name);
+    label.appendParenthesizedNumber(ref.index + 1);
+    const std::string name(label.view());
+    auto found = std::find_if(coefficientList.begin(), coefficientList.end(),
+                              [&](const SysCoefficient& c) { return c.name == name; });
+    const auto index = static_cast<int32_t>(found - coefficientList.begin());
+    if (found == coefficientList.end()) {
+      coefficientList.push_back({name, vector.elementAddress(0, ref.index)});
+      vector.touch();
+    }
+    return index;
+  };
   for (SysEquation& e : equations) {
     if (!e.fittedForm->hasScalarRefs()) continue;
     for (const RPNScalarRef& ref : e.fittedForm->scalarRefs()) {
       auto* vector = dynamic_cast<Vector*>(ref.object);
       if (vector == nullptr) continue;
-      vstring label(ref.name);
-      label.appendParenthesizedNumber(ref.index + 1);
-      const std::string name(label.view());
-      auto found = std::find_if(coefficientList.begin(), coefficientList.end(),
-                                [&](const SysCoefficient& c) { return c.name == name; });
-      int32_t index = static_cast<int32_t>(found - coefficientList.begin());
-      if (found == coefficientList.end()) {
-        coefficientList.push_back({name, vector->elementAddress(0, ref.index)});
-        vector->touch();
-      }
+      const int32_t index = indexOf(ref, *vector);
       if (std::find(e.coefficients.begin(), e.coefficients.end(), index) == e.coefficients.end())
         e.coefficients.push_back(index);
+    }
+  }
+  meanCoefficientCount = parameterCount();
+  for (SysEquation& e : equations) {
+    e.arCoefficients.clear();
+    for (const std::string& text : e.arCoefficientTexts) {
+      // The text names one element of a coefficient vector.
+      RPNequation compiled;
+      if (!compileExpression(compiled, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
+      Vector* vector = nullptr;
+      if (compiled.hasScalarRefs() && compiled.scalarRefs().size() == 1)
+        vector = dynamic_cast<Vector*>(compiled.scalarRefs().front().object);
+      if (vector == nullptr) {
+        threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+                                vstring("- AR terms need a coefficient"));
+        return false;
+      }
+      const int32_t index = indexOf(compiled.scalarRefs().front(), *vector);
+      if (index < meanCoefficientCount) {
+        // An AR coefficient may not also be a coefficient of the mean.
+        threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+                                vstring("- AR terms need a coefficient"));
+        return false;
+      }
+      e.arCoefficients.push_back(index);
     }
   }
   system.coefCount = parameterCount();

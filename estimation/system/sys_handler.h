@@ -28,6 +28,7 @@ class Table;
 class TriangularMatrix;
 class Vector;
 class sample;
+class vstring;
 
 class SysHandler;
 
@@ -39,8 +40,8 @@ using SystemEngine = bool (*)(SysHandler& handler);
 SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
 
 // One equation of the estimation: its parts, the compiled fitted side and
-// dependent side, its coefficients (indexes into the handler's list) and
-// its samples.
+// dependent side, its coefficients (indexes into the handler's list), its
+// AR terms and its samples.
 struct SysEquation {
   std::string text;
   std::string left;
@@ -50,7 +51,17 @@ struct SysEquation {
   std::unique_ptr<RPNequation> dependentForm;
   bool hasDependent = true;
   std::vector<int32_t> coefficients;
+  // AR error terms: the lags and, for each, the coefficient text given after
+  // "=" and its index into the handler's list.
+  std::vector<int32_t> arLags;
+  std::vector<std::string> arCoefficientTexts;
+  std::vector<int32_t> arCoefficients;
+  // The observations the equation is estimated over.
   std::unique_ptr<sample> estimationSample;
+  // With AR terms, the observations at which its structural residual is
+  // computed: the estimation sample and the observations its AR lags reach.
+  std::unique_ptr<sample> arOwnSample;
+  const sample& ownSample() const { return arOwnSample != nullptr ? *arOwnSample : *estimationSample; }
 };
 
 // A coefficient of the estimation: its name and where its value lives.
@@ -122,7 +133,14 @@ class SysHandler : public BaseHandler {
   std::vector<int32_t> systemObservations;
   std::vector<double> fitted;
   std::vector<double> residuals;
+  // The structural residuals before the AR transform (with AR terms only).
+  std::vector<double> rawResiduals;
   std::vector<double> dependents;
+  // The position in the system sample of each page observation (-1 outside).
+  std::vector<int32_t> positionOf;
+  // The coefficients of the equations without AR coefficients come first;
+  // the AR coefficients follow them in the list.
+  int32_t meanCoefficientCount = 0;
   std::unique_ptr<Matrix> rawRegressors;
   std::unique_ptr<MathSymbolTable> symbolTable;
   std::unique_ptr<FormulaMatrix> derivativeFormulas;
@@ -156,6 +174,8 @@ class SysHandler : public BaseHandler {
   void buildEquationNames();
   [[nodiscard]] bool compileEquations();
   [[nodiscard]] bool buildCoefficientList();
+  [[nodiscard]] bool readArTerms(SysEquation& e, const vstring& bracket);
+  void adjustOwnSample(SysEquation& e);
   void evaluateCell(Matrix& out, int32_t equation, int32_t coefficient);
   void numericCell(Matrix& out, int32_t equation, int32_t coefficient);
 };

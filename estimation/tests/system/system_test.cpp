@@ -24,6 +24,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
+#include "sets/samples/sample.h"
 #include "runtime/thread_error.h"
 #include "workfile/object_factory.h"
 #include "workfile/active_page.h"
@@ -239,6 +240,84 @@ TEST_F(SystemTest, NumericDerivativesAgreeWithAnalytic) {
   // Closed form of d/dc(2) at x = 3 (q = 4): 1.5 * 4^0.7 * ln 4.
   EXPECT_NEAR(*analytic.elementAddress(3, 1), 1.5 * std::pow(4.0, 0.7) * std::log(4.0), 1e-12);
   s.destroyHandler();
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// y = 1 + 2x + u with u = (-1)^x over 1990-2000 and AR(1) at rho = 0.5:
+// e = u - 0.5 u(-1) = 1.5 (-1)^x over 1991-2000; u is computed from 1990.
+TEST_F(SystemTest, ArTermsTransformTheResidualsOverTheirOwnSample) {
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X + [AR(1)=C(3)]", "W = C(4) + C(5) * X"});
+  setCoefs({1, 2, 0.5, 4, -1});
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(h->hasAR, 1);
+  // The AR coefficient follows the coefficients of the means.
+  EXPECT_EQ(h->meanCoefficientCount, 4);
+  ASSERT_EQ(h->parameterCount(), 5);
+  EXPECT_EQ(h->coefficientList[4].name, "C(3)");
+  EXPECT_EQ(h->equations[0].estimationSample->includedCount(), 10);
+  EXPECT_EQ(h->equations[0].ownSample().includedCount(), 11);
+  EXPECT_EQ(h->observationCount(), 11);
+  h->computeResiduals(false, true);
+  // Position 0 (1990) holds no AR-adjusted residual; its raw one is u = 1.
+  EXPECT_EQ(h->residuals[0], 0.0);
+  EXPECT_DOUBLE_EQ(h->rawResiduals[0], 1.0);
+  for (int32_t j = 1; j < 11; ++j) EXPECT_DOUBLE_EQ(h->residuals[static_cast<size_t>(j)], 1.5 * (j % 2 == 0 ? 1 : -1));
+  // Without the AR flag the structural residuals come back as they are.
+  h->computeResiduals(false, false);
+  EXPECT_DOUBLE_EQ(h->residuals[0], 1.0);
+  EXPECT_DOUBLE_EQ(h->residuals[1], -1.0);
+  h->computeResiduals(false, true);
+  h->updateResidualCovariance();
+  h->computeEquationStatistics();
+  const Matrix& stats = *s.equationStats;
+  EXPECT_DOUBLE_EQ(*stats.elementAddress(0, sysstat::kSSR), 22.5);
+  EXPECT_EQ(*stats.elementAddress(0, sysstat::kObsCount), 10.0);
+  EXPECT_EQ(*stats.elementAddress(0, sysstat::kCoefCount), 2.0);
+  // d = 10 - 2 - 1.
+  EXPECT_DOUBLE_EQ(*stats.elementAddress(0, sysstat::kSE), std::sqrt(22.5 / 7.0));
+  // Nine pairs of (3)^2, rescaled by 10 / (1 + 9).
+  EXPECT_DOUBLE_EQ(*stats.elementAddress(0, sysstat::kDW), 81.0 * 10.0 / (22.5 * 10.0));
+  EXPECT_DOUBLE_EQ(*s.residCovariance->elementAddress(0, 0), 2.25);
+  // The derivatives are written over the own sample, the AR row is left
+  // to the estimators' transform.
+  Matrix d;
+  h->evaluateDerivatives(&d);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(*d.elementAddress(0, 0), 1.0);
+  EXPECT_EQ(*d.elementAddress(3, 1), 3.0);
+  for (int32_t p = 0; p < 22; ++p) EXPECT_EQ(*d.elementAddress(p, 4), 0.0);
+  s.destroyHandler();
+}
+
+TEST_F(SystemTest, ArTermsThatASystemRefuses) {
+  struct Case {
+    const char* line;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"Y = C(1) + C(2) * X + [MA(1)=C(3)]", 85},
+      {"Y = C(1) + C(2) * X + [AR(1)=C(3), SAR(4)=C(4)]", 85},
+      {"Y = C(1) + C(2) * X + [AR(1)]", 176},
+      {"Y = C(1) + C(2) * X + [AR(1)=C(2)]", 176},
+      {"Y = C(1) + C(2) * X + [AR(1)=X]", 176},
+  };
+  setCoefs({1, 2, 0.5, 0.1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    System s;
+    specify(s, {c.line});
+    (void)s.makeHandler(false);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    s.destroyHandler();
+  }
 }
 
 }  // namespace
