@@ -322,3 +322,71 @@ TEST_F(SystemTest, ArTermsThatASystemRefuses) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Two Systems, one with results filled through the handler and one bare,
+// through a whole workfile save and open.
+TEST_F(SystemTest, EstimatedAndBareSystemsSurviveAWorkfileSaveAndOpen) {
+  run("system s1");
+  run("system s0");
+  auto* s1 = dynamic_cast<System*>(page_->findObject(vstring("S1"), 0, false));
+  auto* s0 = dynamic_cast<System*>(page_->findObject(vstring("S0"), 0, false));
+  ASSERT_NE(s1, nullptr);
+  ASSERT_NE(s0, nullptr);
+  specify(*s1, {"Y = C(1) + C(2) * X + [AR(1)=C(3)]", "W = C(4) + C(5) * X"});
+  specify(*s0, {"Y = C(1) * X"});
+  setCoefs({1, 2, 0.5, 4, -1});
+  s1->method = sysmethod::kSUR;
+  s1->options[0] = "SHOWOPTS";
+  s1->messages[0] = "Estimation Method: Seemingly Unrelated Regression";
+  s1->messageCount = 1;
+  fillThroughHandler(*s1);
+  const std::string path = (testing::testRunDirectory() / "systems_saved.wf1").string();
+  run(("wfsave " + path).c_str());
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // What the saved System held, to compare with the one read back.
+  const std::string text1(s1->view());
+  const std::string names = s1->coefNames;
+  std::vector<double> stats;
+  for (int32_t k = 0; k < 2; ++k)
+    for (int32_t r = 0; r < kSystemStatRows; ++r) stats.push_back(*s1->equationStats->elementAddress(k, r));
+  const double sigma12 = *s1->residCovariance->elementAddress(0, 1);
+  const int32_t total = s1->totalObs;
+  run(("wfopen " + path).c_str());
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* back1 = dynamic_cast<System*>(currentPage()->findObject(vstring("S1"), 0, false));
+  auto* back0 = dynamic_cast<System*>(currentPage()->findObject(vstring("S0"), 0, false));
+  ASSERT_NE(back1, nullptr);
+  ASSERT_NE(back0, nullptr);
+  ASSERT_NE(back1, s1);
+  EXPECT_EQ(std::string(back1->view()), text1);
+  EXPECT_TRUE(back1->isEstimated());
+  EXPECT_EQ(back1->method, sysmethod::kSUR);
+  EXPECT_EQ(back1->coefNames, names);
+  EXPECT_EQ(back1->coefCount, 5);
+  EXPECT_EQ(back1->equationCount, 2);
+  EXPECT_EQ(back1->totalObs, total);
+  EXPECT_EQ(back1->sampleObs, 11);
+  EXPECT_EQ(back1->balanced, 0);
+  EXPECT_EQ(back1->options[0], "SHOWOPTS");
+  EXPECT_EQ(back1->messageCount, 1);
+  EXPECT_EQ(back1->messages[0], "Estimation Method: Seemingly Unrelated Regression");
+  ASSERT_NE(back1->coefValues, nullptr);
+  EXPECT_EQ(*back1->coefValues->elementAddress(0, 4), 0.5);
+  ASSERT_NE(back1->equationStats, nullptr);
+  for (int32_t k = 0; k < 2; ++k)
+    for (int32_t r = 0; r < kSystemStatRows; ++r) {
+      const double a = stats[static_cast<size_t>(k * kSystemStatRows + r)];
+      const double b = *back1->equationStats->elementAddress(k, r);
+      EXPECT_TRUE(a == b || (isNA(a) && isNA(b))) << k << "," << r;
+    }
+  EXPECT_EQ(*back1->residCovariance->elementAddress(0, 1), sigma12);
+  EXPECT_EQ(std::string(back0->view()), "Y = C(1) * X\r\n");
+  EXPECT_FALSE(back0->isEstimated());
+  EXPECT_EQ(back0->equationStats, nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix
