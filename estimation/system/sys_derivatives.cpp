@@ -343,6 +343,10 @@ Table* SysHandler::gradientView() {
   const std::string speed = fastDerivatives != 0 ? "fast" : "accurate";
   text(0, analyticDerivatives != 0 ? "Computed using analytic derivatives" : "Computed using " + speed + " numeric derivatives", 0);
   ++r;
+  if (analyticDerivatives != 0 && derivativeFormulas != nullptr && derivativeFormulas->allCellsSet() == 0) {
+    text(0, "Use " + speed + " numeric derivatives where necessary", 0);
+    ++r;
+  }
   if (linear != 0) {
     text(0, "System specification is linear", 0);
     ++r;

@@ -23,7 +23,6 @@
 #include "lang/rpn/spec_statement.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
-#include "runtime/thread_number_text.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -54,10 +53,13 @@ bool letterValue(const std::string& word, char letter, std::string& value) {
   return true;
 }
 
-// The 8-digit general format without leading blanks.
+// The general format with 8 significant digits ("0.0001", "1e-06"), as
+// the equations' settings lines show their numbers.
 std::string g8(double x) {
-  const std::string s = formatNumber(x, -8.0F, 0);
-  return std::string(trimmedView(s, BlankSet::kSpaceTab));
+  if (isNA(x)) return "NA";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.8g", x);
+  return text;
 }
 
 }  // namespace

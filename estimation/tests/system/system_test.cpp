@@ -390,3 +390,100 @@ TEST_F(SystemTest, EstimatedAndBareSystemsSurviveAWorkfileSaveAndOpen) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// What the stand-in engine reports of its iterations.
+struct EngineRun {
+  int32_t weightIteration = 1;
+  int32_t totalCoefIterations = 1;
+  double bandwidth = 0.0;
+  bool converged = true;
+};
+EngineRun engineRun;
+
+bool reportingEngine(SysHandler& h) {
+  h.weightIteration = engineRun.weightIteration;
+  h.totalCoefIterations = engineRun.totalCoefIterations;
+  h.system.bandwidthUsed = engineRun.bandwidth;
+  h.computeResiduals(false, true);
+  h.updateResidualCovariance();
+  h.writeIterationText(engineRun.converged);
+  return true;
+}
+
+// The lines that head the results, through an estimation whose engine
+// only reports its iterations.
+TEST_F(SystemTest, HeaderSettingsAndIterationLines) {
+  run("series q = 1 + x");
+  const std::vector<std::string> linear = {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"};
+  const std::vector<std::string> power = {"Y = C(1) * Q ^ C(2)", "Y = C(3) * Q ^ C(4)"};
+  const std::vector<std::string> head = {"Sample: 1990 2000", "Included observations: 11",
+                                         "Total system (unbalanced) observations 17"};
+  const std::vector<std::string> balancedHead = {"Sample: 1990 2000", "Included observations: 11",
+                                                 "Total system (balanced) observations 22"};
+  struct Case {
+    const char* name;
+    int32_t method;
+    std::vector<std::string> spec;
+    std::vector<std::string> words;
+    EngineRun run;
+    std::vector<std::string> lines;  // after the method line and the three sample lines
+    std::string methodLine;
+  };
+  const Case cases[] = {
+      {"linear SUR", sysmethod::kSUR, linear, {"SHOWOPTS"}, {2, 7, 0, true},
+       {"Estimation settings: tol=0.0001, derivs=analytic (linear)", "Initial Values: C(1)=1, C(2)=2, C(3)=4, C(4)=-1",
+        "Linear estimation after one-step weighting matrix",
+        "Convergence achieved after: 1 weight matrix, 7 total coef iterations"},
+       "Estimation Method: Seemingly Unrelated Regression"},
+      {"linear LS", sysmethod::kLS, linear, {}, {1, 1, 0, true}, {}, "Estimation Method: Least Squares"},
+      {"iterated nonlinear SUR", sysmethod::kSUR, power, {"I"}, {4, 9, 0, false},
+       {"Simultaneous weighting matrix & coefficient iteration",
+        "Convergence not achieved after: 3 weight matrices, 9 total coef iterations"},
+       "Estimation Method: Iterative Seemingly Unrelated Regression"},
+      {"numeric settings", sysmethod::kWLS, power, {"SHOWOPTS", "DERIV=FN", "C=1e-6", "O"}, {2, 2, 0, true},
+       {"Estimation settings: tol=1e-06, derivs=fast numeric",
+        "Initial Values: C(1)=1, C(2)=2, C(3)=4, C(4)=-1",
+        "Iterate coefficients after one-step weighting matrix"},
+       "Estimation Method: Weighted Least Squares"},
+      {"GMM E", sysmethod::kGMM, linear, {"E"}, {3, 3, 0, true},
+       {"Identity matrix estimation weights - 2SLS coefs with GMM standard errors",
+        "Convergence achieved after 3 iterations"},
+       "Estimation Method: Generalized Method of Moments"},
+      {"GMM Andrews", sysmethod::kGMM, linear, {"B=A", "N"}, {2, 2, 2.718281828, true},
+       {"Kernel: Bartlett,  Bandwidth: Andrews (2.7183),  Prewhitening",
+        "Linear estimation after one-step weighting matrix"},
+       "Estimation Method: Generalized Method of Moments"},
+      {"GMM fixed", sysmethod::kGMM, power, {"B=4", "Q", "S"}, {2, 5, 4.0, true},
+       {"Kernel: Quadratic,  Bandwidth: Fixed (4),  No prewhitening",
+        "Sequential weighting matrix & coefficient iteration",
+        "Convergence achieved after: 1 weight matrix, 5 total coef iterations"},
+       "Estimation Method: Generalized Method of Moments"},
+  };
+  const SystemEngine before = installSystemEngine(0, reportingEngine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setCoefs({1, 2, 4, -1});
+    System s;
+    specify(s, c.spec);
+    s.method = c.method;
+    std::vector<vstring> words;
+    for (const std::string& w : c.words) words.emplace_back(w.c_str());
+    engineRun = c.run;
+    s.estimate("", words);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    std::vector<std::string> expected = {c.methodLine};
+    const auto& sampleLines = c.spec == linear ? head : balancedHead;
+    expected.insert(expected.end(), sampleLines.begin(), sampleLines.end());
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    std::vector<std::string> got(s.messages.begin(), s.messages.begin() + s.messageCount);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(s.isEstimated());
+  }
+  (void)installSystemEngine(0, before);
+}
+
+}  // namespace
+}  // namespace tamrix
