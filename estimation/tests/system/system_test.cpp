@@ -26,6 +26,7 @@
 #include "runtime/text/vstring.h"
 #include "sets/samples/sample.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 #include "workfile/object_factory.h"
 #include "workfile/active_page.h"
 
@@ -50,9 +51,9 @@ class SystemTest : public testing::ThreadErrorFixture {
     vstring line(text);
     theCommandProcessor().dispatch(line, nullptr, false);
   }
-  // The values of C(1).. in the page's coefficient vector C.
+  // The values of C(1).. in the current page's coefficient vector C.
   void setCoefs(const std::vector<double>& values) {
-    nobject* found = page_->findObject(vstring("C"), 0, false);
+    nobject* found = currentPage()->findObject(vstring("C"), 0, false);
     threadErrorClear();
     auto* c = dynamic_cast<Vector*>(found);
     if (c == nullptr) c = coefficient::constructNamed(vstring("C"), 10, true, true);
@@ -483,6 +484,57 @@ TEST_F(SystemTest, HeaderSettingsAndIterationLines) {
     EXPECT_TRUE(s.isEstimated());
   }
   (void)installSystemEngine(0, before);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The analytic derivatives split over the pool (a part per 100
+// observations) and the fitted values split over the equations (samples
+// below 200) come out the same with one thread and with eight.
+TEST_F(SystemTest, OneThreadAndEightGiveTheSameDerivativesAndFits) {
+  run("wfcreate u 150");
+  run("series q = 1 + @trend / 10");
+  run("series y = 2 * q ^ 0.5 + @sin(@trend)");
+  run("series w = 3 * q ^ 0.25 + @cos(@trend)");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  setCoefs({1.5, 0.7, 2, 0.3});
+  auto evaluate = [&](Matrix& d, std::vector<double>& fits) {
+    System s;
+    specify(s, {"Y = C(1) * Q ^ C(2)", "W = C(3) * Q ^ C(4) + C(1) * @log(Q)"});
+    SysHandler* h = s.makeHandler(false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    h->evaluateDerivatives(&d);
+    h->computeFitted(false);
+    fits = h->fitted;
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    s.destroyHandler();
+  };
+  Matrix one;
+  std::vector<double> oneFits;
+  evaluate(one, oneFits);
+  startThreadPool(8);
+  ASSERT_NE(threadPool(), nullptr);
+  ASSERT_EQ(threadPool()->threadCount(), 8);
+  Matrix eight;
+  std::vector<double> eightFits;
+  evaluate(eight, eightFits);
+  stopThreadPool();
+  ASSERT_EQ(one.rows(), eight.rows());
+  ASSERT_EQ(one.columns(), eight.columns());
+  ASSERT_EQ(one.columns(), 300);
+  for (int32_t i = 0; i < 4; ++i)
+    for (int32_t p = 0; p < 300; ++p) ASSERT_EQ(*one.elementAddress(p, i), *eight.elementAddress(p, i)) << i << " " << p;
+  EXPECT_EQ(oneFits, eightFits);
+  // Spot values: d/dc(2) of the first equation at q = 1 + 149/10; d/dc(1)
+  // of the second at q = 1.
+  const double q = 1 + 149 / 10.0;
+  EXPECT_NEAR(*one.elementAddress(149, 1), 1.5 * std::pow(q, 0.7) * std::log(q), 1e-12);
+  EXPECT_EQ(*one.elementAddress(150, 0), 0.0);
+  EXPECT_NEAR(oneFits[299], 2 * std::pow(q, 0.3) + 1.5 * std::log(q), 1e-12);
 }
 
 }  // namespace
