@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "output/text/text_object.h"
+#include "platform/testing/test_data_dir.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
@@ -535,6 +538,58 @@ TEST_F(SystemTest, OneThreadAndEightGiveTheSameDerivativesAndFits) {
   EXPECT_NEAR(*one.elementAddress(149, 1), 1.5 * std::pow(q, 0.7) * std::log(q), 1e-12);
   EXPECT_EQ(*one.elementAddress(150, 0), 0.0);
   EXPECT_NEAR(oneFits[299], 2 * std::pow(q, 0.3) + 1.5 * std::log(q), 1e-12);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The statistics of two least-squares equations, one with a gap, against
+// the exact rational references of make_system_stats_reference.py.
+TEST_F(SystemTest, StatisticsMatchTheReferenceFixture) {
+  std::map<std::string, double> ref;
+  {
+    std::ifstream in(std::string(tamrixTestDataDirectory()) + "/system_stats_reference.csv");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      const size_t a = line.find(',');
+      const size_t b = line.find(',', a + 1);
+      ref[line.substr(0, a) + "/" + line.substr(a + 1, b - a - 1)] = std::stod(line.substr(b + 1));
+    }
+  }
+  ASSERT_EQ(ref.size(), 26U);
+  run("wfcreate a 1971 2000");
+  run("series x = @mod(7 * @trend + 3, 11)");
+  run("series z = @mod(5 * @trend ^ 2 + 2, 13)");
+  run("series y = 2 + x / 2 + @mod(3 * @trend, 5) - 2");
+  run("series w = @recode(@trend < 10 or @trend = 20, na, 1 + z - x / 4 + @mod(@trend ^ 2, 7) - 3)");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::vector<double> coefs;
+  for (int32_t i = 1; i <= 5; ++i) coefs.push_back(ref["C(" + std::to_string(i) + ")/" + (i <= 2 ? "0" : "1")]);
+  setCoefs(coefs);
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X + C(5) * Z"});
+  fillThroughHandler(s);
+  const std::pair<const char*, int32_t> rows[] = {
+      {"ssr", sysstat::kSSR},     {"obs", sysstat::kObsCount}, {"coefs", sysstat::kCoefCount},
+      {"mean", sysstat::kMeanDep}, {"sd", sysstat::kSdDep},     {"r2", sysstat::kRSquared},
+      {"adjr2", sysstat::kAdjRSquared}, {"se", sysstat::kSE},  {"dw", sysstat::kDW},
+  };
+  for (int32_t k = 0; k < 2; ++k)
+    for (const auto& [name, row] : rows) {
+      const double expected = ref[std::string(name) + "/" + std::to_string(k)];
+      EXPECT_NEAR(*s.equationStats->elementAddress(k, row), expected, 1e-10 * std::max(1.0, std::fabs(expected)))
+          << name << " " << k;
+    }
+  EXPECT_NEAR(*s.residCovariance->elementAddress(0, 0), ref["sigma11/0"], 1e-12);
+  EXPECT_NEAR(*s.residCovariance->elementAddress(0, 1), ref["sigma12/0"], 1e-12);
+  EXPECT_NEAR(*s.residCovariance->elementAddress(1, 1), ref["sigma22/0"], 1e-12);
+  EXPECT_EQ(s.totalObs, 49);
+  EXPECT_EQ(s.balanced, 0);
 }
 
 }  // namespace
