@@ -176,6 +176,17 @@ void SysHandler::evaluateCell(Matrix& out, int32_t j, int32_t i) {
   formula.bindData(false);
   formula.setEvaluationMode(true);
   if (threadErrorPending()) return;
+  const int32_t priority = derivativeFormulas->cellPriority(j, i);
+  if (priority == 2 || priority == 3) {
+    // The formula does not change across observations: evaluated once, at
+    // the first observation of the equation's sample, and copied.
+    const sample& own = e.ownSample();
+    threadBlock().stringStackTop = -1;
+    const double x = formula.evaluateAt(own.firstObservation());
+    for (int32_t p = 0; p < T; ++p)
+      if (own.isIncluded(systemObservations[static_cast<size_t>(p)])) *out.elementAddress(j * T + p, i) = x;
+    return;
+  }
   ThreadAnalyticSysDeriv task(formula, out, i, j * T, e.ownSample(), *systemSample);
   if (threadErrorPending()) return;
   (void)task.runParts();

@@ -594,3 +594,37 @@ TEST_F(SystemTest, StatisticsMatchTheReferenceFixture) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Derivatives that do not change across observations (here C(2), 1 + C(4)
+// and C(3)) are evaluated once and copied to the observations of the
+// equation's sample only; the others are evaluated per observation.
+TEST_F(SystemTest, ObservationInvariantDerivativesAreCopiedOverTheEquationSample) {
+  System s;
+  specify(s, {"Y = C(1) * C(2) + C(2) * X", "W = C(3) + C(4) * C(3) + X"});
+  setCoefs({3, 0.5, 4, -1.5});
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const FormulaMatrix& f = *h->derivativeFormulas;
+  for (const auto& [j, i] : {std::pair{0, 0}, std::pair{1, 2}, std::pair{1, 3}}) {
+    const int32_t p = f.cellPriority(j, i);
+    EXPECT_TRUE(p == 2 || p == 3) << j << "," << i << " priority " << p;
+  }
+  Matrix d;
+  h->evaluateDerivatives(&d);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (int32_t p = 0; p < 11; ++p) {
+    const double x = p;  // x = @trend over 1990-2000
+    EXPECT_EQ(*d.elementAddress(p, 0), 0.5);
+    EXPECT_EQ(*d.elementAddress(p, 1), 3 + x);
+    // The second equation uses 1995-2000 only.
+    EXPECT_EQ(*d.elementAddress(11 + p, 2), p >= 5 ? -0.5 : 0.0);
+    EXPECT_EQ(*d.elementAddress(11 + p, 3), p >= 5 ? 4.0 : 0.0) << p;
+  }
+  s.destroyHandler();
+}
+
+}  // namespace
+}  // namespace tamrix
