@@ -22,7 +22,10 @@
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "output/text/text_object.h"
+#include "output/text/text_pane_link.h"
 #include "platform/testing/test_data_dir.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
@@ -623,6 +626,142 @@ TEST_F(SystemTest, ObservationInvariantDerivativesAreCopiedOverTheEquationSample
     EXPECT_EQ(*d.elementAddress(11 + p, 2), p >= 5 ? -0.5 : 0.0);
     EXPECT_EQ(*d.elementAddress(11 + p, 3), p >= 5 ? 4.0 : 0.0) << p;
   }
+  s.destroyHandler();
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// An edit control holding text typed into the System's window.
+class TypedText final : public TextPaneLink {
+ public:
+  bool hasPendingEdits() const override { return dirty; }
+  std::string takeText() override {
+    dirty = false;
+    return text;
+  }
+  void insertAtCaret(std::string_view t) override { edit(text + std::string(t)); }
+  void appendAtEnd(std::string_view t) override { edit(text + std::string(t)); }
+  void clearAll() override { edit(""); }
+  void edit(std::string t) {
+    text = std::move(t);
+    dirty = true;
+  }
+  std::string text;
+  bool dirty = false;
+};
+
+// Text typed into the window of an estimated System: asked about when
+// prompts are allowed; without prompts, a changed text drops the estimates
+// (they would belong to another specification) and an unchanged one keeps them.
+TEST_F(SystemTest, TypedTextAndTheEstimates) {
+  const std::string stored = "Y = C(1) + C(2) * X\r\n";
+  const std::string changed = "Y = C(1) * X\r\n";
+  struct Case {
+    const char* name;
+    bool programRunning;
+    int32_t answer;  // -1: no question
+    std::string typed;
+    int32_t result;
+    bool estimated;
+    std::string text;
+    bool stillPending;
+  };
+  const Case cases[] = {
+      {"yes", false, ui::kAnswerYes, changed, 1, false, changed, false},
+      {"no", false, ui::kAnswerNo, changed, 0, true, stored, false},
+      {"cancel", false, ui::kAnswerCancel, changed, 0, true, stored, true},
+      {"no prompts, changed", true, -1, changed, 1, false, changed, false},
+      {"no prompts, unchanged", true, -1, stored, 1, true, stored, false},
+  };
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend* backend = scripted.get();
+  auto previous = ui::installUiBackend(std::move(scripted));
+  const bool runningBefore = commandProcessorState().programRunning;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setCoefs({1, 2});
+    System s;
+    specify(s, {"Y = C(1) + C(2) * X"});
+    fillThroughHandler(s);
+    ASSERT_TRUE(s.isEstimated());
+    TypedText pane;
+    s.setPane(&pane);
+    pane.edit(c.typed);
+    commandProcessorState().programRunning = c.programRunning;
+    if (c.answer >= 0) backend->expectMessage("MSG_QUESTION_YNC", c.answer);
+    EXPECT_EQ(s.confirmTextChanges(), c.result);
+    commandProcessorState().programRunning = runningBefore;
+    EXPECT_EQ(s.isEstimated(), c.estimated);
+    EXPECT_EQ(std::string(s.view()), c.text);
+    EXPECT_EQ(pane.dirty, c.stillPending);
+    EXPECT_EQ(backend->pendingAnswers(), 0U);
+    s.setPane(nullptr);
+  }
+  EXPECT_TRUE(backend->unexpectedMessages().empty());
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Lines a System refuses, and the same identity accepted by ARCH.
+TEST_F(SystemTest, EquationsThatCannotBeEstimated) {
+  struct Case {
+    int32_t method;
+    std::vector<std::string> spec;
+    int32_t error;
+    const char* inMessage;
+  };
+  const Case cases[] = {
+      {sysmethod::kSUR, {"Y = C(1) + C(2) * X", "W = X + 1"}, 176, "\"W = X + 1\" is not a valid equation"},
+      {sysmethod::kSUR, {"W = X + 1"}, 176, "- identities not allowed"},
+      {sysmethod::kARCH, {"Y = C(1) + C(2) * X", "W = X + 1"}, 0, ""},
+      {sysmethod::kLS, {"Y = C(1) + C(2) * @recode(X > 100, 1, NA)"}, 464, "in equation \"Y = C(1) + C(2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec.back());
+    System s;
+    specify(s, c.spec);
+    s.method = c.method;
+    (void)s.makeHandler(false);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    if (c.error != 0) {
+      const std::string message(formatThreadErrorMessage(false).view());
+      EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
+    }
+    threadErrorClear();
+    s.destroyHandler();
+  }
+}
+
+// A line with 0 on its left has no dependent variable: no mean, S.D. or
+// R-squared, but its residuals (minus the fit) still give SSR and S.E.
+// The linearity bits tell a linear line from a nonlinear one.
+TEST_F(SystemTest, NoDependentVariableAndLinearityBits) {
+  run("series q = 1 + x");
+  System s;
+  specify(s, {"0 = C(1) + C(2) * X - Y", "Y = C(3) * Q ^ C(4)"});
+  setCoefs({1, 2, 1, 1});
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(h->equationLinearity, (std::vector<bool>{true, false}));
+  EXPECT_EQ(h->linear, 0);
+  h->computeResiduals(false, true);
+  h->computeEquationStatistics();
+  const Matrix& stats = *s.equationStats;
+  for (const int32_t row : {sysstat::kMeanDep, sysstat::kSdDep, sysstat::kRSquared, sysstat::kAdjRSquared})
+    EXPECT_TRUE(isNA(*stats.elementAddress(0, row))) << row;
+  // e = -(1 + 2x - y) = (-1)^x.
+  EXPECT_DOUBLE_EQ(*stats.elementAddress(0, sysstat::kSSR), 11.0);
+  EXPECT_DOUBLE_EQ(*stats.elementAddress(0, sysstat::kSE), std::sqrt(11.0 / 9.0));
+  EXPECT_FALSE(isNA(*stats.elementAddress(1, sysstat::kRSquared)));
   s.destroyHandler();
 }
 
