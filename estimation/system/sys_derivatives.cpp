@@ -209,24 +209,63 @@ void SysHandler::evaluateDerivatives(Matrix* target) {
   }
 }
 
+void SysHandler::transformDerivativesForAR() {
+  if (threadErrorPending() || rawRegressors == nullptr) return;
+  const int32_t m = equationCount();
+  const int32_t k = parameterCount();
+  const int32_t T = observationCount();
+  if (arRegressors == nullptr) arRegressors = std::make_unique<Matrix>(m * T, k, false);
+  (void)arRegressors->resizeFill(m * T, k, 0.0, false);
+  const Matrix& X = *rawRegressors;
+  Matrix& D = *arRegressors;
+  for (int32_t j = 0; j < m; ++j) {
+    const SysEquation& e = equations[static_cast<size_t>(j)];
+    const int32_t block = j * T;
+    // The position of the observation g_l before t, -1 when outside.
+    auto lagged = [&](int32_t t, size_t l) {
+      const int32_t s = t - e.arLags[l];
+      return s >= 0 && s < static_cast<int32_t>(positionOf.size()) ? positionOf[static_cast<size_t>(s)] : -1;
+    };
+    for (int32_t p = 0; p < T; ++p) {
+      const int32_t t = systemObservations[static_cast<size_t>(p)];
+      if (!e.estimationSample->isIncluded(t)) continue;
+      for (const int32_t i : e.coefficients) {
+        double d = *X.elementAddress(block + p, i);
+        for (size_t l = 0; l < e.arLags.size(); ++l) {
+          const int32_t q = lagged(t, l);
+          d -= coefficientValue(e.arCoefficients[l]) * (q >= 0 ? *X.elementAddress(block + q, i) : NA);
+        }
+        *D.elementAddress(block + p, i) = d;
+      }
+      for (size_t l = 0; l < e.arLags.size(); ++l) {
+        const int32_t q = lagged(t, l);
+        *D.elementAddress(block + p, e.arCoefficients[l]) +=
+            q >= 0 ? rawResiduals[static_cast<size_t>(block + q)] : NA;
+      }
+    }
+  }
+}
+
 bool SysHandler::objectiveGradient(std::vector<double>& gradient, std::vector<double>* hessian) {
   if (threadErrorPending()) return false;
   computeResiduals(false, true);
   updateResidualCovariance();
   evaluateDerivatives(nullptr);
+  if (hasAR != 0) transformDerivativesForAR();
   if (threadErrorPending()) return false;
+  const Matrix& X = hasAR != 0 ? *arRegressors : *rawRegressors;
   const int32_t k = parameterCount();
   const int32_t n = equationCount() * observationCount();
   gradient.assign(static_cast<size_t>(k), 0.0);
   if (hessian != nullptr) hessian->assign(static_cast<size_t>(k) * k, 0.0);
   for (int32_t i = 0; i < k; ++i) {
     double g = 0.0;
-    for (int32_t p = 0; p < n; ++p) g += *rawRegressors->elementAddress(p, i) * residuals[static_cast<size_t>(p)];
+    for (int32_t p = 0; p < n; ++p) g += *X.elementAddress(p, i) * residuals[static_cast<size_t>(p)];
     gradient[static_cast<size_t>(i)] = -2.0 * g;
     if (hessian == nullptr) continue;
     for (int32_t l = 0; l < k; ++l) {
       double h = 0.0;
-      for (int32_t p = 0; p < n; ++p) h += *rawRegressors->elementAddress(p, i) * *rawRegressors->elementAddress(p, l);
+      for (int32_t p = 0; p < n; ++p) h += *X.elementAddress(p, i) * *X.elementAddress(p, l);
       (*hessian)[static_cast<size_t>(i) * k + l] = h;
     }
   }

@@ -90,6 +90,7 @@ void SysHandler::releaseWork() {
   derivativeFormulas.reset();
   symbolTable.reset();
   rawRegressors.reset();
+  arRegressors.reset();
   equations.clear();
   coefficientList.clear();
   systemSample.reset();

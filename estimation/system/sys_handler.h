@@ -111,6 +111,11 @@ class SysHandler : public BaseHandler {
   void analyzeDerivatives();
   // Fills `out` (K rows, M*T columns; null: rawRegressors).
   void evaluateDerivatives(Matrix* out);
+  // The AR quasi-differences of rawRegressors into arRegressors: for each
+  // equation with AR terms X(t) - sum of rho_l X(t - g_l) for its own
+  // coefficients, u(t - g_l) for its AR coefficients, over its estimation
+  // sample. Needs the raw residuals (computeResiduals with the AR flag).
+  void transformDerivativesForAR();
   // The gradient of the sum of squared residuals (-2 X'e) and X'X.
   [[nodiscard]] bool objectiveGradient(std::vector<double>& gradient, std::vector<double>* hessian);
   Table* gradientView();
@@ -142,6 +147,7 @@ class SysHandler : public BaseHandler {
   // the AR coefficients follow them in the list.
   int32_t meanCoefficientCount = 0;
   std::unique_ptr<Matrix> rawRegressors;
+  std::unique_ptr<Matrix> arRegressors;
   std::unique_ptr<MathSymbolTable> symbolTable;
   std::unique_ptr<FormulaMatrix> derivativeFormulas;
   std::vector<bool> equationLinearity;

@@ -767,3 +767,31 @@ TEST_F(SystemTest, NoDependentVariableAndLinearityBits) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The gradient -2 D'e of an AR(1) equation at rho = 0.5, D the AR
+// quasi-differences of the derivatives: with u = (-1)^t, e = 1.5 (-1)^t over
+// t = 1..10, D = 0.5 for C(1), 0.5 t + 0.5 for C(2) and u(t-1) for rho:
+// sums 0, -1.5 * 5 and 3 * 10.
+TEST_F(SystemTest, GradientOfAnArEquationUsesTheQuasiDifferences) {
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X + [AR(1)=C(3)]"});
+  setCoefs({1, 2, 0.5});
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::vector<double> g;
+  std::vector<double> hessian;
+  ASSERT_TRUE(h->objectiveGradient(g, &hessian));
+  ASSERT_EQ(g.size(), 3U);
+  EXPECT_NEAR(g[0], 0.0, 1e-12);
+  EXPECT_NEAR(g[1], -7.5, 1e-12);
+  EXPECT_NEAR(g[2], 30.0, 1e-12);
+  // D'D for rho: ten squares of u(t-1) = +-1.
+  EXPECT_NEAR(hessian[8], 10.0, 1e-12);
+  s.destroyHandler();
+}
+
+}  // namespace
+}  // namespace tamrix
