@@ -16,7 +16,9 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/equation/simulation_coef.h"
 #include "estimation/system/sys_handler.h"
+#include "objects/object_header.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "estimation/system/system.h"
@@ -791,6 +793,83 @@ TEST_F(SystemTest, GradientOfAnArEquationUsesTheQuasiDifferences) {
   // D'D for rho: ten squares of u(t-1) = +-1.
   EXPECT_NEAR(hessian[8], 10.0, 1e-12);
   s.destroyHandler();
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// What an estimated System lends its coefficients to, and what an
+// unestimated one refuses with "estimates are not valid".
+TEST_F(SystemTest, EstimatesLentAndRefused) {
+  System bare;
+  specify(bare, {"Y = C(1) + C(2) * X"});
+  EXPECT_FALSE(bare.canMakeModel());
+  EXPECT_EQ(currentThreadErrorCode(), 635);
+  threadErrorClear();
+  EXPECT_EQ(bare.modelText(0), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 635);
+  threadErrorClear();
+  EXPECT_EQ(bare.simulationCoefs(), nullptr);
+  EXPECT_TRUE(isNA(bare.equationStdError(0)));
+
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"});
+  setCoefs({1, 2, 4, -1});
+  fillThroughHandler(s);
+  EXPECT_TRUE(s.canMakeModel());
+  // The page's C moves on; loading puts the estimates in and restoring
+  // brings the page's values back.
+  setCoefs({9, 9, 9, 9});
+  auto* c = dynamic_cast<Vector*>(currentPage()->findObject(vstring("C"), 0, false));
+  ASSERT_NE(c, nullptr);
+  s.loadCoefficients(true);
+  EXPECT_EQ(*c->elementAddress(0, 1), 2.0);
+  EXPECT_EQ(*c->elementAddress(0, 3), -1.0);
+  threadErrorSet(65);  // restoring works under an error and keeps it
+  s.restoreCoefficients();
+  EXPECT_EQ(currentThreadErrorCode(), 65);
+  threadErrorClear();
+  EXPECT_EQ(*c->elementAddress(0, 1), 9.0);
+  // The model text substitutes the estimates, with C left as the page has it.
+  std::unique_ptr<TextObject> text = s.modelText(0);
+  ASSERT_NE(text, nullptr);
+  const std::string model(text->view());
+  EXPECT_NE(model.find("Y = 1 + 2 * X\r\n"), std::string::npos) << model;
+  EXPECT_NE(model.find("W = 4 - 1 * X\r\n"), std::string::npos) << model;
+  EXPECT_EQ(*c->elementAddress(0, 1), 9.0);
+  std::unique_ptr<SimulationCoef> draws = s.simulationCoefs();
+  ASSERT_NE(draws, nullptr);
+  EXPECT_EQ(*draws->elementAddress(0, 2), 4.0);
+  // S.E. of the second equation: SSR 1.5 over 6 - 2.
+  EXPECT_DOUBLE_EQ(s.equationStdError(1), std::sqrt(1.5 / 4.0));
+}
+
+// A copy of an estimated System carries its results and opens on its
+// results view; a copy of a bare one does not.
+TEST_F(SystemTest, CopiesCarryTheResults) {
+  run("system s1");
+  auto* s1 = dynamic_cast<System*>(currentPage()->findObject(vstring("S1"), 0, false));
+  ASSERT_NE(s1, nullptr);
+  specify(*s1, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"});
+  setCoefs({1, 2, 4, -1});
+  fillThroughHandler(*s1);
+  s1->method = sysmethod::kSUR;
+  run("copy s1 s2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* s2 = dynamic_cast<System*>(currentPage()->findObject(vstring("S2"), 0, false));
+  ASSERT_NE(s2, nullptr);
+  EXPECT_EQ(std::string(s2->view()), std::string(s1->view()));
+  EXPECT_TRUE(s2->isEstimated());
+  EXPECT_EQ(s2->method, sysmethod::kSUR);
+  EXPECT_EQ(s2->coefNames, s1->coefNames);
+  ASSERT_NE(s2->equationStats, nullptr);
+  EXPECT_NE(s2->equationStats.get(), s1->equationStats.get());
+  EXPECT_EQ(*s2->equationStats->elementAddress(1, sysstat::kSSR), 1.5);
+  ASSERT_NE(s2->header(), nullptr);
+  EXPECT_EQ(s2->header()->lastViewCode, 1);
 }
 
 }  // namespace
