@@ -28,6 +28,7 @@
 #include "platform/testing/test_data_dir.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
@@ -870,6 +871,110 @@ TEST_F(SystemTest, CopiesCarryTheResults) {
   EXPECT_EQ(*s2->equationStats->elementAddress(1, sysstat::kSSR), 1.5);
   ASSERT_NE(s2->header(), nullptr);
   EXPECT_EQ(s2->header()->lastViewCode, 1);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The weighting-pass and coefficient-step limits of each mode and method,
+// with the iteration limit M=50 (M=0 keeps the settings' limit).
+TEST_F(SystemTest, IterationLimitsByModeAndMethod) {
+  run("series q = 1 + x");
+  const std::vector<std::string> linear = {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"};
+  const std::vector<std::string> power = {"Y = C(1) * Q ^ C(2)", "W = C(3) * Q ^ C(4)"};
+  const std::vector<std::string> ar = {"Y = C(1) + C(2) * X + [AR(1)=C(3)]"};
+  struct Case {
+    const char* name;
+    int32_t method;
+    std::vector<std::string> spec;
+    std::vector<std::string> words;
+    int32_t maxWeight;
+    int32_t minWeight;
+    int32_t maxCoef;
+  };
+  const Case cases[] = {
+      {"mode 0", sysmethod::kSUR, power, {"M=50"}, 2, 2, 50},
+      {"mode 1", sysmethod::kSUR, power, {"M=50", "I"}, 50, 2, 1},
+      {"mode 2", sysmethod::kSUR, power, {"M=50", "S"}, 50, 2, 50},
+      {"mode 3", sysmethod::kSUR, power, {"M=50", "C"}, 2, 2, 50},
+      {"mode 4", sysmethod::kGMM, power, {"M=50", "E"}, 1, 1, 50},
+      {"linear LS", sysmethod::kLS, linear, {"M=50"}, 1, 1, 1},
+      {"linear SUR", sysmethod::kSUR, linear, {"M=50"}, 2, 2, 1},
+      {"FIML", sysmethod::kFIML, power, {"M=50"}, 50, 2, 1},
+      {"linear LS with AR", sysmethod::kLS, ar, {"M=50"}, 50, 2, 1},
+  };
+  setCoefs({1, 2, 0.5, 1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System s;
+    specify(s, c.spec);
+    s.method = c.method;
+    for (size_t i = 0; i < c.words.size(); ++i) s.options[i] = c.words[i];
+    SysHandler* h = s.makeHandler(false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    h->readOptions();
+    h->setIterationLimits();
+    EXPECT_EQ(h->maxIterations, 50);
+    EXPECT_EQ(h->maxWeightIterations, c.maxWeight);
+    EXPECT_EQ(h->minWeightIterations, c.minWeight);
+    EXPECT_EQ(h->maxCoefIterations, c.maxCoef);
+    s.destroyHandler();
+  }
+  System s;
+  specify(s, power);
+  s.options[0] = "M=0";
+  SysHandler* h = s.makeHandler(false);
+  h->readOptions();
+  EXPECT_EQ(h->maxIterations, globalSettings().maxIterations);
+  EXPECT_GT(h->maxIterations, 0);
+  s.destroyHandler();
+}
+
+// The System keeps ten messages; later ones are dropped.
+TEST_F(SystemTest, TenMessagesAreKept) {
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X"});
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (int32_t i = 1; i <= 12; ++i) h->statusMessage("line " + std::to_string(i), false);
+  EXPECT_EQ(s.messageCount, 10);
+  EXPECT_EQ(s.messages[9], "line 10");
+  s.destroyHandler();
+}
+
+// Estimations that stop: an ARCH text of another kind, the E option
+// outside GMM, and a method whose engine is not installed.
+TEST_F(SystemTest, EstimationsThatStop) {
+  struct Case {
+    int32_t method;
+    const char* archText;
+    std::vector<std::string> words;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {sysmethod::kARCH, "@BEKK C ARCH(1)", {}, 1912},
+      {sysmethod::kSUR, "", {"E"}, 730},
+      {sysmethod::kSUR, "", {}, 400},
+  };
+  setCoefs({1, 2});
+  const SystemEngine before = installSystemEngine(0, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    System s;
+    specify(s, {"Y = C(1) + C(2) * X"});
+    s.method = c.method;
+    std::vector<vstring> words;
+    for (const std::string& w : c.words) words.emplace_back(w.c_str());
+    s.estimate(c.archText, words);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    EXPECT_FALSE(s.isEstimated());
+    EXPECT_EQ(s.handler, nullptr);
+  }
+  (void)installSystemEngine(0, before);
 }
 
 }  // namespace
