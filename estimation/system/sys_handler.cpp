@@ -21,6 +21,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -38,6 +39,7 @@ constexpr int32_t kNoEquationsError = 84;
 constexpr int32_t kGmmOnlyError = 730;
 constexpr int32_t kInvalidEquationError = 176;
 constexpr int32_t kNotAllowedArmaError = 85;
+constexpr int32_t kWrongTypeError = 83;
 
 SystemEngine& engineSlot(int32_t family) {
   static SystemEngine slots[3] = {nullptr, nullptr, nullptr};
@@ -100,6 +102,8 @@ void SysHandler::releaseWork() {
   rawResiduals.clear();
   dependents.clear();
   positionOf.clear();
+  varianceSpec.reset();
+  varianceCoefficientCount = 0;
   meanCoefficientCount = 0;
   hasAR = 0;
   usesInstruments = 0;
@@ -116,6 +120,7 @@ bool SysHandler::setUp() {
   if (!compileEquations()) return false;
   buildEquationNames();
   usesInstruments = system.usesInstruments() ? 1 : 0;
+  if (system.method == sysmethod::kARCH && !readArchOptions()) return false;
   if (!buildCoefficientList()) return false;
   analyzeDerivatives();
   if (!buildSamples()) return false;
@@ -235,7 +240,7 @@ bool SysHandler::buildCoefficientList() {
                               [&](const SysCoefficient& c) { return c.name == name; });
     const auto index = static_cast<int32_t>(found - coefficientList.begin());
     if (found == coefficientList.end()) {
-      coefficientList.push_back({name, vector.elementAddress(0, ref.index)});
+      coefficientList.push_back({name, vector.elementAddress(0, ref.index), &vector, ref.index});
       vector.touch();
     }
     return index;
@@ -275,7 +280,62 @@ bool SysHandler::buildCoefficientList() {
       e.arCoefficients.push_back(index);
     }
   }
+  if (varianceSpec != nullptr && !appendVarianceCoefficients()) return false;
   system.coefCount = parameterCount();
+  return true;
+}
+
+bool SysHandler::readArchOptions() {
+  if (threadErrorPending()) return false;
+  coefName = "C";
+  std::vector<vstring> words;
+  for (const std::string& o : system.options) {
+    const std::string word = upper(o);
+    if (word.rfind("COEF=", 0) == 0 && word.size() > 5) coefName = word.substr(5);
+    words.emplace_back(o.c_str());
+  }
+  varianceSpec = buildVarianceSpec(vstring(system.archSpecText.c_str()), words, equationCount());
+  return varianceSpec != nullptr && !threadErrorPending();
+}
+
+bool SysHandler::appendVarianceCoefficients() {
+  const int32_t count = countVarianceParameters(*varianceSpec, equationCount());
+  if (threadErrorPending()) return false;
+  const std::string name = upper(coefName);
+  // The variance parameters follow the largest element of the vector that
+  // the mean equations use.
+  int32_t used = 0;
+  for (const SysCoefficient& c : coefficientList) {
+    const size_t open = c.name.find('(');
+    if (open == std::string::npos || upper(c.name.substr(0, open)) != name) continue;
+    used = std::max(used, std::atoi(c.name.c_str() + open + 1));
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  nobject* found = page->findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  auto* vector = dynamic_cast<Vector*>(found);
+  if (found != nullptr && (vector == nullptr || found->typeCode() != typecode::kCoefficientVector)) {
+    threadErrorSetWithTexts(kWrongTypeError, vstring(("'" + name + "'").c_str()), vstring("for use as a coefficient"));
+    return false;
+  }
+  // The vector holds every name given to the variance parameters (a
+  // shorter one is lengthened, keeping its values).
+  if (vector == nullptr) {
+    vector = coefficient::constructNamed(vstring(name.c_str()), used + count, true, true);
+    if (vector == nullptr || threadErrorPending()) return false;
+  } else if (vector->rows() < used + count) {
+    (void)vector->resizeFill(1, used + count, 0.0, true);
+    if (threadErrorPending()) return false;
+    // Lengthening moves the elements: the addresses are taken again.
+    for (SysCoefficient& c : coefficientList)
+      if (c.vector == vector) c.value = vector->elementAddress(0, c.index);
+  }
+  vector->touch();
+  for (int32_t i = 0; i < count; ++i)
+    coefficientList.push_back(
+        {name + "(" + std::to_string(used + i + 1) + ")", vector->elementAddress(0, used + i), vector, used + i});
+  varianceCoefficientCount = count;
   return true;
 }
 
@@ -446,6 +506,23 @@ void SysHandler::writeHeader() {
   statusMessage(std::string("Total system (") + (balanced != 0 ? "balanced" : "unbalanced") + ") observations " +
                     std::to_string(total),
                 false);
+  if (method != sysmethod::kARCH) return;
+  auto has = [&](const char* word) {
+    return std::any_of(system.options.begin(), system.options.end(),
+                       [&](const std::string& o) { return upper(o) == word; });
+  };
+  if (has("H")) statusMessage("Bollerslev-Wooldridge robust standard errors & covariance", false);
+  if (has("TDIST")) statusMessage("Disturbance assumption: Student's t distribution", false);
+  if (varianceSpec == nullptr) return;
+  const VarianceFacts facts = varianceFacts(*varianceSpec);
+  if (facts.varianceTarget) statusMessage("Variance target of constant term of ARCH", false);
+  if (facts.backcast != 1.0) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.12g", facts.backcast);
+    statusMessage(std::string("Presample covariance: backcast (parameter =") + value + ")", false);
+  } else {
+    statusMessage("Presample covariance: unconditional", false);
+  }
 }
 
 std::string SysHandler::derivativeDescription() const {

@@ -12,14 +12,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/system/sys_variance_spec.h"
 
 namespace tamrix {
 
 class FormulaMatrix;
+class MVArchVarSpec;
 class MathSymbolTable;
 class Matrix;
 class RPNequation;
@@ -38,6 +41,7 @@ class SysHandler;
 // method is error 400.
 using SystemEngine = bool (*)(SysHandler& handler);
 SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
+
 
 // One equation of the estimation: its parts, the compiled fitted side and
 // dependent side, its coefficients (indexes into the handler's list), its
@@ -64,10 +68,13 @@ struct SysEquation {
   const sample& ownSample() const { return arOwnSample != nullptr ? *arOwnSample : *estimationSample; }
 };
 
-// A coefficient of the estimation: its name and where its value lives.
+// A coefficient of the estimation: its name and where its value lives
+// (element `index` of the coefficient vector).
 struct SysCoefficient {
   std::string name;
   double* value = nullptr;
+  Vector* vector = nullptr;
+  int32_t index = 0;
 };
 
 class SysHandler : public BaseHandler {
@@ -149,6 +156,11 @@ class SysHandler : public BaseHandler {
   std::unique_ptr<Matrix> rawRegressors;
   std::unique_ptr<Matrix> arRegressors;
   std::unique_ptr<MathSymbolTable> symbolTable;
+  // ARCH: the variance specification built from the System's ARCH text and
+  // options, and the number of its estimated parameters, which follow the
+  // mean coefficients in the list as elements of the vector coefName.
+  VarianceSpecPtr varianceSpec;
+  int32_t varianceCoefficientCount = 0;
   std::unique_ptr<FormulaMatrix> derivativeFormulas;
   std::vector<bool> equationLinearity;
   int32_t derivativesConstant = 0;
@@ -180,6 +192,8 @@ class SysHandler : public BaseHandler {
   void buildEquationNames();
   [[nodiscard]] bool compileEquations();
   [[nodiscard]] bool buildCoefficientList();
+  [[nodiscard]] bool readArchOptions();
+  [[nodiscard]] bool appendVarianceCoefficients();
   [[nodiscard]] bool readArTerms(SysEquation& e, const vstring& bracket);
   void adjustOwnSample(SysEquation& e);
   void evaluateCell(Matrix& out, int32_t equation, int32_t coefficient);

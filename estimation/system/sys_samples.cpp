@@ -121,9 +121,19 @@ bool SysHandler::buildSamples() {
       adjustOwnSample(e);
     }
     balanced = 1;
+  } else {
+    for (int32_t t = first; t <= last; ++t) {
+      bool any = false;
+      for (const SysEquation& e : equations) any = any || e.estimationSample->isIncluded(t);
+      flags[t] = any ? 1 : 0;
+    }
+    systemSample->recompute(true);
   }
-  // The system sample is the union of the own samples, which reach before
-  // the estimation samples for AR lags.
+  // The header describes the observations the equations are estimated over.
+  (void)systemSample->reportAdjustedSample(nullptr, false);
+  if (threadErrorPending()) return false;
+  // Then the system sample becomes the union of the own samples, which
+  // reach before the estimation samples for AR lags.
   int32_t from = first;
   int32_t to = last;
   for (const SysEquation& e : equations) {
@@ -247,6 +257,11 @@ void SysHandler::computeEquationStatistics() {
   if (threadErrorPending()) return;
   const int32_t m = equationCount();
   const int32_t T = observationCount();
+  // The statistics are those of the residuals at the present coefficients.
+  if (residuals.size() != static_cast<size_t>(m) * T || dependents.size() != residuals.size()) {
+    computeResiduals(false, true);
+    if (threadErrorPending()) return;
+  }
   auto stats = std::make_unique<Matrix>(m, kSystemStatRows, false);
   for (int32_t k = 0; k < m; ++k)
     for (int32_t r = 0; r < kSystemStatRows; ++r) *stats->elementAddress(k, r) = NA;

@@ -979,3 +979,118 @@ TEST_F(SystemTest, EstimationsThatStop) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// An ARCH System's variance parameters follow its mean coefficients as
+// elements of the vector COEF= names (C by default), after the largest
+// element the means use; the vector is made or lengthened to hold them.
+TEST_F(SystemTest, ArchVarianceParametersJoinTheCoefficientList) {
+  const char* kVariance = "@DIAGVECH C(INDEF) ARCH(1,SCALAR) GARCH(1,SCALAR)";  // 3 + 1 + 1 for two equations
+  setCoefs({1, 2, 4, -1});
+  {
+    System s;
+    specify(s, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"});
+    s.method = sysmethod::kARCH;
+    s.archSpecText = kVariance;
+    s.options[0] = "COEF=a";
+    SysHandler* h = s.makeHandler(false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(h->parameterCount(), 9);
+    EXPECT_EQ(h->meanCoefficientCount, 4);
+    EXPECT_EQ(h->varianceCoefficientCount, 5);
+    EXPECT_EQ(h->coefficientList[4].name, "A(1)");
+    EXPECT_EQ(h->coefficientList[8].name, "A(5)");
+    auto* a = dynamic_cast<Vector*>(currentPage()->findObject(vstring("A"), 0, false));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->rows(), 5);
+    s.destroyHandler();
+  }
+  {
+    // B(8) is used, B has 10 elements: B(9) to B(13) need it lengthened,
+    // and the values already there stay.
+    coefficient* b = coefficient::constructNamed(vstring("B"), 10, true, true);
+    ASSERT_NE(b, nullptr);
+    *b->elementAddress(0, 7) = 2.5;
+    System s;
+    specify(s, {"Y = B(1) + B(8) * X", "W = C(3) + C(4) * X"});
+    s.method = sysmethod::kARCH;
+    s.archSpecText = kVariance;
+    s.options[0] = "COEF=B";
+    SysHandler* h = s.makeHandler(false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(h->parameterCount(), 9);
+    EXPECT_EQ(h->coefficientList[1].name, "B(8)");
+    EXPECT_EQ(h->coefficientList[4].name, "B(9)");
+    EXPECT_EQ(h->coefficientList[8].name, "B(13)");
+    auto* c = dynamic_cast<Vector*>(currentPage()->findObject(vstring("B"), 0, false));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->rows(), 13);
+    EXPECT_EQ(h->coefficientValue(1), 2.5);
+    h->setCoefficientValue(8, 0.25);
+    EXPECT_EQ(*c->elementAddress(0, 12), 0.25);
+    s.destroyHandler();
+  }
+  {
+    System s;
+    specify(s, {"Y = C(1) + C(2) * X"});
+    s.method = sysmethod::kARCH;
+    s.archSpecText = kVariance;
+    s.options[0] = "COEF=X";
+    (void)s.makeHandler(false);
+    EXPECT_EQ(currentThreadErrorCode(), 83);
+    const std::string message(formatThreadErrorMessage(false).view());
+    EXPECT_NE(message.find("'X'"), std::string::npos) << message;
+    EXPECT_NE(message.find("for use as a coefficient"), std::string::npos) << message;
+    threadErrorClear();
+    s.destroyHandler();
+  }
+}
+
+bool quietEngine(SysHandler&) { return true; }
+
+// The ARCH lines of the header.
+TEST_F(SystemTest, ArchHeaderLines) {
+  struct Case {
+    const char* variance;
+    std::vector<std::string> words;
+    std::vector<std::string> lines;  // after the sample lines
+    const char* methodLine;
+  };
+  const char* kScalar = "@DIAGVECH C(INDEF) ARCH(1,SCALAR) GARCH(1,SCALAR)";
+  const Case cases[] = {
+      {kScalar, {}, {"Presample covariance: backcast (parameter =0.7)"},
+       "Estimation Method: ARCH Maximum Likelihood (Marquardt)"},
+      {kScalar, {"B", "H"},
+       {"Bollerslev-Wooldridge robust standard errors & covariance", "Presample covariance: backcast (parameter =0.7)"},
+       "Estimation Method: ARCH Maximum Likelihood (BHHH)"},
+      {kScalar, {"TDIST", "BACKCAST=1"},
+       {"Disturbance assumption: Student's t distribution", "Presample covariance: unconditional"},
+       "Estimation Method: ARCH Maximum Likelihood (Marquardt)"},
+      {"@DIAGVECH C(VT) ARCH(1,SCALAR) GARCH(1,SCALAR)", {},
+       {"Variance target of constant term of ARCH", "Presample covariance: backcast (parameter =0.7)"},
+       "Estimation Method: ARCH Maximum Likelihood (Marquardt)"},
+  };
+  const SystemEngine before = installSystemEngine(2, quietEngine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    setCoefs({1, 2, 4, -1});
+    System s;
+    specify(s, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"});
+    s.method = sysmethod::kARCH;
+    std::vector<vstring> words;
+    for (const std::string& w : c.words) words.emplace_back(w.c_str());
+    s.estimate(c.variance, words);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    // Likelihood methods take the observations every equation has.
+    std::vector<std::string> expected = {c.methodLine, "Sample: 1995 2000", "Included observations: 6",
+                                         "Total system (balanced) observations 12"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(std::vector<std::string>(s.messages.begin(), s.messages.begin() + s.messageCount), expected);
+  }
+  (void)installSystemEngine(2, before);
+}
+
+}  // namespace
+}  // namespace tamrix
