@@ -499,7 +499,7 @@ void SysHandler::writeHeader() {
   statusMessage(line, false);
   if (systemSample != nullptr) {
     statusMessage("Sample: " + std::string(systemSample->describeForOutput(false, vstring(), true).view()), false);
-    statusMessage("Included observations: " + std::to_string(systemSample->includedCount()), false);
+    statusMessage("Included observations: " + std::to_string(includedObservations), false);
   }
   int32_t total = 0;
   for (const SysEquation& e : equations) total += e.estimationSample != nullptr ? e.estimationSample->includedCount() : 0;

@@ -141,6 +141,9 @@ class SysHandler : public BaseHandler {
   std::vector<SysEquation> equations;
   std::vector<SysCoefficient> coefficientList;
   std::unique_ptr<sample> systemSample;
+  // The observations the equations are estimated over (the system sample
+  // before the AR presample observations join it).
+  int32_t includedObservations = 0;
   // The page observations of the system sample, in order.
   std::vector<int32_t> systemObservations;
   std::vector<double> fitted;

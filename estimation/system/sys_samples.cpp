@@ -132,6 +132,7 @@ bool SysHandler::buildSamples() {
   // The header describes the observations the equations are estimated over.
   (void)systemSample->reportAdjustedSample(nullptr, false);
   if (threadErrorPending()) return false;
+  includedObservations = systemSample->includedCount();
   // Then the system sample becomes the union of the own samples, which
   // reach before the estimation samples for AR lags.
   int32_t from = first;
@@ -317,7 +318,7 @@ void SysHandler::computeEquationStatistics() {
   }
   system.equationStats = std::move(stats);
   system.totalObs = total;
-  system.sampleObs = systemSample != nullptr ? systemSample->includedCount() : 0;
+  system.sampleObs = systemSample != nullptr ? includedObservations : 0;
   system.balanced = balanced;
 }
 

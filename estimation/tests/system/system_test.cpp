@@ -274,6 +274,11 @@ TEST_F(SystemTest, ArTermsTransformTheResidualsOverTheirOwnSample) {
   EXPECT_EQ(h->equations[0].estimationSample->includedCount(), 10);
   EXPECT_EQ(h->equations[0].ownSample().includedCount(), 11);
   EXPECT_EQ(h->observationCount(), 11);
+  // The header counts the estimation observations, not the AR presample.
+  h->writeHeader();
+  EXPECT_EQ(std::vector<std::string>(s.messages.begin() + 1, s.messages.begin() + 4),
+            (std::vector<std::string>{"Sample: 1991 2000", "Included observations: 10",
+                                      "Total system (unbalanced) observations 16"}));
   h->computeResiduals(false, true);
   // Position 0 (1990) holds no AR-adjusted residual; its raw one is u = 1.
   EXPECT_EQ(h->residuals[0], 0.0);
@@ -378,7 +383,7 @@ TEST_F(SystemTest, EstimatedAndBareSystemsSurviveAWorkfileSaveAndOpen) {
   EXPECT_EQ(back1->coefCount, 5);
   EXPECT_EQ(back1->equationCount, 2);
   EXPECT_EQ(back1->totalObs, total);
-  EXPECT_EQ(back1->sampleObs, 11);
+  EXPECT_EQ(back1->sampleObs, 10);  // 1991-2000: the AR presample does not count
   EXPECT_EQ(back1->balanced, 0);
   EXPECT_EQ(back1->options[0], "SHOWOPTS");
   EXPECT_EQ(back1->messageCount, 1);
