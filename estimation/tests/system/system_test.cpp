@@ -23,6 +23,7 @@
 #include "lang/rpn/math_expr_handle.h"
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
+#include "lang/solve/rpn_equation_list.h"
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"
 #include "platform/testing/test_data_dir.h"
@@ -1095,6 +1096,57 @@ TEST_F(SystemTest, ArchHeaderLines) {
     EXPECT_EQ(std::vector<std::string>(s.messages.begin(), s.messages.begin() + s.messageCount), expected);
   }
   (void)installSystemEngine(2, before);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The Jacobian of a simultaneous pair by its dependent variables, at 1993
+// (x = 3, y = 6): Y - (0.5 W + 2 X) and W - (0.1 Y^2 + X) give
+// [[1, -0.5], [-0.2 Y, 1]], determinant 1 - 0.5 * 1.2 = 0.4. With formulas
+// kept the Y-dependent cell is a formula, otherwise a numeric difference.
+TEST_F(SystemTest, SystemJacobianByTheDependentVariables) {
+  run("series w = 1");
+  setCoefs({0.5, 2, 0.1});
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    RPNEquationList list;
+    ASSERT_TRUE(list.addEquationText(vstring("Y = C(1) * W + C(2) * X"), 0));
+    ASSERT_TRUE(list.addEquationText(vstring("W = C(3) * Y ^ 2 + X"), 0));
+    ASSERT_TRUE(list.buildSystemJacobian(keep));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(list.jacobianHasNumericCells(), !keep);
+    EXPECT_EQ(list.jacobianIsConstant(), 0);
+    // The derivatives by Y and W of their own equations are numbers; that
+    // of equation 1 by W, -C(1), is a formula that does not change.
+    EXPECT_EQ(list.systemJacobian()->cellKind(0, 0), FormulaMatrix::kNumber);
+    EXPECT_EQ(list.systemJacobian()->cellKind(1, 1), FormulaMatrix::kNumber);
+    EXPECT_EQ(list.systemJacobian()->cellKind(0, 1) >= 0, keep);
+    (void)list.evaluateFixedJacobianCells();
+    list.evaluateSystemJacobian(3, 1e-6, 1e-9, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    const Matrix& J = *list.jacobianMatrix();
+    EXPECT_EQ(*J.elementAddress(0, 0), 1.0);
+    EXPECT_NEAR(*J.elementAddress(1, 0), -0.5, 1e-8);
+    EXPECT_NEAR(*J.elementAddress(0, 1), -1.2, 1e-8);
+    EXPECT_EQ(*J.elementAddress(1, 1), 1.0);
+    EXPECT_NEAR(list.jacobianDeterminant(), 0.4, 1e-8);
+    // At 1995 (y = 10) the numeric cell is computed again.
+    list.evaluateSystemJacobian(5, 1e-6, 1e-9, false);
+    EXPECT_NEAR(*list.jacobianMatrix()->elementAddress(0, 1), -2.0, 1e-8);
+  }
+  // Linear in the dependents: every cell a number, the Jacobian constant.
+  RPNEquationList linear;
+  ASSERT_TRUE(linear.addEquationText(vstring("Y = 0.5 * W + 2 * X"), 0));
+  ASSERT_TRUE(linear.addEquationText(vstring("W = 0.1 * Y + X"), 0));
+  ASSERT_TRUE(linear.buildSystemJacobian(false));
+  EXPECT_FALSE(linear.jacobianHasNumericCells());
+  EXPECT_EQ(linear.jacobianIsConstant(), 1);
+  linear.evaluateSystemJacobian(0, 1e-6, 1e-9, false);
+  EXPECT_NEAR(linear.jacobianDeterminant(), 1 - 0.05, 1e-12);
 }
 
 }  // namespace
