@@ -81,8 +81,13 @@ TEST(VString, BlockLayoutCapacityAndSlackRule) {
     const int32_t slack = sizeBefore - c.n - 13;
     SCOPED_TRACE(slack);
     t.reserve(c.n);
+    // The heap may hand out a larger free block than the one asked for, and
+    // then the case's slack is not the one it was made for: the rule holds
+    // for the slack the block has.
+    const bool assumedSize = sizeBefore == ((c.blockFor + 17 + 3) & ~3);
+    const bool wanted = assumedSize ? c.kept : (slack >= 0 && slack <= 23) || (slack >= 24 && slack < c.n / 16);
     // A replaced block may come back at the same address; its size tells it apart.
-    EXPECT_EQ(t.text() == before && t.recordedSize() == sizeBefore, c.kept);
+    EXPECT_EQ(t.text() == before && t.recordedSize() == sizeBefore, wanted);
     EXPECT_EQ(t.length(), c.n);
   }
 }
