@@ -71,6 +71,12 @@ bool RPNEquationList::buildSystemJacobian(bool keepFormulas) {
     if (derivatives.isNull() || derivatives.isError()) continue;
     MathExprHandle d = derivatives.firstChild();
     for (int32_t j = 0; j < n && !d.isNull() && !d.isVoid() && !threadErrorPending(); ++j) {
+      // A random draw is refused before its formula is compiled.
+      if (mathexpr_get_priority(d.handle()) == 1) {
+        ui::setStatusText("", false);
+        threadErrorSetWithTexts(kRandomNotAllowedError, vstring(), vstring("in system or model specification"));
+        return false;
+      }
       if (d.isNumber() || keepFormulas) (void)jacobian_->setCellFromFormula(d, i, j, 0);
       if (!d.nextChild()) break;
     }

@@ -22,3 +22,7 @@ endif
 if td(11, 1) <> "C(2)" or td(11, 2) <> "--- accurate numeric ---" then
   call fail("the derivative by C(2) reads " + td(11, 1) + " " + td(11, 2))
 endif
+' A random draw in a specification is refused.
+system s2
+s2.append y = c(1) + c(2) * nrnd
+call fails("freeze(t2) s2.derivs", "Random number generators not allowed")

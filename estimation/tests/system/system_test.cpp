@@ -1147,6 +1147,13 @@ TEST_F(SystemTest, SystemJacobianByTheDependentVariables) {
   EXPECT_EQ(linear.jacobianIsConstant(), 1);
   linear.evaluateSystemJacobian(0, 1e-6, 1e-9, false);
   EXPECT_NEAR(linear.jacobianDeterminant(), 1 - 0.05, 1e-12);
+  // A random draw among the formulas is refused.
+  RPNEquationList random;
+  ASSERT_TRUE(random.addEquationText(vstring("Y = C(1) * W * NRND"), 0));
+  ASSERT_TRUE(random.addEquationText(vstring("W = C(3) * Y + X"), 0));
+  EXPECT_FALSE(random.buildSystemJacobian(true));
+  EXPECT_EQ(currentThreadErrorCode(), 707);
+  threadErrorClear();
 }
 
 }  // namespace
