@@ -110,6 +110,8 @@ class SysHandler : public BaseHandler {
   void updateResidualCovariance();
   void computeEquationStatistics();
   void residualsAt(std::vector<double>& out, int32_t position) const;
+  // The same into out[0], out[stride], ... (M values).
+  void residualsAtStrided(double* out, int32_t stride, int32_t position) const;
   void residualsByObservation(Matrix& out) const;
   std::string sampleTextOf() const;
   void storeCoefficients();

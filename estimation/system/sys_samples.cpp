@@ -330,6 +330,14 @@ void SysHandler::residualsAt(std::vector<double>& out, int32_t position) const {
   for (int32_t k = 0; k < m; ++k) out[static_cast<size_t>(k)] = residuals[static_cast<size_t>(k) * T + position];
 }
 
+void SysHandler::residualsAtStrided(double* out, int32_t stride, int32_t position) const {
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  const bool inside = position >= 0 && position < T && residuals.size() >= static_cast<size_t>(m) * T;
+  for (int32_t k = 0; k < m; ++k)
+    out[static_cast<ptrdiff_t>(k) * stride] = inside ? residuals[static_cast<size_t>(k) * T + position] : NA;
+}
+
 void SysHandler::residualsByObservation(Matrix& out) const {
   const int32_t m = equationCount();
   const int32_t T = observationCount();

@@ -1158,3 +1158,39 @@ TEST_F(SystemTest, SystemJacobianByTheDependentVariables) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The residuals of one observation, as the ARCH and diagnostic views read
+// them: the unbalanced pair's second equation has 0 before 1995.
+TEST_F(SystemTest, ResidualsOfOneObservation) {
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X"});
+  setCoefs({1, 2, 4, -1});
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  h->computeResiduals(false, true);
+  std::vector<double> at;
+  h->residualsAt(at, 6);  // 1996: e1 = 1, e2 = 0.5
+  EXPECT_EQ(at, (std::vector<double>{1.0, 0.5}));
+  double strided[4] = {9, 9, 9, 9};
+  h->residualsAtStrided(strided, 2, 3);  // 1993: e1 = -1, e2 not used
+  EXPECT_EQ(strided[0], -1.0);
+  EXPECT_EQ(strided[1], 9.0);
+  EXPECT_EQ(strided[2], 0.0);
+  h->residualsAt(at, 11);
+  EXPECT_TRUE(isNA(at[0]) && isNA(at[1]));
+  Matrix byObservation;
+  h->residualsByObservation(byObservation);
+  ASSERT_EQ(byObservation.rows(), 11);
+  ASSERT_EQ(byObservation.columns(), 2);
+  for (int32_t j = 0; j < 11; ++j) {
+    EXPECT_EQ(*byObservation.elementAddress(0, j), j % 2 == 0 ? 1.0 : -1.0);
+    EXPECT_EQ(*byObservation.elementAddress(1, j), j < 5 ? 0.0 : 0.5 * (j % 2 == 0 ? 1.0 : -1.0));
+  }
+  s.destroyHandler();
+}
+
+}  // namespace
+}  // namespace tamrix
