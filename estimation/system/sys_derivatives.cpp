@@ -40,7 +40,7 @@ constexpr int32_t kSimplifyMode = 3;
 // linked copy and writes its own range of positions.
 class ThreadAnalyticSysDeriv final : public SampleDivideRPNThreadedTask {
  public:
-  ThreadAnalyticSysDeriv(RPNequation& formula, Matrix& out, int32_t row, int32_t column0, tamrix::sample& equationSample,
+  ThreadAnalyticSysDeriv(RPNequation& formula, Matrix& out, int32_t row, int32_t column0, const tamrix::sample& equationSample,
                          tamrix::sample& systemSample)
       : SampleDivideRPNThreadedTask(&systemSample, &formula, kAnalyticGrain, 0),
         formula_(formula), out_(out), row_(row), column0_(column0), equationSample_(equationSample),
@@ -67,7 +67,7 @@ class ThreadAnalyticSysDeriv final : public SampleDivideRPNThreadedTask {
   Matrix& out_;
   int32_t row_;
   int32_t column0_;
-  tamrix::sample& equationSample_;
+  const tamrix::sample& equationSample_;
   tamrix::sample& systemSample_;
 };
 
@@ -87,7 +87,9 @@ void SysHandler::analyzeDerivatives() {
   readOptions();
   if (threadErrorPending()) return;
   const int32_t m = equationCount();
-  const int32_t k = parameterCount();
+  // The formulas cover the coefficients of the mean; the AR terms enter
+  // through the estimators' transform of the derivatives.
+  const int32_t k = meanCoefficientCount;
   if ((derivativeFormulas != nullptr && symbolTable != nullptr) || k == 0) return;
   symbolTable = std::make_unique<MathSymbolTable>(MathSymbolTable::create(classifySymbolDefaultSeries, false));
   derivativeFormulas = std::make_unique<FormulaMatrix>(m, k, 0);
@@ -143,7 +145,7 @@ void SysHandler::numericCell(Matrix& out, int32_t j, int32_t i) {
   };
   for (int32_t p = 0; p < T && !threadErrorPending(); ++p) {
     const int32_t t = systemObservations[static_cast<size_t>(p)];
-    if (!e.estimationSample->isIncluded(t)) continue;
+    if (!e.ownSample().isIncluded(t)) continue;
     if (breakPending.load() != 0) break;
     double d = (f(b + h, t) - f(b - h, t)) / (2.0 * h);
     // One Richardson step cancels the step's second-order error.
@@ -165,7 +167,7 @@ void SysHandler::evaluateCell(Matrix& out, int32_t j, int32_t i) {
   if (kind == FormulaMatrix::kNumber) {
     const double x = derivativeFormulas->valueAt(j, i);
     for (int32_t p = 0; p < T; ++p)
-      if (e.estimationSample->isIncluded(systemObservations[static_cast<size_t>(p)]))
+      if (e.ownSample().isIncluded(systemObservations[static_cast<size_t>(p)]))
         *out.elementAddress(j * T + p, i) = x;
     return;
   }
@@ -174,7 +176,18 @@ void SysHandler::evaluateCell(Matrix& out, int32_t j, int32_t i) {
   formula.bindData(false);
   formula.setEvaluationMode(true);
   if (threadErrorPending()) return;
-  ThreadAnalyticSysDeriv task(formula, out, i, j * T, *e.estimationSample, *systemSample);
+  const int32_t priority = derivativeFormulas->cellPriority(j, i);
+  if (priority == 2 || priority == 3) {
+    // The formula does not change across observations: evaluated once, at
+    // the first observation of the equation's sample, and copied.
+    const sample& own = e.ownSample();
+    threadBlock().stringStackTop = -1;
+    const double x = formula.evaluateAt(own.firstObservation());
+    for (int32_t p = 0; p < T; ++p)
+      if (own.isIncluded(systemObservations[static_cast<size_t>(p)])) *out.elementAddress(j * T + p, i) = x;
+    return;
+  }
+  ThreadAnalyticSysDeriv task(formula, out, i, j * T, e.ownSample(), *systemSample);
   if (threadErrorPending()) return;
   (void)task.runParts();
 }
@@ -190,9 +203,46 @@ void SysHandler::evaluateDerivatives(Matrix* target) {
   }
   Matrix& out = *target;
   (void)out.resizeFill(m * T, k, 0.0, false);
-  for (int32_t i = 0; i < k && !threadErrorPending(); ++i) {
+  for (int32_t i = 0; i < meanCoefficientCount && !threadErrorPending(); ++i) {
     if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return;
     for (int32_t j = 0; j < m && !threadErrorPending(); ++j) evaluateCell(out, j, i);
+  }
+}
+
+void SysHandler::transformDerivativesForAR() {
+  if (threadErrorPending() || rawRegressors == nullptr) return;
+  const int32_t m = equationCount();
+  const int32_t k = parameterCount();
+  const int32_t T = observationCount();
+  if (arRegressors == nullptr) arRegressors = std::make_unique<Matrix>(m * T, k, false);
+  (void)arRegressors->resizeFill(m * T, k, 0.0, false);
+  const Matrix& X = *rawRegressors;
+  Matrix& D = *arRegressors;
+  for (int32_t j = 0; j < m; ++j) {
+    const SysEquation& e = equations[static_cast<size_t>(j)];
+    const int32_t block = j * T;
+    // The position of the observation g_l before t, -1 when outside.
+    auto lagged = [&](int32_t t, size_t l) {
+      const int32_t s = t - e.arLags[l];
+      return s >= 0 && s < static_cast<int32_t>(positionOf.size()) ? positionOf[static_cast<size_t>(s)] : -1;
+    };
+    for (int32_t p = 0; p < T; ++p) {
+      const int32_t t = systemObservations[static_cast<size_t>(p)];
+      if (!e.estimationSample->isIncluded(t)) continue;
+      for (const int32_t i : e.coefficients) {
+        double d = *X.elementAddress(block + p, i);
+        for (size_t l = 0; l < e.arLags.size(); ++l) {
+          const int32_t q = lagged(t, l);
+          d -= coefficientValue(e.arCoefficients[l]) * (q >= 0 ? *X.elementAddress(block + q, i) : NA);
+        }
+        *D.elementAddress(block + p, i) = d;
+      }
+      for (size_t l = 0; l < e.arLags.size(); ++l) {
+        const int32_t q = lagged(t, l);
+        *D.elementAddress(block + p, e.arCoefficients[l]) +=
+            q >= 0 ? rawResiduals[static_cast<size_t>(block + q)] : NA;
+      }
+    }
   }
 }
 
@@ -201,19 +251,21 @@ bool SysHandler::objectiveGradient(std::vector<double>& gradient, std::vector<do
   computeResiduals(false, true);
   updateResidualCovariance();
   evaluateDerivatives(nullptr);
+  if (hasAR != 0) transformDerivativesForAR();
   if (threadErrorPending()) return false;
+  const Matrix& X = hasAR != 0 ? *arRegressors : *rawRegressors;
   const int32_t k = parameterCount();
   const int32_t n = equationCount() * observationCount();
   gradient.assign(static_cast<size_t>(k), 0.0);
   if (hessian != nullptr) hessian->assign(static_cast<size_t>(k) * k, 0.0);
   for (int32_t i = 0; i < k; ++i) {
     double g = 0.0;
-    for (int32_t p = 0; p < n; ++p) g += *rawRegressors->elementAddress(p, i) * residuals[static_cast<size_t>(p)];
+    for (int32_t p = 0; p < n; ++p) g += *X.elementAddress(p, i) * residuals[static_cast<size_t>(p)];
     gradient[static_cast<size_t>(i)] = -2.0 * g;
     if (hessian == nullptr) continue;
     for (int32_t l = 0; l < k; ++l) {
       double h = 0.0;
-      for (int32_t p = 0; p < n; ++p) h += *rawRegressors->elementAddress(p, i) * *rawRegressors->elementAddress(p, l);
+      for (int32_t p = 0; p < n; ++p) h += *X.elementAddress(p, i) * *X.elementAddress(p, l);
       (*hessian)[static_cast<size_t>(i) * k + l] = h;
     }
   }
@@ -268,9 +320,9 @@ Table* SysHandler::derivativeView() {
     text(0, "Equation " + std::to_string(j + 1) + ": " + residual, 0);
     r += 2;
     text(0, "Coefficient", 20);
-    text(1, " Derivative of Equation", 16);
+    text(1, std::string(" Derivative of Equation") + (j == 0 && hasAR != 0 ? "*" : ""), 16);
     ++r;
-    for (int32_t i = 0; i < k; ++i) {
+    for (int32_t i = 0; i < meanCoefficientCount; ++i) {
       std::string shown;
       if (derivativeFormulas->cellKind(j, i) == FormulaMatrix::kUnset) {
         if (std::find(e.coefficients.begin(), e.coefficients.end(), i) == e.coefficients.end()) continue;
@@ -287,6 +339,10 @@ Table* SysHandler::derivativeView() {
       text(1, shown, 0);
       ++r;
     }
+    ++r;
+  }
+  if (hasAR != 0) {
+    text(0, "*Note: derivative expressions do not account for AR components", 0);
     ++r;
   }
   table->hideRowsFrom(r);
@@ -337,6 +393,10 @@ Table* SysHandler::gradientView() {
   const std::string speed = fastDerivatives != 0 ? "fast" : "accurate";
   text(0, analyticDerivatives != 0 ? "Computed using analytic derivatives" : "Computed using " + speed + " numeric derivatives", 0);
   ++r;
+  if (analyticDerivatives != 0 && derivativeFormulas != nullptr && derivativeFormulas->allCellsSet() == 0) {
+    text(0, "Use " + speed + " numeric derivatives where necessary", 0);
+    ++r;
+  }
   if (linear != 0) {
     text(0, "System specification is linear", 0);
     ++r;

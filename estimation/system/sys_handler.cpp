@@ -21,9 +21,9 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
-#include "runtime/thread_number_text.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -39,6 +39,7 @@ constexpr int32_t kNoEquationsError = 84;
 constexpr int32_t kGmmOnlyError = 730;
 constexpr int32_t kInvalidEquationError = 176;
 constexpr int32_t kNotAllowedArmaError = 85;
+constexpr int32_t kWrongTypeError = 83;
 
 SystemEngine& engineSlot(int32_t family) {
   static SystemEngine slots[3] = {nullptr, nullptr, nullptr};
@@ -54,10 +55,13 @@ bool letterValue(const std::string& word, char letter, std::string& value) {
   return true;
 }
 
-// The 8-digit general format without leading blanks.
+// The general format with 8 significant digits ("0.0001", "1e-06"), as
+// the equations' settings lines show their numbers.
 std::string g8(double x) {
-  const std::string s = formatNumber(x, -8.0F, 0);
-  return std::string(trimmedView(s, BlankSet::kSpaceTab));
+  if (isNA(x)) return "NA";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.8g", x);
+  return text;
 }
 
 }  // namespace
@@ -88,13 +92,20 @@ void SysHandler::releaseWork() {
   derivativeFormulas.reset();
   symbolTable.reset();
   rawRegressors.reset();
+  arRegressors.reset();
   equations.clear();
   coefficientList.clear();
   systemSample.reset();
   systemObservations.clear();
   fitted.clear();
   residuals.clear();
+  rawResiduals.clear();
   dependents.clear();
+  positionOf.clear();
+  varianceSpec.reset();
+  varianceCoefficientCount = 0;
+  meanCoefficientCount = 0;
+  hasAR = 0;
   usesInstruments = 0;
   system.equations().clear();
 }
@@ -109,6 +120,7 @@ bool SysHandler::setUp() {
   if (!compileEquations()) return false;
   buildEquationNames();
   usesInstruments = system.usesInstruments() ? 1 : 0;
+  if (system.method == sysmethod::kARCH && !readArchOptions()) return false;
   if (!buildCoefficientList()) return false;
   analyzeDerivatives();
   if (!buildSamples()) return false;
@@ -149,13 +161,13 @@ bool SysHandler::compileEquations() {
           threadErrorSet(kNotAllowedArmaError);
           return false;
         }
-        // The AR transform of the residuals comes with the estimators.
+        for (const ARMAstruct::Term& t : arma.terms()) e.arLags.push_back(t.order);
+        if (!readArTerms(e, parts.bracket)) return false;
         hasAR = 1;
-        threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring("AR terms in a System"));
-        return false;
+      } else {
+        threadErrorClear();
+        e.label = std::string(parts.bracket.view());
       }
-      threadErrorClear();
-      e.label = std::string(parts.bracket.view());
     }
     e.fittedForm = std::make_unique<RPNequation>();
     if (!compileExpression(*e.fittedForm, vstring(e.right.c_str()), rpncompile::kNamesMustExist)) return false;
@@ -172,6 +184,40 @@ bool SysHandler::compileEquations() {
   return true;
 }
 
+// The coefficient of each AR term is the text after its "=" ("AR(1)=C(3)");
+// a System has no default names for them.
+bool SysHandler::readArTerms(SysEquation& e, const vstring& bracket) {
+  const std::string_view t = bracket.view();
+  std::vector<std::string> items;
+  std::string item;
+  int32_t depth = 0;
+  for (const char c : t) {
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) {
+      items.push_back(item);
+      item.clear();
+      continue;
+    }
+    item += c;
+  }
+  items.push_back(item);
+  if (items.size() != e.arLags.size()) items.clear();
+  for (const std::string& one : items) {
+    const size_t equals = one.find('=');
+    const std::string coefficient =
+        equals == std::string::npos ? std::string() : std::string(trimmedView(one.substr(equals + 1), BlankSet::kSpaceTab));
+    if (coefficient.empty()) break;
+    e.arCoefficientTexts.push_back(coefficient);
+  }
+  if (e.arCoefficientTexts.size() != e.arLags.size()) {
+    threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+                            vstring("- AR terms need a coefficient"));
+    return false;
+  }
+  return true;
+}
+
 void SysHandler::buildEquationNames() {
   std::string names;
   for (int32_t i = 0; i < equationCount(); ++i) {
@@ -185,26 +231,111 @@ void SysHandler::buildEquationNames() {
 bool SysHandler::buildCoefficientList() {
   if (threadErrorPending()) return false;
   coefficientList.clear();
+  // The list's index of a coefficient element, added on first sight.
+  auto indexOf = [&](const RPNScalarRef& ref, Vector& vector) {
+    vstring label(ref.name);
+    label.appendParenthesizedNumber(ref.index + 1);
+    const std::string name(label.view());
+    auto found = std::find_if(coefficientList.begin(), coefficientList.end(),
+                              [&](const SysCoefficient& c) { return c.name == name; });
+    const auto index = static_cast<int32_t>(found - coefficientList.begin());
+    if (found == coefficientList.end()) {
+      coefficientList.push_back({name, vector.elementAddress(0, ref.index), &vector, ref.index});
+      vector.touch();
+    }
+    return index;
+  };
   for (SysEquation& e : equations) {
     if (!e.fittedForm->hasScalarRefs()) continue;
     for (const RPNScalarRef& ref : e.fittedForm->scalarRefs()) {
       auto* vector = dynamic_cast<Vector*>(ref.object);
       if (vector == nullptr) continue;
-      vstring label(ref.name);
-      label.appendParenthesizedNumber(ref.index + 1);
-      const std::string name(label.view());
-      auto found = std::find_if(coefficientList.begin(), coefficientList.end(),
-                                [&](const SysCoefficient& c) { return c.name == name; });
-      int32_t index = static_cast<int32_t>(found - coefficientList.begin());
-      if (found == coefficientList.end()) {
-        coefficientList.push_back({name, vector->elementAddress(0, ref.index)});
-        vector->touch();
-      }
+      const int32_t index = indexOf(ref, *vector);
       if (std::find(e.coefficients.begin(), e.coefficients.end(), index) == e.coefficients.end())
         e.coefficients.push_back(index);
     }
   }
+  meanCoefficientCount = parameterCount();
+  for (SysEquation& e : equations) {
+    e.arCoefficients.clear();
+    for (const std::string& text : e.arCoefficientTexts) {
+      // The text names one element of a coefficient vector.
+      RPNequation compiled;
+      if (!compileExpression(compiled, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
+      Vector* vector = nullptr;
+      if (compiled.hasScalarRefs() && compiled.scalarRefs().size() == 1)
+        vector = dynamic_cast<Vector*>(compiled.scalarRefs().front().object);
+      if (vector == nullptr) {
+        threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+                                vstring("- AR terms need a coefficient"));
+        return false;
+      }
+      const int32_t index = indexOf(compiled.scalarRefs().front(), *vector);
+      if (index < meanCoefficientCount) {
+        // An AR coefficient may not also be a coefficient of the mean.
+        threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+                                vstring("- AR terms need a coefficient"));
+        return false;
+      }
+      e.arCoefficients.push_back(index);
+    }
+  }
+  if (varianceSpec != nullptr && !appendVarianceCoefficients()) return false;
   system.coefCount = parameterCount();
+  return true;
+}
+
+bool SysHandler::readArchOptions() {
+  if (threadErrorPending()) return false;
+  coefName = "C";
+  std::vector<vstring> words;
+  for (const std::string& o : system.options) {
+    const std::string word = upper(o);
+    if (word.rfind("COEF=", 0) == 0 && word.size() > 5) coefName = word.substr(5);
+    words.emplace_back(o.c_str());
+  }
+  varianceSpec = buildVarianceSpec(vstring(system.archSpecText.c_str()), words, equationCount());
+  return varianceSpec != nullptr && !threadErrorPending();
+}
+
+bool SysHandler::appendVarianceCoefficients() {
+  const int32_t count = countVarianceParameters(*varianceSpec, equationCount());
+  if (threadErrorPending()) return false;
+  const std::string name = upper(coefName);
+  // The variance parameters follow the largest element of the vector that
+  // the mean equations use.
+  int32_t used = 0;
+  for (const SysCoefficient& c : coefficientList) {
+    const size_t open = c.name.find('(');
+    if (open == std::string::npos || upper(c.name.substr(0, open)) != name) continue;
+    used = std::max(used, std::atoi(c.name.c_str() + open + 1));
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  nobject* found = page->findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  auto* vector = dynamic_cast<Vector*>(found);
+  if (found != nullptr && (vector == nullptr || found->typeCode() != typecode::kCoefficientVector)) {
+    threadErrorSetWithTexts(kWrongTypeError, vstring(("'" + name + "'").c_str()), vstring("for use as a coefficient"));
+    return false;
+  }
+  // The vector holds every name given to the variance parameters (a
+  // shorter one is lengthened, keeping its values).
+  if (vector == nullptr) {
+    vector = coefficient::constructNamed(vstring(name.c_str()), used + count, true, true);
+    if (vector == nullptr || threadErrorPending()) return false;
+  } else if (vector->rows() < used + count) {
+    (void)vector->resizeFill(1, used + count, 0.0, true);
+    if (threadErrorPending()) return false;
+    // Lengthening moves the elements: the addresses are taken again.
+    for (SysCoefficient& c : coefficientList)
+      if (c.vector == vector) c.value = vector->elementAddress(0, c.index);
+  }
+  vector->touch();
+  for (int32_t i = 0; i < count; ++i)
+    coefficientList.push_back(
+        {name + "(" + std::to_string(used + i + 1) + ")", vector->elementAddress(0, used + i), vector, used + i});
+  varianceCoefficientCount = count;
   return true;
 }
 
@@ -368,13 +499,30 @@ void SysHandler::writeHeader() {
   statusMessage(line, false);
   if (systemSample != nullptr) {
     statusMessage("Sample: " + std::string(systemSample->describeForOutput(false, vstring(), true).view()), false);
-    statusMessage("Included observations: " + std::to_string(systemSample->includedCount()), false);
+    statusMessage("Included observations: " + std::to_string(includedObservations), false);
   }
   int32_t total = 0;
   for (const SysEquation& e : equations) total += e.estimationSample != nullptr ? e.estimationSample->includedCount() : 0;
   statusMessage(std::string("Total system (") + (balanced != 0 ? "balanced" : "unbalanced") + ") observations " +
                     std::to_string(total),
                 false);
+  if (method != sysmethod::kARCH) return;
+  auto has = [&](const char* word) {
+    return std::any_of(system.options.begin(), system.options.end(),
+                       [&](const std::string& o) { return upper(o) == word; });
+  };
+  if (has("H")) statusMessage("Bollerslev-Wooldridge robust standard errors & covariance", false);
+  if (has("TDIST")) statusMessage("Disturbance assumption: Student's t distribution", false);
+  if (varianceSpec == nullptr) return;
+  const VarianceFacts facts = varianceFacts(*varianceSpec);
+  if (facts.varianceTarget) statusMessage("Variance target of constant term of ARCH", false);
+  if (facts.backcast != 1.0) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.12g", facts.backcast);
+    statusMessage(std::string("Presample covariance: backcast (parameter =") + value + ")", false);
+  } else {
+    statusMessage("Presample covariance: unconditional", false);
+  }
 }
 
 std::string SysHandler::derivativeDescription() const {

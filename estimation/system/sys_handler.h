@@ -12,14 +12,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/system/sys_variance_spec.h"
 
 namespace tamrix {
 
 class FormulaMatrix;
+class MVArchVarSpec;
 class MathSymbolTable;
 class Matrix;
 class RPNequation;
@@ -28,6 +31,7 @@ class Table;
 class TriangularMatrix;
 class Vector;
 class sample;
+class vstring;
 
 class SysHandler;
 
@@ -38,9 +42,10 @@ class SysHandler;
 using SystemEngine = bool (*)(SysHandler& handler);
 SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
 
+
 // One equation of the estimation: its parts, the compiled fitted side and
-// dependent side, its coefficients (indexes into the handler's list) and
-// its samples.
+// dependent side, its coefficients (indexes into the handler's list), its
+// AR terms and its samples.
 struct SysEquation {
   std::string text;
   std::string left;
@@ -50,13 +55,26 @@ struct SysEquation {
   std::unique_ptr<RPNequation> dependentForm;
   bool hasDependent = true;
   std::vector<int32_t> coefficients;
+  // AR error terms: the lags and, for each, the coefficient text given after
+  // "=" and its index into the handler's list.
+  std::vector<int32_t> arLags;
+  std::vector<std::string> arCoefficientTexts;
+  std::vector<int32_t> arCoefficients;
+  // The observations the equation is estimated over.
   std::unique_ptr<sample> estimationSample;
+  // With AR terms, the observations at which its structural residual is
+  // computed: the estimation sample and the observations its AR lags reach.
+  std::unique_ptr<sample> arOwnSample;
+  const sample& ownSample() const { return arOwnSample != nullptr ? *arOwnSample : *estimationSample; }
 };
 
-// A coefficient of the estimation: its name and where its value lives.
+// A coefficient of the estimation: its name and where its value lives
+// (element `index` of the coefficient vector).
 struct SysCoefficient {
   std::string name;
   double* value = nullptr;
+  Vector* vector = nullptr;
+  int32_t index = 0;
 };
 
 class SysHandler : public BaseHandler {
@@ -92,6 +110,8 @@ class SysHandler : public BaseHandler {
   void updateResidualCovariance();
   void computeEquationStatistics();
   void residualsAt(std::vector<double>& out, int32_t position) const;
+  // The same into out[0], out[stride], ... (M values).
+  void residualsAtStrided(double* out, int32_t stride, int32_t position) const;
   void residualsByObservation(Matrix& out) const;
   std::string sampleTextOf() const;
   void storeCoefficients();
@@ -100,6 +120,11 @@ class SysHandler : public BaseHandler {
   void analyzeDerivatives();
   // Fills `out` (K rows, M*T columns; null: rawRegressors).
   void evaluateDerivatives(Matrix* out);
+  // The AR quasi-differences of rawRegressors into arRegressors: for each
+  // equation with AR terms X(t) - sum of rho_l X(t - g_l) for its own
+  // coefficients, u(t - g_l) for its AR coefficients, over its estimation
+  // sample. Needs the raw residuals (computeResiduals with the AR flag).
+  void transformDerivativesForAR();
   // The gradient of the sum of squared residuals (-2 X'e) and X'X.
   [[nodiscard]] bool objectiveGradient(std::vector<double>& gradient, std::vector<double>* hessian);
   Table* gradientView();
@@ -118,13 +143,29 @@ class SysHandler : public BaseHandler {
   std::vector<SysEquation> equations;
   std::vector<SysCoefficient> coefficientList;
   std::unique_ptr<sample> systemSample;
+  // The observations the equations are estimated over (the system sample
+  // before the AR presample observations join it).
+  int32_t includedObservations = 0;
   // The page observations of the system sample, in order.
   std::vector<int32_t> systemObservations;
   std::vector<double> fitted;
   std::vector<double> residuals;
+  // The structural residuals before the AR transform (with AR terms only).
+  std::vector<double> rawResiduals;
   std::vector<double> dependents;
+  // The position in the system sample of each page observation (-1 outside).
+  std::vector<int32_t> positionOf;
+  // The coefficients of the equations without AR coefficients come first;
+  // the AR coefficients follow them in the list.
+  int32_t meanCoefficientCount = 0;
   std::unique_ptr<Matrix> rawRegressors;
+  std::unique_ptr<Matrix> arRegressors;
   std::unique_ptr<MathSymbolTable> symbolTable;
+  // ARCH: the variance specification built from the System's ARCH text and
+  // options, and the number of its estimated parameters, which follow the
+  // mean coefficients in the list as elements of the vector coefName.
+  VarianceSpecPtr varianceSpec;
+  int32_t varianceCoefficientCount = 0;
   std::unique_ptr<FormulaMatrix> derivativeFormulas;
   std::vector<bool> equationLinearity;
   int32_t derivativesConstant = 0;
@@ -156,6 +197,10 @@ class SysHandler : public BaseHandler {
   void buildEquationNames();
   [[nodiscard]] bool compileEquations();
   [[nodiscard]] bool buildCoefficientList();
+  [[nodiscard]] bool readArchOptions();
+  [[nodiscard]] bool appendVarianceCoefficients();
+  [[nodiscard]] bool readArTerms(SysEquation& e, const vstring& bracket);
+  void adjustOwnSample(SysEquation& e);
   void evaluateCell(Matrix& out, int32_t equation, int32_t coefficient);
   void numericCell(Matrix& out, int32_t equation, int32_t coefficient);
 };

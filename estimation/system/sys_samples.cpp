@@ -43,7 +43,7 @@ class ThreadSysFitted final : public ThreadedTask {
     double* out = handler_.fitted.data() + static_cast<size_t>(part) * T;
     for (int32_t j = 0; j < T && !threadErrorPending(); ++j) {
       const int32_t t = handler_.systemObservations[static_cast<size_t>(j)];
-      if (!e.estimationSample->isIncluded(t)) continue;
+      if (!e.ownSample().isIncluded(t)) continue;
       threadBlock().stringStackTop = -1;
       out[j] = copy.evaluateAt(t);
     }
@@ -91,14 +91,18 @@ bool SysHandler::buildSamples() {
     e.dependentForm->bindData(false);
     e.fittedForm->setEvaluationMode(true);
     e.dependentForm->setEvaluationMode(true);
-    e.estimationSample->adjustForExpression(*e.fittedForm, 0, 0);
-    e.estimationSample->adjustForExpression(*e.dependentForm, 0, 0);
+    // With AR terms the equation must also be valid at the observations
+    // its deepest lag reaches.
+    const int32_t depth = e.arLags.empty() ? 0 : *std::max_element(e.arLags.begin(), e.arLags.end());
+    e.estimationSample->adjustForExpression(*e.fittedForm, depth, 0);
+    e.estimationSample->adjustForExpression(*e.dependentForm, depth, 0);
     if (threadErrorPending()) return false;
     if (e.estimationSample->includedCount() == 0) {
       threadErrorSetWithTexts(kNoValidObsError, vstring(), vstring(("in equation " + quoted(e.text)).c_str()));
       return false;
     }
     if (e.fittedForm->isNonlinearInCoefficients() != 0) linear = 0;
+    adjustOwnSample(e);
     if (balanced != 0 && i > 0 && !e.estimationSample->sameSelection(*equations[0].estimationSample)) balanced = 0;
   }
   const int32_t first = systemSample->firstObservation();
@@ -112,7 +116,10 @@ bool SysHandler::buildSamples() {
       flags[t] = all ? 1 : 0;
     }
     systemSample->recompute(true);
-    for (SysEquation& e : equations) e.estimationSample = std::make_unique<sample>(*systemSample);
+    for (SysEquation& e : equations) {
+      e.estimationSample = std::make_unique<sample>(*systemSample);
+      adjustOwnSample(e);
+    }
     balanced = 1;
   } else {
     for (int32_t t = first; t <= last; ++t) {
@@ -122,11 +129,47 @@ bool SysHandler::buildSamples() {
     }
     systemSample->recompute(true);
   }
+  // The header describes the observations the equations are estimated over.
+  (void)systemSample->reportAdjustedSample(nullptr, false);
+  if (threadErrorPending()) return false;
+  includedObservations = systemSample->includedCount();
+  // Then the system sample becomes the union of the own samples, which
+  // reach before the estimation samples for AR lags.
+  int32_t from = first;
+  int32_t to = last;
+  for (const SysEquation& e : equations) {
+    from = std::min(from, e.ownSample().firstObservation());
+    to = std::max(to, e.ownSample().lastObservation());
+  }
+  for (int32_t t = std::max(from, 0); t <= to; ++t) {
+    bool any = false;
+    for (const SysEquation& e : equations) any = any || e.ownSample().isIncluded(t);
+    flags[t] = any ? 1 : 0;
+  }
+  systemSample->recompute(true);
   if (threadErrorPending()) return false;
   systemObservations.clear();
-  for (int32_t t = systemSample->firstObservation(); t <= systemSample->lastObservation(); ++t)
-    if (t >= 0 && systemSample->isIncluded(t)) systemObservations.push_back(t);
+  positionOf.assign(static_cast<size_t>(std::max(systemSample->lastObservation() + 1, 0)), -1);
+  for (int32_t t = systemSample->firstObservation(); t <= systemSample->lastObservation(); ++t) {
+    if (t < 0 || !systemSample->isIncluded(t)) continue;
+    positionOf[static_cast<size_t>(t)] = observationCount();
+    systemObservations.push_back(t);
+  }
   return true;
+}
+
+void SysHandler::adjustOwnSample(SysEquation& e) {
+  e.arOwnSample.reset();
+  if (e.arLags.empty() || threadErrorPending()) return;
+  e.arOwnSample = std::make_unique<sample>(*e.estimationSample);
+  const sample& from = *e.estimationSample;
+  uint8_t* flags = e.arOwnSample->flagBytes();
+  for (int32_t t = from.firstObservation(); t <= from.lastObservation(); ++t) {
+    if (t < 0 || !from.isIncluded(t)) continue;
+    for (const int32_t g : e.arLags)
+      if (t - g >= 0) flags[t - g] = 1;
+  }
+  e.arOwnSample->recompute(true);
 }
 
 std::string SysHandler::sampleTextOf() const {
@@ -149,23 +192,46 @@ void SysHandler::computeFitted(bool skip) {
   for (int32_t k = 0; k < m && !threadErrorPending(); ++k) (void)task.runPart(k, 0);
 }
 
-void SysHandler::computeResiduals(bool skipFitted, bool /*ar*/) {
+void SysHandler::computeResiduals(bool skipFitted, bool ar) {
   if (threadErrorPending()) return;
   computeFitted(skipFitted);
   const int32_t m = equationCount();
   const int32_t T = observationCount();
-  residuals.assign(static_cast<size_t>(m) * T, 0.0);
-  dependents.assign(static_cast<size_t>(m) * T, 0.0);
+  const auto n = static_cast<size_t>(m) * T;
+  residuals.assign(n, 0.0);
+  if (hasAR != 0) rawResiduals.assign(n, 0.0);
+  dependents.assign(n, 0.0);
+  const bool transform = hasAR != 0 && ar;
+  std::vector<double>& target = transform ? rawResiduals : residuals;
   for (int32_t k = 0; k < m && !threadErrorPending(); ++k) {
     SysEquation& e = equations[static_cast<size_t>(k)];
+    const sample& own = e.ownSample();
     e.dependentForm->bindData(false);
     for (int32_t j = 0; j < T; ++j) {
       const int32_t t = systemObservations[static_cast<size_t>(j)];
-      if (!e.estimationSample->isIncluded(t)) continue;
+      if (!own.isIncluded(t)) continue;
       const size_t p = static_cast<size_t>(k) * T + j;
       threadBlock().stringStackTop = -1;
       dependents[p] = e.dependentForm->evaluateAt(t);
-      residuals[p] = dependents[p] - fitted[p];
+      target[p] = dependents[p] - fitted[p];
+    }
+  }
+  if (!transform || threadErrorPending()) return;
+  // e(t) = u(t) - sum of rho_l u(t - g_l) over the estimation sample; the
+  // lagged observations lie in the equation's own sample.
+  for (int32_t k = 0; k < m; ++k) {
+    const SysEquation& e = equations[static_cast<size_t>(k)];
+    const size_t block = static_cast<size_t>(k) * T;
+    for (int32_t j = 0; j < T; ++j) {
+      const int32_t t = systemObservations[static_cast<size_t>(j)];
+      if (!e.estimationSample->isIncluded(t)) continue;
+      double value = rawResiduals[block + j];
+      for (size_t l = 0; l < e.arLags.size(); ++l) {
+        const int32_t lagged = t - e.arLags[l];
+        const int32_t q = lagged >= 0 ? positionOf[static_cast<size_t>(lagged)] : -1;
+        value -= coefficientValue(e.arCoefficients[l]) * (q >= 0 ? rawResiduals[block + q] : NA);
+      }
+      residuals[block + j] = value;
     }
   }
 }
@@ -192,6 +258,11 @@ void SysHandler::computeEquationStatistics() {
   if (threadErrorPending()) return;
   const int32_t m = equationCount();
   const int32_t T = observationCount();
+  // The statistics are those of the residuals at the present coefficients.
+  if (residuals.size() != static_cast<size_t>(m) * T || dependents.size() != residuals.size()) {
+    computeResiduals(false, true);
+    if (threadErrorPending()) return;
+  }
   auto stats = std::make_unique<Matrix>(m, kSystemStatRows, false);
   for (int32_t k = 0; k < m; ++k)
     for (int32_t r = 0; r < kSystemStatRows; ++r) *stats->elementAddress(k, r) = NA;
@@ -220,7 +291,7 @@ void SysHandler::computeEquationStatistics() {
         ++pairs;
       }
     }
-    const int32_t dof = n - coefs;
+    const int32_t dof = n - coefs - static_cast<int32_t>(e.arLags.size());
     auto set = [&](int32_t row, double x) { *stats->elementAddress(k, row) = x; };
     set(sysstat::kSSR, ssr);
     set(sysstat::kObsCount, n);
@@ -247,7 +318,7 @@ void SysHandler::computeEquationStatistics() {
   }
   system.equationStats = std::move(stats);
   system.totalObs = total;
-  system.sampleObs = systemSample != nullptr ? systemSample->includedCount() : 0;
+  system.sampleObs = systemSample != nullptr ? includedObservations : 0;
   system.balanced = balanced;
 }
 
@@ -257,6 +328,14 @@ void SysHandler::residualsAt(std::vector<double>& out, int32_t position) const {
   out.assign(static_cast<size_t>(m), NA);
   if (position < 0 || position >= T || residuals.size() < static_cast<size_t>(m) * T) return;
   for (int32_t k = 0; k < m; ++k) out[static_cast<size_t>(k)] = residuals[static_cast<size_t>(k) * T + position];
+}
+
+void SysHandler::residualsAtStrided(double* out, int32_t stride, int32_t position) const {
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  const bool inside = position >= 0 && position < T && residuals.size() >= static_cast<size_t>(m) * T;
+  for (int32_t k = 0; k < m; ++k)
+    out[static_cast<ptrdiff_t>(k) * stride] = inside ? residuals[static_cast<size_t>(k) * T + position] : NA;
 }
 
 void SysHandler::residualsByObservation(Matrix& out) const {

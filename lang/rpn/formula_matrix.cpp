@@ -182,6 +182,11 @@ int32_t FormulaMatrix::cellKind(int32_t i, int32_t j) const {
   return valid(c) ? cellKinds_[static_cast<size_t>(c.kindIndex)] : kUnset;
 }
 
+double* FormulaMatrix::cellAddress(int32_t i, int32_t j) {
+  const Cell c = general(i, j);
+  return valid(c) ? values_->elementAt(c.i, c.j) : nullptr;
+}
+
 int32_t FormulaMatrix::cellKindSymmetric(int32_t i, int32_t j) const {
   const Cell c = symmetric(i, j);
   return valid(c) ? cellKinds_[static_cast<size_t>(c.kindIndex)] : kUnset;

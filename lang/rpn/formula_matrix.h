@@ -65,6 +65,9 @@ class FormulaMatrix {
   int32_t cellKind(int32_t i, int32_t j) const;
   int32_t cellKindSymmetric(int32_t i, int32_t j) const;
   int32_t formulaCount() const;
+  // The numeric value of cell (i, j), to be written without changing the
+  // cell's kind (a cell left to numeric differences stays unset).
+  double* cellAddress(int32_t i, int32_t j);
   const RPNEquationList& formulas() const { return *formulas_; }
 
   // General form.

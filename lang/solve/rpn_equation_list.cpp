@@ -5,6 +5,7 @@
 
 #include "data/series/alpha_text_target.h"
 #include "lang/rpn/arma_terms.h"
+#include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -102,6 +103,8 @@ RPNEquationList::RPNEquationList() { equations_.reserve(30); }
 RPNEquationList::~RPNEquationList() { clear(); }
 
 void RPNEquationList::clear() {
+  jacobian_.reset();
+  jacobianToAnalyse_ = false;
   equations_.clear();
   dependents_.clear();
   dependentsBuilt_ = false;

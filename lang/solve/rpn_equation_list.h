@@ -14,6 +14,8 @@
 
 namespace tamrix {
 
+class FormulaMatrix;
+class Matrix;
 class RPNNameResolver;
 class SparseJacobian;
 class coef_list;
@@ -104,6 +106,28 @@ class RPNEquationList {
   void buildSparseAnalyticJacobian(SparseJacobian& jacobian, const std::vector<int32_t>& ordering, bool addFactors,
                                    bool substitute);
 
+  // The Jacobian of a system (system_jacobian.cpp): the derivatives of
+  // every equation in residual form ("left - (right)", coefficients
+  // substituted) by every dependent variable, in a formula matrix of n x n
+  // cells. A derivative that is a number is always kept; with keepFormulas
+  // the other ones too, else their cells are left to numeric differences.
+  // Error 707 for a random-number function among the formulas.
+  bool buildSystemJacobian(bool keepFormulas);
+  // The Jacobian at t: the formulas evaluated, the cells without one by
+  // numeric differences of the residual forms (error 633 when that fails).
+  void evaluateSystemJacobian(int32_t t, double relativeStep, double minimumStep, bool centralOnly);
+  // 1 when no cell changes across observations.
+  int32_t jacobianIsConstant() const;
+  // |determinant| of the evaluated Jacobian, NA without one.
+  double jacobianDeterminant() const;
+  // The evaluated Jacobian (null before buildSystemJacobian).
+  const Matrix* jacobianMatrix() const;
+  // Evaluates the cells computed once; 1 when any was.
+  int32_t evaluateFixedJacobianCells();
+  // Whether some cell has no formula.
+  bool jacobianHasNumericCells() const { return jacobianToAnalyse_; }
+  const FormulaMatrix* systemJacobian() const { return jacobian_.get(); }
+
   // Every equation evaluated at t into its target.
   void evaluateAt(int32_t t);
   // Equation i over the sample (null: the page's current sample); series
@@ -118,6 +142,8 @@ class RPNEquationList {
   std::vector<ModelVariable> dependents_;
   bool dependentsBuilt_ = false;
   RPNNameResolver* compileContext_ = nullptr;
+  std::unique_ptr<FormulaMatrix> jacobian_;
+  bool jacobianToAnalyse_ = false;
 };
 
 // The residual form of the equation ("left - (right)", the equation itself
