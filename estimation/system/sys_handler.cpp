@@ -166,6 +166,19 @@ bool SysHandler::compileEquations() {
         hasAR = 1;
       } else {
         threadErrorClear();
+        // A bracket of ARMA words that does not read as terms with their
+        // coefficients is a malformed term, not a label.
+        const std::string head = upper(trimmedView(parts.bracket.view(), BlankSet::kSpaceTab));
+        const auto startsWith = [&head](const char* w) { return head.rfind(w, 0) == 0; };
+        if (startsWith("MA(") || startsWith("SMA(") || startsWith("SAR(")) {
+          threadErrorSet(kNotAllowedArmaError);
+          return false;
+        }
+        if (startsWith("AR(")) {
+          threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+                                  vstring("- AR terms need a coefficient"));
+          return false;
+        }
         e.label = std::string(parts.bracket.view());
       }
     }
