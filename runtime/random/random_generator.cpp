@@ -40,4 +40,11 @@ std::unique_ptr<RndGen> makeRndGen(int32_t kind) {
   return factory != nullptr ? factory(kind) : nullptr;
 }
 
+bool RndGenHolder::init(int32_t kind, int32_t seed) {
+  generator_ = makeRndGen(kind);
+  if (generator_ == nullptr) return false;
+  generator_->seed(seed);
+  return true;
+}
+
 }  // namespace tamrix

@@ -55,4 +55,16 @@ RndGenFactory installRndGenFactory(RndGenFactory factory);
 // A generator through the installed factory; null without one.
 [[nodiscard]] std::unique_ptr<RndGen> makeRndGen(int32_t kind);
 
+// A generator an object keeps for its own draws.
+class RndGenHolder {
+ public:
+  // Makes a generator of the kind, keeps it (the one kept before goes) and
+  // seeds it; false, keeping none, for a kind the factory cannot make.
+  bool init(int32_t kind, int32_t seed);
+  [[nodiscard]] RndGen* generator() const { return generator_.get(); }
+
+ private:
+  std::unique_ptr<RndGen> generator_;
+};
+
 }  // namespace tamrix

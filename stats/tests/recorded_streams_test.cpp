@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/random/random_generator.h"
 #include "stats/random/rnd_gen.h"
 
 namespace tamrix {
@@ -80,6 +81,27 @@ TEST(RecordedGeneratorStreams, EveryKindAndSeedRepeatsItsRecordedStream) {
   }
   ASSERT_EQ(recorded.size(), now.size());
   for (const auto& [key, value] : now) EXPECT_EQ(value, recorded[key]) << "kind seed " << key;
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// A kept generator draws the seeded stream of its kind; a kind the factory
+// cannot make leaves the holder empty.
+TEST(RndGenHolderTest, InitMakesAndSeedsTheKind) {
+  const RndGenFactory previous = installRndGenFactory(createRndGen);
+  RndGenHolder holder;
+  ASSERT_TRUE(holder.init(1, 12345));
+  std::unique_ptr<RndGen> reference = createRndGen(1);
+  reference->seed(12345);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(holder.generator()->nextUniform(), reference->nextUniform());
+  EXPECT_EQ(holder.generator()->kind(), 1);
+  EXPECT_FALSE(holder.init(9, 1));
+  EXPECT_EQ(holder.generator(), nullptr);
+  (void)installRndGenFactory(previous);
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"
+#include "runtime/ordering/vector_quantiles.h"
 
 namespace tamrix {
 namespace {
@@ -314,6 +317,36 @@ TEST(QuantilesIndexed, EveryPathGivesWhatSingleCallsGive) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Through vector views: a strided vector, an index list left as it was, and
+// weights that count as replicated values.
+TEST(VectorQuantiles, ReadThroughViewsAndLeaveTheIndexAlone) {
+  // Every second element: 9, 1, 7, 3, 5.
+  double storage[] = {9, 0, 1, 0, 7, 0, 3, 0, 5, 0};
+  const DblVector x = DblVector::overData(storage, 5, 2);
+  int32_t positions[] = {4, 0, 3, 1};  // 5, 9, 3, 1
+  const IntVector index = IntVector::overData(positions, 4);
+  // Method 1 (position n p): the median of 1, 3, 5, 9 is at position 2.
+  EXPECT_DOUBLE_EQ(quantileOf(x, index, 0.5, 1, nullptr, false), 3.0);
+  EXPECT_EQ(std::vector<int32_t>(positions, positions + 4), (std::vector<int32_t>{4, 0, 3, 1}));
+  // Weight 3 on the value 9 is the list 1, 3, 5, 9, 9, 9, whose quantile
+  // at 0.5 is the third value.
+  double weightStorage[] = {3, 1, 1, 1, 1};
+  const DblVector w = DblVector::overData(weightStorage, 5);
+  const std::vector<double> replicated{1, 3, 5, 9, 9, 9};
+  std::vector<int32_t> all = identity(replicated.size());
+  EXPECT_DOUBLE_EQ(quantileOf(x, index, 0.5, 1, &w, false),
+                   quantileIndexed(6, all.data(), replicated.data(), 0.5, 1, nullptr, false));
+  // An index already in ascending order of its values is read as it is.
+  int32_t ascending[] = {1, 3, 4, 0};  // 1, 3, 5, 9
+  EXPECT_DOUBLE_EQ(quantileOf(x, IntVector::overData(ascending, 4), 0.75, 1, nullptr, true), 5.0);
 }
 
 }  // namespace
