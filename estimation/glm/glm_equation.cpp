@@ -17,6 +17,7 @@
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
 #include "estimation/handlers/information_criteria.h"
+#include "lang/expression_scan.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "matrix/views/dbl_matrix.h"
 #include "lang/rpn/rpn_equation.h"
@@ -386,8 +387,12 @@ void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
   const std::string trials = trimmedText(options.familyParameterText, BlankSet::kSpaceTab);
   if (options.family == kGlmBinomialCount && !trials.empty() && trials != "1")
     mean = guarded(trials) + "*(" + mean + ")";
-  equation.setRepresentation(false, dependent + " = " + right,
-                             index + " = " + right + "\r\n\r\n" + dependent + " = " + mean);
+  const std::string forecasting = index + " = " + right + "\r\n\r\n" + dependent + " = " + mean;
+  equation.setRepresentation(false, dependent + " = " + right, forecasting);
+  // The forecast of the representation evaluates these functions over the
+  // forecast sample.
+  const std::string functions = expressionFunctionList(forecasting);
+  if (!functions.empty()) equation.setRepresentationFunctions(functions);
 }
 
 // The coefficient values the option S starts from: the page's coefficient
