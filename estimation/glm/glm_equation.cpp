@@ -19,8 +19,8 @@
 #include "estimation/handlers/information_criteria.h"
 #include "lang/expression_scan.h"
 #include "lang/rpn/rpn_compiler.h"
-#include "matrix/views/dbl_matrix.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -368,12 +368,14 @@ void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
     // An explicit equation's index is its right side as written.
     const std::string& text = equation.specification();
     const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
-    right = asciiUpperCopy(trimmedText(text.substr(static_cast<size_t>(std::max(equals, 0))), BlankSet::kSpaceTab));
+    right = asciiUpperCopy(
+        trimmedText(text.substr(static_cast<size_t>(std::max(equals, 0))), BlankSet::kSpaceTab));
   } else {
     const std::vector<std::string>& labels = handler.labels();
     for (size_t j = 0; j < labels.size(); ++j) {
       const std::string coefficient = "C(" + std::to_string(j + 1) + ")";
-      right += (j == 0 ? "" : " + ") + (labels[j] == "C" ? coefficient : coefficient + "*" + guarded(labels[j]));
+      right +=
+          (j == 0 ? "" : " + ") + (labels[j] == "C" ? coefficient : coefficient + "*" + guarded(labels[j]));
     }
   }
   if (!options.offsetText.empty()) right += " + " + guarded(trimmedText(options.offsetText, BlankSet::kSpaceTab));

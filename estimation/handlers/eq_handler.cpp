@@ -730,12 +730,12 @@ bool EqHandler::linearSpecificationData(std::vector<double>& y, std::vector<doub
   }
   const int32_t equals = vstring(evaluationText_.c_str()).topLevelEqualsPosition();
   RPNequation rightSide;
-  if (!compileExpression(rightSide, vstring(evaluationText_.substr(static_cast<size_t>(std::max(equals, 0))).c_str()),
+  if (!compileExpression(rightSide,
+                         vstring(evaluationText_.substr(static_cast<size_t>(std::max(equals, 0))).c_str()),
                          rpncompile::kNamesMustExist))
     return false;
-  equation_.setDependentText(
-      asciiUpperCopy(trimmedText(evaluationText_.substr(0, static_cast<size_t>(std::max(equals - 1, 0))),
-                                 BlankSet::kSpaceTab)));
+  equation_.setDependentText(asciiUpperCopy(trimmedText(
+      evaluationText_.substr(0, static_cast<size_t>(std::max(equals - 1, 0))), BlankSet::kSpaceTab)));
   const int32_t k = coefficientCount();
   std::vector<double> saved;
   for (const auto& [vector, i] : elements) saved.push_back(*vector->elementAddress(0, i));
