@@ -556,14 +556,16 @@ std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
   Page* page = currentPage();
   if (page == nullptr || !coefficientLabels_) return elements;
   const std::vector<std::string> labels = tokensOf(*coefficientLabels_);
-  if (estimationIsSpecification_) {
-    // A list specification estimates C(1) .. C(k) in regressor order.
+  // A list specification estimates C(1) .. C(k) in regressor order.
+  auto listElements = [&] {
+    elements.clear();
     auto* c = dynamic_cast<Vector*>(page->coefficients());
     if (c == nullptr) return elements;
     for (size_t i = 0; i < labels.size() && i < static_cast<size_t>(c->rows()); ++i)
       elements.emplace_back(c, static_cast<int32_t>(i));
     return elements;
-  }
+  };
+  if (estimationIsSpecification_) return listElements();
   for (const std::string& label : labels) {
     const size_t open = label.find('(');
     if (open == std::string::npos || label.back() != ')') continue;
@@ -574,6 +576,10 @@ std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
     auto* vector = dynamic_cast<Vector*>(o);
     if (vector != nullptr && index >= 1 && index <= vector->rows()) elements.emplace_back(vector, index - 1);
   }
+  // A list whose method writes its own estimation equation (GLM's index,
+  // say) keeps regressor labels, which name no coefficient element.
+  if (elements.size() != labels.size() && vstring(specification_.c_str()).topLevelEqualsPosition() <= 0)
+    return listElements();
   return elements;
 }
 
