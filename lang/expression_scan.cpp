@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <string>
 #include <string_view>
 
 #include "lang/brace_replacement.h"
@@ -39,8 +40,10 @@ constexpr std::array<FunctionFamily, 18> kFamilies{{
 
 bool nameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
-uint32_t functionsUsed(std::string_view text) {
-  uint32_t uses = 0;
+// Calls `found` with the upper-cased name of each listed function the text
+// calls outside double quotes, and its bit.
+template <typename Found>
+void forEachFunctionCall(std::string_view text, Found found) {
   bool quoted = false;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '"') quoted = !quoted;
@@ -50,10 +53,15 @@ uint32_t functionsUsed(std::string_view text) {
     while (end < text.size() && nameCharacter(text[end]))
       word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[end++])));
     for (const FunctionFamily& family : kFamilies) {
-      if (word == family.name) uses |= family.bit;
+      if (word == family.name) found(word, family.bit);
     }
     i = end - 1;
   }
+}
+
+uint32_t functionsUsed(std::string_view text) {
+  uint32_t uses = 0;
+  forEachFunctionCall(text, [&](const std::string&, uint32_t bit) { uses |= bit; });
   return uses;
 }
 
@@ -70,6 +78,16 @@ bool scanExpressionFunctions(const std::string& text, std::string& rewritten, ui
   if (result == text) return false;
   rewritten.assign(result);
   return true;
+}
+
+std::string expressionFunctionList(const std::string& text) {
+  std::string list;
+  forEachFunctionCall(text, [&](const std::string& name, uint32_t) {
+    const std::string item = "@" + name;
+    const std::string padded = " " + list + " ";
+    if (padded.find(" " + item + " ") == std::string::npos) list += (list.empty() ? "" : " ") + item;
+  });
+  return list;
 }
 
 }  // namespace tamrix

@@ -25,4 +25,8 @@ inline constexpr uint32_t kDate = 8;         // @DATE, @YEAR, @DAY ...
 // (the replacements' errors stay pending).
 bool scanExpressionFunctions(const std::string& text, std::string& rewritten, uint32_t* uses = nullptr);
 
+// The functions above that the text calls outside double quotes, each once
+// in the order of first use, as "@TREND @MONTH"; empty when it calls none.
+std::string expressionFunctionList(const std::string& text);
+
 }  // namespace tamrix

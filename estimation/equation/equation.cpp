@@ -83,6 +83,7 @@ void Equation::init() {
   forecastingIsEstimation_ = false;
   forecastingEquation_.reset();
   seriesFormula_.reset();
+  representationFunctions_.reset();
   coefficientLabels_.reset();
   regressorLabels_.reset();
   trailingLabels_.reset();
@@ -130,6 +131,8 @@ void Equation::setRepresentation(bool fromSpecification, std::string estimation,
     estimationEquation_ = std::move(estimation);
   forecastingIsEstimation_ = !forecasting.has_value();
   forecastingEquation_ = std::move(forecasting);
+  // Each representation sets its own list of functions, or none.
+  representationFunctions_.reset();
 }
 
 void Equation::setEstimates(std::unique_ptr<EqEstimates> estimates) {
@@ -158,6 +161,7 @@ void Equation::releaseHandlerParts() {
   estimationIsSpecification_ = false;
   estimationEquation_.reset();
   seriesFormula_.reset();
+  representationFunctions_.reset();
   regressorLabels_.reset();
   coefficientLabels_.reset();
   pdlLabels_.reset();
@@ -405,6 +409,7 @@ void Equation::copySpecificationFrom(const Equation& other) {
   forecastingIsEstimation_ = other.forecastingIsEstimation_;
   forecastingEquation_ = other.forecastingEquation_;
   seriesFormula_ = other.seriesFormula_;
+  representationFunctions_ = other.representationFunctions_;
   coefficientLabels_ = other.coefficientLabels_;
   regressorLabels_ = other.regressorLabels_;
   trailingLabels_ = other.trailingLabels_;
@@ -456,6 +461,7 @@ Equation* Equation::moveEstimationTo(Equation* target) {
   target->forecastingIsEstimation_ = std::exchange(forecastingIsEstimation_, false);
   target->forecastingEquation_ = std::move(forecastingEquation_);
   target->seriesFormula_ = std::move(seriesFormula_);
+  target->representationFunctions_ = std::move(representationFunctions_);
   target->dependentText_ = std::move(dependentText_);
   target->dependentFormula_ = std::move(dependentFormula_);
   target->coefficientLabels_ = std::move(coefficientLabels_);
@@ -468,6 +474,7 @@ Equation* Equation::moveEstimationTo(Equation* target) {
   estimationEquation_.reset();
   forecastingEquation_.reset();
   seriesFormula_.reset();
+  representationFunctions_.reset();
   dependentText_.reset();
   dependentFormula_.reset();
   coefficientLabels_.reset();
@@ -549,14 +556,16 @@ std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
   Page* page = currentPage();
   if (page == nullptr || !coefficientLabels_) return elements;
   const std::vector<std::string> labels = tokensOf(*coefficientLabels_);
-  if (estimationIsSpecification_) {
-    // A list specification estimates C(1) .. C(k) in regressor order.
+  // A list specification estimates C(1) .. C(k) in regressor order.
+  auto listElements = [&] {
+    elements.clear();
     auto* c = dynamic_cast<Vector*>(page->coefficients());
     if (c == nullptr) return elements;
     for (size_t i = 0; i < labels.size() && i < static_cast<size_t>(c->rows()); ++i)
       elements.emplace_back(c, static_cast<int32_t>(i));
     return elements;
-  }
+  };
+  if (estimationIsSpecification_) return listElements();
   for (const std::string& label : labels) {
     const size_t open = label.find('(');
     if (open == std::string::npos || label.back() != ')') continue;
@@ -567,6 +576,10 @@ std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
     auto* vector = dynamic_cast<Vector*>(o);
     if (vector != nullptr && index >= 1 && index <= vector->rows()) elements.emplace_back(vector, index - 1);
   }
+  // A list whose method writes its own estimation equation (GLM's index,
+  // say) keeps regressor labels, which name no coefficient element.
+  if (elements.size() != labels.size() && vstring(specification_.c_str()).topLevelEqualsPosition() <= 0)
+    return listElements();
   return elements;
 }
 

@@ -194,6 +194,11 @@ class Equation : public nobject {
   // own text; the forecasting equation follows it unless given.
   void setRepresentation(bool fromSpecification, std::string estimation,
                          std::optional<std::string> forecasting);
+  // The calendar and observation functions the representation calls
+  // ("@TREND @MONTH"), kept for the forecast of the representation; set
+  // after setRepresentation, which clears it.
+  const std::optional<std::string>& representationFunctions() const { return representationFunctions_; }
+  void setRepresentationFunctions(std::optional<std::string> list) { representationFunctions_ = std::move(list); }
 
   // Results.
   bool estimated() const { return estimated_; }
@@ -313,6 +318,7 @@ class Equation : public nobject {
   bool forecastingIsEstimation_ = false;
   std::optional<std::string> forecastingEquation_;
   std::optional<std::string> seriesFormula_;
+  std::optional<std::string> representationFunctions_;
   std::optional<std::string> coefficientLabels_;
   std::optional<std::string> regressorLabels_;
   std::optional<std::string> trailingLabels_;

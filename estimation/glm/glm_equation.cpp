@@ -17,12 +17,12 @@
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
 #include "estimation/handlers/information_criteria.h"
+#include "lang/expression_scan.h"
 #include "lang/rpn/rpn_compiler.h"
-#include "matrix/views/dbl_matrix.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -54,6 +54,10 @@ struct GlmData {
   std::vector<double> frequency;
   std::vector<double> familySeries;
   std::vector<double> linkSeries;
+  // An explicit equation's regressor columns and the part of its right
+  // side that no coefficient multiplies, by observation.
+  std::vector<std::vector<double>> columns;
+  std::vector<double> fixedPart;
   double familyParameter = NA;
   double linkParameter = NA;
   bool trialsNotOne = false;
@@ -93,13 +97,18 @@ bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
   }
   if (options.validate(true) == 0) return false;
   if (!handler.prepareEstimation()) return false;
-  if (handler.variables() == nullptr) {
-    // The index of an explicit linear equation is not read yet; its list
-    // form estimates.
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("GLM of an explicit equation"), vstring());
+  const bool explicitForm = handler.variables() == nullptr;
+  std::vector<double> left;
+  if (explicitForm) {
+    if (!handler.linearSpecificationData(left, data.fixedPart, data.columns)) return false;
+    // What the right side adds at zero coefficients enters the index as an
+    // offset; the usual Y = C(1) + C(2)*X has none.
+    bool any = false;
+    for (const double v : data.fixedPart) any = any || (!isNA(v) && v != 0.0);
+    if (!any) data.fixedPart.clear();
+  } else if (!handler.setUpSample(nullptr)) {
     return false;
   }
-  if (!handler.setUpSample(nullptr)) return false;
   sample& smpl = *handler.estimationSample();
   const glm_family& family = *options.pair.family();
   const glm_link& link = *options.pair.link();
@@ -139,12 +148,17 @@ bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
       checkNonNegativeData(trials, &data.rows, true, true, kNotAllowedError, "Non-integer binomial trial values are",
                            "") == 0)
     return false;
-  double* const* columns = handler.variables()->columnPointers(0);
-  if (columns == nullptr) return false;
   const size_t size = static_cast<size_t>(smpl.lastObservation() + 1);
   data.y.assign(size, NA);
-  for (const int32_t t : data.rows) data.y[static_cast<size_t>(t)] = columns[0][t];
-  for (int32_t j = 0; j < handler.coefficientCount(); ++j) data.x.push_back(columns[j + 1]);
+  if (explicitForm) {
+    for (const int32_t t : data.rows) data.y[static_cast<size_t>(t)] = left[static_cast<size_t>(t)];
+    for (const std::vector<double>& column : data.columns) data.x.push_back(column.data());
+  } else {
+    double* const* columns = handler.variables()->columnPointers(0);
+    if (columns == nullptr) return false;
+    for (const int32_t t : data.rows) data.y[static_cast<size_t>(t)] = columns[0][t];
+    for (int32_t j = 0; j < handler.coefficientCount(); ++j) data.x.push_back(columns[j + 1]);
+  }
   const bool hasWeights = handler.leastSquaresOptions() != nullptr &&
                           handler.leastSquaresOptions()->weights.hasWeightSeries();
   if (hasWeights) data.prior = handler.varianceWeights();
@@ -182,6 +196,7 @@ bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
   setup.dispersionMethod = options.dispersionMethod;
   setup.dispersionValue = options.userDispersion();
   if (!data.offset.empty()) setup.offsets.push_back(data.offset.data());
+  if (!data.fixedPart.empty()) setup.offsets.push_back(data.fixedPart.data());
   setup.frequencyWeights = data.frequency.empty() ? nullptr : &data.frequency;
   setup.priorWeights = data.prior.empty() ? nullptr : &data.prior;
   setup.familyParameter = data.familyParameter;
@@ -349,10 +364,19 @@ void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
   Equation& equation = handler.equation();
   const std::string dependent = asciiUpperCopy(equation.dependentText().value_or(""));
   std::string right;
-  const std::vector<std::string>& labels = handler.labels();
-  for (size_t j = 0; j < labels.size(); ++j) {
-    const std::string coefficient = "C(" + std::to_string(j + 1) + ")";
-    right += (j == 0 ? "" : " + ") + (labels[j] == "C" ? coefficient : coefficient + "*" + guarded(labels[j]));
+  if (handler.variables() == nullptr) {
+    // An explicit equation's index is its right side as written.
+    const std::string& text = equation.specification();
+    const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+    right = asciiUpperCopy(
+        trimmedText(text.substr(static_cast<size_t>(std::max(equals, 0))), BlankSet::kSpaceTab));
+  } else {
+    const std::vector<std::string>& labels = handler.labels();
+    for (size_t j = 0; j < labels.size(); ++j) {
+      const std::string coefficient = "C(" + std::to_string(j + 1) + ")";
+      right +=
+          (j == 0 ? "" : " + ") + (labels[j] == "C" ? coefficient : coefficient + "*" + guarded(labels[j]));
+    }
   }
   if (!options.offsetText.empty()) right += " + " + guarded(trimmedText(options.offsetText, BlankSet::kSpaceTab));
   const std::string index = "I_" + dependent.substr(0, 12);
@@ -365,8 +389,12 @@ void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
   const std::string trials = trimmedText(options.familyParameterText, BlankSet::kSpaceTab);
   if (options.family == kGlmBinomialCount && !trials.empty() && trials != "1")
     mean = guarded(trials) + "*(" + mean + ")";
-  equation.setRepresentation(false, dependent + " = " + right,
-                             index + " = " + right + "\r\n\r\n" + dependent + " = " + mean);
+  const std::string forecasting = index + " = " + right + "\r\n\r\n" + dependent + " = " + mean;
+  equation.setRepresentation(false, dependent + " = " + right, forecasting);
+  // The forecast of the representation evaluates these functions over the
+  // forecast sample.
+  const std::string functions = expressionFunctionList(forecasting);
+  if (!functions.empty()) equation.setRepresentationFunctions(functions);
 }
 
 // The coefficient values the option S starts from: the page's coefficient

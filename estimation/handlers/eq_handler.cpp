@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
@@ -727,20 +728,14 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
   equation_.setEstimates(std::move(results));
 }
 
-int32_t EqHandler::estimateLinearExpression() {
-  const std::string& text = evaluationText_;
-  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
-  if (equals <= 0) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
-    return 1;
+bool EqHandler::linearSpecificationData(std::vector<double>& y, std::vector<double>& fixed,
+                                        std::vector<std::vector<double>>& x) {
+  if (threadErrorPending()) return false;
+  if (residualExpression_ == nullptr || dependentExpression_ == nullptr) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return false;
   }
-  const std::string left = text.substr(0, static_cast<size_t>(equals - 1));
-  const std::string right = text.substr(static_cast<size_t>(equals));
-  RPNequation residual;
-  RPNequation dependent;
-  const int32_t flags = rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist;
-  if (!compileExpression(residual, vstring((left + "-(" + right + ")").c_str()), flags)) return 1;
-  if (!compileExpression(dependent, vstring(left.c_str()), rpncompile::kNamesMustExist)) return 1;
+  RPNequation& residual = *residualExpression_;
   // The coefficients in the order they first appear.
   std::vector<std::pair<Vector*, int32_t>> elements;
   labels_.clear();
@@ -759,9 +754,16 @@ int32_t EqHandler::estimateLinearExpression() {
   if (labels_.empty()) {
     threadErrorSetWithTexts(kNoCoefficientsError, vstring(),
                             vstring("in regression portion of specification"));
-    return 1;
+    return false;
   }
-  equation_.setDependentText(asciiUpperCopy(trimmedText(left, BlankSet::kSpaceTab)));
+  const int32_t equals = vstring(evaluationText_.c_str()).topLevelEqualsPosition();
+  RPNequation rightSide;
+  if (!compileExpression(rightSide,
+                         vstring(evaluationText_.substr(static_cast<size_t>(std::max(equals, 0))).c_str()),
+                         rpncompile::kNamesMustExist))
+    return false;
+  equation_.setDependentText(asciiUpperCopy(trimmedText(
+      evaluationText_.substr(0, static_cast<size_t>(std::max(equals - 1, 0))), BlankSet::kSpaceTab)));
   const int32_t k = coefficientCount();
   std::vector<double> saved;
   for (const auto& [vector, i] : elements) saved.push_back(*vector->elementAddress(0, i));
@@ -773,59 +775,94 @@ int32_t EqHandler::estimateLinearExpression() {
     for (size_t j = 0; j < elements.size(); ++j)
       *elements[j].first->elementAddress(0, elements[j].second) = saved[j];
   };
-
-  // The sample: where the residual and the dependent have values.
-  Page* page = currentPage();
-  sample_ = std::make_unique<sample>(page, -1, nullptr);
-  sample_->setFromText(vstring(equation_.sampleText().c_str()), 0, false);
+  // The sample: where the residual and the dependent have values, read at
+  // zero coefficients so that the workfile's values (NA, say) narrow nothing.
   setCoefficients(-1);
-  sample_->adjustForExpression(residual, 0, 0);
-  sample_->adjustForExpression(dependent, 0, 0);
-  if (threadErrorPending()) {
+  if (!setUpSample(nullptr)) {
     restore();
-    return 1;
+    return false;
   }
-  totalObservations_ = sample_->includedCount();
-  if (!setupWeights()) {
-    restore();
-    return 1;
+  const auto size = static_cast<size_t>(std::max(sample_->lastObservation() + 1, 0));
+  std::vector<int32_t> obs;
+  for (int32_t t = std::max(sample_->firstObservation(), 0); t <= sample_->lastObservation(); ++t) {
+    if (sample_->isIncluded(t)) obs.push_back(t);
   }
+  auto evaluate = [&](RPNequation& expression, std::vector<double>& out) {
+    out.assign(size, NA);
+    expression.bindData(false);
+    for (size_t i = 0; i < obs.size() && !threadErrorPending(); ++i) {
+      threadBlock().stringStackTop = -1;
+      out[static_cast<size_t>(obs[i])] = expression.evaluateAt(obs[i]);
+    }
+  };
+  // A model linear in b has sides L(b) = L(0) + A b and R(b) = R(0) + B b:
+  // column j of X = B - A is read from the sides at the j-th unit vector,
+  // each less its value at zero, so that a constant's column is exactly one.
+  evaluate(rightSide, fixed);
+  evaluate(*dependentExpression_, y);
+  x.assign(static_cast<size_t>(k), {});
+  std::vector<double> left;
+  for (int32_t j = 0; j < k && !threadErrorPending(); ++j) {
+    setCoefficients(j);
+    std::vector<double>& column = x[static_cast<size_t>(j)];
+    evaluate(rightSide, column);
+    evaluate(*dependentExpression_, left);
+    for (const int32_t t : obs) {
+      const auto i = static_cast<size_t>(t);
+      column[i] = (column[i] - fixed[i]) - (left[i] - y[i]);
+    }
+  }
+  restore();
+  if (threadErrorPending()) return false;
+  // The constant: a coefficient whose column is all ones, up to the
+  // rounding of the sides it was read from (a term without a coefficient
+  // leaves some); its column is then made exactly one.
+  constantIndex_ = -1;
+  for (int32_t j = 0; j < k && constantIndex_ < 0 && !obs.empty(); ++j) {
+    std::vector<double>& column = x[static_cast<size_t>(j)];
+    bool ones = true;
+    for (size_t i = 0; i < obs.size() && ones; ++i) {
+      const auto t = static_cast<size_t>(obs[i]);
+      const double scale = 1.0 + std::fabs(fixed[t]) + std::fabs(y[t]);
+      ones = std::fabs(column[t] - 1.0) <= 64.0 * std::numeric_limits<double>::epsilon() * scale;
+    }
+    if (!ones) continue;
+    constantIndex_ = j;
+    for (const int32_t t : obs) column[static_cast<size_t>(t)] = 1.0;
+  }
+  return true;
+}
+
+int32_t EqHandler::estimateLinearExpression() {
+  const std::string& text = evaluationText_;
+  std::vector<double> left;
+  std::vector<double> fixed;
+  std::vector<std::vector<double>> columns;
+  if (!linearSpecificationData(left, fixed, columns)) return 1;
+  const int32_t k = coefficientCount();
+  if (!setupWeights()) return 1;
   const int32_t n = sample_->includedCount();
   if (n < k) {
-    restore();
     threadErrorSet(kTooFewObservationsError);
     return 1;
   }
-  // A model linear in b has residual r(b) = r(0) - X b: column j of X is
-  // r(0) less the residual at the j-th unit vector.
   std::vector<int32_t> obs;
   const uint8_t* included = sample_->flagBytes();
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
     if (included[t] != 0) obs.push_back(t);
   }
-  auto evaluate = [&](RPNequation& expression, double* out) {
-    expression.bindData(false);
-    for (size_t i = 0; i < obs.size() && !threadErrorPending(); ++i) out[i] = expression.evaluateAt(obs[i]);
-  };
   DblMatrix x;
   DblMatrix y;
   x.allocate(n, k);
   y.allocate(n, 1);
   std::vector<double> dependentValues(static_cast<size_t>(n));
-  if (threadErrorPending()) {
-    restore();
-    return 1;
-  }
-  setCoefficients(-1);
-  evaluate(residual, &y.at(0, 0));
-  evaluate(dependent, dependentValues.data());
-  for (int32_t j = 0; j < k && !threadErrorPending(); ++j) {
-    setCoefficients(j);
-    evaluate(residual, &x.at(0, j));
-    for (int32_t i = 0; i < n; ++i) x.at(i, j) = y.at(i, 0) - x.at(i, j);
-  }
-  restore();
   if (threadErrorPending()) return 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto t = static_cast<size_t>(obs[static_cast<size_t>(i)]);
+    y.at(i, 0) = left[t] - fixed[t];
+    dependentValues[static_cast<size_t>(i)] = left[t];
+    for (int32_t j = 0; j < k; ++j) x.at(i, j) = columns[static_cast<size_t>(j)][t];
+  }
   auto pick = [&](const std::vector<double>& byObservation, std::vector<double>& byRow) {
     byRow.clear();
     for (size_t i = 0; i < obs.size() && !byObservation.empty(); ++i)

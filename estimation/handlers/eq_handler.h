@@ -123,6 +123,16 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool setUpSample(sample* base);
   // Runs the method of the equation's main code; 0 on success.
   int32_t estimate(sample* base);
+  // An explicit equation linear in its coefficients, read as data: the
+  // coefficients (labels) in the order they first appear, the dependent
+  // text, the estimation sample as setUpSample(nullptr) makes it at zero
+  // coefficients, the constant's index, and by page observation (NA outside
+  // the sample) the left side `y` and the right side `fixed` at zero
+  // coefficients, and for each coefficient the change of the right side
+  // less the left for a unit change in it. The workfile's coefficient
+  // values are kept. Needs prepareEstimation.
+  [[nodiscard]] bool linearSpecificationData(std::vector<double>& y, std::vector<double>& fixed,
+                                             std::vector<std::vector<double>>& x);
 
   // Compiles the two sides of an explicit equation (its residual, left
   // less right side, and its left side), whatever the method: error 37

@@ -21,14 +21,15 @@ TEST_F(ExpressionScanTest, FunctionsUsedOutsideQuotes) {
   struct Case {
     const char* text;
     uint32_t uses;
+    const char* list;
   };
   const Case cases[] = {
-      {"y = c(1) + c(2)*x", 0},
-      {"y = c(1) + c(2)*@trend", kTrend},
-      {"y = c(1)*@TRENDC(1990) + c(2)*@seas(2)", kTrend | kSeasonal},
-      {"y = c(1)*(@obsnum > 3) + c(2)*@year", kObservation | kDate},
-      {"y = c(1)*@trendy + c(2)*@mean(x)", 0},
-      {"y = c(1)*(@datestr(1, \"@trend\") = \"a\")", 0},
+      {"y = c(1) + c(2)*x", 0, ""},
+      {"y = c(1) + c(2)*@trend", kTrend, "@TREND"},
+      {"y = c(1)*@TRENDC(1990) + c(2)*@seas(2)", kTrend | kSeasonal, "@TRENDC @SEAS"},
+      {"y = c(1)*(@obsnum > 3) + c(2)*@year + c(3)*@Obsnum", kObservation | kDate, "@OBSNUM @YEAR"},
+      {"y = c(1)*@trendy + c(2)*@mean(x)", 0, ""},
+      {"y = c(1)*(@datestr(1, \"@trend\") = \"a\")", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -37,6 +38,7 @@ TEST_F(ExpressionScanTest, FunctionsUsedOutsideQuotes) {
     EXPECT_FALSE(scanExpressionFunctions(c.text, rewritten, &uses));
     EXPECT_EQ(rewritten, "untouched");
     EXPECT_EQ(uses, c.uses);
+    EXPECT_EQ(expressionFunctionList(c.text), c.list);
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
 }

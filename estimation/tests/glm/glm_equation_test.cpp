@@ -82,6 +82,34 @@ TEST_F(GlmEquation, EstimatesAndDerivativesMatchTheReference) {
   equation.discardEstimationState();
 }
 
+// X is @TREND + 1 on this page, so the explicit index in @TREND has the
+// reference slope and the intercept b0 + b1; its representation keeps the
+// list of the calendar functions it calls, which a list form has none of.
+TEST_F(GlmEquation, ExplicitIndexInTrendKeepsItsFunctionList) {
+  EquationOptions options{};
+  options[0] = "FAMILY=POISSON";
+  options[1] = "NODF";
+  options[2] = "C=1e-12";
+  Equation trend;
+  ASSERT_EQ(trend.specify(18, "Y = C(1) + C(2)*@TREND", &options, nullptr, nullptr, false), 0);
+  ASSERT_EQ(trend.estimate(nullptr, false, false, 0), 0);
+  ASSERT_NE(trend.estimates(), nullptr);
+  EXPECT_NEAR(trend.estimates()->values()[0], kCoefficient[0] + kCoefficient[1], 1e-9);
+  EXPECT_NEAR(trend.estimates()->values()[1], kCoefficient[1], 1e-9);
+  EXPECT_NEAR(std::sqrt(trend.estimates()->covariance(1, 1)), kStdError[1], 1e-9);
+  ASSERT_TRUE(trend.representationFunctions().has_value());
+  EXPECT_EQ(*trend.representationFunctions(), "@TREND");
+  ASSERT_NE(trend.forecastingEquation(), nullptr);
+  EXPECT_EQ(*trend.forecastingEquation(), "I_Y = C(1) + C(2)*@TREND\r\n\r\nY = EXP(I_Y)");
+
+  Equation list;
+  ASSERT_EQ(list.specify(18, "Y C X", &options, nullptr, nullptr, false), 0);
+  ASSERT_EQ(list.estimate(nullptr, false, false, 0), 0);
+  EXPECT_FALSE(list.representationFunctions().has_value());
+  trend.discardEstimationState();
+  list.discardEstimationState();
+}
+
 TEST_F(GlmEquation, EstimatorKeepsAtMostFifteenMessages) {
   const std::vector<double> y(kY, kY + 10);
   const std::vector<double> ones(10, 1.0);

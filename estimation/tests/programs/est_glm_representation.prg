@@ -1,7 +1,8 @@
 ' expect: GLM Not yet implemented in this version
 ' The representations of GLM equations (written to rep.txt, compared with
 ' est_glm_representation.expected/): the index in its coefficients with an
-' offset, and the mean of the link, scaled by the trials of a binomial count.
+' offset, and the mean of the link, scaled by the trials of a binomial count;
+' an explicit equation's index as written.
 ' A GLM does not forecast its index as its mean.
 include _glm_reference
 
@@ -12,4 +13,8 @@ sp.save rep.txt
 equation e2.glm(family=poisson) yp c x1
 freeze(sp2) e2.representations
 sp2.save rep2.txt
+' An explicit index stands as written, its term without a coefficient too.
+equation e3.glm(family=gamma, link=log) yg = c(1) + c(2) * @trend + x1 / 2
+freeze(sp3) e3.representations
+sp3.save rep3.txt
 e2.forecast f ' stops here
