@@ -10,6 +10,7 @@
 
 #include "analysis/filters/filter_entries.h"
 #include "estimation/arma/arma_views.h"
+#include "estimation/var/var_object.h"
 #include "data/series/fstring_array.h"
 #include "graph/model/gr_attributes.h"
 #include "data/matrix/matrix.h"
@@ -107,13 +108,20 @@ std::unique_ptr<Matrix> columnsOf(const ArmaGraphRequest& request, int32_t from,
   return m;
 }
 
-// The unit circle, the AR roots and the MA roots as column pairs, with the
-// zero lines and a square range around them.
-Graph* armaRootsGraph(const ArmaGraphRequest& request) {
-  const auto p = static_cast<int32_t>(request.arRoots.size() / 2);
-  const auto q = static_cast<int32_t>(request.maRoots.size() / 2);
-  const int32_t pairs = 1 + (p > 0 ? 1 : 0) + (q > 0 ? 1 : 0);
-  const int32_t rows = std::max({kCirclePoints, p, q});
+// One set of roots in the inverse-roots graph: (x, y) pairs, its legend
+// and its symbol.
+struct RootSet {
+  std::vector<double> pairs;
+  const char* legend;
+  int32_t symbol;
+};
+
+// The unit circle and the root sets as column pairs, with the zero lines
+// in the circle's colour and both axes over [-limit, limit].
+Graph* rootsGraph(const std::vector<RootSet>& sets, double limit, double zeroLineWidth, const char* title) {
+  int32_t rows = kCirclePoints;
+  for (const RootSet& set : sets) rows = std::max(rows, static_cast<int32_t>(set.pairs.size() / 2));
+  const auto pairs = static_cast<int32_t>(sets.size()) + 1;
   Matrix values(2 * pairs, rows, true);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < 2 * pairs; ++c) *values.elementAt(r, c) = NA;
@@ -122,48 +130,50 @@ Graph* armaRootsGraph(const ArmaGraphRequest& request) {
     *values.elementAt(k, 0) = std::cos(w);
     *values.elementAt(k, 1) = std::sin(w);
   }
-  double largest = 0;
-  auto put = [&](std::span<const double> roots, int32_t column) {
+  for (size_t j = 0; j < sets.size(); ++j) {
+    const std::vector<double>& roots = sets[j].pairs;
+    const auto column = static_cast<int32_t>(2 * j + 2);
     for (size_t i = 0; i + 1 < roots.size(); i += 2) {
-      const auto r = static_cast<int32_t>(i / 2);
-      *values.elementAt(r, column) = roots[i];
-      *values.elementAt(r, column + 1) = roots[i + 1];
-      largest = std::max(largest, std::hypot(roots[i], roots[i + 1]));
+      *values.elementAt(static_cast<int32_t>(i / 2), column) = roots[i];
+      *values.elementAt(static_cast<int32_t>(i / 2), column + 1) = roots[i + 1];
     }
-  };
-  int32_t column = 2;
-  if (p > 0) {
-    put(request.arRoots, column);
-    column += 2;
   }
-  if (q > 0) put(request.maRoots, column);
   auto g = std::make_unique<MatrixGraph>(&values, grtype::kXYPair, 0, nullptr, nullptr);
   if (threadErrorPending()) return nullptr;
   GrAttributes* a = g->attributes();
   const uint32_t grey = a != nullptr && a->gridColour != graphDefaultAttributes().gridColour ? a->gridColour : kCircleGrey;
-  // Elements come in pairs: the odd one of each pair carries the style.
+  // Elements come in pairs: the second of each pair carries the style.
   g->setLineStyle(1, grey, 0, 1, GrLineStyle::kHidden, 1);
   g->setSeriesLegendText(1, vstring());
-  int32_t element = 3;
-  int32_t symbol = 0;
-  for (const char* legend : {"AR roots", "MA roots"}) {
-    if ((symbol == 0 && p == 0) || (symbol == 1 && q == 0)) {
-      ++symbol;
-      continue;
-    }
-    const uint32_t colour = a != nullptr ? a->lineColor(symbol) : 0;
-    g->setLineStyle(element, colour, kSymbolsOnly, 1, symbol, 1);
-    g->setSeriesLegendText(element, vstring(legend));
-    element += 2;
-    ++symbol;
+  for (size_t j = 0; j < sets.size(); ++j) {
+    const auto element = static_cast<int32_t>(2 * j + 3);
+    const uint32_t colour = a != nullptr ? a->lineColor(static_cast<int32_t>(j)) : 0;
+    g->setLineStyle(element, colour, kSymbolsOnly, 1, sets[j].symbol, 1);
+    g->setSeriesLegendText(element, vstring(sets[j].legend));
   }
-  (void)g->addDrawObject(0, 0, grey, 0, 0.5);
-  (void)g->addDrawObject(2, 0, grey, 0, 0.5);
-  const double range = largest < 1.4 ? 1.5 : largest + 0.1;
-  (void)g->setAxisRange(0, 2, -range, range);
-  (void)g->setAxisRange(2, 2, -range, range);
-  (void)g->addTextLabel(vstring("Inverse Roots of AR/MA Polynomial(s)"), false, true);
+  (void)g->addDrawObject(0, 0, grey, 0, zeroLineWidth);
+  (void)g->addDrawObject(2, 0, grey, 0, zeroLineWidth);
+  (void)g->setAxisRange(0, 2, -limit, limit);
+  (void)g->setAxisRange(2, 2, -limit, limit);
+  (void)g->addTextLabel(vstring(title), false, true);
   return g.release();
+}
+
+double rootsLimit(double largest) { return largest < 1.4 ? 1.5 : largest + 0.1; }
+
+// The AR roots (symbol 0) and the MA roots (symbol 1), real against
+// imaginary part; the range from the largest modulus.
+Graph* armaRootsGraph(const ArmaGraphRequest& request) {
+  std::vector<RootSet> sets;
+  double largest = 0;
+  auto add = [&](std::span<const double> roots, const char* legend, int32_t symbol) {
+    if (roots.size() < 2) return;
+    for (size_t i = 0; i + 1 < roots.size(); i += 2) largest = std::max(largest, std::hypot(roots[i], roots[i + 1]));
+    sets.push_back({std::vector<double>(roots.begin(), roots.end()), legend, symbol});
+  };
+  add(request.arRoots, "AR roots", 0);
+  add(request.maRoots, "MA roots", 1);
+  return rootsGraph(sets, rootsLimit(largest), 0.5, "Inverse Roots of AR/MA Polynomial(s)");
 }
 
 // Two members in one column: the autocorrelations and the partial
@@ -243,6 +253,19 @@ Graph* armaSpectrumGraph(const ArmaGraphRequest& request) {
 
 }  // namespace
 
+viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im) {
+  // Real part across, imaginary part up, as in the ARMA roots graph; the
+  // range from the largest absolute part.
+  RootSet set{{}, "", 0};
+  double largest = 0;
+  for (size_t i = 0; i < re.size() && i < im.size(); ++i) {
+    set.pairs.push_back(re[i]);
+    set.pairs.push_back(im[i]);
+    largest = std::max({largest, std::fabs(re[i]), std::fabs(im[i])});
+  }
+  return rootsGraph({set}, rootsLimit(largest), 0.25, "Inverse Roots of AR Characteristic Polynomial");
+}
+
 viewObject* buildArmaResultGraph(const ArmaGraphRequest& request) {
   if (request.type != 0 && (request.rows <= 0 || request.values.size() < static_cast<size_t>(request.rows) * request.columns))
     return nullptr;
@@ -279,6 +302,7 @@ viewObject* buildFilterResultGraph(const FilterGraphRequest& request) {
 void registerResultGraphBuilders() {
   (void)installFilterGraphBuilder(buildFilterResultGraph);
   (void)installArmaGraphBuilder(buildArmaResultGraph);
+  (void)installVarRootsGraphBuilder(buildVarRootsGraph);
 }
 
 }  // namespace tamrix

@@ -3,6 +3,8 @@
 // (the filters' trend and cycle, the frequency response), built here and
 // installed through the hooks those floors expose.
 
+#include <span>
+
 namespace tamrix {
 
 struct ArmaGraphRequest;
@@ -18,6 +20,9 @@ viewObject* buildFilterResultGraph(const FilterGraphRequest& request);
 // the unit circle, the correlogram pair, the impulse responses with their
 // bands and the spectrum. Null with the thread's error set.
 viewObject* buildArmaResultGraph(const ArmaGraphRequest& request);
+
+// The stability check's inverse roots of a VAR in the unit circle.
+viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im);
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();

@@ -178,6 +178,29 @@ TEST_F(ResultGraphs, ArmaRootsInTheUnitCircle) {
   EXPECT_NEAR(small->axisRecord(0)->userMax, 1.5, 1e-12);
 }
 
+// The VAR's roots: real part across, imaginary part up; the limit from the
+// largest absolute part, not the modulus.
+TEST_F(ResultGraphs, VarRootsGraph) {
+  struct Case {
+    std::vector<double> re, im;
+    double limit;
+  };
+  const Case cases[] = {{{0.9, 0.3, 0.3}, {0, 0.4, -0.4}, 1.5}, {{1.2, -1.2}, {1.3, -1.3}, 1.5}, {{-2}, {0}, 2.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildVarRootsGraph(c.re, c.im)));
+    ASSERT_NE(g, nullptr);
+    GraphLayer& layer = *g->layer(0);
+    ASSERT_EQ(layer.elementCount, 4);
+    EXPECT_NEAR(layer.element(0)->valueAt(0), -1, 1e-3);  // the circle from -pi
+    EXPECT_NEAR(layer.element(2)->valueAt(0), c.re[0], 1e-3);
+    EXPECT_NEAR(layer.element(3)->valueAt(0), c.im[0], 1e-3);
+    EXPECT_NEAR(g->axisRecord(0)->userMax, c.limit, 1e-12);
+    EXPECT_NEAR(g->axisRecord(2)->userMin, -c.limit, 1e-12);
+    EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Inverse Roots of AR Characteristic Polynomial"});
+  }
+}
+
 // AR(1) with phi = 0.5 and a shock of 2: responses 2, 1, 0.5, accumulated
 // 2, 3, 3.5 toward the long-run 4; the reference line at the long-run
 // response is drawn only when it lies inside the band.
