@@ -142,14 +142,17 @@ Graph* rootsGraph(const std::vector<RootSet>& sets, double limit, double zeroLin
   if (threadErrorPending()) return nullptr;
   GrAttributes* a = g->attributes();
   const uint32_t grey = a != nullptr && a->gridColour != graphDefaultAttributes().gridColour ? a->gridColour : kCircleGrey;
-  // Elements come in pairs: the second of each pair carries the style.
-  g->setLineStyle(1, grey, 0, 1, GrLineStyle::kHidden, 1);
+  // A pair draws with the style of its first (x) element; its legend is
+  // the second element's text.
+  g->setLineStyle(0, grey, 0, 1, GrLineStyle::kHidden, 1);
+  g->setSeriesLegendText(0, vstring());
   g->setSeriesLegendText(1, vstring());
   for (size_t j = 0; j < sets.size(); ++j) {
-    const auto element = static_cast<int32_t>(2 * j + 3);
+    const auto element = static_cast<int32_t>(2 * j + 2);
     const uint32_t colour = a != nullptr ? a->lineColor(static_cast<int32_t>(j)) : 0;
     g->setLineStyle(element, colour, kSymbolsOnly, 1, sets[j].symbol, 1);
-    g->setSeriesLegendText(element, vstring(sets[j].legend));
+    g->setSeriesLegendText(element, vstring());
+    g->setSeriesLegendText(element + 1, vstring(sets[j].legend));
   }
   (void)g->addDrawObject(0, 0, grey, 0, zeroLineWidth);
   (void)g->addDrawObject(2, 0, grey, 0, zeroLineWidth);

@@ -160,6 +160,17 @@ TEST_F(ResultGraphs, ArmaRootsInTheUnitCircle) {
   EXPECT_EQ(text(g->styleText(1)), "");
   EXPECT_EQ(text(g->styleText(3)), "AR roots");
   EXPECT_EQ(text(g->styleText(5)), "MA roots");
+  // A pair draws with its x element's style: a grey circle without symbols,
+  // the roots as symbols without a line.
+  const GrLineStyle* circle = layer.elementLineStyle(0);
+  const GrLineStyle* arStyle = layer.elementLineStyle(2);
+  const GrLineStyle* maStyle = layer.elementLineStyle(4);
+  ASSERT_TRUE(circle != nullptr && arStyle != nullptr && maStyle != nullptr);
+  EXPECT_EQ(circle->lineColour, 0xC8C8C8u);
+  EXPECT_EQ(circle->symbol & GrLineStyle::kHidden, GrLineStyle::kHidden);
+  EXPECT_EQ(arStyle->linePattern, 128);
+  EXPECT_EQ(arStyle->symbol, 0);
+  EXPECT_EQ(maStyle->symbol, 1);
   for (int32_t axis : {0, 2}) {
     EXPECT_EQ(g->axisRecord(axis)->rangeMode, 2);
     EXPECT_NEAR(g->axisRecord(axis)->userMax, 1.6, 1e-12);
