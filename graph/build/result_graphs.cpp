@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <span>
 #include <string>
 #include <vector>
-#include <memory>
 
 #include "analysis/filters/filter_entries.h"
+#include "data/matrix/matrix.h"
+#include "data/series/fstring_array.h"
+#include "data/series/series.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/var/var_object.h"
-#include "data/series/fstring_array.h"
-#include "graph/model/gr_attributes.h"
-#include "data/matrix/matrix.h"
-#include "data/series/series.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
 #include "graph/model/graph_builders.h"
 #include "graph/model/graph_object.h"
 #include "runtime/missing_value.h"
@@ -45,7 +45,8 @@ Graph* filterSeriesGraph(const FilterGraphRequest& request, workfile& page, Grap
   CLMatrix values(members, rows);
   for (int32_t j = 0; j < members; ++j) {
     const series* s = request.members[static_cast<size_t>(j)];
-    for (int32_t t = 0; t < rows; ++t) *values.elementAt(t, j) = s != nullptr && t < s->obsCount() ? s->valueAt(t) : NA;
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = s != nullptr && t < s->obsCount() ? s->valueAt(t) : NA;
   }
   values.setColumnName(0, request.members[0]->displayNameOrName());
   for (int32_t j = 1; j < members; ++j) {
@@ -89,7 +90,8 @@ Graph* frequencyResponseGraph(std::span<const double> response, GraphObject* par
   }
   g->setFrameSize(4, 3);
   (void)g->addTextLabel(vstring("Frequency Response Function"), true, true);
-  (void)g->addTextObjectAt(vstring("cycles/period"), 320 * pointsPerInch(), 330 * pointsPerInch(), 0, true, 8, true);
+  (void)g->addTextObjectAt(vstring("cycles/period"), 320 * pointsPerInch(), 330 * pointsPerInch(), 0, true, 8,
+                           true);
   return g.release();
 }
 
@@ -99,7 +101,8 @@ constexpr int32_t kSymbolsOnly = 128;  // the line pattern that draws no line
 
 // Cells of a matrix filled from a row-by-row block (columns taken from
 // `from`, `count` of them, rows from `firstRow`).
-std::unique_ptr<Matrix> columnsOf(const ArmaGraphRequest& request, int32_t from, int32_t count, int32_t firstRow) {
+std::unique_ptr<Matrix> columnsOf(const ArmaGraphRequest& request, int32_t from, int32_t count,
+                                  int32_t firstRow) {
   const int32_t rows = std::max(request.rows - firstRow, 0);
   auto m = std::make_unique<Matrix>(count, rows, true);
   for (int32_t r = 0; r < rows; ++r)
@@ -141,7 +144,8 @@ Graph* rootsGraph(const std::vector<RootSet>& sets, double limit, double zeroLin
   auto g = std::make_unique<MatrixGraph>(&values, grtype::kXYPair, 0, nullptr, nullptr);
   if (threadErrorPending()) return nullptr;
   GrAttributes* a = g->attributes();
-  const uint32_t grey = a != nullptr && a->gridColour != graphDefaultAttributes().gridColour ? a->gridColour : kCircleGrey;
+  const uint32_t grey =
+      a != nullptr && a->gridColour != graphDefaultAttributes().gridColour ? a->gridColour : kCircleGrey;
   // A pair draws with the style of its first (x) element; its legend is
   // the second element's text.
   g->setLineStyle(0, grey, 0, 1, GrLineStyle::kHidden, 1);
@@ -171,7 +175,8 @@ Graph* armaRootsGraph(const ArmaGraphRequest& request) {
   double largest = 0;
   auto add = [&](std::span<const double> roots, const char* legend, int32_t symbol) {
     if (roots.size() < 2) return;
-    for (size_t i = 0; i + 1 < roots.size(); i += 2) largest = std::max(largest, std::hypot(roots[i], roots[i + 1]));
+    for (size_t i = 0; i + 1 < roots.size(); i += 2)
+      largest = std::max(largest, std::hypot(roots[i], roots[i + 1]));
     sets.push_back({std::vector<double>(roots.begin(), roots.end()), legend, symbol});
   };
   add(request.arRoots, "AR roots", 0);
@@ -199,8 +204,8 @@ Graph* armaCorrelogramGraph(const ArmaGraphRequest& request) {
 
 // The response and its two-S.E. band, with the reference line when it lies
 // inside the band.
-Graph* responseMember(const ArmaGraphRequest& request, int32_t column, const std::string& title, double reference,
-                      GraphObject* parent) {
+Graph* responseMember(const ArmaGraphRequest& request, int32_t column, const std::string& title,
+                      double reference, GraphObject* parent) {
   Matrix values(3, request.rows, true);
   double low = INFINITY;
   double high = -INFINITY;
@@ -270,7 +275,8 @@ viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const doubl
 }
 
 viewObject* buildArmaResultGraph(const ArmaGraphRequest& request) {
-  if (request.type != 0 && (request.rows <= 0 || request.values.size() < static_cast<size_t>(request.rows) * request.columns))
+  if (request.type != 0 &&
+      (request.rows <= 0 || request.values.size() < static_cast<size_t>(request.rows) * request.columns))
     return nullptr;
   switch (request.type) {
     case 0: return armaRootsGraph(request);

@@ -137,7 +137,9 @@ void GrLineStyle::setPattern(int32_t code, bool hide) {
 
 void GrLineStyle::setHatch(int32_t code) { fillHatch = static_cast<uint8_t>(code); }
 
-void GrLineStyle::setRequestedAxis(int32_t code) { requestedAxis = static_cast<uint8_t>(((code % 4) + 4) % 4); }
+void GrLineStyle::setRequestedAxis(int32_t code) {
+  requestedAxis = static_cast<uint8_t>(((code % 4) + 4) % 4);
+}
 
 uint32_t paletteColour(GrPalette palette, int32_t i) {
   if (i < 0) return 0;

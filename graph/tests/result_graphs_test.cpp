@@ -196,7 +196,8 @@ TEST_F(ResultGraphs, VarRootsGraph) {
     std::vector<double> re, im;
     double limit;
   };
-  const Case cases[] = {{{0.9, 0.3, 0.3}, {0, 0.4, -0.4}, 1.5}, {{1.2, -1.2}, {1.3, -1.3}, 1.5}, {{-2}, {0}, 2.1}};
+  const Case cases[] = {
+      {{0.9, 0.3, 0.3}, {0, 0.4, -0.4}, 1.5}, {{1.2, -1.2}, {1.3, -1.3}, 1.5}, {{-2}, {0}, 2.1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
     std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildVarRootsGraph(c.re, c.im)));
