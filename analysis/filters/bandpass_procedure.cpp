@@ -396,7 +396,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
     response = frequencyResponse(out.weights, settings.lag, settings.mode, settings.high, settings.low, true);
   }
   std::unique_ptr<viewObject> graph =
-      buildFilterGraph(members, legends, kTypeTitles[settings.type], response);
+      buildFilterGraph(members, legends, kTypeTitles[settings.type], response, true);
   if (threadErrorPending()) return nullptr;
 
   const vstring history = historyLine(settings, source);

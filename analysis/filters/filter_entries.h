@@ -42,6 +42,9 @@ struct FilterGraphRequest {
   // period, then the ideal response's polyline), for the second member of
   // a multiple graph; empty otherwise.
   std::span<const double> frequencyResponse;
+  // The band-pass graphs have a 4 by 3 inch frame; the Hodrick-Prescott
+  // graph keeps the default one with its overlapping scales bit cleared.
+  bool bandPass = false;
 };
 using FilterGraphBuilder = viewObject* (*)(const FilterGraphRequest& request);
 FilterGraphBuilder installFilterGraphBuilder(FilterGraphBuilder builder);

@@ -73,7 +73,7 @@ double pagePeriodsPerYear() {
 
 std::unique_ptr<viewObject> buildFilterGraph(std::span<series* const> members,
                                              std::span<const char* const> legends, const std::string& title,
-                                             std::span<const double> frequencyResponse) {
+                                             std::span<const double> frequencyResponse, bool bandPass) {
   const FilterGraphBuilder builder = graphBuilder();
   if (builder == nullptr) return nullptr;
   FilterGraphRequest request;
@@ -81,6 +81,7 @@ std::unique_ptr<viewObject> buildFilterGraph(std::span<series* const> members,
   request.legends = legends;
   request.title = title.c_str();
   request.frequencyResponse = frequencyResponse;
+  request.bandPass = bandPass;
   return std::unique_ptr<viewObject>(builder(request));
 }
 

@@ -41,7 +41,8 @@ double pagePeriodsPerYear();
 // The result graph from the installed builder; null when none is installed.
 std::unique_ptr<viewObject> buildFilterGraph(std::span<series* const> members,
                                              std::span<const char* const> legends, const std::string& title,
-                                             std::span<const double> frequencyResponse = {});
+                                             std::span<const double> frequencyResponse = {},
+                                             bool bandPass = false);
 // The graph as the procedure's answer; without one, error 400 for the graph
 // (the outputs are stored by then).
 viewObject* finishWithGraph(std::unique_ptr<viewObject> graph);

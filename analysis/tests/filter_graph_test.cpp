@@ -43,14 +43,19 @@ class FilterGraphs : public testing::ThreadErrorFixture {
   void SetUp() override {
     ThreadErrorFixture::SetUp();
     seen = SeenRequest{};
+    // Start-up may have installed the graph subsystem's builder: each test
+    // chooses its own and the one found is put back afterwards.
+    installed_ = installFilterGraphBuilder(nullptr);
     x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     ASSERT_NE(x_, nullptr);
     for (int32_t t = 0; t < 40; ++t) (void)x_->setValueAt(t, 0.1 * t * t + (t % 3));
   }
   void TearDown() override {
-    (void)installFilterGraphBuilder(nullptr);
+    (void)installFilterGraphBuilder(installed_);
     ThreadErrorFixture::TearDown();
   }
+
+  FilterGraphBuilder installed_ = nullptr;
 
   testing::CreatedWorkfile page_{"q 1990q1 1999q4"};
   series* x_ = nullptr;

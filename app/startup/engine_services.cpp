@@ -33,6 +33,7 @@
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/graph_command.h"
+#include "graph/build/result_graphs.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
 #include "import/dataset_formats.h"
@@ -139,6 +140,7 @@ void installEngineServices() {
   // Equations of method GLM estimate through the GLM estimator.
   installGlmEstimation();
   registerGraphCommands();
+  registerResultGraphBuilders();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

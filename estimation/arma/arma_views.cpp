@@ -125,12 +125,24 @@ bool save(const ArmaViewSettings& settings, const std::string& name, int32_t row
          !threadErrorPending();
 }
 
-// The graph displays belong to the graph layer, which these views do not
-// reach yet.
-bool refuseGraph(const ArmaViewSettings& settings, const char* view) {
-  if (settings.display != 0) return false;
-  refuseNotYetImplemented(std::string("ARMA(TYPE=") + view + ", GRAPH)");
-  return true;
+ArmaGraphBuilder& armaGraphBuilder() {
+  static ArmaGraphBuilder builder = nullptr;
+  return builder;
+}
+
+// The graph display from the installed builder; error 400 without one.
+viewObject* armaGraph(const ArmaGraphRequest& request, const char* view) {
+  const ArmaGraphBuilder builder = armaGraphBuilder();
+  if (builder == nullptr) {
+    refuseNotYetImplemented(std::string("ARMA(TYPE=") + view + ", GRAPH)");
+    return nullptr;
+  }
+  viewObject* graph = builder(request);
+  if (threadErrorPending()) {
+    delete graph;
+    return nullptr;
+  }
+  return graph;
 }
 
 // One block of the roots table.
@@ -369,7 +381,23 @@ viewObject* buildArmaRootsView(EqHandler& handler, const ArmaViewSettings& setti
     if (p > 0 && !save(settings, settings.saveName + "_AR", p, 3, rowsOf(arRoots), handler, "AR roots")) return nullptr;
     if (q > 0 && !save(settings, settings.saveName + "_MA", q, 3, rowsOf(maRoots), handler, "MA roots")) return nullptr;
   }
-  if (refuseGraph(settings, "ROOTS")) return nullptr;
+  if (settings.display == 0) {
+    auto pairsOf = [](const ArmaRootMatrix& m) {
+      std::vector<double> pairs;
+      for (int32_t i = 0; i < m.rows(); ++i) {
+        pairs.push_back(m.re[static_cast<size_t>(i)]);
+        pairs.push_back(m.im[static_cast<size_t>(i)]);
+      }
+      return pairs;
+    };
+    const std::vector<double> arPairs = pairsOf(arRoots);
+    const std::vector<double> maPairs = pairsOf(maRoots);
+    ArmaGraphRequest request;
+    request.type = 0;
+    request.arRoots = arPairs;
+    request.maRoots = maPairs;
+    return armaGraph(request, "ROOTS");
+  }
   auto table = std::make_unique<DenseTable>();
   table->constructSized(3, p + q + 32, 120, false);
   if (threadErrorPending()) return nullptr;
@@ -414,7 +442,15 @@ viewObject* buildArmaCorrelogramView(EqHandler& handler, const ArmaViewSettings&
     byRow.push_back(modelPartial[k]);
   }
   if (!save(settings, settings.saveName, K + 1, 4, byRow, handler, "ARMA correlogram")) return nullptr;
-  if (refuseGraph(settings, "ACF")) return nullptr;
+  if (settings.display == 0) {
+    ArmaGraphRequest request;
+    request.type = 1;
+    request.values = byRow;
+    request.rows = K + 1;
+    request.columns = 4;
+    request.stationary = stationary == 1;
+    return armaGraph(request, "ACF");
+  }
   auto table = std::make_unique<DenseTable>();
   table->constructSized(8, K + 21, 85, false);
   if (threadErrorPending()) return nullptr;
@@ -493,7 +529,16 @@ viewObject* buildArmaImpulseView(EqHandler& handler, const ArmaViewSettings& set
   const double lrSe =
       std::sqrt(sigma ? s * s * (longRunVariance + longRun * longRun / (2.0 * n)) : s * s * longRunVariance);
   if (!save(settings, settings.saveName, K + 1, 4, byRow, handler, "ARMA impulse response")) return nullptr;
-  if (refuseGraph(settings, "IMP")) return nullptr;
+  if (settings.display == 0) {
+    ArmaGraphRequest request;
+    request.type = 2;
+    request.values = byRow;
+    request.rows = K + 1;
+    request.columns = 4;
+    request.stationary = stationary == 1;
+    request.longRun = lr;
+    return armaGraph(request, "IMP");
+  }
   auto table = std::make_unique<DenseTable>();
   table->constructSized(5, K + 21, 120, false);
   if (threadErrorPending()) return nullptr;
@@ -541,7 +586,14 @@ viewObject* buildArmaSpectrumView(EqHandler& handler, const ArmaViewSettings& se
     byRow.push_back(spectrum[static_cast<size_t>(i)]);
   }
   if (!save(settings, settings.saveName, kSpectrumPoints, 2, byRow, handler, "ARMA spectrum")) return nullptr;
-  if (refuseGraph(settings, "FREQ")) return nullptr;
+  if (settings.display == 0) {
+    ArmaGraphRequest request;
+    request.type = 3;
+    request.values = byRow;
+    request.rows = kSpectrumPoints;
+    request.columns = 2;
+    return armaGraph(request, "FREQ");
+  }
   auto table = std::make_unique<DenseTable>();
   table->constructSized(2, kSpectrumPoints + 30, 120, false);
   if (threadErrorPending()) return nullptr;
@@ -618,6 +670,12 @@ viewObject* armaViewEntry(const ViewEntryCall& call) {
 }
 
 }  // namespace
+
+ArmaGraphBuilder installArmaGraphBuilder(ArmaGraphBuilder builder) {
+  const ArmaGraphBuilder previous = armaGraphBuilder();
+  armaGraphBuilder() = builder;
+  return previous;
+}
 
 void registerArmaViewEntry() {
   previousMethodViewHandler() = installViewEntry(ViewEntry::kEquationMethodView, &armaViewEntry);

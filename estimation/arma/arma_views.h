@@ -81,6 +81,28 @@ viewObject* buildArmaCorrelogramView(EqHandler& handler, const ArmaViewSettings&
 viewObject* buildArmaImpulseView(EqHandler& handler, const ArmaViewSettings& settings);
 viewObject* buildArmaSpectrumView(EqHandler& handler, const ArmaViewSettings& settings);
 
+// The graph displays are built by the graph subsystem, which installs this
+// builder; until it is installed the graph form is error 400 (the table form
+// and the saved matrices work without it).
+struct ArmaGraphRequest {
+  // 0 roots, 1 correlogram, 2 impulse response, 3 frequency spectrum.
+  int32_t type = 0;
+  // The inverse roots as (real, imaginary) pairs.
+  std::span<const double> arRoots;
+  std::span<const double> maRoots;
+  // The view's result matrix row by row: the correlogram's lags 0..K of
+  // actual, model, actual partial, model partial; the impulse response's
+  // response, its S.E., accumulated response, its S.E.; the spectrum's
+  // frequency and spectrum.
+  std::span<const double> values;
+  int32_t rows = 0;
+  int32_t columns = 0;
+  bool stationary = true;
+  double longRun = 0;  // the accumulated response's limit, when stationary
+};
+using ArmaGraphBuilder = viewObject* (*)(const ArmaGraphRequest& request);
+ArmaGraphBuilder installArmaGraphBuilder(ArmaGraphBuilder builder);
+
 // Installs the ARMA view as the equation's method view of code 26, handing
 // other codes to the handler installed before, and the derivative matrix of
 // ARMA specifications that the score matrix reads.

@@ -142,6 +142,12 @@ class VARWork {
   bool ok_ = false;
 };
 
+// The inverse-roots graph of the stability check is built by the graph
+// subsystem, which installs this builder (roots as real and imaginary parts,
+// by decreasing modulus); until then the graph form is error 400.
+using VarRootsGraphBuilder = viewObject* (*)(std::span<const double> re, std::span<const double> im);
+VarRootsGraphBuilder installVarRootsGraphBuilder(VarRootsGraphBuilder builder);
+
 class VAR : public nobject {
  public:
   VAR();

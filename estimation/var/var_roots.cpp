@@ -159,6 +159,21 @@ bool VAR::arRoots(std::vector<double>& re, std::vector<double>& im) const {
   return true;
 }
 
+namespace {
+
+VarRootsGraphBuilder& varRootsGraphBuilder() {
+  static VarRootsGraphBuilder builder = nullptr;
+  return builder;
+}
+
+}  // namespace
+
+VarRootsGraphBuilder installVarRootsGraphBuilder(VarRootsGraphBuilder builder) {
+  const VarRootsGraphBuilder previous = varRootsGraphBuilder();
+  varRootsGraphBuilder() = builder;
+  return previous;
+}
+
 viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
   if (threadErrorPending()) return nullptr;
   if (!isEstimated) {
@@ -201,9 +216,17 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
         vstring(("Created by " + asciiLowerCopy(nameTempString().view()) + ".arroots").c_str()));
   }
   if (graph) {
-    // The inverse-roots graph draws through the graph object's XY pairs.
-    refuseNotYetImplemented("ARROOTS(GRAPH)");
-    return nullptr;
+    const VarRootsGraphBuilder builder = varRootsGraphBuilder();
+    if (builder == nullptr) {
+      refuseNotYetImplemented("ARROOTS(GRAPH)");
+      return nullptr;
+    }
+    viewObject* drawn = builder(re, im);
+    if (threadErrorPending()) {
+      delete drawn;
+      return nullptr;
+    }
+    return drawn;
   }
   auto table = std::make_unique<DenseTable>();
   table->constructSized(2, count + 30, 180, false);

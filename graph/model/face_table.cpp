@@ -2,9 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
@@ -73,6 +76,13 @@ void LogFont::setFaceName(const char* name) {
   std::memset(faceName, 0, sizeof faceName);
   std::strncpy(faceName, name, kFaceNameBytes - 1);
 }
+
+void setFontHeightFromPoints(int32_t& height, double points) {
+  if (isNA(points) || !(points > 0.5 && points < 100)) return;
+  height = static_cast<int32_t>(std::trunc(points * 7200 / -72));
+}
+
+void setPointSize(GrFontRef& font, double points) { setFontHeightFromPoints(font.height, points); }
 
 const LogFont& graphDefaultFont() {
   static const LogFont font = [] {

@@ -39,6 +39,11 @@ struct GrFontRef {
   friend bool operator==(const GrFontRef&, const GrFontRef&) = default;
 };
 
+// A font height (hundredths of a point, negative) from points strictly
+// between 0.5 and 100; other sizes and NA leave it as it is.
+void setFontHeightFromPoints(int32_t& height, double points);
+void setPointSize(GrFontRef& font, double points);
+
 // Arial, 10 points, regular.
 const LogFont& graphDefaultFont();
 

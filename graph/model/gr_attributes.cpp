@@ -115,6 +115,32 @@ void GrLineStyle::setFillGray(int32_t gray) {
   if (gray >= 0 && gray <= 15) fillGray = static_cast<uint8_t>(gray);
 }
 
+void GrLineStyle::setColour(uint32_t colour, bool fill) { (fill ? fillColour : lineColour) = colour; }
+
+void GrLineStyle::setSymbol(int32_t code, bool hide) {
+  if (hide) {
+    symbol |= kHidden;
+    linePattern &= static_cast<uint8_t>(~kHidden);
+  } else {
+    symbol = static_cast<uint8_t>(code);
+  }
+}
+
+void GrLineStyle::setPattern(int32_t code, bool hide) {
+  if (hide) {
+    linePattern |= kHidden;
+    symbol &= static_cast<uint8_t>(~kHidden);
+  } else {
+    linePattern = static_cast<uint8_t>(code);
+  }
+}
+
+void GrLineStyle::setHatch(int32_t code) { fillHatch = static_cast<uint8_t>(code); }
+
+void GrLineStyle::setRequestedAxis(int32_t code) {
+  requestedAxis = static_cast<uint8_t>(((code % 4) + 4) % 4);
+}
+
 uint32_t paletteColour(GrPalette palette, int32_t i) {
   if (i < 0) return 0;
   switch (palette) {
@@ -248,6 +274,27 @@ void BaseGrAttributes::setFlag4(bool on) {
 void BaseGrAttributes::setMargins(int32_t x, int32_t y) {
   if (x >= 0 && x <= 15) marginX = static_cast<uint8_t>(x);
   if (y >= 0 && y <= 15) marginY = static_cast<uint8_t>(y);
+}
+
+namespace {
+
+// Whole steps of 0.05 inch, or -1 when out of 0..15.
+int32_t marginSteps(double inches) {
+  if (isNA(inches) || !std::isfinite(inches)) return -1;
+  const double steps = std::trunc(inches / 0.05 + 1e-9);
+  return steps >= 0 && steps <= 15 ? static_cast<int32_t>(steps) : -1;
+}
+
+}  // namespace
+
+void BaseGrAttributes::setMarginX(double inches) {
+  if ((fixedMask & 0x10) != 0) return;
+  if (const int32_t n = marginSteps(inches); n >= 0) marginX = static_cast<uint8_t>(n);
+}
+
+void BaseGrAttributes::setMarginY(double inches) {
+  if ((fixedMask & 0x20) != 0) return;
+  if (const int32_t n = marginSteps(inches); n >= 0) marginY = static_cast<uint8_t>(n);
 }
 
 void BaseGrAttributes::setFrameLineWidth(int32_t code) {
@@ -448,6 +495,13 @@ void GrAttributes::truncateLineStyles(int32_t n) {
   std::unique_ptr<GrLineStyle> rest = std::move(*link);
   while (rest) rest = std::move(rest->next);
   styleCount_ = static_cast<int16_t>(n);
+}
+
+void GrAttributes::setBoxColourByIndex(int32_t n, bool fromTemplate) {
+  if (n < 0) return;
+  const GrAttributes* templ = templateForDefaults();
+  const GrLineStyle* model = fromTemplate && templ != nullptr ? templ->lineStyle(n % 30) : nullptr;
+  setBoxColour(kBoxBox, model != nullptr ? model->lineColour : paletteColour(GrPalette::kBasic, n));
 }
 
 uint32_t GrAttributes::lineColor(int32_t i) {

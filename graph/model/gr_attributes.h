@@ -139,6 +139,13 @@ struct GrLineStyle {
   // Setters that ignore codes beyond their tables.
   void setLineWidth(int32_t code);
   void setFillGray(int32_t gray);
+  // The style setters of the option parsers. A hidden symbol turns the
+  // line on, a hidden line the symbols: one of the two always shows.
+  void setColour(uint32_t colour, bool fill);
+  void setSymbol(int32_t code, bool hide);
+  void setPattern(int32_t code, bool hide);
+  void setHatch(int32_t code);
+  void setRequestedAxis(int32_t code);
 };
 
 // The two words of a layer's graph type.
@@ -253,6 +260,10 @@ class BaseGrAttributes : public GraphAttributes, public GrSettings {
   void setFlag4(bool on);
   // Setters that ignore values beyond their ranges.
   void setMargins(int32_t x, int32_t y);
+  // Margins in inches, in steps of 0.05 up to 15 steps; held while the lock
+  // word's bit 4 (x) or 5 (y) is set.
+  void setMarginX(double inches);
+  void setMarginY(double inches);
   void setFrameLineWidth(int32_t code);
   void setGridWidth(int32_t code);
   // Frame width and height in inches, clamped to 0.25 to 30 (NA in either:
@@ -304,6 +315,9 @@ class GrAttributes : public BaseGrAttributes {
   void truncateLineStyles(int32_t n);
   uint32_t lineColor(int32_t i);
   uint32_t fillColor(int32_t i);
+  // The box-plot colour of the box, whiskers and staples: the line colour
+  // of the template's style n (mod 30), or colour n of the basic palette.
+  void setBoxColourByIndex(int32_t n, bool fromTemplate);
   void clearLegendMarks();
   int32_t styleCount() const { return styleCount_; }
 

@@ -305,6 +305,12 @@ class Graph : public viewObject, public GraphObject {
   // same kind of position and of the same kind (line or band) take its
   // look. The graph is then marked modified.
   void applyLineShadeStyleToAll(const DrawObj* model);
+  // Text objects the same way: the model's frame, fill and text colours and
+  // font height, or without one the attribute set's text-object defaults;
+  // titles are sized again. The members' form first gives every member
+  // graph this graph's text-object defaults.
+  void applyTextStyleToAll(const GrTextObject* model);
+  void applyTextStyleToMembers(const GrTextObject* model);
 
   // Editing (graph/objects/graph_editing.cpp). The added objects are
   // appended from slot 8 on; texts re-lay the top graph out. keep false

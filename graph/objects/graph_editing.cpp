@@ -118,6 +118,53 @@ bool GrAttributes::setOption(int32_t code, int32_t value) {
   }
 }
 
+void Graph::applyTextStyleToAll(const GrTextObject* model) {
+  const GrAttributes* a = attributes();
+  const int32_t from = isMultiple() || a == nullptr ? 0 : kFirstUserSlot;
+  for (int32_t i = from; i < childCount(); ++i) {
+    auto* t = dynamic_cast<GrTextObject*>(childAt(i));
+    if (t == nullptr || t == model) continue;
+    if (model != nullptr) {
+      t->frameColour = model->frameColour;
+      t->fillColour = model->fillColour;
+      t->textColour = model->textColour;
+      const GrFontRef* own = t->font();
+      GrFontRef font = own != nullptr ? *own : GrFontRef{};
+      const GrFontRef* wanted = model->font();
+      if (wanted != nullptr) font.height = wanted->height;
+      t->setOwnFont(font);
+    } else if (a != nullptr) {
+      t->frameColour = a->panelColour3;
+      t->fillColour = a->panelColour4;
+      t->textColour = a->panelColour5;
+      t->setOwnFont(a->panelFont);
+    } else {
+      continue;
+    }
+    if (t->titleSizing == 2) t->titleSizing = 1;
+    // A box that sized itself measures again with the new font.
+    if (t->boxWidth < 0) t->boxWidth = 0;
+  }
+  setModifiedTime(0);
+}
+
+void Graph::applyTextStyleToMembers(const GrTextObject* model) {
+  applyTextStyleToAll(model);
+  if (!isMultiple()) return;
+  const GrAttributes* a = attributes();
+  for (int32_t i = 0; i < childCount(); ++i) {
+    Graph* member = childAt(i) != nullptr ? childAt(i)->asGraph() : nullptr;
+    if (member == nullptr) continue;
+    if (GrAttributes* m = member->attributes(); m != nullptr && a != nullptr && m != a) {
+      m->panelColour3 = a->panelColour3;
+      m->panelColour4 = a->panelColour4;
+      m->panelColour5 = a->panelColour5;
+      m->panelFont = a->panelFont;
+    }
+    member->applyTextStyleToMembers(model);
+  }
+}
+
 GrTextObject* Graph::addTextLabel(const vstring& text, bool inBox, bool keep) {
   if (text.isEmpty()) return nullptr;
   GrTextObject* label = appendText(*this, text, 3, 0, inBox, 8, keep);

@@ -184,6 +184,69 @@ TEST(GrAttributes, SettersIgnoreValuesOutsideTheirRanges) {
   }
 }
 
+TEST(GrAttributes, MarginsFontSizesAndBoxColour) {
+  GrAttributes a(1, false, 0, false, false, false);
+  struct Margin {
+    double inches;
+    int32_t want;
+  };
+  // Steps of 0.05 inch: 0.15 is three steps though 0.15 / 0.05 falls just
+  // below 3 in binary; past 15 steps and NA the margin stays.
+  const Margin margins[] = {{0, 0}, {0.15, 3}, {0.33, 6}, {0.75, 15}, {0.8, 15}, {-0.1, 15}, {NA, 15}};
+  for (const Margin& m : margins) {
+    SCOPED_TRACE(m.inches);
+    a.setMarginX(m.inches);
+    EXPECT_EQ(a.marginX, m.want);
+  }
+  a.setMarginY(0.2);
+  EXPECT_EQ(a.marginY, 4);
+  a.fixedMask |= 0x20;  // the y margin locked, the x margin not
+  a.setMarginY(0.5);
+  a.setMarginX(0.1);
+  EXPECT_EQ(a.marginY, 4);
+  EXPECT_EQ(a.marginX, 2);
+
+  struct Size {
+    double points;
+    int32_t want;
+  };
+  const Size sizes[] = {{12, -1200}, {10.5, -1050}, {0.5, -800}, {100, -800}, {99.99, -9999}, {NA, -800}};
+  for (const Size& z : sizes) {
+    SCOPED_TRACE(z.points);
+    GrFontRef font{0, 0, -800};
+    setPointSize(font, z.points);
+    EXPECT_EQ(font.height, z.want);
+  }
+
+  a.setBoxColourByIndex(2, false);
+  EXPECT_EQ(a.boxColour(kBoxWhiskers), 0x007F00u);
+  a.setBoxColourByIndex(31, true);  // the template's style 1
+  EXPECT_EQ(a.boxColour(kBoxBox), graphDefaultAttributes().lineStyle(1)->lineColour);
+}
+
+TEST(GrLineStyle, HidingTheSymbolShowsTheLineAndTheOtherWay) {
+  GrLineStyle s;
+  s.linePattern = GrLineStyle::kHidden | 2;
+  s.setSymbol(5, true);
+  EXPECT_EQ(s.symbol & GrLineStyle::kHidden, GrLineStyle::kHidden);
+  EXPECT_EQ(s.linePattern, 2);
+  s.setPattern(0, true);
+  EXPECT_EQ(s.linePattern, GrLineStyle::kHidden | 2);
+  EXPECT_EQ(s.symbol & GrLineStyle::kHidden, 0);
+  s.setSymbol(7, false);
+  s.setPattern(3, false);
+  EXPECT_EQ(s.symbol, 7);
+  EXPECT_EQ(s.linePattern, 3);
+  s.setColour(0x123456, true);
+  s.setColour(0x654321, false);
+  EXPECT_EQ(s.fillColour, 0x123456u);
+  EXPECT_EQ(s.lineColour, 0x654321u);
+  s.setHatch(4);
+  EXPECT_EQ(s.fillHatch, 4);
+  s.setRequestedAxis(6);
+  EXPECT_EQ(s.requestedAxis, 2);
+}
+
 TEST(GrAttributes, FrameSizeNormalisation) {
   struct Case {
     int16_t height, width, wantHeight, wantWidth;

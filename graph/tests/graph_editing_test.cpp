@@ -126,6 +126,54 @@ TEST(GraphEditing, OptionCodesOverAGraphAndItsMembers) {
   }
 }
 
+// Text styles to all: the model's colours and height on every other text
+// of the graph, or the set's defaults; titles sized again; a multiple
+// graph's members take its defaults first.
+TEST(GraphEditing, TextStyleToAllAndToMembers) {
+  Graph g(0x10, 0, nullptr, nullptr);
+  GrTextObject* title = g.addTextLabel("Title", false, true);
+  GrTextObject* note = g.addTextObjectAt("note", 320, 330, 12, true, 8, true);
+  GrTextObject* model = g.addTextObjectAt("model", 0, 0, 18, true, 8, true);
+  model->frameColour = 0x0000FF;
+  model->fillColour = 0x00FF00;
+  model->textColour = 0xFF0000;
+  title->titleSizing = 2;
+  g.applyTextStyleToAll(model);
+  for (GrTextObject* t : {title, note}) {
+    EXPECT_EQ(t->frameColour, 0x0000FFu);
+    EXPECT_EQ(t->fillColour, 0x00FF00u);
+    EXPECT_EQ(t->textColour, 0xFF0000u);
+    ASSERT_NE(t->ownFont(), nullptr);
+    EXPECT_EQ(t->ownFont()->height, -1800);
+  }
+  EXPECT_EQ(title->titleSizing, 1);
+
+  GrAttributes* a = g.attributes();
+  a->panelColour3 = 0x111111;
+  a->panelColour4 = 0x222222;
+  a->panelColour5 = 0x333333;
+  a->panelFont.height = -900;
+  g.applyTextStyleToAll(nullptr);
+  for (GrTextObject* t : {title, note, model}) {
+    EXPECT_EQ(t->frameColour, 0x111111u);
+    EXPECT_EQ(t->fillColour, 0x222222u);
+    EXPECT_EQ(t->textColour, 0x333333u);
+    EXPECT_EQ(t->ownFont()->height, -900);
+  }
+
+  Graph top(0, 0x10, nullptr, nullptr);
+  auto* member = new Graph(0x10, 0, &top, nullptr);
+  top.addChild(member);
+  GrTextObject* inner = member->addTextLabel("Member", false, true);
+  top.attributes()->panelColour5 = 0x445566;
+  top.attributes()->panelFont.height = -1100;
+  top.applyTextStyleToMembers(nullptr);
+  ASSERT_NE(member->attributes(), nullptr);
+  EXPECT_EQ(member->attributes()->panelColour5, 0x445566u);
+  EXPECT_EQ(inner->textColour, 0x445566u);
+  EXPECT_EQ(inner->ownFont()->height, -1100);
+}
+
 TEST(GraphEditing, DualScaleLetters) {
   Graph g(0x10, 0x800000, nullptr, nullptr);
   g.attributes()->ensureLineStyles(3);

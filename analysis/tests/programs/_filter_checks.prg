@@ -18,10 +18,19 @@ subroutine fails(string %statement, string %want)
   endif
 endsub
 
-' The filter's outputs are stored; its result graph waits for the graph
-' builders and is reported as not implemented.
+' The filter runs without an error: its outputs are stored and its result
+' graph is shown.
 subroutine stores(string %statement)
-  call fails(%statement, "Not yet implemented in this version")
+  clearerrs
+  setmaxerrs 2
+  {%statement}
+  %fc_message = @lasterrstr
+  !fc_count = @errorcount
+  clearerrs
+  setmaxerrs 1
+  if !fc_count <> 0 then
+    seterr %statement + " fails with [" + %fc_message + "]"
+  endif
 endsub
 
 subroutine near(string %what, scalar !got, scalar !want, scalar !tol)

@@ -1,7 +1,7 @@
 ' ARROOTS: the eigenvalues of the companion matrix against numpy's
 ' (make_var_statsmodels.py), for lags 1 2 and for the lag list 1 2 4 4 (a
 ' companion of order 12 with a zero block for lag 3); the table's verdict
-' for a stable and an explosive VAR; a VAR without lags and an existing name.
+' for a stable and an explosive VAR; the graph form; a VAR without lags and an existing name.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
 include _var_macrodata
@@ -25,6 +25,12 @@ call celltext(t1, 17, 1, "VAR satisfies the stability condition.")
 %b = t1(11, 1)
 if @instr(%a, "+") + @instr(%b, "+") = 0 or @instr(%a, "i") = 0 then
   call fail("the pair shows [" + %a + "] and [" + %b + "]")
+endif
+' The graph form draws the same roots in the unit circle; G asks for it too.
+freeze(g1) v1.arroots(graph)
+freeze(g2) v1.arroots(g)
+if g1.@type <> "GRAPH" or g2.@type <> "GRAPH" then
+  call fail("the roots graphs are a " + g1.@type + " and a " + g2.@type)
 endif
 
 var v4.ls 1 2 4 4 dlgdp dlcons dlinv

@@ -42,5 +42,4 @@ call fails("scalar s = v5.@logl", "estimates are not valid")
 
 ' What this version does not estimate or show yet refuses by its word.
 call fails("v1.impulse(g)", "IMPULSE Not yet implemented in this version")
-call fails("v1.arroots(graph)", "Not yet implemented in this version")
 varest 1 2 dlgdp dlcons

@@ -33,7 +33,6 @@ endif
 ' views and procedures that the object's class lists but does not build
 call fails("x.hist", "HIST Not yet implemented in this version")
 call fails("x.lrvar", "LRVAR Not yet implemented in this version")
-call fails("x.hpf hp", "HPF Not yet implemented in this version")
 call fails("x.html", "HTML Not yet implemented in this version")
 call fails("g.lrcov", "LRCOV Not yet implemented in this version")
 call fails("g.makesystem", "MAKESYSTEM Not yet implemented in this version")

@@ -1,0 +1,30 @@
+#pragma once
+// The graphs that procedures of lower floors hand back as their results
+// (the filters' trend and cycle, the frequency response), built here and
+// installed through the hooks those floors expose.
+
+#include <span>
+
+namespace tamrix {
+
+struct ArmaGraphRequest;
+struct FilterGraphRequest;
+class viewObject;
+
+// The filters' result graph: a line graph of the members with their legend
+// texts and title; with a frequency response, a multiple graph of that
+// graph and the response against frequency. Null with the thread's error set.
+viewObject* buildFilterResultGraph(const FilterGraphRequest& request);
+
+// The graph displays of the ARMA views of equations: the inverse roots in
+// the unit circle, the correlogram pair, the impulse responses with their
+// bands and the spectrum. Null with the thread's error set.
+viewObject* buildArmaResultGraph(const ArmaGraphRequest& request);
+
+// The stability check's inverse roots of a VAR in the unit circle.
+viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im);
+
+// Installs every result-graph builder of this file.
+void registerResultGraphBuilders();
+
+}  // namespace tamrix

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/filters/filter_entries.h"
+#include "data/series/fstring_array.h"
+#include "data/series/series.h"
+#include "estimation/arma/arma_views.h"
+#include "graph/build/result_graphs.h"
+#include "graph/layers/gr_series.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/objects/draw_obj.h"
+#include "graph/objects/gr_text_object.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+class ResultGraphs : public testing::ThreadErrorFixture {
+ protected:
+  testing::CreatedWorkfile book_{"a 2001 2008"};
+};
+
+std::string text(const vstring& v) { return std::string(v.view()); }
+
+std::vector<std::string> labelsOf(const Graph& g) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (auto* t = dynamic_cast<const GrTextObject*>(g.childAt(i))) out.push_back(t->text);
+  return out;
+}
+
+std::vector<double> linesOf(const Graph& g) {
+  std::vector<double> out;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (auto* line = dynamic_cast<const DrawObj*>(g.childAt(i))) out.push_back(line->beginValue);
+  return out;
+}
+
+std::vector<Graph*> membersOf(Graph& g) {
+  std::vector<Graph*> out;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (Graph* m = g.childAt(i) != nullptr ? g.childAt(i)->asGraph() : nullptr) out.push_back(m);
+  return out;
+}
+
+// The filter's outputs are temporaries: the graph keeps its own copy of the
+// values, names the source and carries the legends and the title.
+TEST_F(ResultGraphs, FilterGraphCopiesTheSeries) {
+  ASSERT_EQ(testing::runCommandLine("series x = @trend * 2"), 0);
+  auto* x = dynamic_cast<series*>(book_->findObjectOfType(vstring("X"), 0, true));
+  ASSERT_NE(x, nullptr);
+  std::unique_ptr<Graph> g;
+  {
+    std::unique_ptr<series> trend(static_cast<series*>(series::constructEmpty().release()));
+    std::unique_ptr<series> cycle(static_cast<series*>(series::constructEmpty().release()));
+    for (int32_t t = 0; t < x->obsCount(); ++t) {
+      trend->elements()[t] = 10 + t;
+      cycle->elements()[t] = t == 3 ? NA : -t;
+    }
+    series* members[] = {x, trend.get(), cycle.get()};
+    const char* legends[] = {"Trend", "Cycle"};
+    FilterGraphRequest request;
+    request.members = members;
+    request.legends = legends;
+    request.title = "Hodrick-Prescott Filter (lambda=2)";
+    g.reset(dynamic_cast<Graph*>(buildFilterResultGraph(request)));
+  }
+  ASSERT_NE(g, nullptr);
+  ASSERT_FALSE(threadErrorPending());
+  EXPECT_FALSE(g->isMultiple());
+  ASSERT_EQ(g->layerCount(), 1);
+  GraphLayer& layer = *g->layer(0);
+  ASSERT_EQ(layer.elementCount, 3);
+  EXPECT_EQ(text(layer.elementText(0)), "X");
+  EXPECT_EQ(text(g->styleText(1)), "Trend");
+  EXPECT_EQ(text(g->styleText(2)), "Cycle");
+  EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Hodrick-Prescott Filter (lambda=2)"});
+  EXPECT_FALSE(g->attributeBit5());
+  // The values outlive the run; quantised to the axis codes, so near.
+  EXPECT_NEAR(layer.element(1)->valueAt(5), 15, 1e-3);
+  EXPECT_NEAR(layer.element(2)->valueAt(2), -2, 1e-3);
+  EXPECT_TRUE(isNA(layer.element(2)->valueAt(3)));
+  EXPECT_NEAR(layer.element(0)->valueAt(7), 14, 1e-3);
+}
+
+// With a frequency response the result is a multiple graph of the series
+// graph and the response against frequency over [0, last frequency].
+TEST_F(ResultGraphs, BandPassGraphWithTheResponse) {
+  ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+  auto* x = dynamic_cast<series*>(book_->findObjectOfType(vstring("X"), 0, true));
+  ASSERT_NE(x, nullptr);
+  std::vector<double> response(128 * 4);
+  for (int32_t r = 0; r < 128; ++r) {
+    const double f = 0.5 * r / 127;
+    response[r * 4 + 0] = std::cos(f);
+    response[r * 4 + 1] = f;
+    response[r * 4 + 2] = f > 0.125 && f < 0.5 ? 1 : 0;
+    response[r * 4 + 3] = f;
+  }
+  series* members[] = {x, x, x};
+  const char* legends[] = {"Non-cyclical", "Cycle"};
+  FilterGraphRequest request;
+  request.members = members;
+  request.legends = legends;
+  request.title = "Fixed Length Symmetric (Baxter-King) Filter";
+  request.bandPass = true;
+  for (bool withResponse : {false, true}) {
+    SCOPED_TRACE(withResponse);
+    request.frequencyResponse = withResponse ? std::span<const double>(response) : std::span<const double>();
+    std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildFilterResultGraph(request)));
+    ASSERT_NE(g, nullptr);
+    if (!withResponse) {
+      EXPECT_FALSE(g->isMultiple());
+      EXPECT_EQ(labelsOf(*g), std::vector<std::string>{request.title});
+      continue;
+    }
+    ASSERT_TRUE(g->isMultiple());
+    const std::vector<Graph*> m = membersOf(*g);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(text(m[0]->styleText(2)), "Cycle");
+    Graph& gain = *m[1];
+    ASSERT_EQ(gain.layerCount(), 1);
+    EXPECT_EQ(gain.layer(0)->elementCount, 4);
+    EXPECT_EQ(text(gain.styleText(1)), "Actual");
+    EXPECT_EQ(text(gain.styleText(3)), "Ideal");
+    const GrAxisRecord* bottom = gain.axisRecord(2);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->rangeMode, 2);
+    EXPECT_DOUBLE_EQ(bottom->userMin, 0);
+    EXPECT_DOUBLE_EQ(bottom->userMax, 0.5);
+    EXPECT_EQ(labelsOf(gain), (std::vector<std::string>{"Frequency Response Function", "cycles/period"}));
+    // The members stand side by side or one under the other, never on top.
+    EXPECT_TRUE(m[0]->x != m[1]->x || m[0]->y != m[1]->y);
+  }
+}
+
+// Inverse roots 0 +/- 0.5i (AR) and -1.5 (MA): the unit circle, both root
+// sets and a range of the largest modulus plus 0.1.
+TEST_F(ResultGraphs, ArmaRootsInTheUnitCircle) {
+  const double ar[] = {0, 0.5, 0, -0.5};
+  const double ma[] = {-1.5, 0};
+  ArmaGraphRequest request;
+  request.type = 0;
+  request.arRoots = ar;
+  request.maRoots = ma;
+  std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildArmaResultGraph(request)));
+  ASSERT_NE(g, nullptr);
+  GraphLayer& layer = *g->layer(0);
+  ASSERT_EQ(layer.elementCount, 6);
+  EXPECT_EQ(text(g->styleText(1)), "");
+  EXPECT_EQ(text(g->styleText(3)), "AR roots");
+  EXPECT_EQ(text(g->styleText(5)), "MA roots");
+  // A pair draws with its x element's style: a grey circle without symbols,
+  // the roots as symbols without a line.
+  const GrLineStyle* circle = layer.elementLineStyle(0);
+  const GrLineStyle* arStyle = layer.elementLineStyle(2);
+  const GrLineStyle* maStyle = layer.elementLineStyle(4);
+  ASSERT_TRUE(circle != nullptr && arStyle != nullptr && maStyle != nullptr);
+  EXPECT_EQ(circle->lineColour, 0xC8C8C8u);
+  EXPECT_EQ(circle->symbol & GrLineStyle::kHidden, GrLineStyle::kHidden);
+  EXPECT_EQ(arStyle->linePattern, 128);
+  EXPECT_EQ(arStyle->symbol, 0);
+  EXPECT_EQ(maStyle->symbol, 1);
+  for (int32_t axis : {0, 2}) {
+    EXPECT_EQ(g->axisRecord(axis)->rangeMode, 2);
+    EXPECT_NEAR(g->axisRecord(axis)->userMax, 1.6, 1e-12);
+    EXPECT_NEAR(g->axisRecord(axis)->userMin, -1.6, 1e-12);
+  }
+  EXPECT_EQ(linesOf(*g), (std::vector<double>{0, 0}));
+  // Only inside the unit circle: the range stays at 1.5 and an MA-only
+  // model has no AR pair.
+  const double inside[] = {0.5, 0};
+  request.arRoots = {};
+  request.maRoots = inside;
+  std::unique_ptr<Graph> small(dynamic_cast<Graph*>(buildArmaResultGraph(request)));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->layer(0)->elementCount, 4);
+  EXPECT_EQ(text(small->styleText(3)), "MA roots");
+  EXPECT_NEAR(small->axisRecord(0)->userMax, 1.5, 1e-12);
+}
+
+// The VAR's roots: real part across, imaginary part up; the limit from the
+// largest absolute part, not the modulus.
+TEST_F(ResultGraphs, VarRootsGraph) {
+  struct Case {
+    std::vector<double> re, im;
+    double limit;
+  };
+  const Case cases[] = {
+      {{0.9, 0.3, 0.3}, {0, 0.4, -0.4}, 1.5}, {{1.2, -1.2}, {1.3, -1.3}, 1.5}, {{-2}, {0}, 2.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildVarRootsGraph(c.re, c.im)));
+    ASSERT_NE(g, nullptr);
+    GraphLayer& layer = *g->layer(0);
+    ASSERT_EQ(layer.elementCount, 4);
+    EXPECT_NEAR(layer.element(0)->valueAt(0), -1, 1e-3);  // the circle from -pi
+    EXPECT_NEAR(layer.element(2)->valueAt(0), c.re[0], 1e-3);
+    EXPECT_NEAR(layer.element(3)->valueAt(0), c.im[0], 1e-3);
+    EXPECT_NEAR(g->axisRecord(0)->userMax, c.limit, 1e-12);
+    EXPECT_NEAR(g->axisRecord(2)->userMin, -c.limit, 1e-12);
+    EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Inverse Roots of AR Characteristic Polynomial"});
+  }
+}
+
+// AR(1) with phi = 0.5 and a shock of 2: responses 2, 1, 0.5, accumulated
+// 2, 3, 3.5 toward the long-run 4; the reference line at the long-run
+// response is drawn only when it lies inside the band.
+TEST_F(ResultGraphs, ArmaImpulseBandsAndReferenceLines) {
+  const std::vector<double> values = {2, 0.1, 2, 0.1, 1, 0.1, 3, 0.2, 0.5, 0.1, 3.5, 0.3};
+  ArmaGraphRequest request;
+  request.type = 2;
+  request.values = values;
+  request.rows = 3;
+  request.columns = 4;
+  request.longRun = 4;
+  struct Case {
+    bool stationary;
+    double longRun;
+    std::vector<double> accumulatedLines;
+  };
+  // The accumulated band runs from 1.8 to 4.1; the response's from 0.3 to 2.2.
+  const Case cases[] = {{true, 4, {4}}, {true, 4.5, {}}, {false, 4, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stationary << " " << c.longRun);
+    request.stationary = c.stationary;
+    request.longRun = c.longRun;
+    std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildArmaResultGraph(request)));
+    ASSERT_NE(g, nullptr);
+    const std::vector<Graph*> m = membersOf(*g);
+    ASSERT_EQ(m.size(), 2u);
+    // Zero is outside the response's band (0.3 .. 2.2): no line there.
+    EXPECT_TRUE(linesOf(*m[0]).empty());
+    EXPECT_EQ(linesOf(*m[1]), c.accumulatedLines);
+    EXPECT_EQ(m[0]->x, m[1]->x);  // one column
+    EXPECT_NEAR(m[1]->layer(0)->element(1)->valueAt(2), 3.5 + 0.6, 1e-3);
+    EXPECT_NEAR(m[1]->layer(0)->element(2)->valueAt(2), 3.5 - 0.6, 1e-3);
+    const std::vector<std::string> title = labelsOf(*m[0]);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].substr(0, 17), "Impulse Response ");
+    EXPECT_EQ(static_cast<unsigned char>(title[0][17]), 177);
+  }
+}
+
+TEST_F(ResultGraphs, ArmaCorrelogramAndSpectrum) {
+  // Lags 0..3 of actual, model, actual partial, model partial: lag 0 is
+  // left out of the graphs.
+  const std::vector<double> acf = {1, 1, 1, 1, 0.4, 0.5, 0.4, 0.5, 0.2, 0.25, 0, 0, 0.1, 0.125, 0, 0};
+  ArmaGraphRequest request;
+  request.type = 1;
+  request.values = acf;
+  request.rows = 4;
+  request.columns = 4;
+  std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildArmaResultGraph(request)));
+  ASSERT_NE(g, nullptr);
+  const std::vector<Graph*> m = membersOf(*g);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(labelsOf(*m[0]), std::vector<std::string>{"Autocorrelation"});
+  EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Partial autocorrelation"});
+  EXPECT_EQ(text(m[1]->styleText(1)), "Theoretical");
+  EXPECT_NEAR(m[0]->layer(0)->element(1)->valueAt(0), 0.5, 1e-3);
+
+  std::vector<double> spectrum(300 * 2);
+  for (int32_t i = 0; i < 300; ++i) {
+    spectrum[i * 2] = i * 3.14159 / 299;
+    spectrum[i * 2 + 1] = 1.0 / (1.25 - std::cos(spectrum[i * 2]));
+  }
+  request.type = 3;
+  request.values = spectrum;
+  request.rows = 300;
+  request.columns = 2;
+  std::unique_ptr<Graph> s(dynamic_cast<Graph*>(buildArmaResultGraph(request)));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->layer(0)->elementCount, 1);
+  ASSERT_NE(s->obsLabels, nullptr);
+  EXPECT_EQ(s->obsLabels->textAt(0), "0");
+  EXPECT_EQ(s->obsLabels->textAt(150), "1/2 Pi");
+  EXPECT_EQ(s->obsLabels->textAt(299), "Pi");
+  EXPECT_EQ(s->obsLabels->textAt(1), "");
+  EXPECT_EQ(labelsOf(*s), std::vector<std::string>{"ARMA Frequency Spectrum"});
+}
+
+}  // namespace
+}  // namespace tamrix
