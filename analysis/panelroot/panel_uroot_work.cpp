@@ -549,7 +549,7 @@ struct PanelUrootWork {
     const double sbar = s / n;
     // t* = (t_delta - N T~ S_N sigma~^-2 se(delta) mu*) / sigma*, written
     // over the pooled sums.
-    const double tStar = (sev - tTilde * sbar * n * mu * sigma2 / sigma2) / (std::sqrt(sigma2 * svv) * sd);
+    const double tStar = (sev - tTilde * sbar * n * mu) / (std::sqrt(sigma2 * svv) * sd);
     Slot& slot = newSlot(3);
     slot[0] = tStar;
     slot[1] = normalCdf(tStar, 0);
