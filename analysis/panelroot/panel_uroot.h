@@ -124,6 +124,12 @@ struct CrossSectionUnitRootTest {
   bool accumulatePooledMoments(std::vector<double>& acc, int32_t index) const;
 };
 
+// Over the non-NA entries: code 0 copies, 1 demeans, 2 removes the least-
+// squares line in the position; another code is error 400.
+bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<double>& out);
+// b = x'y / x'x and its SSR; error 15 when b is not a number.
+bool regressThroughOrigin(const std::vector<double>& x, const std::vector<double>& y, double& b, double& ssr);
+
 // The entries: the result table, or null with the error set (null without
 // an error when a dialog was cancelled).
 Table* panelUnitRootView(series& s, std::span<const vstring> options);

@@ -8,11 +8,13 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "analysis/filters/filter_support.h"
 #include "analysis/panelroot/panel_uroot.h"
+#include "analysis/panelroot/pool_unit_root.h"
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
@@ -32,8 +34,6 @@
 #include "workfile/active_page.h"
 
 namespace tamrix {
-
-bool regressThroughOrigin(const std::vector<double>& x, const std::vector<double>& y, double& b, double& ssr);
 
 namespace {
 
@@ -1226,32 +1226,105 @@ Table* panelUnitRootView(series& s, std::span<const vstring> options) {
   return runWork(work, spec, "Panel Unit Root Test");
 }
 
-Table* groupUnitRootView(series_list& g, std::span<const vstring> options) {
-  PanelUrootSpec& spec = panelUrootSpec(PanelUrootKind::kGroup);
-  if (!prepareSpec(spec, options)) return nullptr;
-  spec.objectName = std::string(g.nameTempString().view());
+namespace {
+
+// The run over member series, each a cross-section.
+Table* runSeriesList(const std::vector<std::pair<series*, std::string>>& members, PanelUrootSpec& spec,
+                     const std::string& title) {
   std::unique_ptr<sample> smp = pageSample();
   if (smp == nullptr) return nullptr;
   PanelUrootWork work;
   work.panel = false;
   work.objectName = spec.objectName;
-  for (int32_t i = 0; i < g.memberCount(); ++i) {
-    auto* member = dynamic_cast<series*>(g.memberAt(i));
-    if (member == nullptr) {
-      threadErrorSet(kIllegalVariableList);
-      return nullptr;
-    }
+  for (const auto& [member, label] : members) {
     CrossSectionData c;
     for (int32_t r = 0; r < member->obsCount(); ++r) {
       const double v = member->valueAt(r);
       c.values.push_back(std::isfinite(v) ? v : NA);
       c.included.push_back(smp->isIncluded(r) ? 1 : 0);
     }
-    c.label = std::string(g.memberDisplayName(i).view());
+    c.label = label;
     work.sections.push_back(std::move(c));
   }
   work.workSample = std::move(smp);
-  return runWork(work, spec, "Group Unit Root Test");
+  return runWork(work, spec, title);
+}
+
+PoolSeriesExpander& poolExpander() {
+  static PoolSeriesExpander expander = nullptr;
+  return expander;
+}
+
+}  // namespace
+
+Table* groupUnitRootView(series_list& g, std::span<const vstring> options) {
+  PanelUrootSpec& spec = panelUrootSpec(PanelUrootKind::kGroup);
+  if (!prepareSpec(spec, options)) return nullptr;
+  spec.objectName = std::string(g.nameTempString().view());
+  std::vector<std::pair<series*, std::string>> members;
+  for (int32_t i = 0; i < g.memberCount(); ++i) {
+    auto* member = dynamic_cast<series*>(g.memberAt(i));
+    if (member == nullptr) {
+      threadErrorSet(kIllegalVariableList);
+      return nullptr;
+    }
+    members.emplace_back(member, std::string(g.memberDisplayName(i).view()));
+  }
+  return runSeriesList(members, spec, "Group Unit Root Test");
+}
+
+PoolSeriesExpander installPoolSeriesExpander(PoolSeriesExpander expander) {
+  const PoolSeriesExpander previous = poolExpander();
+  poolExpander() = expander;
+  return previous;
+}
+
+Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  workfile* page = activePage();
+  if (page == nullptr) return nullptr;
+  if (page->crossSectionCount() > 1) {
+    threadErrorSetWithTexts(1301, vstring("Pool unit root testing is not available in a"),
+                            vstring("workfile with a panel structure"));
+    return nullptr;
+  }
+  PanelUrootSpec& spec = panelUrootSpec(PanelUrootKind::kPool);
+  if (!prepareSpec(spec, options)) return nullptr;
+  std::string name(poolSeriesName.view());
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.empty()) {
+    failWith(kSyntax, "missing required argument in UROOT");
+    return nullptr;
+  }
+  spec.objectName = name;
+  if (poolExpander() == nullptr) {
+    threadErrorSet(400);
+    return nullptr;
+  }
+  vstring names;
+  if (!poolExpander()(pool, vstring(name.c_str()), names)) return nullptr;
+  std::vector<std::pair<series*, std::string>> members;
+  std::string word;
+  const std::string text = std::string(names.view()) + " ";
+  for (char c : text) {
+    if (c != ' ') {
+      word += c;
+      continue;
+    }
+    if (word.empty()) continue;
+    auto* s = dynamic_cast<series*>(page->findObject(vstring(word.c_str()), 0, true));
+    if (s == nullptr) {
+      if (!threadErrorPending()) threadErrorSet(kIllegalVariableList);
+      return nullptr;
+    }
+    members.emplace_back(s, word);
+    word.clear();
+  }
+  if (members.empty()) {
+    failWith(kSyntax, ", UROOT requires a name of a valid pool series");
+    return nullptr;
+  }
+  return runSeriesList(members, spec, "Pool Unit Root Test");
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/panelroot/panel_uroot.h"
+#include "analysis/panelroot/pool_unit_root.h"
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "output/table/table.h"
@@ -152,6 +153,95 @@ TEST(PanelUrootWork, OnePanelCrossSectionAndObservationBasedMaximumLag) {
   auto* m = dynamic_cast<Matrix*>(activePage()->findObject(vstring("M"), typecode::kAny, false));
   ASSERT_NE(m, nullptr);
   for (int32_t cs = 0; cs < 3; ++cs) EXPECT_EQ(*m->elementAt(4, cs), 10.0) << cs;
+}
+
+TEST(CrossSectionUnitRootTest, KernelsByHand) {
+  threadErrorClear();
+  std::vector<double> out;
+  ASSERT_TRUE(detrendByCode(2, {1.0, 3.0, 2.0}, out));  // line 1.5 + 0.5 t
+  EXPECT_NEAR(out[0], -0.5, 1e-12);
+  EXPECT_NEAR(out[1], 1.0, 1e-12);
+  EXPECT_NEAR(out[2], -0.5, 1e-12);
+  ASSERT_TRUE(detrendByCode(1, {1.0, NA, 5.0}, out));
+  EXPECT_DOUBLE_EQ(out[0], -2.0);
+  EXPECT_TRUE(isNA(out[1]));
+  EXPECT_FALSE(detrendByCode(7, {1.0, 2.0}, out));
+  EXPECT_EQ(currentThreadErrorCode(), 400);
+  threadErrorClear();
+
+  double b = 0.0;
+  double ssr = 0.0;
+  ASSERT_TRUE(regressThroughOrigin({1.0, 2.0}, {2.0, 4.5}, b, ssr));
+  EXPECT_NEAR(b, 2.2, 1e-12);
+  EXPECT_NEAR(ssr, 0.05, 1e-12);
+  EXPECT_FALSE(regressThroughOrigin({0.0, 0.0}, {1.0, 1.0}, b, ssr));
+  EXPECT_EQ(currentThreadErrorCode(), 15);
+  threadErrorClear();
+
+  // y = 1, 2, 4, 7: sum D(y) y(-1) = 1 + 4 + 12, sum y(-1)^2 = 1 + 4 + 16.
+  CrossSectionData data{{1.0, 2.0, 4.0, 7.0}, {1, 1, 1, 1}, "A"};
+  CrossSectionUnitRootTest r;
+  r.data = &data;
+  r.exogenous = 1;
+  std::vector<double> acc(2, 0.0);
+  ASSERT_TRUE(r.accumulatePooledMoments(acc, 1));
+  EXPECT_DOUBLE_EQ(acc[1], 17.0);
+  EXPECT_DOUBLE_EQ(acc[0], 21.0);
+  EXPECT_EQ(r.lagFits(), 0);
+  r.lag = 2;  // 1 + 2 + 2 is not below the one usable row
+  EXPECT_EQ(r.lagFits(), -1);
+}
+
+// Stands in for the pool: Y? is the three series Y_A, Y_B and Y_C.
+bool expandThree(const nobject&, const vstring& name, vstring& names) {
+  if (!name.equalsChars("Y?")) {
+    threadErrorSetWithTexts(14, vstring(), vstring("Please specify the name of a valid pool series"));
+    return false;
+  }
+  names = vstring("Y_A Y_B Y_C");
+  return true;
+}
+
+TEST(PanelUrootPool, ExpandsThePoolSeriesAndChecksThePage) {
+  threadErrorClear();
+  const PoolSeriesExpander previous = installPoolSeriesExpander(&expandThree);
+  {
+    CreatedWorkfile book("a 1951 2000");
+    ASSERT_EQ(runCommandLine("rndseed 6"), 0);
+    for (const char* n : {"Y_A", "Y_B", "Y_C"})
+      ASSERT_EQ(runCommandLine(std::string("series ") + n + " = @cumsum(nrnd)"), 0);
+    nobject* pool = activePage()->findObject(vstring("Y_A"), typecode::kAny, false);
+    ASSERT_NE(pool, nullptr);
+    std::unique_ptr<Table> t(poolUnitRootView(*pool, vstring("y?"), wordsOf({"LLC", "LAG=0", "BAND=2", "SAVE=PM"})));
+    ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());
+    auto* m = dynamic_cast<Matrix*>(activePage()->findObject(vstring("PM"), typecode::kAny, false));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(*m->elementAt(5, 4), 3.0);  // three cross-sections used
+    // The same series as a group give the same statistic.
+    ASSERT_EQ(runCommandLine("group g y_a y_b y_c"), 0);
+    auto* g = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), typecode::kAny, false));
+    ASSERT_NE(g, nullptr);
+    std::unique_ptr<Table> gt(groupUnitRootView(*g, wordsOf({"LLC", "LAG=0", "BAND=2", "SAVE=GM"})));
+    ASSERT_NE(gt, nullptr);
+    auto* gm = dynamic_cast<Matrix*>(activePage()->findObject(vstring("GM"), typecode::kAny, false));
+    ASSERT_NE(gm, nullptr);
+    EXPECT_DOUBLE_EQ(*gm->elementAt(0, 4), *m->elementAt(0, 4));
+    EXPECT_EQ(poolUnitRootView(*pool, vstring(""), wordsOf({"LLC"})), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), 14);
+    threadErrorClear();
+    EXPECT_EQ(poolUnitRootView(*pool, vstring("Z?"), wordsOf({"LLC"})), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), 14);
+    threadErrorClear();
+  }
+  {
+    CreatedWorkfile book("a 1951 2000 3");
+    ASSERT_EQ(runCommandLine("series x = 1"), 0);
+    nobject* pool = activePage()->findObject(vstring("X"), typecode::kAny, false);
+    EXPECT_EQ(poolUnitRootView(*pool, vstring("Y?"), wordsOf({"LLC"})), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), 1301);
+    threadErrorClear();
+  }
+  (void)installPoolSeriesExpander(previous);
 }
 
 }  // namespace
