@@ -277,14 +277,29 @@ struct PanelUrootWork {
     return true;
   }
 
-  // One common sample: the rows where every member has a value.
+  // One common sample: the rows where every member has a value at the row
+  // and at the r rows before it that the test's differences and lags use.
   void balanceSample() {
-    const size_t n = sections.empty() ? 0 : sections[0].values.size();
-    for (size_t t = 0; t < n; ++t) {
-      bool all = true;
-      for (const CrossSectionData& c : sections)
-        if (isNA(c.values[t]) || !c.included[t]) all = false;
-      for (CrossSectionData& c : sections) c.included[t] = all ? 1 : 0;
+    int32_t r = difference + 1 + std::max(userLag.empty() ? 0 : userLag[0], 0);
+    if (testType == kPanelFisherPP) r = difference + 1;
+    if (testType == kPanelHadri) r = difference;
+    const int32_t n = sections.empty() ? 0 : static_cast<int32_t>(sections[0].values.size());
+    std::vector<char> keep(static_cast<size_t>(n), 0);
+    for (int32_t t = 0; t < n; ++t) {
+      bool all = t >= r;
+      for (const CrossSectionData& c : sections) {
+        if (!c.included[static_cast<size_t>(t)]) all = false;
+        for (int32_t k = 0; k <= r && all; ++k)
+          if (isNA(c.values[static_cast<size_t>(t - k)])) all = false;
+      }
+      keep[static_cast<size_t>(t)] = all ? 1 : 0;
+    }
+    for (CrossSectionData& c : sections) {
+      for (int32_t t = 0; t < n; ++t) {
+        c.included[static_cast<size_t>(t)] = keep[static_cast<size_t>(t)];
+        // Values before the common sample stay for the lags only; the
+        // observations counted are the common ones.
+      }
     }
   }
 

@@ -57,3 +57,12 @@ call near("summary PP Fisher", ms(1, 4), !chipp, 1e-9)
 if @isna(ms(1, 5)) = 0 then
   call fail("the summary has a fifth result")
 endif
+
+' BALANCE keeps the rows where every member has a value: X5 starts ten
+' rows late, so both members lose them (90 + 90 after the lag, not 100 + 90).
+series x5 = @recode(@trend < 10, na, x2)
+group g2 x1 x5
+g2.uroot(llc, lag=0, band=2, save=mu)
+call near("unbalanced observations", mu(7, 4), 190, 0)
+g2.uroot(llc, lag=0, band=2, balance, save=mq)
+call near("balanced observations", mq(7, 4), 180, 0)
