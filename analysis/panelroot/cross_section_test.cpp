@@ -256,6 +256,32 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
     }
     return 0;
   }
+  // The modified criteria weigh the lagged level detrended by the
+  // deterministic terms over the sample widened back by the lags.
+  std::vector<double> level;
+  if (criterion >= 4) {
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t t = 0; t < static_cast<int32_t>(s.w.size()); ++t)
+      if (data->included[static_cast<size_t>(t)]) {
+        if (first < 0) first = t;
+        last = t;
+      }
+    const int32_t from = std::max(0, first - (difference + top + 1));
+    std::vector<double> span(s.w.size(), NA);
+    for (int32_t t = from; t <= last && t >= 0; ++t) span[static_cast<size_t>(t)] = s.w[static_cast<size_t>(t)];
+    std::vector<double> compact;
+    std::vector<int32_t> at;
+    for (int32_t t = 0; t < static_cast<int32_t>(span.size()); ++t)
+      if (!isNA(span[static_cast<size_t>(t)])) {
+        compact.push_back(span[static_cast<size_t>(t)]);
+        at.push_back(t);
+      }
+    std::vector<double> detrended;
+    if (!detrendByCode(std::min(exogenous, 2), compact, detrended)) return -1;
+    level.assign(s.w.size(), NA);
+    for (size_t i = 0; i < at.size(); ++i) level[static_cast<size_t>(at[i])] = detrended[i];
+  }
   int32_t best = -1;
   double bestValue = 0.0;
   for (int32_t k = 0; k <= top; ++k) {
@@ -269,7 +295,9 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
       return -1;
     }
     double lagged = 0.0;
-    for (const auto& x : d.x) lagged += x[0] * x[0];
+    if (criterion >= 4) {
+      for (int32_t row : d.rows) lagged += level[static_cast<size_t>(row - 1)] * level[static_cast<size_t>(row - 1)];
+    }
     const double tau = fit.b[0] * fit.b[0] * lagged / s2;
     const double value = criterionValue(criterion, t, static_cast<double>(d.x[0].size()), s2, tau);
     if (best < 0 || value < bestValue) {
