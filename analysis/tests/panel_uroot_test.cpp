@@ -192,6 +192,27 @@ TEST(CrossSectionUnitRootTest, KernelsByHand) {
   EXPECT_EQ(r.lagFits(), -1);
 }
 
+TEST(PanelUrootWork, HadriLeavesOutTwoObservationCrossSections) {
+  threadErrorClear();
+  CreatedWorkfile book("u 40");
+  ASSERT_EQ(runCommandLine("rndseed 9"), 0);
+  ASSERT_EQ(runCommandLine("series a = nrnd"), 0);
+  ASSERT_EQ(runCommandLine("series b = nrnd"), 0);
+  ASSERT_EQ(runCommandLine("series z = @recode(@trend < 38, na, nrnd)"), 0);  // two observations
+  ASSERT_EQ(runCommandLine("group g a b z"), 0);
+  auto* g = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), typecode::kAny, false));
+  ASSERT_NE(g, nullptr);
+  std::unique_ptr<Table> t(groupUnitRootView(*g, wordsOf({"HADRI", "BAND=2", "SAVE=H"})));
+  ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());
+  auto* h = dynamic_cast<Matrix*>(activePage()->findObject(vstring("H"), typecode::kAny, false));
+  ASSERT_NE(h, nullptr);
+  // Columns: A, B, the pooled row, then the Z slot with N = 2 and 80 observations.
+  EXPECT_EQ(*h->elementAt(5, 3), 2.0);
+  EXPECT_EQ(*h->elementAt(6, 3), 80.0);
+  // The second slot carries no counts.
+  EXPECT_TRUE(isNA(*h->elementAt(5, 4)));
+}
+
 // Stands in for the pool: Y? is the three series Y_A, Y_B and Y_C.
 bool expandThree(const nobject&, const vstring& name, vstring& names) {
   if (!name.equalsChars("Y?")) {

@@ -21,3 +21,15 @@ for %c aic sic hqc maic msic mhqc
     endif
   next
 next
+
+' Phillips-Perron with the automatic bandwidths of each kernel (the
+' member's own vector keeps the whole part of a quadratic-spectral one).
+for %k bt pr qs
+  g.uroot(pp, hac={%k}, save=p_{%k})
+  for !i = 1 to 4
+    x{!i}.uroot(pp, hac={%k}, save=w{!i}_{%k})
+    if @abs(@floor(p_{%k}(2, !i)) - w{!i}_{%k}(2)) > 1e-10 or @abs(p_{%k}(1, !i) - w{!i}_{%k}(4)) > 1e-10 then
+      call fail(%k + ": the bandwidth or probability of X" + @str(!i) + " differs")
+    endif
+  next
+next

@@ -55,3 +55,27 @@ smpl @all
 freeze(tb) x.uroot(ips, lag=0)
 call findrow(tb, "T-bar critical values ***:", 1)
 call findrow(tb, "*** Critical values from original paper", 1)
+
+' Without exogenous terms the summary leaves out Im-Pesaran-Shin and
+' Breitung: LLC, ADF and PP remain.
+wfcreate a 1900 2000 4
+series pu_t = @year - 1900
+series e = @sin(1.3 * pu_t * pu_t + 2.1 * @crossid)
+series x = e
+smpl 1901 2000
+x = x(-1) + e
+smpl @all
+freeze(tn) x.uroot(sum, none, save=mn)
+call findrow(tn, "ADF - Fisher Chi-square", 1)
+if @isna(mn(1, 3)) or @isna(mn(1, 4)) = 0 then
+  call fail("the summary without terms does not hold exactly three results")
+endif
+!ips = 0
+for !r = 1 to 30
+  if @trim(tn(!r, 1)) = "Im, Pesaran and Shin W-stat" then
+    !ips = !r
+  endif
+next
+if !ips > 0 then
+  call fail("the summary without terms shows Im-Pesaran-Shin")
+endif
