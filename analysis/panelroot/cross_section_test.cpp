@@ -246,9 +246,11 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
   const AdfRows s = adfSeries(*this);
   const int32_t top = std::max(maxLag, 0);
   if (criterion == 7) {
-    // General to specific: the longest lag whose t-statistic is significant.
+    // General to specific: the longest lag whose t-statistic is significant,
+    // each step over every row that has its own lags.
     for (int32_t k = top; k >= 1; --k) {
-      const Design d = adfDesign(*this, s, k, top, true);
+      const Design d = adfDesign(*this, s, k, k, true);
+      if (d.x.empty() || d.y.size() <= d.x[0].size()) continue;
       OlsFit fit;
       if (!ols(d, fit)) return -1;
       const double tv = fit.b.back() / fit.se.back();
