@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/panelroot/panel_uroot.h"
 #include "analysis/unitroot/unit_root_test.h"
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/series/series.h"
@@ -1060,6 +1061,8 @@ Table* unitRootTestView(series& s, std::span<const vstring> options, const vstri
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) return nullptr;
+  // On a panel page the cross-sections are tested together.
+  if (page->crossSectionCount() > 1) return panelUnitRootView(s, options);
   const vsample* current = dynamic_cast<const vsample*>(page->currentSample());
   const sample smp(current != nullptr ? *current : page->range());
   UnitRootTest record(&s, smp);

@@ -16,6 +16,7 @@
 #include "analysis/filters/filter_entries.h"
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
+#include "analysis/panelroot/panel_uroot.h"
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
 #include "data/matrix/lag_window_sample.h"
@@ -187,6 +188,7 @@ void installEngineServices() {
   registerVratioRanks();
   registerVarianceRatioEntry();
   registerUnitRootEntry();
+  registerPanelUnitRootEntries();
   registerInstrumentTestsEntry();
   registerPanelViewEntry();
   registerFilterEntries();

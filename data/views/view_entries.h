@@ -76,6 +76,7 @@ enum class ViewEntry : int32_t {
   // VAR (group code 7); the arguments hold the lag pairs of the differences
   // and, after "@", the exogenous variables.
   kGroupCointegration,
+  kGroupUnitRoot,  // panel unit-root tests over the members (group code 11)
   kCount
 };
 

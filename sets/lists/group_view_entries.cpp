@@ -13,6 +13,7 @@ namespace {
 // The entries of the group view codes that other subsystems build.
 bool groupViewEntryOf(int32_t code, ViewEntry& which) {
   switch (code) {
+    case 11: which = ViewEntry::kGroupUnitRoot; return true;
     case 14: which = ViewEntry::kTestsBetween; return true;
     case 17:
     case 231: which = ViewEntry::kPrincipalComponents; return true;

@@ -1,0 +1,139 @@
+#pragma once
+// Panel unit-root tests: the options remembered for each entry kind, the
+// three entries (a series on a panel page, a group whose members are the
+// cross-sections, a pool's series) and the per-cross-section regressions
+// that the panel statistics and the panel cointegration tests share.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class Table;
+class series;
+class series_list;
+
+// Test types.
+inline constexpr int32_t kPanelSummary = 1;
+inline constexpr int32_t kPanelLLC = 3;
+inline constexpr int32_t kPanelBreitung = 4;
+inline constexpr int32_t kPanelHT = 5;
+inline constexpr int32_t kPanelIPS = 6;
+inline constexpr int32_t kPanelFisherADF = 12;
+inline constexpr int32_t kPanelFisherPP = 15;
+inline constexpr int32_t kPanelHadri = 20;
+
+struct PanelUrootSpec {
+  int32_t testType = kPanelSummary;
+  int32_t dialogShown = 0;
+  int32_t level = 1;
+  int32_t firstDifference = 0;
+  int32_t secondDifference = 0;
+  int32_t noExogenous = 0;
+  int32_t intercept = 1;
+  int32_t interceptTrend = 0;
+  int32_t lagCriterion = 2;
+  int32_t automaticLags = 1;
+  int32_t userLags = 0;
+  std::string maxLagText = "*";
+  std::string lagPValueText = "0.1";
+  std::string userLagText = "0";
+  int32_t bandwidthMethod = 1;
+  int32_t automaticBandwidth = 1;
+  int32_t userBandwidth = 0;
+  std::string userBandwidthText = "2";
+  int32_t kernel = 2;
+  int32_t balanced = 0;
+  std::string objectName;
+  std::string saveName;
+  int32_t match = 0;
+  int32_t showTStat = 0;
+
+  void reset() { *this = PanelUrootSpec(); }
+  // Up to 20 option words (upper-cased by the command layer; the first
+  // empty one ends them). False with the error set at the first bad one.
+  bool parseOptions(std::span<const vstring> options);
+  double lagPValue() const;
+  double userBandwidthValue() const;
+  int32_t exogenousCode() const { return noExogenous != 0 ? 0 : (interceptTrend != 0 ? 2 : 1); }
+  int32_t differenceOrder() const { return secondDifference != 0 ? 2 : (firstDifference != 0 ? 1 : 0); }
+};
+
+// The process-wide records of the three entry kinds.
+enum class PanelUrootKind { kPanelSeries = 0, kGroup = 1, kPool = 2 };
+PanelUrootSpec& panelUrootSpec(PanelUrootKind kind);
+
+// One cross-section's data: values over its rows (NA where missing) and
+// which rows the sample includes. Lags reach rows outside the sample.
+struct CrossSectionData {
+  std::vector<double> values;
+  std::vector<char> included;
+  std::string label;
+};
+
+// The result of one per-cross-section test.
+struct CrossSectionResult {
+  double statistic = 0.0;
+  double pValue = 0.0;
+  double coefficient = 0.0;
+  double standardError = 0.0;
+  double ssr = 0.0;
+  double longRunVariance = 0.0;
+  double bandwidth = 0.0;
+  double numerator = 0.0;
+  int32_t observations = 0;
+  int32_t lag = 0;
+};
+
+// The per-cross-section record: the options of one test and its kernels.
+// Every routine answers false with the thread's error set: 29 for fewer
+// observations than regressors, 15 for a singular cross product, 74 for
+// zero variance in a lag search.
+struct CrossSectionUnitRootTest {
+  const CrossSectionData* data = nullptr;
+  int32_t difference = 0;
+  int32_t exogenous = 1;
+  int32_t lag = 0;
+  int32_t maxLag = 0;
+  int32_t criterion = 2;
+  int32_t kernel = 2;
+  int32_t bandwidthMethod = 1;
+  double bandwidth = -1.0;
+  double lagPValue = 0.1;
+
+  // The lag when its regression fits the sample, else -1.
+  int32_t lagFits() const;
+  // The lag by the criterion over the rows where the longest candidate fits.
+  int32_t selectLag() const;
+  bool runAdf(CrossSectionResult& out, bool withPValue) const;
+  bool runPp(CrossSectionResult& out) const;
+  // numerator = sum of squared partial sums / T^2; statistic = numerator / f0.
+  bool runKpss(CrossSectionResult& out) const;
+  // The auxiliary residuals of D(y) and y(-1) on the deterministic terms and
+  // the lagged differences (with `partial` only the lag part is removed);
+  // the SSR of the first regression.
+  bool auxiliaryResiduals(std::vector<double>& e, std::vector<double>& v, double& ssr, bool partial) const;
+  // The long-run variance of D(y) detrended by the exogenous code.
+  bool differenceLongRunVariance(double& f0, double& bandwidthUsed) const;
+  // Sum of D(y) y(-1) and of y(-1)^2 (over residuals on the lagged
+  // differences when lag > 0), added to acc[index] and acc[0].
+  bool accumulatePooledMoments(std::vector<double>& acc, int32_t index) const;
+};
+
+// Over the non-NA entries: code 0 copies, 1 demeans, 2 removes the least-
+// squares line in the position; another code is error 400.
+bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<double>& out);
+// b = x'y / x'x and its SSR; error 15 when b is not a number.
+bool regressThroughOrigin(const std::vector<double>& x, const std::vector<double>& y, double& b, double& ssr);
+
+// The entries: the result table, or null with the error set (null without
+// an error when a dialog was cancelled).
+Table* panelUnitRootView(series& s, std::span<const vstring> options);
+Table* groupUnitRootView(series_list& g, std::span<const vstring> options);
+void registerPanelUnitRootEntries();
+
+}  // namespace tamrix
