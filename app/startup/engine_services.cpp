@@ -198,6 +198,7 @@ void installEngineServices() {
   registerEstimationCommands();
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();
+  registerArmaForecasts();
   registerVarCommands();
   registerSystemCommands();
   registerFactorAnalysis();

@@ -226,6 +226,29 @@ const std::vector<double>* EqHandler::armaCrossProductSource() const {
   return armaWork_->useProjection ? &armaWork_->projected : &armaWork_->derivatives;
 }
 
+bool EqHandler::armaStructuralResiduals(double* u, int32_t from, int32_t to) {
+  if (isExpression_) {
+    if (residualExpression_ == nullptr) return false;
+    pushArmaCoefficients();
+    arma_->expandSeasonalCoefficients();
+    residualExpression_->bindData(false);
+    for (int32_t t = from; t <= to; ++t) {
+      threadBlock().stringStackTop = -1;
+      u[t] = residualExpression_->evaluateAt(t);
+    }
+    return !threadErrorPending();
+  }
+  double* const* columns = variables_ != nullptr ? variables_->columnPointers(0) : nullptr;
+  if (columns == nullptr) return false;
+  const int32_t r = regressionCount();
+  for (int32_t t = from; t <= to; ++t) {
+    long double fitted = 0.0L;
+    for (int32_t j = 0; j < r; ++j) fitted += coefficients[static_cast<size_t>(j)] * columns[j + 1][t];
+    u[t] = static_cast<double>(columns[0][t] - fitted);
+  }
+  return true;
+}
+
 double EqHandler::armaInnovations(double* e, double* u, double* v) {
   if (threadErrorPending()) return NA;
   if (arma_ == nullptr || sample_ == nullptr || e == nullptr || (variables_ == nullptr && residualExpression_ == nullptr)) {
@@ -249,27 +272,8 @@ double EqHandler::armaInnovations(double* e, double* u, double* v) {
   }
   // The structural residuals reach back over the AR lags, where the sample
   // adjustment has left values.
-  if (isExpression_) {
-    pushArmaCoefficients();
-    arma_->expandSeasonalCoefficients();
-    residualExpression_->bindData(false);
-    for (int32_t t = from; t <= last; ++t) {
-      threadBlock().stringStackTop = -1;
-      u[t] = residualExpression_->evaluateAt(t);
-      v[t] = u[t];
-    }
-    if (threadErrorPending()) return NA;
-  } else {
-    double* const* columns = variables_->columnPointers(0);
-    if (columns == nullptr) return NA;
-    const int32_t r = regressionCount();
-    for (int32_t t = from; t <= last; ++t) {
-      long double fitted = 0.0L;
-      for (int32_t j = 0; j < r; ++j) fitted += coefficients[static_cast<size_t>(j)] * columns[j + 1][t];
-      u[t] = static_cast<double>(columns[0][t] - fitted);
-      v[t] = u[t];
-    }
-  }
+  if (!armaStructuralResiduals(u, from, last)) return NA;
+  for (int32_t t = from; t <= last; ++t) v[t] = u[t];
   if (arma_->arTermCount() > 0) arma_->applyARFilter(v, *sample_);
   if (arma_->maTermCount() > 0) {
     if (!arma_->applyMAFilter(nullptr, v, *sample_, e, nullptr, -1)) return NA;

@@ -85,5 +85,8 @@ viewObject* buildArmaSpectrumView(EqHandler& handler, const ArmaViewSettings& se
 // other codes to the handler installed before, and the derivative matrix of
 // ARMA specifications that the score matrix reads.
 void registerArmaViewEntry();
+// Installs the innovations that forecasts of equations with ARMA errors
+// continue from.
+void registerArmaForecasts();
 
 }  // namespace tamrix

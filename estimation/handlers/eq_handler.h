@@ -335,6 +335,10 @@ class EqHandler : public BaseHandler {
   // answers the sum of squared innovations over the estimation sample, NA
   // with the error pending on failure (200 without an ARMA structure).
   double armaInnovations(double* e, double* u, double* v);
+  // The structural residuals u[t] = dependent - fitted regression part at
+  // the handler's present coefficients, for t = from..to (NA where a value
+  // is missing); false with the error pending.
+  [[nodiscard]] bool armaStructuralResiduals(double* u, int32_t from, int32_t to);
   // The start values; answers the start fraction used (0 when the
   // coefficients were left as they were).
   double armaStartValues();

@@ -1,0 +1,43 @@
+' FIT and FORECAST of regressions with ARMA errors estimated over 1..140:
+' static and dynamic forecasts over 131..150 and their standard errors
+' without coefficient uncertainty match make_arma_forecast_reference.py.
+' Static forecasts past the estimation sample carry the innovations on.
+include ../../../lang/tests/programs/_fn_checks
+include _arma_reference
+include _arma_forecast_reference
+
+subroutine checkcase(string %case, string %terms)
+  smpl 1 140
+  equation eqf.ls(c=1e-12) y {%terms}
+  smpl 131 150
+  eqf.fit(nocoef) f_s f_sse
+  eqf.forecast(nocoef) f_d f_dse
+  for !i = 1 to 20
+    !t = 130 + !i
+    call within(%case + " fit " + @str(!t), f_s(!t), ref_{%case}_fit(!i), 1e-5)
+    call within(%case + " fit se " + @str(!t), f_sse(!t), ref_{%case}_s, 1e-6)
+    call within(%case + " dynamic " + @str(!t), f_d(!t), ref_{%case}_dyn(!i), 1e-5)
+    call within(%case + " dynamic se " + @str(!t), f_dse(!t), ref_{%case}_dynse(!i), 1e-5)
+  next
+  smpl @all
+endsub
+
+call checkcase("arma11", "c x ar(1) ma(1)")
+call checkcase("ar12", "c x ar(1) ar(2)")
+call checkcase("seasonal", "c x ar(1) sar(4) ma(1) sma(4)")
+
+' Before the estimation sample there are no innovations to continue from:
+' the MA forecasts there are NA, not a guess.
+smpl 21 140
+equation eqr.ls y c x ar(1) ma(1)
+smpl 11 30
+eqr.fit f_pre
+call within("no forecast before the sample", @isna(f_pre(15)), 1, 0)
+call within("forecast inside the sample", @isna(f_pre(25)), 0, 0)
+
+' With the coefficient uncertainty the standard errors can only grow.
+smpl 131 150
+eqr.forecast f_c f_cse
+eqr.forecast(nocoef) f_n f_nse
+series widen = f_cse - f_nse
+call within("coefficient part is not negative", @min(widen) >= 0, 1, 0)
