@@ -452,9 +452,11 @@ void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coe
   std::vector<double> weights;
   std::vector<double> lagWeights;
   impulseWeights(weights, lagWeights, t, origin);
-  const double c = coefficientUncertainty ? coefficientVariance(t) : 0.0;
-  const double s2 = innovationVariance(t);
   const bool arma = forecastArma_ != nullptr;
+  // The coefficient part of an ARMA forecast comes after the forecast, from
+  // the change of the whole forecast by each coefficient.
+  const double c = coefficientUncertainty && !arma ? coefficientVariance(t) : 0.0;
+  const double s2 = innovationVariance(t);
   // With ARMA errors the coefficient part enters once, at t; the
   // innovations reach t through the error process's weights.
   const double part = isNA(c) || isNA(s2) ? NA : (arma ? s2 : s2 + c);
@@ -644,6 +646,76 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
       if (threadErrorPending()) return false;
     }
     if (!dynamic) w[t] = actual;
+  }
+  if (forecastArma_ != nullptr && coefficientUncertainty && errors != nullptr &&
+      !addArmaCoefficientVariance(smpl, values, errors))
+    return false;
+  return !threadErrorPending();
+}
+
+bool ForecastHandler::addArmaCoefficientVariance(const sample& smpl, const double* values, double* errors) {
+  EqEstimates* results = equation().estimates();
+  if (results == nullptr || armaHookSlot() == nullptr) return false;
+  std::vector<double>& b = results->values();
+  const std::vector<double> kept = b;
+  const auto k = static_cast<int32_t>(kept.size());
+  // The coefficient cells that the moved forecasts write (an explicit
+  // equation's coefficient vector) and the estimates get their values back
+  // on every path.
+  std::vector<double*> cells = coefficientElements_;
+  for (const ARMAstruct::CoefCell& cell : forecastArma_->coefficientList())
+    if (cell.value != nullptr) cells.push_back(cell.value);
+  std::vector<double> cellValues;
+  for (const double* cell : cells) cellValues.push_back(*cell);
+  struct Restore {
+    std::vector<double>& b;
+    const std::vector<double>& kept;
+    std::vector<double*>& cells;
+    std::vector<double>& cellValues;
+    ~Restore() {
+      b = kept;
+      for (size_t i = 0; i < cells.size(); ++i) *cells[i] = cellValues[i];
+    }
+  } restore{b, kept, cells, cellValues};
+  const int32_t first = smpl.firstObservation();
+  const int32_t last = smpl.lastObservation();
+  const auto size = static_cast<size_t>(last) + 1;
+  // gradient[j * size + t]: the change of the forecast at t by coefficient j.
+  std::vector<double> gradient(static_cast<size_t>(k) * size, NA);
+  std::vector<double> up(size, NA);
+  std::vector<double> down(size, NA);
+  for (int32_t j = 0; j < k; ++j) {
+    const double h = 1e-5 * std::max(1.0, std::fabs(kept[static_cast<size_t>(j)]));
+    for (const int32_t direction : {1, -1}) {
+      b = kept;
+      b[static_cast<size_t>(j)] += direction * h;
+      ForecastHandler moved(equation());
+      if (!armaHookSlot()(moved, smpl) || !moved.prepareForecast() ||
+          !moved.forecast(smpl, dynamic_, false, (direction > 0 ? up : down).data(), nullptr))
+        return false;
+    }
+    for (int32_t t = first; t <= last; ++t) {
+      const auto at = static_cast<size_t>(t);
+      gradient[static_cast<size_t>(j) * size + at] = isNA(up[at]) || isNA(down[at]) ? NA : (up[at] - down[at]) / (2 * h);
+    }
+  }
+  for (int32_t t = first; t <= last; ++t) {
+    const auto at = static_cast<size_t>(t);
+    if (!smpl.isIncluded(t) || isNA(values[t]) || isNA(errors[t])) continue;
+    long double q = 0.0L;
+    for (int32_t i = 0; i < k && !isNA(errors[t]); ++i) {
+      const double gi = gradient[static_cast<size_t>(i) * size + at];
+      for (int32_t j = 0; j < k; ++j) {
+        const double gj = gradient[static_cast<size_t>(j) * size + at];
+        const double v = results->covariance(i, j);
+        if (isNA(gi) || isNA(gj) || isNA(v)) {
+          errors[t] = NA;
+          break;
+        }
+        q += static_cast<long double>(gi) * v * gj;
+      }
+    }
+    if (!isNA(errors[t])) errors[t] = std::sqrt(errors[t] * errors[t] + std::max(static_cast<double>(q), 0.0));
   }
   return !threadErrorPending();
 }

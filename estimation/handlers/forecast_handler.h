@@ -125,6 +125,7 @@ class ForecastHandler : public EqHandler {
   double levelDerivative(int32_t lag, int32_t t);
   void accumulateVariance(const sample& smpl, int32_t t, bool coefficientUncertainty, double* errors);
   double armaPart(int32_t t) const;
+  [[nodiscard]] bool addArmaCoefficientVariance(const sample& smpl, const double* values, double* errors);
   void prepareArmaWeights(int32_t horizon);
 
   series* dependent_ = nullptr;

@@ -15,6 +15,9 @@ Dynamic from observation 131: the same with the forecast disturbances in
 place of u and zero in place of e from the origin on; the standard error at
 horizon h is s * sqrt(sum_(j<h) psi_j^2), psi the weights of the MA(infinity)
 form, psi_0 = 1, psi_j = theta_j + sum phi_k psi_(j-l_k).
+With the coefficient uncertainty the variance adds g'Vg, g the change of the
+forecast by each coefficient (central differences of the recursions above,
+innovations recomputed) and V = s^2 (J'J)^-1 the estimates' covariance.
 
 Run: python3 estimation/tests/data/make_arma_forecast_reference.py
 """
@@ -93,6 +96,27 @@ def main():
         for p in psi:
             acc += p * p
             ses.append(s * math.sqrt(acc))
+        ref.N, ref.y, ref.x = ESTIMATED, Y[:ESTIMATED], X[:ESTIMATED]
+        first = max(spec["ar"] + [0]) + max(spec["sar"] + [0])
+        J = ref.jacobian(beta, spec, first)
+        A = [[sum(a * b for a, b in zip(J[i], J[j])) for j in range(k)] for i in range(k)]
+        V = [[s * s * c for c in row] for row in ref.inverse(A)]
+        grads = []
+        for j in range(k):
+            h = 1e-5 * max(1.0, abs(beta[j]))
+            up, dn = beta[:], beta[:]
+            up[j] += h
+            dn[j] -= h
+            fu, fd = forecasts(up, spec), forecasts(dn, spec)
+            grads.append([[(a - b) / (2 * h) for a, b in zip(fu[m], fd[m])] for m in (0, 1)])
+        for m, name, base in ((0, "fitcse", [s] * len(ses)), (1, "dyncse", ses)):
+            out = []
+            for t in range(len(base)):
+                g = [grads[j][m][t] for j in range(k)]
+                qv = sum(g[i] * V[i][j] * g[j] for i in range(k) for j in range(k))
+                out.append(math.sqrt(base[t] ** 2 + qv))
+            lines.append("vector(20) ref_%s_%s" % (case, name))
+            lines.append("ref_%s_%s.fill %s" % (case, name, ", ".join("%.15g" % v for v in out)))
         lines.append("vector(20) ref_%s_dynse" % case)
         lines.append("ref_%s_dynse.fill %s" % (case, ", ".join("%.15g" % v for v in ses)))
         lines.append("scalar ref_%s_s = %.15g" % (case, s))

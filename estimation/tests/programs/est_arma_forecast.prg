@@ -1,6 +1,7 @@
 ' FIT and FORECAST of regressions with ARMA errors estimated over 1..140:
-' static and dynamic forecasts over 131..150 and their standard errors
-' without coefficient uncertainty match make_arma_forecast_reference.py.
+' static and dynamic forecasts over 131..150 and their standard errors,
+' with and without the uncertainty of every coefficient (ARMA terms
+' included), match make_arma_forecast_reference.py.
 ' Static forecasts past the estimation sample carry the innovations on.
 include ../../../lang/tests/programs/_fn_checks
 include _arma_reference
@@ -12,12 +13,16 @@ subroutine checkcase(string %case, string %terms)
   smpl 131 150
   eqf.fit(nocoef) f_s f_sse
   eqf.forecast(nocoef) f_d f_dse
+  eqf.fit f_cs f_csse
+  eqf.forecast f_cd f_cdse
   for !i = 1 to 20
     !t = 130 + !i
     call within(%case + " fit " + @str(!t), f_s(!t), ref_{%case}_fit(!i), 1e-5)
     call within(%case + " fit se " + @str(!t), f_sse(!t), ref_{%case}_s, 1e-6)
     call within(%case + " dynamic " + @str(!t), f_d(!t), ref_{%case}_dyn(!i), 1e-5)
     call within(%case + " dynamic se " + @str(!t), f_dse(!t), ref_{%case}_dynse(!i), 1e-5)
+    call within(%case + " fit coef se " + @str(!t), f_csse(!t), ref_{%case}_fitcse(!i), 1e-4)
+    call within(%case + " dynamic coef se " + @str(!t), f_cdse(!t), ref_{%case}_dyncse(!i), 1e-4)
   next
   smpl @all
 endsub
@@ -34,10 +39,3 @@ smpl 11 30
 eqr.fit f_pre
 call within("no forecast before the sample", @isna(f_pre(15)), 1, 0)
 call within("forecast inside the sample", @isna(f_pre(25)), 0, 0)
-
-' With the coefficient uncertainty the standard errors can only grow.
-smpl 131 150
-eqr.forecast f_c f_cse
-eqr.forecast(nocoef) f_n f_nse
-series widen = f_cse - f_nse
-call within("coefficient part is not negative", @min(widen) >= 0, 1, 0)
