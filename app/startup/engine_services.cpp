@@ -199,6 +199,7 @@ void installEngineServices() {
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();
   registerArmaForecasts();
+  registerArmaResiduals();
   registerVarCommands();
   registerSystemCommands();
   registerFactorAnalysis();

@@ -88,5 +88,7 @@ void registerArmaViewEntry();
 // Installs the innovations that forecasts of equations with ARMA errors
 // continue from.
 void registerArmaForecasts();
+// Installs the innovations as the residuals of equations with ARMA terms.
+void registerArmaResiduals();
 
 }  // namespace tamrix

@@ -156,6 +156,17 @@ MethodResiduals methodResiduals(int32_t mainCode) {
   return methodResidualSlots()[static_cast<size_t>(mainCode)];
 }
 
+namespace {
+MethodResiduals& armaResidualSlot() {
+  static MethodResiduals routine = nullptr;
+  return routine;
+}
+}  // namespace
+
+MethodResiduals installArmaResiduals(MethodResiduals routine) { return std::exchange(armaResidualSlot(), routine); }
+
+MethodResiduals armaResiduals() { return armaResidualSlot(); }
+
 MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator) {
   if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodEstimators().size())) return nullptr;
   return std::exchange(methodEstimators()[static_cast<size_t>(mainCode)], estimator);

@@ -98,6 +98,11 @@ MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDeriv
 using MethodResiduals = bool (*)(EqHandler& handler, std::vector<double>& byObservation, int32_t kind);
 MethodResiduals installMethodResiduals(int32_t mainCode, MethodResiduals routine);
 MethodResiduals methodResiduals(int32_t mainCode);
+// The residuals of an equation with ARMA terms, its innovations, in place
+// of the method's; installed by the ARMA estimator, without it such an
+// equation has no residuals.
+MethodResiduals installArmaResiduals(MethodResiduals routine);
+MethodResiduals armaResiduals();
 // The derivative matrix of a model with ARMA terms (innovations in column 0,
 // then one column per coefficient, compact rows).
 using ArmaDerivativeMatrix = bool (*)(EqHandler& handler, DblMatrix& out);
