@@ -39,3 +39,33 @@ smpl 11 30
 eqr.fit f_pre
 call within("no forecast before the sample", @isna(f_pre(15)), 1, 0)
 call within("forecast inside the sample", @isna(f_pre(25)), 0, 0)
+
+' The explicit equation with its AR bracket forecasts as the list does.
+smpl 1 140
+equation eql.ls(c=1e-12) y c x ar(1)
+c(1) = 0
+c(2) = 0
+c(3) = 0
+equation eqe.ls(c=1e-12) y = c(1) + c(2)*x + [ar(1)=c(3)]
+smpl 131 150
+eql.forecast fl fl_se
+eqe.forecast fe fe_se
+call within("explicit dynamic", @max(@abs(fe - fl)), 0, 1e-6)
+call within("explicit dynamic se", @max(@abs(fe_se - fl_se)), 0, 1e-6)
+
+' A lagged dependent with AR errors: the dynamic forecast follows
+' f_t = b1 + b2 f_(t-1) + u_t with u_t = phi u_(t-1), both from the origin on.
+smpl 1 140
+equation eqd.ls(c=1e-12) y c y(-1) ar(1)
+smpl 131 150
+eqd.forecast fd
+!b1 = eqd.@coefs(1)
+!b2 = eqd.@coefs(2)
+!phi = eqd.@coefs(3)
+!f = y(130)
+!u = y(130) - !b1 - !b2 * y(129)
+for !t = 131 to 150
+  !u = !phi * !u
+  !f = !b1 + !b2 * !f + !u
+  call within("lagged dependent " + @str(!t), fd(!t), !f, 1e-10)
+next
