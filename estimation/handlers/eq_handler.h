@@ -335,6 +335,16 @@ class EqHandler : public BaseHandler {
   // Least squares with ARMA errors: minimises the sum of squared innovations
   // with the sum-of-squares optimizer.
   int32_t estimateLeastSquaresARMA();
+  // Two-stage least squares with AR errors of a list specification:
+  // minimises the innovations' sum of squares projected on the instruments.
+  int32_t estimateTwoStageARMA();
+  // The sum of squares of the innovations e (by observation) projected on
+  // the instruments; NA with the error pending.
+  double armaProjectedSsr(const double* e);
+  // Stores the ARMA estimates at the optimizer's coefficients: results,
+  // covariance, statistics (instrumental ones when asked), representation
+  // and roots; 0, or 1 with the error pending.
+  int32_t storeArmaEstimates(bool instrumental);
   // The innovations e (by observation) at the present coefficients, with
   // the structural residuals u and the AR-filtered residuals v when asked;
   // answers the sum of squared innovations over the estimation sample, NA

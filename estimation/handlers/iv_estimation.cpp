@@ -302,10 +302,11 @@ bool EqHandler::prepareInstrumental() {
   if (!setupWeights()) return false;
 
   auto d = std::make_unique<InstrumentalData>();
-  const int32_t k = coefficientCount();
+  // ARMA coefficients need instruments too, but have no regressor column.
+  const int32_t k = regressionCount();
   const int32_t m = instruments_->count();
   const int32_t n = sample_->includedCount();
-  if (m < k) {
+  if (m < coefficientCount()) {
     threadErrorSet(kOrderConditionError);
     return false;
   }
@@ -353,7 +354,7 @@ bool EqHandler::prepareInstrumental() {
     d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
   instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
-  if (instrumentRank_ < k) {
+  if (instrumentRank_ < coefficientCount()) {
     threadErrorSet(kOrderConditionError);
     return false;
   }
@@ -612,6 +613,7 @@ void EqHandler::finishInstrumental(const std::vector<double>& b, const std::vect
 
 int32_t EqHandler::estimateTwoStage() {
   if (!prepareInstrumental()) return 1;
+  if (arma_ != nullptr) return estimateTwoStageARMA();
   std::vector<double> estimates;
   if (isExpression_ && !instrumentalCoefficients(iv_->zzInverse, estimates)) return 1;
   const InstrumentalData& d = *iv_;
