@@ -338,6 +338,10 @@ class EqHandler : public BaseHandler {
   // Two-stage least squares with AR errors of a list specification:
   // minimises the innovations' sum of squares projected on the instruments.
   int32_t estimateTwoStageARMA();
+  // The estimation sample of the instrumental methods over the regressors
+  // and instruments; with AR terms only the regressors are read at the lags.
+  [[nodiscard]] bool prepareInstrumentalSample();
+  [[nodiscard]] bool prepareInstrumentalArmaSample();
   // The sum of squares of the innovations e (by observation) projected on
   // the instruments; NA with the error pending.
   double armaProjectedSsr(const double* e);

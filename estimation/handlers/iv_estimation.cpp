@@ -21,6 +21,7 @@
 #include "estimation/handlers/iv_handlers.h"
 #include "estimation/handlers/nonlinear_state.h"
 #include "estimation/handlers/pdl_list.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/decompositions/moment_matrix_drivers.h"
@@ -258,6 +259,45 @@ bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instru
   return true;
 }
 
+bool EqHandler::prepareInstrumentalSample() {
+  // The sample needs the instruments' values too.
+  var_list all(kGroupElementKind, variables_->count() + instruments_->count() + 2);
+  all.assign(*variables_);
+  all.appendList(*instruments_);
+  if (threadErrorPending()) return false;
+  std::unique_ptr<var_list> kept = std::move(variables_);
+  variables_ = std::make_unique<var_list>(kGroupElementKind, all.count() + 2);
+  variables_->assign(all);
+  const bool sampled = setUpSample(nullptr);
+  variables_ = std::move(kept);
+  return sampled;
+}
+
+bool EqHandler::prepareInstrumentalArmaSample() {
+  // The AR lags reach back over the regressors only; the instruments need
+  // values where the regressors and instruments are read without them.
+  if (!setUpSample(nullptr)) return false;
+  std::unique_ptr<sample> lagged = std::move(sample_);
+  std::unique_ptr<ARMAstruct> terms = std::move(arma_);
+  const bool plain = prepareInstrumentalSample();
+  arma_ = std::move(terms);
+  if (!plain) return false;
+  const uint8_t* both = sample_->flagBytes();
+  uint8_t* flags = lagged->flagBytes();
+  const Page* page = currentPage();
+  const int32_t n = page != nullptr ? page->obsCount() : 0;
+  for (int32_t t = 0; t < n; ++t)
+    if (both[t] == 0) flags[t] = 0;
+  sample_ = std::move(lagged);
+  sample_->recompute(true);
+  totalObservations_ = sample_->includedCount();
+  if (sample_->includedCount() < coefficientCount()) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  return true;
+}
+
 bool EqHandler::prepareInstrumental() {
   if (!prepareEstimation()) return false;
   // An expression's start values are scaled before its sample is drawn.
@@ -288,17 +328,11 @@ bool EqHandler::prepareInstrumental() {
     if (threadErrorPending()) return false;
   }
   if (isExpression_) return prepareInstrumentalExpression();
-  // The sample needs the instruments' values too.
-  var_list all(kGroupElementKind, variables_->count() + instruments_->count() + 2);
-  all.assign(*variables_);
-  all.appendList(*instruments_);
-  if (threadErrorPending()) return false;
-  std::unique_ptr<var_list> kept = std::move(variables_);
-  variables_ = std::make_unique<var_list>(kGroupElementKind, all.count() + 2);
-  variables_->assign(all);
-  const bool sampled = setUpSample(nullptr);
-  variables_ = std::move(kept);
-  if (!sampled) return false;
+  if (arma_ != nullptr) {
+    if (!prepareInstrumentalArmaSample()) return false;
+  } else if (!prepareInstrumentalSample()) {
+    return false;
+  }
   if (!setupWeights()) return false;
 
   auto d = std::make_unique<InstrumentalData>();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes estimation/tests/programs/_arma_tsls_reference.prg: two-stage least
-squares of y on c, x with AR(1) errors, instruments c, x, x(-1), y(-1), over
-the fixture of make_arma_reference.py, observations 3..150 (the AR lag also
-reaches back over the lagged instruments).
+squares of y on c, x with AR(1) errors, instruments c, x, x(-1), y(-2), over
+the fixture of make_arma_reference.py, observations 3..150 (the AR lag reaches
+back over the regressors, the instruments' own lag decides the start).
 
 Computed here from the published definitions, independently of the program:
 e_t = u_t - phi u_(t-1), u_t = y_t - b0 - b1 x_t; the estimates minimise
@@ -21,7 +21,7 @@ import make_arma_reference as ref  # noqa: E402
 
 Y, X = ref.y, ref.x
 ROWS = list(range(2, len(Y)))
-Z = [[1.0, X[t], X[t - 1], Y[t - 1]] for t in ROWS]
+Z = [[1.0, X[t], X[t - 1], Y[t - 2]] for t in ROWS]
 ZZI = ref.inverse([[sum(z[i] * z[j] for z in Z) for j in range(4)] for i in range(4)])
 
 
@@ -69,7 +69,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     lines = [
         "' The two-stage ARMA fixture of make_arma_tsls_reference.py (written by it):",
-        "' tsls y c x ar(1) @ c x x(-1) y(-1) over the ARMA fixture.",
+        "' tsls y c x ar(1) @ c x x(-1) y(-2) over the ARMA fixture.",
     ]
     for i in range(k):
         lines.append("scalar ref_iv_coef%d = %.15g" % (i + 1, b[i]))

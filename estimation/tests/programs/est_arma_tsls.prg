@@ -6,7 +6,7 @@ include ../../../lang/tests/programs/_fn_checks
 include _arma_reference
 include _arma_tsls_reference
 
-equation eqi.tsls(c=1e-12) y c x ar(1) @ c x x(-1) y(-1)
+equation eqi.tsls(c=1e-12) y c x ar(1) @ c x x(-1) y(-2)
 for !i = 1 to 3
   call within("coef " + @str(!i), eqi.@coefs(!i), ref_iv_coef{!i}, 1e-6)
   call within("stderr " + @str(!i), eqi.@stderrs(!i), ref_iv_se{!i}, 1e-5)
@@ -23,5 +23,5 @@ eqi.forecast fi
 call within("forecast", fi(141), eqi.@coefs(1) + eqi.@coefs(2) * x(141) + !u, 1e-10)
 smpl @all
 
-call fails("equation eqi.tsls y c x ma(1) @ c x x(-1) y(-1)", "Not yet implemented in this version")
+call fails("equation eqi.tsls y c x ma(1) @ c x x(-1) y(-2)", "Not yet implemented in this version")
 call within("eqi keeps its results", eqi.@coefs(3), ref_iv_coef3, 1e-6)
