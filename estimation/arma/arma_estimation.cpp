@@ -133,7 +133,12 @@ bool EqHandler::prepareArmaView() {
   acceptArmaTerms = true;
   if (!prepareEstimation()) return false;
   if (arma_ == nullptr) return true;
-  if (!setUpSample(nullptr)) return false;
+  // Two-stage estimates were drawn over the instruments' sample too.
+  if (equation_.mainMethod() == 2 && !isExpression_) {
+    if (!prepareInstrumental()) return false;
+  } else if (!setUpSample(nullptr)) {
+    return false;
+  }
   if (isExpression_ && !prepareArmaExpression()) return false;
   const EqEstimates* estimates = equation_.estimates();
   if (estimates == nullptr) {

@@ -1,6 +1,7 @@
 ' Two-stage least squares with AR errors: coefficients, standard errors, the
 ' sum of squared innovations, the observation count and Sargan's statistic
-' match the independent fit of make_arma_tsls_reference.py; MA terms are
+' match the independent fit of make_arma_tsls_reference.py, and so do its
+' residuals; MA terms are
 ' refused and keep the earlier results.
 include ../../../lang/tests/programs/_fn_checks
 include _arma_reference
@@ -14,6 +15,11 @@ next
 call within("ssr", eqi.@ssr, ref_iv_ssr, 1e-9)
 call within("obs", eqi.@regobs, ref_iv_n, 0)
 call within("j", eqi.@jstat, ref_iv_j, 1e-6)
+
+' Its residuals are the innovations over the estimation sample.
+eqi.makeresid ri
+call within("residual ssr", @sumsq(ri), ref_iv_ssr, 1e-9)
+call within("residual count", @obs(ri), ref_iv_n, 0)
 
 ' Its forecast continues the AR disturbance as least squares does.
 smpl 141 150
