@@ -204,6 +204,8 @@ void installEngineServices() {
   registerEstimationCommands();
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();
+  registerArmaForecasts();
+  registerArmaResiduals();
   registerVarCommands();
   registerSystemCommands();
   registerFactorAnalysis();

@@ -170,7 +170,9 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
   work.useProjection = false;
   if (project && equation_.mainMethod() == 2) {
     work.projected = work.derivatives;
-    DblMatrix view = DblMatrix::overData(work.projected.data() + n, n, k, n);
+    // The innovations too: their projected cross products are the
+    // two-stage objective and its gradient.
+    DblMatrix view = DblMatrix::overData(work.projected.data(), n, k + 1, n);
     if (!projectOnInstruments(view)) return false;
     work.useProjection = true;
   }

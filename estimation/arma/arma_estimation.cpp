@@ -28,6 +28,8 @@
 #include "runtime/vmatrix.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
+#include "matrix/views/dbl_matrix.h"
+#include "stats/distributions/sampling_distributions.h"
 
 namespace tamrix {
 namespace {
@@ -48,7 +50,9 @@ EqHandler& handlerOf(BaseHandler& base) { return static_cast<EqHandler&>(base); 
 double armaObjectiveCallback(BaseHandler& base, double* value) {
   EqHandler& handler = handlerOf(base);
   ArmaWork& work = *handler.armaWorkFields();
-  const double ssr = handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  double ssr = handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  // Two-stage least squares minimises the innovations' projection.
+  if (!isNA(ssr) && handler.equation().mainMethod() == 2) ssr = handler.armaProjectedSsr(work.e.data());
   if (value != nullptr) *value = isNA(ssr) ? NA : -ssr;
   return ssr;
 }
@@ -129,7 +133,12 @@ bool EqHandler::prepareArmaView() {
   acceptArmaTerms = true;
   if (!prepareEstimation()) return false;
   if (arma_ == nullptr) return true;
-  if (!setUpSample(nullptr)) return false;
+  // Two-stage estimates were drawn over the instruments' sample too.
+  if (equation_.mainMethod() == 2 && !isExpression_) {
+    if (!prepareInstrumental()) return false;
+  } else if (!setUpSample(nullptr)) {
+    return false;
+  }
   if (isExpression_ && !prepareArmaExpression()) return false;
   const EqEstimates* estimates = equation_.estimates();
   if (estimates == nullptr) {
@@ -226,6 +235,29 @@ const std::vector<double>* EqHandler::armaCrossProductSource() const {
   return armaWork_->useProjection ? &armaWork_->projected : &armaWork_->derivatives;
 }
 
+bool EqHandler::armaStructuralResiduals(double* u, int32_t from, int32_t to) {
+  if (isExpression_) {
+    if (residualExpression_ == nullptr) return false;
+    pushArmaCoefficients();
+    arma_->expandSeasonalCoefficients();
+    residualExpression_->bindData(false);
+    for (int32_t t = from; t <= to; ++t) {
+      threadBlock().stringStackTop = -1;
+      u[t] = residualExpression_->evaluateAt(t);
+    }
+    return !threadErrorPending();
+  }
+  double* const* columns = variables_ != nullptr ? variables_->columnPointers(0) : nullptr;
+  if (columns == nullptr) return false;
+  const int32_t r = regressionCount();
+  for (int32_t t = from; t <= to; ++t) {
+    long double fitted = 0.0L;
+    for (int32_t j = 0; j < r; ++j) fitted += coefficients[static_cast<size_t>(j)] * columns[j + 1][t];
+    u[t] = static_cast<double>(columns[0][t] - fitted);
+  }
+  return true;
+}
+
 double EqHandler::armaInnovations(double* e, double* u, double* v) {
   if (threadErrorPending()) return NA;
   if (arma_ == nullptr || sample_ == nullptr || e == nullptr || (variables_ == nullptr && residualExpression_ == nullptr)) {
@@ -249,27 +281,8 @@ double EqHandler::armaInnovations(double* e, double* u, double* v) {
   }
   // The structural residuals reach back over the AR lags, where the sample
   // adjustment has left values.
-  if (isExpression_) {
-    pushArmaCoefficients();
-    arma_->expandSeasonalCoefficients();
-    residualExpression_->bindData(false);
-    for (int32_t t = from; t <= last; ++t) {
-      threadBlock().stringStackTop = -1;
-      u[t] = residualExpression_->evaluateAt(t);
-      v[t] = u[t];
-    }
-    if (threadErrorPending()) return NA;
-  } else {
-    double* const* columns = variables_->columnPointers(0);
-    if (columns == nullptr) return NA;
-    const int32_t r = regressionCount();
-    for (int32_t t = from; t <= last; ++t) {
-      long double fitted = 0.0L;
-      for (int32_t j = 0; j < r; ++j) fitted += coefficients[static_cast<size_t>(j)] * columns[j + 1][t];
-      u[t] = static_cast<double>(columns[0][t] - fitted);
-      v[t] = u[t];
-    }
-  }
+  if (!armaStructuralResiduals(u, from, last)) return NA;
+  for (int32_t t = from; t <= last; ++t) v[t] = u[t];
   if (arma_->arTermCount() > 0) arma_->applyARFilter(v, *sample_);
   if (arma_->maTermCount() > 0) {
     if (!arma_->applyMAFilter(nullptr, v, *sample_, e, nullptr, -1)) return NA;
@@ -369,6 +382,111 @@ void EqHandler::writeMABackcastLine() {
   message("MA Backcast: " + from + " " + to);
 }
 
+double EqHandler::armaProjectedSsr(const double* e) {
+  if (threadErrorPending() || sample_ == nullptr) return NA;
+  std::vector<double> rows;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
+    if (sample_->isIncluded(t)) rows.push_back(e[t]);
+  const auto n = static_cast<int32_t>(rows.size());
+  DblMatrix view = DblMatrix::overData(rows.data(), n, 1, n);
+  if (!projectOnInstruments(view)) return NA;
+  long double sum = 0.0L;
+  for (const double r : rows) sum += static_cast<long double>(r) * r;
+  return static_cast<double>(sum);
+}
+
+int32_t EqHandler::storeArmaEstimates(bool instrumental) {
+  ArmaWork& work = *armaWorkFields();
+  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
+  // The final innovations at the estimates.
+  const double ssr = armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  const int32_t k = coefficientCount();
+  const int32_t n = sample_->includedCount();
+  std::vector<double> dependent;
+  std::vector<double> innovations;
+  std::vector<double> byObservation(size, NA);
+  if (!dependentValues(byObservation)) return 1;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+    if (!sample_->isIncluded(t)) continue;
+    dependent.push_back(byObservation[static_cast<size_t>(t)]);
+    innovations.push_back(work.e[static_cast<size_t>(t)]);
+  }
+  auto results = std::make_unique<EqEstimates>(&equation_, k, k);
+  for (int32_t j = 0; j < k; ++j) results->values()[static_cast<size_t>(j)] = coefficients[static_cast<size_t>(j)];
+  // The optimizer leaves (J'J)^-1, packed by columns of the lower triangle.
+  const double s2 = n > k ? ssr / (n - k) : NA;
+  size_t p = 0;
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = j; i < k; ++i) {
+      const double c = p < coefCovariance.size() ? coefCovariance[p] : NA;
+      ++p;
+      const double value = isNA(c) || isNA(s2) ? NA : c * s2;
+      results->covariance(i, j) = value;
+      results->covariance(j, i) = value;
+    }
+  }
+  equation_.setEstimates(std::move(results));
+  writeMABackcastLine();
+  // Two-stage estimates: Sargan's statistic n e'Pe / e'e of the
+  // innovations.
+  const double projectedSsr = instrumental ? armaProjectedSsr(work.e.data()) : NA;
+  const double jStatistic = instrumental && ssr > 0.0 && !isNA(projectedSsr) ? n * projectedSsr / ssr : NA;
+  finishLeastSquares(dependent, ssr, innovations, jStatistic);
+  if (instrumental && !threadErrorPending()) {
+    SummaryStatList& stats = equation_.estimates()->statistics();
+    // Likelihood-based criteria and the regression F do not belong to
+    // instrumental estimates.
+    for (const int32_t key : {5, 7, 8, 9, 10, 12}) stats.remove(key);
+    stats.setValue(instrumentRank_, 107);
+    if (instrumentRank_ > k && !isNA(jStatistic))
+      stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), 131);
+    stats.normalizeOrder();
+  }
+  equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
+  if (!threadErrorPending()) {
+    if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
+      EqEstimates::ExtraMatrix m;
+      m.rows = roots->width;
+      m.columns = 4;
+      m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
+      for (int32_t c = 0; c < roots->width; ++c)
+        for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
+      equation_.estimates()->extraMatrix = std::move(m);
+    }
+  }
+  return threadErrorPending() ? 1 : 0;
+}
+
+int32_t EqHandler::estimateTwoStageARMA() {
+  if (threadErrorPending()) return 1;
+  // MA terms and expressions with AR terms are not estimated by two-stage
+  // least squares here, nor weighted ones.
+  if (arma_ == nullptr || isExpression_ || arma_->maTermCount() > 0 || !observationWeights().empty()) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
+    return 1;
+  }
+  double lambda = 0.00001;
+  const double s = armaStartValues();
+  if (threadErrorPending()) return 1;
+  if (s < 0.9 && lambda < 0.05) lambda = 0.05;
+  ArmaWork& work = *armaWorkFields();
+  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
+  work.u.assign(size, NA);
+  work.v.assign(size, NA);
+  work.e.assign(size, NA);
+  work.fastMode = fastDerivatives;
+  work.smallStep = false;
+  MLOptimizer optimizer;
+  optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
+  equation_.applyIterationDefaults();
+  (void)optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
+  const int32_t result = threadErrorPending() ? 1 : storeArmaEstimates(true);
+  work.u.clear();
+  work.v.clear();
+  optimizer.destroy();
+  return result;
+}
+
 int32_t EqHandler::estimateLeastSquaresARMA() {
   if (threadErrorPending()) return 1;
   if (arma_ == nullptr) {
@@ -408,52 +526,7 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
   const int32_t status =
       optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
   (void)status;
-  int32_t result = 1;
-  if (!threadErrorPending()) {
-    // The final innovations at the estimates.
-    const double ssr = armaInnovations(work.e.data(), work.u.data(), work.v.data());
-    const int32_t k = coefficientCount();
-    const int32_t n = sample_->includedCount();
-    std::vector<double> dependent;
-    std::vector<double> innovations;
-    std::vector<double> byObservation(size, NA);
-    if (!dependentValues(byObservation)) return 1;
-    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
-      if (!sample_->isIncluded(t)) continue;
-      dependent.push_back(byObservation[static_cast<size_t>(t)]);
-      innovations.push_back(work.e[static_cast<size_t>(t)]);
-    }
-    auto results = std::make_unique<EqEstimates>(&equation_, k, k);
-    for (int32_t j = 0; j < k; ++j) results->values()[static_cast<size_t>(j)] = coefficients[static_cast<size_t>(j)];
-    // The optimizer leaves (J'J)^-1, packed by columns of the lower triangle.
-    const double s2 = n > k ? ssr / (n - k) : NA;
-    size_t p = 0;
-    for (int32_t j = 0; j < k; ++j) {
-      for (int32_t i = j; i < k; ++i) {
-        const double c = p < coefCovariance.size() ? coefCovariance[p] : NA;
-        ++p;
-        const double value = isNA(c) || isNA(s2) ? NA : c * s2;
-        results->covariance(i, j) = value;
-        results->covariance(j, i) = value;
-      }
-    }
-    equation_.setEstimates(std::move(results));
-    writeMABackcastLine();
-    finishLeastSquares(dependent, ssr, innovations, NA);
-    equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
-    if (!threadErrorPending()) {
-      if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
-        EqEstimates::ExtraMatrix m;
-        m.rows = roots->width;
-        m.columns = 4;
-        m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
-        for (int32_t c = 0; c < roots->width; ++c)
-          for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
-        equation_.estimates()->extraMatrix = std::move(m);
-      }
-      result = threadErrorPending() ? 1 : 0;
-    }
-  }
+  const int32_t result = threadErrorPending() ? 1 : storeArmaEstimates(false);
   work.u.clear();
   work.v.clear();
   optimizer.destroy();

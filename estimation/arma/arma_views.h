@@ -107,5 +107,10 @@ ArmaGraphBuilder installArmaGraphBuilder(ArmaGraphBuilder builder);
 // other codes to the handler installed before, and the derivative matrix of
 // ARMA specifications that the score matrix reads.
 void registerArmaViewEntry();
+// Installs the innovations that forecasts of equations with ARMA errors
+// continue from.
+void registerArmaForecasts();
+// Installs the innovations as the residuals of equations with ARMA terms.
+void registerArmaResiduals();
 
 }  // namespace tamrix

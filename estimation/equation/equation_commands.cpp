@@ -187,7 +187,14 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   updateCoefficients(1, &saved);
   // The weights narrow the sample as they did for the estimation: an
   // observation without a usable weight has no residual.
-  const MethodResiduals own = methodResiduals(mainMethod_);
+  int32_t isList = 0;
+  int32_t isLinear = 0;
+  int32_t armaFlags = 0;
+  if (!vstring(specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags)) armaFlags = 0;
+  threadErrorClear();
+  // ARMA terms turn the residuals into innovations, whatever the method.
+  const MethodResiduals own =
+      armaFlags != 0 && armaResiduals() != nullptr ? armaResiduals() : methodResiduals(mainMethod_);
   bool ok = handler != nullptr && (own != nullptr || (handler->prepareEstimation() &&
                                                       handler->setUpSample(nullptr) && handler->setupWeights()));
   if (ok && own != nullptr) ok = own(*handler, residuals, kind) && handler->estimationSample() != nullptr;

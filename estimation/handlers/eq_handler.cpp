@@ -158,6 +158,17 @@ MethodResiduals methodResiduals(int32_t mainCode) {
   return methodResidualSlots()[static_cast<size_t>(mainCode)];
 }
 
+namespace {
+MethodResiduals& armaResidualSlot() {
+  static MethodResiduals routine = nullptr;
+  return routine;
+}
+}  // namespace
+
+MethodResiduals installArmaResiduals(MethodResiduals routine) { return std::exchange(armaResidualSlot(), routine); }
+
+MethodResiduals armaResiduals() { return armaResidualSlot(); }
+
 MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator) {
   if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodEstimators().size())) return nullptr;
   return std::exchange(methodEstimators()[static_cast<size_t>(mainCode)], estimator);
@@ -477,6 +488,8 @@ int32_t EqHandler::estimate(sample* base) {
                : isExpression_      ? estimateLinearExpression()
                                     : estimateLeastSquares();
     } else {
+      // Two-stage least squares of a list reads AR terms; the others refuse.
+      acceptArmaTerms = code == 2;
       status = code == 2 ? estimateTwoStage() : code == 6 ? estimateGmm() : estimateKClass();
     }
     if (status != 0) return status;

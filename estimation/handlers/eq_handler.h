@@ -98,6 +98,11 @@ MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDeriv
 using MethodResiduals = bool (*)(EqHandler& handler, std::vector<double>& byObservation, int32_t kind);
 MethodResiduals installMethodResiduals(int32_t mainCode, MethodResiduals routine);
 MethodResiduals methodResiduals(int32_t mainCode);
+// The residuals of an equation with ARMA terms, its innovations, in place
+// of the method's; installed by the ARMA estimator, without it such an
+// equation has no residuals.
+MethodResiduals installArmaResiduals(MethodResiduals routine);
+MethodResiduals armaResiduals();
 // The derivative matrix of a model with ARMA terms (innovations in column 0,
 // then one column per coefficient, compact rows).
 using ArmaDerivativeMatrix = bool (*)(EqHandler& handler, DblMatrix& out);
@@ -340,11 +345,29 @@ class EqHandler : public BaseHandler {
   // Least squares with ARMA errors: minimises the sum of squared innovations
   // with the sum-of-squares optimizer.
   int32_t estimateLeastSquaresARMA();
+  // Two-stage least squares with AR errors of a list specification:
+  // minimises the innovations' sum of squares projected on the instruments.
+  int32_t estimateTwoStageARMA();
+  // The estimation sample of the instrumental methods over the regressors
+  // and instruments; with AR terms only the regressors are read at the lags.
+  [[nodiscard]] bool prepareInstrumentalSample();
+  [[nodiscard]] bool prepareInstrumentalArmaSample();
+  // The sum of squares of the innovations e (by observation) projected on
+  // the instruments; NA with the error pending.
+  double armaProjectedSsr(const double* e);
+  // Stores the ARMA estimates at the optimizer's coefficients: results,
+  // covariance, statistics (instrumental ones when asked), representation
+  // and roots; 0, or 1 with the error pending.
+  int32_t storeArmaEstimates(bool instrumental);
   // The innovations e (by observation) at the present coefficients, with
   // the structural residuals u and the AR-filtered residuals v when asked;
   // answers the sum of squared innovations over the estimation sample, NA
   // with the error pending on failure (200 without an ARMA structure).
   double armaInnovations(double* e, double* u, double* v);
+  // The structural residuals u[t] = dependent - fitted regression part at
+  // the handler's present coefficients, for t = from..to (NA where a value
+  // is missing); false with the error pending.
+  [[nodiscard]] bool armaStructuralResiduals(double* u, int32_t from, int32_t to);
   // The start values; answers the start fraction used (0 when the
   // coefficients were left as they were).
   double armaStartValues();

@@ -14,6 +14,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/forecast_evaluation.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/scalar_root.h"
@@ -156,14 +157,19 @@ bool ForecastHandler::prepareForecast() {
     threadErrorSet(kNoValidEstimatesError);
     return false;
   }
+  // The ARMA hook has read the terms; the specification is read with them.
+  acceptArmaTerms = forecastArma_ != nullptr;
   if (!prepareEstimation() || !findDependent()) return false;
-  k_ = results->coefficientCount();
+  // The forecast's regressors are the coefficients before the ARMA terms.
+  const int32_t armaCount =
+      forecastArma_ != nullptr ? static_cast<int32_t>(forecastArma_->coefficientList().size()) : 0;
+  k_ = results->coefficientCount() - armaCount;
   maxDependentLag_ = 0;
   termsReadDependent_ = false;
   if (variables() == nullptr) {
     if (!compileExplicitForecast()) return false;
   } else {
-    if (coefficientCount() != k_) {
+    if (coefficientCount() != results->coefficientCount()) {
       // The specification no longer matches its results.
       threadErrorSet(kNoValidEstimatesError);
       return false;
@@ -230,8 +236,8 @@ bool ForecastHandler::compileTerms() {
   double* const* columns = variables()->columnPointers(0);
   if (columns == nullptr || work_ == nullptr) return false;
   terms_.clear();
-  terms_.resize(static_cast<size_t>(coefficientCount()));
-  for (int32_t j = 0; j < coefficientCount(); ++j) {
+  terms_.resize(static_cast<size_t>(k_));
+  for (int32_t j = 0; j < k_; ++j) {
     Term& term = terms_[static_cast<size_t>(j)];
     term.column = columns[j + 1];
     if (j == constantCoefIndex()) continue;
@@ -446,10 +452,19 @@ void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coe
   std::vector<double> weights;
   std::vector<double> lagWeights;
   impulseWeights(weights, lagWeights, t, origin);
-  const double c = coefficientUncertainty ? coefficientVariance(t) : 0.0;
+  const bool arma = forecastArma_ != nullptr;
+  // The coefficient part of an ARMA forecast comes after the forecast, from
+  // the change of the whole forecast by each coefficient.
+  const double c = coefficientUncertainty && !arma ? coefficientVariance(t) : 0.0;
   const double s2 = innovationVariance(t);
-  const double part = isNA(c) || isNA(s2) ? NA : s2 + c;
-  if (!dynamic_ || maxDependentLag_ == 0) {
+  // With ARMA errors the coefficient part enters once, at t; the
+  // innovations reach t through the error process's weights.
+  const double part = isNA(c) || isNA(s2) ? NA : (arma ? s2 : s2 + c);
+  if (!dynamic_ || (maxDependentLag_ == 0 && !arma)) {
+    if (arma) {
+      errors[t] = isNA(part) || isNA(c) || isNA(weights[0]) ? NA : std::fabs(weights[0]) * std::sqrt(part + c);
+      return;
+    }
     // No earlier error reaches this one.
     errors[t] = isNA(part) || isNA(weights[0]) ? NA : std::fabs(weights[0]) * std::sqrt(part);
     return;
@@ -459,6 +474,15 @@ void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coe
   current.assign(static_cast<size_t>(t - origin) + 1, 0.0);
   innovationParts_[static_cast<size_t>(t - origin)] = part;
   current.back() = weights[0];
+  if (arma) {
+    // The error process carries the innovations since the origin; the
+    // observations left out keep their actual values and carry none.
+    for (int32_t s = origin; s < t; ++s) {
+      const auto j = static_cast<size_t>(t - s);
+      if (!smpl.isIncluded(s) || j >= armaWeights_.size()) continue;
+      current[static_cast<size_t>(s - origin)] = weights[0] * armaWeights_[j];
+    }
+  }
   for (size_t k = 1; k < lagWeights.size(); ++k) {
     const double v = lagWeights[k];
     if (v == 0.0) continue;
@@ -475,7 +499,72 @@ void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coe
     }
     variance += static_cast<long double>(current[s]) * current[s] * part;
   }
+  if (arma) {
+    if (isNA(c)) {
+      errors[t] = NA;
+      return;
+    }
+    variance += static_cast<long double>(weights[0]) * weights[0] * c;
+  }
   errors[t] = std::sqrt(static_cast<double>(variance));
+}
+
+void ForecastHandler::keepArmaForecastTerms(std::unique_ptr<ARMAstruct> terms, std::vector<double> residuals) {
+  forecastArma_ = std::move(terms);
+  armaResiduals_ = std::move(residuals);
+}
+
+double ForecastHandler::armaPart(int32_t t) const {
+  const ARMAstruct& arma = *forecastArma_;
+  const int32_t origin = sample_->firstObservation();
+  // Inside a dynamic forecast the disturbances are the earlier forecasts
+  // and the innovations their expectation, zero; elsewhere both are known.
+  const auto isForecast = [&](int32_t s) { return dynamic_ && s >= origin && sample_->isIncluded(s); };
+  const auto disturbance = [&](int32_t s) {
+    if (s < 0) return NA;
+    if (isForecast(s)) return armaForecastResiduals_[static_cast<size_t>(s)];
+    return static_cast<size_t>(s) < armaResiduals_.size() ? armaResiduals_[static_cast<size_t>(s)] : NA;
+  };
+  const dblArray* cache = arma.innovationCache();
+  const auto innovation = [&](int32_t s) {
+    if (isForecast(s)) return 0.0;
+    if (cache == nullptr || s < arma.cacheFirst() || s > arma.cacheLast()) return NA;
+    return cache->values()[s - arma.cacheFirst()];
+  };
+  long double sum = 0.0L;
+  for (int32_t k = 0; k < arma.expandedArCount(); ++k) {
+    const double u = disturbance(t - arma.lag(k));
+    if (isNA(u)) return NA;
+    sum += static_cast<long double>(arma.coefficient(k)) * u;
+  }
+  for (int32_t k = 0; k < arma.expandedMaCount(); ++k) {
+    const double e = innovation(t - arma.lag(arma.expandedArCount() + k));
+    if (isNA(e)) return NA;
+    sum += static_cast<long double>(arma.maCoefficients()[k]) * e;
+  }
+  return static_cast<double>(sum);
+}
+
+void ForecastHandler::prepareArmaWeights(int32_t horizon) {
+  // psi_0 = 1, psi_j = theta_j + sum phi_k psi_(j-k), over the expanded
+  // lags: the weights of the innovations in the ARMA disturbance.
+  const ARMAstruct& arma = *forecastArma_;
+  const auto n = static_cast<size_t>(std::max(horizon, 1));
+  std::vector<double> theta(n, 0.0);
+  for (int32_t k = 0; k < arma.expandedMaCount(); ++k) {
+    const auto lag = static_cast<size_t>(arma.lag(arma.expandedArCount() + k));
+    if (lag < n) theta[lag] += arma.maCoefficients()[k];
+  }
+  armaWeights_.assign(n, 0.0);
+  armaWeights_[0] = 1.0;
+  for (size_t j = 1; j < n; ++j) {
+    long double psi = theta[j];
+    for (int32_t k = 0; k < arma.expandedArCount(); ++k) {
+      const auto lag = static_cast<size_t>(arma.lag(k));
+      if (lag <= j) psi += static_cast<long double>(arma.coefficient(k)) * armaWeights_[j - lag];
+    }
+    armaWeights_[j] = static_cast<double>(psi);
+  }
 }
 
 bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficientUncertainty, double* values,
@@ -516,6 +605,10 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
       *coefficientElements_[j] = b[j];
     }
   }
+  if (forecastArma_ != nullptr) {
+    armaForecastResiduals_.assign(static_cast<size_t>(last) + 1, NA);
+    prepareArmaWeights(last - first + 1);
+  }
   errorWeights_.assign(static_cast<size_t>(maxDependentLag_) + 1, {});
   innovationParts_.assign(static_cast<size_t>(last - first) + 1, NA);
   double* w = work_->elements();
@@ -532,6 +625,12 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
     double fitted = NA;
     bool known = evaluateTerms(t, fitted);
     if (threadErrorPending()) return false;
+    if (forecastArma_ != nullptr) {
+      const double disturbance = armaPart(t);
+      armaForecastResiduals_[static_cast<size_t>(t)] = disturbance;
+      known = known && !isNA(disturbance);
+      fitted = known ? fitted + disturbance : NA;
+    }
     if (known && level_ != nullptr) {
       known = solveLevel(t, fitted);
     } else {
@@ -547,6 +646,76 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
       if (threadErrorPending()) return false;
     }
     if (!dynamic) w[t] = actual;
+  }
+  if (forecastArma_ != nullptr && coefficientUncertainty && errors != nullptr &&
+      !addArmaCoefficientVariance(smpl, values, errors))
+    return false;
+  return !threadErrorPending();
+}
+
+bool ForecastHandler::addArmaCoefficientVariance(const sample& smpl, const double* values, double* errors) {
+  EqEstimates* results = equation().estimates();
+  if (results == nullptr || armaHookSlot() == nullptr) return false;
+  std::vector<double>& b = results->values();
+  const std::vector<double> kept = b;
+  const auto k = static_cast<int32_t>(kept.size());
+  // The coefficient cells that the moved forecasts write (an explicit
+  // equation's coefficient vector) and the estimates get their values back
+  // on every path.
+  std::vector<double*> cells = coefficientElements_;
+  for (const ARMAstruct::CoefCell& cell : forecastArma_->coefficientList())
+    if (cell.value != nullptr) cells.push_back(cell.value);
+  std::vector<double> cellValues;
+  for (const double* cell : cells) cellValues.push_back(*cell);
+  struct Restore {
+    std::vector<double>& b;
+    const std::vector<double>& kept;
+    std::vector<double*>& cells;
+    std::vector<double>& cellValues;
+    ~Restore() {
+      b = kept;
+      for (size_t i = 0; i < cells.size(); ++i) *cells[i] = cellValues[i];
+    }
+  } restore{b, kept, cells, cellValues};
+  const int32_t first = smpl.firstObservation();
+  const int32_t last = smpl.lastObservation();
+  const auto size = static_cast<size_t>(last) + 1;
+  // gradient[j * size + t]: the change of the forecast at t by coefficient j.
+  std::vector<double> gradient(static_cast<size_t>(k) * size, NA);
+  std::vector<double> up(size, NA);
+  std::vector<double> down(size, NA);
+  for (int32_t j = 0; j < k; ++j) {
+    const double h = 1e-5 * std::max(1.0, std::fabs(kept[static_cast<size_t>(j)]));
+    for (const int32_t direction : {1, -1}) {
+      b = kept;
+      b[static_cast<size_t>(j)] += direction * h;
+      ForecastHandler moved(equation());
+      if (!armaHookSlot()(moved, smpl) || !moved.prepareForecast() ||
+          !moved.forecast(smpl, dynamic_, false, (direction > 0 ? up : down).data(), nullptr))
+        return false;
+    }
+    for (int32_t t = first; t <= last; ++t) {
+      const auto at = static_cast<size_t>(t);
+      gradient[static_cast<size_t>(j) * size + at] = isNA(up[at]) || isNA(down[at]) ? NA : (up[at] - down[at]) / (2 * h);
+    }
+  }
+  for (int32_t t = first; t <= last; ++t) {
+    const auto at = static_cast<size_t>(t);
+    if (!smpl.isIncluded(t) || isNA(values[t]) || isNA(errors[t])) continue;
+    long double q = 0.0L;
+    for (int32_t i = 0; i < k && !isNA(errors[t]); ++i) {
+      const double gi = gradient[static_cast<size_t>(i) * size + at];
+      for (int32_t j = 0; j < k; ++j) {
+        const double gj = gradient[static_cast<size_t>(j) * size + at];
+        const double v = results->covariance(i, j);
+        if (isNA(gi) || isNA(gj) || isNA(v)) {
+          errors[t] = NA;
+          break;
+        }
+        q += static_cast<long double>(gi) * v * gj;
+      }
+    }
+    if (!isNA(errors[t])) errors[t] = std::sqrt(errors[t] * errors[t] + std::max(static_cast<double>(q), 0.0));
   }
   return !threadErrorPending();
 }

@@ -16,6 +16,7 @@
 
 namespace tamrix {
 
+class ARMAstruct;
 class ForecastHandler;
 class RPNequation;
 class series;
@@ -99,6 +100,13 @@ class ForecastHandler : public EqHandler {
   // g' V g with g the regressors' values that the forecast at t used and V
   // the estimates' covariance; NA where a regressor is missing.
   virtual double coefficientVariance(int32_t t) const;
+  // The ARMA terms of the equation at its estimates, their innovation cache
+  // filled, and the structural residuals by observation (NA where there are
+  // none) that the forecast of an equation with ARMA errors continues from.
+  // Set by the installed ARMA hook before prepareForecast.
+  void keepArmaForecastTerms(std::unique_ptr<ARMAstruct> terms, std::vector<double> residuals);
+  const ARMAstruct* armaForecastTerms() const { return forecastArma_.get(); }
+
   // The innovation variance at t: the installed ARCH variance, else the
   // square of the S.E. of the regression, divided by the observation's
   // weight for a weighted estimation.
@@ -116,6 +124,9 @@ class ForecastHandler : public EqHandler {
   double termDerivative(int32_t lag, int32_t t);
   double levelDerivative(int32_t lag, int32_t t);
   void accumulateVariance(const sample& smpl, int32_t t, bool coefficientUncertainty, double* errors);
+  double armaPart(int32_t t) const;
+  [[nodiscard]] bool addArmaCoefficientVariance(const sample& smpl, const double* values, double* errors);
+  void prepareArmaWeights(int32_t horizon);
 
   series* dependent_ = nullptr;
   // The working copy of the dependent that dynamic forecasts write.
@@ -144,6 +155,13 @@ class ForecastHandler : public EqHandler {
   // origin, for the latest maxDependentLag_ + 1 observations.
   std::vector<std::vector<double>> errorWeights_;
   std::vector<double> innovationParts_;
+  // An equation with ARMA errors: its terms with the innovation cache, the
+  // actual structural residuals, the forecast ones of a dynamic forecast and
+  // the moving-average weights of the error process.
+  std::unique_ptr<ARMAstruct> forecastArma_;
+  std::vector<double> armaResiduals_;
+  std::vector<double> armaForecastResiduals_;
+  std::vector<double> armaWeights_;
 };
 
 // The forecast procedure of an equation (FORECAST, FIT): the argument names

@@ -21,6 +21,7 @@
 #include "estimation/handlers/iv_handlers.h"
 #include "estimation/handlers/nonlinear_state.h"
 #include "estimation/handlers/pdl_list.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/decompositions/moment_matrix_drivers.h"
@@ -258,6 +259,45 @@ bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instru
   return true;
 }
 
+bool EqHandler::prepareInstrumentalSample() {
+  // The sample needs the instruments' values too.
+  var_list all(kGroupElementKind, variables_->count() + instruments_->count() + 2);
+  all.assign(*variables_);
+  all.appendList(*instruments_);
+  if (threadErrorPending()) return false;
+  std::unique_ptr<var_list> kept = std::move(variables_);
+  variables_ = std::make_unique<var_list>(kGroupElementKind, all.count() + 2);
+  variables_->assign(all);
+  const bool sampled = setUpSample(nullptr);
+  variables_ = std::move(kept);
+  return sampled;
+}
+
+bool EqHandler::prepareInstrumentalArmaSample() {
+  // The AR lags reach back over the regressors only; the instruments need
+  // values where the regressors and instruments are read without them.
+  if (!setUpSample(nullptr)) return false;
+  std::unique_ptr<sample> lagged = std::move(sample_);
+  std::unique_ptr<ARMAstruct> terms = std::move(arma_);
+  const bool plain = prepareInstrumentalSample();
+  arma_ = std::move(terms);
+  if (!plain) return false;
+  const uint8_t* both = sample_->flagBytes();
+  uint8_t* flags = lagged->flagBytes();
+  const Page* page = currentPage();
+  const int32_t n = page != nullptr ? page->obsCount() : 0;
+  for (int32_t t = 0; t < n; ++t)
+    if (both[t] == 0) flags[t] = 0;
+  sample_ = std::move(lagged);
+  sample_->recompute(true);
+  totalObservations_ = sample_->includedCount();
+  if (sample_->includedCount() < coefficientCount()) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  return true;
+}
+
 bool EqHandler::prepareInstrumental() {
   if (!prepareEstimation()) return false;
   // An expression's start values are scaled before its sample is drawn.
@@ -288,24 +328,19 @@ bool EqHandler::prepareInstrumental() {
     if (threadErrorPending()) return false;
   }
   if (isExpression_) return prepareInstrumentalExpression();
-  // The sample needs the instruments' values too.
-  var_list all(kGroupElementKind, variables_->count() + instruments_->count() + 2);
-  all.assign(*variables_);
-  all.appendList(*instruments_);
-  if (threadErrorPending()) return false;
-  std::unique_ptr<var_list> kept = std::move(variables_);
-  variables_ = std::make_unique<var_list>(kGroupElementKind, all.count() + 2);
-  variables_->assign(all);
-  const bool sampled = setUpSample(nullptr);
-  variables_ = std::move(kept);
-  if (!sampled) return false;
+  if (arma_ != nullptr) {
+    if (!prepareInstrumentalArmaSample()) return false;
+  } else if (!prepareInstrumentalSample()) {
+    return false;
+  }
   if (!setupWeights()) return false;
 
   auto d = std::make_unique<InstrumentalData>();
-  const int32_t k = coefficientCount();
+  // ARMA coefficients need instruments too, but have no regressor column.
+  const int32_t k = regressionCount();
   const int32_t m = instruments_->count();
   const int32_t n = sample_->includedCount();
-  if (m < k) {
+  if (m < coefficientCount()) {
     threadErrorSet(kOrderConditionError);
     return false;
   }
@@ -353,7 +388,7 @@ bool EqHandler::prepareInstrumental() {
     d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
   instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
-  if (instrumentRank_ < k) {
+  if (instrumentRank_ < coefficientCount()) {
     threadErrorSet(kOrderConditionError);
     return false;
   }
@@ -612,6 +647,7 @@ void EqHandler::finishInstrumental(const std::vector<double>& b, const std::vect
 
 int32_t EqHandler::estimateTwoStage() {
   if (!prepareInstrumental()) return 1;
+  if (arma_ != nullptr) return estimateTwoStageARMA();
   std::vector<double> estimates;
   if (isExpression_ && !instrumentalCoefficients(iv_->zzInverse, estimates)) return 1;
   const InstrumentalData& d = *iv_;
