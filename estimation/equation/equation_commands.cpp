@@ -190,8 +190,12 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   int32_t isList = 0;
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
-  if (!vstring(specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags)) armaFlags = 0;
-  threadErrorClear();
+  if (!threadErrorPending()) {
+    // A specification that does not classify is left to the handler, whose
+    // own error says what is wrong with it.
+    if (!vstring(specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags)) armaFlags = 0;
+    if (threadErrorPending()) threadErrorClear();
+  }
   // ARMA terms turn the residuals into innovations, whatever the method.
   const MethodResiduals own =
       armaFlags != 0 && armaResiduals() != nullptr ? armaResiduals() : methodResiduals(mainMethod_);
