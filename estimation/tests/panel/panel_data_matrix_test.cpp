@@ -25,6 +25,8 @@
 #include "estimation/panel/panel_index.h"
 #include "estimation/tests/panel/panel_page.h"
 #include "estimation/tscx/tscx_eq_settings.h"
+#include "matrix/factorisations/least_squares.h"
+#include "matrix/views/dbl_matrix.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -317,6 +319,47 @@ TEST_F(PanelAlgebra, LeastSquaresAndInstrumentalVariablesSolveTheAdjustedNormalE
   expectClose(asValues(b), ref_["iv_b"], "IV coefficients");
 }
 
+// Pooled within least squares from the group-by-group moments agrees with
+// the dense least-squares solver on the demeaned stacked design.
+TEST_F(PanelAlgebra, WithinLeastSquaresAgreesWithTheDenseSolver) {
+  const std::vector<ColumnSpec> xs = {{"x1", panelcol::kCommon, 0}, {"x3", panelcol::kCommon, 0},
+                                      {"x2", panelcol::kCommon, 0}, {"z", panelcol::kCommon, 0}};
+  const auto yValues = data({{"y", panelcol::kCommon, 0}});
+  const auto xValues = data(xs);
+  PanelEstData set;
+  set.createDependentAndRegressors(*yValues, *xValues, *index_);
+  set.setTransform(0);
+  set.allocateGroupMeans(1);
+  TsCxEqSettings settings;
+  settings.fixedEffects = 1;
+  settings.balanced = 0;
+  set.updateMeans(settings);
+  PanelWorkRecord ry;
+  PanelWorkRecord rx;
+  ry.sectionMeans = set.dependent->means.sectionMeans.get();
+  rx.sectionMeans = set.regressors->means.sectionMeans.get();
+  Vector b(4, true, true);
+  Matrix cov(4, 4, true);
+  ASSERT_EQ(set.solveLeastSquares(b, cov, ry, rx, true, nullptr), 4);
+
+  const int32_t n = index_->observationCount();
+  Values x = adjustedDesign(*set.regressors, rx);
+  Values y = adjustedDesign(*set.dependent, ry);
+  LeastSquaresFit fit;
+  LeastSquaresOptions options;
+  options.useThreadPool = false;
+  ASSERT_TRUE(solveLeastSquares(fit, DblMatrix::overData(x.data(), n, 4, n), DblMatrix::overData(y.data(), n, 1, n),
+                                nullptr, options));
+  for (int32_t j = 0; j < 4; ++j) {
+    const double want = fit.coefficients.at(j, 0);
+    EXPECT_NEAR(b.elements()[j], want, 1e-10 * std::fabs(want)) << "coefficient " << j;
+    for (int32_t i = j; i < 4; ++i)
+      EXPECT_NEAR(*cov.elementAddress(j, i), *fit.covariance.elementAddress(i, j),
+                  1e-10 * std::fabs(*fit.covariance.elementAddress(i, j)))
+          << "covariance " << i << "," << j;
+  }
+}
+
 TEST_F(PanelAlgebra, AdjustedSumOfSquaresOfTheWithinDependentVariable) {
   const auto yValues = data({{"y", panelcol::kCommon, 0}});
   const auto xValues = data(regressors(0));
@@ -362,6 +405,46 @@ TEST_F(PanelAlgebra, FittedValuesWithNegatedCoefficientsAreTheResiduals) {
     for (size_t r = 0; r < n; ++r) dot += design[size_t(j) * n + r] * resid.elements()[index_->crossSectionOrder()[r]];
     EXPECT_NEAR(dot, 0.0, 1e-9) << "column " << j;
   }
+}
+
+TEST_F(PanelAlgebra, TimeRunsPointIntoTheTimeOrder) {
+  const int32_t* rows = nullptr;
+  const int32_t* sections = nullptr;
+  const int32_t* periods = nullptr;
+  // Time 2: the third observation of cross-sections 1 and 2, the second of
+  // the late-starting cross-section 3 and the only one of cross-section 4.
+  ASSERT_EQ(index_->timeRun(2, &rows, &sections, &periods), 4);
+  EXPECT_EQ(Ints(rows, rows + 4), (Ints{2, 7, 10, 12}));
+  EXPECT_EQ(Ints(sections, sections + 4), (Ints{0, 1, 2, 3}));
+  EXPECT_EQ(Ints(periods, periods + 4), (Ints{2, 3, 2, 2}));
+  EXPECT_EQ(index_->timeRun(5, &rows, &sections, &periods), 0);
+}
+
+// A balanced two-way record subtracts the plain means; an unbalanced one
+// takes the two-way adjusted means in place of the means of the dimension
+// other than its two-way dimension.
+TEST(PanelWorkRecordChoices, TwoWayAdjustedMeansReplaceOneDimension) {
+  Matrix section(1, 2, true);
+  Matrix period(1, 3, true);
+  Matrix twoWay(1, 3, true);
+  PanelWorkRecord r;
+  r.sectionMeans = &section;
+  r.periodMeans = &period;
+  r.twoWayMeans = &twoWay;
+  r.twoWay = 1;
+  r.balanced = 1;
+  EXPECT_EQ(r.sectionMeansToSubtract(), &section);
+  EXPECT_EQ(r.periodMeansToSubtract(), &period);
+  r.balanced = 0;
+  r.primaryDimension = 1;
+  EXPECT_EQ(r.sectionMeansToSubtract(), &section);
+  EXPECT_EQ(r.periodMeansToSubtract(), &twoWay);
+  r.primaryDimension = 2;
+  EXPECT_EQ(r.sectionMeansToSubtract(), &twoWay);
+  EXPECT_EQ(r.periodMeansToSubtract(), &period);
+  EXPECT_TRUE(r.hasAdjustments());
+  PanelWorkRecord empty;
+  EXPECT_FALSE(empty.hasAdjustments());
 }
 
 // Small panels that show one edge each.
