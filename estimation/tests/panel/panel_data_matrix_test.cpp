@@ -27,6 +27,7 @@
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/dbl_matrix.h"
+#include "platform/ui/ui_event.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -445,6 +446,51 @@ TEST(PanelWorkRecordChoices, TwoWayAdjustedMeansReplaceOneDimension) {
   EXPECT_TRUE(r.hasAdjustments());
   PanelWorkRecord empty;
   EXPECT_FALSE(empty.hasAdjustments());
+}
+
+// A user break stops the accumulation with the break pending, so that the
+// solve that asked for the cross product stops too and stores nothing.
+TEST_F(PanelAlgebra, UserBreakStopsTheCrossProductAndTheSolve) {
+  const auto yValues = data({{"y", panelcol::kCommon, 0}});
+  const auto xValues = data(regressors(0));
+  PanelEstData set;
+  set.createDependentAndRegressors(*yValues, *xValues, *index_);
+  set.setTransform(0);
+  const int32_t k = set.regressors->expandedCount();
+  PanelWorkRecord ry;
+  PanelWorkRecord rx;
+  Vector b(k, true, true);
+  b.fill(-1.0);
+  Matrix cov(k, k, true);
+  testing::ScopedScriptedUi ui;
+  ui::UiEvent esc;
+  esc.kind = ui::UiEventKind::KeyPress;
+  esc.key = ui::Key::Escape;
+  ui->postEvent(esc);
+  EXPECT_EQ(set.solveLeastSquares(b, cov, ry, rx, true, nullptr), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 1);
+  EXPECT_EQ(b.elements()[0], -1.0);
+  threadErrorClear();
+}
+
+// Two-way helpers are for two-way effects on an unbalanced panel only.
+TEST_F(PanelAlgebra, TwoWayHelpersOnlyForAnUnbalancedTwoWayRecord) {
+  const auto values = data({{"x1", panelcol::kCommon, 0}});
+  for (const int32_t balanced : {1, 0}) {
+    SCOPED_TRACE(balanced);
+    PanelEstMatrix m(*values, *index_);
+    m.prepare(0);
+    m.allocateGroupMeans(3);
+    TsCxEqSettings settings;
+    settings.fixedEffects = 3;
+    settings.balanced = balanced;
+    m.updateGroupMeans(settings);
+    ASSERT_FALSE(threadErrorPending());
+    EXPECT_EQ(m.means.twoWayMeans != nullptr, balanced == 0);
+    // Both dimensions' means are there either way.
+    EXPECT_NE(m.means.sectionMeans, nullptr);
+    EXPECT_NE(m.means.periodMeans, nullptr);
+  }
 }
 
 // Small panels that show one edge each.
