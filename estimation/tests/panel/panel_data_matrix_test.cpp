@@ -448,6 +448,48 @@ TEST(PanelWorkRecordChoices, TwoWayAdjustedMeansReplaceOneDimension) {
   EXPECT_FALSE(empty.hasAdjustments());
 }
 
+TEST_F(PanelAlgebra, ColumnsByVariableAndAddingToTheirObservations) {
+  const auto values = data(regressors(0));
+  const auto x = prepared<PanelEstMatrix>(*values, regressors(0), 0);
+  // Column 0 (x3) is period specific, 1 (x1) common, 2 (x2) cross-section
+  // specific: its columns come first in the layout and last by variable.
+  std::vector<int32_t> byVariable;
+  x->columnsByVariable(byVariable);
+  EXPECT_EQ(byVariable, (Ints{4, 5, 6, 7, 8, 9, 0, 1, 2, 3}));
+  // One value per expanded column lands at exactly that column's
+  // observations: cross-section 4's x2, period 2's x3, every x1.
+  Values v(10, 0.0);
+  v[3] = 1.0;
+  v[5] = 10.0;
+  v[9] = 100.0;
+  Matrix target(3, index_->pageRows(), true);
+  x->addToColumnObservations(v, 0.5, target);
+  for (int32_t row = 0; row < index_->pageRows(); ++row) {
+    SCOPED_TRACE(row);
+    const double per = ref_["per"][size_t(row)];
+    const double cs = ref_["cs"][size_t(row)];
+    EXPECT_EQ(*target.elementAddress(0, row), per == 2 ? 5.0 : 0.0);
+    EXPECT_EQ(*target.elementAddress(1, row), 50.0);
+    EXPECT_EQ(*target.elementAddress(2, row), cs == 4 ? 0.5 : 0.0);
+  }
+}
+
+// Weights by period scale the rows of each cross-section's block: the same
+// as a record that weights every member by the square root.
+TEST_F(PanelAlgebra, WeightsOfTheOtherDimensionScaleRows) {
+  const auto values = data(regressors(0));
+  const auto x = prepared<PanelEstMatrix>(*values, regressors(0), 0);
+  const Values w{1.0, -0.25, 4.0, 2.25, 0.5};
+  Vector roots(5, true, true);
+  for (size_t p = 0; p < w.size(); ++p) roots.elements()[p] = std::sqrt(std::fabs(w[p]));
+  PanelWorkRecord plain;
+  PanelWorkRecord weighted;
+  weighted.periodWeights = &roots;
+  TriangularMatrix result(x->expandedCount());
+  x->weightedCrossProduct(result, 2, w, plain);
+  expectClose(asValues(result), xx(*x, weighted), "row-scaled blocks");
+}
+
 // A user break stops the accumulation with the break pending, so that the
 // solve that asked for the cross product stops too and stores nothing.
 TEST_F(PanelAlgebra, UserBreakStopsTheCrossProductAndTheSolve) {
