@@ -408,6 +408,12 @@ TEST_F(PanelAlgebra, FittedValuesWithNegatedCoefficientsAreTheResiduals) {
   }
 }
 
+TEST_F(PanelAlgebra, TheSectionCountOfAPanelPageAndOfAPlainOne) {
+  EXPECT_EQ(page_->page().panelSectionCount(), 4);
+  testing::CreatedWorkfile plain("u 5");
+  EXPECT_EQ(plain->panelSectionCount(), 1);
+}
+
 TEST_F(PanelAlgebra, TimeRunsPointIntoTheTimeOrder) {
   const int32_t* rows = nullptr;
   const int32_t* sections = nullptr;
