@@ -176,6 +176,9 @@ class workfile : public Page {
   // The structure's number of cross-sections when it has a cross-section
   // dimension; else 1.
   int32_t crossSectionCount() const;
+  // The cross-section count that panel procedures read: 1 for a page
+  // without a panel structure or identifiers.
+  int32_t panelSectionCount() const { return crossSectionCount(); }
   // The selection of objects the page's window lists.
   ObjectFilter& objectFilter() { return objectFilter_; }
   const ObjectFilter& objectFilter() const { return objectFilter_; }

@@ -217,6 +217,16 @@ int32_t PanelIndex::groupRun(int32_t dimension, int32_t i, const int32_t** rows,
   return periodStarts_[size_t(i) + 1] - start;
 }
 
+int32_t PanelIndex::timeRun(int32_t t, const int32_t** rows, const int32_t** sections,
+                            const int32_t** periods) const {
+  const bool inRange = t >= 0 && size_t(t) + 1 < timeStarts_.size();
+  const int32_t start = inRange ? timeStarts_[size_t(t)] : 0;
+  if (rows != nullptr) *rows = inRange ? timeOrder_.data() + start : nullptr;
+  if (sections != nullptr) *sections = inRange ? crossSectionOfTimePosition_.data() + start : nullptr;
+  if (periods != nullptr) *periods = inRange ? periodOfTimePosition_.data() + start : nullptr;
+  return inRange ? timeStarts_[size_t(t) + 1] - start : 0;
+}
+
 std::span<const int32_t> PanelIndex::observations(int32_t v) const {
   const int32_t i = pageSectionRun_[size_t(v)];
   if (i < 0) return {};

@@ -50,6 +50,9 @@ class PanelIndex {
   // section numbers and time indexes.
   int32_t groupRun(int32_t dimension, int32_t i, const int32_t** rows, const int32_t** others,
                    const int32_t** times) const;
+  // Time index t's page rows, cross-section numbers and period numbers, in
+  // place; the result is their count (0 for a t out of range).
+  int32_t timeRun(int32_t t, const int32_t** rows, const int32_t** sections, const int32_t** periods) const;
   // N for dimension 1, else T; otherGroupCount the other one.
   int32_t groupCount(int32_t dimension) const { return dimension == 1 ? sectionCount_ : periodCount_; }
   int32_t otherGroupCount(int32_t dimension) const { return dimension == 1 ? periodCount_ : sectionCount_; }

@@ -380,4 +380,39 @@ const Matrix* PanelWorkRecord::surTransformForSubset(int32_t d, std::span<const 
   return subsetTransform.get();
 }
 
+bool PanelWorkRecord::hasAdjustments() const {
+  return sectionMeans != nullptr || periodMeans != nullptr || overallMeans != nullptr ||
+         reSectionMeans != nullptr || rePeriodMeans != nullptr || reOverallMeans != nullptr ||
+         sectionWeights != nullptr || periodWeights != nullptr || sectionSurCovariance != nullptr ||
+         periodSurCovariance != nullptr;
+}
+
+const Matrix* PanelWorkRecord::sectionMeansToSubtract() const {
+  if (sectionMeans != nullptr && isUnbalancedTwoWay() && primaryDimension == 2 && twoWayMeans != nullptr)
+    return twoWayMeans;
+  return sectionMeans;
+}
+
+const Matrix* PanelWorkRecord::periodMeansToSubtract() const {
+  if (periodMeans != nullptr && isUnbalancedTwoWay() && primaryDimension == 1 && twoWayMeans != nullptr)
+    return twoWayMeans;
+  return periodMeans;
+}
+
+const Matrix* PanelWorkRecord::surMatrixFor(int32_t d, std::span<const uint8_t> present) {
+  if (threadErrorPending()) return nullptr;
+  if (subsetsAllowed != 0) return surTransformForSubset(d, present);
+  return surTransform.get();
+}
+
+double PanelWorkRecord::sectionTheta(int32_t i) const {
+  if (sectionThetas != nullptr && i >= 0 && i < sectionThetas->elementCount()) return sectionThetas->elements()[i];
+  return thetas[0];
+}
+
+double PanelWorkRecord::periodTheta(int32_t t) const {
+  if (periodThetas != nullptr && t >= 0 && t < periodThetas->elementCount()) return periodThetas->elements()[t];
+  return thetas[1];
+}
+
 }  // namespace tamrix

@@ -87,6 +87,21 @@ class PanelWorkRecord {
   // covariance at their positions, zeros elsewhere. Null after an error.
   const Matrix* surTransformForSubset(int32_t d, std::span<const uint8_t> present);
 
+  // Whether any member changes a block: group means, scaled means, weights
+  // or a SUR weighting.
+  bool hasAdjustments() const;
+  // The means subtracted by cross-section and by period: the two-way
+  // adjusted means take the place of one of them on an unbalanced two-way
+  // record (of the periods with two-way dimension 1, else of the sections).
+  const Matrix* sectionMeansToSubtract() const;
+  const Matrix* periodMeansToSubtract() const;
+  // The SUR transform of a block with the groups flagged present: the
+  // subset transform when subsets are allowed, else the full one.
+  const Matrix* surMatrixFor(int32_t d, std::span<const uint8_t> present);
+  double sectionTheta(int32_t i) const;
+  double periodTheta(int32_t t) const;
+  bool isUnbalancedTwoWay() const { return twoWay != 0 && balanced == 0; }
+
   const Matrix* sectionMeans = nullptr;
   const Matrix* periodMeans = nullptr;
   const Vector* overallMeans = nullptr;

@@ -70,6 +70,12 @@ void transposedProductIntoColumn(SymmMatrix& c, int32_t j, const DblMatrix& b, i
 
 }  // namespace
 
+SymmMatrix& SymmMatrix::congruence(SymmMatrix& c, const SymmMatrix& s, const DblMatrix& b) {
+  c.allocate(b.cols);
+  if (c.order == b.cols) c.setCongruence(s, b, 1.0, 0.0);
+  return c;
+}
+
 void SymmMatrix::setCongruence(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta) {
   const int32_t n = order;
   const int32_t m = s.order;

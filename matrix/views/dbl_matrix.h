@@ -106,6 +106,9 @@ class DblMatrix : public VecView {
                                       double beta);
   // c = alpha*a*b + beta*c over c's shape, inner dimension a's cols.
   static void multiplyMatrix(DblMatrix& c, const DblMatrix& a, const DblMatrix& b, double alpha, double beta);
+  // c = a*b in new storage of a's rows and b's cols from the default
+  // allocator (ld = rows); c is returned.
+  static DblMatrix& product(DblMatrix& c, const DblMatrix& a, const DblMatrix& b);
   // y = U*x with U the upper triangle of u (order u's cols).
   static void upperTriangularMultiply(DblVector& y, const DblMatrix& u, const DblVector& x);
   // B = L^-1*B and B = L^-T*B for the packed lower factor L, all columns at

@@ -25,6 +25,13 @@ void DblMatrix::multiplyMatrix(DblMatrix& c, const DblMatrix& a, const DblMatrix
   blas::dgemm('N', 'N', c.rows, c.cols, a.cols, alpha, a.data, a.ld, b.data, b.ld, beta, c.data, c.ld);
 }
 
+DblMatrix& DblMatrix::product(DblMatrix& c, const DblMatrix& a, const DblMatrix& b) {
+  c.allocate(a.rows, b.cols);
+  if (c.rows != a.rows || c.cols != b.cols) return c;
+  blas::dgemm('N', 'N', c.rows, c.cols, a.cols, 1.0, a.data, a.ld, b.data, b.ld, 0.0, c.data, c.ld);
+  return c;
+}
+
 void DblMatrix::upperTriangularMultiply(DblVector& y, const DblMatrix& u, const DblVector& x) {
   blas::dcopy(y.length, x.data, x.stride, y.data, y.stride);
   blas::dtrmv('U', 'N', 'N', u.cols, u.data, u.ld, y.data, y.stride);

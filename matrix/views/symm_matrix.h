@@ -374,6 +374,8 @@ class SymmMatrix : public VecView {
   // result C of order n; products accumulate as C = alpha*product + beta*C,
   // beta = 0 never reading C. Only the lower triangle is formed.
 
+  // c = B'SB in new storage of order b's cols; c is returned.
+  static SymmMatrix& congruence(SymmMatrix& c, const SymmMatrix& s, const DblMatrix& b);
   // C = alpha*B'SB + beta*C: s of order m, b m x n.
   void setCongruence(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta);
   // C = alpha*BSB' + beta*C: s of order k, b n x k.

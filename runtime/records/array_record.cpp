@@ -28,6 +28,14 @@ Array<T>::Array(int32_t n) {
 }
 
 template <typename T>
+std::unique_ptr<Array<T>> Array<T>::construct(int32_t n) {
+  auto made = std::make_unique<Array<T>>();
+  if (n > 0 && made->allocateZeroed(static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T))) == nullptr)
+    return nullptr;
+  return made;
+}
+
+template <typename T>
 Array<T>::Array(diskBuffer& buffer) {
   if (threadErrorPending()) return;
   const int16_t elementSize = buffer.readInt16();
@@ -74,7 +82,15 @@ void Array<T>::writeRecord(workIOFile& file, ObjRef& ref) const {
 
 template class Array<double>;
 template class Array<int>;
+template class Array<unsigned int>;
 template class Array<unsigned char>;
+
+void fillWords(bufferObject& buffer, uint32_t value) {
+  if (buffer.block() == nullptr) return;
+  auto* words = reinterpret_cast<uint32_t*>(buffer.block());
+  const int32_t n = buffer.payloadSize() / 4;
+  for (int32_t i = 0; i < n; ++i) words[i] = value;
+}
 
 double* allocateDoubles(bufferObject& buffer, int32_t n) {
   if (n <= 0) {

@@ -37,6 +37,9 @@ class Array : public bufferObject {
   // trailing block, is error 502 and leaves the array empty; so does a
   // record beyond the file's end (the reader's short read).
   explicit Array(diskBuffer& buffer);
+  // n zero elements; none, with the allocator's error pending, when the
+  // block could not be had.
+  static std::unique_ptr<Array> construct(int32_t n);
 
   int32_t count() const { return payloadSize() / static_cast<int32_t>(sizeof(T)); }
   T* elements() const { return static_cast<T*>(data()); }
@@ -51,8 +54,12 @@ class Array : public bufferObject {
 
 extern template class Array<double>;
 extern template class Array<int>;
+extern template class Array<unsigned int>;
 extern template class Array<unsigned char>;
 
+// Sets every 32-bit word of the buffer's block (its byte size over 4);
+// nothing without a block.
+void fillWords(bufferObject& buffer, uint32_t value);
 // Replaces the block by n zero doubles (the old contents dropped).
 double* allocateDoubles(bufferObject& buffer, int32_t n);
 // Resizes the block to n doubles, keeping the leading ones: the elements from

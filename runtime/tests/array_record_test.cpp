@@ -176,5 +176,24 @@ TEST(ArrayRecordLayout, OwnersStoreAReferenceOrAnEmptyOne) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+TEST(ArrayRecordLayout, UnsignedArraysAreZeroedAndFilledWordByWord) {
+  std::unique_ptr<Array<unsigned int>> a = Array<unsigned int>::construct(3);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->count(), 3);
+  EXPECT_EQ((*a)[2], 0u);
+  fillWords(*a, 0xFFFFFFFEu);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ((*a)[i], 0xFFFFFFFEu);
+  std::unique_ptr<Array<unsigned int>> none = Array<unsigned int>::construct(0);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->count(), 0);
+  fillWords(*none, 7u);
+  EXPECT_EQ(none->count(), 0);
+  Array<int> ints;
+  ASSERT_NE(ints.allocateIntsZeroed(2), nullptr);
+  fillWords(ints, static_cast<uint32_t>(-5));
+  EXPECT_EQ(ints[0], -5);
+  EXPECT_EQ(ints[1], -5);
+}
+
 }  // namespace
 }  // namespace tamrix

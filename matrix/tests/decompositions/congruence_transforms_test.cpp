@@ -262,5 +262,27 @@ TEST(SquareProducts, SymmetricFactorOnEitherSide) {
   }
 }
 
+TEST(CongruenceIntoNewStorage, ProductAndCongruenceAllocateTheirResults) {
+  // A = [[1, 2], [3, 4]] and b = [5, 6]': Ab = [17, 39]'.
+  double a[] = {1, 3, 2, 4};
+  double b[] = {5, 6};
+  DblMatrix c;
+  DblMatrix::product(c, DblMatrix::overData(a, 2, 2, 2), DblMatrix::overData(b, 2, 1, 2));
+  ASSERT_EQ(c.rows, 2);
+  ASSERT_EQ(c.cols, 1);
+  EXPECT_EQ(c.ld, 2);
+  EXPECT_DOUBLE_EQ(c.data[0], 17.0);
+  EXPECT_DOUBLE_EQ(c.data[1], 39.0);
+  // S = [[2, 1], [1, 3]] packed and B = A: SA = [[5, 8], [10, 14]] and
+  // A'SA = [[35, 50], [50, 72]].
+  double s[] = {2, 1, 3};
+  SymmMatrix out;
+  SymmMatrix::congruence(out, SymmMatrix::overData(s, 2), DblMatrix::overData(a, 2, 2, 2));
+  ASSERT_EQ(out.order, 2);
+  EXPECT_DOUBLE_EQ(*out.elementAddress(0, 0), 35.0);
+  EXPECT_DOUBLE_EQ(*out.elementAddress(1, 0), 50.0);
+  EXPECT_DOUBLE_EQ(*out.elementAddress(1, 1), 72.0);
+}
+
 }  // namespace
 }  // namespace tamrix
