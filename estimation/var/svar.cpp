@@ -39,6 +39,7 @@
 namespace tamrix {
 
 using varnum::Dense;
+using varnum::logAbsDeterminant;
 
 namespace {
 
@@ -68,31 +69,6 @@ Dense denseOf(const std::vector<double>& v, int32_t k) {
   Dense d(k, k);
   d.v = v;
   return d;
-}
-
-double logAbsDet(const Dense& a, bool& ok) {
-  // LU by Gaussian elimination with partial pivoting.
-  const int32_t n = a.rows;
-  Dense w = a;
-  double sum = 0.0;
-  ok = true;
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t p = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(w(r, c)) > std::fabs(w(p, c))) p = r;
-    if (!(std::fabs(w(p, c)) > 0.0)) {
-      ok = false;
-      return 0.0;
-    }
-    if (p != c)
-      for (int32_t j = 0; j < n; ++j) std::swap(w(p, j), w(c, j));
-    sum += std::log(std::fabs(w(c, c)));
-    for (int32_t r = c + 1; r < n; ++r) {
-      const double f = w(r, c) / w(c, c);
-      for (int32_t j = c; j < n; ++j) w(r, j) -= f * w(c, j);
-    }
-  }
-  return sum;
 }
 
 // Rank below k at the machine tolerance, by elimination with full pivoting.
@@ -258,14 +234,14 @@ void SVARresults::computeFitStatistics(const std::vector<double>& sigma, int32_t
   double trace = 0.0;
   for (int32_t i = 0; i < k; ++i) trace += msm(i, i);
   bool ok = true;
-  const double logDetM = logAbsDet(m, ok);
+  const double logDetM = logAbsDeterminant(m, ok);
   logLikelihood = ok ? (2.0 * logDetM - k * std::log(2.0 * M_PI) - trace) * T / 2.0 : NA;
   const auto n = static_cast<int32_t>(parameterValues.size());
   overidDf = k * (k + 1) / 2 - n;
   overidLR = NA;
   if (overidDf > 0) {
     bool okDet = true;
-    const double ld = logAbsDet(msm, okDet);
+    const double ld = logAbsDeterminant(msm, okDet);
     double det = 1.0;
     // The sign of det(M Sigma M') is that of a positive definite matrix when the Cholesky factor exists.
     Dense l;

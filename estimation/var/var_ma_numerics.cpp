@@ -279,8 +279,8 @@ Dense factorDerivative(int32_t kind, const Dense& factor, const Dense& sigma) {
   return multiply(transpose(l), innerInv);
 }
 
-namespace {
-
+// |det a| as a log, by elimination with partial pivoting; ok false when a
+// pivot vanishes.
 double logAbsDeterminant(const Dense& a, bool& ok) {
   const int32_t n = a.rows;
   Dense w = a;
@@ -304,8 +304,6 @@ double logAbsDeterminant(const Dense& a, bool& ok) {
   }
   return sum;
 }
-
-}  // namespace
 
 bool svarObjective(const Dense& a, const Dense& b, const Dense& sigma, double& value) {
   Dense bInv;

@@ -34,6 +34,9 @@ Dense kronecker(const Dense& a, const Dense& b);
 void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors);
 // The symmetric a^(-1/2); false when a is not positive definite.
 [[nodiscard]] bool inverseSquareRoot(const Dense& a, Dense& out);
+// log |det a| by elimination with partial pivoting; ok false (and 0) when
+// a pivot vanishes.
+double logAbsDeterminant(const Dense& a, bool& ok);
 // Position of element (i, j), i >= j, of a symmetric n x n matrix in vech.
 int32_t vechIndex(int32_t i, int32_t j, int32_t n);
 
