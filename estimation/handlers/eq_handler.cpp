@@ -642,7 +642,7 @@ bool EqHandler::setupWeights() {
   frequency_ = builder.frequencyWeights();
   // Frequency weights alone leave variance weights of one.
   varianceWeights_ = code != 0 ? builder.varianceWeights() : std::vector<double>(size, 1.0);
-  weights_ = code != 0 ? builder.combinedWeights() : frequency_;
+  weights_ = builder.combinedWeights();
   const double total = totalObservations_;
   if (code != 0) {
     message("Weighting series: " + asciiUpperCopy(spec.weightText));

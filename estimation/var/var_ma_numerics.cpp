@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+#include "kernels/blas/lapack.h"
 
 namespace tamrix::varnum {
 
@@ -42,41 +45,41 @@ Dense kronecker(const Dense& a, const Dense& b) {
   return k;
 }
 
-bool invert(const Dense& a, Dense& out) {
+namespace {
+
+// LU with partial pivoting of the square a in place of lu; false when a
+// pivot vanishes.
+bool luFactor(const Dense& a, Dense& lu, std::vector<int32_t>& pivots) {
   const int32_t n = a.rows;
   if (a.cols != n) return false;
-  Dense w = a;
-  out = Dense::identity(n);
+  lu = a;
+  pivots.assign(static_cast<size_t>(std::max(n, 1)), 0);
+  return n == 0 || lapack::dgetrf(n, n, lu.v.data(), n, pivots.data()) == 0;
+}
+
+}  // namespace
+
+bool invert(const Dense& a, Dense& out) {
+  const int32_t n = a.rows;
+  Dense lu;
+  std::vector<int32_t> pivots;
+  if (!luFactor(a, lu, pivots)) return false;
   // A pivot this small against the matrix's largest element means a
   // singular matrix in floating point (a VEC's I - A1 - ... - Ap).
   double largest = 0.0;
   for (const double x : a.v) largest = std::max(largest, std::fabs(x));
   const double tiny = largest * n * 1e-14;
   for (int32_t c = 0; c < n; ++c) {
-    int32_t pivot = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(w(r, c)) > std::fabs(w(pivot, c))) pivot = r;
-    const double p = w(pivot, c);
+    const double p = lu(c, c);
     if (!(std::fabs(p) > tiny) || !std::isfinite(p)) return false;
-    if (pivot != c)
-      for (int32_t j = 0; j < n; ++j) {
-        std::swap(w(pivot, j), w(c, j));
-        std::swap(out(pivot, j), out(c, j));
-      }
-    for (int32_t j = 0; j < n; ++j) {
-      w(c, j) /= p;
-      out(c, j) /= p;
-    }
-    for (int32_t r = 0; r < n; ++r) {
-      if (r == c) continue;
-      const double f = w(r, c);
-      if (f == 0.0) continue;
-      for (int32_t j = 0; j < n; ++j) {
-        w(r, j) -= f * w(c, j);
-        out(r, j) -= f * out(c, j);
-      }
-    }
   }
+  if (n == 0) {
+    out = lu;
+    return true;
+  }
+  std::vector<double> work(static_cast<size_t>(n));
+  if (lapack::dgetri(n, lu.v.data(), n, pivots.data(), work.data(), n) != 0) return false;
+  out = std::move(lu);
   return true;
 }
 
@@ -279,29 +282,13 @@ Dense factorDerivative(int32_t kind, const Dense& factor, const Dense& sigma) {
   return multiply(transpose(l), innerInv);
 }
 
-// |det a| as a log, by elimination with partial pivoting; ok false when a
-// pivot vanishes.
 double logAbsDeterminant(const Dense& a, bool& ok) {
-  const int32_t n = a.rows;
-  Dense w = a;
+  Dense lu;
+  std::vector<int32_t> pivots;
+  ok = luFactor(a, lu, pivots);
+  if (!ok) return 0.0;
   double sum = 0.0;
-  ok = true;
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t p = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(w(r, c)) > std::fabs(w(p, c))) p = r;
-    if (!(std::fabs(w(p, c)) > 0.0)) {
-      ok = false;
-      return 0.0;
-    }
-    if (p != c)
-      for (int32_t j = 0; j < n; ++j) std::swap(w(p, j), w(c, j));
-    sum += std::log(std::fabs(w(c, c)));
-    for (int32_t r = c + 1; r < n; ++r) {
-      const double f = w(r, c) / w(c, c);
-      for (int32_t j = c; j < n; ++j) w(r, j) -= f * w(c, j);
-    }
-  }
+  for (int32_t c = 0; c < a.rows; ++c) sum += std::log(std::fabs(lu(c, c)));
   return sum;
 }
 
