@@ -155,6 +155,13 @@ std::vector<std::string> specItems(const vstring& text) {
                                  .strayParenthesis = StrayParenthesis::kKeepsSplitting});
 }
 
+bool namesPageObject(Page* page, const std::string& name) {
+  if (page == nullptr || name.empty() || isValidObjectName(vstring(name.c_str()), false) != 0) return false;
+  const nobject* found = page->findObject(vstring(name.c_str()), 0, false);
+  if (threadErrorPending()) threadErrorClear();
+  return found != nullptr;
+}
+
 void reportIndex(const std::string& arg, const std::string& name) {
   threadErrorSetWithTexts(kInvalidIndexFor, vstring(arg.c_str()), vstring(name.c_str()));
 }
@@ -190,7 +197,11 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
   std::string name = item;
   std::string arg;
   bool hasArg = splitCall(item, name, arg);
-  if (hasArg && hasTopLevelComma(arg)) {
+  // A second argument is refused only for a name of the page: X(1,2) has no
+  // meaning as a lag, while D(X,2) or @MOVAV(X,3) is a function call that
+  // goes on as an expression.
+  const bool callForm = hasArg && hasTopLevelComma(arg) && !namesPageObject(page, name);
+  if (hasArg && hasTopLevelComma(arg) && !callForm) {
     vstring detail("in ");
     detail.appendChars(item.c_str());
     threadErrorSetWithTexts(kListTooManyArguments, vstring(), detail);
@@ -203,6 +214,8 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
   bool literal = true;
   int32_t selector = 0;
   if (!name.empty() && name[0] == '@') {
+    lagForm = false;
+  } else if (callForm) {
     lagForm = false;
   } else if (hasArg) {
     lagForm = evaluateSelector(arg, selector, literal);

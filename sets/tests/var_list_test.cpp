@@ -421,6 +421,7 @@ TEST_F(SpecText, ItemForms) {
       {"(X AND Y)", false, true, 1, false, {"(X AND Y)"}, {0}, 0},
       {"LOG(Y)", false, true, 1, false, {"LOG(Y)"}, {0}, 0},
       {"X(1,2)", false, true, 0, false, {}, {}, 216},
+      {"D(Y,2)", false, true, 1, false, {"D(Y,2)"}, {0}, 0},  // a call with two arguments is an expression
       {"NOPE", false, true, 0, false, {}, {}, 6},
       {"NOPE", true, true, 0, false, {"NOPE"}, {0}, 0},
       {"DB::X", false, true, 1, false, {}, {}, 182},
