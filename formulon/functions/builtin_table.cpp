@@ -70,7 +70,9 @@ void addFunctions(FunctionTable& table, BuiltinEntries& e) {
   e.recode = addCall(table, "@recode");
   addCalls(table,
            {"@gamma", "@gammalog", "@digamma", "@gammainc", "@gammaincder", "@betainc", "@betaincder"});
-  addCalls(table, {"rnd", "nrnd"}, FnRandom);
+  // The language also takes the draws with an "@" and spells the logistic
+  // draw "@rlogistic"; both forms must count as random.
+  addCalls(table, {"rnd", "nrnd", "@rnd", "@nrnd", "@rlogistic"}, FnRandom);
   addCalls(table,
            {"@rbeta", "@rbinom", "@rchisq", "@rexp", "@rextreme", "@rfdist", "@rgamma", "@rged", "@rlaplace",
             "@rlogisitc", "@rlognorm", "@rnegbin", "@rnorm", "@rpareto", "@rpoisson", "@rtdist", "@runif",

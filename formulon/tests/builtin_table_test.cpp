@@ -46,7 +46,7 @@ TEST_F(BuiltinTableTest, EveryEntryAndAliasIsEntered) {
       rules += ruleCount(&e);
     }
   });
-  EXPECT_EQ(entriesSeen, 229);
+  EXPECT_EQ(entriesSeen, 232);  // with the "@" forms of the draws and "@rlogistic"
   EXPECT_EQ(aliases, 14);
   // The code rules of arithmetic, display form, expansion and factoring,
   // time series, derivatives, questions, sets and equations, and every
@@ -95,7 +95,9 @@ TEST_F(BuiltinTableTest, OperatorsHoldTheirSlotsFormsAndPriorities) {
   EXPECT_EQ(table().find("not")->form, FormCall);
   EXPECT_EQ(table().find("@deriv")->childMode, ModeTimeExpand);
   EXPECT_EQ(table().find("@N")->childMode, ModeNumeric);
-  EXPECT_EQ(table().find("@rlogisitc")->flags, FnRandom);
+  for (const char* name : {"@rlogisitc", "@rlogistic", "@nrnd", "@rnd", "nrnd"}) {
+    EXPECT_EQ(table().find(name)->flags, FnRandom) << name;
+  }
   EXPECT_EQ(table().find("@nasby")->flags, FnSampleStatistic);
   EXPECT_EQ(table().find("@pchy")->flags, FnTimeSeries);
   EXPECT_EQ(table().find("@seas")->flags, FnTrendSeasonal);

@@ -26,3 +26,10 @@ endif
 system s2
 s2.append y = c(1) + c(2) * nrnd
 call fails("freeze(t2) s2.derivs", "Random number generators not allowed")
+' So are the draws written with an "@".
+for %draw @nrnd @rnd @rlogistic
+  system s3
+  s3.append y = c(1) + c(2) * {%draw}
+  call fails("freeze(t3) s3.derivs", "Random number generators not allowed")
+  delete s3
+next
