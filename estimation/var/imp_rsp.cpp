@@ -522,6 +522,48 @@ bool ImpRsp::compute(const VAR& var, bool decomposition, Result& out) {
   return true;
 }
 
+std::string ImpRsp::factorText(const VAR& var) const {
+  static constexpr const char* kFactorNames[7] = {"Cholesky", "Nonfactorized One Standard Deviation", "Generalized Impulse",
+                                                  "User specified", "Cholesky", "Structural", "Nonfactorized One Unit"};
+  std::string factorLine = kFactorNames[std::clamp(impulseKind, 0, 6)];
+  if (impulseKind == varnum::kImpulseCholesky || impulseKind == varnum::kImpulseCholeskyNoDof) {
+    std::vector<int32_t> ord;
+    (void)variableList(var, choleskyOrder, ord);
+    factorLine += " Ordering:";
+    for (const int32_t i : ord) factorLine += " " + levelName(var, i);
+    factorLine += impulseKind == varnum::kImpulseCholesky ? " (d.f. adjusted)" : " (no d.f. adjustment)";
+  } else if (impulseKind == varnum::kImpulseUser) {
+    factorLine += " factor: " + asciiUpperCopy(userMatrixName);
+  }
+  return factorLine;
+}
+
+VarImpulseGraphRequest ImpRsp::graphRequest(const VAR& var, bool decomposition, const Result& result,
+                                            const std::vector<int32_t>& rows,
+                                            const std::vector<int32_t>& columns) const {
+  VarImpulseGraphRequest request;
+  request.decomposition = decomposition;
+  request.accumulated = accumulated && !decomposition;
+  request.combined = display == 2;
+  request.periods = result.H;
+  request.factorText = factorText(var);
+  std::vector<int32_t> shocks = columns;
+  if (decomposition) {
+    shocks.clear();
+    for (int32_t i = 0; i < result.n; ++i) shocks.push_back(i);
+  }
+  for (const int32_t r : rows) request.responses.push_back(levelName(var, r));
+  for (const int32_t s : shocks) request.impulses.push_back(levelName(var, s));
+  const bool withSe = !result.se.empty() && result.se.size() == result.values.size() && !isNA(result.se[0]);
+  for (const int32_t r : rows)
+    for (const int32_t s : shocks)
+      for (int32_t h = 0; h < result.H; ++h) {
+        request.values.push_back(result.at(result.values, h, r, s));
+        if (withSe) request.se.push_back(result.at(result.se, h, r, s));
+      }
+  return request;
+}
+
 Table* ImpRsp::table(const VAR& var, bool decomposition, const Result& result, const std::vector<int32_t>& rows,
                      const std::vector<int32_t>& columns) const {
   using vartest::put;
@@ -568,18 +610,7 @@ Table* ImpRsp::table(const VAR& var, bool decomposition, const Result& result, c
     }
     t->showRow(R++);
   }
-  static constexpr const char* kFactorNames[7] = {"Cholesky", "Nonfactorized One Standard Deviation", "Generalized Impulse",
-                                                  "User specified", "Cholesky", "Structural", "Nonfactorized One Unit"};
-  std::string factorLine = kFactorNames[std::clamp(impulseKind, 0, 6)];
-  if (impulseKind == varnum::kImpulseCholesky || impulseKind == varnum::kImpulseCholeskyNoDof) {
-    std::vector<int32_t> ord;
-    (void)variableList(var, choleskyOrder, ord);
-    factorLine += " Ordering:";
-    for (const int32_t i : ord) factorLine += " " + levelName(var, i);
-    factorLine += impulseKind == varnum::kImpulseCholesky ? " (d.f. adjusted)" : " (no d.f. adjustment)";
-  } else if (impulseKind == varnum::kImpulseUser) {
-    factorLine += " factor: " + asciiUpperCopy(userMatrixName);
-  }
+  const std::string factorLine = factorText(var);
   put(*t, 0, R++, factorLine);
   if (withSe)
     put(*t, 0, R++,

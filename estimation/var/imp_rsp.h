@@ -17,7 +17,26 @@ namespace tamrix {
 
 class Table;
 class VAR;
+class viewObject;
 class vstring;
+
+// What the graph subsystem draws for an impulse or decomposition view:
+// the listed responses and impulses, each (response, impulse) pair's values
+// over the periods, and its standard errors when there are any.
+struct VarImpulseGraphRequest {
+  bool decomposition = false;
+  bool accumulated = false;
+  bool combined = false;  // one member per response instead of per pair
+  int32_t periods = 0;
+  std::vector<std::string> responses;
+  std::vector<std::string> impulses;
+  // Pair (r, s) over the periods at ((r * impulses + s) * periods + h).
+  std::vector<double> values;
+  std::vector<double> se;  // empty without standard errors
+  std::string factorText;  // the impulse factor as the table's footnote names it
+};
+using VarImpulseGraphBuilder = viewObject* (*)(const VarImpulseGraphRequest& request);
+VarImpulseGraphBuilder installVarImpulseGraphBuilder(VarImpulseGraphBuilder builder);
 
 class ImpRsp {
  public:
@@ -62,6 +81,12 @@ class ImpRsp {
   // The table of a result for the listed responses and impulses.
   Table* table(const VAR& var, bool decomposition, const Result& result, const std::vector<int32_t>& rows,
                const std::vector<int32_t>& columns) const;
+  // The impulse factor as the footnote of the table names it.
+  std::string factorText(const VAR& var) const;
+  // The graph request of a result for the listed responses and impulses
+  // (every variable for a decomposition).
+  VarImpulseGraphRequest graphRequest(const VAR& var, bool decomposition, const Result& result,
+                                      const std::vector<int32_t>& rows, const std::vector<int32_t>& columns) const;
   // Variables of a list text by name or number (1-based); empty text gives
   // all. False with error naming the first word that is no endogenous
   // variable.

@@ -245,6 +245,15 @@ bool VAR::longRunResponses(bool se, std::vector<double>& out) const {
   return true;
 }
 
+namespace {
+
+VarImpulseGraphBuilder& impulseGraphBuilder() {
+  static VarImpulseGraphBuilder builder = nullptr;
+  return builder;
+}
+
+}  // namespace
+
 viewObject* VAR::impulseView(std::span<const vstring> options, const std::string& arguments, int32_t view) {
   if (notEstimated(*this)) return nullptr;
   const bool decomposition = view == 1;
@@ -263,11 +272,6 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
     } else if (v = vartest::optionValue(o, {"SAVE=", "NAME="}); !v.empty()) {
       saveName = v;
     }
-  }
-  if (work.display != 0) {
-    // Impulse-response graphs are drawn by the graph builders.
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
   }
   // Arguments: the responses (or the decomposed variables), then after "@"
   // the impulses.
@@ -303,10 +307,30 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
   };
   const std::string word = decomposition ? ".decomp" : ".impulse";
   if (!place(saveName, result.values, word) || !place(seName, result.se, word + " standard errors")) return nullptr;
-  Table* table = work.table(*this, decomposition, result, rows, columns);
-  if (table == nullptr) return nullptr;
+  viewObject* shown = nullptr;
+  if (work.display != 0) {
+    const VarImpulseGraphBuilder builder = impulseGraphBuilder();
+    if (builder == nullptr) {
+      threadErrorSet(kNotYetImplemented);
+      return nullptr;
+    }
+    shown = builder(work.graphRequest(*this, decomposition, result, rows, columns));
+    if (threadErrorPending()) {
+      delete shown;
+      return nullptr;
+    }
+  } else {
+    shown = work.table(*this, decomposition, result, rows, columns);
+  }
+  if (shown == nullptr) return nullptr;
   impulse = std::make_unique<ImpRsp>(std::move(work));
-  return table;
+  return shown;
+}
+
+VarImpulseGraphBuilder installVarImpulseGraphBuilder(VarImpulseGraphBuilder builder) {
+  const VarImpulseGraphBuilder previous = impulseGraphBuilder();
+  impulseGraphBuilder() = builder;
+  return previous;
 }
 
 }  // namespace tamrix

@@ -148,6 +148,19 @@ class VARWork {
 using VarRootsGraphBuilder = viewObject* (*)(std::span<const double> re, std::span<const double> im);
 VarRootsGraphBuilder installVarRootsGraphBuilder(VarRootsGraphBuilder builder);
 
+// The residual cross-correlogram graph: for every pair of variables (a, b)
+// the correlations of b with a lagged 1..lags, at
+// correlations[b * (n * (lags + 1)) + L * n + a], with bounds of two
+// asymptotic standard errors, 1/sqrt(observations) each.
+struct VarCorrelogramGraphRequest {
+  std::vector<std::string> names;
+  int32_t lags = 0;
+  int32_t observations = 0;
+  std::vector<double> correlations;
+};
+using VarCorrelogramGraphBuilder = viewObject* (*)(const VarCorrelogramGraphRequest& request);
+VarCorrelogramGraphBuilder installVarCorrelogramGraphBuilder(VarCorrelogramGraphBuilder builder);
+
 class VAR : public nobject {
  public:
   VAR();

@@ -98,6 +98,21 @@ int32_t VAR::normalityFactorFromDialog(const int32_t flags[4]) {
   return 0;
 }
 
+namespace {
+
+VarCorrelogramGraphBuilder& correlogramGraphBuilder() {
+  static VarCorrelogramGraphBuilder builder = nullptr;
+  return builder;
+}
+
+}  // namespace
+
+VarCorrelogramGraphBuilder installVarCorrelogramGraphBuilder(VarCorrelogramGraphBuilder builder) {
+  const VarCorrelogramGraphBuilder previous = correlogramGraphBuilder();
+  correlogramGraphBuilder() = builder;
+  return previous;
+}
+
 viewObject* VAR::correlView(std::span<const vstring> options) {
   if (refuseUnestimated(*this)) return nullptr;
   int32_t mode = 2;
@@ -135,14 +150,30 @@ viewObject* VAR::correlView(std::span<const vstring> options) {
   correlMode = mode;
   int32_t p = correlLags;
   if (mode == 2) {
-    // The correlogram is drawn by the graph builders.
+    // The graph needs two lags at least.
     p = std::max(p, 2);
     if (p >= obsCount) {
       threadErrorSet(kVarTooFewObsError);
       return nullptr;
     }
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
+    const VarCorrelogramGraphBuilder builder = correlogramGraphBuilder();
+    if (builder == nullptr) {
+      threadErrorSet(kNotYetImplemented);
+      return nullptr;
+    }
+    ResidualData data(*this);
+    if (!data.load()) return nullptr;
+    VarCorrelogramGraphRequest request;
+    request.names = depNames;
+    request.lags = p;
+    request.observations = data.diagnostics->observations();
+    if (!data.diagnostics->crossCorrelations(p, false, request.correlations)) return nullptr;
+    viewObject* drawn = builder(request);
+    if (threadErrorPending()) {
+      delete drawn;
+      return nullptr;
+    }
+    return drawn;
   }
   if (!name.empty() && !vartest::nameIsFree(name)) return nullptr;
   ResidualData data(*this);

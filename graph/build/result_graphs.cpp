@@ -13,6 +13,7 @@
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
 #include "estimation/arma/arma_views.h"
+#include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -259,7 +260,121 @@ Graph* armaSpectrumGraph(const ArmaGraphRequest& request) {
   return g.release();
 }
 
+// One member of a VAR impulse graph: the lines of the listed impulses for
+// response r, each with its two-S.E. band when `bands`.
+Graph* varImpulseMember(const VarImpulseGraphRequest& request, size_t r, std::span<const size_t> shocks,
+                        bool bands, const std::string& title, GraphObject* parent) {
+  const int32_t H = request.periods;
+  const size_t S = request.impulses.size();
+  const int32_t perShock = bands ? 3 : 1;
+  Matrix values(static_cast<int32_t>(shocks.size()) * perShock, H, true);
+  for (size_t k = 0; k < shocks.size(); ++k) {
+    const size_t at = (r * S + shocks[k]) * static_cast<size_t>(H);
+    for (int32_t h = 0; h < H; ++h) {
+      const double y = request.values[at + static_cast<size_t>(h)];
+      const auto c = static_cast<int32_t>(k) * perShock;
+      *values.elementAt(h, c) = y;
+      if (!bands) continue;
+      const double se = request.se[at + static_cast<size_t>(h)];
+      const bool known = !isNA(y) && !isNA(se);
+      *values.elementAt(h, c + 1) = known ? y + 2 * se : NA;
+      *values.elementAt(h, c + 2) = known ? y - 2 * se : NA;
+    }
+  }
+  auto g = std::make_unique<MatrixGraph>(&values, grtype::kLine, 0, parent, nullptr);
+  if (threadErrorPending()) return nullptr;
+  for (size_t k = 0; k < shocks.size(); ++k) {
+    const auto c = static_cast<int32_t>(k) * perShock;
+    g->setSeriesLegendText(c, vstring(shocks.size() > 1 ? request.impulses[shocks[k]].c_str() : ""));
+    if (!bands) continue;
+    // The bands are dashed in the response's colour and carry no legend.
+    g->setDefaultLineStyle(c, 0);
+    g->setDefaultLineStyle(c + 1, 1);
+    g->setDefaultLineStyle(c + 2, 1);
+    g->setSeriesLegendText(c + 1, vstring());
+    g->setSeriesLegendText(c + 2, vstring());
+  }
+  if (!request.decomposition) (void)g->addDrawObject(0, 0, -1, 0, 0.5);
+  (void)g->addTextLabel(vstring(title.c_str()), false, true);
+  return g.release();
+}
+
 }  // namespace
+
+viewObject* buildVarImpulseGraph(const VarImpulseGraphRequest& request) {
+  const size_t R = request.responses.size();
+  const size_t S = request.impulses.size();
+  if (request.periods <= 0 || R == 0 || S == 0 ||
+      request.values.size() < R * S * static_cast<size_t>(request.periods))
+    return nullptr;
+  // Combined graphs draw no bands: the lines of several impulses share a member.
+  const bool bands = !request.combined && request.se.size() == request.values.size();
+  const std::string response = request.accumulated ? "Accumulated Response of " : "Response of ";
+  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  std::vector<size_t> every(S);
+  for (size_t s = 0; s < S; ++s) every[s] = s;
+  for (size_t r = 0; r < R; ++r) {
+    const std::string& name = request.responses[r];
+    if (request.combined) {
+      const std::string title = request.decomposition ? "Variance Decomposition of " + name
+                                                      : response + name + " to Innovations";
+      Graph* member = varImpulseMember(request, r, every, false, title, top.get());
+      if (member == nullptr) return nullptr;
+      top->addChild(member);
+      continue;
+    }
+    for (size_t s = 0; s < S; ++s) {
+      const std::string title = request.decomposition
+                                    ? "Percent " + name + " variance due to " + request.impulses[s]
+                                    : response + name + " to " + request.impulses[s];
+      const size_t one[] = {s};
+      Graph* member = varImpulseMember(request, r, one, bands, title, top.get());
+      if (member == nullptr) return nullptr;
+      top->addChild(member);
+    }
+  }
+  top->alignMemberGraphs(request.combined ? std::min<int32_t>(static_cast<int32_t>(R), 2)
+                                          : static_cast<int32_t>(S),
+                         0, 0);
+  if (threadErrorPending()) return nullptr;
+  std::string heading = request.decomposition ? "Variance Decomposition"
+                                              : (request.accumulated ? "Accumulated Response to " : "Response to ") +
+                                                    request.factorText;
+  if (bands) heading += " " + std::string(forecastBandText().view());
+  (void)top->addTextLabel(vstring(heading.c_str()), false, true);
+  return threadErrorPending() ? nullptr : top.release();
+}
+
+viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request) {
+  const auto n = static_cast<int32_t>(request.names.size());
+  const int32_t p = request.lags;
+  const int32_t rows = n * (p + 1);
+  if (n == 0 || p < 1 || request.observations <= 0 ||
+      request.correlations.size() < static_cast<size_t>(rows) * n)
+    return nullptr;
+  const double bound = 2 / std::sqrt(static_cast<double>(request.observations));
+  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  // Row b of the grid holds variable b against every variable lagged.
+  for (int32_t b = 0; b < n; ++b)
+    for (int32_t a = 0; a < n; ++a) {
+      Matrix values(1, p, true);
+      for (int32_t L = 1; L <= p; ++L)
+        *values.elementAt(L - 1, 0) = request.correlations[static_cast<size_t>(b) * rows + L * n + a];
+      auto* member = new MatrixGraph(&values, grtype::kSpike, 0, top.get(), nullptr);
+      top->addChild(member);
+      if (threadErrorPending()) return nullptr;
+      member->setSeriesLegendText(0, vstring());
+      (void)member->addDrawObject(0, bound, -1, 1, 0.5);
+      (void)member->addDrawObject(0, -bound, -1, 1, 0.5);
+      const std::string title = "Cor(" + request.names[static_cast<size_t>(b)] + "," +
+                                request.names[static_cast<size_t>(a)] + "(-i))";
+      (void)member->addTextLabel(vstring(title.c_str()), false, true);
+    }
+  top->alignMemberGraphs(n, 0, 0);
+  if (threadErrorPending()) return nullptr;
+  (void)top->addTextLabel(vstring("Autocorrelations with 2 Std.Err. Bounds"), false, true);
+  return threadErrorPending() ? nullptr : top.release();
+}
 
 viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im) {
   // Real part across, imaginary part up, as in the ARMA roots graph; the
@@ -312,6 +427,8 @@ void registerResultGraphBuilders() {
   (void)installFilterGraphBuilder(buildFilterResultGraph);
   (void)installArmaGraphBuilder(buildArmaResultGraph);
   (void)installVarRootsGraphBuilder(buildVarRootsGraph);
+  (void)installVarImpulseGraphBuilder(buildVarImpulseGraph);
+  (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
 }
 
 }  // namespace tamrix

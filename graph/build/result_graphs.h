@@ -9,6 +9,8 @@ namespace tamrix {
 
 struct ArmaGraphRequest;
 struct FilterGraphRequest;
+struct VarCorrelogramGraphRequest;
+struct VarImpulseGraphRequest;
 class viewObject;
 
 // The filters' result graph: a line graph of the members with their legend
@@ -23,6 +25,16 @@ viewObject* buildArmaResultGraph(const ArmaGraphRequest& request);
 
 // The stability check's inverse roots of a VAR in the unit circle.
 viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im);
+
+// A VAR's impulse responses or variance decompositions: one member per
+// response and impulse with its two-S.E. band, or, combined, one member
+// per response with a line per impulse; the members in a grid with the
+// title over them.
+viewObject* buildVarImpulseGraph(const VarImpulseGraphRequest& request);
+
+// A VAR's residual cross-correlograms: a spike member per pair of
+// variables over lags 1..p, with the two-standard-error bounds.
+viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request);
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();

@@ -9,6 +9,8 @@
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
 #include "estimation/arma/arma_views.h"
+#include "estimation/var/imp_rsp.h"
+#include "estimation/var/var_object.h"
 #include "graph/build/result_graphs.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
@@ -288,6 +290,87 @@ TEST_F(ResultGraphs, ArmaCorrelogramAndSpectrum) {
   EXPECT_EQ(s->obsLabels->textAt(299), "Pi");
   EXPECT_EQ(s->obsLabels->textAt(1), "");
   EXPECT_EQ(labelsOf(*s), std::vector<std::string>{"ARMA Frequency Spectrum"});
+}
+
+// Two responses to two impulses over three periods: multiple graphs give a
+// member per pair with its band, combined graphs a member per response with
+// a line per impulse and no band; a decomposition draws no zero line.
+TEST_F(ResultGraphs, VarImpulseGraphs) {
+  VarImpulseGraphRequest request;
+  request.periods = 3;
+  request.responses = {"Y1", "Y2"};
+  request.impulses = {"Y1", "Y2"};
+  request.factorText = "Cholesky Ordering: Y1 Y2 (d.f. adjusted)";
+  for (int32_t pair = 0; pair < 4; ++pair)
+    for (int32_t h = 0; h < 3; ++h) {
+      request.values.push_back(10 * pair + h);
+      request.se.push_back(0.5);
+    }
+  std::unique_ptr<Graph> multiple(dynamic_cast<Graph*>(buildVarImpulseGraph(request)));
+  ASSERT_NE(multiple, nullptr);
+  std::vector<Graph*> m = membersOf(*multiple);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(labelsOf(*m[2]), std::vector<std::string>{"Response of Y2 to Y1"});
+  ASSERT_EQ(m[2]->layer(0)->elementCount, 3);
+  EXPECT_NEAR(m[2]->layer(0)->element(0)->valueAt(1), 21, 1e-3);  // graphs keep single precision
+  EXPECT_NEAR(m[2]->layer(0)->element(1)->valueAt(1), 22, 1e-3);
+  EXPECT_NEAR(m[2]->layer(0)->element(2)->valueAt(1), 20, 1e-3);
+  EXPECT_EQ(linesOf(*m[2]), std::vector<double>{0});
+  EXPECT_EQ(m[0]->y, m[1]->y);  // the impulses of one response side by side
+  EXPECT_NE(m[0]->y, m[2]->y);
+  const std::vector<std::string> heading = labelsOf(*multiple);
+  ASSERT_EQ(heading.size(), 1u);
+  EXPECT_EQ(heading[0].substr(0, 53), "Response to Cholesky Ordering: Y1 Y2 (d.f. adjusted) ");
+
+  request.combined = true;
+  request.accumulated = true;
+  std::unique_ptr<Graph> combined(dynamic_cast<Graph*>(buildVarImpulseGraph(request)));
+  ASSERT_NE(combined, nullptr);
+  m = membersOf(*combined);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Accumulated Response of Y2 to Innovations"});
+  ASSERT_EQ(m[1]->layer(0)->elementCount, 2);
+  EXPECT_NEAR(m[1]->layer(0)->element(1)->valueAt(2), 32, 1e-3);
+  EXPECT_EQ(text(m[1]->styleText(1)), "Y2");
+  EXPECT_EQ(labelsOf(*combined), std::vector<std::string>{"Accumulated Response to Cholesky Ordering: Y1 Y2 (d.f. adjusted)"});
+
+  request.combined = false;
+  request.accumulated = false;
+  request.decomposition = true;
+  request.se.clear();
+  std::unique_ptr<Graph> decomposition(dynamic_cast<Graph*>(buildVarImpulseGraph(request)));
+  ASSERT_NE(decomposition, nullptr);
+  m = membersOf(*decomposition);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Percent Y1 variance due to Y2"});
+  EXPECT_EQ(m[1]->layer(0)->elementCount, 1);
+  EXPECT_TRUE(linesOf(*m[1]).empty());
+  EXPECT_EQ(labelsOf(*decomposition), std::vector<std::string>{"Variance Decomposition"});
+}
+
+// Two variables and two lags over 100 observations: member (b, a) shows
+// the correlations of b with a lagged, with bounds at +-0.2.
+TEST_F(ResultGraphs, VarCorrelogramGraph) {
+  VarCorrelogramGraphRequest request;
+  request.names = {"Y1", "Y2"};
+  request.lags = 2;
+  request.observations = 100;
+  request.correlations.assign(12, 0);
+  // b = 1, a = 0 at lag L sits at 1 * 6 + L * 2 + 0.
+  request.correlations[8] = 0.3;
+  request.correlations[10] = -0.1;
+  std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildVarCorrelogramGraph(request)));
+  ASSERT_NE(g, nullptr);
+  const std::vector<Graph*> m = membersOf(*g);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(labelsOf(*m[2]), std::vector<std::string>{"Cor(Y2,Y1(-i))"});
+  EXPECT_NEAR(m[2]->layer(0)->element(0)->valueAt(0), 0.3, 1e-6);
+  EXPECT_NEAR(m[2]->layer(0)->element(0)->valueAt(1), -0.1, 1e-6);
+  const std::vector<double> bounds = linesOf(*m[2]);
+  ASSERT_EQ(bounds.size(), 2u);
+  EXPECT_NEAR(bounds[0], 0.2, 1e-12);
+  EXPECT_NEAR(bounds[1], -0.2, 1e-12);
+  EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Autocorrelations with 2 Std.Err. Bounds"});
 }
 
 }  // namespace

@@ -40,6 +40,5 @@ var v5
 call fails("freeze(t5) v5.output", "estimates are not valid")
 call fails("scalar s = v5.@logl", "estimates are not valid")
 
-' What this version does not estimate or show yet refuses by its word.
-call fails("v1.impulse(g)", "IMPULSE Not yet implemented in this version")
+' VAREST estimates an unnamed VAR.
 varest 1 2 dlgdp dlcons

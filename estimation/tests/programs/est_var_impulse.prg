@@ -131,6 +131,19 @@ call fails("v1.impulse(4, imp=struct)", "SVAR factorization matrix not valid")
 call fails("v1.impulse(4, imp=user, factor=nosuch)", "NOSUCH")
 call fails("v1.impulse(4, save=ro)", "already exists")
 call fails("v1.impulse(4, se=xx)", "Invalid standard error option")
-call fails("v1.impulse(4, g)", "Not yet implemented")
+' The graph forms: multiple graphs with their bands, combined graphs, and
+' the decomposition's graphs; a graph view saves its matrices too.
+freeze(gm) v1.impulse(4, m, se=a, save=rgm) dlgdp dlcons @ dlinv
+freeze(gc) v1.impulse(4, c, a)
+freeze(gd) v1.decomp(4, m) dlgdp
+for %g gm gc gd
+  if {%g}.@type <> "GRAPH" then
+    call fail(%g + " is a " + {%g}.@type)
+  endif
+next
+if @rows(rgm) <> 4 or @columns(rgm) <> 2 then
+  call fail("the graph's saved responses are " + @str(@rows(rgm)) + " x " + @str(@columns(rgm)))
+endif
+call within("the graph's saved response", rgm(1, 1), ro(1, 3), 1e-12)
 var vu
 call fails("vu.impulse(4)", "not valid")

@@ -104,7 +104,11 @@ next
 call celltext(t0, !h + 4, 1, "Joint")
 call celltext(t0, !h + 4, 3, "2")
 
-call fails("v1.correl(4)", "Not yet implemented")
+' The graph form (the default) draws the cross-correlograms.
+freeze(gcor) v1.correl(4)
+if gcor.@type <> "GRAPH" then
+  call fail("the correlogram graph is a " + gcor.@type)
+endif
 call fails("v1.correl(500)", "Insufficient number of observations")
 call fails("v1.jbera(factor=xx)", "Invalid factor option")
 call fails("v1.white(save=wh)", "already exists")
