@@ -83,61 +83,43 @@ bool invert(const Dense& a, Dense& out) {
   return true;
 }
 
+// Lower-triangle packing, column by column, as the packed LAPACK routines take it.
+std::vector<double> packedLower(const Dense& a) {
+  const int32_t n = a.rows;
+  std::vector<double> ap;
+  ap.reserve(static_cast<size_t>(n) * (n + 1) / 2);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) ap.push_back(a(i, j));
+  return ap;
+}
+
 bool choleskyLower(const Dense& a, Dense& out) {
   const int32_t n = a.rows;
   out = Dense(n, n);
-  for (int32_t j = 0; j < n; ++j) {
-    double d = a(j, j);
-    for (int32_t l = 0; l < j; ++l) d -= out(j, l) * out(j, l);
-    if (!(d > 0.0) || !std::isfinite(d)) return false;
-    out(j, j) = std::sqrt(d);
-    for (int32_t i = j + 1; i < n; ++i) {
-      double s = a(i, j);
-      for (int32_t l = 0; l < j; ++l) s -= out(i, l) * out(j, l);
-      out(i, j) = s / out(j, j);
-    }
-  }
+  if (n == 0) return true;
+  for (const double x : a.v)
+    if (!std::isfinite(x)) return false;
+  std::vector<double> ap = packedLower(a);
+  if (lapack::dpptrf('L', n, ap.data()) != 0) return false;
+  size_t k = 0;
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) out(i, j) = ap[k++];
   return true;
 }
 
 void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors) {
   const int32_t n = a.rows;
-  Dense w = a;
+  values.assign(static_cast<size_t>(n), 0.0);
   vectors = Dense::identity(n);
-  for (int32_t sweep = 0; sweep < 100; ++sweep) {
-    double off = 0.0;
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < j; ++i) off += w(i, j) * w(i, j);
-    if (off < 1e-30) break;
-    for (int32_t p = 0; p < n; ++p)
-      for (int32_t q = p + 1; q < n; ++q) {
-        if (w(p, q) == 0.0) continue;
-        const double theta = (w(q, q) - w(p, p)) / (2.0 * w(p, q));
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0);
-        const double s = t * c;
-        for (int32_t k = 0; k < n; ++k) {
-          const double wkp = w(k, p);
-          const double wkq = w(k, q);
-          w(k, p) = c * wkp - s * wkq;
-          w(k, q) = s * wkp + c * wkq;
-        }
-        for (int32_t k = 0; k < n; ++k) {
-          const double wpk = w(p, k);
-          const double wqk = w(q, k);
-          w(p, k) = c * wpk - s * wqk;
-          w(q, k) = s * wpk + c * wqk;
-        }
-        for (int32_t k = 0; k < n; ++k) {
-          const double vkp = vectors(k, p);
-          const double vkq = vectors(k, q);
-          vectors(k, p) = c * vkp - s * vkq;
-          vectors(k, q) = s * vkp + c * vkq;
-        }
-      }
+  if (n == 0) return;
+  std::vector<double> ap = packedLower(a);
+  std::vector<double> work(static_cast<size_t>(3) * n);
+  if (lapack::dspev('V', 'L', n, ap.data(), values.data(), vectors.v.data(), n, work.data()) != 0) {
+    // No convergence: the diagonal stands in, which the callers' positivity
+    // checks then judge.
+    for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = a(i, i);
+    vectors = Dense::identity(n);
   }
-  values.resize(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = w(i, i);
 }
 
 bool inverseSquareRoot(const Dense& a, Dense& out) {

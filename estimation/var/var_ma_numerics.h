@@ -24,13 +24,13 @@ struct Dense {
 Dense multiply(const Dense& a, const Dense& b);
 Dense transpose(const Dense& a);
 Dense kronecker(const Dense& a, const Dense& b);
-// Gauss-Jordan with partial pivoting; false when a pivot vanishes.
+// Through the LU factorisation; false when a pivot is negligible.
 [[nodiscard]] bool invert(const Dense& a, Dense& out);
 // The lower-triangular factor L with L L' = a; false when a is not
 // positive definite.
 [[nodiscard]] bool choleskyLower(const Dense& a, Dense& out);
 // Eigenvalues and orthonormal eigenvectors (columns) of a symmetric matrix
-// by Jacobi rotations.
+// (ascending).
 void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors);
 // The symmetric a^(-1/2); false when a is not positive definite.
 [[nodiscard]] bool inverseSquareRoot(const Dense& a, Dense& out);
