@@ -325,6 +325,15 @@ void writeCriticalRows(Table& table, int32_t& row, const char* heading, const do
 
 }  // namespace
 
+int32_t usableObservations(const series& s, const sample& smp, int32_t d) {
+  const std::vector<double> z = differenced(s, d);
+  int32_t usable = 0;
+  for (int32_t t = smp.firstObservation(); t <= smp.lastObservation(); ++t) {
+    if (smp.isIncluded(t) && available(z[static_cast<size_t>(t)])) ++usable;
+  }
+  return usable;
+}
+
 const char* criterionName(int32_t code) { return threadErrorPending() ? "" : criterionText(code); }
 
 int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability, bool glsDetrending) {
@@ -335,10 +344,7 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
   const int32_t first = smp.firstObservation();
   const int32_t last = smp.lastObservation();
   if (maxLag < minLag) {
-    int32_t usable = 0;
-    for (int32_t t = first; t <= last; ++t) {
-      if (smp.isIncluded(t) && available(z[static_cast<size_t>(t)])) ++usable;
-    }
+    const int32_t usable = usableObservations(*testSeries, smp, difference);
     if (usable < k + 3) {
       threadErrorSet(kTooFewObservations);
       return -1;

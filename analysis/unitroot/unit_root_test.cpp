@@ -4,8 +4,10 @@
 
 #include "data/matrix/matrix.h"
 #include "objects/object_names.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -181,6 +183,8 @@ void UnitRootTest::clearResults() {
 
 int32_t UnitRootTest::parseOptions(const vstring* options) {
   resetOptions();
+  // Without a user to answer, the words stand (a program's PROMPT included).
+  if (options == nullptr || (promptAllowed(options) && ui::canAskUser())) return runDialog();
   int32_t plainNumber = -1;
   bool methodGiven = false;
   for (int32_t i = 0; options != nullptr && i < kMaxOptions && !options[i].isEmpty(); ++i) {

@@ -16,6 +16,11 @@ class Equation;
 class Table;
 class sample;
 class series;
+struct UnitRootDialogState;
+
+// The observations of the sample at which the d-th difference of the series
+// is available.
+int32_t usableObservations(const series& s, const sample& smp, int32_t d);
 
 namespace unitrooterror {
 inline constexpr int32_t kUnrecognizedOption = 1014;  // "is an unrecognized option for"
@@ -75,8 +80,18 @@ struct UnitRootTest {
   // observations and cvSampleSize 0, every result double NA.
   void clearResults();
   // Reads the command's option words (at most 20, upper-cased; the first
-  // empty one ends them) and validates: 0, or -1 with the error set.
+  // empty one ends them) and validates: 0, or -1 with the error set. Without
+  // words, or where the user can be asked, the dialog gives the options
+  // instead (0 after OK, 2 after Cancel).
   int32_t parseOptions(const vstring* options);
+  // The dialog: 0 after OK with the options copied in, 2 after Cancel, a
+  // break or an error before it opened.
+  int32_t runDialog();
+  // The state's lag and bandwidth texts refreshed for this series (error 29
+  // when no observation is usable).
+  void setDefaultsForSeries(UnitRootDialogState& state) const;
+  // The options of an accepted dialog state.
+  void fromDialogState(const UnitRootDialogState& state);
   // 0, or -1 with the error set; fixes the options that follow from others.
   int32_t validate();
   // The 8 x 1 result vector (error 500 for an unknown test type).

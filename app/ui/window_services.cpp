@@ -10,6 +10,7 @@
 #include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
+#include "analysis/unitroot/ui/unit_root_dialog_window.h"
 #include "database/ui/db_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
@@ -34,6 +35,7 @@ void installWindowServices() {
   installMakeResidDialog();
   installXTabDialogs();
   installVratioDialog();
+  installUnitRootDialog();
   installArmaStructDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();

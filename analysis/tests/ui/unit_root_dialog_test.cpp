@@ -1,0 +1,96 @@
+// The unit-root dialog in its window, offscreen and answered by script:
+// what each test shows, the "None" a test does not take, the AR mode of
+// the spectral choice, and the values it hands back.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QWidget>
+
+#include "analysis/unitroot/ui/unit_root_dialog_window.h"
+#include "analysis/unitroot/unit_root_dialog.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+
+namespace tamrix {
+namespace {
+
+namespace d = urootdialog;
+
+ui::DialogRequest noneChecked() {
+  UnitRootDialogState s;
+  s.none = 1;
+  s.intercept = 0;
+  ui::DialogRequest request;
+  request.templateName = d::kTemplate;
+  writeUnitRootDialogValues(s, request.values);
+  return request;
+}
+
+struct Seen {
+  bool lagGroup = false;
+  bool truncationGroup = false;
+  bool noneEnabled = false;
+  std::string caption;
+  int32_t choices = 0;
+  bool spectralMaxLag = false;
+};
+
+Seen look(gui::ModalWindow& w) {
+  Seen s;
+  s.lagGroup = w.item(d::kLagGroup)->isVisibleTo(&w);
+  s.truncationGroup = w.item(d::kTruncationGroup)->isVisibleTo(&w);
+  s.noneEnabled = w.item(d::kNone)->isEnabled();
+  s.caption = qobject_cast<QGroupBox*>(w.item(d::kTruncationGroup))->title().toStdString();
+  s.choices = qobject_cast<QComboBox*>(w.item(d::kSpectralChoice))->count();
+  s.spectralMaxLag = w.item(d::kSpectralMaxLagText)->isVisibleTo(&w);
+  return s;
+}
+
+TEST(UnitRootDialogWindow, TheTestDecidesWhatTakesPart) {
+  installUnitRootDialog();
+  gui::ScriptedDialogs script;
+  Seen adf, kpss, ers;
+  script.expect({d::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) { adf = look(w); }});
+  script.expect({d::kTemplate,
+                 {{d::kTest, "Kwiatkowski-Phillips-Schmidt-Shin"}, {d::kSpectralChoice, "Andrews Bandwidth"}},
+                 ui::kAnswerOk,
+                 [&](gui::ModalWindow& w) { kpss = look(w); }});
+  script.expect({d::kTemplate,
+                 {{d::kTest, "Elliott-Rothenberg-Stock Point-Optimal"}},
+                 ui::kAnswerOk,
+                 [&](gui::ModalWindow& w) { ers = look(w); }});
+  (void)gui::runRequestDialog(noneChecked(), nullptr);
+  const ui::DialogAnswer toKpss = gui::runRequestDialog(noneChecked(), nullptr);
+  const ui::DialogAnswer toErs = gui::runRequestDialog(noneChecked(), nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+
+  EXPECT_TRUE(adf.lagGroup);
+  EXPECT_FALSE(adf.truncationGroup);
+  EXPECT_TRUE(adf.noneEnabled);
+
+  EXPECT_FALSE(kpss.lagGroup);
+  EXPECT_TRUE(kpss.truncationGroup);
+  EXPECT_FALSE(kpss.noneEnabled);
+  EXPECT_EQ(kpss.caption, "Bandwidth");
+  EXPECT_EQ(kpss.choices, 2);
+  UnitRootDialogState k;
+  readUnitRootDialogValues(k, toKpss.values);
+  EXPECT_EQ(k.testIndex, 3);
+  EXPECT_EQ(k.intercept, 1);  // "None" gave way to "Intercept"
+  EXPECT_EQ(k.none, 0);
+  EXPECT_EQ(k.bandwidthMethodIndex, 1);
+
+  EXPECT_EQ(ers.caption, "Lag length");
+  EXPECT_EQ(ers.choices, 7);
+  EXPECT_TRUE(ers.spectralMaxLag);
+  UnitRootDialogState e;
+  readUnitRootDialogValues(e, toErs.values);
+  EXPECT_EQ(e.testIndex, 4);
+  EXPECT_EQ(e.spectralCriterionIndex, 1);
+}
+
+}  // namespace
+}  // namespace tamrix
