@@ -54,9 +54,8 @@ TEST_F(UnitRootDialogTest, DefaultsComeFromTheSeries) {
   UnitRootTest onX(x_, smp);
   UnitRootDialogState state;
   onX.setDefaultsForSeries(state);
-  // 81 values give 80 usable differences... the level has 81; the dialog
-  // counts the level's 81: (0.81)^(1/4) * 12 = 11.4, lag 2, bandwidth
-  // floor(4 * 0.81^(2/9)) = 3.
+  // 81 usable levels: maximum lags trunc(0.81^(1/4) * 12) = trunc(11.4),
+  // user lag 2, bandwidth floor(4 * 0.81^(2/9)) = floor(3.8).
   EXPECT_EQ(state.userLagText, "2");
   EXPECT_EQ(state.maxLagText, "11");
   EXPECT_EQ(state.spectralMaxLagText, "11");
