@@ -273,8 +273,8 @@ viewObject* runPrincipalComponents(nobject& object, int32_t kind, const vstring&
   if (count == 0) return nullptr;
   PrCompTran spec(count, kind, std::string(arguments.view()), options, covarSampleText());
   if (!spec.validate(true)) return nullptr;
-  if (spec.display != 0 && !spec.isProcedure()) {
-    // The eigenvalue graphs and component plots come with the graph object.
+  if (spec.display > 1 && !spec.isProcedure()) {
+    // The component plots (loadings, scores, biplots) are not drawn yet.
     threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
@@ -285,13 +285,19 @@ viewObject* runPrincipalComponents(nobject& object, int32_t kind, const vstring&
   EigenAnalysis e;
   if (!e.fromCovariance(results, spec)) return nullptr;
   std::unique_ptr<DenseTable> view;
+  viewObject* graph = nullptr;
   if (!spec.isProcedure()) {
     const int32_t k = e.retainedCount(spec.maxComponents(), spec.minEigenvalue(), spec.targetProportion());
     std::vector<std::string> lines = d.sampleLines;
     if (!lines.empty()) lines.push_back("Included observations: " + std::to_string(results.rowsIncluded));
     const SymmMatrix block = results.analysisBlockByCode(spec.statisticFlagsCentered() | (spec.statisticFlags() & 0x80000000u), spec.adjustmentFlags());
     const std::vector<double> analysed(block.data, block.data + block.elementCount());
-    view.reset(summaryTable(e, k, spec, &results, d.names, lines, analysed));
+    if (spec.display == 1) {
+      graph = e.eigenvalueGraphs(k, spec.eigenGraphFlags(), std::string(), false, NA);
+      if (graph == nullptr) return nullptr;
+    } else {
+      view.reset(summaryTable(e, k, spec, &results, d.names, lines, analysed));
+    }
   }
   saveEigenvalues(e, count, spec.eigenvaluesName);
   saveLoadings(e, 0, 1, count, spec.eigenvectorsName);
@@ -299,8 +305,11 @@ viewObject* runPrincipalComponents(nobject& object, int32_t kind, const vstring&
     saveLoadings(e, spec.loadingWeight(), 1, spec.outputCount(), spec.loadingsName);
     saveScores(e, spec, d, results, spec.outputCount());
   }
-  if (threadErrorPending()) return nullptr;
-  return view.release();
+  if (threadErrorPending()) {
+    delete graph;
+    return nullptr;
+  }
+  return graph != nullptr ? graph : view.release();
 }
 
 viewObject* eigenView(TriangularMatrix& matrix, const vstring& arguments, std::span<const vstring> options) {
@@ -308,7 +317,7 @@ viewObject* eigenView(TriangularMatrix& matrix, const vstring& arguments, std::s
   const int32_t n = matrix.order();
   PrCompTran spec(n, 4, std::string(arguments.view()), options, covarSampleText());
   if (!spec.validate(true)) return nullptr;
-  if (spec.display != 0) {
+  if (spec.display > 1) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
@@ -324,11 +333,21 @@ viewObject* eigenView(TriangularMatrix& matrix, const vstring& arguments, std::s
   std::vector<std::string> names;
   for (int32_t i = 0; i < n; ++i) names.push_back("C" + std::to_string(i + 1));
   const std::vector<double> analysed(s.data, s.data + s.elementCount());
-  std::unique_ptr<DenseTable> view(summaryTable(e, k, spec, nullptr, names, {}, analysed));
+  viewObject* graph = nullptr;
+  std::unique_ptr<DenseTable> view;
+  if (spec.display == 1) {
+    graph = e.eigenvalueGraphs(k, spec.eigenGraphFlags(), std::string(), false, NA);
+    if (graph == nullptr) return nullptr;
+  } else {
+    view.reset(summaryTable(e, k, spec, nullptr, names, {}, analysed));
+  }
   saveEigenvalues(e, n, spec.eigenvaluesName);
   saveLoadings(e, 0, 1, n, spec.eigenvectorsName);
-  if (threadErrorPending()) return nullptr;
-  return view.release();
+  if (threadErrorPending()) {
+    delete graph;
+    return nullptr;
+  }
+  return graph != nullptr ? graph : view.release();
 }
 
 viewObject* pcaEntry(const ViewEntryCall& call) {

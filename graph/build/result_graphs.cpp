@@ -21,6 +21,7 @@
 #include "graph/model/graph_object.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
+#include "stats/pca/eigen_analysis.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -299,7 +300,114 @@ Graph* varImpulseMember(const VarImpulseGraphRequest& request, size_t r, std::sp
   return g.release();
 }
 
+// One eigenvalue graph: columns of `rows` values, a line graph (a spike
+// graph for one row) with insets of 0.1 inch, element 0's symbol shown and
+// the title in a label rather than a legend.
+Graph* eigenMember(const std::vector<std::vector<double>>& columns, int32_t rows, const std::string& title,
+                   GraphObject* parent) {
+  Matrix values(static_cast<int32_t>(columns.size()), rows, true);
+  for (size_t c = 0; c < columns.size(); ++c)
+    for (int32_t r = 0; r < rows; ++r) *values.elementAt(r, static_cast<int32_t>(c)) = columns[c][static_cast<size_t>(r)];
+  auto g = std::make_unique<MatrixGraph>(&values, rows == 1 ? grtype::kSpike : grtype::kLine, 0, parent, nullptr);
+  if (threadErrorPending()) return nullptr;
+  if (GrAttributes* a = g->attributes()) {
+    a->setMarginX(0.1);
+    a->setMarginY(0.1);
+  }
+  if (GrLineStyle* style = g->attributes() != nullptr ? g->attributes()->lineStyle(0, true) : nullptr)
+    style->symbol &= static_cast<uint8_t>(~GrLineStyle::kHidden);
+  (void)g->addTextLabel(vstring(title.c_str()), false, true);
+  for (size_t c = 0; c < columns.size(); ++c) g->setSeriesLegendText(static_cast<int32_t>(c), vstring());
+  return g.release();
+}
+
+// Symbols without a line for a style of a graph with a single point.
+void symbolsOnly(Graph& g, int32_t i) {
+  if (GrLineStyle* style = g.attributes() != nullptr ? g.attributes()->lineStyle(i, true) : nullptr) {
+    style->linePattern |= GrLineStyle::kHidden;
+    style->symbol &= static_cast<uint8_t>(~GrLineStyle::kHidden);
+  }
+}
+
+double meanOf(std::span<const double> v) {
+  double sum = 0;
+  for (const double x : v) sum += x;
+  return v.empty() ? NA : sum / static_cast<double>(v.size());
+}
+
 }  // namespace
+
+viewObject* buildEigenvalueGraphs(const EigenGraphRequest& request) {
+  const auto n = static_cast<int32_t>(request.eigenvalues.size());
+  const int32_t k = std::min(request.k, n);
+  if (k <= 0 || request.cumulativeProportions.size() < static_cast<size_t>(n)) return nullptr;
+  const int32_t flags = request.flags & 7;
+  const int32_t count = (flags & 1) + ((flags >> 1) & 1) + ((flags >> 2) & 1);
+  std::unique_ptr<Graph> top;
+  if (count > 1) top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  std::unique_ptr<Graph> single;
+  auto take = [&](Graph* g) {
+    if (g == nullptr) return false;
+    if (top != nullptr)
+      top->addChild(g);
+    else
+      single.reset(g);
+    return true;
+  };
+  const std::string eigenvalue = request.plainTitles ? "" : "Eigenvalue ";
+  GraphObject* parent = top.get();
+  if ((flags & 1) != 0) {
+    std::vector<double> scree(request.eigenvalues.begin(), request.eigenvalues.begin() + k);
+    const std::string title =
+        std::string("Scree Plot") + (request.plainTitles ? "" : " (Ordered Eigenvalues)") + request.suffix;
+    Graph* g = eigenMember({scree}, k, title, parent);
+    if (!take(g)) return nullptr;
+    const double line = isNA(request.reference) ? meanOf(request.eigenvalues) : request.reference;
+    (void)g->addDrawObject(0, line, graphDefaultAttributes().lineColor(1), 0, 0.5);
+    if (k == 1) symbolsOnly(*g, 0);
+  }
+  const int32_t h = std::min(k, n - 1);
+  if ((flags & 2) != 0 && h >= 1) {
+    std::vector<double> differences;
+    for (int32_t i = 0; i + 1 < n; ++i)
+      differences.push_back(request.eigenvalues[static_cast<size_t>(i)] - request.eigenvalues[static_cast<size_t>(i) + 1]);
+    const int32_t rows = k >= n ? h + 1 : h;
+    std::vector<double> shown(static_cast<size_t>(rows), NA);
+    std::copy(differences.begin(), differences.begin() + h, shown.begin());
+    Graph* g = eigenMember({shown}, rows, eigenvalue + "Difference" + request.suffix, parent);
+    if (!take(g)) return nullptr;
+    (void)g->addDrawObject(0, meanOf(differences), graphDefaultAttributes().lineColor(1), 0, 0.5);
+    if (rows == 1) symbolsOnly(*g, 0);
+  }
+  if ((flags & 4) != 0) {
+    std::vector<double> cumulative(request.cumulativeProportions.begin(), request.cumulativeProportions.begin() + k);
+    std::vector<double> share;
+    double largest = 1;
+    for (int32_t i = 1; i <= k; ++i) {
+      share.push_back(static_cast<double>(i) / k);
+      if (!isNA(cumulative[static_cast<size_t>(i - 1)])) largest = std::max(largest, cumulative[static_cast<size_t>(i - 1)]);
+    }
+    Graph* g = eigenMember({cumulative, share}, k, eigenvalue + "Cumulative Proportion" + request.suffix, parent);
+    if (!take(g)) return nullptr;
+    (void)g->setAxisRange(0, 2, 0, largest);
+    if (k == 1) {
+      symbolsOnly(*g, 0);
+      symbolsOnly(*g, 1);
+    } else {
+      // The equal-share line: the colour of the second default style, dashed.
+      if (GrLineStyle* style = g->attributes() != nullptr ? g->attributes()->lineStyle(1, true) : nullptr) {
+        style->setColour(graphDefaultAttributes().lineColor(1), false);
+        style->setPattern(1, false);
+      }
+    }
+  }
+  if (threadErrorPending()) return nullptr;
+  if (top != nullptr) {
+    (void)top->rebuildLayout(-1);
+    return threadErrorPending() ? nullptr : top.release();
+  }
+  return single.release();
+}
 
 viewObject* buildVarImpulseGraph(const VarImpulseGraphRequest& request) {
   const size_t R = request.responses.size();
@@ -429,6 +537,7 @@ void registerResultGraphBuilders() {
   (void)installVarRootsGraphBuilder(buildVarRootsGraph);
   (void)installVarImpulseGraphBuilder(buildVarImpulseGraph);
   (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
+  (void)installEigenGraphBuilder(buildEigenvalueGraphs);
 }
 
 }  // namespace tamrix

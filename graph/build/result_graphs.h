@@ -8,6 +8,7 @@
 namespace tamrix {
 
 struct ArmaGraphRequest;
+struct EigenGraphRequest;
 struct FilterGraphRequest;
 struct VarCorrelogramGraphRequest;
 struct VarImpulseGraphRequest;
@@ -35,6 +36,11 @@ viewObject* buildVarImpulseGraph(const VarImpulseGraphRequest& request);
 // A VAR's residual cross-correlograms: a spike member per pair of
 // variables over lags 1..p, with the two-standard-error bounds.
 viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request);
+
+// The scree, eigenvalue difference and cumulative proportion graphs of a
+// principal components or factor analysis: one graph, or a multiple graph
+// of those the flags ask for.
+viewObject* buildEigenvalueGraphs(const EigenGraphRequest& request);
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();

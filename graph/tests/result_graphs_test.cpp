@@ -22,6 +22,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/pca/eigen_analysis.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -371,6 +372,60 @@ TEST_F(ResultGraphs, VarCorrelogramGraph) {
   EXPECT_NEAR(bounds[0], 0.2, 1e-12);
   EXPECT_NEAR(bounds[1], -0.2, 1e-12);
   EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Autocorrelations with 2 Std.Err. Bounds"});
+}
+
+// Eigenvalues 2, 0.7 and 0.3, all retained: the scree plot with its line at
+// the mean eigenvalue 1, the differences 1.3 and 0.4 with a third point NA
+// and the line at their mean 0.85, the cumulative proportions against the
+// equal-share line on an axis from 0 to 1. One flag gives one graph.
+TEST_F(ResultGraphs, EigenvalueGraphs) {
+  EigenGraphRequest request;
+  request.k = 3;
+  request.flags = 7;
+  request.reference = NA;
+  request.eigenvalues = {2, 0.7, 0.3};
+  request.cumulativeProportions = {2.0 / 3, 0.9, 1.0};
+  std::unique_ptr<Graph> all(dynamic_cast<Graph*>(buildEigenvalueGraphs(request)));
+  ASSERT_NE(all, nullptr);
+  const std::vector<Graph*> m = membersOf(*all);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(labelsOf(*m[0]), std::vector<std::string>{"Scree Plot (Ordered Eigenvalues)"});
+  EXPECT_EQ(linesOf(*m[0]), std::vector<double>{1});
+  EXPECT_NEAR(m[0]->layer(0)->element(0)->valueAt(1), 0.7, 1e-3);
+  EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Eigenvalue Difference"});
+  ASSERT_EQ(linesOf(*m[1]).size(), 1u);
+  EXPECT_NEAR(linesOf(*m[1])[0], 0.85, 1e-12);
+  EXPECT_NEAR(m[1]->layer(0)->element(0)->valueAt(1), 0.4, 1e-3);
+  EXPECT_TRUE(isNA(m[1]->layer(0)->element(0)->valueAt(2)));
+  EXPECT_EQ(labelsOf(*m[2]), std::vector<std::string>{"Eigenvalue Cumulative Proportion"});
+  ASSERT_EQ(m[2]->layer(0)->elementCount, 2);
+  EXPECT_NEAR(m[2]->layer(0)->element(1)->valueAt(0), 1.0 / 3, 1e-3);
+  EXPECT_EQ(m[2]->axisRecord(0)->rangeMode, 2);
+  EXPECT_DOUBLE_EQ(m[2]->axisRecord(0)->userMax, 1);
+  EXPECT_EQ(text(m[2]->styleText(0)), "");
+
+  // Differences alone with k = n = 2: two points, the second NA; a given
+  // reference, plain titles and a suffix.
+  request.k = 2;
+  request.flags = 2;
+  request.eigenvalues = {1.5, 0.5};
+  request.cumulativeProportions = {0.75, 1};
+  request.plainTitles = true;
+  request.suffix = " - Factor";
+  std::unique_ptr<Graph> one(dynamic_cast<Graph*>(buildEigenvalueGraphs(request)));
+  ASSERT_NE(one, nullptr);
+  EXPECT_TRUE(membersOf(*one).empty());
+  EXPECT_EQ(labelsOf(*one), std::vector<std::string>{"Difference - Factor"});
+  EXPECT_NEAR(one->layer(0)->element(0)->valueAt(0), 1, 1e-3);
+  EXPECT_TRUE(isNA(one->layer(0)->element(0)->valueAt(1)));
+
+  request.flags = 1;
+  request.reference = 1;
+  request.k = 1;
+  std::unique_ptr<Graph> scree(dynamic_cast<Graph*>(buildEigenvalueGraphs(request)));
+  ASSERT_NE(scree, nullptr);
+  EXPECT_EQ(labelsOf(*scree), std::vector<std::string>{"Scree Plot - Factor"});
+  EXPECT_EQ(linesOf(*scree), std::vector<double>{1});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/covariance/covar_data.h"
@@ -22,6 +23,7 @@ constexpr int32_t kMaxIterations = 122;
 constexpr int32_t kProcedureRequires = 1312;
 constexpr int32_t kIllegalIndex = 1319;
 constexpr int32_t kMissingValue = 704;
+constexpr int32_t kNonPositiveNumber = 703;
 
 // x^p with the common powers taken directly; NA where undefined.
 double power(double x, double p) {
@@ -266,6 +268,46 @@ std::vector<int32_t> parseComponentList(const std::string& text, int32_t count, 
     return {};
   }
   return out;
+}
+
+namespace {
+
+EigenGraphBuilder& eigenGraphBuilder() {
+  static EigenGraphBuilder builder = nullptr;
+  return builder;
+}
+
+}  // namespace
+
+EigenGraphBuilder installEigenGraphBuilder(EigenGraphBuilder builder) {
+  const EigenGraphBuilder previous = eigenGraphBuilder();
+  eigenGraphBuilder() = builder;
+  return previous;
+}
+
+viewObject* EigenAnalysis::eigenvalueGraphs(int32_t k, int32_t flags, const std::string& suffix, bool plainTitles,
+                                            double reference) const {
+  if (threadErrorPending()) return nullptr;
+  if (k <= 0) {
+    threadErrorSetWithTexts(kNonPositiveNumber, vstring(),
+                            vstring("of retained components specified. Unable to produce graph."));
+    return nullptr;
+  }
+  const EigenGraphBuilder builder = eigenGraphBuilder();
+  if (builder == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  EigenGraphRequest request;
+  request.k = std::min(k, n_);
+  request.flags = flags;
+  request.suffix = suffix;
+  request.plainTitles = plainTitles;
+  request.reference = reference;
+  request.eigenvalues = values_;
+  request.cumulativeProportions = cumulativeProportions();
+  // The builder answers null when it sets an error.
+  return builder(request);
 }
 
 }  // namespace tamrix

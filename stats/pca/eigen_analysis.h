@@ -15,6 +15,25 @@ namespace tamrix {
 class CovarResults;
 class CovarSpecTran;
 class SymmMatrix;
+class viewObject;
+
+// What the graph subsystem draws for the eigenvalue graphs: the first k of
+// the n eigenvalues as a scree plot (flag 1) with a line at the reference
+// value (NA: the mean eigenvalue), their differences (2) with a line at the
+// mean difference, and the cumulative proportions against the equal-share
+// line (4). The suffix follows each title; plain titles leave out
+// " (Ordered Eigenvalues)" and the leading "Eigenvalue ".
+struct EigenGraphRequest {
+  int32_t k = 0;
+  int32_t flags = 0;
+  std::string suffix;
+  bool plainTitles = false;
+  double reference = 0;
+  std::vector<double> eigenvalues;
+  std::vector<double> cumulativeProportions;
+};
+using EigenGraphBuilder = viewObject* (*)(const EigenGraphRequest& request);
+EigenGraphBuilder installEigenGraphBuilder(EigenGraphBuilder builder);
 
 class EigenAnalysis {
  public:
@@ -58,6 +77,11 @@ class EigenAnalysis {
   // "Component " and the 1-based number, with the percentage of the total
   // when asked: "Component 1 (45.3%)".
   [[nodiscard]] std::vector<std::string> componentLabels(bool withPercent, std::span<const int32_t> list) const;
+  // The eigenvalue graphs of the first k components: error 703 for k = 0,
+  // 400 until the graph subsystem has installed its builder; null with the
+  // error set.
+  viewObject* eigenvalueGraphs(int32_t k, int32_t flags, const std::string& suffix, bool plainTitles,
+                               double reference) const;
 
  private:
   [[nodiscard]] std::vector<int32_t> listOrAll(std::span<const int32_t> list) const;
