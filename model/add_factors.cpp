@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "objects/page.h"
 #include "runtime/text/argument_list.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -23,12 +24,6 @@ constexpr int32_t kBothAddFactorAndVariable = 1004;
 constexpr int32_t kMultipleAddFactors = 1020;
 constexpr int32_t kUnknownObject = 6;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -41,17 +36,10 @@ std::vector<std::string> words(std::string_view text) {
   return out;
 }
 
-std::string trimmedLine(std::string_view s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return std::string();
-  const size_t b = s.find_last_not_of(" \t\r");
-  return std::string(s.substr(a, b - a + 1));
-}
-
 }  // namespace
 
 bool Model::isAddFactorLine(std::string_view line) {
-  return upper(trimmedLine(line).substr(0, 4)) == "@ADD";
+  return asciiUpperCopy(trimmedText(line, BlankSet::kSpaceTabReturn).substr(0, 4)) == "@ADD";
 }
 
 std::string Model::addFactorLine(const AddFactor& factor) {
@@ -65,14 +53,14 @@ void Model::collectVariables(std::vector<std::string>& endogenous, std::vector<s
   std::vector<ModelVariable> deps;
   equations().dependentVariables(deps);
   for (const ModelVariable& d : deps) {
-    if (d.object != nullptr && d.object->name() != nullptr) endogenous.emplace_back(upper(d.object->name()));
+    if (d.object != nullptr && d.object->name() != nullptr) endogenous.emplace_back(asciiUpperCopy(d.object->name()));
   }
   for (int32_t e = 0; e < equations().count(); ++e) {
     const RPNSeriesList& members = equations().at(e)->seriesList();
     for (int32_t k = 0; k < members.count(); ++k) {
       const nobject* o = members.memberAt(k).object;
       if (dynamic_cast<const series*>(o) == nullptr || o->name() == nullptr) continue;
-      const std::string n = upper(o->name());
+      const std::string n = asciiUpperCopy(o->name());
       if (std::find(endogenous.begin(), endogenous.end(), n) != endogenous.end()) continue;
       if (std::find(others.begin(), others.end(), n) == others.end()) others.push_back(n);
     }
@@ -86,7 +74,7 @@ bool Model::parseAddFactorLines() {
   collectVariables(endogenous, others);
   for (const std::string& line : allLines()) {
     if (!isAddFactorLine(line)) continue;
-    const std::vector<std::string> w = words(upper(trimmedLine(line)));
+    const std::vector<std::string> w = words(asciiUpperCopy(trimmedText(line, BlankSet::kSpaceTabReturn)));
     if (w.size() < 3) {
       threadErrorSet(kIllegalAddFactor);
       return false;
@@ -129,7 +117,7 @@ const Model::AddFactor* Model::addFactorOf(const std::string& endogenous) const 
 
 bool Model::selectEquations(const vstring& text, std::vector<std::string>& selected, bool needsAddFactor) {
   selected.clear();
-  const std::vector<std::string> w = words(upper(text.view()));
+  const std::vector<std::string> w = words(asciiUpperCopy(text.view()));
   if (w.empty()) {
     threadErrorSet(kNoEquationsSpecified);
     return false;
@@ -213,7 +201,7 @@ void Model::addAssignProc(std::span<const vstring> options, const vstring& argum
   bool variable = false;
   bool change = false;
   for (const vstring& option : options) {
-    const std::string word = upper(trimmedLine(option.view()));
+    const std::string word = asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTabReturn));
     remove = remove || word == "N";
     variable = variable || word == "V";
     change = change || word == "C";

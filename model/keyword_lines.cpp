@@ -9,6 +9,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -17,20 +18,6 @@ namespace {
 constexpr int32_t kUnmatchedParenthesis = 23;
 constexpr int32_t kIllegalSample = 41;
 constexpr int32_t kIllegalScenarioAlias = 871;
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return std::string(s);
-}
 
 // Blank-separated words; quoted text and parenthesised groups stay whole.
 std::vector<std::string> words(std::string_view text) {
@@ -66,9 +53,9 @@ std::string namePart(const std::string& entry) {
 }
 
 std::string firstWord(std::string_view line, size_t limit) {
-  const std::string head = trim(line.substr(0, std::min(line.size(), limit)));
+  const std::string head = trimmedText(line.substr(0, std::min(line.size(), limit)), BlankSet::kSpaceTabLine);
   const size_t end = head.find_first_of(" \t");
-  return upper(head.substr(0, end));
+  return asciiUpperCopy(head.substr(0, end));
 }
 
 }  // namespace
@@ -90,26 +77,26 @@ void Model::toggleListEntry(const vstring& entryText, vstring& list, bool remove
     threadErrorSetWithTexts(kUnmatchedParenthesis, vstring(), vstring(("in " + entry).c_str()));
     return;
   }
-  const std::string name = upper(namePart(entry));
+  const std::string name = asciiUpperCopy(namePart(entry));
   if (name.find('(') != std::string::npos) return;
   std::string rebuilt;
   for (const std::string& w : words(list.view())) {
-    const std::string word = upper(w);
+    const std::string word = asciiUpperCopy(w);
     const std::string part = namePart(word);
     if (part == name || part.find('(') != std::string::npos) continue;
     rebuilt += "  " + word;
   }
   if (!remove) rebuilt += "  " + entry;
-  list.assign(vstring(trim(rebuilt).c_str()));
+  list.assign(vstring(trimmedText(rebuilt, BlankSet::kSpaceTabLine).c_str()));
 }
 
 void Model::applyKeywordLine(std::string_view line) {
   if (threadErrorPending()) return;
   Scenario* active = scenarios.active;
   if (active == nullptr || active->writeProtected != 0) return;
-  const std::string text = trim(line);
+  const std::string text = trimmedText(line, BlankSet::kSpaceTabLine);
   const size_t end = text.find_first_of(" \t");
-  const std::string keyword = upper(text.substr(0, end));
+  const std::string keyword = asciiUpperCopy(text.substr(0, end));
   const std::vector<std::string> args = words(end == std::string::npos ? std::string_view() : std::string_view(text).substr(end));
   if (keyword == "@TRACE") {
     vstring traced = solveSpec.tracedList;
@@ -120,7 +107,7 @@ void Model::applyKeywordLine(std::string_view line) {
   if (keyword == "@EXCLUDE") {
     size_t i = 0;
     std::vector<std::string> dates;
-    while (i < args.size() && isNumericText(args[i].substr(0, 2).c_str())) dates.push_back(upper(args[i++]));
+    while (i < args.size() && isNumericText(args[i].substr(0, 2).c_str())) dates.push_back(asciiUpperCopy(args[i++]));
     std::string sampleText;
     if (dates.size() == 1) {
       sampleText = dates[0] + " " + dates[0];
@@ -135,15 +122,15 @@ void Model::applyKeywordLine(std::string_view line) {
     const std::string group = sampleText.empty() ? std::string() : "(\"" + sampleText + "\")";
     vstring excludes = active->excludeList;
     for (; i < args.size() && !threadErrorPending(); ++i) {
-      toggleListEntry(vstring((upper(args[i]) + group).c_str()), excludes, false);
+      toggleListEntry(vstring((asciiUpperCopy(args[i]) + group).c_str()), excludes, false);
     }
     if (!threadErrorPending()) active->excludeList = excludes;
     return;
   }
   // @ASSIGN, ASSIGN, @PREFIX, @POSTFIX: pairs of a target and a suffix.
   for (size_t i = 0; i + 1 < args.size() && !threadErrorPending(); i += 2) {
-    const std::string target = upper(args[i]);
-    const std::string suffix = upper(args[i + 1]);
+    const std::string target = asciiUpperCopy(args[i]);
+    const std::string suffix = asciiUpperCopy(args[i + 1]);
     if (target != "@ALL" || suffix.empty() || suffix.size() > 5) continue;
     // The suffix names series, so it keeps the rules every other suffix keeps.
     vstring checked(suffix.c_str());
@@ -187,11 +174,11 @@ void Model::setOverride(const vstring& name, bool on) {
 
 void Model::setExclude(const vstring& name, const vstring& sampleText, bool on) {
   if (scenarios.active == nullptr) return;
-  std::string sampleWords = trim(sampleText.view());
+  std::string sampleWords = trimmedText(sampleText.view(), BlankSet::kSpaceTabLine);
   if (sampleWords.size() >= 2 && sampleWords.front() == '"' && sampleWords.back() == '"') {
     sampleWords = sampleWords.substr(1, sampleWords.size() - 2);
   }
-  sampleWords = upper(sampleWords);
+  sampleWords = asciiUpperCopy(sampleWords);
   std::string entry(name.view());
   if (on && !sampleWords.empty() && sampleWords != "@ALL") {
     entry += sampleWords == "@NONE" ? "(@NONE)" : "(\"" + sampleWords + "\")";

@@ -7,6 +7,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
 #include "runtime/member_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -19,17 +20,9 @@ constexpr int32_t kAddFactorsMember = 1355;
 constexpr int32_t kOverrideListMember = 1356;
 constexpr int32_t kScenarioNotFound = 853;
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
+// Trimmed, and without the double quotes that enclose it.
 std::string trimmed(std::string_view text) {
-  const size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return std::string();
-  const size_t end = text.find_last_not_of(" \t");
-  std::string out(text.substr(start, end - start + 1));
+  std::string out = trimmedText(text, BlankSet::kSpaceTab);
   if (out.size() >= 2 && out.front() == '"' && out.back() == '"') out = out.substr(1, out.size() - 2);
   return out;
 }
@@ -48,7 +41,7 @@ void Model::evaluateDataMember(MemberValue& result, const vstring& word, const v
     return;
   }
   const std::string asked = trimmed(arguments.view());
-  const std::string key = upper(asked);
+  const std::string key = asciiUpperCopy(asked);
   const Scenario* named = key == "@ACTIVE"        ? scenarios.active
                           : key == "@ALTERNATIVE" ? scenarios.alternate
                           : asked.empty()         ? scenarios.at(0)
@@ -89,7 +82,7 @@ void Model::evaluateDataMember(MemberValue& result, const vstring& word, const v
       while (i < list.size() && list[i] == ' ') ++i;
       const size_t start = i;
       while (i < list.size() && list[i] != ' ') ++i;
-      if (i > start) overridden.push_back(upper(std::string_view(list).substr(start, i - start)));
+      if (i > start) overridden.push_back(asciiUpperCopy(std::string_view(list).substr(start, i - start)));
     }
   }
   const std::string alias(named->suffix.view());

@@ -21,6 +21,7 @@
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
@@ -176,7 +177,7 @@ std::vector<ExcludeEntry> excludeEntries(std::string_view text) {
         entry.sampleText = entry.sampleText.substr(1, entry.sampleText.size() - 2);
       }
     }
-    for (char& c : entry.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    entry.name = asciiUpperCopy(entry.name);
     if (!entry.name.empty()) out.push_back(std::move(entry));
   }
   return out;
@@ -190,7 +191,7 @@ bool ModelSolveRun::setExcludes(const Scenario& scenario) {
     if (it == names_.end()) continue;
     std::string text = entry.sampleText.empty() ? std::string("@ALL") : entry.sampleText;
     std::string upperText = text;
-    for (char& c : upperText) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upperText = asciiUpperCopy(upperText);
     auto made = std::make_unique<sample>(currentPage(), -1, nullptr);
     if (upperText == "@NONE") {
       made->setAll(false);

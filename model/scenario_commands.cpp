@@ -7,6 +7,7 @@
 
 #include "model/model.h"
 #include "runtime/text/argument_list.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -20,17 +21,10 @@ constexpr int32_t kNoScenario = 873;
 constexpr int32_t kOverrideBuiltIn = 1736;
 constexpr int32_t kActiveProtected = 1028;
 
-std::string trimmed(std::string_view text) {
-  const size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return std::string();
-  const size_t end = text.find_last_not_of(" \t");
-  return std::string(text.substr(start, end - start + 1));
-}
-
 // Trimmed, cut at a comment mark, enclosing double quotes removed.
 std::string argumentText(std::string_view text) {
   const size_t comment = text.find('\'');
-  std::string out = trimmed(text.substr(0, comment));
+  std::string out = trimmedText(text.substr(0, comment), BlankSet::kSpaceTab);
   if (out.size() >= 2 && out.front() == '"' && out.back() == '"') out = out.substr(1, out.size() - 2);
   return out;
 }
@@ -54,7 +48,7 @@ std::vector<std::string> words(std::string_view text) {
 
 std::string entryName(const std::string& entry) {
   std::string name = entry.substr(0, entry.find('('));
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  name = asciiUpperCopy(name);
   return name;
 }
 
@@ -161,7 +155,7 @@ void Model::overrideProc(std::span<const vstring> options, const vstring& argume
     return;
   }
   std::string list = argumentText(arguments.view());
-  for (char& c : list) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  list = asciiUpperCopy(list);
   const bool merge = !options.empty() && !options[0].isEmpty() && options[0].view()[0] == 'M';
   if (!merge) {
     active->overrideList = vstring(list.c_str());
@@ -215,7 +209,7 @@ void Model::trackProc(const vstring& arguments) {
   if (threadErrorPending()) return;
   const std::string list = argumentText(arguments.view());
   std::string upper = list;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  upper = asciiUpperCopy(upper);
   if (upper.find("@ALL") != std::string::npos || list.empty()) {
     solveSpec.trackAll = 1;
     if (list.empty()) solveSpec.trackedList = vstring();

@@ -5,19 +5,14 @@
 #include <vector>
 
 #include "objects/object_names.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_state.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool sameName(const vstring& a, const vstring& b) { return upper(a.view()) == upper(b.view()); }
+bool sameName(const vstring& a, const vstring& b) { return asciiUpperCopy(a.view()) == asciiUpperCopy(b.view()); }
 
 constexpr int32_t kSameScenarios = 1029;
 constexpr int32_t kAliasTooLong = 1623;
@@ -57,9 +52,9 @@ std::string merged(std::string_view target, std::string_view source, bool byName
   std::string out(target);
   const std::vector<std::string> have = tokens(target);
   for (const std::string& t : tokens(source)) {
-    const std::string key = byName ? upper(namePart(t)) : upper(t);
+    const std::string key = byName ? asciiUpperCopy(namePart(t)) : asciiUpperCopy(t);
     bool found = false;
-    for (const std::string& h : have) found = found || (byName ? upper(namePart(h)) : upper(h)) == key;
+    for (const std::string& h : have) found = found || (byName ? asciiUpperCopy(namePart(h)) : asciiUpperCopy(h)) == key;
     if (found) continue;
     if (!out.empty()) out += ' ';
     out += t;
@@ -74,7 +69,7 @@ Scenario::~Scenario() = default;
 
 vstring& Scenario::nameTempString() const {
   vstring& out = nextTempString();
-  out.assign(vstring(upper(name.view()).c_str()));
+  out.assign(vstring(asciiUpperCopy(name.view()).c_str()));
   return out;
 }
 
@@ -179,7 +174,7 @@ vstring ScenarioList::nextFreeNumber(bool underscore) const {
     const std::string named = "SCENARIO " + digits;
     bool used = false;
     for (const auto& s : items_) {
-      if (s->suffix.view() == digits || upper(s->name.view()) == named) {
+      if (s->suffix.view() == digits || asciiUpperCopy(s->name.view()) == named) {
         used = true;
         break;
       }
@@ -213,7 +208,7 @@ void ScenarioList::copyTo(ScenarioList& target) const {
 }
 
 bool ScenarioList::isValidSuffix(vstring& suffix, bool addUnderscore) {
-  std::string s = upper(suffix.view());
+  std::string s = asciiUpperCopy(suffix.view());
   if (s.empty() || s.front() != '_') {
     if (!addUnderscore) {
       suffix.assign(vstring(s.c_str()));

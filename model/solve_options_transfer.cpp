@@ -8,6 +8,7 @@
 
 #include "model/solve_spec.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -18,11 +19,6 @@ constexpr int32_t kIterationsOutOfRange = 295;
 constexpr int32_t kValueOutOfRange = 296;
 
 std::string cut(const std::string& s, size_t limit) { return s.size() > limit ? s.substr(0, limit) : s; }
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool number(const std::string& text, double& out) {
   if (!isNumericText(text.c_str())) return false;
@@ -161,8 +157,8 @@ void SolveOptionsTransfer::writeTo(SolveSpec& s) const {
   s.sampleText = vstring(sampleText.c_str());
   s.solverKind = solverKind;
   s.trackAll = trackAll;
-  s.trackedList = vstring(upper(trackedList).c_str());
-  s.tracedList = vstring(upper(tracedList).c_str());
+  s.trackedList = vstring(asciiUpperCopy(trackedList).c_str());
+  s.tracedList = vstring(asciiUpperCopy(tracedList).c_str());
   s.roundDigitsOn = roundDigitsOn;
   s.zeroSmallOn = zeroSmallOn;
   const double digits = number(roundDigits, v) ? v : 1;

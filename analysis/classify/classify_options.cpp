@@ -10,6 +10,7 @@
 #include "analysis/tabulate/quantile_method_words.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -20,17 +21,6 @@ inline constexpr int32_t kIllegalSpecification = 713;
 using quantilewords::kCount;
 using quantilewords::kKeys;
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string lowerOutsideQuotes(const std::string& s) {
-  vstring v(s.c_str());
-  v.lowerCaseOutsideQuotes();
-  return std::string(v.view());
-}
-
 std::vector<std::string> tokens(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> out;
@@ -38,23 +28,16 @@ std::vector<std::string> tokens(const std::string& text) {
   return out;
 }
 
-std::string trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  const size_t last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
 // The option's name (before "=") and value, the name upper-cased.
 void splitOption(const vstring& option, std::string& name, std::string& value) {
   const std::string text(option.view());
   const size_t eq = text.find('=');
-  name = upper(trimmed(text.substr(0, eq)));
-  value = eq == std::string::npos ? std::string() : trimmed(text.substr(eq + 1));
+  name = asciiUpperCopy(trimmedText(text.substr(0, eq), BlankSet::kSpaceTab));
+  value = eq == std::string::npos ? std::string() : trimmedText(text.substr(eq + 1), BlankSet::kSpaceTab);
 }
 
 bool isDefaultText(const std::string& text) {
-  const std::string t = upper(trimmed(text));
+  const std::string t = asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTab));
   return t.empty() || t == "NA";
 }
 
@@ -105,7 +88,7 @@ void HistogramOptTrans::parse(std::span<const vstring> options, const std::strin
     std::string value;
     splitOption(option, name, value);
     if (name == "METHOD") {
-      const std::string v = upper(value);
+      const std::string v = asciiUpperCopy(value);
       if (v == "STEP") method = binmethod::kStep;
       if (v == "BINS") method = binmethod::kBins;
       if (v == "QUANTS" || v == "QUANT") method = binmethod::kQuantiles;
@@ -121,14 +104,14 @@ void HistogramOptTrans::parse(std::span<const vstring> options, const std::strin
       std::string value;
       splitOption(option, name, value);
       if (name != "Q") continue;
-      const std::string key = upper(value);
+      const std::string key = asciiUpperCopy(value);
       for (int32_t m = 0; m < kCount; ++m) {
         if (key == kKeys[m]) quantileMethod = m;
       }
     }
   }
   if (method == binmethod::kLimits) {
-    limitsText = trimmed(arguments);
+    limitsText = trimmedText(arguments, BlankSet::kSpaceTab);
     return;
   }
   const std::vector<std::string> words = tokens(arguments);
@@ -139,11 +122,11 @@ void HistogramOptTrans::parse(std::span<const vstring> options, const std::strin
 
 bool HistogramOptTrans::validate(bool commandMode, std::string& message) const {
   message.clear();
-  if (method == binmethod::kLimits && trimmed(limitsText).empty()) {
+  if (method == binmethod::kLimits && trimmedText(limitsText, BlankSet::kSpaceTab).empty()) {
     refuse(commandMode, message, "for bin limits.", "Please enter a specification for the bin limits.");
     return false;
   }
-  if (trimmed(sampleText).empty()) {
+  if (trimmedText(sampleText, BlankSet::kSpaceTab).empty()) {
     refuse(commandMode, message, "for sample.", "Please enter a specification for the sample.");
     return false;
   }
@@ -205,15 +188,15 @@ std::string HistogramOptTrans::optionText() const {
 }
 
 std::string HistogramOptTrans::argumentText() const {
-  if (method == binmethod::kLimits) return lowerOutsideQuotes(trimmed(limitsText));
-  std::string text = trimmed(countText);
+  if (method == binmethod::kLimits) return asciiLowerOutsideQuotes(trimmedText(limitsText, BlankSet::kSpaceTab));
+  std::string text = trimmedText(countText, BlankSet::kSpaceTab);
   if (method != binmethod::kQuantiles) {
     const bool hasStart = !isDefaultText(startText);
     const bool hasEnd = !isDefaultText(endText);
     if (hasStart || hasEnd) text += " " + (hasStart ? g12(startValue()) : std::string("na"));
     if (hasEnd) text += " " + g12(endValue());
   }
-  return lowerOutsideQuotes(text);
+  return asciiLowerOutsideQuotes(text);
 }
 
 ClassifyOptTrans::ClassifyOptTrans(const std::string& sourceName) {
@@ -232,7 +215,7 @@ void ClassifyOptTrans::parse(std::span<const vstring> options, const std::string
     splitOption(option, name, value);
     if (name == "RANGEERROR" && method != binmethod::kQuantiles) rangeError = true;
     if (name == "ENCODE") {
-      const std::string v = upper(value);
+      const std::string v = asciiUpperCopy(value);
       if (v == "INDEX") encoding = 0;
       if (v == "LEFT") encoding = 1;
       if (v == "RIGHT") encoding = 2;
@@ -258,7 +241,7 @@ void ClassifyOptTrans::parse(std::span<const vstring> options, const std::string
 
 bool ClassifyOptTrans::validate(bool commandMode, std::string& message) const {
   if (!HistogramOptTrans::validate(commandMode, message)) return false;
-  if (trimmed(outputName).empty()) {
+  if (trimmedText(outputName, BlankSet::kSpaceTab).empty()) {
     refuse(commandMode, message, "for output series.", "Please enter a specification for the output series.");
     return false;
   }
@@ -276,13 +259,13 @@ std::string ClassifyOptTrans::optionText() const {
   } else if (keepNA) {
     add("keepna");
   }
-  return lowerOutsideQuotes(text);
+  return asciiLowerOutsideQuotes(text);
 }
 
 std::string ClassifyOptTrans::argumentText() const {
   std::string text = HistogramOptTrans::argumentText() + " @ " + outputName;
   if (!valMapName.empty()) text += " " + valMapName;
-  return lowerOutsideQuotes(text);
+  return asciiLowerOutsideQuotes(text);
 }
 
 bool ClassifyOptTrans::effectiveKeepNA() const {

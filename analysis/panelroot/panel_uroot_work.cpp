@@ -25,6 +25,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include <cstdio>
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -271,7 +272,7 @@ struct PanelUrootWork {
     }
     if (!panel) balanced = spec.balanced != 0;
     saveName = spec.saveName;
-    for (char& c : saveName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    saveName = asciiUpperCopy(saveName);
     match = spec.match != 0;
     showTStat = spec.showTStat != 0;
     return true;
@@ -867,7 +868,7 @@ struct PanelUrootWork {
 
   std::string namePart() const {
     std::string name = objectName.empty() ? "UNTITLED" : objectName;
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    name = asciiUpperCopy(name);
     if (difference == 1) return " D(" + name + ")";
     if (difference == 2) return " D(" + name + ",2)";
     return " " + name;
@@ -913,7 +914,7 @@ struct PanelUrootWork {
     } else {
       members = sections[0].label;
     }
-    for (char& c : members) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    members = asciiUpperCopy(members);
     text(0, "Series: " + members);
     ++row;
     table->setText(0, row++, formatDateTimeStamp(static_cast<int64_t>(std::time(nullptr))), kJustLeft);
@@ -1306,7 +1307,7 @@ Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std:
   PanelUrootSpec& spec = panelUrootSpec(PanelUrootKind::kPool);
   if (!prepareSpec(spec, options)) return nullptr;
   std::string name(poolSeriesName.view());
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  name = asciiUpperCopy(name);
   if (name.empty()) {
     failWith(kSyntax, "missing required argument in UROOT");
     return nullptr;

@@ -7,6 +7,7 @@
 
 #include "analysis/filters/filter_support.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -15,19 +16,8 @@
 namespace tamrix {
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 std::string unquoted(std::string s) {
-  s = trimmed(s);
+  s = trimmedText(s, BlankSet::kSpaceTab);
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
   return s;
 }
@@ -71,7 +61,7 @@ void ResampleOptions::parse(std::span<const vstring> options) {
     if (option.isEmpty()) break;
     const std::string text(option.view());
     const size_t eq = text.find('=');
-    const std::string name = upper(trimmed(text.substr(0, eq)));
+    const std::string name = asciiUpperCopy(trimmedText(text.substr(0, eq), BlankSet::kSpaceTab));
     const std::string value = eq == std::string::npos ? std::string() : unquoted(text.substr(eq + 1));
     if (name == "PERMUTE" || name == "SHUFFLE") withoutReplacement = true;
     if (name == "DROPNA") dropna = true;
@@ -150,9 +140,9 @@ int32_t ResampleOptions::validate(bool commandMode, std::string& message) {
     }
     return 0;
   };
-  if (trimmed(outputSample).empty()) return refill(outputSample, pageSampleText(), "for the output sample.");
-  if (trimmed(inputSample).empty()) return refill(inputSample, pageSampleText(), "for the input sample.");
-  if (trimmed(namePattern).empty()) return refill(namePattern, "*_B", "for the output series names.");
+  if (trimmedText(outputSample, BlankSet::kSpaceTab).empty()) return refill(outputSample, pageSampleText(), "for the output sample.");
+  if (trimmedText(inputSample, BlankSet::kSpaceTab).empty()) return refill(inputSample, pageSampleText(), "for the input sample.");
+  if (trimmedText(namePattern, BlankSet::kSpaceTab).empty()) return refill(namePattern, "*_B", "for the output series names.");
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
@@ -30,12 +31,6 @@ namespace {
 
 void fail(int32_t code, const std::string& subject, const std::string& detail) {
   threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
-}
-
-std::string upper(std::string s) {
-  vstring v(s.c_str());
-  v.upperCaseAll();
-  return std::string(v.view());
 }
 
 std::vector<std::string> tokens(const std::string& text) {
@@ -126,7 +121,7 @@ bool makeOutputs(const std::vector<std::string>& names, std::span<const Resample
       return false;
     }
     for (const ResampleInput& in : inputs) {
-      if (upper(in.name) == upper(name)) {
+      if (asciiUpperCopy(in.name) == asciiUpperCopy(name)) {
         fail(8, in.name, std::string());
         return false;
       }
@@ -152,7 +147,7 @@ std::vector<std::string> outputNames(std::span<const ResampleInput> inputs, cons
   for (const ResampleInput& in : inputs) {
     std::string made;
     if (!applyWildcardPatterns(made, in.name, "*", pattern, true)) made = in.name + pattern;
-    out.push_back(upper(made));
+    out.push_back(asciiUpperCopy(made));
   }
   return out;
 }
@@ -192,7 +187,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
   workfile* page = activePage();
   std::vector<double> weights;
   if (!o.weightName.empty()) {
-    const std::string weightName = upper(o.weightName);
+    const std::string weightName = asciiUpperCopy(o.weightName);
     auto* w = dynamic_cast<series*>(page->findObject(vstring(weightName.c_str()), 0, false));
     if (w == nullptr) {
       threadErrorClear();
@@ -316,7 +311,7 @@ viewObject* resampleGroupProc(series_list& group, std::span<const vstring> optio
   auto made = std::make_unique<series_list>(static_cast<int32_t>(outputs.size()));
   for (series* s : outputs) (void)made->addMember(s, 0, false, -1, false, nullptr);
   if (threadErrorPending()) return nullptr;
-  const vstring name(upper(groupName.empty() ? std::string(freeObjectName("GROUP").view()) : groupName).c_str());
+  const vstring name(asciiUpperCopy(groupName.empty() ? std::string(freeObjectName("GROUP").view()) : groupName).c_str());
   if (made->rename(name, true, true) && !threadErrorPending()) (void)made.release();
   return nullptr;
 }

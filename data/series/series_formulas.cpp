@@ -80,7 +80,7 @@ vstring shiftFormulaText(const CompiledExpression& expression, const vstring& te
   for (const RPNSeriesMember& member : expression.seriesReferences()) {
     if (member.object == nullptr) continue;
     std::string name(member.name.view());
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    name = asciiUpperCopy(name);
     names.push_back(name);
   }
   const std::string source(text.view());

@@ -12,6 +12,7 @@
 #include "estimation/var/johansen_engine.h"
 #include "data/views/view_entries.h"
 #include "estimation/var/var_object.h"
+#include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "output/table/dense_table.h"
 #include "runtime/missing_value.h"
@@ -55,12 +56,6 @@ void put(Table& table, int32_t c, int32_t r, const std::string& s, int32_t justi
 void putNumber(Table& table, int32_t c, int32_t r, double x, double format) {
   table.isValidCell(c, r, false);
   table.setNumberJustified(c, r, x, format, 2);
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
 }
 
 // Trend code of a test case: 1 A (3), 2 B (4), 3 C (0), 4 D (1), 5 E (2).
@@ -170,7 +165,7 @@ Table* JohansenTest::run(VAR& var, std::span<const vstring> options) {
   bool osterwald = false;
   double size = 0.05;
   for (const vstring& option : options) {
-    const std::string o = upper(option.view());
+    const std::string o = asciiUpperCopy(option.view());
     if (o.size() == 1 && o[0] >= 'A' && o[0] <= 'E') testCase = o[0] - 'A' + 1;
     else if (o == "S") all = true;
     else if (o == "O") osterwald = true;

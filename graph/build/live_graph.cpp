@@ -9,6 +9,7 @@
 #include "graph/build/graph_views.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
@@ -19,13 +20,6 @@ namespace {
 
 constexpr size_t kMaxSampleText = 1023;
 const char kPartBreak[] = " @ ";
-
-std::string trim(std::string_view s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return std::string();
-  const size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 std::vector<int32_t> codesOf(std::string_view text) {
   std::vector<int32_t> codes;
@@ -43,12 +37,6 @@ std::vector<int32_t> codesOf(std::string_view text) {
   }
   flush();
   return codes;
-}
-
-std::string upperTrimmed(const vstring& text) {
-  std::string s = trim(text.view());
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -73,14 +61,14 @@ vstring LiveGraph::specificationText() const {
 
 std::unique_ptr<LiveGraph> LiveGraph::rebindLiveSource(std::unique_ptr<Graph> graph, const vstring& text) {
   const std::string all(text.view());
-  if (trim(all).empty()) return nullptr;
+  if (trimmedText(all, BlankSet::kSpace).empty()) return nullptr;
   const size_t at = all.find(kPartBreak);
-  const std::string head = trim(all.substr(0, at));
+  const std::string head = trimmedText(all.substr(0, at), BlankSet::kSpace);
   const std::string tail = at == std::string::npos ? std::string() : all.substr(at + 3);
   const size_t blank = head.find(' ');
   auto live = std::make_unique<LiveGraph>();
   live->mode_ = std::atoi(head.substr(0, blank).c_str());
-  const vstring members(blank == std::string::npos ? "" : trim(head.substr(blank + 1)).c_str());
+  const vstring members(blank == std::string::npos ? "" : trimmedText(head.substr(blank + 1), BlankSet::kSpace).c_str());
   live->attachGraph(std::move(graph), &members);
   const size_t second = tail.find(kPartBreak);
   live->sampleText_ = vstring(second == std::string::npos ? tail.c_str() : tail.substr(0, second).c_str());
@@ -122,12 +110,7 @@ bool LiveGraph::bindToObject(std::unique_ptr<Graph> graph, const nobject& source
 void LiveGraph::loadMembers() {
   if (count() > 0 || threadErrorPending()) return;
   // Read as a command line reads it: upper case outside double quotes.
-  std::string text(memberText_.view());
-  bool quoted = false;
-  for (char& c : text) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
+  const std::string text = asciiUpperOutsideQuotes(memberText_.view());
   (void)addSpecList(vstring(text.c_str()), false, true, 0, false, false);
   if (threadErrorPending()) {
     clear();
@@ -219,7 +202,7 @@ void setGraphUpdateMode(LiveGraph* source, const vstring& sampleText, const vstr
     return;
   }
   if (workfile* page = activePage()) page->touch();
-  const std::string mode = upperTrimmed(modeText);
+  const std::string mode = asciiUpperCopy(trimmedView(modeText.view(), BlankSet::kSpace));
   if (mode == "O" || mode == "OFF") {
     source->setMode(0, 0, 0);
     return;
@@ -231,7 +214,7 @@ void setGraphUpdateMode(LiveGraph* source, const vstring& sampleText, const vstr
     threadErrorSet(kBadSetUpdate);
     return;
   }
-  const std::string text = trim(sampleText.view());
+  const std::string text = trimmedText(sampleText.view(), BlankSet::kSpace);
   if (!text.empty()) {
     workfile* page = activePage();
     if (page == nullptr) return;

@@ -12,6 +12,7 @@
 #include "graph/statlayers/layer_lists.h"
 #include "objects/nobject.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -38,20 +39,6 @@ struct Accepts {
   Family family = Family::kNone;
 };
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trim(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return std::string(s.substr(a, b - a));
-}
-
 // One element: its word and its arguments (at most 20), split at commas
 // outside nested parentheses.
 struct Element {
@@ -63,7 +50,7 @@ struct Element {
 Element splitElement(std::string_view text) {
   Element e;
   const size_t open = text.find('(');
-  e.word = trim(text.substr(0, open));
+  e.word = trimmedText(text.substr(0, open), BlankSet::kCSpace);
   if (open == std::string_view::npos) return e;
   size_t close = text.rfind(')');
   if (close == std::string_view::npos || close < open) close = text.size();
@@ -74,13 +61,13 @@ Element splitElement(std::string_view text) {
     if (c == '(') ++depth;
     if (c == ')') --depth;
     if (c == ',' && depth == 0) {
-      e.arguments.push_back(trim(current));
+      e.arguments.push_back(trimmedText(current, BlankSet::kCSpace));
       current.clear();
       continue;
     }
     current += c;
   }
-  if (!trim(current).empty() || !e.arguments.empty()) e.arguments.push_back(trim(current));
+  if (!trimmedText(current, BlankSet::kCSpace).empty() || !e.arguments.empty()) e.arguments.push_back(trimmedText(current, BlankSet::kCSpace));
   if (e.arguments.size() > 20) e.arguments.resize(20);
   return e;
 }
@@ -140,10 +127,10 @@ int32_t digits(std::string_view s) {
 }
 
 void applyFactorOption(const std::string& argument, uint32_t& flags, uint8_t& binType, uint8_t& binCount) {
-  const std::string word = upper(argument);
+  const std::string word = asciiUpperCopy(argument);
   const size_t eq = word.find('=');
-  const std::string name = trim(word.substr(0, eq));
-  const std::string value = eq == std::string::npos ? std::string() : trim(word.substr(eq + 1));
+  const std::string name = trimmedText(word.substr(0, eq), BlankSet::kCSpace);
+  const std::string value = eq == std::string::npos ? std::string() : trimmedText(word.substr(eq + 1), BlankSet::kCSpace);
   auto setBits = [&](uint32_t mask, uint32_t bits) { flags = (flags & ~mask) | bits; };
   if (eq == std::string::npos) {
     if (name == "INCNA") flags &= ~0x200u;
@@ -212,7 +199,7 @@ int32_t contractionCodeOf(const vstring& text, double& quantile) {
     const size_t open = v.find('(');
     const size_t close = v.rfind(')');
     if (open != std::string::npos && close != std::string::npos && close > open) {
-      const std::string arg = trim(std::string_view(v).substr(open + 1, close - open - 1));
+      const std::string arg = trimmedText(std::string_view(v).substr(open + 1, close - open - 1), BlankSet::kCSpace);
       char* end = nullptr;
       const double q = std::strtod(arg.c_str(), &end);
       if (!arg.empty() && end != nullptr && *end == '\0' && std::isfinite(q) && q > 0.001 && q < 0.999) quantile = q;
@@ -228,7 +215,7 @@ int32_t parseFactorSpec(const vstring& elementText, bool& seriesPlaced, int32_t&
   if (e.arguments.empty() || e.arguments[0].empty()) return 0;
   if (slot < 0 || slot >= kMaxFactors) return 0;
   const std::string& factor = e.arguments[0];
-  if (upper(factor) == "@SERIES") {
+  if (asciiUpperCopy(factor) == "@SERIES") {
     if (seriesPlaced) return 0;
     options.seriesFactorPlace = across ? (options.acrossCount == 0 ? 0 : 1) : (options.withinCount == 0 ? 2 : 3);
     seriesPlaced = true;
@@ -363,8 +350,8 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
     }
   }
   if (a.borders) {
-    std::string border = upper(valueOf("AE", options));
-    if (border.empty()) border = upper(valueOf("AB", options));
+    std::string border = asciiUpperCopy(valueOf("AE", options));
+    if (border.empty()) border = asciiUpperCopy(valueOf("AB", options));
     if (border == "H" || border == "HIST" || border == "HISTOGRAM") w.subKind |= 0x200000;
     if (border == "B" || border == "BP" || border == "BOXPLOT") w.subKind |= 0x100000;
     if (border == "K" || border == "KERN" || border == "KERNEL") w.subKind |= 0x300000;
@@ -400,9 +387,9 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
     for (const std::string& text : splitElements(elementText.view())) {
       if (threadErrorPending()) break;
       const Element e = splitElement(text);
-      const std::string word = upper(e.word);
+      const std::string word = asciiUpperCopy(e.word);
       if (a.factors && (word == "ACROSS" || word == "WITHIN")) {
-        const bool seriesFactor = !e.arguments.empty() && upper(e.arguments[0]) == "@SERIES";
+        const bool seriesFactor = !e.arguments.empty() && asciiUpperCopy(e.arguments[0]) == "@SERIES";
         if (n == 1 && seriesFactor && word == "ACROSS") {
           acrossText = text + " " + acrossText;
         } else {

@@ -5,6 +5,7 @@
 
 #include "runtime/records/disk_buffer.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -14,24 +15,6 @@ namespace {
 bool hasParameter(uint8_t kind) { return kind == 3 || kind == 4 || kind == 5; }
 
 bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a == b; }
-
-bool trimmedEqualsIgnoreCase(std::string_view text, const std::string& word) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(word[i])))
-      return false;
-  }
-  return true;
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
-}
 
 }  // namespace
 
@@ -71,26 +54,26 @@ bool FitTransform::equals(const FitTransform& o) const {
 void FitTransformSpec::readOptions(const char* prefix, OptionList list, bool allowPolynomial) {
   if (threadErrorPending() || list == nullptr) return;
   std::string p(prefix);
-  for (char& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  p = asciiLowerCopy(p);
   for (int32_t i = 0; i < kCommandOptionSlots; ++i) {
     const std::string_view option = spectext::at(list, i);
     const size_t eq = option.find('=');
     if (eq != std::string_view::npos) {
       const std::string_view name = option.substr(0, eq);
-      const std::string value = trimmed(option.substr(eq + 1));
-      if (trimmedEqualsIgnoreCase(name, p + "p")) {
+      const std::string value = trimmedText(option.substr(eq + 1), BlankSet::kSpaceTab);
+      if (asciiEqualsNoCase(trimmedView(name, BlankSet::kSpaceTab), p + "p")) {
         powerText = spectext::fieldText(value, kSpecTextChars);
         kind = 3;
-      } else if (trimmedEqualsIgnoreCase(name, p + "b")) {
+      } else if (asciiEqualsNoCase(trimmedView(name, BlankSet::kSpaceTab), p + "b")) {
         boxCoxText = spectext::fieldText(value, kSpecTextChars);
         kind = 4;
-      } else if (allowPolynomial && trimmedEqualsIgnoreCase(name, p + "d")) {
+      } else if (allowPolynomial && asciiEqualsNoCase(trimmedView(name, BlankSet::kSpaceTab), p + "d")) {
         degreeText = spectext::fieldText(value, kSpecTextChars);
         kind = 5;
       }
-    } else if (trimmedEqualsIgnoreCase(option, p + "l")) {
+    } else if (asciiEqualsNoCase(trimmedView(option, BlankSet::kSpaceTab), p + "l")) {
       kind = 1;
-    } else if (trimmedEqualsIgnoreCase(option, p + "i")) {
+    } else if (asciiEqualsNoCase(trimmedView(option, BlankSet::kSpaceTab), p + "i")) {
       kind = 2;
     }
   }

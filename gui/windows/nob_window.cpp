@@ -19,6 +19,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -38,7 +39,7 @@ bool programRunning() { return commandProcessorState().programRunning; }
 // "EQUATION" becomes "Equation".
 std::string capitalised(std::string_view type) {
   std::string out(type);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  out = asciiLowerCopy(out);
   if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
   return out;
 }

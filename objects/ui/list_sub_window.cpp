@@ -11,6 +11,7 @@
 #include "gui/look/shared_resources.h"
 #include "output/spool/print_destination.h"
 #include "output/table/dense_sheet.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "gui/windows/sub_scroller.h"
 #include "platform/draw/canvas.h"
@@ -39,15 +40,6 @@ draw::FontSpec screenFont() {
 draw::Rgb rgbOf(uint32_t bgr) {
   return draw::Rgb{static_cast<uint8_t>(bgr & 0xFF), static_cast<uint8_t>((bgr >> 8) & 0xFF),
                    static_cast<uint8_t>((bgr >> 16) & 0xFF)};
-}
-
-std::string lowerOutsideQuotes(std::string text) {
-  bool quoted = false;
-  for (char& c : text) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return text;
 }
 
 // Paints a picture with white as its transparent colour.
@@ -190,7 +182,7 @@ std::string TListSubWindow::shownName(const object& o) const {
   ObjectListLine line;
   o.describeForList(line);
   std::string name = line.name != nullptr ? line.name : "";
-  if (lowerCase_) name = lowerOutsideQuotes(name);
+  if (lowerCase_) name = asciiLowerOutsideQuotes(name);
   if (name.size() > kShownNameLength) name.resize(kShownNameLength);
   return name;
 }

@@ -8,6 +8,7 @@
 
 #include "runtime/error_codes.h"
 #include "runtime/object.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/type_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -56,11 +57,7 @@ DenseSheet* DenseSheet::constructForObjectList(std::span<object* const> objects,
     line.capacity = kDescriptionCapacity;
     o->describeForList(line);
     std::string name = line.name != nullptr ? line.name : "";
-    bool quoted = false;
-    for (char& c : name) {
-      if (c == '"') quoted = !quoted;
-      if (lowerCase && !quoted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    if (lowerCase) name = asciiLowerOutsideQuotes(name);
     // The list's column breaks (byte 1 and a tab count) become blanks.
     std::string text;
     for (size_t k = 0; description[k] != '\0'; ++k) {

@@ -116,7 +116,7 @@ TableSaveOptions TableSaveOptions::defaultsFor(const Table& table) {
   const char* name = table.name();
   if (name != nullptr && name[0] != '\0') {
     std::string file(name);
-    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    file = asciiLowerCopy(file);
     file += ".csv";
     options.path = std::string(resolveFilePath(vstring(file.c_str()), vstring()).view());
   }

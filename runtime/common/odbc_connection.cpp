@@ -18,6 +18,7 @@
 #include "platform/sys/file_access.h"
 #include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 
@@ -130,13 +131,6 @@ std::string masked(std::string text, const std::vector<std::string>& secrets) {
   return text;
 }
 
-std::string trimmedBlanks(std::string_view text) {
-  const size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(begin, end - begin + 1));
-}
-
 // Reads the first diagnostic record of the handle; false when it has none.
 bool firstDiagnostic(SQLSMALLINT type, SQLHANDLE handle, std::string& state, std::string& message) {
   if (handle == SQL_NULL_HANDLE) return false;
@@ -150,7 +144,7 @@ bool firstDiagnostic(SQLSMALLINT type, SQLHANDLE handle, std::string& state, std
   std::string whole(reinterpret_cast<const char*>(text));
   // The driver manager and the driver put their names in brackets first.
   const size_t bracket = whole.rfind(']');
-  message = trimmedBlanks(bracket == std::string::npos ? whole : whole.substr(bracket + 1));
+  message = trimmedText(bracket == std::string::npos ? whole : whole.substr(bracket + 1), BlankSet::kSpace);
   return true;
 }
 
@@ -264,7 +258,7 @@ void odbc_connect(odbc_connection& connection, const counted_string& text, bool 
   useEnvironment();
   SQLHDBC handle = SQL_NULL_HDBC;
   try {
-    const std::string given = trimmedBlanks(text.view());
+    const std::string given = trimmedText(text.view(), BlankSet::kSpace);
     if (given.find('\0') != std::string::npos) raiseOdbc(kGeneralError, "unable to connect to driver");
     const std::string chosen = connectionStringFor(given);
     const std::vector<std::string> secrets = passwordsIn(chosen);
@@ -301,7 +295,7 @@ void odbc_connect(odbc_connection& connection, const counted_string& text, bool 
     const size_t returned = std::strlen(reinterpret_cast<const char*>(completed));
     const size_t kept = length < 0 ? 0 : std::min(static_cast<size_t>(length), returned);
     const std::string result =
-        trimmedBlanks(std::string_view(reinterpret_cast<const char*>(completed), kept));
+        trimmedText(std::string_view(reinterpret_cast<const char*>(completed), kept), BlankSet::kSpace);
     std::memset(completed, 0, sizeof completed);
     report_status_text("");
     if (given.empty() && result.empty()) {
@@ -529,7 +523,7 @@ bool odbc_next_data_source(int32_t direction, counted_string& name, counted_stri
 }
 
 bool odbc_is_data_source(const counted_string& name) {
-  const std::string wanted = trimmedBlanks(name.view());
+  const std::string wanted = trimmedText(name.view(), BlankSet::kSpace);
   auto sameName = [&wanted](std::string_view candidate) {
     if (candidate.size() != wanted.size()) return false;
     for (size_t i = 0; i < wanted.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_chars.h"
 
 namespace tamrix {
 namespace {
@@ -21,8 +22,6 @@ using namespace dateformat;
 // Single packed numbers (not a flag of the date reader): a date packed into
 // the digits of one whole number.
 inline constexpr uint32_t kPackedNumbers = 0x20000000;
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 32; }
 
 bool isWhole(double v) { return std::fabs(v - std::round(v)) < 0.00001; }
 
@@ -34,7 +33,7 @@ int32_t digitCount(double v) {
 
 bool onlyBlanks(const char* text, int32_t from, int32_t length) {
   for (int32_t i = from; i < length; ++i) {
-    if (!isBlank(text[i])) return false;
+    if (!textchars::isBlank(text[i])) return false;
   }
   return true;
 }
@@ -73,7 +72,7 @@ void DateFormatStats::reset() {
 
 bool DateFormatStats::addText(const char* text, int32_t length) {
   int32_t start = 0;
-  while (start < length && isBlank(text[start])) ++start;
+  while (start < length && textchars::isBlank(text[start])) ++start;
   const DateFields f = scanDateFields(text + start, length - start, true);
   if (f.count == 0 || !onlyBlanks(text + start, f.length, length - start)) {
     ++unread_;
@@ -436,14 +435,14 @@ void ColumnClassifier::addCell(const char* text, int32_t length, bool trim, bool
   const char* p = text;
   int32_t n = length;
   if (trim) {
-    while (n > 0 && isBlank(*p)) ++p, --n;
-    while (n > 0 && isBlank(p[n - 1])) --n;
+    while (n > 0 && textchars::isBlank(*p)) ++p, --n;
+    while (n > 0 && textchars::isBlank(p[n - 1])) --n;
     if (n >= 2 && (p[0] == '"' || p[0] == '\'') && p[n - 1] == p[0]) {
       ++p;
       n -= 2;
       ++quotedCells_;
-      while (n > 0 && isBlank(*p)) ++p, --n;
-      while (n > 0 && isBlank(p[n - 1])) --n;
+      while (n > 0 && textchars::isBlank(*p)) ++p, --n;
+      while (n > 0 && textchars::isBlank(p[n - 1])) --n;
     }
   }
   maxTrimmedLength_ = std::max(maxTrimmedLength_, n);
@@ -567,8 +566,8 @@ bool ColumnClassifier::decide(double threshold, bool forceDate, const char* naTe
 
 double ColumnClassifier::convertCell(const char* text, int32_t length) const {
   if (length < 0) length = static_cast<int32_t>(std::strlen(text));
-  while (length > 0 && isBlank(*text)) ++text, --length;
-  while (length > 0 && isBlank(text[length - 1])) --length;
+  while (length > 0 && textchars::isBlank(*text)) ++text, --length;
+  while (length > 0 && textchars::isBlank(text[length - 1])) --length;
   if (length >= 2 && (text[0] == '"' || text[0] == '\'') && text[length - 1] == text[0]) {
     ++text;
     length -= 2;

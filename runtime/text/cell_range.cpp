@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstring>
 
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
+
 namespace tamrix {
 namespace {
 
@@ -11,13 +14,10 @@ constexpr int32_t kMaxColumnLetters = 3;
 constexpr int32_t kMaxSheetName = kSheetNameCapacity - 1;
 constexpr int32_t kLastColumnStep = kA1LastColumn - 1;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 int32_t letterValue(char c) { return (c >= 'a' ? c - 'a' : c - 'A'); }
 
 const char* skipBlanks(const char* p) {
-  while (isBlank(*p)) ++p;
+  while (isBlankIn(*p, BlankSet::kSpaceTab)) ++p;
   return p;
 }
 
@@ -109,19 +109,19 @@ bool copySheetName(char* out, const char* name, int32_t length) {
 int32_t parseA1Cell(const char* text, int32_t& row, int32_t& column, bool startCell) {
   const char* p = text;
   if (*p == '$') p = skipBlanks(p + 1);
-  if (!isLetter(*p)) return 0;
+  if (!textchars::isAsciiAlpha(*p)) return 0;
   int32_t value = letterValue(*p++);
-  for (int32_t letters = 1; letters < kMaxColumnLetters && isLetter(*p); ++letters)
+  for (int32_t letters = 1; letters < kMaxColumnLetters && textchars::isAsciiAlpha(*p); ++letters)
     value = value * 26 + 26 + letterValue(*p++);
   p = skipBlanks(p);
   if (*p == '$') p = skipBlanks(p + 1);
   int32_t rowValue;
   if (*p == '\0' || *p == ':') {
     rowValue = startCell ? 0 : kA1LastRow;
-  } else if (isDigit(*p)) {
+  } else if (textchars::isAsciiDigit(*p)) {
     // Digits beyond the limits still read as a number, one that no range takes.
     int64_t number = 0;
-    while (isDigit(*p)) {
+    while (textchars::isAsciiDigit(*p)) {
       if (number <= kA1LastRow + 2) number = number * 10 + (*p - '0');
       ++p;
     }

@@ -30,17 +30,26 @@ std::string asciiLowerCopy(std::string_view text) {
   return out;
 }
 
-std::string asciiUpperOutsideQuotes(std::string_view text) {
+namespace {
+
+// The letters outside double quotes through `change`; quoted text as it is.
+std::string caseOutsideQuotes(std::string_view text, char (*change)(char)) {
   std::string out(text);
   bool quoted = false;
   for (char& c : out) {
     if (c == '"')
       quoted = !quoted;
     else if (!quoted)
-      c = textchars::asciiUpper(c);
+      c = change(c);
   }
   return out;
 }
+
+}  // namespace
+
+std::string asciiUpperOutsideQuotes(std::string_view text) { return caseOutsideQuotes(text, textchars::asciiUpper); }
+
+std::string asciiLowerOutsideQuotes(std::string_view text) { return caseOutsideQuotes(text, textchars::asciiLower); }
 
 bool asciiEqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -30,6 +30,7 @@ std::string asciiLowerCopy(std::string_view text);
 // A copy with the ASCII letters outside double quotes in upper case: names
 // and keywords go to upper case while quoted texts keep theirs.
 std::string asciiUpperOutsideQuotes(std::string_view text);
+std::string asciiLowerOutsideQuotes(std::string_view text);
 
 // Comparisons in which ASCII letters match whatever their case; every other
 // byte matches only itself, so names in code pages other than ASCII are

@@ -19,6 +19,7 @@
 #include "runtime/sample_observations.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -633,7 +634,7 @@ bool sample::reportAdjustedSample(vstring* lines, bool casesWording) {
   const vstring normalisedText(text(true));
   setText(normalisedText);
   std::string upper(normalisedText.view());
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  upper = asciiUpperCopy(upper);
   const bool hasCondition = (" " + upper + " ").find(" IF ") != std::string::npos;
   const uint8_t* flags = flagBytes();
   const bool panel = structureHasCrossSections() && crossSectionCount() > 1;

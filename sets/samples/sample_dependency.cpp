@@ -25,7 +25,7 @@ vstring fromString(const std::string& text) {
 
 bool startsWithAll(const std::string& range) {
   std::string head = range.substr(0, 4);
-  for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  head = asciiUpperCopy(head);
   return head == "@ALL";
 }
 
@@ -34,7 +34,7 @@ bool startsWithAll(const std::string& range) {
 vstring sampleRangePart(const vstring& text, vstring* condition) {
   const std::string whole(text.view());
   std::string upper(whole);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  upper = asciiUpperCopy(upper);
   size_t at = upper.find(" IF ");
   if (at == std::string::npos && upper.rfind("IF ", 0) == 0) at = 0;
   if (condition != nullptr) condition->clear();

@@ -519,7 +519,7 @@ DatePair sample::boundDate(const vstring& given, bool isStart, bool calendarPars
     return DatePair{day, ms};
   }
   std::string word(text);
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  word = asciiUpperCopy(word);
   const DateStructure* s = structure_;
   DatePair date = kNADate;
   if (word == "@FIRSTMAX") {

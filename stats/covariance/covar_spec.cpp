@@ -280,7 +280,7 @@ bool CovarSpecTran::validate(bool commandMode) {
     return refuse(commandMode, kIllegalSpecification, "for the user-specified covariance matrix.", nameSentence);
   }
   std::string upper = userMatrix;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  upper = asciiUpperCopy(upper);
   if (!namesMatrix(upper)) {
     if (commandMode) {
       threadErrorSetWithTexts(kNotDefined, vstring(upper.c_str()),
