@@ -14,6 +14,7 @@
 
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/factor_rotation.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "lang/command/command_chains.h"
@@ -614,6 +615,7 @@ void registerFactorAnalysis() {
   (void)installDeclarationCreator(decltype_::kFactor, declareFactor);
   (void)installCommandSlot(CommandSlot::kFactorTest, runFactest);
   (void)recordtype::registerRecordReader(kFactorRecord, FactorAnalysis::constructFromRecord);
+  installFactorRotationViews();
 }
 
 }  // namespace tamrix

@@ -125,4 +125,14 @@ class FactAnalysisTransfer {
 // The option strings of a span of slots (non-empty ones joined by ", ").
 std::string joinedOptions(const FactorOptionList& options);
 
+// How the factor records read an option list: a NAME=value value trimmed
+// (empty when absent), a bare word, and a keyword's index among the first
+// `count` keywords compared without case (-1 when none matches).
+std::string factorOptionValue(std::span<const vstring> options, const char* name);
+bool factorOptionPresent(std::span<const vstring> options, const char* word);
+int32_t factorKeywordIndex(std::string_view value, const char* const* keywords, size_t count);
+// A failed check as the records report it: error `code` with the detail in
+// command mode, the prompt and the detail in the status line otherwise.
+bool factorRefuse(int32_t code, bool asCommand, const std::string& prompt, const std::string& detail);
+
 }  // namespace tamrix
