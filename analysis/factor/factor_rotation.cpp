@@ -19,6 +19,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/random/random_generator.h"
@@ -331,9 +332,14 @@ viewObject* FactorAnalysis::rotationView() const {
   t->setCellTextCopy(0, row++, vstring(("Rotation Method: " + spec.methodText(true)).c_str()), 0);
   t->setCellTextCopy(0, row++, vstring(objectTitle(*this).c_str()), 0);
   t->setCellTextCopy(0, row++, formatDateTimeStamp(r.rotationTime), 0);
-  for (const std::string& note : r.notes) t->appendWrappedText(row, vstring(note.c_str()));
+  for (const std::string& note : r.notes) {
+    t->appendWrappedText(row, vstring(note.c_str()));
+    ++row;
+  }
   separator(*t, row++);
-  t->setDefaultDisplayWord(static_cast<uint16_t>(-9));
+  int16_t nineDigits = static_cast<int16_t>(t->defaultDisplayWord());
+  packSignedNibble(nineDigits, -9);
+  t->setDefaultDisplayWord(static_cast<uint16_t>(nineDigits));
   const std::string factors = results.factorNamesList("F"), variables = results.variableNamesList("V");
   row = writeMatrixBlock(*t, row, results.loadingsMatrix(true), p, m, factors, variables,
                          "Rotated loadings: L * inv(T)'", false, 0);
@@ -356,8 +362,10 @@ viewObject* FactorAnalysis::rotationView() const {
   const bool hasBest = r.bestStart >= 0 && r.bestStart < r.startCount();
   t->putNumber(1, row++, hasBest ? r.startObjectives[static_cast<size_t>(r.bestStart)] : NA);
   separator(*t, row++);
-  if (spec.isOrthoblique())
+  if (spec.isOrthoblique()) {
     t->appendWrappedText(row, vstring("*Reported objective functions are obtained from the pre-rotation step."));
+    ++row;
+  }
   t->hideRowsFrom(row);
   if (threadErrorPending()) return nullptr;
   return t.release();
