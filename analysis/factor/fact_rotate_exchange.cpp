@@ -46,23 +46,23 @@ void readRotationDialogValues(RotationOptions& o, const ui::DialogValues& v) {
   const int32_t method = v.number(ctl::kMethod, o.method);
   if (o.offeredFor(method, o.type)) o.method = method;
   if (!o.offeredFor(o.method, o.type)) o.method = RotationOptions::kVarimax;
-  o.parameterText = limited(v.text(ctl::kParameter), 512);
-  o.preParameterText = limited(v.text(ctl::kPreParameter), 512);
-  o.targetName = limited(v.text(ctl::kTarget), 25);
+  o.parameterText = limited(v.text(ctl::kParameter), 511);
+  o.preParameterText = limited(v.text(ctl::kPreParameter), 511);
+  o.targetName = limited(v.text(ctl::kTarget), 24);
   const int32_t weight = v.number(ctl::kRowWeight, o.rowWeight);
   if (weight >= 0 && weight < 3) o.rowWeight = weight;
-  o.iteration.toleranceText = limited(v.text(ctl::kTolerance), 1024);
-  o.iteration.maxIterText = limited(v.text(ctl::kMaxIterations), 1024);
+  o.iteration.toleranceText = limited(v.text(ctl::kTolerance), 1023);
+  o.iteration.maxIterText = limited(v.text(ctl::kMaxIterations), 1023);
   o.iteration.showSettings = v.number(ctl::kShowSettings, o.iteration.showSettings ? 1 : 0) != 0;
   const int32_t start = v.number(ctl::kStartKind, o.startKind);
   if (start >= 0 && start < (o.previousAllowed ? 4 : 3)) o.startKind = start;
-  o.startMatrixName = limited(v.text(ctl::kStartMatrix), 26);
-  o.startCountText = limited(v.text(ctl::kStartCount), 256);
+  o.startMatrixName = limited(v.text(ctl::kStartMatrix), 25);
+  o.startCountText = limited(v.text(ctl::kStartCount), 255);
   const int32_t randomType = v.number(ctl::kRandomType, o.randomType);
   o.randomType = randomType == 1 ? 1 : 0;
   const int32_t generator = v.number(ctl::kGenerator, o.random.generator);
   if (generator >= 0 && generator < 5) o.random.generator = generator;
-  o.random.seedText = limited(v.text(ctl::kSeed), 12);
+  o.random.seedText = limited(v.text(ctl::kSeed), 11);
 }
 
 bool runFactRotateDialog(RotationOptions& options) {

@@ -482,12 +482,14 @@ bool FactorAnalysis::specificationDialog(bool openOnDataPage) {
   ui::DialogRequest request;
   request.templateName = openOnDataPage ? "FACT_DATA" : "FACT_SPEC";
   request.caption = "Factor Specification";
+  if (!openOnDataPage) factSpecDialogValues(transfer, request.values);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) {
     threadErrorSet(kFactorCancelError);
     ui::clearStatusText();
     return false;
   }
+  if (!openOnDataPage) readFactSpecDialogValues(transfer, answer.values);
   if (!transfer.validate(true)) return false;
   setSpecification(transfer);
   return true;

@@ -89,12 +89,12 @@ class FactRotateDialog final : public gui::RequestDialog {
   int32_t textCapacity(int32_t id) const override {
     switch (id) {
       case ctl::kParameter:
-      case ctl::kPreParameter: return 512;
-      case ctl::kTarget: return 25;
-      case ctl::kStartMatrix: return 26;
-      case ctl::kStartCount: return 256;
-      case ctl::kSeed: return 12;
-      default: return 1024;
+      case ctl::kPreParameter: return 511;
+      case ctl::kTarget: return 24;
+      case ctl::kStartMatrix: return 25;
+      case ctl::kStartCount: return 255;
+      case ctl::kSeed: return 11;
+      default: return 1023;
     }
   }
 

@@ -69,8 +69,8 @@ TEST(FactRotateDialogWindow, MethodsFollowTheTypeAndBringTheirDefaults) {
   ASSERT_EQ(answer.button, ui::kAnswerOk);
   EXPECT_EQ(answer.values.number(ctl::kMethod), RotationOptions::kTarget);
   EXPECT_EQ(answer.values.number(ctl::kType), 1);
-  // The target edit holds 24 characters.
-  EXPECT_EQ(answer.values.text(ctl::kTarget), "TARGETMATRIXNAME12345678");
+  // The target edit holds 23 characters.
+  EXPECT_EQ(answer.values.text(ctl::kTarget), "TARGETMATRIXNAME1234567");
 }
 
 TEST(FactRotateDialogWindow, StartingValuesShowTheirControls) {
