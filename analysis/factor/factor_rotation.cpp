@@ -190,6 +190,12 @@ void FactorAnalysis::rotate(std::span<const vstring> opts) {
   const bool prompt = !opts.empty() && optionPresent("PROMPT", opts.data(), static_cast<int32_t>(opts.size()));
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (prompt || (allowed && (noOptions || !spec.validate(false)))) {
+    // Without a user to answer, the dialog is an error rather than a
+    // silent cancel.
+    if (!ui::canAskUser()) {
+      threadErrorSet(kFactorBatchDialogError);
+      return;
+    }
     ui::clearStatusText();
     for (;;) {
       if (!runFactRotateDialog(spec)) {
@@ -392,6 +398,7 @@ viewObject* FactorAnalysis::loadingsProc(const vstring& /*arguments*/, std::span
     return !opts.empty() && optionPresent(word, opts.data(), static_cast<int32_t>(opts.size()));
   };
   if (present("graph")) {
+    if (requireEstimates(2, true)) return nullptr;
     // The loadings graph is drawn by the components plots, which are not
     // in the program yet.
     threadErrorSet(kNotYetImplemented);
