@@ -7,7 +7,9 @@
 #include "kernels/blas/lapack.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/random/random_generator.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_rotation.h"
@@ -85,7 +87,9 @@ double columnSum(const RotationMatrix& x, int32_t rows, int32_t j) {
 }
 
 void announce(bool oblique) {
-  ui::setStatusText(oblique ? "Performing Oblique Rotation..." : "Performing Orthogonal Rotation...", false);
+  const char* text = oblique ? "Performing Oblique Rotation..." : "Performing Orthogonal Rotation...";
+  if (displayUpdatesWanted()) ui::setStatusText(text, false);
+  if (ProgramRun* run = activeProgramRun(); run != nullptr && run->hasMessageLog()) run->logMessage(vstring(text));
 }
 
 // The shared iteration: `candidate` forms X from T - alpha Gp (and L at it),

@@ -37,3 +37,9 @@ endif
 if @val(tb(37, 2)) > @val(tb(36, 2)) then
   seterr "the rotation made the criterion worse"
 endif
+' The output prints and saves like any table.
+print tb
+tb.save(t=csv) rotout
+if @fileexist("rotout.csv") = 0 then
+  seterr "the rotation output was not saved"
+endif
