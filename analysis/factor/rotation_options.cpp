@@ -339,9 +339,11 @@ std::string RotationOptions::methodText(bool showParameters) const {
   if (!text.empty()) text += " ";
   std::vector<double> values;
   if (hasParameters()) {
-    const bool read = parameters(values);
-    if (!read) {
-      threadErrorClear();
+    // A parameter that no longer reads only empties the label; an error
+    // that was pending before is not ours to clear.
+    const bool pending = threadErrorPending();
+    if (!parameters(values)) {
+      if (!pending) threadErrorClear();
       values.clear();
     }
   }
