@@ -112,6 +112,42 @@ def oblimin(gamma):
     return f
 
 
+def crawford_ferguson(kappa):
+    # Variable complexity weighted by 1 - kappa plus factor complexity
+    # weighted by kappa, as sums over distinct pairs.
+    def f(l):
+        sq = [[x * x for x in r] for r in l]
+        rows = sum(sq[i][j] * sq[i][k] for i in range(P) for j in range(M) for k in range(M) if j != k)
+        cols = sum(sq[i][j] * sq[h][j] for j in range(M) for i in range(P) for h in range(P) if i != h)
+        return (1 - kappa) * rows + kappa * cols
+    return f
+
+
+TARGET = [[0.8, 0.0], [0.7, 0.0], [0.6, 0.0], [0.0, 0.7], [0.0, 0.6], [0.0, 0.5]]
+
+
+def target_rotation():
+    # Least squares to TARGET over the whole circle (the criterion keeps
+    # signs, so no quarter turn is equivalent to another).
+    def g(phi):
+        l = orth_loadings(A, phi)
+        return sum((l[i][j] - TARGET[i][j]) ** 2 for i in range(P) for j in range(M))
+    n = 40000
+    best = min(range(n), key=lambda k: g(k * 2 * math.pi / n))
+    h = 1e-6
+
+    def d(phi):
+        return (g(phi + h) - g(phi - h)) / (2 * h)
+    lo, hi = (best - 1) * 2 * math.pi / n, (best + 1) * 2 * math.pi / n
+    for _ in range(200):
+        mid = 0.5 * (lo + hi)
+        if d(mid) > 0:
+            hi = mid
+        else:
+            lo = mid
+    return orth_loadings(A, 0.5 * (lo + hi))
+
+
 def geomin(eps):
     def f(l):
         return sum(math.exp(sum(math.log(x * x + eps) for x in r) / M) for r in l)
@@ -244,14 +280,17 @@ def main():
     rows = []
     for name, crit in [("varimax", varimax), ("quartimax", quartimax), ("orthomax_half", orthomax(0.5)),
                        ("entropy", entropy), ("entratio", entropy_ratio), ("infomax", infomax),
-                       ("tandemi", tandem(False)), ("tandemii", tandem(True))]:
+                       ("tandemi", tandem(False)), ("tandemii", tandem(True)),
+                       ("cf_quarter", crawford_ferguson(0.25))]:
         rows.append((name, order_reflect(orth_rotate(crit)[0])))
     for name, crit in [("quartimin", oblimin(0.0)), ("oblimin_half", oblimin(0.5)), ("geomin", geomin(0.01)),
-                       ("oblimax", oblimax), ("bentler", bentler)]:
+                       ("oblimax", oblimax), ("bentler", bentler), ("cf_tenth", crawford_ferguson(0.1))]:
         l, t = obl_rotate(crit)
         rows.append((name, order_reflect(l)))
         corr = sum(t[i][0] * t[i][1] for i in range(M))
         rows.append((name + "_corr", [abs(corr)]))
+    # Target keeps its columns' order and signs.
+    rows.append(("target", [target_rotation()[i][j] for j in range(M) for i in range(P)]))
     l, t = promax(3.0)
     rows.append(("promax", order_reflect(l)))
     l, t = harris_kaiser()

@@ -212,11 +212,13 @@ TEST(RotationEngine, RotationsAgreeWithTheAngleSearch) {
       {"infomax", rm::kInfomax, false, {}},
       {"tandemi", rm::kTandemI, false, {}},
       {"tandemii", rm::kTandemII, false, {}},
+      {"cf_quarter", rm::kCrawfordFerguson, false, {0.25}},
       {"quartimin", rm::kOblimin, true, {0.0}},
       {"oblimin_half", rm::kOblimin, true, {0.5}},
       {"geomin", rm::kGeomin, true, {0.01}},
       {"oblimax", rm::kOblimax, true, {}},
       {"bentler", rm::kPatternSimplicity, true, {}},
+      {"cf_tenth", rm::kCrawfordFerguson, true, {0.1}},
       {"promax", rm::kPromax, true, {3.0, 1.0}},
       {"hk", rm::kHarrisKaiser, true, {0.0, 1.0}},
   };
@@ -238,6 +240,15 @@ TEST(RotationEngine, RotationsAgreeWithTheAngleSearch) {
       EXPECT_GE(sum, 0.0) << c.key;
     }
   }
+}
+
+TEST(RotationEngine, TargetKeepsOrderAndSigns) {
+  ErrorGuard guard;
+  const std::vector<double> target{0.8, 0.7, 0.6, 0, 0, 0, 0, 0, 0, 0.7, 0.6, 0.5};
+  const RotationRun run = rotate(rm::kTarget, false, target);
+  ASSERT_FALSE(threadErrorPending());
+  const std::vector<double> expected = reference().at("target");
+  for (size_t e = 0; e < run.l.size(); ++e) EXPECT_NEAR(run.l[e], expected[e], 2e-6) << e;
 }
 
 TEST(RotationEngine, EquivalentCriteriaGiveTheSameRotation) {
