@@ -132,6 +132,27 @@ TEST_F(RotationSpecification, ChecksAndTheirDetails) {
   }
 }
 
+TEST_F(RotationSpecification, PromptsOfTheDialogsCheck) {
+  testing::ScopedScriptedUi ui;
+  const struct {
+    std::initializer_list<const char*> options;
+    const char* prompt;
+  } cases[] = {
+      {{"method=target"}, "Please enter a name for the user-specified target matrix"},
+      {{"prior=user"}, "Please enter a name for the user-specified initial rotation matrix"},
+      {{"prior=random", "preps=0"}, "Please enter an integer value > 0 and <= 10000 for the number of initial starts."},
+      {{"method=gcf", "param=1 2"}, "Invalid specification for the rotation parameters"},
+      {{"method=geomin", "param=2"},
+       "Invalid specification for the rotation parameter (epsilon offset should be a small positive number)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(spec(c.options).validate(false));
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_FALSE(ui->statusTexts().empty());
+    EXPECT_EQ(ui->statusTexts().back(), c.prompt);
+  }
+}
+
 TEST_F(RotationSpecification, ParametersAndStartCount) {
   std::vector<double> values;
   ASSERT_TRUE(spec({"method=hk", "param=.25"}).parameters(values));
