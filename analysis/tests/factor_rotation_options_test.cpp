@@ -124,7 +124,9 @@ TEST_F(RotationSpecification, ChecksAndTheirDetails) {
     const bool valid = r.validate(true);
     EXPECT_EQ(valid, c.code == 0) << c.detail;
     EXPECT_EQ(currentThreadErrorCode(), c.code) << c.detail;
-    if (c.code != 0) EXPECT_EQ(std::string(threadErrorRecord().detail.view()), c.detail);
+    if (c.code != 0) {
+      EXPECT_EQ(std::string(threadErrorRecord().detail.view()), c.detail);
+    }
     // The dialog's form of the check reports nothing.
     threadErrorClear();
     EXPECT_EQ(r.validate(false), c.code == 0);
