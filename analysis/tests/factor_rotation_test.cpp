@@ -129,6 +129,21 @@ TEST_F(FactorRotateProcedure, TheDialogWhenAskedAndItsCancel) {
   EXPECT_EQ(ui->dialogRequests()[0].values.number(factrotate::kMethod), 21);
   EXPECT_EQ(object_->results.rotation.history.back(), "type=oblique, method=promax, param=4, preparam=1");
   EXPECT_EQ(object_->results.rotation.notes[0], "Orthogonal pre-rotation: Orthomax(1), Varimax");
+  // An answer that fails its check is shown and the dialog opens again.
+  ui::DialogValues bad;
+  bad.setNumber(factrotate::kType, 0);
+  bad.setNumber(factrotate::kMethod, 12);
+  bad.setText(factrotate::kParameter, "99");
+  ui::DialogValues good = bad;
+  good.setText(factrotate::kParameter, "0");
+  ui->expectDialog(kFactRotateTemplate, ui::kAnswerOk, bad);
+  ui->expectDialog(kFactRotateTemplate, ui::kAnswerOk, good);
+  rotate({"PROMPT"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ui->dialogRequests().size(), 3u);
+  ASSERT_FALSE(ui->shownMessages().empty());
+  EXPECT_NE(ui->shownMessages().back().text.find("weight should be >=0 and <=6"), std::string::npos);
+  EXPECT_EQ(object_->results.rotation.history.back(), "method=orthomax, param=0");
   // Cancel: error 999 and nothing changes.
   const std::vector<std::string> history = object_->results.rotation.history;
   ui->expectDialog(kFactRotateTemplate, ui::kAnswerCancel);
