@@ -16,6 +16,7 @@
 #include "output/table/dense_table.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/ui_event.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -151,6 +152,24 @@ TEST_F(FactorRotateProcedure, TheDialogWhenAskedAndItsCancel) {
   EXPECT_EQ(currentThreadErrorCode(), kFactorCancelError);
   threadErrorClear();
   EXPECT_EQ(object_->results.rotation.history, history);
+}
+
+TEST_F(FactorRotateProcedure, AUserBreakStoresNothing) {
+  rotate({"method=quartimax"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<std::string> history = object_->results.rotation.history;
+  const std::vector<double> transform = object_->results.rotation.transform;
+  testing::ScopedScriptedUi ui;
+  ui::UiEvent escape;
+  escape.kind = ui::UiEventKind::KeyPress;
+  escape.key = ui::Key::Escape;
+  ui->postEvent(escape);
+  rotate({"method=geomin", "prior=random", "preps=20", "pseed=1"});
+  EXPECT_EQ(currentThreadErrorCode(), 1);
+  threadErrorClear();
+  EXPECT_EQ(object_->results.rotation.history, history);
+  EXPECT_EQ(object_->results.rotation.transform, transform);
+  EXPECT_EQ(object_->results.rotation.oblique, 0);
 }
 
 TEST_F(FactorRotateProcedure, BlockWritersPlaceLabelsAndValues) {
