@@ -14,6 +14,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "output/table/dense_table.h"
+#include "output/table/table.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_event.h"
@@ -152,6 +153,26 @@ TEST_F(FactorRotateProcedure, TheDialogWhenAskedAndItsCancel) {
   EXPECT_EQ(currentThreadErrorCode(), kFactorCancelError);
   threadErrorClear();
   EXPECT_EQ(object_->results.rotation.history, history);
+}
+
+TEST_F(FactorRotateProcedure, LoadingsAndStructureTables) {
+  auto title = [](viewObject* view) {
+    std::unique_ptr<Table> table(dynamic_cast<Table*>(view));
+    return table != nullptr ? std::string(table->title().view()) : std::string("?");
+  };
+  EXPECT_EQ(title(object_->loadingsView(false)), "Unrotated Loadings");
+  EXPECT_EQ(title(object_->loadingsView(true)), "Unrotated Loadings");
+  rotate({"type=oblique", "method=oblimin", "param=0"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(title(object_->loadingsView(false)), "Rotated Loadings");
+  EXPECT_EQ(title(object_->loadingsView(true)), "Unrotated Loadings");
+  EXPECT_EQ(title(object_->structureView()), "Factor Structure");
+  // The rotation's table: 1316 once the rotation is cleared.
+  std::unique_ptr<viewObject> output(object_->rotationView());
+  EXPECT_NE(output, nullptr);
+  object_->results.rotation.clear(2);
+  EXPECT_EQ(object_->rotationView(), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kFactorNoRotationError);
 }
 
 TEST_F(FactorRotateProcedure, AUserBreakStoresNothing) {
