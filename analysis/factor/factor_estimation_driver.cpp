@@ -14,6 +14,7 @@
 
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/factor_rotation.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "lang/command/command_chains.h"
@@ -481,12 +482,14 @@ bool FactorAnalysis::specificationDialog(bool openOnDataPage) {
   ui::DialogRequest request;
   request.templateName = openOnDataPage ? "FACT_DATA" : "FACT_SPEC";
   request.caption = "Factor Specification";
+  if (!openOnDataPage) factSpecDialogValues(transfer, request.values);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) {
     threadErrorSet(kFactorCancelError);
     ui::clearStatusText();
     return false;
   }
+  if (!openOnDataPage) readFactSpecDialogValues(transfer, answer.values);
   if (!transfer.validate(true)) return false;
   setSpecification(transfer);
   return true;
@@ -614,6 +617,7 @@ void registerFactorAnalysis() {
   (void)installDeclarationCreator(decltype_::kFactor, declareFactor);
   (void)installCommandSlot(CommandSlot::kFactorTest, runFactest);
   (void)recordtype::registerRecordReader(kFactorRecord, FactorAnalysis::constructFromRecord);
+  installFactorRotationViews();
 }
 
 }  // namespace tamrix

@@ -93,6 +93,14 @@ class FactorAnalysis : public nobject {
   void estimateWithDialog();
   [[nodiscard]] bool specificationDialog(bool openOnDataPage);
 
+  // The rotation and its views (factor_rotation.cpp).
+  void rotate(std::span<const vstring> options);
+  [[nodiscard]] viewObject* rotationView() const;
+  [[nodiscard]] viewObject* loadingsView(bool unrotated) const;
+  [[nodiscard]] viewObject* structureView() const;
+  viewObject* loadingsProc(const vstring& arguments, std::span<const vstring> options);
+  viewObject* rotateProc(std::span<const vstring> options);
+
   [[nodiscard]] bool isEstimated() const { return estimated != 0; }
 
   uint8_t reservedFlag = 0;

@@ -42,6 +42,10 @@ class FactorRotateResults {
   // False with error 1318 when ten rotations are already held.
   [[nodiscard]] bool addHistory(const std::string& text);
   void clearNotes();
+  // The starting transformation of a start kind: 0 the identity, 2 the
+  // page's m x m matrix of that name, 3 the stored transform; false with
+  // the error pending (factor_rotation.cpp).
+  [[nodiscard]] bool startingTransform(std::vector<double>& t, int32_t kind, const std::string& name) const;
   // (T^-1)' after a rotation, the identity otherwise (m x m).
   [[nodiscard]] std::vector<double> loadingTransform() const;
   [[nodiscard]] int32_t order() const { return order_; }

@@ -393,4 +393,25 @@ std::string joinedOptions(const FactorOptionList& options) {
   return text;
 }
 
+std::string factorOptionValue(std::span<const vstring> options, const char* name) { return valueOf(options, name); }
+
+bool factorOptionPresent(std::span<const vstring> options, const char* word) { return present(options, word); }
+
+int32_t factorKeywordIndex(std::string_view value, const char* const* keywords, size_t count) {
+  const std::string word = trimmedText(std::string(value), BlankSet::kCSpace);
+  if (word.empty()) return -1;
+  for (size_t i = 0; i < count; ++i)
+    if (equalNoCase(word, keywords[i])) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool factorRefuse(int32_t code, bool asCommand, const std::string& prompt, const std::string& detail) {
+  if (asCommand) {
+    threadErrorSetWithTexts(code, vstring(), vstring(detail.c_str()));
+  } else {
+    ui::setStatusText(prompt + detail);
+  }
+  return false;
+}
+
 }  // namespace tamrix

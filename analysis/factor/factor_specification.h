@@ -18,6 +18,9 @@
 namespace tamrix {
 
 class vstring;
+namespace ui {
+class DialogValues;
+}
 
 // The option list as a factor object stores it: 20 slots.
 using FactorOptionList = EquationOptions;
@@ -122,7 +125,32 @@ class FactAnalysisTransfer {
   std::string specText;
 };
 
+// The specification dialog's controls as the engine exchanges them: the
+// record's fields as control values going in, and read back from the
+// values the dialog closed with (fact_spec_exchange.cpp).
+namespace factspec {
+inline constexpr int32_t kMethod = 7080, kRule = 7081, kRuleLabel = 7087, kEigenLimit = 7082, kVarianceLimit = 7083,
+                         kUserCount = 7086, kReplications = 7084, kQuantileLabel = 7088, kQuantile = 7085,
+                         kUnreduced = 7102, kPrior = 7090, kPriorLabel = 7091, kPriorFraction = 7092,
+                         kPriorUnique = 7093, kOptionsGroup = 7101, kRescale = 7098, kToleranceLabel = 7096,
+                         kTolerance = 7097, kMaxIterationsLabel = 7094, kMaxIterations = 7095, kShowSettings = 1714,
+                         kHeywoodLabel = 7100, kHeywood = 7099, kGeneratorLabel = 6875, kGenerator = 6876,
+                         kSeedLabel = 6870, kSeed = 6861, kClear = 6862;
+}  // namespace factspec
+void factSpecDialogValues(const FactAnalysisTransfer& transfer, ui::DialogValues& values);
+void readFactSpecDialogValues(FactAnalysisTransfer& transfer, const ui::DialogValues& values);
+
 // The option strings of a span of slots (non-empty ones joined by ", ").
 std::string joinedOptions(const FactorOptionList& options);
+
+// How the factor records read an option list: a NAME=value value trimmed
+// (empty when absent), a bare word, and a keyword's index among the first
+// `count` keywords compared without case (-1 when none matches).
+std::string factorOptionValue(std::span<const vstring> options, const char* name);
+bool factorOptionPresent(std::span<const vstring> options, const char* word);
+int32_t factorKeywordIndex(std::string_view value, const char* const* keywords, size_t count);
+// A failed check as the records report it: error `code` with the detail in
+// command mode, the prompt and the detail in the status line otherwise.
+bool factorRefuse(int32_t code, bool asCommand, const std::string& prompt, const std::string& detail);
 
 }  // namespace tamrix

@@ -16,6 +16,7 @@
 #include "runtime/thread_error.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_linear.h"
+#include "stats/factor/factor_rotation.h"
 
 namespace tamrix {
 
@@ -78,18 +79,7 @@ void rescaleToVariances(FactorMatrix& loadings, std::vector<double>& psi, const 
 }
 
 void orderAndReflectFactors(FactorMatrix& loadings, int32_t p, int32_t k) {
-  std::vector<int32_t> order(static_cast<size_t>(k));
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<double> ss(static_cast<size_t>(k), 0.0);
-  for (int32_t j = 0; j < k; ++j)
-    for (int32_t i = 0; i < p; ++i) ss[static_cast<size_t>(j)] += at(loadings, p, i, j) * at(loadings, p, i, j);
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return ss[a] > ss[b]; });
-  const FactorMatrix old = loadings;
-  for (int32_t j = 0; j < k; ++j) {
-    const int32_t from = order[static_cast<size_t>(j)];
-    const double sign = columnSum(old, p, from) < 0 ? -1.0 : 1.0;
-    for (int32_t i = 0; i < p; ++i) at(loadings, p, i, j) = sign * at(old, p, i, from);
-  }
+  orderAndReflectFactors(loadings, p, k, true);
 }
 
 double ulsDiscrepancy(const FactorMatrix& a, const FactorMatrix& b, int32_t p) {

@@ -1,6 +1,8 @@
 #include "analysis/factor/ui/factor_window.h"
 
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/ui/fact_rotate_dialog.h"
+#include "analysis/factor/ui/factor_spec_sheet.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -33,6 +35,10 @@ void TFactAnalysisWindow::estimate() {
   refreshActiveWindow(false);
 }
 
-void installFactorWindow() { (void)gui::installObjectWindowMaker(typecode::kFactor, makeFactorWindow); }
+void installFactorWindow() {
+  (void)gui::installObjectWindowMaker(typecode::kFactor, makeFactorWindow);
+  installFactRotateDialog();
+  installFactorSpecSheet();
+}
 
 }  // namespace tamrix

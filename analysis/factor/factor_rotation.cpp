@@ -1,0 +1,438 @@
+// The rotation of a factor solution: the procedure that runs the rotation
+// engine once per starting transformation and keeps the best start, its
+// output table, and the loadings and structure tables.
+
+#include "analysis/factor/factor_rotation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+#include "analysis/factor/factor_object.h"
+#include "analysis/factor/rotation_options.h"
+#include "data/matrix/base_matrix.h"
+#include "lang/command/command_processor.h"
+#include "output/table/dense_table.h"
+#include "output/table/matrix_tables.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/display_format.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/random/random_generator.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "stats/factor/factor_rotation.h"
+#include "stats/random/rnd_gen.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr uint32_t kRuleUnder = 0x4000;
+constexpr uint32_t kRuleRight = 0x80;
+constexpr int32_t kLabelColumnWidth = 190;
+
+std::string g12(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
+
+std::vector<double> identityOf(int32_t m) {
+  std::vector<double> t(static_cast<size_t>(m) * m, 0.0);
+  for (int32_t j = 0; j < m; ++j) t[static_cast<size_t>(j) * m + j] = 1.0;
+  return t;
+}
+
+// A matrix of the active page by name (upper-cased); null with error 182
+// for a name that names nothing, or the type error for another object.
+BaseMatrix* pageMatrix(const std::string& name) {
+  const std::string key = asciiUpperCopy(name);
+  workfile* page = activePage();
+  nobject* found = page != nullptr ? page->findObjectOfType(vstring(key.c_str()), 0, false) : nullptr;
+  if (threadErrorPending()) threadErrorClear();
+  if (found == nullptr) {
+    threadErrorSetWithTexts(182, vstring(key.c_str()), vstring());
+    return nullptr;
+  }
+  auto* matrix = found->typeCode() == typecode::kMatrix ? dynamic_cast<BaseMatrix*>(found) : nullptr;
+  if (matrix == nullptr) threadErrorSetWithTexts(6, vstring(key.c_str()), vstring("or is the wrong type of object"));
+  return matrix;
+}
+
+std::vector<double> packLower(const std::vector<double>& full, int32_t n) {
+  std::vector<double> packed;
+  packed.reserve(static_cast<size_t>(n) * (n + 1) / 2);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) packed.push_back(full[static_cast<size_t>(j) * n + i]);
+  return packed;
+}
+
+std::string objectTitle(const FactorAnalysis& object) {
+  const char* name = object.name();
+  return std::string("Factor: ") + (name != nullptr && *name != '\0' ? name : "Untitled");
+}
+
+void separator(Table& t, int32_t row) { t.clearRowCells(row, 0, t.columns() - 1); }
+
+// Row-major copy for the labelled matrix table.
+std::vector<double> rowMajor(const std::vector<double>& a, int32_t rows, int32_t columns) {
+  std::vector<double> out(static_cast<size_t>(rows) * columns);
+  for (int32_t i = 0; i < rows; ++i)
+    for (int32_t j = 0; j < columns; ++j)
+      out[static_cast<size_t>(i) * columns + j] = a[static_cast<size_t>(j) * rows + i];
+  return out;
+}
+
+}  // namespace
+
+int32_t writeMatrixBlock(Table& table, int32_t row, const std::vector<double>& values, int32_t rows,
+                         int32_t columns, const std::string& columnLabels, const std::string& rowLabels,
+                         const std::string& title, bool extraRow, int32_t column) {
+  if (!title.empty()) {
+    table.setCellTextCopy(column, row, vstring(title.c_str()), 0);
+    row += extraRow ? 2 : 1;
+  }
+  const int32_t h = columnLabels.empty() ? 0 : 1, v = rowLabels.empty() ? 0 : 1;
+  if (h == 1) {
+    const std::vector<std::string> labels = labelTokens(columnLabels);
+    for (int32_t j = 0; j < columns; ++j)
+      table.putText(column + v + j, row,
+                    vstring(j < static_cast<int32_t>(labels.size()) ? labels[static_cast<size_t>(j)].c_str() : ""));
+  }
+  if (rows > 0 && columns > 0) {
+    TableCursor cursor = TableCursor::over(table, row + h, row + h + rows - 1, column + v, column + v + columns - 1);
+    cursor.writeMatrix(values.data(), rows, columns, rows);
+  }
+  if (v == 1) {
+    const std::vector<std::string> labels = labelTokens(rowLabels);
+    for (int32_t i = 0; i < rows; ++i)
+      table.putText(column, row + h + i,
+                    vstring(i < static_cast<int32_t>(labels.size()) ? labels[static_cast<size_t>(i)].c_str() : ""));
+  }
+  const int32_t last = row + h + rows - 1, lastColumn = column + v + columns - 1;
+  if (h == 1) table.setRangeBorders(column, row, lastColumn, row, kRuleUnder, 0, false);
+  if (v == 1 && last >= row) table.setRangeBorders(column, row, column, last, kRuleRight, 0, false);
+  return row + h + rows;
+}
+
+int32_t writeSymmetricBlock(Table& table, int32_t row, const std::vector<double>& packed, int32_t n,
+                            const std::string& labels, const std::string& title, bool extraRow, int32_t column) {
+  if (!title.empty()) {
+    table.setCellTextCopy(0, row, vstring(title.c_str()), 0);
+    row += extraRow ? 2 : 1;
+  }
+  const int32_t h = labels.empty() ? 0 : 1;
+  if (h == 1) {
+    const std::vector<std::string> tokens = labelTokens(labels);
+    for (int32_t j = 0; j < n; ++j) {
+      const vstring label(j < static_cast<int32_t>(tokens.size()) ? tokens[static_cast<size_t>(j)].c_str() : "");
+      table.putText(column + 1 + j, row, label);
+      table.putText(column, row + 1 + j, label);
+    }
+  }
+  if (n > 0) {
+    TableCursor cursor = TableCursor::over(table, row + h, row + h + n - 1, column + h, column + h + n - 1);
+    cursor.writeSymmetric(packed.data(), n);
+  }
+  const int32_t last = row + h + n - 1, lastColumn = column + h + n - 1;
+  if (h == 1) {
+    table.setRangeBorders(column, row, lastColumn, row, kRuleUnder, 0, false);
+    table.setRangeBorders(column, row, column, last, kRuleRight, 0, false);
+  }
+  return row + h + n;
+}
+
+bool FactorRotateResults::startingTransform(std::vector<double>& t, int32_t kind, const std::string& name) const {
+  if (threadErrorPending()) return false;
+  const int32_t m = order_;
+  if (kind == 2) {
+    if (name.empty()) {
+      threadErrorSet(500);
+      return false;
+    }
+    BaseMatrix* matrix = pageMatrix(name);
+    if (matrix == nullptr) return false;
+    if (matrix->rows() != m || matrix->columns() != m) {
+      threadErrorSetWithTexts(16, vstring(), vstring("in user-specified initial transformation matrix"));
+      return false;
+    }
+    t.assign(static_cast<size_t>(m) * m, 0.0);
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < m; ++i) t[static_cast<size_t>(j) * m + i] = *matrix->elementAddress(j, i);
+    return true;
+  }
+  if (kind == 3 && transform.size() == static_cast<size_t>(m) * m) {
+    t = transform;
+    return true;
+  }
+  t = identityOf(m);
+  return true;
+}
+
+void FactorAnalysis::rotate(std::span<const vstring> opts) {
+  if (requireEstimates(2, true)) return;
+  const int32_t m = results.factorCount(), p = results.variableCount();
+  const bool noOptions = opts.empty() || opts[0].length() == 0;
+  std::array<vstring, kEquationOptionCount> stored;
+  if (noOptions && results.rotation.rotated != 0 && !results.rotation.history.empty() &&
+      !results.rotation.history.back().empty()) {
+    stored = rotationOptionSlots(results.rotation.history.back());
+    opts = stored;
+  }
+  RotationOptions spec(m, p, results.rotation.rotated != 0, opts);
+  if (threadErrorPending()) return;
+
+  const bool prompt = !opts.empty() && optionPresent("PROMPT", opts.data(), static_cast<int32_t>(opts.size()));
+  const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
+  if (prompt || (allowed && (noOptions || !spec.validate(false)))) {
+    // Without a user to answer, the dialog is an error rather than a
+    // silent cancel.
+    if (!ui::canAskUser()) {
+      threadErrorSet(kFactorBatchDialogError);
+      return;
+    }
+    ui::clearStatusText();
+    for (;;) {
+      if (!runFactRotateDialog(spec)) {
+        if (!threadErrorPending()) threadErrorSet(kFactorCancelError);
+        return;
+      }
+      if (spec.validate(true)) break;
+      showThreadError();
+      threadErrorClear();
+    }
+  }
+  if (!spec.validate(true)) return;
+  std::vector<double> parameters;
+  if (!spec.parameters(parameters)) return;
+
+  const int32_t n = spec.startCount();
+  const double tolerance = spec.iteration.tolerance();
+  const int32_t maxIterations = spec.iteration.maxIterations();
+  std::vector<double> objectives(static_cast<size_t>(n), NA), convergence(static_cast<size_t>(n), NA);
+  std::vector<int32_t> iterations(static_cast<size_t>(n), 0);
+
+  std::vector<double> t;
+  int32_t seed = -1;
+  if (spec.startKind == 1) {
+    spec.random.fillIfMissing();
+    seed = spec.random.value();
+  } else {
+    FactorRotateResults probe(m);
+    probe.transform = results.rotation.transform;
+    if (!probe.startingTransform(t, spec.startKind, spec.startMatrixName)) return;
+  }
+  std::vector<double> t0 = t, bestT = t, bestT0 = t, bestL;
+  double bestObjective = std::numeric_limits<double>::max(), bestInitial = NA;
+  int32_t best = -1;
+  std::unique_ptr<RndGen> generator = createRndGen(spec.random.generator);
+  if (generator != nullptr) generator->seed(seed);
+
+  const bool oblique = spec.type == 1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (pumpMessagesAndCheckBreak() != 0 || threadErrorPending()) break;
+    if (spec.startKind == 1) {
+      if (generator == nullptr) {
+        threadErrorSet(2);
+        break;
+      }
+      randomStartTransform(t, m, oblique && spec.randomType == 1, *generator);
+      if (threadErrorPending()) break;
+      t0 = t;
+    } else {
+      t = t0;
+    }
+    std::vector<double> a = results.loadings;
+    std::vector<double> l;
+    RotationRunInfo info;
+    const double f = rotateOneStart(l, t, a, p, m, spec.rowWeight, oblique, spec.method, parameters, tolerance,
+                                    maxIterations, info);
+    ui::clearStatusText();
+    if (threadErrorPending()) {
+      // A start whose criterion failed takes no part, and its error is not
+      // the procedure's; a user break still ends the loop.
+      if (currentThreadErrorCode() == 1) break;
+      threadErrorClear();
+      continue;
+    }
+    objectives[static_cast<size_t>(i)] = f;
+    convergence[static_cast<size_t>(i)] = info.convergence;
+    iterations[static_cast<size_t>(i)] = info.iterations;
+    if (!isNA(f) && f < bestObjective) {
+      bestObjective = f;
+      bestT = t;
+      bestT0 = t0;
+      bestL = l;
+      bestInitial = info.initialObjective;
+      best = i;
+    }
+  }
+  generator.reset();
+  if (threadErrorPending()) return;
+  if (best < 0) {
+    threadErrorSetWithTexts(15, vstring(),
+                            vstring("in factor rotation: no starting value gave a valid criterion"));
+    return;
+  }
+
+  FactorRotateResults& r = results.rotation;
+  if (spec.startKind != 3) r.clear(0);
+  r.reset(m);
+  r.resetStarts(n);
+  r.rotated = 1;
+  r.oblique = oblique ? 1 : 0;
+  r.rotationTime = static_cast<int32_t>(std::time(nullptr));
+  r.initialTransform = bestT0;
+  r.initialObjective = bestInitial;
+  r.transform = bestT;
+  r.bestStart = best;
+  r.startObjectives = objectives;
+  r.startConvergence = convergence;
+  r.startIterations = iterations;
+  const bool historyFull = !r.addHistory(spec.optionText());
+  // The results stay stored; the full history is reported after the notes.
+  if (historyFull) threadErrorClear();
+  r.clearNotes();
+  if (spec.isOrthoblique())
+    r.addNote("Orthogonal pre-rotation: " + spec.orthomaxLabel(parameters.size() > 1 ? parameters[1] : NA));
+  if (spec.rowWeight != 0)
+    r.addNote(std::string(RotationOptions::kWeightNames[static_cast<size_t>(spec.rowWeight)]) + " row weighting");
+  r.addNote("Initial loadings: " + spec.startsText());
+  if (spec.startKind == 2) r.addNote("User-specified initial transformation: " + spec.startMatrixName);
+  if (n > 1) r.addNote("Results obtained from random draw " + std::to_string(best + 1) + " of " + std::to_string(n));
+  const double z = convergence[static_cast<size_t>(best)];
+  const int32_t u = iterations[static_cast<size_t>(best)];
+  std::string prefix;
+  if (!isNA(z) && tolerance < z && u < maxIterations)
+    prefix = "Failure to improve after ";
+  else if (tolerance > z)
+    prefix = "Convergence achieved after ";
+  else if (u >= maxIterations)
+    prefix = "Convergence not achieved after ";
+  r.addNote(prefix + std::to_string(u) + " iteration" + (u == 1 ? "" : "s"));
+  if (spec.iteration.showSettings) r.addNote("Estimation settings: tol=" + g12(tolerance));
+  if (historyFull) threadErrorSet(kFactorTooManyRotationsError);
+}
+
+viewObject* FactorAnalysis::rotationView() const {
+  if (threadErrorPending()) return nullptr;
+  const FactorRotateResults& r = results.rotation;
+  if (estimated == 0 || r.rotated == 0 || r.order() <= 1) {
+    threadErrorSet(kFactorNoRotationError);
+    return nullptr;
+  }
+  const int32_t m = results.factorCount(), p = results.variableCount();
+  const auto noteCount = static_cast<int32_t>(r.notes.size());
+  auto t = std::make_unique<DenseTable>();
+  t->constructSized(std::max(3, m + 1), noteCount + 4 * m + p + 28, 90, false);
+  t->setColumnWidth(0, kLabelColumnWidth);
+  const std::array<vstring, kEquationOptionCount> slots =
+      rotationOptionSlots(r.history.empty() ? std::string() : r.history.back());
+  const RotationOptions spec(m, p, true, slots);
+  int32_t row = 0;
+  t->setCellTextCopy(0, row++, vstring(("Rotation Method: " + spec.methodText(true)).c_str()), 0);
+  t->setCellTextCopy(0, row++, vstring(objectTitle(*this).c_str()), 0);
+  t->setCellTextCopy(0, row++, formatDateTimeStamp(r.rotationTime), 0);
+  for (const std::string& note : r.notes) {
+    t->appendWrappedText(row, vstring(note.c_str()));
+    ++row;
+  }
+  separator(*t, row++);
+  int16_t nineDigits = static_cast<int16_t>(t->defaultDisplayWord());
+  packSignedNibble(nineDigits, -9);
+  t->setDefaultDisplayWord(static_cast<uint16_t>(nineDigits));
+  const std::string factors = results.factorNamesList("F"), variables = results.variableNamesList("V");
+  row = writeMatrixBlock(*t, row, results.loadingsMatrix(true), p, m, factors, variables,
+                         "Rotated loadings: L * inv(T)'", false, 0);
+  separator(*t, row++);
+  row = writeSymmetricBlock(*t, row, packLower(results.factorCorrelation(), m), m, factors,
+                            "Rotated factor correlation: T'T", false, 0);
+  separator(*t, row++);
+  row = writeMatrixBlock(*t, row, r.initialTransform, m, m, factors, factors, "Initial factor rotation matrix: T_0",
+                         false, 0);
+  separator(*t, row++);
+  row = writeMatrixBlock(*t, row, r.transform, m, m, factors, factors, "Factor rotation matrix: T", false, 0);
+  separator(*t, row++);
+  row = writeMatrixBlock(*t, row, r.loadingTransform(), m, m, factors, factors, "Loading rotation matrix: inv(T)'",
+                         false, 0);
+  separator(*t, row++);
+  const std::string end = spec.isOrthoblique() ? "*:" : ":";
+  t->setCellTextCopy(0, row, vstring(("Initial rotation objective" + end).c_str()), 0);
+  t->putNumber(1, row++, r.initialObjective);
+  t->setCellTextCopy(0, row, vstring(("Final rotation objective" + end).c_str()), 0);
+  const bool hasBest = r.bestStart >= 0 && r.bestStart < r.startCount();
+  t->putNumber(1, row++, hasBest ? r.startObjectives[static_cast<size_t>(r.bestStart)] : NA);
+  separator(*t, row++);
+  if (spec.isOrthoblique()) {
+    t->appendWrappedText(row, vstring("*Reported objective functions are obtained from the pre-rotation step."));
+    ++row;
+  }
+  t->hideRowsFrom(row);
+  if (threadErrorPending()) return nullptr;
+  return t.release();
+}
+
+viewObject* FactorAnalysis::loadingsView(bool unrotated) const {
+  if (requireEstimates(1, true)) return nullptr;
+  const int32_t m = results.factorCount(), p = results.variableCount();
+  const bool rotated = results.rotation.rotated != 0 && !unrotated;
+  return new LabeledMatrixTable(p, m, rowMajor(results.loadingsMatrix(rotated), p, m), results.factorNamesList("F"),
+                                results.variableNamesList("V"),
+                                std::string(rotated ? "Rotated" : "Unrotated") + " Loadings");
+}
+
+viewObject* FactorAnalysis::structureView() const {
+  if (requireEstimates(1, true)) return nullptr;
+  const int32_t m = results.factorCount(), p = results.variableCount();
+  return new LabeledMatrixTable(p, m, rowMajor(results.structureMatrix(true), p, m), results.factorNamesList("F"),
+                                results.variableNamesList("V"), "Factor Structure");
+}
+
+viewObject* FactorAnalysis::loadingsProc(const vstring& /*arguments*/, std::span<const vstring> opts) {
+  const auto present = [&](const char* word) {
+    return !opts.empty() && optionPresent(word, opts.data(), static_cast<int32_t>(opts.size()));
+  };
+  if (present("graph")) {
+    if (requireEstimates(2, true)) return nullptr;
+    // The loadings graph is drawn by the components plots, which are not
+    // in the program yet.
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return loadingsView(present("unrotated"));
+}
+
+viewObject* FactorAnalysis::rotateProc(std::span<const vstring> opts) {
+  if (requireEstimates(2, true)) return nullptr;
+  rotate(opts);
+  if (threadErrorPending()) return nullptr;
+  return rotationView();
+}
+
+namespace {
+
+viewObject* rotationEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
+                          const vstring& arguments) {
+  switch (code) {
+    case 15: return object.rotationView();
+    case 16: return object.loadingsProc(arguments, options);
+    case 17: return object.loadingsView(true);
+    case 20: return object.structureView();
+    case 31: return object.rotateProc({});
+    case 250: return object.rotateProc(options);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void installFactorRotationViews() {
+  for (const int32_t code : {15, 16, 17, 20, 31, 250}) (void)installFactorViewBuilder(code, rotationEntry);
+}
+
+}  // namespace tamrix

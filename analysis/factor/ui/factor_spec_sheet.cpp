@@ -1,0 +1,275 @@
+#include "analysis/factor/ui/factor_spec_sheet.h"
+
+#include <span>
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <memory>
+#include <string>
+
+#include "analysis/factor/factor_specification.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+namespace ctl = factspec;
+
+constexpr ControlTemplate kControls[] = {
+    {-1, ControlKind::GroupBox, "Method", {7, 7, 150, 30}},
+    {ctl::kMethod, ControlKind::ComboBox, "", {14, 18, 136, 80}},
+    {-1, ControlKind::GroupBox, "Number of factors", {7, 40, 150, 80}},
+    {ctl::kRule, ControlKind::ComboBox, "", {14, 52, 136, 100}},
+    {ctl::kRuleLabel, ControlKind::Static, "<replace>", {14, 70, 50, 8}},
+    {ctl::kEigenLimit, ControlKind::Edit, "", {70, 68, 80, 12}},
+    {ctl::kVarianceLimit, ControlKind::Edit, "", {70, 68, 80, 12}},
+    {ctl::kUserCount, ControlKind::Edit, "", {70, 68, 80, 12}},
+    {ctl::kReplications, ControlKind::Edit, "", {70, 68, 80, 12}},
+    {ctl::kQuantileLabel, ControlKind::Static, "&Quantile:", {14, 86, 50, 8}},
+    {ctl::kQuantile, ControlKind::Edit, "", {70, 84, 80, 12}},
+    {ctl::kUnreduced, ControlKind::CheckBox, "Use &unreduced matrix", {14, 102, 130, 10}},
+    {-1, ControlKind::GroupBox, "Initial communalities", {7, 124, 150, 50}},
+    {ctl::kPrior, ControlKind::ComboBox, "", {14, 136, 136, 80}},
+    {ctl::kPriorLabel, ControlKind::Static, "<replace>", {14, 156, 50, 8}},
+    {ctl::kPriorFraction, ControlKind::Edit, "", {70, 154, 80, 12}},
+    {ctl::kPriorUnique, ControlKind::Edit, "", {70, 154, 80, 12}},
+    {ctl::kOptionsGroup, ControlKind::GroupBox, "Options", {164, 7, 170, 112}},
+    {ctl::kRescale, ControlKind::CheckBox, "&Scale estimates to match observed variances", {170, 18, 160, 10}},
+    {ctl::kToleranceLabel, ControlKind::Static, "Con&vergence:", {170, 34, 60, 8}},
+    {ctl::kTolerance, ControlKind::Edit, "", {236, 32, 90, 12}},
+    {ctl::kMaxIterationsLabel, ControlKind::Static, "Ma&x Iterations:", {170, 50, 60, 8}},
+    {ctl::kMaxIterations, ControlKind::Edit, "", {236, 48, 90, 12}},
+    {ctl::kShowSettings, ControlKind::CheckBox, "&Display iteration settings", {170, 66, 150, 10}},
+    {ctl::kHeywoodLabel, ControlKind::Static, "Heywood handling:", {170, 84, 62, 8}},
+    {ctl::kHeywood, ControlKind::ComboBox, "", {236, 82, 90, 60}},
+    {ctl::kGeneratorLabel, ControlKind::Static, "Random generator:", {164, 126, 66, 8}},
+    {ctl::kGenerator, ControlKind::ComboBox, "", {236, 124, 90, 80}},
+    {ctl::kSeedLabel, ControlKind::Static, "S&eed:", {164, 142, 30, 8}},
+    {ctl::kSeed, ControlKind::Edit, "", {236, 140, 50, 12}},
+    {ctl::kClear, ControlKind::Button, "Clear", {290, 140, 36, 12}},
+    {1, ControlKind::DefaultButton, "OK", {110, 180, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {180, 180, 50, 14}},
+};
+
+constexpr DialogTemplate kTemplate{"FACT_SPEC", "Factor Specification", {340, 200}, "MS Shell Dlg", 8, kControls};
+const gui::DialogTemplateRegistration kRegistered{kTemplate};
+
+QComboBox* comboAt(const gui::ModalWindow& page, int32_t id) { return qobject_cast<QComboBox*>(page.item(id)); }
+
+template <typename Names>
+void fill(const gui::ModalWindow& page, int32_t id, const Names& names, size_t count) {
+  QComboBox* combo = comboAt(page, id);
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (size_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(names[i]));
+}
+
+void select(const gui::ModalWindow& page, int32_t id, int32_t index) {
+  QComboBox* combo = comboAt(page, id);
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+int32_t selection(const gui::ModalWindow& page, int32_t id) {
+  QComboBox* combo = comboAt(page, id);
+  return combo != nullptr ? combo->currentIndex() : -1;
+}
+
+void showControl(const gui::ModalWindow& page, int32_t id, bool on) {
+  if (QWidget* w = page.item(id)) w->setVisible(on);
+}
+
+void enableControl(const gui::ModalWindow& page, int32_t id, bool on) {
+  if (QWidget* w = page.item(id)) w->setEnabled(on);
+}
+
+void setLabel(const gui::ModalWindow& page, int32_t id, const char* text) {
+  if (QWidget* w = page.item(id)) w->setProperty("text", ui::qt::toQString(text));
+}
+
+// The seven estimation methods less principal components.
+constexpr size_t kOfferedMethods = 6;
+
+// The record is a specification of the dialog's own, read from the
+// request; each change handler first saves every control into it, so typed
+// texts survive a change of method, rule or initial communalities.
+class FactorSpecDialog final : public gui::RequestDialog {
+ public:
+  FactorSpecDialog(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner), transfer_("", std::span<const vstring>(), "") {
+    readFactSpecDialogValues(transfer_, request.values);
+  }
+
+ protected:
+  void onInitialise() override;
+  bool exchangeData(bool save) override;
+  void onCommand(int32_t id) override;
+
+ private:
+  void methodChanged();
+  void ruleChanged();
+  void priorChanged();
+
+  FactAnalysisTransfer transfer_;
+  bool loading_ = false;
+};
+
+}  // namespace
+
+void FactorSpecDialog::onInitialise() {
+  fill(*this, ctl::kMethod, FactAnalysisTransfer::kMethodNames, kOfferedMethods);
+  fill(*this, ctl::kRule, FactorCountRule::kNames, FactorCountRule::kNames.size());
+  fill(*this, ctl::kPrior, FactAnalysisTransfer::kPriorNames, FactAnalysisTransfer::kPriorNames.size());
+  fill(*this, ctl::kHeywood, FactAnalysisTransfer::kHeywoodNames, FactAnalysisTransfer::kHeywoodNames.size());
+  fill(*this, ctl::kGenerator, RandomSeedOption::kNames, 5);
+  select(*this, ctl::kMethod, transfer_.method);
+  select(*this, ctl::kRule, transfer_.factorRule.rule);
+  select(*this, ctl::kPrior, transfer_.priorKind);
+  auto connect = [this](int32_t id, void (FactorSpecDialog::*handler)()) {
+    if (QComboBox* combo = comboAt(*this, id))
+      QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int) {
+        if (!loading_) (this->*handler)();
+      });
+  };
+  connect(ctl::kMethod, &FactorSpecDialog::methodChanged);
+  connect(ctl::kRule, &FactorSpecDialog::ruleChanged);
+  connect(ctl::kPrior, &FactorSpecDialog::priorChanged);
+  // The handlers' visibility without their saving: the controls are not
+  // loaded yet.
+  loading_ = true;
+  methodChanged();
+  ruleChanged();
+  priorChanged();
+  loading_ = false;
+}
+
+bool FactorSpecDialog::exchangeData(bool save) {
+  FactAnalysisTransfer& t = transfer_;
+  FactorCountRule& rule = t.factorRule;
+  const bool was = loading_;
+  loading_ = true;
+  auto text = [&](int32_t id, std::string& field, int32_t limit) {
+    controls().exchangeLimitedText(save, id, field, limit);
+  };
+  text(ctl::kEigenLimit, rule.eigenLimitText, 511);
+  text(ctl::kVarianceLimit, rule.varianceLimitText, 511);
+  text(ctl::kUserCount, rule.userCountText, 511);
+  text(ctl::kReplications, rule.replicationsText, 511);
+  text(ctl::kQuantile, rule.quantileText, 511);
+  text(ctl::kPriorFraction, t.priorFractionText, 1023);
+  text(ctl::kPriorUnique, t.priorUniqueText, 1023);
+  text(ctl::kTolerance, t.iteration.toleranceText, 1023);
+  text(ctl::kMaxIterations, t.iteration.maxIterText, 1023);
+  text(ctl::kSeed, rule.random.seedText, 11);
+  int32_t check = rule.useUnreducedMatrix ? 1 : 0;
+  controls().exchangeCheck(save, ctl::kUnreduced, check);
+  rule.useUnreducedMatrix = check != 0;
+  check = t.rescale ? 1 : 0;
+  controls().exchangeCheck(save, ctl::kRescale, check);
+  t.rescale = check != 0;
+  check = t.iteration.showSettings ? 1 : 0;
+  controls().exchangeCheck(save, ctl::kShowSettings, check);
+  t.iteration.showSettings = check != 0;
+  int32_t index = t.heywoodHandling;
+  controls().exchangeListIndex(save, ctl::kHeywood, index);
+  if (save && index >= 0 && index < 4) t.heywoodHandling = index;
+  index = rule.random.generator;
+  controls().exchangeListIndex(save, ctl::kGenerator, index);
+  if (save && index >= 0 && index < 5) rule.random.generator = index;
+  if (save) factSpecDialogValues(t, record());
+  loading_ = was;
+  return true;
+}
+
+void FactorSpecDialog::onCommand(int32_t id) {
+  if (id != ctl::kClear) {
+    RequestDialog::onCommand(id);
+    return;
+  }
+  (void)exchangeData(true);
+  transfer_.factorRule.random.seedText.clear();
+  (void)exchangeData(false);
+}
+
+void FactorSpecDialog::methodChanged() {
+  if (!loading_) {
+    (void)exchangeData(true);
+    const int32_t chosen = selection(*this, ctl::kMethod);
+    if (chosen >= 0) (void)transfer_.setMethod(chosen);
+  }
+  const int32_t m = transfer_.method;
+  const bool iterative = m == 0 || m == 1 || m == 2 || m == 4;
+  const bool parallel = transfer_.factorRule.isParallel();
+  const bool shown = iterative || parallel;
+  for (const int32_t id : {ctl::kShowSettings, ctl::kMaxIterationsLabel, ctl::kMaxIterations, ctl::kToleranceLabel,
+                           ctl::kTolerance}) {
+    showControl(*this, id, shown);
+    enableControl(*this, id, iterative);
+  }
+  showControl(*this, ctl::kOptionsGroup, shown || m == 5);
+  showControl(*this, ctl::kRescale, shown || m == 5);
+  enableControl(*this, ctl::kRescale, m == 0 || m == 1 || m == 2 || m == 5);
+  for (const int32_t id : {ctl::kHeywoodLabel, ctl::kHeywood}) {
+    showControl(*this, id, m == 4 || parallel);
+    enableControl(*this, id, m == 4);
+  }
+  for (const int32_t id : {ctl::kPrior, ctl::kPriorLabel, ctl::kPriorFraction, ctl::kPriorUnique})
+    enableControl(*this, id, m != 5);
+}
+
+void FactorSpecDialog::ruleChanged() {
+  if (!loading_) {
+    (void)exchangeData(true);
+    const int32_t chosen = selection(*this, ctl::kRule);
+    if (chosen >= 0 && chosen < 9) transfer_.factorRule.rule = chosen;
+  }
+  const int32_t r = transfer_.factorRule.rule;
+  const bool parallel = r == 5 || r == 6;
+  showControl(*this, ctl::kRuleLabel, r == 1 || r == 2 || parallel || r == 8);
+  showControl(*this, ctl::kEigenLimit, r == 1);
+  showControl(*this, ctl::kVarianceLimit, r == 2);
+  showControl(*this, ctl::kUserCount, r == 8);
+  showControl(*this, ctl::kReplications, parallel);
+  showControl(*this, ctl::kQuantileLabel, r == 6);
+  showControl(*this, ctl::kQuantile, r == 6);
+  for (const int32_t id : {ctl::kUnreduced, ctl::kGeneratorLabel, ctl::kGenerator, ctl::kSeedLabel, ctl::kSeed,
+                           ctl::kClear})
+    showControl(*this, id, parallel);
+  const bool was = loading_;
+  loading_ = true;
+  methodChanged();
+  loading_ = was;
+  setLabel(*this, ctl::kRuleLabel,
+           r == 1 || r == 2 ? "Cu&toff:" : parallel ? "&Replications:" : r == 8 ? "&Number:" : "");
+}
+
+void FactorSpecDialog::priorChanged() {
+  if (!loading_) {
+    (void)exchangeData(true);
+    const int32_t chosen = selection(*this, ctl::kPrior);
+    if (chosen >= 0 && chosen < 6) transfer_.priorKind = chosen;
+  }
+  const int32_t k = transfer_.priorKind;
+  showControl(*this, ctl::kPriorLabel, k == 3 || k == 5);
+  showControl(*this, ctl::kPriorFraction, k == 3);
+  showControl(*this, ctl::kPriorUnique, k == 5);
+  setLabel(*this, ctl::kPriorLabel, k == 3 ? "&Fraction:" : k == 5 ? "V&ector:" : "");
+}
+
+void installFactorSpecSheet() {
+  (void)kRegistered;
+  gui::registerRequestDialog("FACT_SPEC", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<FactorSpecDialog>(request, owner);
+  });
+}
+
+}  // namespace tamrix

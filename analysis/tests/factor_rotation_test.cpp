@@ -1,0 +1,215 @@
+// The rotate procedure of a factor object: random starts and the best of
+// them, a start that fails, the dialog when asked, and the output table.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/factor/factor_object.h"
+#include "analysis/factor/factor_rotation.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "output/table/dense_table.h"
+#include "output/table/table.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/ui_event.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+std::vector<vstring> words(std::initializer_list<const char*> list) {
+  std::vector<vstring> out;
+  for (const char* w : list) out.emplace_back(w);
+  return out;
+}
+
+class FactorRotateProcedure : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerFactorAnalysis();
+    // Two correlated factors with some cross loadings, exactly.
+    const double l[6][2] = {{.8, .1}, {.7, .2}, {.6, .1}, {.1, .7}, {.2, .6}, {.1, .5}};
+    auto s = std::make_unique<TriangularMatrix>(6);
+    for (int32_t j = 0; j < 6; ++j)
+      for (int32_t i = j; i < 6; ++i) {
+        double v = l[i][0] * l[j][0] + l[i][1] * l[j][1] + .3 * (l[i][0] * l[j][1] + l[i][1] * l[j][0]);
+        if (i == j) v = 1.0;
+        *s->elementAddress(j, i) = v;
+      }
+    ASSERT_TRUE(s->rename(vstring("S"), true, true));
+    (void)s.release();
+    object_ = std::make_unique<FactorAnalysis>();
+    object_->estimationProc(0, "S 100", words({"n=2", "conv=1e-10"}));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+  }
+
+  void rotate(std::initializer_list<const char*> options) {
+    const std::vector<vstring> o = words(options);
+    object_->rotate(o);
+  }
+
+  testing::TestPage page_{"u 1 100"};
+  std::unique_ptr<FactorAnalysis> object_;
+};
+
+TEST_F(FactorRotateProcedure, RandomStartsKeepTheFirstSmallestObjective) {
+  rotate({"method=geomin", "prior=random", "preps=12", "pseed=7"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const FactorRotateResults& r = object_->results.rotation;
+  ASSERT_EQ(r.startCount(), 12);
+  const auto smallest = std::min_element(r.startObjectives.begin(), r.startObjectives.end());
+  EXPECT_EQ(r.bestStart, smallest - r.startObjectives.begin());
+  EXPECT_EQ(r.oblique, 1);
+  // The seed reproduces every start.
+  const std::vector<double> objectives = r.startObjectives;
+  const std::vector<double> transform = r.transform;
+  rotate({"method=geomin", "prior=random", "preps=12", "pseed=7"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(r.startObjectives, objectives);
+  EXPECT_EQ(r.transform, transform);
+  // Oblique random draws have unit columns.
+  for (int32_t j = 0; j < 2; ++j)
+    EXPECT_NEAR(std::hypot(r.initialTransform[static_cast<size_t>(2 * j)], r.initialTransform[static_cast<size_t>(2 * j + 1)]),
+                1.0, 1e-12);
+  const std::string drawNote = "Results obtained from random draw " + std::to_string(r.bestStart + 1) + " of 12";
+  EXPECT_NE(std::find(r.notes.begin(), r.notes.end(), drawNote), r.notes.end());
+  ASSERT_EQ(r.history.size(), 1u);
+  EXPECT_NE(r.history[0].find("pseed=7"), std::string::npos);
+  // Without options the last entry of the history is taken again.
+  object_->rotate({});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(r.startObjectives, objectives);
+}
+
+TEST_F(FactorRotateProcedure, AStartThatFailsLeavesTheEarlierRotation) {
+  rotate({"method=quartimax"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<double> kept = object_->results.rotation.transform;
+  // A singular starting transformation fails inside its start.
+  auto singular = std::make_unique<Matrix>(2, 2, true);
+  *singular->elementAddress(0, 0) = 1;
+  *singular->elementAddress(1, 0) = 1;
+  ASSERT_TRUE(singular->rename(vstring("T0"), true, true));
+  (void)singular.release();
+  rotate({"type=oblique", "method=oblimin", "param=0", "prior=user", "pname=t0"});
+  EXPECT_EQ(currentThreadErrorCode(), 15);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()),
+            "in factor rotation: no starting value gave a valid criterion");
+  threadErrorClear();
+  EXPECT_EQ(object_->results.rotation.transform, kept);
+  EXPECT_EQ(object_->results.rotation.oblique, 0);
+  // The user matrix must be m x m.
+  auto wide = std::make_unique<Matrix>(3, 2, true);
+  ASSERT_TRUE(wide->rename(vstring("T3"), true, true));
+  (void)wide.release();
+  rotate({"prior=user", "pname=t3"});
+  EXPECT_EQ(currentThreadErrorCode(), 16);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "in user-specified initial transformation matrix");
+}
+
+TEST_F(FactorRotateProcedure, TheDialogWhenAskedAndItsCancel) {
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues answer;
+  answer.setNumber(factrotate::kMethod, 15);
+  answer.setNumber(factrotate::kType, 1);
+  answer.setText(factrotate::kParameter, "4");
+  answer.setText(factrotate::kPreParameter, "1");
+  ui->expectDialog(kFactRotateTemplate, ui::kAnswerOk, answer);
+  rotate({"PROMPT"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  // The dialog opened on the defaults.
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(factrotate::kMethod), 21);
+  EXPECT_EQ(object_->results.rotation.history.back(), "type=oblique, method=promax, param=4, preparam=1");
+  EXPECT_EQ(object_->results.rotation.notes[0], "Orthogonal pre-rotation: Orthomax(1), Varimax");
+  // An answer that fails its check is shown and the dialog opens again.
+  ui::DialogValues bad;
+  bad.setNumber(factrotate::kType, 0);
+  bad.setNumber(factrotate::kMethod, 12);
+  bad.setText(factrotate::kParameter, "99");
+  ui::DialogValues good = bad;
+  good.setText(factrotate::kParameter, "0");
+  ui->expectDialog(kFactRotateTemplate, ui::kAnswerOk, bad);
+  ui->expectDialog(kFactRotateTemplate, ui::kAnswerOk, good);
+  rotate({"PROMPT"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ui->dialogRequests().size(), 3u);
+  ASSERT_FALSE(ui->shownMessages().empty());
+  EXPECT_NE(ui->shownMessages().back().text.find("weight should be >=0 and <=6"), std::string::npos);
+  EXPECT_EQ(object_->results.rotation.history.back(), "method=orthomax, param=0");
+  // Cancel: error 999 and nothing changes.
+  const std::vector<std::string> history = object_->results.rotation.history;
+  ui->expectDialog(kFactRotateTemplate, ui::kAnswerCancel);
+  rotate({"method=varimax", "PROMPT"});
+  EXPECT_EQ(currentThreadErrorCode(), kFactorCancelError);
+  threadErrorClear();
+  EXPECT_EQ(object_->results.rotation.history, history);
+}
+
+TEST_F(FactorRotateProcedure, LoadingsAndStructureTables) {
+  auto title = [](viewObject* view) {
+    std::unique_ptr<Table> table(dynamic_cast<Table*>(view));
+    return table != nullptr ? std::string(table->title().view()) : std::string("?");
+  };
+  EXPECT_EQ(title(object_->loadingsView(false)), "Unrotated Loadings");
+  EXPECT_EQ(title(object_->loadingsView(true)), "Unrotated Loadings");
+  rotate({"type=oblique", "method=oblimin", "param=0"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(title(object_->loadingsView(false)), "Rotated Loadings");
+  EXPECT_EQ(title(object_->loadingsView(true)), "Unrotated Loadings");
+  EXPECT_EQ(title(object_->structureView()), "Factor Structure");
+  // The rotation's table: 1316 once the rotation is cleared.
+  std::unique_ptr<viewObject> output(object_->rotationView());
+  EXPECT_NE(output, nullptr);
+  object_->results.rotation.clear(2);
+  EXPECT_EQ(object_->rotationView(), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kFactorNoRotationError);
+}
+
+TEST_F(FactorRotateProcedure, AUserBreakStoresNothing) {
+  rotate({"method=quartimax"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<std::string> history = object_->results.rotation.history;
+  const std::vector<double> transform = object_->results.rotation.transform;
+  testing::ScopedScriptedUi ui;
+  ui::UiEvent escape;
+  escape.kind = ui::UiEventKind::KeyPress;
+  escape.key = ui::Key::Escape;
+  ui->postEvent(escape);
+  rotate({"method=geomin", "prior=random", "preps=20", "pseed=1"});
+  EXPECT_EQ(currentThreadErrorCode(), 1);
+  threadErrorClear();
+  EXPECT_EQ(object_->results.rotation.history, history);
+  EXPECT_EQ(object_->results.rotation.transform, transform);
+  EXPECT_EQ(object_->results.rotation.oblique, 0);
+}
+
+TEST_F(FactorRotateProcedure, BlockWritersPlaceLabelsAndValues) {
+  DenseTable t;
+  t.constructSized(4, 12, 60, false);
+  const int32_t next = writeMatrixBlock(t, 0, {1, 2, 3, 4, 5, 6}, 3, 2, "A B", "R1 R2 R3", "Title", true, 0);
+  EXPECT_EQ(next, 6);
+  EXPECT_EQ(std::string(t.textCellText(0, 0, false)->view()), "Title");
+  EXPECT_EQ(std::string(t.textCellText(2, 2, false)->view()), "B");
+  EXPECT_EQ(std::string(t.textCellText(0, 5, false)->view()), "R3");
+  EXPECT_NE(t.textCellText(2, 5, false), nullptr);
+  EXPECT_EQ(std::string(t.textCellText(2, 5, false)->view()).find('6') != std::string::npos, true);
+  // Without labels the values start at the block's corner.
+  DenseTable bare;
+  bare.constructSized(3, 6, 60, false);
+  EXPECT_EQ(writeSymmetricBlock(bare, 1, {1, 2, 3}, 2, "", "", false, 1), 3);
+  EXPECT_TRUE(bare.cellIsEmpty(2, 1, false)) << "the upper triangle stays empty";
+  EXPECT_FALSE(bare.cellIsEmpty(1, 2, false));
+}
+
+}  // namespace
+}  // namespace tamrix
