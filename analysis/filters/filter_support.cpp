@@ -1,6 +1,7 @@
 #include "analysis/filters/filter_support.h"
 
 #include <cctype>
+#include <utility>
 
 #include "analysis/filters/filter_entries.h"
 #include "data/series/series.h"
@@ -16,17 +17,13 @@ namespace {
 
 constexpr int32_t kNoPage = 20;
 
-FilterGraphBuilder& graphBuilder() {
-  static FilterGraphBuilder builder = nullptr;
-  return builder;
-}
+// Installed at start-up by the graph subsystem.
+constinit FilterGraphBuilder graphBuilder = nullptr;
 
 }  // namespace
 
 FilterGraphBuilder installFilterGraphBuilder(FilterGraphBuilder builder) {
-  const FilterGraphBuilder previous = graphBuilder();
-  graphBuilder() = builder;
-  return previous;
+  return std::exchange(graphBuilder, builder);
 }
 
 std::string firstToken(std::string_view text) {
@@ -74,7 +71,7 @@ double pagePeriodsPerYear() {
 std::unique_ptr<viewObject> buildFilterGraph(std::span<series* const> members,
                                              std::span<const char* const> legends, const std::string& title,
                                              std::span<const double> frequencyResponse, bool bandPass) {
-  const FilterGraphBuilder builder = graphBuilder();
+  const FilterGraphBuilder builder = graphBuilder;
   if (builder == nullptr) return nullptr;
   FilterGraphRequest request;
   request.members = members;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "estimation/var/imp_rsp.h"
@@ -247,10 +248,8 @@ bool VAR::longRunResponses(bool se, std::vector<double>& out) const {
 
 namespace {
 
-VarImpulseGraphBuilder& impulseGraphBuilder() {
-  static VarImpulseGraphBuilder builder = nullptr;
-  return builder;
-}
+// Installed at start-up by the graph subsystem.
+constinit VarImpulseGraphBuilder impulseGraphBuilder = nullptr;
 
 }  // namespace
 
@@ -309,7 +308,7 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
   if (!place(saveName, result.values, word) || !place(seName, result.se, word + " standard errors")) return nullptr;
   viewObject* shown = nullptr;
   if (work.display != 0) {
-    const VarImpulseGraphBuilder builder = impulseGraphBuilder();
+    const VarImpulseGraphBuilder builder = impulseGraphBuilder;
     if (builder == nullptr) {
       threadErrorSet(kNotYetImplemented);
       return nullptr;
@@ -328,9 +327,7 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
 }
 
 VarImpulseGraphBuilder installVarImpulseGraphBuilder(VarImpulseGraphBuilder builder) {
-  const VarImpulseGraphBuilder previous = impulseGraphBuilder();
-  impulseGraphBuilder() = builder;
-  return previous;
+  return std::exchange(impulseGraphBuilder, builder);
 }
 
 }  // namespace tamrix

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "estimation/var/multivariate_diagnostics.h"
@@ -100,17 +101,13 @@ int32_t VAR::normalityFactorFromDialog(const int32_t flags[4]) {
 
 namespace {
 
-VarCorrelogramGraphBuilder& correlogramGraphBuilder() {
-  static VarCorrelogramGraphBuilder builder = nullptr;
-  return builder;
-}
+// Installed at start-up by the graph subsystem.
+constinit VarCorrelogramGraphBuilder correlogramGraphBuilder = nullptr;
 
 }  // namespace
 
 VarCorrelogramGraphBuilder installVarCorrelogramGraphBuilder(VarCorrelogramGraphBuilder builder) {
-  const VarCorrelogramGraphBuilder previous = correlogramGraphBuilder();
-  correlogramGraphBuilder() = builder;
-  return previous;
+  return std::exchange(correlogramGraphBuilder, builder);
 }
 
 viewObject* VAR::correlView(std::span<const vstring> options) {
@@ -156,7 +153,7 @@ viewObject* VAR::correlView(std::span<const vstring> options) {
       threadErrorSet(kVarTooFewObsError);
       return nullptr;
     }
-    const VarCorrelogramGraphBuilder builder = correlogramGraphBuilder();
+    const VarCorrelogramGraphBuilder builder = correlogramGraphBuilder;
     if (builder == nullptr) {
       threadErrorSet(kNotYetImplemented);
       return nullptr;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/matrix/matrix.h"
@@ -161,17 +162,13 @@ bool VAR::arRoots(std::vector<double>& re, std::vector<double>& im) const {
 
 namespace {
 
-VarRootsGraphBuilder& varRootsGraphBuilder() {
-  static VarRootsGraphBuilder builder = nullptr;
-  return builder;
-}
+// Installed at start-up by the graph subsystem.
+constinit VarRootsGraphBuilder varRootsGraphBuilder = nullptr;
 
 }  // namespace
 
 VarRootsGraphBuilder installVarRootsGraphBuilder(VarRootsGraphBuilder builder) {
-  const VarRootsGraphBuilder previous = varRootsGraphBuilder();
-  varRootsGraphBuilder() = builder;
-  return previous;
+  return std::exchange(varRootsGraphBuilder, builder);
 }
 
 viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
@@ -216,7 +213,7 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
         vstring(("Created by " + asciiLowerCopy(nameTempString().view()) + ".arroots").c_str()));
   }
   if (graph) {
-    const VarRootsGraphBuilder builder = varRootsGraphBuilder();
+    const VarRootsGraphBuilder builder = varRootsGraphBuilder;
     if (builder == nullptr) {
       refuseNotYetImplemented("ARROOTS(GRAPH)");
       return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 #include <sstream>
+#include <utility>
 
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -272,17 +273,13 @@ std::vector<int32_t> parseComponentList(const std::string& text, int32_t count, 
 
 namespace {
 
-EigenGraphBuilder& eigenGraphBuilder() {
-  static EigenGraphBuilder builder = nullptr;
-  return builder;
-}
+// Installed at start-up by the graph subsystem.
+constinit EigenGraphBuilder eigenGraphBuilder = nullptr;
 
 }  // namespace
 
 EigenGraphBuilder installEigenGraphBuilder(EigenGraphBuilder builder) {
-  const EigenGraphBuilder previous = eigenGraphBuilder();
-  eigenGraphBuilder() = builder;
-  return previous;
+  return std::exchange(eigenGraphBuilder, builder);
 }
 
 viewObject* EigenAnalysis::eigenvalueGraphs(int32_t k, int32_t flags, const std::string& suffix, bool plainTitles,
@@ -293,7 +290,7 @@ viewObject* EigenAnalysis::eigenvalueGraphs(int32_t k, int32_t flags, const std:
                             vstring("of retained components specified. Unable to produce graph."));
     return nullptr;
   }
-  const EigenGraphBuilder builder = eigenGraphBuilder();
+  const EigenGraphBuilder builder = eigenGraphBuilder;
   if (builder == nullptr) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;
