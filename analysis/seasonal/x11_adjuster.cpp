@@ -89,12 +89,6 @@ const char* optionCode(int32_t option) {
   }
 }
 
-// Listing windows opened for failed runs stay open until the program ends.
-std::vector<std::unique_ptr<ui::TextWindow>>& listingWindows() {
-  static std::vector<std::unique_ptr<ui::TextWindow>> windows;
-  return windows;
-}
-
 }  // namespace
 
 X11Adjuster::X11Adjuster(series* input, series* adjusted, series* factor)
@@ -394,8 +388,7 @@ TextObject* X11Adjuster::readResults() {
   const ThreadErrorScope keep;
   const std::string_view text = listing->view();
   if (text.size() >= kShortestListingShown) {
-    ui::TextWindowRequest request{"TEXT", "X11 listing", std::string(text)};
-    if (auto window = ui::openTextWindow(request)) listingWindows().push_back(std::move(window));
+    ui::showListingWindow({"TEXT", "X11 listing", std::string(text)});
   }
   return nullptr;
 }

@@ -116,16 +116,10 @@ std::string number12(double x) {
 
 std::string displayNumber(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
 
-std::vector<std::unique_ptr<ui::TextWindow>>& listingWindows() {
-  static std::vector<std::unique_ptr<ui::TextWindow>> windows;
-  return windows;
-}
-
 void showListingWindow(const TextObject& listing) {
   const std::string_view text = listing.view();
   if (text.size() < kShortestListingShown) return;
-  ui::TextWindowRequest request{"TEXT", "X12 listing", std::string(text)};
-  if (auto window = ui::openTextWindow(request)) listingWindows().push_back(std::move(window));
+  ui::showListingWindow({"TEXT", "X12 listing", std::string(text)});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -55,6 +56,11 @@ class MLOptimizer::Problem final : public OptimizationProblem {
 
   void message(const std::string& text) override { owner_.handler_->message(text); }
 
+  void stepTaken(int32_t iteration, std::span<const double> theta, double value) override {
+    if (!owner_.traceSink_ || owner_.traceInterval_ <= 0 || iteration % owner_.traceInterval_ != 0) return;
+    owner_.traceSink_(traceLine(iteration, theta, sumOfSquares_ ? -2.0 * value : value, sumOfSquares_));
+  }
+
   double convergenceScale(double from, double to) const override {
     return owner_.handler_->convergenceScale(from, to);
   }
@@ -95,6 +101,28 @@ void MLOptimizer::destroy() {
 
 const std::vector<double>& MLOptimizer::lastChange() const {
   return engine_ ? engine_->lastChange() : noChange_;
+}
+
+std::string MLOptimizer::traceLine(int32_t iteration, std::span<const double> theta, double value,
+                                   bool sumOfSquares) {
+  std::string line = "Iteration " + std::to_string(iteration) + (sumOfSquares ? ": SSR = " : ": Log likelihood = ");
+  line += std::string(formatWithDisplayFormat(value, "g.12").view());
+  line += "  Parameters:";
+  for (const double t : theta) line += " " + std::string(formatWithDisplayFormat(t, "g.12").view());
+  return line;
+}
+
+void MLOptimizer::setTrace(int32_t interval, std::function<void(const std::string&)> sink) {
+  traceInterval_ = interval;
+  traceSink_ = std::move(sink);
+}
+
+int32_t MLOptimizer::runWithInformation(double initialFactor, double smallestFactor, int32_t traceInterval,
+                                        bool trace, std::function<void(const std::string&)> sink) {
+  if (trace) setTrace(traceInterval > 0 ? traceInterval : 10, std::move(sink));
+  const int32_t result = iterateMarquardt(initialFactor, smallestFactor);
+  setTrace(0, {});
+  return result;
 }
 
 int32_t MLOptimizer::iterateMarquardt(double initialFactor, double smallestFactor) {

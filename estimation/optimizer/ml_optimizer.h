@@ -23,7 +23,10 @@
 // block (for sums of squares, still to be scaled by the residual variance).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "stats/optimization/likelihood_iteration.h"
@@ -51,6 +54,17 @@ class MLOptimizer {
   // `initialFactor` and shrinks tenfold after each accepted step down to
   // `smallestFactor`. Answers an optresult code.
   [[nodiscard]] int32_t iterateMarquardt(double initialFactor, double smallestFactor);
+  // The Marquardt iterations with the information as the matrix, as the
+  // structural VAR runs them: with `trace`, every `traceInterval`-th
+  // accepted iteration (10 when not above 0) hands its trace line to the
+  // sink. Answers an optresult code.
+  [[nodiscard]] int32_t runWithInformation(double initialFactor, double smallestFactor, int32_t traceInterval,
+                                           bool trace, std::function<void(const std::string&)> sink);
+  // Trace lines every `interval` accepted iterations (0: none).
+  void setTrace(int32_t interval, std::function<void(const std::string&)> sink);
+  // "Iteration n: Log likelihood = v  Parameters: t1 t2 ..." ("SSR = " for
+  // sums of squares), numbers to twelve significant digits.
+  static std::string traceLine(int32_t iteration, std::span<const double> theta, double value, bool sumOfSquares);
   // Iterations of the likelihood along the trailing block's direction with
   // a step search, the first round trying `initialStep` of the full step,
   // each later one twice the step last taken within [0.1, 1].
@@ -101,6 +115,8 @@ class MLOptimizer {
   std::unique_ptr<LikelihoodIteration> engine_;
   std::vector<double> noChange_;
   double value_ = 0.0;
+  int32_t traceInterval_ = 0;
+  std::function<void(const std::string&)> traceSink_;
 };
 
 }  // namespace tamrix

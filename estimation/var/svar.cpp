@@ -23,6 +23,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
+#include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -979,7 +980,12 @@ bool SVARhandler::estimate() {
   settings.convergence = results.convergence;
   MLOptimizer optimizer;
   optimizer.construct(*this, svarLikelihoodCallback, svarInformationCallback);
-  const int32_t outcome = results.maxIterations == 0 ? optresult::kNotConverged : optimizer.iterateMarquardt(1.0, 0.00005);
+  std::string trace;
+  const int32_t outcome =
+      results.maxIterations == 0
+          ? optresult::kNotConverged
+          : optimizer.runWithInformation(1.0, 0.00005, traceInterval, results.trace != 0,
+                                         [&trace](const std::string& line) { trace += line + "\n"; });
   results.iterations = std::max(0, optimizer.iteration() - 1);
   optimizer.destroy();
   settings.maxIterations = savedIterations;
@@ -989,6 +995,8 @@ bool SVARhandler::estimate() {
   else if (outcome == optresult::kFailureToImprove) results.status = 2;
   else results.status = outcome == optresult::kNotConverged || results.iterations >= results.maxIterations ? 3 : 4;
   ui::clearStatusText();
+  // The trace goes to a text window of its own; a run without windows has none.
+  if (!trace.empty()) ui::showListingWindow({"TEXT", "SVAR optimization trace", trace});
   return storeResults();
 }
 

@@ -1,9 +1,16 @@
 #include "platform/ui/text_window.h"
 
+#include <vector>
+
 namespace tamrix::ui {
 namespace {
 
 TextWindowFactory installedFactory = nullptr;
+
+std::vector<std::unique_ptr<TextWindow>>& listingWindows() {
+  static std::vector<std::unique_ptr<TextWindow>> windows;
+  return windows;
+}
 
 }  // namespace
 
@@ -15,6 +22,10 @@ TextWindowFactory installTextWindowFactory(TextWindowFactory factory) {
 
 std::unique_ptr<TextWindow> openTextWindow(const TextWindowRequest& request) {
   return installedFactory == nullptr ? nullptr : installedFactory(request);
+}
+
+void showListingWindow(const TextWindowRequest& request) {
+  if (auto window = openTextWindow(request)) listingWindows().push_back(std::move(window));
 }
 
 }  // namespace tamrix::ui

@@ -28,5 +28,8 @@ using TextWindowFactory = std::unique_ptr<TextWindow> (*)(const TextWindowReques
 TextWindowFactory installTextWindowFactory(TextWindowFactory factory);
 // A new window for the request; null when no factory is installed.
 std::unique_ptr<TextWindow> openTextWindow(const TextWindowRequest& request);
+// A window for a listing nobody edits (a failed run's output, a trace),
+// kept open until the program ends; nothing when no factory is installed.
+void showListingWindow(const TextWindowRequest& request);
 
 }  // namespace tamrix::ui

@@ -66,6 +66,8 @@ double OptimizationProblem::convergenceScale(double from, double to) const {
   return std::max(0.5, (std::fabs(from) + std::fabs(to)) / 2.0);
 }
 
+void OptimizationProblem::stepTaken(int32_t /*iteration*/, std::span<const double> /*theta*/, double /*value*/) {}
+
 LikelihoodIteration::LikelihoodIteration(OptimizationProblem& problem, OptimizationSettings settings)
     : problem_(problem), settings_(std::move(settings)) {}
 
@@ -153,6 +155,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         lastChange_ = step;
         theta = trial;
         value = trialValue;
+        problem_.stepTaken(iteration, theta, value);
         break;
       }
       // No trial this small could show a change the tolerance would see.
@@ -218,6 +221,7 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
         lastChange_ = change;
         theta = trial;
         value = trialValue;
+        problem_.stepTaken(iteration, theta, value);
         break;
       }
       if (step * fullChange < settings_.tolerance) break;

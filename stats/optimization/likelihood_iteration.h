@@ -60,6 +60,9 @@ class OptimizationProblem {
   virtual void message(const std::string& text) = 0;
   // The scale of a parameter's change from `from` to `to`.
   virtual double convergenceScale(double from, double to) const;
+  // Told of every accepted step: the iteration, the new point and its
+  // objective (a trace, for instance). Nothing by default.
+  virtual void stepTaken(int32_t iteration, std::span<const double> theta, double value);
 };
 
 struct OptimizationSettings {

@@ -216,6 +216,46 @@ TEST_F(OptimizerTest, NormalLikelihoodReachesTheClosedFormOptimumAndInformation)
   }
 }
 
+// The trace of the information iterations: a line every n-th accepted
+// iteration (10 when none is given), none without the trace, and the same
+// optimum either way.
+TEST_F(OptimizerTest, InformationIterationsTraceEveryNthIteration) {
+  globalSettings().convergence = 1e-10;
+  struct Case {
+    int32_t interval;
+    bool trace;
+  };
+  std::vector<double> optimum;
+  for (const Case& c : {Case{0, false}, Case{2, true}, Case{0, true}}) {
+    SCOPED_TRACE(c.interval);
+    FitHandler h = normalHandler(Model::kNormal);
+    MLOptimizer optimizer;
+    optimizer.construct(h, objectiveOf, matrixOf);
+    std::vector<std::string> lines;
+    EXPECT_EQ(optimizer.runWithInformation(0.001, 0.001, c.interval, c.trace,
+                                           [&](const std::string& line) { lines.push_back(line); }),
+              optresult::kConverged);
+    const int32_t every = c.interval > 0 ? c.interval : 10;
+    // Every iteration accepts a step here, the converging one perhaps not.
+    const int32_t n = optimizer.iteration();
+    if (c.trace) {
+      EXPECT_GE(lines.size(), static_cast<size_t>((n - 1) / every));
+      EXPECT_LE(lines.size(), static_cast<size_t>(n / every));
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string head = "Iteration " + std::to_string(every * static_cast<int32_t>(i + 1)) + ": Log likelihood = ";
+      EXPECT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
+    }
+    if (optimum.empty()) optimum = {h.coefficients[0], h.coefficients[1]};
+    EXPECT_DOUBLE_EQ(h.coefficients[0], optimum[0]);
+    optimizer.destroy();
+  }
+  EXPECT_EQ(MLOptimizer::traceLine(3, std::vector<double>{0.5, 2}, -10.25, false),
+            "Iteration 3: Log likelihood = -10.25  Parameters: 0.5 2");
+}
+
 // Reference values from estimation/tests/data/make_poisson_reference.R.
 TEST_F(OptimizerTest, PoissonLogLinearFitMatchesTheReferenceByBothIterations) {
   const double coefficient[2] = {3.868712943794e-01, 2.180477639354e-01};

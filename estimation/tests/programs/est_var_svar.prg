@@ -80,6 +80,9 @@ matrix b2 = v1.@svarbmat
 call nearmat("text A", a2, a1, 1e-7)
 call nearmat("text B", b2, b1, 1e-7)
 call within("C(2) holds its estimate", c(2), -a1(2, 1), 1e-7)
+' A trace (a text window where there are windows) leaves the estimates as they were.
+v1.svar(rtype=text, f0=0.5, trace=2)
+call nearmat("traced A", v1.@svaramat, a1, 1e-7)
 
 ' Over-identified: A(3,2) = 0.
 pa(3, 2) = 0
