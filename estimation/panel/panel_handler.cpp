@@ -150,7 +150,7 @@ void PanelHandler::prepareWithChecks() {
   prepareData();
   if (threadErrorPending()) return;
   if (instruments_ != nullptr && data_ != nullptr && data_->instruments != nullptr) {
-    const int32_t n = data_->instruments->columnCount();
+    const int32_t n = data_->instruments->expandedCount();
     if (n > observations_) {
       threadErrorSet(kTooManyInstruments);
       return;

@@ -87,16 +87,12 @@ int32_t integerArgument(const std::vector<std::string>& args, size_t i) {
   return static_cast<int32_t>(v);
 }
 
-int16_t pdlCoefficients(int32_t order, int32_t constraint) {
-  const int32_t ends = constraint == 3 ? 2 : constraint == 1 || constraint == 2 ? 1 : 0;
-  return static_cast<int16_t>(order + 1 - ends);
-}
-
 // The text of a member shifted back by `lag` observations.
 std::string laggedText(const std::string& text, int32_t lag) {
   std::string rewritten;
   const std::string shifted = "(" + text + ")(-" + std::to_string(lag) + ")";
   // A plain name takes its lag directly; an expression is lagged as a whole.
+  if (panelwords::upper(text) == "C") return text;
   bool plain = !text.empty();
   for (const char ch : text)
     if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_')) plain = false;
@@ -310,7 +306,8 @@ void PanelHandler::parseExpressionSpec() {
     }
   }
   if (!prepareEstimation()) return;
-  if (!prepareDerivatives()) return;
+  // The coefficients are read over the sample where the sides have values.
+  if (!setUpSample(nullptr) || !prepareDerivatives()) return;
   const int32_t k = derivativeCount();
   if (k < 1) {
     threadErrorSet(kIncomplete);
@@ -321,7 +318,7 @@ void PanelHandler::parseExpressionSpec() {
   derivativeTexts_.assign(size_t(k), std::string());
   const FormulaMatrix* formulas = firstDerivativeFormulas();
   for (int32_t i = 0; i < k && formulas != nullptr; ++i)
-    derivativeTexts_[size_t(i)] = std::string(formulas->cellText(i, 0).view());
+    derivativeTexts_[size_t(i)] = std::string(formulas->cellTextAt(i).view());
   termStart.resize(size_t(k) + 1);
   for (int32_t i = 0; i <= k; ++i) termStart[size_t(i)] = i;
   termFlags.assign(size_t(k), 0);
