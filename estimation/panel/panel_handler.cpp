@@ -116,20 +116,29 @@ PanelHandler::PanelHandler(Equation& equation, int32_t estimating, int32_t rebui
   }
   const bool validlyEstimated = equation.estimated() && equation.isEstimated();
   if (!validlyEstimated) rebuildTexts = 1;
-  if (validlyEstimated && estimating == 0 && rebuildTexts == 0) return;
-  parseSpecification();
-  if (estimating != 0)
-    prepareData();
-  else
-    prepareWithChecks();
+  // An estimated equation whose texts stand is not read again.
+  if (!validlyEstimated || estimating != 0 || rebuildTexts != 0) {
+    parseSpecification();
+    if (estimating != 0)
+      prepareData();
+    else
+      prepareWithChecks();
+  }
+  if (saveCoefficients != 0 && !threadErrorPending() && equation.estimates() != nullptr) {
+    savedCoefficients_ = std::make_unique<SavedCoefficients>();
+    equation.updateCoefficients(1, savedCoefficients_.get());
+  }
   if (rebuildTexts != 0 && !threadErrorPending()) buildRepresentations();
 }
 
 PanelHandler::~PanelHandler() {
+  if (savedCoefficients_ != nullptr) Equation::restoreCoefValues(*savedCoefficients_);
   index_.reset();
   extendedIndex_.reset();
   releaseEstimationData();
 }
+
+PanelForecastHandler::~PanelForecastHandler() = default;
 
 PanelForecastHandler::PanelForecastHandler(Equation& equation, int32_t estimating, int32_t rebuildTexts)
     : PanelHandler(equation, estimating, rebuildTexts, 1) {
@@ -593,6 +602,14 @@ bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique
   if (!residuals(*made, kind)) return false;
   residualSeries = std::move(made);
   actual = std::move(values);
+  // A differenced model has no residual at each section's first
+  // observation: the sample handed over leaves those out.
+  if (tscxsettings::isDifferenced(settings)) {
+    uint8_t* flags = sample_->flagBytes();
+    for (int32_t r = sample_->firstObservation(); r <= sample_->lastObservation(); ++r)
+      if (flags[r] != 0 && isNA(residualSeries->elements()[r])) flags[r] = 0;
+    sample_->recompute(true);
+  }
   smpl = std::move(sample_);
   return true;
 }

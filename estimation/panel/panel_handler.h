@@ -24,6 +24,7 @@ class PanelEqTran;
 class PanelEstData;
 class PanelHandler;
 class PanelIndex;
+struct SavedCoefficients;
 
 // Term flag bits of the specification and instrument terms: the low two
 // bits the column kind (0 ordinary, 2 period specific, 3 dynamic), 0x10 a
@@ -202,11 +203,15 @@ class PanelHandler : public TsCxEqHandler {
   int32_t regressionCount_ = 0;
   int32_t observations_ = 0;
   series* residualTarget_ = nullptr;
+  // The page's coefficient values while the estimates stand in them; put
+  // back when the handler goes.
+  std::unique_ptr<SavedCoefficients> savedCoefficients_;
 };
 
 class PanelForecastHandler final : public PanelHandler {
  public:
   PanelForecastHandler(Equation& equation, int32_t estimating, int32_t rebuildTexts);
+  ~PanelForecastHandler() override;
 };
 
 // The predicates of the settings record that the panel estimators share.

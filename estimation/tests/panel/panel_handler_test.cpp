@@ -566,6 +566,55 @@ TEST_F(PanelHandlerTest, ConstructionRefusals) {
   EXPECT_EQ(currentThreadErrorCode(), 77);
 }
 
+// A driver that fails as an estimator would, after seeing its handler
+// prepared: the data sets over the index and the settings read.
+int32_t failingDriver(PanelHandler& handler, std::vector<int32_t>* results) {
+  EXPECT_EQ(results, nullptr);
+  EXPECT_NE(handler.data(), nullptr);
+  EXPECT_EQ(handler.settings.fixedEffects, 1);
+  threadErrorSet(15);
+  return 1;
+}
+int32_t quietDriver(PanelHandler& handler, std::vector<int32_t>* results) {
+  if (results != nullptr) results->push_back(1);
+  handler.writeEstimationHeader();
+  return threadErrorPending() ? 1 : 0;
+}
+
+TEST_F(PanelHandlerTest, TheEstimateRunsTheInstalledDriverBetweenItsSteps) {
+  makePage(2, 5);
+  specify(1, "Y C X", {"CX=F"});
+  auto* target = dynamic_cast<series*>(currentPage()->findObject(vstring("W"), 0, false));
+  ASSERT_NE(target, nullptr);
+  const PanelEstimationDriver before = installPanelEstimationDriver(failingDriver);
+  auto h = estimatingHandler();
+  EXPECT_EQ(h->estimateInto(target), 1);
+  EXPECT_FALSE(equation_.estimated());
+  for (int32_t r = 0; r < 10; ++r) EXPECT_TRUE(isNA(target->elements()[r])) << "row " << r;
+  // As the equation drops the results of a failed estimation.
+  threadErrorClear();
+  equation_.setEstimates(nullptr);
+
+  (void)installPanelEstimationDriver(quietDriver);
+  h = estimatingHandler();
+  EXPECT_EQ(h->estimate(nullptr), 0);
+  EXPECT_TRUE(equation_.estimated());
+  std::vector<int32_t> results;
+  h = estimatingHandler();
+  EXPECT_EQ(h->estimateForTest(results), 0);
+  EXPECT_EQ(results, (Ints{1}));
+  (void)installPanelEstimationDriver(before);
+  EXPECT_FALSE(threadErrorPending()) << pendingMessage();
+
+  // Too few observations stop before the driver.
+  h.reset();
+  makePage(2, 5, "@all if per <= 2001");
+  specify(1, "Y C X Z W V", {});
+  h = estimatingHandler();
+  EXPECT_EQ(h->estimate(nullptr), 1);
+  EXPECT_EQ(currentThreadErrorCode(), 29);
+}
+
 TEST_F(PanelHandlerTest, PanelViewsOutsideAPanelPageAreRefused) {
   testing::CreatedWorkfile regular("u 10");
   testing::fillSeries("Y", std::vector<double>(10, 1.0));
