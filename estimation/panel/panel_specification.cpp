@@ -19,6 +19,7 @@
 #include "lang/expression_scan.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/formula_matrix.h"
+#include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "data/matrix/vector.h"
@@ -63,18 +64,6 @@ bool usesCoefficients(const std::string& text) {
   if (!ok || !compiled.hasScalarRefs()) return false;
   for (const RPNScalarRef& ref : compiled.scalarRefs())
     if (dynamic_cast<Vector*>(ref.object) != nullptr) return true;
-  return false;
-}
-
-bool isRandomFunctionText(const std::string& upper) {
-  for (const char* name : {"@RND", "NRND", "RND", "@RUNIF", "@RNORM", "@NRND"}) {
-    const size_t at = upper.find(name);
-    if (at == std::string::npos) continue;
-    const size_t end = at + std::char_traits<char>::length(name);
-    const bool startOk = at == 0 || !std::isalnum(static_cast<unsigned char>(upper[at - 1]));
-    const bool endOk = end >= upper.size() || !std::isalnum(static_cast<unsigned char>(upper[end]));
-    if (startOk && endOk) return true;
-  }
   return false;
 }
 
@@ -257,10 +246,6 @@ void PanelHandler::parseListSpec() {
   termCount_ = t;
   for (size_t i = size_t(t); i < termStart.size(); ++i) termStart[i] = variables_->count();
   if (threadErrorPending()) return;
-  if (isRandomFunctionText(text)) {
-    setError(kRandomNotAllowed, "", "in equation specification");
-    return;
-  }
   firstPdlTerm = pdl_ != nullptr ? t : -1;
   if (pdl_ != nullptr) pdlTermFlags.resize(size_t(pdl_->count()));
   if (arCount + maCount + sarCount + smaCount == 0) return;
@@ -313,12 +298,13 @@ void PanelHandler::parseExpressionSpec() {
     threadErrorSet(kIncomplete);
     return;
   }
+  analyticDerivatives = true;
   buildAnalyticDerivatives(0);
   if (threadErrorPending()) return;
   derivativeTexts_.assign(size_t(k), std::string());
   const FormulaMatrix* formulas = firstDerivativeFormulas();
   for (int32_t i = 0; i < k && formulas != nullptr; ++i)
-    derivativeTexts_[size_t(i)] = std::string(formulas->cellTextAt(i).view());
+    derivativeTexts_[size_t(i)] = panelwords::join(panelwords::split(std::string(formulas->cellTextAt(i).view())));
   termStart.resize(size_t(k) + 1);
   for (int32_t i = 0; i <= k; ++i) termStart[size_t(i)] = i;
   termFlags.assign(size_t(k), 0);
@@ -354,6 +340,16 @@ void PanelHandler::setUpCoefficients() {
   }
   const std::string name = coefficientName();
   if (name == "C" || (pdl_ == nullptr && armaStructure_ == nullptr)) {
+    // A regressor that draws random numbers would change from one
+    // evaluation to the next.
+    MathSymbolTable symbols = MathSymbolTable::create(classifySymbolDefaultSeries, false);
+    (void)symbols.add(name.c_str(), kCoefficientElementKind);
+    for (int32_t m = 0; variables_ != nullptr && m < variables_->count(); ++m) {
+      if (formulaPriority(variables_->memberText(m), symbols.handle()) == 1) {
+        setError(kRandomNotAllowed, "", "in equation specification");
+        return;
+      }
+    }
     coefficientList_ = std::make_unique<var_list>(kCoefficientElementKind, k + 1);
     if (!bindCoefficientVector(*coefficientList_, name, k)) return;
     return;
@@ -379,9 +375,10 @@ void PanelHandler::parseInstrumentList() {
   const std::string text = normalizedInstrumentList(isExpression_ ? equation().specification() : regressors);
   if (instruments_ == nullptr) instruments_ = std::make_unique<var_list>(kGroupElementKind, 30);
   instruments_->clear();
-  const bool automatic = armaStructure_ != nullptr && !isExpression_ && !equation().hasOption("NOEXINST");
+  const bool automatic = armaStructure_ != nullptr && armaStructure_->expandedArCount() > 0 &&
+                         (!isExpression_ || linearSpecification) && !equation().hasOption("NOEXINST");
   const std::vector<std::string> words = panelwords::split(text);
-  const size_t room = words.size() + size_t(termCount_) + 12 + size_t(kPdlLimit);
+  const size_t room = words.size() + size_t(termCount_) + derivativeTexts_.size() + 12 + size_t(kPdlLimit);
   instTermStart.assign(room + 1, 0);
   instTermFlags.assign(room, 0);
   dynLagLow.assign(room, INT_MIN);
@@ -482,7 +479,25 @@ void PanelHandler::parseInstrumentList() {
     }
     (void)localPdl.addPdlTerms(*instruments_);
   }
-  if (!threadErrorPending() && automatic && armaStructure_ != nullptr) {
+  if (!threadErrorPending() && automatic && isExpression_) {
+    // The dependent side and every derivative that is not a constant 0 or
+    // 1, each lagged by the AR lags.
+    const int32_t lags = armaStructure_->expandedArCount();
+    const std::string& spec = equation().specification();
+    const int32_t equals = vstring(spec.c_str()).topLevelEqualsPosition();
+    std::vector<std::string> sources{panelwords::join(panelwords::split(equals > 0 ? spec.substr(0, size_t(equals - 1)) : spec))};
+    for (const std::string& d : derivativeTexts_)
+      if (!d.empty() && d != "0" && d != "1" && d != "NA") sources.push_back(d);
+    for (const std::string& source : sources) {
+      if (threadErrorPending() || size_t(j) + 1 >= instTermStart.size()) break;
+      instTermStart[size_t(j)] = instruments_->count();
+      instTermFlags[size_t(j)] = 0;
+      for (int32_t l = 0; l < lags; ++l)
+        instruments_->addSpecVariables(vstring(laggedText(source, armaStructure_->lag(l)).c_str()));
+      ++j;
+    }
+  }
+  if (!threadErrorPending() && automatic && !isExpression_) {
     const int32_t lags = armaStructure_->expandedArCount();
     for (int32_t term = 0; term < termCount_ && !threadErrorPending(); ++term) {
       instTermStart[size_t(j)] = instruments_->count();

@@ -233,6 +233,16 @@ TEST_F(PanelHandlerTest, ArInstrumentsLagEveryTermUnlessNoexinst) {
     members.emplace_back(h->instrumentList()->memberText(m).view());
   EXPECT_EQ(members, (Strings{"C", "Z", "Y(-1)", "X(-1)"})) << "the lagged constant is the constant";
 
+  // An explicit equation lags its dependent side and its derivatives that
+  // are not constants.
+  specify(2, "Y = C(1) + C(2)*X + [AR(1)=C(3)]", {}, "Z");
+  h = estimatingHandler();
+  ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+  members.clear();
+  for (int32_t m = 0; m < h->instrumentList()->count(); ++m)
+    members.emplace_back(h->instrumentList()->memberText(m).view());
+  EXPECT_EQ(members, (Strings{"C", "Z", "Y(-1)", "X(-1)"}));
+
   specify(6, "Y C X AR(1)", {"NOEXINST"}, "Z W");
   h = estimatingHandler();
   ASSERT_FALSE(threadErrorPending()) << pendingMessage();
@@ -624,6 +634,22 @@ TEST_F(PanelHandlerTest, PanelViewsOutsideAPanelPageAreRefused) {
   EXPECT_FALSE(threadErrorPending()) << "both flags clear: nothing is refused";
   PanelHandler refused(equation_, 1, 0, 0);
   EXPECT_EQ(pendingMessage(), "This panel equation view or procedure requires workfile with a panel structure");
+}
+
+TEST_F(PanelHandlerTest, AnOrdinaryEstimationRefusesPanelViews) {
+  testing::CreatedWorkfile regular("u 10");
+  std::vector<double> x(10), y(10);
+  for (size_t r = 0; r < 10; ++r) {
+    x[r] = double(r);
+    y[r] = 1.0 + double(r * r % 5);
+  }
+  testing::fillSeries("X", x);
+  testing::fillSeries("Y", y);
+  ASSERT_EQ(equation_.estimateWithRollback(1, "Y C X", nullptr, nullptr, nullptr, nullptr), 0) << pendingMessage();
+  ASSERT_TRUE(equation_.estimated());
+  makePage(2, 5);
+  PanelHandler view(equation_, 0, 1, 1);
+  EXPECT_EQ(pendingMessage(), "Ordinary equation views and procedures not available in a workfile with a panel structure");
 }
 
 }  // namespace
