@@ -4,6 +4,7 @@
 // PDL lags written out and the effects bracket, the coefficient and term
 // lists).
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
@@ -243,6 +245,16 @@ void PanelHandler::writeEstimationHeader() {
   }
   equation().setPanelEstimates(std::move(fresh));
   if (threadErrorPending()) return;
+  // The panel's counts stand where an ordinary estimation counts its
+  // observations.
+  if (sample_ != nullptr) {
+    std::array<vstring, 2> sampleLines;
+    (void)sample_->reportAdjustedSample(sampleLines.data(), false);
+    results->setReservedLine(0, std::string(sampleLines[0].view()));
+  }
+  const std::vector<std::string> counts = headerLines();
+  results->setReservedLine(1, counts[0]);
+  results->setReservedLine(2, counts[1]);
   const int32_t n = index_ != nullptr ? index_->observationCount() : observations_;
   const bool balanced = n == sectionCount * periodCount;
   std::vector<std::string> lines;

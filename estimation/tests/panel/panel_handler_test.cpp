@@ -471,7 +471,9 @@ TEST_F(PanelHandlerTest, HeaderMessagesDescribeTheEstimation) {
     for (int32_t i = EqEstimates::kReservedHeaderLines; i < results->lineCount(); ++i)
       lines.push_back(results->headerLine(i));
     EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(h->headerLines(), (Strings{"Periods included: 20", "Cross-sections included: 10"}));
+    EXPECT_EQ(results->headerLine(0), "Sample: 1 200");
+    EXPECT_EQ(results->headerLine(1), "Periods included: 20");
+    EXPECT_EQ(results->headerLine(2), "Cross-sections included: 10");
   }
   // An unbalanced sample says so.
   threadErrorClear();
@@ -510,6 +512,16 @@ TEST_F(PanelHandlerTest, RepresentationsWriteTransformsLevelsAndEffects) {
   h = estimatingHandler();
   h->addEffectsToRepresentation();
   EXPECT_EQ(*equation_.forecastingEquation(), "Y = C(1) + C(2)*X + [CX=F, PER=R]");
+
+  // The period-specific constant writes one indicator per period.
+  h.reset();
+  makePage(2, 3);
+  specify(6, "Y X", {"CX=FD", "PER=F"}, "@DYN(Y) X @SYSPER");
+  h = estimatingHandler();
+  ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+  // The differenced sample starts in the second period of the undated page.
+  EXPECT_EQ(*equation_.estimationEquation(),
+            "@DADJ(Y) = C(1)*@DADJ(X) + C(2)*@DADJ(@ISPERIOD(\"2\")) + C(3)*@DADJ(@ISPERIOD(\"3\"))");
 
   specify(1, "Y C PDL(X,2,1)", {});
   h = estimatingHandler();
