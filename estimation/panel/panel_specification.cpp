@@ -331,7 +331,8 @@ std::string PanelHandler::coefficientName() const {
 
 void PanelHandler::setUpCoefficients() {
   if (threadErrorPending() || isExpression_) return;
-  const int32_t k = data_ != nullptr && data_->regressors != nullptr ? data_->regressors->columnCount() : 0;
+  // Period-specific columns count once per period.
+  const int32_t k = data_ != nullptr && data_->regressors != nullptr ? data_->regressors->expandedCount() : 0;
   coefficientCount_ = columnCount_ = k;
   regressionCount_ = k - armaCoefficients_;
   if (k < 1) {

@@ -522,6 +522,7 @@ TEST_F(PanelHandlerTest, RepresentationsWriteTransformsLevelsAndEffects) {
   // The differenced sample starts in the second period of the undated page.
   EXPECT_EQ(*equation_.estimationEquation(),
             "@DADJ(Y) = C(1)*@DADJ(X) + C(2)*@DADJ(@ISPERIOD(\"2\")) + C(3)*@DADJ(@ISPERIOD(\"3\"))");
+  EXPECT_EQ(h->panelCoefficientCount(), 3) << "one coefficient per period of the constant";
 
   specify(1, "Y C PDL(X,2,1)", {});
   h = estimatingHandler();
