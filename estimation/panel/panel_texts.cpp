@@ -89,8 +89,10 @@ void PanelHandler::buildListRepresentation() {
   const int32_t t = tran.transformCode();
   const std::string name = coefficientName();
   const int32_t pdlCoefficients = pdl_ != nullptr ? pdl_->coefficientTotal() : 0;
-  const int32_t names = std::max(coefficientCount_, termStart.empty() ? 0 : termStart[size_t(termCount_)] - 1) +
-                        pdlLagTotal_ + armaCoefficients_;
+  // The estimated coefficients, then the implied lag coefficients of the
+  // PDL terms.
+  const int32_t listed = termStart.empty() ? 0 : termStart[size_t(termCount_)] - 1 + armaCoefficients_;
+  const int32_t names = (coefficientCount_ > 0 ? coefficientCount_ : listed) + pdlLagTotal_;
   std::string coefficientText;
   for (int32_t i = 1; i <= names; ++i) coefficientText += name + "(" + std::to_string(i) + ") ";
   int32_t next = 0;

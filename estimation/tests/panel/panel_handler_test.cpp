@@ -650,16 +650,18 @@ TEST_F(PanelHandlerTest, PanelViewsOutsideAPanelPageAreRefused) {
 }
 
 TEST_F(PanelHandlerTest, AnOrdinaryEstimationRefusesPanelViews) {
-  testing::CreatedWorkfile regular("u 10");
-  std::vector<double> x(10), y(10);
-  for (size_t r = 0; r < 10; ++r) {
-    x[r] = double(r);
-    y[r] = 1.0 + double(r * r % 5);
+  {
+    testing::CreatedWorkfile regular("u 10");
+    std::vector<double> x(10), y(10);
+    for (size_t r = 0; r < 10; ++r) {
+      x[r] = double(r);
+      y[r] = 1.0 + double(r * r % 5);
+    }
+    testing::fillSeries("X", x);
+    testing::fillSeries("Y", y);
+    ASSERT_EQ(equation_.estimateWithRollback(1, "Y C X", nullptr, nullptr, nullptr, nullptr), 0) << pendingMessage();
+    ASSERT_TRUE(equation_.estimated());
   }
-  testing::fillSeries("X", x);
-  testing::fillSeries("Y", y);
-  ASSERT_EQ(equation_.estimateWithRollback(1, "Y C X", nullptr, nullptr, nullptr, nullptr), 0) << pendingMessage();
-  ASSERT_TRUE(equation_.estimated());
   makePage(2, 5);
   PanelHandler view(equation_, 0, 1, 1);
   EXPECT_EQ(pendingMessage(), "Ordinary equation views and procedures not available in a workfile with a panel structure");
