@@ -344,7 +344,19 @@ TEST_F(PanelHandlerTest, ParserAndPreparationErrorsCarryTheirTexts) {
       {1, {}, "RESID C X", std::nullopt, "RESID not allowed. Generate another series equal to RESID"},
   };
   for (int32_t r = 0; r < 20; ++r) setValue("RESID", r, 1.0 + r);
-  for (const Case& c : cases) {
+  // The limits of 24 ARMA terms and 10 PDL terms are errors, not cuts.
+  std::string arTerms = "Y C X";
+  for (int32_t k = 1; k <= 25; ++k) arTerms += " AR(" + std::to_string(k) + ")";
+  std::string pdlTerms = "Y C";
+  for (int32_t k = 1; k <= 11; ++k) pdlTerms += " PDL(X,1,1)";
+  std::vector<Case> limits = {
+      {1, {}, arTerms, std::nullopt, "Too many ARMA terms"},
+      {1, {}, pdlTerms, std::nullopt,
+       "Incomplete PDL specification. Use PDL(series,lags,order,constraint) - at most 10 PDL terms"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), limits.begin(), limits.end());
+  for (const Case& c : all) {
     SCOPED_TRACE(c.list + " @ " + c.instruments.value_or(""));
     threadErrorClear();
     specify(c.code, c.list, c.options, c.instruments);
