@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -530,11 +531,26 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
     std::fill_n(residualTarget_->elements(), activePage()->structure().obsCount(), NA);
   if (runDriver(nullptr) != 0 || threadErrorPending()) return fail();
   if (pdl_ != nullptr && pdl_->count() > 0) pdl_->storeLagDistribution(*this);
-  if (EqEstimates* results = equation().estimates(); results != nullptr) {
-    results->sampleText = std::string(sample_->text(true).view());
+  EqEstimates* results = equation().estimates();
+  if (armaStructure_ != nullptr && results != nullptr) {
+    // The inverted roots of the AR terms at the values the driver left in
+    // the structure, four rows by root as the output reads them.
+    if (std::optional<ARMAstruct::RootRows> roots = armaStructure_->computeRoots(false, nullptr)) {
+      EqEstimates::ExtraMatrix m;
+      m.rows = roots->width;
+      m.columns = 4;
+      m.cells.assign(size_t(m.rows) * 4, 0.0);
+      for (int32_t c = 0; c < roots->width; ++c)
+        for (int32_t row = 0; row < 4; ++row) m.cells[size_t(c) * 4 + size_t(row)] = roots->at(row, c);
+      results->extraMatrix = std::move(m);
+    }
   }
+  if (results != nullptr) results->sampleText = std::string(sample_->text(true).view());
   if (coefficientList_ != nullptr) coefficientList_->applyToMembers(0);
-  if (residualTarget_ != nullptr && !residuals(*residualTarget_, 0)) return fail();
+  if (residualTarget_ != nullptr) {
+    if (!residuals(*residualTarget_, 0)) return fail();
+    residualTarget_->notifyDependents(1, true);
+  }
   if (!threadErrorPending()) equation().setEstimated(true);
   ui::BusyCursor::pop();
   return threadErrorPending() ? 1 : 0;

@@ -129,6 +129,8 @@ class PanelHandler : public TsCxEqHandler {
   PanelEstData* data() const { return data_.get(); }
   PanelEstData* armaData() const { return armaData_.get(); }
   const PDL_list* pdlList() const { return pdl_.get(); }
+  // The AR terms; the driver leaves their estimates in its coefficients.
+  ARMAstruct* armaTerms() const { return armaStructure_.get(); }
   int32_t armaCoefficientCount() const { return armaCoefficients_; }
   int32_t armaMaxLag() const { return armaMaxLag_; }
   int32_t pdlLagTotal() const { return pdlLagTotal_; }

@@ -23,6 +23,7 @@
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "lang/rpn/arma_terms.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
@@ -612,6 +613,7 @@ int32_t failingDriver(PanelHandler& handler, std::vector<int32_t>* results) {
 }
 int32_t quietDriver(PanelHandler& handler, std::vector<int32_t>* results) {
   if (results != nullptr) results->push_back(1);
+  if (handler.armaTerms() != nullptr) *handler.armaTerms()->coefficientList()[0].value = 0.5;
   handler.writeEstimationHeader();
   return threadErrorPending() ? 1 : 0;
 }
@@ -638,6 +640,13 @@ TEST_F(PanelHandlerTest, TheEstimateRunsTheInstalledDriverBetweenItsSteps) {
   h = estimatingHandler();
   EXPECT_EQ(h->estimateForTest(results), 0);
   EXPECT_EQ(results, (Ints{1}));
+  // The AR root the estimate stores is the AR(1) coefficient itself.
+  specify(1, "Y C X AR(1)", {});
+  h = estimatingHandler();
+  EXPECT_EQ(h->estimate(nullptr), 0) << pendingMessage();
+  ASSERT_TRUE(equation_.estimates()->extraMatrix.has_value());
+  EXPECT_DOUBLE_EQ(equation_.estimates()->extraMatrix->at(0, 0), 0.5);
+  EXPECT_DOUBLE_EQ(equation_.estimates()->extraMatrix->at(0, 1), 0.0);
   (void)installPanelEstimationDriver(before);
   EXPECT_FALSE(threadErrorPending()) << pendingMessage();
 
