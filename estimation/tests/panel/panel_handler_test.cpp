@@ -488,6 +488,16 @@ TEST_F(PanelHandlerTest, HeaderMessagesDescribeTheEstimation) {
     EXPECT_EQ(results->headerLine(1), "Periods included: 20");
     EXPECT_EQ(results->headerLine(2), "Cross-sections included: 10");
   }
+  // The header first checks the options against the specification: fixed
+  // effects need a constant, which this explicit equation lacks.
+  specify(1, "Y = C(1)*X", {"CX=F"});
+  auto refused = estimatingHandler();
+  ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+  refused->writeEstimationHeader();
+  EXPECT_EQ(pendingMessage(),
+            "Cannot find constant equivalent in equation specification. Unable to normalize equation effects estimates");
+  refused.reset();
+
   // An unbalanced sample says so.
   threadErrorClear();
   makePage(3, 4, "@all if not (cs = 1 and per = 2003)");
@@ -600,6 +610,10 @@ TEST_F(PanelHandlerTest, ConstructionRefusals) {
   equation_.setEstimates(nullptr);
   EXPECT_FALSE(h->makeResidualSeries(smpl, resid, actual, 0));
   EXPECT_EQ(currentThreadErrorCode(), 77);
+  threadErrorClear();
+  // A forecast needs estimates.
+  PanelForecastHandler forecast(equation_, 0, 0);
+  EXPECT_EQ(currentThreadErrorCode(), 53);
 }
 
 // A driver that fails as an estimator would, after seeing its handler
