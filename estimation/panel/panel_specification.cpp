@@ -459,8 +459,8 @@ void PanelHandler::parseInstrumentList() {
     ++j;
   }
   if (!threadErrorPending() && pdlAll && variables_ != nullptr) {
-    for (int32_t term = firstPdlTerm; term < termCount_ + (pdl_ != nullptr ? pdl_->count() : 0) &&
-                                      size_t(term) + 1 < termStart.size() && !threadErrorPending();
+    // The PDL terms follow the ordinary ones once they are laid out.
+    for (int32_t term = firstPdlTerm; term < termCount_ && size_t(term) + 1 < termStart.size() && !threadErrorPending();
          ++term) {
       instTermStart[size_t(j)] = instruments_->count();
       instTermFlags[size_t(j)] = termFlags[size_t(term)];

@@ -202,6 +202,8 @@ TEST_F(PanelHandlerTest, InstrumentListsAreRewrittenAndReadIntoWindows) {
       {{"CX=FD", "PER=F"}, "Y X", "X", "X @SYSPER", {0, 0x22}, {kMin, kMin}, {-2, -2}},
       // In levels the dynamic instruments go and the level marker means nothing.
       {{}, "Y C X", "@DYN(Y) @LEV(Z) W", "C Z W", {0, 0, 0}, {kMin, kMin, kMin}, {-2, -2, -2}},
+      // PDL(*) instruments with the regressors' PDL variables, one term.
+      {{}, "Y C PDL(X,2,1)", "Z PDL(*)", "C Z PDL(*)", {0, 0, 0}, {kMin, kMin, kMin}, {-2, -2, -2}},
       // The AR term brings its own instruments: each term lagged once.
       {{}, "Y C X AR(1)", "Z", "C Z", {0, 0, 0, 0, 0}, {kMin, kMin, kMin, kMin, kMin}, {-2, -2, -2, -2, -2}},
   };
@@ -209,10 +211,8 @@ TEST_F(PanelHandlerTest, InstrumentListsAreRewrittenAndReadIntoWindows) {
     SCOPED_TRACE(c.instruments);
     specify(6, c.list, c.options, c.instruments);
     auto h = estimatingHandler();
-    h->parseSpecification();
-    EXPECT_EQ(h->normalizedInstrumentList(h->normalizedListSpec()), c.rewritten);
-    h->parseInstrumentList();
     ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+    EXPECT_EQ(h->normalizedInstrumentList(h->normalizedListSpec()), c.rewritten);
     ASSERT_EQ(h->instrumentTermCount(), int32_t(c.flags.size()));
     for (size_t i = 0; i < c.flags.size(); ++i) {
       EXPECT_EQ(h->instTermFlags[i], c.flags[i]) << "term " << i;
