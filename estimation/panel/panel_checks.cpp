@@ -246,8 +246,10 @@ std::string normalizePanelList(const std::string& specification, const PanelEqTr
     return panelwords::join(words);
   }
   // In levels the level marker means nothing.
+  // An empty marker stays for the parser to refuse.
   for (std::string& w : words)
-    if (panelwords::isWrapped(panelwords::upper(w), "@LEV(")) w = panelwords::levelInner(w);
+    if (panelwords::isWrapped(panelwords::upper(w), "@LEV(") && !panelwords::levelInner(w).empty())
+      w = panelwords::levelInner(w);
   return panelwords::join(words);
 }
 
@@ -264,7 +266,8 @@ std::string normalizePanelInstruments(const std::string& instruments, const std:
   for (const std::string& w : words) {
     const std::string upper = panelwords::upper(w);
     if (panelwords::isWrapped(upper, "@DYN")) continue;
-    kept.push_back(panelwords::isWrapped(upper, "@LEV(") ? panelwords::levelInner(w) : w);
+    kept.push_back(panelwords::isWrapped(upper, "@LEV(") && !panelwords::levelInner(w).empty() ? panelwords::levelInner(w)
+                                                                                             : w);
   }
   return panelwords::join(kept);
 }

@@ -170,6 +170,10 @@ void PanelHandler::parseListSpec() {
     if (panelwords::isWrapped(word, "@LEV")) {
       level = true;
       word = panelwords::levelInner(word);
+      if (word.empty()) {
+        setError(kIllegalVariableList, "", "- '@LEV' needs a term");
+        break;
+      }
     }
     if (panelwords::isWrapped(word, "@DYN")) {
       setError(kIllegalVariableList, "", "- '@DYN' keyword not valid in equation specification");
@@ -398,6 +402,10 @@ void PanelHandler::parseInstrumentList() {
     if (panelwords::isWrapped(word, "@LEV")) {
       level = true;
       word = panelwords::levelInner(word);
+      if (word.empty()) {
+        setError(kIllegalVariableList, "", ": '@LEV' needs an instrument");
+        break;
+      }
     }
     if (panelwords::isWrapped(word, "@DYN")) dynamic = true;
     if (panelwords::isWrapped(word, "@CROSS") || panelwords::isWrapped(word, "@PER")) {

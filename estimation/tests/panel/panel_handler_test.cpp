@@ -325,6 +325,8 @@ TEST_F(PanelHandlerTest, ParserAndPreparationErrorsCarryTheirTexts) {
       {1, {}, "Y C @CROSS(X)", std::nullopt, "Illegal variable list - '@CROSS' keyword not recognized"},
       {1, {}, "Y C @PER(X)", std::nullopt, "Illegal variable list - '@PER' keyword not recognized"},
       {6, {"CX=FD"}, "Y X @LEV(AR(1))", "@DYN(Y)", "Illegal variable list : '@LEV' modifier not allowed with an ARMA term"},
+      {1, {}, "Y C @LEV()", std::nullopt, "Illegal variable list - '@LEV' needs a term"},
+      {2, {}, "Y C X", "Z @LEV()", "Illegal variable list : '@LEV' needs an instrument"},
       {1, {}, "Y C X AR(0)", std::nullopt, "Negative or zero AR or MA term specified - ARMA terms must be positive"},
       {1, {}, "Y C PDL(X,0,2)", std::nullopt, "Incomplete PDL specification. Use PDL(series,lags,order,constraint)"},
       {1, {}, "Y C X MA(1)", std::nullopt, "MA and SMA terms are not currently supported in panel equation estimation"},
