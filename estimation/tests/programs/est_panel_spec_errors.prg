@@ -11,6 +11,8 @@ call fails("equation e1.ls y c x ar(0)", "Negative or zero AR or MA term specifi
 call fails("equation e1.ls y c pdl(x,0,2)", "Incomplete PDL specification")
 call fails("equation e1.ls(coef=b) y c x ar(1)", "Non-default coefficient vector 'B' not allowed with equations containing PDL or ARMA terms")
 call fails("equation e1.ls y", "Equation or VAR specification is incomplete")
+call fails("equation e1.ls y = c(1) + c(2)*x + [ma(1)=c(3)]", "MA and SMA terms are not currently supported in panel equation estimation")
+call fails("equation e1.ls y = x", "Equation or VAR specification is incomplete")
 call fails("equation e1.tsls y c x @ z ar(1)", "ARMA terms not allowed in instrument lists")
 call fails("equation e1.gmm(cx=fd) y x ar(1) @ @dyn(y)", "AR terms not allowed with first difference or orthogonal deviation models")
 call fails("equation e1.gmm(cx=fd) y x z w @ @lev(w)", "Order condition violated - Insufficient instruments")
