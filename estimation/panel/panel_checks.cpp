@@ -22,7 +22,6 @@ constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kNormalizeError = 426;
 constexpr int32_t kRandomEffectsError = 445;
 constexpr int32_t kNotAllowed = 706;
-constexpr int32_t kOverflow = 65;
 
 constexpr const char* kExplicitReason =
     "specifications involving an explicit equation. You must specify your equation as a dependent variable "

@@ -43,7 +43,6 @@ constexpr int32_t kExcessiveInstruments = 1306;
 constexpr int32_t kTransformDependent = 1307;
 constexpr int32_t kNotAvailable = 77;
 constexpr int32_t kIncomplete = 37;
-constexpr int32_t kResidNotAllowed = 406;
 constexpr int32_t kQuestionLimit = 500;
 
 PanelEstimationDriver& driverSlot() {

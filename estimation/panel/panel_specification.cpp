@@ -36,12 +36,10 @@ namespace {
 constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kNotDefined = 6;
 constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kNoCoefficients = 24;
 constexpr int32_t kTooManyArma = 30;
 constexpr int32_t kIncomplete = 37;
 constexpr int32_t kPdlIncomplete = 71;
 constexpr int32_t kNoInstruments = 86;
-constexpr int32_t kArmaLagError = 430;
 constexpr int32_t kListHoldsCoefficients = 450;
 constexpr int32_t kNotAFunction = 452;
 constexpr int32_t kArmaNotAllowed = 474;
