@@ -463,19 +463,32 @@ TEST_F(PanelHandlerTest, HeaderMessagesDescribeTheEstimation) {
     Strings options;
     std::optional<std::string> instruments;
     Strings lines;
+    std::string list = "Y C X";
   };
   const Case cases[] = {
       {1, {}, std::nullopt, {"Total panel (balanced) observations: 200"}},
       {6, {"GMM=CXSUR"}, "X Z", {"Total panel (balanced) observations: 200", "Cross-section SUR instrument weighting matrix"}},
       {1, {"CX=R", "PER=R", "RANCALC=WH"}, std::nullopt,
        {"Total panel (balanced) observations: 200", "Wallace and Hussain estimator of component variances"}},
+      {1, {"CX=R", "PER=R", "ITER=NONE"}, std::nullopt,
+       {"Total panel (balanced) observations: 200", "Use pre-specified random component estimates",
+        "Swamy and Arora estimator of component variances"}},
+      {1, {"WGT=PERDIAG", "ITER=SIM"}, std::nullopt,
+       {"Total panel (balanced) observations: 200", "Iterate weights to convergence"}},
+      // AR terms make the estimation iterative.
+      {1, {"WGT=CXDIAG"}, std::nullopt,
+       {"Total panel (balanced) observations: 190", "Iterate coefficients after one-step weighting matrix"},
+       "Y C X AR(1)"},
+      {1, {"WGT=CXDIAG", "ITER=SIM"}, std::nullopt,
+       {"Total panel (balanced) observations: 190", "Simultaneous weighting matrix & coefficient iteration"},
+       "Y C X AR(1)"},
       {1, {"WGT=CXDIAG", "COV=CXSUR", "NODF"}, std::nullopt,
        {"Total panel (balanced) observations: 200", "Linear estimation after one-step weighting matrix",
         "Cross-section SUR (PCSE) standard errors & covariance (no d.f. correction)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    specify(c.code, "Y C X", c.options, c.instruments);
+    specify(c.code, c.list, c.options, c.instruments);
     auto h = estimatingHandler();
     ASSERT_FALSE(threadErrorPending()) << pendingMessage();
     equation_.setEstimates(std::make_unique<EqEstimates>(&equation_, 2, 200));
@@ -487,7 +500,7 @@ TEST_F(PanelHandlerTest, HeaderMessagesDescribeTheEstimation) {
       lines.push_back(results->headerLine(i));
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(results->headerLine(0), "Sample: 1 200");
-    EXPECT_EQ(results->headerLine(1), "Periods included: 20");
+    EXPECT_EQ(results->headerLine(1), c.list == "Y C X" ? "Periods included: 20" : "Periods included: 19");
     EXPECT_EQ(results->headerLine(2), "Cross-sections included: 10");
   }
   // The header first checks the options against the specification: fixed
