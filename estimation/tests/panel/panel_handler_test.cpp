@@ -20,6 +20,7 @@
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/panel/panel_index.h"
 #include "estimation/tests/panel/panel_page.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -567,6 +568,34 @@ TEST_F(PanelHandlerTest, RepresentationsWriteTransformsLevelsAndEffects) {
   ASSERT_FALSE(threadErrorPending()) << pendingMessage();
   EXPECT_EQ(*equation_.estimationEquation(), "Y = C(1) + C(2)*PDL01 + C(3)*PDL02");
   EXPECT_EQ(*equation_.forecastingEquation(), "Y = C(1) + C(4)*X(-2) + C(5)*X(-1) + C(6)*X");
+}
+
+TEST_F(PanelHandlerTest, DatedPanelsLabelPeriodsByTheirDates) {
+  // Three cross-sections of five years, as WFCREATE makes a dated panel.
+  testing::CreatedWorkfile dated("a 2000 2004 3");
+  std::vector<double> x(15), y(15);
+  for (size_t r = 0; r < 15; ++r) {
+    x[r] = double(r % 4) + 0.3 * double(r);
+    y[r] = 2.0 * x[r] + double(r % 3);
+  }
+  testing::fillSeries("X", x);
+  testing::fillSeries("Y", y);
+  specify(1, "Y C X", {"PER=F"});
+  {
+    auto h = estimatingHandler();
+    ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+    equation_.setEstimates(std::make_unique<EqEstimates>(&equation_, 2, 15));
+    h->writeEstimationHeader();
+    ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+    ASSERT_TRUE(equation_.panelEstimates()->periodList.has_value());
+    EXPECT_EQ(*equation_.panelEstimates()->periodList, "2000 2001 2002 2003 2004");
+  }
+  specify(6, "Y X", {"CX=FD", "PER=F"}, "@DYN(Y) X");
+  auto h = estimatingHandler();
+  ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+  EXPECT_EQ(*equation_.estimationEquation(),
+            "@DADJ(Y) = C(1)*@DADJ(X) + C(2)*@DADJ(@ISPERIOD(\"2001\")) + C(3)*@DADJ(@ISPERIOD(\"2002\")) + "
+            "C(4)*@DADJ(@ISPERIOD(\"2003\")) + C(5)*@DADJ(@ISPERIOD(\"2004\"))");
 }
 
 TEST_F(PanelHandlerTest, ManyInstrumentsAskOutsideProgramsOnly) {
