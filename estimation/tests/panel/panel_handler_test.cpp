@@ -563,7 +563,13 @@ TEST_F(PanelHandlerTest, RepresentationsWriteTransformsLevelsAndEffects) {
             "@DADJ(Y) = C(1)*@DADJ(X) + C(2)*@DADJ(@ISPERIOD(\"2\")) + C(3)*@DADJ(@ISPERIOD(\"3\"))");
   EXPECT_EQ(h->panelCoefficientCount(), 3) << "one coefficient per period of the constant";
 
+  // Setting the specification alone (the PDL layout read again without
+  // its expanded terms) writes the same texts as an estimation run.
   specify(1, "Y C PDL(X,2,1)", {});
+  ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+  ASSERT_NE(equation_.forecastingEquation(), nullptr);
+  EXPECT_EQ(*equation_.forecastingEquation(), "Y = C(1) + C(4)*X(-2) + C(5)*X(-1) + C(6)*X");
+  EXPECT_EQ(*equation_.regressorLabels(), "C PDL01 PDL02 @ X(-2) X(-1) X ");
   h = estimatingHandler();
   ASSERT_FALSE(threadErrorPending()) << pendingMessage();
   EXPECT_EQ(*equation_.estimationEquation(), "Y = C(1) + C(2)*PDL01 + C(3)*PDL02");
