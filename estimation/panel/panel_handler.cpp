@@ -86,13 +86,12 @@ bool confirmInstrumentCount(int32_t columns) {
 TsCxEqHandler::TsCxEqHandler(Equation& equation, int32_t saveCoefficients)
     : ForecastHandler(equation, saveCoefficients) {
   settings.reset();
-  settings = TsCxEqSettings();
 }
 
 TsCxEqHandler::~TsCxEqHandler() = default;
 
 PanelHandler::PanelHandler(Equation& equation, int32_t estimating, int32_t rebuildTexts, int32_t saveCoefficients)
-    : TsCxEqHandler(equation, saveCoefficients), estimating_(estimating) {
+    : TsCxEqHandler(equation, saveCoefficients) {
   termStart.assign(100, 0);
   termFlags.assign(100, 0);
   instTermStart.assign(100, 0);

@@ -172,7 +172,6 @@ class PanelHandler : public TsCxEqHandler {
   bool isDifferencedModel() const;
   std::string coefficientName() const;
 
-  int32_t estimating_ = 0;
   std::unique_ptr<var_list> variables_;
   std::unique_ptr<var_list> instruments_;
   std::unique_ptr<sample> sample_;
