@@ -367,6 +367,11 @@ TEST_F(PanelHandlerTest, ParserAndPreparationErrorsCarryTheirTexts) {
     ASSERT_TRUE(threadErrorPending());
     EXPECT_EQ(pendingMessage(), c.message);
   }
+  // AR terms meet the differenced model's refusal only through a dynamic
+  // instrument; the option check refuses the rest when the estimation runs.
+  threadErrorClear();
+  specify(6, "Y X AR(1)", {"CX=FD"}, "Z W");
+  EXPECT_FALSE(threadErrorPending()) << pendingMessage();
   // The refused COEF= option is dropped from the equation.
   threadErrorClear();
   specify(1, "Y C X AR(1)", {"COEF=B"});
