@@ -30,6 +30,7 @@
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/system/system.h"
+#include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/var/var_object.h"
@@ -191,6 +192,7 @@ void installEngineServices() {
   registerPanelUnitRootEntries();
   registerInstrumentTestsEntry();
   registerPanelViewEntry();
+  registerPanelHandler();
   registerFilterEntries();
   registerClassifyEntry();
   registerResampleEntries();

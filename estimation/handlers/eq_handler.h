@@ -127,7 +127,7 @@ class EqHandler : public BaseHandler {
   // observations.
   [[nodiscard]] bool setUpSample(sample* base);
   // Runs the method of the equation's main code; 0 on success.
-  int32_t estimate(sample* base);
+  virtual int32_t estimate(sample* base);
   // An explicit equation linear in its coefficients, read as data: the
   // coefficients (labels) in the order they first appear, the dependent
   // text, the estimation sample as setUpSample(nullptr) makes it at zero
@@ -331,6 +331,9 @@ class EqHandler : public BaseHandler {
   // Set by the callers that handle ARMA terms (least squares, the ARMA
   // views): prepareEstimation then reads them instead of refusing them.
   bool acceptArmaTerms = false;
+  // The coefficients an explicit equation reads, for the derivatives and
+  // the handlers that lay out their own coefficients.
+  [[nodiscard]] bool prepareDerivatives();
 
   // Errors of the ARMA estimation.
   static constexpr int32_t kMaInExpressionError = 87;
@@ -524,7 +527,6 @@ class EqHandler : public BaseHandler {
     std::string label;
     std::vector<int32_t> slots;
   };
-  [[nodiscard]] bool prepareDerivatives();
   // The nonlinear estimators' steps: options and start values; the
   // coefficients and labels from the derivative table; the iterations; the
   // results at the estimates.
