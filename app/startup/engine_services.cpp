@@ -29,6 +29,7 @@
 #include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
+#include "estimation/pool/pool.h"
 #include "estimation/system/system.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/glm/glm_estimator.h"
@@ -208,6 +209,7 @@ void installEngineServices() {
   registerArmaResiduals();
   registerVarCommands();
   registerSystemCommands();
+  registerPoolCommands();
   registerFactorAnalysis();
   installLabelViewServices();
   installExpressionSpecificationCompiler();

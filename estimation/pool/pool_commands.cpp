@@ -1,0 +1,273 @@
+// The POOL declaration, the pool's command dispatch and its data members,
+// and the procedures that act on the series pool series stand for.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/pool/pool.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/declarations.h"
+#include "runtime/program_state.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/object_names.h"
+#include "objects/page.h"
+#include "output/text/text_object.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/member_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+
+void registerPoolRecordReader();
+
+namespace {
+
+constexpr int32_t kWrongTypeError = 83;
+constexpr int32_t kBatchPromptError = 80;
+constexpr int32_t kGroupRoom = 30;
+
+std::string argText(const vstring& v) { return trimmedText(v.view(), BlankSet::kSpaceTab); }
+
+bool hasPromptOption(std::span<const vstring> options) {
+  for (const vstring& o : options)
+    if (asciiUpperCopy(o.view()) == "PROMPT") return true;
+  return false;
+}
+
+void declarePool(CommandProcessor& p, const DeclarationRequest& request) {
+  if (threadErrorPending() || request.name.isEmpty()) return;
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  const std::string ids = argText(p.arguments.remainder());
+  nobject* existing = page->findObjectOfType(request.name, 0, false);
+  threadErrorClear();
+  if (existing != nullptr) {
+    auto* pool = dynamic_cast<Pool*>(existing);
+    if (pool == nullptr) {
+      threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
+      return;
+    }
+    if (!ids.empty()) pool->setCrossSectionIds(asciiUpperCopy(ids));
+    return;
+  }
+  auto* made = new Pool(ids);
+  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+}
+
+}  // namespace
+
+viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  const std::string args = argText(arguments);
+  switch (code) {
+    case 5: return describe(args, options);
+    case 10:
+    case 12:
+      // Typed on an unestimated pool these say why, as the window's menu does.
+      if (!requireEstimates("Pool")) return nullptr;
+      refuseNotYetImplemented(code == 10 ? "WALD" : "ELLIPSE");
+      return nullptr;
+    case 201:
+    case 202:
+      if (crossSectionIds_.empty() || identifiers().empty()) {
+        threadErrorSet(kNoIdentifiersError);
+        return nullptr;
+      }
+      estimatedIds_ = crossSectionIds_;
+      refuseNotYetImplemented(code == 201 ? "LS" : "TSLS");
+      return nullptr;
+    case 210: genr(args, options); return nullptr;
+    case 211:
+      if (!args.empty()) setCrossSectionIds(args);
+      return nullptr;
+    case 213:
+      if (!requireEstimates("Pool")) return nullptr;
+      refuseNotYetImplemented("MAKEMODEL");
+      return nullptr;
+    case 214: storeSeries(args, options, false); return nullptr;
+    case 215: deleteSeries(args); return nullptr;
+    case 216: makeGroup(args, options); return nullptr;
+    case 217: storeSeries(args, options, true); return nullptr;
+    case 220: addIds(args); return nullptr;
+    case 221: dropIds(args); return nullptr;
+    case 223: makeStats(args, options); return nullptr;
+    case 224: addGroupText(args); return nullptr;
+    default: break;
+  }
+  if (code < 200) return nullptr;  // views: built by runView
+  return runDefaultProc(code, options, arguments);
+}
+
+viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  if (code != 0 && identifiers().empty()) {
+    threadErrorSet(kNoIdentifiersError);
+    return nullptr;
+  }
+  if (!estimated() && (code == 4 || code == 10 || code == 19 || code == 33)) {
+    threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
+    return nullptr;
+  }
+  switch (code) {
+    case 0: return makeIdView();
+    case 5: return describe(std::string(), {});
+    default: return nullptr;
+  }
+}
+
+void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+  if (threadErrorPending()) return;
+  int32_t index = -1;
+  if (arguments.isNumericText() && !arguments.isEmpty()) index = static_cast<int32_t>(std::lround(arguments.toDouble())) - 1;
+  const std::vector<std::string> ids = identifiers();
+  const std::vector<std::string> estIds = poolTokens(estimatedIds_);
+  const bool needsEstimates = code == 207 || code == 208 || code == 217 || code == 218 || code == 234 ||
+                              code == 235 || code == 236 || code == 239 || code == 203 || code == 1352 ||
+                              code == 219;
+  const bool own = needsEstimates || code == 206 || code == 233 || code == 238 || code == 237 || code == 1351;
+  if (!own) {
+    Equation::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  if (needsEstimates && !requireEstimates("Pool")) return;
+  auto text = [&](const std::string& t) { result.setText(vstring(t.c_str())); };
+  switch (code) {
+    case 206: result.setNumber(static_cast<double>(ids.size())); return;
+    case 207: result.setNumber(static_cast<double>(estIds.size())); return;
+    case 217: result.setNumber(periodsIncluded_ == -1 ? std::nan("") : periodsIncluded_); return;
+    case 218: result.setNumber(static_cast<double>(observationCount())); return;
+    case 233:
+    case 234: {
+      const std::vector<std::string>& list = code == 233 ? ids : estIds;
+      if (index < 0 || index >= static_cast<int32_t>(list.size())) {
+        threadErrorSet(kArgumentRangeError);
+        return;
+      }
+      text(list[static_cast<size_t>(index)]);
+      return;
+    }
+    case 235: text(estimationCommandText()); return;
+    case 236: text(sampleText()); return;
+    case 239: text(specification()); return;
+    case 238:
+      if (estimated()) text(methodKeyword());
+      return;
+    case 237:
+      if (estimated()) text(optionText());
+      return;
+    case 1351: text(crossSectionIds_); return;
+    case 1352: text(estimatedIds_); return;
+    case 219:
+      if (effectsKind_ == 0) {
+        threadErrorSetWithTexts(kNoEffectsError, vstring("Pool"), vstring());
+        return;
+      }
+      [[fallthrough]];
+    default:
+      // The per-member estimation results come with the pool estimators.
+      refuseNotYetImplemented(std::string(word.view()));
+      return;
+  }
+}
+
+void Pool::genr(const std::string& assignment, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  const std::vector<std::string> ids = identifiers();
+  // A pool without identifiers has nothing to compute into: say so.
+  if (ids.empty()) {
+    threadErrorSet(kNoIdentifiersError);
+    return;
+  }
+  if (assignment.empty() || hasPromptOption(options)) {
+    threadErrorSet(kBatchPromptError);
+    return;
+  }
+  int32_t numericError = 0;
+  for (const std::string& id : ids) {
+    std::string text = assignment;
+    if (!substituteId(text, id, true, true)) return;
+    RPNequation equation;
+    equation.runAssignment(vstring(text.c_str()), nullptr);
+    const int32_t code = currentThreadErrorCode();
+    if (code >= 60 && code <= 70) {
+      if (numericError == 0) numericError = code;
+      threadErrorClear();
+      continue;
+    }
+    if (code != 0) return;
+  }
+  if (numericError != 0) {
+    threadErrorSet(numericError);
+    return;
+  }
+  ProgramRun* run = activeProgramRun();
+  if (run != nullptr && run->hasMessageLog()) run->logMessage(vstring("Pool variables successfully computed"));
+}
+
+std::string Pool::storeCommandText(const std::string& list, std::span<const vstring> options, bool fetch,
+                                   bool optionsGiven) const {
+  const std::string expanded = expandSeriesList(list);
+  if (threadErrorPending() || poolTokens(expanded).empty()) return {};
+  // Outside text goes into a command: every name must be an object name.
+  for (const std::string& name : poolTokens(expanded)) {
+    if (isValidObjectName(vstring(asciiUpperCopy(name).c_str()), true) != 0) return {};
+  }
+  std::string text = fetch ? "FETCH" : "STORE";
+  if (optionsGiven) {
+    text += "(";
+    for (const vstring& o : options)
+      if (!o.isEmpty()) text += std::string(o.view()) + ",";
+    text += ")";
+  }
+  return text + " " + trimmedText(expanded, BlankSet::kSpaceTab);
+}
+
+void Pool::storeSeries(const std::string& list, std::span<const vstring> options, bool fetch) {
+  if (threadErrorPending()) return;
+  const std::string given = list.empty() ? defaultSeriesList() : list;
+  seriesListText_ = given;
+  const std::string text = storeCommandText(given, options, fetch, !options.empty());
+  if (text.empty() || threadErrorPending()) return;
+  vstring command(text.c_str());
+  executeCommand(command, false);
+}
+
+void Pool::deleteSeries(const std::string& list) {
+  if (threadErrorPending()) return;
+  const std::string expanded = expandSeriesList(list);
+  if (threadErrorPending() || poolTokens(expanded).empty()) return;
+  for (const std::string& name : poolTokens(expanded))
+    if (isValidObjectName(vstring(asciiUpperCopy(name).c_str()), true) != 0) return;
+  vstring command(("D " + trimmedText(expanded, BlankSet::kSpaceTab)).c_str());
+  executeCommand(command, false);
+}
+
+void Pool::makeGroup(const std::string& list, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  const std::string given = list.empty() ? defaultSeriesList() : list;
+  seriesListText_ = given;
+  const std::string expanded = expandSeriesList(given);
+  if (threadErrorPending() || poolTokens(expanded).empty()) return;
+  auto* group = new series_list(kGroupRoom);
+  (void)group->addSpecList(vstring(expanded.c_str()), false, false, 1, true, false);
+  if (threadErrorPending()) {
+    delete group;
+    return;
+  }
+  const vstring name = options.empty() ? vstring() : options[0];
+  (void)group->placeResultObject(name, false, false, vstring(), false);
+}
+
+void registerPoolCommands() {
+  (void)installDeclarationCreator(decltype_::kPool, declarePool);
+  registerPoolRecordReader();
+}
+
+}  // namespace tamrix
