@@ -1,0 +1,365 @@
+// The pool's identifiers and groups, its identifier view, the substitution
+// and expansion of pool series names, the specification parts, and its
+// workfile record across the file versions and the older form.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "estimation/equation/equation_records.h"
+#include "estimation/pool/pool.h"
+#include "lang/command/command_processor.h"
+#include "platform/testing/test_support.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/object_factory.h"
+
+namespace tamrix {
+namespace {
+
+std::string groupsOf(const Pool& pool) {
+  std::string out;
+  for (const PoolGroupDef& g : pool.groupDefs()) out += g.name + ":" + g.definition + "|";
+  return out;
+}
+
+class PoolIds : public testing::ThreadErrorFixture {};
+
+TEST_F(PoolIds, AddDropAndGroups) {
+  struct Step {
+    const char* what;
+    const char* text;
+    const char* ids;
+    const char* groups;
+  };
+  // Each step runs on the pool the earlier ones left.
+  const Step steps[] = {
+      {"add", "_FR _IT @GROUP EU _FR _IT", "_A _B _FR _IT", "EU:_FR _IT |"},
+      {"add", "@GROUP EU _DE", "_A _B _FR _IT", "EU:_DE |"},
+      {"add", "_A", "_A _B _FR _IT _A", "EU:_DE |"},
+      {"drop", "_A", "_B _FR _IT", "EU:_DE |"},
+      {"drop", "_XX", "_B _FR _IT", "EU:_DE |"},
+      {"drop", "_fr", "_B _FR _IT", "EU:_DE |"},
+      {"group", "NORTH _B", "_B _FR _IT", "EU:_DE |NORTH:_B |"},
+      {"group", "EMPTY", "_B _FR _IT", "EU:_DE |NORTH:_B |EMPTY:|"},
+      {"add", "@GROUP", "_B _FR _IT", "EU:_DE |NORTH:_B |EMPTY:|"},
+  };
+  Pool pool("_a _b");
+  EXPECT_EQ(pool.crossSectionIds(), "_A _B");
+  EXPECT_EQ(pool.estimatedIds(), "_A _B");
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.what) + " " + s.text);
+    const std::string w = s.what;
+    if (w == "add") pool.addIds(s.text);
+    if (w == "drop") pool.dropIds(s.text);
+    if (w == "group") pool.addGroupText(s.text);
+    EXPECT_EQ(pool.crossSectionIds(), s.ids);
+    EXPECT_EQ(groupsOf(pool), s.groups);
+  }
+  EXPECT_EQ(pool.findGroup("NORTH"), 1);
+  EXPECT_EQ(pool.findGroup("north"), -1);
+  EXPECT_TRUE(pool.groupHasMember(1, "_B"));
+  EXPECT_FALSE(pool.groupHasMember(1, "_b"));
+  EXPECT_FALSE(pool.groupHasMember(7, "_B"));
+}
+
+TEST_F(PoolIds, IdentifierViewTextAndItsSync) {
+  Pool pool("_a _b");
+  pool.addGroupText("G _A");
+  EXPECT_EQ(pool.idViewText(),
+            "Cross Section Identifiers:  (Enter identifiers below this line)\n_A\n_B\n\n@GROUP G\n_A\n");
+  // Typed in lower case; a group without members defines nothing; G is gone.
+  pool.syncFromIdViewText("header line\n_x\n_y _z\n\n@group h _x\n_z\n@GROUP EMPTY\n");
+  EXPECT_EQ(pool.crossSectionIds(), "_X _Y _Z ");
+  EXPECT_EQ(groupsOf(pool), "H:_X _Z |");
+}
+
+TEST_F(PoolIds, SubstitutionOfMarksAndGroups) {
+  Pool pool("_A _B");
+  pool.addGroupText("G _A");
+  struct Case {
+    const char* text;
+    const char* id;
+    const char* want;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"X? + @INGRP(G)", "_A", "X_A + 1", 0},
+      {"X? + @INGRP(G)", "_B", "X_B + 0", 0},
+      {"@INGRP(G)*X? + @INGRP( G )*2 + @INGRP(G)", "_A", "1*X_A + 1*2 + 1", 0},
+      {"X? + @INGRP(G", "_A", "X_A + @INGRP(G", 0},
+      {"X? + @INGRP(H)", "_A", "", 1057},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    const bool ok = pool.substituteId(text, c.id, true, true);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    if (c.error == 0) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(text, c.want);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "in @INGRP(H)");
+    }
+    threadErrorClear();
+  }
+}
+
+TEST_F(PoolIds, ExpandedListsAndSpecificationParts) {
+  Pool pool("_A _B");
+  pool.addGroupText("G _A");
+  EXPECT_EQ(pool.expandSeriesList("Y? Z @INGRP(G) X?+@INGRP(G)"), "Y_A Y_B Z X_A+1 X_B+0 ");
+  EXPECT_EQ(Pool().expandSeriesList("Y? Z"), "");
+
+  PoolSpecParts parts;
+  parts.parse("Y C X @CXREG Z @INST W", false, false);
+  EXPECT_EQ(parts.dependent, "Y");
+  EXPECT_EQ(parts.lists[0], "C X ");
+  EXPECT_EQ(parts.lists[1], "Z ");
+  EXPECT_EQ(parts.lists[3], "");
+  parts.parse("Y C X @ Z @perreg P @inst W @reg Q", true, false);
+  EXPECT_EQ(parts.lists[0], "C X Q ");
+  EXPECT_EQ(parts.lists[1], "Z ");
+  EXPECT_EQ(parts.lists[2], "P ");
+  EXPECT_EQ(parts.lists[3], "W ");
+  pool.buildSpecText(parts);
+  EXPECT_EQ(pool.specification(), "Y C X Q @CXREG Z @PERREG P @INST W");
+  EXPECT_EQ(pool.defaultSeriesList(), "y c x q z p ");
+  EXPECT_EQ(poolKeywordCode("@perinst"), 5);
+  EXPECT_EQ(poolKeywordCode("@GROUP"), -1);
+
+  Pool ar("_A");
+  ar.setSpecificationText("Y? C X?(-1) AR(1) @CXREG Z? @INST W?");
+  EXPECT_EQ(ar.defaultSeriesList(), "y? c x? z? ");
+}
+
+class PoolPage : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerPoolCommands();
+    ASSERT_TRUE(file_.create(testing::testRunDirectory() / "pools.bin"));
+  }
+  ObjRef write(Pool& pool) {
+    ObjRef ref;
+    pool.write(file_, ref);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    return ref;
+  }
+  std::unique_ptr<Pool> read(const ObjRef& ref) {
+    std::unique_ptr<object> built(buildRecordObject(file_, ref, nullptr));
+    auto* pool = dynamic_cast<Pool*>(built.get());
+    if (pool != nullptr) (void)built.release();
+    return std::unique_ptr<Pool>(pool);
+  }
+  testing::CreatedWorkfile page_{"a 2000 2004"};
+  workIOFile file_;
+};
+
+TEST_F(PoolPage, FreeBasenames) {
+  Pool pool("_A _B");
+  EXPECT_EQ(pool.findFreeBasename("resid"), "RESID");
+  ASSERT_NE(series::constructNamed(vstring("RESID_A"), true, true, 0), nullptr);
+  EXPECT_EQ(pool.findFreeBasename("resid"), "RESID01");
+  ASSERT_NE(series::constructNamed(vstring("RESID01_B"), true, true, 0), nullptr);
+  EXPECT_EQ(pool.findFreeBasename("resid"), "RESID02");
+}
+
+TEST_F(PoolPage, RecordsComeBackWhole) {
+  Pool pool("_A _B _C");
+  pool.addGroupText("G1 _A _C");
+  pool.addGroupText("EMPTY");
+  pool.setSpecificationText("Y? C X?");
+  pool.options()[0] = "CX=F";
+  const ObjRef ref = write(pool);
+  EXPECT_EQ(ref.type, Pool::kRecordType);
+  std::unique_ptr<Pool> back = read(ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->crossSectionIds(), "_A _B _C");
+  EXPECT_EQ(back->estimatedIds(), "_A _B _C");
+  EXPECT_EQ(groupsOf(*back), "G1:_A _C |EMPTY:|");
+  EXPECT_EQ(back->specification(), "Y? C X?");
+  EXPECT_EQ(back->options()[0], "CX=F");
+  EXPECT_EQ(back->estimateVersion(), Pool::kCurrentMethodCode);
+}
+
+// A pool record as a file of the given version holds it: the equation body
+// with the fields such a file has, then the pool fields up to that version.
+constexpr int32_t kOwnCount = 1 << 20;
+
+struct OldPool {
+  int32_t version = 800611;
+  std::string spec = "Y? C X?";
+  std::vector<std::string> options;
+  int16_t code = 7000;
+  std::string ids = "_A _B";
+  int16_t effects = 0;
+  int16_t flags = 0;
+  std::vector<std::string> groups;
+  int32_t groupCount = kOwnCount;  // the groups' own count unless set
+};
+
+class PoolRecords : public PoolPage {
+ protected:
+  void text(diskBuffer& record, const std::string& t) {
+    ObjRef ref;
+    record.writeNestedString(ref, vstring(t.c_str()), 8);
+  }
+  ObjRef writeOld(const OldPool& p, int16_t type = Pool::kRecordType) {
+    diskBuffer record(file_, type, 632 + 18 * static_cast<int32_t>(p.groups.size()));
+    text(record, p.spec);
+    text(record, "");
+    for (int32_t i = 0; i < 7; ++i) record.writeObjectRef(ObjRef{});
+    record.writeInt32(1);
+    record.writeInt16(0);
+    record.writeInt32(static_cast<int32_t>(p.options.size()));
+    for (const std::string& o : p.options) text(record, o);
+    if (p.version >= 800008 && p.version <= 800017) record.writeObjectRef(ObjRef{});
+    if (p.version > 800474) record.writeInt16(p.code);
+    text(record, p.ids);
+    record.writeInt16(p.effects);
+    record.writeInt16(p.flags);
+    if (p.version > 800014) text(record, "x?");
+    if (p.version >= 800020) {
+      record.writeInt16(4);
+      record.writeInt16(1);
+    }
+    if (p.version >= 800435) text(record, "_A");
+    if (p.version >= 800458) {
+      record.writeInt16(static_cast<int16_t>(p.groupCount != kOwnCount ? p.groupCount : static_cast<int32_t>(p.groups.size())));
+      for (const std::string& g : p.groups) text(record, g);
+      record.writeObjectRef(ObjRef{});
+    }
+    if (p.version > 800611) record.writeObjectRef(ObjRef{});
+    ObjRef ref;
+    (void)record.finish(ref, nullptr, 0);
+    file_.header().setVersion(static_cast<int16_t>(p.version / 100000), static_cast<int16_t>(p.version % 100000));
+    return ref;
+  }
+};
+
+TEST_F(PoolRecords, OlderVersionsTakeTheReadersDefaults) {
+  struct Case {
+    int32_t version;
+    int32_t periods;
+    int32_t balanced;
+    const char* estimatedIds;
+    const char* listText;
+    const char* groups;
+    const char* spec;  // files before 800475 keep no method code: older form
+  };
+  const Case cases[] = {
+      {800014, -1, 0, "_A _B", "", "", "Y? C X? "},
+      {800019, -1, 0, "_A _B", "x?", "", "Y? C X? "},
+      {800434, 4, 1, "_A _B", "x?", "", "Y? C X? "},
+      {800457, 4, 1, "_A", "x?", "", "Y? C X? "},
+      {800611, 4, 1, "_A", "x?", "G:_B |", "Y? C X?"},
+      {800612, 4, 1, "_A", "x?", "G:_B |", "Y? C X?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OldPool p;
+    p.version = c.version;
+    p.groups = {"G _B"};
+    p.effects = 1;  // older form: code 1 becomes 0 and the text is rebuilt
+    std::unique_ptr<Pool> back = read(writeOld(p));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->crossSectionIds(), "_A _B");
+    EXPECT_EQ(back->periodsIncluded(), c.periods);
+    EXPECT_EQ(back->balancedSample(), c.balanced);
+    EXPECT_EQ(back->estimatedIds(), c.estimatedIds);
+    EXPECT_EQ(back->seriesListText(), c.listText);
+    EXPECT_EQ(groupsOf(*back), c.groups);
+    EXPECT_EQ(back->specification(), c.spec);
+  }
+}
+
+TEST_F(PoolRecords, OlderFormIsConvertedAndWrittenBack) {
+  struct Case {
+    int16_t effects;
+    const char* spec;
+    std::vector<std::string> options;
+    int16_t wantEffects;
+    int16_t wantVariant;
+    std::vector<std::string> wantOptions;
+  };
+  const Case cases[] = {
+      {2, "Y X1 @ Z1 Z2", {"B", "H", "M=50"}, 1, 0, {"M=50", "B", "COV=STACKEDWHITE", "CX=F"}},
+      {3, "Y", {" M = 9", "C=1e-4", "X"}, 2, 0, {" M = 9", "C=1e-4", "CX=R"}},
+      {4, "Y X1 @ Z1", {"H", "Q", "R"}, 4, 0, {"COV=STACKEDWHITE", "Q", "R"}},
+  };
+  const char* wantSpecs[] = {"Y C X1 @ Z1 Z2", "Y C ", "Y X1 @ Z1"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.spec);
+    OldPool p;
+    p.version = 800500;
+    p.code = 4000;
+    p.spec = c.spec;
+    p.options = c.options;
+    p.effects = c.effects;
+    p.flags = i == 1 ? 0x12 : 0;
+    std::unique_ptr<Pool> back = read(writeOld(p, Pool::kLegacyRecordType));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_NE(back, nullptr);
+    std::vector<std::string> want = c.wantOptions;
+    if (i == 1) want.insert(want.begin(), "ITER=SIM");
+    auto check = [&](const Pool& pool) {
+      EXPECT_EQ(pool.specification(), wantSpecs[i]);
+      EXPECT_EQ(pool.effectsKind(), c.wantEffects);
+      EXPECT_EQ(pool.glsVariant(), i == 1 ? 2 : 0);
+      for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(pool.options()[k], want[k]) << k;
+      EXPECT_EQ(pool.legacySpecText(), c.spec);
+      EXPECT_EQ(pool.legacyOptions()[0], c.options[0]);
+      EXPECT_EQ(pool.method(), 1);
+    };
+    check(*back);
+    // Saved again it keeps the older fields, and reads back the same.
+    file_.header().setVersion(8, 700);
+    const ObjRef again = write(*back);
+    EXPECT_EQ(again.type, Pool::kLegacyRecordType);
+    check(*back);
+    std::unique_ptr<Pool> twice = read(again);
+    ASSERT_NE(twice, nullptr);
+    check(*twice);
+  }
+}
+
+TEST_F(PoolRecords, DamagedRecordsAreFormatErrors) {
+  OldPool past;
+  past.groups = {"G _B"};
+  past.groupCount = 30;
+  EXPECT_EQ(read(writeOld(past)), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 51);
+  threadErrorClear();
+  OldPool negative;
+  negative.groupCount = -2;
+  EXPECT_EQ(read(writeOld(negative)), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 51);
+  threadErrorClear();
+  // The identifiers' reference pointing past the end of the file.
+  ObjRef ref = writeOld(OldPool{});
+  std::vector<uint8_t> bytes(static_cast<size_t>(ref.size));
+  ASSERT_TRUE(file_.readAt(ref.position, ref.size, bytes.data()));
+  const size_t idsAt = 2 * 18 + 7 * 18 + 4 + 2 + 4 + 2;
+  ObjRef bad = file_.readObjectRefAt(ref.position + static_cast<int32_t>(idsAt));
+  ASSERT_EQ(bad.type, 8);
+  bad.position = 1 << 28;
+  bad.toBytes(bytes.data() + idsAt);
+  ObjRef moved;
+  (void)file_.writeRecord(moved, ref.type, bytes.data(), ref.size, nullptr, 0);
+  EXPECT_EQ(read(moved), nullptr);
+  EXPECT_NE(currentThreadErrorCode(), 0);
+}
+
+}  // namespace
+}  // namespace tamrix
