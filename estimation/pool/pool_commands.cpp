@@ -87,9 +87,11 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
     case 211:
       if (!args.empty()) setCrossSectionIds(args);
       return nullptr;
+    case 212:
     case 213:
+    case 222:
       if (!requireEstimates("Pool")) return nullptr;
-      refuseNotYetImplemented("MAKEMODEL");
+      refuseNotYetImplemented(code == 212 ? "MAKESYSTEM" : code == 213 ? "MAKEMODEL" : "MAKERESIDS");
       return nullptr;
     case 214: storeSeries(args, options, false); return nullptr;
     case 215: deleteSeries(args); return nullptr;
@@ -118,6 +120,20 @@ viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 0: return makeIdView();
     case 5: return describe(std::string(), {});
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 9:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+      // The estimation views: they say why on an unestimated pool; the
+      // command layer refuses the others until the pool estimators exist.
+      (void)requireEstimates("Pool");
+      return nullptr;
     default: return nullptr;
   }
 }
