@@ -138,6 +138,9 @@ class Pool : public Equation {
   DenseTable* stackedStatsTable(const std::string& list, bool meansRemoved, int32_t rule);
   var_list* describeByPeriod(const std::array<bool, 10>& flags, const std::string& list, int32_t rule, bool named,
                              bool overwrite);
+  // The per-period mean, median, standard deviation, minimum and maximum
+  // of each pool series as a sheet of series that live in the view only.
+  DenseTable* describeByPeriodSheet(const std::string& list, int32_t rule);
   void makeStats(const std::string& arguments, std::span<const vstring> options);
 
   // Fields.

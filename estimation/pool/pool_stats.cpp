@@ -147,71 +147,43 @@ series* addStatisticSeries(var_list& group, const std::string& poolName, const c
   return out;
 }
 
-}  // namespace
-
-viewObject* Pool::describe(const std::string& list, std::span<const vstring> options) {
-  if (threadErrorPending()) return nullptr;
-  int32_t organisation = 0;
-  int32_t rule = 1;
-  for (size_t i = 0; i < options.size() && i < 3; ++i) {
-    const std::string o = asciiUpperCopy(options[i].view());
-    if (o.empty()) continue;
-    switch (o[0]) {
-      case 'B': rule = 2; break;
-      case 'I': rule = 0; break;
-      case 'C': organisation = 2; break;
-      case 'M': organisation = 1; break;
-      case 'T': organisation = 3; break;
-      default: break;
-    }
-  }
-  const std::string given = list.empty() ? defaultSeriesList() : list;
-  if (poolTokens(given).empty()) return nullptr;
-  seriesListText_ = given;
-  if (organisation == 2) {
-    const std::string expanded = expandSeriesList(given);
-    if (threadErrorPending()) return nullptr;
-    auto group = std::make_unique<series_list>(kGroupRoom);
-    (void)group->addSpecList(vstring(expanded.c_str()), false, false, 0, true, false);
-    if (threadErrorPending()) return nullptr;
-    const vstring word(rule == 0 ? "STATS" : "STATS");
-    const int32_t code = group->commandCode(word);
-    if (code < 0) return nullptr;
-    vstring args;
-    std::vector<vstring> groupOptions;
-    if (rule == 0) groupOptions.emplace_back("I");
-    return group->runCommand(code, groupOptions, args);
-  }
-  if (organisation == 3) {
-    std::array<bool, 10> flags{};
-    flags[1] = flags[2] = flags[4] = flags[8] = flags[9] = true;
-    var_list* made = describeByPeriod(flags, given, rule, true, true);
-    if (made == nullptr) return nullptr;
-    const int32_t code = made->commandCode(vstring("SHEET"));
-    viewObject* view = code >= 0 ? made->runCommand(code, {}, vstring()) : nullptr;
-    return view;
-  }
-  return stackedStatsTable(given, organisation == 1, rule);
+std::string capitalised(const char* word) {
+  std::string out;
+  for (const char* c = word; *c != 0; ++c) out += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  return out;
 }
 
-DenseTable* Pool::stackedStatsTable(const std::string& list, bool meansRemoved, int32_t rule) {
-  if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
-  if (page == nullptr) {
-    threadErrorSet(kNoPageError);
+// An output series that lives in the group only, labelled "Mean X?".
+series* addUnnamedStatisticSeries(var_list& group, const std::string& poolName, const char* word, const Pool& pool) {
+  std::string name = poolName.find('?') == std::string::npos ? poolName + "_?" : poolName;
+  if (!pool.substituteId(name, word, true, false)) return nullptr;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const int32_t before = group.count();
+  group.addEmptySeries(1);
+  if (group.count() == before) {
+    if (!threadErrorPending()) threadErrorSet(kInternalError);
     return nullptr;
   }
-  std::vector<PoolColumn> columns;
-  if (!columnsOf(*this, *page, list, columns) || columns.empty()) return nullptr;
-  const size_t members = identifiers().size();
-  const std::unique_ptr<sample> smpl = currentSampleOf(*page);
+  group.setMemberText(before, vstring(name.c_str()));
+  group.setMemberLabel(before, vstring((capitalised(word) + " " + poolName).c_str()));
+  return dynamic_cast<series*>(group.memberAt(before));
+}
+
+// The statistics table of columns whose members are stacked: one column of
+// one member each gives the statistics of plain series.
+DenseTable* statsTable(workfile& page, const std::vector<PoolColumn>& columns, size_t members, bool meansRemoved,
+                       int32_t rule, bool withCrossSections) {
+  const std::unique_ptr<sample> smpl = currentSampleOf(page);
   const std::vector<int32_t> observations = sampleObservations(*smpl, columns, members, rule == 2);
 
   auto table = std::make_unique<DenseTable>();
   table->constructSized(static_cast<int32_t>(columns.size()) + 1, 25, 120, true);
   table->setColumnWidth(0, 140);
   int32_t row = 0;
-  const char* ruleLine = rule == 0 ? "Individual samples" : rule == 1 ? "Common sample" : "Balanced sample";
+  const char* ruleLine = rule == 0                            ? "Individual samples"
+                         : rule == 1 || !withCrossSections ? "Common sample"
+                                                           : "Balanced sample";
   table->setText(0, row++, formatDateTimeStamp(static_cast<int64_t>(std::time(nullptr))), 0);
   vstring sampleLine("Sample: ");
   sampleLine.appendChars(smpl->text(true).view().data());
@@ -226,7 +198,7 @@ DenseTable* Pool::stackedStatsTable(const std::string& list, bool meansRemoved, 
                                             " Skewness", " Kurtosis",    "",         " Jarque-Bera", " Probability",
                                             "",          " Sum",         " Sum Sq. Dev.", "",         " Observations",
                                             " Cross sections"};
-  for (int32_t i = 0; i < 16; ++i) table->setTextChars(0, row + i, kLabels[i]);
+  for (int32_t i = 0; i < (withCrossSections ? 16 : 15); ++i) table->setTextChars(0, row + i, kLabels[i]);
   for (size_t c = 0; c < columns.size(); ++c) {
     const int32_t col = static_cast<int32_t>(c) + 1;
     table->setTextChars(col, titleRow, columns[c].name.c_str());
@@ -262,15 +234,100 @@ DenseTable* Pool::stackedStatsTable(const std::string& list, bool meansRemoved, 
     table->setNumberWidthSpec(col, row + 11, zeroed(s.sum), -9.0);
     table->setNumberWidthSpec(col, row + 12, s.sumSqDev, -9.0);
     table->setTextChars(col, row + 14, std::to_string(work.size()).c_str());
-    table->setTextChars(col, row + 15, std::to_string(contributing).c_str());
+    if (withCrossSections) table->setTextChars(col, row + 15, std::to_string(contributing).c_str());
   }
   if (threadErrorPending()) return nullptr;
-  table->hideRowsFrom(row + 16);
+  table->hideRowsFrom(row + (withCrossSections ? 16 : 15));
   return table.release();
 }
 
+}  // namespace
+
+DenseTable* Pool::describeByPeriodSheet(const std::string& list, int32_t rule) {
+  std::array<bool, 10> flags{};
+  flags[1] = flags[2] = flags[4] = flags[8] = flags[9] = true;
+  std::unique_ptr<var_list> group(describeByPeriod(flags, list, rule, false, false));
+  if (group == nullptr || threadErrorPending()) return nullptr;
+  workfile* page = activePage();
+  const std::unique_ptr<sample> smpl = currentSampleOf(*page);
+  const int32_t n = group->count();
+  const int32_t rows = smpl->lastObservation() - smpl->firstObservation() + 2;
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(n + 1, std::max(rows, 2), 120, true);
+  table->setRowFlags(0, 0x144);
+  int32_t row = 1;
+  for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
+    if (!smpl->isIncluded(t)) continue;
+    table->setText(0, row, page->range().obsLabel(t), 0);
+    for (int32_t c = 0; c < n; ++c) {
+      const auto* s = dynamic_cast<const series*>(group->memberAt(c));
+      if (s != nullptr) table->setNumberWidthSpec(c + 1, row, s->valueAt(t), -9.0);
+    }
+    ++row;
+  }
+  for (int32_t c = 0; c < n; ++c) table->setText(c + 1, 0, group->labelOrText(c), 0);
+  table->hideRowsFrom(row);
+  return table.release();
+}
+
+viewObject* Pool::describe(const std::string& list, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  int32_t organisation = 0;
+  int32_t rule = 1;
+  for (size_t i = 0; i < options.size() && i < 3; ++i) {
+    const std::string o = asciiUpperCopy(options[i].view());
+    if (o.empty()) continue;
+    switch (o[0]) {
+      case 'B': rule = 2; break;
+      case 'I': rule = 0; break;
+      case 'C': organisation = 2; break;
+      case 'M': organisation = 1; break;
+      case 'T': organisation = 3; break;
+      default: break;
+    }
+  }
+  const std::string given = list.empty() ? defaultSeriesList() : list;
+  if (poolTokens(given).empty()) return nullptr;
+  seriesListText_ = given;
+  if (organisation == 2) {
+    // One column per member series; the common and balanced samples are the
+    // same here: observations where every listed series has a value.
+    workfile* page = activePage();
+    if (page == nullptr) {
+      threadErrorSet(kNoPageError);
+      return nullptr;
+    }
+    std::vector<PoolColumn> stacked;
+    if (!columnsOf(*this, *page, given, stacked)) return nullptr;
+    std::vector<PoolColumn> columns;
+    for (const PoolColumn& c : stacked) {
+      const std::vector<std::string> ids = identifiers();
+      for (size_t m = 0; m < c.members.size(); ++m) {
+        std::string name = c.name;
+        (void)substituteId(name, ids[m], true, true);
+        columns.push_back({name, {c.members[m]}});
+      }
+    }
+    return statsTable(*page, columns, 1, false, rule == 0 ? 0 : 2, false);
+  }
+  if (organisation == 3) return describeByPeriodSheet(given, rule);
+  return stackedStatsTable(given, organisation == 1, rule);
+}
+
+DenseTable* Pool::stackedStatsTable(const std::string& list, bool meansRemoved, int32_t rule) {
+  if (threadErrorPending()) return nullptr;
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoPageError);
+    return nullptr;
+  }
+  std::vector<PoolColumn> columns;
+  if (!columnsOf(*this, *page, list, columns) || columns.empty()) return nullptr;
+  return statsTable(*page, columns, identifiers().size(), meansRemoved, rule, true);
+}
+
 var_list* Pool::describeByPeriod(const std::array<bool, 10>& flags, const std::string& list, int32_t rule,
-                                 bool /*named*/, bool overwrite) {
+                                 bool named, bool overwrite) {
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
@@ -289,7 +346,8 @@ var_list* Pool::describeByPeriod(const std::array<bool, 10>& flags, const std::s
         outputs[c].push_back(nullptr);
         continue;
       }
-      series* out = addStatisticSeries(*group, columns[c].name, kStatWords[k], *this, overwrite);
+      series* out = named ? addStatisticSeries(*group, columns[c].name, kStatWords[k], *this, overwrite)
+                          : addUnnamedStatisticSeries(*group, columns[c].name, kStatWords[k], *this);
       if (out == nullptr) return nullptr;
       outputs[c].push_back(out);
     }

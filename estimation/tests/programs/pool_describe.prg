@@ -47,3 +47,29 @@ call celltext(tm, 7, 2, "0.000000")
 ' The list given before is the one the view takes without arguments.
 freeze(td) p.describe
 call celltext(td, 5, 3, "Y?")
+
+' Cross section specific: one column per member series over the
+' observations where all of them have values (2003 left out for all).
+freeze(tx) p.describe(c) x?
+call celltext(tx, 4, 1, "Common sample")
+call celltext(tx, 5, 3, "X_B")
+call cellnear(tx, 6, 2, 3.6, 1e-9)
+call cellnear(tx, 6, 3, 14 / 5, 1e-9)
+call cellnear(tx, 20, 4, 5, 0)
+freeze(txi) p.describe(c, i) x?
+call cellnear(txi, 6, 3, 17.5 / 6, 1e-6)
+call cellnear(txi, 6, 2, 18 / 5, 1e-6)
+
+' Time period specific: mean, median, std. dev., minimum and maximum across
+' members at each period, labelled by statistic and pool series.
+freeze(tt) p.describe(t) x?
+call celltext(tt, 1, 2, "Mean X?")
+call celltext(tt, 1, 4, "Sd X?")
+call celltext(tt, 3, 1, "2001")
+for !t = 1 to 6
+  call cellnear(tt, 2 + !t, 2, ref_c_mean(!t), 1e-5)
+  call cellnear(tt, 2 + !t, 4, ref_c_sd(!t), 1e-5)
+next
+if @isobject("xmean") then
+  call fail("the period view left series in the page")
+endif
