@@ -121,13 +121,18 @@ class Pool : public Equation {
   // Every "?" token once per identifier; tokens with @INGRP and no "?" are dropped.
   std::string expandSeriesList(const std::string& text) const;
   std::string defaultSeriesList();
+  // The list of a data procedure: an empty one (or the option PROMPT) takes
+  // the default and, where prompts are allowed, asks in "POOL_LIST"; a
+  // cancelled dialog gives an empty list. Expanded when asked.
+  std::string askSeriesList(const std::string& text, bool useDefault, bool expand,
+                            std::span<const vstring> options);
   std::string findFreeBasename(const std::string& base) const;
   void buildSpecText(const PoolSpecParts& parts);
 
   // Data procedures (pool_data.cpp).
   void genr(const std::string& assignment, std::span<const vstring> options);
   void storeSeries(const std::string& list, std::span<const vstring> options, bool fetch);
-  void deleteSeries(const std::string& list);
+  void deleteSeries(const std::string& list, std::span<const vstring> options);
   void makeGroup(const std::string& list, std::span<const vstring> options);
   // The command text STORE or FETCH runs; empty when nothing is to be run.
   std::string storeCommandText(const std::string& list, std::span<const vstring> options, bool fetch,
@@ -174,6 +179,10 @@ class Pool : public Equation {
   int16_t legacyEffects_ = 0;
   EquationOptions legacyOptions_{};
 };
+
+// Whether a pool procedure may ask in a dialog: prompts allowed for the
+// command (or asked for with PROMPT) and a user to answer.
+bool poolPromptAllowed(std::span<const vstring> options);
 
 // Installs the POOL declaration and the reader of the pool's records.
 void registerPoolCommands();

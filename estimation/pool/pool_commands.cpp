@@ -1,12 +1,15 @@
 // The POOL declaration, the pool's command dispatch and its data members,
 // and the procedures that act on the series pool series stand for.
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "estimation/dialogs/option_list_texts.h"
 #include "estimation/pool/pool.h"
+#include "estimation/pool/pool_dialogs.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "runtime/program_state.h"
@@ -14,6 +17,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/member_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -40,6 +44,16 @@ bool hasPromptOption(std::span<const vstring> options) {
     if (asciiUpperCopy(o.view()) == "PROMPT") return true;
   return false;
 }
+
+}  // namespace
+
+bool poolPromptAllowed(std::span<const vstring> options) {
+  std::array<vstring, kCommandOptionSlots> slots;
+  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i].assign(options[i]);
+  return interactivePromptAllowed(slots.data()) && ui::canAskUser();
+}
+
+namespace {
 
 void declarePool(CommandProcessor& p, const DeclarationRequest& request) {
   if (threadErrorPending() || request.name.isEmpty()) return;
@@ -94,7 +108,7 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       refuseNotYetImplemented(code == 212 ? "MAKESYSTEM" : code == 213 ? "MAKEMODEL" : "MAKERESIDS");
       return nullptr;
     case 214: storeSeries(args, options, false); return nullptr;
-    case 215: deleteSeries(args); return nullptr;
+    case 215: deleteSeries(args, options); return nullptr;
     case 216: makeGroup(args, options); return nullptr;
     case 217: storeSeries(args, options, true); return nullptr;
     case 220: addIds(args); return nullptr;
@@ -245,19 +259,37 @@ std::string Pool::storeCommandText(const std::string& list, std::span<const vstr
   return text + " " + trimmedText(expanded, BlankSet::kSpaceTab);
 }
 
+std::string Pool::askSeriesList(const std::string& text, bool useDefault, bool expand,
+                                std::span<const vstring> options) {
+  if (threadErrorPending()) return {};
+  std::string list = text;
+  if (list.empty() || hasPromptOption(options)) {
+    if (useDefault && list.empty()) list = defaultSeriesList();
+    if (poolPromptAllowed(options)) {
+      ui::DialogRequest request;
+      request.templateName = pooldlg::kListTemplate;
+      request.values.setText(pooldlg::kList, list);
+      const ui::DialogAnswer answer = ui::runModalDialog(request);
+      if (!answer.confirmed()) return {};
+      list = optiontexts::upperOutsideQuotes(answer.values.text(pooldlg::kList));
+    }
+  }
+  if (useDefault) seriesListText_ = list;
+  return expand ? expandSeriesList(list) : list;
+}
+
 void Pool::storeSeries(const std::string& list, std::span<const vstring> options, bool fetch) {
   if (threadErrorPending()) return;
-  const std::string given = list.empty() ? defaultSeriesList() : list;
-  seriesListText_ = given;
+  const std::string given = askSeriesList(list, true, false, options);
   const std::string text = storeCommandText(given, options, fetch, !options.empty());
   if (text.empty() || threadErrorPending()) return;
   vstring command(text.c_str());
   executeCommand(command, false);
 }
 
-void Pool::deleteSeries(const std::string& list) {
+void Pool::deleteSeries(const std::string& list, std::span<const vstring> options) {
   if (threadErrorPending()) return;
-  const std::string expanded = expandSeriesList(list);
+  const std::string expanded = askSeriesList(list, false, true, options);
   if (threadErrorPending() || poolTokens(expanded).empty()) return;
   for (const std::string& name : poolTokens(expanded))
     if (isValidObjectName(vstring(asciiUpperCopy(name).c_str()), true) != 0) return;
@@ -267,9 +299,7 @@ void Pool::deleteSeries(const std::string& list) {
 
 void Pool::makeGroup(const std::string& list, std::span<const vstring> options) {
   if (threadErrorPending()) return;
-  const std::string given = list.empty() ? defaultSeriesList() : list;
-  seriesListText_ = given;
-  const std::string expanded = expandSeriesList(given);
+  const std::string expanded = askSeriesList(list, true, true, options);
   if (threadErrorPending() || poolTokens(expanded).empty()) return;
   auto* group = new series_list(kGroupRoom);
   (void)group->addSpecList(vstring(expanded.c_str()), false, false, 1, true, false);

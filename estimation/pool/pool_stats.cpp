@@ -10,10 +10,13 @@
 
 #include "data/matrix/matrix_stats.h"
 #include "data/series/series.h"
+#include "estimation/dialogs/option_list_texts.h"
 #include "estimation/pool/pool.h"
+#include "estimation/pool/pool_dialogs.h"
 #include "objects/object_names.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -286,7 +289,22 @@ viewObject* Pool::describe(const std::string& list, std::span<const vstring> opt
       default: break;
     }
   }
-  const std::string given = list.empty() ? defaultSeriesList() : list;
+  std::string given = list;
+  if (given.empty()) {
+    given = defaultSeriesList();
+    if (poolPromptAllowed(options)) {
+      ui::DialogRequest request;
+      request.templateName = pooldlg::kStatsTemplate;
+      request.values.setText(pooldlg::kList, given);
+      request.values.setNumber(pooldlg::kOrganisationGroup, organisation);
+      request.values.setNumber(pooldlg::kSampleGroup, rule);
+      const ui::DialogAnswer answer = ui::runModalDialog(request);
+      if (!answer.confirmed()) return nullptr;
+      given = optiontexts::upperOutsideQuotes(answer.values.text(pooldlg::kList));
+      organisation = answer.values.number(pooldlg::kOrganisationGroup, organisation);
+      rule = answer.values.number(pooldlg::kSampleGroup, rule);
+    }
+  }
   if (poolTokens(given).empty()) return nullptr;
   seriesListText_ = given;
   if (organisation == 2) {
@@ -408,12 +426,33 @@ void Pool::makeStats(const std::string& arguments, std::span<const vstring> opti
     if (t[0] == 'I') rule = 0;
     if (t[0] == 'O') overwrite = true;
   }
-  if (!any || trimmedText(list, BlankSet::kSpaceTab).empty()) {
-    // The dialog would ask; a program cannot answer it.
-    threadErrorSet(80);
-    return;
+  std::string given = trimmedText(list, BlankSet::kSpaceTab);
+  bool prompt = false;
+  for (const vstring& o : options) prompt = prompt || asciiUpperCopy(o.view()) == "PROMPT";
+  if (!any || given.empty() || prompt) {
+    if (!poolPromptAllowed(options)) {
+      // The dialog would ask; a program cannot answer it.
+      threadErrorSet(80);
+      return;
+    }
+    ui::DialogRequest request;
+    request.templateName = pooldlg::kMakeStatsTemplate;
+    request.values.setText(pooldlg::kList, given.empty() ? defaultSeriesList() : given);
+    request.values.setNumber(pooldlg::kSampleGroup, rule);
+    for (int32_t k = 0; k < 10; ++k) request.values.setNumber(pooldlg::kFirstStatistic + k, flags[k] ? 1 : 0);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) return;
+    given = optiontexts::upperOutsideQuotes(answer.values.text(pooldlg::kList));
+    rule = answer.values.number(pooldlg::kSampleGroup, rule);
+    any = false;
+    for (int32_t k = 0; k < 10; ++k) {
+      flags[k] = answer.values.number(pooldlg::kFirstStatistic + k) != 0;
+      any = any || flags[k];
+    }
+    if (!any || poolTokens(given).empty()) return;
   }
-  std::unique_ptr<var_list> group(describeByPeriod(flags, list, rule, true, overwrite));
+  const std::string& listText = given;
+  std::unique_ptr<var_list> group(describeByPeriod(flags, listText, rule, true, overwrite));
 }
 
 }  // namespace tamrix
