@@ -180,6 +180,18 @@ class Pool : public Equation {
   EquationOptions legacyOptions_{};
 };
 
+// The expansion that the panel tests of pool series call: the series a pool
+// series name stands for, blank-separated; error 14 for a name that is not
+// a pool series (no "?") or an object that is not a pool.
+bool expandPoolSeriesNames(const nobject& pool, const vstring& poolSeriesName, vstring& names);
+
+// The views of pools that subsystems above the estimators build: the panel
+// unit root test (UROOT) and cointegration test (COINT) of pool series.
+// Until one is installed the view is refused as not yet implemented.
+using PoolViewBuilder = viewObject* (*)(Pool& pool, const std::string& arguments, std::span<const vstring> options);
+PoolViewBuilder installPoolUnitRootView(PoolViewBuilder builder);
+PoolViewBuilder installPoolCointegrationView(PoolViewBuilder builder);
+
 // Whether a pool procedure may ask in a dialog: prompts allowed for the
 // command (or asked for with PROMPT) and a user to answer.
 bool poolPromptAllowed(std::span<const vstring> options);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,36 @@ bool hasPromptOption(std::span<const vstring> options) {
   return false;
 }
 
+PoolViewBuilder& unitRootBuilder() {
+  static PoolViewBuilder builder = nullptr;
+  return builder;
+}
+
+PoolViewBuilder& cointegrationBuilder() {
+  static PoolViewBuilder builder = nullptr;
+  return builder;
+}
+
 }  // namespace
+
+PoolViewBuilder installPoolUnitRootView(PoolViewBuilder builder) { return std::exchange(unitRootBuilder(), builder); }
+
+PoolViewBuilder installPoolCointegrationView(PoolViewBuilder builder) {
+  return std::exchange(cointegrationBuilder(), builder);
+}
+
+bool expandPoolSeriesNames(const nobject& object, const vstring& poolSeriesName, vstring& names) {
+  const auto* pool = dynamic_cast<const Pool*>(&object);
+  const std::string name(poolSeriesName.view());
+  if (pool == nullptr || name.find('?') == std::string::npos) {
+    threadErrorSetWithTexts(14, vstring(), vstring("Please specify the name of a valid pool series"));
+    return false;
+  }
+  const std::string expanded = pool->expandSeriesList(name);
+  if (threadErrorPending()) return false;
+  names = vstring(trimmedText(expanded, BlankSet::kSpaceTab).c_str());
+  return true;
+}
 
 bool poolPromptAllowed(std::span<const vstring> options) {
   std::array<vstring, kCommandOptionSlots> slots;
@@ -82,6 +112,16 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
   const std::string args = argText(arguments);
   switch (code) {
     case 5: return describe(args, options);
+    case 11:
+    case 13: {
+      const PoolViewBuilder builder = code == 11 ? unitRootBuilder() : cointegrationBuilder();
+      if (builder == nullptr) return nullptr;  // refused by the command layer
+      if (identifiers().empty()) {
+        threadErrorSet(kNoIdentifiersError);
+        return nullptr;
+      }
+      return builder(*this, args, options);
+    }
     case 10:
     case 12:
       // Typed on an unestimated pool these say why, as the window's menu does.
