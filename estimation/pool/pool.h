@@ -18,6 +18,7 @@
 namespace tamrix {
 
 class DenseTable;
+class PoolEqTran;
 class TextObject;
 class diskBuffer;
 class var_list;
@@ -128,6 +129,12 @@ class Pool : public Equation {
                             std::span<const vstring> options);
   std::string findFreeBasename(const std::string& base) const;
   void buildSpecText(const PoolSpecParts& parts);
+  // Writes an option set's specification, sample, effects and weights
+  // codes, method and options into the pool.
+  void applyTransfer(const PoolEqTran& transfer, bool display);
+  // LS (kind 1) and TSLS (kind 2): the specification and options given,
+  // then the estimation; a failure puts the earlier estimates back.
+  void estimateSpec(int32_t kind, const std::string& text, std::span<const vstring> options);
 
   // Data procedures (pool_data.cpp).
   void genr(const std::string& assignment, std::span<const vstring> options);

@@ -10,6 +10,7 @@
 
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/pool/pool.h"
+#include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
@@ -129,14 +130,7 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       refuseNotYetImplemented(code == 10 ? "WALD" : "ELLIPSE");
       return nullptr;
     case 201:
-    case 202:
-      if (crossSectionIds_.empty() || identifiers().empty()) {
-        threadErrorSet(kNoIdentifiersError);
-        return nullptr;
-      }
-      estimatedIds_ = crossSectionIds_;
-      refuseNotYetImplemented(code == 201 ? "LS" : "TSLS");
-      return nullptr;
+    case 202: estimateSpec(code == 201 ? 1 : 2, args, options); return nullptr;
     case 210: genr(args, options); return nullptr;
     case 211:
       if (!args.empty()) setCrossSectionIds(args);
@@ -244,6 +238,43 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       // The per-member estimation results come with the pool estimators.
       refuseNotYetImplemented(std::string(word.view()));
       return;
+  }
+}
+
+void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const vstring> typed) {
+  if (threadErrorPending()) return;
+  // The results so far, kept aside until the new estimation succeeds.
+  std::unique_ptr<Pool> kept;
+  if (estimated()) {
+    kept = std::make_unique<Pool>();
+    (void)moveEstimationTo(kept.get());
+    (void)copyEstimationState(kept.get());
+  }
+  setSpecificationText(text);
+  if (const Page* page = currentPage()) setSampleText(std::string(page->currentSampleText().view()));
+  EquationOptions given{};
+  for (size_t i = 0; i < typed.size() && i < given.size(); ++i) given[i] = std::string(typed[i].view());
+  options() = given;
+  setMethodCode(kind);
+  PoolEqTran transfer(*this);
+  applyIterationDefaults();
+  transfer.readOptions(&options());
+  applyTransfer(transfer, false);
+  if (!threadErrorPending()) setMethodCode(kind);
+  if (!threadErrorPending()) {
+    estimatedIds_ = crossSectionIds_;
+    if (identifiers().empty()) {
+      threadErrorSet(kNoIdentifiersError);
+    } else {
+      // The pool estimators build the handler; until then the estimation
+      // is refused and the earlier results come back below.
+      refuseNotYetImplemented(kind == 1 ? "LS" : "TSLS");
+    }
+  }
+  if (threadErrorPending() && kept != nullptr) {
+    ThreadErrorScope pending;
+    (void)kept->moveEstimationTo(this);
+    (void)kept->copyEstimationState(this);
   }
 }
 

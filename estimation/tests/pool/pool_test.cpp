@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/equation_records.h"
 #include "estimation/pool/pool.h"
+#include "estimation/pool/pool_eq_tran.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
@@ -138,6 +139,69 @@ TEST_F(PoolIds, ExpandedListsAndSpecificationParts) {
   Pool ar("_A");
   ar.setSpecificationText("Y? C X?(-1) AR(1) @CXREG Z? @INST W?");
   EXPECT_EQ(ar.defaultSeriesList(), "y? c x? z? ");
+}
+
+TEST_F(PoolIds, OptionSetsReadAndWriteThePool) {
+  Pool pool("_A _B");
+  pool.setSpecificationText("Y? X? C AR(1) @CXREG Z? @PERREG T @INST W? @CXINST V?");
+  PoolEqTran transfer(pool);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(transfer.dependentVariables, "Y?");
+  EXPECT_EQ(transfer.commonRegressors, "X? C AR(1) ");
+  EXPECT_EQ(transfer.crossSectionRegressors, "Z? ");
+  EXPECT_EQ(transfer.periodRegressors, "T ");
+  EXPECT_EQ(transfer.commonInstruments, "W? ");
+  EXPECT_EQ(transfer.crossSectionInstruments, "V? ");
+  EXPECT_TRUE(transfer.hasArTerms());
+  EXPECT_TRUE(transfer.hasRegressors());
+
+  // Effects kinds into the two dimensions' settings.
+  struct Case {
+    int32_t kind, cross, period, include;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {1, 1, 0, 1}, {2, 2, 0, 1}, {3, 0, 1, 0}, {4, 0, 2, 0},
+                        {5, 1, 1, 1}, {6, 2, 2, 1}, {7, 2, 1, 1}, {8, 1, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    PoolEqTran t;
+    t.setEffectsFromKind(c.kind);
+    EXPECT_EQ(t.crossSectionEffects, c.cross);
+    EXPECT_EQ(t.periodEffects, c.period);
+    EXPECT_EQ(t.includeCrossSectionEffects, c.include);
+    EXPECT_EQ(t.effectsCombination(), c.kind);
+  }
+
+  // The option C puts the constant first, N removes it.
+  EquationOptions options{};
+  options[0] = "c";
+  transfer.readOptions(&options);
+  EXPECT_EQ(transfer.commonRegressors, "C X? AR(1) ");
+  options[0] = "N";
+  transfer.readOptions(&options);
+  EXPECT_EQ(transfer.commonRegressors, "X? AR(1) ");
+
+  // Written back: specification, sample, effects and weights codes, method.
+  options[0] = "CX=F";
+  options[1] = "WGT=CXSUR";
+  transfer.readOptions(&options);
+  transfer.methodKind = 1;
+  transfer.sampleText = "2001 2003 if x_a > 0";
+  pool.applyTransfer(transfer, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(pool.specification(), "Y? X? AR(1) @CXREG Z? @PERREG T @INST W? @CXINST V?");
+  EXPECT_EQ(pool.sampleText(), "2001 2003 IF X_A > 0");
+  EXPECT_EQ(pool.effectsKind(), 1);
+  EXPECT_EQ(pool.glsVariant(), 2);
+  EXPECT_EQ(pool.method(), 2);
+  PoolEqTran again(pool);
+  again.readOptions(&pool.options());
+  EXPECT_EQ(again.crossSectionEffects, 1);
+  EXPECT_EQ(again.weights, 2);
+
+  Pool other("_A");
+  other.setMethodCode(5);
+  PoolEqTran bad(other);
+  EXPECT_EQ(currentThreadErrorCode(), 500);
 }
 
 class PoolPage : public testing::ThreadErrorFixture {
