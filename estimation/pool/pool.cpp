@@ -96,7 +96,10 @@ Pool::Pool(const std::string& identifiers) : Pool() {
   estimatedIds_ = crossSectionIds_;
 }
 
-Pool::~Pool() { discardEstimationState(); }
+Pool::~Pool() {
+  if (idView_ != nullptr) idView_->detach();
+  discardEstimationState();
+}
 
 void Pool::initPoolFields() {
   effectsKind_ = 0;
@@ -173,6 +176,11 @@ bool Pool::requireEstimates(const char* text) const {
 
 void Pool::setCrossSectionIds(const std::string& text) {
   crossSectionIds_ = text;
+  // An open identifier view shows the old list: the next one shows the new.
+  if (idView_ != nullptr) {
+    idView_->detach();
+    idView_ = nullptr;
+  }
   touch();
 }
 
@@ -264,14 +272,41 @@ void Pool::syncFromIdViewText(const std::string& text) {
     while (i < tokens.size() && tokens[i] != kGroupKeyword) ++i;
     if (!name.empty() && i > from) defineGroup(name, membersText(tokens, from, i));
   }
-  setCrossSectionIds(ids);
+  // The view stays open: its text remains the definition.
+  crossSectionIds_ = ids;
+  touch();
 }
 
-TextObject* Pool::makeIdView() {
+PoolDefScreen::PoolDefScreen(Pool& pool) : pool_(&pool) {
+  // A view already open counts first, then this one takes its place.
+  pool.syncIdView();
+  if (pool.idView() != nullptr) pool.idView()->detach();
+  pool.forgetIdView(pool.idView());
+  appendBuffer(pool.idViewText());
+}
+
+PoolDefScreen::~PoolDefScreen() {
+  if (pool_ != nullptr && pool_->idView() == this) {
+    syncToPool();
+    pool_->forgetIdView(this);
+  }
+}
+
+void PoolDefScreen::syncToPool() {
+  if (pool_ == nullptr) return;
+  syncFromWindow();
+  pool_->syncFromIdViewText(std::string(view()));
+}
+
+PoolDefScreen* Pool::makeIdView() {
   if (threadErrorPending()) return nullptr;
-  auto* view = new TextObject();
-  view->appendBuffer(idViewText());
+  auto* view = new PoolDefScreen(*this);
+  if (!threadErrorPending()) idView_ = view;
   return view;
+}
+
+void Pool::syncIdView() {
+  if (idView_ != nullptr) idView_->syncToPool();
 }
 
 bool Pool::substituteId(std::string& text, std::string_view id, bool replaceMark, bool replaceGroups) const {

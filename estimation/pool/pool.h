@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "estimation/equation/equation.h"
+#include "output/text/text_object.h"
 
 namespace tamrix {
 
@@ -57,6 +58,25 @@ int32_t poolKeywordCode(std::string_view token);
 
 // The blank-separated tokens of a text.
 std::vector<std::string> poolTokens(std::string_view text);
+
+class Pool;
+
+// The identifier view of a pool: the header line, one identifier a line and
+// the groups in "@GROUP " sections. The text typed into it is the pool's
+// definition while it is open; it is read back before anything else the
+// pool does, and when the view goes.
+class PoolDefScreen : public TextObject {
+ public:
+  explicit PoolDefScreen(Pool& pool);
+  ~PoolDefScreen() override;
+  // Takes the edits from the window and redefines identifiers and groups.
+  void syncToPool();
+  // The pool forgets a view it no longer shows.
+  void detach() { pool_ = nullptr; }
+
+ private:
+  Pool* pool_;
+};
 
 class Pool : public Equation {
  public:
@@ -113,7 +133,13 @@ class Pool : public Equation {
   // Reads an edited identifier view back: upper-cased, identifiers before
   // the first "@GROUP", every earlier group replaced.
   void syncFromIdViewText(const std::string& text);
-  TextObject* makeIdView();
+  PoolDefScreen* makeIdView();
+  // The open identifier view's text counts: read it back first.
+  void syncIdView();
+  PoolDefScreen* idView() const { return idView_; }
+  void forgetIdView(const PoolDefScreen* view) {
+    if (idView_ == view) idView_ = nullptr;
+  }
 
   // Pool series names.
   // "?" and @INGRP(group) replaced for one identifier; false with error
@@ -172,6 +198,7 @@ class Pool : public Equation {
   // The dispatcher's helper: 1 when estimated, else error 635 with "Pool".
   bool requireEstimates(const char* text) const;
 
+  PoolDefScreen* idView_ = nullptr;
   std::string crossSectionIds_;
   std::string estimatedIds_;
   std::string seriesListText_;

@@ -110,6 +110,7 @@ void declarePool(CommandProcessor& p, const DeclarationRequest& request) {
 
 viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
+  syncIdView();
   const std::string args = argText(arguments);
   switch (code) {
     case 5: return describe(args, options);
@@ -145,7 +146,10 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
     case 215: deleteSeries(args, options); return nullptr;
     case 216: makeGroup(args, options); return nullptr;
     case 217: storeSeries(args, options, true); return nullptr;
-    case 220: addIds(args); return nullptr;
+    case 220:
+      addIds(args);
+      syncIdView();
+      return nullptr;
     case 221: dropIds(args); return nullptr;
     case 223: makeStats(args, options); return nullptr;
     case 224: addGroupText(args); return nullptr;
@@ -157,6 +161,7 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
 
 viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
+  syncIdView();
   if (code != 0 && identifiers().empty()) {
     threadErrorSet(kNoIdentifiersError);
     return nullptr;
@@ -188,6 +193,7 @@ viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
 
 void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
   if (threadErrorPending()) return;
+  syncIdView();
   int32_t index = -1;
   if (arguments.isNumericText() && !arguments.isEmpty()) index = static_cast<int32_t>(std::lround(arguments.toDouble())) - 1;
   const std::vector<std::string> ids = identifiers();

@@ -81,6 +81,35 @@ TEST_F(PoolIds, IdentifierViewTextAndItsSync) {
   EXPECT_EQ(groupsOf(pool), "H:_X _Z |");
 }
 
+TEST_F(PoolIds, AnOpenIdentifierViewIsReadBackFirst) {
+  Pool pool("_A _B");
+  std::unique_ptr<PoolDefScreen> view(pool.makeIdView());
+  ASSERT_EQ(pool.idView(), view.get());
+  EXPECT_EQ(std::string(view->view()), pool.idViewText());
+  // Typed into the view: the next request of the pool reads it.
+  view->clearText();
+  view->appendBuffer("Cross Section Identifiers:  (Enter identifiers below this line)\n_us\n_uk\n@group g _uk");
+  EXPECT_EQ(pool.crossSectionIds(), "_A _B");
+  pool.syncIdView();
+  EXPECT_EQ(pool.crossSectionIds(), "_US _UK ");
+  EXPECT_EQ(groupsOf(pool), "G:_UK |");
+  EXPECT_EQ(pool.idView(), view.get()) << "the view stays the definition";
+  // A new identifier list forgets the view; its later edits count no more.
+  pool.setCrossSectionIds("_X");
+  EXPECT_EQ(pool.idView(), nullptr);
+  view->clearText();
+  view->appendBuffer("header\n_lost");
+  view.reset();
+  EXPECT_EQ(pool.crossSectionIds(), "_X");
+  // Closing an open view reads it back.
+  PoolDefScreen* second = pool.makeIdView();
+  second->clearText();
+  second->appendBuffer("header\n_p _q");
+  delete second;
+  EXPECT_EQ(pool.crossSectionIds(), "_P _Q ");
+  EXPECT_EQ(pool.idView(), nullptr);
+}
+
 TEST_F(PoolIds, SubstitutionOfMarksAndGroups) {
   Pool pool("_A _B");
   pool.addGroupText("G _A");
