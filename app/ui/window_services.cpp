@@ -12,6 +12,7 @@
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "estimation/pool/ui/pool_dialogs.h"
+#include "estimation/pool/ui/pool_window.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "gui/windows/object_window_services.h"
@@ -34,6 +35,7 @@ void installWindowServices() {
   installClassifyDialog();
   installMakeResidDialog();
   installPoolDialogs();
+  installPoolWindow();
   installXTabDialogs();
   installVratioDialog();
   installArmaStructDialog();

@@ -267,21 +267,25 @@ void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const v
   transfer.readOptions(&options());
   applyTransfer(transfer, false);
   if (!threadErrorPending()) setMethodCode(kind);
-  if (!threadErrorPending()) {
-    estimatedIds_ = crossSectionIds_;
-    if (identifiers().empty()) {
-      threadErrorSet(kNoIdentifiersError);
-    } else {
-      // The pool estimators build the handler; until then the estimation
-      // is refused and the earlier results come back below.
-      refuseNotYetImplemented(kind == 1 ? "LS" : "TSLS");
-    }
-  }
+  runEstimation();
   if (threadErrorPending() && kept != nullptr) {
     ThreadErrorScope pending;
     (void)kept->moveEstimationTo(this);
     (void)kept->copyEstimationState(this);
   }
+}
+
+void Pool::runEstimation() {
+  if (threadErrorPending()) return;
+  syncIdView();
+  estimatedIds_ = crossSectionIds_;
+  if (identifiers().empty()) {
+    threadErrorSet(kNoIdentifiersError);
+    return;
+  }
+  // The pool estimators build the handler; until then the estimation is
+  // refused, and a caller that kept earlier results puts them back.
+  refuseNotYetImplemented(method() == 2 ? "TSLS" : "LS");
 }
 
 void Pool::genr(const std::string& assignment, std::span<const vstring> options) {
