@@ -59,13 +59,55 @@ constexpr ControlTemplate kMakeStatsControls[] = {
     {2, ControlKind::Button, "Cancel", {128, 124, 50, 14}},
 };
 
+constexpr ControlTemplate kToSystemControls[] = {
+    {kSysDependentGroup, ControlKind::GroupBox, "&Dependent variable", {7, 4, 150, 28}},
+    {kSysDependent, ControlKind::Edit, "", {13, 15, 138, 12}},
+    {-1, ControlKind::GroupBox, "Regressors and AR() terms", {7, 36, 150, 84}},
+    {-1, ControlKind::Static, "&Common coefficients", {13, 46, 138, 8}},
+    {kSysCommon, ControlKind::Edit, "", {13, 56, 138, 20}},
+    {kSysCrossLabel, ControlKind::Static, "C&ross-section coefficients", {13, 80, 138, 8}},
+    {kSysCross, ControlKind::Edit, "", {13, 90, 138, 20}},
+    {-1, ControlKind::GroupBox, "Instrument list", {163, 4, 150, 84}},
+    {-1, ControlKind::Static, "Co&mmon", {169, 14, 138, 8}},
+    {kSysCommonInst, ControlKind::Edit, "", {169, 24, 138, 20}},
+    {kSysCrossInstLabel, ControlKind::Static, "Cross-sec&tion specific", {169, 48, 138, 8}},
+    {kSysCrossInst, ControlKind::Edit, "", {169, 58, 138, 20}},
+    {-1, ControlKind::GroupBox, "Coe&fficient name", {163, 92, 150, 28}},
+    {kSysCoefName, ControlKind::Edit, "", {169, 103, 60, 12}},
+    {kSysOptionGroup, ControlKind::GroupBox, "Options", {7, 124, 306, 60}},
+    {kSysCrossEffects, ControlKind::CheckBox, "Include cross-section fi&xed effects", {13, 136, 160, 10}},
+    {kSysExpandAr, ControlKind::CheckBox, "Expand instrument list for &AR terms", {13, 150, 160, 10}},
+    {kSysTransformLabel, ControlKind::Static, "Dependent variable transformation", {13, 136, 130, 8}},
+    {kSysTransform, ControlKind::ComboBox, "", {13, 148, 100, 12}},
+    {1, ControlKind::DefaultButton, "OK", {100, 192, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {170, 192, 50, 14}},
+};
+
+constexpr ControlTemplate kTestOmitControls[] = {
+    {-1, ControlKind::GroupBox, "One or more test series", {7, 4, 209, 136}},
+    {-1, ControlKind::Static, "Co&mmon coefficients:", {13, 16, 190, 8}},
+    {kOmitCommon, ControlKind::Edit, "", {13, 26, 197, 24}},
+    {-1, ControlKind::Static, "C&ross-section specific coefficients:", {13, 56, 190, 8}},
+    {kOmitCross, ControlKind::Edit, "", {13, 66, 197, 24}},
+    {-1, ControlKind::Static, "&Period specific coefficients:", {13, 96, 190, 8}},
+    {kOmitPeriod, ControlKind::Edit, "", {13, 106, 197, 24}},
+    {1, ControlKind::DefaultButton, "&OK", {50, 148, 50, 14}},
+    {2, ControlKind::Button, "&Cancel", {120, 148, 50, 14}},
+};
+
 constexpr DialogTemplate kListTemplateRecord{kListTemplate, "Series List", {214, 75}, "MS Shell Dlg", 8,
                                              kListControls};
 constexpr DialogTemplate kStatsTemplateRecord{kStatsTemplate, "Pool Descriptive Statistics", {244, 133},
                                               "MS Shell Dlg", 8, kStatsControls};
 constexpr DialogTemplate kMakeStatsTemplateRecord{kMakeStatsTemplate, "Make Pool Descriptive Series", {244, 145},
                                                   "MS Shell Dlg", 8, kMakeStatsControls};
+constexpr DialogTemplate kToSystemTemplateRecord{kToSystemTemplate, "Make System", {319, 214}, "MS Shell Dlg", 8,
+                                                 kToSystemControls};
+constexpr DialogTemplate kTestOmitTemplateRecord{kTestOmitTemplate, "Omitted Variable Test", {223, 171},
+                                                 "MS Shell Dlg", 8, kTestOmitControls};
 const gui::DialogTemplateRegistration kListRegistered{kListTemplateRecord};
+const gui::DialogTemplateRegistration kToSystemRegistered{kToSystemTemplateRecord};
+const gui::DialogTemplateRegistration kTestOmitRegistered{kTestOmitTemplateRecord};
 const gui::DialogTemplateRegistration kStatsRegistered{kStatsTemplateRecord};
 const gui::DialogTemplateRegistration kMakeStatsRegistered{kMakeStatsTemplateRecord};
 
@@ -76,6 +118,42 @@ class PoolListDialog final : public gui::RequestDialog {
 
  protected:
   int32_t textCapacity(int32_t id) const override { return id == kList ? kListChars + 1 : 4096; }
+};
+
+// "Make System": the pool mode shows the effects and AR options, the
+// series mode the transformation of the dependent variables and its texts.
+class PoolToSystemDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override {
+    if (id == kSysDependent) return kDependentChars;
+    if (id == kSysCoefName) return kCoefNameChars;
+    return kSpecChars;
+  }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    const bool series = values().number(kSeriesMode) != 0;
+    showItem(kSysCrossEffects, !series);
+    showItem(kSysExpandAr, !series);
+    showItem(kSysTransformLabel, series);
+    showItem(kSysTransform, series);
+    if (series) {
+      setItemText(kSysDependentGroup, "&Dependent variables");
+      setItemText(kSysCrossLabel, "&Equation specific coefficients");
+      setItemText(kSysCrossInstLabel, "&Equation specific");
+      setItemText(kSysOptionGroup, "&Option");
+    }
+  }
+};
+
+class PoolSpecTextsDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t /*id*/) const override { return kSpecChars; }
 };
 
 std::unique_ptr<gui::RequestDialog> makeDialog(const ui::DialogRequest& request, QWidget* owner) {
@@ -91,6 +169,14 @@ void installPoolDialogs() {
   gui::registerRequestDialog(kListTemplate, makeDialog);
   gui::registerRequestDialog(kStatsTemplate, makeDialog);
   gui::registerRequestDialog(kMakeStatsTemplate, makeDialog);
+  (void)kToSystemRegistered;
+  (void)kTestOmitRegistered;
+  gui::registerRequestDialog(kToSystemTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::unique_ptr<gui::RequestDialog>(std::make_unique<PoolToSystemDialog>(request, owner));
+  });
+  gui::registerRequestDialog(kTestOmitTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::unique_ptr<gui::RequestDialog>(std::make_unique<PoolSpecTextsDialog>(request, owner));
+  });
 }
 
 }  // namespace tamrix

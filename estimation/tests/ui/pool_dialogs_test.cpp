@@ -55,5 +55,43 @@ TEST(PoolDialogs, MakeStatsDialogGivesBackTheStatistics) {
   EXPECT_EQ(answer.values.text(kList), "x?");
 }
 
+TEST(PoolDialogs, MakeSystemShowsTheControlsOfItsMode) {
+  installPoolDialogs();
+  for (const int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    ui::DialogRequest request;
+    request.templateName = kToSystemTemplate;
+    request.values.setNumber(kSeriesMode, mode);
+    request.values.setText(kSysDependent, "Y?");
+    request.values.setText(kSysCommon, "C");
+    request.values.setText(kSysCross, "");
+    request.values.setNumber(kSysCrossEffects, 0);
+    bool effectsShown = false;
+    bool transformShown = false;
+    std::string crossLabel;
+    ScriptedDialogs script;
+    script.expect({kToSystemTemplate, {{kSysCross, "X?"}, {kSysCrossEffects, "1"}}, ui::kAnswerOk,
+                   [&](ModalWindow& d) {
+                     effectsShown = d.item(kSysCrossEffects)->isVisibleTo(&d);
+                     transformShown = d.item(kSysTransform)->isVisibleTo(&d);
+                     crossLabel = d.itemText(kSysCrossLabel);
+                   }});
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+    EXPECT_TRUE(script.unexpected().empty());
+    EXPECT_EQ(effectsShown, mode == 0);
+    EXPECT_EQ(transformShown, mode == 1);
+    EXPECT_EQ(crossLabel, mode == 0 ? "C&ross-section coefficients" : "&Equation specific coefficients");
+    EXPECT_EQ(answer.values.text(kSysCross), "X?");
+    EXPECT_EQ(answer.values.text(kSysDependent), "Y?");
+  }
+  ui::DialogRequest omit;
+  omit.templateName = kTestOmitTemplate;
+  omit.values.setText(kOmitCommon, "");
+  omit.values.setText(kOmitPeriod, "");
+  ScriptedDialogs script;
+  script.expect({kTestOmitTemplate, {{kOmitPeriod, "Z"}}, ui::kAnswerOk, [](ModalWindow&) {}});
+  EXPECT_EQ(gui::runRequestDialog(omit, nullptr).values.text(kOmitPeriod), "Z");
+}
+
 }  // namespace
 }  // namespace tamrix
