@@ -13,6 +13,7 @@
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
 #include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
@@ -28,6 +29,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 
@@ -296,28 +298,58 @@ void Pool::genr(const std::string& assignment, std::span<const vstring> options)
     threadErrorSet(kNoIdentifiersError);
     return;
   }
-  if (assignment.empty() || hasPromptOption(options)) {
-    threadErrorSet(kBatchPromptError);
-    return;
-  }
-  int32_t numericError = 0;
-  for (const std::string& id : ids) {
-    std::string text = assignment;
-    if (!substituteId(text, id, true, true)) return;
-    RPNequation equation;
-    equation.runAssignment(vstring(text.c_str()), nullptr);
-    const int32_t code = currentThreadErrorCode();
-    if (code >= 60 && code <= 70) {
-      if (numericError == 0) numericError = code;
-      threadErrorClear();
-      continue;
+  std::string text = assignment;
+  std::string sampleText;
+  bool ask = text.empty() || hasPromptOption(options);
+  bool fromDialog = false;
+  for (;;) {
+    if (ask) {
+      if (!poolPromptAllowed(options)) {
+        threadErrorSet(kBatchPromptError);
+        return;
+      }
+      ui::DialogRequest request;
+      request.templateName = genrdlg::kTemplate;
+      request.values.setText(genrdlg::kEquation, text);
+      request.values.setText(genrdlg::kSample, sampleText);
+      const ui::DialogAnswer answer = ui::runModalDialog(request);
+      if (!answer.confirmed()) return;
+      text = trimmedText(optiontexts::upperOutsideQuotes(answer.values.text(genrdlg::kEquation)), BlankSet::kSpaceTab);
+      if (text.empty()) return;
+      sampleText = trimmedText(optiontexts::upperOutsideQuotes(answer.values.text(genrdlg::kSample)), BlankSet::kSpaceTab);
+      fromDialog = true;
     }
-    if (code != 0) return;
+    std::unique_ptr<sample> given;
+    if (!sampleText.empty()) {
+      Page* page = currentPage();
+      given = std::make_unique<sample>(page, -1, nullptr);
+      given->setFromTypedText(vstring(sampleText.c_str()), 0, false);
+      if (threadErrorPending()) return;
+    }
+    int32_t numericError = 0;
+    for (const std::string& id : ids) {
+      std::string line = text;
+      if (!substituteId(line, id, true, true)) break;
+      RPNequation equation;
+      equation.runAssignment(vstring(line.c_str()), given.get());
+      const int32_t code = currentThreadErrorCode();
+      if (code >= 60 && code <= 70) {
+        // Reported once every member ran.
+        if (numericError == 0) numericError = code;
+        threadErrorClear();
+        continue;
+      }
+      if (code != 0) break;
+    }
+    if (!threadErrorPending() && numericError != 0) threadErrorSet(numericError);
+    const int32_t code = currentThreadErrorCode();
+    if (code == 0 || (code >= 60 && code <= 70) || !fromDialog) break;
+    // Typed in the dialog: say what failed and ask again.
+    showThreadError();
+    ask = true;
   }
-  if (numericError != 0) {
-    threadErrorSet(numericError);
-    return;
-  }
+  if (threadErrorPending()) return;
+  ui::setStatusText("Pool variables successfully computed");
   ProgramRun* run = activeProgramRun();
   if (run != nullptr && run->hasMessageLog()) run->logMessage(vstring("Pool variables successfully computed"));
 }

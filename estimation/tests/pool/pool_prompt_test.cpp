@@ -4,12 +4,14 @@
 // without a list asks in "POOL_LIST"; Cancel makes nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "data/series/series.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/data_commands.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
@@ -100,6 +102,25 @@ TEST_F(PoolPrompt, MakeStatsAndMakeGroupAsk) {
   ui->expectDialog(dlg::kListTemplate, ui::kAnswerCancel);
   run("DO_ p.makegroup(g2)");
   EXPECT_FALSE(exists("G2"));
+}
+
+TEST_F(PoolPrompt, GenrAsksForTheAssignmentAndAsksAgainAfterAnError) {
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues wrong;
+  wrong.setText(genrdlg::kEquation, "w? = nosuch?");
+  ui->expectDialog(genrdlg::kTemplate, ui::kAnswerOk, wrong);
+  ui::DialogValues right;
+  right.setText(genrdlg::kEquation, "z? = x? + 1");
+  right.setText(genrdlg::kSample, "2001 2002");
+  ui->expectDialog(genrdlg::kTemplate, ui::kAnswerOk, right);
+  run("DO_ p.genr");
+  EXPECT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  ASSERT_EQ(ui->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui->dialogRequests()[1].values.text(genrdlg::kEquation), "W? = NOSUCH?");
+  auto* z = dynamic_cast<series*>(activePage()->findObject(vstring("Z_B"), 0, false));
+  ASSERT_NE(z, nullptr);
+  EXPECT_TRUE(std::isnan(z->valueAt(0)));
+  EXPECT_DOUBLE_EQ(z->valueAt(2), 5.0);
 }
 
 }  // namespace
