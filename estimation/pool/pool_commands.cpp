@@ -420,7 +420,12 @@ void Pool::makeGroup(const std::string& list, std::span<const vstring> options) 
     delete group;
     return;
   }
-  const vstring name = options.empty() ? vstring() : options[0];
+  vstring name = options.empty() ? vstring() : options[0];
+  // Without a name the group takes the next free GROUP name, so that it
+  // lands in the page (a program has no window to keep an untitled one).
+  if (name.isEmpty()) {
+    if (Page* page = currentPage()) name = vstring(std::string(page->uniqueNameFor(vstring("GROUP"), false).view()).c_str());
+  }
   (void)group->placeResultObject(name, false, false, vstring(), false);
 }
 

@@ -14,10 +14,12 @@
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "objects/object_names.h"
+#include "objects/object_view_services.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -453,6 +455,10 @@ void Pool::makeStats(const std::string& arguments, std::span<const vstring> opti
   }
   const std::string& listText = given;
   std::unique_ptr<var_list> group(describeByPeriod(flags, listText, rule, true, overwrite));
+  // Typed by a user the new series show as a group; a program keeps only the series.
+  if (group != nullptr && !threadErrorPending() && !commandProcessorState().programRunning &&
+      objectViewServices().showInNewWindow(*group))
+    (void)group.release();
 }
 
 }  // namespace tamrix

@@ -39,6 +39,13 @@ if %third <> "X_C" then
   call fail("third member is " + %third)
 endif
 
+'' Without a name the group takes the next free GROUP name.
+p.makegroup x?
+%groups = @upper(@wlookup("group*", "group"))
+if %groups <> "GROUP01" then
+  call fail("the unnamed group is [" + %groups + "]")
+endif
+
 ' Names that are not object names never reach the command text.
 call fails("p.store(d=pooldb) y?;x?", "illegal or reserved name")
 call fails("p.delete x?,y?", "illegal or reserved name")
