@@ -11,6 +11,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -350,7 +351,10 @@ std::string Pool::expandSeriesList(const std::string& text) const {
       out += token + " ";
     }
     if (threadErrorPending()) break;
-    ui::setStatusText("Expanding Pool series " + token + "...");
+    const std::string status = "Expanding Pool series " + token + "...";
+    ui::setStatusText(status);
+    if (ProgramRun* run = activeProgramRun(); run != nullptr && run->hasMessageLog())
+      run->logMessage(vstring(status.c_str()));
   }
   ui::setStatusText("");
   return out;

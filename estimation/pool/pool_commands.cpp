@@ -1,6 +1,7 @@
 // The POOL declaration, the pool's command dispatch and its data members,
 // and the procedures that act on the series pool series stand for.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -9,7 +10,10 @@
 #include <vector>
 
 #include "estimation/dialogs/option_list_texts.h"
+#include "data/matrix/vector.h"
+#include "estimation/equation/eq_estimates.h"
 #include "estimation/pool/pool.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "lang/command/command_processor.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/member_value.h"
+#include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -236,12 +241,35 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       return;
     case 1351: text(crossSectionIds_); return;
     case 1352: text(estimatedIds_); return;
-    case 219:
+    case 208:
+      if (panelEstimates() == nullptr) {
+        threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
+        return;
+      }
+      result.setNumber(static_cast<double>(panelEstimates()->periodCount));
+      return;
+    case 219: {
       if (effectsKind_ == 0) {
         threadErrorSetWithTexts(kNoEffectsError, vstring("Pool"), vstring());
         return;
       }
-      [[fallthrough]];
+      const EqEstimates* e = estimates();
+      if (e == nullptr) {
+        threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
+        return;
+      }
+      // The effect values follow the coefficients in the estimates vector.
+      const std::vector<double>& values = e->values();
+      const size_t k = static_cast<size_t>(std::max(0, e->coefficientCount()));
+      const size_t n = values.size() > k ? values.size() - k : 0;
+      auto effects = std::make_unique<Vector>(static_cast<int32_t>(std::max<size_t>(n, 1)), true, true);
+      for (size_t i = 0; i < n; ++i) effects->elements()[i] = values[k + i];
+      if (n == 0) effects->elements()[0] = NA;
+      result.reset();
+      result.value = std::move(effects);
+      result.valid = true;
+      return;
+    }
     default:
       // The per-member estimation results come with the pool estimators.
       refuseNotYetImplemented(std::string(word.view()));

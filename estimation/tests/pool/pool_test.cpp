@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/matrix/vector.h"
+#include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation_records.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_eq_tran.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
+#include "runtime/member_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
@@ -231,6 +235,70 @@ TEST_F(PoolIds, OptionSetsReadAndWriteThePool) {
   other.setMethodCode(5);
   PoolEqTran bad(other);
   EXPECT_EQ(currentThreadErrorCode(), 500);
+}
+
+TEST_F(PoolIds, MembersAndTheirErrors) {
+  Pool pool("_A _B _C");
+  struct Case {
+    const char* word;
+    int32_t code;
+    const char* argument;
+    int32_t error;
+    const char* text;  // the string or number wanted
+  };
+  // Unestimated: the members of the identifiers work, those of estimates say why.
+  const Case before[] = {
+      {"@NCROSS", 206, "", 0, "3"},          {"@IDNAME", 233, "3", 0, "_C"},
+      {"@IDNAME", 233, "0", 110, ""},        {"@IDNAME", 233, "4", 110, ""},
+      {"@CROSSIDS", 1351, "", 0, "_A _B _C"}, {"@NCROSSEST", 207, "", 635, ""},
+      {"@EFFECTS", 219, "", 635, ""},        {"@NPERS", 208, "", 635, ""},
+      {"@CROSSIDSEST", 1352, "", 635, ""},   {"@METHOD", 238, "", 0, ""},
+  };
+  for (const Case& c : before) {
+    SCOPED_TRACE(c.word);
+    MemberValue result;
+    pool.evaluateDataMember(result, vstring(c.word), vstring(c.argument), c.code);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    if (c.error == 635) EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "Pool");
+    if (c.error == 0 && *c.text != 0) {
+      const std::string got = result.text ? std::string(result.text->view())
+                                           : std::to_string(static_cast<int>(result.number.value_or(-1)));
+      EXPECT_EQ(got, c.text);
+    }
+    if (c.error == 0 && *c.text == 0) EXPECT_FALSE(result.valid) << "no value and no error";
+    threadErrorClear();
+  }
+  // Estimated with cross-section fixed effects: two coefficients, three effects.
+  PoolEqTran transfer(pool);
+  transfer.crossSectionEffects = 1;
+  pool.applyTransfer(transfer, false);
+  auto estimates = std::make_unique<EqEstimates>(&pool, 2, 5);
+  estimates->values() = {0.5, 2.0, -1.0, 0.25, 0.75};
+  pool.setEstimates(std::move(estimates));
+  auto panel = std::make_unique<TsCxEqEstimates>(&pool, 0);
+  panel->periodCount = 7;
+  pool.setPanelEstimates(std::move(panel));
+  pool.setEstimated(true);
+  MemberValue effects;
+  pool.evaluateDataMember(effects, vstring("@EFFECTS"), vstring(), 219);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* v = dynamic_cast<Vector*>(effects.value.get());
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->elementCount(), 3);
+  EXPECT_EQ(v->elements()[0], -1.0);
+  EXPECT_EQ(v->elements()[2], 0.75);
+  MemberValue periods;
+  pool.evaluateDataMember(periods, vstring("@NPERS"), vstring(), 208);
+  EXPECT_EQ(periods.number.value_or(-1), 7.0);
+  MemberValue estIds;
+  pool.evaluateDataMember(estIds, vstring("@IDNAMEEST"), vstring("2"), 234);
+  EXPECT_EQ(std::string(estIds.text->view()), "_B");
+  // Without effects the member says so.
+  Pool plain("_A");
+  plain.setEstimated(true);
+  MemberValue none;
+  plain.evaluateDataMember(none, vstring("@EFFECTS"), vstring(), 219);
+  EXPECT_EQ(currentThreadErrorCode(), 639);
 }
 
 class PoolPage : public testing::ThreadErrorFixture {
