@@ -301,6 +301,35 @@ TEST_F(PoolIds, MembersAndTheirErrors) {
   EXPECT_EQ(currentThreadErrorCode(), 639);
 }
 
+TEST_F(PoolIds, StoreAndFetchCommandTexts) {
+  Pool pool("_A _B");
+  const std::vector<vstring> none;
+  const std::vector<vstring> two = {vstring("D=DB1"), vstring("G=A")};
+  const std::vector<vstring> blank(20);
+  struct Case {
+    const std::vector<vstring>* options;
+    bool given;
+    bool fetch;
+    const char* want;
+  };
+  // From the menu no option texts come, from a command all twenty.
+  const Case cases[] = {
+      {&none, false, false, "STORE X_A X_B Z"},
+      {&two, true, false, "STORE(D=DB1,G=A,) X_A X_B Z"},
+      {&blank, true, true, "FETCH() X_A X_B Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(pool.storeCommandText("X? Z", *c.options, c.fetch, c.given), c.want);
+  }
+  // A name that is not an object name stops the command before it is made.
+  EXPECT_EQ(pool.storeCommandText("x?;d", none, false, false), "");
+  EXPECT_EQ(currentThreadErrorCode(), 17);
+  threadErrorClear();
+  EXPECT_EQ(pool.storeCommandText("@INGRP(G)", none, false, false), "") << "nothing to store";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 class PoolPage : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
