@@ -17,6 +17,7 @@
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/panelroot/panel_uroot.h"
+#include "analysis/panelroot/pool_unit_root.h"
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
 #include "data/matrix/lag_window_sample.h"
@@ -29,6 +30,7 @@
 #include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
+#include "estimation/pool/pool.h"
 #include "estimation/system/system.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
@@ -210,6 +212,11 @@ void installEngineServices() {
   registerArmaResiduals();
   registerVarCommands();
   registerSystemCommands();
+  registerPoolCommands();
+  (void)installPoolSeriesExpander(&expandPoolSeriesNames);
+  (void)installPoolUnitRootView([](Pool& pool, const std::string& arguments, std::span<const vstring> options) {
+    return static_cast<viewObject*>(poolUnitRootView(pool, vstring(arguments.c_str()), options));
+  });
   registerFactorAnalysis();
   installLabelViewServices();
   installExpressionSpecificationCompiler();

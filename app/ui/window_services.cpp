@@ -12,6 +12,8 @@
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "analysis/unitroot/ui/unit_root_dialog_window.h"
 #include "database/ui/db_dialogs.h"
+#include "estimation/pool/ui/pool_dialogs.h"
+#include "estimation/pool/ui/pool_window.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "gui/windows/object_window_services.h"
@@ -33,6 +35,8 @@ void installWindowServices() {
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();
+  installPoolDialogs();
+  installPoolWindow();
   installXTabDialogs();
   installVratioDialog();
   installUnitRootDialog();

@@ -151,6 +151,10 @@ class Equation : public nobject {
   // Texts as entered.
   const std::string& specification() const { return specification_; }
   const std::string& sampleText() const { return sampleText_; }
+  // The texts alone, for objects that keep an equation's specification in
+  // forms of their own (pools); nothing is estimated or checked.
+  void setSpecificationText(std::string text) { specification_ = std::move(text); }
+  void setSampleText(std::string text) { sampleText_ = std::move(text); }
   const std::optional<std::string>& instrumentSpec() const { return instrumentSpec_; }
   const std::optional<std::string>& varianceSpec() const { return varianceSpec_; }
   const std::optional<std::string>& trendSpec() const { return trendSpec_; }

@@ -42,8 +42,8 @@ constexpr int32_t kNotFoundNoExpression = 1747;
 constexpr int32_t kDataGroupCapacity = 30;
 
 // Controls of the "Genr" dialog.
-constexpr int32_t kGenrEquation = 778;
-constexpr int32_t kGenrSample = 779;
+constexpr int32_t kGenrEquation = genrdlg::kEquation;
+constexpr int32_t kGenrSample = genrdlg::kSample;
 // Controls of the "WF_Sort" dialog.
 constexpr int32_t kSortDialogKeys = 854;
 constexpr int32_t kSortDialogAscending = 855;

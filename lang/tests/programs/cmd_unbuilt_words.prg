@@ -23,7 +23,6 @@ call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 ' declarations of object types whose subsystem is not built
 call fails("equation eq1.qreg y c x", "QREG Not yet implemented in this version")
 call fails("graph gr.line(ab=hist) x", "LINE Not yet implemented in this version")
-call fails("pool p1", "POOL Not yet implemented in this version")
 call fails("spool s1", "SPOOL Not yet implemented in this version")
 system sy1
 if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then

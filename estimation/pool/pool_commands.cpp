@@ -1,0 +1,465 @@
+// The POOL declaration, the pool's command dispatch and its data members,
+// and the procedures that act on the series pool series stand for.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/dialogs/option_list_texts.h"
+#include "data/matrix/vector.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/pool/pool.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/pool/pool_eq_tran.h"
+#include "estimation/pool/pool_dialogs.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/data_commands.h"
+#include "lang/command/declarations.h"
+#include "runtime/program_state.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/object_names.h"
+#include "objects/page.h"
+#include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+
+void registerPoolRecordReader();
+
+namespace {
+
+constexpr int32_t kWrongTypeError = 83;
+constexpr int32_t kBatchPromptError = 80;
+constexpr int32_t kGroupRoom = 30;
+
+std::string argText(const vstring& v) { return trimmedText(v.view(), BlankSet::kSpaceTab); }
+
+bool hasPromptOption(std::span<const vstring> options) {
+  for (const vstring& o : options)
+    if (asciiUpperCopy(o.view()) == "PROMPT") return true;
+  return false;
+}
+
+PoolViewBuilder& unitRootBuilder() {
+  static PoolViewBuilder builder = nullptr;
+  return builder;
+}
+
+PoolViewBuilder& cointegrationBuilder() {
+  static PoolViewBuilder builder = nullptr;
+  return builder;
+}
+
+}  // namespace
+
+PoolViewBuilder installPoolUnitRootView(PoolViewBuilder builder) { return std::exchange(unitRootBuilder(), builder); }
+
+PoolViewBuilder installPoolCointegrationView(PoolViewBuilder builder) {
+  return std::exchange(cointegrationBuilder(), builder);
+}
+
+bool expandPoolSeriesNames(const nobject& object, const vstring& poolSeriesName, vstring& names) {
+  const auto* pool = dynamic_cast<const Pool*>(&object);
+  const std::string name(poolSeriesName.view());
+  if (pool == nullptr || name.find('?') == std::string::npos) {
+    threadErrorSetWithTexts(14, vstring(), vstring("Please specify the name of a valid pool series"));
+    return false;
+  }
+  const std::string expanded = pool->expandSeriesList(name);
+  if (threadErrorPending()) return false;
+  names = vstring(trimmedText(expanded, BlankSet::kSpaceTab).c_str());
+  return true;
+}
+
+bool poolPromptAllowed(std::span<const vstring> options) {
+  std::array<vstring, kCommandOptionSlots> slots;
+  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i].assign(options[i]);
+  return interactivePromptAllowed(slots.data()) && ui::canAskUser();
+}
+
+namespace {
+
+void declarePool(CommandProcessor& p, const DeclarationRequest& request) {
+  if (threadErrorPending() || request.name.isEmpty()) return;
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  const std::string ids = argText(p.arguments.remainder());
+  nobject* existing = page->findObjectOfType(request.name, 0, false);
+  threadErrorClear();
+  if (existing != nullptr) {
+    auto* pool = dynamic_cast<Pool*>(existing);
+    if (pool == nullptr) {
+      threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
+      return;
+    }
+    if (!ids.empty()) pool->setCrossSectionIds(asciiUpperCopy(ids));
+    return;
+  }
+  auto* made = new Pool(ids);
+  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+}
+
+}  // namespace
+
+viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  syncIdView();
+  const std::string args = argText(arguments);
+  switch (code) {
+    case 5: return describe(args, options);
+    case 11:
+    case 13: {
+      const PoolViewBuilder builder = code == 11 ? unitRootBuilder() : cointegrationBuilder();
+      if (builder == nullptr) return nullptr;  // refused by the command layer
+      if (identifiers().empty()) {
+        threadErrorSet(kNoIdentifiersError);
+        return nullptr;
+      }
+      return builder(*this, args, options);
+    }
+    case 10:
+    case 12:
+      // Typed on an unestimated pool these say why, as the window's menu does.
+      if (!requireEstimates("Pool")) return nullptr;
+      refuseNotYetImplemented(code == 10 ? "WALD" : "ELLIPSE");
+      return nullptr;
+    case 201:
+    case 202: estimateSpec(code == 201 ? 1 : 2, args, options); return nullptr;
+    case 210: genr(args, options); return nullptr;
+    case 211:
+      if (!args.empty()) setCrossSectionIds(args);
+      return nullptr;
+    case 212:
+    case 213:
+    case 222:
+      if (!requireEstimates("Pool")) return nullptr;
+      refuseNotYetImplemented(code == 212 ? "MAKESYSTEM" : code == 213 ? "MAKEMODEL" : "MAKERESIDS");
+      return nullptr;
+    case 214: storeSeries(args, options, false); return nullptr;
+    case 215: deleteSeries(args, options); return nullptr;
+    case 216: makeGroup(args, options); return nullptr;
+    case 217: storeSeries(args, options, true); return nullptr;
+    case 220:
+      addIds(args);
+      syncIdView();
+      return nullptr;
+    case 221: dropIds(args); return nullptr;
+    case 223: makeStats(args, options); return nullptr;
+    case 224: addGroupText(args); return nullptr;
+    default: break;
+  }
+  if (code < 200) return nullptr;  // views: built by runView
+  return runDefaultProc(code, options, arguments);
+}
+
+viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  syncIdView();
+  if (code != 0 && identifiers().empty()) {
+    threadErrorSet(kNoIdentifiersError);
+    return nullptr;
+  }
+  if (!estimated() && (code == 4 || code == 10 || code == 19 || code == 33)) {
+    threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
+    return nullptr;
+  }
+  switch (code) {
+    case 0: return makeIdView();
+    case 5: return describe(std::string(), {});
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 9:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+      // The estimation views: they say why on an unestimated pool; the
+      // command layer refuses the others until the pool estimators exist.
+      (void)requireEstimates("Pool");
+      return nullptr;
+    default: return nullptr;
+  }
+}
+
+void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+  if (threadErrorPending()) return;
+  syncIdView();
+  int32_t index = -1;
+  if (arguments.isNumericText() && !arguments.isEmpty()) index = static_cast<int32_t>(std::lround(arguments.toDouble())) - 1;
+  const std::vector<std::string> ids = identifiers();
+  const std::vector<std::string> estIds = poolTokens(estimatedIds_);
+  const bool needsEstimates = code == 207 || code == 208 || code == 217 || code == 218 || code == 234 ||
+                              code == 235 || code == 236 || code == 239 || code == 203 || code == 1352 ||
+                              code == 219;
+  const bool own = needsEstimates || code == 206 || code == 233 || code == 238 || code == 237 || code == 1351;
+  if (!own) {
+    Equation::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  if (needsEstimates && !requireEstimates("Pool")) return;
+  auto text = [&](const std::string& t) { result.setText(vstring(t.c_str())); };
+  switch (code) {
+    case 206: result.setNumber(static_cast<double>(ids.size())); return;
+    case 207: result.setNumber(static_cast<double>(estIds.size())); return;
+    case 217: result.setNumber(periodsIncluded_ == -1 ? std::nan("") : periodsIncluded_); return;
+    case 218: result.setNumber(static_cast<double>(observationCount())); return;
+    case 233:
+    case 234: {
+      const std::vector<std::string>& list = code == 233 ? ids : estIds;
+      if (index < 0 || index >= static_cast<int32_t>(list.size())) {
+        threadErrorSet(kArgumentRangeError);
+        return;
+      }
+      text(list[static_cast<size_t>(index)]);
+      return;
+    }
+    case 235: text(estimationCommandText()); return;
+    case 236: text(sampleText()); return;
+    case 239: text(specification()); return;
+    case 238:
+      if (estimated()) text(methodKeyword());
+      return;
+    case 237:
+      if (estimated()) text(optionText());
+      return;
+    case 1351: text(crossSectionIds_); return;
+    case 1352: text(estimatedIds_); return;
+    case 208:
+      if (panelEstimates() == nullptr) {
+        threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
+        return;
+      }
+      result.setNumber(static_cast<double>(panelEstimates()->periodCount));
+      return;
+    case 219: {
+      if (effectsKind_ == 0) {
+        threadErrorSetWithTexts(kNoEffectsError, vstring("Pool"), vstring());
+        return;
+      }
+      const EqEstimates* e = estimates();
+      if (e == nullptr) {
+        threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
+        return;
+      }
+      // The effect values follow the coefficients in the estimates vector.
+      const std::vector<double>& values = e->values();
+      const size_t k = static_cast<size_t>(std::max(0, e->coefficientCount()));
+      const size_t n = values.size() > k ? values.size() - k : 0;
+      auto effects = std::make_unique<Vector>(static_cast<int32_t>(std::max<size_t>(n, 1)), true, true);
+      for (size_t i = 0; i < n; ++i) effects->elements()[i] = values[k + i];
+      if (n == 0) effects->elements()[0] = NA;
+      result.reset();
+      result.value = std::move(effects);
+      result.valid = true;
+      return;
+    }
+    default:
+      // The per-member estimation results come with the pool estimators.
+      refuseNotYetImplemented(std::string(word.view()));
+      return;
+  }
+}
+
+void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const vstring> typed) {
+  if (threadErrorPending()) return;
+  // The results so far, kept aside until the new estimation succeeds.
+  std::unique_ptr<Pool> kept;
+  if (estimated()) {
+    kept = std::make_unique<Pool>();
+    (void)moveEstimationTo(kept.get());
+    (void)copyEstimationState(kept.get());
+  }
+  setSpecificationText(text);
+  if (const Page* page = currentPage()) setSampleText(std::string(page->currentSampleText().view()));
+  EquationOptions given{};
+  for (size_t i = 0; i < typed.size() && i < given.size(); ++i) given[i] = std::string(typed[i].view());
+  options() = given;
+  setMethodCode(kind);
+  PoolEqTran transfer(*this);
+  applyIterationDefaults();
+  transfer.readOptions(&options());
+  applyTransfer(transfer, false);
+  if (!threadErrorPending()) setMethodCode(kind);
+  runEstimation();
+  if (threadErrorPending() && kept != nullptr) {
+    ThreadErrorScope pending;
+    (void)kept->moveEstimationTo(this);
+    (void)kept->copyEstimationState(this);
+  }
+}
+
+void Pool::runEstimation() {
+  if (threadErrorPending()) return;
+  syncIdView();
+  estimatedIds_ = crossSectionIds_;
+  if (identifiers().empty()) {
+    threadErrorSet(kNoIdentifiersError);
+    return;
+  }
+  // The pool estimators build the handler; until then the estimation is
+  // refused, and a caller that kept earlier results puts them back.
+  refuseNotYetImplemented(method() == 2 ? "TSLS" : "LS");
+}
+
+void Pool::genr(const std::string& assignment, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  const std::vector<std::string> ids = identifiers();
+  // A pool without identifiers has nothing to compute into: say so.
+  if (ids.empty()) {
+    threadErrorSet(kNoIdentifiersError);
+    return;
+  }
+  std::string text = assignment;
+  std::string sampleText;
+  bool ask = text.empty() || hasPromptOption(options);
+  bool fromDialog = false;
+  for (;;) {
+    if (ask) {
+      if (!poolPromptAllowed(options)) {
+        threadErrorSet(kBatchPromptError);
+        return;
+      }
+      ui::DialogRequest request;
+      request.templateName = genrdlg::kTemplate;
+      request.values.setText(genrdlg::kEquation, text);
+      request.values.setText(genrdlg::kSample, sampleText);
+      const ui::DialogAnswer answer = ui::runModalDialog(request);
+      if (!answer.confirmed()) return;
+      text = trimmedText(optiontexts::upperOutsideQuotes(answer.values.text(genrdlg::kEquation)), BlankSet::kSpaceTab);
+      if (text.empty()) return;
+      sampleText = trimmedText(optiontexts::upperOutsideQuotes(answer.values.text(genrdlg::kSample)), BlankSet::kSpaceTab);
+      fromDialog = true;
+    }
+    std::unique_ptr<sample> given;
+    if (!sampleText.empty()) {
+      Page* page = currentPage();
+      given = std::make_unique<sample>(page, -1, nullptr);
+      given->setFromTypedText(vstring(sampleText.c_str()), 0, false);
+      if (threadErrorPending()) return;
+    }
+    int32_t numericError = 0;
+    for (const std::string& id : ids) {
+      std::string line = text;
+      if (!substituteId(line, id, true, true)) break;
+      RPNequation equation;
+      equation.runAssignment(vstring(line.c_str()), given.get());
+      const int32_t code = currentThreadErrorCode();
+      if (code >= 60 && code <= 70) {
+        // Reported once every member ran.
+        if (numericError == 0) numericError = code;
+        threadErrorClear();
+        continue;
+      }
+      if (code != 0) break;
+    }
+    if (!threadErrorPending() && numericError != 0) threadErrorSet(numericError);
+    const int32_t code = currentThreadErrorCode();
+    if (code == 0 || (code >= 60 && code <= 70) || !fromDialog) break;
+    // Typed in the dialog: say what failed and ask again.
+    showThreadError();
+    ask = true;
+  }
+  if (threadErrorPending()) return;
+  ui::setStatusText("Pool variables successfully computed");
+  ProgramRun* run = activeProgramRun();
+  if (run != nullptr && run->hasMessageLog()) run->logMessage(vstring("Pool variables successfully computed"));
+}
+
+std::string Pool::storeCommandText(const std::string& list, std::span<const vstring> options, bool fetch,
+                                   bool optionsGiven) const {
+  const std::string expanded = expandSeriesList(list);
+  if (threadErrorPending() || poolTokens(expanded).empty()) return {};
+  // Outside text goes into a command: every name must be an object name.
+  for (const std::string& name : poolTokens(expanded)) {
+    if (isValidObjectName(vstring(asciiUpperCopy(name).c_str()), true) != 0) return {};
+  }
+  std::string text = fetch ? "FETCH" : "STORE";
+  if (optionsGiven) {
+    text += "(";
+    for (const vstring& o : options)
+      if (!o.isEmpty()) text += std::string(o.view()) + ",";
+    text += ")";
+  }
+  return text + " " + trimmedText(expanded, BlankSet::kSpaceTab);
+}
+
+std::string Pool::askSeriesList(const std::string& text, bool useDefault, bool expand,
+                                std::span<const vstring> options) {
+  if (threadErrorPending()) return {};
+  std::string list = text;
+  if (list.empty() || hasPromptOption(options)) {
+    if (useDefault && list.empty()) list = defaultSeriesList();
+    if (poolPromptAllowed(options)) {
+      ui::DialogRequest request;
+      request.templateName = pooldlg::kListTemplate;
+      request.values.setText(pooldlg::kList, list);
+      const ui::DialogAnswer answer = ui::runModalDialog(request);
+      if (!answer.confirmed()) return {};
+      list = optiontexts::upperOutsideQuotes(answer.values.text(pooldlg::kList));
+    }
+  }
+  if (useDefault) seriesListText_ = list;
+  return expand ? expandSeriesList(list) : list;
+}
+
+void Pool::storeSeries(const std::string& list, std::span<const vstring> options, bool fetch) {
+  if (threadErrorPending()) return;
+  const std::string given = askSeriesList(list, true, false, options);
+  const std::string text = storeCommandText(given, options, fetch, !options.empty());
+  if (text.empty() || threadErrorPending()) return;
+  vstring command(text.c_str());
+  executeCommand(command, false);
+}
+
+void Pool::deleteSeries(const std::string& list, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  const std::string expanded = askSeriesList(list, false, true, options);
+  if (threadErrorPending() || poolTokens(expanded).empty()) return;
+  for (const std::string& name : poolTokens(expanded))
+    if (isValidObjectName(vstring(asciiUpperCopy(name).c_str()), true) != 0) return;
+  vstring command(("D " + trimmedText(expanded, BlankSet::kSpaceTab)).c_str());
+  executeCommand(command, false);
+}
+
+void Pool::makeGroup(const std::string& list, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  const std::string expanded = askSeriesList(list, true, true, options);
+  if (threadErrorPending() || poolTokens(expanded).empty()) return;
+  auto* group = new series_list(kGroupRoom);
+  (void)group->addSpecList(vstring(expanded.c_str()), false, false, 1, true, false);
+  if (threadErrorPending()) {
+    delete group;
+    return;
+  }
+  vstring name = options.empty() ? vstring() : options[0];
+  // Without a name the group takes the next free GROUP name, so that it
+  // lands in the page (a program has no window to keep an untitled one).
+  if (name.isEmpty()) {
+    if (Page* page = currentPage()) name = vstring(std::string(page->uniqueNameFor(vstring("GROUP"), false).view()).c_str());
+  }
+  (void)group->placeResultObject(name, false, false, vstring(), false);
+}
+
+void registerPoolCommands() {
+  (void)installDeclarationCreator(decltype_::kPool, declarePool);
+  registerPoolRecordReader();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,182 @@
+#include "estimation/pool/ui/pool_dialogs.h"
+
+#include <memory>
+
+#include "estimation/pool/pool_dialogs.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace pooldlg;
+
+constexpr ControlTemplate kListControls[] = {
+    {-1, ControlKind::GroupBox, "List of ordinary and pool (specified with ?) series", {7, 7, 200, 40}},
+    {kList, ControlKind::Edit, "", {14, 22, 186, 14}},
+    {1, ControlKind::DefaultButton, "OK", {50, 54, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {114, 54, 50, 14}},
+};
+
+constexpr ControlTemplate kStatsControls[] = {
+    {-1, ControlKind::Static, "List of ordinary and pool (specified with ?) series", {7, 7, 230, 10}},
+    {kList, ControlKind::Edit, "", {7, 19, 230, 14}},
+    {-1, ControlKind::GroupBox, "Data organization", {7, 40, 112, 64}},
+    {kStacked, ControlKind::RadioButton, "Stacked data", {14, 52, 100, 10}, gui::kGroupStart},
+    {kMeansRemoved, ControlKind::RadioButton, "Stacked - means removed", {14, 64, 100, 10}},
+    {kCrossSection, ControlKind::RadioButton, "Cross section specific", {14, 76, 100, 10}},
+    {kPeriod, ControlKind::RadioButton, "Time period specific", {14, 88, 100, 10}},
+    {-1, ControlKind::GroupBox, "Sample", {125, 40, 112, 64}},
+    {kIndividual, ControlKind::RadioButton, "Individual", {132, 52, 100, 10}, gui::kGroupStart},
+    {kCommon, ControlKind::RadioButton, "Common", {132, 64, 100, 10}},
+    {kBalanced, ControlKind::RadioButton, "Balanced", {132, 76, 100, 10}},
+    {1, ControlKind::DefaultButton, "OK", {64, 112, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {128, 112, 50, 14}},
+};
+
+constexpr ControlTemplate kMakeStatsControls[] = {
+    {-1, ControlKind::Static, "List of pool (specified with ?) series", {7, 7, 230, 10}},
+    {kList, ControlKind::Edit, "", {7, 19, 230, 14}},
+    {-1, ControlKind::GroupBox, "Series to create", {7, 40, 112, 76}},
+    {kFirstStatistic + 1, ControlKind::CheckBox, "&Mean", {14, 52, 50, 10}},
+    {kFirstStatistic + 2, ControlKind::CheckBox, "M&edian", {14, 64, 50, 10}},
+    {kFirstStatistic + 3, ControlKind::CheckBox, "&Variance", {14, 76, 50, 10}},
+    {kFirstStatistic + 4, ControlKind::CheckBox, "Standard &Dev", {14, 88, 50, 10}},
+    {kFirstStatistic + 0, ControlKind::CheckBox, "&Observations", {14, 100, 50, 10}},
+    {kFirstStatistic + 5, ControlKind::CheckBox, "&Skewnes", {66, 52, 50, 10}},
+    {kFirstStatistic + 6, ControlKind::CheckBox, "&Kurtosis", {66, 64, 50, 10}},
+    {kFirstStatistic + 7, ControlKind::CheckBox, "&Jarque-Bera", {66, 76, 50, 10}},
+    {kFirstStatistic + 9, ControlKind::CheckBox, "&Max", {66, 88, 50, 10}},
+    {kFirstStatistic + 8, ControlKind::CheckBox, "Mi&n", {66, 100, 50, 10}},
+    {-1, ControlKind::GroupBox, "Sample", {125, 40, 112, 52}},
+    {kIndividual, ControlKind::RadioButton, "Individual", {132, 52, 100, 10}, gui::kGroupStart},
+    {kCommon, ControlKind::RadioButton, "Common", {132, 64, 100, 10}},
+    {kBalanced, ControlKind::RadioButton, "Balanced", {132, 76, 100, 10}},
+    {1, ControlKind::DefaultButton, "OK", {64, 124, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {128, 124, 50, 14}},
+};
+
+constexpr ControlTemplate kToSystemControls[] = {
+    {kSysDependentGroup, ControlKind::GroupBox, "&Dependent variable", {7, 4, 150, 28}},
+    {kSysDependent, ControlKind::Edit, "", {13, 15, 138, 12}},
+    {-1, ControlKind::GroupBox, "Regressors and AR() terms", {7, 36, 150, 84}},
+    {-1, ControlKind::Static, "&Common coefficients", {13, 46, 138, 8}},
+    {kSysCommon, ControlKind::Edit, "", {13, 56, 138, 20}},
+    {kSysCrossLabel, ControlKind::Static, "C&ross-section coefficients", {13, 80, 138, 8}},
+    {kSysCross, ControlKind::Edit, "", {13, 90, 138, 20}},
+    {-1, ControlKind::GroupBox, "Instrument list", {163, 4, 150, 84}},
+    {-1, ControlKind::Static, "Co&mmon", {169, 14, 138, 8}},
+    {kSysCommonInst, ControlKind::Edit, "", {169, 24, 138, 20}},
+    {kSysCrossInstLabel, ControlKind::Static, "Cross-sec&tion specific", {169, 48, 138, 8}},
+    {kSysCrossInst, ControlKind::Edit, "", {169, 58, 138, 20}},
+    {-1, ControlKind::GroupBox, "Coe&fficient name", {163, 92, 150, 28}},
+    {kSysCoefName, ControlKind::Edit, "", {169, 103, 60, 12}},
+    {kSysOptionGroup, ControlKind::GroupBox, "Options", {7, 124, 306, 60}},
+    {kSysCrossEffects, ControlKind::CheckBox, "Include cross-section fi&xed effects", {13, 136, 160, 10}},
+    {kSysExpandAr, ControlKind::CheckBox, "Expand instrument list for &AR terms", {13, 150, 160, 10}},
+    {kSysTransformLabel, ControlKind::Static, "Dependent variable transformation", {13, 136, 130, 8}},
+    {kSysTransform, ControlKind::ComboBox, "", {13, 148, 100, 12}},
+    {1, ControlKind::DefaultButton, "OK", {100, 192, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {170, 192, 50, 14}},
+};
+
+constexpr ControlTemplate kTestOmitControls[] = {
+    {-1, ControlKind::GroupBox, "One or more test series", {7, 4, 209, 136}},
+    {-1, ControlKind::Static, "Co&mmon coefficients:", {13, 16, 190, 8}},
+    {kOmitCommon, ControlKind::Edit, "", {13, 26, 197, 24}},
+    {-1, ControlKind::Static, "C&ross-section specific coefficients:", {13, 56, 190, 8}},
+    {kOmitCross, ControlKind::Edit, "", {13, 66, 197, 24}},
+    {-1, ControlKind::Static, "&Period specific coefficients:", {13, 96, 190, 8}},
+    {kOmitPeriod, ControlKind::Edit, "", {13, 106, 197, 24}},
+    {1, ControlKind::DefaultButton, "&OK", {50, 148, 50, 14}},
+    {2, ControlKind::Button, "&Cancel", {120, 148, 50, 14}},
+};
+
+constexpr DialogTemplate kListTemplateRecord{kListTemplate, "Series List", {214, 75}, "MS Shell Dlg", 8,
+                                             kListControls};
+constexpr DialogTemplate kStatsTemplateRecord{kStatsTemplate, "Pool Descriptive Statistics", {244, 133},
+                                              "MS Shell Dlg", 8, kStatsControls};
+constexpr DialogTemplate kMakeStatsTemplateRecord{kMakeStatsTemplate, "Make Pool Descriptive Series", {244, 145},
+                                                  "MS Shell Dlg", 8, kMakeStatsControls};
+constexpr DialogTemplate kToSystemTemplateRecord{kToSystemTemplate, "Make System", {319, 214}, "MS Shell Dlg", 8,
+                                                 kToSystemControls};
+constexpr DialogTemplate kTestOmitTemplateRecord{kTestOmitTemplate, "Omitted Variable Test", {223, 171},
+                                                 "MS Shell Dlg", 8, kTestOmitControls};
+const gui::DialogTemplateRegistration kListRegistered{kListTemplateRecord};
+const gui::DialogTemplateRegistration kToSystemRegistered{kToSystemTemplateRecord};
+const gui::DialogTemplateRegistration kTestOmitRegistered{kTestOmitTemplateRecord};
+const gui::DialogTemplateRegistration kStatsRegistered{kStatsTemplateRecord};
+const gui::DialogTemplateRegistration kMakeStatsRegistered{kMakeStatsTemplateRecord};
+
+// The series list keeps the edit limit of the dialogs.
+class PoolListDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override { return id == kList ? kListChars + 1 : 4096; }
+};
+
+// "Make System": the pool mode shows the effects and AR options, the
+// series mode the transformation of the dependent variables and its texts.
+class PoolToSystemDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override {
+    if (id == kSysDependent) return kDependentChars;
+    if (id == kSysCoefName) return kCoefNameChars;
+    return kSpecChars;
+  }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    const bool series = values().number(kSeriesMode) != 0;
+    showItem(kSysCrossEffects, !series);
+    showItem(kSysExpandAr, !series);
+    showItem(kSysTransformLabel, series);
+    showItem(kSysTransform, series);
+    if (series) {
+      setItemText(kSysDependentGroup, "&Dependent variables");
+      setItemText(kSysCrossLabel, "&Equation specific coefficients");
+      setItemText(kSysCrossInstLabel, "&Equation specific");
+      setItemText(kSysOptionGroup, "&Option");
+    }
+  }
+};
+
+class PoolSpecTextsDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t /*id*/) const override { return kSpecChars; }
+};
+
+std::unique_ptr<gui::RequestDialog> makeDialog(const ui::DialogRequest& request, QWidget* owner) {
+  return std::make_unique<PoolListDialog>(request, owner);
+}
+
+}  // namespace
+
+void installPoolDialogs() {
+  (void)kListRegistered;
+  (void)kStatsRegistered;
+  (void)kMakeStatsRegistered;
+  gui::registerRequestDialog(kListTemplate, makeDialog);
+  gui::registerRequestDialog(kStatsTemplate, makeDialog);
+  gui::registerRequestDialog(kMakeStatsTemplate, makeDialog);
+  (void)kToSystemRegistered;
+  (void)kTestOmitRegistered;
+  gui::registerRequestDialog(kToSystemTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::unique_ptr<gui::RequestDialog>(std::make_unique<PoolToSystemDialog>(request, owner));
+  });
+  gui::registerRequestDialog(kTestOmitTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::unique_ptr<gui::RequestDialog>(std::make_unique<PoolSpecTextsDialog>(request, owner));
+  });
+}
+
+}  // namespace tamrix

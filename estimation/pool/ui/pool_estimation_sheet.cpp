@@ -1,0 +1,175 @@
+#include "estimation/pool/ui/pool_estimation_sheet.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "estimation/pool/pool_eq_tran.h"
+#include "estimation/tscx/ui/tscx_options_page.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_window.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace poolsheet;
+
+constexpr ControlTemplate kSpecifyControls[] = {
+    {-1, ControlKind::GroupBox, "&Dependent variable", {7, 4, 140, 28}},
+    {kDependent, ControlKind::Edit, "", {13, 15, 128, 12}},
+    {-1, ControlKind::GroupBox, "Estimation method", {153, 4, 145, 84}},
+    {-1, ControlKind::Static, "Fixed and Random Effects", {159, 14, 130, 8}},
+    {kCrossLabel, ControlKind::Static, "Cr&oss-section:", {159, 26, 55, 8}},
+    {kCrossEffects, ControlKind::ComboBox, "", {216, 24, 76, 12}},
+    {kPeriodLabel, ControlKind::Static, "P&eriod:", {159, 40, 55, 8}},
+    {kPeriodEffects, ControlKind::ComboBox, "", {216, 38, 76, 12}},
+    {kWeightsLabel, ControlKind::Static, "&Weights:", {159, 56, 55, 8}},
+    {kWeights, ControlKind::ComboBox, "", {216, 54, 76, 12}},
+    {kUnbalancedSur, ControlKind::CheckBox, "&Unbalanced SUR approximation", {159, 72, 133, 10}},
+    {-1, ControlKind::GroupBox, "Regressors and AR() terms", {7, 36, 140, 108}},
+    {-1, ControlKind::Static, "&Common coefficients:", {13, 46, 128, 8}},
+    {kCommon, ControlKind::Edit, "", {13, 56, 128, 20}},
+    {-1, ControlKind::Static, "C&ross-section specific coefficients:", {13, 80, 128, 8}},
+    {kCrossSection, ControlKind::Edit, "", {13, 90, 128, 20}},
+    {-1, ControlKind::Static, "&Period specific coefficients:", {13, 114, 128, 8}},
+    {kPeriod, ControlKind::Edit, "", {13, 124, 128, 16}},
+    {-1, ControlKind::GroupBox, "Estimation settings", {153, 92, 145, 96}},
+    {-1, ControlKind::Static, "&Method:", {159, 104, 40, 8}},
+    {kMethod, ControlKind::ComboBox, "", {159, 114, 133, 12}},
+    {-1, ControlKind::Static, "&Sample:", {159, 130, 40, 8}},
+    {kSample, ControlKind::Edit, "", {159, 140, 133, 24}},
+    {kBalance, ControlKind::CheckBox, "&Balance Sample", {159, 170, 100, 10}},
+};
+
+constexpr ControlTemplate kInstrumentControls[] = {
+    {-1, ControlKind::GroupBox, "Instrument list", {7, 4, 290, 150}},
+    {-1, ControlKind::Static, "&Common:", {13, 16, 120, 8}},
+    {kCommon, ControlKind::Edit, "", {13, 26, 278, 24}},
+    {-1, ControlKind::Static, "C&ross-section specific:", {13, 56, 120, 8}},
+    {kCrossSection, ControlKind::Edit, "", {13, 66, 278, 24}},
+    {-1, ControlKind::Static, "&Period specific:", {13, 96, 120, 8}},
+    {kPeriod, ControlKind::Edit, "", {13, 106, 278, 24}},
+    {kExpandInstruments, ControlKind::CheckBox, "&Include lagged regressors for equations with AR terms",
+     {13, 136, 278, 10}},
+};
+
+constexpr DialogTemplate kSpecifyRecord{kSpecifyTemplate, "Specification", {305, 193}, "MS Shell Dlg", 8,
+                                        kSpecifyControls};
+constexpr DialogTemplate kInstrumentRecord{kInstrumentTemplate, "Instruments", {305, 166}, "MS Shell Dlg", 8,
+                                           kInstrumentControls};
+const gui::DialogTemplateRegistration kSpecifyRegistered{kSpecifyRecord};
+const gui::DialogTemplateRegistration kInstrumentRegistered{kInstrumentRecord};
+
+constexpr const char* kMethodNames[] = {"LS  -  Least Squares (and AR)", "TSLS  -  Two-Stage Least Squares (and AR)"};
+constexpr int32_t kSpecChars = 4096;
+constexpr int32_t kDependentChars = 512;
+constexpr int32_t kSampleChars = 1024;
+
+QComboBox* comboOf(const gui::PropertyPage& page, int32_t control) {
+  return qobject_cast<QComboBox*>(page.item(control));
+}
+
+int32_t selectionOf(const gui::PropertyPage& page, int32_t control) {
+  const QComboBox* combo = comboOf(page, control);
+  return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
+}
+
+template <typename Names>
+void fill(const gui::PropertyPage& page, int32_t control, const Names& names, size_t count, int32_t selected) {
+  QComboBox* combo = comboOf(page, control);
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (size_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(names[i]));
+  combo->setCurrentIndex(std::clamp(selected, 0, static_cast<int32_t>(count) - 1));
+}
+
+}  // namespace
+
+PoolEqSpecifyPage::PoolEqSpecifyPage(PoolEqTran& options) : PropertyPage(kSpecifyTemplate), options_(options) {
+  (void)kSpecifyRegistered;
+  (void)kInstrumentRegistered;
+  const auto& effects = TsCxEqTran::effectsNames();
+  fill(*this, kCrossEffects, effects, std::min<size_t>(3, effects.size()), options_.crossSectionEffects);
+  fill(*this, kPeriodEffects, effects, std::min<size_t>(3, effects.size()), options_.periodEffects);
+  const auto& weights = TsCxEqTran::weightsNames();
+  fill(*this, kWeights, weights, weights.size(), options_.weights);
+  fill(*this, kMethod, kMethodNames, 2, options_.methodKind);
+  for (const int32_t id : {kCrossEffects, kPeriodEffects}) {
+    if (QComboBox* c = comboOf(*this, id))
+      QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onEffectsSelected(); });
+  }
+  if (QComboBox* c = comboOf(*this, kWeights))
+    QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onWeightsSelected(); });
+  if (QComboBox* c = comboOf(*this, kMethod))
+    QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onMethodSelected(); });
+}
+
+bool PoolEqSpecifyPage::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  c.exchangeLimitedText(save, kDependent, options_.dependentVariables, kDependentChars);
+  c.exchangeLimitedText(save, kCommon, options_.commonRegressors, kSpecChars);
+  c.exchangeLimitedText(save, kCrossSection, options_.crossSectionRegressors, kSpecChars);
+  c.exchangeLimitedText(save, kPeriod, options_.periodRegressors, kSpecChars);
+  c.exchangeLimitedText(save, kSample, options_.sampleText, kSampleChars);
+  c.exchangeCheck(save, kBalance, options_.balanceSample);
+  c.exchangeCheck(save, kUnbalancedSur, options_.unbalancedSur);
+  c.exchangeListIndex(save, kCrossEffects, options_.crossSectionEffects);
+  c.exchangeListIndex(save, kPeriodEffects, options_.periodEffects);
+  c.exchangeListIndex(save, kWeights, options_.weights);
+  if (!save) {
+    onEffectsSelected();
+    onWeightsSelected();
+  }
+  return true;
+}
+
+void PoolEqSpecifyPage::onEffectsSelected() {
+  options_.crossSectionEffects = selectionOf(*this, kCrossEffects);
+  options_.periodEffects = selectionOf(*this, kPeriodEffects);
+  // Random effects exclude GLS weights.
+  const bool random = options_.crossSectionEffects == tscx::kRandom || options_.periodEffects == tscx::kRandom;
+  for (const int32_t id : {kWeightsLabel, kWeights})
+    if (QWidget* w = item(id)) w->setEnabled(!random);
+  onWeightsSelected();
+}
+
+void PoolEqSpecifyPage::onWeightsSelected() {
+  options_.weights = selectionOf(*this, kWeights);
+  const int32_t variant = options_.eglsVariant();
+  if (QWidget* w = item(kUnbalancedSur)) w->setVisible(variant == 2 || variant == 4);
+}
+
+void PoolEqSpecifyPage::onMethodSelected() {
+  const int32_t chosen = selectionOf(*this, kMethod);
+  if (chosen == options_.methodKind) return;
+  (void)exchangeData(true);
+  options_.methodKind = chosen;
+  if (auto* sheet = dynamic_cast<gui::ModalWindow*>(window())) sheet->endDialog(kMethodChanged);
+}
+
+PoolEqInstrumentPage::PoolEqInstrumentPage(PoolEqTran& options)
+    : PropertyPage(kInstrumentTemplate), options_(options) {}
+
+bool PoolEqInstrumentPage::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  c.exchangeLimitedText(save, kCommon, options_.commonInstruments, kSpecChars);
+  c.exchangeLimitedText(save, kCrossSection, options_.crossSectionInstruments, kSpecChars);
+  c.exchangeLimitedText(save, kPeriod, options_.periodInstruments, kSpecChars);
+  c.exchangeCheck(save, kExpandInstruments, options_.expandArInstruments);
+  return true;
+}
+
+std::unique_ptr<gui::TabSheet> makePoolEstimationSheet(PoolEqTran& options, QWidget* owner) {
+  auto sheet = std::make_unique<gui::TabSheet>(kCaption, owner);
+  sheet->addPage(std::make_unique<PoolEqSpecifyPage>(options));
+  if (options.methodKind != tscx::kLeastSquares) sheet->addPage(std::make_unique<PoolEqInstrumentPage>(options));
+  sheet->addPage(std::make_unique<TsCxEqOptionsPage>(tscxpage::kPoolTemplate, options));
+  return sheet;
+}
+
+}  // namespace tamrix
