@@ -32,6 +32,7 @@
 #include "estimation/system/system.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/glm/glm_estimator.h"
+#include "estimation/quantile/quantile_estimation.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/graph_command.h"
 #include "graph/build/result_graphs.h"
@@ -140,6 +141,8 @@ void installEngineServices() {
   installGraphOutputServices();
   // Equations of method GLM estimate through the GLM estimator.
   installGlmEstimation();
+  // Equations of method QREG estimate through the quantile estimator.
+  installQuantileEstimation();
   registerGraphCommands();
   registerResultGraphBuilders();
   registerPageStructureRecord();
