@@ -184,6 +184,30 @@ def main():
             lines.append("scalar ref_b%d_%d = %r" % (c, j + 1, r["b"][j]))
             lines.append("scalar ref_iid%d_%d = %r" % (c, j + 1, r["iid"][j]))
             lines.append("scalar ref_sand%d_%d = %r" % (c, j + 1, r["sand"][j]))
+    # Weighted by w = 1 + x1: the fit of sqrt(w) y on sqrt(w) x, and the
+    # constant-only fit, whose constant is the quantile of y with weights
+    # sqrt(w).
+    w = [1 + a for a in x1]
+    yw = [math.sqrt(wi) * yi for wi, yi in zip(w, y)]
+    xw = [[math.sqrt(wi) * v for v in row] for wi, row in zip(w, x)]
+    tau = 0.25
+    r = case(yw, xw, tau)
+    order = sorted(range(N), key=lambda i: y[i])
+    total = sum(math.sqrt(wi) for wi in w)
+    cum = 0.0
+    for i in order:
+        cum += math.sqrt(w[i])
+        if cum >= tau * total:
+            qw = y[i]
+            break
+    v0w = sum(rho(math.sqrt(wi) * (yi - qw), tau) for wi, yi in zip(w, y))
+    lines.append("scalar ref_wtau = %r" % tau)
+    lines.append("scalar ref_wv = %r" % r["v"])
+    lines.append("scalar ref_wq = %r" % qw)
+    lines.append("scalar ref_wv0 = %r" % v0w)
+    for j in range(3):
+        lines.append("scalar ref_wb_%d = %r" % (j + 1, r["b"][j]))
+        lines.append("scalar ref_wiid_%d = %r" % (j + 1, r["iid"][j]))
     lines.append("scalar ref_hs = %r" % hall_sheather(0.5, 100))
     lines.append("scalar ref_bf = %r" % bofinger(0.5, 100))
     lines.append("scalar ref_ch = %r" % chamberlain(0.5, 100))

@@ -1,0 +1,16 @@
+' The specification and option errors of quantile regression: a
+' coefficient inside a nonlinear function, a quantile outside (0, 1), a
+' bandwidth that is not positive and an empty sample; nothing is estimated.
+include ../../../lang/tests/programs/_fn_checks
+include _qreg_reference
+
+call fails("equation e1.qreg y = c(1) + exp(c(2) * x1)", "Unable to estimate quantile regression. Specification is nonlinear in the parameters")
+call fails("equation e2.qreg(quant=1.5) y c x1", "Quantile value must be between 0 and 1")
+call fails("equation e3.qreg(quant=0) y c x1", "Quantile value")
+call fails("equation e4.qreg(bw=-1) y c x1", "for the bandwidth")
+smpl if x1 > 100
+call fails("equation e5.qreg y c x1", "missing data")
+smpl @all
+if @isobject("e1") or @isobject("e2") or @isobject("e5") then
+  call fail("a failed estimation left an equation")
+endif
