@@ -33,6 +33,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/quantile/quantile_estimation.h"
+#include "estimation/quantile/quantile_views.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/graph_command.h"
 #include "graph/build/result_graphs.h"
@@ -207,6 +208,7 @@ void installEngineServices() {
   registerEstimationCommands();
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();
+  registerQuantileViewEntry();
   registerArmaForecasts();
   registerArmaResiduals();
   registerVarCommands();

@@ -18,7 +18,13 @@ per case, the results computed here independently of the program:
   - the IID covariance tau(1-tau) s^2 (X'X)^-1 and the kernel sandwich
     tau(1-tau) H^-1 X'X H^-1 with H = sum f_i x_i x_i' (Powell 1991);
   - the pseudo R-squared 1 - V/V0 and the quasi-LR statistic
-    2 (V0 - V) / (s tau (1-tau)) with its chi-square(2) probability exp(-L/2).
+    2 (V0 - V) / (s tau (1-tau)) with its chi-square(2) probability exp(-L/2);
+  - the IID process covariance Omega kron (X'X)^-1 over tau = 0.25, 0.5, 0.75
+    with Omega_qr = s_q s_r (min(tau_q, tau_r) - tau_q tau_r) (Koenker 2005,
+    sec. 3.5), and the Wald statistics of slope equality (adjacent
+    differences of the slopes) and of symmetry (b(tau) + b(1-tau) - 2 b(.5))
+    W = (Rb)' (R V R')^-1 (Rb), written out here with their own restriction
+    matrices.
 
 Conventions of the program that the references follow: residual quantiles
 use the rankit plotting position 0.5 + m p (1-based, linear interpolation,
@@ -208,6 +214,55 @@ def main():
     for j in range(3):
         lines.append("scalar ref_wb_%d = %r" % (j + 1, r["b"][j]))
         lines.append("scalar ref_wiid_%d = %r" % (j + 1, r["iid"][j]))
+    # The process over 0.25, 0.5, 0.75 with IID covariance and both tests.
+    taus_p = (0.25, 0.5, 0.75)
+    fits = [case(y, x, t) for t in taus_p]
+    k = 3
+    xtx = [[sum(row[a] * row[c2] for row in x) for c2 in range(k)] for a in range(k)]
+    xtxi = inverse(xtx)
+    m = len(taus_p)
+    b = [fits[q]["b"][j] for q in range(m) for j in range(k)]
+    v = [[0.0] * (m * k) for _ in range(m * k)]
+    for q in range(m):
+        for r2 in range(m):
+            omega = fits[q]["s_kernel"] * fits[r2]["s_kernel"] * (min(taus_p[q], taus_p[r2]) - taus_p[q] * taus_p[r2])
+            for i in range(k):
+                for j in range(k):
+                    v[q * k + i][r2 * k + j] = omega * xtxi[i][j]
+    slope_rows = []
+    for q in range(m - 1):
+        for j in (1, 2):
+            row = [0.0] * (m * k)
+            row[q * k + j] = 1.0
+            row[(q + 1) * k + j] = -1.0
+            slope_rows.append(row)
+    symm_rows = []
+    for j in range(k):
+        row = [0.0] * (m * k)
+        row[0 * k + j] += 1.0
+        row[2 * k + j] += 1.0
+        row[1 * k + j] -= 2.0
+        symm_rows.append(row)
+
+    def wald(rows):
+        rb = [sum(r_[i] * b[i] for i in range(m * k)) for r_ in rows]
+        rv = matmul(rows, v)
+        rvr = matmul(rv, [list(col) for col in zip(*rows)])
+        z = solve(rvr, rb)
+        return sum(p_ * q_ for p_, q_ in zip(rb, z)), rb, [math.sqrt(rvr[i][i]) for i in range(len(rows))]
+
+    w_slope, rb_slope, se_slope = wald(slope_rows)
+    w_symm, rb_symm, se_symm = wald(symm_rows)
+    lines.append("scalar ref_wslope = %r" % w_slope)
+    lines.append("scalar ref_wsymm = %r" % w_symm)
+    for i, (val, se) in enumerate(zip(rb_slope, se_slope), start=1):
+        lines.append("scalar ref_rslope%d = %r" % (i, val))
+        lines.append("scalar ref_rseslope%d = %r" % (i, se))
+    for i, (val, se) in enumerate(zip(rb_symm, se_symm), start=1):
+        lines.append("scalar ref_rsymm%d = %r" % (i, val))
+        lines.append("scalar ref_rsesymm%d = %r" % (i, se))
+    lines.append("scalar ref_pcov_1_4 = %r" % v[0][3])
+    lines.append("scalar ref_pcov_2_9 = %r" % v[1][8])
     lines.append("scalar ref_hs = %r" % hall_sheather(0.5, 100))
     lines.append("scalar ref_bf = %r" % bofinger(0.5, 100))
     lines.append("scalar ref_ch = %r" % chamberlain(0.5, 100))
