@@ -13,6 +13,7 @@
 #include "database/ui/db_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
+#include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -35,6 +36,7 @@ void installWindowServices() {
   installXTabDialogs();
   installVratioDialog();
   installArmaStructDialog();
+  installQregTestSheet();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
   installFactorWindow();

@@ -312,6 +312,7 @@ void registerResultGraphBuilders() {
   (void)installFilterGraphBuilder(buildFilterResultGraph);
   (void)installArmaGraphBuilder(buildArmaResultGraph);
   (void)installVarRootsGraphBuilder(buildVarRootsGraph);
+  registerQuantileProcessGraph();
 }
 
 }  // namespace tamrix

@@ -26,5 +26,7 @@ viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const doubl
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();
+// The graph of the quantile process view (quantile_process_graph.cpp).
+void registerQuantileProcessGraph();
 
 }  // namespace tamrix

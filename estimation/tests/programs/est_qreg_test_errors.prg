@@ -34,3 +34,13 @@ series x3 = x1^2
 series x4 = x2^2
 equation e5.qreg(cov=iid) y c x1 x2 x3 x4
 call fails("freeze(t10) e5.qrprocess(n=201)", "Too many coefficients for testing. Reduce number of quantiles")
+
+' At tau = 0.1 the sandwich bandwidth reaches below 0: the process names
+' that quantile.
+equation es.qreg y c x1 x2
+call fails("freeze(t11) es.qrprocess(n=10)", "Invalid value for bandwidth in sandwich covariance estimation for (tau=0.1)")
+' Collinear regressors: the IID process covariance stops with an error
+' instead of going on with NA.
+series x5 = 2 * x1
+equation ecol.qreg(cov=iid) y c x1 x5
+call fails("freeze(t12) ecol.qrprocess(n=4)", "Near singular matrix in computation of coefficient covariance matrix")

@@ -61,3 +61,12 @@ freeze(ti) e.qrsymm(incpt)
 call celltext(ti, 5, 1, "Test statistic compares intercept only")
 call cellnear(ti, 8, 4, 1, 0)
 call cellnear(ti, 8, 3, ref_rsymm1^2 / ref_rsesymm1^2, 1e-6)
+
+' The process as a graph: one member per coefficient, or a single graph
+' for the constant alone.
+freeze(g1) e.qrprocess(graph, size=0.9)
+equation e1.qreg(cov=iid) y c
+freeze(g2) e1.qrprocess(graph)
+if not @isobject("g1") or not @isobject("g2") then
+  call fail("the process graph was not made")
+endif
