@@ -17,9 +17,12 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/quantile/l1_simplex.h"
+#include "estimation/quantile/quantile_estimation.h"
 #include "estimation/quantile/quantile_process.h"
 #include "estimation/quantile/quantile_test_options.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -31,6 +34,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -42,6 +46,7 @@ constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kTooFewQuantilesError = 1325;
 constexpr int32_t kTooManyCoefficientsError = 631;
 constexpr int32_t kMaxProcessCoefficients = 1000;
+constexpr int32_t kGradientsView = 37;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr uint32_t kTopBorder = 8192;
@@ -315,8 +320,78 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
   return result;
 }
 
+// The page's coefficient vector in coefficient order.
+std::vector<double> currentCoefficients(int32_t k) {
+  std::vector<double> values(static_cast<size_t>(k), 0.0);
+  Page* page = currentPage();
+  auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
+  for (int32_t i = 0; c != nullptr && i < k && i < c->rows(); ++i)
+    values[static_cast<size_t>(i)] = *c->elementAddress(0, i);
+  return values;
+}
+
+viewObject* gradientTable(Equation& equation) {
+  if (threadErrorPending()) return nullptr;
+  const bool valid = equation.isEstimated() && equation.estimates() != nullptr;
+  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  std::unique_ptr<DenseTable> table;
+  if (handler != nullptr) {
+    QuantileRegOptions options;
+    options.initForEquation(equation);
+    QuantileEquationData prepared;
+    if (!threadErrorPending() && options.validate(true) != 0 && prepareQuantileData(*handler, options, prepared)) {
+      const QuantileData& data = prepared.data;
+      const int32_t k = data.coefficientCount();
+      const std::vector<double> b = currentCoefficients(k);
+      std::vector<double> roots;
+      if (data.weights != nullptr) {
+        roots.assign(static_cast<size_t>(data.observationCount), NA);
+        for (const int32_t t : data.sampleIndex) roots[static_cast<size_t>(t)] = std::sqrt(data.weights[t]);
+      }
+      std::vector<double> left(static_cast<size_t>(k));
+      std::vector<double> right(static_cast<size_t>(k));
+      (void)quantileObjectiveAndGradients(left.data(), right.data(), b, data.x, roots.empty() ? nullptr : roots.data(),
+                                          data.sampleIndex, options.quantileValue(), data.y);
+      table = std::make_unique<DenseTable>();
+      table->constructSized(3, k + 15, 90, false);
+      if (!threadErrorPending()) {
+        table->setColumnWidth(0, 150);
+        int32_t counter = 0;
+        put(*table, 0, counter++,
+            std::string("Gradients of the objective function at ") +
+                (valid ? "estimated parameters" : "current parameters (invalid estimates)"));
+        put(*table, 0, counter++,
+            "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")));
+        put(*table, 0, counter++, "Method: " + equation.methodDescription(false));
+        appendWrappedText(*table, counter, vstring(("Specification: " + equation.specificationText()).c_str()));
+        rule(*table, counter);
+        put(*table, 0, counter, prepared.isList ? "Variable" : "Coefficient");
+        put(*table, 1, counter, "Left Gradient", kRight);
+        put(*table, 2, counter, "Right Gradient", kRight);
+        ++counter;
+        rule(*table, counter);
+        const std::vector<std::string> names = coefficientNamesOf(equation, *handler);
+        for (int32_t j = 0; j < k; ++j, ++counter) {
+          put(*table, 0, counter, static_cast<size_t>(j) < names.size() ? names[static_cast<size_t>(j)] : "");
+          number(*table, 1, counter, left[static_cast<size_t>(j)], -9.0);
+          number(*table, 2, counter, right[static_cast<size_t>(j)], -9.0);
+        }
+        rule(*table, counter);
+        if (counter < table->rows()) table->hideRowsFrom(counter);
+      }
+    }
+  }
+  equation.discardEstimationState();
+  if (threadErrorPending()) return nullptr;
+  return table.release();
+}
+
 viewObject* quantileViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
+  // The gradients view of a quantile regression is its objective's one-sided
+  // gradients.
+  if (equation != nullptr && call.code == kGradientsView && equation->mainMethod() == kQuantileMethodCode)
+    return gradientTable(*equation);
   if (equation != nullptr &&
       (call.code == kQrSlopeView || call.code == kQrSymmetryView || call.code == kQrProcessView)) {
     static const vstring empty;

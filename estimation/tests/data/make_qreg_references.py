@@ -161,7 +161,7 @@ def case(y, x, tau):
     return dict(b=b, v=v, v0=v0, q=q, h=h, s_kernel=s_kernel, s_siddiqui=s_siddiqui, s_fitted=s_fitted,
                 iid=[math.sqrt(iid[j][j]) for j in range(k)], iid12=iid[0][1],
                 sand=[math.sqrt(sand[j][j]) for j in range(k)], sand12=sand[0][1], s_sandwich=s_sandwich,
-                qlr_iid=qlr_iid, qlr_sand=qlr_sand, r2=1 - v / v0,
+                qlr_iid=qlr_iid, qlr_sand=qlr_sand, r2=1 - v / v0, hi=hi, xtx=xtx,
                 rbar2=1 - (v / v0) * (n - 1) / (n - k))
 
 
@@ -261,6 +261,12 @@ def main():
     for i, (val, se) in enumerate(zip(rb_symm, se_symm), start=1):
         lines.append("scalar ref_rsymm%d = %r" % (i, val))
         lines.append("scalar ref_rsesymm%d = %r" % (i, se))
+    # The sandwich process: block (q, r) is (min(tau_q, tau_r) - tau_q tau_r)
+    # H_q^-1 X'X H_r^-1.
+    cross = matmul(matmul(fits[0]["hi"], xtx), fits[1]["hi"])
+    lines.append("scalar ref_spcov_1_4 = %r" % ((0.25 - 0.25 * 0.5) * cross[0][0]))
+    cross = matmul(matmul(fits[1]["hi"], xtx), fits[2]["hi"])
+    lines.append("scalar ref_spcov_5_9 = %r" % ((0.5 - 0.5 * 0.75) * cross[1][2]))
     lines.append("scalar ref_pcov_1_4 = %r" % v[0][3])
     lines.append("scalar ref_pcov_2_9 = %r" % v[1][8])
     lines.append("scalar ref_hs = %r" % hall_sheather(0.5, 100))

@@ -70,3 +70,33 @@ freeze(g2) e1.qrprocess(graph)
 if not @isobject("g1") or not @isobject("g2") then
   call fail("the process graph was not made")
 endif
+
+' The sandwich process: each diagonal block is the single-quantile sandwich
+' covariance, the off-diagonal blocks (min - product) Hq^-1 X'X Hr^-1.
+equation esw.qreg y c x1 x2
+freeze(tsw) esw.qrprocess(covout=cs) 0.25 0.75
+for !c = 1 to ref_cases
+  !col = 2
+  if ref_tau{!c} = 0.25 then
+    !col = 1
+  endif
+  if ref_tau{!c} = 0.75 then
+    !col = 3
+  endif
+  for !j = 1 to 3
+    call within("sandwich process s.e. " + @str(!j) + " at " + @str(ref_tau{!c}), @sqrt(cs((!col - 1) * 3 + !j, (!col - 1) * 3 + !j)), ref_sand{!c}_{!j}, 1e-9)
+  next
+next
+call within("sandwich process covariance (1, 4)", cs(1, 4), ref_spcov_1_4, 1e-9)
+call within("sandwich process covariance (5, 9)", cs(5, 9), ref_spcov_5_9, 1e-9)
+
+' The bootstrap process draws the same resamples at every quantile: its
+' block at a quantile is the single-quantile bootstrap of the same seed, on
+' the divisor R - 1 instead of R.
+equation eb.qreg(cov=boot, btmethod=pair, btreps=50, btseed=11) y c x1 x2
+equation eb25.qreg(quant=0.25, cov=boot, btmethod=pair, btreps=50, btseed=11) y c x1 x2
+freeze(tb) eb.qrprocess(covout=cb) 0.25
+for !j = 1 to 3
+  call within("bootstrap block at 0.25, s.e. " + @str(!j), cb(!j, !j), eb25.@coefcov(!j, !j) * 50 / 49, 1e-10)
+  call within("bootstrap block at 0.5, s.e. " + @str(!j), cb(3 + !j, 3 + !j), eb.@coefcov(!j, !j) * 50 / 49, 1e-10)
+next
