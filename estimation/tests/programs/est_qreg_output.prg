@@ -54,3 +54,16 @@ endif
 equation e5.qreg(cov=iid) y x1 x2
 call givesna("e5.@lrstat")
 call within("no constant rank", e5.@rank, 2, 0)
+
+' Start values change the path, not the unique solution: least squares
+' scaled by S=, or the coefficient vector's values with a bare S.
+equation e6.qreg(cov=iid) y c x1 x2
+equation e7.qreg(cov=iid, s=0.5) y c x1 x2
+c(1) = 9
+c(2) = -4
+c(3) = 2
+equation e8.qreg(cov=iid, s) y c x1 x2
+for !j = 1 to 3
+  call within("least-squares start coef " + @str(!j), e7.@coefs(!j), e6.@coefs(!j), 1e-10)
+  call within("given start coef " + @str(!j), e8.@coefs(!j), e6.@coefs(!j), 1e-10)
+next

@@ -44,3 +44,10 @@ call fails("freeze(t11) es.qrprocess(n=10)", "Invalid value for bandwidth in san
 series x5 = 2 * x1
 equation ecol.qreg(cov=iid) y c x1 x5
 call fails("freeze(t12) ecol.qrprocess(n=4)", "Near singular matrix in computation of coefficient covariance matrix")
+
+' A saved object's name that belongs to another type of object.
+series taken = 1
+call fails("freeze(t13) e.qrprocess(n=4, quantout=qsaved, coefout=taken)", "already exists and is a different type")
+if @isobject("qsaved") then
+  call fail("the failed view left the quantile vector it made")
+endif

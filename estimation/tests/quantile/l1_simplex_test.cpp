@@ -120,6 +120,15 @@ TEST_F(L1Simplex, EdgeCasesEndWithTheirStatus) {
   EXPECT_EQ(zero.basis[0], 2);
   EXPECT_EQ(zero.basis[1], 1);
 
+  // A break pending before the first pivot: the solve stops after it with
+  // the vertex reached, its objective no larger than the start's.
+  threadErrorSet(1);
+  const Solved broken = solve({1, 2, 3, 4, 10}, {1, 1, 1, 1, 1, 0, 1, 2, 3, 4}, {0.0, 0.0}, 0.5);
+  threadErrorClear();
+  EXPECT_EQ(broken.status, kL1UserBreak);
+  EXPECT_LT(broken.objective, objectiveAt({1, 2, 3, 4, 10}, {1, 1, 1, 1, 1, 0, 1, 2, 3, 4}, {0.0, 0.0}, 0.5));
+  EXPECT_NEAR(objectiveAt({1, 2, 3, 4, 10}, {1, 1, 1, 1, 1, 0, 1, 2, 3, 4}, broken.b, 0.5), broken.objective, 1e-12);
+
   // An even count at the median: every value between the middle two is a
   // solution, so the solver says it may not be unique.
   const Solved even = solve({1, 2, 3, 4}, {1, 1, 1, 1}, {0.0}, 0.5);
