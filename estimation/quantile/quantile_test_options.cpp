@@ -83,7 +83,8 @@ std::string QuantileOutputNames::optionText() const {
 void QuantileTestOptions::init(const std::string& list, std::span<const vstring> options, bool tests) {
   names = QuantileOutputNames();
   asGraph = 0;
-  listText = list.substr(0, std::min(list.size(), kListLimit));
+  // The list and the count are read whole; only the output names are cut.
+  listText = list;
   quantileMode = listText.empty() ? kCountMode : kListMode;
   testMode = tests ? 1 : 0;
   countText = tests ? "4" : "10";
@@ -99,7 +100,7 @@ void QuantileTestOptions::parse(std::span<const vstring> options) {
     const std::string name = nameOf(option);
     const std::string word = asciiUpperCopy(trimmedText(option, BlankSet::kSpaceTab));
     if (name == "N" && quantileMode != kListMode) {
-      countText = valueOf(option).substr(0, kTextLimit);
+      countText = valueOf(option);
       quantileMode = kCountMode;
       if (quantileCount() == 0) quantileMode = kOwnQuantileMode;
     } else if (name == "SIZE" && testMode == 0) {

@@ -33,7 +33,6 @@ struct QuantileOutputNames {
 class QuantileTestOptions {
  public:
   static constexpr int32_t kCountMode = 0, kListMode = 1, kOwnQuantileMode = 2;
-  static constexpr size_t kListLimit = 9999;
   static constexpr size_t kTextLimit = 255;
   static constexpr int32_t kMaxCount = 500;
 
