@@ -66,6 +66,7 @@ std::span<const int32_t> QuantileFit::basis() const {
 
 void gatherQuantileData(std::vector<double>& yOut, std::vector<double>& xOut, const double* y,
                         std::span<const double* const> x, const double* weights, std::span<const int32_t> index) {
+  if (threadErrorPending()) return;
   const size_t n = index.size();
   const size_t k = x.size();
   yOut.resize(n);
@@ -117,6 +118,7 @@ int32_t univariateQuantileSolve(double& coefficientOut, std::span<const double> 
 void quantileResiduals(std::vector<double>& out, std::span<const double> coefficients, const double* y,
                        std::span<const double* const> x, const double* weights, std::span<const int32_t> index,
                        std::span<const int32_t> basis) {
+  if (threadErrorPending()) return;
   fillNA(out);
   for (const int32_t row : index) {
     const auto t = static_cast<size_t>(row);

@@ -57,7 +57,8 @@ struct QuantileFit {
 using QuantileFitArray = std::vector<QuantileFit>;
 
 // The rows of one solve: y and the n x k regressors (by columns) at the
-// index, multiplied by sqrt(w) when weights are given.
+// index, multiplied by sqrt(w) when weights are given. These and the
+// residuals do nothing while an error is pending.
 void gatherQuantileData(std::vector<double>& yOut, std::vector<double>& xOut, const double* y,
                         std::span<const double* const> x, const double* weights, std::span<const int32_t> index);
 void gatherUnivariateData(std::vector<double>& yOut, std::vector<double>& xOut, const double* y, const double* x,
