@@ -95,6 +95,45 @@ TEST_F(L1Simplex, ReachesTheVertexMinimumOnRandomProblems) {
   }
 }
 
+// Larger problems: the objective is convex, so a point where no direction
+// descends is the minimum; random directions and the coordinate ones are
+// tried at two step sizes.
+TEST_F(L1Simplex, NoDirectionDescendsFromTheSolution) {
+  std::mt19937 generator(99);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  const size_t n = 400;
+  const size_t k = 4;
+  for (const double tau : {0.05, 0.3, 0.5, 0.8}) {
+    SCOPED_TRACE(tau);
+    std::vector<double> x(n * k, 1.0);
+    std::vector<double> y(n);
+    for (size_t i = 0; i < n; ++i) {
+      x[n + i] = normal(generator);
+      x[2 * n + i] = uniform(generator);
+      x[3 * n + i] = static_cast<double>(i) / 100.0;
+      y[i] = 1.0 + x[n + i] - 2.0 * x[2 * n + i] + 0.1 * x[3 * n + i] + normal(generator) * (1.0 + x[2 * n + i]);
+    }
+    const Solved s = solve(y, x, std::vector<double>(k, 0.0), tau, 100000);
+    ASSERT_EQ(s.status, kL1Unique);
+    const double at = objectiveAt(y, x, s.b, tau);
+    EXPECT_NEAR(at, s.objective, 1e-9 * (1.0 + at));
+    for (int32_t trial = 0; trial < 200 + static_cast<int32_t>(2 * k); ++trial) {
+      std::vector<double> d(k, 0.0);
+      if (trial < static_cast<int32_t>(2 * k)) {
+        d[static_cast<size_t>(trial) / 2] = trial % 2 == 0 ? 1.0 : -1.0;
+      } else {
+        for (double& v : d) v = normal(generator);
+      }
+      for (const double step : {1e-6, 1e-3}) {
+        std::vector<double> moved = s.b;
+        for (size_t j = 0; j < k; ++j) moved[j] += step * d[j];
+        EXPECT_GE(objectiveAt(y, x, moved, tau), at - 1e-9 * (1.0 + at)) << "trial " << trial << " step " << step;
+      }
+    }
+  }
+}
+
 TEST_F(L1Simplex, EdgeCasesEndWithTheirStatus) {
   // y = 1 + 2x exactly: any start reaches it with objective 0.
   const std::vector<double> line = {1, 1, 1, 1, 1, 0, 1, 2, 3, 4};
