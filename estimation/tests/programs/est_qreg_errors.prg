@@ -1,10 +1,11 @@
 ' The specification and option errors of quantile regression: a
-' coefficient inside a nonlinear function, a quantile outside (0, 1), a
+' coefficient inside a nonlinear function, ARMA terms, a quantile outside (0, 1), a
 ' bandwidth that is not positive and an empty sample; nothing is estimated.
 include ../../../lang/tests/programs/_fn_checks
 include _qreg_reference
 
 call fails("equation e1.qreg y = c(1) + exp(c(2) * x1)", "Unable to estimate quantile regression. Specification is nonlinear in the parameters")
+call fails("equation e6.qreg y c x1 ar(1)", "ARMA terms not allowed in this procedure")
 call fails("equation e2.qreg(quant=1.5) y c x1", "Quantile value must be between 0 and 1")
 call fails("equation e3.qreg(quant=0) y c x1", "Quantile value")
 call fails("equation e4.qreg(bw=-1) y c x1", "for the bandwidth")
