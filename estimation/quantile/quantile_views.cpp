@@ -1,9 +1,11 @@
 #include "estimation/quantile/quantile_views.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +56,13 @@ constexpr uint32_t kTopBorder = 8192;
 QuantileTestPrompt& installedPrompt() {
   static QuantileTestPrompt prompt = nullptr;
   return prompt;
+}
+
+// What the sheet last took for each view, offered again for the rest of the
+// run when the view is opened without settings of its own.
+std::optional<QuantileTestOptions>& rememberedSettings(int32_t view) {
+  static std::array<std::optional<QuantileTestOptions>, 3> remembered;
+  return remembered[view == kQrSlopeView ? 0 : view == kQrSymmetryView ? 1 : 2];
 }
 
 ViewEntryHandler& previousMethodViewHandler() {
@@ -257,10 +266,13 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
   const vstring* slots = options.size() >= static_cast<size_t>(kEquationOptionCount) ? options.data() : nullptr;
   const bool prompt = (!valid || (argumentText.empty() && !anyOption(options))) || hasWord(options, "PROMPT");
   if (prompt && installedPrompt() != nullptr && interactivePromptAllowed(slots) && ui::canAskUser()) {
+    std::optional<QuantileTestOptions>& remembered = rememberedSettings(view);
+    if (remembered && argumentText.empty() && !anyOption(options)) settings = *remembered;
     if (!installedPrompt()(settings, view, tau)) {
       ui::clearStatusText();
       return nullptr;
     }
+    remembered = settings;
   }
   if (settings.validate(true) == 0) return nullptr;
   const std::vector<double> quantiles = viewQuantiles(settings, view, tau);
