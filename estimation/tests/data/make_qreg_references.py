@@ -214,6 +214,9 @@ def main():
     for j in range(3):
         lines.append("scalar ref_wb_%d = %r" % (j + 1, r["b"][j]))
         lines.append("scalar ref_wiid_%d = %r" % (j + 1, r["iid"][j]))
+        # The kernel sandwich of the weighted fit: H = sum w f x x' and
+        # J = X'WX are those of the transformed rows.
+        lines.append("scalar ref_wsand_%d = %r" % (j + 1, r["sand"][j]))
     # The process over 0.25, 0.5, 0.75 with IID covariance and both tests.
     taus_p = (0.25, 0.5, 0.75)
     fits = [case(y, x, t) for t in taus_p]

@@ -1,5 +1,5 @@
 ' Weighted quantile regression minimises sum rho(sqrt(w) (y - x'b)): the
-' coefficients, objective and IID standard errors of the weighted fit and
+' coefficients, objective, IID and sandwich standard errors of the weighted fit and
 ' the weighted quantile of the dependent variable against
 ' make_qreg_references.py; weights that are all 1 change nothing.
 include ../../../lang/tests/programs/_fn_checks
@@ -15,6 +15,11 @@ next
 call within("weighted objective", e.@objective, ref_wv, 1e-9)
 call within("weighted quantile of y", e.@quantdep, ref_wq, 1e-12)
 call within("weighted restricted objective", e.@robjective, ref_wv0, 1e-9)
+
+equation ews.qreg(quant=ref_wtau, w=wv, wtype=ivar, wscale=none) y c x1 x2
+for !j = 1 to 3
+  call within("weighted sandwich s.e. " + @str(!j), ews.@stderrs(!j), ref_wsand_{!j}, 1e-9)
+next
 
 series one = 1
 equation e1.qreg(quant=0.75, w=one, wtype=ivar, wscale=none) y c x1 x2
