@@ -153,6 +153,18 @@ def case(y, x, tau):
     sand = matmul(matmul(hi, xtx), hi)
     sand = [[tau * (1 - tau) * e for e in row] for row in sand]
     s_sandwich = n / sum(f_all)
+    # The fitted-quantile sandwich (Hendricks and Koenker 1992): the density
+    # 2h / x_i'(b(tau+h) - b(tau-h)) per observation, 0 where the fitted
+    # quantiles cross.
+    eps = 2.220446049250313e-16 ** (2 / 3)
+    f_fit = []
+    for i in range(n):
+        d = sum(x[i][j] * (bu[j] - bl[j]) for j in range(k))
+        f_fit.append(max(2 * h / (d - eps), 0.0))
+    hf = [[sum(f_fit[i] * x[i][a] * x[i][c2] for i in range(n)) for c2 in range(k)] for a in range(k)]
+    hfi = inverse(hf)
+    fsand = matmul(matmul(hfi, xtx), hfi)
+    fsand = [math.sqrt(tau * (1 - tau) * fsand[j][j]) for j in range(k)]
     ys = sorted(y)
     q = ys[math.ceil(n * tau) - 1]
     v0 = sum(rho(e - q, tau) for e in y)
@@ -161,6 +173,7 @@ def case(y, x, tau):
     return dict(b=b, v=v, v0=v0, q=q, h=h, s_kernel=s_kernel, s_siddiqui=s_siddiqui, s_fitted=s_fitted,
                 iid=[math.sqrt(iid[j][j]) for j in range(k)], iid12=iid[0][1],
                 sand=[math.sqrt(sand[j][j]) for j in range(k)], sand12=sand[0][1], s_sandwich=s_sandwich,
+                fsand=fsand,
                 qlr_iid=qlr_iid, qlr_sand=qlr_sand, r2=1 - v / v0, hi=hi, xtx=xtx,
                 rbar2=1 - (v / v0) * (n - 1) / (n - k))
 
@@ -190,6 +203,7 @@ def main():
             lines.append("scalar ref_b%d_%d = %r" % (c, j + 1, r["b"][j]))
             lines.append("scalar ref_iid%d_%d = %r" % (c, j + 1, r["iid"][j]))
             lines.append("scalar ref_sand%d_%d = %r" % (c, j + 1, r["sand"][j]))
+            lines.append("scalar ref_fsand%d_%d = %r" % (c, j + 1, r["fsand"][j]))
     # Weighted by w = 1 + x1: the fit of sqrt(w) y on sqrt(w) x, and the
     # constant-only fit, whose constant is the quantile of y with weights
     # sqrt(w).

@@ -1,6 +1,6 @@
 ' Quantile regression at three quantiles against the references of
 ' make_qreg_references.py: coefficients and objectives of the exhaustive
-' vertex search, the IID and kernel-sandwich standard errors, the three
+' vertex search, the IID, kernel and fitted-quantile sandwich standard errors, the three
 ' sparsity estimators, and the statistics block (pseudo R-squared, the
 ' quantile of the dependent variable, quasi-LR with its chi-square(2)
 ' probability exp(-L/2)).
@@ -33,6 +33,12 @@ for !c = 1 to ref_cases
   call within(%n + " sandwich cov(1,2)", e.@coefcov(1, 2), ref_sand12{!c}, 1e-9)
   call within(%n + " sandwich sparsity", e.@sparsity, ref_ssandwich{!c}, 1e-9)
   call within(%n + " sandwich quasi-LR", e.@lrstat, ref_qlrsand{!c}, 1e-9)
+
+  equation e.qreg(quant=!t, spmethod=fit) y c x1 x2
+  for !j = 1 to 3
+    call within(%n + " fitted-quantile sandwich s.e. " + @str(!j), e.@stderrs(!j), ref_fsand{!c}_{!j}, 1e-9)
+  next
+  call within(%n + " fitted-quantile sandwich sparsity", e.@sparsity, ref_sfitted{!c}, 1e-9)
 
   equation e.qreg(quant=!t, cov=iid, spmethod=resid) y c x1 x2
   call within(%n + " residual Siddiqui sparsity", e.@sparsity, ref_ssiddiqui{!c}, 1e-9)
