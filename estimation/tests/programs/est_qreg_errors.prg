@@ -1,6 +1,7 @@
 ' The specification and option errors of quantile regression: a
 ' coefficient inside a nonlinear function, ARMA terms, a quantile outside (0, 1), a
-' bandwidth that is not positive and an empty sample; nothing is estimated.
+' bandwidth that is not positive, an empty sample and a replication matrix
+' name taken by a series; nothing is estimated.
 include ../../../lang/tests/programs/_fn_checks
 include _qreg_reference
 
@@ -15,3 +16,7 @@ smpl @all
 if @isobject("e1") or @isobject("e2") or @isobject("e5") then
   call fail("a failed estimation left an equation")
 endif
+
+' The replication matrix may not take the name of another type of object.
+series taken = 1
+call fails("equation e7.qreg(cov=boot, btreps=5, btout=taken) y c x1", "TAKEN already exists and is a different type")
