@@ -35,6 +35,8 @@
 #include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/glm/glm_estimator.h"
+#include "estimation/quantile/quantile_estimation.h"
+#include "estimation/quantile/quantile_views.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/graph_command.h"
 #include "graph/build/result_graphs.h"
@@ -143,6 +145,8 @@ void installEngineServices() {
   installGraphOutputServices();
   // Equations of method GLM estimate through the GLM estimator.
   installGlmEstimation();
+  // Equations of method QREG estimate through the quantile estimator.
+  installQuantileEstimation();
   registerGraphCommands();
   registerResultGraphBuilders();
   registerPageStructureRecord();
@@ -208,6 +212,7 @@ void installEngineServices() {
   registerEstimationCommands();
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();
+  registerQuantileViewEntry();
   registerArmaForecasts();
   registerArmaResiduals();
   registerVarCommands();

@@ -16,6 +16,7 @@
 #include "estimation/pool/ui/pool_window.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
+#include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -41,6 +42,7 @@ void installWindowServices() {
   installVratioDialog();
   installUnitRootDialog();
   installArmaStructDialog();
+  installQregTestSheet();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
   installFactorWindow();

@@ -2,6 +2,7 @@
 
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/equation.h"
+#include "estimation/quantile/quantile_fit.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -93,6 +94,17 @@ double QuantileRegOptions::sizeParameter() const {
 
 double QuantileRegOptions::bandwidthValue() const {
   return bandwidthMethod == kUserBandwidth ? ot::numberOf(bandwidthText) : NA;
+}
+
+double QuantileRegOptions::bandwidth(double n) const {
+  if (threadErrorPending()) return NA;
+  if (bandwidthMethod == kUserBandwidth) return bandwidthValue();
+  return quantileBandwidth(bandwidthMethod, quantileValue(), n, sizeParameter());
+}
+
+void QuantileRegOptions::writeSeedOption(EquationOptions& options) const {
+  if (threadErrorPending()) return;
+  bootstrap.seed.fillOptionList(&options, "BT");
 }
 
 int32_t QuantileRegOptions::validate(bool report) const {

@@ -68,6 +68,10 @@ class QuantileRegOptions {
   [[nodiscard]] double sizeParameter() const;
   // The bandwidth on the user-specified method; NA otherwise.
   [[nodiscard]] double bandwidthValue() const;
+  // The bandwidth of the sparsity for n observations: the user's value, or
+  // the rule's at this record's quantile and size; NA while an error is
+  // pending.
+  [[nodiscard]] double bandwidth(double n) const;
 
   // 1 when every value is usable; else 0 after error 1310 or 713 (report)
   // or a status-line message. 0 while an error is pending.
@@ -75,6 +79,9 @@ class QuantileRegOptions {
   // The options that differ from the defaults, from options[entry] on;
   // answers the next entry.
   int32_t writeOptions(EquationOptions* options, int32_t entry) const;
+  // The bootstrap generator and seed into the equation's options under the
+  // prefix "BT", where they are not already given.
+  void writeSeedOption(EquationOptions& options) const;
 };
 
 }  // namespace tamrix

@@ -114,7 +114,8 @@ void SummaryStatList::normalizeOrder() {
   for (int32_t key = 0; key < kDirectSummaryStatKeys; ++key) {
     for (const SummaryStat& entry : old) {
       if (entry.slotKey != key) continue;
-      if (!isNA(entry.value)) add(entry.value, key, key, 0);
+      // An entry keeps the label it shows (a pseudo R-squared under key 0).
+      if (!isNA(entry.value)) add(entry.value, key, entry.catalogueKey, 0);
       break;
     }
   }

@@ -617,10 +617,10 @@ bool EqHandler::setupWeights() {
   frequency_.clear();
   weightScale_ = NA;
   lsOptions_ = std::make_unique<LsTransfer>(3, 14, 0, 2);
-  // GMM and GLM read their own covariance words (their records offer other
-  // choices).
+  // GMM, quantile regression and GLM read their own covariance words (their
+  // records offer other choices).
   EquationOptions options = equation_.options();
-  if (equation_.mainMethod() == 6 || equation_.mainMethod() == 18) {
+  if (equation_.mainMethod() == 6 || equation_.mainMethod() == 16 || equation_.mainMethod() == 18) {
     for (std::string& option : options) {
       if (asciiUpperCopy(trimmedText(option.substr(0, option.find('=')), BlankSet::kSpaceTab)) == "COV" &&
           option.find('=') != std::string::npos)

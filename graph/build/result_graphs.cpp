@@ -538,6 +538,7 @@ void registerResultGraphBuilders() {
   (void)installVarImpulseGraphBuilder(buildVarImpulseGraph);
   (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
   (void)installEigenGraphBuilder(buildEigenvalueGraphs);
+  registerQuantileProcessGraph();
 }
 
 }  // namespace tamrix

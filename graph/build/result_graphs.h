@@ -44,5 +44,7 @@ viewObject* buildEigenvalueGraphs(const EigenGraphRequest& request);
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();
+// The graph of the quantile process view (quantile_process_graph.cpp).
+void registerQuantileProcessGraph();
 
 }  // namespace tamrix

@@ -1,8 +1,10 @@
 #include "graph/statlayers/quantile_choice_records.h"
 
 #include "estimation/dialogs/option_choice_record.h"
+#include "estimation/quantile/kernel_hook.h"
 #include "graph/statlayers/kernel_spec.h"
 #include "graph/statlayers/quantile_method_choice.h"
+#include "graph/smoothing/kernel_weights.h"
 
 namespace tamrix {
 namespace {
@@ -47,6 +49,7 @@ void installQuantileChoiceRecords() {
   (void)installQuantileChoiceMakers(
       {.kernel = [] { return std::unique_ptr<OptionChoiceRecord>(std::make_unique<KernelChoice>()); },
        .quantileMethod = [] { return std::unique_ptr<OptionChoiceRecord>(std::make_unique<QuantileMethod>()); }});
+  (void)installQuantileKernelWeights(kernelWeights);
 }
 
 }  // namespace tamrix

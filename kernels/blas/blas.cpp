@@ -114,6 +114,12 @@ void daxpy(int32_t n, double alpha, const double* x, int32_t incx, double* y, in
   cblas_daxpy(n, alpha, lowestAddress(x, n, incx), incx, lowestAddress(y, n, incy), incy);
 }
 
+double dasum(int32_t n, const double* x, int32_t incx) {
+  if (n <= 0) return 0.0;
+  if (incx == 0) return n * std::abs(x[0]);
+  return cblas_dasum(n, lowestAddress(x, n, incx), incx);
+}
+
 double ddot(int32_t n, const double* x, int32_t incx, const double* y, int32_t incy) {
   if (n <= 0) return 0.0;
   if (incx == 0 || incy == 0) {

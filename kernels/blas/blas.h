@@ -23,6 +23,8 @@ void dscal(int32_t n, double alpha, double* x, int32_t incx);
 void dcopy(int32_t n, const double* x, int32_t incx, double* y, int32_t incy);
 // y = alpha*x + y; alpha = 0 leaves y untouched without reading x.
 void daxpy(int32_t n, double alpha, const double* x, int32_t incx, double* y, int32_t incy);
+// The sum of the absolute values of x.
+[[nodiscard]] double dasum(int32_t n, const double* x, int32_t incx);
 // The dot product x'y.
 [[nodiscard]] double ddot(int32_t n, const double* x, int32_t incx, const double* y, int32_t incy);
 
