@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
@@ -65,6 +66,7 @@ viewObject* System::runView(int32_t code, int32_t flags) {
 
 void registerSystemCommands() {
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
+  installLeastSquaresEngine();
   (void)recordtype::registerRecordReader(System::kRecordType, readSystem);
   (void)recordtype::registerRecordReader(System::kArchRecordType, readSystem);
 }
