@@ -65,9 +65,12 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
       bandwidthMethod = 0;
       fixedBandwidth = -1;
     }
+    // The command's words replace the stored ones (none given clears them);
+    // the iteration mode and GMM settings they set stay with the System.
     std::vector<vstring> words;
     for (const vstring& o : procOptions)
       if (asciiUpperCopy(std::string(o.view())) != "PROMPT") words.push_back(o);
+    words.resize(kSystemOptionSlots);
     estimate(std::string(arguments.view()), words);
     if (estimated != 0 && header() != nullptr) header()->lastViewCode = 1;
     return nullptr;

@@ -1,0 +1,289 @@
+' Klein's model I and its System estimates, written by
+' data/make_klein_reference.py from data/klein.csv: see the script for
+' the formulas (ref_<method>_b coefficients, _v variances, _s residual
+' covariance).
+wfcreate a 1920 1941
+vector(22) v_cn
+v_cn.fill 39.8, 41.9, 45.0, 49.2, 50.6, 52.6, 55.1, 56.2, 57.3, 57.8, 55.0, 50.9, 45.6, 46.5, 48.7, 51.3, 57.7, 58.7, 57.5, 61.6, 65.0, 69.7
+mtos(v_cn, cn)
+vector(22) v_p
+v_p.fill 12.7, 12.4, 16.9, 18.4, 19.4, 20.1, 19.6, 19.8, 21.1, 21.7, 15.6, 11.4, 7.0, 11.2, 12.3, 14.0, 17.6, 17.3, 15.3, 19.0, 21.1, 23.5
+mtos(v_p, p)
+vector(22) v_wp
+v_wp.fill 28.8, 25.5, 29.3, 34.1, 33.9, 35.4, 37.4, 37.9, 39.2, 41.3, 37.9, 34.5, 29.0, 28.5, 30.6, 33.2, 36.8, 41.0, 38.2, 41.6, 45.0, 53.3
+mtos(v_wp, wp)
+vector(22) v_i
+v_i.fill 2.7, -0.2, 1.9, 5.2, 3.0, 5.1, 5.6, 4.2, 3.0, 5.1, 1.0, -3.4, -6.2, -5.1, -3.0, -1.3, 2.1, 2.0, -1.9, 1.3, 3.3, 4.9
+mtos(v_i, i)
+vector(22) v_x
+v_x.fill 44.9, 45.6, 50.1, 57.2, 57.1, 61.0, 64.0, 64.4, 64.5, 67.0, 61.2, 53.4, 44.3, 45.1, 49.7, 54.4, 62.7, 65.0, 60.9, 69.5, 75.7, 88.4
+mtos(v_x, x)
+vector(22) v_wg
+v_wg.fill 2.2, 2.7, 2.9, 2.9, 3.1, 3.2, 3.3, 3.6, 3.7, 4.0, 4.2, 4.8, 5.3, 5.6, 6.0, 6.1, 7.4, 6.7, 7.7, 7.8, 8.0, 8.5
+mtos(v_wg, wg)
+vector(22) v_g
+v_g.fill 2.4, 3.9, 3.2, 2.8, 3.5, 3.3, 3.3, 4.0, 4.2, 4.1, 5.2, 5.9, 4.9, 3.7, 4.0, 4.4, 2.9, 4.3, 5.3, 6.6, 7.4, 13.8
+mtos(v_g, g)
+vector(22) v_t
+v_t.fill 3.4, 7.7, 3.9, 4.7, 3.8, 5.5, 7.0, 6.7, 4.2, 4.0, 7.7, 7.5, 8.3, 5.4, 6.8, 7.2, 8.3, 6.7, 7.4, 8.9, 9.6, 11.6
+mtos(v_t, t)
+vector(22) v_k
+v_k.fill 182.8, 182.6, 184.5, 189.7, 192.7, 197.8, 203.4, 207.6, 210.6, 215.7, 216.7, 213.3, 207.1, 202.0, 199.0, 197.7, 199.8, 201.8, 199.9, 201.2, 204.5, 209.4
+mtos(v_k, k)
+series time = @trend(1920) - 11
+scalar ref_ls_b1 = 16.236600271904535
+scalar ref_ls_v1 = 1.697022781416214
+scalar ref_ls_b2 = 0.1929343813119644
+scalar ref_ls_v2 = 0.008319294792168168
+scalar ref_ls_b3 = 0.08988489781483011
+scalar ref_ls_v3 = 0.008217048606265055
+scalar ref_ls_b4 = 0.7962187497189177
+scalar ref_ls_v4 = 0.0015955167295657556
+scalar ref_ls_b5 = 10.12578854203548
+scalar ref_ls_v5 = 29.87219900100584
+scalar ref_ls_b6 = 0.479635644559564
+scalar ref_ls_v6 = 0.009431238795712523
+scalar ref_ls_b7 = 0.3330387135135684
+scalar ref_ls_v7 = 0.010172583449338168
+scalar ref_ls_b8 = -0.1117946836607766
+scalar ref_ls_v8 = 0.0007143626134906804
+scalar ref_ls_b9 = 1.497043846737819
+scalar ref_ls_v9 = 1.6129813635719872
+scalar ref_ls_b10 = 0.4394769671529255
+scalar ref_ls_v10 = 0.0010502515714077346
+scalar ref_ls_b11 = 0.14608994682208482
+scalar ref_ls_v11 = 0.0014004908312798038
+scalar ref_ls_b12 = 0.1302452302546634
+scalar ref_ls_v12 = 0.0010182677312617616
+scalar ref_ls_s11 = 0.851402319077752
+scalar ref_ls_s12 = 0.049496900898311345
+scalar ref_ls_s13 = -0.38081548966165923
+scalar ref_ls_s21 = 0.049496900898311345
+scalar ref_ls_s22 = 0.8248905724928406
+scalar ref_ls_s23 = 0.12117011439786596
+scalar ref_ls_s31 = -0.38081548966165923
+scalar ref_ls_s32 = 0.12117011439786596
+scalar ref_ls_s33 = 0.476416667798979
+scalar ref_wls_b1 = 16.236600271904535
+scalar ref_wls_v1 = 1.3737803468607623
+scalar ref_wls_b2 = 0.19293438131199991
+scalar ref_wls_v2 = 0.006734667212707492
+scalar ref_wls_b3 = 0.08988489781476616
+scalar ref_wls_v3 = 0.006651896490786114
+scalar ref_wls_b4 = 0.7962187497188893
+scalar ref_wls_v4 = 0.0012916087810770358
+scalar ref_wls_b5 = 10.125788542043438
+scalar ref_wls_v5 = 24.182256334151845
+scalar ref_wls_b6 = 0.47963564455951513
+scalar ref_wls_v6 = 0.0076348123584337405
+scalar ref_wls_b7 = 0.33303871351361014
+scalar ref_wls_v7 = 0.008234948506606941
+scalar ref_wls_b8 = -0.11179468366081657
+scalar ref_wls_v8 = 0.0005782935442544684
+scalar ref_wls_b9 = 1.4970438467371139
+scalar ref_wls_v9 = 1.3057468181297187
+scalar ref_wls_b10 = 0.4394769671529176
+scalar ref_wls_v10 = 0.0008502036530443345
+scalar ref_wls_b11 = 0.14608994682207876
+scalar ref_wls_v11 = 0.0011337306729407943
+scalar ref_wls_b12 = 0.13024523025465862
+scalar ref_wls_v12 = 0.000824311972926187
+scalar ref_wls_s11 = 0.851402319077752
+scalar ref_wls_s12 = 0.049496900898351355
+scalar ref_wls_s13 = -0.38081548966164025
+scalar ref_wls_s21 = 0.049496900898351355
+scalar ref_wls_s22 = 0.8248905724928399
+scalar ref_wls_s23 = 0.12117011439789331
+scalar ref_wls_s31 = -0.38081548966164025
+scalar ref_wls_s32 = 0.12117011439789331
+scalar ref_wls_s33 = 0.4764166677989769
+scalar ref_sur_b1 = 15.980519737011553
+scalar ref_sur_v1 = 1.365847679536628
+scalar ref_sur_b2 = 0.23015888794016748
+scalar ref_sur_v2 = 0.005881767781642101
+scalar ref_sur_b3 = 0.0672874459812074
+scalar ref_sur_v3 = 0.005919101555890273
+scalar ref_sur_b4 = 0.7961560960825533
+scalar ref_sur_v4 = 0.0012427072470210382
+scalar ref_sur_b5 = 12.929268049776528
+scalar ref_sur_v5 = 23.053117695430767
+scalar ref_sur_b6 = 0.44285971233684135
+scalar ref_sur_v6 = 0.0074089018329471625
+scalar ref_sur_b7 = 0.36547969258720026
+scalar ref_sur_v7 = 0.007997953171868523
+scalar ref_sur_b8 = -0.1253290507539337
+scalar ref_sur_v8 = 0.0005503372547791298
+scalar ref_sur_b9 = 1.6347247114461538
+scalar ref_sur_v9 = 1.248404810532816
+scalar ref_sur_b10 = 0.409827868868094
+scalar ref_sur_v10 = 0.0007428329687799018
+scalar ref_sur_b11 = 0.17442380951230624
+scalar ref_sur_v11 = 0.0009720875941774625
+scalar ref_sur_b12 = 0.1558458650023833
+scalar ref_sur_v12 = 0.0007605259546901256
+scalar ref_sur_s11 = 0.8618057635088955
+scalar ref_sur_s12 = 0.07662687626752127
+scalar ref_sur_s13 = -0.4367667602440995
+scalar ref_sur_s21 = 0.07662687626752127
+scalar ref_sur_s22 = 0.8383862410003879
+scalar ref_sur_s23 = 0.2026990529218868
+scalar ref_sur_s31 = -0.4367667602440995
+scalar ref_sur_s32 = 0.2026990529218868
+scalar ref_sur_s33 = 0.5125450101859249
+scalar ref_suri_b1 = 15.844503471413717
+scalar ref_suri_v1 = 1.477720045417685
+scalar ref_suri_b2 = 0.301602547343105
+scalar ref_suri_v2 = 0.0052549598927320055
+scalar ref_suri_b3 = 0.04239036579662736
+scalar ref_suri_v3 = 0.005453382554612426
+scalar ref_suri_b4 = 0.7801732944095847
+scalar ref_suri_v4 = 0.0012668165512263717
+scalar ref_suri_b5 = 15.828051117582618
+scalar ref_suri_v5 = 19.358913895878963
+scalar ref_suri_b6 = 0.3806852860093495
+scalar ref_suri_v6 = 0.006926644763081547
+scalar ref_suri_b7 = 0.410921565561976
+scalar ref_suri_v7 = 0.0074996471786980285
+scalar ref_suri_b8 = -0.13826098964762235
+scalar ref_suri_v8 = 0.0004571449344861091
+scalar ref_suri_b9 = 2.070328552802195
+scalar ref_suri_v9 = 1.537641709262438
+scalar ref_suri_b10 = 0.37050389964231156
+scalar ref_suri_v10 = 0.0007781326994418966
+scalar ref_suri_b11 = 0.20764029084524094
+scalar ref_suri_v11 = 0.000978282243857413
+scalar ref_suri_b12 = 0.18453865003930936
+scalar ref_suri_v12 = 0.0008432486335463384
+scalar ref_suri_s11 = 0.930458285519269
+scalar ref_suri_s12 = 0.05558215312977557
+scalar ref_suri_s13 = -0.5683589863325064
+scalar ref_suri_s21 = 0.05558215312977557
+scalar ref_suri_s22 = 0.8920922629750488
+scalar ref_suri_s23 = 0.2988482306743765
+scalar ref_suri_s31 = -0.5683589863325064
+scalar ref_suri_s32 = 0.2988482306743765
+scalar ref_suri_s33 = 0.6494973037208419
+scalar ref_tsls_b1 = 16.554755765377422
+scalar ref_tsls_v1 = 2.1549614537553827
+scalar ref_tsls_b2 = 0.017302211798480016
+scalar ref_tsls_v2 = 0.01721464291567507
+scalar ref_tsls_b3 = 0.21623404048113315
+scalar ref_tsls_v3 = 0.01421380821890128
+scalar ref_tsls_b4 = 0.8101826976012916
+scalar ref_tsls_v4 = 0.0020012252805053344
+scalar ref_tsls_b5 = 20.278208939396222
+scalar ref_tsls_v5 = 70.27886218204004
+scalar ref_tsls_b6 = 0.15022182389867567
+scalar ref_tsls_v6 = 0.037069184888067014
+scalar ref_tsls_b7 = 0.6159435773398876
+scalar ref_tsls_v7 = 0.0327341623329464
+scalar ref_tsls_b8 = -0.15778763654554862
+scalar ref_tsls_v8 = 0.0016121886638715095
+scalar ref_tsls_b9 = 1.5002968860801786
+scalar ref_tsls_v9 = 1.6273757187755995
+scalar ref_tsls_b10 = 0.43885906513725803
+scalar ref_tsls_v10 = 0.0015683708066584199
+scalar ref_tsls_b11 = 0.14667382150040936
+scalar ref_tsls_v11 = 0.0018631264480724438
+scalar ref_tsls_b12 = 0.130395687205888
+scalar ref_tsls_v12 = 0.0010490077349151674
+scalar ref_tsls_s11 = 1.0440593974529429
+scalar ref_tsls_s12 = 0.43784775292605765
+scalar ref_tsls_s13 = -0.38522756573070704
+scalar ref_tsls_s21 = 0.43784775292605765
+scalar ref_tsls_s22 = 1.3831837362191086
+scalar ref_tsls_s23 = 0.1926062450911172
+scalar ref_tsls_s31 = -0.38522756573070704
+scalar ref_tsls_s32 = 0.1926062450911172
+scalar ref_tsls_s33 = 0.4764268556810588
+scalar ref_wtsls_b1 = 16.554755765376512
+scalar ref_wtsls_v1 = 1.7444926054210455
+scalar ref_wtsls_b2 = 0.017302211798465805
+scalar ref_wtsls_v2 = 0.013935663312689396
+scalar ref_wtsls_b3 = 0.21623404048113315
+scalar ref_wtsls_v3 = 0.011506416177205903
+scalar ref_wtsls_b4 = 0.8101826976013342
+scalar ref_wtsls_v4 = 0.0016200395127900606
+scalar ref_wtsls_b5 = 20.278208939405204
+scalar ref_wtsls_v5 = 56.892412242611094
+scalar ref_wtsls_b6 = 0.15022182389848382
+scalar ref_wtsls_v6 = 0.03000838776653355
+scalar ref_wtsls_b7 = 0.6159435773400741
+scalar ref_wtsls_v7 = 0.026499083793340945
+scalar ref_wtsls_b8 = -0.15778763654559125
+scalar ref_wtsls_v8 = 0.001305105108848552
+scalar ref_wtsls_b9 = 1.5002968860798962
+scalar ref_wtsls_v9 = 1.3173993913897426
+scalar ref_wtsls_b10 = 0.43885906513726763
+scalar ref_wtsls_v10 = 0.0012696335101520548
+scalar ref_wtsls_b11 = 0.14667382150043307
+scalar ref_wtsls_v11 = 0.0015082452198681756
+scalar ref_wtsls_b12 = 0.13039568720588557
+scalar ref_wtsls_v12 = 0.0008491967377884641
+scalar ref_wtsls_s11 = 1.044059397452931
+scalar ref_wtsls_s12 = 0.43784775292624817
+scalar ref_wtsls_s13 = -0.38522756573073863
+scalar ref_wtsls_s21 = 0.43784775292624817
+scalar ref_wtsls_s22 = 1.3831837362197585
+scalar ref_wtsls_s23 = 0.19260624509117905
+scalar ref_wtsls_s31 = -0.38522756573073863
+scalar ref_wtsls_s32 = 0.19260624509117905
+scalar ref_wtsls_s33 = 0.47642685568106125
+scalar ref_3sls_b1 = 16.440790064276953
+scalar ref_3sls_v1 = 1.7018474623105728
+scalar ref_3sls_b2 = 0.12489047478246018
+scalar ref_3sls_v2 = 0.011691891060607393
+scalar ref_3sls_b3 = 0.1631440927816259
+scalar ref_3sls_v3 = 0.010087830570214005
+scalar ref_3sls_b4 = 0.7900809364449384
+scalar ref_3sls_v4 = 0.0014392846661434315
+scalar ref_3sls_b5 = 28.177846867997502
+scalar ref_3sls_v5 = 46.155313146534894
+scalar ref_3sls_b6 = -0.01307918241671202
+scalar ref_3sls_v6 = 0.026210392124028238
+scalar ref_3sls_b7 = 0.7557239621224334
+scalar ref_3sls_v7 = 0.02338854181565793
+scalar ref_3sls_b8 = -0.1948482492870659
+scalar ref_3sls_v8 = 0.0010582461082125326
+scalar ref_3sls_b9 = 1.7972177278203958
+scalar ref_3sls_v9 = 1.2451323387727307
+scalar ref_3sls_b10 = 0.4004918797986513
+scalar ref_3sls_v10 = 0.0010120932919488476
+scalar ref_3sls_b11 = 0.1812910149575208
+scalar ref_3sls_v11 = 0.0011668219653137664
+scalar ref_3sls_b12 = 0.1496741150715306
+scalar ref_3sls_v12 = 0.0007803774317406017
+scalar ref_3sls_s11 = 0.8917598259640275
+scalar ref_3sls_s12 = 0.41131881891323807
+scalar ref_3sls_s13 = -0.393614538746113
+scalar ref_3sls_s21 = 0.41131881891323807
+scalar ref_3sls_s22 = 2.0930466068470612
+scalar ref_3sls_s23 = 0.40304589129971413
+scalar ref_3sls_s31 = -0.393614538746113
+scalar ref_3sls_s32 = 0.40304589129971413
+scalar ref_3sls_s33 = 0.5200266514885202
+scalar ref_gmmw_b1 = 15.229115773521983
+scalar ref_gmmw_v1 = 1.1223787819642055
+scalar ref_gmmw_b2 = 0.09440368159021162
+scalar ref_gmmw_v2 = 0.011191152669681324
+scalar ref_gmmw_b3 = 0.16285926309819931
+scalar ref_gmmw_v3 = 0.007520438078919785
+scalar ref_gmmw_b4 = 0.8301489862937412
+scalar ref_gmmw_v4 = 0.0012987328462707988
+scalar ref_gmmw_b5 = 27.96502957921507
+scalar ref_gmmw_v5 = 28.704917212852976
+scalar ref_gmmw_b6 = 0.1090630623599651
+scalar ref_gmmw_v6 = 0.015771213513356117
+scalar ref_gmmw_b7 = 0.6395579448888036
+scalar ref_gmmw_v7 = 0.0167927741965611
+scalar ref_gmmw_b8 = -0.1947297133114061
+scalar ref_gmmw_v8 = 0.00069786879588792
+scalar ref_gmmw_b9 = 2.270785576810969
+scalar ref_gmmw_v9 = 0.45658368712345515
+scalar ref_gmmw_b10 = 0.4382555966324775
+scalar ref_gmmw_v10 = 0.0008486411601036951
+scalar ref_gmmw_b11 = 0.13647373291252052
+scalar ref_gmmw_v11 = 0.0013460224858703046
+scalar ref_gmmw_b12 = 0.10907269485349858
+scalar ref_gmmw_v12 = 0.0006614439992664874
+scalar ref_gmmw_j = 0.533199247753982

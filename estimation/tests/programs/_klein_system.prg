@@ -1,0 +1,34 @@
+' Klein's model I as a System over 1921-1941 (with _klein_reference), and
+' the check of one method's estimates against the reference scalars: the
+' coefficients, their variances (COEFCOV) and the residual covariance
+' (RESIDCOV), whose views show six decimals.
+smpl 1921 1941
+system klein
+klein.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+klein.append i = c(5) + c(6)*p + c(7)*p(-1) + c(8)*k(-1)
+klein.append wp = c(9) + c(10)*x + c(11)*x(-1) + c(12)*time
+
+subroutine kleinchecks(string %m)
+  for !j = 1 to 12
+    call within(%m + " C(" + @str(!j) + ")", c(!j), ref_{%m}_b{!j}, 1e-8)
+  next
+  freeze(kc_cov) klein.coefcov
+  for !j = 1 to 12
+    call nearcell(%m + " variance of C(" + @str(!j) + ")", @val(kc_cov(!j + 1, !j + 1)), ref_{%m}_v{!j})
+  next
+  freeze(kc_res) klein.residcov
+  for !a = 1 to 3
+    for !b = 1 to 3
+      call nearcell(%m + " residual covariance " + @str(!a) + @str(!b), @val(kc_res(!a + 1, !b + 1)), ref_{%m}_s{!a}{!b})
+    next
+  next
+  delete kc_cov kc_res
+endsub
+
+' A view cell against the value wanted, to the last digit it shows (six
+' decimals, or seven significant digits).
+subroutine nearcell(string %what, scalar got, scalar want)
+  if @isna(got) or @abs(got - want) > 6e-7 + 1e-6 * @abs(want) then
+    call fail(%what + " gives " + @str(got, "g10") + ", not " + @str(want, "g10"))
+  endif
+endsub

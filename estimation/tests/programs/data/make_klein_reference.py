@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Writes ../_klein_reference.prg: Klein's model I (klein.csv) as series and
+the System estimates of the three behavioural equations as scalars.
+
+The estimators are written out here from their textbook formulas in plain
+Python (no numerical library), with the conventions the System uses:
+  * residual covariance  S_ij = e_i'e_j / T  (no degrees-of-freedom cut);
+  * LS and TSLS          per-equation b, covariance s_k^2 (X'X)^-1 or
+                         s_k^2 (Xh'Xh)^-1 with s_k^2 = SSR_k / (T - k_k);
+  * WLS and WTSLS        weights 1/S_kk from the LS (TSLS) residuals, the
+                         covariance (X'WX)^-1 on the stacked system;
+  * SUR                  one step b = (X'(S^-1 x I)X)^-1 X'(S^-1 x I)y with S
+                         from the LS residuals, covariance that inverse;
+                         iterated SUR repeats it to a fixed point;
+  * 3SLS                 S from the TSLS residuals and
+                         b = (X'(S^-1 x P_Z)X)^-1 X'(S^-1 x P_Z)y;
+  * GMM (White)          instruments G T WG P(-1) K(-1) and C; first step TSLS; S_W = sum_t g_t g_t' of the
+                         moments g_t = Z_i(t) e_i(t) (a sum, not a mean);
+                         b = (Q'S_W^-1 Q)^-1 Q'S_W^-1 Z'y with Q = Z'X,
+                         covariance (Q'S_W^-1 Q)^-1 (two passes: the first
+                         TSLS pass, then one weighted pass);
+                         J = m'S_W^-1 m / T at the final coefficients with
+                         S_W from the TSLS residuals.
+Scalars: ref_<m>_b<i> coefficients, ref_<m>_v<i> their variances and
+ref_<m>_s<i><j> the residual covariance after the estimation.
+"""
+
+import csv
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def transpose(a):
+    return [list(r) for r in zip(*a)]
+
+
+def mul(a, b):
+    bt = transpose(b)
+    return [[sum(x * y for x, y in zip(r, c)) for c in bt] for r in a]
+
+
+def inv(a):
+    n = len(a)
+    m = [list(r) + [1.0 if i == j else 0.0 for j in range(n)] for i, r in enumerate(a)]
+    for c in range(n):
+        p = max(range(c, n), key=lambda r: abs(m[r][c]))
+        m[c], m[p] = m[p], m[c]
+        d = m[c][c]
+        m[c] = [x / d for x in m[c]]
+        for r in range(n):
+            if r != c and m[r][c] != 0.0:
+                f = m[r][c]
+                m[r] = [x - f * y for x, y in zip(m[r], m[c])]
+    return [r[n:] for r in m]
+
+
+rows = list(csv.DictReader(open(os.path.join(HERE, "klein.csv"))))
+data = {k: [float(r[k]) for r in rows] for k in rows[0]}
+years = [int(y) for y in data["year"]]
+# K is the end-of-year capital stock: K1 of the next year, and for 1941
+# K1 + I of 1941.
+data["k"] = data["k1"][1:] + [data["k1"][-1] + data["i"][-1]]
+data["time"] = [y - 1931 for y in years]
+T = 21
+r = range(1, 22)  # 1921..1941
+
+
+def lag(name, t):
+    return data[name][t - 1]
+
+
+ys = [[data["cn"][t] for t in r], [data["i"][t] for t in r], [data["wp"][t] for t in r]]
+xs = [
+    [[1.0, data["p"][t], lag("p", t), data["wp"][t] + data["wg"][t]] for t in r],
+    [[1.0, data["p"][t], lag("p", t), lag("k", t)] for t in r],
+    [[1.0, data["x"][t], lag("x", t), data["time"][t]] for t in r],
+]
+z = [[data["g"][t], data["t"][t], data["wg"][t], data["time"][t], lag("p", t), lag("k", t), lag("x", t), 1.0] for t in r]
+M = 3
+K = 12
+
+
+def project(x):
+    pz = mul(mul(z, inv(mul(transpose(z), z))), transpose(z))
+    return mul(pz, x)
+
+
+def residuals(b):
+    out = []
+    for k in range(M):
+        bk = b[4 * k:4 * k + 4]
+        out.append([ys[k][t] - sum(xs[k][t][j] * bk[j] for j in range(4)) for t in range(T)])
+    return out
+
+
+def sigma_of(e):
+    return [[sum(e[i][t] * e[j][t] for t in range(T)) / T for j in range(M)] for i in range(M)]
+
+
+def stacked_gls(w, xk):
+    """(X'(W x I)X)^-1 and the estimate; xk the regressors used on both sides."""
+    a = [[0.0] * K for _ in range(K)]
+    v = [0.0] * K
+    for i in range(M):
+        for j in range(M):
+            if w[i][j] == 0.0:
+                continue
+            for t in range(T):
+                for p in range(4):
+                    xi = xk[i][t][p]
+                    v[4 * i + p] += w[i][j] * xi * ys[j][t]
+                    for q in range(4):
+                        a[4 * i + p][4 * j + q] += w[i][j] * xi * xk[j][t][q]
+    ai = inv(a)
+    b = [sum(ai[p][q] * v[q] for q in range(K)) for p in range(K)]
+    return b, ai
+
+
+def single(xk):
+    w = [[1.0 if i == j else 0.0 for j in range(M)] for i in range(M)]
+    b, ai = stacked_gls(w, xk)
+    e = residuals(b)
+    cov = [[0.0] * K for _ in range(K)]
+    for k in range(M):
+        s2 = sum(v * v for v in e[k]) / (T - 4)
+        for p in range(4):
+            for q in range(4):
+                cov[4 * k + p][4 * k + q] = ai[4 * k + p][4 * k + q] * s2
+    return b, cov, sigma_of(e)
+
+
+def diagonal_weights(s):
+    return [[1.0 / s[i][i] if i == j else 0.0 for j in range(M)] for i in range(M)]
+
+
+results = {}
+b_ls, cov_ls, s_ls = single(xs)
+results["ls"] = (b_ls, cov_ls, s_ls)
+b, cov = stacked_gls(diagonal_weights(s_ls), xs)
+results["wls"] = (b, cov, sigma_of(residuals(b)))
+b, cov = stacked_gls(inv(s_ls), xs)
+results["sur"] = (b, cov, sigma_of(residuals(b)))
+s = s_ls
+b_prev = b_ls
+for _ in range(500):
+    b, cov = stacked_gls(inv(s), xs)
+    s_new = sigma_of(residuals(b))
+    change = max(abs(p - q) / max(abs(p), 0.1) for p, q in zip(b, b_prev))
+    b_prev, s = b, s_new
+    if change < 1e-13:
+        break
+results["suri"] = (b, cov, s)
+xh = [project(x) for x in xs]
+b_2s, cov_2s, s_2s = single(xh)
+results["tsls"] = (b_2s, cov_2s, s_2s)
+b, cov = stacked_gls(diagonal_weights(s_2s), xh)
+results["wtsls"] = (b, cov, sigma_of(residuals(b)))
+# 3SLS: X'(S^-1 x P_Z)X with the projected regressors on both sides.
+b, cov = stacked_gls(inv(s_2s), xh)
+results["3sls"] = (b, cov, sigma_of(residuals(b)))
+
+
+# GMM has 21 observations: with the eight instruments of the other methods
+# its 24 moments would have a singular covariance, so it takes six.
+zg = [[data["g"][t], data["t"][t], data["wg"][t], lag("p", t), lag("k", t), 1.0] for t in r]
+NZ = len(zg[0])
+
+
+def gmm_white():
+    L = NZ * M
+    pz = mul(mul(zg, inv(mul(transpose(zg), zg))), transpose(zg))
+    b_first, _ = stacked_gls([[1.0 if i == j else 0.0 for j in range(M)] for i in range(M)], [mul(pz, x) for x in xs])
+    e = residuals(b_first)
+
+    def moments(e):
+        return [[zg[t][a] * e[i][t] for i in range(M) for a in range(NZ)] for t in range(T)]
+
+    g = moments(e)
+    sw = [[sum(g[t][a] * g[t][c] for t in range(T)) for c in range(L)] for a in range(L)]
+    w = inv(sw)
+    q = [[0.0] * K for _ in range(L)]
+    zy = [0.0] * L
+    for i in range(M):
+        for a in range(NZ):
+            for t in range(T):
+                zy[NZ * i + a] += zg[t][a] * ys[i][t]
+                for p in range(4):
+                    q[NZ * i + a][4 * i + p] += zg[t][a] * xs[i][t][p]
+    qtw = mul(transpose(q), w)
+    a = inv(mul(qtw, q))
+    rhs = [sum(qtw[p][l] * zy[l] for l in range(L)) for p in range(K)]
+    b = [sum(a[p][c] * rhs[c] for c in range(K)) for p in range(K)]
+    m = [sum(col) for col in zip(*moments(residuals(b)))]
+    j = sum(m[x] * sum(w[x][y] * m[y] for y in range(L)) for x in range(L)) / T
+    return b, a, j
+
+
+b_gw, cov_gw, j_gw = gmm_white()
+
+lines = [
+    "' Klein's model I and its System estimates, written by",
+    "' data/make_klein_reference.py from data/klein.csv: see the script for",
+    "' the formulas (ref_<method>_b coefficients, _v variances, _s residual",
+    "' covariance).",
+    "wfcreate a 1920 1941",
+]
+for name in ["cn", "p", "wp", "i", "x", "wg", "g", "t", "k"]:
+    lines.append("vector(22) v_%s" % name)
+    lines.append("v_%s.fill " % name + ", ".join(repr(round(v, 6)) for v in data[name]))
+    lines.append("mtos(v_%s, %s)" % (name, name))
+lines.append("series time = @trend(1920) - 11")
+for m, (b, cov, s) in results.items():
+    for p in range(K):
+        lines.append("scalar ref_%s_b%d = %r" % (m, p + 1, b[p]))
+        lines.append("scalar ref_%s_v%d = %r" % (m, p + 1, cov[p][p]))
+    for i in range(M):
+        for j in range(M):
+            lines.append("scalar ref_%s_s%d%d = %r" % (m, i + 1, j + 1, s[i][j]))
+for p in range(K):
+    lines.append("scalar ref_gmmw_b%d = %r" % (p + 1, b_gw[p]))
+    lines.append("scalar ref_gmmw_v%d = %r" % (p + 1, cov_gw[p][p]))
+lines.append("scalar ref_gmmw_j = %r" % j_gw)
+with open(os.path.join(HERE, "..", "_klein_reference.prg"), "w") as f:
+    f.write("\n".join(lines) + "\n")
