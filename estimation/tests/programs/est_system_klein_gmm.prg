@@ -34,3 +34,30 @@ next
 call fails("klein.sur(e)", "GMM only")
 klein.append @stackinst (g, *)
 call fails("klein.gmm", "@STACKINST cannot be used with GMM")
+
+' HAC weights: Bartlett with bandwidth 4, quadratic spectral with 3, and
+' Bartlett after prewhitening on the consumption equation alone (to 1e-6:
+' twelve moments over 21 observations have an ill-conditioned covariance).
+subroutine gmmchecks(string %sys, string %m, scalar k)
+  for !j = 1 to k
+    call within(%m + " C(" + @str(!j) + ")", c(!j), ref_{%m}_b{!j}, 1e-6)
+  next
+  freeze(gm_cov) {%sys}.coefcov
+  for !j = 1 to k
+    call nearcell(%m + " variance of C(" + @str(!j) + ")", @val(gm_cov(!j + 1, !j + 1)), ref_{%m}_v{!j})
+  next
+  delete gm_cov
+endsub
+system k2
+k2.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+k2.append i = c(5) + c(6)*p + c(7)*p(-1) + c(8)*k(-1)
+k2.append inst g t wg p(-1) k(-1)
+k2.gmm(b=4)
+call gmmchecks("k2", "gmmb", 8)
+k2.gmm(b=3, q)
+call gmmchecks("k2", "gmmq", 8)
+system k1
+k1.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+k1.append inst g t wg p(-1) k(-1)
+k1.gmm(b=4, n)
+call gmmchecks("k1", "gmmn", 4)

@@ -21,6 +21,11 @@ Python (no numerical library), with the conventions the System uses:
                          TSLS pass, then one weighted pass);
                          J = m'S_W^-1 m / T at the final coefficients with
                          S_W from the TSLS residuals.
+  * GMM (HAC)            the same two passes with the HAC covariance of the
+                         TSLS moments: Bartlett with bandwidth 4 (gmmb) and
+                         quadratic spectral with bandwidth 3 (gmmq) on the
+                         consumption and investment equations, Bartlett 4
+                         after VAR(1) prewhitening on consumption (gmmn).
 Scalars: ref_<m>_b<i> coefficients, ref_<m>_v<i> their variances and
 ref_<m>_s<i><j> the residual covariance after the estimation.
 """
@@ -199,6 +204,86 @@ def gmm_white():
 
 b_gw, cov_gw, j_gw = gmm_white()
 
+
+def qs_weight(x):
+    zz = 6.0 * math.pi * x / 5.0
+    return 25.0 / (12.0 * math.pi ** 2 * x * x) * (math.sin(zz) / zz - math.cos(zz))
+
+
+def gmm_hac(eqs, kernel, beta, prewhiten):
+    """Two passes as the System runs them: TSLS, then one step weighted by
+    the inverse of the HAC covariance of the TSLS moments (Bartlett with
+    lags below the bandwidth, or quadratic spectral over every lag), with
+    VAR(1) prewhitening and recolouring when asked."""
+    n = len(eqs)
+    L = NZ * n
+    k = 4 * n
+    pz = mul(mul(zg, inv(mul(transpose(zg), zg))), transpose(zg))
+    q = [[0.0] * k for _ in range(L)]
+    zy = [0.0] * L
+    for ii, i in enumerate(eqs):
+        for a in range(NZ):
+            for t in range(T):
+                zy[NZ * ii + a] += zg[t][a] * ys[i][t]
+                for p in range(4):
+                    q[NZ * ii + a][4 * ii + p] += zg[t][a] * xs[i][t][p]
+
+    def solve(w):
+        qtw = mul(transpose(q), w)
+        a = inv(mul(qtw, q))
+        rhs = [sum(qtw[p][l] * zy[l] for l in range(L)) for p in range(k)]
+        return [sum(a[p][c] * rhs[c] for c in range(k)) for p in range(k)], a
+
+    def moments(b):
+        g = []
+        for t in range(T):
+            row = []
+            for ii, i in enumerate(eqs):
+                e = ys[i][t] - sum(xs[i][t][p] * b[4 * ii + p] for p in range(4))
+                row += [zg[t][a] * e for a in range(NZ)]
+            g.append(row)
+        return g
+
+    w0 = inv(mul(transpose(zg), zg))
+    big = [[0.0] * L for _ in range(L)]
+    for ii in range(n):
+        for a in range(NZ):
+            for c in range(NZ):
+                big[NZ * ii + a][NZ * ii + c] = w0[a][c]
+    b1, _ = solve(big)
+    g = moments(b1)
+    A = None
+    if prewhiten:
+        sxx = [[sum(g[t - 1][a] * g[t - 1][c] for t in range(1, T)) for c in range(L)] for a in range(L)]
+        sxy = [[sum(g[t][a] * g[t - 1][c] for t in range(1, T)) for c in range(L)] for a in range(L)]
+        A = mul(sxy, inv(sxx))
+        g = [[0.0] * L] + [[g[t][a] - sum(A[a][c] * g[t - 1][c] for c in range(L)) for a in range(L)] for t in range(1, T)]
+    S = [[sum(g[t][a] * g[t][c] for t in range(T)) for c in range(L)] for a in range(L)]
+    lags = range(1, T) if kernel == "qs" else range(1, int(math.floor(beta)) + 1)
+    for h in lags:
+        x = h / beta
+        w = qs_weight(x) if kernel == "qs" else 1.0 - x
+        if kernel != "qs" and h == beta:
+            continue
+        for a in range(L):
+            for c in range(L):
+                S[a][c] += w * sum(g[t][a] * g[t - h][c] + g[t][c] * g[t - h][a] for t in range(h, T))
+    if prewhiten:
+        ia = inv([[(1.0 if a == c else 0.0) - A[a][c] for c in range(L)] for a in range(L)])
+        S = mul(mul(ia, S), transpose(ia))
+    W = inv(S)
+    b2, cov = solve(W)
+    m = [sum(col) for col in zip(*moments(b2))]
+    j = sum(m[x] * sum(W[x][y] * m[y] for y in range(L)) for x in range(L)) / T
+    return b2, cov, j
+
+
+hac_cases = {
+    "gmmb": gmm_hac([0, 1], "bartlett", 4.0, False),
+    "gmmq": gmm_hac([0, 1], "qs", 3.0, False),
+    "gmmn": gmm_hac([0], "bartlett", 4.0, True),
+}
+
 lines = [
     "' Klein's model I and its System estimates, written by",
     "' data/make_klein_reference.py from data/klein.csv: see the script for",
@@ -222,5 +307,10 @@ for p in range(K):
     lines.append("scalar ref_gmmw_b%d = %r" % (p + 1, b_gw[p]))
     lines.append("scalar ref_gmmw_v%d = %r" % (p + 1, cov_gw[p][p]))
 lines.append("scalar ref_gmmw_j = %r" % j_gw)
+for m, (b, cov, j) in hac_cases.items():
+    for p in range(len(b)):
+        lines.append("scalar ref_%s_b%d = %r" % (m, p + 1, b[p]))
+        lines.append("scalar ref_%s_v%d = %r" % (m, p + 1, cov[p][p]))
+    lines.append("scalar ref_%s_j = %r" % (m, j))
 with open(os.path.join(HERE, "..", "_klein_reference.prg"), "w") as f:
     f.write("\n".join(lines) + "\n")
