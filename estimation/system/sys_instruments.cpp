@@ -182,7 +182,7 @@ bool SysHandler::readInstrumentStatements() {
     if (!firstWordOf(std::string(upperLine.view()), word, rest)) continue;
     if (word == "INST" || word == "@INST") {
       if (commonInstruments == nullptr) commonInstruments = std::make_unique<series_list>(kListCapacity);
-      (void)commonInstruments->addSpecList(vstring(beforeComment(rest).c_str()), false, false, 0, true, false);
+      (void)commonInstruments->addSpecList(vstring(beforeComment(rest).c_str()), false, false, 1, true, false);
       if (threadErrorPending()) return false;
     } else if (word == "@STACKINST") {
       if (!parseStackedInstruments(beforeComment(rest))) return false;
@@ -249,7 +249,7 @@ bool SysHandler::parseStackedInstruments(const std::string& text) {
       }
       for (int32_t i = 0; i < m; ++i) {
         series_list& list = *stackedInstrumentLists[static_cast<size_t>(i)];
-        (void)list.addSpecItem(vstring(args[static_cast<size_t>(i)].c_str()), false, true, -1, true, 0, true,
+        (void)list.addSpecItem(vstring(args[static_cast<size_t>(i)].c_str()), false, true, -1, true, 1, true,
                                false, true, false);
         if (threadErrorPending()) return false;
       }
@@ -267,7 +267,7 @@ bool SysHandler::buildEquationInstruments(int32_t i, std::unique_ptr<series_list
     out->appendList(*stackedInstrumentLists[static_cast<size_t>(i)]);
   std::string text = std::string(trimmedView(beforeComment(e.instrumentText), BlankSet::kSpaceTab));
   if (e.hasOwnInstruments) {
-    (void)out->addSpecList(vstring(asciiUpperCopy(text).c_str()), false, false, 0, true, false);
+    (void)out->addSpecList(vstring(asciiUpperCopy(text).c_str()), false, false, 1, true, false);
   } else if (commonInstruments != nullptr) {
     for (int32_t j = 0; j < commonInstruments->count(); ++j) (void)out->addMemberFrom(*commonInstruments, j, 0);
     text = std::string(trimmedView(listText(*commonInstruments, 0), BlankSet::kSpaceTab));
@@ -281,14 +281,14 @@ bool SysHandler::buildEquationInstruments(int32_t i, std::unique_ptr<series_list
   for (int32_t j = 0; j < out->count(); ++j)
     hasConstant = hasConstant || asciiUpperCopy(std::string(out->labelOrText(j).view())) == "C";
   if (!hasConstant) {
-    (void)out->addSpecList(vstring("C"), false, false, 0, false, false);
+    (void)out->addSpecList(vstring("C"), false, false, 1, false, false);
     text = std::string(trimmedView(text, BlankSet::kSpaceTab)) + " C";
   }
   const bool equationLinear = e.fittedForm->isNonlinearInCoefficients() == 0;
   if (exogenousInstruments != 0 && equationLinear && !e.arLags.empty()) {
     auto addIfNew = [&](const std::string& item) {
       const int32_t before = out->count();
-      (void)out->addSpecList(vstring(item.c_str()), false, false, 0, false, false);
+      (void)out->addSpecList(vstring(item.c_str()), false, false, 1, false, false);
       if (threadErrorPending()) return;
       if (out->count() > before) text += " " + item;
     };
@@ -310,7 +310,12 @@ bool SysHandler::buildEquationInstruments(int32_t i, std::unique_ptr<series_list
         const std::string f(trimmedView(derivativeFormulas->cellText(i, c).view(), BlankSet::kSpaceTab));
         if (f.empty()) continue;
         if (f == "0" || f == "1") continue;
-        addIfNew(laggedFormula(asciiUpperCopy(f), g));
+        // An expression is one item of the list only inside parentheses.
+        const std::string lagged = laggedFormula(asciiUpperCopy(f), g);
+        const bool plain = std::all_of(lagged.begin(), lagged.end(), [](char ch) {
+          return isIdentifierChar(ch) || ch == '(' || ch == ')' || ch == '-';
+        });
+        addIfNew(plain ? lagged : "(" + lagged + ")");
       }
       if (threadErrorPending()) return false;
     }

@@ -2,6 +2,7 @@
 ' the check of one method's estimates against the reference scalars: the
 ' coefficients, their variances (COEFCOV) and the residual covariance
 ' (RESIDCOV), whose views show six decimals.
+include _klein_system_cells
 smpl 1921 1941
 system klein
 klein.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
@@ -23,12 +24,4 @@ subroutine kleinchecks(string %m)
     next
   next
   delete kc_cov kc_res
-endsub
-
-' A view cell against the value wanted, to the last digit it shows (six
-' decimals, or seven significant digits).
-subroutine nearcell(string %what, scalar got, scalar want)
-  if @isna(got) or @abs(got - want) > 6e-7 + 1e-6 * @abs(want) then
-    call fail(%what + " gives " + @str(got, "g10") + ", not " + @str(want, "g10"))
-  endif
 endsub

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes ../_klein_reference.prg: Klein's model I (klein.csv) as series and
+"""Writes ../_klein_reference.prg and ../_cobb_douglas_reference.prg: Klein's model I (klein.csv) as series and
 the System estimates of the three behavioural equations as scalars.
 
 The estimators are written out here from their textbook formulas in plain
@@ -284,6 +284,110 @@ hac_cases = {
     "gmmn": gmm_hac([0], "bartlett", 4.0, True),
 }
 
+
+
+def ar_tsls():
+    """Consumption with an AR(1) error by TSLS over 1922-1941: the minimum of
+    e'P_Z e, e_t = u_t - rho u_(t-1), found by Gauss-Newton; the instruments
+    are those of INST, C, and the lagged dependent variable and lagged
+    regressors the System adds for the AR term."""
+    rr = range(2, 22)
+    zz = [[data["g"][t], data["t"][t], data["wg"][t], data["time"][t], lag("p", t), lag("k", t), lag("x", t), 1.0,
+           data["cn"][t - 1], data["p"][t - 2], data["wp"][t - 1] + data["wg"][t - 1]] for t in rr]
+    xx = lambda t: [1.0, data["p"][t], data["p"][t - 1], data["wp"][t] + data["wg"][t]]
+    pz = mul(mul(zz, inv(mul(transpose(zz), zz))), transpose(zz))
+    th = [16.0, 0.1, 0.1, 0.8, 0.0]
+    for _ in range(200):
+        b, rho = th[:4], th[4]
+        u = lambda t: data["cn"][t] - sum(v * c for v, c in zip(xx(t), b))
+        e = [[u(t) - rho * u(t - 1)] for t in rr]
+        d = [[xx(t)[j] - rho * xx(t - 1)[j] for j in range(4)] + [u(t - 1)] for t in rr]
+        dh = mul(pz, d)
+        a = inv(mul(transpose(dh), dh))
+        stp = mul(a, mul(transpose(dh), e))
+        th = [v + s_[0] for v, s_ in zip(th, stp)]
+        if max(abs(s_[0]) for s_ in stp) < 1e-14:
+            break
+    b, rho = th[:4], th[4]
+    u = lambda t: data["cn"][t] - sum(v * c for v, c in zip(xx(t), b))
+    e = [u(t) - rho * u(t - 1) for t in rr]
+    d = [[xx(t)[j] - rho * xx(t - 1)[j] for j in range(4)] + [u(t - 1)] for t in rr]
+    dh = mul(pz, d)
+    s2 = sum(v * v for v in e) / (len(e) - 5)
+    a = inv(mul(transpose(dh), dh))
+    return th, [a[i][i] * s2 for i in range(5)]
+
+
+b_ar, v_ar = ar_tsls()
+
+
+def cobb_douglas():
+    """A Cobb-Douglas pair sharing the capital elasticity, by iterated
+    FGLS: Gauss-Newton on e'(S^-1 x I)e to convergence, S re-estimated from
+    the residuals, until the coefficients settle."""
+    n = 50
+    t_ = range(n)
+    k1 = [10.0 + 5.0 * math.sin(0.37 * t) + 0.2 * t for t in t_]
+    l1 = [20.0 + 4.0 * math.cos(0.23 * t) + 0.1 * t for t in t_]
+    k2 = [8.0 + 3.0 * math.cos(0.41 * t) + 0.25 * t for t in t_]
+    l2 = [15.0 + 5.0 * math.sin(0.19 * t) + 0.05 * t for t in t_]
+    e1 = [0.6 * math.sin(1.7 * t + 0.3) for t in t_]
+    e2 = [0.5 * math.sin(1.7 * t + 0.3) + 0.3 * math.cos(2.9 * t) for t in t_]
+    y1 = [round(2.0 * a ** 0.3 * b ** 0.6 + e, 6) for a, b, e in zip(k1, l1, e1)]
+    y2 = [round(1.5 * a ** 0.3 * b ** 0.5 + e, 6) for a, b, e in zip(k2, l2, e2)]
+    cd = {"k1": k1, "l1": l1, "k2": k2, "l2": l2, "y1": y1, "y2": y2}
+    cd = {k: [round(v, 6) for v in vs] for k, vs in cd.items()}
+
+    def resid(c):
+        r1 = [cd["y1"][t] - c[0] * cd["k1"][t] ** c[1] * cd["l1"][t] ** c[2] for t in t_]
+        r2 = [cd["y2"][t] - c[3] * cd["k2"][t] ** c[1] * cd["l2"][t] ** c[4] for t in t_]
+        return [r1, r2]
+
+    def jac(c):
+        j1, j2 = [], []
+        for t in t_:
+            f1 = c[0] * cd["k1"][t] ** c[1] * cd["l1"][t] ** c[2]
+            f2 = c[3] * cd["k2"][t] ** c[1] * cd["l2"][t] ** c[4]
+            j1.append([f1 / c[0], f1 * math.log(cd["k1"][t]), f1 * math.log(cd["l1"][t]), 0.0, 0.0])
+            j2.append([0.0, f2 * math.log(cd["k2"][t]), 0.0, f2 / c[3], f2 * math.log(cd["l2"][t])])
+        return [j1, j2]
+
+    def gn(c, w):
+        for _ in range(500):
+            r, jj = resid(c), jac(c)
+            a = [[0.0] * 5 for _ in range(5)]
+            v = [0.0] * 5
+            for i in range(2):
+                for j in range(2):
+                    for t in t_:
+                        for p in range(5):
+                            v[p] += w[i][j] * jj[i][t][p] * r[j][t]
+                            for q in range(5):
+                                a[p][q] += w[i][j] * jj[i][t][p] * jj[j][t][q]
+            ai = inv(a)
+            stp = [sum(ai[p][q] * v[q] for q in range(5)) for p in range(5)]
+            c = [x + d for x, d in zip(c, stp)]
+            if max(abs(d) / max(abs(x), 0.1) for d, x in zip(stp, c)) < 1e-13:
+                break
+        return c, ai
+
+    c = [1.0, 0.5, 0.5, 1.0, 0.5]
+    w = [[1.0, 0.0], [0.0, 1.0]]
+    for _ in range(200):
+        c_new, cov = gn(c, w)
+        r = resid(c_new)
+        sig = [[sum(r[i][t] * r[j][t] for t in t_) / n for j in range(2)] for i in range(2)]
+        w = inv(sig)
+        done = max(abs(x - y) / max(abs(x), 0.1) for x, y in zip(c_new, c)) < 1e-13
+        c = c_new
+        if done:
+            break
+    _, cov = gn(c, w)
+    return cd, c, cov
+
+
+cd_data, b_cd, cov_cd = cobb_douglas()
+
 lines = [
     "' Klein's model I and its System estimates, written by",
     "' data/make_klein_reference.py from data/klein.csv: see the script for",
@@ -312,5 +416,23 @@ for m, (b, cov, j) in hac_cases.items():
         lines.append("scalar ref_%s_b%d = %r" % (m, p + 1, b[p]))
         lines.append("scalar ref_%s_v%d = %r" % (m, p + 1, cov[p][p]))
     lines.append("scalar ref_%s_j = %r" % (m, j))
+for p in range(5):
+    lines.append("scalar ref_artsls_b%d = %r" % (p + 1, b_ar[p]))
+    lines.append("scalar ref_artsls_v%d = %r" % (p + 1, v_ar[p]))
 with open(os.path.join(HERE, "..", "_klein_reference.prg"), "w") as f:
     f.write("\n".join(lines) + "\n")
+
+cd_lines = [
+    "' A Cobb-Douglas pair sharing the capital elasticity and its iterated",
+    "' SUR estimates, written by data/make_klein_reference.py.",
+    "wfcreate u 50",
+]
+for name, values in cd_data.items():
+    cd_lines.append("vector(50) v_%s" % name)
+    cd_lines.append("v_%s.fill " % name + ", ".join(repr(v) for v in values))
+    cd_lines.append("mtos(v_%s, %s)" % (name, name))
+for p in range(5):
+    cd_lines.append("scalar ref_cd_b%d = %r" % (p + 1, b_cd[p]))
+    cd_lines.append("scalar ref_cd_v%d = %r" % (p + 1, cov_cd[p][p]))
+with open(os.path.join(HERE, "..", "_cobb_douglas_reference.prg"), "w") as f:
+    f.write("\n".join(cd_lines) + "\n")
