@@ -25,3 +25,9 @@ call within("3SLS textbook C(12)", c(12), 0.150, 0.003)
 ' Iterated last: the iteration mode stays with the System.
 klein.sur(s, c=1e-12)
 call kleinchecks("suri")
+' SYS(S) KLEIN is KLEIN.SUR; the word O restores the one-step mode first.
+klein.ls(o)
+sys(s) klein
+call kleinchecks("sur")
+sys(3) klein
+call kleinchecks("3sls")
