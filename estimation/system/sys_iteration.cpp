@@ -68,19 +68,20 @@ class ThreadGLSMoment final : public ThreadedTask {
     for (int32_t t = first_[part]; t < end_[part]; ++t) {
       if ((t - first_[part]) % kBreakEvery == 0 && pumpMessagesAndCheckBreak() != 0) return false;
       auto xt = [&](int32_t k, int32_t col) { return x[(static_cast<size_t>(k) * T + t) * rows + col]; };
-      // C = W'X_t and W e_t.
+      // C = W'X_t from the nonzero regressors only: an equation's block
+      // holds its own coefficients' derivatives and zeros elsewhere.
+      std::fill(c.begin(), c.end(), 0.0);
+      for (int32_t j = 0; j < m; ++j) {
+        for (int32_t col = 0; col < n; ++col) {
+          const double xj = xt(j, col);
+          if (xj == 0.0) continue;
+          for (int32_t k = 0; k < m; ++k) c[static_cast<size_t>(k) * n + col] += w[static_cast<size_t>(j) * m + k] * xj;
+        }
+      }
       for (int32_t k = 0; k < m; ++k) {
         double s = 0.0;
-        for (int32_t j = 0; j < m; ++j) s += w[static_cast<size_t>(k) * m + j] * e[static_cast<size_t>(j) * T + t];
+        for (int32_t j = 0; j < m; ++j) s += w[static_cast<size_t>(j) * m + k] * e[static_cast<size_t>(j) * T + t];
         we[static_cast<size_t>(k)] = s;
-        for (int32_t col = 0; col < n; ++col) {
-          double sum = 0.0;
-          for (int32_t j = 0; j < m; ++j) {
-            const double xj = xt(j, col);
-            if (xj != 0.0) sum += w[static_cast<size_t>(k) * m + j] * xj;
-          }
-          c[static_cast<size_t>(k) * n + col] = sum;
-        }
       }
       for (int32_t k = 0; k < m; ++k) {
         for (int32_t col = 0; col < n; ++col) {

@@ -25,6 +25,7 @@ class TriangularMatrix;
 class Vector;
 class DenseTable;
 class coef_list;
+class series_list;
 class diskBuffer;
 
 // Errors of Systems.
@@ -128,6 +129,11 @@ class System : public RPNModel {
   viewObject* matrixView(int32_t code);
   // Puts the estimates into the coefficient vectors for good.
   void updateCoefficientVectors();
+  // The group of the equations' dependent variables (the first series of
+  // each left side); null with the error pending.
+  [[nodiscard]] std::unique_ptr<series_list> dependentVariableGroup();
+  // That group placed as a result object of the System under the name.
+  nobject* placeDependentGroup(const vstring& name, bool discardUnnamed);
   // The views by code; views whose subsystem is not built are error 400.
   viewObject* systemView(int32_t code);
 

@@ -31,6 +31,7 @@ constexpr int32_t kMakeGarchCode = 232;
 constexpr int32_t kMakeLoglikeCode = 235;
 constexpr int32_t kMakeSystemCode = 237;
 constexpr int32_t kSilentStop = 999;
+constexpr int32_t kNotForMethodError = 77;
 
 void declareSystem(CommandProcessor& p, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
@@ -96,7 +97,15 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     }
     return RPNModel::runProc(code, procOptions, arguments);
   }
-  if (code == kMakeEndogCode || code == kMakeResidsCode || code == kMakeGarchCode || code == kMakeLoglikeCode ||
+  if (code == kMakeLoglikeCode && method != sysmethod::kARCH) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  if (code == kMakeEndogCode) {
+    (void)placeDependentGroup(arguments, false);
+    return nullptr;
+  }
+  if (code == kMakeResidsCode || code == kMakeGarchCode || code == kMakeLoglikeCode ||
       code == kMakeSystemCode) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;

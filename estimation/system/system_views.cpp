@@ -14,6 +14,9 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/spec_statement.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -305,6 +308,33 @@ void System::updateCoefficientVectors() {
   coefList.reset();
 }
 
+std::unique_ptr<series_list> System::dependentVariableGroup() {
+  if (threadErrorPending()) return nullptr;
+  std::vector<std::string> lines;
+  for (vstring* line = firstEquationLine(); line != nullptr; line = nextEquationLine()) lines.emplace_back(line->view());
+  auto group = std::make_unique<series_list>(static_cast<int32_t>(lines.size()) + 2);
+  for (const std::string& raw : lines) {
+    vstring line;
+    line.assignUpperOutsideQuotes(raw.c_str());
+    SpecStatementParts parts;
+    if (!splitSpecStatement(line, parts)) return nullptr;
+    if (!parts.hasEquals) continue;
+    // The dependent variable is the first series of the left side.
+    RPNequation left;
+    if (!compileExpression(left, parts.left, rpncompile::kNamesMustExist)) return nullptr;
+    if (left.seriesList().count() == 0) continue;
+    (void)group->addSpecList(left.seriesList().memberAt(0).name, false, false, 0, false, false);
+    if (threadErrorPending()) return nullptr;
+  }
+  return group;
+}
+
+nobject* System::placeDependentGroup(const vstring& name, bool discardUnnamed) {
+  std::unique_ptr<series_list> group = dependentVariableGroup();
+  if (group == nullptr || threadErrorPending()) return nullptr;
+  return group.release()->placeResultObject(name, true, discardUnnamed, vstring(), true);
+}
+
 viewObject* System::systemView(int32_t code) {
   if (threadErrorPending()) return nullptr;
   static constexpr int32_t kWithoutEstimates[] = {0, 5, 7, 12, 13, 14, 15, 37, 199};
@@ -321,6 +351,7 @@ viewObject* System::systemView(int32_t code) {
     case 9: return matrixView(code);
     case 6: return waldTest(std::string());
     case 33: updateCoefficientVectors(); return nullptr;
+    case 12: (void)placeDependentGroup(vstring(), true); return nullptr;
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
@@ -328,7 +359,6 @@ viewObject* System::systemView(int32_t code) {
     case 5:
     case 7:
     case 10:
-    case 12:
     case 15:
     case 16:
     case 17:

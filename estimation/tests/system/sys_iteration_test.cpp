@@ -4,6 +4,7 @@
 // nonlinear SUR, and the pooled variance of LS with a shared coefficient.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -64,7 +65,15 @@ class SysIterationTest : public testing::ThreadErrorFixture {
     ThreadErrorFixture::SetUp();
     registerDataObjectRecords();
     registerSystemCommands();
+    before_ = currentPage();
   }
+  // The workfiles the tests make are closed, so that their series do not
+  // reach the tests that follow.
+  void TearDown() override {
+    for (int32_t i = 0; i < 8 && currentPage() != before_; ++i) run("wfclose");
+    ThreadErrorFixture::TearDown();
+  }
+  Page* before_ = nullptr;
   static void run(const std::string& text) {
     vstring line(text.c_str());
     theCommandProcessor().dispatch(line, nullptr, false);
@@ -220,6 +229,55 @@ TEST_F(SysIterationTest, SharedCoefficientGetsOnePooledVariance) {
       EXPECT_NEAR(*s.coefCovariance->elementAddress(c, a), inv[a][c] * s2, 1e-10 * std::fabs(inv[a][c] * s2));
     }
   }
+}
+
+// GMM moments of two equations over 100 and 80 observations: the cross
+// block of their long-run covariance is the sum over the common
+// observations times sqrt(80 * 100) / 100; the own blocks are plain sums.
+TEST_F(SysIterationTest, UnbalancedCrossBlocksAreScaled) {
+  run("wfcreate u 100");
+  run("series z = @sin(@trend * 0.3)");
+  run("series x = z + @cos(@trend)");
+  run("series y = 1 + x + @sin(@trend * 2)");
+  run("series w = @recode(@trend < 20, na, 2 - x + @cos(@trend * 3))");
+  System s;
+  specify(s, {"Y = C(1) + C(2) * X", "W = C(3) + C(4) * X", "INST Z"});
+  s.method = sysmethod::kGMM;
+  setCoefs({0.5, 1.5, 1.0, -0.5});
+  SysHandler* h = s.makeHandler(false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  h->computeResiduals(false, true);
+  h->computeMomentMatrix();
+  std::vector<double> got;
+  h->longRunMomentCovariance(0, false, false, got);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(h->momentRows, 4);
+  ASSERT_EQ(got.size(), 16u);
+  // Moments from the data: instruments Z and C of each equation.
+  std::vector<std::vector<double>> g(4, std::vector<double>(100, 0.0));
+  for (int32_t t = 0; t < 100; ++t) {
+    const double z = std::sin(t * 0.3);
+    const double x = z + std::cos(t);
+    const double e1 = (1 + x + std::sin(t * 2.0)) - 0.5 - 1.5 * x;
+    g[0][t] = z * e1;
+    g[1][t] = e1;
+    if (t < 20) continue;
+    const double e2 = (2 - x + std::cos(t * 3.0)) - 1.0 + 0.5 * x;
+    g[2][t] = z * e2;
+    g[3][t] = e2;
+  }
+  const double cross = std::sqrt(80.0 * 100.0) / 100.0;
+  EXPECT_NEAR(cross, 0.894427191, 1e-9);
+  for (int32_t a = 0; a < 4; ++a) {
+    for (int32_t b = 0; b < 4; ++b) {
+      double sum = 0.0;
+      for (int32_t t = 0; t < 100; ++t) sum += g[a][t] * g[b][t];
+      const double want = (a < 2) == (b < 2) ? sum : sum * cross;
+      SCOPED_TRACE(std::to_string(a) + std::to_string(b));
+      EXPECT_NEAR(got[static_cast<size_t>(a) * 4 + b], want, 1e-10 * std::max(1.0, std::fabs(want)));
+    }
+  }
+  s.destroyHandler();
 }
 
 }  // namespace
