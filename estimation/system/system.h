@@ -134,6 +134,10 @@ class System : public RPNModel {
   [[nodiscard]] std::unique_ptr<series_list> dependentVariableGroup();
   // That group placed as a result object of the System under the name.
   nobject* placeDependentGroup(const vstring& name, bool discardUnnamed);
+  // The Jacobian of the equations by their dependent variables: its
+  // formulas, or its values at an observation (the argument text, else the
+  // first of the estimation sample; error 41 outside the page).
+  viewObject* jacobianView(bool values, const std::string& observationText);
   // The views by code; views whose subsystem is not built are error 400.
   viewObject* systemView(int32_t code);
 

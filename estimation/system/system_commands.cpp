@@ -1,6 +1,7 @@
 // The SYSTEM declaration, the System's estimation procedures and text
 // lines, and the readers of its records.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ constexpr int32_t kFirstEstimateCode = 200;
 constexpr int32_t kLastEstimateCode = 208;
 constexpr int32_t kAppendCode = 212;
 constexpr int32_t kWaldCode = 6;
+constexpr int32_t kJacobianCode = 15;
 constexpr int32_t kMakeResidsCode = 210;
 constexpr int32_t kModelCode = 211;
 constexpr int32_t kMakeEndogCode = 213;
@@ -89,6 +91,12 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
   if (code == kWaldCode) {
     if (header() != nullptr) header()->lastViewCode = 1;
     return waldTest(std::string(arguments.view()));
+  }
+  if (code == kJacobianCode) {
+    const bool values = std::any_of(procOptions.begin(), procOptions.end(),
+                                    [](const vstring& o) { return asciiUpperCopy(std::string(o.view())) == "V"; });
+    if (header() != nullptr) header()->lastViewCode = values ? 16 : 15;
+    return jacobianView(values, std::string(arguments.view()));
   }
   if (code == kModelCode) {
     if (estimated == 0) {

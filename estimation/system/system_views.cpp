@@ -14,7 +14,11 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
+#include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "lang/solve/rpn_equation_list.h"
+#include "objects/date_structure.h"
+#include "sets/samples/sample.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
 #include "objects/object_header.h"
@@ -89,6 +93,12 @@ const char* const kStatLabels[13] = {"R-squared",          "Mean dependent var",
                                      "J-statistic"};
 
 // The comment mark: an apostrophe outside double quotes.
+std::string listNames(const var_list& list) {
+  std::string names;
+  for (int32_t i = 0; i < list.count(); ++i) names += std::string(list.labelOrText(i).view()) + " ";
+  return names;
+}
+
 std::string withoutComment(const std::string& line) {
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -335,6 +345,76 @@ nobject* System::placeDependentGroup(const vstring& name, bool discardUnnamed) {
   return group.release()->placeResultObject(name, true, discardUnnamed, vstring(), true);
 }
 
+viewObject* System::jacobianView(bool values, const std::string& observationText) {
+  if (threadErrorPending()) return nullptr;
+  EstimateBracket bracket(*this, false);
+  if (threadErrorPending()) return nullptr;
+  // The equations without their instrument parts, in residual form by the
+  // dependent variables.
+  RPNEquationList list;
+  std::vector<std::string> lines;
+  for (vstring* line = firstEquationLine(); line != nullptr; line = nextEquationLine()) lines.emplace_back(line->view());
+  for (const std::string& raw : lines) {
+    vstring upperLine;
+    upperLine.assignUpperOutsideQuotes(raw.c_str());
+    SpecStatementParts parts;
+    if (!splitSpecStatement(upperLine, parts)) return nullptr;
+    if (!parts.hasEquals) continue;
+    const std::string text = std::string(parts.left.view()) + " = " + std::string(parts.right.view());
+    if (!list.addEquationText(vstring(text.c_str()), 0)) return nullptr;
+  }
+  if (!list.buildSystemJacobian(true) || list.systemJacobian() == nullptr) return nullptr;
+  const std::unique_ptr<series_list> group = dependentVariableGroup();
+  if (group == nullptr) return nullptr;
+  const std::string variables = listNames(*group);
+  const FormulaMatrix& formulas = *list.systemJacobian();
+  const int32_t n = formulas.rows();
+  std::string title = std::string("Jacobian ") + (values ? "Values " : "Description");
+  if (!values) {
+    std::vector<std::string> texts(static_cast<size_t>(n) * formulas.columns());
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < formulas.columns(); ++j)
+        texts[static_cast<size_t>(j) * n + i] = std::string(formulas.cellText(i, j).view());
+    auto* table = new VStringMatrixTable(n, formulas.columns(), std::move(texts), variables, equationNames, title);
+    for (int32_t c = 1; c <= formulas.columns(); ++c) table->setColumnWidth(c, 350);
+    return table;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  sample where(page, -1, nullptr);
+  // Before any estimation the page's current sample stands in.
+  const std::string span = sampleText.empty() ? std::string(page->currentSampleText().view()) : sampleText;
+  where.setFromText(vstring(span.c_str()), 0, false);
+  if (threadErrorPending()) return nullptr;
+  int32_t t = where.firstObservation();
+  (void)list.evaluateFixedJacobianCells();
+  if (list.jacobianIsConstant() == 0) {
+    const std::string at(trimmedView(observationText, BlankSet::kSpaceTab));
+    if (!at.empty()) {
+      sample one(page, -1, nullptr);
+      one.setFromText(vstring((at + " " + at).c_str()), 0, false);
+      if (threadErrorPending() || one.includedCount() != 1) {
+        threadErrorClear();
+        threadErrorSet(kIllegalSampleError);
+        return nullptr;
+      }
+      t = one.firstObservation();
+    }
+    title += "(t = \"" + std::string(page->structure().obsLabel(t, false).view()) + "\")";
+  }
+  if (t < 0 || t >= page->obsCount()) {
+    threadErrorSet(kIllegalSampleError);
+    return nullptr;
+  }
+  list.evaluateSystemJacobian(t, 1e-6, 1e-9, false);
+  const Matrix* j = list.jacobianMatrix();
+  if (threadErrorPending() || j == nullptr) return nullptr;
+  std::vector<double> cells(static_cast<size_t>(n) * n);
+  for (int32_t r = 0; r < n; ++r)
+    for (int32_t c = 0; c < n; ++c) cells[static_cast<size_t>(r) * n + c] = *j->elementAddress(c, r);
+  return new LabeledMatrixTable(n, n, std::move(cells), variables, equationNames, title);
+}
+
 viewObject* System::systemView(int32_t code) {
   if (threadErrorPending()) return nullptr;
   static constexpr int32_t kWithoutEstimates[] = {0, 5, 7, 12, 13, 14, 15, 37, 199};
@@ -352,6 +432,8 @@ viewObject* System::systemView(int32_t code) {
     case 6: return waldTest(std::string());
     case 33: updateCoefficientVectors(); return nullptr;
     case 12: (void)placeDependentGroup(vstring(), true); return nullptr;
+    case 15: return jacobianView(false, std::string());
+    case 16: return jacobianView(true, std::string());
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
@@ -359,8 +441,6 @@ viewObject* System::systemView(int32_t code) {
     case 5:
     case 7:
     case 10:
-    case 15:
-    case 16:
     case 17:
     case 18:
     case 19:
