@@ -202,7 +202,7 @@ void SysHandler::gmmMoments() {
 
 void SysHandler::computeBandwidth(const std::vector<double>& moments) {
   if (system.bandwidthMethod == 0 && system.fixedBandwidth >= 0) {
-    system.bandwidthUsed = system.fixedBandwidth;
+    weightBandwidth = system.fixedBandwidth;
     return;
   }
   const int32_t T = observationCount();
@@ -215,7 +215,7 @@ void SysHandler::computeBandwidth(const std::vector<double>& moments) {
   if (threadErrorPending()) return;
   double b = state.bandwidth;
   if (system.bandwidthMethod == 2) b = std::floor(b);
-  system.bandwidthUsed = b;
+  weightBandwidth = b;
 }
 
 bool SysHandler::prewhitenMoments() {
@@ -274,7 +274,7 @@ void SysHandler::longRunMomentCovariance(int32_t power, bool lags, bool kernelWe
       counts[static_cast<size_t>(i)] += in ? 1.0 : 0.0;
     }
   int32_t q = 0;
-  double beta = system.bandwidthUsed;
+  double beta = weightBandwidth;
   if (lags) {
     q = neweyWestTruncationLag(T);
     if (kernelWeights) {

@@ -282,6 +282,9 @@ class SysHandler : public BaseHandler {
   std::vector<double> savedMomentMatrix;
   std::vector<double> prewhiteningCoefficients;
   int32_t momentRows = 0;
+  // The bandwidth of the latest long-run covariance; the System reports the
+  // one that weighted the last completed pass.
+  double weightBandwidth = 0.0;
   // The long-run moment covariance S (L x L, by rows) while GMM runs.
   std::vector<double> longRunCovariance;
   double convergence = 0.0001;

@@ -380,7 +380,11 @@ void SysHandler::iterate() {
     }
     if (threadErrorPending()) break;
     if (method == sysmethod::kGMM) {
+      // The bandwidth reported is the one that weighted this pass; with the
+      // single pass of option E, the one of its covariance.
+      if (weightIteration > 0) system.bandwidthUsed = weightBandwidth;
       updateGmmWeights();
+      if (iterationMode == 4) system.bandwidthUsed = weightBandwidth;
     } else {
       updateResidualCovariance();
     }
