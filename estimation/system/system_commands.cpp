@@ -103,7 +103,8 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
       threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System"));
       return nullptr;
     }
-    return RPNModel::runProc(code, procOptions, arguments);
+    (void)makeModel(arguments, true);
+    return nullptr;
   }
   if (code == kMakeLoglikeCode && method != sysmethod::kARCH) {
     threadErrorSet(kNotForMethodError);

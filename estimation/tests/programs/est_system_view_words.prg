@@ -42,3 +42,10 @@ kl.makeendog gdep
 if gdep.@count <> 2 or @trim(gdep.@members) <> "CN WP" then
   call fail("MAKEENDOG gives " + gdep.@members)
 endif
+' MODEL makes a model linked to the estimated System; before estimation it
+' is refused.
+klein.makemodel mk
+if not @isobject("mk") then
+  call fail("MAKEMODEL makes no model")
+endif
+call fails("kl.model mk2", "estimates are not valid")
