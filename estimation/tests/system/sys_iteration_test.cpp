@@ -169,6 +169,56 @@ TEST_F(SysIterationTest, NonlinearSurShowsWeightingPassAndStepInTheStatusLine) {
   (void)ui::installUiBackend(std::move(previous));
 }
 
+// Mode 3 (C) lets the weighted pass of a nonlinear SUR take one step; the
+// L= pass takes its steps before the passes and shows no status line; LS
+// has no such pass.
+TEST_F(SysIterationTest, OneStepWeightedPassAndThePreliminaryPass) {
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend* backend = scripted.get();
+  auto previous = ui::installUiBackend(std::move(scripted));
+  run("wfcreate u 60");
+  run("series q = 1 + @trend / 10");
+  run("series r = 1 + @trend ^ 1.5 / 50");
+  run("series y = 2 * q ^ 0.5 + 0.3 * @sin(@trend)");
+  run("series w = 3 * r ^ 0.25 + 0.3 * @sin(@trend) + 0.05 * @cos(@trend * 2)");
+  System s;
+  specify(s, {"Y = C(1) * Q ^ C(2)", "W = C(3) * R ^ C(4)"});
+  s.method = sysmethod::kSUR;
+  auto count = [&](const std::string& prefix) {
+    return std::count_if(backend->statusTexts().begin(), backend->statusTexts().end(),
+                         [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
+  };
+  setCoefs({1, 1, 1, 1});
+  const Run oneStep = estimate(s, {"C"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // One step a pass shows the pass number instead of the step.
+  EXPECT_EQ(count("Iteration 2"), 1);
+  EXPECT_EQ(count("Weighting Matrix:1"), 0);
+  EXPECT_EQ(oneStep.steps, count("Identity Weighting Matrix") + 1);
+  // The L= steps are the identity-weighted steps the first pass would take,
+  // without status lines: that pass then needs three fewer.
+  auto identitySteps = [&](const std::vector<std::string>& words) {
+    const auto before = backend->statusTexts().size();
+    setCoefs({1, 1, 1, 1});
+    (void)estimate(s, words);
+    return std::count_if(backend->statusTexts().begin() + static_cast<std::ptrdiff_t>(before),
+                         backend->statusTexts().end(),
+                         [](const std::string& t) { return t.rfind("Identity Weighting Matrix", 0) == 0; });
+  };
+  const auto full = identitySteps({"O"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_GT(full, 3);
+  EXPECT_EQ(identitySteps({"L=3", "O"}), full - 3);
+  // LS skips the preliminary pass: the same steps with and without it.
+  s.method = sysmethod::kLS;
+  setCoefs({1, 1, 1, 1});
+  const Run plain = estimate(s, {"O"});
+  setCoefs({1, 1, 1, 1});
+  const Run withL = estimate(s, {"L=3", "O"});
+  EXPECT_EQ(plain.steps, withL.steps);
+  (void)ui::installUiBackend(std::move(previous));
+}
+
 // Two equations sharing C(1): the covariance is (X'X)^-1 of the stacked
 // regressors times one pooled variance with totalObs - K degrees of freedom.
 TEST_F(SysIterationTest, SharedCoefficientGetsOnePooledVariance) {
