@@ -31,3 +31,10 @@ sys(s) klein
 call kleinchecks("sur")
 sys(3) klein
 call kleinchecks("3sls")
+' Simultaneous iteration (I) reaches the same fixed point as sequential.
+klein.sur(i, c=1e-12)
+call kleinchecks("suri")
+freeze(tsi) klein.output
+if tsi(2, 1) <> "Estimation Method: Iterative Seemingly Unrelated Regression" then
+  call fail("the iterated SUR header reads " + tsi(2, 1))
+endif
