@@ -542,6 +542,20 @@ void SysHandler::writeHeader() {
   statusMessage(std::string("Total system (") + (balanced != 0 ? "balanced" : "unbalanced") + ") observations " +
                     std::to_string(total),
                 false);
+  if (stackedInstrumentCount > 0 && static_cast<int32_t>(stackedInstrumentLists.size()) == equationCount()) {
+    std::string stacked = "Stacked instruments:";
+    for (int32_t a = 0; a < stackedInstrumentCount; ++a) {
+      std::vector<std::string> members;
+      for (const auto& list : stackedInstrumentLists)
+        members.push_back(a < list->count() ? std::string(list->labelOrText(a).view()) : std::string());
+      const bool same = members.size() > 1 && std::all_of(members.begin(), members.end(),
+                                                          [&](const std::string& x) { return x == members[0]; });
+      std::string text = same ? members[0] + ",*" : std::string();
+      for (size_t i = 0; !same && i < members.size(); ++i) text += (i > 0 ? "," : "") + members[i];
+      stacked += " (" + text + ")";
+    }
+    statusMessage(stacked, false);
+  }
   if (method != sysmethod::kARCH) return;
   auto has = [&](const char* word) {
     return std::any_of(system.options.begin(), system.options.end(),

@@ -69,5 +69,10 @@ st.3sls
 if @abs(c(2) - 2) > 0.1 then
   call fail("stacked 3SLS misses the slope: " + @str(c(2)))
 endif
+' The header names the stacked instrument and the equations' own
+' instruments are labelled as specific to them.
+freeze(tst) st.output
+call hasrow(tst, "Stacked instruments: (Z,*)")
+call hasrow(tst, "Eqn specific instruments: V C")
 st.append @stackinst (z, z2)
 call fails("st.3sls", "Incorrect instrument count in @STACKINST")
