@@ -54,7 +54,9 @@ TEST(SystemLongRun, NeweyWestTruncationAndKernelWeights) {
     for (int32_t h = 1; h < 20; ++h) {
       SCOPED_TRACE(std::to_string(b) + " lag " + std::to_string(h));
       EXPECT_NEAR(systemKernelWeight(1, b, h), hacKernelWeight(kHacKernelQuadraticSpectral, b, h), 1e-12);
-      if (h < b) EXPECT_NEAR(systemKernelWeight(0, b, h), hacKernelWeight(kHacKernelBartlett, b, h), 1e-12);
+      if (h < b) {
+        EXPECT_NEAR(systemKernelWeight(0, b, h), hacKernelWeight(kHacKernelBartlett, b, h), 1e-12);
+      }
     }
   }
 }
