@@ -61,3 +61,15 @@ k1.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
 k1.append inst g t wg p(-1) k(-1)
 k1.gmm(b=4, n)
 call gmmchecks("k1", "gmmn", 4)
+
+' Andrews' bandwidth from the TSLS moments, with both kernels; the output
+' shows the bandwidth that weighted the estimates.
+k2.gmm(b=a)
+call gmmchecks("k2", "gmma", 8)
+freeze(ga) k2.output
+%want = "Kernel: Bartlett,  Bandwidth: Andrews (" + @str(ref_gmma_bw, "f.4") + "),  No prewhitening"
+if ga(7, 1) <> %want then
+  call fail("the kernel line reads " + ga(7, 1) + ", not " + %want)
+endif
+k2.gmm(b=a, q)
+call gmmchecks("k2", "gmmqa", 8)

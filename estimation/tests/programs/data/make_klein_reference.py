@@ -25,7 +25,9 @@ Python (no numerical library), with the conventions the System uses:
                          TSLS moments: Bartlett with bandwidth 4 (gmmb) and
                          quadratic spectral with bandwidth 3 (gmmq) on the
                          consumption and investment equations, Bartlett 4
-                         after VAR(1) prewhitening on consumption (gmmn).
+                         after VAR(1) prewhitening on consumption (gmmn);
+                         Bartlett and quadratic spectral with Andrews'
+                         AR(1) bandwidth (gmma, gmmqa).
 Scalars: ref_<m>_b<i> coefficients, ref_<m>_v<i> their variances and
 ref_<m>_s<i><j> the residual covariance after the estimation.
 """
@@ -210,6 +212,28 @@ def qs_weight(x):
     return 25.0 / (12.0 * math.pi ** 2 * x * x) * (math.sin(zz) / zz - math.cos(zz))
 
 
+def andrews_bandwidth(g, kernel):
+    """Andrews' AR(1) plug-in bandwidth with unit weights: an AR(1) without
+    constant for each moment, alpha from the rho and residual variances,
+    1.1447 (alpha T)^(1/3) for Bartlett and 1.3221 (alpha T)^(1/5) for the
+    quadratic spectral kernel."""
+    num = 0.0
+    den = 0.0
+    for a in range(len(g[0])):
+        x = [g[t][a] for t in range(T)]
+        rho = sum(x[t] * x[t - 1] for t in range(1, T)) / sum(x[t - 1] ** 2 for t in range(1, T))
+        s2 = sum((x[t] - rho * x[t - 1]) ** 2 for t in range(1, T)) / (T - 1)
+        if kernel == "qs":
+            num += 4.0 * rho * rho * s2 * s2 / (1.0 - rho) ** 8
+        else:
+            num += 4.0 * rho * rho * s2 * s2 / ((1.0 - rho) ** 6 * (1.0 + rho) ** 2)
+        den += s2 * s2 / (1.0 - rho) ** 4
+    alpha = num / den
+    if kernel == "qs":
+        return (2.0 * (18.0 * math.pi ** 2 / 125.0) ** 2) ** 0.2 * (alpha * T) ** 0.2
+    return 1.5 ** (1.0 / 3.0) * (alpha * T) ** (1.0 / 3.0)
+
+
 def gmm_hac(eqs, kernel, beta, prewhiten):
     """Two passes as the System runs them: TSLS, then one step weighted by
     the inverse of the HAC covariance of the TSLS moments (Bartlett with
@@ -258,6 +282,8 @@ def gmm_hac(eqs, kernel, beta, prewhiten):
         sxy = [[sum(g[t][a] * g[t - 1][c] for t in range(1, T)) for c in range(L)] for a in range(L)]
         A = mul(sxy, inv(sxx))
         g = [[0.0] * L] + [[g[t][a] - sum(A[a][c] * g[t - 1][c] for c in range(L)) for a in range(L)] for t in range(1, T)]
+    if beta is None:
+        beta = andrews_bandwidth(g, kernel)
     S = [[sum(g[t][a] * g[t][c] for t in range(T)) for c in range(L)] for a in range(L)]
     lags = range(1, T) if kernel == "qs" else range(1, int(math.floor(beta)) + 1)
     for h in lags:
@@ -275,13 +301,15 @@ def gmm_hac(eqs, kernel, beta, prewhiten):
     b2, cov = solve(W)
     m = [sum(col) for col in zip(*moments(b2))]
     j = sum(m[x] * sum(W[x][y] * m[y] for y in range(L)) for x in range(L)) / T
-    return b2, cov, j
+    return b2, cov, j, beta
 
 
 hac_cases = {
     "gmmb": gmm_hac([0, 1], "bartlett", 4.0, False),
     "gmmq": gmm_hac([0, 1], "qs", 3.0, False),
     "gmmn": gmm_hac([0], "bartlett", 4.0, True),
+    "gmma": gmm_hac([0, 1], "bartlett", None, False),
+    "gmmqa": gmm_hac([0, 1], "qs", None, False),
 }
 
 
@@ -411,7 +439,8 @@ for p in range(K):
     lines.append("scalar ref_gmmw_b%d = %r" % (p + 1, b_gw[p]))
     lines.append("scalar ref_gmmw_v%d = %r" % (p + 1, cov_gw[p][p]))
 lines.append("scalar ref_gmmw_j = %r" % j_gw)
-for m, (b, cov, j) in hac_cases.items():
+for m, (b, cov, j, bw) in hac_cases.items():
+    lines.append("scalar ref_%s_bw = %r" % (m, bw))
     for p in range(len(b)):
         lines.append("scalar ref_%s_b%d = %r" % (m, p + 1, b[p]))
         lines.append("scalar ref_%s_v%d = %r" % (m, p + 1, cov[p][p]))
