@@ -73,3 +73,8 @@ if ga(7, 1) <> %want then
 endif
 k2.gmm(b=a, q)
 call gmmchecks("k2", "gmmqa", 8)
+' The variable Newey-West bandwidth, rounded down, with both kernels.
+k2.gmm(b=v)
+call gmmchecks("k2", "gmmv", 8)
+k2.gmm(b=v, q)
+call gmmchecks("k2", "gmmqv", 8)

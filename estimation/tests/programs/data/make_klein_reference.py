@@ -27,7 +27,8 @@ Python (no numerical library), with the conventions the System uses:
                          consumption and investment equations, Bartlett 4
                          after VAR(1) prewhitening on consumption (gmmn);
                          Bartlett and quadratic spectral with Andrews'
-                         AR(1) bandwidth (gmma, gmmqa).
+                         AR(1) bandwidth (gmma, gmmqa) and with the
+                         variable Newey-West bandwidth (gmmv, gmmqv).
 Scalars: ref_<m>_b<i> coefficients, ref_<m>_v<i> their variances and
 ref_<m>_s<i><j> the residual covariance after the estimation.
 """
@@ -234,6 +235,24 @@ def andrews_bandwidth(g, kernel):
     return 1.5 ** (1.0 / 3.0) * (alpha * T) ** (1.0 / 3.0)
 
 
+def variable_nw_bandwidth(g, kernel):
+    """Newey and West's plug-in bandwidth on the sum of the moments: with n =
+    floor(4 (T/100)^e) (e 2/9 Bartlett, 2/25 quadratic spectral),
+    s_0 = sig_0 + 2 sum_j sig_j and s_q = 2 sum_j j^q sig_j, alpha =
+    (s_q / s_0)^2 and c (alpha T)^(1/(2q+1)), plus 1 for Bartlett; the System
+    rounds it down."""
+    q = 2 if kernel == "qs" else 1
+    n = int(math.floor(4.0 * (T / 100.0) ** (2.0 / 25.0 if kernel == "qs" else 2.0 / 9.0)))
+    z_ = [sum(row) for row in g]
+    sig = [sum(z_[t] * z_[t - j] for t in range(j, T)) for j in range(n + 1)]
+    s0 = sig[0] + 2.0 * sum(sig[1:])
+    sq = 2.0 * sum(j ** q * sig[j] for j in range(1, n + 1))
+    alpha = (sq / s0) ** 2
+    if kernel == "qs":
+        return math.floor((2.0 * (18.0 * math.pi ** 2 / 125.0) ** 2) ** 0.2 * (alpha * T) ** 0.2)
+    return math.floor(1.5 ** (1.0 / 3.0) * (alpha * T) ** (1.0 / 3.0) + 1.0)
+
+
 def gmm_hac(eqs, kernel, beta, prewhiten):
     """Two passes as the System runs them: TSLS, then one step weighted by
     the inverse of the HAC covariance of the TSLS moments (Bartlett with
@@ -284,6 +303,8 @@ def gmm_hac(eqs, kernel, beta, prewhiten):
         g = [[0.0] * L] + [[g[t][a] - sum(A[a][c] * g[t - 1][c] for c in range(L)) for a in range(L)] for t in range(1, T)]
     if beta is None:
         beta = andrews_bandwidth(g, kernel)
+    elif beta == "nw":
+        beta = variable_nw_bandwidth(g, kernel)
     S = [[sum(g[t][a] * g[t][c] for t in range(T)) for c in range(L)] for a in range(L)]
     lags = range(1, T) if kernel == "qs" else range(1, int(math.floor(beta)) + 1)
     for h in lags:
@@ -310,6 +331,8 @@ hac_cases = {
     "gmmn": gmm_hac([0], "bartlett", 4.0, True),
     "gmma": gmm_hac([0, 1], "bartlett", None, False),
     "gmmqa": gmm_hac([0, 1], "qs", None, False),
+    "gmmv": gmm_hac([0, 1], "bartlett", "nw", False),
+    "gmmqv": gmm_hac([0, 1], "qs", "nw", False),
 }
 
 
