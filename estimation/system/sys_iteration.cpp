@@ -34,7 +34,7 @@ size_t packed(int32_t n, int32_t i, int32_t j) {
 }
 
 // X'W X and X'W e of a range of observations, per observation on M x n
-// blocks so that the stacked weighting matrix is never formed. Part 0 adds
+// blocks so that the stacked weighting matrix is never formed. The first part adds
 // into the handler's accumulators; the others into their own, which the
 // starter adds in part order after the wait.
 class ThreadGLSMoment final : public ThreadedTask {
