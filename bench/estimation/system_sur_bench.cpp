@@ -64,8 +64,8 @@ void BM_SurTwentyEquations(benchmark::State& state) {
   System system;
   for (int32_t k = 0; k < kEquations; ++k) {
     const std::string n = std::to_string(k + 1);
-    const std::string line = "Y" + n + " = C(" + std::to_string(2 * k + 1) + ") + C(" + std::to_string(2 * k + 2) +
-                             ") * X" + n;
+    const std::string line =
+        "Y" + n + " = C(" + std::to_string(2 * k + 1) + ") + C(" + std::to_string(2 * k + 2) + ") * X" + n;
     system.appendLine(vstring(line.c_str()), true, false);
   }
   system.method = sysmethod::kSUR;

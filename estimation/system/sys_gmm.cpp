@@ -73,7 +73,8 @@ bool invertDense(std::vector<double> a, int32_t n, std::vector<double>& out) {
   for (int32_t c = 0; c < n; ++c) {
     int32_t best = c;
     for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[static_cast<size_t>(r) * n + c]) > std::fabs(a[static_cast<size_t>(best) * n + c])) best = r;
+      if (std::fabs(a[static_cast<size_t>(r) * n + c]) > std::fabs(a[static_cast<size_t>(best) * n + c]))
+        best = r;
     const double pivot = a[static_cast<size_t>(best) * n + c];
     if (!(std::fabs(pivot) > 1e-300)) return false;
     for (int32_t j = 0; j < n; ++j) {
@@ -180,7 +181,8 @@ void SysHandler::gmmMoments() {
       const double wab = w(a, b);
       if (wab == 0.0) continue;
       wg[static_cast<size_t>(a)] += wab * g[static_cast<size_t>(b)];
-      for (int32_t c = 0; c < n; ++c) wq[static_cast<size_t>(a) * n + c] += wab * q[static_cast<size_t>(b) * n + c];
+      for (int32_t c = 0; c < n; ++c)
+        wq[static_cast<size_t>(a) * n + c] += wab * q[static_cast<size_t>(b) * n + c];
     }
   }
   crossMatrix.assign(static_cast<size_t>(n) * (n + 1) / 2, 0.0);
@@ -191,7 +193,8 @@ void SysHandler::gmmMoments() {
     crossVector[static_cast<size_t>(c)] = v;
     for (int32_t d = c; d < n; ++d) {
       double s = 0.0;
-      for (int32_t a = 0; a < L; ++a) s += q[static_cast<size_t>(a) * n + c] * wq[static_cast<size_t>(a) * n + d];
+      for (int32_t a = 0; a < L; ++a)
+        s += q[static_cast<size_t>(a) * n + c] * wq[static_cast<size_t>(a) * n + d];
       crossMatrix[packed(n, d, c)] = s;
     }
   }
@@ -208,9 +211,11 @@ void SysHandler::computeBandwidth(const std::vector<double>& moments) {
   const int32_t T = observationCount();
   ColumnList columns(T, momentRows);
   if (columns.count != momentRows) return;
-  for (int32_t a = 0; a < momentRows; ++a) columns.columns[a] = const_cast<double*>(moments.data()) + static_cast<size_t>(a) * T;
+  for (int32_t a = 0; a < momentRows; ++a)
+    columns.columns[a] = const_cast<double*>(moments.data()) + static_cast<size_t>(a) * T;
   HacKernelState state;
-  state.initFromValues(hacKernelOfSystem(system.kernel), std::clamp(system.bandwidthMethod, 0, 2), 0, vstring("*"));
+  state.initFromValues(hacKernelOfSystem(system.kernel), std::clamp(system.bandwidthMethod, 0, 2), 0,
+                       vstring("*"));
   state.computeBandwidth(columns, nullptr, nullptr, nullptr);
   if (threadErrorPending()) return;
   double b = state.bandwidth;
@@ -245,31 +250,36 @@ bool SysHandler::prewhitenMoments() {
   for (int32_t r = 0; r < L; ++r)
     for (int32_t c = 0; c < L; ++c) {
       double s = 0.0;
-      for (int32_t l = 0; l < L; ++l) s += xy[static_cast<size_t>(r) * L + l] * inverse[static_cast<size_t>(l) * L + c];
+      for (int32_t l = 0; l < L; ++l)
+        s += xy[static_cast<size_t>(r) * L + l] * inverse[static_cast<size_t>(l) * L + c];
       prewhiteningCoefficients[static_cast<size_t>(r) * L + c] = s;
     }
   std::vector<double> u(momentMatrix.size(), 0.0);
   for (int32_t p = 1; p < T; ++p)
     for (int32_t r = 0; r < L; ++r) {
       double s = g(r, p);
-      for (int32_t c = 0; c < L; ++c) s -= prewhiteningCoefficients[static_cast<size_t>(r) * L + c] * g(c, p - 1);
+      for (int32_t c = 0; c < L; ++c)
+        s -= prewhiteningCoefficients[static_cast<size_t>(r) * L + c] * g(c, p - 1);
       u[static_cast<size_t>(r) * T + p] = s;
     }
   momentMatrix = std::move(u);
   return true;
 }
 
-void SysHandler::longRunMomentCovariance(int32_t power, bool lags, bool kernelWeights, std::vector<double>& out) {
+void SysHandler::longRunMomentCovariance(int32_t power, bool lags, bool kernelWeights,
+                                         std::vector<double>& out) {
   const int32_t m = equationCount();
   const int32_t T = observationCount();
   const int32_t L = momentRows;
   const std::vector<int32_t> offsets = instrumentOffsets();
   out.assign(static_cast<size_t>(L) * L, 0.0);
-  std::vector<std::vector<uint8_t>> uses(static_cast<size_t>(m), std::vector<uint8_t>(static_cast<size_t>(T), 0));
+  std::vector<std::vector<uint8_t>> uses(static_cast<size_t>(m),
+                                         std::vector<uint8_t>(static_cast<size_t>(T), 0));
   std::vector<double> counts(static_cast<size_t>(m), 0.0);
   for (int32_t i = 0; i < m; ++i)
     for (int32_t p = 0; p < T; ++p) {
-      const bool in = equations[static_cast<size_t>(i)].estimationSample->isIncluded(systemObservations[static_cast<size_t>(p)]);
+      const bool in = equations[static_cast<size_t>(i)].estimationSample->isIncluded(
+          systemObservations[static_cast<size_t>(p)]);
       uses[static_cast<size_t>(i)][static_cast<size_t>(p)] = in ? 1 : 0;
       counts[static_cast<size_t>(i)] += in ? 1.0 : 0.0;
     }
@@ -297,7 +307,8 @@ void SysHandler::longRunMomentCovariance(int32_t power, bool lags, bool kernelWe
         for (int32_t b = oj; b < oj + nj; ++b) {
           double s = 0.0;
           for (int32_t p = 0; p < T; ++p)
-            if (uses[static_cast<size_t>(i)][static_cast<size_t>(p)] && uses[static_cast<size_t>(j)][static_cast<size_t>(p)])
+            if (uses[static_cast<size_t>(i)][static_cast<size_t>(p)] &&
+                uses[static_cast<size_t>(j)][static_cast<size_t>(p)])
               s += g(a, p) * g(b, p);
           for (int32_t h = 1; h <= q; ++h) {
             double w = std::pow(static_cast<double>(h), power);
@@ -309,8 +320,8 @@ void SysHandler::longRunMomentCovariance(int32_t power, bool lags, bool kernelWe
             for (int32_t p = h; p < T; ++p) {
               const auto& ui = uses[static_cast<size_t>(i)];
               const auto& uj = uses[static_cast<size_t>(j)];
-              if (!ui[static_cast<size_t>(p)] || !uj[static_cast<size_t>(p)] || !ui[static_cast<size_t>(p - h)] ||
-                  !uj[static_cast<size_t>(p - h)])
+              if (!ui[static_cast<size_t>(p)] || !uj[static_cast<size_t>(p)] ||
+                  !ui[static_cast<size_t>(p - h)] || !uj[static_cast<size_t>(p - h)])
                 continue;
               sh += g(a, p) * g(b, p - h) + g(b, p) * g(a, p - h);
             }
@@ -339,7 +350,8 @@ void SysHandler::updateGmmWeights() {
     std::vector<double> ia(static_cast<size_t>(L) * L);
     for (int32_t r = 0; r < L; ++r)
       for (int32_t c = 0; c < L; ++c)
-        ia[static_cast<size_t>(r) * L + c] = (r == c ? 1.0 : 0.0) - prewhiteningCoefficients[static_cast<size_t>(r) * L + c];
+        ia[static_cast<size_t>(r) * L + c] =
+            (r == c ? 1.0 : 0.0) - prewhiteningCoefficients[static_cast<size_t>(r) * L + c];
     std::vector<double> inv;
     if (!invertDense(ia, L, inv)) {
       threadErrorSetWithTexts(kNearSingularError, vstring(), vstring("in pre-whitening regression"));
@@ -350,13 +362,15 @@ void SysHandler::updateGmmWeights() {
     for (int32_t r = 0; r < L; ++r)
       for (int32_t c = 0; c < L; ++c) {
         double x = 0.0;
-        for (int32_t l = 0; l < L; ++l) x += inv[static_cast<size_t>(r) * L + l] * s[static_cast<size_t>(l) * L + c];
+        for (int32_t l = 0; l < L; ++l)
+          x += inv[static_cast<size_t>(r) * L + l] * s[static_cast<size_t>(l) * L + c];
         t[static_cast<size_t>(r) * L + c] = x;
       }
     for (int32_t r = 0; r < L; ++r)
       for (int32_t c = 0; c < L; ++c) {
         double x = 0.0;
-        for (int32_t l = 0; l < L; ++l) x += t[static_cast<size_t>(r) * L + l] * inv[static_cast<size_t>(c) * L + l];
+        for (int32_t l = 0; l < L; ++l)
+          x += t[static_cast<size_t>(r) * L + l] * inv[static_cast<size_t>(c) * L + l];
         r2[static_cast<size_t>(r) * L + c] = x;
       }
     s = std::move(r2);
@@ -427,7 +441,8 @@ void SysHandler::identityWeightsCovariance() {
     for (int32_t l = 0; l < L; ++l) {
       const double x = dinv[static_cast<size_t>(r) * L + l];
       if (x == 0.0) continue;
-      for (int32_t c = 0; c < L; ++c) t[static_cast<size_t>(r) * L + c] += x * s[static_cast<size_t>(l) * L + c];
+      for (int32_t c = 0; c < L; ++c)
+        t[static_cast<size_t>(r) * L + c] += x * s[static_cast<size_t>(l) * L + c];
     }
   weightMatrix.assign(static_cast<size_t>(L) * L, 0.0);
   weightOrder = L;
@@ -435,7 +450,8 @@ void SysHandler::identityWeightsCovariance() {
     for (int32_t l = 0; l < L; ++l) {
       const double x = t[static_cast<size_t>(r) * L + l];
       if (x == 0.0) continue;
-      for (int32_t c = 0; c < L; ++c) weightMatrix[static_cast<size_t>(r) * L + c] += x * dinv[static_cast<size_t>(l) * L + c];
+      for (int32_t c = 0; c < L; ++c)
+        weightMatrix[static_cast<size_t>(r) * L + c] += x * dinv[static_cast<size_t>(l) * L + c];
     }
   const int32_t savedInstruments = usesInstruments;
   usesInstruments = 0;
@@ -451,12 +467,15 @@ void SysHandler::identityWeightsCovariance() {
   std::vector<double> bm(static_cast<size_t>(n) * n, 0.0);
   for (int32_t r = 0; r < n; ++r)
     for (int32_t l = 0; l < n; ++l)
-      for (int32_t c = 0; c < n; ++c) bm[static_cast<size_t>(r) * n + c] += b[static_cast<size_t>(r) * n + l] * middle[static_cast<size_t>(l) * n + c];
+      for (int32_t c = 0; c < n; ++c)
+        bm[static_cast<size_t>(r) * n + c] +=
+            b[static_cast<size_t>(r) * n + l] * middle[static_cast<size_t>(l) * n + c];
   auto cov = std::make_unique<TriangularMatrix>(k);
   for (int32_t r = 0; r < n; ++r)
     for (int32_t c = 0; c <= r; ++c) {
       double x = 0.0;
-      for (int32_t l = 0; l < n; ++l) x += bm[static_cast<size_t>(r) * n + l] * b[static_cast<size_t>(l) * n + c];
+      for (int32_t l = 0; l < n; ++l)
+        x += bm[static_cast<size_t>(r) * n + l] * b[static_cast<size_t>(l) * n + c];
       *cov->elementAddress(c, r) = x;
     }
   system.coefCovariance = std::move(cov);

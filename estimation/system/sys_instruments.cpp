@@ -182,7 +182,8 @@ bool SysHandler::readInstrumentStatements() {
     if (!firstWordOf(std::string(upperLine.view()), word, rest)) continue;
     if (word == "INST" || word == "@INST") {
       if (commonInstruments == nullptr) commonInstruments = std::make_unique<series_list>(kListCapacity);
-      (void)commonInstruments->addSpecList(vstring(beforeComment(rest).c_str()), false, false, 1, true, false);
+      (void)commonInstruments->addSpecList(vstring(beforeComment(rest).c_str()), false, false, 1, true,
+                                           false);
       if (threadErrorPending()) return false;
     } else if (word == "@STACKINST") {
       if (!parseStackedInstruments(beforeComment(rest))) return false;
@@ -220,7 +221,8 @@ bool SysHandler::parseStackedInstruments(const std::string& text) {
         threadErrorSetWithTexts(kStackedCountError, vstring(), detail);
         return false;
       }
-      for (int32_t i = 0; i < m; ++i) (void)stackedInstrumentLists[static_cast<size_t>(i)]->addMemberFrom(*group, i, 0);
+      for (int32_t i = 0; i < m; ++i)
+        (void)stackedInstrumentLists[static_cast<size_t>(i)]->addMemberFrom(*group, i, 0);
     } else {
       const size_t close = item.rfind(')');
       if (open == std::string::npos || close == std::string::npos || close < open) {
@@ -263,13 +265,13 @@ bool SysHandler::parseStackedInstruments(const std::string& text) {
 bool SysHandler::buildEquationInstruments(int32_t i, std::unique_ptr<series_list>& out) {
   SysEquation& e = equations[static_cast<size_t>(i)];
   out = std::make_unique<series_list>(kListCapacity);
-  if (stackedInstrumentCount > 0)
-    out->appendList(*stackedInstrumentLists[static_cast<size_t>(i)]);
+  if (stackedInstrumentCount > 0) out->appendList(*stackedInstrumentLists[static_cast<size_t>(i)]);
   std::string text = std::string(trimmedView(beforeComment(e.instrumentText), BlankSet::kSpaceTab));
   if (e.hasOwnInstruments) {
     (void)out->addSpecList(vstring(asciiUpperCopy(text).c_str()), false, false, 1, true, false);
   } else if (commonInstruments != nullptr) {
-    for (int32_t j = 0; j < commonInstruments->count(); ++j) (void)out->addMemberFrom(*commonInstruments, j, 0);
+    for (int32_t j = 0; j < commonInstruments->count(); ++j)
+      (void)out->addMemberFrom(*commonInstruments, j, 0);
     text = std::string(trimmedView(listText(*commonInstruments, 0), BlankSet::kSpaceTab));
   }
   if (threadErrorPending()) return false;
@@ -369,7 +371,8 @@ void SysHandler::dropCollinearInstruments(const std::vector<bool>& flags) {
   const std::vector<int32_t> offsets = instrumentOffsets();
   const int32_t s = stackedInstrumentCount;
   int32_t stackedDropped = 0;
-  for (int32_t p = 0; p < s && p < static_cast<int32_t>(flags.size()); ++p) stackedDropped += flags[static_cast<size_t>(p)] ? 1 : 0;
+  for (int32_t p = 0; p < s && p < static_cast<int32_t>(flags.size()); ++p)
+    stackedDropped += flags[static_cast<size_t>(p)] ? 1 : 0;
   for (int32_t i = 0; i < equationCount(); ++i) {
     series_list& list = *instrumentLists[static_cast<size_t>(i)];
     const int32_t start = offsets[static_cast<size_t>(i)];
@@ -489,7 +492,8 @@ void SysHandler::projectOnStackedInstruments(const Matrix& x) {
       if (!equations[static_cast<size_t>(i)].estimationSample->isIncluded(t)) continue;
       for (int32_t c = 0; c < list.count(); ++c)
         for (int32_t r = 0; r < list.count(); ++r)
-          if (position(i, r) >= position(i, c)) a[packed(L, position(i, r), position(i, c))] += z[r][t] * z[c][t];
+          if (position(i, r) >= position(i, c))
+            a[packed(L, position(i, r), position(i, c))] += z[r][t] * z[c][t];
     }
   }
   const std::vector<bool> flags = factorFlagCollinear(a, L);
@@ -537,9 +541,12 @@ void SysHandler::threeStageMoments() {
   const int32_t s = stackedInstrumentCount;
   auto position = [&](int32_t i, int32_t a) { return a < s ? a : offsets[static_cast<size_t>(i)] + a - s; };
   const TriangularMatrix& sigma = *system.residCovariance;
-  std::vector<double*const*> z(static_cast<size_t>(m));
-  for (int32_t i = 0; i < m; ++i) z[static_cast<size_t>(i)] = instrumentLists[static_cast<size_t>(i)]->columnPointers(0);
-  auto uses = [&](int32_t i, int32_t t) { return equations[static_cast<size_t>(i)].estimationSample->isIncluded(t); };
+  std::vector<double* const*> z(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i)
+    z[static_cast<size_t>(i)] = instrumentLists[static_cast<size_t>(i)]->columnPointers(0);
+  auto uses = [&](int32_t i, int32_t t) {
+    return equations[static_cast<size_t>(i)].estimationSample->isIncluded(t);
+  };
   std::vector<double> a(static_cast<size_t>(L) * (L + 1) / 2, 0.0);
   for (int32_t p = 0; p < T; ++p) {
     if (p % kBreakEvery == 0 && pumpMessagesAndCheckBreak() != 0) return;
@@ -592,7 +599,8 @@ void SysHandler::threeStageMoments() {
     crossVector[static_cast<size_t>(c)] = sv;
     for (int32_t d = c; d < n; ++d) {
       double sq = 0.0;
-      for (int32_t r = 0; r < L; ++r) sq += q[static_cast<size_t>(r) * n + c] * q[static_cast<size_t>(r) * n + d];
+      for (int32_t r = 0; r < L; ++r)
+        sq += q[static_cast<size_t>(r) * n + c] * q[static_cast<size_t>(r) * n + d];
       crossMatrix[packed(n, d, c)] = sq;
     }
   }

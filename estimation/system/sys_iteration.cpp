@@ -75,12 +75,14 @@ class ThreadGLSMoment final : public ThreadedTask {
         for (int32_t col = 0; col < n; ++col) {
           const double xj = xt(j, col);
           if (xj == 0.0) continue;
-          for (int32_t k = 0; k < m; ++k) c[static_cast<size_t>(k) * n + col] += w[static_cast<size_t>(j) * m + k] * xj;
+          for (int32_t k = 0; k < m; ++k)
+            c[static_cast<size_t>(k) * n + col] += w[static_cast<size_t>(j) * m + k] * xj;
         }
       }
       for (int32_t k = 0; k < m; ++k) {
         double s = 0.0;
-        for (int32_t j = 0; j < m; ++j) s += w[static_cast<size_t>(j) * m + k] * e[static_cast<size_t>(j) * T + t];
+        for (int32_t j = 0; j < m; ++j)
+          s += w[static_cast<size_t>(j) * m + k] * e[static_cast<size_t>(j) * T + t];
         we[static_cast<size_t>(k)] = s;
       }
       for (int32_t k = 0; k < m; ++k) {
@@ -107,8 +109,10 @@ class ThreadGLSMoment final : public ThreadedTask {
     for (int32_t i = 1; i < parts_; ++i) {
       const std::vector<double>& a = matrices_[static_cast<size_t>(i)];
       const std::vector<double>& v = vectors_[static_cast<size_t>(i)];
-      for (size_t j = 0; j < a.size() && j < handler_.crossMatrix.size(); ++j) handler_.crossMatrix[j] += a[j];
-      for (size_t j = 0; j < v.size() && j < handler_.crossVector.size(); ++j) handler_.crossVector[j] += v[j];
+      for (size_t j = 0; j < a.size() && j < handler_.crossMatrix.size(); ++j)
+        handler_.crossMatrix[j] += a[j];
+      for (size_t j = 0; j < v.size() && j < handler_.crossVector.size(); ++j)
+        handler_.crossVector[j] += v[j];
     }
     matrices_.clear();
     vectors_.clear();
@@ -187,10 +191,12 @@ void SysHandler::buildWeightMatrix() {
   weightMatrix.clear();
   const bool weighted = weightIteration > 0 && method != sysmethod::kLS && method != sysmethod::kTSLS;
   if (weighted && method == sysmethod::kGMM && !longRunCovariance.empty()) {
-    const auto l = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(longRunCovariance.size()))));
+    const auto l =
+        static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(longRunCovariance.size()))));
     TriangularMatrix s(l);
     for (int32_t i = 0; i < l; ++i)
-      for (int32_t j = 0; j <= i; ++j) *s.elementAddress(j, i) = longRunCovariance[static_cast<size_t>(i) * l + j];
+      for (int32_t j = 0; j <= i; ++j)
+        *s.elementAddress(j, i) = longRunCovariance[static_cast<size_t>(i) * l + j];
     s.invertInPlace();
     if (threadErrorPending()) return;
     weightOrder = l;
@@ -214,7 +220,8 @@ void SysHandler::buildWeightMatrix() {
     const std::unique_ptr<TriangularMatrix> inverse = sigma->inverse();
     if (inverse == nullptr || threadErrorPending()) return;
     for (int32_t i = 0; i < m; ++i)
-      for (int32_t j = 0; j < m; ++j) weightMatrix[static_cast<size_t>(i) * m + j] = *inverse->elementAddress(j, i);
+      for (int32_t j = 0; j < m; ++j)
+        weightMatrix[static_cast<size_t>(i) * m + j] = *inverse->elementAddress(j, i);
     return;
   }
   for (int32_t i = 0; i < m; ++i) weightMatrix[static_cast<size_t>(i) * m + i] = 1.0;
@@ -282,7 +289,8 @@ double SysHandler::coefficientStep(bool instrumentMoments) {
     const double before = coefficientValue(i);
     step[static_cast<size_t>(i)] = solution[static_cast<size_t>(i)];
     setCoefficientValue(i, before + solution[static_cast<size_t>(i)]);
-    criterion = std::max(criterion, std::fabs(solution[static_cast<size_t>(i)]) / std::max(std::fabs(before), 0.1));
+    criterion =
+        std::max(criterion, std::fabs(solution[static_cast<size_t>(i)]) / std::max(std::fabs(before), 0.1));
   }
   computeResiduals(false, true);
   if (system.method == sysmethod::kGMM) computeMomentMatrix();
@@ -305,7 +313,8 @@ double SysHandler::coefficientStep(bool instrumentMoments) {
 
 void SysHandler::saveCoefficients() {
   previousCoefficients.resize(static_cast<size_t>(parameterCount()));
-  for (int32_t i = 0; i < parameterCount(); ++i) previousCoefficients[static_cast<size_t>(i)] = coefficientValue(i);
+  for (int32_t i = 0; i < parameterCount(); ++i)
+    previousCoefficients[static_cast<size_t>(i)] = coefficientValue(i);
 }
 
 double SysHandler::coefficientChange(double previous) const {
@@ -315,7 +324,8 @@ double SysHandler::coefficientChange(double previous) const {
   const int32_t k = std::min<int32_t>(system.coefCount, static_cast<int32_t>(previousCoefficients.size()));
   for (int32_t i = 0; i < k; ++i) {
     const double b = coefficientValue(i);
-    change = std::max(change, std::fabs(previousCoefficients[static_cast<size_t>(i)] - b) / std::max(std::fabs(b), 0.1));
+    change = std::max(
+        change, std::fabs(previousCoefficients[static_cast<size_t>(i)] - b) / std::max(std::fabs(b), 0.1));
   }
   return change;
 }
@@ -465,7 +475,8 @@ void SysHandler::remapCoefficientsAfterAR() {
   std::vector<int32_t> newIndex(static_cast<size_t>(k));
   for (int32_t i = 0; i < k; ++i) newIndex[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
   std::vector<SysCoefficient> list(static_cast<size_t>(k));
-  for (int32_t i = 0; i < k; ++i) list[static_cast<size_t>(i)] = coefficientList[static_cast<size_t>(order[static_cast<size_t>(i)])];
+  for (int32_t i = 0; i < k; ++i)
+    list[static_cast<size_t>(i)] = coefficientList[static_cast<size_t>(order[static_cast<size_t>(i)])];
   coefficientList = std::move(list);
   for (SysEquation& e : equations) {
     for (int32_t& c : e.coefficients) c = newIndex[static_cast<size_t>(c)];

@@ -16,11 +16,10 @@
 #include "estimation/system/system.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/rpn_compiler.h"
-#include "lang/solve/rpn_equation_list.h"
-#include "objects/date_structure.h"
-#include "sets/samples/sample.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "lang/solve/rpn_equation_list.h"
+#include "objects/date_structure.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -32,6 +31,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
 
@@ -86,10 +86,10 @@ struct Writer {
   }
 };
 
-const char* const kStatLabels[13] = {"R-squared",          "Mean dependent var",    "Adjusted R-squared",
-                                     "S.D. dependent var", "S.E. of regression",    "Akaike info criterion",
-                                     "Sum squared resid",  "Schwarz criterion",     "Log likelihood",
-                                     "F-statistic",        "Durbin-Watson stat",    "Prob(F-statistic)",
+const char* const kStatLabels[13] = {"R-squared",          "Mean dependent var", "Adjusted R-squared",
+                                     "S.D. dependent var", "S.E. of regression", "Akaike info criterion",
+                                     "Sum squared resid",  "Schwarz criterion",  "Log likelihood",
+                                     "F-statistic",        "Durbin-Watson stat", "Prob(F-statistic)",
                                      "J-statistic"};
 
 // The comment mark: an apostrophe outside double quotes.
@@ -137,7 +137,8 @@ std::vector<double> denseOf(const TriangularMatrix& s) {
   const int32_t n = s.order();
   std::vector<double> out(static_cast<size_t>(n) * n);
   for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < n; ++j) out[static_cast<size_t>(i) * n + j] = *s.elementAddress(std::min(i, j), std::max(i, j));
+    for (int32_t j = 0; j < n; ++j)
+      out[static_cast<size_t>(i) * n + j] = *s.elementAddress(std::min(i, j), std::max(i, j));
   return out;
 }
 
@@ -179,7 +180,8 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     const auto k = static_cast<int32_t>(i);
     const double b = coefValues != nullptr && k < coefValues->rows() ? *coefValues->elementAddress(0, k) : NA;
     double variance = NA;
-    if (coefCovariance != nullptr && k < coefCovariance->order()) variance = *coefCovariance->elementAddress(k, k);
+    if (coefCovariance != nullptr && k < coefCovariance->order())
+      variance = *coefCovariance->elementAddress(k, k);
     const double se = isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance);
     double stat = NA;
     double prob = NA;
@@ -235,7 +237,8 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     lines.emplace_back(line->view());
   const int32_t blocks = equationStats != nullptr ? equationStats->columns() : 0;
   for (int32_t e = 0; e < blocks; ++e) {
-    std::string line = e < static_cast<int32_t>(lines.size()) ? withoutComment(lines[static_cast<size_t>(e)]) : "";
+    std::string line =
+        e < static_cast<int32_t>(lines.size()) ? withoutComment(lines[static_cast<size_t>(e)]) : "";
     std::string instruments;
     const size_t at = line.find("@ ");
     if (at != std::string::npos) {
@@ -244,7 +247,8 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     }
     w.wrapped("Equation: " + asciiUpperOutsideQuotes(line));
     if (usesInstruments() && !instruments.empty())
-      w.wrapped(std::string(stacked ? "Eqn specific instruments: " : "Instruments: ") + asciiUpperCopy(instruments));
+      w.wrapped(std::string(stacked ? "Eqn specific instruments: " : "Instruments: ") +
+                asciiUpperCopy(instruments));
     if (method != sysmethod::kARCH) {
       const double obs = *equationStats->elementAddress(e, sysstat::kObsCount);
       w.text(0, w.row, "Observations: " + std::to_string(static_cast<int64_t>(obs)), kLeft);
@@ -258,7 +262,8 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     for (int32_t r = 0; r <= 12; ++r) {
       const double x = *equationStats->elementAddress(e, r);
       if (isNA(x)) continue;
-      const double format = r == sysstat::kRSquared || r == sysstat::kAdjRSquared ? kRSquaredFormat : kEstimate;
+      const double format =
+          r == sysstat::kRSquared || r == sysstat::kAdjRSquared ? kRSquaredFormat : kEstimate;
       if (!second) {
         w.text(0, w.row, kStatLabels[r], kLeft);
         w.number(1, w.row, x, format);
@@ -305,11 +310,13 @@ viewObject* System::matrixView(int32_t code) {
                                     "Residual Covariance Matrix");
     const std::unique_ptr<TriangularMatrix> r = residCovariance->correlationMatrix();
     if (r == nullptr) return nullptr;
-    return new LabeledMatrixTable(m, m, denseOf(*r), equationNames, equationNames, "Residual Correlation Matrix");
+    return new LabeledMatrixTable(m, m, denseOf(*r), equationNames, equationNames,
+                                  "Residual Correlation Matrix");
   }
   if (coefCovariance == nullptr) return nullptr;
   const int32_t k = coefCovariance->order();
-  return new LabeledMatrixTable(k, k, denseOf(*coefCovariance), coefNames, coefNames, "Coefficient Covariance Matrix");
+  return new LabeledMatrixTable(k, k, denseOf(*coefCovariance), coefNames, coefNames,
+                                "Coefficient Covariance Matrix");
 }
 
 void System::updateCoefficientVectors() {
@@ -321,7 +328,8 @@ void System::updateCoefficientVectors() {
 std::unique_ptr<series_list> System::dependentVariableGroup() {
   if (threadErrorPending()) return nullptr;
   std::vector<std::string> lines;
-  for (vstring* line = firstEquationLine(); line != nullptr; line = nextEquationLine()) lines.emplace_back(line->view());
+  for (vstring* line = firstEquationLine(); line != nullptr; line = nextEquationLine())
+    lines.emplace_back(line->view());
   auto group = std::make_unique<series_list>(static_cast<int32_t>(lines.size()) + 2);
   for (const std::string& raw : lines) {
     vstring line;
@@ -353,7 +361,8 @@ viewObject* System::jacobianView(bool values, const std::string& observationText
   // dependent variables.
   RPNEquationList list;
   std::vector<std::string> lines;
-  for (vstring* line = firstEquationLine(); line != nullptr; line = nextEquationLine()) lines.emplace_back(line->view());
+  for (vstring* line = firstEquationLine(); line != nullptr; line = nextEquationLine())
+    lines.emplace_back(line->view());
   for (const std::string& raw : lines) {
     vstring upperLine;
     upperLine.assignUpperOutsideQuotes(raw.c_str());
@@ -375,7 +384,8 @@ viewObject* System::jacobianView(bool values, const std::string& observationText
     for (int32_t i = 0; i < n; ++i)
       for (int32_t j = 0; j < formulas.columns(); ++j)
         texts[static_cast<size_t>(j) * n + i] = std::string(formulas.cellText(i, j).view());
-    auto* table = new VStringMatrixTable(n, formulas.columns(), std::move(texts), variables, equationNames, title);
+    auto* table =
+        new VStringMatrixTable(n, formulas.columns(), std::move(texts), variables, equationNames, title);
     for (int32_t c = 1; c <= formulas.columns(); ++c) table->setColumnWidth(c, 350);
     return table;
   }
@@ -463,6 +473,5 @@ viewObject* System::systemView(int32_t code) {
     default: return nullptr;
   }
 }
-
 
 }  // namespace tamrix

@@ -32,7 +32,7 @@ TEST(GlsMomentParts, AtLeastFiveHundredObservationsAPart) {
   struct Case {
     int32_t observations, threads, parts;
   };
-  const Case cases[] = {{999, 8, 1}, {1000, 8, 2}, {1499, 8, 2}, {1500, 8, 3},
+  const Case cases[] = {{999, 8, 1},  {1000, 8, 2},   {1499, 8, 2}, {1500, 8, 3},
                         {4000, 8, 8}, {100000, 8, 8}, {4000, 3, 3}, {10, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.observations) + " on " + std::to_string(c.threads));
@@ -165,7 +165,8 @@ TEST_F(SysIterationTest, NonlinearSurShowsWeightingPassAndStepInTheStatusLine) {
   (void)estimate(s, {});
   EXPECT_EQ(currentThreadErrorCode(), 0);
   const std::vector<std::string>& texts = backend->statusTexts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Identity Weighting Matrix -- Coef Iteration 1"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Identity Weighting Matrix -- Coef Iteration 1"),
+            texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Weighting Matrix:1 -- Coef Iteration 2"), texts.end());
   EXPECT_NEAR(coef(1), 0.5, 0.05);
   (void)ui::installUiBackend(std::move(previous));
