@@ -29,8 +29,9 @@ Python (no numerical library), with the conventions the System uses:
                          Bartlett and quadratic spectral with Andrews'
                          AR(1) bandwidth (gmma, gmmqa) and with the
                          variable Newey-West bandwidth (gmmv, gmmqv).
-Scalars: ref_<m>_b<i> coefficients, ref_<m>_v<i> their variances and
-ref_<m>_s<i><j> the residual covariance after the estimation.
+Scalars: ref_<m>_b<i> coefficients, ref_<m>_v<i> their variances,
+ref_<m>_s<i><j> the residual covariance after the estimation, and per
+equation k ref_<m>_r2<k>, _ar2<k>, _se<k>, _ssr<k> and _dw<k>.
 """
 
 import csv
@@ -451,7 +452,24 @@ for name in ["cn", "p", "wp", "i", "x", "wg", "g", "t", "k"]:
     lines.append("v_%s.fill " % name + ", ".join(repr(round(v, 6)) for v in data[name]))
     lines.append("mtos(v_%s, %s)" % (name, name))
 lines.append("series time = @trend(1920) - 11")
+def equation_statistics(b):
+    """R-squared, adjusted R-squared, S.E. of regression, sum of squared
+    residuals and Durbin-Watson of each equation at the coefficients."""
+    out = []
+    for k, e in enumerate(residuals(b)):
+        y = ys[k]
+        mean = sum(y) / T
+        tss = sum((v - mean) ** 2 for v in y)
+        ssr = sum(v * v for v in e)
+        dw = sum((e[t] - e[t - 1]) ** 2 for t in range(1, T)) / ssr
+        out.append((1 - ssr / tss, 1 - (ssr / (T - 4)) / (tss / (T - 1)), math.sqrt(ssr / (T - 4)), ssr, dw))
+    return out
+
+
 for m, (b, cov, s) in results.items():
+    for k, st in enumerate(equation_statistics(b)):
+        for name, value in zip(("r2", "ar2", "se", "ssr", "dw"), st):
+            lines.append("scalar ref_%s_%s%d = %r" % (m, name, k + 1, value))
     for p in range(K):
         lines.append("scalar ref_%s_b%d = %r" % (m, p + 1, b[p]))
         lines.append("scalar ref_%s_v%d = %r" % (m, p + 1, cov[p][p]))
