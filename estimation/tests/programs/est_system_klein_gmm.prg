@@ -1,7 +1,7 @@
 ' Klein's model I by GMM with White moment covariance (instruments G T WG
 ' P(-1) K(-1) and the constant): coefficients, their variances and the
 ' J-statistic against the reference script; option E keeps the TSLS
-' coefficients; E with another method and @STACKINST with GMM are refused.
+' coefficients with GMM variances; E with another method and @STACKINST with GMM are refused.
 include ../../../lang/tests/programs/_fn_checks
 include _klein_reference
 include _klein_system
@@ -28,8 +28,11 @@ endif
 klein.tsls
 vector tsls_b = c
 klein.gmm(e, w)
+freeze(gecov) klein.coefcov
 for !j = 1 to 12
   call within("option E C(" + @str(!j) + ")", c(!j), tsls_b(!j), 1e-10)
+  call within("option E C(" + @str(!j) + ") against the script", c(!j), ref_gmme_b{!j}, 1e-8)
+  call nearcell("option E variance of C(" + @str(!j) + ")", @val(gecov(!j + 1, !j + 1)), ref_gmme_v{!j})
 next
 call fails("klein.sur(e)", "GMM only")
 klein.append @stackinst (g, *)

@@ -21,6 +21,8 @@ Python (no numerical library), with the conventions the System uses:
                          TSLS pass, then one weighted pass);
                          J = m'S_W^-1 m / T at the final coefficients with
                          S_W from the TSLS residuals.
+  * GMM option E (White)  the TSLS coefficients, covariance B Q'D^-1 S D^-1 Q B
+                         (see gmm_option_e);
   * GMM (HAC)            the same two passes with the HAC covariance of the
                          TSLS moments: Bartlett with bandwidth 4 (gmmb) and
                          quadratic spectral with bandwidth 3 (gmmq) on the
@@ -207,6 +209,38 @@ def gmm_white():
 
 
 b_gw, cov_gw, j_gw = gmm_white()
+
+
+def gmm_option_e():
+    """Option E with White weights: the TSLS coefficients and the covariance
+    B Q'D^-1 S D^-1 Q B, B = (Xh'Xh)^-1, Q = Z'X, D the block-diagonal
+    instrument cross products and S the sum of g_t g_t' of the TSLS moments."""
+    L = NZ * M
+    zz = inv(mul(transpose(zg), zg))
+    pz = mul(mul(zg, zz), transpose(zg))
+    xh = [mul(pz, x) for x in xs]
+    eye = [[1.0 if i == j else 0.0 for j in range(M)] for i in range(M)]
+    b, bb = stacked_gls(eye, xh)
+    e = residuals(b)
+    g = [[zg[t][a] * e[i][t] for i in range(M) for a in range(NZ)] for t in range(T)]
+    sw = [[sum(g[t][a] * g[t][c] for t in range(T)) for c in range(L)] for a in range(L)]
+    q = [[0.0] * K for _ in range(L)]
+    for i in range(M):
+        for a in range(NZ):
+            for t in range(T):
+                for p in range(4):
+                    q[NZ * i + a][4 * i + p] += zg[t][a] * xs[i][t][p]
+    dinv = [[0.0] * L for _ in range(L)]
+    for i in range(M):
+        for a in range(NZ):
+            for c in range(NZ):
+                dinv[NZ * i + a][NZ * i + c] = zz[a][c]
+    w = mul(mul(dinv, sw), dinv)
+    middle = mul(mul(transpose(q), w), q)
+    return b, mul(mul(bb, middle), bb)
+
+
+b_ge, cov_ge = gmm_option_e()
 
 
 def qs_weight(x):
@@ -480,6 +514,9 @@ for p in range(K):
     lines.append("scalar ref_gmmw_b%d = %r" % (p + 1, b_gw[p]))
     lines.append("scalar ref_gmmw_v%d = %r" % (p + 1, cov_gw[p][p]))
 lines.append("scalar ref_gmmw_j = %r" % j_gw)
+for p in range(K):
+    lines.append("scalar ref_gmme_b%d = %r" % (p + 1, b_ge[p]))
+    lines.append("scalar ref_gmme_v%d = %r" % (p + 1, cov_ge[p][p]))
 for m, (b, cov, j, bw) in hac_cases.items():
     lines.append("scalar ref_%s_bw = %r" % (m, bw))
     for p in range(len(b)):
