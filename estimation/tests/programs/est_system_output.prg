@@ -62,3 +62,7 @@ call findcell(t3, 1, "Instruments: G T WG TIME P(-1) K(-1) X(-1) C", r)
 if r = 0 then
   call fail("3SLS shows no instrument line")
 endif
+' The views run as commands too.
+klein.coefcov
+klein.wald c(2) = c(3)
+klein.output
