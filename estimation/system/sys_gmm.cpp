@@ -12,9 +12,9 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "estimation/system/sys_handler.h"
+#include "estimation/system/sys_packed.h"
 #include "estimation/system/system.h"
 #include "matrix/views/column_list.h"
-#include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -30,73 +30,6 @@ namespace {
 constexpr int32_t kNearSingularError = 15;
 constexpr double kPivotTolerance = 1e-11;
 constexpr double kGeneralInverseTolerance = 1e-9;
-
-size_t packed(int32_t n, int32_t i, int32_t j) {
-  if (i < j) std::swap(i, j);
-  return static_cast<size_t>(j) * n - static_cast<size_t>(j) * (j + 1) / 2 + i;
-}
-
-// The inverse of a packed symmetric matrix through its Cholesky factor
-// (dense, by rows); a zeroed pivot gives a zero row and column, which makes
-// it a generalised inverse. False when nothing could be factored.
-bool choleskyInverse(std::vector<double> a, int32_t n, double tolerance, std::vector<double>& out) {
-  SymmMatrix view = SymmMatrix::overData(a.data(), n);
-  (void)view.choleskyFactor(0, true, tolerance);
-  out.assign(static_cast<size_t>(n) * n, 0.0);
-  std::vector<double> col(static_cast<size_t>(n));
-  bool any = false;
-  for (int32_t j = 0; j < n; ++j) {
-    std::fill(col.begin(), col.end(), 0.0);
-    col[static_cast<size_t>(j)] = 1.0;
-    for (int32_t i = 0; i < n; ++i) {
-      double s = col[static_cast<size_t>(i)];
-      for (int32_t l = 0; l < i; ++l) s -= a[packed(n, i, l)] * col[static_cast<size_t>(l)];
-      const double d = a[packed(n, i, i)];
-      col[static_cast<size_t>(i)] = d > 0.0 ? s / d : 0.0;
-      any = any || d > 0.0;
-    }
-    for (int32_t i = n - 1; i >= 0; --i) {
-      double s = col[static_cast<size_t>(i)];
-      for (int32_t l = i + 1; l < n; ++l) s -= a[packed(n, l, i)] * col[static_cast<size_t>(l)];
-      const double d = a[packed(n, i, i)];
-      col[static_cast<size_t>(i)] = d > 0.0 ? s / d : 0.0;
-    }
-    for (int32_t i = 0; i < n; ++i) out[static_cast<size_t>(i) * n + j] = col[static_cast<size_t>(i)];
-  }
-  return any;
-}
-
-// Dense n x n general inverse by Gauss-Jordan with partial pivoting.
-bool invertDense(std::vector<double> a, int32_t n, std::vector<double>& out) {
-  out.assign(static_cast<size_t>(n) * n, 0.0);
-  for (int32_t i = 0; i < n; ++i) out[static_cast<size_t>(i) * n + i] = 1.0;
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t best = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[static_cast<size_t>(r) * n + c]) > std::fabs(a[static_cast<size_t>(best) * n + c]))
-        best = r;
-    const double pivot = a[static_cast<size_t>(best) * n + c];
-    if (!(std::fabs(pivot) > 1e-300)) return false;
-    for (int32_t j = 0; j < n; ++j) {
-      std::swap(a[static_cast<size_t>(c) * n + j], a[static_cast<size_t>(best) * n + j]);
-      std::swap(out[static_cast<size_t>(c) * n + j], out[static_cast<size_t>(best) * n + j]);
-    }
-    for (int32_t j = 0; j < n; ++j) {
-      a[static_cast<size_t>(c) * n + j] /= pivot;
-      out[static_cast<size_t>(c) * n + j] /= pivot;
-    }
-    for (int32_t r = 0; r < n; ++r) {
-      if (r == c) continue;
-      const double f = a[static_cast<size_t>(r) * n + c];
-      if (f == 0.0) continue;
-      for (int32_t j = 0; j < n; ++j) {
-        a[static_cast<size_t>(r) * n + j] -= f * a[static_cast<size_t>(c) * n + j];
-        out[static_cast<size_t>(r) * n + j] -= f * out[static_cast<size_t>(c) * n + j];
-      }
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -195,7 +128,7 @@ void SysHandler::gmmMoments() {
       double s = 0.0;
       for (int32_t a = 0; a < L; ++a)
         s += q[static_cast<size_t>(a) * n + c] * wq[static_cast<size_t>(a) * n + d];
-      crossMatrix[packed(n, d, c)] = s;
+      crossMatrix[syspacked::index(n, d, c)] = s;
     }
   }
   double j = 0.0;
@@ -234,18 +167,17 @@ bool SysHandler::prewhitenMoments() {
     for (int32_t a = 0; a < L; ++a) {
       const double la = g(a, p - 1);
       if (la == 0.0) continue;
-      for (int32_t b = a; b < L; ++b) xx[packed(L, b, a)] += la * g(b, p - 1);
+      for (int32_t b = a; b < L; ++b) xx[syspacked::index(L, b, a)] += la * g(b, p - 1);
       for (int32_t r = 0; r < L; ++r) xy[static_cast<size_t>(r) * L + a] += g(r, p) * la;
     }
   }
-  std::vector<double> inverse;
   std::vector<double> factored = xx;
-  SymmMatrix view = SymmMatrix::overData(factored.data(), L);
-  if (T < 2 || view.choleskyFactor(0, false, kPivotTolerance) != 0) {
+  const std::vector<bool> collinear = syspacked::factor(factored, L, kPivotTolerance);
+  if (T < 2 || std::find(collinear.begin(), collinear.end(), true) != collinear.end()) {
     threadErrorSetWithTexts(kNearSingularError, vstring(), vstring("in pre-whitening regression"));
     return false;
   }
-  (void)choleskyInverse(xx, L, kPivotTolerance, inverse);
+  const std::vector<double> inverse = syspacked::inverseFromFactor(factored, L);
   prewhiteningCoefficients.assign(static_cast<size_t>(L) * L, 0.0);
   for (int32_t r = 0; r < L; ++r)
     for (int32_t c = 0; c < L; ++c) {
@@ -347,16 +279,20 @@ void SysHandler::updateGmmWeights() {
   if (threadErrorPending()) return;
   const int32_t L = momentRows;
   if (whiten) {
-    std::vector<double> ia(static_cast<size_t>(L) * L);
+    // Recolouring: (I - A)^-1 S (I - A)^-T.
+    Matrix ia(L, L, false);
     for (int32_t r = 0; r < L; ++r)
       for (int32_t c = 0; c < L; ++c)
-        ia[static_cast<size_t>(r) * L + c] =
-            (r == c ? 1.0 : 0.0) - prewhiteningCoefficients[static_cast<size_t>(r) * L + c];
-    std::vector<double> inv;
-    if (!invertDense(ia, L, inv)) {
+        *ia.elementAt(r, c) = (r == c ? 1.0 : 0.0) - prewhiteningCoefficients[static_cast<size_t>(r) * L + c];
+    const std::unique_ptr<Matrix> inverse = ia.inverse();
+    if (inverse == nullptr || threadErrorPending()) {
+      threadErrorClear();
       threadErrorSetWithTexts(kNearSingularError, vstring(), vstring("in pre-whitening regression"));
       return;
     }
+    std::vector<double> inv(static_cast<size_t>(L) * L);
+    for (int32_t r = 0; r < L; ++r)
+      for (int32_t c = 0; c < L; ++c) inv[static_cast<size_t>(r) * L + c] = *inverse->elementAt(r, c);
     std::vector<double> t(static_cast<size_t>(L) * L, 0.0);
     std::vector<double> r2(static_cast<size_t>(L) * L, 0.0);
     for (int32_t r = 0; r < L; ++r)
@@ -389,27 +325,7 @@ void SysHandler::identityWeightsCovariance() {
   const int32_t n = crossOrder;
   weightIteration = totalCoefIterations;
   // B = (X^'X^)^-1 from the factor the last step left.
-  std::vector<double> b(static_cast<size_t>(n) * n, 0.0);
-  {
-    std::vector<double> col(static_cast<size_t>(n));
-    for (int32_t j = 0; j < n; ++j) {
-      std::fill(col.begin(), col.end(), 0.0);
-      col[static_cast<size_t>(j)] = 1.0;
-      for (int32_t i = 0; i < n; ++i) {
-        double s = col[static_cast<size_t>(i)];
-        for (int32_t l = 0; l < i; ++l) s -= crossMatrix[packed(n, i, l)] * col[static_cast<size_t>(l)];
-        const double d = crossMatrix[packed(n, i, i)];
-        col[static_cast<size_t>(i)] = d > 0.0 ? s / d : 0.0;
-      }
-      for (int32_t i = n - 1; i >= 0; --i) {
-        double s = col[static_cast<size_t>(i)];
-        for (int32_t l = i + 1; l < n; ++l) s -= crossMatrix[packed(n, l, i)] * col[static_cast<size_t>(l)];
-        const double d = crossMatrix[packed(n, i, i)];
-        col[static_cast<size_t>(i)] = d > 0.0 ? s / d : 0.0;
-      }
-      for (int32_t i = 0; i < n; ++i) b[static_cast<size_t>(i) * n + j] = col[static_cast<size_t>(i)];
-    }
-  }
+  const std::vector<double> b = syspacked::inverseFromFactor(crossMatrix, n);
   // D- block by block, then W = D- S D-.
   const int32_t m = equationCount();
   const int32_t T = observationCount();
@@ -425,10 +341,10 @@ void SysHandler::identityWeightsCovariance() {
       const int32_t t = systemObservations[static_cast<size_t>(p)];
       if (!equations[static_cast<size_t>(i)].estimationSample->isIncluded(t)) continue;
       for (int32_t c = 0; c < ni; ++c)
-        for (int32_t r = c; r < ni; ++r) zz[packed(ni, r, c)] += z[r][t] * z[c][t];
+        for (int32_t r = c; r < ni; ++r) zz[syspacked::index(ni, r, c)] += z[r][t] * z[c][t];
     }
-    std::vector<double> inv;
-    (void)choleskyInverse(zz, ni, kGeneralInverseTolerance, inv);
+    (void)syspacked::factor(zz, ni, kGeneralInverseTolerance);
+    const std::vector<double> inv = syspacked::inverseFromFactor(zz, ni);
     const int32_t o = offsets[static_cast<size_t>(i)];
     for (int32_t r = 0; r < ni; ++r)
       for (int32_t c = 0; c < ni; ++c)
@@ -463,7 +379,8 @@ void SysHandler::identityWeightsCovariance() {
   if (threadErrorPending()) return;
   std::vector<double> middle(static_cast<size_t>(n) * n);
   for (int32_t r = 0; r < n; ++r)
-    for (int32_t c = 0; c < n; ++c) middle[static_cast<size_t>(r) * n + c] = crossMatrix[packed(n, r, c)];
+    for (int32_t c = 0; c < n; ++c)
+      middle[static_cast<size_t>(r) * n + c] = crossMatrix[syspacked::index(n, r, c)];
   std::vector<double> bm(static_cast<size_t>(n) * n, 0.0);
   for (int32_t r = 0; r < n; ++r)
     for (int32_t l = 0; l < n; ++l)

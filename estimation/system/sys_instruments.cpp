@@ -11,10 +11,10 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "estimation/system/sys_handler.h"
+#include "estimation/system/sys_packed.h"
 #include "estimation/system/system.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/rpn_equation.h"
-#include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
@@ -35,39 +35,6 @@ constexpr int32_t kStackedSpecError = 878;
 constexpr int32_t kListCapacity = 30;
 constexpr double kInstrumentTolerance = 1e-9;
 constexpr int32_t kBreakEvery = 102;
-
-size_t packed(int32_t n, int32_t i, int32_t j) {
-  if (i < j) std::swap(i, j);
-  return static_cast<size_t>(j) * n - static_cast<size_t>(j) * (j + 1) / 2 + i;
-}
-
-void forwardSolve(const std::vector<double>& l, int32_t n, double* b, size_t stride = 1) {
-  for (int32_t i = 0; i < n; ++i) {
-    double s = b[i * stride];
-    for (int32_t j = 0; j < i; ++j) s -= l[packed(n, i, j)] * b[j * stride];
-    const double d = l[packed(n, i, i)];
-    b[i * stride] = d > 0.0 ? s / d : 0.0;
-  }
-}
-
-void backSolve(const std::vector<double>& l, int32_t n, double* b) {
-  for (int32_t i = n - 1; i >= 0; --i) {
-    double s = b[i];
-    for (int32_t j = i + 1; j < n; ++j) s -= l[packed(n, j, i)] * b[j];
-    const double d = l[packed(n, i, i)];
-    b[i] = d > 0.0 ? s / d : 0.0;
-  }
-}
-
-// Factors a packed matrix in place with the instruments' tolerance; flags
-// the positions whose pivot was zeroed as collinear.
-std::vector<bool> factorFlagCollinear(std::vector<double>& a, int32_t n) {
-  SymmMatrix view = SymmMatrix::overData(a.data(), n);
-  (void)view.choleskyFactor(0, true, kInstrumentTolerance);
-  std::vector<bool> flags(static_cast<size_t>(n), false);
-  for (int32_t i = 0; i < n; ++i) flags[static_cast<size_t>(i)] = !(a[packed(n, i, i)] > 0.0);
-  return flags;
-}
 
 // The first word of a statement line; parentheses keep blanks inside the
 // word. False when they do not match.
@@ -443,9 +410,9 @@ void SysHandler::projectOnEquationInstruments(const Matrix& x) {
     for (const int32_t p : obs) {
       const int32_t t = systemObservations[static_cast<size_t>(p)];
       for (int32_t c = 0; c < n; ++c)
-        for (int32_t r = c; r < n; ++r) a[packed(n, r, c)] += z[r][t] * z[c][t];
+        for (int32_t r = c; r < n; ++r) a[syspacked::index(n, r, c)] += z[r][t] * z[c][t];
     }
-    const std::vector<bool> flags = factorFlagCollinear(a, n);
+    const std::vector<bool> flags = syspacked::factor(a, n, kInstrumentTolerance);
     std::vector<int32_t> coefs = e.coefficients;
     if (hasAR != 0) coefs.insert(coefs.end(), e.arCoefficients.begin(), e.arCoefficients.end());
     std::vector<double> v(static_cast<size_t>(n));
@@ -456,8 +423,8 @@ void SysHandler::projectOnEquationInstruments(const Matrix& x) {
         const int32_t t = systemObservations[static_cast<size_t>(p)];
         for (int32_t l = 0; l < n; ++l) v[static_cast<size_t>(l)] += z[l][t] * xv;
       }
-      forwardSolve(a, n, v.data());
-      backSolve(a, n, v.data());
+      syspacked::forwardSolve(a, n, v.data());
+      syspacked::backSolve(a, n, v.data());
       for (const int32_t p : obs) {
         const int32_t t = systemObservations[static_cast<size_t>(p)];
         double s = 0.0;
@@ -493,10 +460,10 @@ void SysHandler::projectOnStackedInstruments(const Matrix& x) {
       for (int32_t c = 0; c < list.count(); ++c)
         for (int32_t r = 0; r < list.count(); ++r)
           if (position(i, r) >= position(i, c))
-            a[packed(L, position(i, r), position(i, c))] += z[r][t] * z[c][t];
+            a[syspacked::index(L, position(i, r), position(i, c))] += z[r][t] * z[c][t];
     }
   }
-  const std::vector<bool> flags = factorFlagCollinear(a, L);
+  const std::vector<bool> flags = syspacked::factor(a, L, kInstrumentTolerance);
   const int32_t n = hasAR != 0 || weightIteration > 0 ? k : meanCoefficientCount;
   std::vector<double> v(static_cast<size_t>(L));
   for (int32_t c = 0; c < n; ++c) {
@@ -511,8 +478,8 @@ void SysHandler::projectOnStackedInstruments(const Matrix& x) {
         for (int32_t l = 0; l < list.count(); ++l) v[static_cast<size_t>(position(i, l))] += z[l][t] * xv;
       }
     }
-    forwardSolve(a, L, v.data());
-    backSolve(a, L, v.data());
+    syspacked::forwardSolve(a, L, v.data());
+    syspacked::backSolve(a, L, v.data());
     for (int32_t i = 0; i < m; ++i) {
       series_list& list = *instrumentLists[static_cast<size_t>(i)];
       double* const* z = list.columnPointers(0);
@@ -561,13 +528,13 @@ void SysHandler::threeStageMoments() {
           const double zi = sij * z[static_cast<size_t>(i)][ai][t];
           for (int32_t bj = 0; bj < instrumentCounts[static_cast<size_t>(j)]; ++bj) {
             const int32_t c = position(j, bj);
-            if (r >= c) a[packed(L, r, c)] += zi * z[static_cast<size_t>(j)][bj][t];
+            if (r >= c) a[syspacked::index(L, r, c)] += zi * z[static_cast<size_t>(j)][bj][t];
           }
         }
       }
     }
   }
-  const std::vector<bool> flags = factorFlagCollinear(a, L);
+  const std::vector<bool> flags = syspacked::factor(a, L, kInstrumentTolerance);
   // Q = Z'X (L by n, by rows) and v = Z'e.
   std::vector<double> q(static_cast<size_t>(L) * n, 0.0);
   std::vector<double> v(static_cast<size_t>(L), 0.0);
@@ -589,8 +556,8 @@ void SysHandler::threeStageMoments() {
       }
     }
   }
-  forwardSolve(a, L, v.data());
-  for (int32_t c = 0; c < n; ++c) forwardSolve(a, L, q.data() + c, static_cast<size_t>(n));
+  syspacked::forwardSolve(a, L, v.data());
+  for (int32_t c = 0; c < n; ++c) syspacked::forwardSolve(a, L, q.data() + c, static_cast<size_t>(n));
   crossMatrix.assign(static_cast<size_t>(n) * (n + 1) / 2, 0.0);
   crossVector.assign(static_cast<size_t>(n), 0.0);
   for (int32_t c = 0; c < n; ++c) {
@@ -601,7 +568,7 @@ void SysHandler::threeStageMoments() {
       double sq = 0.0;
       for (int32_t r = 0; r < L; ++r)
         sq += q[static_cast<size_t>(r) * n + c] * q[static_cast<size_t>(r) * n + d];
-      crossMatrix[packed(n, d, c)] = sq;
+      crossMatrix[syspacked::index(n, d, c)] = sq;
     }
   }
   if (std::find(flags.begin(), flags.end(), true) != flags.end()) dropCollinearInstruments(flags);

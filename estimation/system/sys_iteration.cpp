@@ -11,8 +11,8 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "estimation/system/sys_handler.h"
+#include "estimation/system/sys_packed.h"
 #include "estimation/system/system.h"
-#include "matrix/views/symm_matrix.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -27,11 +27,6 @@ namespace {
 constexpr double kPivotTolerance = 1e-11;
 constexpr int32_t kMinPartObservations = 500;
 constexpr int32_t kBreakEvery = 102;
-
-size_t packed(int32_t n, int32_t i, int32_t j) {
-  if (i < j) std::swap(i, j);
-  return static_cast<size_t>(j) * n - static_cast<size_t>(j) * (j + 1) / 2 + i;
-}
 
 // X'W X and X'W e of a range of observations, per observation on M x n
 // blocks so that the stacked weighting matrix is never formed. The first part adds
@@ -91,7 +86,7 @@ class ThreadGLSMoment final : public ThreadedTask {
           if (xk == 0.0) continue;
           v[static_cast<size_t>(col)] += xk * we[static_cast<size_t>(k)];
           const double* ck = c.data() + static_cast<size_t>(k) * n;
-          for (int32_t d = col; d < n; ++d) a[packed(n, d, col)] += xk * ck[d];
+          for (int32_t d = col; d < n; ++d) a[syspacked::index(n, d, col)] += xk * ck[d];
         }
       }
     }
@@ -127,26 +122,6 @@ class ThreadGLSMoment final : public ThreadedTask {
   std::vector<std::vector<double>> matrices_;
   std::vector<std::vector<double>> vectors_;
 };
-
-// L y = b in place over the packed factor; a zeroed (collinear) pivot
-// leaves its element 0.
-void forwardSubstitute(const std::vector<double>& l, int32_t n, std::vector<double>& b) {
-  for (int32_t i = 0; i < n; ++i) {
-    double s = b[static_cast<size_t>(i)];
-    for (int32_t j = 0; j < i; ++j) s -= l[packed(n, i, j)] * b[static_cast<size_t>(j)];
-    const double d = l[packed(n, i, i)];
-    b[static_cast<size_t>(i)] = d > 0.0 ? s / d : 0.0;
-  }
-}
-
-void backSubstitute(const std::vector<double>& l, int32_t n, std::vector<double>& b) {
-  for (int32_t i = n - 1; i >= 0; --i) {
-    double s = b[static_cast<size_t>(i)];
-    for (int32_t j = i + 1; j < n; ++j) s -= l[packed(n, j, i)] * b[static_cast<size_t>(j)];
-    const double d = l[packed(n, i, i)];
-    b[static_cast<size_t>(i)] = d > 0.0 ? s / d : 0.0;
-  }
-}
 
 }  // namespace
 
@@ -274,11 +249,10 @@ double SysHandler::coefficientStep(bool instrumentMoments) {
   computeMoments(instrumentMoments);
   if (threadErrorPending()) return NA;
   const int32_t order = crossOrder;
-  SymmMatrix view = SymmMatrix::overData(crossMatrix.data(), order);
-  (void)view.choleskyFactor(0, true, kPivotTolerance);
-  forwardSubstitute(crossMatrix, order, crossVector);
+  (void)syspacked::factor(crossMatrix, order, kPivotTolerance);
+  syspacked::forwardSolve(crossMatrix, order, crossVector.data());
   std::vector<double> solution = crossVector;
-  backSubstitute(crossMatrix, order, solution);
+  syspacked::backSolve(crossMatrix, order, solution.data());
   if (system.method == sysmethod::kGMM && !isNA(system.jStat)) {
     double length = 0.0;
     for (const double v : crossVector) length += v * v;
@@ -350,16 +324,10 @@ void SysHandler::covarianceFromCross() {
   const int32_t k = parameterCount();
   const int32_t n = crossOrder;
   auto cov = std::make_unique<TriangularMatrix>(k);
-  // Columns of (LL')^-1 by solving against the unit vectors; a collinear
-  // coefficient keeps a zero row and column.
-  std::vector<double> column(static_cast<size_t>(n));
-  for (int32_t j = 0; j < n; ++j) {
-    std::fill(column.begin(), column.end(), 0.0);
-    column[static_cast<size_t>(j)] = 1.0;
-    forwardSubstitute(crossMatrix, n, column);
-    backSubstitute(crossMatrix, n, column);
-    for (int32_t i = j; i < n; ++i) *cov->elementAddress(j, i) = column[static_cast<size_t>(i)];
-  }
+  // A collinear coefficient keeps a zero row and column.
+  const std::vector<double> inverse = syspacked::inverseFromFactor(crossMatrix, n);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) *cov->elementAddress(j, i) = inverse[static_cast<size_t>(i) * n + j];
   system.coefCovariance = std::move(cov);
 }
 
