@@ -29,6 +29,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoInstrumentsError = 86;
+constexpr int32_t kOrderConditionError = 76;
 constexpr int32_t kStackedWithGmmError = 876;
 constexpr int32_t kStackedCountError = 877;
 constexpr int32_t kStackedSpecError = 878;
@@ -308,6 +309,22 @@ bool SysHandler::buildInstrumentLists() {
     instrumentCounts[static_cast<size_t>(i)] = list->count();
     system.instrumentTotal += list->count();
     instrumentLists.push_back(std::move(list));
+  }
+  // Too few instruments leave coefficients unidentified, which the
+  // collinear-pivot rule would report as zeros: an equation needs as many
+  // as it has coefficients, or with coefficients shared across equations
+  // the System as many as it has.
+  const bool shared = coefficientsShared();
+  for (int32_t i = 0; i < equationCount(); ++i) {
+    const SysEquation& e = equations[static_cast<size_t>(i)];
+    const auto own = static_cast<int32_t>(e.coefficients.size() + e.arCoefficients.size());
+    if (shared || instrumentCounts[static_cast<size_t>(i)] >= own) continue;
+    threadErrorSetWithTexts(kOrderConditionError, vstring(), vstring(("in equation \"" + e.text + "\"").c_str()));
+    return false;
+  }
+  if (shared && system.instrumentTotal < parameterCount() - varianceCoefficientCount) {
+    threadErrorSet(kOrderConditionError);
+    return false;
   }
   return true;
 }

@@ -1,8 +1,8 @@
 ' System instruments: INST serves the equations without their own "@"
 ' part, the constant joins once, a collinear instrument is dropped from
 ' the list the output shows, AR terms bring the lagged dependent and
-' regressor (not with NOEXINST), and the errors of missing and stacked
-' instruments.
+' regressor (not with NOEXINST), and the errors of missing, stacked and too
+' few instruments.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate u 40
 series z = @sin(@trend)
@@ -76,3 +76,9 @@ call hasrow(tst, "Stacked instruments: (Z,*)")
 call hasrow(tst, "Eqn specific instruments: V C")
 st.append @stackinst (z, z2)
 call fails("st.3sls", "Incorrect instrument count in @STACKINST")
+' Fewer instruments than an equation's coefficients leave them unidentified.
+series x2 = @cos(@trend * 2)
+system su
+su.append y1 = c(1) + c(2) * x + c(3) * x2
+su.append inst z
+call fails("su.tsls", "Order condition violated")
