@@ -81,3 +81,13 @@ k2.gmm(b=v)
 call gmmchecks("k2", "gmmv", 8)
 k2.gmm(b=v, q)
 call gmmchecks("k2", "gmmqv", 8)
+
+' Equations over 21 and 17 observations: their cross moments are scaled
+' by sqrt(21 * 17) / 21.
+series i25 = @recode(@year < 1925, na, i)
+system ku
+ku.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+ku.append i25 = c(5) + c(6)*p + c(7)*p(-1) + c(8)*k(-1)
+ku.append inst g t wg p(-1) k(-1)
+ku.gmm(w)
+call gmmchecks("ku", "gmmu", 8)

@@ -21,6 +21,8 @@ Python (no numerical library), with the conventions the System uses:
                          TSLS pass, then one weighted pass);
                          J = m'S_W^-1 m / T at the final coefficients with
                          S_W from the TSLS residuals.
+  * GMM unbalanced       White GMM of consumption over 1921-1941 and investment
+                         over 1925-1941 (see gmm_unbalanced);
   * GMM option E (White)  the TSLS coefficients, covariance B Q'D^-1 S D^-1 Q B
                          (see gmm_option_e);
   * GMM (HAC)            the same two passes with the HAC covariance of the
@@ -241,6 +243,64 @@ def gmm_option_e():
 
 
 b_ge, cov_ge = gmm_option_e()
+
+
+def gmm_unbalanced():
+    """White GMM of consumption over 1921-1941 and investment over 1925-1941:
+    each equation's moments are zero where it has no observation, and the
+    cross blocks of S are scaled by sqrt(21 * 17) / 21."""
+    uses = [[True] * T, [years[t] >= 1925 for t in r]]
+    counts = [sum(u) for u in uses]
+    L = 2 * NZ
+    pz_rows = []
+    b = []
+    for i in range(2):
+        rows_i = [t for t in range(T) if uses[i][t]]
+        z_i = [zg[t] for t in rows_i]
+        x_i = [xs[i][t] for t in rows_i]
+        y_i = [[ys[i][t]] for t in rows_i]
+        ph = mul(mul(z_i, inv(mul(transpose(z_i), z_i))), transpose(z_i))
+        xh = mul(ph, x_i)
+        b += [v[0] for v in mul(inv(mul(transpose(xh), x_i)), mul(transpose(xh), y_i))]
+
+    def moments(b):
+        g = []
+        for t in range(T):
+            row = []
+            for i in range(2):
+                e = ys[i][t] - sum(xs[i][t][p] * b[4 * i + p] for p in range(4)) if uses[i][t] else 0.0
+                row += [zg[t][a] * e for a in range(NZ)]
+            g.append(row)
+        return g
+
+    g = moments(b)
+    sw = [[0.0] * L for _ in range(L)]
+    for a in range(L):
+        for c in range(L):
+            i, j = a // NZ, c // NZ
+            scale = math.sqrt(counts[i] * counts[j]) / max(counts[i], counts[j])
+            sw[a][c] = scale * sum(g[t][a] * g[t][c] for t in range(T) if uses[i][t] and uses[j][t])
+    w = inv(sw)
+    q = [[0.0] * 8 for _ in range(L)]
+    zy = [0.0] * L
+    for i in range(2):
+        for a in range(NZ):
+            for t in range(T):
+                if not uses[i][t]:
+                    continue
+                zy[NZ * i + a] += zg[t][a] * ys[i][t]
+                for p in range(4):
+                    q[NZ * i + a][4 * i + p] += zg[t][a] * xs[i][t][p]
+    qtw = mul(transpose(q), w)
+    a = inv(mul(qtw, q))
+    rhs = [sum(qtw[p][l] * zy[l] for l in range(L)) for p in range(8)]
+    b2 = [sum(a[p][c] * rhs[c] for c in range(8)) for p in range(8)]
+    m = [sum(col) for col in zip(*moments(b2))]
+    j = sum(m[x] * sum(w[x][y] * m[y] for y in range(L)) for x in range(L)) / T
+    return b2, a, j
+
+
+b_gu, cov_gu, j_gu = gmm_unbalanced()
 
 
 def qs_weight(x):
@@ -514,6 +574,10 @@ for p in range(K):
     lines.append("scalar ref_gmmw_b%d = %r" % (p + 1, b_gw[p]))
     lines.append("scalar ref_gmmw_v%d = %r" % (p + 1, cov_gw[p][p]))
 lines.append("scalar ref_gmmw_j = %r" % j_gw)
+for p in range(8):
+    lines.append("scalar ref_gmmu_b%d = %r" % (p + 1, b_gu[p]))
+    lines.append("scalar ref_gmmu_v%d = %r" % (p + 1, cov_gu[p][p]))
+lines.append("scalar ref_gmmu_j = %r" % j_gu)
 for p in range(K):
     lines.append("scalar ref_gmme_b%d = %r" % (p + 1, b_ge[p]))
     lines.append("scalar ref_gmme_v%d = %r" % (p + 1, cov_ge[p][p]))
