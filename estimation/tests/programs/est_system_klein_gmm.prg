@@ -25,6 +25,15 @@ next
 if !found = 0 then
   call fail("the GMM output has no J-statistic row")
 endif
+'' White weights ignore the kernel, bandwidth and prewhitening words.
+klein.gmm(w, n, q, b=3)
+for !j = 1 to 12
+  call within("White GMM with HAC words C(" + @str(!j) + ")", c(!j), ref_gmmw_b{!j}, 1e-8)
+next
+freeze(gw2) klein.output
+if gw2(7, 1) <> "White Covariance" then
+  call fail("the White GMM line reads " + gw2(7, 1))
+endif
 klein.tsls
 vector tsls_b = c
 klein.gmm(e, w)
