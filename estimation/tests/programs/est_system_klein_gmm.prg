@@ -25,7 +25,7 @@ next
 if !found = 0 then
   call fail("the GMM output has no J-statistic row")
 endif
-'' White weights ignore the kernel, bandwidth and prewhitening words.
+' White weights ignore the kernel, bandwidth and prewhitening words.
 klein.gmm(w, n, q, b=3)
 for !j = 1 to 12
   call within("White GMM with HAC words C(" + @str(!j) + ")", c(!j), ref_gmmw_b{!j}, 1e-8)
