@@ -100,3 +100,11 @@ ku.append i25 = c(5) + c(6)*p + c(7)*p(-1) + c(8)*k(-1)
 ku.append inst g t wg p(-1) k(-1)
 ku.gmm(w)
 call gmmchecks("ku", "gmmu", 8)
+
+' Prewhitening 24 moments over 21 observations has no solution.
+system k8
+k8.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+k8.append i = c(5) + c(6)*p + c(7)*p(-1) + c(8)*k(-1)
+k8.append wp = c(9) + c(10)*x + c(11)*x(-1) + c(12)*time
+k8.append inst g t wg time p(-1) k(-1) x(-1)
+call fails("k8.gmm(n)", "Near singular matrix in pre-whitening regression")
