@@ -218,9 +218,16 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     w.number(1, w.row, known ? (2.0 * k - 2.0 * L) / n : NA, kEstimate);
     ++w.row;
   }
+  if (threadErrorPending()) return nullptr;
   if (method != sysmethod::kARCH && residCovariance != nullptr) {
+    // A determinant that cannot be had shows as NA, not as a failed view.
+    double determinant = residCovariance->determinant();
+    if (threadErrorPending()) {
+      threadErrorClear();
+      determinant = NA;
+    }
     w.text(0, w.row, "Determinant residual covariance", kLeft);
-    w.number(2, w.row, residCovariance->determinant(), kEstimate);
+    w.number(2, w.row, determinant, kEstimate);
     ++w.row;
   }
   if (method == sysmethod::kGMM) {
@@ -228,7 +235,6 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     w.number(2, w.row, jStat, kEstimate);
     ++w.row;
   }
-  threadErrorClear();
   w.separator();
   ++w.row;
   std::vector<std::string> lines;
