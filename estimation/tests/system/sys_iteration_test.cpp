@@ -17,6 +17,7 @@
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
+#include "output/table/table.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/text/vstring.h"
@@ -331,6 +332,30 @@ TEST_F(SysIterationTest, UnbalancedCrossBlocksAreScaled) {
     }
   }
   s.destroyHandler();
+}
+
+// The Jacobian's values at a date carry the date in their title; a
+// Jacobian that does not change needs no date.
+TEST_F(SysIterationTest, JacobianValuesNameTheirObservation) {
+  run("wfcreate a 1990 2000");
+  run("series x = @trend");
+  run("series y = 1 + 2 * x");
+  run("series w = 4 - x");
+  System varying;
+  specify(varying, {"Y = C(1) * W + C(2) * X", "W = C(3) * Y ^ 2 + X"});
+  setCoefs({0.5, 2, 0.1});
+  std::unique_ptr<viewObject> view(varying.jacobianView(true, "1995"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* table = dynamic_cast<Table*>(view.get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(std::string(table->title().view()), "Jacobian Values (t = \"1995\")");
+  System fixed;
+  specify(fixed, {"Y = C(1) * W + C(2) * X", "W = C(3) * Y + X"});
+  std::unique_ptr<viewObject> constant(fixed.jacobianView(true, "1995"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* plain = dynamic_cast<Table*>(constant.get());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(std::string(plain->title().view()), "Jacobian Values ");
 }
 
 }  // namespace
