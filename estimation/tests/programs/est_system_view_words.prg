@@ -49,3 +49,6 @@ if not @isobject("mk") then
   call fail("MAKEMODEL makes no model")
 endif
 call fails("kl.model mk2", "estimates are not valid")
+' APPEND changes the specification: the estimates go with it.
+klein.append @inst g
+call fails("freeze(tgone) klein.output", "estimates are not valid")
