@@ -58,7 +58,18 @@ subroutine gmmchecks(string %sys, string %m, scalar k)
   for !j = 1 to k
     call nearcell(%m + " variance of C(" + @str(!j) + ")", @val(gm_cov(!j + 1, !j + 1)), ref_{%m}_v{!j})
   next
-  delete gm_cov
+  freeze(gm_out) {%sys}.output
+  !gm_found = 0
+  for !r = 1 to 60
+    if gm_out(!r, 1) = "J-statistic" then
+      call nearcell(%m + " J-statistic", @val(gm_out(!r, 3)), ref_{%m}_j)
+      !gm_found = 1
+    endif
+  next
+  if !gm_found = 0 then
+    call fail(%m + " shows no J-statistic")
+  endif
+  delete gm_cov gm_out
 endsub
 system k2
 k2.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
