@@ -60,20 +60,23 @@ void BM_SurTwentyEquations(benchmark::State& state) {
   stopThreadPool();
   startThreadPool(threads == 0 ? configuredPoolSize() : threads);
   workbook* book = makeBook();
-  ActivePageScope scope(book->currentPage());
-  System system;
-  for (int32_t k = 0; k < kEquations; ++k) {
-    const std::string n = std::to_string(k + 1);
-    const std::string line =
-        "Y" + n + " = C(" + std::to_string(2 * k + 1) + ") + C(" + std::to_string(2 * k + 2) + ") * X" + n;
-    system.appendLine(vstring(line.c_str()), true, false);
+  {
+    // The page is active, and the System lives, only while the book does.
+    ActivePageScope scope(book->currentPage());
+    System system;
+    for (int32_t k = 0; k < kEquations; ++k) {
+      const std::string n = std::to_string(k + 1);
+      const std::string line =
+          "Y" + n + " = C(" + std::to_string(2 * k + 1) + ") + C(" + std::to_string(2 * k + 2) + ") * X" + n;
+      system.appendLine(vstring(line.c_str()), true, false);
+    }
+    system.method = sysmethod::kSUR;
+    for (auto _ : state) {
+      system.estimate("", {});
+      if (threadErrorPending() || !system.isEstimated()) std::abort();
+    }
+    state.counters["threads"] = threadPool() != nullptr ? threadPool()->threadCount() : 1;
   }
-  system.method = sysmethod::kSUR;
-  for (auto _ : state) {
-    system.estimate("", {});
-    if (threadErrorPending() || !system.isEstimated()) std::abort();
-  }
-  state.counters["threads"] = threadPool() != nullptr ? threadPool()->threadCount() : 1;
   closeWorkbook(book);
 }
 // 1: one thread; 0: the pool as the program sizes it.
