@@ -29,6 +29,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -86,6 +87,7 @@ SysHandler::SysHandler(System& owner, bool callerFlag) : system(owner) {
   (void)setUp();
 }
 
+
 SysHandler::~SysHandler() { releaseWork(); }
 
 void SysHandler::releaseWork() {
@@ -107,6 +109,12 @@ void SysHandler::releaseWork() {
   meanCoefficientCount = 0;
   hasAR = 0;
   usesInstruments = 0;
+  instrumentLists.clear();
+  stackedInstrumentLists.clear();
+  commonInstruments.reset();
+  stackedInstrumentCount = 0;
+  projectedRegressors.reset();
+  regressors = nullptr;
   system.equations().clear();
 }
 
@@ -123,6 +131,9 @@ bool SysHandler::setUp() {
   if (system.method == sysmethod::kARCH && !readArchOptions()) return false;
   if (!buildCoefficientList()) return false;
   analyzeDerivatives();
+  if (usesInstruments != 0 && system.method != sysmethod::kARCH && system.method != sysmethod::kFIML &&
+      !buildInstrumentLists())
+    return false;
   if (!buildSamples()) return false;
   const int32_t m = equationCount();
   if (system.residCovariance == nullptr) {
@@ -151,6 +162,8 @@ bool SysHandler::compileEquations() {
       return false;
     }
     e.left = std::string(parts.left.view());
+    e.instrumentText = std::string(parts.rest.view());
+    e.hasOwnInstruments = !parts.rest.isEmpty();
     e.right = std::string(parts.right.view());
     if (!parts.bracket.isEmpty()) {
       ARMAstruct arma(false);
@@ -472,10 +485,20 @@ void SysHandler::estimate() {
   if (!engine(*this) || threadErrorPending()) return;
   storeCoefficients();
   computeEquationStatistics();
+  scaleSingleEquationCovariance();
   if (method == sysmethod::kGMM) updateResidualCovariance();
   if (threadErrorPending()) return;
   system.estimatedText = std::unique_ptr<TextObject>(TextObject::constructWithCapacity(1));
-  for (const SysEquation& e : equations) system.estimatedText->appendLine(vstring(e.text.c_str()), true, false);
+  for (const SysEquation& e : equations) {
+    // Instrumental methods show the instruments actually used.
+    std::string line = e.text;
+    if (usesInstruments != 0 && !e.instrumentText.empty()) {
+      const size_t at = line.find('@');
+      line = std::string(trimmedView(line.substr(0, at), BlankSet::kSpaceTab)) + " @ " +
+             std::string(trimmedView(e.instrumentText, BlankSet::kSpaceTab));
+    }
+    system.estimatedText->appendLine(vstring(line.c_str()), true, false);
+  }
   system.estimationTime = static_cast<int32_t>(std::time(nullptr));
   system.estimated = 1;
   ui::clearStatusText();
@@ -519,6 +542,20 @@ void SysHandler::writeHeader() {
   statusMessage(std::string("Total system (") + (balanced != 0 ? "balanced" : "unbalanced") + ") observations " +
                     std::to_string(total),
                 false);
+  if (stackedInstrumentCount > 0 && static_cast<int32_t>(stackedInstrumentLists.size()) == equationCount()) {
+    std::string stacked = "Stacked instruments:";
+    for (int32_t a = 0; a < stackedInstrumentCount; ++a) {
+      std::vector<std::string> members;
+      for (const auto& list : stackedInstrumentLists)
+        members.push_back(a < list->count() ? std::string(list->labelOrText(a).view()) : std::string());
+      const bool same = members.size() > 1 && std::all_of(members.begin(), members.end(),
+                                                          [&](const std::string& x) { return x == members[0]; });
+      std::string text = same ? members[0] + ",*" : std::string();
+      for (size_t i = 0; !same && i < members.size(); ++i) text += (i > 0 ? "," : "") + members[i];
+      stacked += " (" + text + ")";
+    }
+    statusMessage(stacked, false);
+  }
   if (method != sysmethod::kARCH) return;
   auto has = [&](const char* word) {
     return std::any_of(system.options.begin(), system.options.end(),

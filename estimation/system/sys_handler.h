@@ -31,6 +31,7 @@ class Table;
 class TriangularMatrix;
 class Vector;
 class sample;
+class series_list;
 class vstring;
 
 class SysHandler;
@@ -41,7 +42,21 @@ class SysHandler;
 // method is error 400.
 using SystemEngine = bool (*)(SysHandler& handler);
 SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
+// Installs the least-squares and GMM engine as family 0.
+void installLeastSquaresEngine();
 
+
+// The number of parts the GLS moments split T observations into on a pool
+// of `threads`: at least 500 observations a part, one part per thread at most.
+int32_t glsMomentPartCount(int32_t observations, int32_t threads);
+
+// The long-run variance code's kernel for a System's kernel setting (0
+// Bartlett, 1 quadratic spectral).
+int32_t hacKernelOfSystem(int32_t systemKernel);
+// floor(4 (T / 100)^(2/9)), the truncation lag of the Newey-West rule.
+int32_t neweyWestTruncationLag(int32_t observations);
+// The weight of a lag under the System's kernel and bandwidth.
+double systemKernelWeight(int32_t systemKernel, double bandwidth, int32_t lag);
 
 // One equation of the estimation: its parts, the compiled fitted side and
 // dependent side, its coefficients (indexes into the handler's list), its
@@ -65,6 +80,9 @@ struct SysEquation {
   // With AR terms, the observations at which its structural residual is
   // computed: the estimation sample and the observations its AR lags reach.
   std::unique_ptr<sample> arOwnSample;
+  // The words after "@" in its line, as the instruments actually used.
+  std::string instrumentText;
+  bool hasOwnInstruments = false;
   const sample& ownSample() const { return arOwnSample != nullptr ? *arOwnSample : *estimationSample; }
 };
 
@@ -130,6 +148,53 @@ class SysHandler : public BaseHandler {
   Table* gradientView();
   Table* derivativeView();
 
+  // The least-squares iteration engine (sys_iteration.cpp): a double loop
+  // of weighting passes and Gauss-Newton steps shared by LS, WLS, SUR,
+  // TSLS, WTSLS, 3SLS and GMM.
+  void prepareIteration();
+  void iterate();
+  void preliminaryIterations();
+  void buildWeightMatrix();
+  // One Gauss-Newton step; answers max |step| / max(|b|, 0.1).
+  double coefficientStep(bool instrumentMoments);
+  const Matrix* buildRegressors();
+  void computeMoments(bool instrumentMoments);
+  void glsMoments();
+  void saveCoefficients();
+  double coefficientChange(double previous) const;
+  void remapCoefficientsAfterAR();
+  bool coefficientsShared() const;
+  void scaleSingleEquationCovariance();
+  // The inverse of the factored crossMatrix into the System's covariance.
+  void covarianceFromCross();
+
+  // Instruments (sys_instruments.cpp).
+  [[nodiscard]] bool buildInstrumentLists();
+  [[nodiscard]] bool readInstrumentStatements();
+  [[nodiscard]] bool parseStackedInstruments(const std::string& text);
+  [[nodiscard]] bool buildEquationInstruments(int32_t i, std::unique_ptr<series_list>& out);
+  void countInstruments();
+  // Equation i's own block start in the stacked layout; entry M is L.
+  std::vector<int32_t> instrumentOffsets() const;
+  void dropCollinearInstruments(const std::vector<bool>& flags);
+  void projectRegressors(const Matrix* matrix);
+  void projectOnEquationInstruments(const Matrix& matrix);
+  void projectOnStackedInstruments(const Matrix& matrix);
+  void threeStageMoments();
+  // Instrument a of equation i at page observation t.
+  double instrumentValue(int32_t i, int32_t a, int32_t t) const;
+  // Observations of equation i where an instrument is NA leave its sample.
+  void narrowSamplesToInstruments(int32_t i);
+
+  // GMM (sys_gmm.cpp).
+  void computeMomentMatrix();
+  void gmmMoments();
+  void updateGmmWeights();
+  void longRunMomentCovariance(int32_t power, bool lags, bool kernelWeights, std::vector<double>& out);
+  void computeBandwidth(const std::vector<double>& moments);
+  [[nodiscard]] bool prewhitenMoments();
+  void identityWeightsCovariance();
+
   // Values of the coefficient objects.
   double coefficientValue(int32_t i) const { return *coefficientList[static_cast<size_t>(i)].value; }
   void setCoefficientValue(int32_t i, double x) { *coefficientList[static_cast<size_t>(i)].value = x; }
@@ -190,6 +255,38 @@ class SysHandler : public BaseHandler {
   int32_t minWeightIterations = 2;
   int32_t maxCoefIterations = 0;
   int32_t exogenousInstruments = 1;
+  // Engine state: W (weightOrder square, by columns), X'WX (packed lower,
+  // crossOrder) and X'We; after a step they hold the Cholesky factor and
+  // the forward-substituted right-hand side.
+  std::vector<double> weightMatrix;
+  int32_t weightOrder = 0;
+  std::vector<double> crossMatrix;
+  std::vector<double> crossVector;
+  int32_t crossOrder = 0;
+  std::vector<double> step;
+  std::vector<double> previousCoefficients;
+  const Matrix* regressors = nullptr;
+  std::unique_ptr<Matrix> projectedRegressors;
+  // The parts the latest GLS moments ran in.
+  int32_t glsPartsUsed = 0;
+  // Instruments: the INST list, each equation's stacked members, each
+  // equation's full list (stacked first) and its size.
+  std::unique_ptr<series_list> commonInstruments;
+  std::vector<std::unique_ptr<series_list>> stackedInstrumentLists;
+  int32_t stackedInstrumentCount = 0;
+  std::vector<std::unique_ptr<series_list>> instrumentLists;
+  std::vector<int32_t> instrumentCounts;
+  // GMM: moments (L rows by T, row-major by moment), their saved copy and
+  // the prewhitening coefficients (L x L by rows).
+  std::vector<double> momentMatrix;
+  std::vector<double> savedMomentMatrix;
+  std::vector<double> prewhiteningCoefficients;
+  int32_t momentRows = 0;
+  // The bandwidth of the latest long-run covariance; the System reports the
+  // one that weighted the last completed pass.
+  double weightBandwidth = 0.0;
+  // The long-run moment covariance S (L x L, by rows) while GMM runs.
+  std::vector<double> longRunCovariance;
   double convergence = 0.0001;
   int32_t maxIterations = 500;
 

@@ -97,6 +97,7 @@ bool SysHandler::buildSamples() {
     e.estimationSample->adjustForExpression(*e.fittedForm, depth, 0);
     e.estimationSample->adjustForExpression(*e.dependentForm, depth, 0);
     if (threadErrorPending()) return false;
+    if (i < instrumentLists.size()) narrowSamplesToInstruments(static_cast<int32_t>(i));
     if (e.estimationSample->includedCount() == 0) {
       threadErrorSetWithTexts(kNoValidObsError, vstring(), vstring(("in equation " + quoted(e.text)).c_str()));
       return false;

@@ -23,7 +23,9 @@ class SysHandler;
 class Table;
 class TriangularMatrix;
 class Vector;
+class DenseTable;
 class coef_list;
+class series_list;
 class diskBuffer;
 
 // Errors of Systems.
@@ -116,6 +118,28 @@ class System : public RPNModel {
   int32_t confirmTextChanges();
   // The derivative view (gradients set: GRADS, else DERIVS); the caller owns the table.
   Table* derivativeView(bool gradients);
+
+  // The estimation output: header, coefficients, system statistics and one
+  // block per equation (system_views.cpp); null (error 635) when not estimated.
+  [[nodiscard]] std::unique_ptr<DenseTable> estimationOutputTable();
+  // The Wald test of the restriction text on the estimates.
+  viewObject* waldTest(const std::string& restrictions);
+  // The residual covariance (2), coefficient covariance (4) or residual
+  // correlation (9) as a labelled matrix.
+  viewObject* matrixView(int32_t code);
+  // Puts the estimates into the coefficient vectors for good.
+  void updateCoefficientVectors();
+  // The group of the equations' dependent variables (the first series of
+  // each left side); null with the error pending.
+  [[nodiscard]] std::unique_ptr<series_list> dependentVariableGroup();
+  // That group placed as a result object of the System under the name.
+  nobject* placeDependentGroup(const vstring& name, bool discardUnnamed);
+  // The Jacobian of the equations by their dependent variables: its
+  // formulas, or its values at an observation (the argument text, else the
+  // first of the estimation sample; error 41 outside the page).
+  viewObject* jacobianView(bool values, const std::string& observationText);
+  // The views by code; views whose subsystem is not built are error 400.
+  viewObject* systemView(int32_t code);
 
   std::string methodName() const { return systemMethodName(method); }
   bool usesInstruments() const;

@@ -1,13 +1,17 @@
 // The SYSTEM declaration, the System's estimation procedures and text
 // lines, and the readers of its records.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "objects/object_header.h"
 #include "objects/page.h"
+#include "runtime/text/text_helpers.h"
 #include "output/table/table.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -20,6 +24,16 @@ constexpr int32_t kWrongTypeError = 83;
 constexpr int32_t kFirstEstimateCode = 200;
 constexpr int32_t kLastEstimateCode = 208;
 constexpr int32_t kAppendCode = 212;
+constexpr int32_t kWaldCode = 6;
+constexpr int32_t kJacobianCode = 15;
+constexpr int32_t kMakeResidsCode = 210;
+constexpr int32_t kModelCode = 211;
+constexpr int32_t kMakeEndogCode = 213;
+constexpr int32_t kMakeGarchCode = 232;
+constexpr int32_t kMakeLoglikeCode = 235;
+constexpr int32_t kMakeSystemCode = 237;
+constexpr int32_t kSilentStop = 999;
+constexpr int32_t kNotForMethodError = 77;
 
 void declareSystem(CommandProcessor& p, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
@@ -45,26 +59,80 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
   if (threadErrorPending()) return nullptr;
   if (code >= kFirstEstimateCode && code <= kLastEstimateCode) {
     method = code - kFirstEstimateCode;
-    estimate(std::string(arguments.view()), procOptions);
+    // Each estimation runs over the page's current sample.
+    if (Page* page = currentPage()) sampleText = std::string(page->currentSampleText().view());
+    if (method == sysmethod::kGMM) {
+      gmmCrossSection = 0;
+      prewhiten = 0;
+      kernel = 0;
+      bandwidthMethod = 0;
+      fixedBandwidth = -1;
+    }
+    // The command's words replace the stored ones (none given clears them);
+    // the iteration mode and GMM settings they set stay with the System.
+    std::vector<vstring> words;
+    for (const vstring& o : procOptions)
+      if (asciiUpperCopy(std::string(o.view())) != "PROMPT") words.push_back(o);
+    words.resize(kSystemOptionSlots);
+    estimate(std::string(arguments.view()), words);
+    if (estimated != 0 && header() != nullptr) header()->lastViewCode = 1;
     return nullptr;
   }
   if (code == kAppendCode) {
-    (void)confirmTextChanges();
     appendLine(arguments, true, false);
     markChanged();
+    if (confirmTextChanges() == 0) {
+      threadErrorSet(kSilentStop);
+      return nullptr;
+    }
+    clearEstimates();
     return nullptr;
   }
+  if (code == kWaldCode) {
+    if (header() != nullptr) header()->lastViewCode = 1;
+    return waldTest(std::string(arguments.view()));
+  }
+  if (code == kJacobianCode) {
+    const bool values = std::any_of(procOptions.begin(), procOptions.end(),
+                                    [](const vstring& o) { return asciiUpperCopy(std::string(o.view())) == "V"; });
+    if (header() != nullptr) header()->lastViewCode = values ? 16 : 15;
+    return jacobianView(values, std::string(arguments.view()));
+  }
+  if (code == kModelCode) {
+    if (estimated == 0) {
+      threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System"));
+      return nullptr;
+    }
+    (void)makeModel(arguments, true);
+    return nullptr;
+  }
+  if (code == kMakeLoglikeCode && method != sysmethod::kARCH) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  if (code == kMakeEndogCode) {
+    (void)placeDependentGroup(arguments, false);
+    return nullptr;
+  }
+  if (code == kMakeResidsCode || code == kMakeGarchCode || code == kMakeLoglikeCode ||
+      code == kMakeSystemCode) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  if (code < kFirstEstimateCode && code != 0 && code != 13 && code != 14) return systemView(code);
   return RPNModel::runProc(code, procOptions, arguments);
 }
 
 viewObject* System::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
   if (code == 13 || code == 14) return derivativeView(code == 13);
+  if (code != 0 && code < kFirstEstimateCode) return systemView(code);
   return RPNModel::runView(code, flags);
 }
 
 void registerSystemCommands() {
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
+  installLeastSquaresEngine();
   (void)recordtype::registerRecordReader(System::kRecordType, readSystem);
   (void)recordtype::registerRecordReader(System::kArchRecordType, readSystem);
 }

@@ -1,5 +1,5 @@
 ' SYSTEM S1 declares a System; its text takes lines through APPEND, the
-' GRADS and DERIVS views freeze into tables, and estimating by SUR says
+' GRADS and DERIVS views freeze into tables, and estimating by FIML says
 ' that the method is not in this version yet.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate a 1990 2000
@@ -17,4 +17,4 @@ freeze(tg) s1.grads
 if not @isobject("td") or not @isobject("tg") then
   call fail("the derivative views make no tables")
 endif
-call fails("s1.sur", "Not yet implemented")
+call fails("s1.fiml", "Not yet implemented")

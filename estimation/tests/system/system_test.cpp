@@ -204,6 +204,8 @@ TEST_F(SystemTest, OptionWordsAndLimits) {
     System s;
     specify(s, {"Y = C(1) + C(2) * X"});
     s.method = c.method;
+    // Instrumental methods need their instruments at set-up.
+    if (s.usesInstruments()) s.appendLine(vstring("INST X"), true, false);
     for (size_t i = 0; i < c.words.size(); ++i) s.options[i] = c.words[i];
     // The set-up reads the options first (the derivative analysis needs them).
     SysHandler* h = s.makeHandler(false);
@@ -485,6 +487,8 @@ TEST_F(SystemTest, HeaderSettingsAndIterationLines) {
     System s;
     specify(s, c.spec);
     s.method = c.method;
+    // Instrumental methods need their instruments at set-up.
+    if (s.usesInstruments()) s.appendLine(vstring("INST X"), true, false);
     std::vector<vstring> words;
     for (const std::string& w : c.words) words.emplace_back(w.c_str());
     engineRun = c.run;
@@ -918,6 +922,8 @@ TEST_F(SystemTest, IterationLimitsByModeAndMethod) {
     System s;
     specify(s, c.spec);
     s.method = c.method;
+    // Instrumental methods need their instruments at set-up.
+    if (s.usesInstruments()) s.appendLine(vstring("INST X"), true, false);
     for (size_t i = 0; i < c.words.size(); ++i) s.options[i] = c.words[i];
     SysHandler* h = s.makeHandler(false);
     ASSERT_EQ(currentThreadErrorCode(), 0);
