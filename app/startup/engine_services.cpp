@@ -31,6 +31,7 @@
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/system/system.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/discrete/discrete_model.h"
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/graph_command.h"
@@ -140,6 +141,8 @@ void installEngineServices() {
   installGraphOutputServices();
   // Equations of method GLM estimate through the GLM estimator.
   installGlmEstimation();
+  // Binary, count and censored equations estimate by maximum likelihood.
+  installDiscreteEstimation();
   registerGraphCommands();
   registerResultGraphBuilders();
   registerPageStructureRecord();
