@@ -13,6 +13,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/closed_form_distributions.h"
@@ -24,11 +25,7 @@ namespace {
 
 constexpr int32_t kSingularError = 15;
 
-std::string formatG12(double value) {
-  vstring text;
-  text.assignNumberDigits(value, -12);
-  return std::string(text.view());
-}
+std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -38,11 +39,7 @@ int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
 // "Near singular matrix".
 constexpr int32_t kSingularMatrixError = 15;
 
-std::string formatG12(double value) {
-  vstring text;
-  text.assignNumberDigits(value, -12);
-  return std::string(text.view());
-}
+std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
 
 }  // namespace
 
@@ -238,7 +235,7 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
   // The sandwich V0 G V0: the bread is the inverse Hessian information, the
   // meat the outer products of the observations' gradients.
   std::vector<double> block;
-  if (!informationBlock(!bhhh, block)) return;
+  if (!informationBlock(bhhh, block)) return;
   std::vector<double> bread;
   std::vector<double> meat;
   if (bhhh) {

@@ -1,0 +1,76 @@
+' The binary and count reference fits of make_discrete_references.py
+' (written by it): the data as series and each case's results as scalars.
+wfcreate u 40
+vector(40) v_x1
+v_x1.fill 0.18, 0.722, 0.421, 0.022, 0.082, 0.372, 0.772, -0.59, -0.051, -0.086, 0.121, 0.219, -0.779, 0.9, -0.628, 0.682, -0.45, -0.086, 0.49, 0.912, -0.279, -0.763, -0.028, 0.554, 0.751, -0.057, 0.393, 0.704, 0.665, -0.151, 0.884, 0.4, -0.613, -0.201, -0.362, -0.841, -0.835, 0.239, -0.366, 0.127
+mtos(v_x1, x1)
+delete v_x1
+vector(40) v_x2
+v_x2.fill 1.659, 1.202, 0.721, 1.812, 0.018, 1.067, 0.149, 1.725, 1.678, 1.268, 1.311, 0.137, 0.108, 0.395, 0.945, 0.809, 0.755, 0.277, 0.553, 0.548, 1.328, 1.083, 1.269, 1.893, 0.816, 1.44, 0.086, 1.607, 0.741, 1.917, 1.034, 0.415, 0.735, 0.352, 1.302, 1.183, 1.234, 1.226, 0.271, 0.058
+mtos(v_x2, x2)
+delete v_x2
+vector(40) v_yb
+v_yb.fill 1.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0
+mtos(v_yb, yb)
+delete v_yb
+vector(40) v_yp
+v_yp.fill 1.0, 2.0, 2.0, 3.0, 1.0, 0.0, 3.0, 1.0, 0.0, 2.0, 2.0, 2.0, 3.0, 3.0, 1.0, 2.0, 0.0, 0.0, 4.0, 7.0, 3.0, 1.0, 1.0, 1.0, 4.0, 1.0, 2.0, 2.0, 1.0, 2.0, 1.0, 0.0, 0.0, 2.0, 2.0, 2.0, 1.0, 1.0, 1.0, 2.0
+mtos(v_yp, yp)
+delete v_yp
+scalar ref_cases = 4
+string ref_command1 = "logit"
+string ref_dep1 = "yb"
+string ref_options1 = ""
+scalar ref_coef1_1 = 1.0260945867127886
+scalar ref_se1_1 = 0.6820900608436256
+scalar ref_qse1_1 = 0.6530756017463928
+scalar ref_coef1_2 = 0.3739621290419835
+scalar ref_se1_2 = 0.6516871261265011
+scalar ref_qse1_2 = 0.6556883804039647
+scalar ref_coef1_3 = -1.3915168078204532
+scalar ref_se1_3 = 0.6526286097820615
+scalar ref_qse1_3 = 0.640174825513801
+scalar ref_logl1 = -24.554801284964917
+scalar ref_l01 = -27.525552548543537
+string ref_command2 = "probit"
+string ref_dep2 = "yb"
+string ref_options2 = ""
+scalar ref_coef2_1 = 0.6332259083973234
+scalar ref_se2_1 = 0.4156107378166955
+scalar ref_qse2_1 = 0.4011505494251467
+scalar ref_coef2_2 = 0.22191880219464927
+scalar ref_se2_2 = 0.3974022018052671
+scalar ref_qse2_2 = 0.39780155056219274
+scalar ref_coef2_3 = -0.8536036199191294
+scalar ref_se2_3 = 0.3889096478054542
+scalar ref_qse2_3 = 0.3809348960223632
+scalar ref_logl2 = -24.56222003513808
+scalar ref_l02 = -27.525552548543537
+string ref_command3 = "binary"
+string ref_dep3 = "yb"
+string ref_options3 = "d=x, "
+scalar ref_coef3_1 = 1.0801965519478118
+scalar ref_se3_1 = 0.5074088254420197
+scalar ref_qse3_1 = 0.481730906470623
+scalar ref_coef3_2 = 0.25280755722555504
+scalar ref_se3_2 = 0.422693011728201
+scalar ref_qse3_2 = 0.4107615605389225
+scalar ref_coef3_3 = -0.9145167273373364
+scalar ref_se3_3 = 0.42210312033739866
+scalar ref_qse3_3 = 0.40059515832726755
+scalar ref_logl3 = -24.620707184421317
+scalar ref_l03 = -27.525552548543537
+string ref_command4 = "count"
+string ref_dep4 = "yp"
+string ref_options4 = ""
+scalar ref_coef4_1 = 0.6007571241729353
+scalar ref_se4_1 = 0.23719440223649477
+scalar ref_qse4_1 = 0.2037778542069772
+scalar ref_coef4_2 = 0.5328487222766509
+scalar ref_se4_2 = 0.24278383941905746
+scalar ref_qse4_2 = 0.2538141650381806
+scalar ref_coef4_3 = -0.1580975602164795
+scalar ref_se4_3 = 0.21966317381925718
+scalar ref_qse4_3 = 0.17131845747010055
+scalar ref_logl4 = -61.17435998526016
+scalar ref_l04 = -64.23031323183154
