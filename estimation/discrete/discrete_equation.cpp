@@ -8,6 +8,7 @@
 
 #include "data/matrix/vector.h"
 #include "estimation/discrete/binary_model.h"
+#include "estimation/discrete/count_model.h"
 #include "estimation/discrete/discrete_model.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -17,6 +18,8 @@
 #include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_evaluation.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -85,18 +88,40 @@ const char* binaryPrefix(int32_t variant) {
   return variant == kLogitVariant ? "1-@CLOGISTIC(-(" : variant == kExtremeValueVariant ? "1-@CEXTREME(-(" : "1-@CNORM(-(";
 }
 
-// The estimation equation with the distribution around the index, and the
-// forecasting pair: the index, then the probability of it.
-void setBinaryRepresentation(EqHandler& handler, int32_t variant) {
+// The estimation equation with the mean function around the index, and
+// the forecasting pair: the index, then the mean of it. `open` is the text
+// before the index ("1-@CNORM(-(", "@EXP("), `close` the one after it.
+void setIndexRepresentation(EqHandler& handler, const std::string& open, const std::string& close) {
   Equation& equation = handler.equation();
   const std::string dependent = asciiUpperCopy(equation.dependentText().value_or(equation.dependentName()));
   const std::string right = indexText(handler);
-  const std::string prefix = binaryPrefix(variant);
   const std::string indexName = "I_" + dependent.substr(0, 12);
-  const std::string estimation = dependent + " = " + prefix + right + "))";
-  const std::string forecasting = indexName + " = " + right + "\r\n\r\n" + dependent + " = " +
-                                  prefix.substr(0, prefix.size() - 1) + indexName + ")";
+  const std::string estimation = dependent + " = " + open + right + close;
+  // The index is one name, so the innermost parenthesis pair is not needed.
+  const std::string outer = close.size() > 1 ? open.substr(0, open.size() - 1) : open;
+  const std::string forecasting = indexName + " = " + right + "\r\n\r\n" + dependent + " = " + outer + indexName +
+                                  close.substr(0, close.size() > 1 ? close.size() - 1 : close.size());
   equation.setRepresentation(false, estimation, forecasting);
+}
+
+std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
+
+// The page's coefficient vector in the order of the list (the bare S).
+void pageStartValues(std::vector<double>& coefficients, int32_t k) {
+  Page* page = currentPage();
+  auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
+  for (int32_t i = 0; c != nullptr && i < k && i < c->rows(); ++i)
+    coefficients[static_cast<size_t>(i)] = *c->elementAddress(0, i);
+}
+
+// Writes the method's values by row into a page-length series of values.
+void spreadOverPage(const DiscreteData& data, const std::vector<double>& values, std::vector<double>& byObservation) {
+  Page* page = currentPage();
+  byObservation.assign(static_cast<size_t>(page != nullptr ? page->obsCount() : 0), NA);
+  for (size_t i = 0; i < data.rows.size() && i < values.size(); ++i) {
+    const auto t = static_cast<size_t>(data.rows[i]);
+    if (t < byObservation.size()) byObservation[t] = values[i];
+  }
 }
 
 int32_t estimateBinary(EqHandler& handler) {
@@ -111,13 +136,7 @@ int32_t estimateBinary(EqHandler& handler) {
     return 1;
   IterationSettingsScope iterationSettings(equation);
   const double x = handler.startValueOption();
-  if (x < 0.0) {
-    // A bare S starts from the page's coefficient vector.
-    Page* page = currentPage();
-    auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
-    for (int32_t i = 0; c != nullptr && i < k && i < c->rows(); ++i)
-      model.coefficients[static_cast<size_t>(i)] = *c->elementAddress(0, i);
-  }
+  if (x < 0.0) pageStartValues(model.coefficients, k);
   model.startValues(x);
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
   model.raiseInadmissible = false;
@@ -137,7 +156,7 @@ int32_t estimateBinary(EqHandler& handler) {
   SummaryStatList& stats = equation.estimates()->statistics();
   handler.residualStatistics(stats, data.y, residuals, NA);
   model.finish(stats, handler.constantCoefIndex() >= 0);
-  setBinaryRepresentation(handler, variant);
+  setIndexRepresentation(handler, binaryPrefix(variant), "))");
   return threadErrorPending() ? 1 : 0;
 }
 
@@ -161,18 +180,126 @@ bool binaryResiduals(EqHandler& handler, std::vector<double>& byObservation, int
   } else {
     values = model.residual;
   }
-  Page* page = currentPage();
-  byObservation.assign(static_cast<size_t>(page != nullptr ? page->obsCount() : 0), NA);
-  for (size_t i = 0; i < data.rows.size() && i < values.size(); ++i) {
-    const auto t = static_cast<size_t>(data.rows[i]);
-    if (t < byObservation.size()) byObservation[t] = values[i];
-  }
+  spreadOverPage(data, values, byObservation);
   return true;
 }
 
-// The fitted probability over the forecast sample, from the index that the
+// The fixed parameter of variants 36 and 37: the last option V=x with x > 0.
+double countParameter(const Equation& equation) {
+  double q = 1.0;
+  for (const std::string& option : equation.options()) {
+    const size_t equals = option.find('=');
+    if (equals == std::string::npos) continue;
+    if (asciiUpperCopy(trimmedText(option.substr(0, equals), BlankSet::kSpaceTab)) != "V") continue;
+    const double v = evaluateNumber(vstring(trimmedText(option.substr(equals + 1), BlankSet::kSpaceTab).c_str()));
+    if (threadErrorPending()) {
+      threadErrorClear();
+      continue;
+    }
+    if (!isNA(v) && v > 0.0) q = v;
+  }
+  return q;
+}
+
+// The data and the model of a count equation; variant 34 adds its shape
+// coefficient after the specification's.
+std::unique_ptr<CountModel> prepareCount(EqHandler& handler, DiscreteData& data) {
+  Equation& equation = handler.equation();
+  const int32_t variant = equation.method();
+  if (variant < kPoissonVariant || variant > kFixedNegativeBinomialVariant) {
+    threadErrorSet(kInternalMethodError);
+    return nullptr;
+  }
+  if (!gatherDiscreteData(handler, data, false)) return nullptr;
+  const int32_t regressors = handler.coefficientCount();
+  if (variant == kNegativeBinomialVariant) {
+    Page* page = currentPage();
+    auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
+    if (c == nullptr || regressors >= c->rows()) {
+      threadErrorSet(kTooManyCoefficientsError);
+      return nullptr;
+    }
+    handler.addMethodCoefficient("SHAPE:C(" + std::to_string(regressors + 1) + ")");
+  }
+  if (!classifyDependent(handler, data, handler.coefficientCount(), false, "")) {
+    // One distinct count is a model still.
+    if (currentThreadErrorCode() != kNoVarianceError) return nullptr;
+    threadErrorClear();
+  }
+  const double q = variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant ? countParameter(equation) : 1.0;
+  return std::make_unique<CountModel>(handler, data, variant, regressors, q);
+}
+
+int32_t estimateCount(EqHandler& handler) {
+  Equation& equation = handler.equation();
+  DiscreteData data;
+  std::unique_ptr<CountModel> model = prepareCount(handler, data);
+  if (model == nullptr) return 1;
+  const int32_t variant = equation.method();
+  const int32_t k = model->parameterCount();
+  const double q = variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant ? countParameter(equation) : 1.0;
+  if (variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant)
+    handler.message("QML parameter used in estimation: " + formatG12(q));
+  IterationSettingsScope iterationSettings(equation);
+  const double x = handler.startValueOption();
+  if (x < 0.0) pageStartValues(model->coefficients, k);
+  model->startValues(x);
+  handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
+  const int32_t status = model->maximize(0.001, 0.001);
+  if (status < 0 || threadErrorPending()) return 1;
+  const double logL = model->logLikelihood();
+  if (threadErrorPending()) return 1;
+  model->chooseCovariance(variant == kExponentialVariant || variant == kNormalCountVariant,
+                          model->standardizedSum(nullptr));
+  if (threadErrorPending()) return 1;
+  const std::vector<double> residuals = model->residual;
+  handler.storeMethodEstimates(model->coefficients, unpackSymmetric(model->coefCovariance, k), residuals);
+  if (threadErrorPending()) return 1;
+  if (variant == kNegativeBinomialVariant) {
+    // The shape shows in a block of its own after the regressors.
+    std::string labels;
+    for (size_t j = 0; j + 1 < handler.labels().size(); ++j) labels += (j == 0 ? "" : " ") + handler.labels()[j];
+    equation.setCoefficientLabels(labels + " * " + handler.labels().back());
+  }
+  SummaryStatList& stats = equation.estimates()->statistics();
+  handler.residualStatistics(stats, data.y, residuals, NA);
+  stats.setValue(logL, 8);
+  for (const int32_t key : {10, 12, 11}) stats.remove(key);
+  const bool hasConstant = handler.constantCoefIndex() >= 0;
+  const bool applies = hasConstant && (k > 1 || variant == kNegativeBinomialVariant);
+  const double restricted = model->restrictedLogLikelihood(stats.getValue(1), applies);
+  recordLikelihoodStatistics(stats, 14, k, data.n, hasConstant, k, applies ? restricted : NA);
+  setIndexRepresentation(handler, "@EXP(", ")");
+  return threadErrorPending() ? 1 : 0;
+}
+
+bool countResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_t kind) {
+  Equation& equation = handler.equation();
+  DiscreteData data;
+  std::unique_ptr<CountModel> model = prepareCount(handler, data);
+  if (model == nullptr) return false;
+  const EqEstimates* results = equation.estimates();
+  if (results != nullptr) {
+    for (size_t j = 0; j < model->coefficients.size() && j < results->values().size(); ++j)
+      model->coefficients[j] = results->values()[j];
+  }
+  (void)model->logLikelihood();
+  if (threadErrorPending()) return false;
+  std::vector<double> values;
+  if (kind == 2) {
+    model->generalized(values);
+  } else if (kind == 3) {
+    (void)model->standardizedSum(&values);
+  } else {
+    values = model->residual;
+  }
+  spreadOverPage(data, values, byObservation);
+  return true;
+}
+
+// The fitted probability or mean over the forecast sample, from the index that the
 // estimated coefficients give the regressors there.
-bool binaryForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
+bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
   Equation& equation = handler.equation();
   const EqEstimates* results = equation.estimates();
   if (results == nullptr) {
@@ -180,9 +307,8 @@ bool binaryForecast(ForecastHandler& handler, const sample& smpl, bool, double* 
     return false;
   }
   RPNequation index;
-  std::string text = indexText(handler);
   if (!handler.prepareEstimation()) return false;
-  text = indexText(handler);
+  std::string text = indexText(handler);
   // The estimates enter as numbers, whatever the coefficient vector holds now.
   const std::vector<double>& b = results->values();
   for (size_t j = b.size(); j-- > 0;) {
@@ -197,12 +323,13 @@ bool binaryForecast(ForecastHandler& handler, const sample& smpl, bool, double* 
   index.bindData(false);
   DiscreteData unused;
   BinaryModel model(handler, unused, equation.method());
+  const bool count = equation.mainMethod() == 14;
   for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t) {
     if (!smpl.isIncluded(t)) continue;
     threadBlock().stringStackTop = -1;
     const double u = index.evaluateAt(t);
     if (threadErrorPending()) return false;
-    values[t] = isNA(u) ? NA : model.upperProbability(u);
+    values[t] = isNA(u) ? NA : count ? std::exp(u) : model.upperProbability(u);
     if (errors != nullptr) errors[t] = NA;
   }
   return true;
@@ -213,7 +340,10 @@ bool binaryForecast(ForecastHandler& handler, const sample& smpl, bool, double* 
 void installDiscreteEstimation() {
   (void)installMethodEstimator(15, estimateBinary);
   (void)installMethodResiduals(15, binaryResiduals);
-  (void)installIndexForecaster(15, binaryForecast);
+  (void)installIndexForecaster(15, indexForecast);
+  (void)installMethodEstimator(14, estimateCount);
+  (void)installMethodResiduals(14, countResiduals);
+  (void)installIndexForecaster(14, indexForecast);
 }
 
 }  // namespace tamrix

@@ -326,6 +326,12 @@ class EqHandler : public BaseHandler {
   // the messages, the labels. The method adds its statistics afterwards.
   void storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
                             const std::vector<double>& residuals);
+  // Appends a coefficient of the method's own after the specification's
+  // (the count model's shape parameter), shown under `label`.
+  void addMethodCoefficient(const std::string& label) {
+    labels_.push_back(label);
+    coefficients.resize(labels_.size(), 0.0);
+  }
   // Set by the ARMA estimator when the specification has ARMA terms.
   bool hasArmaStructure = false;
   // Set by the callers that handle ARMA terms (least squares, the ARMA

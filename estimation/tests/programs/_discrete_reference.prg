@@ -17,7 +17,11 @@ vector(40) v_yp
 v_yp.fill 1.0, 2.0, 2.0, 3.0, 1.0, 0.0, 3.0, 1.0, 0.0, 2.0, 2.0, 2.0, 3.0, 3.0, 1.0, 2.0, 0.0, 0.0, 4.0, 7.0, 3.0, 1.0, 1.0, 1.0, 4.0, 1.0, 2.0, 2.0, 1.0, 2.0, 1.0, 0.0, 0.0, 2.0, 2.0, 2.0, 1.0, 1.0, 1.0, 2.0
 mtos(v_yp, yp)
 delete v_yp
-scalar ref_cases = 4
+vector(40) v_yn
+v_yn.fill 0.0, 0.0, 0.0, 6.0, 0.0, 3.0, 6.0, 0.0, 6.0, 3.0, 0.0, 0.0, 0.0, 7.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 3.0, 1.0, 3.0, 2.0, 2.0, 5.0, 1.0, 1.0, 1.0, 0.0, 4.0, 1.0, 0.0, 1.0, 8.0, 0.0, 0.0, 0.0, 0.0, 3.0
+mtos(v_yn, yn)
+delete v_yn
+scalar ref_cases = 5
 string ref_command1 = "logit"
 string ref_dep1 = "yb"
 string ref_options1 = ""
@@ -74,3 +78,16 @@ scalar ref_se4_3 = 0.21966317381925718
 scalar ref_qse4_3 = 0.17131845747010055
 scalar ref_logl4 = -61.17435998526016
 scalar ref_l04 = -64.23031323183154
+string ref_command5 = "count"
+string ref_dep5 = "yn"
+string ref_options5 = "d=b, "
+scalar ref_coef5_1 = -0.3497868615351343
+scalar ref_se5_1 = 0.5247070112019133
+scalar ref_coef5_2 = 1.034911139365398
+scalar ref_se5_2 = 0.5229047194094824
+scalar ref_coef5_3 = 0.7407107612262648
+scalar ref_se5_3 = 0.448054884076312
+scalar ref_coef5_4 = 0.35716124907352403
+scalar ref_se5_4 = 0.4049105096151989
+scalar ref_logl5 = -68.69755979525276
+scalar ref_l05 = -89.79680949397958

@@ -31,6 +31,17 @@ for a, b in zip(x1, x2):
         p *= lam / k
         c += p
     yp.append(float(k))
+# Overdispersed counts: Poisson draws around gamma-mixed means (eta^2 = 2).
+yn = []
+for a, b in zip(x1, x2):
+    lam = math.exp(0.4 + 0.9 * a - 0.2 * b) * rng.gammavariate(0.5, 2.0)
+    u, k, p = rng.random(), 0, math.exp(-lam)
+    c = p
+    while u > c:
+        k += 1
+        p *= lam / k
+        c += p
+    yn.append(float(k))
 X = [[1.0, a, b] for a, b in zip(x1, x2)]
 
 
@@ -135,6 +146,68 @@ b, se, qse, logl = fit(poisson_terms, yp)
 cases.append(("count", "yp", b, se, qse, logl, l0p))
 
 
+def negbin_loglik(theta_all, y):
+    """The negative binomial log likelihood with eta^2 = exp(theta) and its
+    gradient in (b, theta), from the gamma-Poisson mixture density."""
+    b, theta = theta_all[:3], theta_all[3]
+    eta2 = math.exp(theta)
+    a = 1.0 / eta2
+    total = 0.0
+    grad = [0.0] * 4
+    for xi, yi in zip(X, y):
+        u = sum(bj * xj for bj, xj in zip(b, xi))
+        lam = math.exp(u)
+        # P(y) = G(y+a)/(G(a) y!) (a/(a+lam))^a (lam/(a+lam))^y
+        total += (math.lgamma(yi + a) - math.lgamma(a) - math.lgamma(yi + 1.0)
+                  + a * math.log(a / (a + lam)) + yi * math.log(lam / (a + lam)))
+        d_u = a * (yi - lam) / (a + lam)
+        for j in range(3):
+            grad[j] += d_u * xi[j]
+        # d/da of the density's log, times da/dtheta = -a.
+        dd = (digamma(yi + a) - digamma(a) + math.log(a / (a + lam)) + 1.0 - (a + yi) / (a + lam))
+        grad[3] += -a * dd
+    return total, grad
+
+
+def digamma(x):
+    result = 0.0
+    while x < 6.0:
+        result -= 1.0 / x
+        x += 1.0
+    f = 1.0 / (x * x)
+    return result + math.log(x) - 0.5 / x - f * (1.0 / 12 - f * (1.0 / 120 - f * (1.0 / 252 - f * (1.0 / 240 - f / 132))))
+
+
+def numeric_hessian(fun, theta_all, y, h=1e-5):
+    n = len(theta_all)
+    hess = [[0.0] * n for _ in range(n)]
+    for j in range(n):
+        up = theta_all[:]
+        dn = theta_all[:]
+        up[j] += h
+        dn[j] -= h
+        gu = fun(up, y)[1]
+        gd = fun(dn, y)[1]
+        for i in range(n):
+            hess[i][j] = (gu[i] - gd[i]) / (2 * h)
+    return [[0.5 * (hess[i][j] + hess[j][i]) for j in range(n)] for i in range(n)]
+
+
+theta_all = [0.0, 0.0, 0.0, 0.0]
+for _ in range(100):
+    value, grad = negbin_loglik(theta_all, yn)
+    hess = numeric_hessian(negbin_loglik, theta_all, yn)
+    step = solve([[-v for v in row] for row in hess], grad)
+    theta_all = [t + s for t, s in zip(theta_all, step)]
+    if max(abs(s) for s in step) < 1e-12:
+        break
+logl_nb = negbin_loglik(theta_all, yn)[0]
+v_nb = inverse([[-v for v in row] for row in numeric_hessian(negbin_loglik, theta_all, yn)])
+nbar = sum(yn) / N
+l0n = sum(y * math.log(nbar) - nbar - math.lgamma(y + 1.0) for y in yn)
+cases.append(("count", "yn", theta_all, [math.sqrt(v_nb[j][j]) for j in range(4)], [float("nan")] * 4, logl_nb, l0n))
+
+
 def fmt(v):
     return repr(float(v))
 
@@ -142,7 +215,7 @@ def fmt(v):
 out = ["' The binary and count reference fits of make_discrete_references.py",
        "' (written by it): the data as series and each case's results as scalars.",
        "wfcreate u %d" % N]
-for name, values in (("x1", x1), ("x2", x2), ("yb", yb), ("yp", yp)):
+for name, values in (("x1", x1), ("x2", x2), ("yb", yb), ("yp", yp), ("yn", yn)):
     out.append("vector(%d) v_%s" % (N, name))
     out.append("v_%s.fill %s" % (name, ", ".join(fmt(v) for v in values)))
     out.append("mtos(v_%s, %s)" % (name, name))
@@ -151,11 +224,12 @@ out.append("scalar ref_cases = %d" % len(cases))
 for i, (command, dep, b, se, qse, logl, l0) in enumerate(cases, 1):
     out.append('string ref_command%d = "%s"' % (i, command))
     out.append('string ref_dep%d = "%s"' % (i, dep))
-    out.append('string ref_options%d = "%s"' % (i, "d=x, " if command == "binary" else ""))
-    for j in range(3):
+    out.append('string ref_options%d = "%s"' % (i, "d=x, " if command == "binary" else "d=b, " if dep == "yn" else ""))
+    for j in range(len(b)):
         out.append("scalar ref_coef%d_%d = %s" % (i, j + 1, fmt(b[j])))
         out.append("scalar ref_se%d_%d = %s" % (i, j + 1, fmt(se[j])))
-        out.append("scalar ref_qse%d_%d = %s" % (i, j + 1, fmt(qse[j])))
+        if not math.isnan(qse[j]):
+            out.append("scalar ref_qse%d_%d = %s" % (i, j + 1, fmt(qse[j])))
     out.append("scalar ref_logl%d = %s" % (i, fmt(logl)))
     out.append("scalar ref_l0%d = %s" % (i, fmt(l0)))
 here = os.path.dirname(os.path.abspath(__file__))
