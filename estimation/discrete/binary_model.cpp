@@ -307,7 +307,6 @@ void BinaryModel::generalized(std::vector<double>& out) const {
 
 void BinaryModel::finish(SummaryStatList& stats, bool hasConstant) {
   if (threadErrorPending()) return;
-  raiseInadmissible = true;
   const double logL = logLikelihood();
   if (threadErrorPending()) return;
   stats.setValue(logL, 8);

@@ -56,9 +56,6 @@ class BinaryModel final : public LikelihoodModel {
   std::vector<double> index;
   std::vector<double> probability;
   std::vector<double> residual;
-  // Error 612 for an observation without likelihood; clear while the
-  // optimizer searches, which steps back from such a point instead.
-  bool raiseInadmissible = true;
 
  private:
   bool observation(int32_t i, double& u, double& p1, double& observed);

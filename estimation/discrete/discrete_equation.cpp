@@ -2,12 +2,14 @@
 // residual series, the representation texts and the index forecast.
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/matrix/vector.h"
 #include "estimation/discrete/binary_model.h"
+#include "estimation/discrete/censored_model.h"
 #include "estimation/discrete/count_model.h"
 #include "estimation/discrete/discrete_model.h"
 #include "estimation/equation/eq_estimates.h"
@@ -139,9 +141,7 @@ int32_t estimateBinary(EqHandler& handler) {
   if (x < 0.0) pageStartValues(model.coefficients, k);
   model.startValues(x);
   handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
-  model.raiseInadmissible = false;
   const int32_t status = model.maximize(0.001, 0.001);
-  model.raiseInadmissible = true;
   if (status < 0 || threadErrorPending()) return 1;
   (void)model.logLikelihood();
   if (threadErrorPending()) return 1;
@@ -297,6 +297,358 @@ bool countResiduals(EqHandler& handler, std::vector<double>& byObservation, int3
   return true;
 }
 
+// The censoring options of the equation and the model over its data.
+struct CensoredSetup {
+  std::string leftText;
+  std::string rightText;
+  bool indicator = false;
+  bool truncated = false;
+  std::string scaleName;
+  std::unique_ptr<CensoredModel> model;
+};
+
+// Reads L=, R=, I and T: error 615 for indicators with truncation; without
+// either limit the model is censored at zero on the left.
+bool readCensoringOptions(const Equation& equation, CensoredSetup& setup) {
+  setup.leftText = trimmedText(equation.optionValue("L"), BlankSet::kSpaceTab);
+  setup.rightText = trimmedText(equation.optionValue("R"), BlankSet::kSpaceTab);
+  setup.indicator = equation.hasOption("I");
+  setup.truncated = equation.hasOption("T");
+  if (setup.indicator && setup.truncated) {
+    threadErrorSet(kIndicatorTruncationError);
+    return false;
+  }
+  if (setup.leftText.empty() && setup.rightText.empty()) setup.leftText = "0";
+  return true;
+}
+
+void limitError(int32_t code, const DiscreteData& data, size_t i) {
+  threadErrorSetWithTexts(code, vstring(), vstring(observationLabel(data.rows[i]).c_str()));
+}
+
+// The checks of the limits, observation by observation, with indicators
+// turned into limits; a truncated sample loses the observations on a limit.
+bool checkLimits(EqHandler& handler, DiscreteData& data, CensoredSetup& setup, std::vector<double>& left,
+                 std::vector<double>& right) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const bool hasLeft = !left.empty();
+  const bool hasRight = !right.empty();
+  std::vector<uint8_t> onLimit(data.rows.size(), 0);
+  for (size_t i = 0; i < data.rows.size(); ++i) {
+    const double y = data.y[i];
+    if (setup.indicator) {
+      const double l = hasLeft ? left[i] : 0.0;
+      const double r = hasRight ? right[i] : 0.0;
+      if (l == 1.0 && r == 1.0) {
+        limitError(kBothIndicatorsError, data, i);
+        return false;
+      }
+      if ((l != 0.0 && l != 1.0) || (r != 0.0 && r != 1.0)) {
+        limitError(kIndicatorValueError, data, i);
+        return false;
+      }
+      if (hasLeft) left[i] = l == 1.0 ? y : -kLargest;
+      if (hasRight) right[i] = r == 1.0 ? y : kLargest;
+      continue;
+    }
+    if (hasLeft && hasRight && right[i] <= left[i]) {
+      limitError(kLimitOrderError, data, i);
+      return false;
+    }
+    if (hasLeft) {
+      if (y < left[i]) {
+        limitError(kLimitOutsideError, data, i);
+        return false;
+      }
+      if (std::fabs(y - left[i]) < 1e-32) onLimit[i] = 1;
+    }
+    if (hasRight) {
+      if (y > right[i]) {
+        limitError(kLimitOutsideError, data, i);
+        return false;
+      }
+      if (std::fabs(right[i] - y) < 1e-32) onLimit[i] = 1;
+    }
+  }
+  if (setup.truncated) {
+    std::vector<double> keptLeft;
+    std::vector<double> keptRight;
+    for (size_t i = 0; i < onLimit.size(); ++i) {
+      if (onLimit[i] != 0) continue;
+      if (hasLeft) keptLeft.push_back(left[i]);
+      if (hasRight) keptRight.push_back(right[i]);
+    }
+    dropRows(handler, data, onLimit);
+    left = std::move(keptLeft);
+    right = std::move(keptRight);
+  }
+  return true;
+}
+
+bool prepareCensored(EqHandler& handler, DiscreteData& data, CensoredSetup& setup) {
+  Equation& equation = handler.equation();
+  const int32_t variant = equation.method();
+  if (variant < kCensoredNormal || variant > kCensoredExtremeValue) {
+    threadErrorSetWithTexts(kDistributionError, vstring(std::to_string(variant).c_str()), vstring());
+    return false;
+  }
+  if (!readCensoringOptions(equation, setup)) return false;
+  std::vector<std::string> texts;
+  if (!setup.leftText.empty()) texts.push_back(setup.leftText);
+  if (!setup.rightText.empty()) texts.push_back(setup.rightText);
+  std::vector<std::vector<double>> limits;
+  if (!gatherDiscreteData(handler, data, false, texts, &limits)) return false;
+  std::vector<double> left = setup.leftText.empty() ? std::vector<double>() : limits[0];
+  std::vector<double> right = setup.rightText.empty() ? std::vector<double>() : limits.back();
+  if (!checkLimits(handler, data, setup, left, right)) return false;
+  const int32_t regressors = handler.coefficientCount();
+  Page* page = currentPage();
+  auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
+  if (c == nullptr || regressors >= c->rows()) {
+    threadErrorSet(kTooManyCoefficientsError);
+    return false;
+  }
+  setup.scaleName = "C(" + std::to_string(regressors + 1) + ")";
+  handler.addMethodCoefficient("SCALE:" + setup.scaleName);
+  if (regressors + 1 > data.rowCount()) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  setup.model = std::make_unique<CensoredModel>(handler, data, variant, regressors, std::move(left), std::move(right),
+                                                setup.truncated);
+  return true;
+}
+
+void censoredNotes(EqHandler& handler, const CensoredSetup& setup) {
+  if (setup.truncated) handler.message("Truncated sample");
+  const std::string kind = setup.indicator ? " (indicator)" : " (value)";
+  const Equation& equation = handler.equation();
+  bool written = false;
+  if (!trimmedText(equation.optionValue("L"), BlankSet::kSpaceTab).empty()) {
+    handler.message("Left censoring" + kind + " series: " + asciiUpperCopy(setup.leftText));
+    written = true;
+  }
+  if (!setup.rightText.empty()) {
+    handler.message("Right censoring" + kind + " series: " + asciiUpperCopy(setup.rightText));
+    written = true;
+  }
+  if (!written) handler.message("Left censoring" + kind + (setup.indicator ? " is always zero" : " at zero"));
+}
+
+// Least squares of y on the regressors: the coefficients and the standard
+// error of the regression; false when the cross products are singular.
+bool leastSquaresStart(const DiscreteData& data, int32_t k, std::vector<double>& b, double& se) {
+  std::vector<double> xx(static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2, 0.0);
+  std::vector<double> xy(static_cast<size_t>(k), 0.0);
+  for (int32_t i = 0; i < data.rowCount(); ++i) {
+    const auto r = static_cast<size_t>(i);
+    const double z = data.y[r] - (data.offset.empty() ? 0.0 : data.offset[r]);
+    for (int32_t j = 0; j < k; ++j) {
+      const double xj = data.x[static_cast<size_t>(j)][r];
+      xy[static_cast<size_t>(j)] += xj * z;
+      for (int32_t l = j; l < k; ++l) xx[static_cast<size_t>(j * k + l - j * (j + 1) / 2)] += xj * data.x[static_cast<size_t>(l)][r];
+    }
+  }
+  if (!invertPacked(xx, k)) return false;
+  const std::vector<double> inverse = unpackSymmetric(xx, k);
+  b.assign(static_cast<size_t>(k), 0.0);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t l = 0; l < k; ++l) b[static_cast<size_t>(j)] += inverse[static_cast<size_t>(j * k + l)] * xy[static_cast<size_t>(l)];
+  double ssr = 0.0;
+  for (int32_t i = 0; i < data.rowCount(); ++i) {
+    const double e = data.y[static_cast<size_t>(i)] - data.index(i, b, k);
+    ssr += e * e;
+  }
+  se = data.rowCount() > k ? std::sqrt(ssr / (data.rowCount() - k)) : NA;
+  return true;
+}
+
+bool censoredStartValues(EqHandler& handler, DiscreteData& data, CensoredModel& model, double c) {
+  const int32_t k = model.parameterCount();
+  std::vector<double>& b = model.coefficients;
+  if (isNA(c) || c < 0.0) {
+    pageStartValues(b, k);
+    if (isNA(b.back()) || !(b.back() > 0.0)) {
+      threadErrorSet(kScaleError);
+      return false;
+    }
+    return true;
+  }
+  if (c == 0.0) {
+    std::fill(b.begin(), b.end(), 0.0);
+    // The deviations of the dependent variable about its mean.
+    double mean = 0.0;
+    for (const double y : data.y) mean += y;
+    mean /= std::max(data.rowCount(), 1);
+    double ss = 0.0;
+    for (const double y : data.y) ss += (y - mean) * (y - mean);
+    b.back() = ss > 0.0 ? std::sqrt(ss / data.rowCount()) : NA;
+  } else {
+    std::vector<double> ls;
+    double se = NA;
+    if (leastSquaresStart(data, k - 1, ls, se)) {
+      std::copy(ls.begin(), ls.end(), b.begin());
+      b.back() = se;
+    } else {
+      std::fill(b.begin(), b.end(), 0.0);
+      b.back() = NA;
+    }
+  }
+  double& sigma = b.back();
+  if (isNA(sigma) || !(sigma > 0.0)) sigma = 1e-6;
+  if (handler.equation().method() == kCensoredLogistic) sigma *= 0.55132889542;
+  if (c != 1.0) {
+    for (int32_t j = 0; j + 1 < k; ++j) b[static_cast<size_t>(j)] *= c;
+    if (c != 0.0) sigma /= c;
+  }
+  for (int32_t tries = 0; tries < 100; ++tries) {
+    (void)model.logLikelihood();
+    if (currentThreadErrorCode() != kNonPositiveLikelihoodError) break;
+    threadErrorClear();
+    sigma *= 1.01;
+  }
+  if (threadErrorPending()) return false;
+  if (isNA(sigma) || !(sigma > 0.0)) {
+    threadErrorSet(kScaleError);
+    return false;
+  }
+  return true;
+}
+
+// The expected value of the observed dependent variable as the equation
+// shows and forecasts it.
+std::string censoredExpectedText(EqHandler& handler, const CensoredSetup& setup) {
+  const Equation& equation = handler.equation();
+  const int32_t variant = equation.method();
+  const std::string d = asciiUpperCopy(equation.dependentText().value_or(equation.dependentName()));
+  const std::string i = "I_" + d.substr(0, 12);
+  const std::string& s = setup.scaleName;
+  const std::string f = variant == kCensoredLogistic ? "@CLOGISTIC" : variant == kCensoredExtremeValue ? "@CEXTREME" : "@CNORM";
+  const std::string l = asciiUpperCopy(setup.leftText);
+  const std::string r = asciiUpperCopy(setup.rightText);
+  const bool left = !l.empty();
+  const bool right = !r.empty();
+  const std::string zl = "(" + l + " - " + i + ")/" + s;
+  const std::string zr = "(" + r + " - " + i + ")/" + s;
+  const std::string pl = f + "(" + zl + ")";
+  const std::string pr = f + "(" + zr + ")";
+  std::string text = i + " = " + indexText(handler) + "\r\n\r\n" + d + " = ";
+  if (setup.indicator) return text + "NA";
+  if (!setup.truncated) {
+    if (left) text += l + "*" + pl + " + ";
+    if (right) text += r + "*(1 - " + pr + ") + ";
+  }
+  std::string p = right ? pr : "1";
+  if (left) p += "-" + pl;
+  std::string t = "(";
+  if (variant == kCensoredNormal) {
+    if (right) t += "-@DNORM(" + zr + ")";
+    if (left && right) t += "+";
+    if (left) t += "@DNORM(" + zl + ")";
+  } else if (variant == kCensoredLogistic) {
+    const std::string cr = "@CLOGISTIC(" + zr + ")";
+    const std::string cl = "@CLOGISTIC(" + zl + ")";
+    if (right) t += "@LOG(" + cr + ") - " + zr + "*(1-" + cr + ")";
+    if (left) t += "-(@LOG(" + cl + ") - " + zl + "*(1-" + cl + "))";
+  } else {
+    const std::string er = "@EXP(" + zr + ")";
+    const std::string el = "@EXP(" + zl + ")";
+    t += right ? "@DIGAMMA(1)*@GAMMAINC(" + er + ",1)+@GAMMAINCDER(" + er + ",1,2)" : "@DIGAMMA(1)";
+    if (left) t += "-(@DIGAMMA(1)*@GAMMAINC(" + el + ",1)+@GAMMAINCDER(" + el + ",1,2))";
+  }
+  t += ")";
+  if (setup.truncated) return text + i + "+" + s + "*" + t + "/(" + p + ")";
+  return text + "(" + p + ">0)*(" + i + "*(" + p + ")+" + s + "*" + t + ")";
+}
+
+void storeCensoredStatistics(EqHandler& handler, DiscreteData& data, CensoredSetup& setup, double logL,
+                             const std::vector<double>& residuals) {
+  Equation& equation = handler.equation();
+  SummaryStatList& stats = equation.estimates()->statistics();
+  if (setup.indicator) {
+    double mean = 0.0;
+    for (size_t i = 0; i < data.y.size(); ++i) mean += data.w[i] * data.y[i];
+    mean /= data.n;
+    double ss = 0.0;
+    for (size_t i = 0; i < data.y.size(); ++i) ss += data.w[i] * (data.y[i] - mean) * (data.y[i] - mean);
+    stats.setValue(mean, 1);
+    stats.setValue(data.n > 1.0 ? std::sqrt(ss / (data.n - 1.0)) : NA, 3);
+  } else {
+    handler.residualStatistics(stats, data.y, residuals, NA);
+  }
+  stats.setValue(logL, 8);
+  for (const int32_t key : {10, 12, 11}) stats.remove(key);
+  recordLikelihoodStatistics(stats, 12, setup.model->parameterCount(), data.n, handler.constantCoefIndex() >= 0, 0, NA);
+}
+
+int32_t estimateCensored(EqHandler& handler) {
+  Equation& equation = handler.equation();
+  DiscreteData data;
+  CensoredSetup setup;
+  if (!prepareCensored(handler, data, setup)) return 1;
+  CensoredModel& model = *setup.model;
+  const int32_t k = model.parameterCount();
+  censoredNotes(handler, setup);
+  IterationSettingsScope iterationSettings(equation);
+  if (!censoredStartValues(handler, data, model, handler.startValueOption())) return 1;
+  handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
+  const int32_t status = model.maximize(0.001, 0.0001);
+  if (status < 0 || threadErrorPending()) return 1;
+  const double logL = model.logLikelihood();
+  if (threadErrorPending()) return 1;
+  std::vector<double> residuals;
+  if (setup.indicator) {
+    (void)model.generalizedValues(residuals);
+  } else {
+    (void)model.expectedValues();
+    residuals = model.residual;
+  }
+  if (threadErrorPending()) return 1;
+  model.chooseCovariance(false, NA);
+  if (threadErrorPending()) return 1;
+  handler.storeMethodEstimates(model.coefficients, unpackSymmetric(model.coefCovariance, k), residuals);
+  if (threadErrorPending()) return 1;
+  std::string labels;
+  for (size_t j = 0; j + 1 < handler.labels().size(); ++j) labels += (j == 0 ? "" : " ") + handler.labels()[j];
+  equation.setCoefficientLabels(labels + " * " + handler.labels().back());
+  storeCensoredStatistics(handler, data, setup, logL, residuals);
+  const std::string text = censoredExpectedText(handler, setup);
+  const size_t cut = text.find("\r\n\r\n");
+  equation.setRepresentation(false, text.substr(cut + 4), text);
+  return threadErrorPending() ? 1 : 0;
+}
+
+bool censoredResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_t kind) {
+  Equation& equation = handler.equation();
+  DiscreteData data;
+  CensoredSetup setup;
+  if (!prepareCensored(handler, data, setup)) return false;
+  if (setup.indicator && kind != 2) {
+    threadErrorSet(kIndicatorTruncationError);
+    return false;
+  }
+  CensoredModel& model = *setup.model;
+  const EqEstimates* results = equation.estimates();
+  if (results != nullptr) {
+    for (size_t j = 0; j < model.coefficients.size() && j < results->values().size(); ++j)
+      model.coefficients[j] = results->values()[j];
+  }
+  std::vector<double> values;
+  if (kind == 2) {
+    (void)model.generalizedValues(values);
+  } else {
+    (void)model.expectedValues();
+    if (kind == 3) {
+      (void)model.standardizedValues(values);
+    } else {
+      values = model.residual;
+    }
+  }
+  if (threadErrorPending()) return false;
+  spreadOverPage(data, values, byObservation);
+  return true;
+}
+
 // The fitted probability or mean over the forecast sample, from the index that the
 // estimated coefficients give the regressors there.
 bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
@@ -344,6 +696,8 @@ void installDiscreteEstimation() {
   (void)installMethodEstimator(14, estimateCount);
   (void)installMethodResiduals(14, countResiduals);
   (void)installIndexForecaster(14, indexForecast);
+  (void)installMethodEstimator(12, estimateCensored);
+  (void)installMethodResiduals(12, censoredResiduals);
 }
 
 }  // namespace tamrix

@@ -3,23 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "workfile/active_page.h"
-#include "data/series/series.h"
 
 namespace tamrix {
 
@@ -56,7 +60,46 @@ std::string observationLabel(int32_t t) {
   return std::string(page->range().obsLabel(t).view());
 }
 
-bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary) {
+bool evaluateSeriesText(const std::string& text, int32_t first, int32_t last, std::vector<double>& out) {
+  RPNequation expression;
+  if (!compileExpression(expression, vstring(asciiUpperCopy(text).c_str()), rpncompile::kNamesMustExist)) return false;
+  expression.bindData(false);
+  out.assign(static_cast<size_t>(std::max(last + 1, 0)), NA);
+  for (int32_t t = std::max(first, 0); t <= last; ++t) {
+    threadBlock().stringStackTop = -1;
+    out[static_cast<size_t>(t)] = expression.evaluateAt(t);
+    if (threadErrorPending()) return false;
+  }
+  return true;
+}
+
+void dropRows(EqHandler& handler, DiscreteData& data, const std::vector<uint8_t>& drop) {
+  sample& smpl = *handler.estimationSample();
+  uint8_t* flags = smpl.flagBytes();
+  size_t kept = 0;
+  for (size_t i = 0; i < data.rows.size(); ++i) {
+    if (drop[i] != 0) {
+      if (flags != nullptr) flags[data.rows[i]] = 0;
+      data.n -= data.w[i];
+      continue;
+    }
+    data.rows[kept] = data.rows[i];
+    data.y[kept] = data.y[i];
+    data.w[kept] = data.w[i];
+    if (!data.offset.empty()) data.offset[kept] = data.offset[i];
+    for (std::vector<double>& column : data.x) column[kept] = column[i];
+    ++kept;
+  }
+  data.rows.resize(kept);
+  data.y.resize(kept);
+  data.w.resize(kept);
+  if (!data.offset.empty()) data.offset.resize(kept);
+  for (std::vector<double>& column : data.x) column.resize(kept);
+  smpl.recompute(true);
+}
+
+bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary, const std::vector<std::string>& limitTexts,
+                        std::vector<std::vector<double>>* limits) {
   if (threadErrorPending()) return false;
   Equation& equation = handler.equation();
   int32_t isList = 0;
@@ -99,6 +142,19 @@ bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary) {
       smpl.recompute(true);
     }
   }
+  std::vector<std::vector<double>> limitValues;
+  for (const std::string& text : limitTexts) {
+    RPNequation expression;
+    if (!compileExpression(expression, vstring(asciiUpperCopy(text).c_str()), rpncompile::kNamesMustExist)) return false;
+    smpl.adjustForExpression(expression, 0, 0);
+    if (threadErrorPending()) return false;
+    limitValues.emplace_back();
+    if (!evaluateSeriesText(text, smpl.firstObservation(), smpl.lastObservation(), limitValues.back())) return false;
+    uint8_t* flags = smpl.flagBytes();
+    for (int32_t t = std::max(smpl.firstObservation(), 0); flags != nullptr && t <= smpl.lastObservation(); ++t)
+      if (isNA(limitValues.back()[static_cast<size_t>(t)])) flags[t] = 0;
+    smpl.recompute(true);
+  }
   if (!handler.setupWeights()) return false;
   const int32_t k = handler.coefficientCount();
   const std::vector<double>& variance = handler.varianceWeights();
@@ -127,6 +183,11 @@ bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary) {
     std::vector<double>& column = data.x[static_cast<size_t>(j)];
     for (const int32_t t : data.rows)
       column.push_back(explicitForm ? columns[static_cast<size_t>(j)][static_cast<size_t>(t)] : listColumns[j + 1][t]);
+  }
+  if (limits != nullptr) {
+    limits->assign(limitValues.size(), {});
+    for (size_t m = 0; m < limitValues.size(); ++m)
+      for (const int32_t t : data.rows) (*limits)[m].push_back(limitValues[m][static_cast<size_t>(t)]);
   }
   // The usual Y = C(1) + C(2)*X adds nothing at zero coefficients.
   if (!anyOffset) data.offset.clear();
@@ -197,9 +258,11 @@ int32_t LikelihoodModel::maximize(double marquardtFirst, double marquardtSmalles
   const Equation& equation = owner_.equation();
   MLOptimizer optimizer;
   optimizer.construct(*this, objectiveCallback, matrixCallback);
+  raiseInadmissible = false;
   const int32_t status = equation.hasOption("R") || equation.hasOption("B")
                              ? optimizer.iterateWithStepSearch(1.0)
                              : optimizer.iterateMarquardt(marquardtFirst, marquardtSmallest);
+  raiseInadmissible = true;
   optimizer.destroy();
   return threadErrorPending() ? -1 : status;
 }
@@ -222,7 +285,7 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
   const bool glm = equation.hasOption("G");
   const int32_t k = parameterCount();
   if (!equation.hasOption("H") && !(qmlAlways && !glm)) {
-    if (glm) {
+    if (glm && !isNA(pearson)) {
       const double n = data_.n;
       const double phi = n > k && !isNA(pearson) ? pearson / (n - k) : NA;
       for (double& v : coefCovariance) v *= phi;

@@ -52,8 +52,18 @@ struct DiscreteData {
 // Reads the sample and the data of a list or linear explicit
 // specification; error 714 when the index is not linear in the
 // coefficients. With `binary` set the observations whose dependent value is
-// not 0 or 1 are dropped first. False with the error pending.
-[[nodiscard]] bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary);
+// not 0 or 1 are dropped first. Each of the `limitTexts` is evaluated as a
+// series, narrowing the sample to where it has values, into `limits` by
+// row. False with the error pending.
+[[nodiscard]] bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary,
+                                      const std::vector<std::string>& limitTexts = {},
+                                      std::vector<std::vector<double>>* limits = nullptr);
+// Drops the rows whose flag is set from the data and from the handler's
+// estimation sample.
+void dropRows(EqHandler& handler, DiscreteData& data, const std::vector<uint8_t>& drop);
+// The values of an expression at the page's observations from `first` to
+// `last`; false with the error pending.
+[[nodiscard]] bool evaluateSeriesText(const std::string& text, int32_t first, int32_t last, std::vector<double>& out);
 
 // The category state of the data: errors 24 (no coefficients, unless
 // `allowNoCoefficients`), 29 (more coefficients than observations, with
@@ -72,6 +82,9 @@ class LikelihoodModel : public BaseHandler {
  public:
   LikelihoodModel(EqHandler& owner, DiscreteData& data) : owner_(owner), data_(data) {}
   void message(const std::string& text) override { owner_.message(text); }
+  // Error 612 for an observation without likelihood; clear while the
+  // optimizer searches, which steps back from such a point instead.
+  bool raiseInadmissible = true;
 
   // The log likelihood at the present coefficients; NA with the error
   // pending when an observation cannot be evaluated.

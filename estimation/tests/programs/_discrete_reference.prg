@@ -21,10 +21,23 @@ vector(40) v_yn
 v_yn.fill 0.0, 0.0, 0.0, 6.0, 0.0, 3.0, 6.0, 0.0, 6.0, 3.0, 0.0, 0.0, 0.0, 7.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 3.0, 1.0, 3.0, 2.0, 2.0, 5.0, 1.0, 1.0, 1.0, 0.0, 4.0, 1.0, 0.0, 1.0, 8.0, 0.0, 0.0, 0.0, 0.0, 3.0
 mtos(v_yn, yn)
 delete v_yn
-scalar ref_cases = 5
+vector(40) v_yc
+v_yc.fill 1.2065, 2.134, 0.1369, 0.0, 1.9315, 0.0, 1.4212, 0.0, 1.1337, 0.6233, 0.0, 1.373, 0.7406, 2.105, 0.0, 0.7407, 0.0, 0.3404, 0.0, 2.0298, 0.0, 0.0, 1.2297, 0.6436, 0.6041, 0.0, 1.2139, 0.9042, 0.6386, 0.0, 0.0, 2.144, 0.0, 0.0, 0.5731, 0.0, 0.0, 0.3271, 0.0, 0.7415
+mtos(v_yc, yc)
+delete v_yc
+vector(40) v_yd
+v_yd.fill 1.3074, 1.3106, 0.0, 0.1324, 0.3096, 0.7219, 0.5251, 0.0, 0.0, 0.0, 0.9754, 0.0, 0.0, 1.4327, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.8587, 0.5092, 0.5711, 1.0804, 0.2344, 0.8028, 0.0, 0.4956, 1.4493, 0.1425, 0.3649, 0.0, 0.0, 0.0, 1.7149, 0.6279, 0.3826
+mtos(v_yd, yd)
+delete v_yd
+vector(40) v_yev
+v_yev.fill 0.213, -1.7056, -0.7634, -2.1592, -0.1955, 0.6673, -0.8185, -1.2016, -1.045, -0.5063, -0.1585, -1.5173, -0.8884, 1.5, -1.3512, -1.9603, -0.3348, 0.4718, 1.2455, 1.2844, -0.6265, -1.1544, -0.9614, 0.5281, 1.5, 0.6645, 0.4611, 0.4218, 0.6142, -2.5197, -1.7252, -2.027, -0.4223, -0.6506, 0.1771, -1.1153, -1.7537, 0.6602, -2.1905, 0.8924
+mtos(v_yev, yev)
+delete v_yev
+scalar ref_cases = 9
 string ref_command1 = "logit"
 string ref_dep1 = "yb"
 string ref_options1 = ""
+scalar ref_obs1 = 40
 scalar ref_coef1_1 = 1.0260945867127886
 scalar ref_se1_1 = 0.6820900608436256
 scalar ref_qse1_1 = 0.6530756017463928
@@ -39,6 +52,7 @@ scalar ref_l01 = -27.525552548543537
 string ref_command2 = "probit"
 string ref_dep2 = "yb"
 string ref_options2 = ""
+scalar ref_obs2 = 40
 scalar ref_coef2_1 = 0.6332259083973234
 scalar ref_se2_1 = 0.4156107378166955
 scalar ref_qse2_1 = 0.4011505494251467
@@ -53,6 +67,7 @@ scalar ref_l02 = -27.525552548543537
 string ref_command3 = "binary"
 string ref_dep3 = "yb"
 string ref_options3 = "d=x, "
+scalar ref_obs3 = 40
 scalar ref_coef3_1 = 1.0801965519478118
 scalar ref_se3_1 = 0.5074088254420197
 scalar ref_qse3_1 = 0.481730906470623
@@ -67,6 +82,7 @@ scalar ref_l03 = -27.525552548543537
 string ref_command4 = "count"
 string ref_dep4 = "yp"
 string ref_options4 = ""
+scalar ref_obs4 = 40
 scalar ref_coef4_1 = 0.6007571241729353
 scalar ref_se4_1 = 0.23719440223649477
 scalar ref_qse4_1 = 0.2037778542069772
@@ -81,6 +97,7 @@ scalar ref_l04 = -64.23031323183154
 string ref_command5 = "count"
 string ref_dep5 = "yn"
 string ref_options5 = "d=b, "
+scalar ref_obs5 = 40
 scalar ref_coef5_1 = -0.3497868615351343
 scalar ref_se5_1 = 0.5247070112019133
 scalar ref_coef5_2 = 1.034911139365398
@@ -91,3 +108,59 @@ scalar ref_coef5_4 = 0.35716124907352403
 scalar ref_se5_4 = 0.4049105096151989
 scalar ref_logl5 = -68.69755979525276
 scalar ref_l05 = -89.79680949397958
+string ref_command6 = "censored"
+string ref_dep6 = "yc"
+string ref_options6 = ""
+scalar ref_obs6 = 40
+scalar ref_ssr6 = 12.864551718816926
+scalar ref_coef6_1 = 0.6606445704133486
+scalar ref_se6_1 = 0.28370871872368497
+scalar ref_coef6_2 = 1.2010804273297535
+scalar ref_se6_2 = 0.3181865370652162
+scalar ref_coef6_3 = -0.5159693077783707
+scalar ref_se6_3 = 0.2619162990501893
+scalar ref_coef6_4 = 0.8436770526243451
+scalar ref_se6_4 = 0.13387255704561718
+scalar ref_logl6 = -39.11996374136254
+string ref_command7 = "censored"
+string ref_dep7 = "yd"
+string ref_options7 = "d=l, l=0, r=2, "
+scalar ref_obs7 = 40
+scalar ref_ssr7 = 9.34308926356396
+scalar ref_coef7_1 = 0.13032586388653397
+scalar ref_se7_1 = 0.25692829034026815
+scalar ref_coef7_2 = 1.052063228391864
+scalar ref_se7_2 = 0.29495162994431445
+scalar ref_coef7_3 = -0.07600455918733505
+scalar ref_se7_3 = 0.2239301638667357
+scalar ref_coef7_4 = 0.4399452917605243
+scalar ref_se7_4 = 0.08165947216717862
+scalar ref_logl7 = -36.05875496228036
+string ref_command8 = "censored"
+string ref_dep8 = "yev"
+string ref_options8 = "d=x, r=1.5, "
+scalar ref_obs8 = 40
+scalar ref_ssr8 = 43.87276310040502
+scalar ref_coef8_1 = 0.18354357512817887
+scalar ref_se8_1 = 0.26946126274348847
+scalar ref_coef8_2 = 1.2694710686512716
+scalar ref_se8_2 = 0.2576880054133962
+scalar ref_coef8_3 = -0.27462909436521227
+scalar ref_se8_3 = 0.24726936292388157
+scalar ref_coef8_4 = 0.7914208947943454
+scalar ref_se8_4 = 0.10722682724005496
+scalar ref_logl8 = -55.443952220765
+string ref_command9 = "censored"
+string ref_dep9 = "yc"
+string ref_options9 = "t, "
+scalar ref_obs9 = 23
+scalar ref_ssr9 = 6.868259185632924
+scalar ref_coef9_1 = 1.03448846825602
+scalar ref_se9_1 = 0.2890587656747429
+scalar ref_coef9_2 = 0.688698545332386
+scalar ref_se9_2 = 0.38662044985185995
+scalar ref_coef9_3 = -0.34259762303513897
+scalar ref_se9_3 = 0.2657733939045649
+scalar ref_coef9_4 = 0.6287310385447042
+scalar ref_se9_4 = 0.12812354033612072
+scalar ref_logl9 = -17.62878952972171

@@ -42,6 +42,14 @@ for a, b in zip(x1, x2):
         p *= lam / k
         c += p
     yn.append(float(k))
+# Latent regression y* = 0.5 + x1 - 0.5 x2 + e; yc censored at 0 and yd
+# also at 2 from above (with logistic errors), yt only its positive values.
+ystar = [0.5 + a - 0.5 * b + rng.gauss(0.0, 1.0) for a, b in zip(x1, x2)]
+yc = [round(max(0.0, v), 4) for v in ystar]
+ylog = [0.5 + a - 0.5 * b + math.log(1.0 / rng.random() - 1.0) * 0.6 for a, b in zip(x1, x2)]
+yd = [round(min(2.0, max(0.0, v)), 4) for v in ylog]
+# Extreme value (minimum) errors e = log(-log(u)), censored at 1.5 from above.
+yev = [round(min(1.5, 0.5 + a - 0.5 * b + 0.7 * math.log(-math.log(rng.random()))), 4) for a, b in zip(x1, x2)]
 X = [[1.0, a, b] for a, b in zip(x1, x2)]
 
 
@@ -208,6 +216,144 @@ l0n = sum(y * math.log(nbar) - nbar - math.lgamma(y + 1.0) for y in yn)
 cases.append(("count", "yn", theta_all, [math.sqrt(v_nb[j][j]) for j in range(4)], [float("nan")] * 4, logl_nb, l0n))
 
 
+def censored_loglik(params, y, dist, lo, hi, truncated, rows):
+    """The log likelihood of the censored or truncated regression with the
+    scale last, from the distribution's own F and f."""
+    if dist == "normal":
+        F = Phi
+        f = phi
+    elif dist == "logistic":
+        F = lambda z: 1.0 / (1.0 + math.exp(-z))
+        f = lambda z: F(z) * (1.0 - F(z))
+    else:
+        F = lambda z: -math.expm1(-math.exp(z))
+        f = lambda z: math.exp(z - math.exp(z))
+    b, sigma = params[:3], params[3]
+    total = 0.0
+    for i in rows:
+        u = sum(bj * xj for bj, xj in zip(b, X[i]))
+        yi = y[i]
+        if lo is not None and yi <= lo:
+            e = F((lo - u) / sigma)
+        elif hi is not None and yi >= hi:
+            e = 1.0 - F((hi - u) / sigma)
+        else:
+            e = f((yi - u) / sigma) / sigma
+        total += math.log(e)
+        if truncated:
+            total -= math.log((F((hi - u) / sigma) if hi is not None else 1.0) -
+                              (F((lo - u) / sigma) if lo is not None else 0.0))
+    return total
+
+
+def expected_censored(params, i, dist, lo, hi, truncated):
+    """E[y] of the observed variable by Simpson's rule over the latent
+    density: the limits' masses times the limits plus the interior mean."""
+    b, sigma = params[:3], params[3]
+    u = sum(bj * xj for bj, xj in zip(b, X[i]))
+    if dist == "normal":
+        dens = lambda e: phi(e)
+    elif dist == "logistic":
+        dens = lambda e: math.exp(-abs(e)) / (1.0 + math.exp(-abs(e))) ** 2
+    else:
+        dens = lambda e: math.exp(e - math.exp(e)) if e < 700 else 0.0
+    a = (lo - u) / sigma if lo is not None else -40.0
+    c = (hi - u) / sigma if hi is not None else 40.0
+    steps = 20000
+    h = (c - a) / steps
+    mass = 0.0
+    first = 0.0
+    for k in range(steps + 1):
+        e = a + k * h
+        wgt = (1 if k in (0, steps) else 4 if k % 2 else 2) * h / 3
+        mass += wgt * dens(e)
+        first += wgt * (u + sigma * e) * dens(e)
+    if truncated:
+        return first / mass
+    below = 0.0
+    above = 0.0
+    if lo is not None:
+        below = integrate_density(dens, -40.0, a)
+    if hi is not None:
+        above = integrate_density(dens, c, 40.0)
+    return first + (lo * below if lo is not None else 0.0) + (hi * above if hi is not None else 0.0)
+
+
+def integrate_density(dens, a, c, steps=20000):
+    h = (c - a) / steps
+    return sum((1 if k in (0, steps) else 4 if k % 2 else 2) * h / 3 * dens(a + k * h) for k in range(steps + 1))
+
+
+def numeric_fit(fun, start, h=1e-4):
+    """Newton with central-difference derivatives of the log likelihood."""
+    p = start[:]
+    n = len(p)
+
+    def grad(q):
+        g = []
+        for j in range(n):
+            a = q[:]
+            c = q[:]
+            a[j] += h
+            c[j] -= h
+            g.append((fun(a) - fun(c)) / (2 * h))
+        return g
+
+    def hess(q):
+        m = [[0.0] * n for _ in range(n)]
+        for j in range(n):
+            for l in range(j, n):
+                vals = []
+                for sj, sl in ((1, 1), (1, -1), (-1, 1), (-1, -1)):
+                    a = q[:]
+                    a[j] += sj * h
+                    a[l] += sl * h
+                    vals.append(fun(a))
+                m[j][l] = m[l][j] = (vals[0] - vals[1] - vals[2] + vals[3]) / (4 * h * h)
+        return m
+
+    def safe(q):
+        try:
+            return fun(q)
+        except (ValueError, ZeroDivisionError, OverflowError):
+            return -math.inf
+
+    lam = 1.0
+    for _ in range(500):
+        g = grad(p)
+        m = [[-v for v in row] for row in hess(p)]
+        current = fun(p)
+        # Marquardt: the curvature with lam added on the diagonal, lam
+        # raised until the step improves the likelihood.
+        while True:
+            step = solve([[m[i][j] + (lam if i == j else 0.0) for j in range(n)] for i in range(n)], g)
+            trial = [a + b for a, b in zip(p, step)]
+            if safe(trial) >= current - 1e-13 or lam > 1e12:
+                break
+            lam *= 10.0
+        p = trial
+        lam = max(lam / 10.0, 1e-12)
+        if max(abs(v) for v in step) < 1e-11 and lam < 1e-6:
+            break
+    v = inverse([[-x for x in row] for row in hess(p)])
+    return p, [math.sqrt(v[j][j]) for j in range(n)], fun(p)
+
+
+all_rows = list(range(N))
+positive = [i for i in all_rows if yc[i] > 0.0]
+censored_cases = [
+    ("normal", "yc", "", 0.0, None, False, all_rows),
+    ("logistic", "yd", "d=l, l=0, r=2, ", 0.0, 2.0, False, all_rows),
+    ("extreme", "yev", "d=x, r=1.5, ", None, 1.5, False, all_rows),
+    ("normal", "yc", "t, ", 0.0, None, True, positive),
+]
+for dist, dep, options, lo, hi, truncated, rows in censored_cases:
+    y = {"yc": yc, "yd": yd, "yev": yev}[dep]
+    p, se, logl = numeric_fit(lambda q: censored_loglik(q, y, dist, lo, hi, truncated, rows), [0.3, 0.5, -0.3, 1.0])
+    ssr = sum((y[i] - expected_censored(p, i, dist, lo, hi, truncated)) ** 2 for i in rows)
+    cases.append(("censored", dep, p, se, [float("nan")] * 4, logl, float("nan"), options, len(rows), ssr))
+
+
 def fmt(v):
     return repr(float(v))
 
@@ -215,23 +361,30 @@ def fmt(v):
 out = ["' The binary and count reference fits of make_discrete_references.py",
        "' (written by it): the data as series and each case's results as scalars.",
        "wfcreate u %d" % N]
-for name, values in (("x1", x1), ("x2", x2), ("yb", yb), ("yp", yp), ("yn", yn)):
+for name, values in (("x1", x1), ("x2", x2), ("yb", yb), ("yp", yp), ("yn", yn), ("yc", yc), ("yd", yd),
+                     ("yev", yev)):
     out.append("vector(%d) v_%s" % (N, name))
     out.append("v_%s.fill %s" % (name, ", ".join(fmt(v) for v in values)))
     out.append("mtos(v_%s, %s)" % (name, name))
     out.append("delete v_%s" % name)
 out.append("scalar ref_cases = %d" % len(cases))
-for i, (command, dep, b, se, qse, logl, l0) in enumerate(cases, 1):
+for i, case in enumerate(cases, 1):
+    command, dep, b, se, qse, logl, l0 = case[:7]
     out.append('string ref_command%d = "%s"' % (i, command))
     out.append('string ref_dep%d = "%s"' % (i, dep))
-    out.append('string ref_options%d = "%s"' % (i, "d=x, " if command == "binary" else "d=b, " if dep == "yn" else ""))
+    options = case[7] if len(case) > 7 else "d=x, " if command == "binary" else "d=b, " if dep == "yn" else ""
+    out.append('string ref_options%d = "%s"' % (i, options))
+    out.append("scalar ref_obs%d = %d" % (i, case[8] if len(case) > 8 else N))
+    if len(case) > 9:
+        out.append("scalar ref_ssr%d = %s" % (i, fmt(case[9])))
     for j in range(len(b)):
         out.append("scalar ref_coef%d_%d = %s" % (i, j + 1, fmt(b[j])))
         out.append("scalar ref_se%d_%d = %s" % (i, j + 1, fmt(se[j])))
         if not math.isnan(qse[j]):
             out.append("scalar ref_qse%d_%d = %s" % (i, j + 1, fmt(qse[j])))
     out.append("scalar ref_logl%d = %s" % (i, fmt(logl)))
-    out.append("scalar ref_l0%d = %s" % (i, fmt(l0)))
+    if not math.isnan(l0):
+        out.append("scalar ref_l0%d = %s" % (i, fmt(l0)))
 here = os.path.dirname(os.path.abspath(__file__))
 target = os.path.join(here, "..", "..", "programs", "_discrete_reference.prg")
 with open(target, "w") as f:
