@@ -11,6 +11,7 @@
 #include "estimation/discrete/binary_model.h"
 #include "estimation/discrete/censored_model.h"
 #include "estimation/discrete/count_model.h"
+#include "estimation/discrete/ordered_model.h"
 #include "estimation/discrete/discrete_model.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -649,6 +650,147 @@ bool censoredResiduals(EqHandler& handler, std::vector<double>& byObservation, i
   return true;
 }
 
+// The value of a category as its labels and names write it.
+std::string categoryText(double v) {
+  return std::fabs(v) < 1e15 ? std::to_string(static_cast<int64_t>(v)) : formatG12(v);
+}
+
+// The data and the model of an ordered equation: error 713 for a constant
+// among the regressors; the limit points follow the regressors.
+std::unique_ptr<OrderedModel> prepareOrdered(EqHandler& handler, DiscreteData& data) {
+  Equation& equation = handler.equation();
+  const int32_t variant = equation.method();
+  if (variant < kOrderedNormal || variant > kOrderedExtremeValue) {
+    threadErrorSetWithTexts(kDistributionError, vstring(std::to_string(variant).c_str()), vstring());
+    return nullptr;
+  }
+  if (!gatherDiscreteData(handler, data, false)) return nullptr;
+  const int32_t regressors = handler.coefficientCount();
+  if (handler.constantCoefIndex() >= 0) {
+    const std::string name = handler.labels()[static_cast<size_t>(handler.constantCoefIndex())];
+    threadErrorSetWithTexts(713, vstring(),
+                            vstring(("for ordered equation (the derivative of " + name + " is a constant).").c_str()));
+    return nullptr;
+  }
+  if (!classifyDependent(handler, data, regressors, true, "")) return nullptr;
+  const int32_t m = static_cast<int32_t>(data.values.size());
+  Page* page = currentPage();
+  auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
+  const int32_t total = regressors + m - 1;
+  if (m + total > 750) {
+    threadErrorSetWithTexts(kTooManyCoefficientsError, vstring(),
+                            vstring((std::to_string(m + total) + ">750").c_str()));
+    return nullptr;
+  }
+  if (c == nullptr || total > c->rows()) {
+    threadErrorSet(kTooManyCoefficientsError);
+    return nullptr;
+  }
+  for (int32_t j = 1; j < m; ++j)
+    handler.addMethodCoefficient("LIMIT_" + categoryText(data.values[static_cast<size_t>(j)]) + ":C(" +
+                                 std::to_string(regressors + j) + ")");
+  if (total > data.rowCount()) {
+    threadErrorSet(kTooFewObservationsError);
+    return nullptr;
+  }
+  return std::make_unique<OrderedModel>(handler, data, variant, regressors);
+}
+
+// The index and each category's probability, as the equation shows them.
+std::string orderedExpandedText(EqHandler& handler, const DiscreteData& data, int32_t regressors) {
+  const Equation& equation = handler.equation();
+  const int32_t variant = equation.method();
+  const std::string d = asciiUpperCopy(equation.dependentText().value_or(equation.dependentName()));
+  const std::string i = "I_" + d.substr(0, 12);
+  const std::string f = variant == kOrderedLogistic ? "@CLOGISTIC" : variant == kOrderedExtremeValue ? "@CEXTREME" : "@CNORM";
+  const auto g = [&](size_t c) { return f + "(C(" + std::to_string(regressors + static_cast<int32_t>(c) + 1) + ")-" + i + ")"; };
+  std::string text = i + " = " + indexText(handler) + "\r\n\r\n";
+  const size_t m = data.values.size();
+  for (size_t c = 0; c < m; ++c) {
+    text += d + "_" + categoryText(data.values[c]) + " = ";
+    if (c == 0) {
+      text += g(0) + "\r\n";
+    } else if (c + 1 < m) {
+      text += g(c) + " - " + g(c - 1) + "\r\n";
+    } else {
+      text += "1 - " + g(c - 1);
+    }
+  }
+  return text;
+}
+
+int32_t estimateOrdered(EqHandler& handler) {
+  Equation& equation = handler.equation();
+  DiscreteData data;
+  std::unique_ptr<OrderedModel> model = prepareOrdered(handler, data);
+  if (model == nullptr) return 1;
+  const int32_t k = model->parameterCount();
+  const int32_t regressors = model->regressors();
+  handler.message("Number of ordered indicator values: " + std::to_string(data.values.size()));
+  const double x = handler.startValueOption();
+  if (x < 0.0) pageStartValues(model->coefficients, k);
+  // Starting values need an index of the regressors alone.
+  if (handler.variables() != nullptr && !model->startValues(x)) return 1;
+  handler.writeEstimationSettings(false, EqHandler::kSettingsAnalyticDerivatives);
+  for (int32_t c = regressors + 1; c < k; ++c) {
+    double& limit = model->coefficients[static_cast<size_t>(c)];
+    const double previous = model->coefficients[static_cast<size_t>(c - 1)];
+    if (limit > previous) continue;
+    if (x < 0.0) {
+      threadErrorSetWithTexts(kNonAscendingLimitsError, vstring(), vstring(formatG12(limit).c_str()));
+      return 1;
+    }
+    limit = previous + 1e-8;
+  }
+  IterationSettingsScope iterationSettings(equation);
+  const int32_t status = model->maximize(0.001, 0.001);
+  if (status < 0 || threadErrorPending()) return 1;
+  const double logL = model->logLikelihood();
+  if (threadErrorPending()) return 1;
+  model->chooseCovariance(false, NA);
+  if (threadErrorPending()) return 1;
+  std::vector<double> residuals;
+  (void)model->generalized(residuals);
+  handler.storeMethodEstimates(model->coefficients, unpackSymmetric(model->coefCovariance, k), residuals);
+  if (threadErrorPending()) return 1;
+  std::string labels;
+  const std::vector<std::string>& names = handler.labels();
+  for (size_t j = 0; j < names.size(); ++j)
+    labels += (j == 0 ? "" : " ") + std::string(static_cast<int32_t>(j) == regressors ? "* " : "") + names[j];
+  equation.setCoefficientLabels(labels);
+  SummaryStatList& stats = equation.estimates()->statistics();
+  handler.residualStatistics(stats, data.y, residuals, NA);
+  stats.setValue(logL, 8);
+  for (const int32_t key : {4, 6, 17, 10, 12, 11}) stats.remove(key);
+  double restricted = NA;
+  if (regressors > 0) {
+    restricted = 0.0;
+    for (const double count : data.counts) restricted += count * std::log(count / data.n);
+  }
+  recordLikelihoodStatistics(stats, 13, k, data.n, false, regressors, restricted);
+  const std::string text = orderedExpandedText(handler, data, regressors);
+  equation.setRepresentation(false, text, text);
+  return threadErrorPending() ? 1 : 0;
+}
+
+bool orderedResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_t) {
+  Equation& equation = handler.equation();
+  DiscreteData data;
+  std::unique_ptr<OrderedModel> model = prepareOrdered(handler, data);
+  if (model == nullptr) return false;
+  const EqEstimates* results = equation.estimates();
+  if (results != nullptr) {
+    for (size_t j = 0; j < model->coefficients.size() && j < results->values().size(); ++j)
+      model->coefficients[j] = results->values()[j];
+  }
+  // Every residual of an ordered equation is the generalized one.
+  std::vector<double> values;
+  (void)model->generalized(values);
+  if (threadErrorPending()) return false;
+  spreadOverPage(data, values, byObservation);
+  return true;
+}
+
 // The fitted probability or mean over the forecast sample, from the index that the
 // estimated coefficients give the regressors there.
 bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
@@ -698,6 +840,8 @@ void installDiscreteEstimation() {
   (void)installIndexForecaster(14, indexForecast);
   (void)installMethodEstimator(12, estimateCensored);
   (void)installMethodResiduals(12, censoredResiduals);
+  (void)installMethodEstimator(13, estimateOrdered);
+  (void)installMethodResiduals(13, orderedResiduals);
 }
 
 }  // namespace tamrix

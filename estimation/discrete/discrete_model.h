@@ -81,7 +81,11 @@ std::string observationLabel(int32_t t);
 class LikelihoodModel : public BaseHandler {
  public:
   LikelihoodModel(EqHandler& owner, DiscreteData& data) : owner_(owner), data_(data) {}
-  void message(const std::string& text) override { owner_.message(text); }
+  void message(const std::string& text) override {
+    if (!quiet) owner_.message(text);
+  }
+  // Set for an auxiliary fit whose lines are not the estimation's.
+  bool quiet = false;
   // Error 612 for an observation without likelihood; clear while the
   // optimizer searches, which steps back from such a point instead.
   bool raiseInadmissible = true;

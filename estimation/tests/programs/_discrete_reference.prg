@@ -33,7 +33,11 @@ vector(40) v_yev
 v_yev.fill 0.213, -1.7056, -0.7634, -2.1592, -0.1955, 0.6673, -0.8185, -1.2016, -1.045, -0.5063, -0.1585, -1.5173, -0.8884, 1.5, -1.3512, -1.9603, -0.3348, 0.4718, 1.2455, 1.2844, -0.6265, -1.1544, -0.9614, 0.5281, 1.5, 0.6645, 0.4611, 0.4218, 0.6142, -2.5197, -1.7252, -2.027, -0.4223, -0.6506, 0.1771, -1.1153, -1.7537, 0.6602, -2.1905, 0.8924
 mtos(v_yev, yev)
 delete v_yev
-scalar ref_cases = 9
+vector(40) v_yo
+v_yo.fill 1.0, 1.0, 3.0, 1.0, 7.0, 1.0, 7.0, 1.0, 1.0, 1.0, 1.0, 7.0, 3.0, 3.0, 1.0, 1.0, 1.0, 7.0, 7.0, 7.0, 1.0, 1.0, 1.0, 1.0, 3.0, 1.0, 3.0, 1.0, 3.0, 1.0, 1.0, 3.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 3.0, 1.0
+mtos(v_yo, yo)
+delete v_yo
+scalar ref_cases = 12
 string ref_command1 = "logit"
 string ref_dep1 = "yb"
 string ref_options1 = ""
@@ -164,3 +168,45 @@ scalar ref_se9_3 = 0.2657733939045649
 scalar ref_coef9_4 = 0.6287310385447042
 scalar ref_se9_4 = 0.12812354033612072
 scalar ref_logl9 = -17.62878952972171
+string ref_command10 = "ordered"
+string ref_dep10 = "yo"
+string ref_options10 = ""
+scalar ref_obs10 = 40
+scalar ref_coef10_1 = 1.3829396558945402
+scalar ref_se10_1 = 0.6032163080283071
+scalar ref_coef10_2 = -3.266176846086713
+scalar ref_se10_2 = 0.8864132127304604
+scalar ref_coef10_3 = -1.7126752777640981
+scalar ref_se10_3 = 0.5449997491848748
+scalar ref_coef10_4 = -0.3182288979474794
+scalar ref_se10_4 = 0.4619754906449719
+scalar ref_logl10 = -17.752404935129064
+scalar ref_l010 = -35.4585790271919
+string ref_command11 = "ordered"
+string ref_dep11 = "yo"
+string ref_options11 = "d=l, "
+scalar ref_obs11 = 40
+scalar ref_coef11_1 = 2.368980505522216
+scalar ref_se11_1 = 1.0418176898676201
+scalar ref_coef11_2 = -5.830055666495494
+scalar ref_se11_2 = 1.7007848618313388
+scalar ref_coef11_3 = -3.1769904076620152
+scalar ref_se11_3 = 1.0714224176281502
+scalar ref_coef11_4 = -0.6969108526467936
+scalar ref_se11_4 = 0.8252920001849074
+scalar ref_logl11 = -17.764385015416547
+scalar ref_l011 = -35.4585790271919
+string ref_command12 = "ordered"
+string ref_dep12 = "yo"
+string ref_options12 = "d=x, "
+scalar ref_obs12 = 40
+scalar ref_coef12_1 = 1.721957292390491
+scalar ref_se12_1 = 0.7616082234146698
+scalar ref_coef12_2 = -4.290312678345278
+scalar ref_se12_2 = 1.3711456265100948
+scalar ref_coef12_3 = -2.792496608440602
+scalar ref_se12_3 = 0.8874631365563594
+scalar ref_coef12_4 = -1.06263608731577
+scalar ref_se12_4 = 0.6223366452488961
+scalar ref_logl12 = -16.688788708084033
+scalar ref_l012 = -35.4585790271919

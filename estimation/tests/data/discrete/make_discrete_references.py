@@ -50,6 +50,11 @@ ylog = [0.5 + a - 0.5 * b + math.log(1.0 / rng.random() - 1.0) * 0.6 for a, b in
 yd = [round(min(2.0, max(0.0, v)), 4) for v in ylog]
 # Extreme value (minimum) errors e = log(-log(u)), censored at 1.5 from above.
 yev = [round(min(1.5, 0.5 + a - 0.5 * b + 0.7 * math.log(-math.log(rng.random()))), 4) for a, b in zip(x1, x2)]
+# Ordered values 1, 3, 7 from y* = x1 - x2 + e cut at -0.4 and 0.8.
+yo = []
+for a, b in zip(x1, x2):
+    v = a - b + rng.gauss(0.0, 1.0)
+    yo.append(1.0 if v <= -0.4 else 3.0 if v <= 0.8 else 7.0)
 X = [[1.0, a, b] for a, b in zip(x1, x2)]
 
 
@@ -354,6 +359,32 @@ for dist, dep, options, lo, hi, truncated, rows in censored_cases:
     cases.append(("censored", dep, p, se, [float("nan")] * 4, logl, float("nan"), options, len(rows), ssr))
 
 
+def ordered_loglik(params, dist):
+    """P(y = v_c) = F(mu_c - x'b) - F(mu_(c-1) - x'b) over the slopes of x1
+    and x2 and the two limit points."""
+    if dist == "normal":
+        F = Phi
+    elif dist == "logistic":
+        F = lambda z: 1.0 / (1.0 + math.exp(-z))
+    else:
+        F = lambda z: -math.expm1(-math.exp(z)) if z < 700 else 1.0
+    b1, b2, m1, m2 = params
+    total = 0.0
+    for xi, yi in zip(X, yo):
+        u = b1 * xi[1] + b2 * xi[2]
+        upper = F(m1 - u) if yi == 1.0 else F(m2 - u) if yi == 3.0 else 1.0
+        lower = 0.0 if yi == 1.0 else F(m1 - u) if yi == 3.0 else F(m2 - u)
+        total += math.log(upper - lower)
+    return total
+
+
+counts = [sum(1 for y in yo if y == v) for v in (1.0, 3.0, 7.0)]
+l0o = sum(c * math.log(c / N) for c in counts)
+for dist, options in (("normal", ""), ("logistic", "d=l, "), ("extreme", "d=x, ")):
+    p, se, logl = numeric_fit(lambda q: ordered_loglik(q, dist), [0.5, -0.5, -0.5, 0.5])
+    cases.append(("ordered", "yo", p, se, [float("nan")] * 4, logl, l0o, options, N))
+
+
 def fmt(v):
     return repr(float(v))
 
@@ -362,7 +393,7 @@ out = ["' The binary and count reference fits of make_discrete_references.py",
        "' (written by it): the data as series and each case's results as scalars.",
        "wfcreate u %d" % N]
 for name, values in (("x1", x1), ("x2", x2), ("yb", yb), ("yp", yp), ("yn", yn), ("yc", yc), ("yd", yd),
-                     ("yev", yev)):
+                     ("yev", yev), ("yo", yo)):
     out.append("vector(%d) v_%s" % (N, name))
     out.append("v_%s.fill %s" % (name, ", ".join(fmt(v) for v in values)))
     out.append("mtos(v_%s, %s)" % (name, name))
