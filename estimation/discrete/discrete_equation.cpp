@@ -12,6 +12,7 @@
 #include "estimation/discrete/censored_model.h"
 #include "estimation/discrete/count_model.h"
 #include "estimation/discrete/ordered_model.h"
+#include "estimation/discrete/discrete_fit.h"
 #include "estimation/discrete/discrete_model.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -34,6 +35,8 @@
 namespace tamrix {
 
 namespace {
+
+constexpr int32_t kNotForMethodError = 77;
 
 // The process-wide tolerance and iteration limit that the optimizer reads
 // take the equation's for the estimation.
@@ -791,6 +794,49 @@ bool orderedResiduals(EqHandler& handler, std::vector<double>& byObservation, in
   return true;
 }
 
+}  // namespace
+
+bool fitAtEstimates(EqHandler& handler, DiscreteFit& fit) {
+  if (threadErrorPending()) return false;
+  Equation& equation = handler.equation();
+  fit.mainCode = equation.mainMethod();
+  switch (fit.mainCode) {
+    case 15:
+      if (!gatherDiscreteData(handler, fit.data, true)) return false;
+      if (!classifyDependent(handler, fit.data, handler.coefficientCount(), false,
+                             "after excluding missing and non-(0-1) observations"))
+        return false;
+      fit.model = std::make_unique<BinaryModel>(handler, fit.data, equation.method());
+      break;
+    case 14: fit.model = prepareCount(handler, fit.data); break;
+    case 13: fit.model = prepareOrdered(handler, fit.data); break;
+    case 12: {
+      CensoredSetup setup;
+      if (prepareCensored(handler, fit.data, setup)) {
+        fit.indicator = setup.indicator;
+        fit.model = std::move(setup.model);
+      }
+      break;
+    }
+    default: threadErrorSet(kNotForMethodError); return false;
+  }
+  if (fit.model == nullptr) return false;
+  fit.regressors = fit.mainCode == 15 ? fit.model->parameterCount()
+                   : fit.mainCode == 13 ? static_cast<OrderedModel&>(*fit.model).regressors()
+                                        : fit.model->parameterCount() - (fit.mainCode == 12 || equation.method() == kNegativeBinomialVariant ? 1 : 0);
+  const EqEstimates* results = equation.estimates();
+  if (results == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  for (size_t j = 0; j < fit.model->coefficients.size() && j < results->values().size(); ++j)
+    fit.model->coefficients[j] = results->values()[j];
+  (void)fit.model->logLikelihood();
+  return !threadErrorPending();
+}
+
+namespace {
+
 // The fitted probability or mean over the forecast sample, from the index that the
 // estimated coefficients give the regressors there.
 bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
@@ -832,6 +878,7 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
 }  // namespace
 
 void installDiscreteEstimation() {
+  registerDiscreteViews();
   (void)installMethodEstimator(15, estimateBinary);
   (void)installMethodResiduals(15, binaryResiduals);
   (void)installIndexForecaster(15, indexForecast);

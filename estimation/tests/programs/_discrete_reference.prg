@@ -210,3 +210,7 @@ scalar ref_coef12_4 = -1.06263608731577
 scalar ref_se12_4 = 0.6223366452488961
 scalar ref_logl12 = -16.688788708084033
 scalar ref_l012 = -35.4585790271919
+scalar ref_hl = 4.47969017879527
+scalar ref_andrews = 7.737664330755873
+scalar ref_hits0 = 9
+scalar ref_hits1 = 13

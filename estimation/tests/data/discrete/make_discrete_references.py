@@ -385,6 +385,42 @@ for dist, options in (("normal", ""), ("logistic", "d=l, "), ("extreme", "d=x, "
     cases.append(("ordered", "yo", p, se, [float("nan")] * 4, logl, l0o, options, N))
 
 
+def logit_fit_views():
+    """The Hosmer-Lemeshow statistic over ten groups of the fitted risk,
+    Andrews' statistic (the explained sum of squares of the regression of
+    ones on the group columns of y - p and the score columns x r), and the
+    classification counts at the cutoff 0.4, for the logit of yb."""
+    b = cases[0][2]
+    p = [1.0 / (1.0 + math.exp(-sum(bj * xj for bj, xj in zip(b, xi)))) for xi in X]
+    order = sorted(range(N), key=lambda i: p[i])
+    group = [0] * N
+    for rank, i in enumerate(order):
+        group[i] = min(int((rank + 0.5) / N * 10), 9)
+    hl = 0.0
+    for g in range(10):
+        members = [i for i in range(N) if group[i] == g]
+        o1 = sum(yb[i] for i in members)
+        e1 = sum(p[i] for i in members)
+        e0 = len(members) - e1
+        hl += (o1 - e1) ** 2 / (e1 * e0 / len(members))
+    columns = [[(yb[i] - p[i]) if group[i] == g else 0.0 for i in range(N)] for g in range(10)]
+    columns += [[X[i][j] * (yb[i] - p[i]) for i in range(N)] for j in range(3)]
+    # Modified Gram-Schmidt: the squared length of the projection of ones.
+    basis = []
+    for col in columns:
+        v = col[:]
+        for q in basis:
+            d = sum(a * c for a, c in zip(q, v))
+            v = [a - d * c for a, c in zip(v, q)]
+        norm = math.sqrt(sum(a * a for a in v))
+        if norm > 1e-9 * math.sqrt(sum(a * a for a in col)):
+            basis.append([a / norm for a in v])
+    andrews = sum(sum(q) ** 2 for q in basis)
+    hits0 = sum(1 for i in range(N) if yb[i] == 0 and p[i] > 0.4)
+    hits1 = sum(1 for i in range(N) if yb[i] == 1 and p[i] > 0.4)
+    return hl, andrews, hits0, hits1
+
+
 def fmt(v):
     return repr(float(v))
 
@@ -416,6 +452,11 @@ for i, case in enumerate(cases, 1):
     out.append("scalar ref_logl%d = %s" % (i, fmt(logl)))
     if not math.isnan(l0):
         out.append("scalar ref_l0%d = %s" % (i, fmt(l0)))
+hl, andrews, hits0, hits1 = logit_fit_views()
+out.append("scalar ref_hl = %s" % fmt(hl))
+out.append("scalar ref_andrews = %s" % fmt(andrews))
+out.append("scalar ref_hits0 = %d" % hits0)
+out.append("scalar ref_hits1 = %d" % hits1)
 here = os.path.dirname(os.path.abspath(__file__))
 target = os.path.join(here, "..", "..", "programs", "_discrete_reference.prg")
 with open(target, "w") as f:
