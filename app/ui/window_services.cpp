@@ -11,6 +11,7 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
+#include "estimation/discrete/ui/binary_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "gui/windows/object_window_services.h"
@@ -32,6 +33,7 @@ void installWindowServices() {
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();
+  installBinaryDialogs();
   installXTabDialogs();
   installVratioDialog();
   installArmaStructDialog();

@@ -85,6 +85,12 @@ bool BinaryGofOptions::validate(std::string* problem) {
   return true;
 }
 
+void BinaryGofOptions::prepareForDialog() {
+  if (positiveInteger(groupsText) <= 0) groupsText = "10";
+  if (positiveInteger(maxCellsText) <= 0) maxCellsText = "100";
+  if (byRisk != 0) seriesText.clear();
+}
+
 int32_t BinaryGofOptions::groups() const {
   const int32_t n = positiveInteger(groupsText);
   return n > 0 ? n : 10;

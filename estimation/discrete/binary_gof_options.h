@@ -36,6 +36,10 @@ struct BinaryGofOptions {
   // positive number of groups (the groups text then returns to "10") or a
   // series grouping without a series text.
   [[nodiscard]] bool validate(std::string* problem = nullptr);
+  // What the dialog starts from: a number of groups or a cell limit that
+  // is not a positive integer returns to "10" or "100", and a grouping by
+  // risk shows no series.
+  void prepareForDialog();
   // The number of groups and the cell limit as integers (NA texts give 10
   // and 100).
   int32_t groups() const;

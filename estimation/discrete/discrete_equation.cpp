@@ -16,6 +16,7 @@
 #include "estimation/discrete/discrete_model.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/equation_records.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -837,8 +838,10 @@ bool fitAtEstimates(EqHandler& handler, DiscreteFit& fit) {
 
 namespace {
 
-// The fitted probability or mean over the forecast sample, from the index that the
-// estimated coefficients give the regressors there.
+// The forecast over the forecast sample from the index that the estimated
+// coefficients give the regressors there: the probability of a one, the
+// mean count, the index of an ordered equation, or the expected value of a
+// censored one at the limits there.
 bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
   Equation& equation = handler.equation();
   const EqEstimates* results = equation.estimates();
@@ -846,6 +849,9 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
     threadErrorSet(kNoValidEstimatesError);
     return false;
   }
+  const int32_t main = equation.mainMethod();
+  CensoredSetup setup;
+  if (main == 12 && !readCensoringOptions(equation, setup)) return false;
   RPNequation index;
   if (!handler.prepareEstimation()) return false;
   std::string text = indexText(handler);
@@ -861,21 +867,83 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
   }
   if (!compileExpression(index, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
   index.bindData(false);
+  const int32_t first = std::max(smpl.firstObservation(), 0);
+  const int32_t last = smpl.lastObservation();
+  std::vector<double> left;
+  std::vector<double> right;
+  if (main == 12) {
+    if (!setup.leftText.empty() && !evaluateSeriesText(setup.leftText, first, last, left)) return false;
+    if (!setup.rightText.empty() && !evaluateSeriesText(setup.rightText, first, last, right)) return false;
+  }
   DiscreteData unused;
-  BinaryModel model(handler, unused, equation.method());
-  const bool count = equation.mainMethod() == 14;
-  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t) {
+  BinaryModel binary(handler, unused, equation.method());
+  CensoredModel censored(handler, unused, main == 12 ? equation.method() : kCensoredNormal, 0, {}, {},
+                         setup.truncated);
+  censored.coefficients.assign(1, b.empty() ? NA : b.back());
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  for (int32_t t = first; t <= last; ++t) {
     if (!smpl.isIncluded(t)) continue;
     threadBlock().stringStackTop = -1;
     const double u = index.evaluateAt(t);
     if (threadErrorPending()) return false;
-    values[t] = isNA(u) ? NA : count ? std::exp(u) : model.upperProbability(u);
+    double v = NA;
+    if (!isNA(u)) {
+      switch (main) {
+        case 15: v = binary.upperProbability(u); break;
+        case 14: v = std::exp(u); break;
+        case 13: v = u; break;
+        default: {
+          const auto i = static_cast<size_t>(t);
+          const double lo = left.empty() ? -kLargest : left[i];
+          const double hi = right.empty() ? kLargest : right[i];
+          v = setup.indicator || isNA(lo) || isNA(hi) ? NA : censored.expectedValue(u, lo, hi);
+          break;
+        }
+      }
+    }
+    values[t] = v;
     if (errors != nullptr) errors[t] = NA;
   }
   return true;
 }
 
+// The user's specification from the expanded text: the text between the
+// variant's opening and closing around the index, or the ordered index line.
+std::string restoredSpecification(const Equation& equation, const std::string& text) {
+  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) return {};
+  const std::string left = trimmedText(text.substr(0, static_cast<size_t>(equals - 1)), BlankSet::kSpaceTab);
+  if (equation.mainMethod() == 13) {
+    const size_t end = text.find("\r\n\r\n");
+    if (end == std::string::npos) return {};
+    // "I_Y = ..." then "Y_v = ...": the dependent is the next line's name
+    // less its category.
+    const size_t next = end + 4;
+    const size_t under = text.rfind('_', text.find('=', next));
+    if (under == std::string::npos || under < next) return {};
+    const std::string right = trimmedText(text.substr(static_cast<size_t>(equals), end - static_cast<size_t>(equals)),
+                                          BlankSet::kSpaceTab);
+    return text.substr(next, under - next) + " = " + right;
+  }
+  const std::string prefix = equation.mainMethod() == 14 ? "@EXP(" : binaryPrefix(equation.method());
+  const size_t at = text.find(prefix);
+  const size_t closing = equation.mainMethod() == 14 ? 1 : 2;
+  if (at == std::string::npos || text.size() < at + prefix.size() + closing) return {};
+  const std::string rest = text.substr(at + prefix.size(), text.size() - at - prefix.size() - closing);
+  return left + " = " + rest;
+}
+
 }  // namespace
+
+void restoreDiscreteSpecification(Equation& equation) {
+  const int32_t main = equation.mainMethod();
+  if (main != 13 && main != 14 && main != 15) return;
+  const std::string expanded = equation.specification();
+  const std::string user = restoredSpecification(equation, expanded);
+  if (user.empty()) return;
+  equation.setRepresentation(false, expanded, std::nullopt);
+  equation.setSpecificationText(user);
+}
 
 void installDiscreteEstimation() {
   registerDiscreteViews();
@@ -889,6 +957,9 @@ void installDiscreteEstimation() {
   (void)installMethodResiduals(12, censoredResiduals);
   (void)installMethodEstimator(13, estimateOrdered);
   (void)installMethodResiduals(13, orderedResiduals);
+  (void)installIndexForecaster(13, indexForecast);
+  (void)installIndexForecaster(12, indexForecast);
+  equationRecordHooks().restoreBinarySpecification = restoreDiscreteSpecification;
 }
 
 }  // namespace tamrix

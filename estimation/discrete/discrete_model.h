@@ -13,6 +13,7 @@
 
 namespace tamrix {
 
+class Equation;
 class SymmMatrix;
 class SummaryStatList;
 
@@ -133,7 +134,13 @@ std::vector<double> unpackSymmetric(const std::vector<double>& packed, int32_t k
 void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_t k, double n, bool hasConstant,
                                 int32_t a, double restricted);
 
-// Installs the binary and count estimators, their residuals and forecasts.
+// A stored binary, count or ordered equation whose specification is the
+// method's expanded text gets the user's specification back, the expanded
+// text becoming its estimation equation.
+void restoreDiscreteSpecification(Equation& equation);
+
+// Installs the binary, count, ordered and censored estimators, their
+// residuals, forecasts, views and record hook.
 void installDiscreteEstimation();
 
 }  // namespace tamrix

@@ -15,6 +15,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/views/view_entries.h"
+#include "estimation/discrete/binary_dialogs.h"
 #include "estimation/discrete/binary_gof_options.h"
 #include "estimation/discrete/binary_model.h"
 #include "estimation/discrete/censored_model.h"
@@ -25,8 +26,11 @@
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -322,16 +326,39 @@ void predictionBlock(Table& table, int32_t j, bool expected, double n0, double n
   rule(table, j + 11);
 }
 
-// The cutoff: a first option strictly between 0 and 1, else 0.5.
+bool hasWord(std::span<const vstring> options, const char* word) {
+  for (const vstring& option : options)
+    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab)) == word) return true;
+  return false;
+}
+
+// Whether the view may ask its dialog: a user to answer and prompting
+// allowed for the command's option slots.
+bool mayAsk(std::span<const vstring> options) {
+  const vstring* slots = options.size() >= static_cast<size_t>(kCommandOptionSlots) ? options.data() : nullptr;
+  return ui::canAskUser() && interactivePromptAllowed(slots);
+}
+
+// The cutoff: a first option strictly between 0 and 1 (the dialog then
+// only with PROMPT), else the dialog's answer when it may be asked, else
+// 0.5. A cancelled dialog stops silently.
 bool predictionCutoff(std::span<const vstring> options, double& cutoff) {
   cutoff = 0.5;
+  bool given = false;
   if (!options.empty()) {
     const std::string text = trimmedText(options[0].view(), BlankSet::kSpaceTab);
     if (!text.empty() && asciiUpperCopy(text) != "PROMPT") {
       const double v = evaluateNumber(vstring(asciiUpperCopy(text).c_str()));
       if (threadErrorPending()) threadErrorClear();
-      if (!isNA(v) && v > 0.0 && v < 1.0) cutoff = v;
+      if (!isNA(v) && v > 0.0 && v < 1.0) {
+        cutoff = v;
+        given = true;
+      }
     }
+  }
+  if ((!given || hasWord(options, "PROMPT")) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
+    threadErrorSet(errorcode::kSilentStop);
+    return false;
   }
   if (isNA(cutoff) || !(cutoff > 0.0 && cutoff < 1.0)) {
     threadErrorSet(kProbabilityError);
@@ -548,7 +575,12 @@ std::vector<int32_t> quantileGroups(const std::vector<double>& values, const std
 
 viewObject* goodnessOfFitView(Equation& equation, std::span<const vstring> options) {
   BinaryGofOptions settings;
-  if (!settings.parseOptions(options)) return nullptr;
+  bool wantsDialog = true;
+  if (!settings.parseOptions(options, &wantsDialog)) return nullptr;
+  if (wantsDialog && mayAsk(options) && !askGoodnessOfFitOptions(settings)) {
+    threadErrorSet(errorcode::kSilentStop);
+    return nullptr;
+  }
   if (!settings.validate()) {
     threadErrorSet(80);
     return nullptr;

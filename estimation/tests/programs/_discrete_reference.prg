@@ -37,7 +37,7 @@ vector(40) v_yo
 v_yo.fill 1.0, 1.0, 3.0, 1.0, 7.0, 1.0, 7.0, 1.0, 1.0, 1.0, 1.0, 7.0, 3.0, 3.0, 1.0, 1.0, 1.0, 7.0, 7.0, 7.0, 1.0, 1.0, 1.0, 1.0, 3.0, 1.0, 3.0, 1.0, 3.0, 1.0, 1.0, 3.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 3.0, 1.0
 mtos(v_yo, yo)
 delete v_yo
-scalar ref_cases = 12
+scalar ref_cases = 14
 string ref_command1 = "logit"
 string ref_dep1 = "yb"
 string ref_options1 = ""
@@ -210,6 +210,28 @@ scalar ref_coef12_4 = -1.06263608731577
 scalar ref_se12_4 = 0.6223366452488961
 scalar ref_logl12 = -16.688788708084033
 scalar ref_l012 = -35.4585790271919
+string ref_command13 = "count"
+string ref_dep13 = "yp"
+string ref_options13 = "d=e, "
+scalar ref_obs13 = 40
+scalar ref_coef13_1 = 0.5887556115884036
+scalar ref_se13_1 = 0.22136674713940638
+scalar ref_coef13_2 = 0.4390305233534497
+scalar ref_se13_2 = 0.20572975976004712
+scalar ref_coef13_3 = -0.12756576530926908
+scalar ref_se13_3 = 0.18423495397734274
+scalar ref_logl13 = -60.3269894783749
+string ref_command14 = "count"
+string ref_dep14 = "yp"
+string ref_options14 = "d=n, "
+scalar ref_obs14 = 40
+scalar ref_coef14_1 = 0.5836027500782078
+scalar ref_se14_1 = 0.17977011240789886
+scalar ref_coef14_2 = 0.7268914668442138
+scalar ref_se14_2 = 0.4171483410759478
+scalar ref_coef14_3 = -0.221358252690614
+scalar ref_se14_3 = 0.16141810148353655
+scalar ref_logl14 = -65.74282138420602
 scalar ref_hl = 4.47969017879527
 scalar ref_andrews = 7.737664330755873
 scalar ref_hits0 = 9

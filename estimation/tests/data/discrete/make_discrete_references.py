@@ -158,7 +158,6 @@ l0p = sum(y * math.log(pbar) - pbar - math.lgamma(y + 1.0) for y in yp)
 b, se, qse, logl = fit(poisson_terms, yp)
 cases.append(("count", "yp", b, se, qse, logl, l0p))
 
-
 def negbin_loglik(theta_all, y):
     """The negative binomial log likelihood with eta^2 = exp(theta) and its
     gradient in (b, theta), from the gamma-Poisson mixture density."""
@@ -419,6 +418,19 @@ def logit_fit_views():
     hits0 = sum(1 for i in range(N) if yb[i] == 0 and p[i] > 0.4)
     hits1 = sum(1 for i in range(N) if yb[i] == 1 and p[i] > 0.4)
     return hl, andrews, hits0, hits1
+
+
+# The quasi-likelihood count variants on yp: exponential (score (y - l)/l,
+# curvature y/l) and normal (score (y - l) l, curvature l(2l - y)), whose
+# covariance is always the sandwich.
+for name, terms in (
+        ("exponential", lambda y, u: (-u - y / math.exp(u), (y - math.exp(u)) / math.exp(u), -y / math.exp(u))),
+        ("normal", lambda y, u: (-0.9189385332046727 - 0.5 * (y - math.exp(u)) ** 2,
+                                 (y - math.exp(u)) * math.exp(u),
+                                 -math.exp(u) * (2 * math.exp(u) - y)))):
+    b, se, qse, logl = fit(terms, yp)
+    cases.append(("count", "yp", b, qse, [float("nan")] * 3, logl, float("nan"),
+                  "d=e, " if name == "exponential" else "d=n, ", N))
 
 
 def fmt(v):
