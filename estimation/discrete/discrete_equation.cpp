@@ -910,21 +910,21 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
 // The user's specification from the expanded text: the text between the
 // variant's opening and closing around the index, or the ordered index line.
 std::string restoredSpecification(const Equation& equation, const std::string& text) {
-  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
-  if (equals <= 0) return {};
-  const std::string left = trimmedText(text.substr(0, static_cast<size_t>(equals - 1)), BlankSet::kSpaceTab);
   if (equation.mainMethod() == 13) {
     const size_t end = text.find("\r\n\r\n");
-    if (end == std::string::npos) return {};
+    const size_t equals = text.find('=');
+    if (end == std::string::npos || equals == std::string::npos || equals > end) return {};
     // "I_Y = ..." then "Y_v = ...": the dependent is the next line's name
     // less its category.
     const size_t next = end + 4;
     const size_t under = text.rfind('_', text.find('=', next));
     if (under == std::string::npos || under < next) return {};
-    const std::string right = trimmedText(text.substr(static_cast<size_t>(equals), end - static_cast<size_t>(equals)),
-                                          BlankSet::kSpaceTab);
+    const std::string right = trimmedText(text.substr(equals + 1, end - equals - 1), BlankSet::kSpaceTab);
     return text.substr(next, under - next) + " = " + right;
   }
+  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) return {};
+  const std::string left = trimmedText(text.substr(0, static_cast<size_t>(equals - 1)), BlankSet::kSpaceTab);
   const std::string prefix = equation.mainMethod() == 14 ? "@EXP(" : binaryPrefix(equation.method());
   const size_t at = text.find(prefix);
   const size_t closing = equation.mainMethod() == 14 ? 1 : 2;

@@ -8,6 +8,7 @@
 #include "estimation/discrete/binary_model.h"
 #include "estimation/discrete/censored_model.h"
 #include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
 #include "runtime/missing_value.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
@@ -138,6 +139,46 @@ TEST(LikelihoodStatistics, MissingLogLikelihoodLeavesNoCriteria) {
   stats.setValue(NA, 8);
   recordLikelihoodStatistics(stats, 15, 2, 30.0, true, 2, -10.0);
   for (const int32_t key : {5, 7, 9, 102}) EXPECT_TRUE(isNA(stats.getValue(key))) << key;
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// A stored record whose specification is the expanded text gives the
+// user's specification back, the expanded text becoming the estimation
+// equation.
+TEST(RestoreDiscreteSpecification, ExpandedTextsGiveTheUsersBack) {
+  struct Case {
+    int32_t code;
+    const char* expanded;
+    const char* user;
+  };
+  const Case cases[] = {
+      {4, "Y = 1-@CNORM(-(C(1)+C(2)*X))", "Y = C(1)+C(2)*X"},
+      {3, "Y = 1-@CLOGISTIC(-(C(1)+C(2)*X))", "Y = C(1)+C(2)*X"},
+      {26, "Y = 1-@CEXTREME(-(C(1)*X))", "Y = C(1)*X"},
+      {33, "N = @EXP(C(1)+C(2)*LOG(X))", "N = C(1)+C(2)*LOG(X)"},
+      {30, "I_Y = C(1)*X\r\n\r\nY_1 = @CNORM(C(2)-I_Y)\r\nY_3 = 1 - @CNORM(C(2)-I_Y)", "Y = C(1)*X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expanded);
+    Equation equation;
+    equation.setMethodCode(c.code);
+    equation.setSpecificationText(c.expanded);
+    restoreDiscreteSpecification(equation);
+    EXPECT_EQ(equation.specification(), c.user);
+    ASSERT_NE(equation.estimationEquation(), nullptr);
+    EXPECT_EQ(*equation.estimationEquation(), c.expanded);
+  }
+  // A censored equation keeps what it has.
+  Equation censored;
+  censored.setMethodCode(27);
+  censored.setSpecificationText("Y C X");
+  restoreDiscreteSpecification(censored);
+  EXPECT_EQ(censored.specification(), "Y C X");
 }
 
 }  // namespace
