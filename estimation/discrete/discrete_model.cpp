@@ -75,12 +75,15 @@ bool evaluateSeriesText(const std::string& text, int32_t first, int32_t last, st
 
 void dropRows(EqHandler& handler, DiscreteData& data, const std::vector<uint8_t>& drop) {
   sample& smpl = *handler.estimationSample();
+  const std::vector<double>& frequency = handler.frequencyWeights();
+  double total = handler.totalObservations();
   uint8_t* flags = smpl.flagBytes();
   size_t kept = 0;
   for (size_t i = 0; i < data.rows.size(); ++i) {
     if (drop[i] != 0) {
       if (flags != nullptr) flags[data.rows[i]] = 0;
       data.n -= data.w[i];
+      total -= frequency.empty() ? 1.0 : frequency[static_cast<size_t>(data.rows[i])];
       continue;
     }
     data.rows[kept] = data.rows[i];
@@ -95,6 +98,7 @@ void dropRows(EqHandler& handler, DiscreteData& data, const std::vector<uint8_t>
   data.w.resize(kept);
   if (!data.offset.empty()) data.offset.resize(kept);
   for (std::vector<double>& column : data.x) column.resize(kept);
+  handler.setTotalObservations(total);
   smpl.recompute(true);
 }
 
@@ -178,6 +182,9 @@ bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary, con
       data.y.push_back(listColumns[0][t]);
     }
   }
+  double total = 0.0;
+  for (const int32_t t : data.rows) total += frequency.empty() ? 1.0 : frequency[static_cast<size_t>(t)];
+  handler.setTotalObservations(total);
   data.x.assign(static_cast<size_t>(k), {});
   for (int32_t j = 0; j < k; ++j) {
     std::vector<double>& column = data.x[static_cast<size_t>(j)];

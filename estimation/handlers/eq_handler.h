@@ -158,6 +158,9 @@ class EqHandler : public BaseHandler {
   int32_t coefficientCount() const { return static_cast<int32_t>(labels_.size()); }
   int32_t observationCount() const;
   double totalObservations() const { return totalObservations_; }
+  // For a method that narrows the sample after the weights were set up:
+  // the observations it estimates over, frequency weights counted.
+  void setTotalObservations(double n) { totalObservations_ = n; }
   // The index of the constant among the coefficients; -1 without one.
   int32_t constantCoefIndex() const { return constantIndex_; }
   const std::vector<std::string>& labels() const { return labels_; }
