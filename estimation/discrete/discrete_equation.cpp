@@ -21,6 +21,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_evaluation.h"
@@ -616,6 +617,7 @@ int32_t estimateCensored(EqHandler& handler) {
   std::string labels;
   for (size_t j = 0; j + 1 < handler.labels().size(); ++j) labels += (j == 0 ? "" : " ") + handler.labels()[j];
   equation.setCoefficientLabels(labels + " * " + handler.labels().back());
+  if (setup.indicator) ui::setStatusText("RESID contains the generalized residuals");
   storeCensoredStatistics(handler, data, setup, logL, residuals);
   const std::string text = censoredExpectedText(handler, setup);
   const size_t cut = text.find("\r\n\r\n");
@@ -757,6 +759,7 @@ int32_t estimateOrdered(EqHandler& handler) {
   (void)model->generalized(residuals);
   handler.storeMethodEstimates(model->coefficients, unpackSymmetric(model->coefCovariance, k), residuals);
   if (threadErrorPending()) return 1;
+  ui::setStatusText("RESID contains the generalized residuals");
   std::string labels;
   const std::vector<std::string>& names = handler.labels();
   for (size_t j = 0; j < names.size(); ++j)
