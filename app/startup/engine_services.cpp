@@ -34,6 +34,7 @@
 #include "estimation/system/system.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/discrete/discrete_model.h"
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/quantile/quantile_estimation.h"
 #include "estimation/quantile/quantile_views.h"
@@ -147,6 +148,8 @@ void installEngineServices() {
   installGlmEstimation();
   // Equations of method QREG estimate through the quantile estimator.
   installQuantileEstimation();
+  // Binary, count and censored equations estimate by maximum likelihood.
+  installDiscreteEstimation();
   registerGraphCommands();
   registerResultGraphBuilders();
   registerPageStructureRecord();

@@ -14,6 +14,7 @@
 #include "database/ui/db_dialogs.h"
 #include "estimation/pool/ui/pool_dialogs.h"
 #include "estimation/pool/ui/pool_window.h"
+#include "estimation/discrete/ui/binary_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
@@ -38,6 +39,7 @@ void installWindowServices() {
   installMakeResidDialog();
   installPoolDialogs();
   installPoolWindow();
+  installBinaryDialogs();
   installXTabDialogs();
   installVratioDialog();
   installUnitRootDialog();

@@ -198,6 +198,9 @@ class Equation : public nobject {
   // own text; the forecasting equation follows it unless given.
   void setRepresentation(bool fromSpecification, std::string estimation,
                          std::optional<std::string> forecasting);
+  // Replaces the user's specification text alone (a stored record whose
+  // specification is a method's expanded text gets the user's back).
+  void setSpecificationText(std::string text) { specification_ = std::move(text); }
   // The calendar and observation functions the representation calls
   // ("@TREND @MONTH"), kept for the forecast of the representation; set
   // after setRepresentation, which clears it.

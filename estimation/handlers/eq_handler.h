@@ -158,6 +158,9 @@ class EqHandler : public BaseHandler {
   int32_t coefficientCount() const { return static_cast<int32_t>(labels_.size()); }
   int32_t observationCount() const;
   double totalObservations() const { return totalObservations_; }
+  // For a method that narrows the sample after the weights were set up:
+  // the observations it estimates over, frequency weights counted.
+  void setTotalObservations(double n) { totalObservations_ = n; }
   // The index of the constant among the coefficients; -1 without one.
   int32_t constantCoefIndex() const { return constantIndex_; }
   const std::vector<std::string>& labels() const { return labels_; }
@@ -326,6 +329,12 @@ class EqHandler : public BaseHandler {
   // the messages, the labels. The method adds its statistics afterwards.
   void storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
                             const std::vector<double>& residuals);
+  // Appends a coefficient of the method's own after the specification's
+  // (the count model's shape parameter), shown under `label`.
+  void addMethodCoefficient(const std::string& label) {
+    labels_.push_back(label);
+    coefficients.resize(labels_.size(), 0.0);
+  }
   // Set by the ARMA estimator when the specification has ARMA terms.
   bool hasArmaStructure = false;
   // Set by the callers that handle ARMA terms (least squares, the ARMA

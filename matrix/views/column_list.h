@@ -38,6 +38,9 @@ class ColumnList : public VecView {
   // A view of column i (its data, stride 1, the row field's length); the
   // view does not keep the column's storage alive.
   [[nodiscard]] DblVector columnView(int32_t i) const;
+  // Each column's element at the row field, one per column, in new storage
+  // of the target (the empty vector for a list without columns).
+  void currentRowVector(DblVector& target) const;
   // A list over the object's columns (its column starts at row offset 0, the
   // row field its row count). The pointer array is the object's unless own
   // asks for a copy; without own the list lives only as long as the object's

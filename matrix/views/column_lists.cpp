@@ -112,4 +112,14 @@ bool ObjectColumnList::isValidLag(int32_t obs, int32_t lag) const {
   return isValidLagFor(lagContext, obs, lag, row);
 }
 
+void ColumnList::currentRowVector(DblVector& target) const {
+  if (count == 0) {
+    target.initEmpty();
+    return;
+  }
+  target.allocate(count);
+  if (target.length != count) return;
+  for (int32_t i = 0; i < count; ++i) target[i] = columns[i][row];
+}
+
 }  // namespace tamrix

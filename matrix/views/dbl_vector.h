@@ -49,6 +49,9 @@ class DblVector : public VecView {
   void initEmpty();
   // n doubles of new storage, stride 1.
   void allocate(int32_t n, IAllocator& allocator = defaultAllocator());
+  // source[index[i]] for each entry of the index list, in new storage of
+  // its length; an empty list gives the empty vector and reads nothing.
+  void initGather(const DblVector& source, const IntVector& index);
   // New storage (contents lost) only when n differs from the length.
   void setLength(int32_t n, IAllocator& allocator = defaultAllocator());
   // New storage of n doubles from the allocator holding the old elements

@@ -21,6 +21,8 @@ struct ObjRef;
 // The NA index of an observation index list.
 inline constexpr int32_t kNAIndex = INT32_MIN;
 
+class DblVector;
+
 class IntVector : public VecView {
  public:
   int32_t* data = nullptr;
@@ -64,6 +66,13 @@ class IntVector : public VecView {
   // list does not name; out needs room for the range's count and its length
   // becomes the number written. Entries outside the range are ignored.
   static void setRangeComplement(IntVector& out, const IndexRange& range, const IntVector& list);
+
+  // The index list's entries whose data value passes the test (kind and
+  // value as for maskIndicesByNA, data read at offset + entry), the others
+  // replaced by kNAIndex, in new storage of the list's length; with flag 0
+  // the passing entries alone, compacted. The empty vector after error 1 or 2.
+  void initSelectByValue(const IntVector& index, const DblVector& data, int32_t kind, double value, int32_t offset,
+                         int32_t flag);
 
   // this[i] = source[i] over this length, each read with its own stride.
   void copyFrom(const IntVector& source);

@@ -8,6 +8,7 @@
 #include "kernels/elementwise_kernels.h"
 #include "kernels/int_kernels.h"
 #include "matrix/ordering/bit_vector.h"
+#include "matrix/ordering/index_lists.h"
 #include "matrix/storage/buffer_sizes.h"
 #include "matrix/storage/engine_error.h"
 #include "matrix/storage/int_buffer_sizes.h"
@@ -190,6 +191,23 @@ StrnVector StrnVector::overData(char* data, int32_t width, int32_t count) {
   v.width = width;
   v.count = count;
   return v;
+}
+
+void IntVector::initSelectByValue(const IntVector& index, const DblVector& data, int32_t kind, double value,
+                                  int32_t offset, int32_t flag) {
+  allocate(index.length);
+  if (length != index.length) return;
+  (void)maskIndicesByNA(*this, index, 1, data, kind, value, offset, flag);
+}
+
+void DblVector::initGather(const DblVector& source, const IntVector& index) {
+  if (index.length == 0) {
+    initEmpty();
+    return;
+  }
+  allocate(index.length);
+  if (length != index.length) return;
+  for (int32_t i = 0; i < index.length; ++i) (*this)[i] = source[index[i]];
 }
 
 }  // namespace tamrix

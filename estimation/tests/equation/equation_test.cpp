@@ -666,6 +666,7 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   };
 
   // Without their slots neither forecasts, and nothing is written.
+  const IndexForecaster installedBinary = installIndexForecaster(15, nullptr);
   EXPECT_EQ(arch->runProc(kFitProcedure, {}, vstring("YA YASE")), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
   threadErrorClear();
@@ -708,6 +709,7 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   EXPECT_NE(y->elements()[7], 0.25);
 
   installIndexForecaster(15, indexBefore);
+  installIndexForecaster(15, installedBinary);
   installArchForecastVariance(varianceBefore);
   installMethodEstimator(15, binaryBefore);
   installMethodEstimator(5, archBefore);

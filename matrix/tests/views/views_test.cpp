@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "matrix/ordering/index_lists.h"
 #include "matrix/ordering/lag_context.h"
 #include "matrix/tests/view_test_support.h"
 #include "matrix/views/column_list.h"
@@ -13,6 +14,7 @@
 #include "matrix/views/object_views.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -354,6 +356,53 @@ TEST(ObjectViews, LagValidityFollowsTheContextOrTheRowCount) {
   series.observationOffset = -2;
   EXPECT_FALSE(series.isValidObservation(1));
   EXPECT_TRUE(series.isValidObservation(2));
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Selecting the entries of an index list by their data values, gathering
+// data through a list, and reading a column list across at its row.
+TEST(VectorSelection, SelectByValueGatherAndCurrentRow) {
+  std::vector<double> values = {9.0, 1.0, 0.0, 1.0, NA, 1.0};
+  const DblVector data = DblVector::overData(values.data(), 6);
+  std::vector<int32_t> entries = {0, 1, 2, 3, 4};
+  const IntVector index = IntVector::overData(entries.data(), 5);
+  // Read at offset 1: the entries whose value is 1 keep their place.
+  IntVector marked;
+  marked.initSelectByValue(index, data, kTestEqual, 1.0, 1, 1);
+  ASSERT_EQ(marked.length, 5);
+  const int32_t wantMarked[] = {0, kNAIndex, 2, kNAIndex, 4};
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(marked[i], wantMarked[i]) << i;
+  IntVector compact;
+  compact.initSelectByValue(index, data, kTestEqual, 1.0, 1, 0);
+  ASSERT_EQ(compact.length, 3);
+  EXPECT_EQ(compact[0], 0);
+  EXPECT_EQ(compact[2], 4);
+
+  DblVector gathered;
+  gathered.initGather(data, compact);
+  ASSERT_EQ(gathered.length, 3);
+  EXPECT_EQ(gathered[0], 9.0);
+  EXPECT_EQ(gathered[1], 0.0);
+  EXPECT_TRUE(isNA(gathered[2]));
+  DblVector none;
+  none.initGather(data, IntVector());
+  EXPECT_EQ(none.length, 0);
+
+  std::vector<double> a = {1.0, 2.0, 3.0};
+  std::vector<double> b = {4.0, 5.0, 6.0};
+  ColumnList list(3, 2);
+  list.columns[0] = a.data();
+  list.columns[1] = b.data();
+  DblVector across;
+  list.atRow(2).currentRowVector(across);
+  ASSERT_EQ(across.length, 2);
+  EXPECT_EQ(across[0], 3.0);
+  EXPECT_EQ(across[1], 6.0);
 }
 
 }  // namespace

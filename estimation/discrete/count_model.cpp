@@ -1,0 +1,242 @@
+#include "estimation/discrete/count_model.h"
+
+#include <cmath>
+
+#include "matrix/views/symm_matrix.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/gamma_family.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr double kHalfLogTwoPi = 0.9189385332046727;
+
+}  // namespace
+
+CountModel::CountModel(EqHandler& owner, DiscreteData& data, int32_t variant, int32_t regressors, double q)
+    : LikelihoodModel(owner, data), variant_(variant), regressors_(regressors), q_(q) {
+  coefficients.assign(static_cast<size_t>(regressors + (variant == kNegativeBinomialVariant ? 1 : 0)), 0.0);
+}
+
+double CountModel::logLikelihood() {
+  if (threadErrorPending()) return NA;
+  const int32_t n = data_.rowCount();
+  index.assign(static_cast<size_t>(n), NA);
+  mean.assign(static_cast<size_t>(n), NA);
+  residual.assign(static_cast<size_t>(n), NA);
+  score.assign(static_cast<size_t>(n), NA);
+  const double theta = shape();
+  const double eta2 = std::exp(theta);
+  const double a = 1.0 / eta2;
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto r = static_cast<size_t>(i);
+    const double u = data_.index(i, coefficients, regressors_);
+    const double lambda = std::exp(u);
+    const double y = data_.y[r];
+    index[r] = u;
+    mean[r] = lambda;
+    residual[r] = y - lambda;
+    double l = NA;
+    double s = NA;
+    switch (variant_) {
+      case kPoissonVariant:
+        l = y * u - lambda - logFactorial(y);
+        s = y - lambda;
+        break;
+      case kNegativeBinomialVariant:
+        l = logGamma(a + y) - logGamma(a) - logGamma(y + 1.0) + (u + theta) * y - (a + y) * std::log1p(lambda * eta2);
+        s = (y - lambda) / (1.0 + lambda * eta2);
+        break;
+      case kExponentialVariant:
+        l = -u - y / lambda;
+        s = (y - lambda) / lambda;
+        break;
+      case kNormalCountVariant:
+        l = -kHalfLogTwoPi - 0.5 * std::log(q_) - (y - lambda) * (y - lambda) / (2.0 * q_);
+        s = (y - lambda) * lambda;
+        break;
+      default:
+        l = y * std::log(lambda * q_) - (y + 1.0 / q_) * std::log1p(lambda * q_);
+        if (q_ != 1.0) l += logGamma(y + 1.0 / q_) - logGamma(1.0 / q_) - logGamma(y + 1.0);
+        s = (y - lambda) / (1.0 + lambda * q_);
+        break;
+    }
+    score[r] = s;
+    sum += data_.w[r] * l;
+  }
+  return threadErrorPending() ? NA : sum;
+}
+
+bool CountModel::derivatives(SymmMatrix& matrix, bool hessian) {
+  if (threadErrorPending()) return false;
+  (void)logLikelihood();
+  if (threadErrorPending()) return false;
+  matrix.fill(0.0);
+  const int32_t k = parameterCount();
+  const double eta2 = std::exp(shape());
+  const double a = 1.0 / eta2;
+  std::vector<double> g(static_cast<size_t>(k), 0.0);
+  std::vector<double> c(static_cast<size_t>(k) * static_cast<size_t>(k), 0.0);
+  for (int32_t i = 0; i < data_.rowCount(); ++i) {
+    const auto r = static_cast<size_t>(i);
+    const double w = data_.w[r];
+    const double y = data_.y[r];
+    const double lambda = mean[r];
+    const double s = score[r];
+    if (isNA(s) || !std::isfinite(s)) return false;
+    for (int32_t j = 0; j < regressors_; ++j) g[static_cast<size_t>(j)] = s * data_.x[static_cast<size_t>(j)][r];
+    if (variant_ == kNegativeBinomialVariant) {
+      const double h = 1.0 + lambda * eta2;
+      const double q = digamma(a + y) - digamma(a) - std::log(h);
+      g[static_cast<size_t>(regressors_)] = -a * q + s;
+      if (hessian) {
+        const double bb = lambda * (1.0 + y * eta2) / (h * h);
+        const double bt = lambda * eta2 * (y - lambda) / (h * h);
+        const double tt = bt - a * q - a * a * (trigamma(a + y) - trigamma(a)) - a * lambda * eta2 / h;
+        for (int32_t j = 0; j < regressors_; ++j) {
+          const double xj = data_.x[static_cast<size_t>(j)][r];
+          for (int32_t l = 0; l < regressors_; ++l)
+            c[static_cast<size_t>(j * k + l)] = bb * xj * data_.x[static_cast<size_t>(l)][r];
+          c[static_cast<size_t>(j * k + regressors_)] = bt * xj;
+          c[static_cast<size_t>(regressors_ * k + j)] = bt * xj;
+        }
+        c[static_cast<size_t>(regressors_ * k + regressors_)] = tt;
+      }
+    } else if (hessian) {
+      const double curvature = variant_ == kPoissonVariant       ? lambda
+                               : variant_ == kExponentialVariant ? y / lambda
+                               : variant_ == kNormalCountVariant ? lambda * (2.0 * lambda - y)
+                                                                 : lambda * (y * q_ + 1.0) / ((1.0 + lambda * q_) * (1.0 + lambda * q_));
+      for (int32_t j = 0; j < k; ++j)
+        for (int32_t l = 0; l < k; ++l)
+          c[static_cast<size_t>(j * k + l)] =
+              curvature * data_.x[static_cast<size_t>(j)][r] * data_.x[static_cast<size_t>(l)][r];
+    }
+    if (!hessian) {
+      for (int32_t j = 0; j < k; ++j)
+        for (int32_t l = 0; l < k; ++l) c[static_cast<size_t>(j * k + l)] = g[static_cast<size_t>(j)] * g[static_cast<size_t>(l)];
+    }
+    *matrix.elementAddress(0, 0) += w;
+    for (int32_t j = 0; j < k; ++j) {
+      *matrix.elementAddress(j + 1, 0) += w * g[static_cast<size_t>(j)];
+      for (int32_t l = j; l < k; ++l) *matrix.elementAddress(l + 1, j + 1) += w * c[static_cast<size_t>(l * k + j)];
+    }
+  }
+  return !threadErrorPending();
+}
+
+double CountModel::negbinShapeStart() const {
+  double numerator = 0.0;
+  double denominator = 0.0;
+  for (int32_t i = 0; i < data_.rowCount(); ++i) {
+    const auto r = static_cast<size_t>(i);
+    const double lambda = std::exp(data_.index(i, coefficients, regressors_));
+    const double e = data_.y[r] - lambda;
+    numerator += data_.w[r] * lambda * lambda * (e * e - lambda);
+    denominator += data_.w[r] * lambda * lambda * lambda * lambda;
+  }
+  const double eta2 = denominator != 0.0 ? numerator / denominator : NA;
+  return isNA(eta2) || !(eta2 > 0.0) ? 1.0 : eta2;
+}
+
+void CountModel::startValues(double x) {
+  if (isNA(x) || x < 0.0) return;
+  if (x > 0.0) {
+    // Least squares of log(y + .5) on the regressors, unweighted.
+    const int32_t k = regressors_;
+    std::vector<double> xx(static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2, 0.0);
+    std::vector<double> xy(static_cast<size_t>(k), 0.0);
+    for (int32_t i = 0; i < data_.rowCount(); ++i) {
+      const auto r = static_cast<size_t>(i);
+      const double z = std::log(data_.y[r] + 0.5) - (data_.offset.empty() ? 0.0 : data_.offset[r]);
+      for (int32_t j = 0; j < k; ++j) {
+        const double xj = data_.x[static_cast<size_t>(j)][r];
+        xy[static_cast<size_t>(j)] += xj * z;
+        for (int32_t l = j; l < k; ++l) xx[static_cast<size_t>(j * k + l - j * (j + 1) / 2)] += xj * data_.x[static_cast<size_t>(l)][r];
+      }
+    }
+    if (invertPacked(xx, k)) {
+      const std::vector<double> inverse = unpackSymmetric(xx, k);
+      for (int32_t j = 0; j < k; ++j) {
+        double b = 0.0;
+        for (int32_t l = 0; l < k; ++l) b += inverse[static_cast<size_t>(j * k + l)] * xy[static_cast<size_t>(l)];
+        coefficients[static_cast<size_t>(j)] = b * x;
+      }
+    } else {
+      for (int32_t j = 0; j < k; ++j) coefficients[static_cast<size_t>(j)] = 0.0;
+    }
+  } else {
+    for (int32_t j = 0; j < regressors_; ++j) coefficients[static_cast<size_t>(j)] = 0.0;
+  }
+  if (variant_ == kNegativeBinomialVariant) coefficients.back() = std::log(negbinShapeStart());
+}
+
+double CountModel::restrictedLogLikelihood(double ybar, bool applies) const {
+  if (!applies) return 0.0;
+  double sum = 0.0;
+  const double n = data_.n;
+  switch (variant_) {
+    case kExponentialVariant:
+      for (int32_t i = 0; i < data_.rowCount(); ++i)
+        sum += data_.w[static_cast<size_t>(i)] * data_.y[static_cast<size_t>(i)] / ybar;
+      return -n * std::log(ybar) - sum;
+    case kNormalCountVariant:
+      for (int32_t i = 0; i < data_.rowCount(); ++i) {
+        const double e = data_.y[static_cast<size_t>(i)] - ybar;
+        sum += data_.w[static_cast<size_t>(i)] * e * e / (2.0 * q_);
+      }
+      return (-kHalfLogTwoPi - 0.5 * std::log(q_)) * n - sum;
+    case kFixedNegativeBinomialVariant:
+      for (int32_t i = 0; i < data_.rowCount(); ++i) {
+        const double y = data_.y[static_cast<size_t>(i)];
+        double l = y * std::log(ybar * q_) - (y + 1.0 / q_) * std::log1p(ybar * q_);
+        if (q_ != 1.0) l += logGamma(y + 1.0 / q_) - logGamma(1.0 / q_) - logGamma(y + 1.0);
+        sum += data_.w[static_cast<size_t>(i)] * l;
+      }
+      return sum;
+    default:
+      for (int32_t i = 0; i < data_.rowCount(); ++i) {
+        const double y = data_.y[static_cast<size_t>(i)];
+        sum += data_.w[static_cast<size_t>(i)] * (y * std::log(ybar) - logFactorial(y));
+      }
+      return -ybar * n + sum;
+  }
+}
+
+double CountModel::standardizedSum(std::vector<double>* out) const {
+  const double eta2 = std::exp(shape());
+  double sum = 0.0;
+  if (out != nullptr) out->assign(mean.size(), NA);
+  for (size_t r = 0; r < mean.size(); ++r) {
+    const double lambda = mean[r];
+    const double v = variant_ == kPoissonVariant            ? lambda
+                     : variant_ == kNegativeBinomialVariant ? lambda * (1.0 + eta2 * lambda)
+                     : variant_ == kExponentialVariant      ? lambda * lambda
+                     : variant_ == kNormalCountVariant      ? q_
+                                                            : lambda * (1.0 + q_ * lambda);
+    if (isNA(v) || !(v > 0.0)) continue;
+    const double e = residual[r] / std::sqrt(v);
+    if (out != nullptr) (*out)[r] = e;
+    sum += e * e;
+  }
+  return sum;
+}
+
+void CountModel::generalized(std::vector<double>& out) const {
+  const double eta2 = std::exp(shape());
+  out.assign(mean.size(), NA);
+  for (size_t r = 0; r < mean.size(); ++r) {
+    const double lambda = mean[r];
+    const double f = variant_ == kPoissonVariant            ? 1.0
+                     : variant_ == kNegativeBinomialVariant ? 1.0 / (1.0 + eta2 * lambda)
+                     : variant_ == kExponentialVariant      ? 1.0 / lambda
+                     : variant_ == kNormalCountVariant      ? lambda
+                                                            : 1.0 / (1.0 + lambda * q_);
+    out[r] = residual[r] * f;
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,385 @@
+#include "estimation/discrete/discrete_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/series/series.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/information_criteria.h"
+#include "estimation/optimizer/ml_optimizer.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/page.h"
+#include "objects/sample_range.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+#include "stats/distributions/sampling_distributions.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+namespace {
+
+double objectiveCallback(BaseHandler& handler, double* value) {
+  const double v = static_cast<LikelihoodModel&>(handler).logLikelihood();
+  if (value != nullptr) *value = v;
+  return v;
+}
+
+int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  auto& model = static_cast<LikelihoodModel&>(handler);
+  return model.derivatives(matrix, !model.owner().equation().hasOption("B")) ? 0 : 1;
+}
+
+// "Near singular matrix".
+constexpr int32_t kSingularMatrixError = 15;
+
+std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
+
+}  // namespace
+
+double DiscreteData::index(int32_t i, const std::vector<double>& b, int32_t k) const {
+  const auto r = static_cast<size_t>(i);
+  double u = offset.empty() ? 0.0 : offset[r];
+  for (int32_t j = 0; j < k; ++j) u += b[static_cast<size_t>(j)] * x[static_cast<size_t>(j)][r];
+  return u;
+}
+
+std::string observationLabel(int32_t t) {
+  Page* page = currentPage();
+  if (page == nullptr) return std::to_string(t + 1);
+  return std::string(page->range().obsLabel(t).view());
+}
+
+bool evaluateSeriesText(const std::string& text, int32_t first, int32_t last, std::vector<double>& out) {
+  RPNequation expression;
+  if (!compileExpression(expression, vstring(asciiUpperCopy(text).c_str()), rpncompile::kNamesMustExist)) return false;
+  expression.bindData(false);
+  out.assign(static_cast<size_t>(std::max(last + 1, 0)), NA);
+  for (int32_t t = std::max(first, 0); t <= last; ++t) {
+    threadBlock().stringStackTop = -1;
+    out[static_cast<size_t>(t)] = expression.evaluateAt(t);
+    if (threadErrorPending()) return false;
+  }
+  return true;
+}
+
+void dropRows(EqHandler& handler, DiscreteData& data, const std::vector<uint8_t>& drop) {
+  sample& smpl = *handler.estimationSample();
+  const std::vector<double>& frequency = handler.frequencyWeights();
+  double total = handler.totalObservations();
+  uint8_t* flags = smpl.flagBytes();
+  size_t kept = 0;
+  for (size_t i = 0; i < data.rows.size(); ++i) {
+    if (drop[i] != 0) {
+      if (flags != nullptr) flags[data.rows[i]] = 0;
+      data.n -= data.w[i];
+      total -= frequency.empty() ? 1.0 : frequency[static_cast<size_t>(data.rows[i])];
+      continue;
+    }
+    data.rows[kept] = data.rows[i];
+    data.y[kept] = data.y[i];
+    data.w[kept] = data.w[i];
+    if (!data.offset.empty()) data.offset[kept] = data.offset[i];
+    for (std::vector<double>& column : data.x) column[kept] = column[i];
+    ++kept;
+  }
+  data.rows.resize(kept);
+  data.y.resize(kept);
+  data.w.resize(kept);
+  if (!data.offset.empty()) data.offset.resize(kept);
+  for (std::vector<double>& column : data.x) column.resize(kept);
+  handler.setTotalObservations(total);
+  smpl.recompute(true);
+}
+
+bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary, const std::vector<std::string>& limitTexts,
+                        std::vector<std::vector<double>>* limits) {
+  if (threadErrorPending()) return false;
+  Equation& equation = handler.equation();
+  int32_t isList = 0;
+  int32_t isLinear = 0;
+  int32_t arma = 0;
+  if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &arma)) return false;
+  if (isList == 0 && isLinear == 0) {
+    threadErrorSetWithTexts(kNonlinearIndexError, vstring("Unable to estimate equation. Index specification"),
+                            vstring("in the parameters"));
+    return false;
+  }
+  if (!handler.prepareEstimation()) return false;
+  const bool explicitForm = handler.variables() == nullptr;
+  std::vector<double> left;
+  std::vector<double> fixed;
+  std::vector<std::vector<double>> columns;
+  if (explicitForm) {
+    if (!handler.linearSpecificationData(left, fixed, columns)) return false;
+  } else if (!handler.setUpSample(nullptr)) {
+    return false;
+  }
+  sample& smpl = *handler.estimationSample();
+  double* const* listColumns = nullptr;
+  if (!explicitForm) {
+    listColumns = handler.variables()->columnPointers(0);
+    if (listColumns == nullptr) return false;
+  }
+  if (binary) {
+    const auto* dependent =
+        explicitForm ? nullptr : dynamic_cast<const series*>(handler.variables()->record(0).object);
+    if (dependent != nullptr) {
+      smpl.excludeNonBinary(*dependent);
+    } else {
+      // A dependent written as an expression has no series of its own.
+      uint8_t* flags = smpl.flagBytes();
+      for (int32_t t = std::max(smpl.firstObservation(), 0); flags != nullptr && t <= smpl.lastObservation(); ++t) {
+        const double v = explicitForm ? left[static_cast<size_t>(t)] : listColumns[0][t];
+        if (flags[t] != 0 && !isNA(v) && v != 0.0 && v != 1.0) flags[t] = 0;
+      }
+      smpl.recompute(true);
+    }
+  }
+  std::vector<std::vector<double>> limitValues;
+  for (const std::string& text : limitTexts) {
+    RPNequation expression;
+    if (!compileExpression(expression, vstring(asciiUpperCopy(text).c_str()), rpncompile::kNamesMustExist)) return false;
+    smpl.adjustForExpression(expression, 0, 0);
+    if (threadErrorPending()) return false;
+    limitValues.emplace_back();
+    if (!evaluateSeriesText(text, smpl.firstObservation(), smpl.lastObservation(), limitValues.back())) return false;
+    uint8_t* flags = smpl.flagBytes();
+    for (int32_t t = std::max(smpl.firstObservation(), 0); flags != nullptr && t <= smpl.lastObservation(); ++t)
+      if (isNA(limitValues.back()[static_cast<size_t>(t)])) flags[t] = 0;
+    smpl.recompute(true);
+  }
+  if (!handler.setupWeights()) return false;
+  const int32_t k = handler.coefficientCount();
+  const std::vector<double>& variance = handler.varianceWeights();
+  const std::vector<double>& frequency = handler.frequencyWeights();
+  data.weighted = !variance.empty() || !frequency.empty();
+  bool anyOffset = false;
+  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t) {
+    if (!smpl.isIncluded(t)) continue;
+    const auto i = static_cast<size_t>(t);
+    double w = 1.0;
+    if (!variance.empty()) w *= variance[i];
+    if (!frequency.empty()) w *= frequency[i];
+    data.rows.push_back(t);
+    data.w.push_back(w);
+    data.n += w;
+    if (explicitForm) {
+      data.y.push_back(left[i]);
+      data.offset.push_back(i < fixed.size() && !isNA(fixed[i]) ? fixed[i] : 0.0);
+      anyOffset = anyOffset || data.offset.back() != 0.0;
+    } else {
+      data.y.push_back(listColumns[0][t]);
+    }
+  }
+  double total = 0.0;
+  for (const int32_t t : data.rows) total += frequency.empty() ? 1.0 : frequency[static_cast<size_t>(t)];
+  handler.setTotalObservations(total);
+  data.x.assign(static_cast<size_t>(k), {});
+  for (int32_t j = 0; j < k; ++j) {
+    std::vector<double>& column = data.x[static_cast<size_t>(j)];
+    for (const int32_t t : data.rows)
+      column.push_back(explicitForm ? columns[static_cast<size_t>(j)][static_cast<size_t>(t)] : listColumns[j + 1][t]);
+  }
+  if (limits != nullptr) {
+    limits->assign(limitValues.size(), {});
+    for (size_t m = 0; m < limitValues.size(); ++m)
+      for (const int32_t t : data.rows) (*limits)[m].push_back(limitValues[m][static_cast<size_t>(t)]);
+  }
+  // The usual Y = C(1) + C(2)*X adds nothing at zero coefficients.
+  if (!anyOffset) data.offset.clear();
+  return !threadErrorPending();
+}
+
+bool classifyDependent(EqHandler& handler, DiscreteData& data, int32_t k, bool allowNoCoefficients,
+                       const std::string& tooFewDetail) {
+  if (threadErrorPending()) return false;
+  if (k == 0 && !allowNoCoefficients) {
+    threadErrorSet(kNoCoefficientsError);
+    return false;
+  }
+  if (k > data.rowCount()) {
+    threadErrorSetWithTexts(kTooFewObservationsError, vstring(), vstring(tooFewDetail.c_str()));
+    return false;
+  }
+  for (int32_t i = 0; i < data.rowCount(); ++i) {
+    const double v = data.y[static_cast<size_t>(i)];
+    if (!isNA(v) && std::floor(v) != std::ceil(v)) {
+      threadErrorSetWithTexts(kNonIntegerDependentError, vstring(),
+                              vstring(observationLabel(data.rows[static_cast<size_t>(i)]).c_str()));
+      return false;
+    }
+  }
+  data.values = data.y;
+  std::sort(data.values.begin(), data.values.end());
+  data.values.erase(std::unique(data.values.begin(), data.values.end()), data.values.end());
+  data.counts.assign(data.values.size(), 0.0);
+  data.category.clear();
+  for (int32_t i = 0; i < data.rowCount(); ++i) {
+    const auto c = static_cast<int32_t>(
+        std::lower_bound(data.values.begin(), data.values.end(), data.y[static_cast<size_t>(i)]) - data.values.begin());
+    data.category.push_back(c);
+    data.counts[static_cast<size_t>(c)] += data.w[static_cast<size_t>(i)];
+  }
+  if (data.values.size() < 2) {
+    threadErrorSet(kNoVarianceError);
+    return false;
+  }
+  (void)handler;
+  return true;
+}
+
+bool invertPacked(std::vector<double>& packed, int32_t k) {
+  if (k == 0) return true;
+  SymmMatrix s = SymmMatrix::overData(packed.data(), k);
+  if (s.choleskyFactor(0, false, 1e-14) != 0) return false;
+  s.invertFromCholesky();
+  return true;
+}
+
+std::vector<double> unpackSymmetric(const std::vector<double>& packed, int32_t k) {
+  std::vector<double> full(static_cast<size_t>(k) * static_cast<size_t>(k), NA);
+  if (packed.size() < static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2) return full;
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = j; i < k; ++i) {
+      const double v = packed[static_cast<size_t>(j * k + i - j * (j + 1) / 2)];
+      full[static_cast<size_t>(i * k + j)] = v;
+      full[static_cast<size_t>(j * k + i)] = v;
+    }
+  }
+  return full;
+}
+
+int32_t LikelihoodModel::maximize(double marquardtFirst, double marquardtSmallest) {
+  if (threadErrorPending()) return -1;
+  const Equation& equation = owner_.equation();
+  MLOptimizer optimizer;
+  optimizer.construct(*this, objectiveCallback, matrixCallback);
+  raiseInadmissible = false;
+  const int32_t status = equation.hasOption("R") || equation.hasOption("B")
+                             ? optimizer.iterateWithStepSearch(1.0)
+                             : optimizer.iterateMarquardt(marquardtFirst, marquardtSmallest);
+  raiseInadmissible = true;
+  optimizer.destroy();
+  return threadErrorPending() ? -1 : status;
+}
+
+bool LikelihoodModel::informationBlock(bool hessian, std::vector<double>& packed) {
+  const int32_t k = parameterCount();
+  std::vector<double> work(static_cast<size_t>(k + 1) * static_cast<size_t>(k + 2) / 2, 0.0);
+  SymmMatrix s = SymmMatrix::overData(work.data(), k + 1);
+  if (!derivatives(s, hessian)) return false;
+  packed.clear();
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i) packed.push_back(*s.elementAddress(i + 1, j + 1));
+  return true;
+}
+
+void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
+  if (threadErrorPending() || coefCovariance.empty()) return;
+  const Equation& equation = owner_.equation();
+  const bool bhhh = equation.hasOption("B");
+  const bool glm = equation.hasOption("G");
+  const int32_t k = parameterCount();
+  if (!equation.hasOption("H") && !(qmlAlways && !glm)) {
+    if (glm && !isNA(pearson)) {
+      const double n = data_.n;
+      const double phi = n > k && !isNA(pearson) ? pearson / (n - k) : NA;
+      for (double& v : coefCovariance) v *= phi;
+      message("GLM Robust Standard Errors & Covariance");
+      message("Variance factor estimate = " + formatG12(phi));
+    }
+    message(std::string("Covariance matrix computed using ") + (bhhh ? "first" : "second") + " derivatives");
+    return;
+  }
+  // The sandwich V0 G V0: the bread is the inverse Hessian information, the
+  // meat the outer products of the observations' gradients.
+  std::vector<double> block;
+  if (!informationBlock(bhhh, block)) return;
+  std::vector<double> bread;
+  std::vector<double> meat;
+  if (bhhh) {
+    bread = block;
+    if (!invertPacked(bread, k)) {
+      threadErrorSet(kSingularMatrixError);
+      return;
+    }
+    meat = coefCovariance;
+    if (!invertPacked(meat, k)) {
+      threadErrorSet(kSingularMatrixError);
+      return;
+    }
+  } else {
+    bread = coefCovariance;
+    meat = block;
+  }
+  const std::vector<double> v0 = unpackSymmetric(bread, k);
+  const std::vector<double> g = unpackSymmetric(meat, k);
+  std::vector<double> vg(v0.size(), 0.0);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t l = 0; l < k; ++l)
+      for (int32_t j = 0; j < k; ++j)
+        vg[static_cast<size_t>(i * k + j)] += v0[static_cast<size_t>(i * k + l)] * g[static_cast<size_t>(l * k + j)];
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = j; i < k; ++i) {
+      double sum = 0.0;
+      for (int32_t l = 0; l < k; ++l) sum += vg[static_cast<size_t>(i * k + l)] * v0[static_cast<size_t>(l * k + j)];
+      coefCovariance[static_cast<size_t>(j * k + i - j * (j + 1) / 2)] = sum;
+    }
+  }
+  message("QML (Huber/White) standard errors & covariance");
+}
+
+void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_t k, double n, bool hasConstant,
+                                int32_t a, double restricted) {
+  if (threadErrorPending()) return;
+  const double logL = stats.getValue(8);
+  stats.setValue(k, 15);
+  stats.setValue(n, 16);
+  const bool usable = !isNA(logL) && !isNA(n) && n > 0.0;
+  stats.setValue(usable ? (2.0 * k - 2.0 * logL) / n : NA, 5);
+  stats.setValue(usable ? schwarzCriterion(logL, k, n) : NA, 7);
+  stats.setValue(usable ? hannanQuinnCriterion(logL, k, n) : NA, 9);
+  stats.remove(19);
+  stats.normalizeOrder();
+  const bool count = mainCode == 14;
+  if (!count || !hasConstant) {
+    stats.remove(0);
+    stats.remove(2);
+  }
+  int32_t df = 0;
+  double lr = NA;
+  if (!isNA(restricted)) {
+    df = hasConstant ? a - 1 : a;
+    lr = 2.0 * (logL - restricted);
+    if (df > 0 && df < k && !isNA(lr) && lr >= 0.0) {
+      stats.setValue(restricted, 101);
+      if (!count) {
+        stats.remove(0);
+        SummaryStat entry;
+        entry.slotKey = 0;
+        entry.catalogueKey = static_cast<int16_t>(mainCode == 15 ? 106 : 109);
+        entry.value = 1.0 - logL / restricted;
+        stats.insertAt(0, entry);
+      }
+      stats.setValue(lr, 103);
+    } else {
+      df = 0;
+    }
+  }
+  const double l = stats.getValue(8);
+  stats.setValue(isNA(l) || !(n > 0.0) ? NA : l / n, 102);
+  if (df > 0) stats.setValue(chiSquareUpperTail(lr, df), 104);
+}
+
+}  // namespace tamrix

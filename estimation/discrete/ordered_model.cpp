@@ -1,0 +1,265 @@
+#include "estimation/discrete/ordered_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "estimation/discrete/binary_model.h"
+#include "matrix/views/symm_matrix.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/closed_form_distributions.h"
+#include "stats/distributions/normal.h"
+
+namespace tamrix {
+
+OrderedModel::OrderedModel(EqHandler& owner, DiscreteData& data, int32_t variant, int32_t regressors)
+    : LikelihoodModel(owner, data), variant_(variant), regressors_(regressors) {
+  coefficients.assign(static_cast<size_t>(regressors + std::max(limitCount(), 0)), 0.0);
+}
+
+double OrderedModel::cdf(double z) const {
+  switch (variant_) {
+    case kOrderedLogistic: return invLogit(z);
+    case kOrderedExtremeValue: return extremeValueCdf(z);
+    default: return normalCdf(z, 0);
+  }
+}
+
+double OrderedModel::density(double z) const {
+  switch (variant_) {
+    case kOrderedLogistic: return logisticDensity(z);
+    case kOrderedExtremeValue: return extremeValueDensity(z);
+    default: return normalDensity(z);
+  }
+}
+
+double OrderedModel::densityDerivative(double z) const {
+  switch (variant_) {
+    case kOrderedLogistic: return logisticDensityDerivative(z);
+    case kOrderedExtremeValue: return extremeValueDensityDerivative(z);
+    default: return normalDensityDerivative(z);
+  }
+}
+
+double OrderedModel::quantile(double p) const {
+  switch (variant_) {
+    case kOrderedLogistic: return logit(p);
+    case kOrderedExtremeValue: return cloglog(p);
+    default: return normalQuantile(p);
+  }
+}
+
+bool OrderedModel::limitsAscend() const {
+  for (int32_t c = 1; c < limitCount(); ++c) {
+    if (!(coefficients[static_cast<size_t>(regressors_ + c)] > coefficients[static_cast<size_t>(regressors_ + c - 1)]))
+      return false;
+  }
+  return true;
+}
+
+double OrderedModel::categoryProbability(int32_t c, double u) const {
+  const int32_t m = limitCount();
+  const double upper = c < m ? cdf(coefficients[static_cast<size_t>(regressors_ + c)] - u) : 1.0;
+  const double lower = c > 0 ? cdf(coefficients[static_cast<size_t>(regressors_ + c - 1)] - u) : 0.0;
+  return upper - lower;
+}
+
+double OrderedModel::logLikelihood() {
+  if (threadErrorPending()) return NA;
+  if (variant_ < kOrderedNormal || variant_ > kOrderedExtremeValue) {
+    threadErrorSet(kInternalMethodError);
+    return NA;
+  }
+  // Limits out of order are a point the optimizer must step back from.
+  if (!limitsAscend()) return std::numeric_limits<double>::lowest();
+  const int32_t n = data_.rowCount();
+  index.assign(static_cast<size_t>(n), NA);
+  probability.assign(static_cast<size_t>(n), NA);
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto r = static_cast<size_t>(i);
+    const double u = data_.index(i, coefficients, regressors_);
+    const double p = categoryProbability(data_.category[r], u);
+    index[r] = u;
+    probability[r] = p;
+    if (isNA(p) || !(p > 0.0)) {
+      if (raiseInadmissible)
+        threadErrorSetWithTexts(kNonPositiveLikelihoodError, vstring(),
+                                vstring(observationLabel(data_.rows[r]).c_str()));
+      return NA;
+    }
+    sum += data_.w[r] * std::log(p);
+  }
+  return threadErrorPending() ? NA : sum;
+}
+
+bool OrderedModel::derivatives(SymmMatrix& matrix, bool hessian) {
+  if (threadErrorPending()) return false;
+  matrix.fill(0.0);
+  const int32_t k = parameterCount();
+  const int32_t m = limitCount();
+  // The gradient of log P and its second derivatives are sparse: the
+  // regressors and at most two limit points.
+  std::vector<double> g(static_cast<size_t>(k), 0.0);
+  for (int32_t i = 0; i < data_.rowCount(); ++i) {
+    const auto r = static_cast<size_t>(i);
+    const int32_t c = data_.category[r];
+    const double u = data_.index(i, coefficients, regressors_);
+    const bool hasUpper = c < m;
+    const bool hasLower = c > 0;
+    const double a = hasUpper ? coefficients[static_cast<size_t>(regressors_ + c)] - u : 0.0;
+    const double b = hasLower ? coefficients[static_cast<size_t>(regressors_ + c - 1)] - u : 0.0;
+    const double fa = hasUpper ? density(a) : 0.0;
+    const double fb = hasLower ? density(b) : 0.0;
+    const double da = hasUpper ? densityDerivative(a) : 0.0;
+    const double db = hasLower ? densityDerivative(b) : 0.0;
+    const double p = categoryProbability(c, u);
+    if (isNA(p) || !(p > 0.0)) {
+      if (raiseInadmissible)
+        threadErrorSetWithTexts(kNonPositiveLikelihoodError, vstring(),
+                                vstring(observationLabel(data_.rows[r]).c_str()));
+      return false;
+    }
+    const double gu = -(fa - fb) / p;
+    const double ga = fa / p;
+    const double gb = -fb / p;
+    // Second derivatives of P itself, over P: in u, u and mu_c, u and
+    // mu_(c-1), mu_c, mu_(c-1).
+    const double puu = (da - db) / p;
+    const double pua = -da / p;
+    const double pub = db / p;
+    const double paa = da / p;
+    const double pbb = -db / p;
+    const int32_t ia = hasUpper ? regressors_ + c : -1;
+    const int32_t ib = hasLower ? regressors_ + c - 1 : -1;
+    std::fill(g.begin(), g.end(), 0.0);
+    for (int32_t j = 0; j < regressors_; ++j) g[static_cast<size_t>(j)] = gu * data_.x[static_cast<size_t>(j)][r];
+    if (ia >= 0) g[static_cast<size_t>(ia)] = ga;
+    if (ib >= 0) g[static_cast<size_t>(ib)] = gb;
+    // x_j of a parameter: the regressor, or 1 for the limit's own terms.
+    const auto second = [&](int32_t j, int32_t l) {
+      const bool jr = j < regressors_;
+      const bool lr = l < regressors_;
+      if (jr && lr) return puu * data_.x[static_cast<size_t>(j)][r] * data_.x[static_cast<size_t>(l)][r];
+      if (jr || lr) {
+        const int32_t limit = jr ? l : j;
+        const double x = data_.x[static_cast<size_t>(jr ? j : l)][r];
+        return limit == ia ? pua * x : limit == ib ? pub * x : 0.0;
+      }
+      if (j == l) return j == ia ? paa : j == ib ? pbb : 0.0;
+      return 0.0;
+    };
+    const double w = data_.w[r];
+    *matrix.elementAddress(0, 0) += w;
+    for (int32_t j = 0; j < k; ++j) {
+      *matrix.elementAddress(j + 1, 0) += w * g[static_cast<size_t>(j)];
+      for (int32_t l = j; l < k; ++l) {
+        const double outer = g[static_cast<size_t>(j)] * g[static_cast<size_t>(l)];
+        *matrix.elementAddress(l + 1, j + 1) += w * (hessian ? outer - second(j, l) : outer);
+      }
+    }
+  }
+  return !threadErrorPending();
+}
+
+bool OrderedModel::startValues(double x) {
+  if (isNA(x) || x < 0.0) return true;
+  const int32_t m = limitCount();
+  if (regressors_ > 0) {
+    if (x > 0.0) {
+      // The binary fit of y >= N, N the median's ceiling moved inside the
+      // range, over the regressors and a constant.
+      std::vector<double> sorted = data_.y;
+      std::sort(sorted.begin(), sorted.end());
+      const size_t n = sorted.size();
+      const double median = n % 2 == 1 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+      auto cut = static_cast<int64_t>(std::ceil(median));
+      const auto lo = static_cast<int64_t>(std::floor(sorted.front()));
+      const auto hi = static_cast<int64_t>(std::floor(sorted.back()));
+      if (cut == lo || cut == hi) cut = (lo + hi) / 2;
+      DiscreteData binary;
+      binary.rows = data_.rows;
+      binary.w = data_.w;
+      binary.n = data_.n;
+      binary.x = std::vector<std::vector<double>>(data_.x.begin(), data_.x.begin() + regressors_);
+      binary.x.emplace_back(data_.y.size(), 1.0);
+      binary.offset = data_.offset;
+      for (const double v : data_.y) binary.y.push_back(v >= static_cast<double>(cut) ? 1.0 : 0.0);
+      binary.values = {0.0, 1.0};
+      binary.counts = {0.0, 0.0};
+      for (size_t i = 0; i < binary.y.size(); ++i) binary.counts[binary.y[i] == 1.0 ? 1 : 0] += binary.w[i];
+      const int32_t variant = variant_ == kOrderedLogistic       ? kLogitVariant
+                              : variant_ == kOrderedExtremeValue ? kExtremeValueVariant
+                                                                 : kProbitVariant;
+      BinaryModel fit(owner_, binary, variant);
+      fit.coefficients.assign(static_cast<size_t>(regressors_ + 1), 0.0);
+      fit.quiet = true;
+      fit.startValues(1.0);
+      const int32_t status = fit.maximize(0.001, 0.001);
+      if (status < 0 || status == 2 || threadErrorPending()) {
+        threadErrorSet(kStartValuesError);
+        return false;
+      }
+      for (int32_t j = 0; j < regressors_; ++j) coefficients[static_cast<size_t>(j)] = fit.coefficients[static_cast<size_t>(j)];
+    } else {
+      for (int32_t j = 0; j < regressors_; ++j) coefficients[static_cast<size_t>(j)] = 0.0;
+    }
+  }
+  double meanIndex = 0.0;
+  for (int32_t j = 0; j < regressors_; ++j) {
+    double mean = 0.0;
+    for (int32_t i = 0; i < data_.rowCount(); ++i)
+      mean += data_.w[static_cast<size_t>(i)] * data_.x[static_cast<size_t>(j)][static_cast<size_t>(i)];
+    meanIndex += coefficients[static_cast<size_t>(j)] * mean / data_.n;
+  }
+  double share = 0.0;
+  for (int32_t c = 0; c < m; ++c) {
+    share += data_.counts[static_cast<size_t>(c)] / data_.n;
+    coefficients[static_cast<size_t>(regressors_ + c)] = quantile(share) + meanIndex;
+  }
+  return !threadErrorPending();
+}
+
+double OrderedModel::generalized(std::vector<double>& out) {
+  out.assign(static_cast<size_t>(data_.rowCount()), NA);
+  (void)logLikelihood();
+  if (threadErrorPending()) return NA;
+  const int32_t m = limitCount();
+  double sum = 0.0;
+  for (int32_t i = 0; i < data_.rowCount(); ++i) {
+    const auto r = static_cast<size_t>(i);
+    const int32_t c = data_.category[r];
+    const double u = index[r];
+    const double fa = c < m ? density(coefficients[static_cast<size_t>(regressors_ + c)] - u) : 0.0;
+    const double fb = c > 0 ? density(coefficients[static_cast<size_t>(regressors_ + c - 1)] - u) : 0.0;
+    out[r] = (fa - fb) / probability[r];
+    sum += data_.w[r] * out[r] * out[r];
+  }
+  return sum;
+}
+
+void OrderedModel::predictionTable(std::vector<double>& correct, std::vector<double>& constant) {
+  const int32_t m = limitCount() + 1;
+  correct.assign(static_cast<size_t>(m), 0.0);
+  constant.assign(static_cast<size_t>(m), 0.0);
+  for (int32_t i = 0; i < data_.rowCount(); ++i) {
+    const auto r = static_cast<size_t>(i);
+    const double u = data_.index(i, coefficients, regressors_);
+    int32_t best = 0;
+    double top = -1.0;
+    for (int32_t c = 0; c < m; ++c) {
+      const double p = categoryProbability(c, u);
+      if (p > top) {
+        top = p;
+        best = c;
+      }
+    }
+    if (best == data_.category[r]) correct[static_cast<size_t>(best)] += data_.w[r];
+  }
+  const auto most = std::max_element(data_.counts.begin(), data_.counts.end()) - data_.counts.begin();
+  constant[static_cast<size_t>(most)] = data_.counts[static_cast<size_t>(most)];
+}
+
+}  // namespace tamrix
