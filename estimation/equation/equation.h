@@ -152,7 +152,8 @@ class Equation : public nobject {
   const std::string& specification() const { return specification_; }
   const std::string& sampleText() const { return sampleText_; }
   // The texts alone, for objects that keep an equation's specification in
-  // forms of their own (pools); nothing is estimated or checked.
+  // forms of their own (pools) and for a stored record whose specification
+  // is a method's expanded text; nothing is estimated or checked.
   void setSpecificationText(std::string text) { specification_ = std::move(text); }
   void setSampleText(std::string text) { sampleText_ = std::move(text); }
   const std::optional<std::string>& instrumentSpec() const { return instrumentSpec_; }
@@ -198,9 +199,6 @@ class Equation : public nobject {
   // own text; the forecasting equation follows it unless given.
   void setRepresentation(bool fromSpecification, std::string estimation,
                          std::optional<std::string> forecasting);
-  // Replaces the user's specification text alone (a stored record whose
-  // specification is a method's expanded text gets the user's back).
-  void setSpecificationText(std::string text) { specification_ = std::move(text); }
   // The calendar and observation functions the representation calls
   // ("@TREND @MONTH"), kept for the forecast of the representation; set
   // after setRepresentation, which clears it.
