@@ -26,6 +26,7 @@
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
+#include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
@@ -140,6 +141,8 @@ void installEngineServices() {
   installGraphOutputServices();
   // Equations of method GLM estimate through the GLM estimator.
   installGlmEstimation();
+  // ARCH equations: estimator, residuals, variance forecast and records.
+  installArchEstimation();
   registerGraphCommands();
   registerResultGraphBuilders();
   registerPageStructureRecord();
