@@ -6,6 +6,7 @@
 #include <string>
 
 #include "estimation/equation/equation.h"
+#include "estimation/equation/equation_records.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -140,6 +141,35 @@ TEST(ArchOptions, RecordForms) {
     eq.setEstimateVersion(c.version);
     EXPECT_EQ(archFitsClassicRecord(eq), c.classic);
     EXPECT_EQ(archBackcastFitsOlderRecords(eq), c.backcastFits);
+  }
+}
+
+// The record type the writer picks by these tests.
+TEST(ArchOptions, RecordTypes) {
+  // The hooks are process-wide: the other tests see them as they were.
+  struct Restore {
+    EquationRecordHooks saved = equationRecordHooks();
+    ~Restore() { equationRecordHooks() = saved; }
+  } restore;
+  installArchRecordHooks();
+  struct Case {
+    int32_t code;
+    EquationOptions options;
+    int16_t type;
+  };
+  const Case cases[] = {
+      {38, optionsOf({"1", "1"}), eqrecord::kEquationOld},
+      {39, optionsOf({"1", "1"}), eqrecord::kEquationWithView},
+      {38, optionsOf({"1", "1", "BACKCAST=0.5"}), eqrecord::kEquationArch},
+      {38, optionsOf({"1", "1", "INTEGRATED"}), eqrecord::kEquationArch},
+      {38, optionsOf({"1", "1", "Z", "BACKCAST=1"}), eqrecord::kEquationOld},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[2]);
+    Equation eq;
+    eq.setMethodCode(c.code);
+    eq.options() = c.options;
+    EXPECT_EQ(eq.recordType(), c.type);
   }
 }
 

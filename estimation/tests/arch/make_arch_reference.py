@@ -406,6 +406,9 @@ def main():
         ("parch", "parch", Model(variant=4), [1.0, 0.5, 0.1, 0.15, 0.05, 0.75, 2.0]),
         ("igarch", "1,1,integrated", Model(integrated=True), [1.0, 0.5, 0.1]),
         ("vt", "1,1,vt", Model(vt=True), [1.0, 0.5, 0.15, 0.75]),
+        # Found with the transitory part the more persistent: the program
+        # reorders the components and must do at least as well.
+        ("cgarch", "cgarch", Model(variant=2), [1.0, 0.5, 0.9, 0.9, 0.05, 0.1, 0.6]),
     ]
     lines = ["' The ARCH fixture of make_arch_reference.py (written by it): a regression",
              "' with GARCH(1,1) errors drawn from a standardised t(6), and the script's",
