@@ -143,6 +143,7 @@ void installEngineServices() {
   installGlmEstimation();
   // ARCH equations: estimator, residuals, variance forecast and records.
   installArchEstimation();
+  registerArchViewEntry();
   registerGraphCommands();
   registerResultGraphBuilders();
   registerPageStructureRecord();

@@ -11,6 +11,7 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
+#include "estimation/arch/ui/makegarch_dialog.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "gui/windows/object_window_services.h"
@@ -35,6 +36,7 @@ void installWindowServices() {
   installXTabDialogs();
   installVratioDialog();
   installArmaStructDialog();
+  installMakeGarchDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
   installFactorWindow();

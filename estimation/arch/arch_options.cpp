@@ -87,19 +87,20 @@ bool hasWord(const EquationOptions& options, std::string_view word) {
   return false;
 }
 
-// The value of the first pair with this name (compared without case when
-// asked); false when there is none.
+// The value of the last pair with this name (compared without case when
+// asked), as the estimator reads it; false when there is none.
 bool pairValue(const EquationOptions& options, std::string_view name, bool ignoreCase, std::string& value) {
+  bool found = false;
   for (const std::string& text : options) {
     if (text.empty()) continue;
     const Option o = split(text);
     if (!o.pair) continue;
     if (ignoreCase ? sameWord(o.name, name) : o.name == name) {
       value = o.value;
-      return true;
+      found = true;
     }
   }
-  return false;
+  return found;
 }
 
 void pack(EquationOptions& options) {
@@ -301,7 +302,8 @@ bool archFitsClassicRecord(const Equation& equation) {
   switch (archVariantFromOptions(equation.options(), asymmetric, threshold, garch, arch, archInMean)) {
     case 0: return threshold <= 1 && arch > 0 && archInMean != 3;
     case 1: return asymmetric == arch && arch > 0 && archInMean != 3;
-    case 2: return archInMean != 3;
+    // The letters hold a threshold order of 1 only ("A").
+    case 2: return archInMean != 3 && threshold <= 1;
     default: return false;
   }
 }
@@ -332,7 +334,8 @@ void archOptionsToLetters(EquationOptions& options) {
       text = "T";
     } else if (o.name == "EGARCH") {
       text = "E";
-    } else if (o.name == "CGARCH") {
+    } else if (o.name == "CGARCH" || o.name == "C") {
+      // The threshold order of the component model goes with its letter.
       text = threshold > 0 ? "A" : "C";
     } else if (o.name == "PARCH" || o.name == "NGARCH") {
       text.clear();
@@ -341,28 +344,45 @@ void archOptionsToLetters(EquationOptions& options) {
   pack(options);
 }
 
+namespace {
+
+// Puts the text after slot i, moving the strings after it down into the
+// first free slot; false (the record's format error) when none is free.
+bool insertAfter(EquationOptions& options, size_t i, std::string text) {
+  size_t free = i + 1;
+  while (free < options.size() && !options[free].empty()) ++free;
+  if (free >= options.size()) {
+    threadErrorSet(kRecordFormatError);
+    return false;
+  }
+  for (size_t j = free; j > i + 1; --j) options[j] = std::move(options[j - 1]);
+  options[i + 1] = std::move(text);
+  return true;
+}
+
+}  // namespace
+
 void archLettersToOptions(EquationOptions& options) {
   if (threadErrorPending()) return;
+  // "E" stood for an asymmetric order equal to the ARCH order, which
+  // "EGARCH" alone would reset to 1.
+  const int32_t archOrder = isDigitString(options[0]) ? std::atoi(options[0].c_str()) : 1;
   for (size_t i = 0; i < options.size(); ++i) {
     std::string& text = options[i];
-    if (text == "T") text = "THRSH=1";
-    else if (text == "E") text = "EGARCH";
-    else if (text == "C") text = "CGARCH";
-    else if (text == "V") text = "ARCHM=VAR";
-    else if (text == "M") text = "ARCHM=SD";
-    else if (text == "A") {
-      // The threshold order needs a slot of its own: the strings after
-      // this one move down into the first free slot.
-      size_t free = i + 1;
-      while (free < options.size() && !options[free].empty()) ++free;
-      if (free >= options.size()) {
-        threadErrorSet(kRecordFormatError);
-        return;
-      }
-      for (size_t j = free; j > i + 1; --j) options[j] = std::move(options[j - 1]);
+    if (text == "T") {
+      text = "THRSH=1";
+    } else if (text == "E") {
+      text = "EGARCH";
+      if (archOrder != 1 && !insertAfter(options, i++, "ASY=" + std::to_string(archOrder))) return;
+    } else if (text == "C") {
       text = "CGARCH";
-      options[i + 1] = "THRSH=1";
-      ++i;
+    } else if (text == "V") {
+      text = "ARCHM=VAR";
+    } else if (text == "M") {
+      text = "ARCHM=SD";
+    } else if (text == "A") {
+      text = "CGARCH";
+      if (!insertAfter(options, i++, "THRSH=1")) return;
     }
   }
 }

@@ -48,8 +48,9 @@ int32_t archVariantFromOptions(const EquationOptions& options, int32_t& asymmetr
 bool archFitsClassicRecord(const Equation& equation);
 bool archBackcastFitsOlderRecords(const Equation& equation);
 void archOptionsToLetters(EquationOptions& options);
-// The letter "A" needs a second slot for its threshold order: with every
-// slot in use the options cannot be read and the record's format error is
+// The letter "A" needs a second slot for its threshold order, and "E" one
+// for its asymmetric order when the ARCH order is not 1: with every slot
+// in use the options cannot be read and the record's format error is
 // raised instead of dropping one.
 void archLettersToOptions(EquationOptions& options);
 void dropBackcastOptions(EquationOptions& options);

@@ -123,6 +123,9 @@ TEST(ArchOptions, RecordForms) {
       {38, optionsOf({"1", "1", "EGARCH", "ASY=2"}), 7000, false, true},
       {38, optionsOf({"2", "1", "E"}), 7000, true, true},
       {38, optionsOf({"1", "1", "PARCH"}), 7000, false, true},
+      {38, optionsOf({"1", "1", "CGARCH", "THRSH=1"}), 7000, true, true},
+      // The letter A holds a threshold order of 1 only.
+      {38, optionsOf({"1", "1", "CGARCH", "THRSH=2"}), 7000, false, true},
       {38, optionsOf({"1", "1", "ARCHM=LOG"}), 7000, false, true},
       // A backcast of 0.5 fits no older form (type 102).
       {38, optionsOf({"1", "1", "BACKCAST=0.5"}), 7000, false, false},
@@ -195,6 +198,19 @@ TEST(ArchOptions, LettersAndBack) {
   EXPECT_EQ(t, optionsOf({"1", "1", "T", "E", "V"}));
   archLettersToOptions(t);
   EXPECT_EQ(t, optionsOf({"1", "1", "THRSH=1", "EGARCH", "ARCHM=VAR"}));
+}
+
+// "E" meant an asymmetric order equal to the ARCH order: EGARCH(2,1) keeps
+// its second asymmetric term through the letters.
+TEST(ArchOptions, EgarchLetterKeepsItsAsymmetricOrder) {
+  EquationOptions o = optionsOf({"2", "1", "EGARCH", "ASY=2", "B"});
+  archOptionsToLetters(o);
+  EXPECT_EQ(o, optionsOf({"2", "1", "E", "B"}));
+  archLettersToOptions(o);
+  EXPECT_EQ(o, optionsOf({"2", "1", "EGARCH", "ASY=2", "B"}));
+  int32_t asy = 1, thr = 0, p = 1, q = 1, m = 0;
+  EXPECT_EQ(archVariantFromOptions(o, asy, thr, p, q, m), 1);
+  EXPECT_EQ(asy, 2);
 }
 
 // "A" needs a slot for its threshold order: with every slot taken the

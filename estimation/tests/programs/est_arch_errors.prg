@@ -1,6 +1,6 @@
 ' The refusals of ARCH estimation, each with its message, and the equation
 ' left as it was: bad option values, a sample with a gap, singular variance
-' regressors.
+' regressors; the GARCH view and MAKEGARCH of another method.
 include ../../../analysis/tests/programs/_filter_checks
 include _arch_reference
 
@@ -27,3 +27,7 @@ call fails("eqk.arch(1,1) yg c x", "ARCH estimation requires a continuous sample
 if eqk.@logl <> !ll then
   seterr "a failed estimation changed the equation"
 endif
+
+equation eql.ls y c x
+call fails("eql.makegarch hv", "Not available with this estimation method")
+call fails("freeze(gl) eql.garch", "Not available with this estimation method")
