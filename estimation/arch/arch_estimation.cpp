@@ -22,6 +22,8 @@
 #include "data/matrix/vector.h"
 #include "estimation/optimizer/ml_optimizer.h"
 #include "matrix/views/symm_matrix.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
@@ -55,6 +57,16 @@ struct ArchState {
   const double* y = nullptr;
   std::vector<const double*> x;
   std::vector<std::string> meanLabels;
+  // An explicit mean equation reads its coefficients from these elements;
+  // its residuals come by observation.
+  bool expression = false;
+  std::vector<double*> meanElements;
+  std::vector<double> savedValues;
+  std::vector<double> byObservation;
+  // The coefficient vector's index (from 0) of the first variance
+  // coefficient: after the mean's, or after the highest an explicit mean
+  // equation reads.
+  int32_t varianceBase = 0;
   // The PARCH asymmetry coefficients are held as tan(gamma pi/2) while
   // the optimizer moves them.
   bool tangentGammas = false;
@@ -83,6 +95,13 @@ int32_t meanOffset(const ArchState& s) { return s.model.options.archInMean != 0 
 
 // The residuals of the mean equation (without an ARCH-M term) at b.
 void meanResiduals(ArchState& s, const std::vector<double>& b) {
+  if (s.expression) {
+    for (size_t j = 0; j < s.meanElements.size(); ++j) *s.meanElements[j] = b[j];
+    (void)s.handler->computeResidualsSSR(s.byObservation.data());
+    s.data.residuals.resize(s.rows.size());
+    for (size_t r = 0; r < s.rows.size(); ++r) s.data.residuals[r] = s.byObservation[static_cast<size_t>(s.rows[r])];
+    return;
+  }
   const int32_t off = meanOffset(s);
   s.data.residuals.resize(s.rows.size());
   for (size_t r = 0; r < s.rows.size(); ++r) {
@@ -330,14 +349,55 @@ void copyColumns(var_list* list, const std::vector<int32_t>& rows, std::vector<s
   }
 }
 
+// The coefficient elements an explicit mean equation reads, in the order of
+// its labels ("C(2)"), with their present values kept for the end.
+bool bindMeanCoefficients(ArchState& s, EqHandler& handler) {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  const std::string& text = handler.evaluationText();
+  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+    return false;
+  }
+  const std::string residual =
+      text.substr(0, static_cast<size_t>(equals - 1)) + "-(" + text.substr(static_cast<size_t>(equals)) + ")";
+  RPNequation compiled;
+  if (!compileExpression(compiled, vstring(residual.c_str()), rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist))
+    return false;
+  s.meanLabels.clear();
+  for (const RPNScalarRef& ref : compiled.scalarRefs()) {
+    auto* vector = dynamic_cast<Vector*>(ref.object);
+    if (vector == nullptr || ref.index < 0 || ref.index >= vector->rows()) continue;
+    double* element = vector->elementAddress(0, ref.index);
+    if (std::find(s.meanElements.begin(), s.meanElements.end(), element) != s.meanElements.end()) continue;
+    s.meanElements.push_back(element);
+    s.savedValues.push_back(*element);
+    s.meanLabels.push_back(std::string(ref.name.view()) + "(" + std::to_string(ref.index + 1) + ")");
+    s.varianceBase = std::max(s.varianceBase, ref.index + 1);
+  }
+  s.byObservation.assign(static_cast<size_t>(page->obsCount()), NA);
+  return true;
+}
+
+// The page's coefficient values come back as they were before an explicit
+// mean equation was evaluated.
+struct MeanValuesRestore {
+  ArchState& s;
+  ~MeanValuesRestore() {
+    for (size_t j = 0; j < s.meanElements.size() && j < s.savedValues.size(); ++j) *s.meanElements[j] = s.savedValues[j];
+  }
+};
+
 // Reads the specification and the data: false with the error pending.
 bool prepareArch(EqHandler& handler, ArchState& s) {
   Equation& equation = handler.equation();
   if (!parseArchOptions(equation.options(), equation.method(), s.model.options)) return false;
   s.model.distribution = equation.method() == 39 ? kArchStudentT : equation.method() == 40 ? kArchGed : kArchNormal;
   if (!handler.prepareEstimation()) return false;
-  if (handler.isExpressionSpecification() || handler.variables() == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH with an explicit mean equation"), vstring());
+  s.expression = handler.isExpressionSpecification() || handler.variables() == nullptr;
+  if (s.expression && s.model.options.archInMean != 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH-M with an explicit mean equation"), vstring());
     return false;
   }
   if (!handler.setUpSample(nullptr)) return false;
@@ -354,18 +414,28 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   }
   if (!checkVarianceRegressors(s.permanentList.get(), s.rows) || !checkVarianceRegressors(s.varianceList.get(), s.rows))
     return false;
-  var_list& list = *handler.variables();
-  double* const* columns = list.columnPointers(0);
-  if (columns == nullptr) return false;
-  s.y = columns[0];
-  for (int32_t j = 1; j < list.count(); ++j) s.x.push_back(columns[j]);
+  if (s.expression) {
+    if (!bindMeanCoefficients(s, handler)) return false;
+  } else {
+    var_list& list = *handler.variables();
+    double* const* columns = list.columnPointers(0);
+    if (columns == nullptr) return false;
+    s.y = columns[0];
+    for (int32_t j = 1; j < list.count(); ++j) s.x.push_back(columns[j]);
+  }
   const int32_t archInMean = s.model.options.archInMean;
   if (archInMean != 0) s.meanLabels.push_back(archInMean == 1 ? "@SQRT(GARCH)" : archInMean == 2 ? "GARCH" : "LOG(GARCH)");
-  for (const std::string& label : handler.labels()) s.meanLabels.push_back(label);
+  if (!s.expression) {
+    for (const std::string& label : handler.labels()) s.meanLabels.push_back(label);
+  }
   s.model.meanCount = static_cast<int32_t>(s.meanLabels.size());
+  if (!s.expression) s.varianceBase = s.model.meanCount;
   s.model.varianceRegressors = s.varianceList ? s.varianceList->count() : 0;
   s.model.permanentRegressors = s.permanentList ? s.permanentList->count() : 0;
   s.layout = archLayout(s.model);
+  // The constant's place in the list, counting the dependent as 0.
+  const int32_t constant = handler.constantCoefIndex();
+  handler.arch = archSpecificationOf(s.model, s.layout, constant >= 0 ? constant + 1 : 0);
   copyColumns(s.varianceList.get(), s.rows, s.data.regressors);
   copyColumns(s.permanentList.get(), s.rows, s.data.permanent);
   s.data.archInMean.assign(s.rows.size(), 0.0);
@@ -404,9 +474,56 @@ void simpleRegression(const std::vector<double>& y, const std::vector<double>& x
   intercept = my - slope * mx;
 }
 
+// The mean coefficients of an explicit equation by Gauss-Newton steps on
+// the residuals' differences from the present values: one step for an
+// equation linear in its coefficients.
+bool expressionLeastSquares(ArchState& s, std::vector<double>& b) {
+  const auto m = static_cast<int32_t>(s.meanElements.size());
+  const auto n = static_cast<int32_t>(s.rows.size());
+  if (m == 0) return true;
+  for (int32_t j = 0; j < m; ++j) b[static_cast<size_t>(j)] = s.savedValues[static_cast<size_t>(j)];
+  meanResiduals(s, b);
+  double ssr = 0.0;
+  for (const double e : s.data.residuals) ssr += e * e;
+  for (int32_t iteration = 0; iteration < 50 && !threadErrorPending(); ++iteration) {
+    const std::vector<double> e = s.data.residuals;
+    std::vector<double> x(static_cast<size_t>(n * m));
+    for (int32_t j = 0; j < m; ++j) {
+      const double h = std::max(std::fabs(b[static_cast<size_t>(j)]) * 1e-6, 1e-7);
+      std::vector<double> moved = b;
+      moved[static_cast<size_t>(j)] += h;
+      meanResiduals(s, moved);
+      for (int32_t r = 0; r < n; ++r)
+        x[static_cast<size_t>(j * n + r)] = -(s.data.residuals[static_cast<size_t>(r)] - e[static_cast<size_t>(r)]) / h;
+    }
+    std::vector<double> step(static_cast<size_t>(m));
+    if (!olsCoefficients(x.data(), n, m, e.data(), step.data(), m)) return false;
+    double lambda = 1.0;
+    bool improved = false;
+    std::vector<double> trial = b;
+    while (lambda > 1e-6) {
+      for (int32_t j = 0; j < m; ++j) trial[static_cast<size_t>(j)] = b[static_cast<size_t>(j)] + lambda * step[static_cast<size_t>(j)];
+      meanResiduals(s, trial);
+      double next = 0.0;
+      for (const double v : s.data.residuals) next += v * v;
+      if (!isNA(next) && next <= ssr) {
+        improved = ssr - next > 1e-12 * (ssr + 1e-300);
+        ssr = next;
+        b = trial;
+        break;
+      }
+      lambda /= 2.0;
+    }
+    if (!improved) break;
+  }
+  meanResiduals(s, b);
+  return !threadErrorPending();
+}
+
 // The mean coefficients by least squares: the regressors plus, with
 // ARCH-M, the present ARCH-M series in front.
 bool meanLeastSquares(ArchState& s, std::vector<double>& b, bool withArchInMean) {
+  if (s.expression) return expressionLeastSquares(s, b);
   const auto n = static_cast<int32_t>(s.rows.size());
   const int32_t off = withArchInMean ? 1 : 0;
   const int32_t k = static_cast<int32_t>(s.x.size()) + off;
@@ -475,13 +592,21 @@ bool startValues(ArchState& s, EqHandler& handler, std::vector<double>& b) {
   const int32_t k = s.layout.count;
   b.assign(static_cast<size_t>(k), 0.0);
   if (fraction < 0.0) {
-    b = pageCoefficients(k);
+    if (!s.expression) {
+      b = pageCoefficients(k);
+      return true;
+    }
+    // The mean equation's own elements, then the variance coefficients'.
+    const std::vector<double> c = pageCoefficients(s.varianceBase + k - s.model.meanCount);
+    for (int32_t i = s.model.meanCount; i < k; ++i)
+      b[static_cast<size_t>(i)] = c[static_cast<size_t>(s.varianceBase + i - s.model.meanCount)];
+    for (size_t j = 0; j < s.savedValues.size(); ++j) b[j] = s.savedValues[j];
     return true;
   }
   const int32_t archInMean = s.model.options.archInMean;
   if (!meanLeastSquares(s, b, false)) return false;
   if (archInMean != 0) b[0] = 0.01;
-  EqHandler::scaleStartValues(b.data() + meanOffset(s), fraction, static_cast<int32_t>(s.x.size()));
+  EqHandler::scaleStartValues(b.data() + meanOffset(s), fraction, s.model.meanCount - meanOffset(s));
   meanResiduals(s, b);
   double sigma2 = meanSquare(s.data.residuals);
   if (archInMean != 0) {
@@ -623,7 +748,9 @@ bool robustCovariance(ArchState& s, const std::vector<double>& b, std::vector<do
   return true;
 }
 
-std::string coefficientReference(int32_t position) { return "C(" + std::to_string(position + 1) + ")"; }
+std::string coefficientReference(const ArchState& s, int32_t position) {
+  return "C(" + std::to_string(s.varianceBase + position - s.model.meanCount + 1) + ")";
+}
 
 // The variance block's labels: the coefficient references, with the
 // implied IGARCH coefficient in the place of the last GARCH term.
@@ -633,7 +760,7 @@ std::string varianceLabels(const ArchState& s) {
   const int32_t igarchAfter = s.model.options.integrated ? s.layout.lastGarch : -2;
   if (s.model.options.integrated && igarchAfter < first) text = "IGARCH(" + std::to_string(s.model.options.garchOrder) + ")";
   for (int32_t i = first; i < s.layout.count; ++i) {
-    text += (text.empty() ? "" : " ") + coefficientReference(i);
+    text += (text.empty() ? "" : " ") + coefficientReference(s, i);
     if (i == igarchAfter) text += " IGARCH(" + std::to_string(s.model.options.garchOrder) + ")";
   }
   return text;
@@ -644,7 +771,13 @@ void storeStatistics(ArchState& s, EqHandler& handler, const std::vector<double>
   SummaryStatList& stats = results.statistics();
   std::vector<double> y;
   y.reserve(s.rows.size());
-  for (const int32_t t : s.rows) y.push_back(s.y[t]);
+  if (s.expression) {
+    std::vector<double> byObservation(s.byObservation.size(), NA);
+    if (!handler.dependentValues(byObservation)) return;
+    for (const int32_t t : s.rows) y.push_back(byObservation[static_cast<size_t>(t)]);
+  } else {
+    for (const int32_t t : s.rows) y.push_back(s.y[t]);
+  }
   handler.residualStatistics(stats, y, s.pass.e, NA);
   const double n = static_cast<double>(s.rows.size());
   const double k = static_cast<double>(b.size());
@@ -660,6 +793,7 @@ void storeStatistics(ArchState& s, EqHandler& handler, const std::vector<double>
 
 int32_t estimateArch(EqHandler& handler) {
   ArchState s;
+  MeanValuesRestore restore{s};
   if (!prepareArch(handler, s)) return 1;
   std::vector<double> b;
   if (!startValues(s, handler, b)) return 1;
@@ -735,7 +869,18 @@ int32_t estimateArch(EqHandler& handler) {
   std::string meanText;
   for (const std::string& label : s.meanLabels) meanText += (meanText.empty() ? "" : " ") + label;
   equation.setCoefficientLabels(meanText);
-  equation.setRegressorLabels(meanText);
+  if (s.expression) {
+    // The coefficients are the elements the equation names; the dependent
+    // is the left side.
+    equation.setRepresentation(false, handler.evaluationText(), std::nullopt);
+    const std::string& text = handler.evaluationText();
+    const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+    if (equals > 0)
+      equation.setDependentText(
+          asciiUpperCopy(trimmedText(std::string_view(text).substr(0, static_cast<size_t>(equals - 1)), BlankSet::kSpaceTab)));
+  } else {
+    equation.setRegressorLabels(meanText);
+  }
   equation.setTrailingLabels(varianceLabels(s));
   restrictedCoefficient(s, b, v, *equation.estimates());
   storeStatistics(s, handler, b);
@@ -744,6 +889,7 @@ int32_t estimateArch(EqHandler& handler) {
 
 // The state of an estimated equation at its estimates, on a fresh handler.
 bool evaluateEstimated(EqHandler& handler, ArchState& s, ArchPass& pass) {
+  MeanValuesRestore restore{s};
   if (!prepareArch(handler, s)) return false;
   const EqEstimates* results = handler.equation().estimates();
   if (results == nullptr) {

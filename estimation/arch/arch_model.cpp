@@ -254,6 +254,31 @@ ArchLayout archLayout(const ArchModel& model) {
   return l;
 }
 
+ArchSpecification archSpecificationOf(const ArchModel& model, const ArchLayout& layout, int32_t constantIndex) {
+  const ArchOptionSettings& o = model.options;
+  ArchSpecification s;
+  s.kind = o.variant;
+  s.firstVariancePosition = model.meanCount;
+  s.archOrder = o.archOrder;
+  s.garchOrder = o.garchOrder;
+  s.thresholdOrder = o.thresholdOrder;
+  s.asymmetricOrder = o.asymmetricOrder;
+  s.integrated = o.integrated ? 1 : 0;
+  s.varianceTargeting = o.varianceTargeting ? 1 : 0;
+  s.permanentRegressors = model.permanentRegressors;
+  s.coefficientCount = layout.count;
+  s.trailingCount = (o.variant == kArchKindParch ? 1 : 0) + (model.distribution != kArchNormal ? 1 : 0);
+  s.powerFixed = o.variant == kArchKindParch && o.fixedPower ? 1 : 0;
+  s.parameterFixed = model.distribution != kArchNormal && o.fixedParameter ? 1 : 0;
+  s.errorDistribution = model.distribution;
+  s.archInMean = o.archInMean;
+  s.meanIsList = true;
+  s.constantIndex = constantIndex;
+  s.regressionCoefficients = model.meanCount - (o.archInMean != 0 ? 1 : 0);
+  s.armaCoefficients = 0;
+  return s;
+}
+
 double archBackcast(const std::vector<double>& e, double lambda, double sigma2, double* mean) {
   size_t run = 0;
   while (run < e.size() && !isNA(e[run])) ++run;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "estimation/arch/arch_options.h"
+#include "estimation/handlers/arch_positions.h"
 
 namespace tamrix {
 
@@ -51,6 +52,10 @@ struct ArchLayout {
 };
 
 ArchLayout archLayout(const ArchModel& model);
+
+// What the handler keeps of the specification for the views that read the
+// variance blocks (a list mean equation without ARMA terms).
+ArchSpecification archSpecificationOf(const ArchModel& model, const ArchLayout& layout, int32_t constantIndex);
 
 // The presample variance from the residuals of one estimation run (NA ends
 // the run): sigma2 for lambda = 1, else the backward exponential smooth

@@ -190,6 +190,22 @@ TEST(ArchModel, Layout) {
   EXPECT_EQ(l.count, 1);
 }
 
+// The variance blocks the handler's positions count agree with the layout
+// for every variant the positions know.
+TEST(ArchModel, LayoutAgreesWithTheHandlersPositions) {
+  for (const ArchReferenceCase& c : kArchReferenceCases) {
+    SCOPED_TRACE(c.name);
+    const ArchModel m = modelOf(c);
+    const ArchLayout l = archLayout(m);
+    const ArchPositions p = archCoefficientPositions(archSpecificationOf(m, l, 1));
+    if (c.variant != 2) {
+      EXPECT_EQ(p.first, l.lastArchBlock);
+    }
+    EXPECT_EQ(p.second, l.lastGarch);
+    EXPECT_EQ(p.regressorCount, c.regressors);
+  }
+}
+
 // GARCH(1,1) forecasts: one step from the last residual and variance, then
 // h = omega + (alpha + beta) h.
 TEST(ArchModel, VarianceForecastRecursion) {
