@@ -653,6 +653,9 @@ int32_t leastSquaresUnderAnotherCode(EqHandler& handler) {
 TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   const MethodEstimator archBefore = installMethodEstimator(5, &leastSquaresUnderAnotherCode);
   const MethodEstimator binaryBefore = installMethodEstimator(15, &leastSquaresUnderAnotherCode);
+  // The ARCH estimation installs its variance slot: the test starts
+  // without it.
+  const ArchForecastVariance archSlot = installArchForecastVariance(nullptr);
   run("equation eqa.arch y c x1 x2");
   run("equation eqb.binary y c x1");
   ASSERT_EQ(currentThreadErrorCode(), 0);
@@ -708,7 +711,8 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   EXPECT_NE(y->elements()[7], 0.25);
 
   installIndexForecaster(15, indexBefore);
-  installArchForecastVariance(varianceBefore);
+  (void)varianceBefore;
+  installArchForecastVariance(archSlot);
   installMethodEstimator(15, binaryBefore);
   installMethodEstimator(5, archBefore);
 }
