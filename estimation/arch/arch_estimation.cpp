@@ -77,7 +77,8 @@ struct ArchState {
   std::unique_ptr<var_list> permanentList;
 };
 
-ArchState* activeState = nullptr;
+// The state the optimizer's callbacks evaluate, on the estimating thread.
+thread_local ArchState* activeState = nullptr;
 
 std::vector<std::string> tokensOf(const std::string& text) {
   std::vector<std::string> out;
