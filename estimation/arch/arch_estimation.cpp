@@ -21,6 +21,7 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "data/matrix/vector.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -963,6 +964,44 @@ bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, d
   return true;
 }
 
+// The per-observation scores of the likelihood at the estimates (column 0
+// holds 1, so that the gradient is the sum of each column).
+bool archScoreMatrix(EqHandler& handler, DblMatrix& out) {
+  ArchState s;
+  ArchPass pass;
+  if (!evaluateEstimated(handler, s, pass)) return false;
+  MeanValuesRestore restore{s};
+  std::vector<double> b = handler.equation().estimates()->values();
+  b.resize(static_cast<size_t>(s.layout.count), 0.0);
+  if (!numericScores(s, b, nullptr)) return false;
+  const auto n = static_cast<int32_t>(s.rows.size());
+  const int32_t k = s.layout.count;
+  out.allocate(n, k + 1);
+  if (threadErrorPending()) return false;
+  for (int32_t r = 0; r < n; ++r) {
+    out.at(r, 0) = 1.0;
+    for (int32_t j = 0; j < k; ++j) out.at(r, j + 1) = s.scores[static_cast<size_t>(r) * k + j];
+  }
+  return true;
+}
+
+// The outer product of the scores, the matrix the optimizer iterates with,
+// packed by columns of the lower triangle.
+bool archHessianApproximation(EqHandler& handler, std::vector<double>& packed, bool) {
+  DblMatrix scores;
+  if (!archScoreMatrix(handler, scores)) return false;
+  const int32_t k = scores.cols - 1;
+  packed.clear();
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = j; i < k; ++i) {
+      double sum = 0.0;
+      for (int32_t r = 0; r < scores.rows; ++r) sum += scores.at(r, i + 1) * scores.at(r, j + 1);
+      packed.push_back(sum);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool archFittedVariance(EqHandler& handler, std::vector<int32_t>& rows, std::vector<double>& variance,
@@ -983,6 +1022,7 @@ void installArchEstimation() {
   (void)installMethodEstimator(kArchMethodCode, estimateArch);
   (void)installMethodResiduals(kArchMethodCode, archResiduals);
   (void)installArchForecastVariance(archForecastVariance);
+  (void)installMethodDerivativeHooks(kArchMethodCode, {archScoreMatrix, archHessianApproximation});
   installArchRecordHooks();
 }
 
