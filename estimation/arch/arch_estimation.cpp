@@ -26,6 +26,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
@@ -847,7 +848,9 @@ int32_t estimateArch(EqHandler& handler) {
   }
   if (o.robust) {
     if (s.model.distribution != kArchNormal) {
-      handler.message("robust standard errors is not available for non-normal distribution");
+      // A status message: the optimizer's covariance stands.
+      ui::setStatusText("robust standard errors is not available for non-normal distribution");
+      ui::beep();
     } else {
       std::vector<double> robust;
       if (robustCovariance(s, b, robust)) {
@@ -855,7 +858,8 @@ int32_t estimateArch(EqHandler& handler) {
         handler.message("Bollerslev-Wooldridge robust standard errors & covariance");
       } else if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) {
         threadErrorClear();
-        handler.message("Unable to compute robust standard errors");
+        ui::setStatusText("Unable to compute robust standard errors");
+        ui::beep();
       }
     }
   }
