@@ -27,6 +27,7 @@
 #include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
+#include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
@@ -150,6 +151,9 @@ void installEngineServices() {
   installQuantileEstimation();
   // Binary, count and censored equations estimate by maximum likelihood.
   installDiscreteEstimation();
+  // ARCH equations: estimator, residuals, variance forecast and records.
+  installArchEstimation();
+  registerArchViewEntry();
   registerGraphCommands();
   registerResultGraphBuilders();
   registerPageStructureRecord();

@@ -15,6 +15,7 @@
 #include "estimation/pool/ui/pool_dialogs.h"
 #include "estimation/pool/ui/pool_window.h"
 #include "estimation/discrete/ui/binary_dialogs.h"
+#include "estimation/arch/ui/makegarch_dialog.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
@@ -45,6 +46,7 @@ void installWindowServices() {
   installUnitRootDialog();
   installArmaStructDialog();
   installQregTestSheet();
+  installMakeGarchDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
   installFactorWindow();

@@ -551,11 +551,23 @@ void Equation::normalizeArchOptions(EquationOptions& options, int32_t code) cons
   options = out;
 }
 
+std::vector<std::string> Equation::estimatedCoefficientLabels() const {
+  std::vector<std::string> labels;
+  if (!coefficientLabels_) return labels;
+  labels = tokensOf(*coefficientLabels_);
+  if (mainMethod_ == 5 && trailingLabels_) {
+    for (const std::string& token : tokensOf(*trailingLabels_)) {
+      if (asciiUpperCopy(token).rfind("IGARCH(", 0) != 0) labels.push_back(token);
+    }
+  }
+  return labels;
+}
+
 std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
   std::vector<std::pair<Vector*, int32_t>> elements;
   Page* page = currentPage();
   if (page == nullptr || !coefficientLabels_) return elements;
-  const std::vector<std::string> labels = tokensOf(*coefficientLabels_);
+  const std::vector<std::string> labels = estimatedCoefficientLabels();
   // A list specification estimates C(1) .. C(k) in regressor order.
   auto listElements = [&] {
     elements.clear();

@@ -182,6 +182,10 @@ class Equation : public nobject {
   const std::optional<std::string>& coefficientLabels() const { return coefficientLabels_; }
   const std::optional<std::string>& regressorLabels() const { return regressorLabels_; }
   const std::optional<std::string>& trailingLabels() const { return trailingLabels_; }
+  // The label of each estimated coefficient in order: the coefficient
+  // labels, and for ARCH the variance coefficients among the trailing
+  // labels (an implied coefficient has no position).
+  std::vector<std::string> estimatedCoefficientLabels() const;
   void setDependentText(std::string text) { dependentText_ = std::move(text); }
   void setDependentFormula(std::string text) { dependentFormula_ = std::move(text); }
   void setCoefficientLabels(std::string text) { coefficientLabels_ = std::move(text); }

@@ -62,18 +62,6 @@ std::string normalizedReference(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> tokensOf(std::string_view text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) out.emplace_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
 void setVector(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();
   result.value = std::move(value);
@@ -97,7 +85,7 @@ std::string Equation::variableListText() const {
 std::vector<std::string> Equation::coefficientNames() const {
   std::vector<std::string> names;
   if (!coefficientLabels_) return names;
-  const std::vector<std::string> labels = tokensOf(*coefficientLabels_);
+  const std::vector<std::string> labels = estimatedCoefficientLabels();
   // A list specification estimates C(1) .. C(k) in regressor order.
   for (size_t i = 0; i < labels.size(); ++i) {
     names.push_back(estimationIsSpecification_ ? "C(" + std::to_string(i + 1) + ")"

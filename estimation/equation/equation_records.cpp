@@ -541,8 +541,13 @@ int16_t Equation::recordType() const {
   int16_t t = (m == method::kArch && !readableInOldForm) || (estimated_ && hasResultsView)
                   ? eqrecord::kEquationWithView
                   : eqrecord::kEquationOld;
-  if (m == method::kQreg || m == method::kStepls || (m == method::kArch && !fitsOldForm))
-    t = eqrecord::kEquationArch;
+  if (m == method::kQreg || m == method::kStepls) t = eqrecord::kEquationArch;
+  // ARCH: the classic form, else the older form when it can hold the
+  // backcast options, else the newest.
+  if (m == method::kArch)
+    t = fitsOldForm         ? eqrecord::kEquationOld
+        : readableInOldForm ? eqrecord::kEquationWithView
+                            : eqrecord::kEquationArch;
   if ((!estimated_ || !hasResultsView) && m == method::kGmm && v >= kEstimateVersion)
     return eqrecord::kEquation;
   if (m == method::kGlm || m == method::kLiml || m == method::kCointreg) return eqrecord::kEquation;

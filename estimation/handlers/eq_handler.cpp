@@ -1137,7 +1137,9 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
 
 void EqHandler::storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
                                      const std::vector<double>& residuals) {
-  const int32_t k = coefficientCount();
+  // A method may estimate more coefficients than the specification names
+  // (the variance equation of ARCH).
+  const int32_t k = std::max(coefficientCount(), static_cast<int32_t>(b.size()));
   auto results = std::make_unique<EqEstimates>(&equation_, k, k);
   for (int32_t j = 0; j < k; ++j) {
     results->values()[static_cast<size_t>(j)] = static_cast<size_t>(j) < b.size() ? b[static_cast<size_t>(j)] : NA;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,13 +164,20 @@ bool ForecastHandler::prepareForecast() {
   // The forecast's regressors are the coefficients before the ARMA terms.
   const int32_t armaCount =
       forecastArma_ != nullptr ? static_cast<int32_t>(forecastArma_->coefficientList().size()) : 0;
-  k_ = results->coefficientCount() - armaCount;
+  // An ARCH equation's variance coefficients follow those of its mean.
+  int32_t resultsCount = results->coefficientCount();
+  if (equation().mainMethod() == kArchMethod && equation().coefficientLabels()) {
+    std::istringstream labels(*equation().coefficientLabels());
+    resultsCount = 0;
+    for (std::string label; labels >> label;) ++resultsCount;
+  }
+  k_ = resultsCount - armaCount;
   maxDependentLag_ = 0;
   termsReadDependent_ = false;
   if (variables() == nullptr) {
     if (!compileExplicitForecast()) return false;
   } else {
-    if (coefficientCount() != results->coefficientCount()) {
+    if (coefficientCount() != resultsCount) {
       // The specification no longer matches its results.
       threadErrorSet(kNoValidEstimatesError);
       return false;
@@ -798,6 +806,8 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   command words(argument);
   const vstring forecastName(words.nextToken());
   const vstring errorName(words.nextToken());
+  // An ARCH equation's third name receives the variance forecast.
+  const vstring varianceName(equation.mainMethod() == kArchMethod ? words.nextToken() : vstring());
   if (forecastName.isEmpty() ||
       asciiUpperCopy(std::string(forecastName.view())) == asciiUpperCopy(std::string(errorName.view()))) {
     // The standard errors would overwrite the forecasts.
@@ -863,6 +873,18 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   }
   target->touch();
   if (errorTarget != nullptr) errorTarget->touch();
+  if (!varianceName.isEmpty()) {
+    series* varianceTarget = existingOutput(*page, varianceName);
+    if (threadErrorPending()) return nullptr;
+    if (varianceTarget == nullptr)
+      varianceTarget = series::constructNamed(varianceName, true, true, serieskind::kNumeric);
+    if (varianceTarget == nullptr) return nullptr;
+    const std::vector<double>& h = handler.archVariance();
+    for (int32_t t = first; t <= last && t < varianceTarget->obsCount(); ++t) {
+      if (smpl.isIncluded(t) && static_cast<size_t>(t) < h.size()) varianceTarget->elements()[t] = h[static_cast<size_t>(t)];
+    }
+    varianceTarget->touch();
+  }
 
   // With actual values over the sample the procedure's view is the
   // evaluation of the forecast against them, in the named series' level.

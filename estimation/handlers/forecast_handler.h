@@ -65,6 +65,9 @@ class ForecastHandler : public EqHandler {
   // this version does not forecast (ARMA terms, equations nonlinear in
   // their coefficients, whole-series functions of the dependent).
   [[nodiscard]] bool prepareForecast();
+  // The conditional variance of an ARCH equation by observation after a
+  // forecast; empty for the other methods.
+  const std::vector<double>& archVariance() const { return archVariance_; }
 
   // Whether some regressor reads the dependent series at an earlier
   // observation, and the largest such lag (the dependent's own

@@ -12,6 +12,7 @@
 #include "data/matrix/matrix.h"
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
+#include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
@@ -23,6 +24,7 @@
 #include "runtime/text/vstring.h"
 #include "stats/pca/eigen_analysis.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -531,7 +533,33 @@ viewObject* buildFilterResultGraph(const FilterGraphRequest& request) {
   return top.release();
 }
 
+// The GARCH view: the conditional standard deviation or variance and, for
+// the component model, its permanent and transitory parts over the
+// estimation sample.
+viewObject* buildArchVarianceGraph(const ArchGraphRequest& request) {
+  const auto members = static_cast<int32_t>(request.columns.size());
+  if (members == 0 || request.estimationSample == nullptr) return nullptr;
+  const auto rows = static_cast<int32_t>(request.columns[0].size());
+  CLMatrix values(members, rows);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = request.columns[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+    values.setColumnName(j, vstring(static_cast<size_t>(j) < request.legends.size() ? request.legends[static_cast<size_t>(j)].c_str() : ""));
+  }
+  auto g = std::make_unique<SeriesGraph>(&values, grtype::kLine, 0, nullptr, nullptr, request.estimationSample, -1);
+  if (threadErrorPending()) return nullptr;
+  for (int32_t j = 0; j < members && static_cast<size_t>(j) < request.legends.size(); ++j)
+    g->setSeriesLegendText(j, vstring(request.legends[static_cast<size_t>(j)].c_str()));
+  if (request.component) {
+    g->setElementLayerValue(0, 1);
+    g->setElementLayerValue(1, 1);
+  }
+  return g.release();
+}
+
 void registerResultGraphBuilders() {
+  (void)installArchGraphBuilder(buildArchVarianceGraph);
   (void)installFilterGraphBuilder(buildFilterResultGraph);
   (void)installArmaGraphBuilder(buildArmaResultGraph);
   (void)installVarRootsGraphBuilder(buildVarRootsGraph);

@@ -296,9 +296,9 @@ TEST_F(EquationRecords, RecordTypeOfEachMethod) {
     int16_t version;
     int16_t type;
   };
-  // ARCH keeps type 102 while its conversions are not installed; quantile
-  // regression and stepwise least squares have their own record.
-  const Case cases[] = {{1, 7000, 19},  {1, 6000, 19},  {38, 7000, 102}, {16, 7000, 102}, {17, 7000, 102},
+  // A plain ARCH equation fits the classic record; quantile regression and
+  // stepwise least squares have their own record.
+  const Case cases[] = {{1, 7000, 19},  {1, 6000, 19},  {38, 7000, 19}, {16, 7000, 102}, {17, 7000, 102},
                         {6, 7000, 113}, {6, 6000, 19},  {18, 7000, 113}, {19, 6000, 113}, {20, 7000, 113},
                         {2, 7000, 19},  {12, 7000, 19}, {15, 4000, 19}};
   for (const Case& c : cases) {

@@ -653,6 +653,9 @@ int32_t leastSquaresUnderAnotherCode(EqHandler& handler) {
 TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   const MethodEstimator archBefore = installMethodEstimator(5, &leastSquaresUnderAnotherCode);
   const MethodEstimator binaryBefore = installMethodEstimator(15, &leastSquaresUnderAnotherCode);
+  // The ARCH estimation installs its variance slot: the test starts
+  // without it.
+  const ArchForecastVariance archSlot = installArchForecastVariance(nullptr);
   run("equation eqa.arch y c x1 x2");
   run("equation eqb.binary y c x1");
   ASSERT_EQ(currentThreadErrorCode(), 0);
@@ -710,7 +713,8 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
 
   installIndexForecaster(15, indexBefore);
   installIndexForecaster(15, installedBinary);
-  installArchForecastVariance(varianceBefore);
+  (void)varianceBefore;
+  installArchForecastVariance(archSlot);
   installMethodEstimator(15, binaryBefore);
   installMethodEstimator(5, archBefore);
 }

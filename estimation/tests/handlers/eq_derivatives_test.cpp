@@ -278,7 +278,8 @@ TEST_F(MisraDerivatives, MethodsWithoutScoresOrUninstalledRoutinesAreRefused) {
       {"cointegrating scores", 20, false, 0, 77},   {"cointegrating gradient", 20, false, 2, 400},
       {"cointegrating Hessian", 20, false, 4, 400}, {"GMM residual scores", 6, false, 1, 77},
       {"GMM gradient series", 6, false, 3, 77},     {"unknown method", 3, false, 0, 77},
-      {"ARCH scores", 5, false, 0, 400},            {"binary Hessian", 15, false, 4, 400},
+      // ARCH's routine is installed: it needs estimates.
+      {"ARCH scores", 5, false, 0, 53},             {"binary Hessian", 15, false, 4, 400},
       {"censored gradient", 12, false, 2, 400},
       // The ARMA routine is installed: a handler marked ARMA without its
       // structure is an internal error.

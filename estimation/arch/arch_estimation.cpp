@@ -1,0 +1,1033 @@
+// Maximum-likelihood estimation of ARCH equations: the data of the mean and
+// variance equations over a continuous estimation sample, start values,
+// numeric scores for the shared optimizer, the finishing covariance and
+// the implied coefficients; the residuals, the variance forecast and the
+// fitted variance for the views share the same preparation.
+
+#include "estimation/arch/arch_estimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "estimation/arch/arch_model.h"
+#include "estimation/arch/arch_options.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/forecast_handler.h"
+#include "data/matrix/vector.h"
+#include "estimation/optimizer/ml_optimizer.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/symm_matrix.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/page.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
+#include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kGapsError = 432;
+constexpr int32_t kSingularVarianceRegressorsError = 1735;
+constexpr int32_t kNearSingularError = 15;
+constexpr int32_t kRobustVarianceError = 61;
+
+// Everything one evaluation of an ARCH equation reads.
+struct ArchState {
+  EqHandler* handler = nullptr;
+  ArchModel model;
+  ArchLayout layout;
+  ArchData data;
+  // The included observations in sample order.
+  std::vector<int32_t> rows;
+  // The mean equation of a list: the dependent and the regressors.
+  const double* y = nullptr;
+  std::vector<const double*> x;
+  std::vector<std::string> meanLabels;
+  // An explicit mean equation reads its coefficients from these elements;
+  // its residuals come by observation.
+  bool expression = false;
+  std::vector<double*> meanElements;
+  std::vector<double> savedValues;
+  std::vector<double> byObservation;
+  // The coefficient vector's index (from 0) of the first variance
+  // coefficient: after the mean's, or after the highest an explicit mean
+  // equation reads.
+  int32_t varianceBase = 0;
+  // The PARCH asymmetry coefficients are held as tan(gamma pi/2) while
+  // the optimizer moves them.
+  bool tangentGammas = false;
+  bool fastDerivatives = false;
+  ArchPass pass;
+  std::vector<double> scores;  // n x k, row after row
+  std::unique_ptr<var_list> varianceList;
+  std::unique_ptr<var_list> permanentList;
+};
+
+// The state the optimizer's callbacks evaluate, on the estimating thread.
+thread_local ArchState* activeState = nullptr;
+
+std::vector<std::string> tokensOf(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+int32_t meanOffset(const ArchState& s) { return s.model.options.archInMean != 0 ? 1 : 0; }
+
+// The residuals of the mean equation (without an ARCH-M term) at b.
+void meanResiduals(ArchState& s, const std::vector<double>& b) {
+  if (s.expression) {
+    for (size_t j = 0; j < s.meanElements.size(); ++j) *s.meanElements[j] = b[j];
+    (void)s.handler->computeResidualsSSR(s.byObservation.data());
+    s.data.residuals.resize(s.rows.size());
+    for (size_t r = 0; r < s.rows.size(); ++r) s.data.residuals[r] = s.byObservation[static_cast<size_t>(s.rows[r])];
+    return;
+  }
+  const int32_t off = meanOffset(s);
+  s.data.residuals.resize(s.rows.size());
+  for (size_t r = 0; r < s.rows.size(); ++r) {
+    const int32_t t = s.rows[r];
+    double fitted = 0.0;
+    for (size_t j = 0; j < s.x.size(); ++j) fitted += b[j + static_cast<size_t>(off)] * s.x[j][t];
+    s.data.residuals[r] = s.y[t] - fitted;
+  }
+}
+
+bool evaluateAt(ArchState& s, const std::vector<double>& b, bool store, ArchPass& pass) {
+  meanResiduals(s, b);
+  return archEvaluate(s.model, s.layout, b, s.data, s.tangentGammas, store, pass);
+}
+
+// The permanent component is the more persistent one.
+void swapComponents(const ArchState& s, std::vector<double>& b) {
+  const ArchLayout& l = s.layout;
+  if (s.model.options.variant != 2 || l.rho.empty() || l.phi.empty() || l.alpha.empty() || l.beta.empty()) return;
+  double& rho = b[static_cast<size_t>(l.rho[0])];
+  double& phi = b[static_cast<size_t>(l.phi[0])];
+  double& alpha = b[static_cast<size_t>(l.alpha[0])];
+  double& beta = b[static_cast<size_t>(l.beta[0])];
+  const double a = alpha + beta;
+  const double p = rho;
+  if (!(a > p && a < 1.0 && p < 1.0)) return;
+  const double oldAlpha = alpha;
+  const double oldPhi = phi;
+  rho = a;
+  phi = oldAlpha;
+  alpha = oldPhi;
+  beta = p - oldPhi;
+}
+
+double likelihoodCallback(BaseHandler& handler, double* value) {
+  ArchState& s = *activeState;
+  swapComponents(s, handler.coefficients);
+  ArchPass pass;
+  const double v = evaluateAt(s, handler.coefficients, false, pass) ? pass.logLikelihood : NA;
+  if (threadErrorPending()) return NA;
+  if (value != nullptr) *value = v;
+  return v;
+}
+
+// Per-coefficient steps of the numeric scores.
+std::vector<double> numericSteps(const ArchState& s, const std::vector<double>& b, const MLOptimizer* optimizer) {
+  const ArchOptionSettings& o = s.model.options;
+  const auto k = static_cast<int32_t>(b.size());
+  std::vector<double> steps(static_cast<size_t>(k));
+  const std::vector<double>* change = nullptr;
+  if (optimizer != nullptr) {
+    const int32_t it = optimizer->iteration();
+    const double step = optimizer->stepLength();
+    if ((it > 2 && step < 0.5) || (it > 1 && step < 0.1) || it > 5) change = &optimizer->lastChange();
+  }
+  const int32_t omega = s.model.meanCount;
+  const bool asymmetricKind = o.variant == 1 || o.variant == 4 || o.variant == 8;
+  const int32_t clampedLast = omega + o.archOrder + o.garchOrder + (asymmetricKind ? o.asymmetricOrder : o.thresholdOrder) -
+                              (o.varianceTargeting ? 1 : 0) - 2 * (o.integrated ? 1 : 0);
+  const double sigma2 = s.pass.sigma2 > 0.0 ? s.pass.sigma2 : 1.0;
+  for (int32_t i = 0; i < k; ++i) {
+    double h = std::max(std::fabs(b[static_cast<size_t>(i)]) * 1e-4, 1e-10);
+    const double delta =
+        change != nullptr && static_cast<size_t>(i) < change->size() ? std::fabs((*change)[static_cast<size_t>(i)]) : NA;
+    if (i == s.layout.omega && o.variant != 1) {
+      if (!isNA(delta)) h = std::max(h / 100.0, 0.01 * delta);
+      h = std::clamp(h, sigma2 / 1e6, sigma2 / 1e3);
+    } else {
+      if (!isNA(delta)) h = std::max(h / 100.0, 0.2 * delta);
+      const bool transitory = o.variant == 2 && i > s.layout.lastArchBlock - static_cast<int32_t>(s.layout.alpha.size()) &&
+                              i <= s.layout.lastGarch;
+      if ((i > omega && i <= clampedLast) || transitory)
+        h = std::clamp(h, o.variant == 2 ? 0.001 : 1e-5, 0.01);
+    }
+    steps[static_cast<size_t>(i)] = h;
+  }
+  return steps;
+}
+
+// One evaluation of the contributions at b with b_i moved by v; false when
+// it is invalid or raised an error (which is cleared).
+bool contributionsAt(ArchState& s, std::vector<double> b, int32_t i, double v, std::vector<double>& out) {
+  b[static_cast<size_t>(i)] += v;
+  ArchPass pass;
+  if (!evaluateAt(s, b, false, pass) || pass.invalid) {
+    if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
+    return false;
+  }
+  out = std::move(pass.contributions);
+  return true;
+}
+
+// The score matrix (n x k) at b by differences of the contributions.
+bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* optimizer) {
+  ArchPass base;
+  if (!evaluateAt(s, b, false, base)) return false;
+  s.pass = base;
+  const size_t n = s.rows.size();
+  const auto k = static_cast<int32_t>(b.size());
+  s.scores.assign(n * static_cast<size_t>(k), 0.0);
+  const std::vector<double> steps = numericSteps(s, b, optimizer);
+  bool failed = false;
+  std::vector<double> plus;
+  std::vector<double> minus;
+  for (int32_t i = k - 1; i >= 0; --i) {
+    const double first = steps[static_cast<size_t>(i)];
+    double v = first;
+    bool ok = false;
+    while (v > 1e-5 * first) {
+      ok = contributionsAt(s, b, i, v, plus) &&
+           (s.fastDerivatives ? (minus = base.contributions, true) : contributionsAt(s, b, i, -v, minus));
+      if (ok || threadErrorPending()) break;
+      v /= 1.2;
+    }
+    if (threadErrorPending()) return false;
+    if (!ok) {
+      failed = true;
+      for (size_t r = 0; r < n; ++r) s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] = NA;
+      continue;
+    }
+    const double divisor = s.fastDerivatives ? v : 2.0 * v;
+    std::vector<double> d1(n);
+    for (size_t r = 0; r < n; ++r) d1[r] = (plus[r] - minus[r]) / divisor;
+    if (!s.fastDerivatives && contributionsAt(s, b, i, v / 2.0, plus) && contributionsAt(s, b, i, -v / 2.0, minus)) {
+      for (size_t r = 0; r < n; ++r) d1[r] = (4.0 * ((plus[r] - minus[r]) / v) - d1[r]) / 3.0;
+    }
+    if (threadErrorPending()) return false;
+    for (size_t r = 0; r < n; ++r) s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] = d1[r];
+  }
+  if (failed && optimizer != nullptr) optimizer->numericFailure = true;
+  return true;
+}
+
+// S of the optimizer: n, the gradient and the cross product of the scores.
+int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  ArchState& s = *activeState;
+  auto* optimizer = static_cast<MLOptimizer*>(handler.optimizer);
+  if (!numericScores(s, handler.coefficients, optimizer)) return 1;
+  if (optimizer != nullptr && optimizer->numericFailure) return 1;
+  const auto k = static_cast<int32_t>(handler.coefficients.size());
+  const size_t n = s.rows.size();
+  *matrix.elementAddress(0, 0) = static_cast<double>(n);
+  for (int32_t i = 0; i < k; ++i) {
+    double g = 0.0;
+    for (size_t r = 0; r < n; ++r) g += s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)];
+    *matrix.elementAddress(i + 1, 0) = g;
+    for (int32_t j = 0; j <= i; ++j) {
+      double c = 0.0;
+      for (size_t r = 0; r < n; ++r)
+        c += s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] *
+             s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(j)];
+      *matrix.elementAddress(i + 1, j + 1) = c;
+    }
+  }
+  return 0;
+}
+
+// The inverse of a symmetric k x k matrix (row-major, both triangles);
+// false with the near-singular error pending.
+bool invertSymmetric(const std::vector<double>& a, int32_t k, std::vector<double>& out) {
+  SymmMatrix m;
+  m.allocate(k);
+  if (threadErrorPending()) return false;
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j <= i; ++j) *m.elementAddress(i, j) = a[static_cast<size_t>(i * k + j)];
+  const SymmMatrix inverse = m.inverseChecked(kMachineEpsilon);
+  if (threadErrorPending()) return false;
+  out.assign(static_cast<size_t>(k * k), NA);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j <= i; ++j) {
+      out[static_cast<size_t>(i * k + j)] = *inverse.elementAddress(i, j);
+      out[static_cast<size_t>(j * k + i)] = *inverse.elementAddress(i, j);
+    }
+  return true;
+}
+
+std::vector<double> crossProductOfScores(const ArchState& s, int32_t k) {
+  std::vector<double> c(static_cast<size_t>(k * k), 0.0);
+  for (size_t r = 0; r < s.rows.size(); ++r)
+    for (int32_t i = 0; i < k; ++i)
+      for (int32_t j = 0; j < k; ++j)
+        c[static_cast<size_t>(i * k + j)] += s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] *
+                                              s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(j)];
+  return c;
+}
+
+// The variance-regressor lists over the text; the sample loses the
+// observations where one has no value.
+bool readVarianceRegressors(ArchState& s, EqHandler& handler) {
+  const std::string text = handler.equation().varianceSpec().value_or("");
+  std::string permanent;
+  std::string transitory = text;
+  if (s.model.options.variant == 2) {
+    if (const size_t at = text.find("@ "); at != std::string::npos) {
+      permanent = text.substr(0, at);
+      transitory = text.substr(at + 1);
+    } else {
+      permanent.clear();
+    }
+  }
+  auto build = [&](const std::string& part, std::unique_ptr<var_list>& list) {
+    const std::vector<std::string> tokens = tokensOf(trimmedText(part, BlankSet::kSpaceTab));
+    if (tokens.empty()) return true;
+    list = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(tokens.size()) + 2);
+    for (const std::string& token : tokens) {
+      if (!handler.expandInstrumentToken(token, *list)) return false;
+    }
+    handler.estimationSample()->adjustForListNAs(*list, 0);
+    return !threadErrorPending();
+  };
+  return build(permanent, s.permanentList) && build(transitory, s.varianceList);
+}
+
+// Regressors with a constant must have a regular cross product.
+bool checkVarianceRegressors(const var_list* list, const std::vector<int32_t>& rows) {
+  if (list == nullptr || list->count() == 0) return true;
+  var_list& l = const_cast<var_list&>(*list);
+  double* const* columns = l.columnPointers(0);
+  if (columns == nullptr) return false;
+  const int32_t k = l.count() + 1;
+  const auto n = static_cast<int32_t>(rows.size());
+  std::vector<double> x(static_cast<size_t>(n * k), 1.0);
+  std::vector<double> y(static_cast<size_t>(n), 1.0);
+  for (int32_t j = 0; j < l.count(); ++j)
+    for (int32_t r = 0; r < n; ++r) x[static_cast<size_t>(j * n + r)] = columns[j][rows[static_cast<size_t>(r)]];
+  std::vector<double> b(static_cast<size_t>(k));
+  if (olsCoefficients(x.data(), n, k, y.data(), b.data(), k)) return true;
+  if (currentThreadErrorCode() == kNearSingularError) {
+    threadErrorClear();
+    threadErrorSet(kSingularVarianceRegressorsError);
+  }
+  return false;
+}
+
+void copyColumns(var_list* list, const std::vector<int32_t>& rows, std::vector<std::vector<double>>& out) {
+  out.clear();
+  if (list == nullptr) return;
+  double* const* columns = list->columnPointers(0);
+  if (columns == nullptr) return;
+  for (int32_t j = 0; j < list->count(); ++j) {
+    std::vector<double> c;
+    c.reserve(rows.size());
+    for (const int32_t t : rows) c.push_back(columns[j][t]);
+    out.push_back(std::move(c));
+  }
+}
+
+// The coefficient elements an explicit mean equation reads, in the order of
+// its labels ("C(2)"), with their present values kept for the end.
+bool bindMeanCoefficients(ArchState& s, EqHandler& handler) {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  const std::string& text = handler.evaluationText();
+  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+    return false;
+  }
+  const std::string residual =
+      text.substr(0, static_cast<size_t>(equals - 1)) + "-(" + text.substr(static_cast<size_t>(equals)) + ")";
+  RPNequation compiled;
+  if (!compileExpression(compiled, vstring(residual.c_str()), rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist))
+    return false;
+  s.meanLabels.clear();
+  for (const RPNScalarRef& ref : compiled.scalarRefs()) {
+    auto* vector = dynamic_cast<Vector*>(ref.object);
+    if (vector == nullptr || ref.index < 0 || ref.index >= vector->rows()) continue;
+    double* element = vector->elementAddress(0, ref.index);
+    if (std::find(s.meanElements.begin(), s.meanElements.end(), element) != s.meanElements.end()) continue;
+    s.meanElements.push_back(element);
+    s.savedValues.push_back(*element);
+    s.meanLabels.push_back(std::string(ref.name.view()) + "(" + std::to_string(ref.index + 1) + ")");
+    s.varianceBase = std::max(s.varianceBase, ref.index + 1);
+  }
+  s.byObservation.assign(static_cast<size_t>(page->obsCount()), NA);
+  return true;
+}
+
+// The page's coefficient values come back as they were before an explicit
+// mean equation was evaluated.
+struct MeanValuesRestore {
+  ArchState& s;
+  ~MeanValuesRestore() {
+    for (size_t j = 0; j < s.meanElements.size() && j < s.savedValues.size(); ++j) *s.meanElements[j] = s.savedValues[j];
+  }
+};
+
+// Reads the specification and the data: false with the error pending.
+bool prepareArch(EqHandler& handler, ArchState& s) {
+  Equation& equation = handler.equation();
+  if (!parseArchOptions(equation.options(), equation.method(), s.model.options)) return false;
+  s.model.distribution = equation.method() == 39 ? kArchStudentT : equation.method() == 40 ? kArchGed : kArchNormal;
+  if (!handler.prepareEstimation()) return false;
+  s.expression = handler.isExpressionSpecification() || handler.variables() == nullptr;
+  if (s.expression && s.model.options.archInMean != 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH-M with an explicit mean equation"), vstring());
+    return false;
+  }
+  if (!handler.setUpSample(nullptr)) return false;
+  if (!readVarianceRegressors(s, handler)) return false;
+  sample* smpl = handler.estimationSample();
+  smpl->recompute(true);
+  const uint8_t* flags = smpl->flagBytes();
+  for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
+    if (flags[t] == 0) {
+      threadErrorSet(kGapsError);
+      return false;
+    }
+    s.rows.push_back(t);
+  }
+  if (!checkVarianceRegressors(s.permanentList.get(), s.rows) || !checkVarianceRegressors(s.varianceList.get(), s.rows))
+    return false;
+  if (s.expression) {
+    if (!bindMeanCoefficients(s, handler)) return false;
+  } else {
+    var_list& list = *handler.variables();
+    double* const* columns = list.columnPointers(0);
+    if (columns == nullptr) return false;
+    s.y = columns[0];
+    for (int32_t j = 1; j < list.count(); ++j) s.x.push_back(columns[j]);
+  }
+  const int32_t archInMean = s.model.options.archInMean;
+  if (archInMean != 0) s.meanLabels.push_back(archInMean == 1 ? "@SQRT(GARCH)" : archInMean == 2 ? "GARCH" : "LOG(GARCH)");
+  if (!s.expression) {
+    for (const std::string& label : handler.labels()) s.meanLabels.push_back(label);
+  }
+  s.model.meanCount = static_cast<int32_t>(s.meanLabels.size());
+  if (!s.expression) s.varianceBase = s.model.meanCount;
+  s.model.varianceRegressors = s.varianceList ? s.varianceList->count() : 0;
+  s.model.permanentRegressors = s.permanentList ? s.permanentList->count() : 0;
+  s.layout = archLayout(s.model);
+  // The constant's place in the list, counting the dependent as 0.
+  const int32_t constant = handler.constantCoefIndex();
+  handler.arch = archSpecificationOf(s.model, s.layout, constant >= 0 ? constant + 1 : 0);
+  copyColumns(s.varianceList.get(), s.rows, s.data.regressors);
+  copyColumns(s.permanentList.get(), s.rows, s.data.permanent);
+  s.data.archInMean.assign(s.rows.size(), 0.0);
+  if (static_cast<int32_t>(s.rows.size()) <= s.layout.count) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  s.handler = &handler;
+  return true;
+}
+
+double meanSquare(const std::vector<double>& e) {
+  double ssr = 0.0;
+  for (const double v : e) ssr += v * v;
+  return e.empty() ? NA : ssr / static_cast<double>(e.size());
+}
+
+// Simple regression of y on x: slope and intercept.
+void simpleRegression(const std::vector<double>& y, const std::vector<double>& x, double& slope, double& intercept) {
+  const auto n = static_cast<double>(y.size());
+  double mx = 0.0;
+  double my = 0.0;
+  for (size_t i = 0; i < y.size(); ++i) {
+    mx += x[i];
+    my += y[i];
+  }
+  mx /= n;
+  my /= n;
+  double sxy = 0.0;
+  double sxx = 0.0;
+  for (size_t i = 0; i < y.size(); ++i) {
+    sxy += (x[i] - mx) * (y[i] - my);
+    sxx += (x[i] - mx) * (x[i] - mx);
+  }
+  slope = sxx > 0.0 ? sxy / sxx : 0.0;
+  intercept = my - slope * mx;
+}
+
+// The mean coefficients of an explicit equation by Gauss-Newton steps on
+// the residuals' differences from the present values: one step for an
+// equation linear in its coefficients.
+bool expressionLeastSquares(ArchState& s, std::vector<double>& b) {
+  const auto m = static_cast<int32_t>(s.meanElements.size());
+  const auto n = static_cast<int32_t>(s.rows.size());
+  if (m == 0) return true;
+  for (int32_t j = 0; j < m; ++j) b[static_cast<size_t>(j)] = s.savedValues[static_cast<size_t>(j)];
+  meanResiduals(s, b);
+  double ssr = 0.0;
+  for (const double e : s.data.residuals) ssr += e * e;
+  for (int32_t iteration = 0; iteration < 50 && !threadErrorPending(); ++iteration) {
+    const std::vector<double> e = s.data.residuals;
+    std::vector<double> x(static_cast<size_t>(n * m));
+    for (int32_t j = 0; j < m; ++j) {
+      const double h = std::max(std::fabs(b[static_cast<size_t>(j)]) * 1e-6, 1e-7);
+      std::vector<double> moved = b;
+      moved[static_cast<size_t>(j)] += h;
+      meanResiduals(s, moved);
+      for (int32_t r = 0; r < n; ++r)
+        x[static_cast<size_t>(j * n + r)] = -(s.data.residuals[static_cast<size_t>(r)] - e[static_cast<size_t>(r)]) / h;
+    }
+    std::vector<double> step(static_cast<size_t>(m));
+    if (!olsCoefficients(x.data(), n, m, e.data(), step.data(), m)) return false;
+    double lambda = 1.0;
+    bool improved = false;
+    std::vector<double> trial = b;
+    while (lambda > 1e-6) {
+      for (int32_t j = 0; j < m; ++j) trial[static_cast<size_t>(j)] = b[static_cast<size_t>(j)] + lambda * step[static_cast<size_t>(j)];
+      meanResiduals(s, trial);
+      double next = 0.0;
+      for (const double v : s.data.residuals) next += v * v;
+      if (!isNA(next) && next <= ssr) {
+        improved = ssr - next > 1e-12 * (ssr + 1e-300);
+        ssr = next;
+        b = trial;
+        break;
+      }
+      lambda /= 2.0;
+    }
+    if (!improved) break;
+  }
+  meanResiduals(s, b);
+  return !threadErrorPending();
+}
+
+// The mean coefficients by least squares: the regressors plus, with
+// ARCH-M, the present ARCH-M series in front.
+bool meanLeastSquares(ArchState& s, std::vector<double>& b, bool withArchInMean) {
+  if (s.expression) return expressionLeastSquares(s, b);
+  const auto n = static_cast<int32_t>(s.rows.size());
+  const int32_t off = withArchInMean ? 1 : 0;
+  const int32_t k = static_cast<int32_t>(s.x.size()) + off;
+  if (k == 0) return true;
+  std::vector<double> x(static_cast<size_t>(n * k));
+  std::vector<double> y(static_cast<size_t>(n));
+  for (int32_t r = 0; r < n; ++r) {
+    const int32_t t = s.rows[static_cast<size_t>(r)];
+    y[static_cast<size_t>(r)] = s.y[t];
+    if (withArchInMean) x[static_cast<size_t>(r)] = s.data.archInMean[static_cast<size_t>(r)];
+    for (size_t j = 0; j < s.x.size(); ++j) x[static_cast<size_t>((static_cast<int32_t>(j) + off) * n + r)] = s.x[j][t];
+  }
+  std::vector<double> c(static_cast<size_t>(k));
+  if (!olsCoefficients(x.data(), n, k, y.data(), c.data(), k)) return false;
+  const int32_t first = meanOffset(s) - off;
+  for (int32_t j = 0; j < k; ++j) b[static_cast<size_t>(first + j)] = c[static_cast<size_t>(j)];
+  return true;
+}
+
+void varianceStartValues(const ArchState& s, std::vector<double>& b, double x) {
+  const ArchOptionSettings& o = s.model.options;
+  const ArchLayout& l = s.layout;
+  const int32_t omega = s.model.meanCount;
+  const int32_t last = l.lastGarch;
+  auto set = [&](int32_t i, double v) {
+    if (i >= 0 && i < static_cast<int32_t>(b.size())) b[static_cast<size_t>(i)] = v;
+  };
+  const int32_t vt = o.varianceTargeting ? 1 : 0;
+  const int32_t ig = o.integrated ? 1 : 0;
+  if (o.variant == 1) {
+    for (size_t i = static_cast<size_t>(omega) + 1; i < b.size(); ++i) b[i] = 0.01;
+    set(l.omega, std::log(x));
+  } else {
+    const double c = (o.archOrder + o.garchOrder) * (o.variant == 2 ? 2 : 1) + 6;
+    const double h = 0.4 / c;
+    for (int32_t i = omega + 2 - vt - ig; i <= last; ++i) set(i, h);
+    if (o.variant == 2) {
+      if (!l.rho.empty()) set(l.rho[0], 0.5);
+      if (!l.beta.empty()) set(l.beta[0], 0.4 * h);
+      set(l.omega, x);
+    } else {
+      if (o.garchOrder > ig && !l.beta.empty()) set(l.beta[0], 12.0 * h);
+      if (!l.alpha.empty()) set(l.alpha[0], 3.0 * h);
+      set(l.omega, x * (1.0 - h * (o.garchOrder - ig + 6)));
+      if (last + 1 < l.count) set(l.omega, x);
+    }
+  }
+  for (int32_t i = last + 1; i < l.count; ++i) set(i, 0.0);
+  for (const int32_t i : l.permanent) set(i, 0.0);
+  if (l.power >= 0) set(l.power, 2.0);
+  if (l.parameter >= 0) set(l.parameter, s.model.distribution == kArchStudentT ? 20.0 : 2.0);
+}
+
+// The present values of the page's coefficient vector for the option S.
+std::vector<double> pageCoefficients(int32_t k) {
+  std::vector<double> values(static_cast<size_t>(k), 0.0);
+  Page* page = currentPage();
+  auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
+  for (int32_t i = 0; c != nullptr && i < k && i < c->rows(); ++i)
+    values[static_cast<size_t>(i)] = *c->elementAddress(0, i);
+  return values;
+}
+
+bool startValues(ArchState& s, EqHandler& handler, std::vector<double>& b) {
+  const double fraction = handler.startValueOption();
+  const int32_t k = s.layout.count;
+  b.assign(static_cast<size_t>(k), 0.0);
+  if (fraction < 0.0) {
+    if (!s.expression) {
+      b = pageCoefficients(k);
+      return true;
+    }
+    // The mean equation's own elements, then the variance coefficients'.
+    const std::vector<double> c = pageCoefficients(s.varianceBase + k - s.model.meanCount);
+    for (int32_t i = s.model.meanCount; i < k; ++i)
+      b[static_cast<size_t>(i)] = c[static_cast<size_t>(s.varianceBase + i - s.model.meanCount)];
+    for (size_t j = 0; j < s.savedValues.size(); ++j) b[j] = s.savedValues[j];
+    return true;
+  }
+  const int32_t archInMean = s.model.options.archInMean;
+  if (!meanLeastSquares(s, b, false)) return false;
+  if (archInMean != 0) b[0] = 0.01;
+  EqHandler::scaleStartValues(b.data() + meanOffset(s), fraction, s.model.meanCount - meanOffset(s));
+  meanResiduals(s, b);
+  double sigma2 = meanSquare(s.data.residuals);
+  if (archInMean != 0) {
+    const size_t n = s.rows.size();
+    std::vector<double> e = s.data.residuals;
+    for (int32_t pass = 0; pass < 21; ++pass) {
+      std::vector<double> e2(n);
+      std::vector<double> proxy(n);
+      for (size_t t = 0; t < n; ++t) e2[t] = e[t] * e[t];
+      for (size_t t = 0; t < n; ++t) {
+        if (pass == 0) proxy[t] = t == 0 ? sigma2 : e2[t - 1];
+        else if (t == 0) proxy[t] = sigma2;
+        else if (t == 1) proxy[t] = 0.6 * sigma2 + 0.4 * e2[0];
+        else proxy[t] = 0.3 * sigma2 + 0.3 * e2[t - 2] + 0.4 * e2[t - 1];
+      }
+      double m = 0.0;
+      double c = 0.0;
+      simpleRegression(e2, proxy, m, c);
+      for (size_t t = 0; t < n; ++t) {
+        const double v = std::max(c + m * proxy[t], sigma2 * 1e-4);
+        s.data.archInMean[t] = archInMean == 1 ? std::sqrt(v) : archInMean == 2 ? v : std::log(v);
+      }
+      const std::vector<double> old(b.begin(), b.begin() + s.model.meanCount);
+      const double oldSigma2 = sigma2;
+      if (!meanLeastSquares(s, b, true)) return false;
+      meanResiduals(s, b);
+      for (size_t t = 0; t < n; ++t) e[t] = s.data.residuals[t] - b[0] * s.data.archInMean[t];
+      sigma2 = meanSquare(e);
+      double change = std::fabs(oldSigma2 - sigma2) / (oldSigma2 + sigma2);
+      for (int32_t j = 0; j < s.model.meanCount; ++j) {
+        const double d = std::fabs(b[static_cast<size_t>(j)]) + std::fabs(old[static_cast<size_t>(j)]);
+        if (d > 0.0) change = std::max(change, std::fabs(old[static_cast<size_t>(j)] - b[static_cast<size_t>(j)]) / d);
+      }
+      if (change < 1e-4) break;
+    }
+    EqHandler::scaleStartValues(b.data(), fraction, s.model.meanCount);
+  }
+  varianceStartValues(s, b, sigma2);
+  return true;
+}
+
+// The implied coefficient of integrated GARCH or variance targeting.
+void restrictedCoefficient(const ArchState& s, const std::vector<double>& b, const std::vector<double>& v,
+                           EqEstimates& results) {
+  const ArchOptionSettings& o = s.model.options;
+  if (o.variant != 0 || !(o.integrated || o.varianceTargeting)) return;
+  const auto k = static_cast<int32_t>(b.size());
+  std::vector<double> selector(static_cast<size_t>(k), 0.0);
+  double sum = 0.0;
+  for (const auto* block : {&s.layout.alpha, &s.layout.beta}) {
+    for (const int32_t i : *block) {
+      if (i < 0) continue;
+      selector[static_cast<size_t>(i)] = 1.0;
+      sum += b[static_cast<size_t>(i)];
+    }
+  }
+  if (o.integrated) {
+    double q = 0.0;
+    for (int32_t i = 0; i < k; ++i)
+      for (int32_t j = 0; j < k; ++j)
+        q += selector[static_cast<size_t>(i)] * v[static_cast<size_t>(i * k + j)] * selector[static_cast<size_t>(j)];
+    results.namedValues.emplace_back(1.0 - sum, q >= 0.0 ? std::sqrt(q) : NA);
+  } else {
+    results.namedValues.emplace_back((1.0 - sum) * s.pass.sigma2, NA);
+  }
+}
+
+// Bollerslev-Wooldridge: A^-1 B A^-1 from the derivatives of e_t and h_t.
+bool robustCovariance(ArchState& s, const std::vector<double>& b, std::vector<double>& v) {
+  const auto k = static_cast<int32_t>(b.size());
+  const size_t n = s.rows.size();
+  double step = 0.0;
+  for (const double c : b) step += std::max(std::fabs(c) * 1e-5, 1e-8);
+  step /= k;
+  ArchPass base;
+  if (!evaluateAt(s, b, false, base)) return false;
+  std::vector<std::vector<double>> de(static_cast<size_t>(k)), dh(static_cast<size_t>(k));
+  auto difference = [&](int32_t j, double r, std::vector<double>& e, std::vector<double>& h) {
+    std::vector<double> plus = b;
+    std::vector<double> minus = b;
+    plus[static_cast<size_t>(j)] += r;
+    minus[static_cast<size_t>(j)] -= r;
+    ArchPass pp;
+    ArchPass pm;
+    if (!evaluateAt(s, plus, false, pp) || !evaluateAt(s, minus, false, pm)) return false;
+    e.resize(n);
+    h.resize(n);
+    for (size_t t = 0; t < n; ++t) {
+      e[t] = -(pp.e[t] - pm.e[t]) / (2.0 * r);
+      h[t] = (pp.h[t] - pm.h[t]) / (2.0 * r);
+    }
+    return true;
+  };
+  for (int32_t j = 0; j < k; ++j) {
+    std::vector<double> e1, h1, e2, h2;
+    if (!difference(j, step, e1, h1) || !difference(j, step / 2.0, e2, h2)) return false;
+    de[static_cast<size_t>(j)].resize(n);
+    dh[static_cast<size_t>(j)].resize(n);
+    for (size_t t = 0; t < n; ++t) {
+      de[static_cast<size_t>(j)][t] = (4.0 * e2[t] - e1[t]) / 3.0;
+      dh[static_cast<size_t>(j)][t] = (4.0 * h2[t] - h1[t]) / 3.0;
+    }
+  }
+  std::vector<double> a(static_cast<size_t>(k * k), 0.0);
+  std::vector<double> bm(static_cast<size_t>(k * k), 0.0);
+  std::vector<double> score(static_cast<size_t>(k));
+  for (size_t t = 0; t < n; ++t) {
+    const double h = base.h[t];
+    const double e = base.e[t];
+    for (int32_t j = 0; j < k; ++j)
+      score[static_cast<size_t>(j)] = de[static_cast<size_t>(j)][t] * e / h +
+                                      (e * e - h) * dh[static_cast<size_t>(j)][t] / (2.0 * h * h);
+    for (int32_t i = 0; i < k; ++i) {
+      for (int32_t j = 0; j < k; ++j) {
+        a[static_cast<size_t>(i * k + j)] += de[static_cast<size_t>(i)][t] * de[static_cast<size_t>(j)][t] / h +
+                                             dh[static_cast<size_t>(i)][t] * dh[static_cast<size_t>(j)][t] / (2.0 * h * h);
+        bm[static_cast<size_t>(i * k + j)] += score[static_cast<size_t>(i)] * score[static_cast<size_t>(j)];
+      }
+    }
+  }
+  std::vector<double> ai;
+  if (!invertSymmetric(a, k, ai)) return false;
+  std::vector<double> tmp(static_cast<size_t>(k * k), 0.0);
+  v.assign(static_cast<size_t>(k * k), 0.0);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j)
+      for (int32_t l = 0; l < k; ++l)
+        tmp[static_cast<size_t>(i * k + j)] += ai[static_cast<size_t>(i * k + l)] * bm[static_cast<size_t>(l * k + j)];
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j)
+      for (int32_t l = 0; l < k; ++l)
+        v[static_cast<size_t>(i * k + j)] += tmp[static_cast<size_t>(i * k + l)] * ai[static_cast<size_t>(l * k + j)];
+  for (int32_t i = 0; i < k; ++i) {
+    if (!(v[static_cast<size_t>(i * k + i)] > 1e-90)) {
+      threadErrorSet(kRobustVarianceError);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string coefficientReference(const ArchState& s, int32_t position) {
+  return "C(" + std::to_string(s.varianceBase + position - s.model.meanCount + 1) + ")";
+}
+
+// The variance block's labels: the coefficient references, with the
+// implied IGARCH coefficient in the place of the last GARCH term.
+std::string varianceLabels(const ArchState& s) {
+  std::string text;
+  const int32_t first = s.model.meanCount;
+  const int32_t igarchAfter = s.model.options.integrated ? s.layout.lastGarch : -2;
+  if (s.model.options.integrated && igarchAfter < first) text = "IGARCH(" + std::to_string(s.model.options.garchOrder) + ")";
+  for (int32_t i = first; i < s.layout.count; ++i) {
+    text += (text.empty() ? "" : " ") + coefficientReference(s, i);
+    if (i == igarchAfter) text += " IGARCH(" + std::to_string(s.model.options.garchOrder) + ")";
+  }
+  return text;
+}
+
+void storeStatistics(ArchState& s, EqHandler& handler, const std::vector<double>& b) {
+  EqEstimates& results = *handler.equation().estimates();
+  SummaryStatList& stats = results.statistics();
+  std::vector<double> y;
+  y.reserve(s.rows.size());
+  if (s.expression) {
+    std::vector<double> byObservation(s.byObservation.size(), NA);
+    if (!handler.dependentValues(byObservation)) return;
+    for (const int32_t t : s.rows) y.push_back(byObservation[static_cast<size_t>(t)]);
+  } else {
+    for (const int32_t t : s.rows) y.push_back(s.y[t]);
+  }
+  handler.residualStatistics(stats, y, s.pass.e, NA);
+  const double n = static_cast<double>(s.rows.size());
+  const double k = static_cast<double>(b.size());
+  const double logl = s.pass.logLikelihood;
+  stats.setValue(logl, 8);
+  stats.setValue(-2.0 * logl / n + 2.0 * k / n, 5);
+  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, 7);
+  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, 9);
+  stats.setValue(k, 15);
+  stats.remove(10);
+  stats.remove(12);
+}
+
+int32_t estimateArch(EqHandler& handler) {
+  ArchState s;
+  MeanValuesRestore restore{s};
+  if (!prepareArch(handler, s)) return 1;
+  std::vector<double> b;
+  if (!startValues(s, handler, b)) return 1;
+  const ArchOptionSettings& o = s.model.options;
+  s.fastDerivatives = handler.equation().optionValue("DERIV").rfind('F', 0) == 0;
+  handler.writeEstimationSettings(false, 0);
+  if (o.variant == 4) {
+    for (const int32_t i : s.layout.gamma) {
+      if (i >= 0) b[static_cast<size_t>(i)] = std::tan(b[static_cast<size_t>(i)] * std::numbers::pi / 2.0);
+    }
+    s.tangentGammas = true;
+  }
+  struct Active {
+    explicit Active(ArchState* state) { activeState = state; }
+    ~Active() { activeState = nullptr; }
+  } active(&s);
+  handler.equation().applyIterationDefaults();
+  const double convergence = globalSettings().convergence;
+  const int32_t limit = globalSettings().maxIterations;
+  globalSettings().convergence = estimationGlobals().convergence / 1.2;
+  globalSettings().maxIterations = estimationGlobals().maxIterations;
+  handler.coefficients = b;
+  MLOptimizer optimizer;
+  optimizer.construct(handler, likelihoodCallback, hessianCallback);
+  const int32_t status = o.stepSearch ? optimizer.iterateWithStepSearch(0.2) : optimizer.iterateMarquardt(1.0, 0.001);
+  (void)status;
+  globalSettings().convergence = convergence;
+  globalSettings().maxIterations = limit;
+  b = handler.coefficients;
+  const std::vector<double> packed = handler.coefCovariance;
+  optimizer.destroy();
+  if (threadErrorPending()) return 1;
+  const auto k = static_cast<int32_t>(b.size());
+  std::vector<double> v(static_cast<size_t>(k * k), NA);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i) {
+      const size_t at = static_cast<size_t>(j * k + i - j * (j + 1) / 2);
+      const double c = at < packed.size() ? packed[at] : NA;
+      v[static_cast<size_t>(i * k + j)] = c;
+      v[static_cast<size_t>(j * k + i)] = c;
+    }
+  if (o.variant == 4) {
+    for (const int32_t i : s.layout.gamma) {
+      if (i >= 0) b[static_cast<size_t>(i)] = std::atan(b[static_cast<size_t>(i)]) / (std::numbers::pi / 2.0);
+    }
+    s.tangentGammas = false;
+    if (numericScores(s, b, nullptr) && !invertSymmetric(crossProductOfScores(s, k), k, v)) threadErrorClear();
+    if (threadErrorPending()) return 1;
+  }
+  if (o.robust) {
+    if (s.model.distribution != kArchNormal) {
+      // A status message: the optimizer's covariance stands.
+      ui::setStatusText("robust standard errors is not available for non-normal distribution");
+      ui::beep();
+    } else {
+      std::vector<double> robust;
+      if (robustCovariance(s, b, robust)) {
+        v = robust;
+        handler.message("Bollerslev-Wooldridge robust standard errors & covariance");
+      } else if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) {
+        threadErrorClear();
+        ui::setStatusText("Unable to compute robust standard errors");
+        ui::beep();
+      }
+    }
+  }
+  if (threadErrorPending()) return 1;
+  ArchPass pass;
+  if (!evaluateAt(s, b, false, pass)) return 1;
+  s.pass = pass;
+  // The results keep all k coefficients; the handler's labels name the
+  // mean equation's.
+  handler.storeMethodEstimates(b, v, pass.e);
+  if (threadErrorPending()) return 1;
+  Equation& equation = handler.equation();
+  std::string meanText;
+  for (const std::string& label : s.meanLabels) meanText += (meanText.empty() ? "" : " ") + label;
+  equation.setCoefficientLabels(meanText);
+  if (s.expression) {
+    // The coefficients are the elements the equation names; the dependent
+    // is the left side.
+    equation.setRepresentation(false, handler.evaluationText(), std::nullopt);
+    const std::string& text = handler.evaluationText();
+    const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+    if (equals > 0)
+      equation.setDependentText(
+          asciiUpperCopy(trimmedText(std::string_view(text).substr(0, static_cast<size_t>(equals - 1)), BlankSet::kSpaceTab)));
+  } else {
+    equation.setRegressorLabels(meanText);
+  }
+  equation.setTrailingLabels(varianceLabels(s));
+  restrictedCoefficient(s, b, v, *equation.estimates());
+  storeStatistics(s, handler, b);
+  return threadErrorPending() ? 1 : 0;
+}
+
+// The state of an estimated equation at its estimates, on a fresh handler.
+bool evaluateEstimated(EqHandler& handler, ArchState& s, ArchPass& pass) {
+  MeanValuesRestore restore{s};
+  if (!prepareArch(handler, s)) return false;
+  const EqEstimates* results = handler.equation().estimates();
+  if (results == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  std::vector<double> b = results->values();
+  b.resize(static_cast<size_t>(s.layout.count), 0.0);
+  if (s.model.options.archInMean != 0) {
+    // The ARCH-M series follows the fitted variance: two passes settle it.
+    ArchPass first;
+    if (!evaluateAt(s, b, true, first)) return false;
+  }
+  return evaluateAt(s, b, true, pass);
+}
+
+bool archResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_t kind) {
+  ArchState s;
+  ArchPass pass;
+  if (!evaluateEstimated(handler, s, pass)) return false;
+  Page* page = currentPage();
+  byObservation.assign(static_cast<size_t>(page != nullptr ? page->obsCount() : 0), NA);
+  for (size_t r = 0; r < s.rows.size(); ++r) {
+    const auto t = static_cast<size_t>(s.rows[r]);
+    if (t >= byObservation.size()) continue;
+    const double e = pass.e[r];
+    byObservation[t] = kind == 3 ? (pass.h[r] > 0.0 ? e / std::sqrt(pass.h[r]) : NA) : e;
+  }
+  return true;
+}
+
+bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, double* variance) {
+  Equation& equation = forecaster.equation();
+  EqHandler handler(equation, 0, 1, 1, 1, 0);
+  ArchState s;
+  ArchPass pass;
+  if (!evaluateEstimated(handler, s, pass)) return false;
+  if (s.model.options.archInMean != 0) {
+    // The mean forecast would need the variance as a regressor series.
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("Forecasts of ARCH-M equations"), vstring());
+    return false;
+  }
+  const int32_t first = forecastSample.firstObservation();
+  const int32_t last = forecastSample.lastObservation();
+  if (s.rows.empty() || last < first) return true;
+  const int32_t origin = s.rows.front();
+  const int32_t start = first - origin;
+  const int32_t count = last - first + 1;
+  // The variance regressors at the forecast observations.
+  auto future = [&](var_list* list) {
+    std::vector<std::vector<double>> out;
+    if (list == nullptr) return out;
+    double* const* columns = list->columnPointers(0);
+    for (int32_t j = 0; columns != nullptr && j < list->count(); ++j) {
+      std::vector<double> c(static_cast<size_t>(count));
+      for (int32_t i = 0; i < count; ++i) c[static_cast<size_t>(i)] = columns[j][first + i];
+      out.push_back(std::move(c));
+    }
+    return out;
+  };
+  std::vector<double> b = equation.estimates()->values();
+  b.resize(static_cast<size_t>(s.layout.count), 0.0);
+  std::vector<double> h;
+  if (!archForecast(s.model, s.layout, b, pass, start, count, future(s.varianceList.get()),
+                    future(s.permanentList.get()), h))
+    return false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (forecastSample.isIncluded(first + i)) variance[first + i] = h[static_cast<size_t>(i)];
+  }
+  return true;
+}
+
+// The per-observation scores of the likelihood at the estimates (column 0
+// holds 1, so that the gradient is the sum of each column).
+bool archScoreMatrix(EqHandler& handler, DblMatrix& out) {
+  ArchState s;
+  ArchPass pass;
+  if (!evaluateEstimated(handler, s, pass)) return false;
+  MeanValuesRestore restore{s};
+  std::vector<double> b = handler.equation().estimates()->values();
+  b.resize(static_cast<size_t>(s.layout.count), 0.0);
+  if (!numericScores(s, b, nullptr)) return false;
+  const auto n = static_cast<int32_t>(s.rows.size());
+  const int32_t k = s.layout.count;
+  out.allocate(n, k + 1);
+  if (threadErrorPending()) return false;
+  for (int32_t r = 0; r < n; ++r) {
+    out.at(r, 0) = 1.0;
+    for (int32_t j = 0; j < k; ++j) out.at(r, j + 1) = s.scores[static_cast<size_t>(r) * k + j];
+  }
+  return true;
+}
+
+// The outer product of the scores, the matrix the optimizer iterates with,
+// packed by columns of the lower triangle.
+bool archHessianApproximation(EqHandler& handler, std::vector<double>& packed, bool) {
+  DblMatrix scores;
+  if (!archScoreMatrix(handler, scores)) return false;
+  const int32_t k = scores.cols - 1;
+  packed.clear();
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = j; i < k; ++i) {
+      double sum = 0.0;
+      for (int32_t r = 0; r < scores.rows; ++r) sum += scores.at(r, i + 1) * scores.at(r, j + 1);
+      packed.push_back(sum);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool archFittedVariance(EqHandler& handler, std::vector<int32_t>& rows, std::vector<double>& variance,
+                        std::vector<double>* permanent) {
+  ArchState s;
+  ArchPass pass;
+  if (!evaluateEstimated(handler, s, pass)) return false;
+  rows = s.rows;
+  variance = pass.h;
+  if (permanent != nullptr) {
+    if (s.model.options.variant == 2) *permanent = pass.q;
+    else permanent->clear();
+  }
+  return true;
+}
+
+void installArchEstimation() {
+  (void)installMethodEstimator(kArchMethodCode, estimateArch);
+  (void)installMethodResiduals(kArchMethodCode, archResiduals);
+  (void)installArchForecastVariance(archForecastVariance);
+  (void)installMethodDerivativeHooks(kArchMethodCode, {archScoreMatrix, archHessianApproximation});
+  installArchRecordHooks();
+}
+
+}  // namespace tamrix

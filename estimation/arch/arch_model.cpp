@@ -1,0 +1,501 @@
+#include "estimation/arch/arch_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/gamma_family.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kMissingObservationsError = 830;
+constexpr double kHugeVariance = 1e150;
+
+int32_t at(const std::vector<int32_t>& v, int32_t i) {
+  return i >= 0 && i < static_cast<int32_t>(v.size()) ? v[static_cast<size_t>(i)] : -1;
+}
+
+double coef(const std::vector<double>& b, int32_t i) { return i >= 0 ? b[static_cast<size_t>(i)] : 0.0; }
+
+// The coefficient of lag i (from 1), 0 where the lag has none.
+double lagCoef(const std::vector<double>& v, int32_t i) {
+  return i >= 1 && i <= static_cast<int32_t>(v.size()) ? v[static_cast<size_t>(i - 1)] : 0.0;
+}
+
+// What a lag contributes: the presample, the data, or (forecasting) the
+// expectation at the variance of that lag.
+enum class LagKind { kPresample, kActual, kExpected };
+struct LagValue {
+  LagKind kind = LagKind::kPresample;
+  double e = 0.0;
+  double h = 0.0;
+  double q = 0.0;
+};
+
+// The coefficients and constants of one evaluation.
+struct Recursion {
+  const ArchModel& model;
+  const ArchLayout& layout;
+  std::vector<double> alpha, gamma, theta, beta, rho, phi;
+  double omega = 0.0;
+  double presample = 0.0;
+  double absMoment = 0.0;
+  double halfPower = 0.0;
+  double delta = 2.0;
+  // Forecasts take the presample threshold term as its expectation and
+  // EGARCH's |z| as the normal one.
+  bool forecasting = false;
+
+  Recursion(const ArchModel& m, const ArchLayout& l) : model(m), layout(l) {}
+
+  int32_t lags() const { return static_cast<int32_t>(std::max({alpha.size(), gamma.size(), theta.size()})); }
+
+  // h_t from the lags (lag(i) for i = 1 ...) and the regressor terms x; the
+  // permanent component into qOut.
+  template <typename LagFn>
+  double variance(LagFn lag, double x, double permanentTerms, double& qOut) const {
+    const int32_t variant = model.options.variant;
+    const int32_t p = static_cast<int32_t>(beta.size());
+    double h = 0.0;
+    if (variant == 0 || variant == 8) {
+      h = omega;
+      for (int32_t i = 1; i <= lags(); ++i) {
+        const LagValue v = lag(i);
+        const double a = lagCoef(alpha, i);
+        const double th = lagCoef(theta, i);
+        const double g = lagCoef(gamma, i);
+        if (v.kind == LagKind::kActual) {
+          const double d = th != 0.0 ? v.e - th * std::sqrt(v.h) : v.e;
+          h += a * d * d;
+          if (v.e < 0.0) h += g * v.e * v.e;
+        } else {
+          const double s2 = v.kind == LagKind::kPresample ? presample : v.h;
+          h += a * (1.0 + th * th) * s2;
+          if (v.kind == LagKind::kExpected || forecasting) h += 0.5 * g * s2;
+        }
+      }
+      for (int32_t j = 1; j <= p; ++j) {
+        const LagValue v = lag(j);
+        h += beta[static_cast<size_t>(j - 1)] * (v.kind == LagKind::kPresample ? presample : v.h);
+      }
+      return h + x;
+    }
+    if (variant == 1) {
+      double logh = omega;
+      const double normalAbs = std::sqrt(2.0 / std::numbers::pi);
+      for (int32_t i = 1; i <= lags(); ++i) {
+        const LagValue v = lag(i);
+        double absZ = forecasting ? normalAbs : absMoment;
+        double z = 0.0;
+        if (v.kind == LagKind::kActual) {
+          z = v.e / std::sqrt(v.h);
+          absZ = std::fabs(z);
+        } else if (v.kind == LagKind::kExpected) {
+          absZ = normalAbs;
+        }
+        logh += lagCoef(alpha, i) * absZ + lagCoef(gamma, i) * z;
+      }
+      for (int32_t j = 1; j <= p; ++j) {
+        const LagValue v = lag(j);
+        logh += beta[static_cast<size_t>(j - 1)] * std::log(v.kind == LagKind::kPresample ? presample : v.h);
+      }
+      return std::exp(logh + x);
+    }
+    if (variant == 4) {
+      double hd = omega;
+      for (int32_t i = 1; i <= lags(); ++i) {
+        const LagValue v = lag(i);
+        const double g = lagCoef(gamma, i);
+        const bool withGamma = i <= static_cast<int32_t>(layout.gamma.size()) && at(layout.gamma, i - 1) >= 0;
+        if (v.kind == LagKind::kActual) {
+          hd += lagCoef(alpha, i) * std::pow(std::fabs(v.e) - g * v.e, delta);
+        } else {
+          const double s = std::pow(v.kind == LagKind::kPresample ? presample : v.h, delta / 2.0);
+          const double moment = withGamma ? halfPower * (std::pow(1.0 + g, delta) + std::pow(1.0 - g, delta))
+                                          : 2.0 * halfPower;
+          hd += lagCoef(alpha, i) * s * moment;
+        }
+      }
+      for (int32_t j = 1; j <= p; ++j) {
+        const LagValue v = lag(j);
+        hd += beta[static_cast<size_t>(j - 1)] * std::pow(v.kind == LagKind::kPresample ? presample : v.h, delta / 2.0);
+      }
+      hd += x;
+      return hd < 0.0 ? NA : std::pow(hd, 2.0 / delta);
+    }
+    // The component model.
+    double q = omega;
+    for (int32_t i = 1; i <= static_cast<int32_t>(rho.size()); ++i) {
+      const LagValue v = lag(i);
+      q += rho[static_cast<size_t>(i - 1)] * ((v.kind == LagKind::kPresample ? presample : v.q) - omega);
+    }
+    for (int32_t j = 1; j <= static_cast<int32_t>(phi.size()); ++j) {
+      const LagValue v = lag(j);
+      if (v.kind == LagKind::kActual) q += phi[static_cast<size_t>(j - 1)] * (v.e * v.e - v.h);
+    }
+    q += permanentTerms;
+    h = q;
+    for (int32_t i = 1; i <= lags(); ++i) {
+      const LagValue v = lag(i);
+      const double a = lagCoef(alpha, i);
+      const double g = lagCoef(gamma, i);
+      if (v.kind == LagKind::kActual) {
+        const double d = v.e * v.e - v.q;
+        h += a * d;
+        if (v.e < 0.0) h += g * d;
+      } else if (v.kind == LagKind::kExpected) {
+        h += (a + 0.5 * g) * (v.h - v.q);
+      }
+    }
+    for (int32_t j = 1; j <= p; ++j) {
+      const LagValue v = lag(j);
+      if (v.kind != LagKind::kPresample) h += beta[static_cast<size_t>(j - 1)] * (v.h - v.q);
+    }
+    qOut = q;
+    return h + x;
+  }
+};
+
+std::vector<double> values(const std::vector<double>& b, const std::vector<int32_t>& positions) {
+  std::vector<double> out;
+  out.reserve(positions.size());
+  for (const int32_t i : positions) out.push_back(coef(b, i));
+  return out;
+}
+
+// The coefficients of the pass into the recursion; false when the
+// distribution moments are out of range (an invalid evaluation).
+bool setUp(Recursion& r, const std::vector<double>& b, bool tangentGammas, double sigma2Hat) {
+  const ArchModel& m = r.model;
+  const ArchLayout& l = r.layout;
+  const ArchOptionSettings& o = m.options;
+  r.alpha = values(b, l.alpha);
+  r.gamma = values(b, l.gamma);
+  r.theta = values(b, l.theta);
+  r.beta = values(b, l.beta);
+  r.rho = values(b, l.rho);
+  r.phi = values(b, l.phi);
+  r.omega = coef(b, l.omega);
+  if (o.variant == 4 && tangentGammas) {
+    for (double& g : r.gamma) g = std::atan(g) * 2.0 / std::numbers::pi;
+  }
+  if (o.variant == 0 && (o.integrated || o.varianceTargeting)) {
+    double s = 0.0;
+    for (const double a : r.alpha) s += a;
+    for (const double v : r.beta) s += v;
+    if (o.varianceTargeting) r.omega = (1.0 - s) * sigma2Hat;
+    if (o.integrated) {
+      r.omega = 0.0;
+      r.beta.back() = 1.0 - s;
+    }
+  }
+  const double d = archDistributionParameter(m, l, b);
+  if (o.variant == 1) return archAbsoluteMoment(m.distribution, d, r.absMoment);
+  if (o.variant == 4) {
+    r.delta = archPower(m, l, b);
+    return archHalfPowerMoment(m.distribution, r.delta, d, r.halfPower);
+  }
+  return true;
+}
+
+double dot(const std::vector<double>& b, const std::vector<int32_t>& positions,
+           const std::vector<std::vector<double>>& x, size_t t) {
+  double s = 0.0;
+  for (size_t k = 0; k < positions.size() && k < x.size(); ++k) {
+    if (t < x[k].size()) s += b[static_cast<size_t>(positions[k])] * x[k][t];
+  }
+  return s;
+}
+
+}  // namespace
+
+ArchLayout archLayout(const ArchModel& model) {
+  const ArchOptionSettings& o = model.options;
+  ArchLayout l;
+  int32_t next = model.meanCount;
+  const int32_t q = o.archOrder;
+  const int32_t p = o.garchOrder;
+  const int32_t v = o.variant;
+  const bool omegaEstimated = !(v == 0 && (o.integrated || o.varianceTargeting));
+  if (omegaEstimated) l.omega = next++;
+  auto lagBlock = [&](int32_t lags, int32_t second, std::vector<int32_t>* secondOut, bool thetaFirst) {
+    for (int32_t i = 1; i <= lags; ++i) {
+      l.alpha.push_back(i <= q ? next++ : -1);
+      if (thetaFirst) l.theta.push_back(i <= second ? next++ : -1);
+      if (secondOut != nullptr) secondOut->push_back(i <= second ? next++ : -1);
+    }
+  };
+  if (v == 2) {
+    for (int32_t i = 0; i < q; ++i) l.rho.push_back(next++);
+    for (int32_t j = 0; j < p; ++j) l.phi.push_back(next++);
+    for (int32_t k = 0; k < model.permanentRegressors; ++k) l.permanent.push_back(next++);
+  }
+  if (v == 0 || v == 2) {
+    lagBlock(std::max(q, o.thresholdOrder), o.thresholdOrder, o.thresholdOrder > 0 ? &l.gamma : nullptr, false);
+  } else if (v == 8) {
+    lagBlock(q, o.asymmetricOrder, nullptr, true);
+  } else if (v == 4) {
+    lagBlock(q, o.asymmetricOrder, o.asymmetricOrder > 0 ? &l.gamma : nullptr, false);
+  } else {
+    for (int32_t i = 0; i < q; ++i) l.alpha.push_back(next++);
+    for (int32_t i = 0; i < o.asymmetricOrder; ++i) l.gamma.push_back(next++);
+  }
+  l.lastArchBlock = next - 1;
+  for (int32_t j = 1; j <= p; ++j) l.beta.push_back(j == p && v == 0 && o.integrated ? -1 : next++);
+  l.lastGarch = next - 1;
+  for (int32_t k = 0; k < model.varianceRegressors; ++k) l.regressors.push_back(next++);
+  if (v == 4 && !o.fixedPower) l.power = next++;
+  if (model.distribution != kArchNormal && !o.fixedParameter) l.parameter = next++;
+  l.count = next;
+  return l;
+}
+
+ArchSpecification archSpecificationOf(const ArchModel& model, const ArchLayout& layout, int32_t constantIndex) {
+  const ArchOptionSettings& o = model.options;
+  ArchSpecification s;
+  s.kind = o.variant;
+  s.firstVariancePosition = model.meanCount;
+  s.archOrder = o.archOrder;
+  s.garchOrder = o.garchOrder;
+  s.thresholdOrder = o.thresholdOrder;
+  s.asymmetricOrder = o.asymmetricOrder;
+  s.integrated = o.integrated ? 1 : 0;
+  s.varianceTargeting = o.varianceTargeting ? 1 : 0;
+  s.permanentRegressors = model.permanentRegressors;
+  s.coefficientCount = layout.count;
+  s.trailingCount = (o.variant == kArchKindParch ? 1 : 0) + (model.distribution != kArchNormal ? 1 : 0);
+  s.powerFixed = o.variant == kArchKindParch && o.fixedPower ? 1 : 0;
+  s.parameterFixed = model.distribution != kArchNormal && o.fixedParameter ? 1 : 0;
+  s.errorDistribution = model.distribution;
+  s.archInMean = o.archInMean;
+  s.meanIsList = true;
+  s.constantIndex = constantIndex;
+  s.regressionCoefficients = model.meanCount - (o.archInMean != 0 ? 1 : 0);
+  s.armaCoefficients = 0;
+  return s;
+}
+
+double archBackcast(const std::vector<double>& e, double lambda, double sigma2, double* mean) {
+  size_t run = 0;
+  while (run < e.size() && !isNA(e[run])) ++run;
+  if (run == 0 || isNA(sigma2)) return NA;
+  if (lambda == 1.0) {
+    if (mean != nullptr) {
+      double s = 0.0;
+      for (size_t t = 0; t < run; ++t) s += e[t];
+      *mean = s / static_cast<double>(run);
+    }
+    return sigma2;
+  }
+  double v = sigma2;
+  double sum = 0.0;
+  for (size_t t = run; t-- > 0;) {
+    v = (1.0 - lambda) * e[t] * e[t] + lambda * v;
+    sum = (1.0 - lambda) * e[t] + lambda * sum;
+  }
+  if (mean != nullptr) *mean = sum;
+  return v;
+}
+
+bool archAbsoluteMoment(int32_t distribution, double d, double& value) {
+  const double pi = std::numbers::pi;
+  if (distribution == kArchNormal || (distribution == kArchGed && d == 2.0)) {
+    value = std::sqrt(2.0 / pi);
+    return true;
+  }
+  if (isNA(d)) return false;
+  if (distribution == kArchStudentT) {
+    if (d <= 2.0) return false;
+    value = 2.0 * std::sqrt(d - 2.0) * std::exp(logGamma((d + 1.0) / 2.0) - logGamma(d / 2.0)) /
+            ((d - 1.0) * std::sqrt(pi));
+    return true;
+  }
+  if (d <= 0.0) return false;
+  value = std::exp(logGamma(2.0 / d) - 0.5 * (logGamma(1.0 / d) + logGamma(3.0 / d)));
+  return true;
+}
+
+bool archHalfPowerMoment(int32_t distribution, double delta, double d, double& value) {
+  const double pi = std::numbers::pi;
+  if (isNA(delta) || delta <= 0.0) return false;
+  if (distribution == kArchNormal) {
+    value = std::exp(logGamma((delta + 1.0) / 2.0)) * std::pow(2.0, (delta - 1.0) / 2.0) / std::sqrt(2.0 * pi);
+    return true;
+  }
+  if (isNA(d)) return false;
+  if (distribution == kArchStudentT) {
+    // The moment exists for delta < nu only.
+    if (d <= 2.0 || delta >= d) return false;
+    value = std::exp(logGamma((delta + 1.0) / 2.0) + logGamma((d - delta) / 2.0) - logGamma(d / 2.0)) *
+            std::pow(d - 2.0, (delta + 1.0) / 2.0) / (2.0 * std::sqrt(pi * (d - 2.0)));
+    return true;
+  }
+  if (d <= 0.0) return false;
+  value = 0.5 * std::exp(logGamma((delta + 1.0) / d) + (delta / 2.0 - 1.0) * logGamma(1.0 / d) -
+                         (delta / 2.0) * logGamma(3.0 / d));
+  return true;
+}
+
+double archDistributionParameter(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b) {
+  if (model.distribution == kArchNormal) return NA;
+  if (model.options.fixedParameter) return model.options.parameterValue;
+  return layout.parameter >= 0 ? b[static_cast<size_t>(layout.parameter)] : NA;
+}
+
+double archPower(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b) {
+  if (model.options.fixedPower) return model.options.powerValue;
+  return layout.power >= 0 ? b[static_cast<size_t>(layout.power)] : NA;
+}
+
+bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b, ArchData& data,
+                  bool tangentGammas, bool storeArchInMean, ArchPass& out) {
+  const size_t n = data.residuals.size();
+  const int32_t archInMean = model.options.archInMean;
+  const double c0 = archInMean != 0 ? b[0] : 0.0;
+  out = ArchPass();
+  out.e.resize(n);
+  double ssr = 0.0;
+  for (size_t t = 0; t < n; ++t) {
+    out.e[t] = data.residuals[t] - (archInMean != 0 ? c0 * data.archInMean[t] : 0.0);
+    ssr += out.e[t] * out.e[t];
+  }
+  const double sigma2Hat = n > 0 ? ssr / static_cast<double>(n) : NA;
+  out.sigma2 = sigma2Hat;
+  const double presample = archBackcast(out.e, model.options.backcast, sigma2Hat, nullptr);
+  if (isNA(presample)) {
+    threadErrorSet(kMissingObservationsError);
+    return false;
+  }
+  out.presample = presample;
+  Recursion r(model, layout);
+  r.presample = presample;
+  const bool momentsValid = setUp(r, b, tangentGammas, sigma2Hat);
+
+  const double d = archDistributionParameter(model, layout, b);
+  const int32_t dist = model.distribution;
+  double k = -0.5 * std::log(2.0 * std::numbers::pi);
+  double gedRatio = 1.0;
+  bool parameterValid = true;
+  if (dist == kArchStudentT) {
+    parameterValid = !isNA(d) && d > 2.0;
+    if (parameterValid) k = logGamma((d + 1.0) / 2.0) - logGamma(d / 2.0) - 0.5 * std::log((d - 2.0) * std::numbers::pi);
+  } else if (dist == kArchGed) {
+    parameterValid = !isNA(d) && d > 0.0;
+    if (parameterValid) {
+      k = 0.5 * logGamma(3.0 / d) + std::log(d / 2.0) - 1.5 * logGamma(1.0 / d);
+      gedRatio = std::exp(logGamma(3.0 / d) - logGamma(1.0 / d));
+    }
+  }
+  const double floor = sigma2Hat * 1e-10;
+  out.h.assign(n, NA);
+  out.q.assign(n, NA);
+  out.contributions.assign(n, kArchInvalidContribution);
+  out.ssr = 0.0;
+  double total = 0.0;
+  const bool component = model.options.variant == 2;
+  for (size_t t = 0; t < n; ++t) {
+    auto lag = [&](int32_t i) {
+      LagValue v;
+      if (static_cast<int64_t>(t) - i < 0) return v;
+      const size_t s = t - static_cast<size_t>(i);
+      v.kind = LagKind::kActual;
+      v.e = out.e[s];
+      v.h = out.h[s];
+      v.q = component ? out.q[s] : 0.0;
+      return v;
+    };
+    double q = NA;
+    double h = r.variance(lag, dot(b, layout.regressors, data.regressors, t),
+                          dot(b, layout.permanent, data.permanent, t), q);
+    if (!momentsValid) h = NA;
+    if (archInMean != 0) {
+      double x = NA;
+      if (!isNA(h)) {
+        x = archInMean == 1 ? std::sqrt(h) : archInMean == 2 ? h : std::log(h);
+        if (h < floor) x = floor;
+      }
+      if (!isNA(x)) {
+        out.e[t] += c0 * (data.archInMean[t] - x);
+        if (storeArchInMean) data.archInMean[t] = x;
+      }
+    }
+    const double e = out.e[t];
+    out.ssr += e * e;
+    double contribution = kArchInvalidContribution;
+    bool valid = !isNA(e) && !isNA(h) && h <= kHugeVariance && h >= floor && parameterValid && std::isfinite(h);
+    if (!isNA(h) && h < floor) h = sigma2Hat;
+    if (valid) {
+      if (dist == kArchNormal || (dist == kArchGed && d == 2.0)) {
+        contribution = k - 0.5 * (std::log(h) + e * e / h);
+      } else if (dist == kArchStudentT) {
+        contribution = k - 0.5 * (std::log(h) + (d + 1.0) * std::log(1.0 + e * e / (h * (d - 2.0))));
+      } else {
+        contribution = k - 0.5 * std::log(h) - std::pow(e * e * gedRatio / h, d / 2.0);
+      }
+      if (!std::isfinite(contribution)) {
+        contribution = kArchInvalidContribution;
+        valid = false;
+      }
+    }
+    if (!valid) out.invalid = true;
+    out.h[t] = h;
+    if (component) out.q[t] = q;
+    out.contributions[t] = contribution;
+    total += contribution;
+  }
+  out.logLikelihood = out.invalid ? std::min(total, kArchInvalidContribution) : total;
+  return true;
+}
+
+bool archForecast(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b, const ArchPass& pass,
+                  int32_t start, int32_t count, const std::vector<std::vector<double>>& regressors,
+                  const std::vector<std::vector<double>>& permanent, std::vector<double>& out) {
+  out.assign(static_cast<size_t>(std::max(count, 0)), NA);
+  Recursion r(model, layout);
+  r.presample = pass.presample;
+  r.forecasting = true;
+  if (!setUp(r, b, false, pass.sigma2)) return true;
+  const auto n = static_cast<int32_t>(pass.h.size());
+  std::vector<double> h(out.size(), NA);
+  std::vector<double> q(out.size(), NA);
+  const bool component = model.options.variant == 2;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t t = start + i;
+    auto lag = [&](int32_t l) {
+      LagValue v;
+      const int32_t s = t - l;
+      if (s < 0) return v;
+      if (s < start && s < n) {
+        v.kind = LagKind::kActual;
+        v.e = pass.e[static_cast<size_t>(s)];
+        v.h = pass.h[static_cast<size_t>(s)];
+        v.q = component ? pass.q[static_cast<size_t>(s)] : 0.0;
+        return v;
+      }
+      v.kind = LagKind::kExpected;
+      if (s >= start) {
+        v.h = h[static_cast<size_t>(s - start)];
+        v.q = q[static_cast<size_t>(s - start)];
+      } else {
+        // Between the end of the estimation sample and the start of the
+        // forecast nothing is known but the last variance.
+        v.h = pass.h.empty() ? r.presample : pass.h.back();
+        v.q = component && !pass.q.empty() ? pass.q.back() : v.h;
+      }
+      return v;
+    };
+    double qt = NA;
+    const double ht = r.variance(lag, dot(b, layout.regressors, regressors, static_cast<size_t>(i)),
+                                 dot(b, layout.permanent, permanent, static_cast<size_t>(i)), qt);
+    h[static_cast<size_t>(i)] = ht;
+    q[static_cast<size_t>(i)] = qt;
+    out[static_cast<size_t>(i)] = ht;
+  }
+  return !threadErrorPending();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,237 @@
+#include "estimation/arch/arch_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/gamma_family.h"
+
+namespace tamrix {
+namespace {
+
+struct ArchReferenceCase {
+  const char* name;
+  int32_t variant, q, p, threshold, asymmetric, distribution;
+  bool integrated, vt;
+  double backcast, fixedParameter, fixedPower;
+  int32_t regressors;
+  std::vector<double> b;
+  double logLikelihood;
+};
+
+#include "estimation/tests/arch/arch_reference_cases.inc"
+
+ArchModel modelOf(const ArchReferenceCase& c) {
+  ArchModel m;
+  m.options.variant = c.variant;
+  m.options.archOrder = c.q;
+  m.options.garchOrder = c.p;
+  m.options.thresholdOrder = c.threshold;
+  m.options.asymmetricOrder = c.asymmetric;
+  m.options.integrated = c.integrated;
+  m.options.varianceTargeting = c.vt;
+  m.options.backcast = c.backcast;
+  m.options.fixedParameter = c.fixedParameter != 0.0;
+  m.options.parameterValue = c.fixedParameter;
+  m.options.fixedPower = c.fixedPower != 0.0;
+  m.options.powerValue = c.fixedPower;
+  m.distribution = c.distribution;
+  m.meanCount = 2;
+  m.varianceRegressors = c.regressors;
+  return m;
+}
+
+ArchData dataOf(const ArchModel& m, const std::vector<double>& b) {
+  ArchData d;
+  for (size_t t = 0; t < kArchY.size(); ++t) d.residuals.push_back(kArchY[t] - b[0] - b[1] * kArchX[t]);
+  if (m.varianceRegressors > 0) d.regressors.push_back(kArchW);
+  return d;
+}
+
+// Every variant's recursion with the three densities against the
+// reference script's own implementation of the likelihood.
+TEST(ArchModel, LogLikelihoodAtGivenCoefficients) {
+  for (const ArchReferenceCase& c : kArchReferenceCases) {
+    SCOPED_TRACE(c.name);
+    const ArchModel m = modelOf(c);
+    const ArchLayout layout = archLayout(m);
+    ASSERT_EQ(layout.count, static_cast<int32_t>(c.b.size()));
+    ArchData data = dataOf(m, c.b);
+    ArchPass pass;
+    ASSERT_TRUE(archEvaluate(m, layout, c.b, data, false, false, pass));
+    EXPECT_FALSE(pass.invalid);
+    EXPECT_NEAR(pass.logLikelihood, c.logLikelihood, 1e-10 * std::fabs(c.logLikelihood));
+  }
+}
+
+// The PARCH optimizer holds tan(gamma pi/2): the same point gives the same
+// likelihood.
+TEST(ArchModel, TangentAsymmetryIsTheSamePoint) {
+  for (const ArchReferenceCase& c : kArchReferenceCases) {
+    if (std::string(c.name) != "parch normal") continue;
+    const ArchModel m = modelOf(c);
+    const ArchLayout layout = archLayout(m);
+    std::vector<double> b = c.b;
+    b[static_cast<size_t>(layout.gamma[0])] = std::tan(b[static_cast<size_t>(layout.gamma[0])] * std::numbers::pi / 2);
+    ArchData data = dataOf(m, c.b);
+    ArchPass pass;
+    ASSERT_TRUE(archEvaluate(m, layout, b, data, true, false, pass));
+    EXPECT_NEAR(pass.logLikelihood, c.logLikelihood, 1e-10 * std::fabs(c.logLikelihood));
+  }
+}
+
+TEST(ArchModel, InvalidDistributionParameterIsNotAnError) {
+  ArchModel m;
+  m.distribution = kArchStudentT;
+  m.meanCount = 2;
+  const ArchLayout layout = archLayout(m);
+  std::vector<double> b = {1.0, 0.5, 0.1, 0.15, 0.75, 2.0};
+  ArchData data = dataOf(m, b);
+  ArchPass pass;
+  ASSERT_TRUE(archEvaluate(m, layout, b, data, false, false, pass));
+  EXPECT_TRUE(pass.invalid);
+  EXPECT_LE(pass.logLikelihood, kArchInvalidContribution);
+  EXPECT_FALSE(threadErrorPending());
+}
+
+TEST(ArchModel, BackcastWeights) {
+  const std::vector<double> e = {1.0, -2.0, 3.0};
+  // lambda = 1: the residual variance and the plain mean.
+  double mean = 0.0;
+  EXPECT_EQ(archBackcast(e, 1.0, 5.0, &mean), 5.0);
+  EXPECT_NEAR(mean, 2.0 / 3.0, 1e-15);
+  // lambda = 0.7 from the last residual back: 0.3 e1^2 + 0.7 (0.3 e2^2 +
+  // 0.7 (0.3 e3^2 + 0.7 s2)).
+  const double s2 = 14.0 / 3.0;
+  const double expected = 0.3 * 1 + 0.7 * (0.3 * 4 + 0.7 * (0.3 * 9 + 0.7 * s2));
+  EXPECT_NEAR(archBackcast(e, 0.7, s2, nullptr), expected, 1e-14);
+  // The run ends at the first missing residual.
+  const std::vector<double> gap = {2.0, NA, 7.0};
+  EXPECT_NEAR(archBackcast(gap, 0.5, 1.0, nullptr), 0.5 * 4 + 0.5 * 1.0, 1e-15);
+  EXPECT_TRUE(isNA(archBackcast({NA}, 0.7, 1.0, nullptr)));
+}
+
+// The moments against closed forms: E|z| of the normal is sqrt(2/pi); GED
+// with r = 1 (Laplace of unit variance) gives 1/sqrt(2); t's E|z| tends to
+// the normal one; E|z|^2 is 1 for every distribution.
+TEST(ArchModel, DistributionMoments) {
+  double v = 0.0;
+  ASSERT_TRUE(archAbsoluteMoment(kArchNormal, NA, v));
+  EXPECT_NEAR(v, std::sqrt(2.0 / std::numbers::pi), 1e-15);
+  ASSERT_TRUE(archAbsoluteMoment(kArchGed, 1.0, v));
+  EXPECT_NEAR(v, 1.0 / std::sqrt(2.0), 1e-13);
+  ASSERT_TRUE(archAbsoluteMoment(kArchStudentT, 1e6, v));
+  EXPECT_NEAR(v, std::sqrt(2.0 / std::numbers::pi), 1e-5);
+  EXPECT_FALSE(archAbsoluteMoment(kArchStudentT, 2.0, v));
+  EXPECT_FALSE(archAbsoluteMoment(kArchGed, 0.0, v));
+  for (const auto& [dist, d] : {std::pair{kArchNormal, NA}, {kArchStudentT, 7.0}, {kArchGed, 1.5}}) {
+    ASSERT_TRUE(archHalfPowerMoment(dist, 2.0, d, v));
+    EXPECT_NEAR(2.0 * v, 1.0, 1e-13);
+  }
+  // Normal E|z| = sqrt(2/pi) once more through the power form.
+  ASSERT_TRUE(archHalfPowerMoment(kArchNormal, 1.0, NA, v));
+  EXPECT_NEAR(2.0 * v, std::sqrt(2.0 / std::numbers::pi), 1e-14);
+  EXPECT_FALSE(archHalfPowerMoment(kArchNormal, 0.0, NA, v));
+}
+
+// The coefficient layout of each variant.
+TEST(ArchModel, Layout) {
+  ArchModel m;
+  m.meanCount = 2;
+  m.options.thresholdOrder = 2;
+  m.options.garchOrder = 2;
+  m.varianceRegressors = 1;
+  ArchLayout l = archLayout(m);
+  // omega, alpha1, gamma1, gamma2, beta1, beta2, regressor.
+  EXPECT_EQ(l.omega, 2);
+  EXPECT_EQ(l.alpha, (std::vector<int32_t>{3, -1}));
+  EXPECT_EQ(l.gamma, (std::vector<int32_t>{4, 5}));
+  EXPECT_EQ(l.beta, (std::vector<int32_t>{6, 7}));
+  EXPECT_EQ(l.regressors, (std::vector<int32_t>{8}));
+  EXPECT_EQ(l.count, 9);
+
+  ArchModel p;
+  p.meanCount = 1;
+  p.options.variant = 4;
+  p.options.archOrder = 2;
+  p.distribution = kArchGed;
+  l = archLayout(p);
+  // omega, alpha1, gamma1, alpha2, beta1, delta, GED parameter.
+  EXPECT_EQ(l.alpha, (std::vector<int32_t>{2, 4}));
+  EXPECT_EQ(l.gamma, (std::vector<int32_t>{3, -1}));
+  EXPECT_EQ(l.power, 6);
+  EXPECT_EQ(l.parameter, 7);
+
+  ArchModel c;
+  c.options.variant = 2;
+  c.options.thresholdOrder = 1;
+  c.permanentRegressors = 1;
+  c.varianceRegressors = 1;
+  l = archLayout(c);
+  // omega, rho, phi, permanent regressor, alpha, gamma, beta, regressor.
+  EXPECT_EQ(l.rho, (std::vector<int32_t>{1}));
+  EXPECT_EQ(l.phi, (std::vector<int32_t>{2}));
+  EXPECT_EQ(l.permanent, (std::vector<int32_t>{3}));
+  EXPECT_EQ(l.alpha, (std::vector<int32_t>{4}));
+  EXPECT_EQ(l.gamma, (std::vector<int32_t>{5}));
+  EXPECT_EQ(l.beta, (std::vector<int32_t>{6}));
+  EXPECT_EQ(l.regressors, (std::vector<int32_t>{7}));
+
+  ArchModel ig;
+  ig.options.integrated = true;
+  l = archLayout(ig);
+  EXPECT_EQ(l.omega, -1);
+  EXPECT_EQ(l.beta, (std::vector<int32_t>{-1}));
+  EXPECT_EQ(l.count, 1);
+}
+
+// The variance blocks the handler's positions count agree with the layout
+// for every variant the positions know.
+TEST(ArchModel, LayoutAgreesWithTheHandlersPositions) {
+  for (const ArchReferenceCase& c : kArchReferenceCases) {
+    SCOPED_TRACE(c.name);
+    const ArchModel m = modelOf(c);
+    const ArchLayout l = archLayout(m);
+    const ArchPositions p = archCoefficientPositions(archSpecificationOf(m, l, 1));
+    if (c.variant != 2) {
+      EXPECT_EQ(p.first, l.lastArchBlock);
+    }
+    EXPECT_EQ(p.second, l.lastGarch);
+    EXPECT_EQ(p.regressorCount, c.regressors);
+  }
+}
+
+// GARCH(1,1) forecasts: one step from the last residual and variance, then
+// h = omega + (alpha + beta) h.
+TEST(ArchModel, VarianceForecastRecursion) {
+  ArchModel m;
+  m.meanCount = 0;
+  const ArchLayout l = archLayout(m);
+  const std::vector<double> b = {0.2, 0.1, 0.8};
+  ArchPass pass;
+  pass.e = {1.0, -2.0};
+  pass.h = {1.5, 2.5};
+  pass.presample = 1.2;
+  pass.sigma2 = 2.5;
+  std::vector<double> out;
+  ASSERT_TRUE(archForecast(m, l, b, pass, 2, 3, {}, {}, out));
+  double h = 0.2 + 0.1 * 4.0 + 0.8 * 2.5;
+  for (const double v : out) {
+    EXPECT_NEAR(v, h, 1e-14);
+    h = 0.2 + 0.9 * h;
+  }
+  // From inside the sample the lags before the start are the data.
+  ASSERT_TRUE(archForecast(m, l, b, pass, 1, 1, {}, {}, out));
+  EXPECT_NEAR(out[0], 0.2 + 0.1 * 1.0 + 0.8 * 1.5, 1e-14);
+  // At the first observation the presample stands in.
+  ASSERT_TRUE(archForecast(m, l, b, pass, 0, 1, {}, {}, out));
+  EXPECT_NEAR(out[0], 0.2 + 0.9 * 1.2, 1e-14);
+}
+
+}  // namespace
+}  // namespace tamrix
