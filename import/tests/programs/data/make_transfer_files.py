@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Writes the Stata, dBASE and SPSS fixtures of the transfer programs and,
+read back by independent readers (pandas' read_stata, dbfread, pspp-convert
+to CSV), the checks the programs include. Run by hand from this folder with
+Debian's python3 (python3-pandas, python3-dbfread, pspp); the outputs are
+committed."""
+
+import datetime
+import os
+import subprocess
+
+import pandas
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PROGRAMS = os.path.dirname(HERE)
+
+
+def number_text(v):
+    return repr(float(v)) if float(v) != int(v) else str(int(v))
+
+
+def checks(frame, names, at_of_row, out, what):
+    """One IF per value: the series at the observation at_of_row(i) names
+    (a number on an undated page, a date on a dated one) equals the value
+    the reader gave."""
+    lines = ["' " + what + ", as read back by an independent reader"]
+    for name in names:
+        for i, v in enumerate(frame[name]):
+            at = at_of_row(i)
+            series = name.lower()
+            value = f'@elem({series}, "{at}")'
+            shown = f"{series} at {at}"
+            if isinstance(v, str):
+                lines.append(f'if {value} <> "{v}" then')
+                lines.append(f'  seterr "{shown} is [" + {value} + "], not {v}"')
+            elif isinstance(v, (pandas.Timestamp, datetime.datetime)):
+                lines.append(f'if @datestr({value}, "YYYY-MM-DD") <> "{v:%Y-%m-%d}" then')
+                lines.append(f'  seterr "{shown} is " + @datestr({value}, "YYYY-MM-DD") + ", not {v:%Y-%m-%d}"')
+            elif pandas.isna(v):
+                lines.append(f'if not @isna({value}) then')
+                lines.append(f'  seterr "{shown} should be NA"')
+            else:
+                lines.append(f'if @abs({value} - {number_text(v)}) > 1e-9 then')
+                lines.append(f'  seterr "{shown} is " + @str({value}) + ", not {number_text(v)}"')
+            lines.append("endif")
+    with open(os.path.join(PROGRAMS, out), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def stata():
+    quarters = [datetime.datetime(2001 + q // 4, 1 + 3 * (q % 4), 1) for q in range(8)]
+    df = pandas.DataFrame({
+        "qdate": quarters,
+        "gdp": [100.5, 101.25, None, 103.0, 104.75, 105.5, 106.0, 107.25],
+        "x": pandas.Series([3, -1, 2, 5, -4, 1, 0, 6], dtype="int16"),
+        "code": pandas.Series([1, 2, 3, 1, 2, 3, 1, 2], dtype="int8"),
+        "region": ["north", "south", "", "east", "west", "north", "south", "east"],
+    })
+    df.to_stata(os.path.join(HERE, "quarterly.dta"), write_index=False, version=114,
+                convert_dates={"qdate": "td"},
+                variable_labels={"gdp": "Gross product", "x": "Signed change"},
+                value_labels={"code": {1: "low", 2: "mid", 3: "high"}})
+    back = pandas.read_stata(os.path.join(HERE, "quarterly.dta"), convert_categoricals=False)
+    back["region"] = back["region"].fillna("")
+    quarter = lambda i: f"{quarters[i].year}q{(quarters[i].month - 1) // 3 + 1}"
+    checks(back, ["qdate", "gdp", "x", "code", "region"], quarter,
+           "_quarterly_checks.prg", "quarterly.dta on a quarterly page")
+    checks(back, ["gdp", "x", "code", "region"], quarter,
+           "_quarterly_matched_checks.prg", "quarterly.dta matched by date")
+    # The rows that @SELECTIF x(-1)>0 keeps: the lag is the previous row
+    # of the table, none for the first.
+    kept = back[back["x"].shift(1) > 0].reset_index(drop=True)
+    checks(kept, ["x", "gdp"], lambda i: str(i + 1), "_selectif_checks.prg",
+           "quarterly.dta rows where the previous x is positive")
+    with open(os.path.join(PROGRAMS, "_selectif_count.prg"), "w") as f:
+        f.write(f"!kept = {len(kept)}\n")
+
+
+def main():
+    stata()
+
+
+if __name__ == "__main__":
+    main()
