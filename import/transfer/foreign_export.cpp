@@ -42,7 +42,8 @@ std::string upperCopy(std::string text) {
 struct ExportColumn {
   series* source = nullptr;  // null for the page's dates
   std::string name;
-  DsVarRecord element{};
+  DsVarRecord element{};     // the program's side: text, number or date
+  DsVarRecord columnType{};  // the column's type in the dataset
 };
 
 bool isDateFormatted(const series& s) {
@@ -93,6 +94,7 @@ std::vector<ExportColumn> selectForExport(workfile& page, TransferSpec& spec) {
       ExportColumn dates;
       dates.name = "_DATE_";
       dates.element.type = kDateElement;
+      dates.columnType = dates.element;
       columns.push_back(dates);
     }
   }
@@ -113,9 +115,11 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
   for (ExportColumn& column : columns) {
     if (column.source == nullptr) continue;
     DsVarRecord& element = column.element;
+    column.columnType = DsVarRecord{};
     if (auto* alpha = dynamic_cast<seriesAlpha*>(column.source)) {
       element.type = kTextElement;
       element.width = std::max(alpha->cellWidth(), 1);
+      column.columnType = element;
       continue;
     }
     const series& s = *column.source;
@@ -130,9 +134,11 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
         element.type = kDateElement;
         break;
       }
+      column.columnType = element;
       continue;
     }
     element.type = kNumberElement;
+    column.columnType = element;
     int hasMissing = 0, least = 0, greatest = 0, exponent = 0;
     bool all = true;
     for (int32_t obs = smpl.first(); obs <= smpl.last() && all; ++obs) {
@@ -141,7 +147,8 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
     }
     if (all) {
       DsVarRecord chosen{};
-      if (DsSelectNumberFormat(handle, hasMissing, least, greatest, exponent, &chosen) == 0) element = chosen;
+      if (DsSelectNumberFormat(handle, hasMissing, least, greatest, exponent, &chosen) == 0)
+        column.columnType = chosen;
     }
   }
 }
@@ -154,7 +161,7 @@ bool writeHeader(Datatable& table, const std::vector<ExportColumn>& columns) {
     const ExportColumn& column = columns[i];
     std::string label;
     if (column.source != nullptr) label = std::string(column.source->labelFieldByKeyword(vstring("Description")).view());
-    if (!datasetCallOk(DsSetVar(handle, static_cast<int>(i), column.name.c_str(), label.c_str(), "", &column.element)))
+    if (!datasetCallOk(DsSetVar(handle, static_cast<int>(i), column.name.c_str(), label.c_str(), "", &column.columnType)))
       return false;
   }
   return datasetCallOk(DsCommitHeader(handle));

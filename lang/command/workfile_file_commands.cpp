@@ -374,7 +374,7 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   std::string target;
   if (type == filetype::kDataset) {
     target = "\"" + std::string(path.view()) + "\"";
-    const std::string rest = restAfterFirstToken(p.rawArguments);
+    const std::string rest = restAfterFirstToken(command(static_cast<const vstring&>(p.rawArguments)));
     if (!rest.empty()) target += " " + rest;
   }
   if (holder.saveByFileType(path, type, vstring(target.c_str()), options, true) == 0) return;
