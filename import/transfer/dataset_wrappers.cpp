@@ -257,6 +257,14 @@ bool Datatable::reopenForReplace() {
   return true;
 }
 
+bool Datatable::reopen() {
+  close();
+  if (!datasetCallOk(DsOpenTable(dataset.handle, name.c_str(), tableKind, 0))) return false;
+  isOpen = 1;
+  dataset.openTable = this;
+  return true;
+}
+
 int32_t Datatable::handleTableExists() {
   if (DsGetErrno() != kTableExists) return -1;
   int32_t replace = 0;

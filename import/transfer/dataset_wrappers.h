@@ -118,6 +118,8 @@ class Datatable {
   void close();
   // Reopens the table in replace mode after the overwrite question said yes.
   bool reopenForReplace();
+  // Closes and opens the table again in its read mode, at its first row.
+  bool reopen();
   // Library code 1903 pending (the table exists): asks or takes the
   // overwrite answer. 1 replace (the table reopened), 0 leave it, -1 error.
   int32_t handleTableExists();

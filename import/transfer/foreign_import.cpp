@@ -15,6 +15,8 @@
 #include "import/merge/rename_patterns.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/foreign_export.h"
+#include "import/transfer/row_filter.h"
+#include "import/transfer/table_columns.h"
 #include "import/transfer/transfer_spec.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/status_message.h"
@@ -106,97 +108,6 @@ bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
   return true;
 }
 
-// Makes the series of a column in the active page, under its name or, when
-// that is refused, a shortened unique name or the next free generic one.
-series* makeColumnSeries(const TXColumnInfo& column) {
-  const bool text = column.kind == 1;
-  const std::string wanted = upperCopy(column.name);
-  vstring name(wanted.c_str());
-  (void)name.makeValidName(true, false);
-  const auto create = [&](const vstring& n) -> series* {
-    if (text) return seriesAlpha::constructNamed(std::max(column.width, 1), n, true, true);
-    return series::constructNamed(n, true, true, 0);
-  };
-  series* made = create(name);
-  if (made == nullptr) {
-    threadErrorClear();
-    std::string shortened(name.view().substr(0, 21));
-    workfile* page = activePage();
-    name = vstring(shortened.c_str());
-    if (page != nullptr) name.assign(page->uniqueNameFor(name, false));
-    made = create(name);
-  }
-  if (made == nullptr) {
-    threadErrorClear();
-    workfile* page = activePage();
-    name = vstring(text ? "ALPHA01" : "SER01");
-    if (page != nullptr) name.assign(page->uniqueNameFor(vstring(text ? "ALPHA" : "SER"), false));
-    made = create(name);
-  }
-  if (made == nullptr) return nullptr;
-  const std::string finalName(made->name());
-  if (finalName != wanted) {
-    made->setDisplayName(vstring(column.name.substr(0, 64).c_str()));
-    made->appendHistoryText(vstring(("Original name: " + wanted).c_str()), false);
-  }
-  if (!column.label.empty()) made->setDescriptionLabel(vstring(column.label.c_str()));
-  if (column.kind == 3) initDateFormatWord(made->displayFormatRecord()->numberWord);
-  return made;
-}
-
-// Reads the rows into the series; false with an error pending. A text cut
-// at the alpha-truncation length sets `truncated`.
-bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, std::vector<series*>& list,
-              const std::vector<uint8_t>& rowMask, bool& truncated) {
-  ::Dataset* handle = table.dataset.handle;
-  const int32_t limit = std::max<int32_t>(1, globalSettings().alphaTruncation);
-  std::string buffer(static_cast<size_t>(limit) + 1, '\0');
-  int32_t row = 0, used = 0;
-  for (;; ++row) {
-    int more = 0;
-    if (!datasetCallOk(DsReadRow(handle, &more))) return false;
-    if (more == 0) break;
-    if (!rowMask.empty() && (static_cast<size_t>(row) >= rowMask.size() || rowMask[static_cast<size_t>(row)] == 0))
-      continue;
-    for (size_t c = 0; c < columns.size(); ++c) {
-      const TXColumnInfo& column = columns[c];
-      int result = 0, state = 0;
-      if (column.kind == 2 || column.kind == 3) {
-        double value = NA;
-        const DsVarRecord& request = column.kind == 2 ? table.numberElement : table.dateElement;
-        if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, &value, &state))) return false;
-        (void)list[c]->setValueAt(used, state == 0 ? value : NA);
-      } else if (column.kind == 1) {
-        auto* alpha = static_cast<seriesAlpha*>(list[c]);
-        DsVarRecord request = table.textElement;
-        request.width = alpha->cellWidth() + 1;
-        std::fill(buffer.begin(), buffer.end(), '\0');
-        if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, buffer.data(), &state)))
-          return false;
-        if (result == 7) {
-          // The text did not fit: read it again at the longest width allowed.
-          request.width = limit + 1;
-          std::fill(buffer.begin(), buffer.end(), '\0');
-          if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, buffer.data(), &state)))
-            return false;
-          if (result == 7) truncated = true;
-        }
-        const std::string_view text(buffer.data(), std::min<size_t>(std::strlen(buffer.data()), limit));
-        if (static_cast<int32_t>(text.size()) > alpha->cellWidth()) (void)alpha->setWidth(
-            static_cast<int32_t>(text.size()), false);
-        if (state == 0) (void)alpha->setTextAt(used, text, true);
-      } else {
-        threadErrorSet(kInternalError);
-        return false;
-      }
-    }
-    ++used;
-  }
-  const auto rows = [](int32_t n) { return std::to_string(n) + (n > 1 ? " rows" : " row"); };
-  showStatusMessage(vstring((rows(row) + " read, " + rows(used) + " used").c_str()));
-  return true;
-}
-
 }  // namespace
 
 workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::vector<series*>& seriesList) {
@@ -209,6 +120,11 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::ve
   std::vector<uint8_t> rowMask;
   int32_t rowsUsed = table.rowCount();
   if (threadErrorPending()) return nullptr;
+  if (!spec.selectIf.empty()) {
+    if (!applyRowFilter(table, spec.selectIf, rowMask, rowsUsed)) return nullptr;
+    // The filter read the rows: the table opens afresh for the read.
+    if (!table.reopen()) return nullptr;
+  }
   if (rowsUsed <= 0) {
     foreignDataError("No valid observations found in source");
     return nullptr;
