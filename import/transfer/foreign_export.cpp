@@ -8,8 +8,10 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/transfer_spec.h"
+#include "import/transfer/value_map_tables.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
@@ -44,7 +46,11 @@ struct ExportColumn {
   std::string name;
   DsVarRecord element{};     // the program's side: text, number or date
   DsVarRecord columnType{};  // the column's type in the dataset
+  bool asLabels = false;     // the labels of the series' value map, as text
+  std::string mapTable;      // the value-map table the column names
 };
+
+std::string upperName(const std::string& name) { return upperCopy(name); }
 
 bool isDateFormatted(const series& s) {
   return isDateFormatWord(const_cast<series&>(s).displayFormatRecord()->numberWord);
@@ -116,6 +122,12 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
     if (column.source == nullptr) continue;
     DsVarRecord& element = column.element;
     column.columnType = DsVarRecord{};
+    if (column.asLabels) {
+      element.type = kTextElement;
+      element.width = 24;
+      column.columnType = element;
+      continue;
+    }
     if (auto* alpha = dynamic_cast<seriesAlpha*>(column.source)) {
       element.type = kTextElement;
       element.width = std::max(alpha->cellWidth(), 1);
@@ -161,7 +173,8 @@ bool writeHeader(Datatable& table, const std::vector<ExportColumn>& columns) {
     const ExportColumn& column = columns[i];
     std::string label;
     if (column.source != nullptr) label = std::string(column.source->labelFieldByKeyword(vstring("Description")).view());
-    if (!datasetCallOk(DsSetVar(handle, static_cast<int>(i), column.name.c_str(), label.c_str(), "", &column.columnType)))
+    if (!datasetCallOk(DsSetVar(handle, static_cast<int>(i), column.name.c_str(), label.c_str(),
+                                column.mapTable.c_str(), &column.columnType)))
       return false;
   }
   return datasetCallOk(DsCommitHeader(handle));
@@ -181,7 +194,11 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
       if (column.element.type == kTextElement) {
         const auto* alpha = dynamic_cast<const seriesAlpha*>(column.source);
         std::string text;
-        if (alpha != nullptr && alpha->cellWidth() > 0) {
+        if (column.asLabels) {
+          int32_t mapped = 0;
+          text = std::string(column.source->valueText(obs, -9, &mapped).view());
+          if (text.size() > 24) text.resize(24);
+        } else if (alpha != nullptr && alpha->cellWidth() > 0) {
           const char* cell = alpha->cellAddress(obs);
           text.assign(cell, strnlen(cell, static_cast<size_t>(alpha->cellWidth())));
         }
@@ -266,7 +283,29 @@ void exportForeignDataset(const vstring& text, workfile& page, std::span<const v
     smpl.setFromText(vstring(spec.sampleText.c_str()), 0, false);
     if (!threadErrorPending() && smpl.includedCount() <= 0)
       threadErrorSetWithTexts(kErrorWritingFile, vstring(), vstring("No observations in write sample."));
-    if (!threadErrorPending()) writeDataTable(dataset, columns, smpl, page);
+    if (!threadErrorPending()) {
+      std::vector<series*> written;
+      for (const ExportColumn& column : columns)
+        if (column.source != nullptr) written.push_back(column.source);
+      const std::vector<MapPlan> plans = planMapTables(dataset, written);
+      for (ExportColumn& column : columns) {
+        if (column.source == nullptr) continue;
+        column.mapTable = mapTableName(plans, *column.source);
+        const bool alpha = dynamic_cast<seriesAlpha*>(column.source) != nullptr;
+        bool tableHoldsKind = false;
+        for (const MapPlan& plan : plans)
+          if (!column.mapTable.empty() && std::string(plan.map->name()) == upperName(column.mapTable))
+            tableHoldsKind = (plan.forms & (alpha ? 2u : 1u)) != 0;
+        column.asLabels = spec.mapValues == 1 && !column.source->valMapName().isEmpty() && !tableHoldsKind;
+        if (column.asLabels) column.mapTable.clear();
+      }
+      if (dataset.mapsFirst) {
+        if (writeValueMaps(dataset, plans)) writeDataTable(dataset, columns, smpl, page);
+      } else {
+        writeDataTable(dataset, columns, smpl, page);
+        if (!threadErrorPending()) (void)writeValueMaps(dataset, plans);
+      }
+    }
   }
   if (threadErrorPending()) {
     const ThreadErrorScope kept;

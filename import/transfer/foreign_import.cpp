@@ -18,6 +18,7 @@
 #include "import/transfer/row_filter.h"
 #include "import/transfer/table_columns.h"
 #include "import/transfer/transfer_spec.h"
+#include "import/transfer/value_map_tables.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
@@ -152,6 +153,7 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::ve
     seriesList.push_back(made);
   }
   showStatusMessage(vstring(("Created " + std::to_string(seriesList.size()) + " series").c_str()));
+  if (!attachColumnValueMaps(dataset, columns, seriesList)) return book;
 
   bool truncated = false;
   if (!readRows(table, columns, seriesList, rowMask, truncated)) return book;
@@ -316,6 +318,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
         truncated = true;
         threadErrorClear();
       }
+      if (opened != nullptr && !threadErrorPending()) (void)readValueMapTables(dataset);
       if (threadErrorPending()) {
         if (opened != nullptr) closeWorkbook(opened);
         (void)setActivePage(previous);

@@ -67,6 +67,11 @@ def stata():
            "_quarterly_checks.prg", "quarterly.dta on a quarterly page")
     checks(back, ["gdp", "x", "code", "region"], quarter,
            "_quarterly_matched_checks.prg", "quarterly.dta matched by date")
+    # The labels of the value-labelled column, as read_stata maps them.
+    labelled = pandas.read_stata(os.path.join(HERE, "quarterly.dta"), convert_categoricals=True)
+    frame = pandas.DataFrame({"codelabel": [str(v) for v in labelled["code"]]})
+    checks(frame, ["codelabel"], quarter, "_quarterly_label_checks.prg",
+           "the labels of quarterly.dta's code column")
     # The rows that @SELECTIF x(-1)>0 keeps: the lag is the previous row
     # of the table, none for the first.
     kept = back[back["x"].shift(1) > 0].reset_index(drop=True)
