@@ -14,6 +14,7 @@
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
 #include "import/transfer/dataset_wrappers.h"
+#include "import/transfer/display_formats.h"
 #include "import/transfer/foreign_export.h"
 #include "import/transfer/row_filter.h"
 #include "import/transfer/table_columns.h"
@@ -157,6 +158,8 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::ve
 
   bool truncated = false;
   if (!readRows(table, columns, seriesList, rowMask, truncated)) return book;
+  ui::setStatusText("Setting series formats...");
+  for (series* s : seriesList) inferDisplayFormat(*s);
   if (table.modified >= 0 && table.modified < static_cast<int32_t>(std::time(nullptr)))
     for (series* s : seriesList) s->setChangeTime(table.modified);
   if (truncated) threadErrorSet(kTruncatedAlpha);

@@ -10,6 +10,7 @@
 #include "data/series/series_alpha.h"
 #include "formulon/formulon.h"
 #include "import/transfer/dataset_wrappers.h"
+#include "import/transfer/display_formats.h"
 #include "import/transfer/table_columns.h"
 #include "import/transfer/transfer_spec.h"
 #include "lang/rpn/math_expr_handle.h"
@@ -70,14 +71,6 @@ void shiftDown(series& s, int32_t length) {
 }
 
 }  // namespace
-
-std::string cleanFormulaErrorText(std::string_view text) {
-  std::string out(trimmedView(text, BlankSet::kSpace));
-  if (out.size() >= 2 && out.front() == '<' && out.back() == '>') out = out.substr(1, out.size() - 2);
-  if (out.size() >= 2 && out.front() == '"' && out.back() == '"') out = out.substr(1, out.size() - 2);
-  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-  return out;
-}
 
 bool applyRowFilter(Datatable& table, const std::string& expression, std::vector<uint8_t>& rowMask,
                     int32_t& rowsUsed) {

@@ -19,8 +19,4 @@ class Datatable;
 bool applyRowFilter(Datatable& table, const std::string& expression, std::vector<uint8_t>& rowMask,
                     int32_t& rowsUsed);
 
-// A parse message of the symbolic-math library as the user reads it: its
-// angle brackets and quotes taken off, the first letter upper-cased.
-std::string cleanFormulaErrorText(std::string_view text);
-
 }  // namespace tamrix
