@@ -16,6 +16,7 @@
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/display_formats.h"
 #include "import/transfer/foreign_export.h"
+#include "import/transfer/host_option_callback.h"
 #include "import/transfer/row_filter.h"
 #include "import/transfer/table_columns.h"
 #include "import/transfer/transfer_spec.h"
@@ -404,6 +405,7 @@ class DatasetExport final : public ForeignDataWriter {
 void installForeignTransferServices() {
   (void)installForeignDataTransfer(std::make_unique<ImportTransfer>());
   (void)installForeignDataWriter(std::make_unique<DatasetExport>());
+  installDatasetLibraryCallbacks();
 }
 
 }  // namespace tamrix
