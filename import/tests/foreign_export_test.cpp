@@ -13,8 +13,12 @@
 #include "import/foreign_data_transfer.h"
 #include "import/foreign_data_writer.h"
 #include "import/transfer/foreign_import.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
 #include "platform/testing/test_support.h"
+#include "data/series/series.h"
 #include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
@@ -115,6 +119,35 @@ TEST_F(ForeignExport, QuietExportsReplaceFilesUnlessModeCreate) {
   const auto replaced = fs::file_size(path("x.dta"));
   EXPECT_EQ(run("save(type=stata, mode=create) " + target), 1708) << "the library's refusal stays";
   EXPECT_EQ(fs::file_size(path("x.dta")), replaced) << "the refused export leaves the file alone";
+}
+
+// A table that exists in the target: "No" leaves it alone and the export
+// goes on (the status line names the table); "Yes" replaces it.
+TEST_F(ForeignExport, NoToTheOverwriteQuestionLeavesTheTableAlone) {
+  ASSERT_EQ(run("wfcreate(page=sales) u 3"), 0);
+  ASSERT_EQ(run("series x = @trend"), 0);
+  const std::string target = "\"" + path("sales.xpt") + "\"";
+  ASSERT_EQ(run("save(type=sasxport) " + target), 0) << currentThreadErrorCode();
+  ASSERT_EQ(run("genr x = 100 + @trend"), 0);
+
+  auto* backend = new ui::ScriptedUiBackend();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::unique_ptr<ui::UiBackend>(backend));
+  commandProcessorState().programRunning = false;
+  backend->expectMessage("MSG_QUESTION_YANC", ui::kAnswerNo);
+  EXPECT_EQ(run("save(type=sasxport) " + target), 0);
+  bool named = false;
+  for (const std::string& text : backend->statusTexts()) named = named || text.find("'SALES'") != std::string::npos;
+  EXPECT_TRUE(named) << "the status line names the table left alone";
+  backend->expectMessage("MSG_QUESTION_YANC", ui::kAnswerCancel);
+  EXPECT_EQ(run("save(type=sasxport) " + target), 999);
+  EXPECT_EQ(backend->pendingAnswers(), 0u);
+  commandProcessorState().programRunning = true;
+  (void)ui::installUiBackend(std::move(previous));
+
+  ASSERT_EQ(run("wfopen(wf=back) " + target), 0) << currentThreadErrorCode();
+  auto* s = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->valueAt(2), 2) << "the old table stayed";
 }
 
 }  // namespace

@@ -23,11 +23,22 @@ constexpr int32_t kInternalError = 500;
 constexpr int kTableExists = 1903;
 constexpr int32_t kMultipleTables = 0x100;
 
+// The password of the dataset being opened: a library text that echoes it
+// (a connection string, say) never shows it.
+std::string& openPassword() {
+  static std::string password;
+  return password;
+}
+
 std::string libraryMessage() {
   char text[DS_ERROR_MESSAGE_LIMIT + 1] = {};
   (void)DsGetErrMsg(text, DS_ERROR_MESSAGE_LIMIT, nullptr);
   text[DS_ERROR_MESSAGE_LIMIT] = 0;
   std::string message(text);
+  const std::string& secret = openPassword();
+  for (size_t at = secret.empty() ? std::string::npos : message.find(secret); at != std::string::npos;
+       at = message.find(secret, at + 4))
+    message.replace(at, secret.size(), "****");
   if (!message.empty()) message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
   return message;
 }
@@ -79,7 +90,10 @@ bool selectByPatterns(bool previous, std::string_view keep, std::string_view dro
 
 Dataset::Dataset(TransferSpec& s, int32_t writing) : forWriting(writing), spec(s) {}
 
-Dataset::~Dataset() { close(); }
+Dataset::~Dataset() {
+  close();
+  openPassword().clear();
+}
 
 void Dataset::close() {
   if (isOpen != 0) {
@@ -110,6 +124,7 @@ void Dataset::open() {
                          spec.user.c_str(), spec.password.c_str(), spec.timeoutA, spec.timeoutB, 0);
   };
   (void)DsClearError();
+  openPassword() = spec.password;
   int status = call(mode);
   if (status != 0 && mode == DS_DISPOSITION_CREATE_NEW && DsGetErrno() == DS_ERROR_FILE_EXISTS) {
     if (!promptsOff()) {

@@ -23,6 +23,7 @@
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -249,8 +250,11 @@ void writeDataTable(Dataset_w& dataset, std::vector<ExportColumn>& columns, cons
 
 }  // namespace
 
-void exportForeignDataset(const vstring& text, workfile& page, std::span<const vstring> rawOptions) {
+void exportForeignDataset(const vstring& text, workfile& holder, std::span<const vstring> rawOptions) {
   if (threadErrorPending()) return;
+  // SAVE hands over the workbook; its current page is what goes out.
+  auto* book = dynamic_cast<workbook*>(&holder);
+  workfile& page = book != nullptr && book->currentPage() != nullptr ? *book->currentPage() : holder;
   std::array<vstring, kCommandOptionSlots> options;
   for (size_t i = 0; i < options.size() && i < rawOptions.size(); ++i) options[i] = rawOptions[i];
   if (text.isEmpty() && optionValue("type", options.data(), kCommandOptionSlots).isEmpty()) {

@@ -55,6 +55,7 @@ constexpr int32_t kTruncatedAlpha = 1733;
 constexpr int32_t kUnrecognisedContraction = 18;
 constexpr int32_t kQuantileContraction = 10;
 constexpr int32_t kDefaultContraction = 17;
+constexpr int32_t kWizardNext = 12324;
 
 std::string lowerCopy(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -112,6 +113,21 @@ bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
 }
 
 }  // namespace
+
+int32_t chooseImportTable(Dataset_r& dataset) {
+  TransferSpec& spec = dataset.spec;
+  // A dataset of one table of data names it; otherwise the table part
+  // stays (the format's default table when none was given), since no table
+  // dialog or wizard runs here.
+  if (dataset.dataTableCount + dataset.otherTableCount == 1 && !spec.hasManyTables()) {
+    for (int32_t index : dataset.listTables(1 | 4)) {
+      Dataset::TableInfo info;
+      if (!dataset.tableInfo(index, info)) return -1;
+      spec.table = info.name;
+    }
+  }
+  return threadErrorPending() ? -1 : kWizardNext;
+}
 
 workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::vector<series*>& seriesList) {
   seriesList.clear();
@@ -317,6 +333,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     if (format >= transferformat::kFirstDataset && format <= transferformat::kLastDataset) {
       Dataset_r dataset(spec);
       if (threadErrorPending()) return;
+      if (chooseImportTable(dataset) < 0) return;
       opened = readTableIntoNewPage(dataset, interactive, list);
       if (currentThreadErrorCode() == kTruncatedAlpha) {
         truncated = true;

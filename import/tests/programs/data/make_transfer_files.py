@@ -81,8 +81,75 @@ def stata():
         f.write(f"!kept = {len(kept)}\n")
 
 
+def dbase():
+    """A dBASE III file written field by field (the format is simple enough
+    to lay out by hand), read back by dbfread."""
+    fields = [("NAME", "C", 8, 0), ("PRICE", "N", 8, 2), ("QTY", "N", 5, 0), ("DAY", "D", 8, 0)]
+    rows = [("apple", "1.25", "10", "20010105"), ("pear", "2.50", "3", "20010212"),
+            ("fig", "", "7", "")]
+    record = 1 + sum(f[2] for f in fields)
+    header = bytearray(32)
+    header[0] = 3
+    header[1:4] = bytes([101, 1, 5])
+    header[4:8] = len(rows).to_bytes(4, "little")
+    header[8:10] = (32 + 32 * len(fields) + 1).to_bytes(2, "little")
+    header[10:12] = record.to_bytes(2, "little")
+    out = bytearray(header)
+    for name, kind, width, decimals in fields:
+        d = bytearray(32)
+        d[0:len(name)] = name.encode("ascii")
+        d[11] = ord(kind)
+        d[16] = width
+        d[17] = decimals
+        out += d
+    out += b"\r"
+    for row in rows:
+        out += b" "
+        for (name, kind, width, _), value in zip(fields, row):
+            text = value.rjust(width) if kind == "N" else value.ljust(width)
+            out += text.encode("ascii")
+    out += b"\x1a"
+    path = os.path.join(HERE, "prices.dbf")
+    with open(path, "wb") as f:
+        f.write(out)
+    import dbfread
+    # The new workfile takes the text column as its identifier, so its
+    # observations come in the order of the names.
+    table = sorted(dbfread.DBF(path), key=lambda r: r["NAME"])
+    frame = pandas.DataFrame({
+        "name": [r["NAME"] for r in table],
+        "price": [float("nan") if r["PRICE"] is None else r["PRICE"] for r in table],
+        "qty": [r["QTY"] for r in table],
+    })
+    checks(frame, ["name", "price", "qty"], lambda i: str(i + 1), "_dbase_checks.prg",
+           "prices.dbf")
+    days = pandas.DataFrame({"day": [pandas.Timestamp(r["DAY"]) if r["DAY"] else None for r in table]})
+    checks(days.dropna(), ["day"], lambda i: str(i + 1), "_dbase_day_checks.prg", "the dates of prices.dbf")
+
+
+def spss():
+    """labelled.sav (make_labelled_files.sh) as pspp-convert writes it to
+    CSV, with its values and with its labels."""
+    import csv
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        values, labels = os.path.join(folder, "v.csv"), os.path.join(folder, "l.csv")
+        subprocess.run(["pspp-convert", os.path.join(HERE, "labelled.sav"), values], check=True)
+        subprocess.run(["pspp-convert", "--labels", os.path.join(HERE, "labelled.sav"), labels], check=True)
+        with open(values) as f:
+            v = list(csv.DictReader(f))
+        with open(labels) as f:
+            lab = list(csv.DictReader(f))
+    frame = pandas.DataFrame({"answer": [float(r["answer"]) for r in v], "size": [float(r["size"]) for r in v],
+                              "answerlabel": [r["answer"] for r in lab], "sizelabel": [r["size"] for r in lab]})
+    checks(frame, ["answer", "size", "answerlabel", "sizelabel"], lambda i: str(i + 1), "_spss_checks.prg",
+           "labelled.sav")
+
+
 def main():
     stata()
+    dbase()
+    spss()
 
 
 if __name__ == "__main__":
