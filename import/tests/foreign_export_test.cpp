@@ -10,9 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "import/foreign_data_transfer.h"
-#include "import/foreign_data_writer.h"
-#include "import/transfer/foreign_import.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/testing/test_support.h"
@@ -53,14 +50,11 @@ class ForeignExport : public testing::ThreadErrorFixture {
     openBefore_ = openWorkbooks().size();
     programBefore_ = commandProcessorState().programRunning;
     commandProcessorState().programRunning = true;
-    installForeignTransferServices();
     folder_ = testing::testRunDirectory() / "export";
     fs::create_directories(folder_);
   }
   void TearDown() override {
     while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
-    (void)installForeignDataTransfer(nullptr);
-    (void)installForeignDataWriter(nullptr);
     commandProcessorState().programRunning = programBefore_;
     fs::remove_all(folder_);
     ThreadErrorFixture::TearDown();

@@ -270,6 +270,13 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
   if (!spec.init(vstring(target.c_str()), options)) return;
   spec.checkSourceName();
   if (threadErrorPending()) return;
+  // Only the dataset library's formats are written here; another native or
+  // database file is never written as a dataset under its name.
+  if (spec.formatId < transferformat::kFirstDataset || spec.formatId > transferformat::kLastDataset) {
+    threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+                            vstring((spec.name + " - files of this type cannot be written as foreign data").c_str()));
+    return;
+  }
 
   Dataset_w dataset(spec);
   if (threadErrorPending()) return;

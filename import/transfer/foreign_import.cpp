@@ -9,6 +9,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "database/database_workfile.h"
 #include "import/foreign_data_transfer.h"
 #include "import/foreign_data_writer.h"
 #include "import/merge/import_into_workfile.h"
@@ -154,7 +155,10 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::ve
   if (workfileName.size() >= 2 && workfileName.front() == '"' && workfileName.back() == '"')
     workfileName = workfileName.substr(1, workfileName.size() - 2);
   std::string pageName = !spec.pageName.empty() ? spec.pageName : workfileName;
-  if (pageName.empty() || isIllegalPageName(vstring(pageName.c_str()), false)) pageName = "Untitled";
+  // A name that cannot be a page's becomes "Untitled"; where that too is
+  // taken by the naming rules, the page gets the creation's own default.
+  if (!pageName.empty() && isIllegalPageName(vstring(pageName.c_str()), false)) pageName = "Untitled";
+  if (!pageName.empty() && isIllegalPageName(vstring(pageName.c_str()), false)) pageName.clear();
   workbook* book = createUndatedPage(nullptr, rowsUsed, 0, vstring(pageName.c_str()), vstring(workfileName.c_str()));
   if (book == nullptr) return nullptr;
   workfile* page = book->currentPage();
@@ -361,9 +365,19 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       }
       list = seriesOfPage(*sourcePage, spec);
     } else {
-      // Databases reach a page through the database side's own opening.
-      threadErrorSet(kUnsupportedSource);
-      return;
+      // A database opens as a workfile page of its own through the database side.
+      if (!databaseWorkfileOpener().openAsWorkfile(vstring(spec.name.c_str()), spec.nativeFileType(), 'L',
+                                                   vstring())) {
+        (void)setActivePage(previous);
+        return;
+      }
+      sourcePage = activePage();
+      opened = sourcePage != nullptr ? sourcePage->workbookOf() : nullptr;
+      if (sourcePage == nullptr || opened == nullptr) {
+        threadErrorSet(kUnsupportedSource);
+        return;
+      }
+      list = seriesOfPage(*sourcePage, spec);
     }
     (void)setActivePage(previous);
     if (method == importmethod::kUndecided) method = chooseMethod(spec, destPage != nullptr);

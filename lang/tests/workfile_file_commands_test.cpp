@@ -18,8 +18,6 @@
 #include "data/series/series.h"
 #include "database/database_workfile.h"
 #include "import/foreign_data_transfer.h"
-#include "import/foreign_data_writer.h"
-#include "import/transfer/foreign_import.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/workfile_file_commands.h"
 #include "lang/program/program.h"
@@ -305,12 +303,12 @@ TEST_F(LoadSaveTest, UrlsAreDownloadedBesideTheUsersOwnFile) {
   globalSettings().downloadFolder.clear();
 }
 
-// The load commands through the import service that start-up installs:
+// The load commands through the import service that start-up installs (the
+// test main starts the program):
 // a new workfile, a new page of the current workfile, the active page, and
 // READ and WRITE, whose group transfer is still refused.
 TEST_F(LoadSaveTest, ForeignFilesGoThroughTheImportService) {
   write("data.csv", "a,b\n1,2\n3,4\n");
-  installForeignTransferServices();
   EXPECT_EQ(run("load(wf=imported) data.csv"), 0);
   ASSERT_EQ(openWorkbooks().size(), openBefore_ + 1);
   auto* imported = dynamic_cast<workbook*>(activePage());
@@ -330,8 +328,6 @@ TEST_F(LoadSaveTest, ForeignFilesGoThroughTheImportService) {
   EXPECT_EQ(run("write(t=xls) out.xls x y"), 48);
   while (openWorkbooks().size() > 0) closeWorkbook(openWorkbooks().back());
   EXPECT_EQ(run("import data.csv"), 20) << "IMPORT needs an active workfile";
-  (void)installForeignDataTransfer(nullptr);
-  (void)installForeignDataWriter(nullptr);
 }
 
 TEST_F(LoadSaveTest, WfuseOpensWorkfileFilesOnlyWhenTheyAreNotOpen) {
