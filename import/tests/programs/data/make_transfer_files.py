@@ -77,8 +77,14 @@ def stata():
     kept = back[back["x"].shift(1) > 0].reset_index(drop=True)
     checks(kept, ["x", "gdp"], lambda i: str(i + 1), "_selectif_checks.prg",
            "quarterly.dta rows where the previous x is positive")
+    # With a lead and a lag of two: the first two rows lack their lags and
+    # the last its lead, so none of them is kept.
+    x = back["x"]
+    window = back[(x.shift(-1) > x.shift(2)) & x.shift(2).notna() & x.shift(-1).notna()].reset_index(drop=True)
+    checks(window, ["x"], lambda i: str(i + 1), "_selectif_window_checks.prg",
+           "quarterly.dta rows where the next x exceeds the x two rows back")
     with open(os.path.join(PROGRAMS, "_selectif_count.prg"), "w") as f:
-        f.write(f"!kept = {len(kept)}\n")
+        f.write(f"!kept = {len(kept)}\n!windowkept = {len(window)}\n")
 
 
 def dbase():
