@@ -91,6 +91,13 @@ std::string firstUpper(std::string name) {
   return name;
 }
 
+// The text quoted as an identifier of the dataset's data source.
+std::string quotedIdentifier(Dataset_r& dataset, const std::string& text) {
+  char buffer[512] = {};
+  if (DsMakeQuotedIdentifier(dataset.handle, buffer, sizeof buffer - 1, text.c_str()) != 0) return text;
+  return buffer;
+}
+
 // Columns by the spec's patterns: numbers, texts and dates whose names the
 // keep patterns take and the drop patterns leave.
 bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
@@ -125,6 +132,30 @@ int32_t chooseImportTable(Dataset_r& dataset) {
       Dataset::TableInfo info;
       if (!dataset.tableInfo(index, info)) return -1;
       spec.table = info.name;
+    }
+  }
+  if (threadErrorPending()) return -1;
+  // A database source reads only the chosen columns: the table becomes a
+  // query of them, and the patterns have done their work.
+  if (spec.isDatabaseSource() && !spec.table.empty() && spec.table != kDefaultTable) {
+    const std::string upperTable = upperCopy(spec.table);
+    if (upperTable.rfind("SELECT", 0) != 0 && upperTable.rfind("CALL", 0) != 0 &&
+        upperTable.rfind("{CALL", 0) != 0 && upperTable.rfind("Q)", 0) != 0) {
+      std::string columnsText;
+      {
+        Datatable table(dataset, spec.table, 0, 0);
+        if (!table.ok()) return -1;
+        std::vector<TXColumnInfo> columns;
+        if (!selectColumns(table, columns)) return -1;
+        for (const TXColumnInfo& column : columns) {
+          if (!columnsText.empty()) columnsText += ",";
+          columnsText += quotedIdentifier(dataset, column.name);
+        }
+      }
+      if (threadErrorPending()) return -1;
+      spec.table = "Select " + columnsText + " from " + quotedIdentifier(dataset, spec.table);
+      spec.keep = "*";
+      spec.drop.clear();
     }
   }
   return threadErrorPending() ? -1 : kWizardNext;
