@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "database/db_engine_host.h"
+#include "dbengine/api/tx_dbase.h"
 #include "import/tests/import_page_fixture.h"
 #include "import/transfer/host_option_callback.h"
 #include "runtime/settings/settings.h"
@@ -99,6 +101,28 @@ TEST_F(HostOptionCallback, WorkfileQueriesAnswerTextsAndSizes) {
   EXPECT_EQ(words[0], 4);
   EXPECT_EQ(hostOptionCallback(reinterpret_cast<char*>(words), 16, "DATA nosuch"), 1);
   EXPECT_EQ(ask("PAGESPEC NOSUCHBOOK", text), 1);
+}
+
+// The database engine's driver of the host's workfiles asks through the
+// same callback: the pages and identifiers it reads are the workfile's.
+TEST_F(HostOptionCallback, TheEnginesWorkfileDriverReadsThroughIt) {
+  workfile& first = page("a 2001 2004");
+  workbook* book = first.workbookOf();
+  book->setBookName(vstring("MACRO"));
+  (void)numeric("GDP", {1, 2, 3, 4});
+  startDatabaseEngine();
+  const tx_dbase_option_callback previous = set_option_callback(hostOptionCallback);
+  int handle = -1;
+  ASSERT_EQ(open_database_ex(&handle, 27, "MACRO", 0, 0, 0, "", "", ""), 0);
+  int count = 0;
+  EXPECT_EQ(get_page_count(handle, &count), 0);
+  EXPECT_EQ(count, 1);
+  char pages[256] = {};
+  int length = 0, active = -1;
+  EXPECT_EQ(get_page_list(handle, pages, sizeof pages - 1, &length, &active), 0);
+  EXPECT_EQ(std::string(pages, static_cast<size_t>(length)), std::string(first.name()));
+  EXPECT_EQ(close_database(handle), 0);
+  (void)set_option_callback(previous);
 }
 
 }  // namespace
