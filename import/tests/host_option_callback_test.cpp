@@ -64,7 +64,8 @@ TEST_F(HostOptionCallback, WorkfileQueriesAnswerTextsAndSizes) {
   workbook* book = first.workbookOf();
   book->setBookName(vstring("MACRO"));
   ASSERT_EQ(first.obsCount(), 100);
-  (void)numeric("GDP", std::vector<double>(100, 2.5));
+  series* gdp = numeric("GDP", std::vector<double>(100, 2.5));
+  gdp->setDescriptionLabel(vstring("Gross product"));
   (void)alpha("NAME", {"ab", "c"});
   std::string text;
   EXPECT_EQ(ask("WORKBOOKS", text), 0);
@@ -84,6 +85,7 @@ TEST_F(HostOptionCallback, WorkfileQueriesAnswerTextsAndSizes) {
   ASSERT_EQ(ask("ATTR gdp", attributes), 0);
   EXPECT_EQ(attributes.rfind("[Type] ", 0), 0u) << attributes;
   EXPECT_NE(attributes.find("[Obs] 100\t"), std::string::npos) << attributes;
+  EXPECT_NE(attributes.find("[Description] Gross product\t"), std::string::npos) << attributes;
   const int n = static_cast<int>(attributes.size());
   EXPECT_EQ(ask("ATTR gdp", text, n), -(n + 1)) << "one byte short: the complement of the length";
   EXPECT_EQ(ask("ATTR gdp", text, n + 1), 0);

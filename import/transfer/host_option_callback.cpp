@@ -12,6 +12,7 @@
 #include "data/matrix/base_matrix.h"
 #include "data/series/series_alpha.h"
 #include "dataset/api/dataset_exports.h"
+#include "objects/label_record.h"
 #include "objects/nv_matrix.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
@@ -181,6 +182,21 @@ int objectAttributes(char* buffer, int capacity, workfile& page, nobject& o) {
       text += "[Obs] 1\t";
     else
       text += "[Obs] " + std::to_string(m->rows()) + " x " + std::to_string(m->columns()) + "\t";
+  }
+  if (auto* s = dynamic_cast<series*>(&o)) {
+    const char* dependency = s->kind() == serieskind::kFormula        ? "formula"
+                             : s->kind() == serieskind::kLink         ? "pagelink"
+                             : s->kind() == serieskind::kDatabaseLink ? "dblink"
+                                                                      : nullptr;
+    if (dependency != nullptr) {
+      text += "[DepType] " + std::string(dependency) + "\t";
+      const std::string spec(o.headerSpecText().view());
+      if (!spec.empty()) text += "[DepSpec] " + spec + "\t";
+    }
+  }
+  if (const LabelRecord* labels = o.labelRecord()) {
+    const std::string fields(labels->attributeText(true).view());
+    if (!fields.empty()) text += fields + "\t";
   }
   return answerText(buffer, capacity, text);
 }
