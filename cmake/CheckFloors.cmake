@@ -26,6 +26,7 @@ set(floors
   "database/"
   "lang/"
   "import/merge/"
+  "import/transfer/"
   "estimation/"
   "model/"
   "analysis/"

@@ -20,25 +20,19 @@ std::string fileOf(const vstring& text) {
   return std::string(name.view());
 }
 
+void refuse(int32_t code, const std::string& file, const char* verb) {
+  if (threadErrorPending()) return;
+  threadErrorSetWithTexts(code, vstring(),
+                          vstring((" " + file + " - files of this type cannot be " + verb + " yet").c_str()));
+}
+
 // Until the import subsystem installs its transfer, no foreign file is read or written.
 class RefusingTransfer final : public ForeignDataTransfer {
  public:
-  bool openForeign(const vstring& sourceText, std::span<const vstring> /*rawOptions*/, workbook* /*target*/,
-                   ForeignDestination /*destination*/) override {
+  bool transferForeignDataset(const vstring& sourceText, std::span<const vstring> /*rawOptions*/,
+                              workbook* /*target*/, ForeignDestination /*destination*/) override {
     refuse(kErrorReading, fileOf(sourceText), "read");
     return false;
-  }
-  bool transferGroup(series_list& /*group*/, const vstring& arguments, std::span<const vstring> /*options*/,
-                     bool write) override {
-    refuse(write ? kErrorWriting : kErrorReading, fileOf(arguments), write ? "written" : "read");
-    return false;
-  }
-
- private:
-  static void refuse(int32_t code, const std::string& file, const char* verb) {
-    if (threadErrorPending()) return;
-    threadErrorSetWithTexts(
-        code, vstring(), vstring((" " + file + " - files of this type cannot be " + verb + " yet").c_str()));
   }
 };
 
@@ -48,6 +42,12 @@ std::unique_ptr<ForeignDataTransfer>& installed() {
 }
 
 }  // namespace
+
+bool ForeignDataTransfer::transferGroup(series_list& /*group*/, const vstring& arguments,
+                                        std::span<const vstring> /*options*/, bool write) {
+  refuse(write ? kErrorWriting : kErrorReading, fileOf(arguments), write ? "written" : "read");
+  return false;
+}
 
 ForeignDataTransfer& foreignDataTransfer() {
   static RefusingTransfer fallback;

@@ -3,9 +3,10 @@
 // another program's format (text, spreadsheets, the dataset library's
 // formats) as a new workfile or as a page of an open one, and reading or
 // writing foreign data for a group of series (READ, WRITE). The import
-// subsystem installs the full service when it is built; until then the
-// default reads and writes nothing and refuses with an error naming the
-// file, so no workfile is half-made and no file is half-written.
+// subsystem installs its service at start-up; without one (and for READ and
+// WRITE until the group transfer is built) the default refuses with an
+// error naming the file, so no workfile is half-made and no file is
+// half-written.
 
 #include <memory>
 #include <span>
@@ -31,13 +32,14 @@ class ForeignDataTransfer {
   // rest of the command's argument text) with the command's options as
   // typed, into the destination (the target is null for a new workfile).
   // False with an error pending (999 for a dialog the user cancelled).
-  virtual bool openForeign(const vstring& sourceText, std::span<const vstring> rawOptions, workbook* target,
+  virtual bool transferForeignDataset(const vstring& sourceText, std::span<const vstring> rawOptions, workbook* target,
                            ForeignDestination destination) = 0;
   // READ (write false) fills the empty group with the series read from the
   // file the arguments name; WRITE writes the group's series there. False
   // with an error pending.
+  // The default refuses: the group transfer is not built yet.
   virtual bool transferGroup(series_list& group, const vstring& arguments, std::span<const vstring> options,
-                             bool write) = 0;
+                             bool write);
 };
 
 // The installed service; without one, the refusing default.

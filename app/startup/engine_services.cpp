@@ -47,6 +47,7 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "import/transfer/foreign_import.h"
 #include "graph/statlayers/layer_options.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
@@ -140,6 +141,7 @@ void installEngineServices() {
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDistinctValueCoder(&importDistinctValueCoder());
+  installForeignTransferServices();
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);

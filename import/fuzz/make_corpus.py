@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the import's fuzz targets into corpus/<target>/.
 
-id_rename_text reads a flag byte and three NUL-ended texts (the id or rename
+transfer_spec and host_option_query take the load and save texts with
+their options, and the option queries of the side libraries with a buffer
+size. id_rename_text reads a flag byte and three NUL-ended texts (the id or rename
 text, a name, an exclusion list). The seeds cover id texts with and without
 date items, broken date items, and rename texts valid and not. Run it from
 anywhere; it rewrites the seed files and leaves other corpus files in place.
@@ -23,7 +25,48 @@ SEEDS = {
 }
 
 
+# transfer_spec reads a count byte, that many NUL-ended options, then the text.
+TRANSFER_SPEC_SEEDS = {
+    "stata_with_clauses": (["type=stata", "mode=create"], 'q.dta @keep a* @drop b @smpl 1 5 @selectif x(-1)>0'),
+    "sheet_and_id": (["wf=\"my wf\"", "page=p", "noid"], 'book.xls Sheet 2 @id @date(dt) @freq q 2001'),
+    "not_a_keyword": ([], "q.dta sheet"),
+    "two_selectifs": ([], "q.dta @selectif a>0 @selectif b>0"),
+    "quoted_name": (["s=v8", "p=secret", "timeout=5"], '"my data.csv" "table one" @rename a* b* @genr y=x'),
+    "empty_text": (["type=odbc"], ""),
+}
+
+# host_option_query reads two capacity bytes, then the query.
+HOST_QUERY_SEEDS = {
+    "datestyle": (8, "DATESTYLE"),
+    "appinfo_short": (5, "APPINFO"),
+    "pages": (200, "PAGES FUZZ"),
+    "pages_patterns": (200, 'PAGES "FU*"::p?'),
+    "names": (64, 'NAMES "FUZZ::P1\\G*"'),
+    "attr_short": (10, "ATTR gdp"),
+    "data": (96, "DATA gdp"),
+    "dataattr_alpha": (16, "DATAATTR name"),
+    "pagefreq": (120, "PAGEFREQ"),
+    "pagespec_missing": (40, "PAGESPEC nosuch::page"),
+    "lower_case": (16, "workbooks"),
+}
+
+
+def write_seeds():
+    folder = os.path.join(HERE, "corpus", "transfer_spec")
+    os.makedirs(folder, exist_ok=True)
+    for name, (options, text) in TRANSFER_SPEC_SEEDS.items():
+        data = bytes([len(options)]) + b"".join(o.encode("latin-1") + b"\0" for o in options) + text.encode("latin-1")
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    folder = os.path.join(HERE, "corpus", "host_option_query")
+    os.makedirs(folder, exist_ok=True)
+    for name, (capacity, query) in HOST_QUERY_SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(bytes([capacity & 0xFF, capacity >> 8]) + query.encode("latin-1"))
+
+
 def main():
+    write_seeds()
     folder = os.path.join(HERE, "corpus", "id_rename_text")
     os.makedirs(folder, exist_ok=True)
     for name, (flag, text, series, exclusions) in SEEDS.items():

@@ -14,6 +14,7 @@
 #include "import/merge/date_inference.h"
 #include "import/merge/date_kinds.h"
 #include "import/merge/id_specs.h"
+#include "import/merge/page_owned_series.h"
 #include "matrix/views/strn_vector.h"
 #include "matrix/views/text_ids.h"
 #include "runtime/dates/date_pair.h"
@@ -107,7 +108,8 @@ std::vector<int32_t> jointRuns(const std::vector<const SeriesKey*>& keys) {
 }
 
 // Deletes an unlisted temporary series when it goes out of scope.
-using TemporarySeries = std::unique_ptr<series>;
+// The date conversions name their series into the current page.
+using TemporarySeries = PageOwnedSeries;
 
 // The members read together as dates by the page's date conversion; null
 // when they do not form dates (the error of a failed try is dropped).

@@ -189,7 +189,11 @@ bool WFImportMatch::setUp(workfile* dest, std::string_view sampleText, workfile&
     if (!defaultMatchedIdSpecs(destIdText, idText, requested, dest, source, list))
       return fail(kUnableToMatchError);
   }
-  if (!positional && sourceIdsAbsent() && hasFrequency(requested) && requested.anchoredAtDate() == 0)
+  // A date identifier with its own series dates the page from its values; only
+  // a frequency with neither a start nor such a series lacks the start.
+  const bool datesGiven = !idText.empty() && !isBareDateItem(idText);
+  if (!positional && sourceIdsAbsent() && !datesGiven && hasFrequency(requested) &&
+      requested.anchoredAtDate() == 0)
     return fail(kNoStartDateError);
 
   if (matching || positional) {
@@ -260,7 +264,7 @@ bool WFImportMatch::setUpSource(std::string_view idText, const FrequencyCalendar
                dayKind(*p[0]) + dayKind(*p[1]) == 3) {
       workfile* previous = setActivePage(&source);
       const vstring name(source.uniqueNameFor(vstring("__DATEID"), true));
-      std::unique_ptr<series> sum(series::constructNamed(name, false, false, serieskind::kNumeric));
+      PageOwnedSeries sum = pageOwnedSeries(series::constructNamed(name, false, false, serieskind::kNumeric), &source);
       (void)setActivePage(previous);
       if (sum == nullptr) return fail(0);
       for (int32_t i = 0; i < sum->obsCount(); ++i) {
@@ -278,7 +282,7 @@ bool WFImportMatch::setUpSource(std::string_view idText, const FrequencyCalendar
       (void)setActivePage(previous);
       if (built != nullptr) {
         date = built;
-        owned_.emplace_back(built);
+        owned_.push_back(pageOwnedSeries(built, &source));
       } else {
         threadErrorClear();
         if (p.size() == 1 && !isAlphaSeries(*p[0]) && holdsDateNumbers(*p[0])) date = p[0];

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/merge/page_owned_series.h"
 #include "runtime/dates/frequency_calendar.h"
 
 namespace tamrix {
@@ -165,7 +166,7 @@ class WFImportMatch {
   [[nodiscard]] bool failWith(int32_t code, const std::string& subject, const std::string& detail);
 
   // Series made for the matching ("__DATEID"), deleted by clear.
-  std::vector<std::unique_ptr<series>> owned_;
+  std::vector<PageOwnedSeries> owned_;
   // The first new observation of a grown page, -1 when it did not grow.
   int32_t appendAt_ = -1;
 };

@@ -327,7 +327,7 @@ bool openWorkfileKinds(CommandProcessor& p, const vstring& path, int32_t type, c
     workbook* target = p.hasOption("ASPAGE") ? currentWorkbook() : nullptr;
     const ForeignDestination destination =
         target != nullptr ? ForeignDestination::kNewPage : ForeignDestination::kNewWorkfile;
-    (void)foreignDataTransfer().openForeign(vstring(source.c_str()), p.rawOptions, target, destination);
+    (void)foreignDataTransfer().transferForeignDataset(vstring(source.c_str()), p.rawOptions, target, destination);
     if (currentThreadErrorCode() == kCancelled) threadErrorClear();
     return true;
   }
@@ -370,7 +370,14 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   if (threadErrorPending()) return;
   const int32_t type = fileTypeOf(path, true, options);
   if (threadErrorPending()) return;
-  if (holder.saveByFileType(path, type, vstring(), options, true) == 0) return;
+  // A foreign target takes the rest of the line (table part and clauses) too.
+  std::string target;
+  if (type == filetype::kDataset) {
+    target = "\"" + std::string(path.view()) + "\"";
+    const std::string rest = restAfterFirstToken(command(static_cast<const vstring&>(p.rawArguments)));
+    if (!rest.empty()) target += " " + rest;
+  }
+  if (holder.saveByFileType(path, type, vstring(target.c_str()), options, true) == 0) return;
   if (wholeWorkfile && isWorkfileKind(type)) {
     // The workfile now belongs to the file it was saved to.
     book.setWindowPath(path);
@@ -486,7 +493,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
                                          : p.wordIs("IMPORT") ? ForeignDestination::kActivePage
                                                               : ForeignDestination::kNewPage;
   const bool opened =
-      foreignDataTransfer().openForeign(vstring(source.c_str()), rawOptions, target, destination);
+      foreignDataTransfer().transferForeignDataset(vstring(source.c_str()), rawOptions, target, destination);
   if (opened && history) recordRecentFile(path);
   if (currentThreadErrorCode() == kCancelled) threadErrorClear();
 }

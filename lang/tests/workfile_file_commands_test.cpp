@@ -303,61 +303,31 @@ TEST_F(LoadSaveTest, UrlsAreDownloadedBesideTheUsersOwnFile) {
   globalSettings().downloadFolder.clear();
 }
 
-// Records what the commands hand to the foreign-data import.
-class RecordingTransfer : public ForeignDataTransfer {
- public:
-  struct Call {
-    std::string source;
-    std::string firstOption;
-    workbook* target;
-    ForeignDestination destination;
-  };
-  bool openForeign(const vstring& sourceText, std::span<const vstring> rawOptions, workbook* target,
-                   ForeignDestination destination) override {
-    calls->push_back({str(sourceText), str(rawOptions[0]), target, destination});
-    return true;
-  }
-  bool transferGroup(series_list& group, const vstring& arguments, std::span<const vstring> /*options*/,
-                     bool write) override {
-    groups->push_back((write ? "write " : "read ") + str(arguments) + " " + std::to_string(group.count()));
-    return true;
-  }
-  std::vector<Call>* calls = nullptr;
-  std::vector<std::string>* groups = nullptr;
-};
+// The load commands through the import service that start-up installs (the
+// test main starts the program):
+// a new workfile, a new page of the current workfile, the active page, and
+// READ and WRITE, whose group transfer is still refused.
+TEST_F(LoadSaveTest, ForeignFilesGoThroughTheImportService) {
+  write("data.csv", "a,b\n1,2\n3,4\n");
+  EXPECT_EQ(run("load(wf=imported) data.csv"), 0);
+  ASSERT_EQ(openWorkbooks().size(), openBefore_ + 1);
+  auto* imported = dynamic_cast<workbook*>(activePage());
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(str(imported->bookName()), "IMPORTED");
+  EXPECT_EQ(valuesOf("A"), (std::vector<double>{1, 3}));
+  EXPECT_EQ(valuesOf("B"), (std::vector<double>{2, 4}));
 
-TEST_F(LoadSaveTest, ForeignFilesGoToTheImportWithTheirArguments) {
-  write("data.csv", "a,b\n1,2\n");
-  const std::string path = (root_ / "data.csv").string();
-  EXPECT_EQ(run("load data.csv"), 47) << "until the import is installed nothing is read";
-  EXPECT_EQ(openWorkbooks().size(), openBefore_);
-
-  std::vector<RecordingTransfer::Call> calls;
-  std::vector<std::string> groups;
-  auto recording = std::make_unique<RecordingTransfer>();
-  recording->calls = &calls;
-  recording->groups = &groups;
-  std::unique_ptr<ForeignDataTransfer> before = installForeignDataTransfer(std::move(recording));
-  EXPECT_EQ(run("load(wf=imported) data.csv colhead=1 names=(a b)"), 0);
-  ASSERT_EQ(run("wfcreate(wf=host) u 4"), 0);
+  ASSERT_EQ(run("wfcreate(wf=host) u 2"), 0);
   auto* host = dynamic_cast<workbook*>(activePage());
+  EXPECT_EQ(run("import data.csv @smpl @all"), 0);
+  EXPECT_EQ(valuesOf("A"), (std::vector<double>{1, 3})) << "a sequential read into the active page";
   EXPECT_EQ(run("pageload data.csv"), 0);
-  EXPECT_EQ(run("import data.csv @freq u 1"), 0);
-  EXPECT_EQ(run("read(t=xls) data.xls x y"), 0);
-  EXPECT_EQ(run("write(t=xls) out.xls x y"), 0);
-  (void)installForeignDataTransfer(std::move(before));
+  EXPECT_EQ(host->pageCount(), 2);
 
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].source, "\"" + path + "\" colhead=1 names=(a b)");
-  EXPECT_EQ(calls[0].firstOption, "wf=imported");
-  EXPECT_EQ(calls[0].target, nullptr);
-  EXPECT_EQ(calls[0].destination, ForeignDestination::kNewWorkfile);
-  EXPECT_EQ(calls[1].source, "\"" + path + "\"");
-  EXPECT_EQ(calls[1].target, host);
-  EXPECT_EQ(calls[1].destination, ForeignDestination::kNewPage);
-  EXPECT_EQ(calls[2].source, "\"" + path + "\" @freq u 1");
-  EXPECT_EQ(calls[2].destination, ForeignDestination::kActivePage);
-  EXPECT_THAT(groups, ::testing::ElementsAre("read DATA.XLS X Y 0", "write OUT.XLS X Y 0"));
+  EXPECT_EQ(run("read(t=xls) data.xls x y"), 47);
+  EXPECT_EQ(run("write(t=xls) out.xls x y"), 48);
+  while (openWorkbooks().size() > 0) closeWorkbook(openWorkbooks().back());
+  EXPECT_EQ(run("import data.csv"), 20) << "IMPORT needs an active workfile";
 }
 
 TEST_F(LoadSaveTest, WfuseOpensWorkfileFilesOnlyWhenTheyAreNotOpen) {

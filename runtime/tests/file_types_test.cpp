@@ -165,10 +165,10 @@ TEST_F(FileTypes, TypeFromOptionsOrName) {
 }
 
 TEST_F(FileTypes, UnknownTypeOptionIsAnError) {
-  const std::vector<vstring> options = optionsOf({"type=Stata"});
+  const std::vector<vstring> options = optionsOf({"type=Nosuchformat"});
   EXPECT_EQ(fileTypeOf("x.dta", false, options), 0);
   EXPECT_THAT(0, HasPendingError(1660));
-  EXPECT_EQ(str(threadErrorRecord().detail), "Stata");
+  EXPECT_EQ(str(threadErrorRecord().detail), "Nosuchformat");
 }
 
 TEST_F(FileTypes, LookupsOfOtherSubsystemsDecideUnknownNames) {

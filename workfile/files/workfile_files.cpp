@@ -274,7 +274,13 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
       break;
     }
     default:
-      (void)foreignDataWriter().writeForeignData(sourcePath.isEmpty() ? path : sourcePath, *this, options);
+      if (ForeignDataWriter* writer = foreignDataWriter()) {
+        (void)writer->exportForeignDataset(sourcePath.isEmpty() ? path : sourcePath, *this, options);
+      } else {
+        // Only a build without the import subsystem lacks the export.
+        threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+                                vstring((std::string(path.view()) + " - no foreign data export is installed").c_str()));
+      }
       break;
   }
   if (!path.isEmpty()) recordRecentFile(path);

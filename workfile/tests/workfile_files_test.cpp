@@ -303,22 +303,17 @@ TEST_F(WorkfileFiles, OverwriteRules) {
 TEST_F(WorkfileFiles, TypesWithoutAnInstalledWriterRefuseAndWriteNothing) {
   workbook* book = pageWithX(1);
   ASSERT_NE(book, nullptr);
-  for (const char* name : {"out.txt", "out.rat", "out.wf2", "out.csv"}) {
+  // Text files go out through the foreign-data export; these have no writer.
+  for (const char* name : {"out.rat", "out.wf2"}) {
     SCOPED_TRACE(name);
     const fs::path target = folder_ / name;
-    if (std::string(name) == "out.txt") std::ofstream(target) << "kept";
     ui::ScriptedUiBackend& ui = scriptedUi();
     EXPECT_EQ(book->saveByFileType(text(target), filetype::kNone, vstring(), {}, true), 0);
     EXPECT_EQ(currentThreadErrorCode(), 48);
     EXPECT_NE(threadErrorRecord().detail.view().find(name), std::string_view::npos);
     threadErrorClear();
     EXPECT_TRUE(ui.shownMessages().empty());
-    if (std::string(name) == "out.txt") {
-      const std::vector<char> now = bytesOf(target);
-      EXPECT_EQ(std::string(now.begin(), now.end()), "kept");
-    } else {
-      EXPECT_FALSE(fs::exists(target));
-    }
+    EXPECT_FALSE(fs::exists(target));
   }
 }
 

@@ -1,8 +1,9 @@
 ' The older words of workfile files do what the WF words do: SAVE writes
 ' the workfile, LOAD and OPEN read it back under its file's name, PAGESAVE
-' writes one page and PAGELOAD adds it to the workfile in use. READ, WRITE
-' and IMPORT of foreign files say that those files cannot be read or
-' written yet. The likely mistakes: a file that is not there, a foreign file.
+' writes one page and PAGELOAD adds it to the workfile in use; IMPORT of a
+' workfile file brings its series into the active page by date. READ and
+' WRITE of foreign files say that those files cannot be read or written
+' yet. The likely mistakes: a file that is not there, a foreign file.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=keep) a 2001 2005
 series x = @trend
@@ -28,4 +29,9 @@ endif
 call fails("load nosuch", "nosuch.wf1 not found on disk")
 call fails("write(t=txt) out.txt x", "files of this type cannot be written yet")
 call fails("read(t=txt) in.txt x", "files of this type cannot be read yet")
-call fails("import kept.wf1", "files of this type cannot be read yet")
+
+wfcreate(wf=dest) a 2003 2006
+import kept.wf1
+if @elem(x, "2003") <> 2 or @elem(x, "2005") <> 4 or not @isna(@elem(x, "2006")) then
+  call fail("IMPORT of kept.wf1 gives x(2003) = " + @str(@elem(x, "2003")))
+endif

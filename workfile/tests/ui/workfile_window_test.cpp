@@ -339,7 +339,7 @@ TEST_F(WorkfileWindowTest, HeaderDoubleClicksOpenTheFilterAndStructureDialogs) {
 }
 
 // Text another program drops goes to the foreign-data reader under the
-// name of a live drop; afterwards that name reaches nothing.
+// name of a live drop, which reads it into a page of its own.
 TEST_F(WorkfileWindowTest, DroppedDataIsOfferedUnderALiveDropsName) {
   TWFWindow* window = open();
   ASSERT_NE(window, nullptr);
@@ -352,15 +352,15 @@ TEST_F(WorkfileWindowTest, DroppedDataIsOfferedUnderALiveDropsName) {
   EXPECT_EQ(pane.dragOverData(&picture, 40, 60), kDropNone) << "no reader takes a picture";
   int32_t effect = 0;
   const size_t shown = ui_->shownMessages().size();
+  // Without prompts the import engine places the table without its dialog.
+  commandProcessorState().noPrompt = true;
   pane.dropData(&data, 40, 60, &effect);
-  // The reader of data objects is not there yet: it names the source it
-  // could not read.
-  ASSERT_GT(ui_->shownMessages().size(), shown);
-  const std::string& message = ui_->shownMessages().back().text;
-  const size_t at = message.find("<dataobject:");
-  ASSERT_NE(at, std::string::npos) << message;
-  const std::string name = message.substr(at, 21);
-  EXPECT_EQ(OleDataObject(name).source(), OleDataObject::Source::None) << "the drop's token is gone";
+  commandProcessorState().noPrompt = false;
+  EXPECT_EQ(ui_->shownMessages().size(), shown) << ui_->shownMessages().back().text;
+  auto* bb = dynamic_cast<series*>(activePage()->findObject(vstring("BB"), 0, false));
+  ASSERT_NE(bb, nullptr) << "the dropped table is read";
+  EXPECT_EQ(bb->valueAt(0), 2);
+  EXPECT_EQ(bb->valueAt(1), 4);
 }
 
 // A series dragged from a quarterly workfile's list onto an annual one's

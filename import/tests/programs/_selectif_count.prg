@@ -1,0 +1,2 @@
+!kept = 4
+!windowkept = 2

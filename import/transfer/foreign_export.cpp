@@ -1,0 +1,327 @@
+#include "import/transfer/foreign_export.h"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
+#include "import/transfer/dataset_wrappers.h"
+#include "import/transfer/transfer_spec.h"
+#include "import/transfer/value_map_tables.h"
+#include "objects/object_list.h"
+#include "objects/status_message.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/display_format.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kErrorWritingFile = 48;
+constexpr int32_t kTextElement = 2;
+constexpr int32_t kNumberElement = 20;
+constexpr int32_t kDateElement = 30;
+constexpr int kMissing = 9;
+
+std::string upperCopy(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// One column of the data table: a series of the page, or the page's own
+// observation dates.
+struct ExportColumn {
+  series* source = nullptr;  // null for the page's dates
+  std::string name;
+  DsVarRecord element{};     // the program's side: text, number or date
+  DsVarRecord columnType{};  // the column's type in the dataset
+  bool asLabels = false;     // the labels of the series' value map, as text
+  std::string mapTable;      // the value-map table the column names
+};
+
+std::string upperName(const std::string& name) { return upperCopy(name); }
+
+bool isDateFormatted(const series& s) {
+  return isDateFormatWord(const_cast<series&>(s).displayFormatRecord()->numberWord);
+}
+
+// The write list by the spec's clauses: the page's dates or identifiers
+// first, then the series the keep patterns name, less RESID and the drop
+// patterns.
+std::vector<ExportColumn> selectForExport(workfile& page, TransferSpec& spec) {
+  std::vector<ExportColumn> columns;
+  std::vector<series*> chosen;
+  const auto add = [&chosen](series* s) {
+    for (series* c : chosen)
+      if (c == s) return;
+    chosen.push_back(s);
+  };
+  size_t i = 0;
+  const std::string& keep = spec.keep;
+  while (i < keep.size()) {
+    while (i < keep.size() && keep[i] == ' ') ++i;
+    size_t end = keep.find(' ', i);
+    if (end == std::string::npos) end = keep.size();
+    if (end > i) {
+      objectList found;
+      page.objectsMatching(found, vstring(keep.substr(i, end - i).c_str()), true, false);
+      for (int32_t k = 0; k < found.count(); ++k)
+        if (auto* s = dynamic_cast<series*>(found.at(k))) add(s);
+    }
+    i = end;
+  }
+
+  const WFStructure& structure = page.structure();
+  if (spec.writeIds) {
+    vstring cross, date;
+    structure.idSeriesNames(cross, date);
+    std::vector<series*> ids;
+    for (const vstring* name : {&date, &cross}) {
+      if (name->isEmpty()) continue;
+      if (auto* s = dynamic_cast<series*>(page.findObject(*name, 0, false))) ids.push_back(s);
+    }
+    if (!ids.empty()) {
+      for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        std::erase(chosen, *it);
+        chosen.insert(chosen.begin(), *it);
+      }
+    } else if (!structure.isUndated() && !structure.isNumberedUndated()) {
+      ExportColumn dates;
+      dates.name = "_DATE_";
+      dates.element.type = kDateElement;
+      dates.columnType = dates.element;
+      columns.push_back(dates);
+    }
+  }
+  for (series* s : chosen) {
+    const std::string name(s->name());
+    if (upperCopy(name) == "RESID") continue;
+    if (!spec.drop.empty() && selectByPatterns(true, "", spec.drop, 2, name) == false) continue;
+    ExportColumn column;
+    column.source = s;
+    column.name = name;
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+// The element format of each column from its values over the sample.
+void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, const sample& smpl) {
+  for (ExportColumn& column : columns) {
+    if (column.source == nullptr) continue;
+    DsVarRecord& element = column.element;
+    column.columnType = DsVarRecord{};
+    if (column.asLabels) {
+      element.type = kTextElement;
+      element.width = 24;
+      column.columnType = element;
+      continue;
+    }
+    if (auto* alpha = dynamic_cast<seriesAlpha*>(column.source)) {
+      element.type = kTextElement;
+      element.width = std::max(alpha->cellWidth(), 1);
+      column.columnType = element;
+      continue;
+    }
+    const series& s = *column.source;
+    if (isDateFormatted(s)) {
+      element.type = kDateElement;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
+        if (!smpl.isIncluded(obs) || isNA(s.valueAt(obs))) continue;
+        if (s.valueAt(obs) < 0) {
+          element.type = kNumberElement;
+          continue;
+        }
+        element.type = kDateElement;
+        break;
+      }
+      column.columnType = element;
+      continue;
+    }
+    element.type = kNumberElement;
+    column.columnType = element;
+    int hasMissing = 0, least = 0, greatest = 0, exponent = 0;
+    bool all = true;
+    for (int32_t obs = smpl.first(); obs <= smpl.last() && all; ++obs) {
+      if (!smpl.isIncluded(obs)) continue;
+      all = DsAnalyzeDouble(&hasMissing, &least, &greatest, &exponent, s.valueAt(obs)) != 0;
+    }
+    if (all) {
+      DsVarRecord chosen{};
+      if (DsSelectNumberFormat(handle, hasMissing, least, greatest, exponent, &chosen) == 0)
+        column.columnType = chosen;
+    }
+  }
+}
+
+bool writeHeader(Datatable& table, const std::vector<ExportColumn>& columns) {
+  ::Dataset* handle = table.dataset.handle;
+  ui::setStatusText("Setting up for write: series ");
+  if (!datasetCallOk(DsSetVarCount(handle, static_cast<int>(columns.size())))) return false;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ExportColumn& column = columns[i];
+    std::string label;
+    if (column.source != nullptr) label = std::string(column.source->labelFieldByKeyword(vstring("Description")).view());
+    if (!datasetCallOk(DsSetVar(handle, static_cast<int>(i), column.name.c_str(), label.c_str(),
+                                column.mapTable.c_str(), &column.columnType)))
+      return false;
+  }
+  return datasetCallOk(DsCommitHeader(handle));
+}
+
+bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const sample& smpl, workfile& page) {
+  ::Dataset* handle = table.dataset.handle;
+  const WFStructure& structure = page.structure();
+  int32_t written = 0;
+  ui::setStatusText("Writing data: observation ");
+  for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
+    if (!smpl.isIncluded(obs)) continue;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const ExportColumn& column = columns[c];
+      int result = 0;
+      int status = 0;
+      if (column.element.type == kTextElement) {
+        const auto* alpha = dynamic_cast<const seriesAlpha*>(column.source);
+        std::string text;
+        if (column.asLabels) {
+          int32_t mapped = 0;
+          text = std::string(column.source->valueText(obs, -9, &mapped).view());
+          if (text.size() > 24) text.resize(24);
+        } else if (alpha != nullptr && alpha->cellWidth() > 0) {
+          const char* cell = alpha->cellAddress(obs);
+          text.assign(cell, strnlen(cell, static_cast<size_t>(alpha->cellWidth())));
+        }
+        status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, text.c_str(),
+                             text.empty() ? kMissing : 0);
+      } else {
+        double value = NA;
+        if (column.source == nullptr) value = datePairToNumber(structure.obsDate(obs, false));
+        else value = column.source->valueAt(obs);
+        status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, &value,
+                             isNA(value) ? kMissing : 0);
+      }
+      if (!datasetCallOk(status)) return false;
+    }
+    if (!datasetCallOk(DsWriteRow(handle))) return false;
+    ++written;
+  }
+  const std::string report = std::to_string(written) + (written > 1 ? " observations" : " observation") +
+                             " for " + std::to_string(columns.size()) + " series written";
+  showStatusMessage(vstring(report.c_str()));
+  return true;
+}
+
+void writeDataTable(Dataset_w& dataset, std::vector<ExportColumn>& columns, const sample& smpl, workfile& page) {
+  if (columns.empty()) return;
+  Datatable table(dataset, dataset.spec.table, 0, 1);
+  if (!table.ok()) {
+    const int32_t answer = table.handleTableExists();
+    if (answer == 0) {
+      dataset.skippedTables.push_back(table.name);
+      ui::setStatusText("Table '" + table.name + "' left as it was");
+      return;
+    }
+    if (answer < 0) return;
+  }
+  ui::setStatusText("Analyzing series formats for write: series ");
+  chooseColumnFormats(dataset.handle, columns, smpl);
+  if (!writeHeader(table, columns)) {
+    const int32_t answer = table.handleTableExists();
+    if (answer == 0) {
+      dataset.skippedTables.push_back(table.name);
+      return;
+    }
+    if (answer < 0 || !writeHeader(table, columns)) return;
+  }
+  (void)writeRows(table, columns, smpl, page);
+}
+
+}  // namespace
+
+void exportForeignDataset(const vstring& text, workfile& holder, std::span<const vstring> rawOptions) {
+  if (threadErrorPending()) return;
+  // SAVE hands over the workbook; its current page is what goes out.
+  auto* book = dynamic_cast<workbook*>(&holder);
+  workfile& page = book != nullptr && book->currentPage() != nullptr ? *book->currentPage() : holder;
+  std::array<vstring, kCommandOptionSlots> options;
+  for (size_t i = 0; i < options.size() && i < rawOptions.size(); ++i) options[i] = rawOptions[i];
+  if (text.isEmpty() && optionValue("type", options.data(), kCommandOptionSlots).isEmpty()) {
+    int32_t slot = firstEmptyString(options.data(), kCommandOptionSlots - 1);
+    if (slot < 0) slot = kCommandOptionSlots - 1;
+    options[static_cast<size_t>(slot)] = vstring("TYPE=ODBC");
+  }
+  // The target's name is one token; quote it so that blanks in a path stay.
+  std::string target(text.view());
+  if (!target.empty() && target.front() != '"' && target.find(' ') != std::string::npos && target.find('@') == std::string::npos)
+    target = "\"" + target + "\"";
+  TransferSpec spec;
+  if (!spec.init(vstring(target.c_str()), options)) return;
+  spec.checkSourceName();
+  if (threadErrorPending()) return;
+  // Only the dataset library's formats are written here; another native or
+  // database file is never written as a dataset under its name.
+  if (spec.formatId < transferformat::kFirstDataset || spec.formatId > transferformat::kLastDataset) {
+    threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+                            vstring((spec.name + " - files of this type cannot be written as foreign data").c_str()));
+    return;
+  }
+
+  Dataset_w dataset(spec);
+  if (threadErrorPending()) return;
+  if (!spec.hasTablePart()) {
+    if (spec.table.empty()) spec.table = kDefaultTable;
+  } else {
+    std::string trimmed = spec.table;
+    if (upperCopy(trimmed) == upperCopy(kDefaultTable)) spec.table = std::string(page.name());
+  }
+  std::vector<ExportColumn> columns = selectForExport(page, spec);
+  if (columns.empty()) foreignDataError("No valid series or maps have been selected");
+
+  if (!threadErrorPending()) {
+    sample smpl(&page, -1, nullptr);
+    smpl.setFromText(vstring(spec.sampleText.c_str()), 0, false);
+    if (!threadErrorPending() && smpl.includedCount() <= 0)
+      threadErrorSetWithTexts(kErrorWritingFile, vstring(), vstring("No observations in write sample."));
+    if (!threadErrorPending()) {
+      std::vector<series*> written;
+      for (const ExportColumn& column : columns)
+        if (column.source != nullptr) written.push_back(column.source);
+      const std::vector<MapPlan> plans = planMapTables(dataset, written);
+      for (ExportColumn& column : columns) {
+        if (column.source == nullptr) continue;
+        column.mapTable = mapTableName(plans, *column.source);
+        const bool alpha = dynamic_cast<seriesAlpha*>(column.source) != nullptr;
+        bool tableHoldsKind = false;
+        for (const MapPlan& plan : plans)
+          if (!column.mapTable.empty() && std::string(plan.map->name()) == upperName(column.mapTable))
+            tableHoldsKind = (plan.forms & (alpha ? 2u : 1u)) != 0;
+        column.asLabels = spec.mapValues == 1 && !column.source->valMapName().isEmpty() && !tableHoldsKind;
+        if (column.asLabels) column.mapTable.clear();
+      }
+      if (dataset.mapsFirst) {
+        if (writeValueMaps(dataset, plans)) writeDataTable(dataset, columns, smpl, page);
+      } else {
+        writeDataTable(dataset, columns, smpl, page);
+        if (!threadErrorPending()) (void)writeValueMaps(dataset, plans);
+      }
+    }
+  }
+  if (threadErrorPending()) {
+    const ThreadErrorScope kept;
+    dataset.deleteDatasetAfterFailure();
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,40 @@
+#pragma once
+// Foreign data into workfiles: a foreign dataset's table read into a new
+// undated page, a workfile file's page or a database, then placed by the
+// import engine into a new workfile, a new page or an existing page.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+class Dataset_r;
+class series;
+class vstring;
+class workbook;
+class workfile;
+struct TransferSpec;
+
+// The import of the load commands: `text` is the source (the file or
+// connection name first, then the table part and the clauses) and the
+// options the command's, as typed. Failures leave the thread's error set;
+// 999 is a cancel, which callers clear without a message.
+void transferForeignDataset(const vstring& text, std::span<const vstring> options, workbook* destWorkbook,
+                            workfile* destPage);
+
+// Settles the spec's table: the only data table of a dataset of one, else
+// the table part as given. The wizard step ("Next", 12324), or -1 with an
+// error pending.
+int32_t chooseImportTable(Dataset_r& dataset);
+
+// The table that the spec names read into a new workfile of one undated
+// page (which becomes current); the series made, in column order. Null
+// with an error pending (1733, a truncated text, leaves the page made).
+workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList);
+
+// Installs the import and export services behind the file commands.
+void installForeignTransferServices();
+
+}  // namespace tamrix

@@ -1,0 +1,18 @@
+#pragma once
+// The program's answers to the side libraries' option queries: a query word
+// and, for most words, one argument; the answer goes into the library's
+// buffer. Setting queries ("APPINFO", "GETTEMPDIR", "DATESTYLE",
+// "GETDEFDISPLAYFORMAT") answer 1 when they wrote an answer; workfile
+// queries ("WORKBOOKS", "PAGES", "PAGESPEC", "PAGEFREQ", "PAGEIDS",
+// "NAMES", "ATTR", "DATAATTR", "DATA") answer 0 when they wrote one and a
+// negative size when the buffer is too small. Never sets the thread's error.
+
+namespace tamrix {
+
+extern "C" int hostOptionCallback(char* buffer, int capacity, const char* query);
+
+// Installs the callback in the dataset library, with status and warning
+// handlers that feed the status line and the program log.
+void installDatasetLibraryCallbacks();
+
+}  // namespace tamrix

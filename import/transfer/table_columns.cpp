@@ -1,0 +1,114 @@
+#include "import/transfer/table_columns.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "import/transfer/dataset_wrappers.h"
+#include "objects/status_message.h"
+#include "runtime/display_format.h"
+#include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInternalErrorCode = 500;
+constexpr int kTextCut = 7;
+
+std::string upperCopy(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+series* makeColumnSeries(const TXColumnInfo& column) {
+  const bool text = column.kind == 1;
+  const std::string wanted = upperCopy(column.name);
+  vstring name(wanted.c_str());
+  (void)name.makeValidName(true, false);
+  const auto create = [&](const vstring& n) -> series* {
+    if (text) return seriesAlpha::constructNamed(std::max(column.width, 1), n, true, true);
+    return series::constructNamed(n, true, true, 0);
+  };
+  series* made = create(name);
+  workfile* page = activePage();
+  if (made == nullptr && page != nullptr) {
+    threadErrorClear();
+    const std::string shortened(name.view().substr(0, 21));
+    made = create(vstring(page->uniqueNameFor(vstring(shortened.c_str()), false)));
+  }
+  if (made == nullptr && page != nullptr) {
+    threadErrorClear();
+    made = create(vstring(page->uniqueNameFor(vstring(text ? "ALPHA" : "SER"), false)));
+  }
+  if (made == nullptr) return nullptr;
+  if (std::string(made->name()) != wanted) {
+    made->setDisplayName(vstring(column.name.substr(0, 64).c_str()));
+    made->appendHistoryText(vstring(("Original name: " + wanted).c_str()), false);
+  }
+  if (!column.label.empty()) made->setDescriptionLabel(vstring(column.label.c_str()));
+  if (column.kind == 3) initDateFormatWord(made->displayFormatRecord()->numberWord);
+  return made;
+}
+
+bool readElementInto(Datatable& table, const TXColumnInfo& column, series& target, int32_t obs, bool& truncated) {
+  ::Dataset* handle = table.dataset.handle;
+  int result = 0, state = 0;
+  if (column.kind == 2 || column.kind == 3) {
+    double value = NA;
+    const DsVarRecord& request = column.kind == 2 ? table.numberElement : table.dateElement;
+    if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, &value, &state))) return false;
+    (void)target.setValueAt(obs, state == 0 ? value : NA);
+    return true;
+  }
+  auto* alpha = dynamic_cast<seriesAlpha*>(&target);
+  if (column.kind != 1 || alpha == nullptr) {
+    threadErrorSet(kInternalErrorCode);
+    return false;
+  }
+  const int32_t limit = std::max<int32_t>(1, globalSettings().alphaTruncation);
+  std::string buffer(static_cast<size_t>(std::max(limit, alpha->cellWidth())) + 2, '\0');
+  DsVarRecord request = table.textElement;
+  request.width = alpha->cellWidth() + 1;
+  if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, buffer.data(), &state))) return false;
+  if (result == kTextCut) {
+    // The text did not fit: read again at the longest width allowed.
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    request.width = limit + 1;
+    if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, buffer.data(), &state))) return false;
+    if (result == kTextCut) truncated = true;
+  }
+  const size_t length = std::min<size_t>(strnlen(buffer.data(), buffer.size()), static_cast<size_t>(limit));
+  if (static_cast<int32_t>(length) > alpha->cellWidth()) (void)alpha->setWidth(static_cast<int32_t>(length), false);
+  if (state == 0) (void)alpha->setTextAt(obs, std::string_view(buffer.data(), length), true);
+  return !threadErrorPending();
+}
+
+bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list,
+              const std::vector<uint8_t>& rowMask, bool& truncated) {
+  ::Dataset* handle = table.dataset.handle;
+  int32_t row = 0, used = 0;
+  for (;; ++row) {
+    int more = 0;
+    if (!datasetCallOk(DsReadRow(handle, &more))) return false;
+    if (more == 0) break;
+    if (!rowMask.empty() && (static_cast<size_t>(row) >= rowMask.size() || rowMask[static_cast<size_t>(row)] == 0))
+      continue;
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (!readElementInto(table, columns[c], *list[c], used, truncated)) return false;
+    ++used;
+  }
+  const auto rows = [](int32_t n) { return std::to_string(n) + (n > 1 ? " rows" : " row"); };
+  showStatusMessage(vstring((rows(row) + " read, " + rows(used) + " used").c_str()));
+  return true;
+}
+
+}  // namespace tamrix

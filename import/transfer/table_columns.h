@@ -1,0 +1,29 @@
+#pragma once
+// The columns of a foreign table as series of the active page: making the
+// series of a column and moving one row's elements into an observation.
+
+#include <cstdint>
+#include <vector>
+
+namespace tamrix {
+
+class Datatable;
+class series;
+struct TXColumnInfo;
+
+// The series of a column in the active page, under its name made valid;
+// when that is refused, a shortened unique name, then the next free
+// "ALPHA" or "SER" name. Null with an error pending after a third refusal.
+series* makeColumnSeries(const TXColumnInfo& column);
+
+// The current row's element of the column into the series' observation
+// (alpha series widen to the alpha-truncation length at most; a text cut
+// there sets `truncated`). False with an error pending.
+bool readElementInto(Datatable& table, const TXColumnInfo& column, series& target, int32_t obs, bool& truncated);
+
+// Every row whose mask byte is 1 (every row without a mask) into the next
+// observation of the series, one series per column.
+bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list,
+              const std::vector<uint8_t>& rowMask, bool& truncated);
+
+}  // namespace tamrix

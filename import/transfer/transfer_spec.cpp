@@ -1,0 +1,292 @@
+#include "import/transfer/transfer_spec.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "dataset/api/dataset_exports.h"
+#include "dbengine/api/tx_dbase.h"
+#include "import/file_type_keywords.h"
+#include "lang/rpn/rpn_drivers.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kSyntaxError = 14;
+constexpr int32_t kUnableToOpenFile = 46;
+// The database engine's own workfile format reads as an old workfile.
+constexpr int32_t kEngineWorkfileFormat = 18;
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return std::string(text.substr(1, text.size() - 2));
+  return std::string(text);
+}
+
+bool isDatasetFormat(int32_t id) { return id >= transferformat::kFirstDataset && id <= transferformat::kLastDataset; }
+bool isDatabaseFormat(int32_t id) { return id >= 0 && id < transferformat::kFirstDataset; }
+
+bool hasFolderPart(std::string_view name) { return name.find_first_of("/\\") != std::string_view::npos; }
+
+// The tx_dbase format that recognises a file; 0 or 1 when none does.
+int32_t databaseFormatOfFile(const std::string& path) { return filename_to_format(path.c_str()); }
+
+}  // namespace
+
+uint32_t datasetFormatAttributes(int32_t formatId) {
+  const DsFormatInfo* row = isDatasetFormat(formatId) ? DsGetFormatAttr(formatId) : nullptr;
+  return row != nullptr ? row->attributes : 0;
+}
+
+bool formatFromTypeWord(TransferSpec& spec, std::string_view word) {
+  const int32_t id = formatIdOfTypeWord(word);
+  if (id < 0) return false;
+  spec.formatId = id;
+  return true;
+}
+
+bool detectTransferFormat(TransferSpec& spec, std::string_view name, std::string_view typeWord) {
+  if (!typeWord.empty() && formatFromTypeWord(spec, typeWord)) return true;
+  const std::string path(name);
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of("/\\");
+  const std::string extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? lower(path.substr(dot)) : "";
+  struct Row {
+    const char* extension;
+    int32_t id;
+  };
+  static constexpr Row kNative[] = {{".wf1", transferformat::kWorkfile},     {".wf", transferformat::kOldWorkfile},
+                                    {".mac", transferformat::kMacWorkfile},  {".wf2", transferformat::kWorkfile2},
+                                    {".prg", transferformat::kProgram},      {".tdb", transferformat::kNativeDatabase}};
+  for (const Row& row : kNative) {
+    if (extension == row.extension) {
+      spec.formatId = row.id;
+      return true;
+    }
+  }
+  if (path.size() >= 4 && equalsNoCase(std::string_view(path).substr(path.size() - 4), "macw")) {
+    spec.formatId = transferformat::kMacWorkfile;
+    return true;
+  }
+  if (path.find('<') == std::string::npos) {
+    const int32_t database = databaseFormatOfFile(path);
+    if (database != 0 && database != 1) {
+      spec.formatId = database == kEngineWorkfileFormat ? transferformat::kOldWorkfile : database;
+      return true;
+    }
+  }
+  int id = transferformat::kText;
+  if (DsFormatFromFilename(&id, path.c_str()) == 1) {
+    spec.formatId = id;
+    return true;
+  }
+  spec.formatId = transferformat::kText;
+  return false;
+}
+
+void TransferSpec::reset() { *this = TransferSpec(); }
+
+int32_t TransferSpec::clauseCode(std::string_view word) {
+  static constexpr struct {
+    const char* word;
+    int32_t code;
+  } kClauses[] = {{"@KEEP", clause::kKeep},     {"@DROP", clause::kDrop},         {"@KEEPMAP", clause::kKeepMap},
+                  {"@DROPMAP", clause::kDropMap}, {"@SELECTIF", clause::kSelectIf}, {"@SMPL", clause::kSmpl},
+                  {"@ID", clause::kId},         {"@DESTID", clause::kDestId},     {"@APPEND", clause::kAppend},
+                  {"@RENAME", clause::kRename}, {"@GENR", clause::kGenr},         {"@FREQ", clause::kFreq}};
+  for (const auto& row : kClauses)
+    if (equalsNoCase(word, row.word)) return row.code;
+  return -1;
+}
+
+bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
+  reset();
+  for (const vstring& option : options) {
+    const std::string_view raw = option.view();
+    if (raw.empty()) continue;
+    const size_t eq = raw.find('=');
+    if (eq == std::string_view::npos) {
+      const std::string word = upper(raw);
+      if (word == "MAPVAL") mapValues = 1;
+      else if (word == "NOMAPVAL") mapValues = 0;
+      else if (word == "NOID") writeIds = false;
+      continue;
+    }
+    const std::string key = upper(raw.substr(0, eq));
+    const std::string value = unquoted(raw.substr(eq + 1));
+    if (key == "TYPE") {
+      (void)formatFromTypeWord(*this, value);
+    } else if (key == "MODE") {
+      if (upper(value) == "CREATE") overwriteAll = 0;
+    } else if (key == "S" || key == "SERVER") {
+      server = value;
+    } else if (key == "U" || key == "USERNAME") {
+      user = value;
+    } else if (key == "P" || key == "PASSWORD") {
+      password = value;
+    } else if (key == "TIMEOUT") {
+      const double seconds = evaluateTextNumber(vstring(value.c_str()));
+      if (threadErrorPending()) return false;
+      if (!isNA(seconds)) timeoutA = timeoutB = static_cast<int32_t>(seconds);
+    } else if (key == "WF") {
+      wfName = "\"" + unquoted(value) + "\"";
+    } else if (key == "PAGE") {
+      pageName = value;
+    }
+    // MAPTYPE is accepted; only the write sheet chooses another form.
+  }
+
+  command tokens(text);
+  name = unquoted(tokens.nextToken().view());
+  if (formatId == transferformat::kUnknown && !name.empty()) (void)detectTransferFormat(*this, name, "");
+  if (formatId != transferformat::kUnknown) {
+    if (isFileSource() && !name.empty() && !hasFolderPart(name) && name.find('<') == std::string::npos &&
+        !globalSettings().defaultDataFolder.empty())
+      name = globalSettings().defaultDataFolder + "/" + name;
+    if (hasTablePart() || hasManyTables()) {
+      std::string joined;
+      while (!tokens.atEnd()) {
+        const int32_t before = tokens.readPosition();
+        const std::string token(tokens.nextToken().view());
+        if (token.empty()) break;
+        if (token[0] == '@') {
+          tokens.setReadPosition(before);
+          break;
+        }
+        if (!joined.empty()) joined += ' ';
+        joined += token;
+      }
+      table = unquoted(joined);
+      if (table.empty()) table = kDefaultTable;
+    }
+  }
+
+  // The clauses.
+  bool first = true;
+  std::string* current = nullptr;
+  bool wholeUpper = false;
+  while (!tokens.atEnd()) {
+    const std::string token = unquoted(tokens.nextToken().view());
+    if (token.empty() && tokens.atEnd()) break;
+    if (first) {
+      first = false;
+      if (token.empty() || token[0] != '@') {
+        threadErrorSetWithTexts(kSyntaxError, vstring(),
+                                vstring((": '" + token + "' is not a valid @-keyword").c_str()));
+        return false;
+      }
+    }
+    const int32_t code = clauseCode(token);
+    if (code >= 0) {
+      anyClause = true;
+      if (code == clause::kSmpl) sampleGiven = true;
+      if (code == clause::kAppend) appendGiven = true;
+      if (code == clause::kId || code == clause::kDestId) idGiven = true;
+      if (code == clause::kSelectIf && !selectIf.empty()) {
+        threadErrorSetWithTexts(kSyntaxError, vstring(),
+                                vstring(": expression contains multiple @SELECTIF statements"));
+        return false;
+      }
+      std::string* targets[] = {&keep, &drop,       &keepMaps, &dropMaps, &selectIf, &sampleText, &id,
+                                &destId, nullptr,   &append,   &rename,   &genr,     &freq};
+      current = targets[code];
+      wholeUpper = code <= clause::kDropMap;
+      continue;
+    }
+    if (current == nullptr) continue;
+    *current += wholeUpper ? upper(token) : asciiUpperOutsideQuotes(token);
+    *current += ' ';
+  }
+  if (keep.empty()) keep = "*";
+  if (sampleText.empty()) sampleText = "@all";
+  return true;
+}
+
+void TransferSpec::checkSourceName() {
+  if (threadErrorPending()) return;
+  if (formatId != transferformat::kUnknown && !isFileSource()) return;
+  if (name.empty()) {
+    threadErrorSetWithTexts(kUnableToOpenFile, vstring(), vstring("with illegal name ''"));
+    ui::setStatusText("");
+    return;
+  }
+  if (formatId == transferformat::kUnknown) (void)detectTransferFormat(*this, name, "");
+}
+
+bool TransferSpec::isFileSource() const {
+  if (isDatasetFormat(formatId)) return (datasetFormatAttributes(formatId) & 0x1) != 0;
+  if (isDatabaseFormat(formatId)) {
+    const tx_format_entry* row = get_format_attributes(formatId);
+    return row == nullptr || row->kind == 0 || row->kind == 2;
+  }
+  return true;
+}
+
+bool TransferSpec::isImportable() const {
+  if (isDatasetFormat(formatId)) return true;
+  switch (formatId) {
+    case transferformat::kOldWorkfile:
+    case transferformat::kWorkfile:
+    case transferformat::kMacWorkfile:
+    case transferformat::kWorkfile2:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 12: return true;
+    default: return false;
+  }
+}
+
+bool TransferSpec::hasTablePart() const {
+  if (isDatasetFormat(formatId)) return (datasetFormatAttributes(formatId) & 0x100) != 0;
+  return formatId == transferformat::kWorkfile;
+}
+
+bool TransferSpec::hasManyTables() const { return (datasetFormatAttributes(formatId) & 0x1800) != 0; }
+
+bool TransferSpec::isDatabaseSource() const { return (datasetFormatAttributes(formatId) & 0x800) != 0; }
+
+int32_t TransferSpec::nativeFileType() const {
+  if (formatId >= 200) return formatId - 200;
+  if (formatId == transferformat::kOdbc) return 17;
+  if (formatId == transferformat::kText) return 1;
+  if (formatId == -1) return 0;
+  if (isDatasetFormat(formatId)) return 16;
+  switch (formatId) {
+    case 1: return 8;
+    case 4: return 11;
+    case 5: return 9;
+    case 6: return 10;
+    case 7: return 13;
+    case 8: return 12;
+    default: return 14;
+  }
+}
+
+}  // namespace tamrix
