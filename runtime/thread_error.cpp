@@ -16,6 +16,7 @@
 #include "runtime/global_texts.h"
 #include "runtime/message_table.h"
 #include "runtime/program_state.h"
+#include "runtime/text/secret_options.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/thread_state.h"
 
@@ -269,7 +270,8 @@ vstring& formatThreadErrorMessage(bool escapeAmpersands) {
     const ProgramRun* run = activeProgramRun();
     if (run == nullptr || run->showProgramLines()) {
       trimInPlace(statement);
-      message += " in \"" + escapedCopy(statement.view(), escapeAmpersands) + "\"";
+      // The statement as typed may hold a password option.
+      message += " in \"" + escapedCopy(maskPasswordOptions(statement.view()), escapeAmpersands) + "\"";
       if (!errorProgramName().isEmpty()) message += " in " + std::string(errorProgramName().view());
     }
     wantPeriod = true;

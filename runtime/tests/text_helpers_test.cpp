@@ -1,3 +1,4 @@
+#include "runtime/text/secret_options.h"
 #include "runtime/text/text_helpers.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,33 @@ TEST(TextHelpers, ListsSplitOnlyAtTheOuterSeparators) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(splitList(c.text, c.rules), c.items);
   }
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+TEST(SecretOptions, PasswordValuesAreMaskedWhereverTheyStand) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"WFOPEN(TYPE=ODBC, P=secret) dsn", "WFOPEN(TYPE=ODBC, P=****) dsn"},
+      {"save(password=\"a b, c\") out.dta", "save(password=\"****\") out.dta"},
+      {"pageload(p = s3cr3t,u=me) x", "pageload(p = ****,u=me) x"},
+      {"import(PASSWORD=x)", "import(PASSWORD=****)"},
+      // Not an option: outside parentheses, inside another word, inside
+      // quotes, or without "=".
+      {"series p=1", "series p=1"},
+      {"smpl if ap=1", "smpl if ap=1"},
+      {"text \"p=abc\"", "text \"p=abc\""},
+      {"genr p", "genr p"},
+      {"x(p=)", "x(p=)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(maskPasswordOptions(c.text), c.shown) << c.text;
 }
 
 }  // namespace
