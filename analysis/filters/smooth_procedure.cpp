@@ -103,8 +103,8 @@ bool SmoothingRun::readCycle(const vstring& text) {
   if (isNA(value)) return true;
   const auto whole = static_cast<int32_t>(std::clamp(value, -1.0, 1.0e6));
   if (whole <= 1 || whole >= 1000) {
-    threadErrorSetWithTexts(kCycleOutOfRange,
-                            vstring("number of cycles: argument must be between 1 and 1000"), vstring());
+    threadErrorSetWithTexts(kCycleOutOfRange, vstring(),
+                            vstring("number of cycles: argument must be between 1 and 1000"));
     return false;
   }
   cycle = whole;
