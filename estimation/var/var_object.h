@@ -161,6 +161,17 @@ struct VarCorrelogramGraphRequest {
 using VarCorrelogramGraphBuilder = viewObject* (*)(const VarCorrelogramGraphRequest& request);
 VarCorrelogramGraphBuilder installVarCorrelogramGraphBuilder(VarCorrelogramGraphBuilder builder);
 
+// The residual graphs of several equations: each equation's residuals over
+// the page observations (NA outside the estimation sample) with a zero line
+// and lines at plus and minus its standard error.
+struct ResidualGraphsRequest {
+  std::vector<std::string> names;
+  std::vector<std::vector<double>> residuals;
+  std::vector<double> standardErrors;
+};
+using ResidualGraphsBuilder = viewObject* (*)(const ResidualGraphsRequest& request);
+ResidualGraphsBuilder installResidualGraphsBuilder(ResidualGraphsBuilder builder);
+
 class VAR : public nobject {
  public:
   VAR();
@@ -209,6 +220,11 @@ class VAR : public nobject {
   // The residuals of the equations into series named by the argument text
   // (RESID01.. otherwise), collected in a group named by NAME= when given.
   viewObject* makeResiduals(const std::string& arguments, std::span<const vstring> options);
+  // The residuals of each equation over the page observations (NA outside
+  // the estimation sample), as RESIDS shows and MAKERESIDS stores them.
+  [[nodiscard]] bool residualColumns(std::vector<std::vector<double>>& out);
+  // View 3: the residual graphs with their standard-error bands.
+  viewObject* residualGraph();
   // MAKECOINT: a VEC's error-correction terms (beta' y(-1) with the
   // relations' deterministic terms) over its estimation sample as new
   // series COINTEQ01.., collected in a group named by NAME= or the first

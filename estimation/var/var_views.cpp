@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/matrix/matrix.h"
@@ -431,23 +432,41 @@ TextObject* VAR::representationsView() const {
   return text.release();
 }
 
-viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vstring> options) {
-  if (threadErrorPending()) return nullptr;
+bool VAR::residualColumns(std::vector<std::vector<double>>& out) {
+  if (threadErrorPending()) return false;
   if (!isEstimated) {
     threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
-    return nullptr;
+    return false;
   }
   Page* page = currentPage();
-  if (page == nullptr) return nullptr;
+  if (page == nullptr) return false;
   work = std::make_unique<VARWork>(*this);
   struct Dropper {
     VAR& v;
     ~Dropper() { v.deleteWork(); }
   } dropper{*this};
-  if (!work->ok() || !work->prepare(0)) return nullptr;
+  if (!work->ok() || !work->prepare(0)) return false;
   double* const* depColumns = work->dependents->columnPointers(0);
   double* const* regColumns = work->regressors->columnPointers(0);
-  if (depColumns == nullptr || regColumns == nullptr) return nullptr;
+  if (depColumns == nullptr || regColumns == nullptr) return false;
+  const int32_t rows = page->obsCount();
+  out.assign(static_cast<size_t>(eqCount), std::vector<double>(static_cast<size_t>(rows), NA));
+  for (int32_t i = 0; i < eqCount; ++i) {
+    for (const int32_t t : work->observations) {
+      if (t >= rows) continue;
+      long double fitted = 0.0L;
+      for (int32_t j = 0; j < coefsPerEq; ++j) fitted += coef(j, i) * regColumns[j][t];
+      out[static_cast<size_t>(i)][static_cast<size_t>(t)] = static_cast<double>(depColumns[i][t] - fitted);
+    }
+  }
+  return true;
+}
+
+viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  std::vector<std::vector<double>> residuals;
+  if (!residualColumns(residuals)) return nullptr;
+  Page* page = currentPage();
   std::vector<std::string> names;
   {
     std::string text = arguments;
@@ -479,13 +498,9 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
     if (target == nullptr)
       target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
     if (target == nullptr) return nullptr;
-    for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
-    for (const int32_t t : work->observations) {
-      if (t >= target->obsCount()) continue;
-      long double fitted = 0.0L;
-      for (int32_t j = 0; j < coefsPerEq; ++j) fitted += coef(j, i) * regColumns[j][t];
-      target->elements()[t] = static_cast<double>(depColumns[i][t] - fitted);
-    }
+    const std::vector<double>& column = residuals[static_cast<size_t>(i)];
+    for (int32_t t = 0; t < target->obsCount(); ++t)
+      target->elements()[t] = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
     target->touch();
     members += " " + name;
   }
@@ -498,6 +513,35 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
     }
   }
   return nullptr;
+}
+
+namespace {
+
+constinit ResidualGraphsBuilder residualGraphsBuilder = nullptr;
+
+}  // namespace
+
+ResidualGraphsBuilder installResidualGraphsBuilder(ResidualGraphsBuilder builder) {
+  return std::exchange(residualGraphsBuilder, builder);
+}
+
+viewObject* VAR::residualGraph() {
+  ResidualGraphsRequest request;
+  if (!residualColumns(request.residuals)) return nullptr;
+  if (residualGraphsBuilder == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  request.names = depNames;
+  // sqrt(SSR_i / (N - k)); zero when N - k is not positive.
+  const int32_t df = obsCount - coefsPerEq;
+  for (const std::vector<double>& column : request.residuals) {
+    long double ssr = 0.0L;
+    for (const double e : column)
+      if (!isNA(e)) ssr += static_cast<long double>(e) * e;
+    request.standardErrors.push_back(df > 0 ? std::sqrt(static_cast<double>(ssr) / df) : 0.0);
+  }
+  return residualGraphsBuilder(request);
 }
 
 viewObject* VAR::makeCoint(std::span<const vstring> options) {
@@ -556,6 +600,7 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 0: return representationsView();
     case 1: return estimationTable();
     case 2: return residualCovarianceTable(false);
+    case 3: return residualGraph();
     case 9: return residualCovarianceTable(true);
     case 17: return arRootsView({}, false);
     case 27: return arRootsView({}, true);

@@ -486,6 +486,30 @@ viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request) 
   return threadErrorPending() ? nullptr : top.release();
 }
 
+viewObject* buildResidualGraphs(const ResidualGraphsRequest& request) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoPage);
+    return nullptr;
+  }
+  const auto members = static_cast<int32_t>(request.residuals.size());
+  if (members == 0) return nullptr;
+  const int32_t rows = page->obsCount();
+  CLMatrix values(members, rows);
+  std::string names;
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = request.residuals[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+    const std::string name = static_cast<size_t>(j) < request.names.size() ? request.names[static_cast<size_t>(j)] : "";
+    values.setColumnName(j, vstring(name.c_str()));
+    names += (j > 0 ? " " : "") + name;
+  }
+  auto g = std::make_unique<MultipleResidGraph>(&values, vstring(names.c_str()), request.standardErrors,
+                                                pageSample(*page), NA);
+  return threadErrorPending() ? nullptr : g.release();
+}
+
 viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im) {
   // Real part across, imaginary part up, as in the ARMA roots graph; the
   // range from the largest absolute part.
@@ -566,6 +590,7 @@ void registerResultGraphBuilders() {
   (void)installVarImpulseGraphBuilder(buildVarImpulseGraph);
   (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
   (void)installEigenGraphBuilder(buildEigenvalueGraphs);
+  (void)installResidualGraphsBuilder(buildResidualGraphs);
   registerQuantileProcessGraph();
 }
 

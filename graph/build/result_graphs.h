@@ -9,6 +9,7 @@ namespace tamrix {
 
 struct ArmaGraphRequest;
 struct EigenGraphRequest;
+struct ResidualGraphsRequest;
 struct FilterGraphRequest;
 struct VarCorrelogramGraphRequest;
 struct VarImpulseGraphRequest;
@@ -41,6 +42,10 @@ viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request);
 // principal components or factor analysis: one graph, or a multiple graph
 // of those the flags ask for.
 viewObject* buildEigenvalueGraphs(const EigenGraphRequest& request);
+
+// The residual graphs of several equations (a VAR's, a System's): one
+// member each with its zero line and standard-error bands.
+viewObject* buildResidualGraphs(const ResidualGraphsRequest& request);
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();

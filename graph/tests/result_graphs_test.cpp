@@ -428,5 +428,23 @@ TEST_F(ResultGraphs, EigenvalueGraphs) {
   EXPECT_EQ(linesOf(*scree), std::vector<double>{1});
 }
 
+// Two equations' residuals on the page of 8 years: a member each, titled by
+// the equation's name, with its bands at plus and minus its S.E. and the
+// zero line.
+TEST_F(ResultGraphs, ResidualGraphsOfSeveralEquations) {
+  ResidualGraphsRequest request;
+  request.names = {"Y1", "Y2"};
+  request.residuals = {{NA, 1, -1, 2, -2, 0.5, -0.5, NA}, {NA, 0.1, -0.1, 0.2, -0.2, 0, 0, NA}};
+  request.standardErrors = {1.5, 0.25};
+  std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildResidualGraphs(request)));
+  ASSERT_NE(g, nullptr);
+  const std::vector<Graph*> m = membersOf(*g);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(linesOf(*m[0]), (std::vector<double>{1.5, -1.5, 0}));
+  EXPECT_EQ(linesOf(*m[1]), (std::vector<double>{0.25, -0.25, 0}));
+  EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Y2 Residuals"});
+  EXPECT_NEAR(m[0]->layer(0)->element(0)->valueAt(3), 2, 1e-3);
+}
+
 }  // namespace
 }  // namespace tamrix

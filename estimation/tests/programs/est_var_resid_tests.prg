@@ -104,6 +104,11 @@ next
 call celltext(t0, !h + 4, 1, "Joint")
 call celltext(t0, !h + 4, 3, "2")
 
+' The residual graphs: one member per equation with its S.E. bands.
+freeze(gres) v1.resids
+if gres.@type <> "GRAPH" then
+  call fail("the residual graphs are a " + gres.@type)
+endif
 ' The graph form (the default) draws the cross-correlograms.
 freeze(gcor) v1.correl(4)
 if gcor.@type <> "GRAPH" then
