@@ -1,5 +1,6 @@
 #include "app/ui/window_services.h"
 
+#include "analysis/covariance/ui/covariance_dialog.h"
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
@@ -36,6 +37,7 @@ void installWindowServices() {
   installXTabDialogs();
   installVratioDialog();
   installUnitRootDialog();
+  installCovarianceDialogs();
   installArmaStructDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
