@@ -9,6 +9,7 @@
 
 #include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/covariance/ui/covariance_dialog.h"
+#include "analysis/factor/ui/factor_spec_sheet.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -86,6 +87,29 @@ TEST(CovarianceDialogWindow, TheDataPageShowsTheUserMatrixControlsForItsType) {
   EXPECT_EQ(spec.type, 0);
   EXPECT_TRUE(page.item(d::kMethod)->isVisibleTo(&page));
   EXPECT_FALSE(page.item(d::kUserMatrix)->isVisibleTo(&page));
+}
+
+TEST(CovarianceDialogWindow, TheFactorDataPageAnswersWithTheUserMatrix) {
+  installFactorSpecSheet();
+  CovarSpecTran spec("", {}, 3, "cov", false, "1 10");
+  ui::DialogRequest request;
+  request.templateName = "FACT_DATA";
+  writeCovarSpecDialogValues(spec, request.values);
+  gui::ScriptedDialogs script;
+  bool methodShown = true;
+  script.expect({"FACT_DATA",
+                 {{d::kType, "User-matrix"}, {d::kUserMatrix, "S"}, {d::kObservations, "50"}},
+                 ui::kAnswerOk,
+                 [&](gui::ModalWindow& w) { methodShown = w.item(d::kMethod)->isVisibleTo(&w); }});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_FALSE(methodShown);
+  CovarSpecTran back("", {}, 3, "cov", false, "");
+  readCovarSpecDialogValues(back, answer.values);
+  EXPECT_EQ(back.type, 2);
+  EXPECT_EQ(back.userMatrix, "S");
+  EXPECT_EQ(back.userObs, "50");
+  EXPECT_EQ(back.sample, "1 10");
 }
 
 }  // namespace
