@@ -14,6 +14,7 @@
 
 #include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/covariance/covariance_views.h"
+#include "analysis/tests/dialog_board.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "platform/testing/test_objects.h"
@@ -29,84 +30,7 @@ namespace tamrix {
 namespace {
 
 namespace d = covardlg;
-
-// A window whose controls are plain records, as a user's clicks and typing
-// leave them.
-class Board final : public CovarDialogControls {
- public:
-  struct Control {
-    std::vector<std::string> entries;
-    int32_t selection = -1;
-    bool enabled = true, shown = true, checked = false;
-    std::string caption, text;
-  };
-
-  explicit Board(std::initializer_list<int32_t> ids) {
-    for (const int32_t id : ids) controls[id];
-  }
-
-  bool has(int32_t id) const override { return controls.contains(id); }
-  void fillCombo(int32_t id, const std::vector<std::string>& entries) override {
-    if (Control* c = find(id)) {
-      c->entries = entries;
-      c->selection = -1;
-    }
-  }
-  void selectCombo(int32_t id, int32_t index) override {
-    if (Control* c = find(id)) c->selection = index >= 0 && index < static_cast<int32_t>(c->entries.size()) ? index : -1;
-  }
-  int32_t comboSelection(int32_t id) const override { return has(id) ? controls.at(id).selection : -1; }
-  int32_t comboCount(int32_t id) const override {
-    return has(id) ? static_cast<int32_t>(controls.at(id).entries.size()) : 0;
-  }
-  void enable(int32_t id, bool on) override {
-    if (Control* c = find(id)) c->enabled = on;
-  }
-  void show(int32_t id, bool on) override {
-    if (Control* c = find(id)) c->shown = on;
-  }
-  void setCaption(int32_t id, const std::string& text) override {
-    if (Control* c = find(id)) c->caption = text;
-  }
-  void exchangeText(bool save, int32_t id, std::string& text, int32_t capacity) override {
-    Control* c = find(id);
-    if (c == nullptr) return;
-    const auto limit = static_cast<size_t>(capacity - 1);
-    if (save)
-      text = c->text.substr(0, limit);
-    else
-      c->text = text.substr(0, limit);
-  }
-  void exchangeCheck(bool save, int32_t id, bool& checked) override {
-    Control* c = find(id);
-    if (c == nullptr) return;
-    if (save)
-      checked = c->checked;
-    else
-      c->checked = checked;
-  }
-
-  // The user picks a combo entry by its text.
-  bool pick(int32_t id, const std::string& entry) {
-    Control& c = controls.at(id);
-    for (size_t i = 0; i < c.entries.size(); ++i) {
-      if (c.entries[i] == entry) {
-        c.selection = static_cast<int32_t>(i);
-        return true;
-      }
-    }
-    return false;
-  }
-  std::string picked(int32_t id) const {
-    const Control& c = controls.at(id);
-    return c.selection >= 0 ? c.entries[static_cast<size_t>(c.selection)] : "";
-  }
-
-  std::map<int32_t, Control> controls;
-
- private:
-  Control* find(int32_t id) { return has(id) ? &controls.at(id) : nullptr; }
-};
+using testing::Board;
 
 Board analysisWindow() {
   return Board{d::kMethod,      d::kSscp,           d::kCovariance, d::kCorrelation,  d::kStatistic,

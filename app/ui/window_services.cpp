@@ -1,6 +1,7 @@
 #include "app/ui/window_services.h"
 
 #include "analysis/covariance/ui/covariance_dialog.h"
+#include "analysis/pca/ui/eigen_decomp_dialog.h"
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
@@ -38,6 +39,7 @@ void installWindowServices() {
   installVratioDialog();
   installUnitRootDialog();
   installCovarianceDialogs();
+  installEigenDecompDialog();
   installArmaStructDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();

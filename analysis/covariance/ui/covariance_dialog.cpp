@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalBlocker>
 #include <functional>
 #include <string>
@@ -137,6 +138,13 @@ class WidgetControls final : public CovarDialogControls {
 
   bool has(int32_t id) const override { return find_(id) != nullptr; }
   void fillCombo(int32_t id, const std::vector<std::string>& entries) override {
+    if (QListWidget* l = list(id)) {
+      const QSignalBlocker quiet(l);
+      l->clear();
+      for (const std::string& e : entries) l->addItem(ui::qt::toQString(e));
+      l->setCurrentRow(-1);
+      return;
+    }
     QComboBox* c = combo(id);
     if (c == nullptr) return;
     const QSignalBlocker quiet(c);
@@ -145,16 +153,23 @@ class WidgetControls final : public CovarDialogControls {
     c->setCurrentIndex(-1);
   }
   void selectCombo(int32_t id, int32_t index) override {
+    if (QListWidget* l = list(id)) {
+      const QSignalBlocker quiet(l);
+      l->setCurrentRow(index >= 0 && index < l->count() ? index : -1);
+      return;
+    }
     QComboBox* c = combo(id);
     if (c == nullptr) return;
     const QSignalBlocker quiet(c);
     c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
   }
   int32_t comboSelection(int32_t id) const override {
+    if (QListWidget* l = list(id)) return l->currentRow();
     QComboBox* c = combo(id);
     return c != nullptr ? c->currentIndex() : -1;
   }
   int32_t comboCount(int32_t id) const override {
+    if (QListWidget* l = list(id)) return l->count();
     QComboBox* c = combo(id);
     return c != nullptr ? c->count() : 0;
   }
@@ -192,6 +207,7 @@ class WidgetControls final : public CovarDialogControls {
 
  private:
   QComboBox* combo(int32_t id) const { return qobject_cast<QComboBox*>(find_(id)); }
+  QListWidget* list(int32_t id) const { return qobject_cast<QListWidget*>(find_(id)); }
   std::function<QWidget*(int32_t)> find_;
 };
 
@@ -330,6 +346,10 @@ void CovarCompPageWindow::showEvent(QShowEvent* event) {
   busy_ = true;
   rules_->onSetActive();
   busy_ = false;
+}
+
+std::unique_ptr<CovarDialogControls> makeWidgetControls(std::function<QWidget*(int32_t)> find) {
+  return std::make_unique<WidgetControls>(std::move(find));
 }
 
 void installCovarDataPageDialog(std::string_view templateName, int32_t mode, std::string optionName) {

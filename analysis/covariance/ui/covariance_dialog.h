@@ -4,6 +4,7 @@
 // data page that option sheets place among their pages.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace tamrix {
 class CovarCompPage;
 class CovarDialogControls;
 class CovarSpecTran;
+
+// The controls of a template window, found by id, as the dialog rules of the
+// engine address them (combo boxes and list boxes alike).
+std::unique_ptr<CovarDialogControls> makeWidgetControls(std::function<QWidget*(int32_t)> find);
 
 // Registers the dialog that answers the covariance views' requests.
 void installCovarianceDialogs();
