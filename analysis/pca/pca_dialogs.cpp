@@ -175,6 +175,69 @@ void EigenDecompDialog::selectionChanged(int32_t id) {
   }
 }
 
+PrCompOutputControls::PrCompOutputControls(CovarDialogControls& window, PrCompTran& spec)
+    : window_(window), spec_(spec), plot_(window, spec.plotOptions) {}
+
+void PrCompOutputControls::initialise() {
+  plot_.fillScalingCombo();
+  exchange(true);
+  plot_.showScalingControls();
+}
+
+void PrCompOutputControls::exchange(bool save) {
+  plot_.exchangeScaling(save);
+  window_.exchangeText(save, d::kEigenvalues, spec_.eigenvaluesName, 25);
+  window_.exchangeText(save, d::kEigenvectors, spec_.eigenvectorsName, 25);
+  window_.exchangeText(save, d::kOutputNames, spec_.outputNames, 4096);
+  if (window_.has(d::kScoresName)) window_.exchangeText(save, d::kScoresName, spec_.scoresName, 25);
+  window_.exchangeText(save, d::kLoadingsName, spec_.loadingsName, 25);
+}
+
+void PrCompOutputControls::selectionChanged(int32_t id) {
+  exchange(true);
+  if (id == d::kScaling) plot_.showScalingControls();
+}
+
+PrCompCovPage::PrCompCovPage(CovarDialogControls& window, PrCompTran& spec) : CovarCompPage(window, spec), spec_(spec) {}
+
+void PrCompCovPage::onSetActive() {
+  if (spec_.analysisKind == 2 || spec_.analysisKind == 3) {
+    window_.setCaption(covardlg::kConditionLabel, "Vector or matrix for conditionin&g (optional):");
+    window_.setCaption(covardlg::kWeightLabel, "&Weight vector:");
+  }
+  CovarCompPage::onSetActive();
+}
+
+void PrCompCovPage::methodSelected() {
+  CovarCompPage::methodSelected();
+  showSample();
+}
+
+void PrCompCovPage::typeSelected() {
+  CovarCompPage::typeSelected();
+  // The type's own rule shows the data controls, the sample among them,
+  // which a matrix does not have.
+  showSample();
+}
+
+void PrCompCovPage::showSample() {
+  const bool shown = (spec_.analysisKind == 0 || spec_.analysisKind == 1) && spec_.type != 2;
+  window_.show(covardlg::kSampleLabel, shown);
+  window_.show(covardlg::kSample, shown);
+}
+
+namespace {
+PrCompSheetRunner theSheetRunner = nullptr;
+}
+
+PrCompSheetRunner installPrCompSheetRunner(PrCompSheetRunner runner) {
+  PrCompSheetRunner previous = theSheetRunner;
+  theSheetRunner = runner;
+  return previous;
+}
+
+PrCompSheetRunner prCompSheetRunner() { return theSheetRunner; }
+
 void writePrCompDialogValues(const PrCompTran& spec, ui::DialogValues& values) {
   const ComponentPlotOptions& o = spec.plotOptions;
   values.setNumber(d::kDisplay, spec.display);

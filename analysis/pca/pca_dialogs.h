@@ -7,18 +7,28 @@
 
 #include <cstdint>
 
+#include "analysis/covariance/covariance_dialogs.h"
+
 namespace tamrix {
 
 class ComponentPlotOptions;
-class CovarDialogControls;
 class PrCompTran;
 
 namespace ui {
 class DialogValues;
+class NativeWindow;
 }
 
 namespace prcompdlg {
 inline constexpr const char* kEigenTemplate = "STAT_EIGDECOMP_MAIN";
+inline constexpr const char* kMainTemplate = "STAT_PRCOMP_MAIN";
+inline constexpr const char* kOutputTemplate = "STAT_PRCOMP_OUTPUT";
+inline constexpr const char* kMatrixOutputTemplate = "STAT_PRCOMP_MATOUTPUT";
+inline constexpr const char* kCovarianceTemplate = "STAT_PRCOMP_COVAR";
+inline constexpr const char* kMatrixCovarianceTemplate = "STAT_PRCOMP_MATCOVAR";
+inline constexpr int32_t kLoadingsName = 7020;
+inline constexpr int32_t kScoresName = 7021;
+inline constexpr int32_t kOutputNames = 7024;
 inline constexpr int32_t kDisplay = 7001;
 inline constexpr int32_t kDescription = 7002;
 inline constexpr int32_t kScree = 7003;
@@ -101,6 +111,45 @@ class EigenDecompDialog {
   PrCompTran& spec_;
   PrCompDisplayControls controls_;
 };
+
+// The output page of a principal components procedure: the scaling and the
+// names of the objects to save.
+class PrCompOutputControls {
+ public:
+  PrCompOutputControls(CovarDialogControls& window, PrCompTran& spec);
+
+  // After the controls are loaded: the scaling combo and what it shows.
+  void initialise();
+  void exchange(bool save);
+  void selectionChanged(int32_t id);
+
+ private:
+  CovarDialogControls& window_;
+  PrCompTran& spec_;
+  ComponentPlotControls plot_;
+};
+
+// The covariance page of the principal components sheet: a matrix has no
+// sample and names its conditioning and weight inputs as vectors.
+class PrCompCovPage : public CovarCompPage {
+ public:
+  PrCompCovPage(CovarDialogControls& window, PrCompTran& spec);
+
+  void onSetActive() override;
+  void methodSelected() override;
+  void typeSelected() override;
+
+ private:
+  void showSample();
+  PrCompTran& spec_;
+};
+
+// The sheet of a group's or matrix's principal components, edited in place;
+// true after OK. The window library installs it; without one the view runs
+// on the words it was given.
+using PrCompSheetRunner = bool (*)(const ui::NativeWindow* owner, PrCompTran& spec);
+PrCompSheetRunner installPrCompSheetRunner(PrCompSheetRunner runner);
+PrCompSheetRunner prCompSheetRunner();
 
 // The display, selection, graph and plot settings and the names to save as
 // control values and back; values out of range leave the field as it was.

@@ -120,6 +120,50 @@ TEST(PrCompDisplayRules, ListsCombosAndTheDisplayAMethodAllows) {
   EXPECT_FALSE(window.controls.at(d::kAdjustSample).shown);
 }
 
+TEST(PrCompSheetRules, TheCovarianceAndOutputPagesOfAMatrix) {
+  PrCompTran spec(3, 3, "", {}, "@all");
+  Board page{covardlg::kType,      covardlg::kMethod, covardlg::kSampleLabel, covardlg::kSample,
+             covardlg::kConditionLabel, covardlg::kCondition, covardlg::kWeighting, covardlg::kWeightLabel,
+             covardlg::kWeight,    covardlg::kDfCorrect};
+  PrCompCovPage cov(page, spec);
+  cov.exchange(false);
+  cov.onSetActive();
+  EXPECT_EQ(page.controls.at(covardlg::kConditionLabel).caption, "Vector or matrix for conditionin&g (optional):");
+  EXPECT_EQ(page.controls.at(covardlg::kWeightLabel).caption, "&Weight vector:");
+  EXPECT_FALSE(page.controls.at(covardlg::kSample).shown);
+  // The type's rule shows the data controls; the sample stays hidden.
+  ASSERT_TRUE(page.pick(covardlg::kType, "Covariance"));
+  cov.typeSelected();
+  EXPECT_EQ(spec.type, 1);
+  EXPECT_TRUE(page.controls.at(covardlg::kMethod).shown);
+  EXPECT_FALSE(page.controls.at(covardlg::kSample).shown);
+  EXPECT_FALSE(page.controls.at(covardlg::kSampleLabel).shown);
+
+  PrCompTran group(3, 1, "", {}, "@all");
+  Board groupPage{covardlg::kType, covardlg::kMethod, covardlg::kSampleLabel, covardlg::kSample};
+  PrCompCovPage groupCov(groupPage, group);
+  groupCov.exchange(false);
+  groupCov.onSetActive();
+  EXPECT_TRUE(groupPage.controls.at(covardlg::kSample).shown);
+
+  Board output{d::kScaling, d::kUserWeight, d::kAdjustSample, d::kEigenvalues, d::kEigenvectors,
+               d::kOutputNames, d::kScoresName, d::kLoadingsName};
+  spec.plotOptions.scalingMode = 3;
+  PrCompOutputControls out(output, spec);
+  out.exchange(false);
+  out.initialise();
+  EXPECT_TRUE(output.controls.at(d::kUserWeight).shown);
+  EXPECT_TRUE(output.controls.at(d::kAdjustSample).shown);
+  ASSERT_TRUE(output.pick(d::kScaling, "Normalize loadings"));
+  output.controls.at(d::kScoresName).text = "sc";
+  output.controls.at(d::kOutputNames).text = "2";
+  out.selectionChanged(d::kScaling);
+  EXPECT_FALSE(output.controls.at(d::kUserWeight).shown);
+  EXPECT_FALSE(output.controls.at(d::kAdjustSample).shown);
+  EXPECT_EQ(spec.scoresName, "sc");
+  EXPECT_EQ(spec.outputNames, "2");
+}
+
 class EigenViewDialog : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {

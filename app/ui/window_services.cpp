@@ -2,6 +2,7 @@
 
 #include "analysis/covariance/ui/covariance_dialog.h"
 #include "analysis/pca/ui/eigen_decomp_dialog.h"
+#include "analysis/pca/ui/prcomp_sheet.h"
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
@@ -40,6 +41,7 @@ void installWindowServices() {
   installUnitRootDialog();
   installCovarianceDialogs();
   installEigenDecompDialog();
+  installPrCompSheet();
   installArmaStructDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();

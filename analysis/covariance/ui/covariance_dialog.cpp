@@ -334,18 +334,28 @@ bool CovarCompPageWindow::exchangeData(bool save) {
   busy_ = true;
   rules_->exchange(save);
   busy_ = was;
-  if (!save) loaded_ = true;
+  // The sheet loads its pages before any shows; the change rules read the
+  // controls, so the first load is where the page first comes to the front.
+  if (!save && !loaded_) {
+    loaded_ = true;
+    activate();
+  }
   return true;
+}
+
+void CovarCompPageWindow::activate() {
+  busy_ = true;
+  rules_->onSetActive();
+  busy_ = false;
 }
 
 void CovarCompPageWindow::showEvent(QShowEvent* event) {
   PropertyPage::showEvent(event);
-  // A page shows before its sheet has loaded the pages; the change rules
-  // read the controls, so they must hold the specification first.
-  if (!loaded_) (void)exchangeData(false);
-  busy_ = true;
-  rules_->onSetActive();
-  busy_ = false;
+  if (!loaded_) {
+    (void)exchangeData(false);
+  } else {
+    activate();
+  }
 }
 
 std::unique_ptr<CovarDialogControls> makeWidgetControls(std::function<QWidget*(int32_t)> find) {

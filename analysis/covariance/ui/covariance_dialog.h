@@ -48,6 +48,7 @@ class CovarCompPageWindow : public gui::PropertyPage {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void activate();
   std::unique_ptr<CovarDialogControls> surface_;
   std::unique_ptr<CovarCompPage> rules_;
   bool busy_ = false;
