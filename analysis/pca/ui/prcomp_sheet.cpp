@@ -124,16 +124,32 @@ class PrCompMainPage final : public gui::PropertyPage {
     const bool was = busy_;
     busy_ = true;
     controls_.exchange(save);
+    busy_ = was;
+    // The sheet loads its pages before any shows: the first load is where
+    // the page first comes to the front.
     if (!save && !activated_) {
       activated_ = true;
-      controls_.fillDisplayList();
-      controls_.displayChanged();
+      activate();
     }
-    busy_ = was;
     return true;
   }
 
+ protected:
+  // Back at the front: the covariance page may have chosen a method with
+  // fewer displays.
+  void showEvent(QShowEvent* event) override {
+    PropertyPage::showEvent(event);
+    if (activated_) activate();
+  }
+
  private:
+  void activate() {
+    busy_ = true;
+    controls_.fillDisplayList();
+    controls_.displayChanged();
+    busy_ = false;
+  }
+
   void changed(int32_t id) {
     if (busy_) return;
     busy_ = true;
@@ -193,9 +209,13 @@ class PrCompCovPageWindow final : public CovarCompPageWindow {
   }
 };
 
-bool runPrCompSheet(const ui::NativeWindow* owner, PrCompTran& spec) {
+}  // namespace
+
+std::unique_ptr<gui::TabSheet> makePrCompSheet(QWidget* owner, PrCompTran& spec) {
   const bool matrix = spec.analysisKind == 2 || spec.analysisKind == 3;
-  auto sheet = std::make_unique<gui::TabSheet>("Principal Components", gui::widgetOf(owner));
+  auto sheet = std::make_unique<gui::TabSheet>("Principal Components", owner);
+  // The sheet applies nothing before OK.
+  if (QWidget* apply = sheet->item(gui::kApplyButtonId)) apply->hide();
   if (spec.isProcedure()) {
     sheet->addPage(std::make_unique<PrCompOutputPage>(matrix ? d::kMatrixOutputTemplate : d::kOutputTemplate, spec));
   } else {
@@ -203,7 +223,13 @@ bool runPrCompSheet(const ui::NativeWindow* owner, PrCompTran& spec) {
   }
   sheet->addPage(
       std::make_unique<PrCompCovPageWindow>(matrix ? d::kMatrixCovarianceTemplate : d::kCovarianceTemplate, spec));
-  return gui::runModalDialog(std::move(sheet)) == ui::kAnswerOk;
+  return sheet;
+}
+
+namespace {
+
+bool runSheet(const ui::NativeWindow* owner, PrCompTran& spec) {
+  return gui::runModalDialog(makePrCompSheet(gui::widgetOf(owner), spec)) == ui::kAnswerOk;
 }
 
 }  // namespace
@@ -212,7 +238,7 @@ void installPrCompSheet() {
   (void)kRegisteredMain;
   (void)kRegisteredOutput;
   (void)kRegisteredMatrixOutput;
-  (void)installPrCompSheetRunner(&runPrCompSheet);
+  (void)installPrCompSheetRunner(&runSheet);
 }
 
 }  // namespace tamrix

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -17,12 +19,14 @@
 #include "data/matrix/vector.h"
 #include "data/views/view_entries.h"
 #include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "stats/pca/prcomp_tran.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -110,6 +114,28 @@ TEST_F(PrCompSheetWindow, CancelEndsWithNothing) {
   EXPECT_EQ(view, nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_TRUE(script.unexpected().empty());
+}
+
+TEST_F(PrCompSheetWindow, KendallOnTheCovariancePageLeavesThreeDisplays) {
+  PrCompTran spec(2, 0, "", {}, "@all");
+  spec.display = 4;
+  std::unique_ptr<gui::TabSheet> sheet = makePrCompSheet(nullptr, spec);
+  sheet->show();
+  auto* list = qobject_cast<QListWidget*>(sheet->item(d::kDisplay));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 5);
+  EXPECT_FALSE(sheet->item(gui::kApplyButtonId)->isVisible());
+  sheet->setCurrentPage(1);
+  auto* method = qobject_cast<QComboBox*>(sheet->item(cv::kMethod));
+  const int tauA = method->findText("Kendall's tau-a");
+  ASSERT_GE(tauA, 0);
+  method->setCurrentIndex(tauA);
+  Q_EMIT method->activated(tauA);
+  EXPECT_EQ(spec.method, 4);
+  sheet->setCurrentPage(0);
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(spec.display, 0);  // the biplot is gone: back to the table
+  EXPECT_EQ(list->currentRow(), 0);
 }
 
 }  // namespace
