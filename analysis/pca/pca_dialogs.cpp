@@ -160,13 +160,13 @@ void PrCompDisplayControls::displayChanged() {
   plot_.showDisplayControls(display);
 }
 
-void EigenDecompDialog::initialise() {
+void EigenDecompDlg::initialise() {
   controls_.exchange(false);
   controls_.fillDisplayList();
   controls_.displayChanged();
 }
 
-void EigenDecompDialog::selectionChanged(int32_t id) {
+void EigenDecompDlg::selectionChanged(int32_t id) {
   controls_.exchange(true);
   if (id == d::kDisplay) {
     controls_.displayChanged();
@@ -198,9 +198,9 @@ void PrCompOutputControls::selectionChanged(int32_t id) {
   if (id == d::kScaling) plot_.showScalingControls();
 }
 
-PrCompCovPage::PrCompCovPage(CovarDialogControls& window, PrCompTran& spec) : CovarCompPage(window, spec), spec_(spec) {}
+PRCompCovPage::PRCompCovPage(CovarDialogControls& window, PrCompTran& spec) : CovarCompPage(window, spec), spec_(spec) {}
 
-void PrCompCovPage::onSetActive() {
+void PRCompCovPage::onSetActive() {
   if (spec_.analysisKind == 2 || spec_.analysisKind == 3) {
     window_.setCaption(covardlg::kConditionLabel, "Vector or matrix for conditionin&g (optional):");
     window_.setCaption(covardlg::kWeightLabel, "&Weight vector:");
@@ -208,19 +208,19 @@ void PrCompCovPage::onSetActive() {
   CovarCompPage::onSetActive();
 }
 
-void PrCompCovPage::methodSelected() {
+void PRCompCovPage::methodSelected() {
   CovarCompPage::methodSelected();
   showSample();
 }
 
-void PrCompCovPage::typeSelected() {
+void PRCompCovPage::typeSelected() {
   CovarCompPage::typeSelected();
   // The type's own rule shows the data controls, the sample among them,
   // which a matrix does not have.
   showSample();
 }
 
-void PrCompCovPage::showSample() {
+void PRCompCovPage::showSample() {
   const bool shown = (spec_.analysisKind == 0 || spec_.analysisKind == 1) && spec_.type != 2;
   window_.show(covardlg::kSampleLabel, shown);
   window_.show(covardlg::kSample, shown);

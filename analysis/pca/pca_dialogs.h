@@ -98,9 +98,9 @@ class PrCompDisplayControls {
 };
 
 // The eigen decomposition dialog of a symmetric matrix.
-class EigenDecompDialog {
+class EigenDecompDlg {
  public:
-  EigenDecompDialog(CovarDialogControls& window, PrCompTran& spec) : spec_(spec), controls_(window, spec) {}
+  EigenDecompDlg(CovarDialogControls& window, PrCompTran& spec) : spec_(spec), controls_(window, spec) {}
 
   // Loads the controls, fills the list and the combos and sets what shows.
   void initialise();
@@ -131,9 +131,9 @@ class PrCompOutputControls {
 
 // The covariance page of the principal components sheet: a matrix has no
 // sample and names its conditioning and weight inputs as vectors.
-class PrCompCovPage : public CovarCompPage {
+class PRCompCovPage : public CovarCompPage {
  public:
-  PrCompCovPage(CovarDialogControls& window, PrCompTran& spec);
+  PRCompCovPage(CovarDialogControls& window, PrCompTran& spec);
 
   void onSetActive() override;
   void methodSelected() override;

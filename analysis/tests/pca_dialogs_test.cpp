@@ -103,7 +103,7 @@ TEST(PrCompDisplayRules, ListsCombosAndTheDisplayAMethodAllows) {
   PrCompTran eigen(3, 4, "", {}, "@all");
   eigen.display = 2;
   Board window = mainPage();
-  EigenDecompDialog dialog(window, eigen);
+  EigenDecompDlg dialog(window, eigen);
   dialog.initialise();
   EXPECT_EQ(window.controls.at(d::kDisplay).entries.size(), 3u);
   EXPECT_FALSE(window.controls.at(d::kUserWeight).shown);
@@ -125,7 +125,7 @@ TEST(PrCompSheetRules, TheCovarianceAndOutputPagesOfAMatrix) {
   Board page{covardlg::kType,      covardlg::kMethod, covardlg::kSampleLabel, covardlg::kSample,
              covardlg::kConditionLabel, covardlg::kCondition, covardlg::kWeighting, covardlg::kWeightLabel,
              covardlg::kWeight,    covardlg::kDfCorrect};
-  PrCompCovPage cov(page, spec);
+  PRCompCovPage cov(page, spec);
   cov.exchange(false);
   cov.onSetActive();
   EXPECT_EQ(page.controls.at(covardlg::kConditionLabel).caption, "Vector or matrix for conditionin&g (optional):");
@@ -141,7 +141,7 @@ TEST(PrCompSheetRules, TheCovarianceAndOutputPagesOfAMatrix) {
 
   PrCompTran group(3, 1, "", {}, "@all");
   Board groupPage{covardlg::kType, covardlg::kMethod, covardlg::kSampleLabel, covardlg::kSample};
-  PrCompCovPage groupCov(groupPage, group);
+  PRCompCovPage groupCov(groupPage, group);
   groupCov.exchange(false);
   groupCov.onSetActive();
   EXPECT_TRUE(groupPage.controls.at(covardlg::kSample).shown);

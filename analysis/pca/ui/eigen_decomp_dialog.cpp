@@ -101,7 +101,7 @@ class EigenDecompWindow final : public gui::RequestDialog {
 
   PrCompTran spec_;
   std::unique_ptr<CovarDialogControls> surface_;
-  EigenDecompDialog rules_;
+  EigenDecompDlg rules_;
   bool busy_ = false;
 };
 

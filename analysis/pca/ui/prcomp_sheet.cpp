@@ -105,9 +105,9 @@ const gui::DialogTemplateRegistration kRegisteredOutput{kOutputTemplate};
 const gui::DialogTemplateRegistration kRegisteredMatrixOutput{kMatrixOutputTemplate};
 
 // The display page of a view.
-class PrCompMainPage final : public gui::PropertyPage {
+class PRCompPage final : public gui::PropertyPage {
  public:
-  explicit PrCompMainPage(PrCompTran& spec)
+  explicit PRCompPage(PrCompTran& spec)
       : PropertyPage(d::kMainTemplate),
         surface_(makeWidgetControls([this](int32_t id) { return item(id); })),
         controls_(*surface_, spec),
@@ -169,9 +169,9 @@ class PrCompMainPage final : public gui::PropertyPage {
 };
 
 // The output page of a procedure.
-class PrCompOutputPage final : public gui::PropertyPage {
+class PROutputPage final : public gui::PropertyPage {
  public:
-  PrCompOutputPage(std::string_view templateName, PrCompTran& spec)
+  PROutputPage(std::string_view templateName, PrCompTran& spec)
       : PropertyPage(templateName),
         surface_(makeWidgetControls([this](int32_t id) { return item(id); })),
         controls_(*surface_, spec) {
@@ -202,34 +202,31 @@ class PrCompOutputPage final : public gui::PropertyPage {
   bool busy_ = false, initialised_ = false;
 };
 
-class PrCompCovPageWindow final : public CovarCompPageWindow {
+class PRCompCovPageWindow final : public CovarCompPageWindow {
  public:
-  PrCompCovPageWindow(std::string_view templateName, PrCompTran& spec) : CovarCompPageWindow(templateName, spec) {
-    setRules(std::make_unique<PrCompCovPage>(surface(), spec));
+  PRCompCovPageWindow(std::string_view templateName, PrCompTran& spec) : CovarCompPageWindow(templateName, spec) {
+    setRules(std::make_unique<PRCompCovPage>(surface(), spec));
   }
 };
 
 }  // namespace
 
-std::unique_ptr<gui::TabSheet> makePrCompSheet(QWidget* owner, PrCompTran& spec) {
+PRCompSheet::PRCompSheet(QWidget* owner, PrCompTran& spec) : TabSheet("Principal Components", owner) {
   const bool matrix = spec.analysisKind == 2 || spec.analysisKind == 3;
-  auto sheet = std::make_unique<gui::TabSheet>("Principal Components", owner);
   // The sheet applies nothing before OK.
-  if (QWidget* apply = sheet->item(gui::kApplyButtonId)) apply->hide();
+  if (QWidget* apply = item(gui::kApplyButtonId)) apply->hide();
   if (spec.isProcedure()) {
-    sheet->addPage(std::make_unique<PrCompOutputPage>(matrix ? d::kMatrixOutputTemplate : d::kOutputTemplate, spec));
+    addPage(std::make_unique<PROutputPage>(matrix ? d::kMatrixOutputTemplate : d::kOutputTemplate, spec));
   } else {
-    sheet->addPage(std::make_unique<PrCompMainPage>(spec));
+    addPage(std::make_unique<PRCompPage>(spec));
   }
-  sheet->addPage(
-      std::make_unique<PrCompCovPageWindow>(matrix ? d::kMatrixCovarianceTemplate : d::kCovarianceTemplate, spec));
-  return sheet;
+  addPage(std::make_unique<PRCompCovPageWindow>(matrix ? d::kMatrixCovarianceTemplate : d::kCovarianceTemplate, spec));
 }
 
 namespace {
 
 bool runSheet(const ui::NativeWindow* owner, PrCompTran& spec) {
-  return gui::runModalDialog(makePrCompSheet(gui::widgetOf(owner), spec)) == ui::kAnswerOk;
+  return gui::runModalDialog(std::make_unique<PRCompSheet>(gui::widgetOf(owner), spec)) == ui::kAnswerOk;
 }
 
 }  // namespace

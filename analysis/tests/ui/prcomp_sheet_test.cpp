@@ -119,7 +119,7 @@ TEST_F(PrCompSheetWindow, CancelEndsWithNothing) {
 TEST_F(PrCompSheetWindow, KendallOnTheCovariancePageLeavesThreeDisplays) {
   PrCompTran spec(2, 0, "", {}, "@all");
   spec.display = 4;
-  std::unique_ptr<gui::TabSheet> sheet = makePrCompSheet(nullptr, spec);
+  auto sheet = std::make_unique<PRCompSheet>(nullptr, spec);
   sheet->show();
   auto* list = qobject_cast<QListWidget*>(sheet->item(d::kDisplay));
   ASSERT_NE(list, nullptr);
