@@ -23,6 +23,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "stats/covariance/covar_spec.h"
 #include "workfile/active_page.h"
 
@@ -325,6 +326,38 @@ TEST_F(CovarianceViewDialog, CancelEndsWithNothingAndGivenWordsStandInAProgram) 
   std::unique_ptr<viewObject> view(covarianceAnalysis(m, vstring("corr"), options));
   EXPECT_NE(view, nullptr);
   EXPECT_EQ(user->dialogRequests().size(), 1u);
+}
+
+TEST(CovarianceGroupDialog, AFailedCheckIsShownAndTheDialogAsksAgain) {
+  testing::CreatedWorkfile book("u 5");
+  ASSERT_EQ(testing::runCommandLine("series x = @trend + 1"), 0);
+  ASSERT_EQ(testing::runCommandLine("series y = 3 - 2 * x"), 0);
+  ASSERT_EQ(testing::runCommandLine("group g x y"), 0);
+  auto* g = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(g, nullptr);
+  testing::ScopedScriptedUi user;
+  user->setMainFrameVisible(true);
+  ui::DialogValues weightless;
+  weightless.setNumber(d::kWeighting, 1);
+  user->expectDialog(d::kGroupTemplate, ui::kAnswerOk, weightless);
+  user->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  ui::DialogValues corr;
+  corr.setNumber(d::kWeighting, 0);
+  corr.setNumber(d::kCorrelation, 1);
+  corr.setText(d::kOutBase, "g");
+  user->expectDialog(d::kGroupTemplate, ui::kAnswerOk, corr);
+
+  std::unique_ptr<viewObject> view(covarianceAnalysis(*g, vstring(), {}));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(user->dialogRequests().size(), 2u);
+  ASSERT_EQ(user->shownMessages().size(), 1u);
+  EXPECT_NE(user->shownMessages()[0].text.find("Weighting series/vector must be specified"), std::string::npos);
+  // y is a falling line in x: correlation -1.
+  auto* saved =
+      dynamic_cast<TriangularMatrix*>(activePage()->findObject(vstring("GCORR"), typecode::kSymmetricMatrix, false));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_NEAR(*saved->elementAddress(0, 1), -1.0, 1e-12);
 }
 
 }  // namespace
