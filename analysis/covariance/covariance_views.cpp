@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "analysis/covariance/covariance_dialogs.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
@@ -14,7 +15,9 @@
 #include "output/table/matrix_tables.h"
 #include "output/table/table.h"
 #include "output/table/table_text.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -489,10 +492,46 @@ bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObj
   return out.data->usable();
 }
 
+namespace {
+
+// Whether the view asks the user: no statistics or no options given, or
+// "PROMPT", where prompts are allowed and someone can answer.
+bool wantsCovarianceDialog(const vstring& arguments, std::span<const vstring> options) {
+  const vstring* slots = options.empty() ? nullptr : options.data();
+  const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
+  const bool prompt = n > 0 && optionPresent("PROMPT", slots, n);
+  const bool asked = trimmedText(std::string(arguments.view()), BlankSet::kCSpace).empty() || n == 0 || prompt;
+  return asked && promptAllowed(slots) && ui::canAskUser();
+}
+
+// The dialog until the user cancels (false) or gives a usable
+// specification. A group's failed check is shown as an error and asked
+// again; a matrix's goes to the status line.
+bool covarianceDialog(CovarMultiSpecTran& spec, bool group) {
+  for (;;) {
+    ui::DialogRequest request;
+    request.templateName = group ? covardlg::kGroupTemplate : covardlg::kMatrixTemplate;
+    writeCovarMultiDialogValues(spec, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) return false;
+    readCovarMultiDialogValues(spec, answer.values);
+    if (!group) {
+      if (spec.validate(false)) return true;
+      continue;
+    }
+    if (spec.validate(true)) return true;
+    showThreadError();
+    threadErrorClear();
+  }
+}
+
+}  // namespace
+
 viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending() || group.count() == 0) return nullptr;
   if (!group.checkAllNumeric(true, false)) return nullptr;
   CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(activePage()));
+  if (wantsCovarianceDialog(arguments, options) && !covarianceDialog(spec, true)) return nullptr;
   if (!spec.validate(true)) return nullptr;
   return runAnalysis(spec, group);
 }
@@ -500,6 +539,7 @@ viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std
 viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending() || matrix.columns() == 0) return nullptr;
   CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(activePage()));
+  if (wantsCovarianceDialog(arguments, options) && !covarianceDialog(spec, false)) return nullptr;
   if (!spec.validate(true)) return nullptr;
   return runAnalysis(spec, matrix);
 }

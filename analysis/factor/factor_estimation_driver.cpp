@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_rotation.h"
@@ -482,14 +483,26 @@ bool FactorAnalysis::specificationDialog(bool openOnDataPage) {
   ui::DialogRequest request;
   request.templateName = openOnDataPage ? "FACT_DATA" : "FACT_SPEC";
   request.caption = "Factor Specification";
-  if (!openOnDataPage) factSpecDialogValues(transfer, request.values);
+  if (openOnDataPage) {
+    // A new object has no sample of its own yet: the page's current one, as
+    // the command takes it.
+    if (trimmedText(transfer.covariance.sample, BlankSet::kCSpace).empty())
+      transfer.covariance.setSample(covarSampleText());
+    writeCovarSpecDialogValues(transfer.covariance, request.values);
+  } else {
+    factSpecDialogValues(transfer, request.values);
+  }
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) {
     threadErrorSet(kFactorCancelError);
     ui::clearStatusText();
     return false;
   }
-  if (!openOnDataPage) readFactSpecDialogValues(transfer, answer.values);
+  if (openOnDataPage) {
+    readCovarSpecDialogValues(transfer.covariance, answer.values);
+  } else {
+    readFactSpecDialogValues(transfer, answer.values);
+  }
   if (!transfer.validate(true)) return false;
   setSpecification(transfer);
   return true;

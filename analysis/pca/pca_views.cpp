@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "analysis/covariance/covariance_views.h"
+#include "analysis/pca/pca_dialogs.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
@@ -20,9 +21,12 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/object_names.h"
 #include "output/table/dense_table.h"
+#include "lang/command/command_processor.h"
 #include "output/table/table.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -263,6 +267,21 @@ void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, Co
   place(group, spec.scoresName);
 }
 
+namespace {
+
+// The dialog opens for "PROMPT", or for a specification that is missing or
+// unusable where a command line may prompt; only a user can answer it.
+bool wantsDialog(PrCompTran& spec, const vstring& arguments, std::span<const vstring> options) {
+  if (!ui::canAskUser()) return false;
+  const vstring* slots = options.empty() ? nullptr : options.data();
+  const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
+  if (n > 0 && optionPresent("PROMPT", slots, n)) return true;
+  if (!interactivePromptAllowed(slots)) return false;
+  return trimmedText(std::string(arguments.view()), BlankSet::kCSpace).empty() || n == 0 || !spec.validate(false);
+}
+
+}  // namespace
+
 viewObject* runPrincipalComponents(nobject& object, int32_t kind, const vstring& arguments,
                                    std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
@@ -272,6 +291,16 @@ viewObject* runPrincipalComponents(nobject& object, int32_t kind, const vstring&
   const int32_t count = group != nullptr ? group->count() : (matrix != nullptr ? matrix->columns() : 0);
   if (count == 0) return nullptr;
   PrCompTran spec(count, kind, std::string(arguments.view()), options, covarSampleText());
+  if (prCompSheetRunner() != nullptr && wantsDialog(spec, arguments, options)) {
+    for (;;) {
+      if (!prCompSheetRunner()(nullptr, spec)) {
+        ui::clearStatusText();
+        return nullptr;
+      }
+      if (spec.validate(false)) break;
+      threadErrorClear();
+    }
+  }
   if (!spec.validate(true)) return nullptr;
   if (spec.display > 1 && !spec.isProcedure()) {
     // The component plots (loadings, scores, biplots) are not drawn yet.
@@ -316,6 +345,16 @@ viewObject* eigenView(TriangularMatrix& matrix, const vstring& arguments, std::s
   if (threadErrorPending()) return nullptr;
   const int32_t n = matrix.order();
   PrCompTran spec(n, 4, std::string(arguments.view()), options, covarSampleText());
+  if (wantsDialog(spec, arguments, options)) {
+    ui::DialogRequest request;
+    request.templateName = prcompdlg::kEigenTemplate;
+    writePrCompDialogValues(spec, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return nullptr;
+    readPrCompDialogValues(spec, answer.values);
+    // The status line tells what is wrong; the command's check decides.
+    (void)spec.validate(false);
+  }
   if (!spec.validate(true)) return nullptr;
   if (spec.display > 1) {
     threadErrorSet(kNotYetImplemented);

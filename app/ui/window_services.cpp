@@ -1,5 +1,8 @@
 #include "app/ui/window_services.h"
 
+#include "analysis/covariance/ui/covariance_dialog.h"
+#include "analysis/pca/ui/eigen_decomp_dialog.h"
+#include "analysis/pca/ui/prcomp_sheet.h"
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
@@ -44,6 +47,9 @@ void installWindowServices() {
   installXTabDialogs();
   installVratioDialog();
   installUnitRootDialog();
+  installCovarianceDialogs();
+  installEigenDecompDialog();
+  installPrCompSheet();
   installArmaStructDialog();
   installQregTestSheet();
   installMakeGarchDialog();

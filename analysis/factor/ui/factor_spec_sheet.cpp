@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "analysis/covariance/covariance_dialogs.h"
+#include "analysis/covariance/ui/covariance_dialog.h"
 #include "analysis/factor/factor_specification.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
@@ -57,6 +59,46 @@ constexpr ControlTemplate kControls[] = {
     {1, ControlKind::DefaultButton, "OK", {110, 180, 50, 14}},
     {2, ControlKind::Button, "Cancel", {180, 180, 50, 14}},
 };
+
+namespace cv = covardlg;
+
+// The data page: the variables and sample, or a user matrix, with the
+// covariance options; its rules are the covariance page's.
+constexpr ControlTemplate kDataControls[] = {
+    {-1, ControlKind::Static, "Type:", {7, 9, 40, 8}},
+    {cv::kType, ControlKind::ComboBox, "", {50, 7, 110, 60}},
+    {-1, ControlKind::Static, "Method:", {170, 9, 30, 8}},
+    {cv::kMethod, ControlKind::ComboBox, "", {202, 7, 130, 80}},
+    {6728, ControlKind::Static, "&Variables:", {7, 27, 60, 8}},
+    {cv::kStatistics, ControlKind::Edit, "", {7, 37, 325, 12}},
+    {cv::kSampleLabel, ControlKind::Static, "S&ample:", {7, 55, 40, 8}},
+    {cv::kSample, ControlKind::Edit, "", {50, 53, 282, 12}},
+    {cv::kBalanced, ControlKind::CheckBox, "&Balanced sample (listwise deletion)", {50, 69, 200, 10}},
+    {cv::kConditionLabel, ControlKind::Static, "Series or groups for conditionin&g (optional):", {7, 85, 200, 8}},
+    {cv::kCondition, ControlKind::Edit, "", {7, 95, 325, 12}},
+    {-1, ControlKind::Static, "Weighting:", {7, 115, 40, 8}},
+    {cv::kWeighting, ControlKind::ComboBox, "", {50, 113, 110, 80}},
+    {cv::kWeightLabel, ControlKind::Static, "&Weight series:", {170, 115, 52, 8}},
+    {cv::kWeight, ControlKind::Edit, "", {224, 113, 108, 12}},
+    {cv::kDfCorrect, ControlKind::CheckBox, "&d.f. corrected covariances", {7, 133, 150, 10}},
+    {6733, ControlKind::Static, "&Matrix name:", {7, 29, 60, 8}},
+    {cv::kUserMatrix, ControlKind::Edit, "", {70, 27, 100, 12}},
+    {6735, ControlKind::Static, "&Number of obs.:", {7, 45, 60, 8}},
+    {cv::kObservations, ControlKind::Edit, "", {70, 43, 100, 12}},
+    {6740, ControlKind::Static, "d.f. ad&justment:", {7, 61, 60, 8}},
+    {cv::kUserDfAdjust, ControlKind::Edit, "", {70, 59, 100, 12}},
+    {6736, ControlKind::Static, "&Column names (optional):", {7, 77, 100, 8}},
+    {cv::kUserNames, ControlKind::Edit, "", {7, 87, 325, 12}},
+    {1, ControlKind::DefaultButton, "OK", {110, 180, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {180, 180, 50, 14}},
+};
+
+constexpr DialogTemplate kDataTemplate{"FACT_DATA", "Data", {340, 200}, "MS Shell Dlg", 8, kDataControls};
+const gui::DialogTemplateRegistration kRegisteredData{kDataTemplate};
+
+// The factor specification's covariance offers user matrices and the
+// previous specification.
+constexpr int32_t kFactorCovarianceMode = 3;
 
 constexpr DialogTemplate kTemplate{"FACT_SPEC", "Factor Specification", {340, 200}, "MS Shell Dlg", 8, kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplate};
@@ -267,6 +309,8 @@ void FactorSpecDialog::priorChanged() {
 
 void installFactorSpecSheet() {
   (void)kRegistered;
+  (void)kRegisteredData;
+  installCovarDataPageDialog("FACT_DATA", kFactorCovarianceMode, "cov");
   gui::registerRequestDialog("FACT_SPEC", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<FactorSpecDialog>(request, owner);
   });

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/ui/factor_window.h"
 #include "app/startup/engine_services.h"
@@ -96,6 +97,32 @@ TEST_F(FactorWindow, EstimateActionRunsTheSpecificationDialog) {
   EXPECT_TRUE(f->isEstimated());
   EXPECT_EQ(f->results.factorCount(), 1);
   EXPECT_EQ(ui_->pendingAnswers(), 0u);
+}
+
+TEST_F(FactorWindow, TheDataPageAnswerNamesTheUserMatrix) {
+  FactorAnalysis* f = namedFactor();
+  auto* window = dynamic_cast<TFactAnalysisWindow*>(gui::showObjectWindow(*f, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto s = std::make_unique<TriangularMatrix>(3);
+  const double r[3][3] = {{1, .56, .48}, {.56, 1, .42}, {.48, .42, 1}};
+  for (int j = 0; j < 3; ++j)
+    for (int i = j; i < 3; ++i) *s->elementAddress(j, i) = r[i][j];
+  ASSERT_TRUE(s->rename(vstring("S"), true, true));
+  (void)s.release();
+  ui::DialogValues data;
+  data.setNumber(covardlg::kType, 2);
+  data.setText(covardlg::kUserMatrix, "S");
+  data.setText(covardlg::kObservations, "50");
+  ui_->expectDialog("FACT_DATA", ui::kAnswerOk, data);
+  window->estimate();
+  EXPECT_EQ(currentThreadErrorCode(), 0) << std::string(formatThreadErrorMessage(false).view());
+  ASSERT_TRUE(f->isEstimated());
+  ASSERT_FALSE(f->results.headerLines.empty());
+  EXPECT_EQ(f->results.headerLines[0], "User matrix: S");
+  EXPECT_EQ(f->results.headerLines[1], "User observations: 50");
+  // A new object's data page opens on the page's sample.
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  EXPECT_EQ(ui_->dialogRequests().back().values.text(covardlg::kSample), "1 10");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// The eigen decomposition dialog in its window, offscreen and answered by
+// script: the display list and the scaling combo through their own signals.
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QWidget>
+
+#include "analysis/pca/pca_dialogs.h"
+#include "analysis/pca/ui/eigen_decomp_dialog.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "stats/pca/prcomp_tran.h"
+
+namespace tamrix {
+namespace {
+
+namespace d = prcompdlg;
+
+TEST(EigenDecompDialogWindow, LoadingsWithAUserWeight) {
+  installEigenDecompDialog();
+  PrCompTran spec(3, 4, "", {}, "@all");
+  ui::DialogRequest request;
+  request.templateName = d::kEigenTemplate;
+  writePrCompDialogValues(spec, request.values);
+
+  gui::ScriptedDialogs script;
+  int32_t displays = 0;
+  bool weightShown = false, screeShown = true, selectionShown = true;
+  script.expect({d::kEigenTemplate,
+                 {{d::kDisplay, "Variable loadings plots"}, {d::kScaling, "User loading weight"}, {d::kUserWeight, "0.3"}},
+                 ui::kAnswerOk,
+                 [&](gui::ModalWindow& w) {
+                   displays = qobject_cast<QListWidget*>(w.item(d::kDisplay))->count();
+                   weightShown = w.item(d::kUserWeight)->isVisibleTo(&w);
+                   screeShown = w.item(d::kScree)->isVisibleTo(&w);
+                   selectionShown = w.item(d::kMaxComponents)->isVisibleTo(&w);
+                 }});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  ASSERT_EQ(answer.button, ui::kAnswerOk);
+  EXPECT_EQ(displays, 3);  // a symmetric matrix has no scores
+  EXPECT_TRUE(weightShown);
+  EXPECT_FALSE(screeShown);
+  EXPECT_FALSE(selectionShown);
+
+  PrCompTran back(3, 4, "", {}, "");
+  readPrCompDialogValues(back, answer.values);
+  EXPECT_EQ(back.display, 2);
+  EXPECT_EQ(back.plotOptions.scalingMode, 3);
+  EXPECT_EQ(back.plotOptions.userWeightText, "0.3");
+  EXPECT_EQ(back.maxComponentsText, "3");
+}
+
+}  // namespace
+}  // namespace tamrix
