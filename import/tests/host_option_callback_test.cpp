@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/vec_alpha.h"
+#include "data/string/string_object.h"
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
 #include "import/tests/import_page_fixture.h"
@@ -102,6 +104,26 @@ TEST_F(HostOptionCallback, WorkfileQueriesAnswerTextsAndSizes) {
   EXPECT_EQ(hostOptionCallback(reinterpret_cast<char*>(words), 16, "DATAATTR name"), 0);
   EXPECT_EQ(words[0], 4);
   EXPECT_EQ(hostOptionCallback(reinterpret_cast<char*>(words), 16, "DATA nosuch"), 1);
+
+  // A string gives its characters without a NUL, a string vector its
+  // fixed-width cells.
+  auto* label = new StringObj(vstring("hello"));
+  ASSERT_TRUE(label->rename(vstring("LABEL"), true, true));
+  EXPECT_EQ(hostOptionCallback(reinterpret_cast<char*>(words), 16, "DATAATTR label"), 0);
+  EXPECT_EQ(std::vector<int32_t>(words, words + 4), (std::vector<int32_t>{4, 5, 1, 1}));
+  char chars[16] = {};
+  EXPECT_EQ(hostOptionCallback(chars, 4, "DATA label"), -5);
+  EXPECT_EQ(hostOptionCallback(chars, 16, "DATA label"), 0);
+  EXPECT_EQ(std::string(chars, 5), "hello");
+  auto* codes = new vecAlpha(3, 2);
+  (void)codes->setElementText(0, "ab");
+  (void)codes->setElementText(2, "c");
+  ASSERT_TRUE(codes->rename(vstring("CODES"), true, true));
+  EXPECT_EQ(hostOptionCallback(reinterpret_cast<char*>(words), 16, "DATAATTR codes"), 0);
+  EXPECT_EQ(std::vector<int32_t>(words, words + 4), (std::vector<int32_t>{4, 2, 3, 1}));
+  EXPECT_EQ(hostOptionCallback(chars, 16, "DATA codes"), 0);
+  EXPECT_EQ(std::string(chars, 2), "ab");
+  EXPECT_EQ(chars[4], 'c');
   EXPECT_EQ(ask("PAGESPEC NOSUCHBOOK", text), 1);
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "data/series/series.h"
 #include "data/matrix/base_matrix.h"
+#include "data/matrix/vec_alpha.h"
+#include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/string/string_object.h"
 #include "dataset/api/dataset_exports.h"
 #include "objects/label_record.h"
 #include "objects/nv_matrix.h"
@@ -212,6 +214,20 @@ int objectData(char* buffer, int capacity, nobject& o, bool attributesOnly) {
     if (!attributesOnly)
       for (int32_t i = 0; i < rows && size > 0; ++i)
         bytes.insert(bytes.end(), alpha->cellAddress(i), alpha->cellAddress(i) + size);
+  } else if (auto* text = dynamic_cast<StringObj*>(&o)) {
+    // The characters without a NUL.
+    kind = 4;
+    const std::string value(text->textValue().view());
+    size = static_cast<int32_t>(value.size());
+    rows = 1;
+    if (!attributesOnly) bytes.assign(value.begin(), value.end());
+  } else if (auto* strings = dynamic_cast<vecAlpha*>(&o)) {
+    // Fixed-width cells, width x count bytes.
+    kind = 4;
+    size = std::max(strings->cellWidth(), 0);
+    rows = strings->cellCount();
+    if (!attributesOnly && size > 0 && strings->cellBytes() != nullptr)
+      bytes.assign(strings->cellBytes(), strings->cellBytes() + static_cast<size_t>(size) * rows);
   } else if (auto* s = dynamic_cast<series*>(&o)) {
     rows = s->obsCount();
     if (!attributesOnly)
