@@ -20,7 +20,8 @@ void reportProgress(int32_t done, int32_t total, ProgressClock& clock, std::stri
     clock.started = true;
     clock.start = now;
   }
-  const bool last = done >= total;
+  // A total below 0 is not known yet: no step counts as the last.
+  const bool last = total >= 0 && done >= total;
   if (!first && !last && now - clock.lastShown < kShowInterval) return;
   if (!displayUpdatesWanted()) return;
   clock.lastShown = now;
@@ -31,8 +32,10 @@ void reportProgress(int32_t done, int32_t total, ProgressClock& clock, std::stri
     text += '%';
   } else {
     text += std::to_string(done);
-    text += " of ";
-    text += std::to_string(total);
+    if (total >= 0) {
+      text += " of ";
+      text += std::to_string(total);
+    }
   }
   text += suffix;
   ui::setStatusText(text);

@@ -19,7 +19,8 @@ struct ProgressClock {
 };
 
 // Shows prefix, then "<done> of <total>" (or, with percent, the whole
-// percentage and "%"), then suffix.
+// percentage and "%"), then suffix; a total below 0 is not known, and only
+// "<done>" shows.
 void reportProgress(int32_t done, int32_t total, ProgressClock& clock, std::string_view prefix,
                     std::string_view suffix, bool percent);
 

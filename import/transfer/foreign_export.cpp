@@ -15,6 +15,8 @@
 #include "objects/object_list.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/progress_report.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
@@ -185,9 +187,13 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
   ::Dataset* handle = table.dataset.handle;
   const WFStructure& structure = page.structure();
   int32_t written = 0;
-  ui::setStatusText("Writing data: observation ");
+  ProgressClock clock;
+  const int32_t total = smpl.includedCount();
   for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
     if (!smpl.isIncluded(obs)) continue;
+    // Progress on the status line; a break, checked every 256 rows, ends the export.
+    reportProgress(written + 1, total, clock, "Writing data: observation ", "", false);
+    if (written % 256 == 0 && pumpMessagesAndCheckBreak() != 0) return false;
     for (size_t c = 0; c < columns.size(); ++c) {
       const ExportColumn& column = columns[c];
       int result = 0;

@@ -9,8 +9,10 @@
 #include "data/series/series_alpha.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "objects/status_message.h"
+#include "runtime/break_check.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/progress_report.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -96,7 +98,12 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
               const std::vector<uint8_t>& rowMask, bool& truncated) {
   ::Dataset* handle = table.dataset.handle;
   int32_t row = 0, used = 0;
+  ProgressClock clock;
   for (;; ++row) {
+    // The total is not known before the last row; a break, checked every
+    // 256 rows, ends the read.
+    reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
+    if (row % 256 == 0 && pumpMessagesAndCheckBreak() != 0) return false;
     int more = 0;
     if (!datasetCallOk(DsReadRow(handle, &more))) return false;
     if (more == 0) break;

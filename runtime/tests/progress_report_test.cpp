@@ -26,6 +26,13 @@ TEST(ProgressReport, FirstAndLastStepsShowAndQuickStepsBetweenDoNot) {
   ProgressClock percent;
   reportProgress(1, 3, percent, "Reading ", "", true);
   EXPECT_EQ(ui->statusTexts().back(), "Reading 33%");
+
+  // An unknown total: the count alone, and no step is taken for the last.
+  ProgressClock open;
+  const size_t before = ui->statusTexts().size();
+  for (int32_t done = 1; done <= 5; ++done) reportProgress(done, -1, open, "Reading row ", "", false);
+  ASSERT_EQ(ui->statusTexts().size(), before + 1);
+  EXPECT_EQ(ui->statusTexts().back(), "Reading row 1");
 }
 
 TEST(ProgressReport, QuietProgramsShowNothing) {
