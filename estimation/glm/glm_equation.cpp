@@ -12,6 +12,7 @@
 #include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/linear_specification.h"
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/glm/glm_helpers.h"
 #include "estimation/glm/glm_options.h"
@@ -37,7 +38,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNonlinearError = 714;
 constexpr int32_t kNotAllowedError = 706;
 constexpr int32_t kInvalidValueError = 1330;
 constexpr int32_t kGlmMethodCode = 18;
@@ -86,15 +86,7 @@ bool evaluateOverSample(const std::string& text, sample& smpl, std::vector<doubl
 bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
   if (threadErrorPending()) return false;
   Equation& equation = handler.equation();
-  int32_t isList = 0;
-  int32_t isLinear = 0;
-  int32_t arma = 0;
-  if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &arma)) return false;
-  if (isList == 0 && isLinear == 0) {
-    threadErrorSetWithTexts(kNonlinearError, vstring("Unable to estimate GLM equation. Specification"),
-                            vstring("in the parameters"));
-    return false;
-  }
+  if (!requireLinearSpecification(equation, "GLM equation. Specification")) return false;
   if (options.validate(true) == 0) return false;
   if (!handler.prepareEstimation()) return false;
   const bool explicitForm = handler.variables() == nullptr;

@@ -11,6 +11,7 @@
 #include "estimation/dialogs/quantile_reg_options.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/linear_specification.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/quantile/l1_simplex.h"
 #include "estimation/quantile/quantile_bootstrap.h"
@@ -34,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kQuantileMethodCode = 16;
-constexpr int32_t kNonlinearError = 714;
 constexpr int32_t kArmaNotAllowedError = 31;
 constexpr int32_t kQrInternalError = 500;
 constexpr double kPivotTolerance = 1e-12;
@@ -201,15 +201,8 @@ void storeStatistics(EqHandler& handler, const QuantileEquationData& prepared, c
 
 int32_t estimateQuantileRegression(EqHandler& handler) {
   Equation& equation = handler.equation();
-  int32_t isList = 0;
-  int32_t isLinear = 0;
   int32_t arma = 0;
-  if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &arma)) return 1;
-  if (isList == 0 && isLinear == 0) {
-    threadErrorSetWithTexts(kNonlinearError, vstring("Unable to estimate quantile regression. Specification"),
-                            vstring("in the parameters"));
-    return 1;
-  }
+  if (!requireLinearSpecification(equation, "quantile regression. Specification", &arma)) return 1;
   if (arma != 0) {
     threadErrorSet(kArmaNotAllowedError);
     return 1;

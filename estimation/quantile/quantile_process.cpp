@@ -9,6 +9,7 @@
 #include "estimation/dialogs/quantile_reg_options.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/linear_specification.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/quantile/l1_simplex.h"
 #include "estimation/quantile/quantile_bootstrap.h"
@@ -30,7 +31,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNonlinearError = 714;
 constexpr int32_t kArmaNotAllowedError = 31;
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kNearSingularError = 15;
@@ -87,15 +87,8 @@ bool quantileProcessEstimates(EqHandler& handler, QuantileProcessResult& out, co
                               const std::vector<double>& quantiles) {
   if (threadErrorPending()) return false;
   Equation& equation = handler.equation();
-  int32_t isList = 0;
-  int32_t isLinear = 0;
   int32_t arma = 0;
-  if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &arma)) return false;
-  if (isList == 0 && isLinear == 0) {
-    threadErrorSetWithTexts(kNonlinearError, vstring("Unable to estimate quantile regression: specification"),
-                            vstring("in the parameters"));
-    return false;
-  }
+  if (!requireLinearSpecification(equation, "quantile regression: specification", &arma)) return false;
   if (arma != 0) {
     threadErrorSet(kArmaNotAllowedError);
     return false;

@@ -12,6 +12,7 @@
 #include "estimation/var/johansen_engine.h"
 #include "data/views/view_entries.h"
 #include "estimation/var/var_object.h"
+#include "estimation/var/var_test_support.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "output/table/dense_table.h"
@@ -48,15 +49,8 @@ double interpolate(const double* x, const double* y, int32_t count, double at) {
   return y[i - 1] + (y[i] - y[i - 1]) * (at - x[i - 1]) / dx;
 }
 
-void put(Table& table, int32_t c, int32_t r, const std::string& s, int32_t justification = 0) {
-  table.isValidCell(c, r, false);
-  table.setText(c, r, vstring(s.c_str()), static_cast<uint32_t>(justification));
-}
-
-void putNumber(Table& table, int32_t c, int32_t r, double x, double format) {
-  table.isValidCell(c, r, false);
-  table.setNumberJustified(c, r, x, format, 2);
-}
+using vartest::put;
+using vartest::putNumber;
 
 // Trend code of a test case: 1 A (3), 2 B (4), 3 C (0), 4 D (1), 5 E (2).
 int32_t trendCodeOf(int32_t testCase) {

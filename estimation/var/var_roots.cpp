@@ -13,6 +13,7 @@
 
 #include "data/matrix/matrix.h"
 #include "estimation/var/var_object.h"
+#include "estimation/var/var_test_support.h"
 #include "matrix/decompositions/eigen_decompositions.h"
 #include "matrix/products/var_autocovariances.h"
 #include "matrix/views/dbl_matrix.h"
@@ -33,10 +34,7 @@ constexpr int32_t kNoLagsError = 1106;
 constexpr int32_t kEigenIterationsError = 122;
 constexpr int32_t kAlreadyExistsError = 8;
 
-void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = 0) {
-  table.isValidCell(c, r, false);
-  table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
-}
+using vartest::put;
 
 std::string digits(double x, int32_t code) {
   if (isNA(x)) return "NA";

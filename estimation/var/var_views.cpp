@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "estimation/var/johansen_test.h"
 #include "estimation/var/var_object.h"
+#include "estimation/var/var_test_support.h"
 #include "estimation/var/svar.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -52,15 +53,8 @@ constexpr int32_t kResidCovMember = 203, kCoefSeMember = 204, kNEqnMember = 206,
                   kImpFactMember = 223, kSvarAMember = 224, kSvarBMember = 225, kSvarRCovMember = 226,
                   kSvarCovABMember = 227, kSvarOverIdMember = 228, kSvarCvgTypeMember = 231;
 
-void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = kLeft) {
-  table.isValidCell(c, r, false);
-  table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
-}
-
-void putNumber(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification = 2) {
-  table.isValidCell(c, r, false);
-  table.setNumberJustified(c, r, x, format, static_cast<uint32_t>(justification));
-}
+using vartest::put;
+using vartest::putNumber;
 
 void rule(Table& table, int32_t r) {
   table.isValidCell(0, r, false);
