@@ -247,6 +247,7 @@ bool CensoredModel::derivatives(SymmMatrix& matrix, bool hessian) {
     if (isNA(gu) || isNA(gs) || !std::isfinite(gu) || !std::isfinite(gs)) return false;
     for (int32_t j = 0; j < regressors_; ++j) score[static_cast<size_t>(j)] = gu * data_.x[static_cast<size_t>(j)][r];
     score[static_cast<size_t>(regressors_)] = gs;
+    keepScores(i, score.data(), w);
     *matrix.elementAddress(0, 0) += w;
     for (int32_t j = 0; j < k; ++j) {
       *matrix.elementAddress(j + 1, 0) += w * score[static_cast<size_t>(j)];

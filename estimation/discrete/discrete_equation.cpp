@@ -18,6 +18,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
 #include "estimation/handlers/forecast_handler.h"
+#include "matrix/views/dbl_matrix.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
@@ -948,6 +949,40 @@ void restoreDiscreteSpecification(Equation& equation) {
   equation.setSpecificationText(user);
 }
 
+namespace {
+
+// Column 0 holds ones and columns 1 ... k each row's weighted gradient; the
+// residual series multiplies column 0 by the variance weight, which
+// therefore leaves the columns so that the weight counts once.
+bool discreteScoreMatrix(EqHandler& handler, DblMatrix& out) {
+  DiscreteFit fit;
+  if (!fitAtEstimates(handler, fit)) return false;
+  std::vector<double> scores;
+  if (!fit.model->observationScores(scores)) return false;
+  const int32_t n = fit.data.rowCount();
+  const int32_t k = fit.model->parameterCount();
+  out.allocate(n, k + 1);
+  if (threadErrorPending()) return false;
+  const std::vector<double>& variance = handler.varianceWeights();
+  for (int32_t r = 0; r < n; ++r) {
+    const auto t = static_cast<size_t>(fit.data.rows[static_cast<size_t>(r)]);
+    const double v = t < variance.size() && variance[t] != 0.0 ? variance[t] : 1.0;
+    out.at(r, 0) = 1.0;
+    for (int32_t j = 0; j < k; ++j) out.at(r, j + 1) = scores[static_cast<size_t>(r) * k + j] / v;
+  }
+  return true;
+}
+
+// The information at the estimates: the negative Hessian with the flag,
+// the outer product of the gradients without it.
+bool discreteHessian(EqHandler& handler, std::vector<double>& packed, bool flag) {
+  DiscreteFit fit;
+  if (!fitAtEstimates(handler, fit)) return false;
+  return fit.model->informationBlock(flag, packed);
+}
+
+}  // namespace
+
 void installDiscreteEstimation() {
   registerDiscreteViews();
   (void)installMethodEstimator(15, estimateBinary);
@@ -963,6 +998,8 @@ void installDiscreteEstimation() {
   (void)installIndexForecaster(13, indexForecast);
   (void)installIndexForecaster(12, indexForecast);
   equationRecordHooks().restoreBinarySpecification = restoreDiscreteSpecification;
+  for (const int32_t code : {12, 13, 14, 15})
+    (void)installMethodDerivativeHooks(code, {discreteScoreMatrix, discreteHessian});
 }
 
 }  // namespace tamrix
