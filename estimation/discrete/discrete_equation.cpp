@@ -133,6 +133,22 @@ void spreadOverPage(const DiscreteData& data, const std::vector<double>& values,
   }
 }
 
+// The first row of the category statistics, the weighted count of each
+// category and their total, kept with the estimates: the output's count
+// lines and a saved equation read it from there.
+void keepCategoryCounts(Equation& equation, const std::vector<double>& counts) {
+  EqEstimates* results = equation.estimates();
+  if (results == nullptr) return;
+  EqEstimates::ExtraMatrix m;
+  m.rows = 1;
+  m.columns = static_cast<int32_t>(counts.size()) + 1;
+  m.cells = counts;
+  double total = 0.0;
+  for (const double c : counts) total += c;
+  m.cells.push_back(total);
+  results->extraMatrix = std::move(m);
+}
+
 int32_t estimateBinary(EqHandler& handler) {
   Equation& equation = handler.equation();
   const int32_t variant = equation.method();
@@ -160,6 +176,7 @@ int32_t estimateBinary(EqHandler& handler) {
   const std::vector<double> residuals = model.residual;
   handler.storeMethodEstimates(model.coefficients, unpackSymmetric(model.coefCovariance, k), residuals);
   if (threadErrorPending()) return 1;
+  keepCategoryCounts(equation, {data.counts[0], data.counts[1]});
   SummaryStatList& stats = equation.estimates()->statistics();
   handler.residualStatistics(stats, data.y, residuals, NA);
   model.finish(stats, handler.constantCoefIndex() >= 0);
@@ -618,6 +635,10 @@ int32_t estimateCensored(EqHandler& handler) {
   std::string labels;
   for (size_t j = 0; j + 1 < handler.labels().size(); ++j) labels += (j == 0 ? "" : " ") + handler.labels()[j];
   equation.setCoefficientLabels(labels + " * " + handler.labels().back());
+  std::vector<double> counts(3, 0.0);
+  for (int32_t i = 0; i < data.rowCount(); ++i)
+    counts[static_cast<size_t>(model.categoryOf(i))] += data.w[static_cast<size_t>(i)];
+  keepCategoryCounts(equation, counts);
   if (setup.indicator) ui::setStatusText("RESID contains the generalized residuals");
   storeCensoredStatistics(handler, data, setup, logL, residuals);
   const std::string text = censoredExpectedText(handler, setup);
