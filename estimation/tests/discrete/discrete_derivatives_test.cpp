@@ -85,6 +85,8 @@ TEST_F(DiscreteDerivatives, GradientVanishesAndTheInformationInvertsToTheCovaria
   makeData();
   const char* commands[] = {
       "probit(c=1e-12) yb c x1 x2",
+      "binary(d=x, c=1e-12) yb = c(1) + c(2) * x1 + c(3) * x2",
+      "count(c=1e-12) yn c x1 x2",
       "logit(b, c=1e-12) yb c x1 x2",
       "logit(w=v, wtype=ivar, wscale=none, c=1e-12) yb c x1 x2",
       "count(d=b, c=1e-12) yn c x1 x2",
