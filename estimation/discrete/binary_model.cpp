@@ -106,6 +106,7 @@ bool BinaryModel::derivatives(SymmMatrix& matrix, bool hessian) {
   if (threadErrorPending()) return false;
   const int32_t k = parameterCount();
   matrix.fill(0.0);
+  std::vector<double> gradient(scores_ != nullptr ? static_cast<size_t>(k) : 0U);
   for (int32_t i = 0; i < data_.rowCount(); ++i) {
     double u = NA;
     double p1 = NA;
@@ -116,6 +117,10 @@ bool BinaryModel::derivatives(SymmMatrix& matrix, bool hessian) {
     const double b = s * density(-u) / observed;
     const double c = hessian ? s * densityDerivative(-u) / observed + b * b : b * b;
     const double w = data_.w[r];
+    if (scores_ != nullptr) {
+      for (int32_t j = 0; j < k; ++j) gradient[static_cast<size_t>(j)] = b * data_.x[static_cast<size_t>(j)][r];
+      keepScores(i, gradient.data(), w);
+    }
     *matrix.elementAddress(0, 0) += w;
     for (int32_t j = 0; j < k; ++j) {
       const double xj = data_.x[static_cast<size_t>(j)][r];

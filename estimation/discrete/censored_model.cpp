@@ -11,6 +11,7 @@
 #include "stats/distributions/beta_derivatives.h"
 #include "stats/distributions/closed_form_distributions.h"
 #include "stats/distributions/gamma_family.h"
+#include "stats/distributions/incomplete_gamma.h"
 #include "stats/distributions/normal.h"
 
 namespace tamrix {
@@ -20,35 +21,18 @@ namespace {
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kExpLimit = 709.0;
 // The extreme value moments M_k(z), the integrals of t^k e^(t - e^t) up
-// to z, by five-point Gauss-Legendre panels of width 1/4 from t = -40, with
-// the part below -40 (where e^(-e^t) is 1 to double precision) in closed
-// form. The shape derivatives of the incomplete gamma that would give them
-// do not converge at shape 1 once e^z passes 1. Beyond t = 6 the integrand
-// is below e^-400.
+// to z: with s = e^t they are the shape derivatives of the incomplete gamma
+// at shape 1 and x = e^z. Past the exponent's range e^z is infinite and the
+// moments are the full ones.
 double extremeValuePartialMoment(double z, int32_t power) {
-  constexpr double kFrom = -40.0;
-  constexpr double kTo = 6.0;
-  constexpr double kPanel = 0.25;
-  static constexpr double kNodes[] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
-                                      0.9061798459386640};
-  static constexpr double kWeights[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                                        0.2369268850561891, 0.2369268850561891};
-  const auto term = [power](double t) { return (power == 1 ? t : t * t) * std::exp(t - std::exp(t)); };
-  const double top = std::min(z, kTo);
-  if (top <= kFrom) {
-    // e^(-e^t) = 1 there: the integrals of t e^t and t^2 e^t.
-    return power == 1 ? std::exp(top) * (top - 1.0) : std::exp(top) * (top * top - 2.0 * top + 2.0);
-  }
-  double sum = power == 1 ? std::exp(kFrom) * (kFrom - 1.0) : std::exp(kFrom) * (kFrom * kFrom - 2.0 * kFrom + 2.0);
-  for (double a = kFrom; a < top; a += kPanel) {
-    const double b = std::min(a + kPanel, top);
-    const double mid = 0.5 * (a + b);
-    const double half = 0.5 * (b - a);
-    double panel = 0.0;
-    for (int32_t i = 0; i < 5; ++i) panel += kWeights[i] * term(mid + half * kNodes[i]);
-    sum += half * panel;
-  }
-  return sum;
+  const double psi = digamma(1.0);
+  const double second = trigamma(1.0) + psi * psi;
+  if (z > kExpLimit) return power == 1 ? psi : second;
+  const double x = std::exp(z);
+  const double p = incompleteGammaRatio(1.0, x);
+  const double g2 = incompleteGammaDerivative(1.0, x, 2);
+  if (power == 1) return psi * p + g2;
+  return incompleteGammaDerivative(1.0, x, 5) + 2.0 * psi * g2 + second * p;
 }
 
 }  // namespace
@@ -263,6 +247,7 @@ bool CensoredModel::derivatives(SymmMatrix& matrix, bool hessian) {
     if (isNA(gu) || isNA(gs) || !std::isfinite(gu) || !std::isfinite(gs)) return false;
     for (int32_t j = 0; j < regressors_; ++j) score[static_cast<size_t>(j)] = gu * data_.x[static_cast<size_t>(j)][r];
     score[static_cast<size_t>(regressors_)] = gs;
+    keepScores(i, score.data(), w);
     *matrix.elementAddress(0, 0) += w;
     for (int32_t j = 0; j < k; ++j) {
       *matrix.elementAddress(j + 1, 0) += w * score[static_cast<size_t>(j)];

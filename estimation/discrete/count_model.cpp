@@ -119,6 +119,7 @@ bool CountModel::derivatives(SymmMatrix& matrix, bool hessian) {
       for (int32_t j = 0; j < k; ++j)
         for (int32_t l = 0; l < k; ++l) c[static_cast<size_t>(j * k + l)] = g[static_cast<size_t>(j)] * g[static_cast<size_t>(l)];
     }
+    keepScores(i, g.data(), w);
     *matrix.elementAddress(0, 0) += w;
     for (int32_t j = 0; j < k; ++j) {
       *matrix.elementAddress(j + 1, 0) += w * g[static_cast<size_t>(j)];

@@ -20,6 +20,7 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -132,6 +133,22 @@ void spreadOverPage(const DiscreteData& data, const std::vector<double>& values,
   }
 }
 
+// The first row of the category statistics, the weighted count of each
+// category and their total, kept with the estimates: the output's count
+// lines and a saved equation read it from there.
+void keepCategoryCounts(Equation& equation, const std::vector<double>& counts) {
+  EqEstimates* results = equation.estimates();
+  if (results == nullptr) return;
+  EqEstimates::ExtraMatrix m;
+  m.rows = 1;
+  m.columns = static_cast<int32_t>(counts.size()) + 1;
+  m.cells = counts;
+  double total = 0.0;
+  for (const double c : counts) total += c;
+  m.cells.push_back(total);
+  results->extraMatrix = std::move(m);
+}
+
 int32_t estimateBinary(EqHandler& handler) {
   Equation& equation = handler.equation();
   const int32_t variant = equation.method();
@@ -159,6 +176,7 @@ int32_t estimateBinary(EqHandler& handler) {
   const std::vector<double> residuals = model.residual;
   handler.storeMethodEstimates(model.coefficients, unpackSymmetric(model.coefCovariance, k), residuals);
   if (threadErrorPending()) return 1;
+  keepCategoryCounts(equation, {data.counts[0], data.counts[1]});
   SummaryStatList& stats = equation.estimates()->statistics();
   handler.residualStatistics(stats, data.y, residuals, NA);
   model.finish(stats, handler.constantCoefIndex() >= 0);
@@ -617,6 +635,10 @@ int32_t estimateCensored(EqHandler& handler) {
   std::string labels;
   for (size_t j = 0; j + 1 < handler.labels().size(); ++j) labels += (j == 0 ? "" : " ") + handler.labels()[j];
   equation.setCoefficientLabels(labels + " * " + handler.labels().back());
+  std::vector<double> counts(3, 0.0);
+  for (int32_t i = 0; i < data.rowCount(); ++i)
+    counts[static_cast<size_t>(model.categoryOf(i))] += data.w[static_cast<size_t>(i)];
+  keepCategoryCounts(equation, counts);
   if (setup.indicator) ui::setStatusText("RESID contains the generalized residuals");
   storeCensoredStatistics(handler, data, setup, logL, residuals);
   const std::string text = censoredExpectedText(handler, setup);
@@ -948,6 +970,40 @@ void restoreDiscreteSpecification(Equation& equation) {
   equation.setSpecificationText(user);
 }
 
+namespace {
+
+// Column 0 holds ones and columns 1 ... k each row's weighted gradient; the
+// residual series multiplies column 0 by the variance weight, which
+// therefore leaves the columns so that the weight counts once.
+bool discreteScoreMatrix(EqHandler& handler, DblMatrix& out) {
+  DiscreteFit fit;
+  if (!fitAtEstimates(handler, fit)) return false;
+  std::vector<double> scores;
+  if (!fit.model->observationScores(scores)) return false;
+  const int32_t n = fit.data.rowCount();
+  const int32_t k = fit.model->parameterCount();
+  out.allocate(n, k + 1);
+  if (threadErrorPending()) return false;
+  const std::vector<double>& variance = handler.varianceWeights();
+  for (int32_t r = 0; r < n; ++r) {
+    const auto t = static_cast<size_t>(fit.data.rows[static_cast<size_t>(r)]);
+    const double v = t < variance.size() && variance[t] != 0.0 ? variance[t] : 1.0;
+    out.at(r, 0) = 1.0;
+    for (int32_t j = 0; j < k; ++j) out.at(r, j + 1) = scores[static_cast<size_t>(r) * k + j] / v;
+  }
+  return true;
+}
+
+// The information at the estimates: the negative Hessian with the flag,
+// the outer product of the gradients without it.
+bool discreteHessian(EqHandler& handler, std::vector<double>& packed, bool flag) {
+  DiscreteFit fit;
+  if (!fitAtEstimates(handler, fit)) return false;
+  return fit.model->informationBlock(flag, packed);
+}
+
+}  // namespace
+
 void installDiscreteEstimation() {
   registerDiscreteViews();
   (void)installMethodEstimator(15, estimateBinary);
@@ -963,6 +1019,8 @@ void installDiscreteEstimation() {
   (void)installIndexForecaster(13, indexForecast);
   (void)installIndexForecaster(12, indexForecast);
   equationRecordHooks().restoreBinarySpecification = restoreDiscreteSpecification;
+  for (const int32_t code : {12, 13, 14, 15})
+    (void)installMethodDerivativeHooks(code, {discreteScoreMatrix, discreteHessian});
 }
 
 }  // namespace tamrix

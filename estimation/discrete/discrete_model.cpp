@@ -285,6 +285,17 @@ bool LikelihoodModel::informationBlock(bool hessian, std::vector<double>& packed
   return true;
 }
 
+bool LikelihoodModel::observationScores(std::vector<double>& rowMajor) {
+  const int32_t k = parameterCount();
+  rowMajor.assign(static_cast<size_t>(data_.rowCount()) * static_cast<size_t>(k), 0.0);
+  std::vector<double> work(static_cast<size_t>(k + 1) * static_cast<size_t>(k + 2) / 2, 0.0);
+  SymmMatrix s = SymmMatrix::overData(work.data(), k + 1);
+  scores_ = &rowMajor;
+  const bool ok = derivatives(s, false);
+  scores_ = nullptr;
+  return ok && !threadErrorPending();
+}
+
 void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
   if (threadErrorPending() || coefCovariance.empty()) return;
   const Equation& equation = owner_.equation();

@@ -107,6 +107,9 @@ class LikelihoodModel : public BaseHandler {
   // The trailing k x k block of derivatives(hessian) packed by columns;
   // false with the error pending.
   bool informationBlock(bool hessian, std::vector<double>& packed);
+  // Each row's weighted gradient w_i g_i at the present coefficients, k
+  // values a row; false with the error pending.
+  bool observationScores(std::vector<double>& rowMajor);
   // The QML sandwich, the GLM variance factor or neither, as the options
   // choose; `qmlAlways` for the variants estimated by quasi-likelihood.
   // `pearson` answers the sum of squared standardized residuals.
@@ -116,8 +119,17 @@ class LikelihoodModel : public BaseHandler {
   DiscreteData& data() { return data_; }
 
  protected:
+  // Set while observationScores runs: derivatives() hands each row's
+  // gradient (before weighting) here.
+  void keepScores(int32_t i, const double* g, double w) {
+    if (scores_ == nullptr) return;
+    const auto k = static_cast<size_t>(parameterCount());
+    for (size_t j = 0; j < k; ++j) (*scores_)[static_cast<size_t>(i) * k + j] = w * g[j];
+  }
+
   EqHandler& owner_;
   DiscreteData& data_;
+  std::vector<double>* scores_ = nullptr;
 };
 
 // The packed symmetric inverse of order k in place; false when the matrix

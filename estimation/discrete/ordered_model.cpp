@@ -152,6 +152,7 @@ bool OrderedModel::derivatives(SymmMatrix& matrix, bool hessian) {
       return 0.0;
     };
     const double w = data_.w[r];
+    keepScores(i, g.data(), w);
     *matrix.elementAddress(0, 0) += w;
     for (int32_t j = 0; j < k; ++j) {
       *matrix.elementAddress(j + 1, 0) += w * g[static_cast<size_t>(j)];

@@ -280,9 +280,15 @@ double incompleteGammaDerivative(double a, double x, int32_t kind) {
     const double sNew = a0 / b0;
     const double s1New = (a0d - sNew * b0d) / b0;
     const double s2New = (a0dd - 2.0 * s1New * b0d - sNew * b0dd) / b0;
+    // The derivatives are differences of larger terms, so they settle to
+    // the rounding of those terms, not to their own digits: a derivative
+    // that is small beside them (or crosses zero as x moves) never met a
+    // test relative to itself alone.
+    const double noise1 = (std::fabs(a0d) + std::fabs(sNew * b0d)) / std::fabs(b0);
+    const double noise2 = (std::fabs(a0dd) + 2.0 * std::fabs(s1New * b0d) + std::fabs(sNew * b0dd)) / std::fabs(b0);
     const bool converged = n > 1 && std::fabs(sNew - s) <= 1e-15 * std::fabs(sNew) &&
-                           std::fabs(s1New - s1) <= 1e-15 * std::fabs(s1New) &&
-                           std::fabs(s2New - s2) <= 1e-15 * std::fabs(s2New);
+                           std::fabs(s1New - s1) <= 1e-14 * noise1 &&
+                           std::fabs(s2New - s2) <= 1e-14 * noise2;
     s = sNew, s1 = s1New, s2 = s2New;
     if (converged) {
       if (kind == 2) return -f * s1 - s * df;

@@ -10,6 +10,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
 
@@ -73,6 +74,13 @@ TEST(CensoredDistribution, PartialMomentsReachTheFullMoments) {
   // at z = 0, -gamma - E1(1) with E1(1) = 0.21938393439552027.
   const CensoredDistribution extreme(kCensoredExtremeValue);
   EXPECT_NEAR(extreme.partialMean(0.0), -kGamma - 0.21938393439552027, 1e-13);
+  // Where the shape derivatives once failed (e^z = 4.39 and 25), against
+  // quadrature of the integrals (incomplete_gamma_shape_references.py).
+  EXPECT_NEAR(extreme.partialMean(std::log(4.39)), -0.5979245111105331, 1e-12);
+  EXPECT_NEAR(extreme.partialSecondMoment(std::log(4.39)), 1.943193232208442, 1e-12);
+  EXPECT_NEAR(extreme.partialMean(std::log(25.0)), -0.5772156649467698, 1e-12);
+  EXPECT_NEAR(extreme.partialSecondMoment(std::log(25.0)), 1.9781119905085662, 1e-12);
+  EXPECT_FALSE(threadErrorPending());
 }
 
 // The likelihood statistics of one list, by the cases of the rules.

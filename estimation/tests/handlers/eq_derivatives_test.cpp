@@ -279,8 +279,10 @@ TEST_F(MisraDerivatives, MethodsWithoutScoresOrUninstalledRoutinesAreRefused) {
       {"cointegrating Hessian", 20, false, 4, 400}, {"GMM residual scores", 6, false, 1, 77},
       {"GMM gradient series", 6, false, 3, 77},     {"unknown method", 3, false, 0, 77},
       // ARCH's routine is installed: it needs estimates.
-      {"ARCH scores", 5, false, 0, 53},             {"binary Hessian", 15, false, 4, 400},
-      {"censored gradient", 12, false, 2, 400},
+      {"ARCH scores", 5, false, 0, 53},
+      // The discrete routines are installed: they refuse an equation that
+      // is not of their method.
+      {"binary Hessian", 15, false, 4, 77},         {"censored gradient", 12, false, 2, 77},
       // The ARMA routine is installed: a handler marked ARMA without its
       // structure is an internal error.
       {"ARMA scores", 1, true, 0, 200},             {"ARMA Hessian", 2, true, 4, 200},

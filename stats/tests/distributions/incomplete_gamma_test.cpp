@@ -52,6 +52,40 @@ TEST_F(IncompleteGamma, ErrorFunctionIsOdd) {
   EXPECT_EQ(complementaryErrorFunctionByGamma(0), 1.0);
 }
 
+// The shape derivatives against quadrature of their integrals
+// (incomplete_gamma_shape_references.py), at shape 1 (the extreme value
+// moments' case) out to where they are below 1e-16, and off it in both
+// regions.
+TEST_F(IncompleteGamma, ShapeDerivativesAgreeWithQuadrature) {
+  struct Point {
+    double a, x, first, second;
+  } points[] = {
+      {1.0, 0.5, -0.48945757610237844, 0.40279151836059734},
+      {1.0, 4.39, -0.027866741371243092, -0.04255896658214757},
+      {1.0, 10.0, -0.00013489972106809511, -0.00032648121667354775},
+      {1.0, 25.0, -5.3254795491723705e-11, -1.8138558860343549e-10},
+      {1.0, 40.0, -1.8227560678493152e-17, -7.12194873456051e-17},
+      {0.6, 0.4, -0.67063826005588068, 0.42445702100823368},
+      {3.0, 1.5, -0.18363042561309492, 0.13254796271460212},
+      {2.5, 30.0, -3.3204679676860853e-11, -8.4763727588802385e-11},
+      {12.0, 20.0, -0.013692884699254781, -0.0070356336252896667},
+  };
+  for (const Point& pt : points) {
+    SCOPED_TRACE(::testing::Message() << "a=" << pt.a << " x=" << pt.x);
+    EXPECT_NEAR(incompleteGammaDerivative(pt.a, pt.x, 2), pt.first, 1e-11 * std::fabs(pt.first));
+    EXPECT_NEAR(incompleteGammaDerivative(pt.a, pt.x, 5), pt.second, 1e-10 * std::fabs(pt.second));
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    threadErrorClear();
+  }
+  // Near x = 4.39 at shape 1 the sums once never settled: a fine sweep.
+  for (double x = 4.30; x < 4.50; x += 0.001) {
+    (void)incompleteGammaDerivative(1.0, x, 2);
+    (void)incompleteGammaDerivative(1.0, x, 5);
+  }
+  for (double x = 1.0; x < 60.0; x += 0.25) (void)incompleteGammaDerivative(1.0, x, 5);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 // Each derivative kind against central differences of P (or of the density
 // for the mixed and second derivatives in x), in the series and the continued
 // fraction regions.
