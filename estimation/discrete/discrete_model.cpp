@@ -6,6 +6,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/linear_specification.h"
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/optimizer/ml_optimizer.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -106,15 +107,7 @@ bool gatherDiscreteData(EqHandler& handler, DiscreteData& data, bool binary, con
                         std::vector<std::vector<double>>* limits) {
   if (threadErrorPending()) return false;
   Equation& equation = handler.equation();
-  int32_t isList = 0;
-  int32_t isLinear = 0;
-  int32_t arma = 0;
-  if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &arma)) return false;
-  if (isList == 0 && isLinear == 0) {
-    threadErrorSetWithTexts(kNonlinearIndexError, vstring("Unable to estimate equation. Index specification"),
-                            vstring("in the parameters"));
-    return false;
-  }
+  if (!requireLinearSpecification(equation, "equation. Index specification")) return false;
   if (!handler.prepareEstimation()) return false;
   const bool explicitForm = handler.variables() == nullptr;
   std::vector<double> left;
