@@ -450,6 +450,12 @@ std::unique_ptr<series_list> makeDerivativeSeries(EqHandler& handler, bool gradi
     if (!handler.gradientSums(g)) return nullptr;
     count = static_cast<int32_t>(g.size());
   } else {
+    // The likelihood methods' handlers read their data with their scores:
+    // the derivatives of the specification need it read here.
+    if (handler.estimationSample() == nullptr && (!handler.prepareEstimation() || !handler.setUpSample(nullptr)))
+      return nullptr;
+    if (!isListSpecification(handler)) (void)handler.residualsToOwnMatrix(0, nullptr);
+    if (threadErrorPending()) return nullptr;
     count = derivativeColumns(handler);
   }
   if (count == 0) {
