@@ -16,6 +16,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -94,14 +95,19 @@ bool isMethod(const Equation& equation, std::initializer_list<int32_t> codes) {
   return std::find(codes.begin(), codes.end(), equation.mainMethod()) != codes.end();
 }
 
-bool hasArmaTerms(const Equation& equation) {
+constexpr int32_t kMaTerms = 2;
+
+// AR (1) and MA (2) terms of the specification.
+int32_t armaTermFlags(const Equation& equation) {
   int32_t isList = 0;
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
   const bool read = vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags);
   if (!read) threadErrorClear();
-  return read && armaFlags != 0;
+  return read ? armaFlags : 0;
 }
+
+bool hasArmaTerms(const Equation& equation) { return armaTermFlags(equation) != 0; }
 
 bool isListSpecification(const EqHandler& handler) {
   return handler.variables() != nullptr && !handler.isExpressionSpecification();
@@ -116,6 +122,12 @@ EqHandler* viewHandler(Equation& equation) {
   if (handler == nullptr || threadErrorPending()) return nullptr;
   handler->methodCode = equation.mainMethod();
   if (isMethod(equation, {5, 12, 13, 14, 15, 18})) return handler;
+  // The derivative settings the estimate ran with.
+  EstimationControlOptions control;
+  control.parse(&equation.options());
+  if (threadErrorPending()) return nullptr;
+  handler->analyticDerivatives = control.numericDerivativesOnly == 0;
+  handler->fastDerivatives = control.derivativesSpeed != 0;
   if (hasArmaTerms(equation)) {
     handler->acceptArmaTerms = true;
     return handler->prepareArmaView() ? handler : nullptr;
@@ -159,8 +171,16 @@ std::vector<double> weightedGradients(EqHandler& handler, const std::vector<doub
   return w;
 }
 
+std::vector<std::string> blankWords(const std::string& text);
+
+// The coefficients the specification itself reads: a list's regressors
+// (not its ARMA terms), an expression's coefficients.
 int32_t derivativeColumns(const EqHandler& handler) {
-  if (isListSpecification(handler) || handler.derivativeCount() == 0) return handler.coefficientCount();
+  if (isListSpecification(handler)) {
+    const auto regressors = static_cast<int32_t>(blankWords(handler.variableListText()).size()) - 1;
+    return std::max(0, std::min(handler.coefficientCount(), regressors));
+  }
+  if (handler.derivativeCount() == 0) return handler.coefficientCount();
   return handler.derivativeCount();
 }
 
@@ -286,10 +306,10 @@ Table* gradientsTable(EqHandler& handler) {
       appendWrappedText(*table, counter, vstring(("Instrument specification: " + *equation.instrumentSpec()).c_str()));
       ++counter;
     }
-    const bool arma = handler.hasArmaStructure;
-    if (!isListSpecification(handler) || arma) {
+    const int32_t arma = armaTermFlags(equation);
+    if (!isListSpecification(handler) || (arma & kMaTerms) != 0) {
       derivativeMethodLines(*table, counter, handler);
-      if (arma) put(*table, 0, counter++, "MA gradients use " + speedWord(handler) + " numeric methods");
+      if ((arma & kMaTerms) != 0) put(*table, 0, counter++, "MA gradients use " + speedWord(handler) + " numeric methods");
     }
   } else if (handler.methodCode == kArchMethod) {
     derivativeMethodLines(*table, counter, handler);

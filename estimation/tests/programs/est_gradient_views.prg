@@ -62,6 +62,25 @@ if td(1, 1) <> "Derivatives of the Equation Specification" or @instr(td(4, 1), "
   seterr "derivatives table heading: " + td(1, 1) + " / " + td(4, 1)
 endif
 
+' Analytic derivatives print as the symbolic library simplifies them, of
+' the residual and so negated; AR terms have none of their own.
+equation eqd.ls(deriv=aa) y = c(1) + c(2) * exp(c(3) * x)
+freeze(tdd) eqd.derivs
+call findrow(tdd, "C(3)", r)
+if r = 0 or tdd(r, 2) <> "-c(2)*x*exp(c(3)*x)" or tdd(r - 2, 2) <> "-1" then
+  seterr "analytic derivatives of the residual"
+endif
+call findrow(tdd, "Computed using analytic derivatives", r)
+if r = 0 then
+  seterr "the DERIV option's derivative line is missing"
+endif
+equation eqr.ls y c x ar(1)
+freeze(tr) eqr.derivs
+call findrow(tr, "X", r)
+if r = 0 or tr(r, 2) <> "-x" or tr(r + 1, 1) <> "*Note: derivative expressions do not account for ARMA components" then
+  seterr "the AR equation's derivatives"
+endif
+
 equation eqs.ls y = c(1) + c(2) * exp(c(3) * x)
 c(2) = 0
 freeze(ts) eqs.grads
