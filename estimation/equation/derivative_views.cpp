@@ -121,6 +121,8 @@ EqHandler* viewHandler(Equation& equation) {
   auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
   if (handler == nullptr || threadErrorPending()) return nullptr;
   handler->methodCode = equation.mainMethod();
+  // ARCH differences its likelihood fast with DERIV=F..., else accurately.
+  if (equation.mainMethod() == kArchMethod) handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
   if (isMethod(equation, {5, 12, 13, 14, 15, 18})) return handler;
   // The derivative settings the estimate ran with.
   EstimationControlOptions control;
@@ -217,16 +219,9 @@ std::string speedWord(const EqHandler& handler) { return handler.fastDerivatives
 void derivativeMethodLines(DenseTable& table, int32_t& counter, EqHandler& handler) {
   const std::string word = speedWord(handler);
   if (handler.methodCode == kArchMethod) {
-    int32_t varianceFlag = 0;
-    const int32_t all = handler.archAnalyticDerivatives(varianceFlag, nullptr);
-    if (all != 0) {
-      put(table, 0, counter++, "Computed using analytic derivatives");
-    } else if (varianceFlag != 0) {
-      appendWrappedText(table, counter,
-                        vstring(("Computed using analytic and (where necessary) " + word + " numeric derivatives").c_str()));
-    } else {
-      put(table, 0, counter++, "Computed using " + word + " numeric derivatives");
-    }
+    // The ARCH score routine differences the likelihood for every model, so
+    // the line names numeric derivatives even where an analytic form exists.
+    put(table, 0, counter++, "Computed using " + word + " numeric derivatives");
     return;
   }
   if (handler.analyticDerivatives) {

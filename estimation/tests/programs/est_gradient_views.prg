@@ -107,6 +107,10 @@ endif
 equation eqa.arch(1,1,c=1e-10) y c x
 freeze(ta) eqa.grads
 eqa.makegrads ag1 ag2 ag3 ag4 ag5
+call findrow(ta, "Computed using accurate numeric derivatives", r)
+if r = 0 then
+  seterr "the ARCH table should name its numeric scores"
+endif
 call findrow(ta, "Coefficient", r)
 if r = 0 then
   seterr "the ARCH gradients table has no Coefficient header"
