@@ -97,6 +97,13 @@ call findrow(tw, "Weighting series: WT", r)
 if r = 0 then
   seterr "the weighted equation's table has no weighting line"
 endif
+series fw = 1 + (x > 0)
+equation eqf.ls(fwgt=fw) y c x
+freeze(tf) eqf.grads
+call findrow(tf, "Frequency weight series: FW", r)
+if r = 0 then
+  seterr "the frequency-weighted equation's table has no frequency line"
+endif
 call findrow(tw, "Variable", r)
 if r = 0 or tw(r + 2, 1) <> "C" or tw(r + 3, 1) <> "X" then
   seterr "a list specification's rows are its variables"
