@@ -29,6 +29,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
+#include "estimation/equation/derivative_views.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
@@ -221,6 +222,9 @@ void installEngineServices() {
   registerEstimationCommands();
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();
+  // The gradient and derivative views of every method; the quantile entry
+  // after it keeps its own gradients view.
+  registerDerivativeViewEntry();
   registerQuantileViewEntry();
   registerArmaForecasts();
   registerArmaResiduals();

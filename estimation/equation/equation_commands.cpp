@@ -110,7 +110,11 @@ ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
     case 29:
     case 36:
     case 37:
+    case 38:
     case 39:
+    case 40:
+    case 41:
+    case 42:
     case 48:
     case 49:
     case 52:
@@ -387,6 +391,13 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     if (hasOptionWord(options, "T") && hasOptionWord(options, "G")) {
       threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("in options"));
       return nullptr;
+    }
+    // "T" the spreadsheet, "G" the graph, neither the summary table; the
+    // quantile regression answers its own gradients view.
+    if (hasOptionWord(options, "G")) {
+      code += 1;
+    } else if (!hasOptionWord(options, "T") && !(code == 37 && mainMethod_ == 16)) {
+      code = code == 37 ? 41 : 42;
     }
   }
   if (code == 19 || code == 252) {

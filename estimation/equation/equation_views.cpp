@@ -75,6 +75,8 @@ ViewEntry entryOfView(int32_t code) {
     case 40:
     case 41:
     case 42:
+    case 43:
+    case 44:
     case 47:
     case 48:
     case 49:

@@ -14,6 +14,7 @@
 #include "data/series/series.h"
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
+#include "estimation/equation/derivative_views.h"
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
 #include "graph/layers/graph_layer.h"
@@ -582,7 +583,28 @@ viewObject* buildArchVarianceGraph(const ArchGraphRequest& request) {
   return g.release();
 }
 
+// The gradient or derivative series of an equation: one member each, over
+// the estimation sample, titled as the view.
+viewObject* buildDerivativeGraph(const DerivativeGraphRequest& request) {
+  const auto members = static_cast<int32_t>(request.columns.size());
+  if (members == 0 || request.graphSample == nullptr) return nullptr;
+  const auto rows = static_cast<int32_t>(request.columns[0].size());
+  CLMatrix values(members, rows);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = request.columns[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+    const std::string legend = static_cast<size_t>(j) < request.legends.size() ? request.legends[static_cast<size_t>(j)] : "";
+    values.setColumnName(j, vstring(legend.c_str()));
+  }
+  auto g = std::make_unique<MultipleGraph>(&values, grtype::kLine, 0, nullptr, request.graphSample, true);
+  if (threadErrorPending()) return nullptr;
+  (void)g->addTextLabel(vstring(request.title.c_str()), false, true);
+  return g.release();
+}
+
 void registerResultGraphBuilders() {
+  (void)installDerivativeGraphBuilder(buildDerivativeGraph);
   (void)installArchGraphBuilder(buildArchVarianceGraph);
   (void)installFilterGraphBuilder(buildFilterResultGraph);
   (void)installArmaGraphBuilder(buildArmaResultGraph);

@@ -1,0 +1,37 @@
+' What the gradient and derivative views refuse, and the index form of a
+' binary equation's derivatives: GMM has no gradients of its objective but
+' shows its derivatives; the series spreadsheet waits for the group sheet;
+' the quantile regression keeps its own gradients view.
+include ../../../lang/tests/programs/_fn_checks
+include _arch_reference
+
+equation eqm.gmm y c x @ c x(-1)
+call fails("freeze(tm) eqm.grads", "Not available with this estimation method")
+call fails("eqm.makegrads mg1 mg2", "(GMM equation)")
+freeze(tmd) eqm.derivs
+if tmd(1, 1) <> "Derivatives of the Equation Specification" then
+  seterr "GMM derivatives table: " + tmd(1, 1)
+endif
+
+eqm.makederivs md1 md2
+series gap = @abs(md2 + x)
+call within("GMM derivative series", @max(gap), 0, 0)
+
+series yb = y > 1
+equation eqb.binary yb c x
+freeze(tb) eqb.derivs
+if tb(1, 1) <> "Derivatives of the Equation Index Specification" then
+  seterr "binary derivatives title: " + tb(1, 1)
+endif
+if @instr(tb(4, 1), "Specification: INDEX = ") <> 1 then
+  seterr "binary derivatives specification: " + tb(4, 1)
+endif
+
+call fails("freeze(ts) eqm.derivs(t)", "Not yet implemented")
+
+equation eqq.qreg y c x
+freeze(tq) eqq.grads
+if @instr(tq(1, 1), "Gradients of the objective function at") <> 1 then
+  seterr "quantile gradients table: " + tq(1, 1)
+endif
+call fails("eqq.makegrads qg1 qg2", "Not available with this estimation method")
