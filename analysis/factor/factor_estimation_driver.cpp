@@ -14,6 +14,7 @@
 
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_rotation.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
@@ -618,6 +619,8 @@ void registerFactorAnalysis() {
   (void)installCommandSlot(CommandSlot::kFactorTest, runFactest);
   (void)recordtype::registerRecordReader(kFactorRecord, FactorAnalysis::constructFromRecord);
   installFactorRotationViews();
+  installFactorFitViews();
+  installFactorMatrixViews();
 }
 
 }  // namespace tamrix
