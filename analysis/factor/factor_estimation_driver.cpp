@@ -296,7 +296,12 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
     const int32_t p = computed.nVars;
     const bool tau = spec.method >= 3 && spec.method <= 5;
     results.resize(p, !tau);
-    results.variableNames = list;
+    // The labels are the members' names: a group named in the list stands
+    // for its series.
+    std::string names;
+    for (int32_t i = 0; i < p && i < group->count(); ++i)
+      names += (i > 0 ? " " : "") + std::string(group->memberDisplayName(i).view());
+    results.variableNames = group->count() >= p ? names : list;
     const SymmMatrix block = computed.analysisBlockByCode(code, spec.adjustmentFlags());
     if (threadErrorPending()) return;
     for (int32_t j = 0; j < p; ++j)
@@ -621,6 +626,8 @@ void registerFactorAnalysis() {
   installFactorRotationViews();
   installFactorFitViews();
   installFactorMatrixViews();
+  installFactorDiagnosticViews();
+  installFactorEigenView();
 }
 
 }  // namespace tamrix

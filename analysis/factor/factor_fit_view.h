@@ -4,6 +4,8 @@
 // statistic @-members and the goodness-of-fit summary table.
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "stats/factor/factor_fit.h"
@@ -14,9 +16,12 @@ class FactorAnalysis;
 class FactorEstResults;
 class MemberValue;
 class viewObject;
+class vstring;
 
 inline constexpr int32_t kFactorOutputView = 1;
 inline constexpr int32_t kFactorFitStatsView = 10;
+inline constexpr int32_t kFactorEigenView = 11;
+inline constexpr int32_t kFactorMacView = 12, kFactorSmcView = 13, kFactorMsaView = 14;
 
 // The fit statistics over the stored results.
 FactorFitStatistics fitStatisticsOf(const FactorEstResults& results);
@@ -41,6 +46,32 @@ bool factorMatrixOfKind(const FactorEstResults& results, int32_t kind, std::vect
 viewObject* factorMatrixView(const FactorAnalysis& object, int32_t kind);
 // Installs the matrix views and the anti-image kinds.
 void installFactorMatrixViews();
+
+// The per-variable diagnostic table: values with their header, an
+// optional summary (left out when NA), notes, and a symmetric matrix
+// below; null with the error pending.
+viewObject* factorDiagnosticTable(const FactorAnalysis& object, const std::vector<double>& values,
+                                  const std::vector<double>& matrix, const std::string& names,
+                                  const std::string& title, const std::string& header, const std::string& matrixTitle,
+                                  double summary, const std::string& summaryLabel,
+                                  const std::vector<std::string>& notes);
+// Kaiser's MSA, the squared multiple correlations and the maximum absolute
+// correlations; null with the error pending.
+viewObject* factorMsaView(const FactorAnalysis& object);
+viewObject* factorSmcView(const FactorAnalysis& object);
+viewObject* factorMacView(const FactorAnalysis& object);
+void installFactorDiagnosticViews();
+
+// The eigenvalue view: the options, or the dialog when asked or when
+// there are none and prompting is allowed; its table and its graphs. Null
+// with the error pending.
+class EigenDisplayOptions;
+viewObject* factorEigenvalueView(const FactorAnalysis& object, std::span<const vstring> options);
+viewObject* factorEigenvalueTable(const FactorAnalysis& object, const EigenDisplayOptions& options);
+viewObject* factorEigenvalueGraph(const FactorAnalysis& object, const EigenDisplayOptions& options);
+// "FACT_EIGENDISPLAY" over the record; false when it was not confirmed.
+bool runFactEigenvalDialog(EigenDisplayOptions& options);
+void installFactorEigenView();
 
 // Installs the estimation output, the summary view and the statistic @-members.
 void installFactorFitViews();

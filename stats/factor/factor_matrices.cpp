@@ -119,4 +119,26 @@ std::vector<double> columnSumsOfSquares(const std::vector<double>& loadings, int
   return v;
 }
 
+double kaiserMSA(const std::vector<double>& r, const std::vector<double>& q, int32_t p, std::vector<double>* each) {
+  if (threadErrorPending()) return NA;
+  double sumA = 0, sumB = 0;
+  if (each != nullptr) each->assign(static_cast<size_t>(p), NA);
+  for (int32_t i = 0; i < p; ++i) {
+    double a = 0, b = 0;
+    for (int32_t j = 0; j < p; ++j) {
+      if (j == i) continue;
+      a += at(r, p, i, j) * at(r, p, i, j);
+      b += at(q, p, i, j) * at(q, p, i, j);
+    }
+    if (each != nullptr) {
+      const double x = a / (a + b);
+      (*each)[static_cast<size_t>(i)] = isNA(x) ? NA : x;
+    }
+    sumA += a;
+    sumB += b;
+  }
+  const double overall = sumA / (sumA + sumB);
+  return isNA(overall) ? NA : overall;
+}
+
 }  // namespace tamrix

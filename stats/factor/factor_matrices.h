@@ -38,4 +38,11 @@ double bartlettMultiplier(double n, double k, int32_t p, int32_t m);
 std::vector<double> communalities(const std::vector<double>& loadings, int32_t p, int32_t m);
 std::vector<double> columnSumsOfSquares(const std::vector<double>& loadings, int32_t p, int32_t m);
 
+// Kaiser's measure of sampling adequacy of the correlation matrix r with
+// the partial correlations q: per observable a_i / (a_i + b_i) with a_i and
+// b_i the off-diagonal sums of squares of its rows, into `each` when
+// given; the overall sum a / (sum a + sum b), NA for 0/0.
+double kaiserMSA(const std::vector<double>& r, const std::vector<double>& q, int32_t p,
+                 std::vector<double>* each = nullptr);
+
 }  // namespace tamrix

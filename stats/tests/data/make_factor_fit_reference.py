@@ -8,7 +8,9 @@ eigenpairs of Psi^-1/2 R Psi^-1/2; ULS: V Lambda^1/2 of R - Psi), found by
 Jacobi rotations, and from them the discrepancies, chi-squares, information
 criteria, residual roots, GFI and AGFI, non-centrality measures and the
 incremental indices. N = 150 observations, one degree of freedom lost to
-the means. Writes factor_fit_reference.csv (key, value).
+the means. Also Kaiser's measure of sampling adequacy of R, per variable
+and overall, from the partial correlations -r^ij / sqrt(r^ii r^jj) of the
+inverse. Writes factor_fit_reference.csv (key, value).
 """
 
 import csv
@@ -208,6 +210,13 @@ def main():
     psi = ref["uls_unique"]
     identity = lambda _: [[float(i == j) for j in range(p)] for i in range(p)]
     rows.update(statistics("uls", r, uls_loadings(r, psi), psi, ref["uls_objective"][0], identity))
+    ri = inverse(r)
+    partial = [[-ri[i][j] / math.sqrt(ri[i][i] * ri[j][j]) for j in range(p)] for i in range(p)]
+    a = [sum(r[i][j] ** 2 for j in range(p) if j != i) for i in range(p)]
+    b = [sum(partial[i][j] ** 2 for j in range(p) if j != i) for i in range(p)]
+    for i in range(p):
+        rows["msa_%d" % i] = a[i] / (a[i] + b[i])
+    rows["msa"] = sum(a) / (sum(a) + sum(b))
     with open(os.path.join(HERE, "factor_fit_reference.csv"), "w", newline="") as f:
         out = csv.writer(f)
         out.writerow(["key", "value"])

@@ -18,6 +18,7 @@
 #include "stats/covariance/covar_data.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_fit.h"
+#include "stats/factor/factor_linear.h"
 #include "stats/factor/factor_matrices.h"
 
 namespace tamrix {
@@ -243,6 +244,30 @@ TEST_F(FactorFit, TwoFactorSolutionsAgainstTheReference) {
   EXPECT_NEAR(uls.adjustedGfi(uls.gfi(249, 2)), ref.at("uls_agfi"), 1e-7);
   EXPECT_NEAR(uls.residualRoot(247), ref.at("uls_rmsr"), 1e-7);
   EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(FactorFit, SamplingAdequacyAndPartialCorrelations) {
+  const std::map<std::string, double> ref = readFitReference();
+  const std::vector<double> r = dataCorrelation();
+  double rcond = 0;
+  const std::vector<double> inverse = factorlinear::symmetricInverse(r, 6, rcond);
+  ASSERT_EQ(inverse.size(), 36u);
+  const std::vector<double> partial = antiImageOfInverse(inverse, 6, 11);
+  std::vector<double> each;
+  EXPECT_NEAR(kaiserMSA(r, partial, 6, &each), ref.at("msa"), 1e-12);
+  ASSERT_EQ(each.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(each[i], ref.at("msa_" + std::to_string(i)), 1e-12) << i;
+    EXPECT_EQ(partial[i * 7], 1.0);
+  }
+  // The anti-image covariance times the diagonal of the inverse on both
+  // sides gives the inverse back.
+  const std::vector<double> q = antiImageOfInverse(inverse, 6, 9);
+  EXPECT_NEAR(q[1] * inverse[0] * inverse[7], inverse[1], 1e-12);
+  // 0/0 when nothing correlates.
+  std::vector<double> identity(4, 0.0);
+  identity[0] = identity[3] = 1;
+  EXPECT_TRUE(isNA(kaiserMSA(identity, identity, 2)));
 }
 
 }  // namespace
