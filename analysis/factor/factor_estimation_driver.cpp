@@ -16,6 +16,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_rotation.h"
+#include "analysis/factor/sample_scope.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "lang/command/command_chains.h"
@@ -161,33 +162,6 @@ bool hasSeriesMoments(const CovarSpecTran& spec) { return spec.method != 4 && sp
 
 bool inBatchMode() { return commandProcessorState().programRunning || !ui::canAskUser(); }
 
-// Sets the page's current sample to a text for a scope and puts the former
-// one back after it (keeping a pending error).
-class CurrentSampleScope {
- public:
-  explicit CurrentSampleScope(const std::string& text) {
-    workfile* page = activePage();
-    current_ = page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
-    const std::string wanted = trimmedText(text, BlankSet::kCSpace);
-    if (current_ == nullptr || wanted.empty()) return;
-    saved_ = std::string(current_->text(false).view());
-    if (upper(trimmedText(saved_, BlankSet::kCSpace)) == upper(wanted)) return;
-    current_->setFromTypedText(vstring(wanted.c_str()), 0, true);
-    changed_ = true;
-  }
-  ~CurrentSampleScope() {
-    if (!changed_) return;
-    ThreadErrorScope keep;
-    current_->setFromTypedText(vstring(saved_.c_str()), 0, true);
-  }
-  CurrentSampleScope(const CurrentSampleScope&) = delete;
-  CurrentSampleScope& operator=(const CurrentSampleScope&) = delete;
-
- private:
-  sample* current_ = nullptr;
-  std::string saved_;
-  bool changed_ = false;
-};
 
 }  // namespace
 
@@ -628,6 +602,7 @@ void registerFactorAnalysis() {
   installFactorMatrixViews();
   installFactorDiagnosticViews();
   installFactorEigenView();
+  installFactorScoreProcedures();
 }
 
 }  // namespace tamrix

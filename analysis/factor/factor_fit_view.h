@@ -73,6 +73,19 @@ viewObject* factorEigenvalueGraph(const FactorAnalysis& object, const EigenDispl
 bool runFactEigenvalDialog(EigenDisplayOptions& options);
 void installFactorEigenView();
 
+// The score coefficients of a request (p x m), the score series over the
+// observations, and the make-scores procedure; empty, false or null with
+// the error pending.
+class ScoreOptions;
+class series_list;
+std::vector<double> factorScoreCoefficients(const FactorAnalysis& object, const ScoreOptions& options);
+bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<double>& w, const series_list& observables,
+                              const std::vector<int32_t>& rows, const std::vector<std::string>& names,
+                              const ScoreOptions& options, const std::vector<int32_t>& factors,
+                              std::string& listText);
+bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> options);
+void installFactorScoreProcedures();
+
 // Installs the estimation output, the summary view and the statistic @-members.
 void installFactorFitViews();
 
