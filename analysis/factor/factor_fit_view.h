@@ -84,6 +84,10 @@ bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<do
                               const ScoreOptions& options, const std::vector<int32_t>& factors,
                               std::string& listText);
 bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> options);
+// The score view (a summary table) and its table.
+viewObject* factorScoresView(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> options);
+viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vector<double>& w,
+                                    const std::string& rowLabels, const ScoreOptions& options);
 void installFactorScoreProcedures();
 
 // Installs the estimation output, the summary view and the statistic @-members.

@@ -2,7 +2,9 @@
 // the request, one score series per factor over the sample, and the
 // coefficient matrix when a name is given.
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +13,7 @@
 #include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
+#include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/sample_scope.h"
 #include "analysis/factor/score_options.h"
 #include "data/matrix/matrix.h"
@@ -18,7 +21,11 @@
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
+#include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
+#include "runtime/display_format.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/number_text.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -62,28 +69,140 @@ int32_t scoreFlags(const FactorEstResults& r) {
   return flags;
 }
 
-viewObject* scoresEntry(FactorAnalysis& object, int32_t /*code*/, std::span<const vstring> options,
-                        const vstring& arguments) {
-  (void)makeFactorScores(object, std::string(arguments.view()), options);
-  return nullptr;
-}
+viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
+                        const vstring& arguments);
 
 }  // namespace
 
-std::vector<double> factorScoreCoefficients(const FactorAnalysis& object, const ScoreOptions& options) {
-  if (object.requireEstimates(1, true)) return {};
-  const FactorEstResults& r = object.results;
-  ScoreInputs in;
+namespace {
+
+// S^-1, L, Phi, C and Psi of the solution the request uses; false with
+// the error pending.
+bool scoreInputsOf(const FactorEstResults& r, const ScoreOptions& options, ScoreInputs& in, bool* generalized) {
   in.p = r.variableCount();
   in.m = r.factorCount();
-  if (!r.matrixOfKind(8, in.inverse) || threadErrorPending()) return {};
+  if (!r.matrixOfKind(8, in.inverse, generalized) || threadErrorPending()) return false;
   const bool rotated = options.usesRotated();
   in.loadings = r.loadingsMatrix(rotated);
   in.phi = rotated ? r.factorCorrelation() : identity(in.m);
   in.structure = rotated ? r.structureMatrix(true) : in.loadings;
   in.uniqueness = r.uniqueness;
+  return true;
+}
+
+void separator(Table& t, int32_t& row) { t.clearRowCells(row++, 0, t.columns() - 1); }
+
+}  // namespace
+
+std::vector<double> factorScoreCoefficients(const FactorAnalysis& object, const ScoreOptions& options) {
+  if (object.requireEstimates(1, true)) return {};
+  ScoreInputs in;
+  if (!scoreInputsOf(object.results, options, in, nullptr)) return {};
   const double cutoff = options.coefficientType == 0 ? NA : options.cutoff();
   return scoreCoefficients(in, options.coefficientType, options.coefMethod, cutoff, options.coarseMethod);
+}
+
+viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vector<double>& w,
+                                    const std::string& rowLabels, const ScoreOptions& options) {
+  if (object.requireEstimates(1, true)) return nullptr;
+  const FactorEstResults& r = object.results;
+  ScoreInputs in;
+  bool generalized = false;
+  if (!scoreInputsOf(r, options, in, &generalized)) return nullptr;
+  const int32_t p = in.p, m = in.m;
+  const ScoreStatistics stats = scoreStatistics(in, r.observed, w);
+  if (threadErrorPending()) return nullptr;
+  auto t = std::make_unique<DenseTable>();
+  t->constructSized(std::max(4, m + 1), p + 2 * (2 * m) + 35, 120, false);
+  t->setColumnWidth(0, 190);
+  int16_t nineDigits = static_cast<int16_t>(t->defaultDisplayWord());
+  packSignedNibble(nineDigits, -9);
+  t->setDefaultDisplayWord(static_cast<uint16_t>(nineDigits));
+  int32_t row = 0;
+  const auto line = [&](const std::string& text) { t->setCellTextCopy(0, row++, vstring(text.c_str()), 0); };
+  line("Factor Score Summary");
+  const char* name = object.name();
+  line(std::string("Factor: ") + (name != nullptr && *name != '\0' ? name : "Untitled"));
+  t->setCellTextCopy(0, row++, formatDateTimeStamp(static_cast<int64_t>(std::time(nullptr))), 0);
+  line(options.coefficientText());
+  if (options.coefficientType != 0) {
+    std::string cut = "Coarse adjustment cutoff =" + std::string(formatWithDisplayFormat(options.cutoff(), "g.12").view());
+    if (options.coarseMethod == 1) cut += "(recode loadings on multiple factors)";
+    if (options.coarseMethod == 2) cut += "(drop loadings on multiple factors)";
+    line(cut);
+  }
+  if (options.coefficientType <= 1) {
+    line("Method: " + std::string(ScoreOptions::kMethodNames[static_cast<size_t>(options.coefMethod)]) + " (based on " +
+         (options.usesRotated() ? "rotated loadings" : "unrotated loadings") + ")");
+  }
+  separator(*t, row);
+  const std::string factors = r.factorNamesList("F");
+  const int32_t first = row;
+  row = writeMatrixBlock(*t, row, w, p, m, factors, rowLabels, "Factor Coefficients:", false, 0);
+  if (options.coefficientType != 0)
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < p; ++i)
+        t->setNumberWithDisplayWord(1 + j, first + 2 + i, w[static_cast<size_t>(j) * p + i], factorCellFormatWord("f.0"), 0);
+  separator(*t, row);
+  std::vector<double> indices(static_cast<size_t>(m) * 3);
+  for (int32_t j = 0; j < m; ++j) {
+    const double r2 = stats.rSquared[static_cast<size_t>(j)];
+    indices[static_cast<size_t>(j)] = std::sqrt(r2);
+    indices[static_cast<size_t>(m + j)] = r2;
+    indices[static_cast<size_t>(2 * m + j)] = 2 * r2 - 1;
+  }
+  const int32_t indexRow = row;
+  row = writeMatrixBlock(*t, row, indices, m, 3, "Multiple-R R-squared Min.Corr.", factors, "Indeterminancy Indices:",
+                         false, 0);
+  t->putText(3, indexRow + 1, vstring("Minimum Corr."));
+  separator(*t, row);
+  std::vector<double> validity(static_cast<size_t>(m));
+  for (int32_t j = 0; j < m; ++j) validity[static_cast<size_t>(j)] = stats.univocality[static_cast<size_t>(j) * m + j];
+  row = writeMatrixBlock(*t, row, validity, m, 1, "Validity", factors, "Validity Coefficients:", false, 0);
+  separator(*t, row);
+  const int32_t univocalRow = row;
+  row = writeMatrixBlock(*t, row, stats.univocality, m, m, factors, factors,
+                         "Univocality: (Rows=Factors; Columns=Factor scores)", false, 0);
+  for (int32_t j = 0; j < m; ++j) t->putText(1 + j, univocalRow + 2 + j, vstring("---"));
+  separator(*t, row);
+  std::vector<double> packed;
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t i = j; i < m; ++i) packed.push_back(in.phi[static_cast<size_t>(j) * m + i]);
+  row = writeSymmetricBlock(*t, row, packed, m, factors, "Factor Correlation:", false, 0);
+  separator(*t, row);
+  if (generalized) {
+    t->appendWrappedText(row, vstring("Note: Calculations employ generalized inverse of covariance matrix"));
+    row += 3;
+  }
+  if (threadErrorPending()) return nullptr;
+  t->hideRowsFrom(row);
+  return t.release();
+}
+
+viewObject* factorScoresView(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> opts) {
+  if (object.requireEstimates(1, true)) return nullptr;
+  const FactorEstResults& r = object.results;
+  if (!scoresAvailable(r)) return nullptr;
+  const std::string observables = r.sourceKind == 2 ? std::string() : r.variableNamesList("V");
+  ScoreOptions options(r.factorCount(), scoreFlags(r), arguments, observables, object.sampleText, opts, 0);
+  if (!options.validate(true)) return nullptr;
+  const std::vector<double> w = factorScoreCoefficients(object, options);
+  if (threadErrorPending() || w.empty()) return nullptr;
+  if (options.output != 0) {
+    // The spreadsheet and the score graphs come with the graph work.
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  viewObject* view = factorScoreSummaryTable(object, w, r.variableNamesList("V"), options);
+  if (view != nullptr && !options.coefMatrixName.empty()) {
+    const int32_t p = r.variableCount(), m = r.factorCount();
+    auto* matrix = new Matrix(m, p, true);
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < p; ++i) *matrix->elementAddress(j, i) = w[static_cast<size_t>(j) * p + i];
+    (void)placeNewObject(matrix, vstring(asciiUpperCopy(options.coefMatrixName).c_str()), true, false, vstring(),
+                         nullptr, false);
+  }
+  return view;
 }
 
 bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<double>& w, const series_list& observables,
@@ -255,8 +374,19 @@ bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std:
   return !threadErrorPending();
 }
 
+namespace {
+
+viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
+                        const vstring& arguments) {
+  if (code == 19) return factorScoresView(object, std::string(arguments.view()), options);
+  (void)makeFactorScores(object, std::string(arguments.view()), options);
+  return nullptr;
+}
+
+}  // namespace
+
 void installFactorScoreProcedures() {
-  for (const int32_t code : {32, 251}) (void)installFactorViewBuilder(code, scoresEntry);
+  for (const int32_t code : {19, 32, 251}) (void)installFactorViewBuilder(code, scoresEntry);
 }
 
 }  // namespace tamrix

@@ -20,6 +20,8 @@ class ScoreOptions {
   static constexpr std::array<const char*, 3> kCoarseKeywords{"unrestrict", "recode", "drop"};
   static constexpr std::array<const char*, 5> kMethodKeywords{"reg", "ideal", "bartlett", "anderson", "green"};
   static constexpr std::array<const char*, 2> kMomentsKeywords{"est", "obs"};
+  static constexpr std::array<const char*, 5> kMethodNames{"Regression", "Ideal variables", "Bartlett WLS",
+                                                           "Anderson-Rubin", "Green"};
 
   // flags: bit 0 a rotated solution exists, bit 1 it is oblique, bit 2 the
   // estimation's moments can be used.

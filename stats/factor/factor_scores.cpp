@@ -159,4 +159,22 @@ std::vector<double> scoreCoefficients(const ScoreInputs& in, int32_t type, int32
   }
 }
 
+ScoreStatistics scoreStatistics(const ScoreInputs& in, const std::vector<double>& observed,
+                                const std::vector<double>& w) {
+  ScoreStatistics out;
+  if (threadErrorPending()) return out;
+  const int32_t p = in.p, m = in.m;
+  out.covariance = multiply(transpose(w, p, m), multiply(observed, w, p, p, m), m, p, m);
+  const Mat ct = transpose(in.structure, p, m);
+  const Mat r2 = multiply(ct, multiply(in.inverse, in.structure, p, p, m), m, p, m);
+  out.rSquared.resize(static_cast<size_t>(m));
+  for (int32_t j = 0; j < m; ++j) out.rSquared[static_cast<size_t>(j)] = r2[static_cast<size_t>(j) * m + j];
+  out.univocality = multiply(ct, w, m, p, m);
+  for (int32_t j = 0; j < m; ++j) {
+    const double sd = std::sqrt(out.covariance[static_cast<size_t>(j) * m + j]);
+    for (int32_t i = 0; i < m; ++i) out.univocality[static_cast<size_t>(j) * m + i] /= sd;
+  }
+  return out;
+}
+
 }  // namespace tamrix

@@ -44,4 +44,15 @@ std::vector<double> coarseScoreCoefficients(const std::vector<double>& x, int32_
 std::vector<double> scoreCoefficients(const ScoreInputs& in, int32_t type, int32_t method, double cutoff,
                                       int32_t rule);
 
+// What the coefficients W say about the scores: their covariance
+// V = W'SW, the indeterminacy R^2_j = (C'S^-1 C)_jj, and the univocality
+// U_ij = (C'W)_ij / sqrt(V_jj), whose diagonal is the validity.
+struct ScoreStatistics {
+  std::vector<double> covariance;   // m x m
+  std::vector<double> rSquared;     // m
+  std::vector<double> univocality;  // m x m
+};
+ScoreStatistics scoreStatistics(const ScoreInputs& in, const std::vector<double>& observed,
+                                const std::vector<double>& w);
+
 }  // namespace tamrix
