@@ -15,7 +15,9 @@
 #include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_rotation.h"
+#include "analysis/factor/sample_scope.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "lang/command/command_chains.h"
@@ -161,33 +163,6 @@ bool hasSeriesMoments(const CovarSpecTran& spec) { return spec.method != 4 && sp
 
 bool inBatchMode() { return commandProcessorState().programRunning || !ui::canAskUser(); }
 
-// Sets the page's current sample to a text for a scope and puts the former
-// one back after it (keeping a pending error).
-class CurrentSampleScope {
- public:
-  explicit CurrentSampleScope(const std::string& text) {
-    workfile* page = activePage();
-    current_ = page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
-    const std::string wanted = trimmedText(text, BlankSet::kCSpace);
-    if (current_ == nullptr || wanted.empty()) return;
-    saved_ = std::string(current_->text(false).view());
-    if (upper(trimmedText(saved_, BlankSet::kCSpace)) == upper(wanted)) return;
-    current_->setFromTypedText(vstring(wanted.c_str()), 0, true);
-    changed_ = true;
-  }
-  ~CurrentSampleScope() {
-    if (!changed_) return;
-    ThreadErrorScope keep;
-    current_->setFromTypedText(vstring(saved_.c_str()), 0, true);
-  }
-  CurrentSampleScope(const CurrentSampleScope&) = delete;
-  CurrentSampleScope& operator=(const CurrentSampleScope&) = delete;
-
- private:
-  sample* current_ = nullptr;
-  std::string saved_;
-  bool changed_ = false;
-};
 
 }  // namespace
 
@@ -296,7 +271,12 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
     const int32_t p = computed.nVars;
     const bool tau = spec.method >= 3 && spec.method <= 5;
     results.resize(p, !tau);
-    results.variableNames = list;
+    // The labels are the members' names: a group named in the list stands
+    // for its series.
+    std::string names;
+    for (int32_t i = 0; i < p && i < group->count(); ++i)
+      names += (i > 0 ? " " : "") + std::string(group->memberDisplayName(i).view());
+    results.variableNames = group->count() >= p ? names : list;
     const SymmMatrix block = computed.analysisBlockByCode(code, spec.adjustmentFlags());
     if (threadErrorPending()) return;
     for (int32_t j = 0; j < p; ++j)
@@ -631,6 +611,11 @@ void registerFactorAnalysis() {
   (void)installCommandSlot(CommandSlot::kFactorTest, runFactest);
   (void)recordtype::registerRecordReader(kFactorRecord, FactorAnalysis::constructFromRecord);
   installFactorRotationViews();
+  installFactorFitViews();
+  installFactorMatrixViews();
+  installFactorDiagnosticViews();
+  installFactorEigenView();
+  installFactorScoreProcedures();
 }
 
 }  // namespace tamrix

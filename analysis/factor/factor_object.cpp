@@ -285,7 +285,8 @@ viewObject* FactorAnalysis::runProc(int32_t code, std::span<const vstring> opts,
     return nullptr;
   }
   if (code == 252) {
-    (void)nameFactors(trimmedText(args, BlankSet::kCSpace), opts);
+    // The renamed factors are seen in the estimation output.
+    if (nameFactors(trimmedText(args, BlankSet::kCSpace), opts) && header() != nullptr) header()->lastViewCode = 1;
     return nullptr;
   }
   if (code == 253) {

@@ -117,6 +117,15 @@ int32_t fillEigenTable(const EigenAnalysis& e, int32_t k, Table& t, int32_t r, c
   return b + 6 + n;
 }
 
+}  // namespace
+
+int32_t writeEigenvalueRows(const EigenAnalysis& e, int32_t k, Table& t, int32_t r, const std::vector<std::string>& names,
+                            bool withVectors) {
+  return fillEigenTable(e, k, t, r, names, withVectors);
+}
+
+namespace {
+
 std::string matrixTitle(const PrCompTran& spec) {
   if (spec.type == 2) return "User-specified";
   if (spec.usesKendall()) return spec.methodName();

@@ -269,7 +269,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
             }
             (void)addSpecItem(*from->record(i).text, create, allowDuplicate, at, allowConstant, autoSeries,
                               ranges, keep, wildcards, placeholder);
-            if (position >= 0) ++at;
+            ++at;
           }
           return threadErrorPending() ? 0 : count_ - 1;
         }

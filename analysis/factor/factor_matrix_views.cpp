@@ -1,0 +1,83 @@
+// The p x p matrices of a factor object as labelled views, and the
+// anti-image kinds that the results' own accessor leaves to this layer.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/factor/factor_fit_view.h"
+#include "analysis/factor/factor_object.h"
+#include "analysis/factor/factor_results.h"
+#include "output/table/matrix_tables.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/factor/factor_matrices.h"
+
+namespace tamrix {
+namespace {
+
+bool antiImageKinds(const FactorEstResults& results, int32_t kind, std::vector<double>& out) {
+  if (threadErrorPending()) return false;
+  if (kind < 9 || kind > 11) {
+    threadErrorSet(500);
+    return false;
+  }
+  std::vector<double> inverse;
+  if (!results.matrixOfKind(8, inverse) || threadErrorPending()) return false;
+  out = antiImageOfInverse(inverse, results.variableCount(), kind);
+  return !threadErrorPending();
+}
+
+// The matrix kind each view code shows.
+int32_t kindOfView(int32_t code) {
+  switch (code) {
+    case 2: return 0;
+    case 3: return 1;
+    case 4: return 2;
+    case 5: return 3;
+    case 6: return 4;
+    case 7: return 5;
+    case 8: return 6;
+    case 9: return 7;
+    case 21: return 12;
+    case 22: return 9;
+    case 23: return 11;
+    default: return -1;
+  }
+}
+
+viewObject* matrixEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> /*options*/,
+                        const vstring& /*arguments*/) {
+  return factorMatrixView(object, kindOfView(code));
+}
+
+}  // namespace
+
+bool factorMatrixOfKind(const FactorEstResults& results, int32_t kind, std::vector<double>& out) {
+  if (threadErrorPending()) return false;
+  if (kind >= 9 && kind <= 11) return antiImageKinds(results, kind, out);
+  if (kind < 0 || kind >= kFactorMatrixKinds || !results.matrixOfKind(kind, out)) {
+    if (!threadErrorPending()) threadErrorSet(500);
+    return false;
+  }
+  return !threadErrorPending();
+}
+
+viewObject* factorMatrixView(const FactorAnalysis& object, int32_t kind) {
+  if (object.requireEstimates(0, true)) return nullptr;
+  const std::string title = factorMatrixTitle(kind);
+  std::vector<double> values;
+  if (threadErrorPending() || !factorMatrixOfKind(object.results, kind, values)) return nullptr;
+  const int32_t p = object.results.variableCount();
+  const std::string labels = object.results.variableNamesList("V");
+  // Symmetric: row after row is column after column.
+  return new LabeledMatrixTable(p, p, std::move(values), labels, labels, title);
+}
+
+void installFactorMatrixViews() {
+  for (const int32_t code : {2, 3, 4, 5, 6, 7, 8, 9, 21, 22, 23}) (void)installFactorViewBuilder(code, matrixEntry);
+  (void)installFactorMatrixKinds(antiImageKinds);
+}
+
+}  // namespace tamrix

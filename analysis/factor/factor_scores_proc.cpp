@@ -1,0 +1,392 @@
+// The make-scores procedure of a factor object: the score coefficients of
+// the request, one score series per factor over the sample, and the
+// coefficient matrix when a name is given.
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/factor/factor_fit_view.h"
+#include "analysis/factor/factor_object.h"
+#include "analysis/factor/factor_results.h"
+#include "analysis/factor/factor_rotation.h"
+#include "analysis/factor/sample_scope.h"
+#include "analysis/factor/score_options.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/number_list.h"
+#include "data/series/series.h"
+#include "lang/command/command_processor.h"
+#include "objects/object_names.h"
+#include "output/table/dense_table.h"
+#include "output/table/matrix_tables.h"
+#include "runtime/display_format.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/number_text.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "stats/factor/factor_scores.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kScoresNotAvailable = 1320, kIllegalIndex = 1319, kIllegalList = 3, kInvalidSpecification = 1912;
+
+std::vector<double> identity(int32_t m) {
+  std::vector<double> t(static_cast<size_t>(m) * m, 0.0);
+  for (int32_t j = 0; j < m; ++j) t[static_cast<size_t>(j) * m + j] = 1.0;
+  return t;
+}
+
+bool scoresAvailable(const FactorEstResults& r) {
+  if (r.statisticKind == 2) {
+    threadErrorSetWithTexts(kScoresNotAvailable, vstring(), vstring("for covariances estimated using ranks"));
+    return false;
+  }
+  if (r.statisticKind == 4 || r.statisticKind == 5) {
+    threadErrorSetWithTexts(kScoresNotAvailable, vstring(), vstring("for covariances estimated using Kendall's tau"));
+    return false;
+  }
+  return true;
+}
+
+int32_t scoreFlags(const FactorEstResults& r) {
+  int32_t flags = 0;
+  if (r.hasRotation()) flags |= 1;
+  if (r.hasRotation() && r.rotation.oblique != 0) flags |= 2;
+  if (!r.scoresNeedRawData()) flags |= 4;
+  return flags;
+}
+
+viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
+                        const vstring& arguments);
+
+}  // namespace
+
+namespace {
+
+// S^-1, L, Phi, C and Psi of the solution the request uses; false with
+// the error pending.
+bool scoreInputsOf(const FactorEstResults& r, const ScoreOptions& options, ScoreInputs& in, bool* generalized) {
+  in.p = r.variableCount();
+  in.m = r.factorCount();
+  if (!r.matrixOfKind(8, in.inverse, generalized) || threadErrorPending()) return false;
+  const bool rotated = options.usesRotated();
+  in.loadings = r.loadingsMatrix(rotated);
+  in.phi = rotated ? r.factorCorrelation() : identity(in.m);
+  in.structure = rotated ? r.structureMatrix(true) : in.loadings;
+  in.uniqueness = r.uniqueness;
+  return true;
+}
+
+void separator(Table& t, int32_t& row) { t.clearRowCells(row++, 0, t.columns() - 1); }
+
+}  // namespace
+
+std::vector<double> factorScoreCoefficients(const FactorAnalysis& object, const ScoreOptions& options) {
+  if (object.requireEstimates(1, true)) return {};
+  ScoreInputs in;
+  if (!scoreInputsOf(object.results, options, in, nullptr)) return {};
+  const double cutoff = options.coefficientType == 0 ? NA : options.cutoff();
+  return scoreCoefficients(in, options.coefficientType, options.coefMethod, cutoff, options.coarseMethod);
+}
+
+viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vector<double>& w,
+                                    const std::string& rowLabels, const ScoreOptions& options) {
+  if (object.requireEstimates(1, true)) return nullptr;
+  const FactorEstResults& r = object.results;
+  ScoreInputs in;
+  bool generalized = false;
+  if (!scoreInputsOf(r, options, in, &generalized)) return nullptr;
+  const int32_t p = in.p, m = in.m;
+  const ScoreStatistics stats = scoreStatistics(in, r.observed, w);
+  if (threadErrorPending()) return nullptr;
+  auto t = std::make_unique<DenseTable>();
+  t->constructSized(std::max(4, m + 1), p + 2 * (2 * m) + 35, 120, false);
+  t->setColumnWidth(0, 190);
+  int16_t nineDigits = static_cast<int16_t>(t->defaultDisplayWord());
+  packSignedNibble(nineDigits, -9);
+  t->setDefaultDisplayWord(static_cast<uint16_t>(nineDigits));
+  int32_t row = 0;
+  const auto line = [&](const std::string& text) { t->setCellTextCopy(0, row++, vstring(text.c_str()), 0); };
+  line("Factor Score Summary");
+  const char* name = object.name();
+  line(std::string("Factor: ") + (name != nullptr && *name != '\0' ? name : "Untitled"));
+  t->setCellTextCopy(0, row++, formatDateTimeStamp(static_cast<int64_t>(std::time(nullptr))), 0);
+  line(options.coefficientText());
+  if (options.coefficientType != 0) {
+    std::string cut = "Coarse adjustment cutoff =" + std::string(formatWithDisplayFormat(options.cutoff(), "g.12").view());
+    if (options.coarseMethod == 1) cut += "(recode loadings on multiple factors)";
+    if (options.coarseMethod == 2) cut += "(drop loadings on multiple factors)";
+    line(cut);
+  }
+  if (options.coefficientType <= 1) {
+    line("Method: " + std::string(ScoreOptions::kMethodNames[static_cast<size_t>(options.coefMethod)]) + " (based on " +
+         (options.usesRotated() ? "rotated loadings" : "unrotated loadings") + ")");
+  }
+  separator(*t, row);
+  const std::string factors = r.factorNamesList("F");
+  const int32_t first = row;
+  row = writeMatrixBlock(*t, row, w, p, m, factors, rowLabels, "Factor Coefficients:", false, 0);
+  if (options.coefficientType != 0)
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < p; ++i)
+        t->setNumberWithDisplayWord(1 + j, first + 2 + i, w[static_cast<size_t>(j) * p + i], factorCellFormatWord("f.0"), 0);
+  separator(*t, row);
+  std::vector<double> indices(static_cast<size_t>(m) * 3);
+  for (int32_t j = 0; j < m; ++j) {
+    const double r2 = stats.rSquared[static_cast<size_t>(j)];
+    indices[static_cast<size_t>(j)] = std::sqrt(r2);
+    indices[static_cast<size_t>(m + j)] = r2;
+    indices[static_cast<size_t>(2 * m + j)] = 2 * r2 - 1;
+  }
+  const int32_t indexRow = row;
+  row = writeMatrixBlock(*t, row, indices, m, 3, "Multiple-R R-squared Min.Corr.", factors, "Indeterminancy Indices:",
+                         false, 0);
+  t->putText(3, indexRow + 1, vstring("Minimum Corr."));
+  separator(*t, row);
+  std::vector<double> validity(static_cast<size_t>(m));
+  for (int32_t j = 0; j < m; ++j) validity[static_cast<size_t>(j)] = stats.univocality[static_cast<size_t>(j) * m + j];
+  row = writeMatrixBlock(*t, row, validity, m, 1, "Validity", factors, "Validity Coefficients:", false, 0);
+  separator(*t, row);
+  const int32_t univocalRow = row;
+  row = writeMatrixBlock(*t, row, stats.univocality, m, m, factors, factors,
+                         "Univocality: (Rows=Factors; Columns=Factor scores)", false, 0);
+  for (int32_t j = 0; j < m; ++j) t->putText(1 + j, univocalRow + 2 + j, vstring("---"));
+  separator(*t, row);
+  std::vector<double> packed;
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t i = j; i < m; ++i) packed.push_back(in.phi[static_cast<size_t>(j) * m + i]);
+  row = writeSymmetricBlock(*t, row, packed, m, factors, "Factor Correlation:", false, 0);
+  separator(*t, row);
+  if (generalized) {
+    t->appendWrappedText(row, vstring("Note: Calculations employ generalized inverse of covariance matrix"));
+    row += 3;
+  }
+  if (threadErrorPending()) return nullptr;
+  t->hideRowsFrom(row);
+  return t.release();
+}
+
+viewObject* factorScoresView(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> opts) {
+  if (object.requireEstimates(1, true)) return nullptr;
+  const FactorEstResults& r = object.results;
+  if (!scoresAvailable(r)) return nullptr;
+  const std::string observables = r.sourceKind == 2 ? std::string() : r.variableNamesList("V");
+  ScoreOptions options(r.factorCount(), scoreFlags(r), arguments, observables, object.sampleText, opts, 0);
+  if (!options.validate(true)) return nullptr;
+  const std::vector<double> w = factorScoreCoefficients(object, options);
+  if (threadErrorPending() || w.empty()) return nullptr;
+  if (options.output != 0) {
+    // The spreadsheet and the score graphs come with the graph work.
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  viewObject* view = factorScoreSummaryTable(object, w, r.variableNamesList("V"), options);
+  if (view != nullptr && !options.coefMatrixName.empty()) {
+    const int32_t p = r.variableCount(), m = r.factorCount();
+    auto* matrix = new Matrix(m, p, true);
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < p; ++i) *matrix->elementAddress(j, i) = w[static_cast<size_t>(j) * p + i];
+    (void)placeNewObject(matrix, vstring(asciiUpperCopy(options.coefMatrixName).c_str()), true, false, vstring(),
+                         nullptr, false);
+  }
+  return view;
+}
+
+bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<double>& w, const series_list& observables,
+                              const std::vector<int32_t>& rows, const std::vector<std::string>& names,
+                              const ScoreOptions& options, const std::vector<int32_t>& factors,
+                              std::string& listText) {
+  if (threadErrorPending()) return false;
+  const FactorEstResults& r = object.results;
+  const int32_t p = r.variableCount();
+  std::vector<const series*> x(static_cast<size_t>(p));
+  for (int32_t i = 0; i < p; ++i) {
+    x[static_cast<size_t>(i)] = dynamic_cast<const series*>(observables.memberAt(i));
+    if (x[static_cast<size_t>(i)] == nullptr) {
+      threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable input series: incorrect number of series."));
+      return false;
+    }
+  }
+  // The moments: the estimation's when asked and stored, else the data's
+  // over the observations; scaled only for a correlation analysis.
+  std::vector<double> means(static_cast<size_t>(p), 0.0), variances(static_cast<size_t>(p), 1.0);
+  const bool scale = r.sourceKind == 0;
+  if (options.momentsSource == 0 && r.dataVector1.has_value() && r.dataVector2.has_value()) {
+    means = *r.dataVector1;
+    variances = *r.dataVector2;
+  } else {
+    std::vector<int32_t> complete;
+    for (const int32_t t : rows) {
+      bool all = true;
+      for (const series* s : x) all = all && !isNA(s->valueAt(t));
+      if (all) complete.push_back(t);
+    }
+    const auto n = static_cast<double>(complete.size());
+    for (int32_t i = 0; i < p; ++i) {
+      double sum = 0;
+      for (const int32_t t : complete) sum += x[static_cast<size_t>(i)]->valueAt(t);
+      const double mean = sum / n;
+      double ss = 0;
+      for (const int32_t t : complete) {
+        const double d = x[static_cast<size_t>(i)]->valueAt(t) - mean;
+        ss += d * d;
+      }
+      means[static_cast<size_t>(i)] = mean;
+      variances[static_cast<size_t>(i)] = ss / (options.dfCorrected != 0 ? n - 1 : n);
+    }
+  }
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kIllegalList);
+    return false;
+  }
+  const int32_t m = r.factorCount();
+  for (size_t k = 0; k < factors.size(); ++k) {
+    const int32_t j = factors[k];
+    const vstring name(asciiUpperCopy(names[k]).c_str());
+    auto* existing = dynamic_cast<series*>(page->findObject(name, typecode::kSeries, false));
+    if (threadErrorPending()) threadErrorClear();
+    std::unique_ptr<series> made;
+    if (existing == nullptr) made = series::constructEmpty();
+    series* s = existing != nullptr ? existing : made.get();
+    std::vector<double> values(static_cast<size_t>(page->obsCount()), NA);
+    for (const int32_t t : rows) {
+      double score = 0;
+      for (int32_t i = 0; i < p; ++i) {
+        const double sd = scale ? std::sqrt(variances[static_cast<size_t>(i)]) : 1.0;
+        score += w[static_cast<size_t>(j) * p + i] * (x[static_cast<size_t>(i)]->valueAt(t) - means[static_cast<size_t>(i)]) / sd;
+      }
+      values[static_cast<size_t>(t)] = isNA(score) ? NA : score;
+    }
+    if (made != nullptr && !made->rename(name, true, true)) return false;
+    for (int32_t t = 0; t < page->obsCount(); ++t) (void)s->setValueAt(t, values[static_cast<size_t>(t)]);
+    s->touch();
+    (void)made.release();
+    listText += std::string(name.view()) + " ";
+  }
+  (void)m;
+  return !threadErrorPending();
+}
+
+bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> opts) {
+  if (object.requireEstimates(1, true)) return false;
+  const FactorEstResults& r = object.results;
+  if (!scoresAvailable(r)) return false;
+  const int32_t p = r.variableCount(), m = r.factorCount();
+  const std::string observables = r.sourceKind == 2 ? std::string() : r.variableNamesList("V");
+  ScoreOptions options(m, scoreFlags(r), arguments, observables, object.sampleText, opts, kScoreSaveOutput);
+  if (threadErrorPending()) return false;
+  const auto n = static_cast<int32_t>(opts.size());
+  if (n > 0 && optionPresent("PROMPT", opts.data(), n) && !ui::canAskUser()) {
+    threadErrorSet(kFactorBatchDialogError);
+    return false;
+  }
+  if (!options.validate(true)) return false;
+  const std::vector<double> w = factorScoreCoefficients(object, options);
+  if (threadErrorPending() || w.empty()) return false;
+
+  const std::string list = trimmedText(options.observablesText, BlankSet::kCSpace);
+  if (list.empty()) {
+    threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable inputs: no variables specified."));
+    return false;
+  }
+  series_list group(30);
+  (void)group.addSpecList(vstring(asciiUpperCopy(list).c_str()), false, true, 1, false, false);
+  if (threadErrorPending()) return false;
+  if (group.count() != p) {
+    threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable input series: incorrect number of series."));
+    return false;
+  }
+
+  // Factor indices, or the names of new series for factors 1, 2, ...
+  std::vector<int32_t> factors;
+  std::vector<std::string> names;
+  std::vector<double> numbers;
+  const bool numeric = parseNumberListToVector(numbers, vstring(options.factorListText.c_str()), vstring(), 0, false) == 1;
+  bool anyNA = false;
+  for (const double x : numbers) anyNA = anyNA || isNA(x);
+  if (threadErrorPending()) threadErrorClear();
+  if (numeric && !anyNA && !numbers.empty()) {
+    const std::vector<std::string> factorNames = labelTokens(r.factorNamesList("F"));
+    for (const double x : numbers) {
+      const auto index = static_cast<int32_t>(std::floor(x)) - 1;
+      if (index < 0 || index >= m) {
+        threadErrorSetWithTexts(kIllegalIndex, vstring(), vstring("for factor identifiers"));
+        return false;
+      }
+      factors.push_back(index);
+      names.push_back(factorNames[static_cast<size_t>(index)]);
+    }
+  } else {
+    const std::vector<std::string> tokens = labelTokens(options.factorListText);
+    // More names than factors would be cut silently; they are refused.
+    if (static_cast<int32_t>(tokens.size()) > m) {
+      threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("for the list of factor names or factor indices."));
+      return false;
+    }
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      factors.push_back(static_cast<int32_t>(k));
+      names.push_back(asciiUpperCopy(tokens[k]));
+    }
+  }
+  if (!options.appendText.empty()) {
+    const std::string suffix = asciiUpperCopy(options.appendText);
+    for (std::string& name : names) name = name.substr(0, std::min<size_t>(name.size(), 24 - suffix.size())) + suffix;
+  }
+
+  std::vector<int32_t> rows;
+  std::string listText;
+  {
+    CurrentSampleScope scope(options.sampleText);
+    if (threadErrorPending()) return false;
+    sample* current = scope.current();
+    const int32_t* index = current != nullptr ? current->observationIndex() : nullptr;
+    if (index != nullptr) rows.assign(index, index + current->includedCount());
+    if (!computeFactorScoreSeries(object, w, group, rows, names, options, factors, listText)) return false;
+  }
+  const std::string groupName(getLetterOptionValue('N', opts.data(), n).view());
+  if (!trimmedText(groupName, BlankSet::kCSpace).empty()) {
+    auto* saved = new series_list(30);
+    (void)saved->addSpecList(vstring(listText.c_str()), false, true, 1, false, false);
+    (void)placeNewObject(saved, vstring(asciiUpperCopy(trimmedText(groupName, BlankSet::kCSpace)).c_str()), true,
+                         false, vstring(), nullptr, false);
+  }
+  if (!options.coefMatrixName.empty()) {
+    auto* matrix = new Matrix(m, p, true);
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < p; ++i) *matrix->elementAddress(j, i) = w[static_cast<size_t>(j) * p + i];
+    (void)placeNewObject(matrix, vstring(asciiUpperCopy(options.coefMatrixName).c_str()), true, false, vstring(),
+                         nullptr, false);
+  }
+  return !threadErrorPending();
+}
+
+namespace {
+
+viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
+                        const vstring& arguments) {
+  if (code == 19) return factorScoresView(object, std::string(arguments.view()), options);
+  (void)makeFactorScores(object, std::string(arguments.view()), options);
+  return nullptr;
+}
+
+}  // namespace
+
+void installFactorScoreProcedures() {
+  for (const int32_t code : {19, 32, 251}) (void)installFactorViewBuilder(code, scoresEntry);
+}
+
+}  // namespace tamrix
