@@ -41,9 +41,6 @@ constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kIncomplete = 37;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
 constexpr const char* kReducedRank = "WARNING: estimated coefficient covariance matrix is of reduced rank";
-constexpr const char* kWeightsNotSaved =
-    "GLS weights were not saved with this equation.\n\nPlease re-estimate the equation with the 'keep weights' "
-    "option selected.";
 
 void clearStatus() { showStatusMessage(vstring("")); }
 
@@ -322,7 +319,7 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
   TsCxEqEstimates* panel = equation().panelEstimates();
   if (settings.glsVariant != 0 && (kind == 1 || kind == 3)) {
     if (panel == nullptr || panel->glsWeights.state == glsstate::kEmpty) {
-      threadErrorSetWithTexts(kGlsWeightsNotSaved, vstring(), vstring(kWeightsNotSaved));
+      threadErrorSet(kGlsWeightsNotSaved);
       return false;
     }
     TsCxEqSettings weighting;

@@ -241,9 +241,7 @@ void PanelEstimatorBase::prepareWeights() {
       weights_.allocate(settings_.glsVariant, index.groupCount(1), index.groupCount(2),
                         index.groupCount(1) * index.groupCount(2) == index.observationCount());
   } else if (weights_.state == glsstate::kEmpty) {
-    threadErrorSetWithTexts(kGlsWeightsNotSaved, vstring(),
-                            vstring("GLS weights were not saved with this equation.\n\nPlease re-estimate the "
-                                    "equation with the 'keep weights' option selected."));
+    threadErrorSet(kGlsWeightsNotSaved);
   }
 }
 

@@ -16,7 +16,8 @@ textbook formulas on the dense stacked design, in plain Python:
   moments with the expectations of the quadratic forms taken as dense traces
   E[u'R'ARu] = s2_nu tr(R'AR) + s2_mu tr(R'AR DD') (a second method beside
   the closed trace rows the estimator uses), then quasi-demeaned GLS;
-- the unbalanced variant drops four observations.
+- the unbalanced variant drops four observations; a third sample lets one
+  cross-section end in the period before the next one starts.
 
 Writes estimation/tests/programs/_panel_estimates_reference.prg: one
 scalar per value, named as the programs read them.
@@ -333,6 +334,10 @@ def main():
     pooled(dropped, out, "u")
     fixed_effects(dropped, out, "u")
     random_effects(dropped, out, "u")
+    # Section 1 ends in 2004 and section 2 starts in 2005: the two are not
+    # neighbours for the Durbin-Watson statistic.
+    joined = [r for r in rows if not ((r["cs"] == 1 and r["per"] >= 2005) or (r["cs"] == 2 and r["per"] <= 2004))]
+    pooled(joined, out, "j")
     here = os.path.dirname(os.path.abspath(__file__))
     target = os.path.join(here, "..", "programs", "_panel_estimates_reference.prg")
     with open(target, "w") as f:

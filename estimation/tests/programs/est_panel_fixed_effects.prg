@@ -44,3 +44,10 @@ call statsmatch("u1", "ufcx")
 equation u2.ls(per=f) y c x1 x2
 call coefsmatch("u2", "ufper")
 call statsmatch("u2", "ufper")
+smpl @all
+
+' The first section ends in the period before the second starts: the two
+' are no Durbin-Watson pair.
+smpl if not ((cs = 1 and per >= 2005) or (cs = 2 and per <= 2004))
+equation j0.ls y c x1 x2
+call statsmatch("j0", "jpool")

@@ -1,0 +1,21 @@
+' Cross-section weights estimated once from the pooled residuals: the
+' weighted fit against plain-Python weighted least squares, the weighted
+' and unweighted sums of squares; the other weightings estimate.
+include _panel_estimation_page
+include _panel_estimates_checks
+
+equation e1.ls(wgt=cxdiag) y c x1 x2
+call coefsmatch("e1", "cxw")
+call nearscalar("e1.@ssr", ref_cxw_ssr, 1e-8)
+
+' ITER=NONE estimates with weights kept from an earlier estimate: refused
+' when there are none.
+call fails("e1.ls(wgt=cxdiag, iter=none) y c x1 x2", "GLS weights were not saved with this equation")
+
+' Iterated period weights converge and SUR weights estimate.
+equation e3.ls(wgt=perdiag, iter=seq) y c x1 x2
+equation e4.ls(wgt=cxsur) y c x1 x2
+equation e5.ls(per=f, wgt=cxsur, iter=sim) y c x1 x2
+if @isna(e3.@coefs(2)) or @isna(e4.@coefs(2)) or @isna(e5.@coefs(2)) then
+  call fail("a weighted fit has no coefficients")
+endif
