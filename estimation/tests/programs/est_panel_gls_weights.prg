@@ -15,7 +15,7 @@ call fails("e1.ls(wgt=cxdiag, iter=none) y c x1 x2", "GLS weights were not saved
 ' Iterated period weights converge and SUR weights estimate.
 equation e3.ls(wgt=perdiag, iter=seq) y c x1 x2
 equation e4.ls(wgt=cxsur) y c x1 x2
-equation e5.ls(per=f, wgt=cxsur, iter=sim) y c x1 x2
+equation e5.ls(cx=f, wgt=cxsur, iter=sim) y c x1 x2
 if @isna(e3.@coefs(2)) or @isna(e4.@coefs(2)) or @isna(e5.@coefs(2)) then
   call fail("a weighted fit has no coefficients")
 endif
