@@ -26,3 +26,18 @@ subroutine statsmatch(string %eq, string %case)
   %pc_r = "ref_" + %case + "_logl"
   call nearscalar(%eq + ".@logl", {%pc_r}, 1e-8)
 endsub
+
+' The frozen output table has a row whose first or second cell is the text.
+subroutine outputhas(string %table, string %text)
+  !pc_found = 0
+  for !pc_r = 1 to 45
+    %pc_a = {%table}(!pc_r, 1)
+    %pc_b = {%table}(!pc_r, 2)
+    if %pc_a = %text or %pc_b = %text then
+      !pc_found = 1
+    endif
+  next
+  if !pc_found = 0 then
+    call fail(%table + " has no row " + %text)
+  endif
+endsub

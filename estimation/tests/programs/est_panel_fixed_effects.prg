@@ -31,6 +31,10 @@ call statsmatch("e2", "fper")
 equation e3.ls(cx=f, per=f) y c x1 x2
 call coefsmatch("e3", "f2")
 call statsmatch("e3", "f2")
+freeze(out3) e3.output
+call outputhas("out3", "Effects Specification")
+call outputhas("out3", "Cross-section fixed (dummy variables)")
+call outputhas("out3", "Period fixed (dummy variables)")
 
 ' The same fits on a page with four observations fewer: one section loses
 ' its last periods and one its first.

@@ -12,6 +12,9 @@ call coefsmatch("e2", "rewh")
 equation e3.ls(cx=r, rancalc=wk) y c x1 x2
 call coefsmatch("e3", "rewk")
 call nearscalar("e1.@ssr", ref_resa_ssr, 1e-8)
+freeze(out1) e1.output
+call outputhas("out1", "Cross-section random")
+call outputhas("out1", "Idiosyncratic random")
 
 smpl if not ((cs = 2 and per >= 2007) or (cs = 4 and per <= 2002))
 equation u1.ls(cx=r) y c x1 x2
