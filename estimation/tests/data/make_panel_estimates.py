@@ -16,6 +16,7 @@ textbook formulas on the dense stacked design, in plain Python:
   moments with the expectations of the quadratic forms taken as dense traces
   E[u'R'ARu] = s2_nu tr(R'AR) + s2_mu tr(R'AR DD') (a second method beside
   the closed trace rows the estimator uses), then quasi-demeaned GLS;
+- two-stage least squares with cross-section fixed effects;
 - the unbalanced variant drops four observations; a third sample lets one
   cross-section end in the period before the next one starts.
 
@@ -321,6 +322,30 @@ def random_effects(rows, out, prefix):
             out["%s_cx%d" % (name, i + 1)] = (1 - (1 - thetas[i]) ** 2) * em[i]
 
 
+def tsls_fixed_effects(rows, out, prefix):
+    """Two-stage least squares with cross-section fixed effects: Y on C X1
+    X2 with instruments C X1(-1) X2 X1(-2), lags inside each section."""
+    by_obs = {r["obs"]: r for r in rows}
+    use = [r for r in rows if r["per"] >= 2003]
+    n = len(use)
+    sec, nsec = group_ids(use, "cs")
+    lag = lambda r, k: by_obs[r["obs"] - k]["x1"]
+    x = [[r["x1"], r["x2"]] for r in use]
+    z = [[lag(r, 1), r["x2"], lag(r, 2)] for r in use]
+    f = lambda c: demean(c, sec, nsec)
+    xt = [[1.0] + r for r in transform_design(x, f)]
+    zt = [[1.0] + r for r in transform_design(z, f)]
+    yt = f([r["y"] for r in use])
+    zzi = inverse(matmul(transpose(zt), zt))
+    xhat = matmul(matmul(zt, zzi), matmul(transpose(zt), xt))
+    b, v0, _ = ols(xhat, yt)
+    e = [a - sum(bi * xi for bi, xi in zip(b, r)) for r, a in zip(xt, yt)]
+    kprime = 3 + nsec - 1
+    s2 = sum(v * v for v in e) / (n - kprime)
+    store_coefficients(prefix + "ivfcx", out, b, [[s2 * c for c in r] for r in v0])
+    out[prefix + "ivfcx_ssr"] = sum(v * v for v in e)
+
+
 def main():
     rows = page()
     out = {}
@@ -328,6 +353,7 @@ def main():
     fixed_effects(rows, out, "")
     cross_section_weights(rows, out, "")
     random_effects(rows, out, "")
+    tsls_fixed_effects(rows, out, "")
     # Four observations dropped: the last two periods of section 2 and the
     # first two of section 4.
     dropped = [r for r in rows if not ((r["cs"] == 2 and r["per"] >= 2007) or (r["cs"] == 4 and r["per"] <= 2002))]
