@@ -14,6 +14,8 @@ equation e1.ls(cx=f) y c x1 x2
 call coefsmatch("e1", "fcx")
 call statsmatch("e1", "fcx")
 call nearscalar("@sumsq(resid)", ref_fcx_ssr, 1e-8)
+e1.makeresids r1
+call nearscalar("@sumsq(r1 - resid)", 0, 1e-20)
 ' The residual is y less the fit less the section's effect.
 series fit1 = y - e1.@coefs(1) - e1.@coefs(2) * x1 - e1.@coefs(3) * x2
 smpl 1 8

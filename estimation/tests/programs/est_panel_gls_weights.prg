@@ -7,6 +7,13 @@ include _panel_estimates_checks
 equation e1.ls(wgt=cxdiag) y c x1 x2
 call coefsmatch("e1", "cxw")
 call nearscalar("e1.@ssr", ref_cxw_ssr, 1e-8)
+' The ordinary residuals are the unweighted ones; the standardised ones
+' are weighted and divided by the weighted S.E., so their squares sum to
+' n - k.
+e1.makeresids r0
+call nearscalar("@sumsq(r0)", ref_cxw_ussr, 1e-8)
+e1.makeresids(s) r3
+call nearscalar("@sumsq(r3)", 37, 1e-10)
 
 ' ITER=NONE estimates with weights kept from an earlier estimate: refused
 ' when there are none.
