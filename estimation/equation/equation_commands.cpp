@@ -14,6 +14,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/equation/makeresid_dialog.h"
 #include "estimation/handlers/forecast_handler.h"
+#include "estimation/panel/panel_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
@@ -189,6 +190,28 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   // back after it.
   SavedCoefficients saved;
   updateCoefficients(1, &saved);
+  // A panel equation's residuals remove its effects and apply its own GLS
+  // weights (its kinds: 0 ordinary, 1 weighted, 3 standardised).
+  if (auto* panel = dynamic_cast<PanelHandler*>(handler); panel != nullptr && !threadErrorPending()) {
+    std::unique_ptr<sample> smpl;
+    std::unique_ptr<series> made;
+    std::unique_ptr<series> values;
+    bool ok = panel->makeResidualSeries(smpl, made, values, kind == 2 ? 1 : kind);
+    if (ok) {
+      const auto n = static_cast<size_t>(page->obsCount());
+      residuals.assign(made->elements(), made->elements() + n);
+      if (included != nullptr) {
+        included->assign(n, false);
+        for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation() && static_cast<size_t>(t) < n; ++t)
+          (*included)[static_cast<size_t>(t)] = smpl->isIncluded(t);
+      }
+      if (actual != nullptr) actual->assign(values->elements(), values->elements() + n);
+      ok = !threadErrorPending();
+    }
+    restoreCoefValues(saved);
+    discardEstimationState();
+    return ok;
+  }
   // The weights narrow the sample as they did for the estimation: an
   // observation without a usable weight has no residual.
   int32_t isList = 0;

@@ -8,6 +8,7 @@
 
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/cells.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/missing_value.h"
@@ -456,6 +457,51 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
   return i;
 }
 
+// The effects block of a panel estimate: which effects the fit holds and,
+// with random effects, each component's standard deviation and share.
+void writeEffectsSpecification(const Equation& equation, Table& table, int32_t& counter) {
+  if (threadErrorPending()) return;
+  const TsCxEqEstimates* panel = equation.panelEstimates();
+  if (panel == nullptr || (panel->crossSectionEffects == nullptr && panel->periodEffects == nullptr)) return;
+  const FixedEffectSpec* sections = panel->crossSectionEffects.get();
+  const FixedEffectSpec* periods = panel->periodEffects.get();
+  const bool random = (sections != nullptr && sections->isRandom()) || (periods != nullptr && periods->isRandom());
+  const Vector* components = panel->glsWeights.components.get();
+  const auto component = [&](int32_t i) {
+    return components != nullptr && components->elementCount() > i ? components->elements()[i] : NA;
+  };
+  const double total = component(0) + component(1) + component(2);
+  const auto componentRow = [&](const char* label, int32_t i) {
+    text(table, 0, counter, label, kLeft);
+    const double v = component(i);
+    number(table, 3, counter, isNA(v) || v < 0.0 ? NA : std::sqrt(v), 0.0, kRight);
+    number(table, 4, counter, isNA(v) || isNA(total) || !(total > 0.0) ? NA : v / total, 0.0, kRight);
+    ++counter;
+  };
+  defaultText(table, 1, counter, "Effects Specification");
+  table.mergeCells(1, 2, 1, counter);
+  if (random) {
+    text(table, 3, counter, "S.D.  ", kRight);
+    text(table, 4, counter, "Rho  ", kRight);
+  }
+  ++counter;
+  separator(table, counter);
+  if (sections != nullptr) {
+    if (sections->isRandom())
+      componentRow("Cross-section random", 0);
+    else
+      text(table, 0, counter++, "Cross-section fixed (dummy variables)", kLeft);
+  }
+  if (periods != nullptr) {
+    if (periods->isRandom())
+      componentRow("Period random", 1);
+    else
+      text(table, 0, counter++, "Period fixed (dummy variables)", kLeft);
+  }
+  if (random) componentRow("Idiosyncratic random", 2);
+  separator(table, counter);
+}
+
 void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p) {
   if (threadErrorPending()) return;
   const EqEstimates& est = *equation.estimates();
@@ -630,6 +676,7 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
   const bool labelled = equation.regressorLabels().has_value() || equation.trailingLabels().has_value();
   writeCoefficientBlock(equation, *table, counter, nameList(equation), labelled ? "Variable" : "", p);
   separator(*table, counter);
+  writeEffectsSpecification(equation, *table, counter);
   writeStatisticsBlock(equation, *table, counter, p);
   writeArmaRootsBlock(equation, *table, counter, p);
   if (equation.pdlLabels() && !equation.pdlLabels()->empty())

@@ -69,7 +69,10 @@ PanelEstimationDriver installPanelEstimationDriver(PanelEstimationDriver driver)
   return std::exchange(driverSlot(), driver);
 }
 
-void registerPanelHandler() { (void)installPanelHandlerFactory(makePanelHandler); }
+void registerPanelHandler() {
+  (void)installPanelHandlerFactory(makePanelHandler);
+  installPanelEstimationDriverOnce();
+}
 
 bool confirmInstrumentCount(int32_t columns) {
   if (threadErrorPending()) return false;
@@ -545,9 +548,15 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
   }
   if (results != nullptr) results->sampleText = std::string(sample_->text(true).view());
   if (coefficientList_ != nullptr) coefficientList_->applyToMembers(0);
-  if (residualTarget_ != nullptr) {
-    if (!residuals(*residualTarget_, 0)) return fail();
-    residualTarget_->notifyDependents(1, true);
+  // The residuals go to the target asked for, else to the page's RESID
+  // for the specifications whose residuals this version computes.
+  series* target = residualTarget_;
+  const bool linearLevels = armaStructure_ == nullptr && !isExpression_ && !tscxsettings::isDifferenced(settings);
+  if (target == nullptr && linearLevels && activePage() != nullptr)
+    target = dynamic_cast<series*>(activePage()->residuals());
+  if (target != nullptr) {
+    if (!residuals(*target, 0)) return fail();
+    target->notifyDependents(1, true);
   }
   if (!threadErrorPending()) equation().setEstimated(true);
   ui::BusyCursor::pop();
@@ -580,13 +589,6 @@ int32_t PanelHandler::estimateForTest(std::vector<int32_t>& results) {
   if (!threadErrorPending()) equation().setEstimated(true);
   ui::BusyCursor::pop();
   return threadErrorPending() ? 1 : 0;
-}
-
-bool PanelHandler::residuals(series& /*target*/, int32_t /*kind*/) {
-  // The residuals come from the results of the estimation driver.
-  if (threadErrorPending()) return false;
-  threadErrorSetWithTexts(kNotYetImplemented, vstring("Panel residuals"), vstring());
-  return false;
 }
 
 bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique_ptr<series>& residualSeries,

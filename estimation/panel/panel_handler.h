@@ -43,6 +43,12 @@ inline constexpr uint32_t kPeriodConstant = 0x20;
 // estimation ends in error 400.
 using PanelEstimationDriver = int32_t (*)(PanelHandler& handler, std::vector<int32_t>* results);
 PanelEstimationDriver installPanelEstimationDriver(PanelEstimationDriver driver);
+// Installs the linear panel estimation driver.
+void installPanelEstimationDriverOnce();
+
+class EqEstimates;
+class PanelEstimationResults;
+class Vector;
 
 // The base of the panel and pool handlers: the settings record and the
 // panel's shape.
@@ -55,6 +61,11 @@ class TsCxEqHandler : public ForecastHandler {
   // 1 when the estimation may proceed; with report false a refusal leaves
   // no error behind.
   virtual int32_t checkOptions(bool report) = 0;
+  // The summary statistics of the results into the equation's weighted or
+  // unweighted list.
+  void storeStatistics(const PanelEstimationResults& results, EqEstimates& estimates, bool weighted);
+  // The observations of the estimation sample.
+  virtual int32_t sampleObservationCount() const = 0;
 
   TsCxEqSettings settings;
   int32_t hasConstant[2] = {0, 0};
@@ -83,6 +94,12 @@ class PanelHandler : public TsCxEqHandler {
   [[nodiscard]] virtual bool residuals(series& target, int32_t kind);
 
   int32_t checkOptions(bool report) override;
+  int32_t sampleObservationCount() const override;
+
+  // The driver: estimates, stores the coefficients, covariance, effects and
+  // statistics; with a keep list, collinear regressors are dropped and the
+  // kept positions returned. 0 on success.
+  int32_t runEstimator(std::vector<int32_t>* keepList);
 
   // Specification (list rewriting, terms, coefficients).
   void parseSpecification();
@@ -162,6 +179,8 @@ class PanelHandler : public TsCxEqHandler {
 
  private:
   int32_t runDriver(std::vector<int32_t>* results);
+  // The effects tables of the estimates from the effects vector.
+  void storeEffectTables(const Vector& effects);
   void differencedSampleStep();
   void buildLinearData();
   void buildNonlinearData();

@@ -381,7 +381,7 @@ const Matrix* PanelWorkRecord::surTransformForSubset(int32_t d, std::span<const 
 }
 
 bool PanelWorkRecord::hasAdjustments() const {
-  return sectionMeans != nullptr || periodMeans != nullptr || overallMeans != nullptr ||
+  return sectionMeans != nullptr || addBackMeans != nullptr || periodMeans != nullptr || overallMeans != nullptr ||
          reSectionMeans != nullptr || rePeriodMeans != nullptr || reOverallMeans != nullptr ||
          sectionWeights != nullptr || periodWeights != nullptr || sectionSurCovariance != nullptr ||
          periodSurCovariance != nullptr;

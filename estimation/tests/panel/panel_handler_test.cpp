@@ -655,7 +655,9 @@ TEST_F(PanelHandlerTest, ConstructionRefusals) {
   specify(1, "Y C X", {"CX=F"});
   ASSERT_FALSE(threadErrorPending()) << pendingMessage();
   auto h = estimatingHandler();
+  const PanelEstimationDriver installed = installPanelEstimationDriver(nullptr);
   EXPECT_EQ(h->estimate(nullptr), 1);
+  (void)installPanelEstimationDriver(installed);
   EXPECT_EQ(currentThreadErrorCode(), 400);
   EXPECT_FALSE(equation_.estimated());
   threadErrorClear();

@@ -1,0 +1,192 @@
+#pragma once
+// The linear panel estimator and the results it leaves: pooled and two-
+// stage least squares and GMM with fixed effects of either dimension or
+// both, random effects, cross-section and period GLS weights and SUR
+// weights (feasible GLS, optionally iterated), differenced models with
+// their instrument weighting, the robust coefficient covariances, the
+// statistics of the fit and the effect estimates.
+//
+// The estimator never forms the stacked design: every moment comes from
+// the panel data matrices group by group, through work records that name
+// the means to sweep and the weights to apply.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vector.h"
+
+namespace tamrix {
+
+class PanelEstData;
+class PanelEstMatrix;
+class PanelEstVector;
+class PanelGlsWeights;
+class PanelIndex;
+class PanelWorkRecord;
+class TsCxEqSettings;
+
+// The statistics array of one estimation.
+namespace panelstat {
+inline constexpr int32_t kSsr = 0, kSecondStageSsr = 1, kDependentMean = 2, kDependentDeviations = 3,
+                         kTotalSumOfSquares = 4, kUnused = 5, kLogLikelihood = 6, kDurbinWatson = 7,
+                         kJStatistic = 8, kCount = 9;
+}  // namespace panelstat
+
+// The results of one panel or pool estimation.
+class PanelEstimationResults {
+ public:
+  PanelEstimationResults();
+  void reset();
+
+  // s^2 = SSR / (n - k), NA when n - k <= 0; and the derived statistics,
+  // each NA when its conditions fail.
+  double residualVariance() const;
+  double regressionStandardError() const;
+  double dependentVariance() const;
+  double dependentStandardDeviation() const;
+  double rSquared() const;
+  double adjustedRSquared() const;
+  double akaikeCriterion() const;
+
+  int32_t iterated = 0;
+  int32_t coefIterations = 0;
+  int32_t weightIterations = 0;
+  int32_t estimated = 0;
+  int32_t converged = 0;
+  std::string convergenceText;
+  Vector coefficients;
+  TriangularMatrix covariance{1};
+  Vector effects;
+  Vector effectsAux;
+  TriangularMatrix crossProductInverse{1};
+  int32_t paramCount = 0;
+  int32_t obsCount = 0;
+  double statistics[panelstat::kCount] = {};
+  int32_t instrumentRank = 0;
+};
+
+// A residual vector with its storage: one value per page row, wrapped as a
+// panel vector over the estimation index with the model's differencing and
+// group means for its effects.
+class PanelLsResids {
+ public:
+  PanelLsResids(const PanelIndex& index, const TsCxEqSettings& settings);
+  virtual ~PanelLsResids();
+  virtual int32_t isAr() const { return 0; }
+
+  Matrix values;
+  std::unique_ptr<PanelEstVector> residuals;
+};
+
+class PanelEstimatorBase {
+ public:
+  PanelEstimatorBase(PanelEstData& data, const TsCxEqSettings& settings, PanelEstimationResults& results,
+                     PanelGlsWeights& weights, TriangularMatrix& instrumentWeights, bool allocate);
+  virtual ~PanelEstimatorBase();
+  PanelEstimatorBase(const PanelEstimatorBase&) = delete;
+  PanelEstimatorBase& operator=(const PanelEstimatorBase&) = delete;
+
+  virtual void estimate(const Vector* start, std::vector<int32_t>* keepList) = 0;
+  virtual void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
+                                 const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
+                                 bool weighted, const std::vector<int32_t>* keepList) = 0;
+  // y - Xb of the data as the model holds them, no effects or weights.
+  virtual void computeResiduals(PanelEstVector& residuals, const Vector& coefficients);
+
+  // The steps the estimators share, public for the pool estimators and the
+  // tests.
+  void allocateResults();
+  void prepareWeights();
+  // Returns the converged flag.
+  bool iterateWeights(bool dropCollinear, std::vector<int32_t>* keepList);
+  void estimateWeights(PanelEstVector& e);
+  void estimateGroupWeights(PanelEstVector& e);
+  void groupSystemCovariance(TriangularMatrix& sigma, int32_t dimension, PanelEstVector& e,
+                             PanelWorkRecord& record, bool maxPairCount);
+  void groupVariances(Vector& out, int32_t dimension, PanelEstVector& e, PanelWorkRecord& record);
+  void estimateComponentsOneWay(PanelEstVector& e);
+  void estimateComponentsTwoWay(PanelEstVector& e);
+
+  void computeSummaryStatistics(const TsCxEqSettings& settings, const Vector& b, PanelEstVector& e,
+                                PanelEstVector& y, const TriangularMatrix& v0, PanelEstimationResults& results,
+                                bool weighted, const std::vector<int32_t>* keepList);
+  double logLikelihood(const TsCxEqSettings& settings, PanelEstVector& e, double ssr, int32_t n);
+  double durbinWatson(const TsCxEqSettings& settings, PanelEstVector& e, bool weighted);
+  double instrumentJStatistic(const TsCxEqSettings& settings, PanelEstVector& e, double s2);
+  void computeCovariance(TriangularMatrix& out, const TriangularMatrix& v0, const TsCxEqSettings& settings,
+                         PanelEstVector& e);
+  void robustMiddleMatrix(int32_t code, TriangularMatrix& out, const TsCxEqSettings& settings,
+                          const PanelEstMatrix& d, PanelEstVector& e);
+  // W = the generalised inverse of the middle matrix; answers the rank.
+  int32_t instrumentWeighting(int32_t code, TriangularMatrix& w, const TsCxEqSettings& settings,
+                              PanelEstVector& e);
+  void collectEffects(Vector& effects, const TsCxEqSettings& settings, PanelEstVector& e);
+
+  // Auxiliary regressions and moments of the component estimators.
+  int32_t withinRegression(const TsCxEqSettings& work, Vector& b, TriangularMatrix& v, PanelLsResids& e,
+                           std::vector<int32_t>& kept);
+  int32_t betweenRegression(int32_t d, const TsCxEqSettings& s, Vector& b, TriangularMatrix& v, PanelLsResids& e);
+  static double withinQuadraticForm(const TsCxEqSettings& work, PanelEstVector& e);
+  double betweenQuadraticForm(int32_t d, bool centre, PanelEstVector& e) const;
+  // S = sum over the groups of d of w (a_g - ca)(b_g - cb)', w = Tg or Tg^2;
+  // row-major, one row per column of a.
+  void groupCrossSum(int32_t d, bool squared, std::vector<double>& s, const Matrix& a, const Matrix& b,
+                     const double* ca, const double* cb) const;
+  void averageOverOtherGroups(int32_t a, Matrix& r, const Matrix& m) const;
+  double meanSquaredGroupSize(int32_t d) const;
+  // (sigma_nu^2, sigma_d^2) and (sigma_nu^2, sigma_mu^2, sigma_lambda^2)
+  // by method 0 Swamy-Arora, 1 Wallace-Hussain, 2 Wansbeek-Kapteyn.
+  std::vector<double> componentsOneWay(int32_t method, PanelEstVector& e);
+  std::vector<double> componentsTwoWay(int32_t method, PanelEstVector& e);
+
+  int32_t regressorCount() const { return k_; }
+  int32_t parameterCount() const { return kPrime_; }
+  int32_t observationCount() const { return n_; }
+
+ protected:
+  void residualsAt(PanelLsResids& holder, const Vector& b, const TsCxEqSettings& s, bool centre);
+  std::vector<double> withinDfRow(const TsCxEqSettings& work, int32_t kw) const;
+  std::vector<double> saBetweenRow(int32_t d, const TsCxEqSettings& s, const TriangularMatrix& vb, int32_t kb) const;
+  std::vector<double> wkBetweenRow(int32_t d, const TriangularMatrix& vw, const std::vector<int32_t>& kept) const;
+  std::vector<double> whWithinRow(const TsCxEqSettings& s, const TriangularMatrix& v);
+  std::vector<double> whBetweenRow(int32_t d, const TsCxEqSettings& s, const TriangularMatrix& v) const;
+  bool solveMoments(const std::vector<std::vector<double>>& rows, std::vector<double>& q,
+                    const std::vector<int32_t>& columns, const char* method);
+  // The work records of the dependent variable, regressors and instruments
+  // at their means, with the GLS weights applied when asked.
+  void setUpRecords(PanelWorkRecord& ry, PanelWorkRecord& rx, PanelWorkRecord& rz, bool weights) const;
+  bool solve(PanelWorkRecord& ry, PanelWorkRecord& rx, PanelWorkRecord& rz, bool dropCollinear,
+             std::vector<int32_t>* keepList);
+  bool hasInstruments() const;
+
+  PanelEstData& data_;
+  const TsCxEqSettings& settings_;
+  PanelEstimationResults& results_;
+  PanelGlsWeights& weights_;
+  TriangularMatrix& w_;
+  Matrix instrumentCross_;
+  int32_t k_ = 0;
+  int32_t kPrime_ = 0;
+  int32_t nfixed_ = 0;
+  int32_t nrandom_ = 0;
+  int32_t ktotal_ = 0;
+  int32_t n_ = 0;
+};
+
+class PanelEstimatorLS final : public PanelEstimatorBase {
+ public:
+  using PanelEstimatorBase::PanelEstimatorBase;
+  void estimate(const Vector* start, std::vector<int32_t>* keepList) override;
+  void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
+                         const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
+                         bool weighted, const std::vector<int32_t>* keepList) override;
+};
+
+// The largest 2|new - old| / max(|new| + |old|, 0.1) over the elements.
+double weightChange(const Vector& previous, const Vector& current);
+
+}  // namespace tamrix
