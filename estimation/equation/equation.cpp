@@ -331,7 +331,9 @@ int32_t Equation::estimateWithRollback(int32_t code, const std::string& specific
     backup = std::make_unique<Equation>();
     (void)moveEstimationTo(backup.get());
   }
+  previousEstimation_ = backup.get();
   const int32_t result = specifyAndEstimate(code, specification, options, sideText, sampleText, smpl, 0);
+  previousEstimation_ = nullptr;
   if (threadErrorPending() && backup != nullptr) {
     // The previous estimation survives the failure; the error stays pending.
     ThreadErrorScope aside;

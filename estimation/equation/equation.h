@@ -219,6 +219,10 @@ class Equation : public nobject {
   // The panel results of a panel or pool estimation; their presence marks
   // one. The handler hands them over after estimating.
   TsCxEqEstimates* panelEstimates() const { return panelEstimates_.get(); }
+  // While a re-estimation runs, the estimation it replaces (moved aside so
+  // that a failure can put it back); null otherwise. ITER=NONE reads the
+  // weights kept with it.
+  const Equation* previousEstimation() const { return previousEstimation_; }
   void setPanelEstimates(std::unique_ptr<TsCxEqEstimates> estimates);
   // The effects table of the panel results (0 cross-section, otherwise
   // period): error 53 without valid estimates, 1738 without such effects.
@@ -337,6 +341,7 @@ class Equation : public nobject {
   std::unique_ptr<BaseHandler> handler_;
   std::unique_ptr<EqEstimates> estimates_;
   std::unique_ptr<TsCxEqEstimates> panelEstimates_;
+  const Equation* previousEstimation_ = nullptr;
 };
 
 }  // namespace tamrix

@@ -154,6 +154,13 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return 1;
   }
+  // ITER=NONE takes the weights kept with the estimation this one replaces,
+  // which the re-estimation moved aside before the handler ran.
+  if (settings.usePreSpecified != 0 && panel->glsWeights.state == glsstate::kEmpty) {
+    const Equation* previous = equation().previousEstimation();
+    if (previous != nullptr && previous->panelEstimates() != nullptr)
+      panel->glsWeights.copyFrom(previous->panelEstimates()->glsWeights);
+  }
   if (panel->instrumentWeighting == nullptr) panel->instrumentWeighting = std::make_unique<TriangularMatrix>(1);
   if (tscxsettings::iteratesWeights(settings)) writeEstimationSettings(false, 0);
 

@@ -15,9 +15,11 @@ call nearscalar("@sumsq(r0)", ref_cxw_ussr, 1e-8)
 e1.makeresids(s) r3
 call nearscalar("@sumsq(r3)", 37, 1e-10)
 
-' ITER=NONE estimates with weights kept from an earlier estimate: refused
-' when there are none.
-call fails("e1.ls(wgt=cxdiag, iter=none) y c x1 x2", "GLS weights were not saved with this equation")
+' ITER=NONE estimates with the weights kept from the earlier estimate, so
+' it gives the same fit; an equation without kept weights refuses it.
+e1.ls(wgt=cxdiag, iter=none) y c x1 x2
+call coefsmatch("e1", "cxw")
+call fails("equation e0.ls(wgt=cxdiag, iter=none) y c x1 x2", "GLS weights were not saved with this equation")
 
 ' Iterated period weights converge and SUR weights estimate.
 equation e3.ls(wgt=perdiag, iter=seq) y c x1 x2
