@@ -230,6 +230,27 @@ double System::equationStdError(int32_t i) const {
                    *equationStats->elementAddress(i, sysstat::kObsCount));
 }
 
+std::vector<CoefficientReference> System::substitutionReferences() const {
+  std::vector<CoefficientReference> references;
+  const std::string& all = coefNames;
+  size_t at = 0;
+  int32_t i = 0;
+  while (true) {
+    at = all.find_first_not_of(' ', at);
+    if (at == std::string::npos) break;
+    const size_t end = std::min(all.find(' ', at), all.size());
+    CoefficientReference r;
+    r.name = all.substr(at, end - at);
+    at = end;
+    r.value = coefValues != nullptr && i < coefValues->rows() ? *coefValues->elementAddress(0, i) : NA;
+    ++i;
+    references.push_back(r);
+  }
+  std::stable_sort(references.begin(), references.end(),
+                   [](const CoefficientReference& a, const CoefficientReference& b) { return a.name.size() > b.name.size(); });
+  return references;
+}
+
 std::unique_ptr<TextObject> System::modelText(int32_t format) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
@@ -238,26 +259,7 @@ std::unique_ptr<TextObject> System::modelText(int32_t format) {
   }
   auto out = std::unique_ptr<TextObject>(TextObject::constructWithCapacity(5000));
   loadCoefficients(true);
-  std::vector<CoefficientReference> references;
-  {
-    const std::string all = coefNames;
-    size_t at = 0;
-    int32_t i = 0;
-    while (true) {
-      at = all.find_first_not_of(' ', at);
-      if (at == std::string::npos) break;
-      const size_t end = std::min(all.find(' ', at), all.size());
-      CoefficientReference r;
-      r.name = all.substr(at, end - at);
-      at = end;
-      r.value = coefValues != nullptr && i < coefValues->rows() ? *coefValues->elementAddress(0, i) : NA;
-      ++i;
-      references.push_back(r);
-    }
-  }
-  // Longer names first, so that C(1) does not take part of C(12).
-  std::stable_sort(references.begin(), references.end(),
-                   [](const CoefficientReference& a, const CoefficientReference& b) { return a.name.size() > b.name.size(); });
+  const std::vector<CoefficientReference> references = substitutionReferences();
   TextObject& source = estimatedText != nullptr ? *estimatedText : static_cast<TextObject&>(*this);
   std::vector<std::string> lines;
   for (vstring* line = source.firstEquationLine(); line != nullptr; line = source.nextEquationLine())

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "lang/solve/rpn_model.h"
 #include "runtime/missing_value.h"
@@ -27,6 +28,8 @@ class DenseTable;
 class coef_list;
 class series_list;
 class diskBuffer;
+struct CoefficientReference;
+struct MemberValue;
 
 // Errors of Systems.
 inline constexpr int32_t kSystemNotEstimatedError = 635;
@@ -64,6 +67,32 @@ inline constexpr int32_t kObsCount = 16;
 // The name of a method code ("Least Squares" ...); empty outside 0-8.
 const char* systemMethodName(int32_t method);
 
+// What the estimation command of a System is made from: its method, the
+// settings the estimation left and the option words as stored.
+struct SystemCommandSettings {
+  int32_t method = 0;
+  int32_t iterationMode = 0;
+  int32_t prewhiten = 0;
+  int32_t bandwidthMethod = 0;
+  int32_t kernel = 0;
+  int32_t fixedBandwidth = -1;
+  std::span<const std::string> options;
+  std::string archSpecText;
+};
+
+// The pieces of an estimation command: the method word ("SUR"), the option
+// text without its parentheses ("S") and the ARCH specification as stored.
+struct SystemCommandPieces {
+  std::string methodWord;
+  std::string optionText;
+  std::string archSpecText;
+};
+
+[[nodiscard]] SystemCommandPieces systemCommandPieces(const SystemCommandSettings& settings);
+// The whole command: the method word, the option text in parentheses when
+// there is one, a blank and the ARCH specification.
+[[nodiscard]] std::string joinedSystemCommand(const SystemCommandPieces& pieces);
+
 class System : public RPNModel {
  public:
   static constexpr int16_t kRecordType = 37;
@@ -83,6 +112,11 @@ class System : public RPNModel {
   double estimationObsCount() const override { return totalObs; }
   double estimationCoefCount() const override { return coefCount; }
   bool detachView() override;
+  // The @-members: statistics of equation i (an argument from 1), System
+  // scalars, the coefficient results, the command's pieces and the
+  // coefficients by name (KLEIN.C(2)); anything else is a text member.
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
 
   // The record (type 37, or 108 for ARCH); system_records.cpp.
   void write(workIOFile& file, ObjRef& ref) override;
@@ -116,6 +150,17 @@ class System : public RPNModel {
   // Takes edits back from the window (asking when prompts are allowed and
   // the System holds estimates): 0 when they were refused or kept aside.
   int32_t confirmTextChanges();
+  // The representations view: the estimation command, the estimated
+  // equations and the same with the estimates substituted. With any of the
+  // out strings given, only those are filled and null is returned. Without
+  // estimates the text says so. The caller owns the result.
+  [[nodiscard]] TextObject* representationText(std::string* optionText, std::string* archText,
+                                               std::string* methodWord);
+  // The estimation command line ("SUR(S) "); empty without estimates.
+  [[nodiscard]] std::string estimationCommand();
+  // The coefficient names with their estimated values, longer names first
+  // so that C(1) does not take part of C(12).
+  [[nodiscard]] std::vector<CoefficientReference> substitutionReferences() const;
   // The derivative view (gradients set: GRADS, else DERIVS); the caller owns the table.
   Table* derivativeView(bool gradients);
 

@@ -450,6 +450,7 @@ viewObject* System::systemView(int32_t code) {
     case 12: (void)placeDependentGroup(vstring(), true); return nullptr;
     case 15: return jacobianView(false, std::string());
     case 16: return jacobianView(true, std::string());
+    case 21: return representationText(nullptr, nullptr, nullptr);
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
@@ -460,7 +461,6 @@ viewObject* System::systemView(int32_t code) {
     case 17:
     case 18:
     case 19:
-    case 21:
     case 24:
     case 25:
     case 26:

@@ -1,0 +1,199 @@
+// The @-members of a System: per-equation statistics, System-wide scalars,
+// the coefficient results, the pieces of the estimation command and the
+// coefficients by name.
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vector.h"
+#include "data/matrix/matrix.h"
+#include "estimation/system/system.h"
+#include "lang/eval/node_assembly.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotAMemberError = 105;
+constexpr int32_t kNotYetImplemented = 400;
+constexpr int32_t kNoIndexError = 638;
+constexpr int32_t kEquationNumberError = 804;
+constexpr int32_t kNotValidMemberError = 1438;
+constexpr int32_t kCoefficientKey = 1401;
+constexpr int32_t kTextMembersFrom = 1402;
+
+bool isEquationKey(int32_t key) {
+  return key == 0 || key == 1 || key == 2 || key == 3 || key == 4 || key == 6 || key == 11 || key == 15 ||
+         key == 16;
+}
+
+bool isSystemScalarKey(int32_t key) {
+  return key == 13 || key == 206 || key == 209 || key == 210 || key == 212 || key == 213 || key == 214 ||
+         key == 216 || key == 217 || key == 218;
+}
+
+void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System")); }
+
+void setObject(MemberValue& result, std::unique_ptr<object> value) {
+  result.reset();
+  result.value = std::move(value);
+  result.valid = true;
+}
+
+}  // namespace
+
+void System::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+  result.reset();
+  if (threadErrorPending()) return;
+  const bool withArgument = !isBlankText(arguments.view(), BlankSet::kSpaceTab);
+  const bool isR2Word = asciiEqualsNoCase(trimmedView(word.view(), BlankSet::kSpaceTab), "@R2");
+  if (code < 0 || code == kCoefficientKey || (code == 0 && !isR2Word)) {
+    if (estimated == 0 || coefValues == nullptr) {
+      notEstimated();
+      return;
+    }
+    if (withArgument) {
+      const std::string wanted =
+          normalizeIndexedMemberName(std::string(word.view()) + "(" + std::string(arguments.view()) + ")");
+      int32_t i = 0;
+      for (size_t at = coefNames.find_first_not_of(' '); at != std::string::npos;
+           at = coefNames.find_first_not_of(' ', at), ++i) {
+        const size_t end = std::min(coefNames.find(' ', at), coefNames.size());
+        const std::string name = asciiUpperCopy(std::string_view(coefNames).substr(at, end - at));
+        at = end;
+        if (name == wanted && i < coefValues->rows()) {
+          result.setNumber(*coefValues->elementAddress(0, i));
+          return;
+        }
+      }
+    }
+    threadErrorSetWithTexts(kNotAMemberError, word, nameTempString());
+    return;
+  }
+  const bool hasResults = estimated != 0 && equationStats != nullptr;
+  if (isEquationKey(code)) {
+    if (!hasResults) {
+      notEstimated();
+      return;
+    }
+    const int32_t i = withArgument ? evaluateInteger(arguments) - 1 : -1;
+    if (threadErrorPending()) return;
+    if (i < 0 || i >= equationCount || i >= equationStats->columns()) {
+      threadErrorSetWithTexts(kEquationNumberError, vstring(), vstring(("in " + std::string(word.view())).c_str()));
+      return;
+    }
+    const int32_t row = code == 11 ? sysstat::kDW : code;
+    result.setNumber(*equationStats->elementAddress(i, row));
+    return;
+  }
+  if (isSystemScalarKey(code)) {
+    if (!hasResults) {
+      notEstimated();
+      return;
+    }
+    if (withArgument) {
+      threadErrorSetWithTexts(kNoIndexError, word, vstring());
+      return;
+    }
+    const double T = equationCount > 0 ? static_cast<double>(totalObs) / equationCount : 0.0;
+    const double k = coefCount;
+    const double L = logLikelihood;
+    const bool criteria = T > 0 && !isNA(L);
+    double value = NA;
+    switch (code) {
+      case 13: value = jStat; break;
+      case 206: value = equationCount; break;
+      case 209:
+        if (residCovariance == nullptr) {
+          notEstimated();
+          return;
+        }
+        value = residCovariance->determinant();
+        break;
+      case 210: value = k; break;
+      case 212: value = criteria ? (2 * k - 2 * L) / T : NA; break;
+      case 213: value = criteria ? (k * std::log(T) - 2 * L) / T : NA; break;
+      case 214: value = L; break;
+      case 216: value = criteria ? (2 * k * std::log(std::log(T)) - 2 * L) / T : NA; break;
+      case 217: value = sampleObs >= 0 ? sampleObs : NA; break;
+      default: value = totalObs; break;
+    }
+    if (threadErrorPending()) return;
+    result.setNumber(value);
+    return;
+  }
+  if (code >= 201 && code <= 205) {
+    const bool needsValues = code == 201 || code == 205;
+    const bool needsCovariance = code == 202 || code == 204 || code == 205;
+    if (estimated == 0 || (needsValues && coefValues == nullptr) || (needsCovariance && coefCovariance == nullptr) ||
+        (code == 203 && residCovariance == nullptr)) {
+      notEstimated();
+      return;
+    }
+    if (code == 202 || code == 203) {
+      setObject(result, (code == 202 ? coefCovariance : residCovariance)->duplicate());
+      return;
+    }
+    auto out = std::make_unique<Vector>(coefCount, true, true);
+    for (int32_t j = 0; j < coefCount; ++j) {
+      double x = NA;
+      if (code == 201) {
+        x = j < coefValues->rows() ? *coefValues->elementAddress(0, j) : NA;
+      } else {
+        const double var = j < coefCovariance->order() ? *coefCovariance->elementAddress(j, j) : NA;
+        const double root = isNA(var) || var < 0 ? NA : std::sqrt(var);
+        if (code == 204) {
+          x = root;
+        } else if (!isNA(root) && root > 0 && j < coefValues->rows()) {
+          x = *coefValues->elementAddress(0, j) / root;
+        }
+      }
+      *out->elementAddress(0, j) = x;
+    }
+    setObject(result, std::move(out));
+    return;
+  }
+  if (code >= 235 && code <= 239) {
+    if (estimated == 0) {
+      notEstimated();
+      return;
+    }
+    std::string text;
+    switch (code) {
+      case 235: text = estimationCommand(); break;
+      case 236: text = sampleText; break;
+      case 237: (void)representationText(&text, nullptr, nullptr); break;
+      case 238: (void)representationText(nullptr, nullptr, &text); break;
+      default: (void)representationText(nullptr, &text, nullptr); break;
+    }
+    if (threadErrorPending()) return;
+    result.setText(vstring(text.c_str()));
+    return;
+  }
+  if (code >= 244 && code <= 250) {
+    if (estimated == 0 || coefValues == nullptr || coefCovariance == nullptr) {
+      notEstimated();
+      return;
+    }
+    if (method != sysmethod::kARCH) {
+      threadErrorSetWithTexts(kNotValidMemberError, vstring("requested data member"), nameTempString());
+      return;
+    }
+    // The variance coefficient matrices come with the multivariate ARCH estimation.
+    threadErrorSet(kNotYetImplemented);
+    return;
+  }
+  if (code >= kTextMembersFrom || code != 0) {
+    TextObject::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+}
+
+}  // namespace tamrix
