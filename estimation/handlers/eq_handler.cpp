@@ -189,6 +189,16 @@ std::unique_ptr<Vector> EqHandler::takeKeptMatrix() { return std::move(keptMatri
 
 void EqHandler::keepMatrix(std::unique_ptr<Vector> kept) { keptMatrix_ = std::move(kept); }
 
+std::unique_ptr<series> EqHandler::takeKeptObject(series* into) {
+  if (into == nullptr || keptObject_ == nullptr) return std::move(keptObject_);
+  const int32_t n = std::min(into->obsCount(), keptObject_->obsCount());
+  for (int32_t t = 0; t < into->obsCount(); ++t) (void)into->setValueAt(t, t < n ? keptObject_->valueAt(t) : NA);
+  into->touch();
+  return nullptr;
+}
+
+void EqHandler::keepObject(std::unique_ptr<series> kept) { keptObject_ = std::move(kept); }
+
 int32_t EqHandler::observationCount() const { return sample_ == nullptr ? 0 : sample_->includedCount(); }
 
 bool EqHandler::readEvaluationText() {

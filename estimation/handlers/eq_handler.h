@@ -449,6 +449,11 @@ class EqHandler : public BaseHandler {
   // and views, one slot: the caller takes it over (null when none is kept).
   std::unique_ptr<Vector> takeKeptMatrix();
   void keepMatrix(std::unique_ptr<Vector> kept);
+  // The same for a kept series, its own slot: into an existing series the
+  // values are copied (the slot keeps its series and null comes back);
+  // without one the caller takes the kept series over and the slot empties.
+  std::unique_ptr<series> takeKeptObject(series* into);
+  void keepObject(std::unique_ptr<series> kept);
 
   // The ARCH items of the specification, filled by the ARCH estimator.
   ArchSpecification arch;
@@ -581,6 +586,7 @@ class EqHandler : public BaseHandler {
   std::vector<std::string> pendingMessages_;
   std::vector<double> residuals_;
   std::unique_ptr<Vector> keptMatrix_;
+  std::unique_ptr<series> keptObject_;
   int32_t constantIndex_ = -1;
   bool isExpression_ = false;
   // An explicit equation nonlinear in its coefficients.

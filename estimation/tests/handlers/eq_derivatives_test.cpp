@@ -548,3 +548,33 @@ TEST_F(PooledDerivatives, AnyPoolSizeGivesTheSameMatrix) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The kept series: copied into a series the caller has (the slot keeps
+// its own), handed over without one (the slot empties).
+TEST_F(ListDerivatives, AKeptSeriesIsCopiedIntoOneOrHandedOver) {
+  testing::CreatedWorkfile page("u 25");
+  ASSERT_TRUE(testing::fillLsSmallSeries());
+  vstring line("equation eq1.ls y c x1 x2");
+  theCommandProcessor().dispatch(line, nullptr, false);
+  ASSERT_FALSE(threadErrorPending());
+  auto* eq = dynamic_cast<Equation*>(activePage()->findObject(vstring("EQ1"), 0, false));
+  ASSERT_NE(eq, nullptr);
+  EqHandler handler(*eq, 0, 0, 0, 0, 0);
+  EXPECT_EQ(handler.takeKeptObject(nullptr), nullptr);
+  std::unique_ptr<series> index = series::constructEmpty();
+  for (int32_t t = 0; t < index->obsCount(); ++t) (void)index->setValueAt(t, 0.5 * t);
+  handler.keepObject(std::move(index));
+  std::unique_ptr<series> target = series::constructEmpty();
+  EXPECT_EQ(handler.takeKeptObject(target.get()), nullptr);
+  EXPECT_EQ(target->valueAt(4), 2.0);
+  const std::unique_ptr<series> taken = handler.takeKeptObject(nullptr);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->valueAt(24), 12.0);
+  EXPECT_EQ(handler.takeKeptObject(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix
