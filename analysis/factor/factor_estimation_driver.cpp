@@ -51,11 +51,6 @@ constexpr int32_t kIllegalListError = 3;
 constexpr int32_t kNoActivePageError = 5;
 constexpr size_t kNameLimit = 24;
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string general12(double x) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.12g", x);
@@ -120,14 +115,14 @@ bool userUniquenesses(const std::string& name, int32_t p, std::vector<double>& o
     threadErrorSet(kNoActivePageError);
     return false;
   }
-  const vstring key(upper(name).c_str());
+  const vstring key(asciiUpperCopy(name).c_str());
   nobject* found = page->findObject(key, typecode::kCoefficientVector, false);
   threadErrorClear();
   auto* coef = dynamic_cast<BaseMatrix*>(found);
   if (coef != nullptr) {
     const int32_t n = coef->rows() * coef->columns();
     if (n < p) {
-      threadErrorSetWithTexts(kFactorShortCoefError, vstring(), vstring(("in " + upper(name)).c_str()));
+      threadErrorSetWithTexts(kFactorShortCoefError, vstring(), vstring(("in " + asciiUpperCopy(name)).c_str()));
       return false;
     }
     out.resize(static_cast<size_t>(p));
@@ -177,14 +172,14 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
   results.clearValues();
   double minimumCount = NA;
   if (spec.type == 2) {
-    const std::string name = upper(spec.userMatrix).substr(0, kNameLimit);
+    const std::string name = asciiUpperCopy(spec.userMatrix).substr(0, kNameLimit);
     std::vector<double> s;
     int32_t p = 0;
     if (!symmetricFromPage(name, s, p)) return;
     results.resize(p, false);
     results.observed = s;
     results.addHeaderLine("User matrix: " + name);
-    const std::string obsText = upper(spec.userObs).substr(0, std::min(spec.userObs.size(), kNameLimit));
+    const std::string obsText = asciiUpperCopy(spec.userObs).substr(0, std::min(spec.userObs.size(), kNameLimit));
     std::string obsNote;
     if (obsText.empty()) {
       obsNote = "User observations: Not specified";
@@ -249,7 +244,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
     std::string title = spec.methodNames[static_cast<size_t>(std::clamp(spec.method, 0, 6))];
     if (spec.method >= 0 && spec.method <= 2) title += isCorrelationSpec(spec) ? " Correlation" : " Covariance";
     results.addHeaderLine("Covariance Analysis: " + title);
-    const std::string list = upper(trimmedText(spec.statList, BlankSet::kCSpace));
+    const std::string list = asciiUpperCopy(trimmedText(spec.statList, BlankSet::kCSpace));
     auto group = std::make_unique<series_list>(30);
     if (!list.empty()) (void)group->addSpecList(vstring(list.c_str()), false, true, 1, false, false);
     if (threadErrorPending()) return;
@@ -514,7 +509,7 @@ void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::stri
   const std::span<const vstring> opts(p.options.data(), p.options.size());
   FactAnalysisTransfer transfer(arguments, opts, covarSampleText());
   if (!transfer.setMethodByKeyword(methodWord)) {
-    if (upper(methodWord) == "FACTEST") {
+    if (asciiUpperCopy(methodWord) == "FACTEST") {
       (void)transfer.readMethodOption(opts);
     } else {
       dialogWanted = true;

@@ -52,11 +52,6 @@ FactorMatrixKindBuilder& matrixKinds() {
   return builder;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 int32_t independenceId(int32_t id) {
   if (id >= 237 && id <= 254) return id + 18;
   if (id == 0) return 1;
@@ -181,12 +176,12 @@ bool FactorAnalysis::requireEstimates(int32_t k, bool mustBeEstimated) const {
 std::string FactorAnalysis::methodKeyword() const {
   const int32_t m = results.method;
   if (m < 0 || m > 6) return {};
-  return upper(FactAnalysisTransfer::kMethodKeywords[static_cast<size_t>(m)]);
+  return asciiUpperCopy(FactAnalysisTransfer::kMethodKeywords[static_cast<size_t>(m)]);
 }
 
-std::string FactorAnalysis::optionsText() const { return upper(joinedOptions(options)); }
+std::string FactorAnalysis::optionsText() const { return asciiUpperCopy(joinedOptions(options)); }
 
-std::string FactorAnalysis::specificationText() const { return upper(specText); }
+std::string FactorAnalysis::specificationText() const { return asciiUpperCopy(specText); }
 
 std::string FactorAnalysis::commandText() const {
   std::string text = methodKeyword();

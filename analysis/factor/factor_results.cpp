@@ -17,6 +17,7 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/string_records.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -42,11 +43,6 @@ std::vector<std::string> words(const std::string& text) {
   std::string w;
   while (in >> w) out.push_back(w);
   return out;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // Writers of the nested arrays: each writes the array record and then its
@@ -443,7 +439,7 @@ std::string FactorEstResults::factorNamesList(const std::string& prefix) const {
 
 void FactorEstResults::setFactorNames(const std::string& text) {
   if (threadErrorPending()) return;
-  const std::vector<std::string> tokens = words(upper(text));
+  const std::vector<std::string> tokens = words(asciiUpperCopy(text));
   if (tokens.empty()) {
     factorNames.reset();
     return;

@@ -71,11 +71,6 @@ class ThreadAnalyticSysDeriv final : public SampleDivideRPNThreadedTask {
   tamrix::sample& systemSample_;
 };
 
-std::string lowerCopy(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string systemTitle(const System& s) {
   const char* name = s.name();
   return name == nullptr || *name == '\0' ? std::string("Untitled") : asciiUpperCopy(name);
@@ -332,7 +327,7 @@ Table* SysHandler::derivativeView() {
         MathExprHandle expression = MathExprHandle::create(*symbolTable, cellText.c_str());
         if (expression.isNull() || expression.isError()) continue;
         mathexpr_evaluate(expression.handle(), kSimplifyMode);
-        shown = lowerCopy(std::string(expression.toText(false).view()));
+        shown = asciiLowerCopy(std::string(expression.toText(false).view()));
       }
       if (shown == "0") continue;
       text(0, coefficientList[static_cast<size_t>(i)].name, 4);

@@ -34,6 +34,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -58,16 +59,6 @@ constexpr int32_t kQuantileContraction = 10;
 constexpr int32_t kDefaultContraction = 17;
 constexpr int32_t kWizardNext = 12324;
 
-std::string lowerCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string upperCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool quiet() {
   const CommandProcessorState& state = commandProcessorState();
   return state.programRunning || state.noPrompt || !ui::canAskUser();
@@ -86,7 +77,7 @@ std::string baseNameOf(const std::string& path) {
 }
 
 std::string firstUpper(std::string name) {
-  name = lowerCopy(std::move(name));
+  name = asciiLowerCopy(std::move(name));
   if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
   return name;
 }
@@ -138,7 +129,7 @@ int32_t chooseImportTable(Dataset_r& dataset) {
   // A database source reads only the chosen columns: the table becomes a
   // query of them, and the patterns have done their work.
   if (spec.isDatabaseSource() && !spec.table.empty() && spec.table != kDefaultTable) {
-    const std::string upperTable = upperCopy(spec.table);
+    const std::string upperTable = asciiUpperCopy(spec.table);
     if (upperTable.rfind("SELECT", 0) != 0 && upperTable.rfind("CALL", 0) != 0 &&
         upperTable.rfind("{CALL", 0) != 0 && upperTable.rfind("Q)", 0) != 0) {
       std::string columnsText;
@@ -193,7 +184,7 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::ve
   workbook* book = createUndatedPage(nullptr, rowsUsed, 0, vstring(pageName.c_str()), vstring(workfileName.c_str()));
   if (book == nullptr) return nullptr;
   workfile* page = book->currentPage();
-  std::string history = "New Page: " + lowerCopy(spec.name);
+  std::string history = "New Page: " + asciiLowerCopy(spec.name);
   if (!table.description.empty()) history += " // " + table.description;
   if (page != nullptr) page->appendHistoryText(vstring(history.c_str()), false);
 
@@ -229,7 +220,7 @@ struct ImportOptions {
 bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
   const vstring* list = options.data();
   const auto n = static_cast<int32_t>(options.size());
-  const std::string mode = lowerCopy(std::string(optionValue("mode", list, n).view()));
+  const std::string mode = asciiLowerCopy(std::string(optionValue("mode", list, n).view()));
   static constexpr struct {
     const char* word;
     uint32_t flag;
@@ -276,7 +267,7 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
   return true;
 }
 
-bool namesDateId(const std::string& text) { return upperCopy(text).find("@DATE") != std::string::npos; }
+bool namesDateId(const std::string& text) { return asciiUpperCopy(text).find("@DATE") != std::string::npos; }
 
 int32_t chooseMethod(const TransferSpec& spec, bool destExists) {
   if (!destExists) return importmethod::kUndecided;
@@ -299,7 +290,7 @@ std::vector<series*> seriesOfPage(workfile& page, const TransferSpec& spec) {
     auto* s = dynamic_cast<series*>(found.at(i));
     if (s == nullptr) continue;
     const std::string name(s->name());
-    if (upperCopy(name) == "RESID") continue;
+    if (asciiUpperCopy(name) == "RESID") continue;
     if (!selectByPatterns(false, spec.keep, spec.drop, 0, name)) continue;
     out.push_back(s);
   }

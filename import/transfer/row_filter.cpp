@@ -31,12 +31,6 @@ constexpr int32_t kSyntaxError = 14;
 constexpr int kSeriesType = 44;
 constexpr size_t kMaskStep = 10000;
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The window page: a workfile of its own, closed again on every path, with
 // the previous page made active again.
 class WindowPage {
@@ -82,7 +76,7 @@ bool applyRowFilter(Datatable& table, const std::string& expression, std::vector
 
   // The columns the expression names, with its largest lag and lead.
   MathSymbolTable symbols = MathSymbolTable::create(nullptr, false);
-  for (const TXColumnInfo& column : all) (void)symbols.add(upperCopy(column.name).c_str(), kSeriesType);
+  for (const TXColumnInfo& column : all) (void)symbols.add(asciiUpperCopy(column.name).c_str(), kSeriesType);
   const std::string text = asciiUpperOutsideQuotes(expression);
   const MathExprHandle parsed = MathExprHandle::create(symbols, text.c_str());
   if (parsed.isNull() || parsed.isError()) {

@@ -30,18 +30,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string unquoted(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return std::string(text.substr(1, text.size() - 2));
   return std::string(text);
@@ -75,7 +63,7 @@ bool detectTransferFormat(TransferSpec& spec, std::string_view name, std::string
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of("/\\");
   const std::string extension =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? lower(path.substr(dot)) : "";
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? asciiLowerCopy(path.substr(dot)) : "";
   struct Row {
     const char* extension;
     int32_t id;
@@ -131,18 +119,18 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
     if (raw.empty()) continue;
     const size_t eq = raw.find('=');
     if (eq == std::string_view::npos) {
-      const std::string word = upper(raw);
+      const std::string word = asciiUpperCopy(raw);
       if (word == "MAPVAL") mapValues = 1;
       else if (word == "NOMAPVAL") mapValues = 0;
       else if (word == "NOID") writeIds = false;
       continue;
     }
-    const std::string key = upper(raw.substr(0, eq));
+    const std::string key = asciiUpperCopy(raw.substr(0, eq));
     const std::string value = unquoted(raw.substr(eq + 1));
     if (key == "TYPE") {
       (void)formatFromTypeWord(*this, value);
     } else if (key == "MODE") {
-      if (upper(value) == "CREATE") overwriteAll = 0;
+      if (asciiUpperCopy(value) == "CREATE") overwriteAll = 0;
     } else if (key == "S" || key == "SERVER") {
       server = value;
     } else if (key == "U" || key == "USERNAME") {
@@ -219,7 +207,7 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
       continue;
     }
     if (current == nullptr) continue;
-    *current += wholeUpper ? upper(token) : asciiUpperOutsideQuotes(token);
+    *current += wholeUpper ? asciiUpperCopy(token) : asciiUpperOutsideQuotes(token);
     *current += ' ';
   }
   if (keep.empty()) keep = "*";

@@ -17,6 +17,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -28,18 +29,6 @@ namespace {
 constexpr int32_t kInternalErrorCode = 500;
 constexpr int kMissing = 9;
 constexpr int kNotApplicable = 2;
-
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string lowerCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -58,7 +47,7 @@ std::vector<std::string> words(std::string_view text) {
 std::string renamedIn(const std::string& pairs, const std::string& name) {
   const std::vector<std::string> tokens = words(pairs);
   for (size_t i = 0; i + 1 < tokens.size(); i += 2)
-    if (upperCopy(tokens[i]) == upperCopy(name)) return tokens[i + 1];
+    if (asciiUpperCopy(tokens[i]) == asciiUpperCopy(name)) return tokens[i + 1];
   return name;
 }
 
@@ -118,7 +107,7 @@ bool attachColumnValueMaps(Dataset_r& dataset, const std::vector<TXColumnInfo>& 
   workfile* page = activePage();
   int32_t created = 0;
   for (const std::string& table : words(dataset.mapListText)) {
-    const std::string wanted = upperCopy(table);
+    const std::string wanted = asciiUpperCopy(table);
     vstring name(wanted.c_str());
     (void)name.makeValidName(false, false);
     ValMap* map = ValMap::constructNamed(name, true, true);
@@ -146,7 +135,7 @@ bool attachColumnValueMaps(Dataset_r& dataset, const std::vector<TXColumnInfo>& 
   ui::setStatusText("Assigning map ");
   for (size_t i = 0; i < columns.size() && i < seriesList.size(); ++i) {
     if (columns[i].formatText.empty()) continue;
-    const std::string name = renamedIn(dataset.renames, upperCopy(columns[i].formatText));
+    const std::string name = renamedIn(dataset.renames, asciiUpperCopy(columns[i].formatText));
     if (page == nullptr || dynamic_cast<ValMap*>(page->findObject(vstring(name.c_str()), 0, false)) == nullptr)
       continue;
     (void)seriesList[i]->attachValMap(vstring(name.c_str()), false, false);
@@ -158,7 +147,7 @@ bool readValueMapTables(Dataset_r& dataset) {
   workfile* page = activePage();
   if (page == nullptr) return true;
   for (const std::string& table : words(dataset.mapListText)) {
-    const std::string name = renamedIn(dataset.renames, upperCopy(table));
+    const std::string name = renamedIn(dataset.renames, asciiUpperCopy(table));
     auto* map = dynamic_cast<ValMap*>(page->findObject(vstring(name.c_str()), 0, false));
     if (map == nullptr) continue;
     Datatable reader(dataset, table, 1, 0);
@@ -169,7 +158,7 @@ bool readValueMapTables(Dataset_r& dataset) {
     // its first value column.
     size_t label = columns.size() - 1;
     for (size_t c = 0; c < columns.size(); ++c)
-      if (lowerCopy(columns[c].name) == "label") label = c;
+      if (asciiLowerCopy(columns[c].name) == "label") label = c;
     size_t value = label == 0 ? 1 : 0;
     if (value >= columns.size()) value = label;
     ui::setStatusText("Reading " + name + " map data: row ");
@@ -260,13 +249,13 @@ std::vector<MapPlan> planMapTables(Dataset_w& dataset, const std::vector<series*
   for (MapPlan& plan : plans) {
     const std::string name(plan.map->name());
     if (plan.forms == 3) {
-      plan.numberTable = lowerCopy(std::string(page->uniqueNameFor(vstring((name + "N").c_str()), true).view()));
-      plan.textTable = lowerCopy(std::string(page->uniqueNameFor(vstring((name + "C").c_str()), true).view()));
-      plan.combinedTable = lowerCopy(name);
+      plan.numberTable = asciiLowerCopy(std::string(page->uniqueNameFor(vstring((name + "N").c_str()), true).view()));
+      plan.textTable = asciiLowerCopy(std::string(page->uniqueNameFor(vstring((name + "C").c_str()), true).view()));
+      plan.combinedTable = asciiLowerCopy(name);
     } else {
-      plan.numberTable = plan.textTable = lowerCopy(name);
+      plan.numberTable = plan.textTable = asciiLowerCopy(name);
       // The map bears its own name, so the combined table's is counted.
-      plan.combinedTable = lowerCopy(std::string(page->uniqueNameFor(vstring(name.c_str()), false).view()));
+      plan.combinedTable = asciiLowerCopy(std::string(page->uniqueNameFor(vstring(name.c_str()), false).view()));
     }
   }
   return plans;
@@ -275,7 +264,7 @@ std::vector<MapPlan> planMapTables(Dataset_w& dataset, const std::vector<series*
 std::string mapTableName(const std::vector<MapPlan>& plans, const series& s) {
   const ValMap* map = mapOfSeries(s);
   for (const MapPlan& plan : plans)
-    if (plan.map == map) return lowerCopy(std::string(map->name()));
+    if (plan.map == map) return asciiLowerCopy(std::string(map->name()));
   return std::string();
 }
 
@@ -314,7 +303,7 @@ bool writeMapTable(Dataset_w& dataset, const ValMap& map, const std::string& tab
   DsVarRecord labelText{};
   labelText.type = 2;
   labelText.width = static_cast<int32_t>(labelWidth);
-  const std::string columnLabel = "Tamrix ValMap " + lowerCopy(std::string(map.name()));
+  const std::string columnLabel = "Tamrix ValMap " + asciiLowerCopy(std::string(map.name()));
   const auto header = [&]() {
     int index = 0;
     if (!datasetCallOk(DsSetVarCount(dataset.handle, both ? 3 : 2))) return false;
