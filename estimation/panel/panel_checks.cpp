@@ -12,6 +12,7 @@
 #include "estimation/panel/panel_spec_words.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -92,15 +93,7 @@ bool boundValue(const std::string& text, int32_t& value) {
 
 namespace panelwords {
 
-std::string upper(const std::string& word) {
-  std::string out = word;
-  bool quoted = false;
-  for (char& ch : out) {
-    if (ch == '"') quoted = !quoted;
-    if (!quoted && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
+std::string upper(const std::string& word) { return asciiUpperOutsideQuotes(word); }
 
 std::vector<std::string> split(const std::string& text) {
   std::vector<std::string> words;
