@@ -34,15 +34,7 @@ bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit:
 
 // Trimmed and lower-cased outside quotes, as the dialog shows id texts.
 std::string dialogIdText(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  std::string out(text);
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out;
+  return asciiLowerOutsideQuotes(trimmedView(text, BlankSet::kSpace));
 }
 
 // The calendar's frequency text, then its start date when it has one.
