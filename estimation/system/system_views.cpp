@@ -14,6 +14,7 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
+#include "lang/solve/system_views.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -450,13 +451,17 @@ viewObject* System::systemView(int32_t code) {
     case 12: (void)placeDependentGroup(vstring(), true); return nullptr;
     case 15: return jacobianView(false, std::string());
     case 16: return jacobianView(true, std::string());
+    case 7: {
+      // The dependent variables over the page sample, as a multiple graph.
+      const std::unique_ptr<series_list> group = dependentVariableGroup();
+      return systemMultipleGraphFor(group.get());
+    }
     case 21: return representationText(nullptr, nullptr, nullptr);
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
     case 3:
     case 5:
-    case 7:
     case 10:
     case 17:
     case 18:

@@ -21,8 +21,10 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_builders.h"
 #include "graph/model/graph_object.h"
+#include "lang/solve/system_views.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
+#include "sets/lists/var_list.h"
 #include "stats/pca/eigen_analysis.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -511,6 +513,20 @@ viewObject* buildResidualGraphs(const ResidualGraphsRequest& request) {
   return threadErrorPending() ? nullptr : g.release();
 }
 
+viewObject* buildSystemVariablesGraph(var_list& list) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoPage);
+    return nullptr;
+  }
+  // The graph keeps its own copy of the list, which the caller may delete.
+  auto copy = std::make_unique<series_list>(list.count());
+  copy->assign(list);
+  if (threadErrorPending()) return nullptr;
+  auto g = std::make_unique<DynamicMultipleGraph>(std::move(copy), grtype::kLine, 0, nullptr, pageSample(*page), true);
+  return threadErrorPending() ? nullptr : g.release();
+}
+
 viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im) {
   // Real part across, imaginary part up, as in the ARMA roots graph; the
   // range from the largest absolute part.
@@ -613,6 +629,7 @@ void registerResultGraphBuilders() {
   (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
   (void)installEigenGraphBuilder(buildEigenvalueGraphs);
   (void)installResidualGraphsBuilder(buildResidualGraphs);
+  (void)installSystemMultipleGraphBuilder(buildSystemVariablesGraph);
   registerQuantileProcessGraph();
 }
 

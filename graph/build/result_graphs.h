@@ -13,6 +13,7 @@ struct ResidualGraphsRequest;
 struct FilterGraphRequest;
 struct VarCorrelogramGraphRequest;
 struct VarImpulseGraphRequest;
+class var_list;
 class viewObject;
 
 // The filters' result graph: a line graph of the members with their legend
@@ -46,6 +47,10 @@ viewObject* buildEigenvalueGraphs(const EigenGraphRequest& request);
 // The residual graphs of several equations (a VAR's, a System's): one
 // member each with its zero line and standard-error bands.
 viewObject* buildResidualGraphs(const ResidualGraphsRequest& request);
+
+// A System's or model's variables as a multiple graph over the page, one
+// member each, on its own copy of the list.
+viewObject* buildSystemVariablesGraph(var_list& list);
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();

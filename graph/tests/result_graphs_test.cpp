@@ -22,6 +22,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "stats/pca/eigen_analysis.h"
 #include "workfile/active_page.h"
 
@@ -444,6 +445,27 @@ TEST_F(ResultGraphs, ResidualGraphsOfSeveralEquations) {
   EXPECT_EQ(linesOf(*m[1]), (std::vector<double>{0.25, -0.25, 0}));
   EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Y2 Residuals"});
   EXPECT_NEAR(m[0]->layer(0)->element(0)->valueAt(3), 2, 1e-3);
+}
+
+// A System's variables graph: a member per variable on its own copy of
+// the list, which outlives the caller's.
+TEST_F(ResultGraphs, SystemVariablesGraphKeepsItsList) {
+  for (const char* name : {"Y1", "Y2"}) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    ASSERT_NE(s, nullptr);
+    for (int32_t t = 0; t < s->obsCount(); ++t) (void)s->setValueAt(t, t + (name[1] - '0'));
+  }
+  std::unique_ptr<Graph> g;
+  {
+    auto list = std::make_unique<series_list>(2);
+    (void)list->addSpecList(vstring("Y1 Y2"), false, true, 0, false, false);
+    ASSERT_EQ(list->count(), 2);
+    g.reset(dynamic_cast<Graph*>(buildSystemVariablesGraph(*list)));
+  }
+  ASSERT_NE(g, nullptr);
+  const std::vector<Graph*> m = membersOf(*g);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_NEAR(m[1]->layer(0)->element(0)->valueAt(3), 5, 1e-3);
 }
 
 }  // namespace
