@@ -142,9 +142,13 @@ TEST_F(RPNModels, SystemViewsWaitForTheirBuilders) {
   EXPECT_EQ(systemGroupSheetFor(&list), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 400);
   threadErrorClear();
+  // The graph subsystem installs its builder at start-up; without one the
+  // graph is 400 as well.
+  const SystemMultipleGraphBuilder graphs = installSystemMultipleGraphBuilder(nullptr);
   EXPECT_EQ(systemMultipleGraphFor(&list), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 400);
   threadErrorClear();
+  (void)installSystemMultipleGraphBuilder(graphs);
 
   TextObject shown;
   shownView = &shown;
