@@ -18,6 +18,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
 #include "estimation/handlers/forecast_handler.h"
+#include "estimation/optimizer/iteration_settings_scope.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
@@ -40,28 +41,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotForMethodError = 77;
-
-// The process-wide tolerance and iteration limit that the optimizer reads
-// take the equation's for the estimation.
-class IterationSettingsScope {
- public:
-  explicit IterationSettingsScope(const Equation& equation)
-      : convergence_(globalSettings().convergence), limit_(globalSettings().maxIterations) {
-    equation.applyIterationDefaults();
-    globalSettings().convergence = estimationGlobals().convergence;
-    globalSettings().maxIterations = estimationGlobals().maxIterations;
-  }
-  ~IterationSettingsScope() {
-    globalSettings().convergence = convergence_;
-    globalSettings().maxIterations = limit_;
-  }
-  IterationSettingsScope(const IterationSettingsScope&) = delete;
-  IterationSettingsScope& operator=(const IterationSettingsScope&) = delete;
-
- private:
-  double convergence_;
-  int32_t limit_;
-};
 
 // Wrapped in parentheses when it holds an operator outside parentheses.
 std::string guarded(const std::string& text) {

@@ -18,6 +18,7 @@
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
 #include "estimation/handlers/information_criteria.h"
+#include "estimation/optimizer/iteration_settings_scope.h"
 #include "lang/expression_scan.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -222,28 +223,6 @@ void addDescriptionLines(EqHandler& handler, const GlmOptions& options, const Gl
     handler.message("Summary statistics are for the binomial proportions and implicit variance weights used in "
                     "estimation");
 }
-
-// The process-wide tolerance and iteration limit that the optimizer reads
-// take the equation's for the estimation.
-class IterationSettingsScope {
- public:
-  explicit IterationSettingsScope(const Equation& equation)
-      : convergence_(globalSettings().convergence), limit_(globalSettings().maxIterations) {
-    equation.applyIterationDefaults();
-    globalSettings().convergence = estimationGlobals().convergence;
-    globalSettings().maxIterations = estimationGlobals().maxIterations;
-  }
-  ~IterationSettingsScope() {
-    globalSettings().convergence = convergence_;
-    globalSettings().maxIterations = limit_;
-  }
-  IterationSettingsScope(const IterationSettingsScope&) = delete;
-  IterationSettingsScope& operator=(const IterationSettingsScope&) = delete;
-
- private:
-  double convergence_;
-  int32_t limit_;
-};
 
 void storeGlmStatistics(EqHandler& handler, GlmEstimator& estimator, const GlmData& data) {
   if (threadErrorPending()) return;
