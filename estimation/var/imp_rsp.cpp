@@ -554,7 +554,7 @@ VarImpulseGraphRequest ImpRsp::graphRequest(const VAR& var, bool decomposition, 
   }
   for (const int32_t r : rows) request.responses.push_back(levelName(var, r));
   for (const int32_t s : shocks) request.impulses.push_back(levelName(var, s));
-  const bool withSe = !result.se.empty() && result.se.size() == result.values.size() && !isNA(result.se[0]);
+  const bool withSe = result.hasStandardErrors();
   for (const int32_t r : rows)
     for (const int32_t s : shocks)
       for (int32_t h = 0; h < result.H; ++h) {
@@ -570,7 +570,7 @@ Table* ImpRsp::table(const VAR& var, bool decomposition, const Result& result, c
   using vartest::putNumber;
   const int32_t n = result.n;
   const int32_t H = result.H;
-  const bool withSe = !result.se.empty() && !isNA(result.se[0]) && result.se.size() == result.values.size();
+  const bool withSe = result.hasStandardErrors();
   const bool anySe = withSe || (var.kind != 1 && seKind != kSeNone);
   const int32_t perPeriod = anySe ? 2 : 1;
   const int32_t shown = decomposition ? n : static_cast<int32_t>(columns.size());

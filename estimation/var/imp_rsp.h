@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "estimation/var/var_ma_numerics.h"
+#include "runtime/missing_value.h"
 
 namespace tamrix {
 
@@ -68,6 +69,8 @@ class ImpRsp {
     std::vector<double> se;
     std::vector<double> forecastSe;  // H x n (decompositions)
     std::vector<double> forecastSeSe;
+    // Whether the run computed standard errors (one per value).
+    bool hasStandardErrors() const { return !se.empty() && se.size() == values.size() && !isNA(se[0]); }
     double at(const std::vector<double>& a, int32_t h, int32_t r, int32_t s) const {
       return a[(static_cast<size_t>(h) * n + s) * n + r];
     }

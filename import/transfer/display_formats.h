@@ -16,7 +16,7 @@ struct TransferSpec;
 // analysis keep their format.
 void inferDisplayFormat(series& s);
 
-// "Text file", "Tamrix Workfile"... for the spec's format id; "Unknown
+// "Text file", "Tamrix Workfile"... for the transfer's format id; "Unknown
 // file" for an id that no table knows.
 const char* foreignFormatName(const TransferSpec& spec);
 

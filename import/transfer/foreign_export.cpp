@@ -59,7 +59,7 @@ bool isDateFormatted(const series& s) {
   return isDateFormatWord(const_cast<series&>(s).displayFormatRecord()->numberWord);
 }
 
-// The write list by the spec's clauses: the page's dates or identifiers
+// The write list by the transfer's clauses: the page's dates or identifiers
 // first, then the series the keep patterns name, less RESID and the drop
 // patterns.
 std::vector<ExportColumn> selectForExport(workfile& page, TransferSpec& spec) {

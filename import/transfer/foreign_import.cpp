@@ -89,7 +89,7 @@ std::string quotedIdentifier(Dataset_r& dataset, const std::string& text) {
   return buffer;
 }
 
-// Columns by the spec's patterns: numbers, texts and dates whose names the
+// Columns by the transfer's patterns: numbers, texts and dates whose names the
 // keep patterns take and the drop patterns leave.
 bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
   std::vector<TXColumnInfo> all;

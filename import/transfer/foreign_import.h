@@ -24,12 +24,12 @@ struct TransferSpec;
 void transferForeignDataset(const vstring& text, std::span<const vstring> options, workbook* destWorkbook,
                             workfile* destPage);
 
-// Settles the spec's table: the only data table of a dataset of one, else
+// Settles the transfer's table: the only data table of a dataset of one, else
 // the table part as given. The wizard step ("Next", 12324), or -1 with an
 // error pending.
 int32_t chooseImportTable(Dataset_r& dataset);
 
-// The table that the spec names read into a new workfile of one undated
+// The table that the transfer names read into a new workfile of one undated
 // page (which becomes current); the series made, in column order. Null
 // with an error pending (1733, a truncated text, leaves the page made).
 workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList);
