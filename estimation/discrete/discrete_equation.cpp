@@ -40,6 +40,27 @@ namespace tamrix {
 
 namespace {
 
+// The mean and standard deviation of the dependent variable over the
+// sample, each observation counted with its weight.
+void setDependentMoments(SummaryStatList& stats, const DiscreteData& data) {
+  long double sum = 0.0L;
+  for (size_t i = 0; i < data.y.size(); ++i) sum += static_cast<long double>(data.w[i]) * data.y[i];
+  const long double mean = sum / data.n;
+  long double ss = 0.0L;
+  for (size_t i = 0; i < data.y.size(); ++i) ss += data.w[i] * (data.y[i] - mean) * (data.y[i] - mean);
+  stats.setValue(static_cast<double>(mean), 1);
+  stats.setValue(data.n > 1.0 ? std::sqrt(static_cast<double>(ss) / (data.n - 1.0)) : NA, 3);
+}
+
+// The handler's regression statistics from the residuals; with weights the
+// dependent moments are the weighted ones, which the likelihood ratio
+// test's constant-only model and the output both read.
+void residualStatistics(EqHandler& handler, SummaryStatList& stats, const DiscreteData& data,
+                        const std::vector<double>& residuals) {
+  handler.residualStatistics(stats, data.y, residuals, NA);
+  if (data.weighted) setDependentMoments(stats, data);
+}
+
 constexpr int32_t kNotForMethodError = 77;
 
 // Wrapped in parentheses when it holds an operator outside parentheses.
@@ -157,7 +178,7 @@ int32_t estimateBinary(EqHandler& handler) {
   if (threadErrorPending()) return 1;
   keepCategoryCounts(equation, {data.counts[0], data.counts[1]});
   SummaryStatList& stats = equation.estimates()->statistics();
-  handler.residualStatistics(stats, data.y, residuals, NA);
+  residualStatistics(handler, stats, data, residuals);
   model.finish(stats, handler.constantCoefIndex() >= 0);
   setIndexRepresentation(handler, binaryPrefix(variant), "))");
   return threadErrorPending() ? 1 : 0;
@@ -265,7 +286,7 @@ int32_t estimateCount(EqHandler& handler) {
     equation.setCoefficientLabels(labels + " * " + handler.labels().back());
   }
   SummaryStatList& stats = equation.estimates()->statistics();
-  handler.residualStatistics(stats, data.y, residuals, NA);
+  residualStatistics(handler, stats, data, residuals);
   stats.setValue(logL, 8);
   for (const int32_t key : {10, 12, 11}) stats.remove(key);
   const bool hasConstant = handler.constantCoefIndex() >= 0;
@@ -569,15 +590,9 @@ void storeCensoredStatistics(EqHandler& handler, DiscreteData& data, CensoredSet
   Equation& equation = handler.equation();
   SummaryStatList& stats = equation.estimates()->statistics();
   if (setup.indicator) {
-    double mean = 0.0;
-    for (size_t i = 0; i < data.y.size(); ++i) mean += data.w[i] * data.y[i];
-    mean /= data.n;
-    double ss = 0.0;
-    for (size_t i = 0; i < data.y.size(); ++i) ss += data.w[i] * (data.y[i] - mean) * (data.y[i] - mean);
-    stats.setValue(mean, 1);
-    stats.setValue(data.n > 1.0 ? std::sqrt(ss / (data.n - 1.0)) : NA, 3);
+    setDependentMoments(stats, data);
   } else {
-    handler.residualStatistics(stats, data.y, residuals, NA);
+    residualStatistics(handler, stats, data, residuals);
   }
   stats.setValue(logL, 8);
   for (const int32_t key : {10, 12, 11}) stats.remove(key);
@@ -767,7 +782,7 @@ int32_t estimateOrdered(EqHandler& handler) {
     labels += (j == 0 ? "" : " ") + std::string(static_cast<int32_t>(j) == regressors ? "* " : "") + names[j];
   equation.setCoefficientLabels(labels);
   SummaryStatList& stats = equation.estimates()->statistics();
-  handler.residualStatistics(stats, data.y, residuals, NA);
+  residualStatistics(handler, stats, data, residuals);
   stats.setValue(logL, 8);
   for (const int32_t key : {4, 6, 17, 10, 12, 11}) stats.remove(key);
   double restricted = NA;
