@@ -17,6 +17,7 @@
 #include "estimation/equation/derivative_views.h"
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
+#include "graph/build/biplot.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_builders.h"
@@ -25,6 +26,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "sets/lists/var_list.h"
+#include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -628,6 +630,7 @@ void registerResultGraphBuilders() {
   (void)installVarImpulseGraphBuilder(buildVarImpulseGraph);
   (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
   (void)installEigenGraphBuilder(buildEigenvalueGraphs);
+  (void)installComponentPlotBuilder(buildComponentPlotGraph);
   (void)installResidualGraphsBuilder(buildResidualGraphs);
   (void)installSystemMultipleGraphBuilder(buildSystemVariablesGraph);
   registerQuantileProcessGraph();
