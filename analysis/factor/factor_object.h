@@ -99,6 +99,9 @@ class FactorAnalysis : public nobject {
   [[nodiscard]] viewObject* loadingsView(bool unrotated) const;
   [[nodiscard]] viewObject* structureView() const;
   viewObject* loadingsProc(const vstring& arguments, std::span<const vstring> options);
+  // The loadings of the listed factors as lines from the origin, a pane per
+  // pair; the dialog when asked or needed.
+  viewObject* loadingsGraph(const vstring& arguments, std::span<const vstring> options);
   viewObject* rotateProc(std::span<const vstring> options);
 
   [[nodiscard]] bool isEstimated() const { return estimated != 0; }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/fact_score_dialogs.h"
 #include "analysis/factor/factor_rotation.h"
+#include "analysis/pca/pca_dialogs.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "output/table/dense_table.h"
@@ -21,6 +23,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/pca/component_plot.h"
 
 namespace tamrix {
 namespace {
@@ -209,6 +212,62 @@ TEST_F(FactorRotateProcedure, BlockWritersPlaceLabelsAndValues) {
   EXPECT_EQ(writeSymmetricBlock(bare, 1, {1, 2, 3}, 2, "", "", false, 1), 3);
   EXPECT_TRUE(bare.cellIsEmpty(2, 1, false)) << "the upper triangle stays empty";
   EXPECT_FALSE(bare.cellIsEmpty(1, 2, false));
+}
+
+// The loadings graph hands the plot the chosen factors' columns of the
+// rotated (or, when asked, unrotated) loadings, the factors' labels and
+// the pairing; the dialog's answer takes the place of the words.
+ComponentPlotRequest lastPlot;
+viewObject* recordPlot(const ComponentPlotRequest& request) {
+  lastPlot = request;
+  return nullptr;
+}
+
+TEST_F(FactorRotateProcedure, TheLoadingsGraphDrawsTheChosenSolution) {
+  const ComponentPlotBuilder saved = installComponentPlotBuilder(recordPlot);
+  rotate({"type=oblique", "method=oblimin", "param=0"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  object_->results.setFactorNames("size");
+  const std::vector<vstring> mult = words({"graph", "mult=lt"});
+  (void)object_->loadingsProc(vstring("2 1"), mult);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(lastPlot.source, nullptr);
+  const std::vector<double> rotated = object_->results.loadingsMatrix(true);
+  const LoadingsPlotData& l = lastPlot.source->loadings;
+  ASSERT_EQ(l.columns, 2);
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_DOUBLE_EQ(l.at(i, 0), rotated[static_cast<size_t>(6 + i)]);
+    EXPECT_DOUBLE_EQ(l.at(i, 1), rotated[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(lastPlot.axisLabels, (std::vector<std::string>{"Factor 2", "SIZE"}));
+  EXPECT_EQ(lastPlot.mode, 9);
+  EXPECT_TRUE(lastPlot.title.empty());
+  EXPECT_EQ(l.names.front(), "V1");
+
+  {
+    testing::ScopedScriptedUi ui;
+    ui::DialogValues answer;
+    answer.setText(prcompdlg::kComponents, "1 2");
+    answer.setNumber(factscore::kUnrotated, 1);
+    ui->expectDialog(factscore::kLoadingsTemplate, ui::kAnswerOk, answer);
+    (void)object_->loadingsProc(vstring(), words({"graph", "PROMPT"}));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(ui->dialogRequests().size(), 1u);
+    EXPECT_EQ(ui->dialogRequests()[0].values.text(prcompdlg::kComponents), "1 2");
+  }
+  const std::vector<double> unrotated = object_->results.loadingsMatrix(false);
+  EXPECT_DOUBLE_EQ(lastPlot.source->loadings.at(3, 1), unrotated[static_cast<size_t>(6 + 3)]);
+
+  struct Case {
+    const char* list;
+    int32_t code;
+  } cases[] = {{"1 3", 1319}, {"2", 1312}, {"1 x", 1312}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(object_->loadingsProc(vstring(c.list), words({"graph"})), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), c.code) << c.list;
+    threadErrorClear();
+  }
+  (void)installComponentPlotBuilder(saved);
 }
 
 }  // namespace
