@@ -16,9 +16,15 @@ class DialogValues;
 
 namespace factscore {
 inline constexpr const char* kLoadingsTemplate = "FACT_LOADINGS";
-inline constexpr int32_t kUnrotated = 8041;
+inline constexpr const char* kScoreTemplate = "FACT_SCORE";
+inline constexpr const char* kSaveTemplate = "FACT_SCORE_SAVE";
+inline constexpr int32_t kType = 8031, kMethod = 8032, kMethodLabel = 8033, kCoarse = 8034, kCoarseLabel = 8035,
+                         kCutoff = 8036, kCutoffLabel = 8037, kObservables = 8038, kSample = 8039,
+                         kUnrotated = 8041, kMoments = 8042, kMomentsLabel = 8043, kMomentsFixed = 8044,
+                         kNames = 8045, kAppend = 8046, kCoefMatrix = 8047, kDfCorrected = 6713, kOutput = 7001,
+                         kDescription = 7002;
 // Hidden values: what the record was built with.
-inline constexpr int32_t kFactorCount = 90021, kFlags = 90022, kOutput = 90023;
+inline constexpr int32_t kFactorCount = 90021, kFlags = 90022, kOutputKind = 90023;
 }  // namespace factscore
 
 // The record's fields as control values, and back; a value out of range
@@ -41,7 +47,53 @@ class FactLoadingsDialog {
   ScoreOptions& options_;
 };
 
-// Runs "FACT_LOADINGS" over the record; false when it was not confirmed.
+// The coefficient controls the score and save dialogs share.
+class FactScoreCoefControls {
+ public:
+  FactScoreCoefControls(CovarDialogControls& window, ScoreOptions& options) : window_(window), options_(options) {}
+  void initialise();
+  void exchange(bool save);
+  void typeChanged();
+  void momentsChanged();
+
+ private:
+  CovarDialogControls& window_;
+  ScoreOptions& options_;
+};
+
+// The score view's dialog: the output list with its description, the
+// coefficient controls and the graph controls of the graph outputs.
+class FactScoreDialog {
+ public:
+  FactScoreDialog(CovarDialogControls& window, ScoreOptions& options);
+  void initialise();
+  void exchange(bool save);
+  void selectionChanged(int32_t id);
+
+ private:
+  void outputChanged();
+  CovarDialogControls& window_;
+  ScoreOptions& options_;
+  FactScoreCoefControls coefficients_;
+};
+
+// The make-scores procedure's dialog: the coefficient controls with the
+// names and the suffix of the series to save.
+class FactScoreSaveDialog {
+ public:
+  FactScoreSaveDialog(CovarDialogControls& window, ScoreOptions& options) : coefficients_(window, options) {}
+  void initialise();
+  void exchange(bool save) { coefficients_.exchange(save); }
+  void selectionChanged(int32_t id);
+
+ private:
+  FactScoreCoefControls coefficients_;
+};
+
+// Run "FACT_LOADINGS", "FACT_SCORE" or "FACT_SCORE_SAVE" over the record;
+// false when it was not confirmed.
 bool runFactLoadingsDialog(ScoreOptions& options);
+bool runFactScoreDialog(ScoreOptions& options);
+bool runFactScoreSaveDialog(ScoreOptions& options);
 
 }  // namespace tamrix

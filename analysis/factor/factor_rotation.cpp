@@ -409,18 +409,6 @@ namespace {
 
 constexpr int32_t kProcedureRequires = 1312;
 
-std::vector<std::string> blankSeparated(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find(' ', at);
-    const std::string item = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!item.empty()) out.push_back(item);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -461,7 +449,7 @@ viewObject* FactorAnalysis::loadingsGraph(const vstring& arguments, std::span<co
                                              all.begin() + static_cast<std::ptrdiff_t>(j + 1) * p);
   auto source = std::make_shared<ComponentPlotSource>();
   source->centre = options.graphOptions.centre;
-  source->loadings = LoadingsPlotData(std::move(chosen), p, blankSeparated(results.variableNamesList("V")), NA, false, true);
+  source->loadings = LoadingsPlotData(std::move(chosen), p, labelTokens(results.variableNamesList("V")), NA, false, true);
   ComponentPlotRequest request;
   request.source = source;
   for (int32_t i = 0; i < static_cast<int32_t>(list.size()); ++i) request.positions.push_back(i);
