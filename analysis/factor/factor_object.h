@@ -34,6 +34,9 @@ inline constexpr int32_t kFactorTooLongForDialogError = 1314;
 inline constexpr int32_t kFactorCancelError = 999;
 inline constexpr int32_t kFactorBatchDialogError = 80;
 inline constexpr size_t kFactorNamesLimit = 8191;
+// "FACT_NAMES": its one edit holds the list of factor names.
+inline constexpr char kFactNamesTemplate[] = "FACT_NAMES";
+inline constexpr int32_t kFactorNamesControl = 8045;
 
 // The builders that later work installs: views and procedures by code, the
 // fit statistics and the anti-image matrix kinds (9 to 11) by member id.

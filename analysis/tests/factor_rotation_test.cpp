@@ -11,6 +11,7 @@
 
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/fact_score_dialogs.h"
+#include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/pca/pca_dialogs.h"
 #include "data/matrix/matrix.h"
@@ -268,6 +269,34 @@ TEST_F(FactorRotateProcedure, TheLoadingsGraphDrawsTheChosenSolution) {
     threadErrorClear();
   }
   (void)installComponentPlotBuilder(saved);
+}
+
+// The score view asks its dialog when told to: the answer's coarse loadings
+// head the table, a cancel shows nothing and reports nothing; the names
+// dialog's edit carries the names both ways.
+TEST_F(FactorRotateProcedure, ScoreAndNamesDialogsAnswerTheViews) {
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues answer;
+  answer.setNumber(factscore::kType, 2);
+  answer.setText(factscore::kCutoff, ".4");
+  ui->expectDialog(factscore::kScoreTemplate, ui::kAnswerOk, answer);
+  std::unique_ptr<Table> table(dynamic_cast<Table*>(factorScoresView(*object_, "", words({"PROMPT"}))));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(factscore::kOutput), 0);
+  ASSERT_NE(table->textCellText(0, 3, false), nullptr);
+  EXPECT_EQ(std::string(table->textCellText(0, 3, false)->view()), "Coarse scoring coefficients (from unrotated loadings)");
+  ui->expectDialog(factscore::kScoreTemplate, ui::kAnswerCancel);
+  EXPECT_EQ(factorScoresView(*object_, "", words({"PROMPT"})), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+
+  ui::DialogValues names;
+  names.setText(kFactorNamesControl, "size shape");
+  ui->expectDialog(kFactNamesTemplate, ui::kAnswerOk, names);
+  ASSERT_TRUE(object_->nameFactors("", words({"PROMPT"})));
+  EXPECT_EQ(ui->dialogRequests().back().values.text(kFactorNamesControl), "F1 F2");
+  EXPECT_EQ(object_->results.factorNamesList("F"), "SIZE SHAPE");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "analysis/factor/ui/factor_window.h"
 
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/ui/fact_display_dialogs.h"
 #include "analysis/factor/ui/fact_rotate_dialog.h"
 #include "analysis/factor/ui/fact_score_dialogs.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
@@ -40,6 +41,7 @@ void installFactorWindow() {
   (void)gui::installObjectWindowMaker(typecode::kFactor, makeFactorWindow);
   installFactRotateDialog();
   installFactScoreDialogs();
+  installFactDisplayDialogs();
   installFactorSpecSheet();
 }
 
