@@ -22,10 +22,12 @@ constexpr uint8_t kPointLabels = 13;
 // Point labels are read from the page only for a sample this small.
 constexpr size_t kMostPageLabels = 250;
 
+// Any mode other than consecutive pairs or the lower triangle pairs the
+// first entry with each other one, as pairAt does.
 int32_t paneCount(int32_t g, int32_t mode) {
-  if (mode == 6) return g - 1;
   if (mode == 7) return g / 2;
-  return g * (g - 1) / 2;
+  if (mode == 9) return g * (g - 1) / 2;
+  return g - 1;
 }
 
 bool isContainer(size_t count, int32_t mode) {
