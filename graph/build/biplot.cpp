@@ -256,6 +256,9 @@ void Biplot::drawPane(std::array<int32_t, 2> pair, double x, std::array<double, 
   }
   if (threadErrorPending()) return;
   countLayerElements();
+  // The later layers' elements are named after the matrix columns; only
+  // the first two texts mean something (the axis titles).
+  for (int32_t i = 2; i < elementTotal; ++i) setSeriesLegendText(i, vstring());
   if (elementTotal > 1) {
     setSeriesLegendText(0, vstring(axisTitle(pair[0], axisLabels, prefix).c_str()));
     setSeriesLegendText(1, vstring(axisTitle(pair[1], axisLabels, prefix).c_str()));

@@ -70,6 +70,7 @@ TEST_F(BiplotGraphs, PanesPairTheListByMode) {
   EXPECT_FALSE(pairs.isMultiple());
   EXPECT_EQ(styleText(pairs, 0), labels[0]);
   EXPECT_EQ(styleText(pairs, 1), labels[1]);
+  for (int32_t i = 2; i < pairs.elementTotal; ++i) EXPECT_EQ(styleText(pairs, i), "") << i;
 
   // Three positions first against all: two panes with their own ranges.
   Biplot first(nullptr, fourColumns(0, false), three, 6, labels, "");
