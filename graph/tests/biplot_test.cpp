@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
+#include "graph/device/graph_export.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/objects/gr_text_object.h"
@@ -202,6 +203,27 @@ TEST_F(BiplotGraphs, RequestCarriesTheTitle) {
     if (auto* t = dynamic_cast<const GrTextObject*>(g->childAt(i))) found = found || t->text == request.title;
   EXPECT_TRUE(found);
   EXPECT_EQ(g->layerCount(), 3);
+}
+
+// The panes draw: scores with labelled and plain points, loadings lines
+// broken by their missing rows, one pane and a lower triangle of six.
+TEST_F(BiplotGraphs, PanesDraw) {
+  const std::vector<int32_t> two = {0, 1}, four = {0, 1, 2, 3};
+  Biplot one(nullptr, fourColumns(0, true), two, 6, {}, "");
+  Biplot lt(nullptr, fourColumns(0, true), four, 9, {}, "");
+  int32_t n = 0;
+  for (const Graph* g : {static_cast<const Graph*>(&one), static_cast<const Graph*>(&lt)}) {
+    const std::string path = testing::freshTestPath(("biplot" + std::to_string(n++) + ".png").c_str()).string();
+    const std::unique_ptr<Graph> copy = g->cloneForExport();
+    BitmapExport request;
+    request.fileName = path;
+    request.format = GraphExportFileType::Png;
+    request.width = 5;
+    request.height = 4;
+    request.dotsPerInch = 60;
+    ASSERT_TRUE(copy->exportBitmap(request));
+    EXPECT_GT(testing::readFileBytes(path).size(), 1000u);
+  }
 }
 
 }  // namespace
