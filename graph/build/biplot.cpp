@@ -19,7 +19,8 @@ namespace tamrix {
 namespace {
 
 constexpr uint8_t kPointLabels = 13;
-// Point labels are read from the page only for a sample this small.
+// Point labels are read from the page only for a labelled sample that
+// spans at most this many observations.
 constexpr size_t kMostPageLabels = 250;
 
 // Any mode other than consecutive pairs or the lower triangle pairs the
@@ -217,7 +218,8 @@ void Biplot::drawPane(std::array<int32_t, 2> pair, double x, std::array<double, 
       s.symbol = symbol;
       styleLayer(*layer, s);
       workfile* page = activePage();
-      if (withLabels && scores.pageSeries && page != nullptr && rows.size() <= kMostPageLabels) {
+      const bool narrow = !rows.empty() && static_cast<size_t>(rows.back() - rows.front()) < kMostPageLabels;
+      if (withLabels && scores.pageSeries && page != nullptr && narrow) {
         std::vector<std::string> texts;
         for (const int32_t r : rows) texts.emplace_back(page->range().obsLabel(r).view());
         layer->setLabels(labelArray(texts));
