@@ -226,5 +226,23 @@ TEST_F(BiplotGraphs, PanesDraw) {
   }
 }
 
+// Scores that are series of a dated page label their outliers with the
+// page's dates.
+class BiplotOnAPage : public testing::ThreadErrorFixture {
+ protected:
+  testing::CreatedWorkfile book_{"a 2001 2008"};
+};
+
+TEST_F(BiplotOnAPage, OutliersTakeThePagesLabels) {
+  auto s = fourColumns(0, false);
+  s->scores = ScoresPlotData(s->scores.columns, true, {0, 1, 2, 3, 4, 5}, 0, 0.1, {1, 1, 1, 1});
+  const std::vector<int32_t> two = {0, 1};
+  Biplot g(nullptr, s, two, 6, {}, "");
+  ASSERT_EQ(g.layerCount(), 2);
+  ASSERT_NE(g.layer(0)->labels(), nullptr);
+  EXPECT_EQ(std::string(g.layer(0)->labels()->textAt(0)), "2006");
+  EXPECT_EQ(g.layer(1)->labels(), nullptr);
+}
+
 }  // namespace
 }  // namespace tamrix
