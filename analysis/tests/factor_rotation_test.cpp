@@ -287,6 +287,15 @@ TEST_F(FactorRotateProcedure, ScoreAndNamesDialogsAnswerTheViews) {
   EXPECT_EQ(ui->dialogRequests()[0].values.number(factscore::kOutput), 0);
   ASSERT_NE(table->textCellText(0, 3, false), nullptr);
   EXPECT_EQ(std::string(table->textCellText(0, 3, false)->view()), "Coarse scoring coefficients (from unrotated loadings)");
+  // Without observables (a matrix's model) the table has no lines of the
+  // data: no standardisation, no sample, no correlations of the scores.
+  for (int32_t r = 0; r < table->rows(); ++r) {
+    const vstring* cell = table->textCellText(0, r, false);
+    const std::string text = cell != nullptr ? std::string(cell->view()) : std::string();
+    EXPECT_EQ(text.find("Standardize"), std::string::npos) << r;
+    EXPECT_EQ(text.find("Estimated Scores"), std::string::npos) << r;
+    EXPECT_EQ(text.find("Sample"), std::string::npos) << r;
+  }
   ui->expectDialog(factscore::kScoreTemplate, ui::kAnswerCancel);
   EXPECT_EQ(factorScoresView(*object_, "", words({"PROMPT"})), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);

@@ -1,7 +1,8 @@
 ' The score view's other outputs: the spreadsheet holds the scores that
 ' MAKESCORES saves, the line graph, scatterplot and biplot are graphs; a
 ' lagged observable narrows the sample; scatterplots need two factors and
-' identifiers must be factors. Partial covariances give no scores to save.
+' identifiers must be factors, and a one-factor model has a table but no
+' graphs. Partial covariances give no scores to save.
 include ../../../data/tests/programs/_view_checks
 include _factor_data.prg
 factor f.ml(n=2) g
@@ -30,5 +31,8 @@ endif
 
 call fails("freeze(b1) f.scores(out=scat) 1", "at least two scores")
 call fails("freeze(b2) f.scores(out=graph) 3", "for score identifiers")
+factor fone.ml(n=1) g
+freeze(t1) fone.scores
+call fails("freeze(b3) fone.scores(out=graph)", "Procedure requires")
 factor fp.ml(n=2) x1 x2 x3 x4 x5 x6 @partial f1
 call fails("fp.makescores p1 p2", "for factor models estimated from partial covariances")
