@@ -11,6 +11,11 @@ namespace tamrix {
 class vstring;
 
 inline constexpr char kFactEigenDisplayTemplate[] = "FACT_EIGENDISPLAY";
+// The dialog's controls as the engine exchanges them.
+namespace facteigen {
+inline constexpr int32_t kFormat = 6727, kSource = 7110, kSourceLabel = 7111, kGraphsLabel = 7007, kScree = 7003,
+                         kDifferences = 7004, kCumulative = 7006, kVectors = 7113, kMatrix = 7114;
+}  // namespace facteigen
 
 class EigenDisplayOptions {
  public:

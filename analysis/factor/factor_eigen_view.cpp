@@ -30,9 +30,10 @@
 namespace tamrix {
 namespace {
 
-// The dialog's controls as the engine exchanges them.
-constexpr int32_t kFormatControl = 6727, kSourceControl = 7110, kScreeControl = 7003, kDifferencesControl = 7004,
-                  kCumulativeControl = 7006, kVectorsControl = 7113, kMatrixControl = 7114;
+constexpr int32_t kFormatControl = facteigen::kFormat, kSourceControl = facteigen::kSource,
+                  kScreeControl = facteigen::kScree, kDifferencesControl = facteigen::kDifferences,
+                  kCumulativeControl = facteigen::kCumulative, kVectorsControl = facteigen::kVectors,
+                  kMatrixControl = facteigen::kMatrix;
 
 bool decompose(const FactorEstResults& r, const EigenDisplayOptions& options, EigenAnalysis& e,
                std::vector<double>& full) {

@@ -86,8 +86,21 @@ bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<do
 bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> options);
 // The score view (a summary table) and its table.
 viewObject* factorScoresView(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> options);
+// The observables a score table was computed from, with the observations
+// and the sample lines; a table without them shows no score statistics.
+struct ScoreSourceData {
+  const series_list* observables = nullptr;
+  std::vector<int32_t> rows;
+  std::vector<std::string> sampleLines;
+};
 viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vector<double>& w,
-                                    const std::string& rowLabels, const ScoreOptions& options);
+                                    const std::string& rowLabels, const ScoreOptions& options,
+                                    const ScoreSourceData* source = nullptr);
+// The scores of the listed factors over the page's observations (NA away
+// from the rows); empty with the error pending.
+std::vector<std::vector<double>> factorScoreValues(const FactorAnalysis& object, const std::vector<double>& w,
+                                                   const series_list& observables, const std::vector<int32_t>& rows,
+                                                   const ScoreOptions& options, const std::vector<int32_t>& factors);
 void installFactorScoreProcedures();
 
 // Installs the estimation output, the summary view and the statistic @-members.

@@ -37,7 +37,6 @@ namespace {
 constexpr int32_t kRecordBytes = 59;
 constexpr int32_t kOptionSlots = 20;
 // The edit control of the names dialog.
-constexpr int32_t kNamesControl = 1;
 
 std::map<int32_t, FactorViewBuilder>& viewBuilders() {
   static std::map<int32_t, FactorViewBuilder> table;
@@ -197,11 +196,11 @@ bool FactorAnalysis::nameFactors(const std::string& namesText, std::span<const v
   if ((text.empty() && interactivePromptAllowed(opts.empty() ? nullptr : opts.data())) || optionIs(opts, "PROMPT")) {
     ui::clearStatusText();
     ui::DialogRequest request;
-    request.templateName = "FACT_NAMES";
-    request.values.setText(kNamesControl, text.empty() ? results.factorNamesList("F") : text);
+    request.templateName = kFactNamesTemplate;
+    request.values.setText(kFactorNamesControl, text.empty() ? results.factorNamesList("F") : text);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return true;
-    text = answer.values.text(kNamesControl);
+    text = answer.values.text(kFactorNamesControl);
     if (threadErrorPending()) {
       showThreadError();
       threadErrorClear();

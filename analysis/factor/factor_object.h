@@ -34,6 +34,9 @@ inline constexpr int32_t kFactorTooLongForDialogError = 1314;
 inline constexpr int32_t kFactorCancelError = 999;
 inline constexpr int32_t kFactorBatchDialogError = 80;
 inline constexpr size_t kFactorNamesLimit = 8191;
+// "FACT_NAMES": its one edit holds the list of factor names.
+inline constexpr char kFactNamesTemplate[] = "FACT_NAMES";
+inline constexpr int32_t kFactorNamesControl = 8045;
 
 // The builders that later work installs: views and procedures by code, the
 // fit statistics and the anti-image matrix kinds (9 to 11) by member id.
@@ -99,6 +102,9 @@ class FactorAnalysis : public nobject {
   [[nodiscard]] viewObject* loadingsView(bool unrotated) const;
   [[nodiscard]] viewObject* structureView() const;
   viewObject* loadingsProc(const vstring& arguments, std::span<const vstring> options);
+  // The loadings of the listed factors as lines from the origin, a pane per
+  // pair; the dialog when asked or needed.
+  viewObject* loadingsGraph(const vstring& arguments, std::span<const vstring> options);
   viewObject* rotateProc(std::span<const vstring> options);
 
   [[nodiscard]] bool isEstimated() const { return estimated != 0; }

@@ -437,6 +437,16 @@ std::string FactorEstResults::factorNamesList(const std::string& prefix) const {
   return text;
 }
 
+std::vector<std::string> FactorEstResults::factorGraphLabels(std::span<const int32_t> list) const {
+  const std::vector<std::string> given = factorNames.has_value() ? words(*factorNames) : std::vector<std::string>();
+  std::vector<std::string> out;
+  for (const int32_t j : list) {
+    out.push_back(j >= 0 && static_cast<size_t>(j) < given.size() ? given[static_cast<size_t>(j)]
+                                                                  : "Factor " + std::to_string(j + 1));
+  }
+  return out;
+}
+
 void FactorEstResults::setFactorNames(const std::string& text) {
   if (threadErrorPending()) return;
   const std::vector<std::string> tokens = words(asciiUpperCopy(text));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ class FactorEstResults {
   [[nodiscard]] bool scoresNeedRawData() const;
   [[nodiscard]] std::string variableNamesList(const std::string& prefix) const;
   [[nodiscard]] std::string factorNamesList(const std::string& prefix) const;
+  // One axis label per listed factor: its given name, else "Factor " and
+  // its number.
+  [[nodiscard]] std::vector<std::string> factorGraphLabels(std::span<const int32_t> list) const;
   void setFactorNames(const std::string& text);
 
   // Derived p x p matrices (full): kinds 0 to 8 and 12 of the matrix table;

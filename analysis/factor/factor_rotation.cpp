@@ -10,7 +10,9 @@
 #include <limits>
 #include <memory>
 
+#include "analysis/factor/fact_score_dialogs.h"
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/score_options.h"
 #include "analysis/factor/rotation_options.h"
 #include "data/matrix/base_matrix.h"
 #include "lang/command/command_processor.h"
@@ -30,6 +32,8 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "stats/factor/factor_rotation.h"
+#include "stats/pca/component_plot.h"
+#include "stats/pca/eigen_analysis.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/active_page.h"
 
@@ -393,18 +397,70 @@ viewObject* FactorAnalysis::structureView() const {
                                 results.variableNamesList("V"), "Factor Structure");
 }
 
-viewObject* FactorAnalysis::loadingsProc(const vstring& /*arguments*/, std::span<const vstring> opts) {
+viewObject* FactorAnalysis::loadingsProc(const vstring& arguments, std::span<const vstring> opts) {
   const auto present = [&](const char* word) {
     return !opts.empty() && optionPresent(word, opts.data(), static_cast<int32_t>(opts.size()));
   };
-  if (present("graph")) {
-    if (requireEstimates(2, true)) return nullptr;
-    // The loadings graph is drawn by the components plots, which are not
-    // in the program yet.
-    threadErrorSet(kNotYetImplemented);
+  if (present("graph")) return loadingsGraph(arguments, opts);
+  return loadingsView(present("unrotated"));
+}
+
+namespace {
+
+constexpr int32_t kProcedureRequires = 1312;
+
+
+}  // namespace
+
+viewObject* FactorAnalysis::loadingsGraph(const vstring& arguments, std::span<const vstring> opts) {
+  if (requireEstimates(2, true)) return nullptr;
+  const int32_t m = results.factorCount(), p = results.variableCount();
+  int32_t flags = results.hasRotation() ? 1 : 0;
+  if (results.hasRotation() && results.rotation.oblique != 0) flags |= 2;
+  if (!results.scoresNeedRawData()) flags |= 4;
+  ScoreOptions options(m, flags, std::string(arguments.view()), results.variableNamesList("V"), sampleText, opts, 3);
+  if (threadErrorPending()) return nullptr;
+  const auto n = static_cast<int32_t>(opts.size());
+  const bool noOptions = opts.empty() || opts[0].length() == 0;
+  const bool prompt = n > 0 && optionPresent("PROMPT", opts.data(), n);
+  const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
+  if (prompt || (allowed && ui::canAskUser() && (noOptions || !options.validate(false)))) {
+    if (!ui::canAskUser()) {
+      threadErrorSet(kFactorBatchDialogError);
+      return nullptr;
+    }
+    ui::clearStatusText();
+    for (;;) {
+      if (!runFactLoadingsDialog(options)) return nullptr;
+      if (options.validate(false)) break;
+    }
+  }
+  if (!options.validate(true)) return nullptr;
+  const std::vector<int32_t> list = parseComponentIndices(options.graphOptions.componentList, m, "loadings");
+  if (threadErrorPending()) return nullptr;
+  if (list.size() < 2) {
+    threadErrorSetWithTexts(kProcedureRequires, vstring(), vstring("at least two loadings"));
     return nullptr;
   }
-  return loadingsView(present("unrotated"));
+  const std::vector<double> all = results.loadingsMatrix(options.usesRotated());
+  std::vector<double> chosen;
+  chosen.reserve(list.size() * static_cast<size_t>(p));
+  for (const int32_t j : list) chosen.insert(chosen.end(), all.begin() + static_cast<std::ptrdiff_t>(j) * p,
+                                             all.begin() + static_cast<std::ptrdiff_t>(j + 1) * p);
+  auto source = std::make_shared<ComponentPlotSource>();
+  source->centre = options.graphOptions.centre;
+  source->loadings = LoadingsPlotData(std::move(chosen), p, labelTokens(results.variableNamesList("V")), NA, false, true);
+  ComponentPlotRequest request;
+  request.source = source;
+  for (int32_t i = 0; i < static_cast<int32_t>(list.size()); ++i) request.positions.push_back(i);
+  request.mode = options.graphOptions.multipleGraphMode();
+  request.axisLabels = results.factorGraphLabels(list);
+  viewObject* graph = buildComponentPlot(request);
+  if (threadErrorPending()) {
+    delete graph;
+    return nullptr;
+  }
+  return graph;
 }
 
 viewObject* FactorAnalysis::rotateProc(std::span<const vstring> opts) {
@@ -422,6 +478,7 @@ viewObject* rotationEntry(FactorAnalysis& object, int32_t code, std::span<const 
     case 15: return object.rotationView();
     case 16: return object.loadingsProc(arguments, options);
     case 17: return object.loadingsView(true);
+    case 18: return object.loadingsGraph(vstring(), {});
     case 20: return object.structureView();
     case 31: return object.rotateProc({});
     case 250: return object.rotateProc(options);
@@ -432,7 +489,7 @@ viewObject* rotationEntry(FactorAnalysis& object, int32_t code, std::span<const 
 }  // namespace
 
 void installFactorRotationViews() {
-  for (const int32_t code : {15, 16, 17, 20, 31, 250}) (void)installFactorViewBuilder(code, rotationEntry);
+  for (const int32_t code : {15, 16, 17, 18, 20, 31, 250}) (void)installFactorViewBuilder(code, rotationEntry);
 }
 
 }  // namespace tamrix

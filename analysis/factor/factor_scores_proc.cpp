@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/factor/fact_score_dialogs.h"
 #include "analysis/factor/factor_fit_view.h"
+#include "analysis/factor/factor_score_graphs.h"
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "analysis/factor/factor_rotation.h"
@@ -36,12 +38,15 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "stats/factor/factor_scores.h"
+#include "stats/pca/component_plot.h"
+#include "stats/pca/eigen_analysis.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kScoresNotAvailable = 1320, kIllegalIndex = 1319, kIllegalList = 3, kInvalidSpecification = 1912;
+constexpr int32_t kScoresNotAvailable = 1320, kIllegalIndex = 1319, kIllegalList = 3, kInvalidSpecification = 1912,
+                  kProcedureRequires = 1312;
 
 std::vector<double> identity(int32_t m) {
   std::vector<double> t(static_cast<size_t>(m) * m, 0.0);
@@ -92,6 +97,36 @@ bool scoreInputsOf(const FactorEstResults& r, const ScoreOptions& options, Score
 
 void separator(Table& t, int32_t& row) { t.clearRowCells(row++, 0, t.columns() - 1); }
 
+// The packed lower triangle (column by column) of the correlations of the
+// columns over the rows where every column has a value.
+std::vector<double> scoreCorrelations(const std::vector<std::vector<double>>& columns, const std::vector<int32_t>& rows) {
+  const size_t m = columns.size();
+  std::vector<int32_t> complete;
+  for (const int32_t t : rows) {
+    bool all = true;
+    for (const auto& c : columns) all = all && static_cast<size_t>(t) < c.size() && !isNA(c[static_cast<size_t>(t)]);
+    if (all) complete.push_back(t);
+  }
+  std::vector<double> means(m, 0.0);
+  for (size_t j = 0; j < m; ++j) {
+    for (const int32_t t : complete) means[j] += columns[j][static_cast<size_t>(t)];
+    means[j] /= static_cast<double>(complete.size());
+  }
+  auto cross = [&](size_t a, size_t b) {
+    double s = 0;
+    for (const int32_t t : complete)
+      s += (columns[a][static_cast<size_t>(t)] - means[a]) * (columns[b][static_cast<size_t>(t)] - means[b]);
+    return s;
+  };
+  std::vector<double> packed;
+  for (size_t j = 0; j < m; ++j)
+    for (size_t i = j; i < m; ++i) {
+      const double d = std::sqrt(cross(i, i) * cross(j, j));
+      packed.push_back(complete.size() < 2 || d == 0 ? NA : cross(i, j) / d);
+    }
+  return packed;
+}
+
 }  // namespace
 
 std::vector<double> factorScoreCoefficients(const FactorAnalysis& object, const ScoreOptions& options) {
@@ -103,7 +138,8 @@ std::vector<double> factorScoreCoefficients(const FactorAnalysis& object, const 
 }
 
 viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vector<double>& w,
-                                    const std::string& rowLabels, const ScoreOptions& options) {
+                                    const std::string& rowLabels, const ScoreOptions& options,
+                                    const ScoreSourceData* source) {
   if (object.requireEstimates(1, true)) return nullptr;
   const FactorEstResults& r = object.results;
   ScoreInputs in;
@@ -113,7 +149,9 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
   const ScoreStatistics stats = scoreStatistics(in, r.observed, w);
   if (threadErrorPending()) return nullptr;
   auto t = std::make_unique<DenseTable>();
-  t->constructSized(std::max(4, m + 1), p + 2 * (2 * m) + 35, 120, false);
+  const bool withData = source != nullptr && source->observables != nullptr;
+  const int32_t k = withData ? p : 0;
+  t->constructSized(std::max(4, m + 1), p + 2 * ((m + 4) * k + 2 * m) + 35, 120, false);
   t->setColumnWidth(0, 190);
   int16_t nineDigits = static_cast<int16_t>(t->defaultDisplayWord());
   packSignedNibble(nineDigits, -9);
@@ -134,6 +172,16 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
   if (options.coefficientType <= 1) {
     line("Method: " + std::string(ScoreOptions::kMethodNames[static_cast<size_t>(options.coefMethod)]) + " (based on " +
          (options.usesRotated() ? "rotated loadings" : "unrotated loadings") + ")");
+  }
+  if (withData) {
+    const bool estimation = options.momentsChoice && options.momentsSource == 0;
+    t->appendWrappedText(row, vstring((std::string("Standardize observables using moments from ") +
+                                       (estimation ? "estimation" : "data")).c_str()));
+    ++row;
+    for (const std::string& l : source->sampleLines) {
+      t->appendWrappedText(row, vstring(l.c_str()));
+      ++row;
+    }
   }
   separator(*t, row);
   const std::string factors = r.factorNamesList("F");
@@ -165,6 +213,20 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
                          "Univocality: (Rows=Factors; Columns=Factor scores)", false, 0);
   for (int32_t j = 0; j < m; ++j) t->putText(1 + j, univocalRow + 2 + j, vstring("---"));
   separator(*t, row);
+  if (withData) {
+    // The correlations of the scores as computed over the observations; a
+    // failure here leaves the rest of the table.
+    std::vector<int32_t> all(static_cast<size_t>(m));
+    for (int32_t j = 0; j < m; ++j) all[static_cast<size_t>(j)] = j;
+    const std::vector<std::vector<double>> scores =
+        factorScoreValues(object, w, *source->observables, source->rows, options, all);
+    if (!threadErrorPending()) {
+      row = writeSymmetricBlock(*t, row, scoreCorrelations(scores, source->rows), m, factors,
+                                "Estimated Scores Correlation:", false, 0);
+      separator(*t, row);
+    }
+    threadErrorClear();
+  }
   std::vector<double> packed;
   for (int32_t j = 0; j < m; ++j)
     for (int32_t i = j; i < m; ++i) packed.push_back(in.phi[static_cast<size_t>(j) * m + i]);
@@ -179,37 +241,225 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
   return t.release();
 }
 
+namespace {
+
+constinit ScoreLineGraphBuilder scoreLineGraphBuilder = nullptr;
+
+// The observables of a request as a series list of p members; an empty
+// text is allowed only where the caller allows it (error 3 otherwise).
+bool readObservables(const ScoreOptions& options, int32_t p, series_list& group, bool emptyAllowed) {
+  const std::string list = trimmedText(options.observablesText, BlankSet::kCSpace);
+  if (list.empty()) {
+    if (emptyAllowed) return true;
+    threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable inputs: no variables specified."));
+    return false;
+  }
+  (void)group.addSpecList(vstring(asciiUpperCopy(list).c_str()), false, true, 1, false, false);
+  if (threadErrorPending()) return false;
+  if (group.count() != p) {
+    threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable input series: incorrect number of series."));
+    return false;
+  }
+  return true;
+}
+
+// The observations of the request's sample narrowed for the list's leads
+// and lags, with the two sample lines when asked. The page's own sample is
+// left as it was.
+bool scoreRows(const ScoreOptions& options, const series_list& group, std::vector<int32_t>& rows,
+               std::vector<std::string>* lines, std::unique_ptr<sample>* kept) {
+  CurrentSampleScope scope(options.sampleText);
+  if (threadErrorPending()) return false;
+  sample* current = scope.current();
+  if (current == nullptr) {
+    threadErrorSet(kIllegalList);
+    return false;
+  }
+  auto narrowed = std::make_unique<sample>(*current);
+  narrowed->adjustForLags(group, nullptr, 0);
+  if (threadErrorPending()) return false;
+  if (lines != nullptr) {
+    vstring texts[2];
+    (void)narrowed->reportAdjustedSample(texts, false);
+    for (const vstring& t : texts)
+      if (!t.isEmpty()) lines->emplace_back(t.view());
+  }
+  const int32_t* index = narrowed->observationIndex();
+  rows.clear();
+  if (index != nullptr) rows.assign(index, index + narrowed->includedCount());
+  if (kept != nullptr) *kept = std::move(narrowed);
+  return !threadErrorPending();
+}
+
+bool refuseBatchDialog(std::span<const vstring> opts) {
+  const auto n = static_cast<int32_t>(opts.size());
+  if (n > 0 && optionPresent("PROMPT", opts.data(), n) && !ui::canAskUser()) {
+    threadErrorSet(kFactorBatchDialogError);
+    return true;
+  }
+  return false;
+}
+
+// The dialog opens for "PROMPT", or where a command line may prompt and the
+// options are missing or fail; again until its answer validates. False
+// when it was cancelled.
+bool askScoreDialog(ScoreOptions& options, std::span<const vstring> opts, bool (*run)(ScoreOptions&)) {
+  const auto n = static_cast<int32_t>(opts.size());
+  const bool prompt = n > 0 && optionPresent("PROMPT", opts.data(), n);
+  const bool noOptions = opts.empty() || opts[0].length() == 0;
+  const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
+  if (!ui::canAskUser() || !(prompt || (allowed && (noOptions || !options.validate(false))))) return true;
+  ui::clearStatusText();
+  for (;;) {
+    if (!run(options)) return false;
+    if (options.validate(false)) return true;
+  }
+}
+
+// The score spreadsheet: the observations of the sample and the scores of
+// every factor under the factor names.
+viewObject* scoreSpreadsheet(const std::vector<std::vector<double>>& scores, const std::vector<int32_t>& rows,
+                             const std::vector<std::string>& names) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kIllegalList);
+    return nullptr;
+  }
+  const auto m = static_cast<int32_t>(scores.size());
+  auto t = std::make_unique<DenseTable>();
+  t->constructSized(m + 1, static_cast<int32_t>(rows.size()) + 1, 120, false);
+  t->setTitle(vstring("Factor Scores"));
+  for (int32_t j = 0; j < m; ++j)
+    t->setCellTextCopy(j + 1, 0, vstring(names[static_cast<size_t>(j)].c_str()), 2);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto r = static_cast<int32_t>(i) + 1;
+    t->setCellTextCopy(0, r, page->range().obsLabel(rows[i]), 0);
+    for (int32_t j = 0; j < m; ++j) t->setNumberJustified(j + 1, r, scores[static_cast<size_t>(j)][static_cast<size_t>(rows[i])], -9, 2);
+  }
+  if (threadErrorPending()) return nullptr;
+  return t.release();
+}
+
+}  // namespace
+
+ScoreLineGraphBuilder installScoreLineGraphBuilder(ScoreLineGraphBuilder builder) {
+  return std::exchange(scoreLineGraphBuilder, builder);
+}
+
+viewObject* buildScoreLineGraph(const ScoreLineGraphRequest& request) {
+  if (threadErrorPending()) return nullptr;
+  if (scoreLineGraphBuilder == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return scoreLineGraphBuilder(request);
+}
+
 viewObject* factorScoresView(FactorAnalysis& object, const std::string& arguments, std::span<const vstring> opts) {
   if (object.requireEstimates(1, true)) return nullptr;
   const FactorEstResults& r = object.results;
   if (!scoresAvailable(r)) return nullptr;
+  const int32_t p = r.variableCount(), m = r.factorCount();
   const std::string observables = r.sourceKind == 2 ? std::string() : r.variableNamesList("V");
-  ScoreOptions options(r.factorCount(), scoreFlags(r), arguments, observables, object.sampleText, opts, 0);
+  ScoreOptions options(m, scoreFlags(r), arguments, observables, object.sampleText, opts, 0);
+  if (threadErrorPending() || refuseBatchDialog(opts)) return nullptr;
+  if (!askScoreDialog(options, opts, runFactScoreDialog)) return nullptr;
   if (!options.validate(true)) return nullptr;
   const std::vector<double> w = factorScoreCoefficients(object, options);
   if (threadErrorPending() || w.empty()) return nullptr;
-  if (options.output != 0) {
-    // The spreadsheet and the score graphs come with the graph work.
-    threadErrorSet(kNotYetImplemented);
+
+  series_list group(30);
+  if (!readObservables(options, p, group, options.output == 0)) return nullptr;
+  const bool withData = group.count() > 0;
+  std::vector<int32_t> rows;
+  std::vector<std::string> lines;
+  std::unique_ptr<sample> scoreSample;
+  if (withData && !scoreRows(options, group, rows, &lines, &scoreSample)) return nullptr;
+
+  std::unique_ptr<viewObject> view;
+  const std::vector<std::string> factorNames = labelTokens(r.factorNamesList("F"));
+  if (options.output == 0) {
+    ScoreSourceData source;
+    if (withData) {
+      source.observables = &group;
+      source.rows = rows;
+      source.sampleLines = lines;
+    }
+    const std::string rowLabels = withData ? asciiUpperCopy(trimmedText(options.observablesText, BlankSet::kCSpace))
+                                           : r.variableNamesList("V");
+    view.reset(factorScoreSummaryTable(object, w, rowLabels, options, &source));
+  } else if (options.output == 1) {
+    std::vector<int32_t> all(static_cast<size_t>(m));
+    for (int32_t j = 0; j < m; ++j) all[static_cast<size_t>(j)] = j;
+    const auto scores = factorScoreValues(object, w, group, rows, options, all);
+    if (!threadErrorPending()) view.reset(scoreSpreadsheet(scores, rows, factorNames));
+  } else if (options.isGraphOutput()) {
+    if (object.requireEstimates(2, true)) return nullptr;
+    std::vector<int32_t> list = options.output == 2
+                                    ? parseComponentIndices(options.graphOptions.componentList, m, "score")
+                                    : parseComponentList(options.graphOptions.componentList, m, "score");
+    if (threadErrorPending()) return nullptr;
+    if (list.empty()) {
+      threadErrorSetWithTexts(kProcedureRequires, vstring(), vstring("at least one score"));
+      return nullptr;
+    }
+    auto scores = factorScoreValues(object, w, group, rows, options, list);
+    if (threadErrorPending()) return nullptr;
+    const std::vector<std::string> labels = r.factorGraphLabels(list);
+    if (options.output == 2) {
+      ScoreLineGraphRequest request;
+      request.columns = std::move(scores);
+      request.legends = labels;
+      request.title = "Factor Scores";
+      request.graphSample = scoreSample.get();
+      view.reset(buildScoreLineGraph(request));
+    } else {
+      auto source = std::make_shared<ComponentPlotSource>();
+      const ComponentPlotOptions& g = options.graphOptions;
+      source->centre = g.centre;
+      source->scores = ScoresPlotData(std::move(scores), true, rows, g.labelMode, g.outlierProbability(),
+                                      std::vector<double>(list.size(), 1.0));
+      std::string title = "Factor Scores";
+      if (options.output == 4) {
+        const std::vector<double> all = r.loadingsMatrix(options.usesRotated());
+        std::vector<double> chosen;
+        for (const int32_t j : list)
+          chosen.insert(chosen.end(), all.begin() + static_cast<std::ptrdiff_t>(j) * p,
+                        all.begin() + static_cast<std::ptrdiff_t>(j + 1) * p);
+        source->loadings = LoadingsPlotData(std::move(chosen), p, labelTokens(r.variableNamesList("V")), g.axisScale(),
+                                            g.axisScaleMode == 0, true);
+        title = std::string("Biplot of Factor Scores and ") + (options.usesRotated() ? "Rotated " : "Unrotated ") +
+                "Loadings";
+      }
+      ComponentPlotRequest request;
+      request.source = source;
+      for (int32_t i = 0; i < static_cast<int32_t>(list.size()); ++i) request.positions.push_back(i);
+      request.mode = g.multipleGraphMode();
+      request.axisLabels = labels;
+      request.title = title;
+      view.reset(buildComponentPlot(request));
+    }
+  } else {
+    threadErrorSet(kInternalError);
     return nullptr;
   }
-  viewObject* view = factorScoreSummaryTable(object, w, r.variableNamesList("V"), options);
-  if (view != nullptr && !options.coefMatrixName.empty()) {
-    const int32_t p = r.variableCount(), m = r.factorCount();
+  if (threadErrorPending() || view == nullptr) return nullptr;
+  if (!options.coefMatrixName.empty()) {
     auto* matrix = new Matrix(m, p, true);
     for (int32_t j = 0; j < m; ++j)
       for (int32_t i = 0; i < p; ++i) *matrix->elementAddress(j, i) = w[static_cast<size_t>(j) * p + i];
     (void)placeNewObject(matrix, vstring(asciiUpperCopy(options.coefMatrixName).c_str()), true, false, vstring(),
                          nullptr, false);
   }
-  return view;
+  if (threadErrorPending()) return nullptr;
+  return view.release();
 }
 
-bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<double>& w, const series_list& observables,
-                              const std::vector<int32_t>& rows, const std::vector<std::string>& names,
-                              const ScoreOptions& options, const std::vector<int32_t>& factors,
-                              std::string& listText) {
-  if (threadErrorPending()) return false;
+std::vector<std::vector<double>> factorScoreValues(const FactorAnalysis& object, const std::vector<double>& w,
+                                                   const series_list& observables, const std::vector<int32_t>& rows,
+                                                   const ScoreOptions& options, const std::vector<int32_t>& factors) {
+  std::vector<std::vector<double>> out;
+  if (threadErrorPending()) return out;
   const FactorEstResults& r = object.results;
   const int32_t p = r.variableCount();
   std::vector<const series*> x(static_cast<size_t>(p));
@@ -217,7 +467,7 @@ bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<do
     x[static_cast<size_t>(i)] = dynamic_cast<const series*>(observables.memberAt(i));
     if (x[static_cast<size_t>(i)] == nullptr) {
       threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable input series: incorrect number of series."));
-      return false;
+      return out;
     }
   }
   // The moments: the estimation's when asked and stored, else the data's
@@ -251,17 +501,9 @@ bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<do
   workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(kIllegalList);
-    return false;
+    return out;
   }
-  const int32_t m = r.factorCount();
-  for (size_t k = 0; k < factors.size(); ++k) {
-    const int32_t j = factors[k];
-    const vstring name(asciiUpperCopy(names[k]).c_str());
-    auto* existing = dynamic_cast<series*>(page->findObject(name, typecode::kSeries, false));
-    if (threadErrorPending()) threadErrorClear();
-    std::unique_ptr<series> made;
-    if (existing == nullptr) made = series::constructEmpty();
-    series* s = existing != nullptr ? existing : made.get();
+  for (const int32_t j : factors) {
     std::vector<double> values(static_cast<size_t>(page->obsCount()), NA);
     for (const int32_t t : rows) {
       double score = 0;
@@ -269,15 +511,34 @@ bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<do
         const double sd = scale ? std::sqrt(variances[static_cast<size_t>(i)]) : 1.0;
         score += w[static_cast<size_t>(j) * p + i] * (x[static_cast<size_t>(i)]->valueAt(t) - means[static_cast<size_t>(i)]) / sd;
       }
-      values[static_cast<size_t>(t)] = isNA(score) ? NA : score;
+      if (t >= 0 && static_cast<size_t>(t) < values.size()) values[static_cast<size_t>(t)] = isNA(score) ? NA : score;
     }
+    out.push_back(std::move(values));
+  }
+  return out;
+}
+
+bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<double>& w, const series_list& observables,
+                              const std::vector<int32_t>& rows, const std::vector<std::string>& names,
+                              const ScoreOptions& options, const std::vector<int32_t>& factors,
+                              std::string& listText) {
+  const std::vector<std::vector<double>> columns = factorScoreValues(object, w, observables, rows, options, factors);
+  if (threadErrorPending()) return false;
+  workfile* page = activePage();
+  for (size_t k = 0; k < factors.size(); ++k) {
+    const vstring name(asciiUpperCopy(names[k]).c_str());
+    auto* existing = dynamic_cast<series*>(page->findObject(name, typecode::kSeries, false));
+    if (threadErrorPending()) threadErrorClear();
+    std::unique_ptr<series> made;
+    if (existing == nullptr) made = series::constructEmpty();
+    series* s = existing != nullptr ? existing : made.get();
     if (made != nullptr && !made->rename(name, true, true)) return false;
+    const std::vector<double>& values = columns[k];
     for (int32_t t = 0; t < page->obsCount(); ++t) (void)s->setValueAt(t, values[static_cast<size_t>(t)]);
     s->touch();
     (void)made.release();
     listText += std::string(name.view()) + " ";
   }
-  (void)m;
   return !threadErrorPending();
 }
 
@@ -285,31 +546,23 @@ bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std:
   if (object.requireEstimates(1, true)) return false;
   const FactorEstResults& r = object.results;
   if (!scoresAvailable(r)) return false;
+  if (r.conditionRows1 > 0) {
+    threadErrorSetWithTexts(kScoresNotAvailable, vstring(),
+                            vstring("for factor models estimated from partial covariances"));
+    return false;
+  }
   const int32_t p = r.variableCount(), m = r.factorCount();
   const std::string observables = r.sourceKind == 2 ? std::string() : r.variableNamesList("V");
   ScoreOptions options(m, scoreFlags(r), arguments, observables, object.sampleText, opts, kScoreSaveOutput);
-  if (threadErrorPending()) return false;
+  if (threadErrorPending() || refuseBatchDialog(opts)) return false;
   const auto n = static_cast<int32_t>(opts.size());
-  if (n > 0 && optionPresent("PROMPT", opts.data(), n) && !ui::canAskUser()) {
-    threadErrorSet(kFactorBatchDialogError);
-    return false;
-  }
+  if (!askScoreDialog(options, opts, runFactScoreSaveDialog)) return true;
   if (!options.validate(true)) return false;
   const std::vector<double> w = factorScoreCoefficients(object, options);
   if (threadErrorPending() || w.empty()) return false;
 
-  const std::string list = trimmedText(options.observablesText, BlankSet::kCSpace);
-  if (list.empty()) {
-    threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable inputs: no variables specified."));
-    return false;
-  }
   series_list group(30);
-  (void)group.addSpecList(vstring(asciiUpperCopy(list).c_str()), false, true, 1, false, false);
-  if (threadErrorPending()) return false;
-  if (group.count() != p) {
-    threadErrorSetWithTexts(kIllegalList, vstring(), vstring("for observable input series: incorrect number of series."));
-    return false;
-  }
+  if (!readObservables(options, p, group, false)) return false;
 
   // Factor indices, or the names of new series for factors 1, 2, ...
   std::vector<int32_t> factors;
@@ -349,14 +602,8 @@ bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std:
 
   std::vector<int32_t> rows;
   std::string listText;
-  {
-    CurrentSampleScope scope(options.sampleText);
-    if (threadErrorPending()) return false;
-    sample* current = scope.current();
-    const int32_t* index = current != nullptr ? current->observationIndex() : nullptr;
-    if (index != nullptr) rows.assign(index, index + current->includedCount());
-    if (!computeFactorScoreSeries(object, w, group, rows, names, options, factors, listText)) return false;
-  }
+  if (!scoreRows(options, group, rows, nullptr, nullptr)) return false;
+  if (!computeFactorScoreSeries(object, w, group, rows, names, options, factors, listText)) return false;
   const std::string groupName(getLetterOptionValue('N', opts.data(), n).view());
   if (!trimmedText(groupName, BlankSet::kCSpace).empty()) {
     auto* saved = new series_list(30);

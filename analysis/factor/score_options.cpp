@@ -40,6 +40,7 @@ ScoreOptions::ScoreOptions(int32_t count, int32_t flags, const std::string& argu
       momentsChoice((flags & 4) != 0),
       output(out) {
   for (int32_t i = 1; i <= count; ++i) factorListText += (i > 1 ? " " : "") + std::to_string(i);
+  graphOptions.componentList = factorListText;
   momentsSource = momentsChoice ? 0 : 1;
   sampleText = sample.empty() ? covarSampleText() : sample;
   observablesText = observables.substr(0, std::min(observables.size(), kLongText));
@@ -87,6 +88,7 @@ void ScoreOptions::parse(const std::string& argumentText, std::span<const vstrin
     }
     before = trimmed(before);
     after = trimmed(after);
+    if (isGraphOutput()) graphOptions.readOptions(before, options);
     if (output == kScoreSaveOutput && !before.empty()) factorListText = before.substr(0, std::min<size_t>(before.size(), 2047));
     if (!after.empty()) observablesText = after.substr(0, std::min(after.size(), kLongText));
   } else if (!trimmed(argumentText).empty()) {
@@ -106,6 +108,7 @@ double ScoreOptions::cutoff() const {
 
 bool ScoreOptions::validate(bool asCommand) const {
   if (threadErrorPending()) return false;
+  if (isGraphOutput() && !graphOptions.validate(asCommand)) return false;
   if (output == kScoreSaveOutput && trimmed(factorListText).empty()) {
     if (asCommand)
       threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("for the list of factor names or factor indices."));

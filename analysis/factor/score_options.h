@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "stats/pca/component_plot.h"
+
 namespace tamrix {
 
 class vstring;
@@ -54,6 +56,8 @@ class ScoreOptions {
   std::string factorListText;
   std::string appendText;
   std::string coefMatrixName;
+  // The factors and the look of the score and loadings graphs.
+  ComponentPlotOptions graphOptions;
 };
 
 }  // namespace tamrix

@@ -25,7 +25,6 @@
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -34,6 +33,7 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "stats/covariance/covar_data.h"
+#include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
 #include "stats/pca/prcomp_tran.h"
 #include "workfile/active_page.h"
@@ -196,40 +196,45 @@ void saveLoadings(const EigenAnalysis& e, double alpha, double c, int32_t k, con
   place(m, name);
 }
 
-// The score series or matrix columns of the first k components.
-void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, CovarResults& results, int32_t k) {
-  if (k == 0 || threadErrorPending()) return;
-  if (spec.usesKendall()) {
-    threadErrorSetWithTexts(kScoresNotAvailable, vstring(),
-                            vstring("for covariances estimated using Kendall's tau (results for loadings, "
-                                    "eigenvalues and eigenvectors may be available)"));
-    return;
-  }
-  const double alpha = spec.loadingWeight();
+namespace {
+
+// The sample-size factor of the scalings: the observations (less the
+// d.f. correction) for normalised loadings or without the adjustment.
+double scoreFactor(PrCompTran& spec, CovarObjectData& d, CovarResults& results) {
   double c = 1;
   if (spec.plotOptions.scalingMode == 0 || !spec.plotOptions.adjustSampleSize) {
     c = d.data->obsCount(d.data->index());
     const int32_t p = results.positionOf(spec.statisticFlagsCentered());
     if (spec.dfCorrect && p >= 0) c -= results.dfLoss[static_cast<size_t>(p)];
   }
-  // Balanced analyses score only the observations with every value.
+  return c;
+}
+
+struct ScoreColumns {
   std::vector<int32_t> rows;
+  std::vector<std::vector<double>> values;  // one per listed component, over rows
+};
+
+// The scores of the listed components at the analysed observations (the
+// complete ones of a balanced analysis); Spearman scores are the ranks'.
+ScoreColumns componentScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, CovarResults& results,
+                             std::span<const int32_t> list, double c) {
+  ScoreColumns out;
   for (const int32_t r : d.data->index()) {
     bool complete = true;
     for (const auto& col : d.columns) complete = complete && !isNA(col[static_cast<size_t>(r)]);
-    if (complete || results.isPairwise()) rows.push_back(r);
+    if (complete || results.isPairwise()) out.rows.push_back(r);
   }
   std::vector<std::span<const double>> x(d.columns.begin(), d.columns.end());
   std::vector<std::span<const double>> z(d.condColumns.begin(), d.condColumns.end());
   std::vector<std::vector<double>> ranks;
   if (spec.method == 2) {
-    // Spearman scores are those of the ranks.
     for (auto* group : {&x, &z}) {
       for (auto& col : *group) {
         double ties = 0;
-        const std::vector<double> r = averageRanks(col, rows, d.data->weights(), ties);
+        const std::vector<double> r = averageRanks(col, out.rows, d.data->weights(), ties);
         std::vector<double> full(col.size(), NA);
-        for (size_t i = 0; i < rows.size(); ++i) full[static_cast<size_t>(rows[i])] = r[i];
+        for (size_t i = 0; i < out.rows.size(); ++i) full[static_cast<size_t>(out.rows[i])] = r[i];
         ranks.push_back(std::move(full));
       }
     }
@@ -237,9 +242,31 @@ void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, Co
     for (auto& col : x) col = ranks[at++];
     for (auto& col : z) col = ranks[at++];
   }
+  out.values = e.projectScores(x, z, out.rows, 1 - spec.loadingWeight(), c, list);
+  return out;
+}
+
+bool refuseKendallScores() {
+  threadErrorSetWithTexts(kScoresNotAvailable, vstring(),
+                          vstring("for covariances estimated using Kendall's tau (results for loadings, "
+                                  "eigenvalues and eigenvectors may be available)"));
+  return false;
+}
+
+}  // namespace
+
+// The score series or matrix columns of the first k components.
+void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, CovarResults& results, int32_t k) {
+  if (k == 0 || threadErrorPending()) return;
+  if (spec.usesKendall()) {
+    (void)refuseKendallScores();
+    return;
+  }
   std::vector<int32_t> list(static_cast<size_t>(k));
   for (int32_t j = 0; j < k; ++j) list[static_cast<size_t>(j)] = j;
-  const auto scores = e.projectScores(x, z, rows, 1 - alpha, c, list);
+  const ScoreColumns computed = componentScores(e, spec, d, results, list, scoreFactor(spec, d, results));
+  const std::vector<int32_t>& rows = computed.rows;
+  const auto& scores = computed.values;
   if (!d.fromGroup) {
     const int32_t total = static_cast<int32_t>(d.columns.front().size());
     auto* m = new Matrix(k, total, true);
@@ -278,6 +305,60 @@ void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, Co
 
 namespace {
 
+// The loadings, scores or biplot of a view (display 2, 3 or 4); without
+// data (a symmetric matrix's eigen view) only the loadings exist.
+viewObject* componentPlots(const EigenAnalysis& e, PrCompTran& spec, const std::vector<std::string>& names,
+                           CovarResults* results, CovarObjectData* d) {
+  const ComponentPlotOptions& options = spec.plotOptions;
+  const std::vector<int32_t> list = parseComponentList(options.componentList, e.variableCount(), "component");
+  if (list.empty() || threadErrorPending()) return nullptr;
+  const double alpha = options.loadingWeight();
+  const bool withData = results != nullptr && d != nullptr;
+  const double c = withData ? scoreFactor(spec, *d, *results) : 1;
+  auto source = std::make_shared<ComponentPlotSource>();
+  source->centre = options.centre;
+  if (spec.display == 2 || spec.display == 4) {
+    source->loadings = LoadingsPlotData(e.loadings(alpha, c, list), e.variableCount(), names, options.axisScale(),
+                                        options.axisScaleMode == 0, true);
+  }
+  if (spec.display == 3 || spec.display == 4) {
+    if (spec.usesKendall()) {
+      (void)refuseKendallScores();
+      return nullptr;
+    }
+    if (withData) {
+      ScoreColumns computed = componentScores(e, spec, *d, *results, list, c);
+      std::vector<std::vector<double>> columns;
+      const size_t total = d->columns.empty() ? 0 : d->columns.front().size();
+      for (const auto& v : computed.values) {
+        std::vector<double> full(total, NA);
+        for (size_t t = 0; t < computed.rows.size(); ++t) full[static_cast<size_t>(computed.rows[t])] = v[t];
+        columns.push_back(std::move(full));
+      }
+      std::vector<double> lambda;
+      for (const int32_t j : list) lambda.push_back(e.eigenvalues()[static_cast<size_t>(j)]);
+      source->scores = ScoresPlotData(std::move(columns), d->fromGroup, std::move(computed.rows), options.labelMode,
+                                      options.outlierProbability(), scoreOutlierWeights(lambda, alpha, c));
+    }
+  }
+  ComponentPlotRequest request;
+  request.source = source;
+  for (int32_t i = 0; i < source->columnCount(); ++i) request.positions.push_back(i);
+  request.mode = options.multipleGraphMode();
+  request.axisLabels = e.componentLabels(alpha == 0, list);
+  request.title = componentPlotTitle(options, spec.display == 4 ? 0 : spec.display == 3 ? 1 : 2);
+  viewObject* graph = buildComponentPlot(request);
+  if (threadErrorPending()) {
+    delete graph;
+    return nullptr;
+  }
+  return graph;
+}
+
+}  // namespace
+
+namespace {
+
 // The dialog opens for "PROMPT", or for a specification that is missing or
 // unusable where a command line may prompt; only a user can answer it.
 bool wantsDialog(PrCompTran& spec, const vstring& arguments, std::span<const vstring> options) {
@@ -311,11 +392,6 @@ viewObject* runPrincipalComponents(nobject& object, int32_t kind, const vstring&
     }
   }
   if (!spec.validate(true)) return nullptr;
-  if (spec.display > 1 && !spec.isProcedure()) {
-    // The component plots (loadings, scores, biplots) are not drawn yet.
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
-  }
   CovarObjectData d;
   if (!covarDataForObject(object, spec, d)) return nullptr;
   CovarResults results;
@@ -332,6 +408,9 @@ viewObject* runPrincipalComponents(nobject& object, int32_t kind, const vstring&
     const std::vector<double> analysed(block.data, block.data + block.elementCount());
     if (spec.display == 1) {
       graph = e.eigenvalueGraphs(k, spec.eigenGraphFlags(), std::string(), false, NA);
+      if (graph == nullptr) return nullptr;
+    } else if (spec.display > 1) {
+      graph = componentPlots(e, spec, d.names, &results, &d);
       if (graph == nullptr) return nullptr;
     } else {
       view.reset(summaryTable(e, k, spec, &results, d.names, lines, analysed));
@@ -365,10 +444,6 @@ viewObject* eigenView(TriangularMatrix& matrix, const vstring& arguments, std::s
     (void)spec.validate(false);
   }
   if (!spec.validate(true)) return nullptr;
-  if (spec.display > 1) {
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
-  }
   spec.type = 2;
   SymmMatrix s;
   s.allocate(n);
@@ -385,6 +460,9 @@ viewObject* eigenView(TriangularMatrix& matrix, const vstring& arguments, std::s
   std::unique_ptr<DenseTable> view;
   if (spec.display == 1) {
     graph = e.eigenvalueGraphs(k, spec.eigenGraphFlags(), std::string(), false, NA);
+    if (graph == nullptr) return nullptr;
+  } else if (spec.display > 1) {
+    graph = componentPlots(e, spec, names, nullptr, nullptr);
     if (graph == nullptr) return nullptr;
   } else {
     view.reset(summaryTable(e, k, spec, nullptr, names, {}, analysed));

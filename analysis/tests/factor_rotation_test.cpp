@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/fact_score_dialogs.h"
+#include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_rotation.h"
+#include "analysis/pca/pca_dialogs.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "output/table/dense_table.h"
@@ -21,6 +24,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/pca/component_plot.h"
 
 namespace tamrix {
 namespace {
@@ -209,6 +213,99 @@ TEST_F(FactorRotateProcedure, BlockWritersPlaceLabelsAndValues) {
   EXPECT_EQ(writeSymmetricBlock(bare, 1, {1, 2, 3}, 2, "", "", false, 1), 3);
   EXPECT_TRUE(bare.cellIsEmpty(2, 1, false)) << "the upper triangle stays empty";
   EXPECT_FALSE(bare.cellIsEmpty(1, 2, false));
+}
+
+// The loadings graph hands the plot the chosen factors' columns of the
+// rotated (or, when asked, unrotated) loadings, the factors' labels and
+// the pairing; the dialog's answer takes the place of the words.
+ComponentPlotRequest lastPlot;
+viewObject* recordPlot(const ComponentPlotRequest& request) {
+  lastPlot = request;
+  return nullptr;
+}
+
+TEST_F(FactorRotateProcedure, TheLoadingsGraphDrawsTheChosenSolution) {
+  const ComponentPlotBuilder saved = installComponentPlotBuilder(recordPlot);
+  rotate({"type=oblique", "method=oblimin", "param=0"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  object_->results.setFactorNames("size");
+  const std::vector<vstring> mult = words({"graph", "mult=lt"});
+  (void)object_->loadingsProc(vstring("2 1"), mult);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(lastPlot.source, nullptr);
+  const std::vector<double> rotated = object_->results.loadingsMatrix(true);
+  const LoadingsPlotData& l = lastPlot.source->loadings;
+  ASSERT_EQ(l.columns, 2);
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_DOUBLE_EQ(l.at(i, 0), rotated[static_cast<size_t>(6 + i)]);
+    EXPECT_DOUBLE_EQ(l.at(i, 1), rotated[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(lastPlot.axisLabels, (std::vector<std::string>{"Factor 2", "SIZE"}));
+  EXPECT_EQ(lastPlot.mode, 9);
+  EXPECT_TRUE(lastPlot.title.empty());
+  EXPECT_EQ(l.names.front(), "V1");
+
+  {
+    testing::ScopedScriptedUi ui;
+    ui::DialogValues answer;
+    answer.setText(prcompdlg::kComponents, "1 2");
+    answer.setNumber(factscore::kUnrotated, 1);
+    ui->expectDialog(factscore::kLoadingsTemplate, ui::kAnswerOk, answer);
+    (void)object_->loadingsProc(vstring(), words({"graph", "PROMPT"}));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(ui->dialogRequests().size(), 1u);
+    EXPECT_EQ(ui->dialogRequests()[0].values.text(prcompdlg::kComponents), "1 2");
+  }
+  const std::vector<double> unrotated = object_->results.loadingsMatrix(false);
+  EXPECT_DOUBLE_EQ(lastPlot.source->loadings.at(3, 1), unrotated[static_cast<size_t>(6 + 3)]);
+
+  struct Case {
+    const char* list;
+    int32_t code;
+  } cases[] = {{"1 3", 1319}, {"2", 1312}, {"1 x", 1312}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(object_->loadingsProc(vstring(c.list), words({"graph"})), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), c.code) << c.list;
+    threadErrorClear();
+  }
+  (void)installComponentPlotBuilder(saved);
+}
+
+// The score view asks its dialog when told to: the answer's coarse loadings
+// head the table, a cancel shows nothing and reports nothing; the names
+// dialog's edit carries the names both ways.
+TEST_F(FactorRotateProcedure, ScoreAndNamesDialogsAnswerTheViews) {
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues answer;
+  answer.setNumber(factscore::kType, 2);
+  answer.setText(factscore::kCutoff, ".4");
+  ui->expectDialog(factscore::kScoreTemplate, ui::kAnswerOk, answer);
+  std::unique_ptr<Table> table(dynamic_cast<Table*>(factorScoresView(*object_, "", words({"PROMPT"}))));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(factscore::kOutput), 0);
+  ASSERT_NE(table->textCellText(0, 3, false), nullptr);
+  EXPECT_EQ(std::string(table->textCellText(0, 3, false)->view()), "Coarse scoring coefficients (from unrotated loadings)");
+  // Without observables (a matrix's model) the table has no lines of the
+  // data: no standardisation, no sample, no correlations of the scores.
+  for (int32_t r = 0; r < table->rows(); ++r) {
+    const vstring* cell = table->textCellText(0, r, false);
+    const std::string text = cell != nullptr ? std::string(cell->view()) : std::string();
+    EXPECT_EQ(text.find("Standardize"), std::string::npos) << r;
+    EXPECT_EQ(text.find("Estimated Scores"), std::string::npos) << r;
+    EXPECT_EQ(text.find("Sample"), std::string::npos) << r;
+  }
+  ui->expectDialog(factscore::kScoreTemplate, ui::kAnswerCancel);
+  EXPECT_EQ(factorScoresView(*object_, "", words({"PROMPT"})), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+
+  ui::DialogValues names;
+  names.setText(kFactorNamesControl, "size shape");
+  ui->expectDialog(kFactNamesTemplate, ui::kAnswerOk, names);
+  ASSERT_TRUE(object_->nameFactors("", words({"PROMPT"})));
+  EXPECT_EQ(ui->dialogRequests().back().values.text(kFactorNamesControl), "F1 F2");
+  EXPECT_EQ(object_->results.factorNamesList("F"), "SIZE SHAPE");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/factor/factor_score_graphs.h"
 #include "analysis/filters/filter_entries.h"
 #include "data/matrix/matrix.h"
 #include "data/series/fstring_array.h"
@@ -17,6 +18,7 @@
 #include "estimation/equation/derivative_views.h"
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
+#include "graph/build/biplot.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_builders.h"
@@ -25,6 +27,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "sets/lists/var_list.h"
+#include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -619,6 +622,46 @@ viewObject* buildDerivativeGraph(const DerivativeGraphRequest& request) {
   return g.release();
 }
 
+namespace {
+
+// A matrix whose columns carry the names the members are titled with.
+class NamedColumns : public Matrix {
+ public:
+  NamedColumns(int32_t columns, int32_t rows, std::vector<std::string> names)
+      : Matrix(columns, rows, true) {
+    for (const std::string& n : names) names_.emplace_back(n.c_str());
+  }
+  vstring& columnLabel(int32_t column) const override {
+    if (column < 0 || static_cast<size_t>(column) >= names_.size()) return Matrix::columnLabel(column);
+    return const_cast<vstring&>(names_[static_cast<size_t>(column)]);
+  }
+
+ private:
+  std::vector<vstring> names_;
+};
+
+// A factor object's score series: one line member each over the sample,
+// copied, since the series are temporaries.
+viewObject* buildFactorScoreLineGraph(const ScoreLineGraphRequest& request) {
+  const auto members = static_cast<int32_t>(request.columns.size());
+  if (members == 0 || request.graphSample == nullptr) return nullptr;
+  const auto rows = static_cast<int32_t>(request.columns[0].size());
+  std::vector<std::string> legends(request.legends);
+  legends.resize(static_cast<size_t>(members));
+  NamedColumns values(members, rows, legends);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = request.columns[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+  }
+  auto g = std::make_unique<MultipleGraph>(&values, grtype::kLine, 0, nullptr, request.graphSample, true);
+  if (threadErrorPending()) return nullptr;
+  (void)g->addTextLabel(vstring(request.title.c_str()), false, true);
+  return g.release();
+}
+
+}  // namespace
+
 void registerResultGraphBuilders() {
   (void)installDerivativeGraphBuilder(buildDerivativeGraph);
   (void)installArchGraphBuilder(buildArchVarianceGraph);
@@ -628,6 +671,8 @@ void registerResultGraphBuilders() {
   (void)installVarImpulseGraphBuilder(buildVarImpulseGraph);
   (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
   (void)installEigenGraphBuilder(buildEigenvalueGraphs);
+  (void)installComponentPlotBuilder(buildComponentPlotGraph);
+  (void)installScoreLineGraphBuilder(buildFactorScoreLineGraph);
   (void)installResidualGraphsBuilder(buildResidualGraphs);
   (void)installSystemMultipleGraphBuilder(buildSystemVariablesGraph);
   registerQuantileProcessGraph();

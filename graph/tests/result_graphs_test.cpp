@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/factor/factor_score_graphs.h"
 #include "analysis/filters/filter_entries.h"
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
@@ -23,6 +24,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "stats/pca/eigen_analysis.h"
 #include "workfile/active_page.h"
 
@@ -466,6 +468,35 @@ TEST_F(ResultGraphs, SystemVariablesGraphKeepsItsList) {
   const std::vector<Graph*> m = membersOf(*g);
   ASSERT_EQ(m.size(), 2u);
   EXPECT_NEAR(m[1]->layer(0)->element(0)->valueAt(3), 5, 1e-3);
+}
+
+// Four score series (more than a column list of three names holds): one
+// member each over the sample, titled by its factor, the values copied.
+TEST_F(ResultGraphs, FactorScoreLineGraph) {
+  ScoreLineGraphRequest request;
+  for (int32_t j = 0; j < 4; ++j) {
+    std::vector<double> column(8);
+    for (int32_t t = 0; t < 8; ++t) column[static_cast<size_t>(t)] = j + 0.5 * t;
+    request.columns.push_back(column);
+    request.legends.push_back("Factor " + std::to_string(j + 1));
+  }
+  request.title = "Factor Scores";
+  workfile* page = activePage();
+  ASSERT_NE(page, nullptr);
+  request.graphSample = dynamic_cast<sample*>(page->currentSample());
+  ASSERT_NE(request.graphSample, nullptr);
+  std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildScoreLineGraph(request)));
+  ASSERT_NE(g, nullptr);
+  const std::vector<Graph*> m = membersOf(*g);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_NEAR(m[3]->layer(0)->element(0)->valueAt(2), 4.0, 1e-3);
+  bool titled = false;
+  for (Graph* member : m) {
+    for (const std::string& l : labelsOf(*member)) titled = titled || l == "Factor 4";
+    if (text(member->styleText(0)) == "Factor 4") titled = true;
+  }
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Factor Scores"});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "analysis/factor/ui/factor_window.h"
 
 #include "analysis/factor/factor_object.h"
+#include "analysis/factor/ui/fact_display_dialogs.h"
 #include "analysis/factor/ui/fact_rotate_dialog.h"
+#include "analysis/factor/ui/fact_score_dialogs.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
@@ -38,6 +40,8 @@ void TFactAnalysisWindow::estimate() {
 void installFactorWindow() {
   (void)gui::installObjectWindowMaker(typecode::kFactor, makeFactorWindow);
   installFactRotateDialog();
+  installFactScoreDialogs();
+  installFactDisplayDialogs();
   installFactorSpecSheet();
 }
 

@@ -1,6 +1,6 @@
 ' The eigenvalue graphs of a principal components view: the scree plot
 ' alone, the three graphs together, the saved eigenvalues with a graph;
-' no retained component is an error, and the component plots are refused.
+' no retained component is an error.
 include ../../../data/tests/programs/_view_checks
 include _covariance_data
 
@@ -24,4 +24,4 @@ if ge.@type <> "GRAPH" then
 endif
 
 call fails("freeze(g0) g.pcomp(out=graph, mineigen=100)", "of retained components specified")
-call fails("freeze(gb) g.pcomp(out=biplot)", "Not yet implemented")
+
