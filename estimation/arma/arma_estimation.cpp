@@ -459,13 +459,17 @@ int32_t EqHandler::storeArmaEstimates(bool instrumental) {
 
 int32_t EqHandler::estimateTwoStageARMA() {
   if (threadErrorPending()) return 1;
-  // MA terms and expressions with AR terms are not estimated by two-stage
-  // least squares here, nor weighted ones.
-  if (arma_ == nullptr || isExpression_ || arma_->maTermCount() > 0 || !observationWeights().empty()) {
+  // Expressions with AR terms are not estimated by two-stage least squares
+  // here, nor weighted ones.
+  if (arma_ == nullptr || isExpression_ || !observationWeights().empty()) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return 1;
   }
-  double lambda = 0.00001;
+  if (arma_->maTermCount() > 0 && sample_->includedCount() != sample_->lastObservation() - sample_->firstObservation() + 1) {
+    threadErrorSet(kMaContinuousSampleError);
+    return 1;
+  }
+  double lambda = (arma_->maTermCount() > 0 ? 0.01 : 0.0) + 0.00001;
   const double s = armaStartValues();
   if (threadErrorPending()) return 1;
   if (s < 0.9 && lambda < 0.05) lambda = 0.05;

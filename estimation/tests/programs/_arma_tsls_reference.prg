@@ -1,11 +1,23 @@
-' The two-stage ARMA fixture of make_arma_tsls_reference.py (written by it):
-' tsls y c x ar(1) @ c x x(-1) y(-2) over the ARMA fixture.
-scalar ref_iv_coef1 = 1.10945614080447
-scalar ref_iv_se1 = 0.392912504894955
-scalar ref_iv_coef2 = 0.386339321284976
-scalar ref_iv_se2 = 0.0589004583460374
-scalar ref_iv_coef3 = 0.81764879332093
-scalar ref_iv_se3 = 0.0542280805415228
-scalar ref_iv_ssr = 110.148194718343
+' The two-stage ARMA fixtures of make_arma_tsls_reference.py (written by it).
+' iv: tsls y c x ar(1) @ c x x(-1) y(-2)
+scalar ref_iv_coef1 = 1.10945614080399
+scalar ref_iv_se1 = 0.392912504883155
+scalar ref_iv_coef2 = 0.386339321287905
+scalar ref_iv_se2 = 0.0589004583456386
+scalar ref_iv_coef3 = 0.817648793316589
+scalar ref_iv_se3 = 0.0542280805416199
+scalar ref_iv_ssr = 110.148194718417
 scalar ref_iv_n = 148
-scalar ref_iv_j = 0.446395227235638
+scalar ref_iv_j = 0.446395227235333
+' ivma: tsls y c x ar(1) ma(1) @ c x x(-1) x(-2) y(-2) y(-3)
+scalar ref_ivma_coef1 = 1.10544193071836
+scalar ref_ivma_se1 = 0.645157907260114
+scalar ref_ivma_coef2 = 0.428984608301211
+scalar ref_ivma_se2 = 0.0485838148918006
+scalar ref_ivma_coef3 = 0.838847586084382
+scalar ref_ivma_se3 = 0.0913438008699729
+scalar ref_ivma_coef4 = 0.398707759719266
+scalar ref_ivma_se4 = 0.149111966721647
+scalar ref_ivma_ssr = 116.391464751452
+scalar ref_ivma_n = 147
+scalar ref_ivma_j = 2.46986931493493
