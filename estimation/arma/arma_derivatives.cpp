@@ -168,12 +168,17 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
   if (threadErrorPending()) return false;
   if (arma_->maTermCount() > 0 && !armaNumericMADerivatives(work.derivatives, v, e)) return false;
   work.useProjection = false;
-  if (project && equation_.mainMethod() == 2) {
-    work.projected = work.derivatives;
-    // The innovations too: their projected cross products are the
-    // two-stage objective and its gradient.
-    DblMatrix view = DblMatrix::overData(work.projected.data(), n, k + 1, n);
-    if (!projectOnInstruments(view)) return false;
+  const int32_t code = equation_.mainMethod();
+  if (project && (code == 2 || code == 6)) {
+    // The innovations too: their projected cross products (their weighted
+    // moments' under GMM) are the objective and its gradient.
+    if (!work.momentFactor.empty()) {
+      if (!armaMomentRows(work.derivatives.data(), k + 1, work.projected)) return false;
+    } else {
+      work.projected = work.derivatives;
+      DblMatrix view = DblMatrix::overData(work.projected.data(), n, k + 1, n);
+      if (!projectOnInstruments(view)) return false;
+    }
     work.useProjection = true;
   }
   return !threadErrorPending();

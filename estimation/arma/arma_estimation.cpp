@@ -12,6 +12,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/iv_data.h"
 #include "estimation/optimizer/ml_optimizer.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_equation.h"
@@ -47,12 +48,19 @@ int32_t termBlock(const std::string& upperWord) {
 
 EqHandler& handlerOf(BaseHandler& base) { return static_cast<EqHandler&>(base); }
 
+// Two-stage least squares and GMM minimise a quadratic form of the
+// innovations' moments rather than their sum of squares.
+bool isInstrumentalArma(const EqHandler& handler) {
+  const int32_t code = handler.equation().mainMethod();
+  return code == 2 || code == 6;
+}
+
 double armaObjectiveCallback(BaseHandler& base, double* value) {
   EqHandler& handler = handlerOf(base);
   ArmaWork& work = *handler.armaWorkFields();
   double ssr = handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
   // Two-stage least squares minimises the innovations' projection.
-  if (!isNA(ssr) && handler.equation().mainMethod() == 2) ssr = handler.armaProjectedSsr(work.e.data());
+  if (!isNA(ssr) && isInstrumentalArma(handler)) ssr = handler.armaProjectedSsr(work.e.data());
   if (value != nullptr) *value = isNA(ssr) ? NA : -ssr;
   return ssr;
 }
@@ -133,8 +141,8 @@ bool EqHandler::prepareArmaView() {
   acceptArmaTerms = true;
   if (!prepareEstimation()) return false;
   if (arma_ == nullptr) return true;
-  // Two-stage estimates were drawn over the instruments' sample too.
-  if (equation_.mainMethod() == 2 && !isExpression_) {
+  // Instrumental estimates were drawn over the instruments' sample too.
+  if ((equation_.mainMethod() == 2 || equation_.mainMethod() == 6) && !isExpression_) {
     if (!prepareInstrumental()) return false;
   } else if (!setUpSample(nullptr)) {
     return false;
@@ -388,8 +396,14 @@ double EqHandler::armaProjectedSsr(const double* e) {
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
     if (sample_->isIncluded(t)) rows.push_back(e[t]);
   const auto n = static_cast<int32_t>(rows.size());
-  DblMatrix view = DblMatrix::overData(rows.data(), n, 1, n);
-  if (!projectOnInstruments(view)) return NA;
+  if (armaWork_ != nullptr && !armaWork_->momentFactor.empty()) {
+    std::vector<double> moments;
+    if (!armaMomentRows(rows.data(), 1, moments)) return NA;
+    rows = std::move(moments);
+  } else {
+    DblMatrix view = DblMatrix::overData(rows.data(), n, 1, n);
+    if (!projectOnInstruments(view)) return NA;
+  }
   long double sum = 0.0L;
   for (const double r : rows) sum += static_cast<long double>(r) * r;
   return static_cast<double>(sum);
@@ -442,37 +456,47 @@ int32_t EqHandler::storeArmaEstimates(bool instrumental) {
       stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), 131);
     stats.normalizeOrder();
   }
-  equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
-  if (!threadErrorPending()) {
-    if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
-      EqEstimates::ExtraMatrix m;
-      m.rows = roots->width;
-      m.columns = 4;
-      m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
-      for (int32_t c = 0; c < roots->width; ++c)
-        for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
-      equation_.estimates()->extraMatrix = std::move(m);
-    }
-  }
+  finishArmaResults();
   return threadErrorPending() ? 1 : 0;
 }
 
-int32_t EqHandler::estimateTwoStageARMA() {
-  if (threadErrorPending()) return 1;
-  // Expressions with AR terms are not estimated by two-stage least squares
-  // here, nor weighted ones.
+void EqHandler::finishArmaResults() {
+  if (threadErrorPending() || equation_.estimates() == nullptr) return;
+  equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
+  if (threadErrorPending()) return;
+  if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
+    EqEstimates::ExtraMatrix m;
+    m.rows = roots->width;
+    m.columns = 4;
+    m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
+    for (int32_t c = 0; c < roots->width; ++c)
+      for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
+    equation_.estimates()->extraMatrix = std::move(m);
+  }
+}
+
+bool EqHandler::refuseInstrumentalArma() {
+  // Expressions with ARMA terms are not estimated by the instrumental
+  // methods here, nor weighted ones.
   if (arma_ == nullptr || isExpression_ || !observationWeights().empty()) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
-    return 1;
+    return true;
   }
   if (arma_->maTermCount() > 0 && sample_->includedCount() != sample_->lastObservation() - sample_->firstObservation() + 1) {
     threadErrorSet(kMaContinuousSampleError);
-    return 1;
+    return true;
   }
+  return false;
+}
+
+double EqHandler::armaInitialLambda(double startFraction) const {
   double lambda = (arma_->maTermCount() > 0 ? 0.01 : 0.0) + 0.00001;
-  const double s = armaStartValues();
+  if (startFraction < 0.9 && lambda < 0.05) lambda = 0.05;
+  return lambda;
+}
+
+int32_t EqHandler::runArmaOptimizer(double lambda) {
   if (threadErrorPending()) return 1;
-  if (s < 0.9 && lambda < 0.05) lambda = 0.05;
   ArmaWork& work = *armaWorkFields();
   const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
   work.u.assign(size, NA);
@@ -482,13 +506,76 @@ int32_t EqHandler::estimateTwoStageARMA() {
   work.smallStep = false;
   MLOptimizer optimizer;
   optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
+  // The equation's C= and M= options over the program's settings.
   equation_.applyIterationDefaults();
   (void)optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
-  const int32_t result = threadErrorPending() ? 1 : storeArmaEstimates(true);
+  optimizer.destroy();
+  return threadErrorPending() ? 1 : 0;
+}
+
+int32_t EqHandler::estimateTwoStageARMA() {
+  if (threadErrorPending() || refuseInstrumentalArma()) return 1;
+  armaWorkFields()->momentFactor.clear();
+  const double s = armaStartValues();
+  if (threadErrorPending()) return 1;
+  ArmaWork& work = *armaWorkFields();
+  const int32_t result = runArmaOptimizer(armaInitialLambda(s)) != 0 ? 1 : storeArmaEstimates(true);
   work.u.clear();
   work.v.clear();
-  optimizer.destroy();
   return result;
+}
+
+bool EqHandler::prepareArmaInstrumentalRows() {
+  if (refuseInstrumentalArma()) return false;
+  // The ARMA coefficients get columns too: the rows become the
+  // linearization at each estimate.
+  InstrumentalData& d = *iv_;
+  d.k = coefficientCount();
+  d.x.assign(static_cast<size_t>(d.n) * d.k, 0.0);
+  d.regressorNames = labels_;
+  armaWorkFields()->momentFactor.clear();
+  return true;
+}
+
+bool EqHandler::armaInstrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b) {
+  if (threadErrorPending()) return false;
+  InstrumentalData& d = *iv_;
+  ArmaWork& work = *armaWorkFields();
+  {
+    EqEstimates holder(nullptr, 1, 1);
+    holder.setWeightingMatrix(w, d.m);
+    work.momentFactor = holder.weightingFactor;
+  }
+  double lambda = 0.0;
+  if (b.empty()) {
+    lambda = armaInitialLambda(armaStartValues());
+  } else {
+    coefficients = b;
+    lambda = armaInitialLambda(1.0);
+  }
+  if (threadErrorPending()) return false;
+  // Each weighting's estimate starts where the last one stopped; only the
+  // last one's closing lines are kept.
+  const size_t before = pendingMessages_.size();
+  if (runArmaOptimizer(lambda) != 0) return false;
+  DblMatrix j;
+  if (!armaDerivativeMatrix(j)) return false;
+  writeMABackcastLine();
+  optimizerMessages_.assign(pendingMessages_.begin() + static_cast<std::ptrdiff_t>(before), pendingMessages_.end());
+  pendingMessages_.resize(before);
+  work.u.clear();
+  work.v.clear();
+  b = coefficients;
+  for (int32_t i = 0; i < d.n; ++i) {
+    long double fitted = 0.0L;
+    for (int32_t c = 0; c < d.k; ++c) {
+      const double v = j.at(i, c + 1);
+      d.x[static_cast<size_t>(c) * d.n + i] = v;
+      fitted += static_cast<long double>(v) * b[static_cast<size_t>(c)];
+    }
+    d.y[static_cast<size_t>(i)] = static_cast<double>(j.at(i, 0) + fitted);
+  }
+  return true;
 }
 
 int32_t EqHandler::estimateLeastSquaresARMA() {
@@ -512,28 +599,12 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
     threadErrorSet(kMaContinuousSampleError);
     return 1;
   }
-  double lambda = (arma_->maTermCount() > 0 ? 0.01 : 0.0) + 0.00001;
   const double s = armaStartValues();
   if (threadErrorPending()) return 1;
-  if (s < 0.9 && lambda < 0.05) lambda = 0.05;
   ArmaWork& work = *armaWorkFields();
-  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
-  work.u.assign(size, NA);
-  work.v.assign(size, NA);
-  work.e.assign(size, NA);
-  work.fastMode = fastDerivatives;
-  work.smallStep = false;
-  MLOptimizer optimizer;
-  optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
-  // The equation's C= and M= options over the program's settings.
-  equation_.applyIterationDefaults();
-  const int32_t status =
-      optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
-  (void)status;
-  const int32_t result = threadErrorPending() ? 1 : storeArmaEstimates(false);
+  const int32_t result = runArmaOptimizer(armaInitialLambda(s)) != 0 ? 1 : storeArmaEstimates(false);
   work.u.clear();
   work.v.clear();
-  optimizer.destroy();
   return result;
 }
 

@@ -16,6 +16,7 @@
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/arma/arma_work.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
@@ -499,6 +500,7 @@ bool EqHandler::linearizeInstrumentalRows() {
 }
 
 bool EqHandler::instrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b) {
+  if (arma_ != nullptr) return armaInstrumentalCoefficients(w, b);
   if (!isExpression_) return gmmCoefficients(*iv_, w, b, nullptr);
   const InstrumentalData& d = *iv_;
   NonlinearState state;
@@ -549,6 +551,36 @@ bool EqHandler::projectOnInstruments(DblMatrix& matrix) const {
       for (int32_t l = 0; l < d.m; ++l)
         sum += static_cast<long double>(d.zAt(i, l)) * coefficients[static_cast<size_t>(l) * c + j];
       matrix.at(i, j) = static_cast<double>(sum);
+    }
+  }
+  return true;
+}
+
+bool EqHandler::armaMomentRows(const double* columns, int32_t count, std::vector<double>& out) const {
+  if (threadErrorPending()) return false;
+  const ArmaWork* work = armaWork_.get();
+  if (iv_ == nullptr || work == nullptr || iv_->n <= 0) {
+    threadErrorSet(kMatrixSizeError);
+    return false;
+  }
+  const InstrumentalData& d = *iv_;
+  const int32_t m = d.m;
+  if (work->momentFactor.size() != static_cast<size_t>(m) * (m + 1) / 2) {
+    threadErrorSet(kMatrixSizeError);
+    return false;
+  }
+  const std::vector<double> input(columns, columns + static_cast<size_t>(d.n) * count);
+  const Square zc = crossOf(d.z, m, input, count, d.n);
+  auto l = [&](int32_t i, int32_t j) {
+    return work->momentFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
+  };
+  const double scale = 1.0 / std::sqrt(static_cast<double>(d.n));
+  out.assign(static_cast<size_t>(m) * count, 0.0);
+  for (int32_t c = 0; c < count; ++c) {
+    for (int32_t r = 0; r < m; ++r) {
+      long double sum = 0.0L;
+      for (int32_t i = r; i < m; ++i) sum += static_cast<long double>(l(i, r)) * zc[static_cast<size_t>(i) * count + c];
+      out[static_cast<size_t>(c) * m + r] = static_cast<double>(sum) * scale;
     }
   }
   return true;
@@ -804,6 +836,7 @@ int32_t EqHandler::estimateGmm() {
   workObject_ = std::move(work);
   if (!prepareInstrumental()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
+  if (arma_ != nullptr && !prepareArmaInstrumentalRows()) return 1;
   const InstrumentalData& d = *iv_;
   const int32_t m = d.m;
   const int32_t k = d.k;
@@ -952,6 +985,7 @@ int32_t EqHandler::estimateGmm() {
   h.weighting = wj;
   h.coefficients = b;
   finishInstrumental(b, v, j, NA);
+  if (arma_ != nullptr) finishArmaResults();
   if (threadErrorPending()) return 1;
   keepWeightingMatrix(wj, m);
   return 0;

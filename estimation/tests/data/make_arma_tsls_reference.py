@@ -16,6 +16,12 @@ innovations); the estimates minimise e'Pe with P = Z (Z'Z)^-1 Z'
 relative change of 1e-13); the covariance is s^2 (J'PJ)^-1 with
 s^2 = e'e / (n - k); Sargan's statistic is n e'Pe / e'e.
 
+gmm: two-step GMM of the ivma case: from the two-stage estimate, the White
+weighting W = ((1/n) sum e_i^2 z_i z_i')^-1 of its innovations, then the
+minimum of g'W g, g = Z'e / n (Levenberg-Marquardt on the rows L'Z'J with
+W = L L'); the covariance (G'WG)^-1 / n * n / (n - k), G = Z'J / n, and the
+J-statistic n g'W g.
+
 Run: python3 estimation/tests/data/make_arma_tsls_reference.py
 """
 import math
@@ -102,6 +108,53 @@ CASES = [
 ]
 
 
+def cholesky(a):
+    n = len(a)
+    lower = [[0.0] * n for _ in range(n)]
+    for j in range(n):
+        d = a[j][j] - sum(lower[j][p] ** 2 for p in range(j))
+        lower[j][j] = math.sqrt(d)
+        for i in range(j + 1, n):
+            lower[i][j] = (a[i][j] - sum(lower[i][p] * lower[j][p] for p in range(j))) / lower[j][j]
+    return lower
+
+
+def gmm(spec, inst, start):
+    """Two-step GMM from the two-stage estimate start."""
+    z = inst.z
+    m = len(z[0])
+    e0 = ref.innovations(start, spec, inst.first)
+    n = len(e0)
+    s = [[sum(ei * ei * zi[a] * zi[c] for ei, zi in zip(e0, z)) / n for c in range(m)] for a in range(m)]
+    w = ref.inverse(s)
+    lower = cholesky(w)
+
+    def rows(col):
+        g = [sum(zi[a] * c for zi, c in zip(z, col)) for a in range(m)]
+        return [sum(lower[i][r] * g[i] for i in range(r, m)) / math.sqrt(n) for r in range(m)]
+
+    inst_rows = type("Rows", (), {"first": inst.first, "project": staticmethod(rows)})
+    b, _, _, _, _ = fit(spec, inst_rows, start)
+    e = ref.innovations(b, spec, inst.first)
+    k = len(b)
+    g = [sum(zi[a] * ei for zi, ei in zip(z, e)) / n for a in range(m)]
+    jcols = []
+    for i in range(k):
+        h = 1e-6 * max(1.0, abs(b[i]))
+        up, dn = b[:], b[:]
+        up[i] += h
+        dn[i] -= h
+        eu = ref.innovations(up, spec, inst.first)
+        ed = ref.innovations(dn, spec, inst.first)
+        jcols.append([-(p - q) / (2 * h) for p, q in zip(eu, ed)])
+    gm = [[sum(zi[a] * jc[t] for t, zi in enumerate(z)) / n for jc in jcols] for a in range(m)]
+    gwg = [[sum(gm[a][i] * w[a][c] * gm[c][j] for a in range(m) for c in range(m)) for j in range(k)] for i in range(k)]
+    v = ref.inverse(gwg)
+    se = [math.sqrt(v[i][i] / n * n / (n - k)) for i in range(k)]
+    jstat = n * sum(g[a] * w[a][c] * g[c] for a in range(m) for c in range(m))
+    return b, se, sum(x * x for x in e), n, jstat
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     lines = ["' The two-stage ARMA fixtures of make_arma_tsls_reference.py (written by it)."]
@@ -115,6 +168,15 @@ def main():
         lines.append("scalar ref_%s_ssr = %.15g" % (case, ssr))
         lines.append("scalar ref_%s_n = %d" % (case, n))
         lines.append("scalar ref_%s_j = %.15g" % (case, j))
+        if case == "ivma":
+            gb, gse, gssr, gn, gj = gmm(spec, inst, b)
+            lines.append("' gmm: gmm y c x ar(1) ma(1) @ c x x(-1) x(-2) y(-2) y(-3), two steps")
+            for i in range(k):
+                lines.append("scalar ref_gmm_coef%d = %.15g" % (i + 1, gb[i]))
+                lines.append("scalar ref_gmm_se%d = %.15g" % (i + 1, gse[i]))
+            lines.append("scalar ref_gmm_ssr = %.15g" % gssr)
+            lines.append("scalar ref_gmm_n = %d" % gn)
+            lines.append("scalar ref_gmm_j = %.15g" % gj)
     with open(os.path.join(here, "..", "programs", "_arma_tsls_reference.prg"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -21,3 +21,15 @@ scalar ref_ivma_se4 = 0.149111966721647
 scalar ref_ivma_ssr = 116.391464751452
 scalar ref_ivma_n = 147
 scalar ref_ivma_j = 2.46986931493493
+' gmm: gmm y c x ar(1) ma(1) @ c x x(-1) x(-2) y(-2) y(-3), two steps
+scalar ref_gmm_coef1 = 1.06865724108569
+scalar ref_gmm_se1 = 0.871666696078249
+scalar ref_gmm_coef2 = 0.429347920644528
+scalar ref_gmm_se2 = 0.0430507640163659
+scalar ref_gmm_coef3 = 0.88638798487998
+scalar ref_gmm_se3 = 0.107640529647011
+scalar ref_gmm_coef4 = 0.368000312518169
+scalar ref_gmm_se4 = 0.15342780581433
+scalar ref_gmm_ssr = 117.834445947893
+scalar ref_gmm_n = 147
+scalar ref_gmm_j = 2.23032070282491
