@@ -169,6 +169,16 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
   if (arma_->maTermCount() > 0 && !armaNumericMADerivatives(work.derivatives, v, e)) return false;
   work.useProjection = false;
   const int32_t code = equation_.mainMethod();
+  if (project && code == 1 && !weights_.empty()) {
+    // Weighted least squares: every row by the square root of its weight.
+    int32_t row = 0;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      const double s = std::sqrt(weights_[static_cast<size_t>(t)]);
+      for (int32_t c = 0; c <= k; ++c) work.derivatives[static_cast<size_t>(c) * n + row] *= s;
+      ++row;
+    }
+  }
   if (project && (code == 2 || code == 6)) {
     // The innovations too: their projected cross products (their weighted
     // moments' under GMM) are the objective and its gradient.

@@ -59,8 +59,10 @@ double armaObjectiveCallback(BaseHandler& base, double* value) {
   EqHandler& handler = handlerOf(base);
   ArmaWork& work = *handler.armaWorkFields();
   double ssr = handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
-  // Two-stage least squares minimises the innovations' projection.
+  // Two-stage least squares minimises the innovations' projection, weighted
+  // least squares their weighted squares.
   if (!isNA(ssr) && isInstrumentalArma(handler)) ssr = handler.armaProjectedSsr(work.e.data());
+  if (!isNA(ssr) && !isInstrumentalArma(handler)) ssr = handler.armaWeightedSsr(work.e.data(), ssr);
   if (value != nullptr) *value = isNA(ssr) ? NA : -ssr;
   return ssr;
 }
@@ -409,11 +411,29 @@ double EqHandler::armaProjectedSsr(const double* e) {
   return static_cast<double>(sum);
 }
 
+double EqHandler::armaWeightedSsr(const double* e, double ssr) const {
+  if (weights_.empty() || isNA(ssr)) return ssr;
+  long double sum = 0.0L;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
+    if (sample_->isIncluded(t)) sum += static_cast<long double>(weights_[static_cast<size_t>(t)]) * e[t] * e[t];
+  return static_cast<double>(sum);
+}
+
 int32_t EqHandler::storeArmaEstimates(bool instrumental) {
   ArmaWork& work = *armaWorkFields();
   const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
-  // The final innovations at the estimates.
-  const double ssr = armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  // The final innovations at the estimates; weighted estimates scale by the
+  // weighted sum of squares.
+  const double ssr = armaWeightedSsr(work.e.data(), armaInnovations(work.e.data(), work.u.data(), work.v.data()));
+  rowWeights_.clear();
+  rowVarianceWeights_.clear();
+  rowFrequency_.clear();
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && !weights_.empty(); ++t) {
+    if (!sample_->isIncluded(t)) continue;
+    rowWeights_.push_back(weights_[static_cast<size_t>(t)]);
+    if (!varianceWeights_.empty()) rowVarianceWeights_.push_back(varianceWeights_[static_cast<size_t>(t)]);
+    if (!frequency_.empty()) rowFrequency_.push_back(frequency_[static_cast<size_t>(t)]);
+  }
   const int32_t k = coefficientCount();
   const int32_t n = sample_->includedCount();
   std::vector<double> dependent;
@@ -591,10 +611,6 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
   if (!setUpSample(nullptr)) return 1;
   if (isExpression_ && !prepareArmaExpression()) return 1;
   if (!setupWeights()) return 1;
-  if (!observationWeights().empty()) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("Weights with ARMA terms"), vstring());
-    return 1;
-  }
   if (arma_->maTermCount() > 0 && sample_->includedCount() != sample_->lastObservation() - sample_->firstObservation() + 1) {
     threadErrorSet(kMaContinuousSampleError);
     return 1;

@@ -391,6 +391,9 @@ class EqHandler : public BaseHandler {
   // the instruments, or of their weighted moments under GMM; NA with the
   // error pending.
   double armaProjectedSsr(const double* e);
+  // The weighted sum of squares of the innovations e under observation
+  // weights; ssr, their plain sum, without weights.
+  double armaWeightedSsr(const double* e, double ssr) const;
   // Stores the ARMA estimates at the optimizer's coefficients: results,
   // covariance, statistics (instrumental ones when asked), representation
   // and roots; 0, or 1 with the error pending.
@@ -409,6 +412,9 @@ class EqHandler : public BaseHandler {
   double armaStartValues();
   // The derivative matrix of the innovations (n rows, k + 1 columns, column
   // 0 the innovations, column c minus the derivative by coefficient c - 1).
+  // project: the rows for the optimizer's cross products (projected on the
+  // instruments, GMM's weighted moments, or weighted by the observation
+  // weights).
   [[nodiscard]] bool armaDerivatives(const double* u, const double* v, const double* e, bool project);
   // The MA columns by central differences of perturbed filterings, then the
   // MA filtering of the regression and AR columns.
