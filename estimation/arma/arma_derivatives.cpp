@@ -179,10 +179,13 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
       ++row;
     }
   }
-  if (project && (code == 2 || code == 6)) {
+  if (project && (code == 2 || code == 6 || code == 19)) {
     // The innovations too: their projected cross products (their weighted
-    // moments' under GMM) are the objective and its gradient.
-    if (!work.momentFactor.empty()) {
+    // moments' under GMM, LIML's variance ratio) are the objective and its
+    // gradient.
+    if (code == 19) {
+      if (!armaRatioRows(work.derivatives, k + 1, work.projected)) return false;
+    } else if (!work.momentFactor.empty()) {
       if (!armaMomentRows(work.derivatives.data(), k + 1, work.projected)) return false;
     } else {
       work.projected = work.derivatives;

@@ -35,6 +35,8 @@
 namespace tamrix {
 namespace {
 
+inline constexpr int32_t kSingularError = 15;
+
 
 // The block of a term word in the lag table (AR, MA, SAR, SMA); -1 for
 // another word.
@@ -52,7 +54,7 @@ EqHandler& handlerOf(BaseHandler& base) { return static_cast<EqHandler&>(base); 
 // innovations' moments rather than their sum of squares.
 bool isInstrumentalArma(const EqHandler& handler) {
   const int32_t code = handler.equation().mainMethod();
-  return code == 2 || code == 6;
+  return code == 2 || code == 6 || code == 19;
 }
 
 double armaObjectiveCallback(BaseHandler& base, double* value) {
@@ -144,7 +146,7 @@ bool EqHandler::prepareArmaView() {
   if (!prepareEstimation()) return false;
   if (arma_ == nullptr) return true;
   // Instrumental estimates were drawn over the instruments' sample too.
-  if ((equation_.mainMethod() == 2 || equation_.mainMethod() == 6) && !isExpression_) {
+  if (isInstrumentalArma(*this) && !isExpression_) {
     if (!prepareInstrumental()) return false;
   } else if (!setUpSample(nullptr)) {
     return false;
@@ -398,7 +400,11 @@ double EqHandler::armaProjectedSsr(const double* e) {
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
     if (sample_->isIncluded(t)) rows.push_back(e[t]);
   const auto n = static_cast<int32_t>(rows.size());
-  if (armaWork_ != nullptr && !armaWork_->momentFactor.empty()) {
+  if (equation_.mainMethod() == 19) {
+    std::vector<double> ratio;
+    if (!armaRatioRows(rows, 1, ratio)) return NA;
+    rows = std::move(ratio);
+  } else if (armaWork_ != nullptr && !armaWork_->momentFactor.empty()) {
     std::vector<double> moments;
     if (!armaMomentRows(rows.data(), 1, moments)) return NA;
     rows = std::move(moments);
@@ -557,9 +563,84 @@ bool EqHandler::prepareArmaInstrumentalRows() {
   return true;
 }
 
+bool EqHandler::armaRatioRows(const std::vector<double>& columns, int32_t count, std::vector<double>& out) const {
+  if (threadErrorPending() || iv_ == nullptr) return false;
+  const int32_t n = iv_->n;
+  out = columns;
+  DblMatrix view = DblMatrix::overData(out.data(), n, count, n);
+  if (!projectOnInstruments(view)) return false;
+  // rho = Pe / sqrt(e'e / n), whose squares sum to n e'Pe / e'e, and minus
+  // its derivatives, (P d - Pe (e'd) / e'e) / sqrt(e'e / n) for the columns
+  // d = -de/db.
+  const double* e = columns.data();
+  long double ee = 0.0L;
+  for (int32_t i = 0; i < n; ++i) ee += static_cast<long double>(e[i]) * e[i];
+  if (!(ee > 0.0L)) {
+    threadErrorSet(kSingularError);
+    return false;
+  }
+  const double scale = std::sqrt(static_cast<double>(ee) / n);
+  for (int32_t c = count - 1; c >= 0; --c) {
+    double* column = out.data() + static_cast<size_t>(c) * n;
+    double share = 0.0;
+    if (c > 0) {
+      long double ed = 0.0L;
+      const double* d = columns.data() + static_cast<size_t>(c) * n;
+      for (int32_t i = 0; i < n; ++i) ed += static_cast<long double>(e[i]) * d[i];
+      share = static_cast<double>(ed / ee);
+    }
+    for (int32_t i = 0; i < n; ++i) column[i] = (column[i] - out[static_cast<size_t>(i)] * share) / scale;
+  }
+  return true;
+}
+
+bool EqHandler::armaLimlCoefficients(std::vector<double>& b, double& kappa) {
+  if (threadErrorPending()) return false;
+  const InstrumentalData& d = *iv_;
+  const double lambda = armaInitialLambda(armaStartValues());
+  if (threadErrorPending()) return false;
+  if (runArmaOptimizer(lambda) != 0) return false;
+  DblMatrix j;
+  if (!armaDerivativeMatrix(j)) return false;
+  writeMABackcastLine();
+  // The minimum of e'Pe / e'(I - P)e is kappa - 1.
+  std::vector<double> e(static_cast<size_t>(d.n));
+  for (int32_t i = 0; i < d.n; ++i) e[static_cast<size_t>(i)] = j.at(i, 0);
+  std::vector<double> pe = e;
+  DblMatrix view = DblMatrix::overData(pe.data(), d.n, 1, d.n);
+  if (!projectOnInstruments(view)) return false;
+  long double ePe = 0.0L;
+  long double ee = 0.0L;
+  for (int32_t i = 0; i < d.n; ++i) {
+    ePe += static_cast<long double>(pe[static_cast<size_t>(i)]) * pe[static_cast<size_t>(i)];
+    ee += static_cast<long double>(e[static_cast<size_t>(i)]) * e[static_cast<size_t>(i)];
+  }
+  kappa = ee > ePe ? static_cast<double>(1.0L + ePe / (ee - ePe)) : NA;
+  ArmaWork& work = *armaWorkFields();
+  work.u.clear();
+  work.v.clear();
+  b = coefficients;
+  linearizeArmaRows(j);
+  return true;
+}
+
+void EqHandler::linearizeArmaRows(const DblMatrix& j) {
+  // x the derivative columns, y = e + x b: y - x b is the innovations.
+  InstrumentalData& d = *iv_;
+  for (int32_t i = 0; i < d.n; ++i) {
+    long double fitted = 0.0L;
+    for (int32_t c = 0; c < d.k; ++c) {
+      const double v = j.at(i, c + 1);
+      d.x[static_cast<size_t>(c) * d.n + i] = v;
+      fitted += static_cast<long double>(v) * coefficients[static_cast<size_t>(c)];
+    }
+    d.y[static_cast<size_t>(i)] = static_cast<double>(j.at(i, 0) + fitted);
+  }
+}
+
 bool EqHandler::armaInstrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b) {
   if (threadErrorPending()) return false;
-  InstrumentalData& d = *iv_;
+  const InstrumentalData& d = *iv_;
   ArmaWork& work = *armaWorkFields();
   {
     EqEstimates holder(nullptr, 1, 1);
@@ -586,15 +667,7 @@ bool EqHandler::armaInstrumentalCoefficients(const std::vector<double>& w, std::
   work.u.clear();
   work.v.clear();
   b = coefficients;
-  for (int32_t i = 0; i < d.n; ++i) {
-    long double fitted = 0.0L;
-    for (int32_t c = 0; c < d.k; ++c) {
-      const double v = j.at(i, c + 1);
-      d.x[static_cast<size_t>(c) * d.n + i] = v;
-      fitted += static_cast<long double>(v) * b[static_cast<size_t>(c)];
-    }
-    d.y[static_cast<size_t>(i)] = static_cast<double>(j.at(i, 0) + fitted);
-  }
+  linearizeArmaRows(j);
   return true;
 }
 

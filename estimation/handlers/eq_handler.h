@@ -380,6 +380,16 @@ class EqHandler : public BaseHandler {
   // for the weighting factor L (W = L L') kept in the ARMA work: their
   // cross products are c'Z W Z'c / n.
   [[nodiscard]] bool armaMomentRows(const double* columns, int32_t count, std::vector<double>& out) const;
+  // LIML with ARMA errors: minimises the variance ratio e'Pe / e'(I - P)e
+  // of the innovations over every coefficient; kappa is one plus its
+  // minimum. The rows become the linearization at the estimates.
+  [[nodiscard]] bool armaLimlCoefficients(std::vector<double>& b, double& kappa);
+  // The rows n e'Pe / e'e and minus their derivatives, from the columns
+  // [e, -de/db] (n rows each, column-major).
+  [[nodiscard]] bool armaRatioRows(const std::vector<double>& columns, int32_t count, std::vector<double>& out) const;
+  // The instrumental rows as the linearization at the present coefficients
+  // of the ARMA derivative matrix j: x its derivative columns, y = e + x b.
+  void linearizeArmaRows(const DblMatrix& j);
   // The ARMA results the instrumental finishing does not write: the
   // representation with its bracket and the roots matrix.
   void finishArmaResults();

@@ -1107,62 +1107,76 @@ int32_t EqHandler::estimateKClass() {
   workObject_ = std::move(work);
   if (!prepareInstrumental() || refuseInstrumentalExpression()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
+  if (arma_ != nullptr) {
+    // ARMA errors: LIML only, over the innovations.
+    if (!isNA(h.options.kValue())) {
+      threadErrorSetWithTexts(kNotYetImplemented, vstring("K-class with ARMA terms"), vstring());
+      return 1;
+    }
+    if (!prepareArmaInstrumentalRows()) return 1;
+  }
   const InstrumentalData& d = *iv_;
   const int32_t k = d.k;
   const int32_t m = d.m;
-  // [X1; Z2; y, Y]: the regressors among the instruments, the other
-  // instruments, the dependent and the regressors that are not instruments.
-  std::vector<int32_t> exogenous;
-  std::vector<int32_t> endogenous;
-  for (int32_t j = 0; j < k; ++j) {
-    const bool isInstrument = std::find(d.instrumentNames.begin(), d.instrumentNames.end(),
-                                        d.regressorNames[static_cast<size_t>(j)]) != d.instrumentNames.end();
-    (isInstrument ? exogenous : endogenous).push_back(j);
-  }
-  std::vector<const double*> columns;
-  for (const int32_t j : exogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
-  for (int32_t j = 0; j < m; ++j) {
-    if (std::find(d.regressorNames.begin(), d.regressorNames.end(), d.instrumentNames[static_cast<size_t>(j)]) ==
-        d.regressorNames.end())
-      columns.push_back(d.z.data() + static_cast<size_t>(j) * d.n);
-  }
-  columns.push_back(d.y.data());
-  for (const int32_t j : endogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
-  const auto order = static_cast<int32_t>(columns.size());
-  const auto k1 = static_cast<int32_t>(exogenous.size());
-  const int32_t q = static_cast<int32_t>(endogenous.size()) + 1;
-  auto moments = [&](SymmMatrix& s) {
-    s.allocate(order);
-    if (threadErrorPending()) return false;
-    for (int32_t b = 0; b < order; ++b) {
-      for (int32_t a = b; a < order; ++a) {
-        long double sum = 0.0L;
-        for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(columns[static_cast<size_t>(a)][i]) * columns[static_cast<size_t>(b)][i];
-        *s.elementAddress(a, b) = static_cast<double>(sum);
-      }
-    }
-    return true;
-  };
-  SymmMatrix s;
-  if (!moments(s)) return 1;
-  std::vector<double> estimates(static_cast<size_t>(k1 + q - 1), NA);
-  DblVector estimateView = DblVector::overData(estimates.data(), k1 + q - 1);
-  double kappa = h.options.kValue();
-  if (kClassCore(estimateView, s, q, k1, kappa) != 0) {
-    if (!threadErrorPending()) threadErrorSet(kSingularError);
-    return 1;
-  }
-  SymmMatrix eigenMoments;
-  if (!moments(eigenMoments)) return 1;
-  NestedSchurStatistics eigen;
-  const bool hasEigen = nestedSchurEigenStatistics(eigen, eigenMoments, q, k1) == 0;
-  threadErrorClear();
-  h.kappa = kappa;
-  h.minEigenvalue = hasEigen ? eigen.smallestExcess + 1.0 : NA;
   std::vector<double> b(static_cast<size_t>(k));
-  for (int32_t i = 0; i < k1; ++i) b[static_cast<size_t>(exogenous[static_cast<size_t>(i)])] = estimates[static_cast<size_t>(i)];
-  for (int32_t t = 0; t + 1 < q; ++t)
-    b[static_cast<size_t>(endogenous[static_cast<size_t>(t)])] = estimates[static_cast<size_t>(k1 + t)];
+  double kappa = h.options.kValue();
+  if (arma_ != nullptr) {
+    if (!armaLimlCoefficients(b, kappa)) return 1;
+    h.kappa = kappa;
+    h.minEigenvalue = kappa;
+  } else {
+    // [X1; Z2; y, Y]: the regressors among the instruments, the other
+    // instruments, the dependent and the regressors that are not instruments.
+    std::vector<int32_t> exogenous;
+    std::vector<int32_t> endogenous;
+    for (int32_t j = 0; j < k; ++j) {
+      const bool isInstrument = std::find(d.instrumentNames.begin(), d.instrumentNames.end(),
+                                          d.regressorNames[static_cast<size_t>(j)]) != d.instrumentNames.end();
+      (isInstrument ? exogenous : endogenous).push_back(j);
+    }
+    std::vector<const double*> columns;
+    for (const int32_t j : exogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
+    for (int32_t j = 0; j < m; ++j) {
+      if (std::find(d.regressorNames.begin(), d.regressorNames.end(), d.instrumentNames[static_cast<size_t>(j)]) ==
+          d.regressorNames.end())
+        columns.push_back(d.z.data() + static_cast<size_t>(j) * d.n);
+    }
+    columns.push_back(d.y.data());
+    for (const int32_t j : endogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
+    const auto order = static_cast<int32_t>(columns.size());
+    const auto k1 = static_cast<int32_t>(exogenous.size());
+    const int32_t q = static_cast<int32_t>(endogenous.size()) + 1;
+    auto moments = [&](SymmMatrix& s) {
+      s.allocate(order);
+      if (threadErrorPending()) return false;
+      for (int32_t c = 0; c < order; ++c) {
+        for (int32_t a = c; a < order; ++a) {
+          long double sum = 0.0L;
+          for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(columns[static_cast<size_t>(a)][i]) * columns[static_cast<size_t>(c)][i];
+          *s.elementAddress(a, c) = static_cast<double>(sum);
+        }
+      }
+      return true;
+    };
+    SymmMatrix s;
+    if (!moments(s)) return 1;
+    std::vector<double> estimates(static_cast<size_t>(k1 + q - 1), NA);
+    DblVector estimateView = DblVector::overData(estimates.data(), k1 + q - 1);
+    if (kClassCore(estimateView, s, q, k1, kappa) != 0) {
+      if (!threadErrorPending()) threadErrorSet(kSingularError);
+      return 1;
+    }
+    SymmMatrix eigenMoments;
+    if (!moments(eigenMoments)) return 1;
+    NestedSchurStatistics eigen;
+    const bool hasEigen = nestedSchurEigenStatistics(eigen, eigenMoments, q, k1) == 0;
+    threadErrorClear();
+    h.kappa = kappa;
+    h.minEigenvalue = hasEigen ? eigen.smallestExcess + 1.0 : NA;
+    for (int32_t i = 0; i < k1; ++i) b[static_cast<size_t>(exogenous[static_cast<size_t>(i)])] = estimates[static_cast<size_t>(i)];
+    for (int32_t t = 0; t + 1 < q; ++t)
+      b[static_cast<size_t>(endogenous[static_cast<size_t>(t)])] = estimates[static_cast<size_t>(k1 + t)];
+  }
   // X'P_Z X, and for the K-class covariance (1 - K) X'X + K X'P_Z X.
   const Square zx = crossOf(d.z, m, d.x, k, d.n);
   Square xpx = multiply(multiply(transpose(zx, m, k), d.zzInverse, k, m, m), zx, k, m, k);
@@ -1183,6 +1197,7 @@ int32_t EqHandler::estimateKClass() {
   message(std::string("Covariance type: ") + LimlTransfer::limlCovarianceName(h.options.limlCovariance));
   h.coefficients = b;
   finishInstrumental(b, xpx, NA, NA);
+  if (arma_ != nullptr) finishArmaResults();
   if (threadErrorPending()) return 1;
   SummaryStatList& stats = equation_.estimates()->statistics();
   stats.setValue(kappa, 128);

@@ -22,6 +22,11 @@ minimum of g'W g, g = Z'e / n (Levenberg-Marquardt on the rows L'Z'J with
 W = L L'); the covariance (G'WG)^-1 / n * n / (n - k), G = Z'J / n, and the
 J-statistic n g'W g.
 
+liml: LIML of the ivma case: the minimum over every coefficient of the
+variance ratio e'Pe / e'(I - P)e (Levenberg-Marquardt on the rows
+Pe / sqrt(e'e / n) with their own central-difference Jacobian); kappa is one
+plus the minimum, the covariance s^2 (J'PJ)^-1 with s^2 = e'e / (n - k).
+
 Run: python3 estimation/tests/data/make_arma_tsls_reference.py
 """
 import math
@@ -155,6 +160,55 @@ def gmm(spec, inst, start):
     return b, se, sum(x * x for x in e), n, jstat
 
 
+def liml(spec, inst, start):
+    """LIML from the two-stage estimate start."""
+
+    def rho(b):
+        e = ref.innovations(b, spec, inst.first)
+        scale = math.sqrt(sum(v * v for v in e) / len(e))
+        return [v / scale for v in inst.project(e)]
+
+    b = start[:]
+    k = len(b)
+    lam = 1e-3
+    f = sum(v * v for v in rho(b))
+    for _ in range(500):
+        r = rho(b)
+        jac = []
+        for i in range(k):
+            h = 1e-6 * max(1.0, abs(b[i]))
+            up, dn = b[:], b[:]
+            up[i] += h
+            dn[i] -= h
+            jac.append([-(p - q) / (2 * h) for p, q in zip(rho(up), rho(dn))])
+        a = [[sum(p * q for p, q in zip(jac[i], jac[c])) for c in range(k)] for i in range(k)]
+        g = [sum(p * q for p, q in zip(jac[i], r)) for i in range(k)]
+        while True:
+            d = [[a[i][c] * (1 + lam if i == c else 1) for c in range(k)] for i in range(k)]
+            step = ref.solve(d, g)
+            trial = [x + s for x, s in zip(b, step)]
+            ft = sum(v * v for v in rho(trial))
+            if ft <= f:
+                lam = max(lam / 10, 1e-12)
+                break
+            lam *= 10
+            if lam > 1e12:
+                step, trial, ft = [0.0] * k, b, f
+                break
+        change = max(abs(s) / max(1.0, abs(x)) for s, x in zip(step, b))
+        b, f = trial, ft
+        if change < 1e-13:
+            break
+    e = ref.innovations(b, spec, inst.first)
+    n = len(e)
+    ee = sum(v * v for v in e)
+    epe = sum(v * v for v in inst.project(e))
+    pj = projected_jacobian(b, spec, inst)
+    v = ref.inverse([[sum(p * q for p, q in zip(pj[i], pj[c])) for c in range(k)] for i in range(k)])
+    s2 = ee / (n - k)
+    return b, [math.sqrt(s2 * v[i][i]) for i in range(k)], ee, n, 1.0 + epe / (ee - epe)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     lines = ["' The two-stage ARMA fixtures of make_arma_tsls_reference.py (written by it)."]
@@ -177,6 +231,14 @@ def main():
             lines.append("scalar ref_gmm_ssr = %.15g" % gssr)
             lines.append("scalar ref_gmm_n = %d" % gn)
             lines.append("scalar ref_gmm_j = %.15g" % gj)
+            lb, lse, lssr, ln, lk = liml(spec, inst, b)
+            lines.append("' liml: liml y c x ar(1) ma(1) @ c x x(-1) x(-2) y(-2) y(-3)")
+            for i in range(k):
+                lines.append("scalar ref_liml_coef%d = %.15g" % (i + 1, lb[i]))
+                lines.append("scalar ref_liml_se%d = %.15g" % (i + 1, lse[i]))
+            lines.append("scalar ref_liml_ssr = %.15g" % lssr)
+            lines.append("scalar ref_liml_n = %d" % ln)
+            lines.append("scalar ref_liml_kappa = %.15g" % lk)
     with open(os.path.join(here, "..", "programs", "_arma_tsls_reference.prg"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

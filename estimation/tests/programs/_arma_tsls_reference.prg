@@ -33,3 +33,15 @@ scalar ref_gmm_se4 = 0.15342780581433
 scalar ref_gmm_ssr = 117.834445947893
 scalar ref_gmm_n = 147
 scalar ref_gmm_j = 2.23032070282491
+' liml: liml y c x ar(1) ma(1) @ c x x(-1) x(-2) y(-2) y(-3)
+scalar ref_liml_coef1 = 1.10573555595122
+scalar ref_liml_se1 = 0.69982435025215
+scalar ref_liml_coef2 = 0.431987650884752
+scalar ref_liml_se2 = 0.0481330982403204
+scalar ref_liml_coef3 = 0.848236884289251
+scalar ref_liml_se3 = 0.0935341373372503
+scalar ref_liml_coef4 = 0.417208892974053
+scalar ref_liml_se4 = 0.1422944396759
+scalar ref_liml_ssr = 118.308298934517
+scalar ref_liml_n = 147
+scalar ref_liml_kappa = 1.01695268979358

@@ -12,7 +12,7 @@ call fails("equation eqe.tsls(nocinst) q c p y w1 @ w1", "Order condition violat
 call fails("equation eqe.gmm q c p y @ y", "Order condition violated - Insufficient instruments")
 call fails("equation eqe.liml q c p y w1 w2 @ w1 w2", "Order condition violated - Insufficient instruments")
 call fails("equation eqe.tsls q c p y @ y w1 ar(1)", "ARMA terms not allowed")
-call fails("equation eqe.liml q c p y ar(1) @ y w1 w2", "Q C P Y AR(1)")
+call fails("equation eqe.liml(kclass=0.5) q c p y ar(1) @ y w1 w2", "K-class with ARMA terms")
 call fails("equation eqe.tsls q c p y @ y w1 w2*c(1)", "Regressors specified by list contains coefficients")
 call fails("equation eqe.tsls(cov=wind) q c p y @ y w1 w2", "COV=WIND")
 call fails("equation eqe.gmm(instwgt=ols) q c p y @ y w1 w2", "INSTWGT=OLS")
