@@ -933,11 +933,6 @@ bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, d
   ArchState s;
   ArchPass pass;
   if (!evaluateEstimated(handler, s, pass)) return false;
-  if (s.model.options.archInMean != 0) {
-    // The mean forecast would need the variance as a regressor series.
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("Forecasts of ARCH-M equations"), vstring());
-    return false;
-  }
   const int32_t first = forecastSample.firstObservation();
   const int32_t last = forecastSample.lastObservation();
   if (s.rows.empty() || last < first) return true;
