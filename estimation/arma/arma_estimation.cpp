@@ -490,14 +490,19 @@ void EqHandler::finishArmaResults() {
   if (threadErrorPending() || equation_.estimates() == nullptr) return;
   equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
   if (threadErrorPending()) return;
-  if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
+  storeArmaRoots(*arma_, *equation_.estimates());
+}
+
+void EqHandler::storeArmaRoots(ARMAstruct& arma, EqEstimates& results) {
+  if (threadErrorPending()) return;
+  if (std::optional<ARMAstruct::RootRows> roots = arma.computeRoots(false, nullptr)) {
     EqEstimates::ExtraMatrix m;
     m.rows = roots->width;
     m.columns = 4;
     m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
     for (int32_t c = 0; c < roots->width; ++c)
       for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
-    equation_.estimates()->extraMatrix = std::move(m);
+    results.extraMatrix = std::move(m);
   }
 }
 

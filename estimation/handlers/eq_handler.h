@@ -393,6 +393,9 @@ class EqHandler : public BaseHandler {
   // The ARMA results the instrumental finishing does not write: the
   // representation with its bracket and the roots matrix.
   void finishArmaResults();
+  // The inverted roots of the structure at its present values as the
+  // results' roots matrix, which the output table lists.
+  static void storeArmaRoots(ARMAstruct& arma, EqEstimates& results);
   // The estimation sample of the instrumental methods over the regressors
   // and instruments; with AR terms only the regressors are read at the lags.
   [[nodiscard]] bool prepareInstrumentalSample();
