@@ -7,13 +7,20 @@ include ../../../lang/tests/programs/_fn_checks
 include _arch_reference
 include _arch_arma_reference
 
+subroutine checkcase(string %case, string %terms)
+  equation eqc.arch(1,1,c=1e-10) y c x {%terms}
+  call within(%case + " logl", eqc.@logl, ref_{%case}_logl, 1e-9)
+  call within(%case + " count", eqc.@ncoef, ref_{%case}_k, 0)
+  for !i = 1 to ref_{%case}_k
+    call within(%case + " coef " + @str(!i), eqc.@coefs(!i), ref_{%case}_coef{!i}, 1e-5)
+    call within(%case + " stderr " + @str(!i), eqc.@stderrs(!i), ref_{%case}_se{!i}, 1e-4)
+  next
+endsub
+
+call checkcase("ar", "ar(1)")
+call checkcase("arma", "ar(1) ma(1)")
+
 equation ea.arch(1,1,c=1e-10) y c x ar(1)
-call within("logl", ea.@logl, ref_ar_logl, 1e-9)
-call within("count", ea.@ncoef, ref_ar_k, 0)
-for !i = 1 to ref_ar_k
-  call within("coef " + @str(!i), ea.@coefs(!i), ref_ar_coef{!i}, 1e-5)
-  call within("stderr " + @str(!i), ea.@stderrs(!i), ref_ar_se{!i}, 1e-4)
-next
 
 smpl 296 300
 ea.fit fa
