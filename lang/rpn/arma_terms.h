@@ -110,10 +110,12 @@ class ARMAstruct : public dblArray {
   // sum phi_k u_(t-lag_k) + sum theta_k e_(t-lag_k), from the values that
   // buildTermValues made before the run; 0 while they are being prepared
   // (the residuals that build them read the expression without its term),
-  // NA before they exist and where they are unknown.
+  // NA where they are unknown.
   double termValueAt(int32_t t) const;
   void prepareTermValues();
   bool termValuesReady() const { return termState_ == TermState::kReady; }
+  // Whether a run prepared the values (or is preparing them).
+  bool termValuesAvailable() const { return termState_ != TermState::kNone; }
   // From the structural disturbances u of page observations 0..count - 1
   // (NA where unknown): their innovations as the estimation filtered them
   // (the bracket's BACKCAST=, INITMA= and ESTSMPL= settings), carried on

@@ -577,7 +577,9 @@ double RPNequation::interpret(int32_t t) {
         ++ip;
         continue;
       case kArma:
-        (++sp)->d = armaTerms_ != nullptr ? armaTerms_->termValueAt(t) : unavailable(code);
+        // Only a run that prepared the term's values can read them.
+        (++sp)->d = armaTerms_ != nullptr && armaTerms_->termValuesAvailable() ? armaTerms_->termValueAt(t)
+                                                                                : unavailable(code);
         ip += 1 + rpn::operandWordCount(code);
         continue;
       case kSeriesFunc: {
