@@ -507,10 +507,13 @@ void EqHandler::storeArmaRoots(ARMAstruct& arma, EqEstimates& results) {
 }
 
 bool EqHandler::refuseInstrumentalArma() {
-  // Expressions with ARMA terms are not estimated by the instrumental
-  // methods here, nor weighted ones.
-  if (arma_ == nullptr || isExpression_ || !observationWeights().empty()) {
+  // Weighted instrumental estimates with ARMA terms are not built here.
+  if (arma_ == nullptr || !observationWeights().empty()) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
+    return true;
+  }
+  if (isExpression_ && arma_->maTermCount() > 0) {
+    threadErrorSet(kMaInExpressionError);
     return true;
   }
   if (arma_->maTermCount() > 0 && sample_->includedCount() != sample_->lastObservation() - sample_->firstObservation() + 1) {

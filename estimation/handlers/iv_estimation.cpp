@@ -328,7 +328,20 @@ bool EqHandler::prepareInstrumental() {
     instruments_->addSpecVariables(vstring("C"));
     if (threadErrorPending()) return false;
   }
-  if (isExpression_) return prepareInstrumentalExpression();
+  if (isExpression_) {
+    if (!prepareInstrumentalExpression()) return false;
+    if (arma_ == nullptr) return true;
+    // The bracket's coefficients follow the expression's.
+    if (!prepareArmaExpression()) return false;
+    iv_->k = coefficientCount();
+    iv_->x.assign(static_cast<size_t>(iv_->n) * iv_->k, 0.0);
+    iv_->regressorNames = labels_;
+    if (instrumentRank_ < iv_->k) {
+      threadErrorSet(kOrderConditionError);
+      return false;
+    }
+    return true;
+  }
   if (arma_ != nullptr) {
     if (!prepareInstrumentalArmaSample()) return false;
   } else if (!prepareInstrumentalSample()) {
@@ -405,10 +418,14 @@ bool EqHandler::prepareInstrumentalExpression() {
   if (zc == nullptr) return false;
   const int32_t m = instruments_->count();
   uint8_t* flags = sample_->flagBytes();
+  const Page* page = currentPage();
+  const int32_t count = page != nullptr ? page->obsCount() : 0;
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
     if (flags[t] == 0) continue;
     for (int32_t j = 0; j < m; ++j) {
-      if (isNA(zc[j][t])) {
+      // A lag or lead that reaches off the page has no value there.
+      const int32_t at = t + instruments_->memberLag(j);
+      if (at < 0 || at >= count || isNA(zc[j][t])) {
         flags[t] = 0;
         break;
       }
