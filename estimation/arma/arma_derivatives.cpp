@@ -169,8 +169,9 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
   if (arma_->maTermCount() > 0 && !armaNumericMADerivatives(work.derivatives, v, e)) return false;
   work.useProjection = false;
   const int32_t code = equation_.mainMethod();
-  if (project && code == 1 && !weights_.empty()) {
-    // Weighted least squares: every row by the square root of its weight.
+  if (project && !weights_.empty()) {
+    // Weighted estimates: every row by the square root of its weight
+    // (before the projection on the weighted instruments).
     int32_t row = 0;
     for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
       if (!sample_->isIncluded(t)) continue;

@@ -397,8 +397,10 @@ void EqHandler::writeMABackcastLine() {
 double EqHandler::armaProjectedSsr(const double* e) {
   if (threadErrorPending() || sample_ == nullptr) return NA;
   std::vector<double> rows;
+  // Weighted rows meet the weighted instruments.
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
-    if (sample_->isIncluded(t)) rows.push_back(e[t]);
+    if (sample_->isIncluded(t))
+      rows.push_back(weights_.empty() ? e[t] : std::sqrt(weights_[static_cast<size_t>(t)]) * e[t]);
   const auto n = static_cast<int32_t>(rows.size());
   if (equation_.mainMethod() == 19) {
     std::vector<double> ratio;
@@ -507,9 +509,8 @@ void EqHandler::storeArmaRoots(ARMAstruct& arma, EqEstimates& results) {
 }
 
 bool EqHandler::refuseInstrumentalArma() {
-  // Weighted instrumental estimates with ARMA terms are not built here.
-  if (arma_ == nullptr || !observationWeights().empty()) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
+  if (arma_ == nullptr) {
+    threadErrorSet(kInternalError);
     return true;
   }
   if (isExpression_ && arma_->maTermCount() > 0) {
@@ -613,7 +614,7 @@ bool EqHandler::armaLimlCoefficients(std::vector<double>& b, double& kappa) {
   writeMABackcastLine();
   // The minimum of e'Pe / e'(I - P)e is kappa - 1.
   std::vector<double> e(static_cast<size_t>(d.n));
-  for (int32_t i = 0; i < d.n; ++i) e[static_cast<size_t>(i)] = j.at(i, 0);
+  for (int32_t i = 0; i < d.n; ++i) e[static_cast<size_t>(i)] = d.scale[static_cast<size_t>(i)] * j.at(i, 0);
   std::vector<double> pe = e;
   DblMatrix view = DblMatrix::overData(pe.data(), d.n, 1, d.n);
   if (!projectOnInstruments(view)) return false;
@@ -633,16 +634,18 @@ bool EqHandler::armaLimlCoefficients(std::vector<double>& b, double& kappa) {
 }
 
 void EqHandler::linearizeArmaRows(const DblMatrix& j) {
-  // x the derivative columns, y = e + x b: y - x b is the innovations.
+  // x the derivative columns, y = e + x b: y - x b is the innovations;
+  // weighted rows as the linear code keeps them.
   InstrumentalData& d = *iv_;
   for (int32_t i = 0; i < d.n; ++i) {
+    const double s = d.scale[static_cast<size_t>(i)];
     long double fitted = 0.0L;
     for (int32_t c = 0; c < d.k; ++c) {
       const double v = j.at(i, c + 1);
-      d.x[static_cast<size_t>(c) * d.n + i] = v;
+      d.x[static_cast<size_t>(c) * d.n + i] = s * v;
       fitted += static_cast<long double>(v) * coefficients[static_cast<size_t>(c)];
     }
-    d.y[static_cast<size_t>(i)] = static_cast<double>(j.at(i, 0) + fitted);
+    d.y[static_cast<size_t>(i)] = static_cast<double>(s * (j.at(i, 0) + fitted));
   }
 }
 

@@ -1,8 +1,8 @@
 ' GMM with ARMA errors: two-step estimates with White weights match the
 ' independent fit of make_arma_tsls_reference.py (coefficients, standard
 ' errors, innovations' sum of squares, J-statistic), and so do the
-' residuals; two-stage weights give the two-stage estimates. Weights are
-' refused and keep the earlier results.
+' residuals; two-stage weights give the two-stage estimates. MA terms over
+' a sample with a gap are refused and keep the earlier results.
 include ../../../lang/tests/programs/_fn_checks
 include _arma_reference
 include _arma_tsls_reference
@@ -24,6 +24,7 @@ for !i = 1 to 4
   call within("tsls weights coef " + @str(!i), eqt.@coefs(!i), ref_ivma_coef{!i}, 1e-6)
 next
 
-series w = 1 + @trend / 150
-call fails("equation eqg.gmm(w=w) y c x ar(1) ma(1) @ c x x(-1) x(-2) y(-2) y(-3)", "Not yet implemented in this version")
+smpl 1 60 80 150
+call fails("equation eqg.gmm y c x ar(1) ma(1) @ c x x(-1) x(-2) y(-2) y(-3)", "MA estimation requires a continuous sample")
+smpl @all
 call within("eqg keeps its results", eqg.@coefs(4), ref_gmm_coef4, 1e-6)
