@@ -411,6 +411,14 @@ void Model::solve(const vstring& sampleText) {
   }
   ui::setStatusText("Initializing variables");
   if (!prepareSample(sampleText)) return;
+  // ARMA terms read the disturbances of the actuals, before the equations
+  // are bound to the solution's series.
+  equations().evaluateArmaTermsAll(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0);
+  if (threadErrorPending()) {
+    releaseSolveSamples();
+    resetParsedState();
+    return;
+  }
   ModelSolveRun run(*this);
   Scenario* active = scenarios.active;
   if (active == nullptr || !run.bindScenario(*active) || !run.setExcludes(*active)) {

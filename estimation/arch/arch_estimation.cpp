@@ -7,6 +7,7 @@
 #include "estimation/arch/arch_estimation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -23,6 +24,7 @@
 #include "estimation/optimizer/ml_optimizer.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
@@ -77,6 +79,12 @@ struct ArchState {
   std::vector<double> scores;  // n x k, row after row
   std::unique_ptr<var_list> varianceList;
   std::unique_ptr<var_list> permanentList;
+  // ARMA terms of a list mean equation: a structure of our own whose
+  // coefficient cells stay put while the coefficient vectors move. The
+  // residuals are then its innovations.
+  std::unique_ptr<ARMAstruct> arma;
+  std::vector<double> armaCells;
+  const sample* armaSample = nullptr;
 };
 
 // The state the optimizer's callbacks evaluate, on the estimating thread.
@@ -107,12 +115,51 @@ void meanResiduals(ArchState& s, const std::vector<double>& b) {
   }
   const int32_t off = meanOffset(s);
   s.data.residuals.resize(s.rows.size());
+  if (s.arma != nullptr && !s.rows.empty()) {
+    // The structural residuals reach back over the AR lags; the residuals
+    // are their innovations.
+    const size_t r0 = s.x.size() + static_cast<size_t>(off);
+    for (size_t i = 0; i < s.armaCells.size(); ++i) s.armaCells[i] = b[r0 + i];
+    s.arma->expandSeasonalCoefficients();
+    const int32_t first = s.rows.front();
+    const int32_t last = s.rows.back();
+    const int32_t from = std::max(first - s.arma->largestArLag(), 0);
+    std::vector<double> v(static_cast<size_t>(last) + 1, NA);
+    for (int32_t t = from; t <= last; ++t) {
+      double fitted = 0.0;
+      for (size_t j = 0; j < s.x.size(); ++j) fitted += b[j + static_cast<size_t>(off)] * s.x[j][t];
+      v[static_cast<size_t>(t)] = s.y[t] - fitted;
+    }
+    if (s.arma->arTermCount() > 0) s.arma->applyARFilter(v.data(), *s.armaSample);
+    std::vector<double> e = v;
+    if (s.arma->maTermCount() > 0 && !s.arma->applyMAFilter(nullptr, v.data(), *s.armaSample, e.data(), nullptr, -1))
+      return;
+    for (size_t r = 0; r < s.rows.size(); ++r) s.data.residuals[r] = e[static_cast<size_t>(s.rows[r])];
+    return;
+  }
   for (size_t r = 0; r < s.rows.size(); ++r) {
     const int32_t t = s.rows[r];
     double fitted = 0.0;
     for (size_t j = 0; j < s.x.size(); ++j) fitted += b[j + static_cast<size_t>(off)] * s.x[j][t];
     s.data.residuals[r] = s.y[t] - fitted;
   }
+}
+
+// Our own copy of the handler's ARMA terms, bound to the state's cells.
+bool takeArmaTerms(ArchState& s, const ARMAstruct& terms) {
+  std::vector<int32_t> table(4 * static_cast<size_t>(ARMAstruct::kTableBlock), 0);
+  std::array<int32_t, 4> counts{};
+  for (const ARMAstruct::Term& term : terms.terms()) {
+    // The table's blocks: AR, MA, SAR, SMA.
+    const int32_t block = term.kind == ARMAstruct::Kind::kAR    ? 0
+                          : term.kind == ARMAstruct::Kind::kMA  ? 1
+                          : term.kind == ARMAstruct::Kind::kSAR ? 2
+                                                                : 3;
+    table[static_cast<size_t>(block * ARMAstruct::kTableBlock + counts[static_cast<size_t>(block)]++)] = term.order;
+  }
+  s.armaCells.assign(terms.terms().size(), 0.0);
+  s.arma = std::make_unique<ARMAstruct>(true);
+  return s.arma->setTerms(counts[0], counts[1], counts[2], counts[3], table.data(), s.armaCells.data());
 }
 
 bool evaluateAt(ArchState& s, const std::vector<double>& b, bool store, ArchPass& pass) {
@@ -397,13 +444,26 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   Equation& equation = handler.equation();
   if (!parseArchOptions(equation.options(), equation.method(), s.model.options)) return false;
   s.model.distribution = equation.method() == 39 ? kArchStudentT : equation.method() == 40 ? kArchGed : kArchNormal;
+  handler.acceptArmaTerms = true;
   if (!handler.prepareEstimation()) return false;
   s.expression = handler.isExpressionSpecification() || handler.variables() == nullptr;
   if (s.expression && s.model.options.archInMean != 0) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH-M with an explicit mean equation"), vstring());
     return false;
   }
+  if (const ARMAstruct* terms = handler.armaStructure(); terms != nullptr) {
+    // ARMA terms in a list mean equation without an ARCH-M term.
+    if (s.expression || s.model.options.archInMean != 0) {
+      threadErrorSetWithTexts(kNotYetImplemented,
+                              vstring(s.expression ? "ARMA terms in an explicit ARCH mean equation"
+                                                   : "ARMA terms with ARCH-M"),
+                              vstring());
+      return false;
+    }
+    if (!takeArmaTerms(s, *terms)) return false;
+  }
   if (!handler.setUpSample(nullptr)) return false;
+  s.armaSample = handler.estimationSample();
   if (!readVarianceRegressors(s, handler)) return false;
   sample* smpl = handler.estimationSample();
   smpl->recompute(true);
@@ -548,6 +608,17 @@ bool meanLeastSquares(ArchState& s, std::vector<double>& b, bool withArchInMean)
 
 void varianceStartValues(const ArchState& s, std::vector<double>& b, double x) {
   const ArchOptionSettings& o = s.model.options;
+  if (s.arma != nullptr) {
+    // The ARMA coefficients follow the regressors: plain terms 0.01,
+    // seasonal ones 0.005.
+    const size_t r0 = s.x.size() + static_cast<size_t>(meanOffset(s));
+    const ARMAstruct& a = *s.arma;
+    size_t i = r0;
+    for (int32_t j = 0; j < a.arPlainCount(); ++j) b[i++] = 0.01;
+    for (int32_t j = 0; j < a.sarCount(); ++j) b[i++] = 0.005;
+    for (int32_t j = 0; j < a.maPlainCount(); ++j) b[i++] = 0.01;
+    for (int32_t j = 0; j < a.smaCount(); ++j) b[i++] = 0.005;
+  }
   const ArchLayout& l = s.layout;
   const int32_t omega = s.model.meanCount;
   const int32_t last = l.lastGarch;
@@ -888,6 +959,7 @@ int32_t estimateArch(EqHandler& handler) {
     equation.setRegressorLabels(meanText);
   }
   equation.setTrailingLabels(varianceLabels(s));
+  if (s.arma != nullptr) EqHandler::storeArmaRoots(*s.arma, *equation.estimates());
   restrictedCoefficient(s, b, v, *equation.estimates());
   storeStatistics(s, handler, b);
   return threadErrorPending() ? 1 : 0;
@@ -933,11 +1005,6 @@ bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, d
   ArchState s;
   ArchPass pass;
   if (!evaluateEstimated(handler, s, pass)) return false;
-  if (s.model.options.archInMean != 0) {
-    // The mean forecast would need the variance as a regressor series.
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("Forecasts of ARCH-M equations"), vstring());
-    return false;
-  }
   const int32_t first = forecastSample.firstObservation();
   const int32_t last = forecastSample.lastObservation();
   if (s.rows.empty() || last < first) return true;

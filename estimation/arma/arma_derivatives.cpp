@@ -168,12 +168,31 @@ bool EqHandler::armaDerivatives(const double* u, const double* v, const double* 
   if (threadErrorPending()) return false;
   if (arma_->maTermCount() > 0 && !armaNumericMADerivatives(work.derivatives, v, e)) return false;
   work.useProjection = false;
-  if (project && equation_.mainMethod() == 2) {
-    work.projected = work.derivatives;
-    // The innovations too: their projected cross products are the
-    // two-stage objective and its gradient.
-    DblMatrix view = DblMatrix::overData(work.projected.data(), n, k + 1, n);
-    if (!projectOnInstruments(view)) return false;
+  const int32_t code = equation_.mainMethod();
+  if (project && !weights_.empty()) {
+    // Weighted estimates: every row by the square root of its weight
+    // (before the projection on the weighted instruments).
+    int32_t row = 0;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      const double s = std::sqrt(weights_[static_cast<size_t>(t)]);
+      for (int32_t c = 0; c <= k; ++c) work.derivatives[static_cast<size_t>(c) * n + row] *= s;
+      ++row;
+    }
+  }
+  if (project && (code == 2 || code == 6 || code == 19)) {
+    // The innovations too: their projected cross products (their weighted
+    // moments' under GMM, LIML's variance ratio) are the objective and its
+    // gradient.
+    if (code == 19) {
+      if (!armaRatioRows(work.derivatives, k + 1, work.projected)) return false;
+    } else if (!work.momentFactor.empty()) {
+      if (!armaMomentRows(work.derivatives.data(), k + 1, work.projected)) return false;
+    } else {
+      work.projected = work.derivatives;
+      DblMatrix view = DblMatrix::overData(work.projected.data(), n, k + 1, n);
+      if (!projectOnInstruments(view)) return false;
+    }
     work.useProjection = true;
   }
   return !threadErrorPending();

@@ -12,6 +12,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/iv_data.h"
 #include "estimation/optimizer/ml_optimizer.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_equation.h"
@@ -34,6 +35,8 @@
 namespace tamrix {
 namespace {
 
+inline constexpr int32_t kSingularError = 15;
+
 
 // The block of a term word in the lag table (AR, MA, SAR, SMA); -1 for
 // another word.
@@ -47,12 +50,21 @@ int32_t termBlock(const std::string& upperWord) {
 
 EqHandler& handlerOf(BaseHandler& base) { return static_cast<EqHandler&>(base); }
 
+// Two-stage least squares and GMM minimise a quadratic form of the
+// innovations' moments rather than their sum of squares.
+bool isInstrumentalArma(const EqHandler& handler) {
+  const int32_t code = handler.equation().mainMethod();
+  return code == 2 || code == 6 || code == 19;
+}
+
 double armaObjectiveCallback(BaseHandler& base, double* value) {
   EqHandler& handler = handlerOf(base);
   ArmaWork& work = *handler.armaWorkFields();
   double ssr = handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
-  // Two-stage least squares minimises the innovations' projection.
-  if (!isNA(ssr) && handler.equation().mainMethod() == 2) ssr = handler.armaProjectedSsr(work.e.data());
+  // Two-stage least squares minimises the innovations' projection, weighted
+  // least squares their weighted squares.
+  if (!isNA(ssr) && isInstrumentalArma(handler)) ssr = handler.armaProjectedSsr(work.e.data());
+  if (!isNA(ssr) && !isInstrumentalArma(handler)) ssr = handler.armaWeightedSsr(work.e.data(), ssr);
   if (value != nullptr) *value = isNA(ssr) ? NA : -ssr;
   return ssr;
 }
@@ -133,8 +145,8 @@ bool EqHandler::prepareArmaView() {
   acceptArmaTerms = true;
   if (!prepareEstimation()) return false;
   if (arma_ == nullptr) return true;
-  // Two-stage estimates were drawn over the instruments' sample too.
-  if (equation_.mainMethod() == 2 && !isExpression_) {
+  // Instrumental estimates were drawn over the instruments' sample too.
+  if (isInstrumentalArma(*this) && !isExpression_) {
     if (!prepareInstrumental()) return false;
   } else if (!setUpSample(nullptr)) {
     return false;
@@ -385,21 +397,51 @@ void EqHandler::writeMABackcastLine() {
 double EqHandler::armaProjectedSsr(const double* e) {
   if (threadErrorPending() || sample_ == nullptr) return NA;
   std::vector<double> rows;
+  // Weighted rows meet the weighted instruments.
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
-    if (sample_->isIncluded(t)) rows.push_back(e[t]);
+    if (sample_->isIncluded(t))
+      rows.push_back(weights_.empty() ? e[t] : std::sqrt(weights_[static_cast<size_t>(t)]) * e[t]);
   const auto n = static_cast<int32_t>(rows.size());
-  DblMatrix view = DblMatrix::overData(rows.data(), n, 1, n);
-  if (!projectOnInstruments(view)) return NA;
+  if (equation_.mainMethod() == 19) {
+    std::vector<double> ratio;
+    if (!armaRatioRows(rows, 1, ratio)) return NA;
+    rows = std::move(ratio);
+  } else if (armaWork_ != nullptr && !armaWork_->momentFactor.empty()) {
+    std::vector<double> moments;
+    if (!armaMomentRows(rows.data(), 1, moments)) return NA;
+    rows = std::move(moments);
+  } else {
+    DblMatrix view = DblMatrix::overData(rows.data(), n, 1, n);
+    if (!projectOnInstruments(view)) return NA;
+  }
   long double sum = 0.0L;
   for (const double r : rows) sum += static_cast<long double>(r) * r;
+  return static_cast<double>(sum);
+}
+
+double EqHandler::armaWeightedSsr(const double* e, double ssr) const {
+  if (weights_.empty() || isNA(ssr)) return ssr;
+  long double sum = 0.0L;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
+    if (sample_->isIncluded(t)) sum += static_cast<long double>(weights_[static_cast<size_t>(t)]) * e[t] * e[t];
   return static_cast<double>(sum);
 }
 
 int32_t EqHandler::storeArmaEstimates(bool instrumental) {
   ArmaWork& work = *armaWorkFields();
   const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
-  // The final innovations at the estimates.
-  const double ssr = armaInnovations(work.e.data(), work.u.data(), work.v.data());
+  // The final innovations at the estimates; weighted estimates scale by the
+  // weighted sum of squares.
+  const double ssr = armaWeightedSsr(work.e.data(), armaInnovations(work.e.data(), work.u.data(), work.v.data()));
+  rowWeights_.clear();
+  rowVarianceWeights_.clear();
+  rowFrequency_.clear();
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && !weights_.empty(); ++t) {
+    if (!sample_->isIncluded(t)) continue;
+    rowWeights_.push_back(weights_[static_cast<size_t>(t)]);
+    if (!varianceWeights_.empty()) rowVarianceWeights_.push_back(varianceWeights_[static_cast<size_t>(t)]);
+    if (!frequency_.empty()) rowFrequency_.push_back(frequency_[static_cast<size_t>(t)]);
+  }
   const int32_t k = coefficientCount();
   const int32_t n = sample_->includedCount();
   std::vector<double> dependent;
@@ -442,33 +484,54 @@ int32_t EqHandler::storeArmaEstimates(bool instrumental) {
       stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), 131);
     stats.normalizeOrder();
   }
-  equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
-  if (!threadErrorPending()) {
-    if (std::optional<ARMAstruct::RootRows> roots = arma_->computeRoots(false, nullptr)) {
-      EqEstimates::ExtraMatrix m;
-      m.rows = roots->width;
-      m.columns = 4;
-      m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
-      for (int32_t c = 0; c < roots->width; ++c)
-        for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
-      equation_.estimates()->extraMatrix = std::move(m);
-    }
-  }
+  finishArmaResults();
   return threadErrorPending() ? 1 : 0;
 }
 
-int32_t EqHandler::estimateTwoStageARMA() {
-  if (threadErrorPending()) return 1;
-  // MA terms and expressions with AR terms are not estimated by two-stage
-  // least squares here, nor weighted ones.
-  if (arma_ == nullptr || isExpression_ || arma_->maTermCount() > 0 || !observationWeights().empty()) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
-    return 1;
+void EqHandler::finishArmaResults() {
+  if (threadErrorPending() || equation_.estimates() == nullptr) return;
+  equation_.setRepresentation(false, armaEstimationEquation(), std::nullopt);
+  if (threadErrorPending()) return;
+  storeArmaRoots(*arma_, *equation_.estimates());
+}
+
+void EqHandler::storeArmaRoots(ARMAstruct& arma, EqEstimates& results) {
+  if (threadErrorPending()) return;
+  if (std::optional<ARMAstruct::RootRows> roots = arma.computeRoots(false, nullptr)) {
+    EqEstimates::ExtraMatrix m;
+    m.rows = roots->width;
+    m.columns = 4;
+    m.cells.assign(static_cast<size_t>(m.rows) * 4, 0.0);
+    for (int32_t c = 0; c < roots->width; ++c)
+      for (int32_t row = 0; row < 4; ++row) m.cells[static_cast<size_t>(c) * 4 + row] = roots->at(row, c);
+    results.extraMatrix = std::move(m);
   }
-  double lambda = 0.00001;
-  const double s = armaStartValues();
+}
+
+bool EqHandler::refuseInstrumentalArma() {
+  if (arma_ == nullptr) {
+    threadErrorSet(kInternalError);
+    return true;
+  }
+  if (isExpression_ && arma_->maTermCount() > 0) {
+    threadErrorSet(kMaInExpressionError);
+    return true;
+  }
+  if (arma_->maTermCount() > 0 && sample_->includedCount() != sample_->lastObservation() - sample_->firstObservation() + 1) {
+    threadErrorSet(kMaContinuousSampleError);
+    return true;
+  }
+  return false;
+}
+
+double EqHandler::armaInitialLambda(double startFraction) const {
+  double lambda = (arma_->maTermCount() > 0 ? 0.01 : 0.0) + 0.00001;
+  if (startFraction < 0.9 && lambda < 0.05) lambda = 0.05;
+  return lambda;
+}
+
+int32_t EqHandler::runArmaOptimizer(double lambda) {
   if (threadErrorPending()) return 1;
-  if (s < 0.9 && lambda < 0.05) lambda = 0.05;
   ArmaWork& work = *armaWorkFields();
   const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
   work.u.assign(size, NA);
@@ -478,13 +541,145 @@ int32_t EqHandler::estimateTwoStageARMA() {
   work.smallStep = false;
   MLOptimizer optimizer;
   optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
+  // The equation's C= and M= options over the program's settings.
   equation_.applyIterationDefaults();
   (void)optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
-  const int32_t result = threadErrorPending() ? 1 : storeArmaEstimates(true);
+  optimizer.destroy();
+  return threadErrorPending() ? 1 : 0;
+}
+
+int32_t EqHandler::estimateTwoStageARMA() {
+  if (threadErrorPending() || refuseInstrumentalArma()) return 1;
+  armaWorkFields()->momentFactor.clear();
+  const double s = armaStartValues();
+  if (threadErrorPending()) return 1;
+  ArmaWork& work = *armaWorkFields();
+  const int32_t result = runArmaOptimizer(armaInitialLambda(s)) != 0 ? 1 : storeArmaEstimates(true);
   work.u.clear();
   work.v.clear();
-  optimizer.destroy();
   return result;
+}
+
+bool EqHandler::prepareArmaInstrumentalRows() {
+  if (refuseInstrumentalArma()) return false;
+  // The ARMA coefficients get columns too: the rows become the
+  // linearization at each estimate.
+  InstrumentalData& d = *iv_;
+  d.k = coefficientCount();
+  d.x.assign(static_cast<size_t>(d.n) * d.k, 0.0);
+  d.regressorNames = labels_;
+  armaWorkFields()->momentFactor.clear();
+  return true;
+}
+
+bool EqHandler::armaRatioRows(const std::vector<double>& columns, int32_t count, std::vector<double>& out) const {
+  if (threadErrorPending() || iv_ == nullptr) return false;
+  const int32_t n = iv_->n;
+  out = columns;
+  DblMatrix view = DblMatrix::overData(out.data(), n, count, n);
+  if (!projectOnInstruments(view)) return false;
+  // rho = Pe / sqrt(e'e / n), whose squares sum to n e'Pe / e'e, and minus
+  // its derivatives, (P d - Pe (e'd) / e'e) / sqrt(e'e / n) for the columns
+  // d = -de/db.
+  const double* e = columns.data();
+  long double ee = 0.0L;
+  for (int32_t i = 0; i < n; ++i) ee += static_cast<long double>(e[i]) * e[i];
+  if (!(ee > 0.0L)) {
+    threadErrorSet(kSingularError);
+    return false;
+  }
+  const double scale = std::sqrt(static_cast<double>(ee) / n);
+  for (int32_t c = count - 1; c >= 0; --c) {
+    double* column = out.data() + static_cast<size_t>(c) * n;
+    double share = 0.0;
+    if (c > 0) {
+      long double ed = 0.0L;
+      const double* d = columns.data() + static_cast<size_t>(c) * n;
+      for (int32_t i = 0; i < n; ++i) ed += static_cast<long double>(e[i]) * d[i];
+      share = static_cast<double>(ed / ee);
+    }
+    for (int32_t i = 0; i < n; ++i) column[i] = (column[i] - out[static_cast<size_t>(i)] * share) / scale;
+  }
+  return true;
+}
+
+bool EqHandler::armaLimlCoefficients(std::vector<double>& b, double& kappa) {
+  if (threadErrorPending()) return false;
+  const InstrumentalData& d = *iv_;
+  const double lambda = armaInitialLambda(armaStartValues());
+  if (threadErrorPending()) return false;
+  if (runArmaOptimizer(lambda) != 0) return false;
+  DblMatrix j;
+  if (!armaDerivativeMatrix(j)) return false;
+  writeMABackcastLine();
+  // The minimum of e'Pe / e'(I - P)e is kappa - 1.
+  std::vector<double> e(static_cast<size_t>(d.n));
+  for (int32_t i = 0; i < d.n; ++i) e[static_cast<size_t>(i)] = d.scale[static_cast<size_t>(i)] * j.at(i, 0);
+  std::vector<double> pe = e;
+  DblMatrix view = DblMatrix::overData(pe.data(), d.n, 1, d.n);
+  if (!projectOnInstruments(view)) return false;
+  long double ePe = 0.0L;
+  long double ee = 0.0L;
+  for (int32_t i = 0; i < d.n; ++i) {
+    ePe += static_cast<long double>(pe[static_cast<size_t>(i)]) * pe[static_cast<size_t>(i)];
+    ee += static_cast<long double>(e[static_cast<size_t>(i)]) * e[static_cast<size_t>(i)];
+  }
+  kappa = ee > ePe ? static_cast<double>(1.0L + ePe / (ee - ePe)) : NA;
+  ArmaWork& work = *armaWorkFields();
+  work.u.clear();
+  work.v.clear();
+  b = coefficients;
+  linearizeArmaRows(j);
+  return true;
+}
+
+void EqHandler::linearizeArmaRows(const DblMatrix& j) {
+  // x the derivative columns, y = e + x b: y - x b is the innovations;
+  // weighted rows as the linear code keeps them.
+  InstrumentalData& d = *iv_;
+  for (int32_t i = 0; i < d.n; ++i) {
+    const double s = d.scale[static_cast<size_t>(i)];
+    long double fitted = 0.0L;
+    for (int32_t c = 0; c < d.k; ++c) {
+      const double v = j.at(i, c + 1);
+      d.x[static_cast<size_t>(c) * d.n + i] = s * v;
+      fitted += static_cast<long double>(v) * coefficients[static_cast<size_t>(c)];
+    }
+    d.y[static_cast<size_t>(i)] = static_cast<double>(s * (j.at(i, 0) + fitted));
+  }
+}
+
+bool EqHandler::armaInstrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b) {
+  if (threadErrorPending()) return false;
+  const InstrumentalData& d = *iv_;
+  ArmaWork& work = *armaWorkFields();
+  {
+    EqEstimates holder(nullptr, 1, 1);
+    holder.setWeightingMatrix(w, d.m);
+    work.momentFactor = holder.weightingFactor;
+  }
+  double lambda = 0.0;
+  if (b.empty()) {
+    lambda = armaInitialLambda(armaStartValues());
+  } else {
+    coefficients = b;
+    lambda = armaInitialLambda(1.0);
+  }
+  if (threadErrorPending()) return false;
+  // Each weighting's estimate starts where the last one stopped; only the
+  // last one's closing lines are kept.
+  const size_t before = pendingMessages_.size();
+  if (runArmaOptimizer(lambda) != 0) return false;
+  DblMatrix j;
+  if (!armaDerivativeMatrix(j)) return false;
+  writeMABackcastLine();
+  optimizerMessages_.assign(pendingMessages_.begin() + static_cast<std::ptrdiff_t>(before), pendingMessages_.end());
+  pendingMessages_.resize(before);
+  work.u.clear();
+  work.v.clear();
+  b = coefficients;
+  linearizeArmaRows(j);
+  return true;
 }
 
 int32_t EqHandler::estimateLeastSquaresARMA() {
@@ -500,36 +695,16 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
   if (!setUpSample(nullptr)) return 1;
   if (isExpression_ && !prepareArmaExpression()) return 1;
   if (!setupWeights()) return 1;
-  if (!observationWeights().empty()) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("Weights with ARMA terms"), vstring());
-    return 1;
-  }
   if (arma_->maTermCount() > 0 && sample_->includedCount() != sample_->lastObservation() - sample_->firstObservation() + 1) {
     threadErrorSet(kMaContinuousSampleError);
     return 1;
   }
-  double lambda = (arma_->maTermCount() > 0 ? 0.01 : 0.0) + 0.00001;
   const double s = armaStartValues();
   if (threadErrorPending()) return 1;
-  if (s < 0.9 && lambda < 0.05) lambda = 0.05;
   ArmaWork& work = *armaWorkFields();
-  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
-  work.u.assign(size, NA);
-  work.v.assign(size, NA);
-  work.e.assign(size, NA);
-  work.fastMode = fastDerivatives;
-  work.smallStep = false;
-  MLOptimizer optimizer;
-  optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
-  // The equation's C= and M= options over the program's settings.
-  equation_.applyIterationDefaults();
-  const int32_t status =
-      optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
-  (void)status;
-  const int32_t result = threadErrorPending() ? 1 : storeArmaEstimates(false);
+  const int32_t result = runArmaOptimizer(armaInitialLambda(s)) != 0 ? 1 : storeArmaEstimates(false);
   work.u.clear();
   work.v.clear();
-  optimizer.destroy();
   return result;
 }
 

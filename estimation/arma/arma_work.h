@@ -17,8 +17,12 @@ struct ArmaWork {
   // n rows, k + 1 columns, column-major: the innovations, then minus the
   // derivatives of the innovations by each coefficient.
   std::vector<double> derivatives;
-  // Its projection on the instruments (two-stage least squares).
+  // Its projection on the instruments (two-stage least squares), or its
+  // weighted moment rows L'Z'D / sqrt(n) (GMM).
   std::vector<double> projected;
+  // GMM's weighting W = L L' as the factor L (lower triangle packed by
+  // columns); empty for the projection of two-stage least squares.
+  std::vector<double> momentFactor;
   bool useProjection = false;
   // One work array of n + 2q doubles per perturbed filtering (+h, -h, +h/2,
   // -h/2), the perturbed expanded MA coefficients (4 rows) and, for the

@@ -498,8 +498,8 @@ int32_t EqHandler::estimate(sample* base) {
                : isExpression_      ? estimateLinearExpression()
                                     : estimateLeastSquares();
     } else {
-      // Two-stage least squares of a list reads AR terms; the others refuse.
-      acceptArmaTerms = code == 2;
+      // The instrumental methods of a list read ARMA terms.
+      acceptArmaTerms = true;
       status = code == 2 ? estimateTwoStage() : code == 6 ? estimateGmm() : estimateKClass();
     }
     if (status != 0) return status;

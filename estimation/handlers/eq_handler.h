@@ -357,16 +357,56 @@ class EqHandler : public BaseHandler {
   // Least squares with ARMA errors: minimises the sum of squared innovations
   // with the sum-of-squares optimizer.
   int32_t estimateLeastSquaresARMA();
-  // Two-stage least squares with AR errors of a list specification:
+  // Two-stage least squares with ARMA errors of a list specification:
   // minimises the innovations' sum of squares projected on the instruments.
   int32_t estimateTwoStageARMA();
+  // Runs the sum-of-squares optimizer over the ARMA objective from the
+  // present coefficients with the initial diagonal adjustment lambda; 0, or
+  // 1 with the error pending.
+  int32_t runArmaOptimizer(double lambda);
+  // The initial diagonal adjustment for a start fraction.
+  double armaInitialLambda(double startFraction) const;
+  // Error 400 for ARMA expressions and weights with the instrumental
+  // methods, 32 for MA terms over a sample with gaps; true when refused.
+  [[nodiscard]] bool refuseInstrumentalArma();
+  // GMM's rows with a column for every coefficient, ARMA ones included.
+  [[nodiscard]] bool prepareArmaInstrumentalRows();
+  // GMM with ARMA errors, one weighting: minimises g'Wg, g = Z'e / n, of the
+  // innovations e from b (from the start values when b is empty), then
+  // writes the instrumental rows as the linearization at the estimates
+  // (x the derivative columns, y = e + x b); false with the error pending.
+  [[nodiscard]] bool armaInstrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b);
+  // The rows L'Z'c / sqrt(n) of the columns c (n rows each, column-major)
+  // for the weighting factor L (W = L L') kept in the ARMA work: their
+  // cross products are c'Z W Z'c / n.
+  [[nodiscard]] bool armaMomentRows(const double* columns, int32_t count, std::vector<double>& out) const;
+  // LIML with ARMA errors: minimises the variance ratio e'Pe / e'(I - P)e
+  // of the innovations over every coefficient; kappa is one plus its
+  // minimum. The rows become the linearization at the estimates.
+  [[nodiscard]] bool armaLimlCoefficients(std::vector<double>& b, double& kappa);
+  // The rows n e'Pe / e'e and minus their derivatives, from the columns
+  // [e, -de/db] (n rows each, column-major).
+  [[nodiscard]] bool armaRatioRows(const std::vector<double>& columns, int32_t count, std::vector<double>& out) const;
+  // The instrumental rows as the linearization at the present coefficients
+  // of the ARMA derivative matrix j: x its derivative columns, y = e + x b.
+  void linearizeArmaRows(const DblMatrix& j);
+  // The ARMA results the instrumental finishing does not write: the
+  // representation with its bracket and the roots matrix.
+  void finishArmaResults();
+  // The inverted roots of the structure at its present values as the
+  // results' roots matrix, which the output table lists.
+  static void storeArmaRoots(ARMAstruct& arma, EqEstimates& results);
   // The estimation sample of the instrumental methods over the regressors
   // and instruments; with AR terms only the regressors are read at the lags.
   [[nodiscard]] bool prepareInstrumentalSample();
   [[nodiscard]] bool prepareInstrumentalArmaSample();
   // The sum of squares of the innovations e (by observation) projected on
-  // the instruments; NA with the error pending.
+  // the instruments, or of their weighted moments under GMM; NA with the
+  // error pending.
   double armaProjectedSsr(const double* e);
+  // The weighted sum of squares of the innovations e under observation
+  // weights; ssr, their plain sum, without weights.
+  double armaWeightedSsr(const double* e, double ssr) const;
   // Stores the ARMA estimates at the optimizer's coefficients: results,
   // covariance, statistics (instrumental ones when asked), representation
   // and roots; 0, or 1 with the error pending.
@@ -385,6 +425,9 @@ class EqHandler : public BaseHandler {
   double armaStartValues();
   // The derivative matrix of the innovations (n rows, k + 1 columns, column
   // 0 the innovations, column c minus the derivative by coefficient c - 1).
+  // project: the rows for the optimizer's cross products (projected on the
+  // instruments, GMM's weighted moments, or weighted by the observation
+  // weights).
   [[nodiscard]] bool armaDerivatives(const double* u, const double* v, const double* e, bool project);
   // The MA columns by central differences of perturbed filterings, then the
   // MA filtering of the regression and AR columns.

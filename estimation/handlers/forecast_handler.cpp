@@ -166,10 +166,16 @@ bool ForecastHandler::prepareForecast() {
       forecastArma_ != nullptr ? static_cast<int32_t>(forecastArma_->coefficientList().size()) : 0;
   // An ARCH equation's variance coefficients follow those of its mean.
   int32_t resultsCount = results->coefficientCount();
+  archInMean_ = 0;
   if (equation().mainMethod() == kArchMethod && equation().coefficientLabels()) {
     std::istringstream labels(*equation().coefficientLabels());
     resultsCount = 0;
-    for (std::string label; labels >> label;) ++resultsCount;
+    for (std::string label; labels >> label;) {
+      // The ARCH-M term leads the mean's coefficients.
+      if (resultsCount == 0)
+        archInMean_ = label == "@SQRT(GARCH)" ? 1 : label == "GARCH" ? 2 : label == "LOG(GARCH)" ? 3 : 0;
+      ++resultsCount;
+    }
   }
   k_ = resultsCount - armaCount;
   maxDependentLag_ = 0;
@@ -177,7 +183,7 @@ bool ForecastHandler::prepareForecast() {
   if (variables() == nullptr) {
     if (!compileExplicitForecast()) return false;
   } else {
-    if (coefficientCount() != resultsCount) {
+    if (coefficientCount() + (archInMean_ != 0 ? 1 : 0) != resultsCount) {
       // The specification no longer matches its results.
       threadErrorSet(kNoValidEstimatesError);
       return false;
@@ -245,12 +251,19 @@ bool ForecastHandler::compileTerms() {
   if (columns == nullptr || work_ == nullptr) return false;
   terms_.clear();
   terms_.resize(static_cast<size_t>(k_));
-  for (int32_t j = 0; j < k_; ++j) {
+  // An ARCH-M term comes first; the list's regressors follow it.
+  const int32_t lead = archInMean_ != 0 ? 1 : 0;
+  if (lead != 0) {
+    archInMeanColumn_.assign(static_cast<size_t>(page->obsCount()), NA);
+    terms_[0].column = archInMeanColumn_.data();
+  }
+  for (int32_t j = lead; j < k_; ++j) {
     Term& term = terms_[static_cast<size_t>(j)];
-    term.column = columns[j + 1];
-    if (j == constantCoefIndex()) continue;
+    const int32_t i = j - lead;
+    term.column = columns[i + 1];
+    if (i == constantCoefIndex()) continue;
     auto expression = std::make_unique<RPNequation>();
-    if (!compileExpression(*expression, vstring(labels()[static_cast<size_t>(j)].c_str()), 0)) {
+    if (!compileExpression(*expression, vstring(labels()[static_cast<size_t>(i)].c_str()), 0)) {
       // A label that is no formula of its own (a group member's display
       // name) keeps the column the estimation used.
       threadErrorClear();
@@ -260,7 +273,7 @@ bool ForecastHandler::compileTerms() {
     if (rebindDependent(*expression, dependent_, work_.get(), term.lags, readsCurrent) < 0) return false;
     int32_t lag = 0;
     const std::string formula =
-        term.lags.empty() ? seriesFormulaOf(labels()[static_cast<size_t>(j)], *page, lag) : std::string();
+        term.lags.empty() ? seriesFormulaOf(labels()[static_cast<size_t>(i)], *page, lag) : std::string();
     if (!formula.empty()) {
       // A series formula of the dependent: its lags take the forecasts too.
       auto expanded = std::make_unique<RPNequation>();
@@ -592,6 +605,12 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
     }
     archVariance_.assign(static_cast<size_t>(last) + 1, NA);
     if (!archHookSlot()(*this, smpl, archVariance_.data())) return false;
+    // The ARCH-M term at each observation reads the variance forecast.
+    for (int32_t t = first; t <= last && archInMean_ != 0 && static_cast<size_t>(t) < archInMeanColumn_.size(); ++t) {
+      const double h = archVariance_[static_cast<size_t>(t)];
+      archInMeanColumn_[static_cast<size_t>(t)] =
+          isNA(h) || !(h > 0.0) ? NA : archInMean_ == 1 ? std::sqrt(h) : archInMean_ == 2 ? h : std::log(h);
+    }
   }
   if (!prepareInnovationWeights(smpl)) return false;
   // Every forecast starts from the actual values.

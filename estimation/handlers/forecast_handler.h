@@ -151,6 +151,11 @@ class ForecastHandler : public EqHandler {
   // The regressor values each forecast used, k per observation.
   std::vector<double> usedTerms_;
   std::vector<double> archVariance_;
+  // An ARCH-M mean's term: 1 for the standard deviation, 2 the variance, 3
+  // its log, 0 none; its values by observation follow the variance
+  // forecast.
+  int32_t archInMean_ = 0;
+  std::vector<double> archInMeanColumn_;
   // The weights of a weighted estimation at the forecast's observations,
   // scaled as the estimation scaled them; empty without weights.
   std::vector<double> innovationWeights_;

@@ -16,6 +16,7 @@
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/arma/arma_work.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
@@ -327,7 +328,20 @@ bool EqHandler::prepareInstrumental() {
     instruments_->addSpecVariables(vstring("C"));
     if (threadErrorPending()) return false;
   }
-  if (isExpression_) return prepareInstrumentalExpression();
+  if (isExpression_) {
+    if (!prepareInstrumentalExpression()) return false;
+    if (arma_ == nullptr) return true;
+    // The bracket's coefficients follow the expression's.
+    if (!prepareArmaExpression()) return false;
+    iv_->k = coefficientCount();
+    iv_->x.assign(static_cast<size_t>(iv_->n) * iv_->k, 0.0);
+    iv_->regressorNames = labels_;
+    if (instrumentRank_ < iv_->k) {
+      threadErrorSet(kOrderConditionError);
+      return false;
+    }
+    return true;
+  }
   if (arma_ != nullptr) {
     if (!prepareInstrumentalArmaSample()) return false;
   } else if (!prepareInstrumentalSample()) {
@@ -404,10 +418,14 @@ bool EqHandler::prepareInstrumentalExpression() {
   if (zc == nullptr) return false;
   const int32_t m = instruments_->count();
   uint8_t* flags = sample_->flagBytes();
+  const Page* page = currentPage();
+  const int32_t count = page != nullptr ? page->obsCount() : 0;
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
     if (flags[t] == 0) continue;
     for (int32_t j = 0; j < m; ++j) {
-      if (isNA(zc[j][t])) {
+      // A lag or lead that reaches off the page has no value there.
+      const int32_t at = t + instruments_->memberLag(j);
+      if (at < 0 || at >= count || isNA(zc[j][t])) {
         flags[t] = 0;
         break;
       }
@@ -499,6 +517,7 @@ bool EqHandler::linearizeInstrumentalRows() {
 }
 
 bool EqHandler::instrumentalCoefficients(const std::vector<double>& w, std::vector<double>& b) {
+  if (arma_ != nullptr) return armaInstrumentalCoefficients(w, b);
   if (!isExpression_) return gmmCoefficients(*iv_, w, b, nullptr);
   const InstrumentalData& d = *iv_;
   NonlinearState state;
@@ -549,6 +568,36 @@ bool EqHandler::projectOnInstruments(DblMatrix& matrix) const {
       for (int32_t l = 0; l < d.m; ++l)
         sum += static_cast<long double>(d.zAt(i, l)) * coefficients[static_cast<size_t>(l) * c + j];
       matrix.at(i, j) = static_cast<double>(sum);
+    }
+  }
+  return true;
+}
+
+bool EqHandler::armaMomentRows(const double* columns, int32_t count, std::vector<double>& out) const {
+  if (threadErrorPending()) return false;
+  const ArmaWork* work = armaWork_.get();
+  if (iv_ == nullptr || work == nullptr || iv_->n <= 0) {
+    threadErrorSet(kMatrixSizeError);
+    return false;
+  }
+  const InstrumentalData& d = *iv_;
+  const int32_t m = d.m;
+  if (work->momentFactor.size() != static_cast<size_t>(m) * (m + 1) / 2) {
+    threadErrorSet(kMatrixSizeError);
+    return false;
+  }
+  const std::vector<double> input(columns, columns + static_cast<size_t>(d.n) * count);
+  const Square zc = crossOf(d.z, m, input, count, d.n);
+  auto l = [&](int32_t i, int32_t j) {
+    return work->momentFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
+  };
+  const double scale = 1.0 / std::sqrt(static_cast<double>(d.n));
+  out.assign(static_cast<size_t>(m) * count, 0.0);
+  for (int32_t c = 0; c < count; ++c) {
+    for (int32_t r = 0; r < m; ++r) {
+      long double sum = 0.0L;
+      for (int32_t i = r; i < m; ++i) sum += static_cast<long double>(l(i, r)) * zc[static_cast<size_t>(i) * count + c];
+      out[static_cast<size_t>(c) * m + r] = static_cast<double>(sum) * scale;
     }
   }
   return true;
@@ -804,6 +853,7 @@ int32_t EqHandler::estimateGmm() {
   workObject_ = std::move(work);
   if (!prepareInstrumental()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
+  if (arma_ != nullptr && !prepareArmaInstrumentalRows()) return 1;
   const InstrumentalData& d = *iv_;
   const int32_t m = d.m;
   const int32_t k = d.k;
@@ -952,6 +1002,7 @@ int32_t EqHandler::estimateGmm() {
   h.weighting = wj;
   h.coefficients = b;
   finishInstrumental(b, v, j, NA);
+  if (arma_ != nullptr) finishArmaResults();
   if (threadErrorPending()) return 1;
   keepWeightingMatrix(wj, m);
   return 0;
@@ -1073,62 +1124,76 @@ int32_t EqHandler::estimateKClass() {
   workObject_ = std::move(work);
   if (!prepareInstrumental() || refuseInstrumentalExpression()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
+  if (arma_ != nullptr) {
+    // ARMA errors: LIML only, over the innovations.
+    if (!isNA(h.options.kValue())) {
+      threadErrorSetWithTexts(kNotYetImplemented, vstring("K-class with ARMA terms"), vstring());
+      return 1;
+    }
+    if (!prepareArmaInstrumentalRows()) return 1;
+  }
   const InstrumentalData& d = *iv_;
   const int32_t k = d.k;
   const int32_t m = d.m;
-  // [X1; Z2; y, Y]: the regressors among the instruments, the other
-  // instruments, the dependent and the regressors that are not instruments.
-  std::vector<int32_t> exogenous;
-  std::vector<int32_t> endogenous;
-  for (int32_t j = 0; j < k; ++j) {
-    const bool isInstrument = std::find(d.instrumentNames.begin(), d.instrumentNames.end(),
-                                        d.regressorNames[static_cast<size_t>(j)]) != d.instrumentNames.end();
-    (isInstrument ? exogenous : endogenous).push_back(j);
-  }
-  std::vector<const double*> columns;
-  for (const int32_t j : exogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
-  for (int32_t j = 0; j < m; ++j) {
-    if (std::find(d.regressorNames.begin(), d.regressorNames.end(), d.instrumentNames[static_cast<size_t>(j)]) ==
-        d.regressorNames.end())
-      columns.push_back(d.z.data() + static_cast<size_t>(j) * d.n);
-  }
-  columns.push_back(d.y.data());
-  for (const int32_t j : endogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
-  const auto order = static_cast<int32_t>(columns.size());
-  const auto k1 = static_cast<int32_t>(exogenous.size());
-  const int32_t q = static_cast<int32_t>(endogenous.size()) + 1;
-  auto moments = [&](SymmMatrix& s) {
-    s.allocate(order);
-    if (threadErrorPending()) return false;
-    for (int32_t b = 0; b < order; ++b) {
-      for (int32_t a = b; a < order; ++a) {
-        long double sum = 0.0L;
-        for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(columns[static_cast<size_t>(a)][i]) * columns[static_cast<size_t>(b)][i];
-        *s.elementAddress(a, b) = static_cast<double>(sum);
-      }
-    }
-    return true;
-  };
-  SymmMatrix s;
-  if (!moments(s)) return 1;
-  std::vector<double> estimates(static_cast<size_t>(k1 + q - 1), NA);
-  DblVector estimateView = DblVector::overData(estimates.data(), k1 + q - 1);
-  double kappa = h.options.kValue();
-  if (kClassCore(estimateView, s, q, k1, kappa) != 0) {
-    if (!threadErrorPending()) threadErrorSet(kSingularError);
-    return 1;
-  }
-  SymmMatrix eigenMoments;
-  if (!moments(eigenMoments)) return 1;
-  NestedSchurStatistics eigen;
-  const bool hasEigen = nestedSchurEigenStatistics(eigen, eigenMoments, q, k1) == 0;
-  threadErrorClear();
-  h.kappa = kappa;
-  h.minEigenvalue = hasEigen ? eigen.smallestExcess + 1.0 : NA;
   std::vector<double> b(static_cast<size_t>(k));
-  for (int32_t i = 0; i < k1; ++i) b[static_cast<size_t>(exogenous[static_cast<size_t>(i)])] = estimates[static_cast<size_t>(i)];
-  for (int32_t t = 0; t + 1 < q; ++t)
-    b[static_cast<size_t>(endogenous[static_cast<size_t>(t)])] = estimates[static_cast<size_t>(k1 + t)];
+  double kappa = h.options.kValue();
+  if (arma_ != nullptr) {
+    if (!armaLimlCoefficients(b, kappa)) return 1;
+    h.kappa = kappa;
+    h.minEigenvalue = kappa;
+  } else {
+    // [X1; Z2; y, Y]: the regressors among the instruments, the other
+    // instruments, the dependent and the regressors that are not instruments.
+    std::vector<int32_t> exogenous;
+    std::vector<int32_t> endogenous;
+    for (int32_t j = 0; j < k; ++j) {
+      const bool isInstrument = std::find(d.instrumentNames.begin(), d.instrumentNames.end(),
+                                          d.regressorNames[static_cast<size_t>(j)]) != d.instrumentNames.end();
+      (isInstrument ? exogenous : endogenous).push_back(j);
+    }
+    std::vector<const double*> columns;
+    for (const int32_t j : exogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
+    for (int32_t j = 0; j < m; ++j) {
+      if (std::find(d.regressorNames.begin(), d.regressorNames.end(), d.instrumentNames[static_cast<size_t>(j)]) ==
+          d.regressorNames.end())
+        columns.push_back(d.z.data() + static_cast<size_t>(j) * d.n);
+    }
+    columns.push_back(d.y.data());
+    for (const int32_t j : endogenous) columns.push_back(d.x.data() + static_cast<size_t>(j) * d.n);
+    const auto order = static_cast<int32_t>(columns.size());
+    const auto k1 = static_cast<int32_t>(exogenous.size());
+    const int32_t q = static_cast<int32_t>(endogenous.size()) + 1;
+    auto moments = [&](SymmMatrix& s) {
+      s.allocate(order);
+      if (threadErrorPending()) return false;
+      for (int32_t c = 0; c < order; ++c) {
+        for (int32_t a = c; a < order; ++a) {
+          long double sum = 0.0L;
+          for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(columns[static_cast<size_t>(a)][i]) * columns[static_cast<size_t>(c)][i];
+          *s.elementAddress(a, c) = static_cast<double>(sum);
+        }
+      }
+      return true;
+    };
+    SymmMatrix s;
+    if (!moments(s)) return 1;
+    std::vector<double> estimates(static_cast<size_t>(k1 + q - 1), NA);
+    DblVector estimateView = DblVector::overData(estimates.data(), k1 + q - 1);
+    if (kClassCore(estimateView, s, q, k1, kappa) != 0) {
+      if (!threadErrorPending()) threadErrorSet(kSingularError);
+      return 1;
+    }
+    SymmMatrix eigenMoments;
+    if (!moments(eigenMoments)) return 1;
+    NestedSchurStatistics eigen;
+    const bool hasEigen = nestedSchurEigenStatistics(eigen, eigenMoments, q, k1) == 0;
+    threadErrorClear();
+    h.kappa = kappa;
+    h.minEigenvalue = hasEigen ? eigen.smallestExcess + 1.0 : NA;
+    for (int32_t i = 0; i < k1; ++i) b[static_cast<size_t>(exogenous[static_cast<size_t>(i)])] = estimates[static_cast<size_t>(i)];
+    for (int32_t t = 0; t + 1 < q; ++t)
+      b[static_cast<size_t>(endogenous[static_cast<size_t>(t)])] = estimates[static_cast<size_t>(k1 + t)];
+  }
   // X'P_Z X, and for the K-class covariance (1 - K) X'X + K X'P_Z X.
   const Square zx = crossOf(d.z, m, d.x, k, d.n);
   Square xpx = multiply(multiply(transpose(zx, m, k), d.zzInverse, k, m, m), zx, k, m, k);
@@ -1149,6 +1214,7 @@ int32_t EqHandler::estimateKClass() {
   message(std::string("Covariance type: ") + LimlTransfer::limlCovarianceName(h.options.limlCovariance));
   h.coefficients = b;
   finishInstrumental(b, xpx, NA, NA);
+  if (arma_ != nullptr) finishArmaResults();
   if (threadErrorPending()) return 1;
   SummaryStatList& stats = equation_.estimates()->statistics();
   stats.setValue(kappa, 128);

@@ -177,7 +177,9 @@ ARMAstruct::ARMAstruct(const ARMAstruct& other)
       cacheFirst_(other.cacheFirst_),
       cacheLast_(other.cacheLast_),
       ownCells_(other.ownCells_),
-      terms_(other.terms_) {
+      terms_(other.terms_),
+      termValues_(other.termValues_),
+      termState_(other.termState_) {
   (void)constructSized(kExpandedCapacity);
   if (values() != nullptr && other.values() != nullptr)
     std::copy(other.values(), other.values() + expandedAr_ + expandedMa_, values());
@@ -466,17 +468,23 @@ void ARMAstruct::applyARFilter(double* x, const sample& smpl) const {
 bool ARMAstruct::applyMAFilter(const double* maCoefficients, const double* v, const sample& smpl, double* output,
                                double* work, int32_t extendTo) {
   if (threadErrorPending()) return false;
-  // Filterings with a caller's coefficients (the perturbed ones of the
-  // numeric derivatives, which may run side by side) keep their backcast
-  // decision to themselves; the structure's flag follows its own.
-  int32_t inEffect = backcastRequested_;
-  const bool own = maCoefficients == nullptr;
   const int32_t first = smpl.firstObservation();
   const int32_t last = smpl.lastObservation();
   if (smpl.includedCount() != last - first + 1) {
     threadErrorSet(kMaContinuousSampleError);
     return false;
   }
+  filterRange(maCoefficients, v, first, last, output, work, extendTo);
+  return true;
+}
+
+void ARMAstruct::filterRange(const double* maCoefficients, const double* v, int32_t first, int32_t last,
+                             double* output, double* work, int32_t extendTo) {
+  // Filterings with a caller's coefficients (the perturbed ones of the
+  // numeric derivatives, which may run side by side) keep their backcast
+  // decision to themselves; the structure's flag follows its own.
+  int32_t inEffect = backcastRequested_;
+  const bool own = maCoefficients == nullptr;
   const int32_t n = std::max(last, extendTo) - first + 1;
   const int32_t q = maxMaLag_;
   if (maCoefficients == nullptr) {
@@ -536,6 +544,87 @@ bool ARMAstruct::applyMAFilter(const double* maCoefficients, const double* v, co
   }
   // The positions after the sample stay zero for the next backward pass.
   std::fill(work + q + count, work + size, 0.0);
+}
+
+void ARMAstruct::prepareTermValues() {
+  termValues_.clear();
+  termState_ = TermState::kPreparing;
+}
+
+double ARMAstruct::termValueAt(int32_t t) const {
+  if (termState_ == TermState::kPreparing) return 0.0;
+  if (termState_ == TermState::kNone || t < 0 || t >= static_cast<int32_t>(termValues_.size())) return NA;
+  return termValues_[static_cast<size_t>(t)];
+}
+
+bool ARMAstruct::buildTermValues(const double* u, int32_t count) {
+  if (threadErrorPending()) return false;
+  expandSeasonalCoefficients();
+  const int32_t p = expandedAr_;
+  const int32_t m = expandedMa_;
+  const auto size = static_cast<size_t>(std::max(count, 0));
+  // The disturbances, continued by their own forecast where the data end.
+  std::vector<double> d(u, u + size);
+  auto arPart = [&](int32_t t) {
+    double value = 0.0;
+    for (int32_t k = 0; k < p; ++k) {
+      const int32_t s = t - lags_[static_cast<size_t>(k)];
+      if (s < 0 || isNA(d[static_cast<size_t>(s)])) return static_cast<double>(NA);
+      value += values()[k] * d[static_cast<size_t>(s)];
+    }
+    return value;
+  };
+  // v_t = u_t - sum phi_k u_(t-lag_k) where it is known.
+  std::vector<double> v(size, NA);
+  for (int32_t t = 0; t < count; ++t) {
+    const double a = arPart(t);
+    if (!isNA(a) && !isNA(d[static_cast<size_t>(t)])) v[static_cast<size_t>(t)] = d[static_cast<size_t>(t)] - a;
+  }
+  // The innovations: over the estimation range (from the bracket's
+  // BACKCAST= or INITMA= observation to its ESTSMPL= end, else the first
+  // run of known values) as the estimator filtered them, then by the same
+  // recursion while the data go on; unknown before the range.
+  std::vector<double> e(size, NA);
+  if (m > 0) {
+    int32_t first = std::max(backcastObs_, 0);
+    while (first < count && isNA(v[static_cast<size_t>(first)])) ++first;
+    int32_t last = first;
+    while (last + 1 < count && !isNA(v[static_cast<size_t>(last) + 1])) ++last;
+    if (estimationEndObs_ > first && estimationEndObs_ < last) last = estimationEndObs_;
+    if (first < count) {
+      const int32_t q = maxMaLag_;
+      std::vector<double> work(static_cast<size_t>(last - first + 1) + 2 * static_cast<size_t>(q), 0.0);
+      filterRange(nullptr, v.data(), first, last, e.data(), work.data(), -1);
+      for (int32_t t = last + 1; t < count; ++t) {
+        double value = v[static_cast<size_t>(t)];
+        for (int32_t k = 0; k < m && !isNA(value); ++k) {
+          const int32_t s = t - lags_[static_cast<size_t>(maPos_ + k)];
+          value = s < first || isNA(e[static_cast<size_t>(s)]) ? NA : value - values()[p + k] * e[static_cast<size_t>(s)];
+        }
+        e[static_cast<size_t>(t)] = value;
+      }
+    }
+  } else {
+    e = v;
+  }
+  // Past the last known disturbance the innovations are zero and the
+  // disturbances go on as their forecasts.
+  int32_t lastKnown = -1;
+  for (int32_t t = 0; t < count; ++t)
+    if (!isNA(u[t])) lastKnown = t;
+  for (int32_t t = lastKnown + 1; t < count; ++t) e[static_cast<size_t>(t)] = 0.0;
+  termValues_.assign(size, NA);
+  for (int32_t t = 0; t < count; ++t) {
+    double value = arPart(t);
+    for (int32_t k = 0; k < m && !isNA(value); ++k) {
+      const int32_t s = t - lags_[static_cast<size_t>(maPos_ + k)];
+      const double innovation = s < 0 ? NA : e[static_cast<size_t>(s)];
+      value = isNA(innovation) ? NA : value + values()[p + k] * innovation;
+    }
+    termValues_[static_cast<size_t>(t)] = value;
+    if (t > lastKnown) d[static_cast<size_t>(t)] = value;
+  }
+  termState_ = TermState::kReady;
   return true;
 }
 

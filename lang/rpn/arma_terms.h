@@ -106,6 +106,22 @@ class ARMAstruct : public dblArray {
   // with gaps.
   [[nodiscard]] bool applyMAFilter(const double* maCoefficients, const double* v, const sample& smpl,
                                    double* output, double* work, int32_t extendTo);
+  // The value at observation t of the bracketed term inside an expression:
+  // sum phi_k u_(t-lag_k) + sum theta_k e_(t-lag_k), from the values that
+  // buildTermValues made before the run; 0 while they are being prepared
+  // (the residuals that build them read the expression without its term),
+  // NA where they are unknown.
+  double termValueAt(int32_t t) const;
+  void prepareTermValues();
+  bool termValuesReady() const { return termState_ == TermState::kReady; }
+  // Whether a run prepared the values (or is preparing them).
+  bool termValuesAvailable() const { return termState_ != TermState::kNone; }
+  // From the structural disturbances u of page observations 0..count - 1
+  // (NA where unknown): their innovations as the estimation filtered them
+  // (the bracket's BACKCAST=, INITMA= and ESTSMPL= settings), carried on
+  // while the data go on; after the data the disturbances go on as their
+  // forecasts with zero innovations.
+  [[nodiscard]] bool buildTermValues(const double* u, int32_t count);
   // The inverted roots of the plain and seasonal polynomials, each row in
   // decreasing real part; none, with the message "Unable to compute ARMA
   // roots", when they cannot be had. maValues: plain then seasonal MA term
@@ -148,6 +164,10 @@ class ARMAstruct : public dblArray {
   void freeInnovationCache();
 
  private:
+  enum class TermState { kNone, kPreparing, kReady };
+  // The MA recursion over first..last of v (see applyMAFilter).
+  void filterRange(const double* maCoefficients, const double* v, int32_t first, int32_t last, double* output,
+                   double* work, int32_t extendTo);
   void insertInvertedRoots(RootRows& rows, int32_t rowPair, const std::vector<double>& polynomial,
                            int32_t& filled) const;
   void readSettings(const std::string& upper, const std::string& text);
@@ -177,6 +197,8 @@ class ARMAstruct : public dblArray {
   // The cells of @COEF references, the structure's own coefficient store.
   std::array<double, kTableBlock> ownCells_{};
   std::vector<Term> terms_;
+  std::vector<double> termValues_;
+  TermState termState_ = TermState::kNone;
 };
 
 }  // namespace tamrix

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "data/matrix/vector.h"
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "runtime/error_codes.h"
@@ -300,6 +302,41 @@ void RPNequation::computeResiduals(series* out, sample* given, const Vector* act
     if (threadErrorPending()) break;
     residuals[t] = isNA(actuals[t]) || isNA(value) ? NA : actuals[t] - value;
   }
+}
+
+void RPNequation::evaluateArmaTerms(sample* given, int32_t option, const Vector* actual) {
+  if (threadErrorPending() || armaTerms_ == nullptr) return;
+  const int32_t count = pageObservationCount();
+  // The disturbances are the residuals of the expression without its term
+  // and without add factors, over the whole page: the bracket's settings
+  // choose the estimation range within them.
+  armaTerms_->prepareTermValues();
+  double* const savedConstant = addFactorConstant_;
+  const int32_t savedOn = addFactorsOn_;
+  addFactorConstant_ = nullptr;
+  addFactorsOn_ = 0;
+  std::vector<double> u(static_cast<size_t>(std::max(count, 0)), NA);
+  bindData(false);
+  setEvaluationMode(true);
+  const double* actuals =
+      actual != nullptr ? actual->elements() : (seriesData_.empty() ? nullptr : seriesData_[0]);
+  if (actuals != nullptr && !threadErrorPending()) {
+    for (int32_t t = std::max(0, -seriesMinLag()); t < count; ++t) {
+      threadBlock().stringStackTop = -1;
+      const double value = evaluateAt(t);
+      if (threadErrorPending()) break;
+      u[static_cast<size_t>(t)] = isNA(actuals[t]) || isNA(value) ? NA : actuals[t] - value;
+    }
+  }
+  addFactorConstant_ = savedConstant;
+  addFactorsOn_ = savedOn;
+  // A dynamic run forecasts the disturbances from the sample's start on.
+  if (option == 1 && given != nullptr)
+    std::fill(u.begin() + std::clamp(given->firstObservation(), 0, count), u.end(), NA);
+  if (threadErrorPending() || !armaTerms_->buildTermValues(u.data(), count)) return;
+  // The residual form reads the same term values.
+  if (residualForm_ != nullptr && residualForm_.get() != this && residualForm_->armaTerms_ != nullptr)
+    residualForm_->setArmaTerms(armaTerms_->clone().release());
 }
 
 void RPNequation::solveAtObservation(series* unknown, int32_t t) {

@@ -354,6 +354,12 @@ class RPNequation : public nobject, public CompiledExpression {
   // Actual minus fitted over the sample into `out` (NA elsewhere); actual
   // null means series-list member 0. Stops at the first error.
   void computeResiduals(series* out, sample* smpl, const Vector* actual);
+  // Builds the values of the expression's bracketed ARMA term from the
+  // residuals of the expression without it (actual null: series-list
+  // member 0) before an evaluation run; the residual form gets a copy.
+  // Option 1 (a dynamic run) forecasts the disturbances from the sample's
+  // first observation on. Nothing without ARMA terms.
+  void evaluateArmaTerms(sample* smpl, int32_t option, const Vector* actual);
   // Solves for element t of the series' values so that the expression
   // equals series-list member 0 at t (errors 1007, 1031).
   void solveAtObservation(series* unknown, int32_t t);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/series/series.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/rpn_functions.h"
@@ -576,7 +577,9 @@ double RPNequation::interpret(int32_t t) {
         ++ip;
         continue;
       case kArma:
-        (++sp)->d = unavailable(code);
+        // Only a run that prepared the term's values can read them.
+        (++sp)->d = armaTerms_ != nullptr && armaTerms_->termValuesAvailable() ? armaTerms_->termValueAt(t)
+                                                                                : unavailable(code);
         ip += 1 + rpn::operandWordCount(code);
         continue;
       case kSeriesFunc: {

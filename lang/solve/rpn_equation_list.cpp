@@ -94,6 +94,10 @@ RPNequation* ensureResidualForm(RPNequation& equation, RPNNameResolver* context)
   auto form = std::make_unique<RPNequation>();
   form->setParameterVector(equation.parameterCount(), equation.parameterVector());
   if (!compileExpression(*form, vstring(residual.c_str()), rpncompile::kImplicit, context)) return nullptr;
+  // The residual form reads the ARMA term values its equation built.
+  if (const ARMAstruct* terms = equation.armaTerms(); terms != nullptr && form->armaTerms() != nullptr &&
+                                                     terms->termValuesReady())
+    form->setArmaTerms(terms->clone().release());
   equation.setResidualForm(std::move(form));
   return equation.residualForm();
 }
@@ -253,6 +257,13 @@ void RPNEquationList::setEvaluationModes(bool checked) {
   for (const auto& e : equations_) {
     if (threadErrorPending()) return;
     e->setEvaluationMode(checked);
+  }
+}
+
+void RPNEquationList::evaluateArmaTermsAll(sample* smpl, int32_t option) {
+  for (const auto& e : equations_) {
+    if (threadErrorPending()) return;
+    if (e->armaTerms() != nullptr) e->evaluateArmaTerms(smpl, option, nullptr);
   }
 }
 

@@ -93,6 +93,10 @@ class RPNEquationList {
 
   void setEvaluationModes(bool checked);
   void bindAll();
+  // Builds the ARMA term values of every equation that has them from the
+  // data the equations read now (option as RPNequation::evaluateArmaTerms),
+  // stopping at a pending error.
+  void evaluateArmaTermsAll(sample* smpl, int32_t option);
   // Every equation gets its residual form, compiled when missing, and all
   // of them are bound.
   void prepareResidualForms();

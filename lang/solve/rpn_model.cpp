@@ -145,7 +145,10 @@ std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
     if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(std::string(name).c_str()), vstring());
     return nullptr;
   }
-  auto* spec = dynamic_cast<TextObject*>(target->specificationTextObject());
+  // An equation makes its text anew for the caller; a model answers itself.
+  nobject* text = target->specificationTextObject();
+  const std::unique_ptr<nobject> owned(text != target ? text : nullptr);
+  auto* spec = dynamic_cast<TextObject*>(text);
   if (spec == nullptr || trimmedView(spec->view(), BlankSet::kSpaceTab).empty()) {
     threadErrorSetWithTexts(kNoEquationsFound, vstring(), vstring(std::string(name).c_str()));
     return nullptr;

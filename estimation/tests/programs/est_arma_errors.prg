@@ -1,7 +1,8 @@
 ' The likely mistakes with ARMA terms: MA terms in an explicit equation, a
 ' lag that is not positive, too many terms, a bracket term without its
-' value, an MA model over a sample with a gap, ARMA terms with a method that
-' does not take them. A failed estimate keeps the earlier results.
+' value, an MA model over a sample with a gap, fewer instruments than
+' coefficients, ARMA ones included. A failed estimate keeps the earlier
+' results.
 include ../../../lang/tests/programs/_fn_checks
 include _arma_reference
 
@@ -14,7 +15,7 @@ call fails("equation eqk.ls y = c(1) + c(2)*x + [ar(1)]", "Syntax error")
 smpl 1 50 60 150
 call fails("equation eqk.ls y c x ma(1)", "MA estimation requires a continuous sample")
 smpl @all
-call fails("equation eqk.gmm y c x ar(1) @ c x(-1)", "Y C X AR(1)")
+call fails("equation eqk.gmm y c x ar(1) @ c x(-1)", "Order condition violated")
 call within("eqk keeps its results", eqk.@coefs(3), before, 0)
 ' Eleven AR and twelve MA terms still fit.
 equation eqk.ls y c x ar(1) ar(2) ar(3) ar(4) ar(5) ar(6) ar(7) ar(8) ar(9) ar(10) ar(11) ma(1) ma(2) ma(3) ma(4) ma(5) ma(6) ma(7) ma(8) ma(9) ma(10) ma(11) ma(12)

@@ -1,0 +1,42 @@
+' ARMA terms in the mean equation of an ARCH model: the likelihood is read at
+' the mean's innovations, and the log likelihood, coefficients and standard
+' errors match make_arch_arma_reference.py; the fit and the dynamic forecast
+' continue the AR disturbance (closed forms). ARMA terms with ARCH-M are
+' refused and keep the earlier results.
+include ../../../lang/tests/programs/_fn_checks
+include _arch_reference
+include _arch_arma_reference
+
+subroutine checkcase(string %case, string %terms)
+  equation eqc.arch(1,1,c=1e-10) y c x {%terms}
+  call within(%case + " logl", eqc.@logl, ref_{%case}_logl, 1e-9)
+  call within(%case + " count", eqc.@ncoef, ref_{%case}_k, 0)
+  for !i = 1 to ref_{%case}_k
+    call within(%case + " coef " + @str(!i), eqc.@coefs(!i), ref_{%case}_coef{!i}, 1e-5)
+    call within(%case + " stderr " + @str(!i), eqc.@stderrs(!i), ref_{%case}_se{!i}, 1e-4)
+  next
+endsub
+
+call checkcase("ar", "ar(1)")
+call checkcase("arma", "ar(1) ma(1)")
+
+equation ea.arch(1,1,c=1e-10) y c x ar(1)
+
+smpl 296 300
+ea.fit fa
+ea.forecast fd
+smpl @all
+!c = ea.@coefs(1)
+!b = ea.@coefs(2)
+!phi = ea.@coefs(3)
+!u295 = @elem(y, "295") - !c - !b * @elem(x, "295")
+for !t = 296 to 300
+  %t = @str(!t)
+  %s = @str(!t - 1)
+  !fit = !c + !b * @elem(x, %t) + !phi * (@elem(y, %s) - !c - !b * @elem(x, %s))
+  call within("fit at " + %t, @elem(fa, %t), !fit, 1e-10)
+  call within("forecast at " + %t, @elem(fd, %t), !c + !b * @elem(x, %t) + !phi ^ (!t - 295) * !u295, 1e-10)
+next
+
+call fails("equation ea.arch(1,1,archm=sd) y c x ar(1)", "ARMA terms with ARCH-M")
+call within("ea keeps its results", ea.@coefs(3), ref_ar_coef3, 1e-5)
