@@ -148,9 +148,9 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
     threadErrorSet(kIncomplete);
     return 1;
   }
-  // Nonlinear, AR and differenced specifications have estimators of their
-  // own that this version does not have yet.
-  if (armaStructure_ != nullptr || isExpression_ || tscxsettings::isDifferenced(settings)) {
+  // Nonlinear and AR specifications have estimators of their own that this
+  // version does not have yet.
+  if (armaStructure_ != nullptr || isExpression_) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return 1;
   }
@@ -281,7 +281,7 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
     return false;
   }
   std::fill_n(out, std::min(rows, target.obsCount()), NA);
-  if (armaStructure_ != nullptr || isExpression_ || tscxsettings::isDifferenced(settings)) {
+  if (armaStructure_ != nullptr || isExpression_) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return false;
   }
@@ -301,6 +301,7 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
   if (threadErrorPending()) return false;
   Matrix values(1, rows, true);
   std::copy_n(fitted.elements(), size_t(rows), values.elements());
+  if (tscxsettings::isDifferenced(settings)) return differencedResiduals(target, values, kind);
   const auto wrap = [&](Matrix& m, const TsCxEqSettings& s) {
     auto v = std::make_unique<PanelEstVector>(m, *index_);
     v->prepare(0);
@@ -355,6 +356,30 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
       return false;
     }
   }
+  for (int32_t i = 0; i < index_->groupCount(1); ++i) {
+    const int32_t* runRows = nullptr;
+    const int32_t n = index_->sectionRun(i, &runRows, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r)
+      if (runRows[r] < target.obsCount()) out[runRows[r]] = values.elements()[runRows[r]] / scale;
+  }
+  return true;
+}
+
+bool PanelHandler::differencedResiduals(series& target, const Matrix& values, int32_t kind) {
+  if (threadErrorPending()) return false;
+  // The values are the transformed residuals, the ones the estimate
+  // minimised; the index holds no observation that the transform consumed,
+  // so the page has none there.
+  double scale = 1.0;
+  if (kind == 3) {
+    const EqEstimates* estimates = equation().estimates();
+    scale = estimates != nullptr ? estimates->statistics().getValue(4) : NA;
+    if (isNA(scale)) {
+      threadErrorSet(kEstimatesNotValid);
+      return false;
+    }
+  }
+  double* out = target.elements();
   for (int32_t i = 0; i < index_->groupCount(1); ++i) {
     const int32_t* runRows = nullptr;
     const int32_t n = index_->sectionRun(i, &runRows, nullptr, nullptr);

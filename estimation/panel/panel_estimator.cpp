@@ -483,6 +483,10 @@ void PanelEstimatorBase::computeSummaryStatistics(const TsCxEqSettings& settings
     stats[panelstat::kLogLikelihood] = logLikelihood(settings, e, stats[panelstat::kSsr], results.obsCount);
   if (hasInstruments() && weighted) stats[panelstat::kJStatistic] = instrumentJStatistic(settings, e, results.residualVariance());
   if (threadErrorPending()) return;
+  if (settings.differencingKind() != 0) {
+    differencedDependentStatistics(y, results);
+    return;
+  }
   Vector mean(1, true, true);
   y.adjustedSumOfSquares(settings, w, false, withWeights, true, &mean, one);
   if (threadErrorPending()) return;
@@ -529,6 +533,37 @@ void PanelEstimatorBase::computeSummaryStatistics(const TsCxEqSettings& settings
   }
   stats[panelstat::kUnused] = NA;
   stats[panelstat::kDurbinWatson] = durbinWatson(settings, e, weighted && withWeights);
+}
+
+void PanelEstimatorBase::differencedDependentStatistics(const PanelEstVector& y, PanelEstimationResults& results) const {
+  double* stats = results.statistics;
+  stats[panelstat::kTotalSumOfSquares] = NA;
+  stats[panelstat::kUnused] = NA;
+  stats[panelstat::kDurbinWatson] = NA;
+  // Each cross-section gives its own nj - 1 transformed values, the places
+  // after its first sample observation; a period layout would put empty
+  // places in their stead when sections start at different periods.
+  const PanelIndex& index = y.panelIndex();
+  PanelScratch scratch;
+  const PanelBlock work = scratch.take(std::max(index.groupCount(2), 1) + 1, y.expandedCount());
+  std::vector<double> values;
+  values.reserve(size_t(index.observationCount()));
+  for (int32_t i = 0; i < index.groupCount(1); ++i) {
+    const int32_t nj = index.sectionRun(i, nullptr, nullptr, nullptr);
+    if (nj < 2) continue;
+    (void)y.buildCrossSectionBlock(work, i);
+    if (threadErrorPending()) return;
+    const double* column = work.column(0);
+    for (int32_t k = 1; k < nj; ++k) values.push_back(column[k]);
+  }
+  if (values.empty()) return;
+  double sum = 0.0;
+  for (const double v : values) sum += v;
+  const double mean = sum / double(values.size());
+  double deviations = 0.0;
+  for (const double v : values) deviations += (v - mean) * (v - mean);
+  stats[panelstat::kDependentMean] = mean;
+  stats[panelstat::kDependentDeviations] = deviations;
 }
 
 double PanelEstimatorBase::logLikelihood(const TsCxEqSettings& settings, PanelEstVector& e, double ssr, int32_t n) {
@@ -828,7 +863,10 @@ void PanelEstimatorLS::estimate(const Vector* /*start*/, std::vector<int32_t>* k
   PanelLsResids holder(index, settings_);
   if (hasInstruments()) {
     const int32_t gmm = settings_.gmmWeighting;
-    const int32_t code = gmm == 9 ? 9 : (data_.dependent->transformed != 0 && (gmm == 8 || gmm == 2)) ? 8 : 0;
+    // The difference weighting starts only a first-difference model:
+    // orthogonal deviations leave the errors uncorrelated, so 2SLS does.
+    const bool firstDifferences = data_.dependent->columnTransform[0] == panelcol::kFirstDifference;
+    const int32_t code = gmm == 9 ? 9 : (firstDifferences && (gmm == 8 || gmm == 2)) ? 8 : 0;
     data_.instruments->updateGroupMeans(settings_);
     TsCxEqSettings residualSettings;
     residualSettings.reset();

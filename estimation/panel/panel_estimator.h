@@ -114,6 +114,9 @@ class PanelEstimatorBase {
   void computeSummaryStatistics(const TsCxEqSettings& settings, const Vector& b, PanelEstVector& e,
                                 PanelEstVector& y, const TriangularMatrix& v0, PanelEstimationResults& results,
                                 bool weighted, const std::vector<int32_t>* keepList);
+  // The dependent mean and deviations of a differenced model, over each
+  // cross-section's transformed values; R-squared and Durbin-Watson are NA.
+  void differencedDependentStatistics(const PanelEstVector& y, PanelEstimationResults& results) const;
   double logLikelihood(const TsCxEqSettings& settings, PanelEstVector& e, double ssr, int32_t n);
   double durbinWatson(const TsCxEqSettings& settings, PanelEstVector& e, bool weighted);
   double instrumentJStatistic(const TsCxEqSettings& settings, PanelEstVector& e, double s2);

@@ -92,6 +92,8 @@ class PanelHandler : public TsCxEqHandler {
   // The residuals of the kind into target, by page observation. Needs the
   // estimation results of the driver.
   [[nodiscard]] virtual bool residuals(series& target, int32_t kind);
+  // The residuals of a differenced model, in its transformed form.
+  [[nodiscard]] bool differencedResiduals(series& target, const Matrix& values, int32_t kind);
 
   int32_t checkOptions(bool report) override;
   int32_t sampleObservationCount() const override;

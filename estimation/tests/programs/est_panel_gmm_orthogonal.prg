@@ -1,0 +1,17 @@
+' Dynamic panel GMM in forward orthogonal deviations with @DYN instruments:
+' 2SLS weights and two-step White period, White diagonal, cross-section
+' weights and period weights, each against plain-Python GMM.
+include _panel_dynamic_page
+include _panel_gmm_checks
+
+%spec = "y y(-1) x @ @dyn(y, -2, -3) x"
+equation e1.gmm(cx=od) {%spec}
+call gmmmatch("e1", "od")
+equation e2.gmm(cx=od, gmm=perwhite) {%spec}
+call gmmmatch("e2", "odpw")
+equation e3.gmm(cx=od, gmm=stackedwhite) {%spec}
+call gmmmatch("e3", "odsw")
+equation e4.gmm(cx=od, gmm=cxdiag) {%spec}
+call gmmmatch("e4", "odcd")
+equation e5.gmm(cx=od, gmm=perdiag) {%spec}
+call gmmmatch("e5", "odpd")
