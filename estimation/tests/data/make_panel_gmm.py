@@ -90,19 +90,22 @@ def orthogonal_deviations(v):
     return out
 
 
-def design(y, x, transform):
+def design(y, x, transform, spans=None):
     """Per cross-section: (times, dependent, regressors, instruments).
 
-    The sample runs over t = 1 .. T-1 (y(-1) exists there); the
-    transformed rows sit at t = 2 .. T-1 in both transforms.
+    The sample of cross-section i runs over t = lo .. hi of spans[i],
+    t = 1 .. T-1 by default (y(-1) exists there); the transformed rows sit
+    at t = lo + 1 .. hi in both transforms. Instruments read the page's
+    levels, inside the sample or not.
     """
     blocks = []
     f = first_differences if transform == "fd" else orthogonal_deviations
     for i in range(N):
-        ys = y[i][1:]
-        ylag = y[i][:-1]
-        xs = x[i][1:]
-        times = list(range(2, T))
+        lo, hi = spans[i] if spans is not None and i in spans else (1, T - 1)
+        ys = y[i][lo:hi + 1]
+        ylag = y[i][lo - 1:hi]
+        xs = x[i][lo:hi + 1]
+        times = list(range(lo + 1, hi + 1))
         dy, dylag, dx = f(ys), f(ylag), f(xs)
         # Dynamic columns: one per (time, lag) pair that the page can feed.
         rows_z = []
@@ -169,8 +172,8 @@ def middle(blocks, code, resid):
     elif code == "cxdiag":
         # The divisor is each cross-section's sample count, the levels
         # observation that the transform consumes included.
-        for (_, _, _, zr), e in zip(blocks, resid):
-            s2 = sum(v * v for v in e) / (T - 1)
+        for (times, _, _, zr), e in zip(blocks, resid):
+            s2 = sum(v * v for v in e) / (len(times) + 1)
             m = add(m, [[s2 * c for c in r] for r in matmul(transpose(zr), zr)])
     elif code == "perdiag":
         for t in range(2, T):
@@ -206,7 +209,7 @@ def estimate(blocks, first, second=None, iterate=False):
             passes += 1
             if not iterate or change(old, b) < 1e-13 or passes > 500:
                 break
-    n = N * (T - 2)
+    n = sum(len(b[0]) for b in blocks)
     ssr = sum(v * v for e in resid for v in e)
     s2 = ssr / (n - 2)
     one_step = second is None
@@ -243,6 +246,15 @@ def main():
         "odcd": estimate(od, "2sls", "cxdiag"),
         "odpd": estimate(od, "2sls", "perdiag"),
     }
+    # Section 2 loses its periods 2002 and 2003 (t = 1, 2; the level of t = 2
+    # is still read for the first difference of t = 3), section 5 its last:
+    # the sections' differenced runs start and end at different periods.
+    spans = {1: (2, T - 1), 4: (1, T - 2)}
+    ufd = design(y, x, "fd", spans)
+    uod = design(y, x, "od", spans)
+    cases["ufd"] = estimate(ufd, "diff")
+    cases["ufdpw"] = estimate(ufd, "diff", "perwhite")
+    cases["uod"] = estimate(uod, "2sls")
     here = os.path.dirname(os.path.abspath(__file__))
     target = os.path.join(here, "..", "programs", "_panel_gmm_reference.prg")
     with open(target, "w") as f:
