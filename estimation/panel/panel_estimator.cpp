@@ -307,7 +307,10 @@ bool PanelEstimatorBase::iterateWeights(bool dropCollinear, std::vector<int32_t>
     if (settings_.usePreSpecified == 0 && settings_.glsVariant != 0) estimateWeights(*holder.residuals);
     if (threadErrorPending()) return false;
     setUpRecords(ry, rx, rz, settings_.glsVariant != 0);
-    if (hasInstruments() && residualGmm) (void)instrumentWeighting(gmm, w_, settings_, *holder.residuals);
+    // The weighting follows the weighted instruments (and the auxiliary
+    // regressions of the component estimators have replaced it).
+    if (hasInstruments() && (residualGmm || settings_.glsVariant != 0) && gmm != 9)
+      (void)instrumentWeighting(gmm, w_, settings_, *holder.residuals);
     if (!solve(ry, rx, rz, dropCollinear, keepList)) return false;
     ++results_.weightIterations;
     if (limit > 1) showStatusMessage(vstring((" Weight iteration " + std::to_string(results_.weightIterations)).c_str()));

@@ -146,6 +146,10 @@ class PanelEstimatorBase {
   std::vector<double> componentsOneWay(int32_t method, PanelEstVector& e);
   std::vector<double> componentsTwoWay(int32_t method, PanelEstVector& e);
 
+  // M = V (X'Z) W from the instrument matrices the estimator holds now:
+  // K x L, row-major.
+  std::vector<double> projectInstruments(const TriangularMatrix& v) const;
+
   int32_t regressorCount() const { return k_; }
   int32_t parameterCount() const { return kPrime_; }
   int32_t observationCount() const { return n_; }
@@ -157,6 +161,20 @@ class PanelEstimatorBase {
   std::vector<double> wkBetweenRow(int32_t d, const TriangularMatrix& vw, const std::vector<int32_t>& kept) const;
   std::vector<double> whWithinRow(const TsCxEqSettings& s, const TriangularMatrix& v);
   std::vector<double> whBetweenRow(int32_t d, const TsCxEqSettings& s, const TriangularMatrix& v) const;
+  // The instrument forms of the moment rows, with M (K x L, row-major)
+  // from projectInstruments.
+  struct WithinProducts {
+    std::vector<double> zx;  // L x K
+    std::vector<double> zz;  // L x L
+    std::vector<double> xx;  // K x K
+  };
+  WithinProducts withinProducts(const TsCxEqSettings& work);
+  std::vector<double> withinIvRow(const TsCxEqSettings& work, const std::vector<double>& m);
+  std::vector<double> wkBetweenIvRow(int32_t d, const TsCxEqSettings& work, const std::vector<double>& m,
+                                     const std::vector<int32_t>& kept);
+  std::vector<double> saBetweenIvRow(int32_t d, const TsCxEqSettings& s, const std::vector<double>& m) const;
+  std::vector<double> whWithinIvRow(const TsCxEqSettings& s, const std::vector<double>& m);
+  std::vector<double> whBetweenIvRow(int32_t d, const TsCxEqSettings& s, const std::vector<double>& m);
   bool solveMoments(const std::vector<std::vector<double>>& rows, std::vector<double>& q,
                     const std::vector<int32_t>& columns, const char* method);
   // The work records of the dependent variable, regressors and instruments

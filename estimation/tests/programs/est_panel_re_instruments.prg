@@ -1,0 +1,40 @@
+' Two-stage least squares with random effects: cross-section and period
+' effects by each of the three component estimators and two-way
+' Swamy-Arora, against the plain-Python generalised two-stage estimator
+' whose moment expectations are dense traces; the between regression still
+' needs more cross-sections than coefficients. Cross-section weights with
+' instruments, against weighted two-stage least squares.
+include _panel_estimation_page
+include _panel_estimates_checks
+include _panel_re_iv_reference
+
+%spec = "y c x1 x2 @ x1(-1) x2 x1(-2)"
+equation e1.tsls(cx=r) {%spec}
+call coefsmatch("e1", "ivrcxsa")
+equation e2.tsls(cx=r, rancalc=wh) {%spec}
+call coefsmatch("e2", "ivrcxwh")
+equation e3.tsls(cx=r, rancalc=wk) {%spec}
+call coefsmatch("e3", "ivrcxwk")
+equation e4.tsls(per=r) {%spec}
+call coefsmatch("e4", "ivrpersa")
+equation e5.tsls(per=r, rancalc=wh) {%spec}
+call coefsmatch("e5", "ivrperwh")
+equation e6.tsls(per=r, rancalc=wk) {%spec}
+call coefsmatch("e6", "ivrperwk")
+equation e7.tsls(cx=r, per=r) {%spec}
+call coefsmatch("e7", "ivr2sa")
+for !i = 1 to 7
+  %case = @word("ivrcxsa ivrcxwh ivrcxwk ivrpersa ivrperwh ivrperwk ivr2sa", !i)
+  %want = "ref_" + %case + "_ssr"
+  call nearscalar("e" + @str(!i) + ".@ssr", {%want}, 1e-8)
+next
+freeze(out1) e1.output
+call outputhas("out1", "Cross-section random")
+
+smpl if cs <= 3
+call fails("equation e8.tsls(cx=r) " + %spec, "for between estimator")
+smpl @all
+
+' Cross-section weights with instruments weight the instruments too.
+equation e9.tsls(wgt=cxdiag) {%spec}
+call coefsmatch("e9", "ivcxw")
