@@ -538,12 +538,14 @@ TEST_F(PanelHandlerTest, RepresentationsWriteTransformsLevelsAndEffects) {
   ASSERT_NE(equation_.estimationEquation(), nullptr);
   EXPECT_EQ(*equation_.estimationEquation(), "@DADJ(Y) = C(1)*@DADJ(X) + C(2)*Z");
   EXPECT_EQ(*equation_.regressorLabels(), "X @LEV(Z) ");
-  EXPECT_EQ(*equation_.coefficientLabels(), "C(1) C(2) ");
+  // The output labels a list's coefficients by their terms.
+  EXPECT_EQ(*equation_.coefficientLabels(), "X @LEV(Z)");
 
   specify(1, "Y X AR(1)", {"CX=F"});
   h = estimatingHandler();
   ASSERT_FALSE(threadErrorPending()) << pendingMessage();
   EXPECT_EQ(*equation_.estimationEquation(), "Y = C(1) + C(2)*X + [AR(1)=C(3)]");
+  EXPECT_EQ(*equation_.coefficientLabels(), "C X AR(1)");
   h->addEffectsToRepresentation();
   EXPECT_EQ(*equation_.forecastingEquation(), "Y = C(1) + C(2)*X + [CX=F] + [AR(1)=C(3)]");
 

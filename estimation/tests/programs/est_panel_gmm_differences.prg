@@ -3,7 +3,8 @@
 ' two steps and iterated to convergence with White period weights, each
 ' against plain-Python GMM; RESID holds the differenced residuals, NA at the
 ' observation that differencing consumes; a weighting that needs levels
-' residuals is refused.
+' residuals is refused. The output labels the coefficients by their
+' regressors.
 include _panel_dynamic_page
 include _panel_gmm_checks
 
@@ -11,6 +12,23 @@ include _panel_gmm_checks
 equation e1.gmm(cx=fd) {%spec}
 call gmmmatch("e1", "fd")
 call nearscalar("e1.@instrank", 8, 0)
+' The output labels the coefficients by their regressors.
+freeze(out1) e1.output
+!found = 0
+for !r = 1 to 30
+  if out1(!r, 1) = "Y(-1)" then
+    !found = !found + 1
+    if @val(out1(!r, 2)) <> @val(@str(e1.@coefs(1), "f.6")) then
+      call fail("the Y(-1) row does not hold the first coefficient")
+    endif
+  endif
+  if out1(!r, 1) = "X" then
+    !found = !found + 1
+  endif
+next
+if !found <> 2 then
+  call fail("the output does not label the coefficients Y(-1) and X")
+endif
 equation e2.gmm(cx=fd, gmm=2sls) {%spec}
 call gmmmatch("e2", "fd2sls")
 equation e3.gmm(cx=fd, gmm=perwhite) {%spec}
