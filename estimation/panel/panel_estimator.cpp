@@ -27,6 +27,9 @@ constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
 constexpr int32_t kPanelInternalError = 500;
 constexpr double kOnePlusLogTwoPi = 2.8378770664093453;
+// A grouped moment variance below this share of its observation-by-
+// observation variance is rounding noise: the sums cancelled exactly.
+constexpr double kVanishingMoment = 1e-20;
 
 // Dense k x k row-major helpers over packed symmetric matrices; the
 // matrices here are as small as the coefficient or instrument count.
@@ -805,12 +808,35 @@ int32_t PanelEstimatorBase::instrumentWeighting(int32_t code, TriangularMatrix& 
   if (threadErrorPending() || !hasInstruments()) return 0;
   robustMiddleMatrix(code, w, settings, *data_.instruments, e);
   if (threadErrorPending()) return 0;
+  if (code >= 1 && code <= 7 && code != 3) dropVanishingMoments(w, settings, e);
+  if (threadErrorPending()) return 0;
   const int32_t rank = w.generalizedInverse(1e-9);
   if (threadErrorPending()) return 0;
   const PanelIndex& index = e.panelIndex();
   results_.instrumentRank = rank + ((settings.fixedEffects & tscx::kCrossSectionBit) != 0 ? index.groupCount(1) - 1 : 0) +
                             ((settings.fixedEffects & tscx::kPeriodBit) != 0 ? index.groupCount(2) - 1 : 0);
   return rank;
+}
+
+void PanelEstimatorBase::dropVanishingMoments(TriangularMatrix& w, const TsCxEqSettings& settings,
+                                              PanelEstVector& e) {
+  // A moment can vanish in every group the weighting sums over: with fixed
+  // effects of a dimension the residuals sum to zero in each of its groups,
+  // so a constant instrument's moment is zero there. Its variance is then
+  // rounding noise, which the generalised inverse would keep (its test is
+  // relative to each column's own diagonal) and invert into a huge weight.
+  // Such a moment is measured against its variance observation by
+  // observation and, when nothing of it is left, given no weight.
+  const int32_t kz = w.order();
+  TriangularMatrix diagonal(kz);
+  robustMiddleMatrix(3, diagonal, settings, *data_.instruments, e);
+  if (threadErrorPending()) return;
+  for (int32_t j = 0; j < kz; ++j) {
+    const double own = *diagonal.packedElementAt(j, j);
+    const double grouped = *w.packedElementAt(j, j);
+    if (!(own > 0.0) || grouped > kVanishingMoment * own) continue;
+    for (int32_t i = 0; i < kz; ++i) *w.packedElementAt(i, j) = 0.0;
+  }
 }
 
 // Effects.

@@ -127,6 +127,9 @@ class PanelEstimatorBase {
   // W = the generalised inverse of the middle matrix; answers the rank.
   int32_t instrumentWeighting(int32_t code, TriangularMatrix& w, const TsCxEqSettings& settings,
                               PanelEstVector& e);
+  // Zeroes the rows and columns of a grouped middle matrix whose moments
+  // cancel in every group, so that the inverse gives them no weight.
+  void dropVanishingMoments(TriangularMatrix& w, const TsCxEqSettings& settings, PanelEstVector& e);
   void collectEffects(Vector& effects, const TsCxEqSettings& settings, PanelEstVector& e);
 
   // Auxiliary regressions and moments of the component estimators.

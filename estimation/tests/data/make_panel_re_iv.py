@@ -21,7 +21,8 @@ Cross-section effects (sections) and period effects (the same with the
 two indexes exchanged) are both written, and two-way Swamy-Arora effects
 with their three quasi-demeaning weights; and, beside them, cross-section
 GLS weights with instruments, whose weighting follows the weighted
-instruments. Writes
+instruments, and GMM with fixed effects and White period weights, whose
+constant moment vanishes in every cross-section. Writes
 estimation/tests/programs/_panel_re_iv_reference.prg.
 """
 
@@ -194,6 +195,48 @@ def tsls_cross_section_weights(use, out, tag, by_obs):
         out["%s_s%d" % (tag, j)] = math.sqrt(s2 * v[j][j])
 
 
+def gmm_fixed_effects_white_period(use, out, tag, by_obs):
+    """GMM with cross-section fixed effects and White period weights: the
+    within data with the overall mean added back, 2SLS first, then W the
+    inverse of sum_i g_i g_i', g_i = Z_i'e_i over each section's swept
+    residuals. Those sum to zero in each section, so the constant's moment
+    vanishes in every g_i: it gets no weight, and W inverts the rest."""
+    n = len(use)
+    sec, nsec = group_ids(use, "cs")
+    lag = lambda r, k: by_obs[r["obs"] - k]["x1"]
+    f = lambda c: base.demean(c, sec, nsec)
+    x = [[1.0] + r for r in base.transform_design([[q["x1"], q["x2"]] for q in use], f)]
+    z = [[1.0] + r for r in base.transform_design([[lag(q, 1), q["x2"], lag(q, 2)] for q in use], f)]
+    y = f([q["y"] for q in use])
+
+    def gmm(w):
+        xz = matmul(transpose(x), z)
+        v = inverse(matmul(matmul(xz, w), transpose(xz)))
+        b = [row[0] for row in matmul(matmul(matmul(v, xz), w), matmul(transpose(z), [[t] for t in y]))]
+        return b, v
+
+    b, _ = gmm(inverse(matmul(transpose(z), z)))
+    e = [a - sum(bi * xi for bi, xi in zip(b, r)) for r, a in zip(x, y)]
+    swept = base.demean(e, sec, nsec, add_back=False)
+    kz = len(z[0])
+    m = [[0.0] * kz for _ in range(kz)]
+    for i in range(nsec):
+        g = [sum(z[o][k] * swept[o] for o in range(n) if sec[o] == i) for k in range(kz)]
+        for a in range(kz):
+            for c in range(kz):
+                m[a][c] += g[a] * g[c]
+    kept = [k for k in range(kz) if k != 0]
+    sub = inverse([[m[a][c] for c in kept] for a in kept])
+    w = [[0.0] * kz for _ in range(kz)]
+    for i, a in enumerate(kept):
+        for j, c in enumerate(kept):
+            w[a][c] = sub[i][j]
+    b, v = gmm(w)
+    for j in range(3):
+        out["%s_b%d" % (tag, j)] = b[j]
+        out["%s_s%d" % (tag, j)] = math.sqrt(v[j][j])
+
+
 def main():
     rows = base.page()
     by_obs = {r["obs"]: r for r in rows}
@@ -203,6 +246,7 @@ def main():
     random_effects_iv(use, "per", out, "ivrper", by_obs)
     two_way_random_effects_iv(use, out, "ivr2sa", by_obs)
     tsls_cross_section_weights(use, out, "ivcxw", by_obs)
+    gmm_fixed_effects_white_period(use, out, "gmmfpw", by_obs)
     here = os.path.dirname(os.path.abspath(__file__))
     target = os.path.join(here, "..", "programs", "_panel_re_iv_reference.prg")
     with open(target, "w") as f:

@@ -1,5 +1,11 @@
 ' Reference values of random effects with instruments, written by
 ' estimation/tests/data/make_panel_re_iv.py: do not edit.
+scalar ref_gmmfpw_b0 = 2.09216177356593
+scalar ref_gmmfpw_b1 = 1.77941958629292
+scalar ref_gmmfpw_b2 = -0.678553160984444
+scalar ref_gmmfpw_s0 = 0.518486360288958
+scalar ref_gmmfpw_s1 = 0.0926327769539143
+scalar ref_gmmfpw_s2 = 0.277524754372266
 scalar ref_ivcxw_b0 = 1.59667543585509
 scalar ref_ivcxw_b1 = 1.88617872261009
 scalar ref_ivcxw_b2 = -0.400779208744352

@@ -3,7 +3,8 @@
 ' Swamy-Arora, against the plain-Python generalised two-stage estimator
 ' whose moment expectations are dense traces; the between regression still
 ' needs more cross-sections than coefficients. Cross-section weights with
-' instruments, against weighted two-stage least squares.
+' instruments, against weighted two-stage least squares, and GMM with fixed
+' effects and White period weights.
 include _panel_estimation_page
 include _panel_estimates_checks
 include _panel_re_iv_reference
@@ -38,3 +39,9 @@ smpl @all
 ' Cross-section weights with instruments weight the instruments too.
 equation e9.tsls(wgt=cxdiag) {%spec}
 call coefsmatch("e9", "ivcxw")
+
+' With cross-section fixed effects the residuals sum to zero in every
+' section: White period weights give the constant's moment no weight
+' instead of inverting what rounding leaves of it.
+equation e10.gmm(cx=f, gmm=perwhite) {%spec}
+call coefsmatch("e10", "gmmfpw")
