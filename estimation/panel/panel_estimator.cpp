@@ -25,6 +25,7 @@ namespace {
 
 constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
+constexpr int32_t kInstrumentWeightsNotSaved = 1762;
 constexpr int32_t kPanelInternalError = 500;
 constexpr double kOnePlusLogTwoPi = 2.8378770664093453;
 // A grouped moment variance below this share of its observation-by-
@@ -935,6 +936,91 @@ void PanelEstimatorLS::computeStatistics(const TsCxEqSettings& settings, const V
   holder.residuals->updateGroupMeans(settings);
   computeSummaryStatistics(settings, coefficients, *holder.residuals, *data_.dependent, crossProductInverse, results,
                            weighted, keepList);
+}
+
+void PanelEstimatorLS::computeGradients(Matrix& output, bool keptWeights) {
+  if (threadErrorPending()) return;
+  const PanelIndex& index = data_.dependent->panelIndex();
+  const int32_t rows = index.pageRows();
+  (void)output.resizeFill(k_, rows, NA, false);
+  if (threadErrorPending()) return;
+  PanelLsResids holder(index, settings_);
+  computeResiduals(*holder.residuals, results_.coefficients);
+  holder.residuals->updateGroupMeans(settings_);
+  data_.allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
+  data_.updateAllMeans(settings_);
+  PanelWorkRecord rx;
+  PanelWorkRecord re;
+  rx.setUpFixedEffects(settings_, data_.regressors->means, true);
+  re.setUpFixedEffects(settings_, holder.residuals->means, false);
+  const bool weighted = settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty;
+  if (weighted) {
+    rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
+    re.setUpGlsWeights(settings_, holder.residuals->means, weights_);
+  }
+  if (threadErrorPending()) return;
+  if (!hasInstruments()) {
+    data_.regressors->writeAdjusted(output, rx);
+    Matrix e(1, rows, true);
+    e.fill(NA);
+    holder.residuals->writeAdjusted(e, re);
+    if (threadErrorPending()) return;
+    for (const int32_t row : index.crossSectionOrder()) {
+      const double f = -2.0 * e.elements()[row];
+      for (int32_t c = 0; c < k_; ++c) {
+        double* x = output.elementAddress(c, row);
+        *x = isNA(*x) || isNA(f) ? NA : *x * f;
+      }
+    }
+    return;
+  }
+  const int32_t gmm = settings_.gmmWeighting;
+  if (!keptWeights) {
+    if (gmm != 0 && gmm != 8 && gmm != 9) {
+      threadErrorSet(kInstrumentWeightsNotSaved);
+      return;
+    }
+    (void)instrumentWeighting(gmm, w_, settings_, *holder.residuals);
+    if (threadErrorPending()) return;
+  }
+  PanelWorkRecord rz;
+  rz.setUpFixedEffects(settings_, data_.instruments->means, true);
+  if (weighted) rz.setUpGlsWeights(settings_, data_.instruments->means, weights_);
+  const int32_t kz = data_.instruments->expandedCount();
+  Matrix zx(k_, kz, true);
+  data_.instruments->crossProductWith(*data_.regressors, zx, rz, rx);
+  if (threadErrorPending()) return;
+  // P = W Z'X, kz x k: each instrument row becomes its fitted regressors.
+  std::vector<double> p(size_t(kz) * size_t(k_), 0.0);
+  for (int32_t i = 0; i < kz; ++i)
+    for (int32_t l = 0; l < kz; ++l) {
+      const double wil = *w_.packedElementAt(i, l);
+      if (wil == 0.0) continue;
+      for (int32_t c = 0; c < k_; ++c) p[size_t(i) * size_t(k_) + size_t(c)] += wil * *zx.elementAddress(c, l);
+    }
+  const int32_t d = rz.surBlockDimension(1);
+  PanelScratch scratchZ;
+  PanelScratch scratchE;
+  const int32_t span = index.otherGroupCount(d);
+  const PanelBlock workZ = scratchZ.take(span, kz);
+  const PanelBlock workE = scratchE.take(span, 1);
+  for (int32_t g = 0; g < index.groupCount(d); ++g) {
+    const PanelBlock zg = data_.instruments->adjustedGroupBlock(d, g, workZ, rz);
+    const PanelBlock eg = holder.residuals->adjustedGroupBlock(d, g, workE, re);
+    if (threadErrorPending()) return;
+    const int32_t* groupRows = nullptr;
+    const int32_t* partners = nullptr;
+    const int32_t n = index.groupRun(d, g, &groupRows, &partners, nullptr);
+    for (int32_t m = 0; m < n; ++m) {
+      const int32_t at = partners[m];
+      const double f = -2.0 * eg.at(at, 0);
+      for (int32_t c = 0; c < k_; ++c) {
+        double fitted = 0.0;
+        for (int32_t i = 0; i < kz; ++i) fitted += zg.at(at, i) * p[size_t(i) * size_t(k_) + size_t(c)];
+        *output.elementAddress(c, groupRows[m]) = f * fitted;
+      }
+    }
+  }
 }
 
 }  // namespace tamrix

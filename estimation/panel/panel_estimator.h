@@ -94,6 +94,14 @@ class PanelEstimatorBase {
   virtual void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
                                  const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
                                  bool weighted, const std::vector<int32_t>* keepList) = 0;
+  // Each observation's contribution to the gradient of the sum of squares
+  // at the results' coefficients, -2 e x with e and x adjusted for effects
+  // and weights (x projected on the instruments when there are any): one
+  // column per coefficient, one row per page row, NA outside the sample.
+  // keptWeights: the instrument weighting held by the equation may be used
+  // as it is; without it only weightings that need no residuals can be
+  // rebuilt (1762 otherwise).
+  virtual void computeGradients(Matrix& output, bool keptWeights) = 0;
   // y - Xb of the data as the model holds them, no effects or weights.
   virtual void computeResiduals(PanelEstVector& residuals, const Vector& coefficients);
 
@@ -208,6 +216,7 @@ class PanelEstimatorLS final : public PanelEstimatorBase {
   void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
                          const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
                          bool weighted, const std::vector<int32_t>* keepList) override;
+  void computeGradients(Matrix& output, bool keptWeights) override;
 };
 
 // The largest 2|new - old| / max(|new| + |old|, 0.1) over the elements.
