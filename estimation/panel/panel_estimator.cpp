@@ -351,10 +351,10 @@ void PanelEstimatorBase::estimateWeights(PanelEstVector& e) {
   if (threadErrorPending()) weights_.state = glsstate::kEmpty;
 }
 
-void PanelEstimatorBase::estimateGroupWeights(PanelEstVector& e) {
+void PanelEstimatorBase::estimateGroupWeights(PanelEstVector& e, const TsCxEqSettings* sweep) {
   if (threadErrorPending()) return;
   PanelWorkRecord record;
-  record.setUpFixedEffects(settings_, e.means, false);
+  record.setUpFixedEffects(sweep != nullptr ? *sweep : settings_, e.means, false);
   const int32_t variant = settings_.glsVariant;
   const int32_t dimension = variant <= 2 ? 1 : 2;
   weights_.dimension = int16_t(dimension);
@@ -1021,6 +1021,141 @@ void PanelEstimatorLS::computeGradients(Matrix& output, bool keptWeights) {
       }
     }
   }
+}
+
+// The Gauss-Newton estimators.
+
+std::string nonlinearConvergenceText(bool converged, int32_t iterationMode, int32_t glsVariant,
+                                     int32_t coefIterations, int32_t weightIterations, bool iterate) {
+  std::string text = iterationMode == 3 ? "First-stage convergence " : "Convergence ";
+  if (!converged) text += "not ";
+  text += "achieved after " + std::to_string(coefIterations);
+  if (glsVariant >= 1 && glsVariant <= 4) {
+    if (iterationMode == 3) text += " coef";
+    if (iterationMode == 0 || iterationMode == 2) text += " total coef";
+  }
+  text += " iteration";
+  if (coefIterations > 1) text += "s";
+  if (iterate && iterationMode != 1)
+    text += " and " + std::to_string(weightIterations) + " weight iterations";
+  return text;
+}
+
+bool PanelEstimatorBaseNLS::iterateCoefficients(const TsCxEqSettings& settings, PanelWorkRecord& ry,
+                                                PanelWorkRecord& rx, PanelWorkRecord& rz, PanelLsResids& holder,
+                                                bool iterate, int32_t& counter, const std::string& prefix) {
+  if (threadErrorPending()) return false;
+  const int32_t limit = iterate ? estimationGlobals().maxIterations : 1;
+  const double tolerance = estimationGlobals().convergence;
+  Vector& b = results_.coefficients;
+  std::vector<double> previous(size_t(k_), 0.0);
+  Vector step(k_, true, true);
+  Matrix inverse(k_, k_, true);
+  int32_t local = 0;
+  bool converged = false;
+  while (!converged && local < limit) {
+    if (pumpMessagesAndCheckBreak() != 0) break;
+    storeCoefficients(b);
+    std::copy_n(b.elements(), size_t(k_), previous.begin());
+    evaluateResiduals(settings, holder);
+    computeDerivatives(holder);
+    data_.updateAllMeans(settings);
+    if (threadErrorPending()) return false;
+    ry.setUpFixedEffects(settings, data_.dependent->means, true);
+    rx.setUpFixedEffects(settings, data_.regressors->means, true);
+    if (hasInstruments()) {
+      rz.setUpFixedEffects(settings, data_.instruments->means, true);
+      (void)data_.solveTwoStage(step, inverse, instrumentCross_, w_, ry, rx, rz, false, nullptr);
+    } else {
+      (void)data_.solveLeastSquares(step, inverse, ry, rx, false, nullptr);
+    }
+    if (threadErrorPending()) return false;
+    copyDenseToPacked(inverse, k_, results_.crossProductInverse);
+    double change = 0.0;
+    for (int32_t i = 0; i < k_; ++i) {
+      const double before = previous[size_t(i)];
+      const double after = before + step.elements()[i];
+      b.elements()[i] = after;
+      change = std::max(change, std::fabs(step.elements()[i]) / std::max(std::fabs(before) + std::fabs(after), 0.1));
+    }
+    storeCoefficients(b);
+    change = std::max(change, updateFixedEffects(settings, ry, holder.effects));
+    if (threadErrorPending()) return false;
+    ++local;
+    if (limit > 1) showStatusMessage(vstring((prefix + " Coef Iteration " + std::to_string(local)).c_str()));
+    converged = change < tolerance;
+  }
+  if (isLinearWithoutAr()) local = 1;
+  counter += local;
+  storeCoefficients(b);
+  finishResiduals(settings, holder);
+  return converged && !threadErrorPending();
+}
+
+void PanelEstimatorBaseNLS::iterateEstimate(const Vector& start, PanelLsResids& holder) {
+  if (threadErrorPending()) return;
+  std::copy_n(start.elements(), size_t(std::min(k_, start.elementCount())), results_.coefficients.elements());
+  if (hasInstruments()) {
+    data_.instruments->updateGroupMeans(settings_);
+    (void)instrumentWeighting(0, w_, settings_, *holder.residuals);
+  }
+  holder.effects.allocate(settings_.fixedEffects, data_.dependent->panelIndex().groupCount(1),
+                          data_.dependent->panelIndex().groupCount(2), 1);
+  const int32_t gls = settings_.glsVariant;
+  const int32_t mode = settings_.iterationMode;
+  const bool weighted = gls >= 1 && gls <= 4;
+  const bool iterate = tscxsettings::iteratesWeights(settings_);
+  PanelWorkRecord ry;
+  PanelWorkRecord rx;
+  PanelWorkRecord rz;
+  const bool firstIterates = !(weighted && mode == 1);
+  const bool first = iterateCoefficients(settings_, ry, rx, rz, holder, firstIterates, results_.coefIterations, "");
+  if (threadErrorPending()) return;
+  bool converged = first;
+  if (weighted) {
+    const bool inner = mode == 2 || mode == 0;
+    const int32_t limit = iterate ? estimationGlobals().maxIterations : 1;
+    // The residuals have their fixed effects swept already.
+    TsCxEqSettings sweep;
+    sweep.reset();
+    sweep.setEffectsFrom(settings_, 0, gls, settings_.gmmWeighting);
+    results_.weightIterations = 0;
+    bool loop = false;
+    bool innerConverged = true;
+    Vector previous(k_, true, true);
+    while (results_.weightIterations < limit && !loop) {
+      if (pumpMessagesAndCheckBreak() != 0) break;
+      std::copy_n(results_.coefficients.elements(), size_t(k_), previous.elements());
+      if (settings_.usePreSpecified == 0) {
+        holder.residuals->updateGroupMeans(sweep);
+        estimateGroupWeights(*holder.residuals, &sweep);
+      }
+      if (threadErrorPending()) return;
+      ry.setUpGlsWeights(settings_, data_.dependent->means, weights_);
+      rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
+      if (hasInstruments()) rz.setUpGlsWeights(settings_, data_.instruments->means, weights_);
+      ++results_.weightIterations;
+      std::string prefix;
+      if (inner) {
+        prefix = "Weight Iteration " + std::to_string(results_.weightIterations) + ", ";
+      } else {
+        showStatusMessage(vstring(("Coef Iteration " + std::to_string(results_.weightIterations)).c_str()));
+      }
+      if (hasInstruments()) (void)instrumentWeighting(0, w_, settings_, *holder.residuals);
+      innerConverged =
+          iterateCoefficients(settings_, ry, rx, rz, holder, inner, results_.coefIterations, prefix);
+      if (threadErrorPending()) return;
+      loop = weightChange(previous, results_.coefficients) < estimationGlobals().convergence;
+    }
+    if (iterate) converged = firstIterates ? first && loop : loop;
+    if (inner) converged = converged && innerConverged;
+  }
+  results_.iterated = !isLinearWithoutAr() ? 1 : (iterate ? 1 : 0);
+  results_.estimated = 1;
+  results_.converged = converged ? 1 : 0;
+  if (results_.iterated != 0)
+    results_.convergenceText = nonlinearConvergenceText(converged, mode, gls, results_.coefIterations,
+                                                        results_.weightIterations, iterate);
 }
 
 }  // namespace tamrix

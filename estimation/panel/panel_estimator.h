@@ -18,6 +18,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/tscx/panel_work_record.h"
 
 namespace tamrix {
 
@@ -26,7 +27,6 @@ class PanelEstMatrix;
 class PanelEstVector;
 class PanelGlsWeights;
 class PanelIndex;
-class PanelWorkRecord;
 class TsCxEqSettings;
 
 // The statistics array of one estimation.
@@ -80,6 +80,9 @@ class PanelLsResids {
 
   Matrix values;
   std::unique_ptr<PanelEstVector> residuals;
+  // The current fixed effects of the Gauss-Newton estimators, one column,
+  // for the settings' fixed bits.
+  PanelGroupMeans effects;
 };
 
 class PanelEstimatorBase {
@@ -112,7 +115,9 @@ class PanelEstimatorBase {
   // Returns the converged flag.
   bool iterateWeights(bool dropCollinear, std::vector<int32_t>* keepList);
   void estimateWeights(PanelEstVector& e);
-  void estimateGroupWeights(PanelEstVector& e);
+  // The residuals' effects are swept by `sweep` when given, else by the
+  // estimation's settings.
+  void estimateGroupWeights(PanelEstVector& e, const TsCxEqSettings* sweep = nullptr);
   void groupSystemCovariance(TriangularMatrix& sigma, int32_t dimension, PanelEstVector& e,
                              PanelWorkRecord& record, bool maxPairCount);
   void groupVariances(Vector& out, int32_t dimension, PanelEstVector& e, PanelWorkRecord& record);
@@ -218,6 +223,52 @@ class PanelEstimatorLS final : public PanelEstimatorBase {
                          bool weighted, const std::vector<int32_t>* keepList) override;
   void computeGradients(Matrix& output, bool keptWeights) override;
 };
+
+// The estimators that take Gauss-Newton steps on the residuals and the
+// derivatives of the specification (explicit equations and AR terms).
+// Their fixed effects are no regressors: they live in the residual
+// holder's effects and are updated from residual means every step. The
+// derived estimators supply the residuals, the derivatives and those
+// updates; this class runs the coefficient and weight loops.
+class PanelEstimatorBaseNLS : public PanelEstimatorBase {
+ public:
+  using PanelEstimatorBase::PanelEstimatorBase;
+
+  // The Gauss-Newton loop from the results' coefficients: to convergence
+  // when `iterate` is set, else one step. Adds its steps to `counter` and
+  // answers the converged flag (false after an error or a break).
+  bool iterateCoefficients(const TsCxEqSettings& settings, PanelWorkRecord& ry, PanelWorkRecord& rx,
+                           PanelWorkRecord& rz, PanelLsResids& holder, bool iterate, int32_t& counter,
+                           const std::string& prefix);
+  // The iteration part of an estimate from `start`: the first pass, the
+  // weight loop of GLS weights, the converged flag and the convergence
+  // text. The statistics, covariance and effects follow in the derived
+  // estimate.
+  void iterateEstimate(const Vector& start, PanelLsResids& holder);
+
+ protected:
+  // The residuals at the coefficients the specification reads, with the
+  // holder's current fixed effects subtracted.
+  virtual void evaluateResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) = 0;
+  // The residuals the statistics read (the innovations of an AR model).
+  virtual void finishResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) = 0;
+  // Moves the holder's effects by the group means of the current residual
+  // data (through its work record); answers the largest relative change.
+  virtual double updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& residuals,
+                                    PanelGroupMeans& effects) = 0;
+  // The data set's dependent variable takes the holder's residuals and its
+  // regressors the derivatives at the coefficients the specification reads.
+  virtual void computeDerivatives(PanelLsResids& holder) = 0;
+  // Stores the coefficients where the specification reads them.
+  virtual void storeCoefficients(const Vector& b) = 0;
+  // A specification linear in its coefficients without AR terms counts one
+  // step per loop whatever the loop made.
+  virtual bool isLinearWithoutAr() const = 0;
+};
+
+// The convergence text of a Gauss-Newton estimate.
+std::string nonlinearConvergenceText(bool converged, int32_t iterationMode, int32_t glsVariant,
+                                     int32_t coefIterations, int32_t weightIterations, bool iterate);
 
 // The largest 2|new - old| / max(|new| + |old|, 0.1) over the elements.
 double weightChange(const Vector& previous, const Vector& current);

@@ -9,6 +9,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/equation/equation.h"
 #include "estimation/panel/panel_data_matrix.h"
 #include "estimation/panel/panel_estimator.h"
 #include "estimation/panel/panel_index.h"
@@ -260,6 +261,211 @@ TEST_F(PanelGradients, InstrumentGradientsProjectTheRegressors) {
   threadErrorClear();
   estimator_->computeGradients(g, true);
   EXPECT_FALSE(threadErrorPending());
+}
+
+struct ConvergenceTextCase {
+  const char* what;
+  bool converged;
+  int32_t mode;
+  int32_t gls;
+  int32_t coefIterations;
+  int32_t weightIterations;
+  bool iterate;
+  const char* text;
+};
+
+TEST(PanelResults, NonlinearConvergenceTextsNameTheirLoops) {
+  const ConvergenceTextCase cases[] = {
+      {"no weights, one step", true, 0, 0, 1, 0, false, "Convergence achieved after 1 iteration"},
+      {"simultaneous: the total of coefficient steps, no weight part", true, 1, 1, 7, 7, true,
+       "Convergence achieved after 7 iterations"},
+      {"sequential weights", true, 2, 3, 12, 3, true,
+       "Convergence achieved after 12 total coef iterations and 3 weight iterations"},
+      {"one-step weights after a first stage", false, 3, 1, 5, 1, false,
+       "First-stage convergence not achieved after 5 coef iterations"},
+      {"one-step weights iterating coefficients", true, 0, 2, 9, 1, false,
+       "Convergence achieved after 9 total coef iterations"},
+  };
+  for (const ConvergenceTextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(nonlinearConvergenceText(c.converged, c.mode, c.gls, c.coefIterations, c.weightIterations, c.iterate),
+              c.text);
+  }
+}
+
+// The specification y = exp(b0 + b1 x) in closed form, for the loops: its
+// residuals and derivatives are the test's, the steps, the weights and the
+// convergence are the estimator's.
+class ExponentialEstimator final : public PanelEstimatorBaseNLS {
+ public:
+  ExponentialEstimator(PanelEstData& data, const TsCxEqSettings& settings, PanelEstimationResults& results,
+                       PanelGlsWeights& weights, TriangularMatrix& instrumentWeights, const double* y,
+                       const double* x, Matrix& dependent, Matrix& derivatives)
+      : PanelEstimatorBaseNLS(data, settings, results, weights, instrumentWeights, true),
+        y_(y),
+        x_(x),
+        dependent_(dependent),
+        derivatives_(derivatives) {}
+
+  void estimate(const Vector* start, std::vector<int32_t>* /*keepList*/) override {
+    PanelLsResids holder(data_.dependent->panelIndex(), settings_);
+    iterateEstimate(*start, holder);
+    finalResiduals.assign(holder.values.elements(), holder.values.elements() + holder.values.elementCount());
+  }
+  void computeStatistics(const TsCxEqSettings&, const Vector&, PanelLsResids&, const TriangularMatrix&,
+                         PanelEstimationResults&, bool, const std::vector<int32_t>*) override {}
+  void computeGradients(Matrix&, bool) override {}
+
+  std::vector<double> finalResiduals;
+
+ protected:
+  double fitted(int32_t r) const { return std::exp(b0_ + b1_ * x_[r]); }
+  void evaluateResiduals(const TsCxEqSettings&, PanelLsResids& holder) override {
+    for (const int32_t r : data_.dependent->panelIndex().crossSectionOrder())
+      holder.values.elements()[r] = y_[r] - fitted(r);
+  }
+  void finishResiduals(const TsCxEqSettings& s, PanelLsResids& holder) override { evaluateResiduals(s, holder); }
+  double updateFixedEffects(const TsCxEqSettings&, PanelWorkRecord&, PanelGroupMeans&) override { return 0.0; }
+  void computeDerivatives(PanelLsResids& holder) override {
+    for (const int32_t r : data_.dependent->panelIndex().crossSectionOrder()) {
+      *dependent_.elementAddress(0, r) = holder.values.elements()[r];
+      *derivatives_.elementAddress(0, r) = fitted(r);
+      *derivatives_.elementAddress(1, r) = x_[r] * fitted(r);
+    }
+  }
+  void storeCoefficients(const Vector& b) override {
+    b0_ = b.elements()[0];
+    b1_ = b.elements()[1];
+  }
+  bool isLinearWithoutAr() const override { return false; }
+
+ private:
+  const double* y_;
+  const double* x_;
+  Matrix& dependent_;
+  Matrix& derivatives_;
+  double b0_ = 0.0;
+  double b1_ = 0.0;
+};
+
+class PanelGaussNewton : public testing::ThreadErrorFixture {
+ protected:
+  static constexpr int32_t kRows = 20;  // four sections of five periods
+
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    saved_ = estimationGlobals();
+    estimationGlobals().convergence = 1e-10;
+    estimationGlobals().maxIterations = 200;
+    std::vector<int32_t> cs;
+    std::vector<int32_t> per;
+    for (int32_t r = 0; r < kRows; ++r) {
+      cs.push_back(r / 5 + 1);
+      per.push_back(r % 5 + 1);
+      const double t = r + 1;
+      x_[r] = std::sin(1.3 * t) + 0.05 * t;
+      // Noise whose scale grows with the section: cross-section weights
+      // matter.
+      y_[r] = std::exp(0.5 + 0.3 * x_[r]) + (1 + r / 5) * 0.2 * std::cos(2.3 * t * t);
+    }
+    page_ = std::make_unique<testing::PanelPage>(cs, per, "@all");
+    index_ = std::make_unique<PanelIndex>(page_->index());
+  }
+  void TearDown() override {
+    estimationGlobals() = saved_;
+    ThreadErrorFixture::TearDown();
+  }
+
+  // Estimates from (0.1, 0.1) with the GLS variant and iteration mode.
+  void estimate(int32_t gls, int32_t mode) {
+    dependent_ = std::make_unique<Matrix>(1, kRows, true);
+    derivatives_ = std::make_unique<Matrix>(2, kRows, true);
+    data_ = std::make_unique<PanelEstData>();
+    data_->createDependentAndRegressors(*dependent_, *derivatives_, *index_);
+    data_->setTransform(0);
+    settings_.reset();
+    settings_.readPanelOptions(*index_, 0, gls, 0, nullptr);
+    settings_.iterationMode = mode;
+    weights_.init();
+    results_.reset();
+    estimator_ = std::make_unique<ExponentialEstimator>(*data_, settings_, results_, weights_, weighting_, y_, x_,
+                                                        *dependent_, *derivatives_);
+    Vector start(2, true, true);
+    start.elements()[0] = 0.1;
+    start.elements()[1] = 0.1;
+    estimator_->estimate(&start, nullptr);
+    ASSERT_FALSE(threadErrorPending());
+  }
+
+  // The first-order conditions sum_r w_r e_r df/db_j of the fit, with w_r
+  // one over the variance of r's section from the final residuals when
+  // weighted.
+  std::vector<double> firstOrderConditions(bool weighted) const {
+    const double b0 = results_.coefficients.elements()[0];
+    const double b1 = results_.coefficients.elements()[1];
+    double e[kRows];
+    double variance[4] = {};
+    for (int32_t r = 0; r < kRows; ++r) {
+      e[r] = y_[r] - std::exp(b0 + b1 * x_[r]);
+      variance[r / 5] += e[r] * e[r] / 5.0;
+    }
+    std::vector<double> foc(2, 0.0);
+    for (int32_t r = 0; r < kRows; ++r) {
+      const double w = weighted ? 1.0 / variance[r / 5] : 1.0;
+      const double f = std::exp(b0 + b1 * x_[r]);
+      foc[0] += w * e[r] * f;
+      foc[1] += w * e[r] * f * x_[r];
+    }
+    return foc;
+  }
+
+  EstimationGlobals saved_;
+  double y_[kRows] = {}, x_[kRows] = {};
+  std::unique_ptr<testing::PanelPage> page_;
+  std::unique_ptr<PanelIndex> index_;
+  std::unique_ptr<Matrix> dependent_, derivatives_;
+  std::unique_ptr<PanelEstData> data_;
+  TsCxEqSettings settings_;
+  PanelEstimationResults results_;
+  PanelGlsWeights weights_;
+  TriangularMatrix weighting_{1};
+  std::unique_ptr<ExponentialEstimator> estimator_;
+};
+
+// Without weights the loop runs Gauss-Newton to the least-squares point:
+// the first-order conditions hold there, and the text counts the steps.
+TEST_F(PanelGaussNewton, StepsToTheLeastSquaresPoint) {
+  estimate(0, 0);
+  EXPECT_EQ(results_.converged, 1);
+  EXPECT_EQ(results_.iterated, 1);
+  EXPECT_GT(results_.coefIterations, 2);
+  for (const double f : firstOrderConditions(false)) EXPECT_NEAR(f, 0.0, 1e-8);
+  EXPECT_EQ(results_.convergenceText,
+            "Convergence achieved after " + std::to_string(results_.coefIterations) + " iterations");
+  // The residuals the statistics read are those at the final coefficients.
+  const double b0 = results_.coefficients.elements()[0];
+  const double b1 = results_.coefficients.elements()[1];
+  EXPECT_NEAR(estimator_->finalResiduals[3], y_[3] - std::exp(b0 + b1 * x_[3]), 1e-12);
+}
+
+// With cross-section weights iterated simultaneously (one coefficient step
+// per weight step) the fixed point is weighted least squares with the
+// variances of its own residuals; the text reports the total of steps and
+// no weight part. With one step of weights (ONEC) the coefficients are
+// iterated once more to convergence under them.
+TEST_F(PanelGaussNewton, WeightLoopsReachTheWeightedFixedPoint) {
+  estimate(1, 1);
+  EXPECT_EQ(results_.converged, 1);
+  for (const double f : firstOrderConditions(true)) EXPECT_NEAR(f, 0.0, 1e-6);
+  EXPECT_EQ(results_.convergenceText,
+            "Convergence achieved after " + std::to_string(results_.coefIterations) + " iterations");
+  EXPECT_EQ(results_.weightIterations + 1, results_.coefIterations);
+
+  estimate(1, 0);
+  EXPECT_EQ(results_.weightIterations, 1);
+  EXPECT_EQ(results_.converged, 1);
+  EXPECT_EQ(results_.convergenceText, "Convergence achieved after " + std::to_string(results_.coefIterations) +
+                                          " total coef iterations");
 }
 
 }  // namespace
