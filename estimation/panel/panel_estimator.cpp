@@ -1054,7 +1054,8 @@ bool PanelEstimatorBaseNLS::iterateCoefficients(const TsCxEqSettings& settings, 
   int32_t local = 0;
   bool converged = false;
   while (!converged && local < limit) {
-    if (pumpMessagesAndCheckBreak() != 0) break;
+    // A break stays pending as the error: the estimate ends there.
+    if (pumpMessagesAndCheckBreak() != 0) return false;
     storeCoefficients(b);
     std::copy_n(b.elements(), size_t(k_), previous.begin());
     evaluateResiduals(settings, holder);
@@ -1124,7 +1125,7 @@ void PanelEstimatorBaseNLS::iterateEstimate(const Vector& start, PanelLsResids& 
     bool innerConverged = true;
     Vector previous(k_, true, true);
     while (results_.weightIterations < limit && !loop) {
-      if (pumpMessagesAndCheckBreak() != 0) break;
+      if (pumpMessagesAndCheckBreak() != 0) return;
       std::copy_n(results_.coefficients.elements(), size_t(k_), previous.elements());
       if (settings_.usePreSpecified == 0) {
         holder.residuals->updateGroupMeans(sweep);
