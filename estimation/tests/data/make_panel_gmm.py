@@ -14,9 +14,10 @@ design, in plain Python:
   Z'Z (2SLS) or of sum_i Z_i'H Z_i, H tridiagonal with 1 and -1/2 (the
   first-difference error covariance up to scale);
 - two-step estimates: W from the one-step residuals, by cross-section
-  clusters (White period), by period clusters (White cross-section), by
-  observation (White diagonal), or by group variances (cross-section and
-  period weights), and the iterated estimate run to a fixed point;
+  clusters (White period), by observation (White diagonal), by group
+  variances (cross-section and period weights) or by the residuals'
+  covariance between periods (period SUR), and the iterated estimate run
+  to a fixed point;
 - the covariance s^2 (X'Z W Z'X)^-1 for the one-step weightings and
   (X'Z W Z'X)^-1 for the residual-based ones; the J-statistic g'Wg with
   g = Z'e, divided by s^2 for the one-step weightings; the sum of squared
@@ -175,6 +176,14 @@ def middle(blocks, code, resid):
         for (times, _, _, zr), e in zip(blocks, resid):
             s2 = sum(v * v for v in e) / (len(times) + 1)
             m = add(m, [[s2 * c for c in r] for r in matmul(transpose(zr), zr)])
+    elif code == "persur":
+        # The period covariance of the residuals over the cross-sections
+        # (a balanced panel: every pair is present in each of the N), then
+        # sum_i Z_i' S Z_i.
+        times = blocks[0][0]
+        s = [[sum(e[a] * e[b] for e in resid) / N for b in range(len(times))] for a in range(len(times))]
+        for (_, _, _, zr) in blocks:
+            m = add(m, matmul(matmul(transpose(zr), s), zr))
     elif code == "perdiag":
         for t in range(2, T):
             s2 = sum(e[times.index(t)] ** 2 for (times, _, _, _), e in zip(blocks, resid)) / N
@@ -245,6 +254,7 @@ def main():
         "odsw": estimate(od, "2sls", "stackedwhite"),
         "odcd": estimate(od, "2sls", "cxdiag"),
         "odpd": estimate(od, "2sls", "perdiag"),
+        "odps": estimate(od, "2sls", "persur"),
     }
     # Section 2 loses its periods 2002 and 2003 (t = 1, 2; the level of t = 2
     # is still read for the first difference of t = 3), section 5 its last:
