@@ -9,7 +9,8 @@ design, in plain Python:
 
 - instruments: the levels y(t-2) and y(t-3) where the page has them (the
   block-diagonal instrument matrix of the dynamic panel estimators), plus
-  the transformed x;
+  the transformed x; with period effects, the differenced period dummies
+  join the regressors and the instruments;
 - one-step estimates b = (X'Z W Z'X)^-1 X'Z W Z'y with W the inverse of
   Z'Z (2SLS) or of sum_i Z_i'H Z_i, H tridiagonal with 1 and -1/2 (the
   first-difference error covariance up to scale);
@@ -88,6 +89,21 @@ def orthogonal_deviations(v):
         later = v[t + 1:]
         c = math.sqrt(len(later) / (len(later) + 1.0))
         out.append(c * (v[t] - sum(later) / len(later)))
+    return out
+
+
+def period_dummy_difference(t, tau):
+    """The first difference at t of the dummy of period tau."""
+    return (1.0 if t == tau else 0.0) - (1.0 if t - 1 == tau else 0.0)
+
+
+def with_period_dummies(blocks):
+    """First-difference blocks with the differenced dummies of the
+    transformed periods among the regressors and the instruments."""
+    out = []
+    for times, dy, xr, zr in blocks:
+        extra = [[period_dummy_difference(t, tau) for tau in range(2, T)] for t in times]
+        out.append((times, dy, [r + e for r, e in zip(xr, extra)], [r + e for r, e in zip(zr, extra)]))
     return out
 
 
@@ -220,7 +236,7 @@ def estimate(blocks, first, second=None, iterate=False):
                 break
     n = sum(len(b[0]) for b in blocks)
     ssr = sum(v * v for e in resid for v in e)
-    s2 = ssr / (n - 2)
+    s2 = ssr / (n - len(b))
     one_step = second is None
     cov = [[(s2 if one_step else 1.0) * c for c in r] for r in v0]
     zr_all = [(zr, e) for (_, _, _, zr), e in zip(blocks, resid)]
@@ -249,6 +265,7 @@ def main():
         "fd2sls": estimate(fd, "2sls"),
         "fdpw": estimate(fd, "diff", "perwhite"),
         "fdpwit": estimate(fd, "diff", "perwhite", iterate=True),
+        "fdper": estimate(with_period_dummies(fd), "diff"),
         "od": estimate(od, "2sls"),
         "odpw": estimate(od, "2sls", "perwhite"),
         "odsw": estimate(od, "2sls", "stackedwhite"),

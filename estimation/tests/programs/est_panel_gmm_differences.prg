@@ -1,7 +1,7 @@
 ' Dynamic panel GMM in first differences with lagged levels as @DYN
 ' instruments: one step with the difference weighting, with 2SLS weights,
-' two steps and iterated to convergence with White period weights, each
-' against plain-Python GMM; RESID holds the differenced residuals, NA at the
+' two steps and iterated to convergence with White period weights, and
+' with period effects, each against plain-Python GMM; RESID holds the differenced residuals, NA at the
 ' observation that differencing consumes; a weighting that needs levels
 ' residuals is refused. The output labels the coefficients by their
 ' regressors.
@@ -49,5 +49,9 @@ e4.makeresids r4
 series again = r4 - resid
 call nearscalar("@max(@abs(again))", 0, 0)
 call nearscalar("@obs(r4)", 48, 0)
+
+' Period effects: differenced period dummies in both lists.
+equation e6.gmm(cx=fd, per=f) {%spec}
+call gmmmatch("e6", "fdper")
 
 call fails("equation e5.gmm(cx=fd, gmm=cxwhite) " + %spec, "not allowed with differenced cross-section effects")
