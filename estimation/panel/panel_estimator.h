@@ -4,7 +4,8 @@
 // both, random effects, cross-section and period GLS weights and SUR
 // weights (feasible GLS, optionally iterated), differenced models with
 // their instrument weighting, the robust coefficient covariances, the
-// statistics of the fit and the effect estimates.
+// statistics of the fit and the effect estimates; and the base of the
+// Gauss-Newton estimators with its coefficient and weight loops.
 //
 // The estimator never forms the stacked design: every moment comes from
 // the panel data matrices group by group, through work records that name
