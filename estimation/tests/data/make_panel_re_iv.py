@@ -17,8 +17,8 @@ published generalised two-stage estimator:
   quasi-demeaned by theta; two-stage least squares on them with the
   covariance s2_nu (X*'Z* W Z*'X*)^-1, W = (Z*'Z*)^-1.
 
-Cross-section effects (sections) and period effects (the same with the
-two indexes exchanged) are both written, and two-way Swamy-Arora effects
+Cross-section effects (sections, also on an unbalanced sample) and period
+effects (the same with the two indexes exchanged) are written, and two-way Swamy-Arora effects
 with their three quasi-demeaning weights; and, beside them, cross-section
 GLS weights with instruments, whose weighting follows the weighted
 instruments, and GMM with fixed effects and White period weights, whose
@@ -244,6 +244,10 @@ def main():
     out = {}
     random_effects_iv(use, "cs", out, "ivrcx", by_obs)
     random_effects_iv(use, "per", out, "ivrper", by_obs)
+    # Unbalanced: section 2 loses its last two periods, section 4 its first
+    # two of the sample.
+    dropped = [r for r in use if not ((r["cs"] == 2 and r["per"] >= 2007) or (r["cs"] == 4 and r["per"] <= 2004))]
+    random_effects_iv(dropped, "cs", out, "uivrcx", by_obs)
     two_way_random_effects_iv(use, out, "ivr2sa", by_obs)
     tsls_cross_section_weights(use, out, "ivcxw", by_obs)
     gmm_fixed_effects_white_period(use, out, "gmmfpw", by_obs)

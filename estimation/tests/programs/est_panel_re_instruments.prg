@@ -1,5 +1,6 @@
-' Two-stage least squares with random effects: cross-section and period
-' effects by each of the three component estimators and two-way
+' Two-stage least squares with random effects: cross-section effects,
+' balanced and unbalanced, and period effects by each of the three
+' component estimators, and two-way
 ' Swamy-Arora, against the plain-Python generalised two-stage estimator
 ' whose moment expectations are dense traces; the between regression still
 ' needs more cross-sections than coefficients. Cross-section weights with
@@ -45,3 +46,13 @@ call coefsmatch("e9", "ivcxw")
 ' instead of inverting what rounding leaves of it.
 equation e10.gmm(cx=f, gmm=perwhite) {%spec}
 call coefsmatch("e10", "gmmfpw")
+
+' Unbalanced: each section its own quasi-demeaning weight.
+smpl if not ((cs = 2 and per >= 2007) or (cs = 4 and per <= 2004))
+equation u1.tsls(cx=r) {%spec}
+call coefsmatch("u1", "uivrcxsa")
+equation u2.tsls(cx=r, rancalc=wh) {%spec}
+call coefsmatch("u2", "uivrcxwh")
+equation u3.tsls(cx=r, rancalc=wk) {%spec}
+call coefsmatch("u3", "uivrcxwk")
+smpl @all
