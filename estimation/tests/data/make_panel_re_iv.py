@@ -18,11 +18,12 @@ published generalised two-stage estimator:
   covariance s2_nu (X*'Z* W Z*'X*)^-1, W = (Z*'Z*)^-1.
 
 Cross-section effects (sections, also on an unbalanced sample) and period
-effects (the same with the two indexes exchanged) are written, and two-way Swamy-Arora effects
-with their three quasi-demeaning weights; and, beside them, cross-section
-GLS weights with instruments, whose weighting follows the weighted
-instruments, and GMM with fixed effects and White period weights, whose
-constant moment vanishes in every cross-section. Writes
+effects (the same with the two indexes exchanged) are written, and
+two-way effects by each of the three estimators with their three
+quasi-demeaning weights; and, beside them, cross-section GLS weights with
+instruments, whose weighting follows the weighted instruments, and GMM
+with fixed effects and White period weights, whose constant moment
+vanishes in every cross-section. Writes
 estimation/tests/programs/_panel_re_iv_reference.prg.
 """
 
@@ -104,7 +105,8 @@ def random_effects_iv(use, key, out, tag, by_obs):
 
 def two_way_random_effects_iv(use, out, tag, by_obs):
     """Two-way random effects on a balanced sample: three quadratic forms
-    (two-way within, and each dimension's centred between form) and the
+    (the two-way within form and each dimension's centred between form, of
+    the residuals each method takes) and the
     three-weight transform y - t1 y_i. - t2 y_.t + t3 y_..; the covariance
     is s^2 (X*'Z* W Z*'X*)^-1."""
     n = len(use)
@@ -126,8 +128,19 @@ def two_way_random_effects_iv(use, out, tag, by_obs):
     b1 = [[p1[i][j] - jn[i][j] for j in range(n)] for i in range(n)]
     b2 = [[p2[i][j] - jn[i][j] for j in range(n)] for i in range(n)]
     r_within = matmul(centre, two_stage_operator(x, z, addback, n))
-    pairs = [(r_within, q5), (two_stage_operator(x, z, p1, n), b1), (two_stage_operator(x, z, p2, n), b2)]
-    nu, mu, lam = moments(pairs, [ident, d1, d2], y)
+    r_pooled = two_stage_operator(x, z, ident, n)
+    methods = {
+        "sa": [(r_within, q5), (two_stage_operator(x, z, p1, n), b1), (two_stage_operator(x, z, p2, n), b2)],
+        "wk": [(r_within, q5), (r_within, b1), (r_within, b2)],
+        "wh": [(r_pooled, q5), (r_pooled, b1), (r_pooled, b2)],
+    }
+    for method, pairs in methods.items():
+        two_way_fit(use, x, z, y, sec, nsec, per, nper, pairs, [ident, d1, d2], out, tag + method)
+
+
+def two_way_fit(use, x, z, y, sec, nsec, per, nper, pairs, comps, out, tag):
+    n = len(use)
+    nu, mu, lam = moments(pairs, comps, y)
     mu, lam = max(mu, 0.0), max(lam, 0.0)
     out[tag + "_nu"] = nu
     out[tag + "_mu"] = mu
@@ -248,7 +261,7 @@ def main():
     # two of the sample.
     dropped = [r for r in use if not ((r["cs"] == 2 and r["per"] >= 2007) or (r["cs"] == 4 and r["per"] <= 2004))]
     random_effects_iv(dropped, "cs", out, "uivrcx", by_obs)
-    two_way_random_effects_iv(use, out, "ivr2sa", by_obs)
+    two_way_random_effects_iv(use, out, "ivr2", by_obs)
     tsls_cross_section_weights(use, out, "ivcxw", by_obs)
     gmm_fixed_effects_white_period(use, out, "gmmfpw", by_obs)
     here = os.path.dirname(os.path.abspath(__file__))

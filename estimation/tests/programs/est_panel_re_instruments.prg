@@ -1,7 +1,6 @@
 ' Two-stage least squares with random effects: cross-section effects,
 ' balanced and unbalanced, and period effects by each of the three
-' component estimators, and two-way
-' Swamy-Arora, against the plain-Python generalised two-stage estimator
+' component estimators, one-way and two-way, against the plain-Python generalised two-stage estimator
 ' whose moment expectations are dense traces; the between regression still
 ' needs more cross-sections than coefficients. Cross-section weights with
 ' instruments, against weighted two-stage least squares, and GMM with fixed
@@ -25,6 +24,10 @@ equation e6.tsls(per=r, rancalc=wk) {%spec}
 call coefsmatch("e6", "ivrperwk")
 equation e7.tsls(cx=r, per=r) {%spec}
 call coefsmatch("e7", "ivr2sa")
+equation e7wh.tsls(cx=r, per=r, rancalc=wh) {%spec}
+call coefsmatch("e7wh", "ivr2wh")
+equation e7wk.tsls(cx=r, per=r, rancalc=wk) {%spec}
+call coefsmatch("e7wk", "ivr2wk")
 for !i = 1 to 7
   %case = @word("ivrcxsa ivrcxwh ivrcxwk ivrpersa ivrperwh ivrperwk ivr2sa", !i)
   %want = "ref_" + %case + "_ssr"
