@@ -1,10 +1,10 @@
 ' Two-stage least squares with random effects: cross-section effects,
-' balanced and unbalanced, and period effects by each of the three
-' component estimators, one-way and two-way, against the plain-Python generalised two-stage estimator
-' whose moment expectations are dense traces; the between regression still
-' needs more cross-sections than coefficients. Cross-section weights with
-' instruments, against weighted two-stage least squares, and GMM with fixed
-' effects and White period weights.
+' balanced and unbalanced, period effects and two-way effects by each of
+' the three component estimators, against the plain-Python generalised
+' two-stage estimator whose moment expectations are dense traces; the
+' between regression still needs more cross-sections than coefficients.
+' Cross-section weights with instruments, against weighted two-stage least
+' squares, and GMM with fixed effects and White period weights.
 include _panel_estimation_page
 include _panel_estimates_checks
 include _panel_re_iv_reference
