@@ -20,7 +20,8 @@ published generalised two-stage estimator:
 Cross-section effects (sections, also on an unbalanced sample) and period
 effects (the same with the two indexes exchanged) are written, and
 two-way effects by each of the three estimators with their three
-quasi-demeaning weights; and, beside them, cross-section GLS weights with
+quasi-demeaning weights, and random effects of one dimension with fixed
+effects of the other; and, beside them, cross-section GLS weights with
 instruments, whose weighting follows the weighted instruments, and GMM
 with fixed effects and White period weights, whose constant moment
 vanishes in every cross-section. Writes
@@ -169,6 +170,53 @@ def two_way_fit(use, x, z, y, sec, nsec, per, nper, pairs, comps, out, tag):
     out[tag + "_ssr"] = ssr
 
 
+def mixed_effects_iv(use, random_key, fixed_key, out, tag, by_obs):
+    """Random effects of one dimension with fixed effects of the other, on
+    a balanced sample, by Swamy-Arora: the two-way within form, and the
+    between form of the random dimension's centred means (their constant
+    column vanishes and leaves the regression); then the fixed dimension's
+    means swept with the overall mean added back and the random one's
+    quasi-demeaned by theta."""
+    n = len(use)
+    rid, nr = group_ids(use, random_key)
+    fid, nf = group_ids(use, fixed_key)
+    lag = lambda r, k: by_obs[r["obs"] - k]["x1"]
+    x = [[1.0, r["x1"], r["x2"]] for r in use]
+    z = [[1.0, lag(r, 1), r["x2"], lag(r, 2)] for r in use]
+    y = [r["y"] for r in use]
+    ident = [[1.0 if i == j else 0.0 for j in range(n)] for i in range(n)]
+    pr = [[1.0 / nf if rid[i] == rid[j] else 0.0 for j in range(n)] for i in range(n)]
+    pf = [[1.0 / nr if fid[i] == fid[j] else 0.0 for j in range(n)] for i in range(n)]
+    jn = [[1.0 / n] * n for _ in range(n)]
+    q5 = [[ident[i][j] - pr[i][j] - pf[i][j] + jn[i][j] for j in range(n)] for i in range(n)]
+    addback = [[q5[i][j] + jn[i][j] for j in range(n)] for i in range(n)]
+    centre = [[ident[i][j] - jn[i][j] for j in range(n)] for i in range(n)]
+    dr = [[1.0 if rid[i] == rid[j] else 0.0 for j in range(n)] for i in range(n)]
+    br = [[pr[i][j] - jn[i][j] for j in range(n)] for i in range(n)]
+    r_within = matmul(centre, two_stage_operator(x, z, addback, n))
+    r_between = matmul(centre, two_stage_operator([r[1:] for r in x], [r[1:] for r in z], br, n))
+    nu, mu = moments([(r_within, q5), (r_between, br)], [ident, dr], y)
+    mu = max(mu, 0.0)
+    theta = 1 - math.sqrt(nu / (nf * mu + nu))
+
+    def transform(col):
+        mr = group_means(col, rid, nr)
+        mf = group_means(col, fid, nf)
+        m = sum(col) / n
+        return [v - mf[f] + m - theta * mr[g] for v, g, f in zip(col, rid, fid)]
+
+    ys = transform(y)
+    xs = transpose([transform(c) for c in transpose(x)])
+    zs = transpose([transform(c) for c in transpose(z)])
+    w = inverse(matmul(transpose(zs), zs))
+    xz = matmul(transpose(xs), zs)
+    v = inverse(matmul(matmul(xz, w), transpose(xz)))
+    b = [row[0] for row in matmul(matmul(matmul(v, xz), w), matmul(transpose(zs), [[t] for t in ys]))]
+    for j in range(3):
+        out["%s_b%d" % (tag, j)] = b[j]
+        out["%s_s%d" % (tag, j)] = math.sqrt(nu * v[j][j])
+
+
 def tsls_cross_section_weights(use, out, tag, by_obs):
     """Two-stage least squares with cross-section weights: pooled two-stage
     residuals give each section's variance; y, X and Z are divided by its
@@ -262,6 +310,8 @@ def main():
     dropped = [r for r in use if not ((r["cs"] == 2 and r["per"] >= 2007) or (r["cs"] == 4 and r["per"] <= 2004))]
     random_effects_iv(dropped, "cs", out, "uivrcx", by_obs)
     two_way_random_effects_iv(use, out, "ivr2", by_obs)
+    mixed_effects_iv(use, "cs", "per", out, "ivrcxfper", by_obs)
+    mixed_effects_iv(use, "per", "cs", out, "ivrperfcx", by_obs)
     tsls_cross_section_weights(use, out, "ivcxw", by_obs)
     gmm_fixed_effects_white_period(use, out, "gmmfpw", by_obs)
     here = os.path.dirname(os.path.abspath(__file__))

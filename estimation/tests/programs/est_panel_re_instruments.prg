@@ -1,6 +1,6 @@
 ' Two-stage least squares with random effects: cross-section effects,
 ' balanced and unbalanced, period effects and two-way effects by each of
-' the three component estimators, against the plain-Python generalised
+' the three component estimators, and mixed with fixed effects, against the plain-Python generalised
 ' two-stage estimator whose moment expectations are dense traces; the
 ' between regression still needs more cross-sections than coefficients.
 ' Cross-section weights with instruments, against weighted two-stage least
@@ -28,6 +28,11 @@ equation e7wh.tsls(cx=r, per=r, rancalc=wh) {%spec}
 call coefsmatch("e7wh", "ivr2wh")
 equation e7wk.tsls(cx=r, per=r, rancalc=wk) {%spec}
 call coefsmatch("e7wk", "ivr2wk")
+' Random effects of one dimension, fixed effects of the other.
+equation m1.tsls(cx=r, per=f) {%spec}
+call coefsmatch("m1", "ivrcxfper")
+equation m2.tsls(cx=f, per=r) {%spec}
+call coefsmatch("m2", "ivrperfcx")
 for !i = 1 to 7
   %case = @word("ivrcxsa ivrcxwh ivrcxwk ivrpersa ivrperwh ivrperwk ivr2sa", !i)
   %want = "ref_" + %case + "_ssr"
