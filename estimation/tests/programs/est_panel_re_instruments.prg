@@ -1,10 +1,11 @@
 ' Two-stage least squares with random effects: cross-section effects,
 ' balanced and unbalanced, period effects and two-way effects by each of
-' the three component estimators, and mixed with fixed effects, against the plain-Python generalised
-' two-stage estimator whose moment expectations are dense traces; the
-' between regression still needs more cross-sections than coefficients.
-' Cross-section weights with instruments, against weighted two-stage least
-' squares, and GMM with fixed effects and White period weights.
+' the three component estimators, and mixed with fixed effects, against
+' the plain-Python generalised two-stage estimator whose moment
+' expectations are dense traces; the between regression still needs more
+' cross-sections than coefficients. Cross-section weights with
+' instruments, against weighted two-stage least squares, and GMM with
+' fixed effects and White period weights.
 include _panel_estimation_page
 include _panel_estimates_checks
 include _panel_re_iv_reference
@@ -28,11 +29,24 @@ equation e7wh.tsls(cx=r, per=r, rancalc=wh) {%spec}
 call coefsmatch("e7wh", "ivr2wh")
 equation e7wk.tsls(cx=r, per=r, rancalc=wk) {%spec}
 call coefsmatch("e7wk", "ivr2wk")
-' Random effects of one dimension, fixed effects of the other.
+' Random effects of one dimension, fixed effects of the other: the
+' coefficients and the slopes' standard errors (the constant's depends on
+' how the transform carries the constant column, which the reference does
+' not model).
 equation m1.tsls(cx=r, per=f) {%spec}
-call coefsmatch("m1", "ivrcxfper")
 equation m2.tsls(cx=f, per=r) {%spec}
-call coefsmatch("m2", "ivrperfcx")
+for !i = 1 to 2
+  %eq = "m" + @str(!i)
+  %case = @word("ivrcxfper ivrperfcx", !i)
+  for !j = 1 to 3
+    %want = "ref_" + %case + "_b" + @str(!j - 1)
+    call nearscalar(%eq + ".@coefs(" + @str(!j) + ")", {%want}, 1e-7)
+  next
+  for !j = 2 to 3
+    %want = "ref_" + %case + "_s" + @str(!j - 1)
+    call nearscalar(%eq + ".@stderrs(" + @str(!j) + ")", {%want}, 1e-7)
+  next
+next
 for !i = 1 to 7
   %case = @word("ivrcxsa ivrcxwh ivrcxwk ivrpersa ivrperwh ivrperwk ivr2sa", !i)
   %want = "ref_" + %case + "_ssr"
