@@ -176,7 +176,9 @@ def mixed_effects_iv(use, random_key, fixed_key, out, tag, by_obs):
     between form of the random dimension's centred means (their constant
     column vanishes and leaves the regression); then the fixed dimension's
     means swept with the overall mean added back and the random one's
-    quasi-demeaned by theta."""
+    deviations from the overall mean quasi-demeaned by theta, so that the
+    constant column stays one, as the overall mean is added back in the
+    fixed-effects estimators."""
     n = len(use)
     rid, nr = group_ids(use, random_key)
     fid, nf = group_ids(use, fixed_key)
@@ -203,7 +205,7 @@ def mixed_effects_iv(use, random_key, fixed_key, out, tag, by_obs):
         mr = group_means(col, rid, nr)
         mf = group_means(col, fid, nf)
         m = sum(col) / n
-        return [v - mf[f] + m - theta * mr[g] for v, g, f in zip(col, rid, fid)]
+        return [v - mf[f] + m - theta * (mr[g] - m) for v, g, f in zip(col, rid, fid)]
 
     ys = transform(y)
     xs = transpose([transform(c) for c in transpose(x)])

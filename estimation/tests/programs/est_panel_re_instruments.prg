@@ -29,24 +29,11 @@ equation e7wh.tsls(cx=r, per=r, rancalc=wh) {%spec}
 call coefsmatch("e7wh", "ivr2wh")
 equation e7wk.tsls(cx=r, per=r, rancalc=wk) {%spec}
 call coefsmatch("e7wk", "ivr2wk")
-' Random effects of one dimension, fixed effects of the other: the
-' coefficients and the slopes' standard errors (the constant's depends on
-' how the transform carries the constant column, which the reference does
-' not model).
+' Random effects of one dimension, fixed effects of the other.
 equation m1.tsls(cx=r, per=f) {%spec}
+call coefsmatch("m1", "ivrcxfper")
 equation m2.tsls(cx=f, per=r) {%spec}
-for !i = 1 to 2
-  %eq = "m" + @str(!i)
-  %case = @word("ivrcxfper ivrperfcx", !i)
-  for !j = 1 to 3
-    %want = "ref_" + %case + "_b" + @str(!j - 1)
-    call nearscalar(%eq + ".@coefs(" + @str(!j) + ")", {%want}, 1e-7)
-  next
-  for !j = 2 to 3
-    %want = "ref_" + %case + "_s" + @str(!j - 1)
-    call nearscalar(%eq + ".@stderrs(" + @str(!j) + ")", {%want}, 1e-7)
-  next
-next
+call coefsmatch("m2", "ivrperfcx")
 for !i = 1 to 7
   %case = @word("ivrcxsa ivrcxwh ivrcxwk ivrpersa ivrperwh ivrperwk ivr2sa", !i)
   %want = "ref_" + %case + "_ssr"
