@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
@@ -664,7 +665,10 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
     const std::vector<std::string> words = tokensOf(instruments);
     const bool hasConstant =
         std::any_of(words.begin(), words.end(), [](const std::string& w) { return asciiUpperCopy(w) == "C"; });
-    if (!hasConstant && !equation.hasOption("NOCINST"))
+    // A differenced panel model has no constant to add: it differences away.
+    const std::string transform = optiontexts::valueOf(equation.options(), "CX");
+    const bool differenced = equation.panelEstimates() != nullptr && (transform == "FD" || transform == "OD");
+    if (!hasConstant && !differenced && !equation.hasOption("NOCINST"))
       text(*table, 0, counter++, "Constant added to instrument list", kLeft);
     if (equation.estimates()->extraMatrix) {
       wrapped(*table, counter,

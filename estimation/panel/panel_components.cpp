@@ -24,7 +24,6 @@
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -92,6 +91,55 @@ bool solveSmall(Dense a, std::vector<double>& q) {
     q[size_t(c)] = v / a[size_t(c) * size_t(n) + size_t(c)];
   }
   return true;
+}
+
+// Rectangular row-major helpers: c (r x m) = a (r x q) b (q x m); the
+// trace of a (r x q) b (q x r); a s a' for a (r x q) and s (q x q).
+Dense multiply(const Dense& a, const Dense& b, int32_t r, int32_t q, int32_t m) {
+  Dense c(size_t(r) * size_t(m), 0.0);
+  for (int32_t i = 0; i < r; ++i)
+    for (int32_t l = 0; l < q; ++l) {
+      const double x = a[size_t(i) * size_t(q) + size_t(l)];
+      if (x == 0.0) continue;
+      for (int32_t j = 0; j < m; ++j) c[size_t(i) * size_t(m) + size_t(j)] += x * b[size_t(l) * size_t(m) + size_t(j)];
+    }
+  return c;
+}
+
+double traceOf(const Dense& a, const Dense& b, int32_t r, int32_t q) {
+  double t = 0.0;
+  for (int32_t i = 0; i < r; ++i)
+    for (int32_t l = 0; l < q; ++l) t += a[size_t(i) * size_t(q) + size_t(l)] * b[size_t(l) * size_t(r) + size_t(i)];
+  return t;
+}
+
+Dense sandwich(const Dense& a, const Dense& s, int32_t r, int32_t q) {
+  const Dense as = multiply(a, s, r, q, q);
+  Dense out(size_t(r) * size_t(r), 0.0);
+  for (int32_t i = 0; i < r; ++i)
+    for (int32_t j = 0; j < r; ++j) {
+      double v = 0.0;
+      for (int32_t l = 0; l < q; ++l) v += as[size_t(i) * size_t(q) + size_t(l)] * a[size_t(j) * size_t(q) + size_t(l)];
+      out[size_t(i) * size_t(r) + size_t(j)] = v;
+    }
+  return out;
+}
+
+// A matrix of rows x columns as row-major values.
+Dense denseOf(const Matrix& m) {
+  const int32_t rows = m.rows();
+  const int32_t columns = m.columns();
+  Dense out(size_t(rows) * size_t(columns));
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c) out[size_t(r) * size_t(columns) + size_t(c)] = *m.elementAddress(c, r);
+  return out;
+}
+
+void packInto(const Dense& full, int32_t k, TriangularMatrix& out) {
+  (void)out.resize(k, 0.0, false);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i)
+      *out.packedElementAt(i, j) = 0.5 * (full[size_t(i) * size_t(k) + size_t(j)] + full[size_t(j) * size_t(k) + size_t(i)]);
 }
 
 int32_t groupSize(const PanelIndex& index, int32_t d, int32_t g) {
@@ -218,7 +266,20 @@ int32_t PanelEstimatorBase::withinRegression(const TsCxEqSettings& work, Vector&
   Matrix inverse(k_, k_, true);
   (void)b.resizeFill(1, k_, 0.0, false);
   kept.clear();
-  (void)data_.solveLeastSquares(b, inverse, ry, rx, true, &kept);
+  if (hasInstruments()) {
+    // Two-stage on the transformed data; the instrument matrices it leaves
+    // in the estimator are the ones its moment rows project with.
+    data_.instruments->updateGroupMeans(work);
+    const int32_t rank = results_.instrumentRank;
+    (void)instrumentWeighting(0, w_, work, *e.residuals);
+    results_.instrumentRank = rank;
+    PanelWorkRecord rz;
+    rz.setUpFixedEffects(work, data_.instruments->means, true);
+    (void)data_.solveTwoStage(b, inverse, instrumentCross_, w_, ry, rx, rz, true, &kept);
+    data_.instruments->updateGroupMeans(settings_);
+  } else {
+    (void)data_.solveLeastSquares(b, inverse, ry, rx, true, &kept);
+  }
   // The estimation's own means again: the work kind may differ.
   data_.updateMeans(settings_);
   if (threadErrorPending()) return -1;
@@ -257,6 +318,51 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
     for (int32_t j = 0; j < k_; ++j) {
       c[size_t(j)] += w * row[size_t(j)] * yg;
       for (int32_t i = j; i < k_; ++i) *a.packedElementAt(i, j) += w * row[size_t(i)] * row[size_t(j)];
+    }
+  }
+  if (hasInstruments()) {
+    // The same group rows of the instruments: A = (Zb'Xb)' W (Zb'Xb) and
+    // c = (Zb'Xb)' W Zb'yb with W the generalised inverse of Zb'Zb, both
+    // left in the estimator for the moment rows.
+    const Matrix* zm = data_.instruments->means.meansOf(d);
+    if (zm == nullptr) {
+      threadErrorSet(kPanelInternalError);
+      return -1;
+    }
+    const int32_t kz = data_.instruments->expandedCount();
+    const double* zc = data_.instruments->means.overallMeans->elements();
+    Dense zx(size_t(kz) * size_t(k_), 0.0);
+    Dense zz(size_t(kz) * size_t(kz), 0.0);
+    std::vector<double> zy(size_t(kz), 0.0);
+    std::vector<double> zrow(static_cast<size_t>(kz), 0.0);
+    for (int32_t g = 0; g < groups; ++g) {
+      if (pumpMessagesAndCheckBreak() != 0) return -1;
+      const double w = groupSize(index, d, g);
+      const double yg = *ym->elementAddress(0, g) - (mixed ? yc[0] : 0.0);
+      for (int32_t j = 0; j < k_; ++j) row[size_t(j)] = *xm->elementAddress(j, g) - (mixed ? xc[j] : 0.0);
+      for (int32_t l = 0; l < kz; ++l) zrow[size_t(l)] = *zm->elementAddress(l, g) - (mixed ? zc[l] : 0.0);
+      for (int32_t l = 0; l < kz; ++l) {
+        zy[size_t(l)] += w * zrow[size_t(l)] * yg;
+        for (int32_t j = 0; j < k_; ++j) zx[size_t(l) * size_t(k_) + size_t(j)] += w * zrow[size_t(l)] * row[size_t(j)];
+        for (int32_t j = 0; j < kz; ++j) zz[size_t(l) * size_t(kz) + size_t(j)] += w * zrow[size_t(l)] * zrow[size_t(j)];
+      }
+    }
+    for (int32_t p = 0; p < k_; ++p)
+      for (int32_t l = 0; l < kz; ++l) *instrumentCross_.elementAddress(p, l) = zx[size_t(l) * size_t(k_) + size_t(p)];
+    packInto(zz, kz, w_);
+    (void)w_.generalizedInverse(1e-9);
+    if (threadErrorPending()) return -1;
+    const Dense winv = fromPacked(w_);
+    const Dense wzx = multiply(winv, zx, kz, kz, k_);
+    for (int32_t j = 0; j < k_; ++j) {
+      double cj = 0.0;
+      for (int32_t l = 0; l < kz; ++l) cj += wzx[size_t(l) * size_t(k_) + size_t(j)] * zy[size_t(l)];
+      c[size_t(j)] = cj;
+      for (int32_t i = j; i < k_; ++i) {
+        double v = 0.0;
+        for (int32_t l = 0; l < kz; ++l) v += zx[size_t(l) * size_t(k_) + size_t(i)] * wzx[size_t(l) * size_t(k_) + size_t(j)];
+        *a.packedElementAt(i, j) = v;
+      }
     }
   }
   Matrix inverse(k_, k_, true);
@@ -387,6 +493,169 @@ std::vector<double> PanelEstimatorBase::whBetweenRow(int32_t d, const TsCxEqSett
   return row;
 }
 
+// The instrument forms of the rows. M = V (X'Z) W maps instrument cross
+// products to coefficients, from the instrument matrices the estimator
+// holds at the time: the last regression's.
+
+std::vector<double> PanelEstimatorBase::projectInstruments(const TriangularMatrix& v) const {
+  const int32_t kz = data_.instruments->expandedCount();
+  Dense xz(size_t(k_) * size_t(kz));
+  for (int32_t p = 0; p < k_; ++p)
+    for (int32_t i = 0; i < kz; ++i) xz[size_t(p) * size_t(kz) + size_t(i)] = *instrumentCross_.elementAddress(p, i);
+  return multiply(fromPacked(v), multiply(xz, fromPacked(w_), k_, kz, kz), k_, k_, kz);
+}
+
+PanelEstimatorBase::WithinProducts PanelEstimatorBase::withinProducts(const TsCxEqSettings& work) {
+  WithinProducts out;
+  if (threadErrorPending()) return out;
+  const int32_t kz = data_.instruments->expandedCount();
+  data_.updateAllMeans(work);
+  PanelWorkRecord rx;
+  PanelWorkRecord rz;
+  rx.setUpFixedEffects(work, data_.regressors->means, false);
+  rz.setUpFixedEffects(work, data_.instruments->means, false);
+  TriangularMatrix xx(k_);
+  TriangularMatrix zz(kz);
+  Matrix zx(k_, kz, true);
+  data_.regressors->crossProduct(xx, rx);
+  data_.instruments->crossProduct(zz, rz);
+  data_.instruments->crossProductWith(*data_.regressors, zx, rz, rx);
+  data_.updateAllMeans(settings_);
+  out.xx = fromPacked(xx);
+  out.zz = fromPacked(zz);
+  out.zx = denseOf(zx);
+  return out;
+}
+
+std::vector<double> PanelEstimatorBase::withinIvRow(const TsCxEqSettings& work, const std::vector<double>& m) {
+  const PanelIndex& index = data_.dependent->panelIndex();
+  const int32_t kz = data_.instruments->expandedCount();
+  const WithinProducts p = withinProducts(work);
+  if (threadErrorPending()) return {NA, NA, NA};
+  const bool sections = (work.fixedEffects & tscx::kCrossSectionBit) != 0;
+  const bool periods = (work.fixedEffects & tscx::kPeriodBit) != 0;
+  const double trW = index.observationCount() - (sections ? index.groupCount(1) : 0) -
+                     (periods ? index.groupCount(2) : 0) + (sections && periods ? 1 : 0);
+  return {trW - 2.0 * traceOf(m, p.zx, k_, kz) + trace(sandwich(m, p.zz, k_, kz), p.xx, k_), 0.0, 0.0};
+}
+
+std::vector<double> PanelEstimatorBase::wkBetweenIvRow(int32_t d, const TsCxEqSettings& work,
+                                                       const std::vector<double>& m,
+                                                       const std::vector<int32_t>& kept) {
+  const int32_t kz = data_.instruments->expandedCount();
+  const WithinProducts p = withinProducts(work);
+  if (threadErrorPending()) return {NA, NA, NA};
+  TriangularMatrix variance(k_);
+  packInto(sandwich(m, p.zz, k_, kz), k_, variance);
+  return wkBetweenRow(d, variance, kept);
+}
+
+std::vector<double> PanelEstimatorBase::saBetweenIvRow(int32_t d, const TsCxEqSettings& s,
+                                                       const std::vector<double>& m) const {
+  const PanelIndex& index = data_.dependent->panelIndex();
+  const int32_t o = d == 1 ? 2 : 1;
+  const int32_t kz = data_.instruments->expandedCount();
+  const bool mixed = isMixed(s);
+  const int32_t mc = mixed ? 1 : 0;
+  const int32_t nCorrection = !mixed ? 0 : s.effectsKind == 7 ? index.groupCount(2) : index.groupCount(1);
+  const double* cx = mixed ? data_.regressors->means.overallMeans->elements() : nullptr;
+  const double* cz = mixed ? data_.instruments->means.overallMeans->elements() : nullptr;
+  const Matrix& xd = *data_.regressors->means.meansOf(d);
+  const Matrix& zd = *data_.instruments->means.meansOf(d);
+  Dense bd, s1zx, s1z, s2zx, s2z;
+  groupCrossSum(d, false, bd, xd, xd, cx, cx);
+  groupCrossSum(d, false, s1zx, zd, xd, cz, cx);
+  groupCrossSum(d, false, s1z, zd, zd, cz, cz);
+  groupCrossSum(d, true, s2zx, zd, xd, cz, cx);
+  groupCrossSum(d, true, s2z, zd, zd, cz, cz);
+  std::vector<double> row(3, 0.0);
+  row[0] = index.groupCount(d) - 2.0 * traceOf(m, s1zx, k_, kz) + trace(sandwich(m, s1z, k_, kz), bd, k_) - mc;
+  row[size_t(d)] = index.observationCount() - 2.0 * traceOf(m, s2zx, k_, kz) +
+                   trace(sandwich(m, s2z, k_, kz), bd, k_) - nCorrection;
+  if (s.randomEffects == 3) {
+    Matrix ax;
+    Matrix az;
+    averageOverOtherGroups(o, ax, xd);
+    averageOverOtherGroups(o, az, zd);
+    Dense cross, so;
+    groupCrossSum(o, true, cross, az, ax, cz, cx);
+    groupCrossSum(o, true, so, az, az, cz, cz);
+    row[size_t(o)] =
+        index.groupCount(d) - 2.0 * traceOf(m, cross, k_, kz) + trace(sandwich(m, so, k_, kz), bd, k_);
+  }
+  return row;
+}
+
+std::vector<double> PanelEstimatorBase::whWithinIvRow(const TsCxEqSettings& s, const std::vector<double>& m) {
+  const PanelIndex& index = data_.dependent->panelIndex();
+  const int32_t kz = data_.instruments->expandedCount();
+  const int32_t kind = s.randomEffects == 3 || isMixed(s) ? 5 : s.glsVariant == 5 ? 1 : 3;
+  const TsCxEqSettings work = workSettings(s, kind);
+  const double n = index.observationCount();
+  const double trW = kind == 1 ? n - index.groupCount(1) : kind == 3 ? n - index.groupCount(2)
+                                                                      : n - index.groupCount(1) - index.groupCount(2) + 1;
+  const WithinProducts p = withinProducts(work);
+  // Z'Z as the caller's regression transformed the instruments: the fixed
+  // dimension of mixed effects swept with the overall mean added back.
+  PanelWorkRecord rz;
+  rz.setUpFixedEffects(s, data_.instruments->means, true);
+  TriangularMatrix zzStar(kz);
+  data_.instruments->crossProduct(zzStar, rz);
+  if (threadErrorPending()) return {NA, NA, NA};
+  const double* cz = isMixed(s) ? data_.instruments->means.overallMeans->elements() : nullptr;
+  std::vector<double> row(3, 0.0);
+  row[0] = trW - 2.0 * traceOf(m, p.zx, k_, kz) + trace(sandwich(m, fromPacked(zzStar), k_, kz), p.xx, k_);
+  for (int32_t d = 1; d <= 2; ++d) {
+    const int32_t bit = d == 1 ? tscx::kCrossSectionBit : tscx::kPeriodBit;
+    if ((s.randomEffects & bit) == 0) continue;
+    const Matrix& zd = *data_.instruments->means.meansOf(d);
+    Dense c;
+    groupCrossSum(d, true, c, zd, zd, cz, cz);
+    row[size_t(d)] = trace(sandwich(m, c, k_, kz), p.xx, k_);
+  }
+  return row;
+}
+
+std::vector<double> PanelEstimatorBase::whBetweenIvRow(int32_t d, const TsCxEqSettings& s,
+                                                       const std::vector<double>& m) {
+  const PanelIndex& index = data_.dependent->panelIndex();
+  const int32_t o = d == 1 ? 2 : 1;
+  const int32_t kz = data_.instruments->expandedCount();
+  const bool mixed = isMixed(s);
+  const int32_t mc = mixed ? 1 : 0;
+  const int32_t nCorrection = !mixed ? 0 : s.effectsKind == 7 ? index.groupCount(2) : index.groupCount(1);
+  const double* cx = mixed ? data_.regressors->means.overallMeans->elements() : nullptr;
+  const double* cz = mixed ? data_.instruments->means.overallMeans->elements() : nullptr;
+  const Matrix& xd = *data_.regressors->means.meansOf(d);
+  const Matrix& zd = *data_.instruments->means.meansOf(d);
+  PanelWorkRecord rz;
+  rz.setUpFixedEffects(s, data_.instruments->means, true);
+  TriangularMatrix zzStar(kz);
+  data_.instruments->crossProduct(zzStar, rz);
+  Dense bd, s1zx, s2zx, s2z;
+  groupCrossSum(d, false, bd, xd, xd, cx, cx);
+  groupCrossSum(d, false, s1zx, zd, xd, cz, cx);
+  groupCrossSum(d, true, s2zx, zd, xd, cz, cx);
+  groupCrossSum(d, true, s2z, zd, zd, cz, cz);
+  if (threadErrorPending()) return {NA, NA, NA};
+  std::vector<double> row(3, 0.0);
+  row[0] = index.groupCount(d) - 2.0 * traceOf(m, s1zx, k_, kz) +
+           trace(sandwich(m, fromPacked(zzStar), k_, kz), bd, k_) - mc;
+  row[size_t(d)] = index.observationCount() - 2.0 * traceOf(m, s2zx, k_, kz) +
+                   trace(sandwich(m, s2z, k_, kz), bd, k_) - nCorrection;
+  if (s.randomEffects == 3) {
+    const Matrix& zo = *data_.instruments->means.meansOf(o);
+    Matrix ax;
+    averageOverOtherGroups(o, ax, xd);
+    Dense cross, so;
+    groupCrossSum(o, true, cross, zo, ax, cz, cx);
+    groupCrossSum(o, true, so, zo, zo, cz, cz);
+    row[size_t(o)] =
+        index.groupCount(d) - 2.0 * traceOf(m, cross, k_, kz) + trace(sandwich(m, so, k_, kz), bd, k_);
+  }
+  return row;
+}
+
 // The estimators of the components.
 
 bool PanelEstimatorBase::solveMoments(const std::vector<std::vector<double>>& rows, std::vector<double>& q,
@@ -421,7 +690,8 @@ std::vector<double> PanelEstimatorBase::componentsOneWay(int32_t method, PanelEs
     const int32_t kw = withinRegression(work, b, vw, within, kept);
     if (kw < 0) return q;
     q[0] = withinQuadraticForm(work, *within.residuals);
-    rows.push_back(withinDfRow(work, kw));
+    const std::vector<double> mw = hasInstruments() ? projectInstruments(vw) : std::vector<double>();
+    rows.push_back(hasInstruments() ? withinIvRow(work, mw) : withinDfRow(work, kw));
     if (method == 0) {
       text = "in computation of Swamy-Arora RE component variances";
       PanelLsResids between(index, settings_);
@@ -429,13 +699,14 @@ std::vector<double> PanelEstimatorBase::componentsOneWay(int32_t method, PanelEs
       const int32_t kb = betweenRegression(d, settings_, b, vb, between);
       if (kb < 0) return q;
       q[1] = betweenQuadraticForm(d, mixed, *between.residuals);
-      rows.push_back(saBetweenRow(d, settings_, vb, kb));
+      rows.push_back(hasInstruments() ? saBetweenIvRow(d, settings_, projectInstruments(vb))
+                                      : saBetweenRow(d, settings_, vb, kb));
     } else {
       text = "in computation of Wansbeek-Kapteyn RE component variances";
       within.residuals->allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
       within.residuals->updateGroupMeans(settings_);
       q[1] = betweenQuadraticForm(d, mixed, *within.residuals);
-      rows.push_back(wkBetweenRow(d, vw, kept));
+      rows.push_back(hasInstruments() ? wkBetweenIvRow(d, work, mw, kept) : wkBetweenRow(d, vw, kept));
     }
   } else {
     text = "in computation of Wallace and Hussain RE component variances";
@@ -446,8 +717,14 @@ std::vector<double> PanelEstimatorBase::componentsOneWay(int32_t method, PanelEs
     own.residuals->allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
     own.residuals->updateGroupMeans(settings_);
     q[1] = betweenQuadraticForm(d, mixed, *own.residuals);
-    rows.push_back(whWithinRow(settings_, results_.crossProductInverse));
-    rows.push_back(whBetweenRow(d, settings_, results_.crossProductInverse));
+    if (hasInstruments()) {
+      const std::vector<double> m = projectInstruments(results_.crossProductInverse);
+      rows.push_back(whWithinIvRow(settings_, m));
+      rows.push_back(whBetweenIvRow(d, settings_, m));
+    } else {
+      rows.push_back(whWithinRow(settings_, results_.crossProductInverse));
+      rows.push_back(whBetweenRow(d, settings_, results_.crossProductInverse));
+    }
   }
   (void)e;
   if (threadErrorPending()) return q;
@@ -473,9 +750,16 @@ std::vector<double> PanelEstimatorBase::componentsTwoWay(int32_t method, PanelEs
     own.residuals->updateGroupMeans(settings_);
     q[1] = betweenQuadraticForm(1, true, *own.residuals);
     q[2] = betweenQuadraticForm(2, true, *own.residuals);
-    rows.push_back(whWithinRow(settings_, results_.crossProductInverse));
-    rows.push_back(whBetweenRow(1, settings_, results_.crossProductInverse));
-    rows.push_back(whBetweenRow(2, settings_, results_.crossProductInverse));
+    if (hasInstruments()) {
+      const std::vector<double> m = projectInstruments(results_.crossProductInverse);
+      rows.push_back(whWithinIvRow(settings_, m));
+      rows.push_back(whBetweenIvRow(1, settings_, m));
+      rows.push_back(whBetweenIvRow(2, settings_, m));
+    } else {
+      rows.push_back(whWithinRow(settings_, results_.crossProductInverse));
+      rows.push_back(whBetweenRow(1, settings_, results_.crossProductInverse));
+      rows.push_back(whBetweenRow(2, settings_, results_.crossProductInverse));
+    }
   } else {
     Vector b;
     TriangularMatrix vw(1);
@@ -484,7 +768,8 @@ std::vector<double> PanelEstimatorBase::componentsTwoWay(int32_t method, PanelEs
     const int32_t kw = withinRegression(work, b, vw, within, kept);
     if (kw < 0) return q;
     q[0] = withinQuadraticForm(work, *within.residuals);
-    rows.push_back(withinDfRow(work, kw));
+    const std::vector<double> mw = hasInstruments() ? projectInstruments(vw) : std::vector<double>();
+    rows.push_back(hasInstruments() ? withinIvRow(work, mw) : withinDfRow(work, kw));
     if (method == 0) {
       text = "in computation of Swamy-Arora RE component variances";
       for (int32_t d = 1; d <= 2; ++d) {
@@ -493,7 +778,8 @@ std::vector<double> PanelEstimatorBase::componentsTwoWay(int32_t method, PanelEs
         const int32_t kb = betweenRegression(d, settings_, b, vb, between);
         if (kb < 0) return q;
         q[size_t(d)] = betweenQuadraticForm(d, true, *between.residuals);
-        rows.push_back(saBetweenRow(d, settings_, vb, kb));
+        rows.push_back(hasInstruments() ? saBetweenIvRow(d, settings_, projectInstruments(vb))
+                                        : saBetweenRow(d, settings_, vb, kb));
       }
     } else {
       text = "in computation of Wansbeek-Kapetyn RE component variances";
@@ -501,7 +787,7 @@ std::vector<double> PanelEstimatorBase::componentsTwoWay(int32_t method, PanelEs
       within.residuals->updateGroupMeans(settings_);
       for (int32_t d = 1; d <= 2; ++d) {
         q[size_t(d)] = betweenQuadraticForm(d, true, *within.residuals);
-        rows.push_back(wkBetweenRow(d, vw, kept));
+        rows.push_back(hasInstruments() ? wkBetweenIvRow(d, work, mw, kept) : wkBetweenRow(d, vw, kept));
       }
     }
   }
@@ -515,10 +801,6 @@ void PanelEstimatorBase::estimateComponentsOneWay(PanelEstVector& e) {
   const int32_t method = settings_.componentMethod;
   if (method < 0 || method > 2) {
     threadErrorSet(kPanelInternalError);
-    return;
-  }
-  if (hasInstruments()) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return;
   }
   std::vector<double> c = componentsOneWay(method, e);
@@ -560,10 +842,6 @@ void PanelEstimatorBase::estimateComponentsTwoWay(PanelEstVector& e) {
   const int32_t method = settings_.componentMethod;
   if (method < 0 || method > 2) {
     threadErrorSet(kPanelInternalError);
-    return;
-  }
-  if (hasInstruments()) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return;
   }
   std::vector<double> c = componentsTwoWay(method, e);

@@ -12,6 +12,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/information_criteria.h"
@@ -19,6 +20,7 @@
 #include "estimation/panel/panel_estimator.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_index.h"
+#include "estimation/panel/panel_spec_words.h"
 #include "estimation/tscx/fixed_effect_spec.h"
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
@@ -148,9 +150,9 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
     threadErrorSet(kIncomplete);
     return 1;
   }
-  // Nonlinear, AR and differenced specifications have estimators of their
-  // own that this version does not have yet.
-  if (armaStructure_ != nullptr || isExpression_ || tscxsettings::isDifferenced(settings)) {
+  // Nonlinear and AR specifications have estimators of their own that this
+  // version does not have yet.
+  if (armaStructure_ != nullptr || isExpression_) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return 1;
   }
@@ -281,7 +283,7 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
     return false;
   }
   std::fill_n(out, std::min(rows, target.obsCount()), NA);
-  if (armaStructure_ != nullptr || isExpression_ || tscxsettings::isDifferenced(settings)) {
+  if (armaStructure_ != nullptr || isExpression_) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return false;
   }
@@ -301,6 +303,7 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
   if (threadErrorPending()) return false;
   Matrix values(1, rows, true);
   std::copy_n(fitted.elements(), size_t(rows), values.elements());
+  if (tscxsettings::isDifferenced(settings)) return differencedResiduals(target, values, kind);
   const auto wrap = [&](Matrix& m, const TsCxEqSettings& s) {
     auto v = std::make_unique<PanelEstVector>(m, *index_);
     v->prepare(0);
@@ -362,6 +365,91 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
       if (runRows[r] < target.obsCount()) out[runRows[r]] = values.elements()[runRows[r]] / scale;
   }
   return true;
+}
+
+bool PanelHandler::differencedResiduals(series& target, const Matrix& values, int32_t kind) {
+  if (threadErrorPending()) return false;
+  // The values are the transformed residuals, the ones the estimate
+  // minimised; the index holds no observation that the transform consumed,
+  // so the page has none there.
+  double scale = 1.0;
+  if (kind == 3) {
+    const EqEstimates* estimates = equation().estimates();
+    scale = estimates != nullptr ? estimates->statistics().getValue(4) : NA;
+    if (isNA(scale)) {
+      threadErrorSet(kEstimatesNotValid);
+      return false;
+    }
+  }
+  double* out = target.elements();
+  for (int32_t i = 0; i < index_->groupCount(1); ++i) {
+    const int32_t* runRows = nullptr;
+    const int32_t n = index_->sectionRun(i, &runRows, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r)
+      if (runRows[r] < target.obsCount()) out[runRows[r]] = values.elements()[runRows[r]] / scale;
+  }
+  return true;
+}
+
+void PanelHandler::preliminaryEstimate(Vector& start) {
+  if (threadErrorPending()) return;
+  start.fill(0.0);
+  if (armaDependentSource_ == nullptr || armaRegressorSource_ == nullptr || index_ == nullptr) {
+    threadErrorSet(kIncomplete);
+    return;
+  }
+  PanelEstData set;
+  set.createDependentAndRegressors(*armaDependentSource_, *armaRegressorSource_, *index_);
+  applyTermTransforms(set);
+  if (threadErrorPending()) return;
+  const std::string iter = panelwords::upper(optiontexts::valueOf(equation().options(), "ITER"));
+  const bool none = iter == "NONE";
+  TsCxEqSettings preliminary;
+  preliminary.reset();
+  preliminary.readPanelOptions(*index_, settings.effectsKind, none ? settings.glsVariant : 0, 0, nullptr);
+  // With ITER=NONE the weights kept with the equation are the ones to use:
+  // the preliminary fit must not release and re-estimate them.
+  preliminary.usePreSpecified = none ? settings.usePreSpecified : 0;
+  TsCxEqEstimates* panel = equation().panelEstimates();
+  PanelGlsWeights local;
+  local.init();
+  PanelGlsWeights& weights = panel != nullptr ? panel->glsWeights : local;
+  PanelEstimationResults results;
+  TriangularMatrix w(1);
+  PanelEstimatorLS estimator(set, preliminary, results, weights, w, true);
+  estimator.estimate(nullptr, nullptr);
+  if (threadErrorPending()) return;
+  const std::vector<int32_t> order = specificationOrder(*set.regressors);
+  const int32_t k = std::min(results.coefficients.elementCount(), start.elementCount());
+  for (int32_t j = 0; j < k; ++j) start.elements()[j] = results.coefficients.elements()[order[size_t(j)]];
+}
+
+void PanelHandler::applyStartOption(Vector& start) {
+  if (threadErrorPending() || coefficientList_ == nullptr) return;
+  const std::string text = panelwords::upper(optiontexts::valueOf(equation().options(), "START"));
+  if (text == "U") {
+    coefficientList_->copyValuesToVector(start);
+    return;
+  }
+  double s = 1.0;
+  if (!text.empty()) {
+    vstring number;
+    number.assignView(text);
+    s = number.parseNumberLenient();
+  }
+  if (isNA(s) || s < 0.0 || s > 1.0) s = 1.0;
+  const bool structural = coefficientCount_ > armaCoefficients_;
+  if (s == 0.0 || !structural) {
+    start.fill(0.0);
+  } else if (!isExpression_) {
+    preliminaryEstimate(start);
+    if (threadErrorPending()) return;
+    if (s != 1.0)
+      for (int32_t i = 0; i < start.elementCount(); ++i) start.elements()[i] *= s;
+  } else {
+    coefficientList_->copyValuesToVector(start);
+  }
+  coefficientList_->storeVectorValues(start, true, nullptr);
 }
 
 }  // namespace tamrix

@@ -25,8 +25,12 @@ namespace {
 
 constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
+constexpr int32_t kInstrumentWeightsNotSaved = 1762;
 constexpr int32_t kPanelInternalError = 500;
 constexpr double kOnePlusLogTwoPi = 2.8378770664093453;
+// A grouped moment variance below this share of its observation-by-
+// observation variance is rounding noise: the sums cancelled exactly.
+constexpr double kVanishingMoment = 1e-20;
 
 // Dense k x k row-major helpers over packed symmetric matrices; the
 // matrices here are as small as the coefficient or instrument count.
@@ -307,7 +311,10 @@ bool PanelEstimatorBase::iterateWeights(bool dropCollinear, std::vector<int32_t>
     if (settings_.usePreSpecified == 0 && settings_.glsVariant != 0) estimateWeights(*holder.residuals);
     if (threadErrorPending()) return false;
     setUpRecords(ry, rx, rz, settings_.glsVariant != 0);
-    if (hasInstruments() && residualGmm) (void)instrumentWeighting(gmm, w_, settings_, *holder.residuals);
+    // The weighting follows the weighted instruments (and the auxiliary
+    // regressions of the component estimators have replaced it).
+    if (hasInstruments() && (residualGmm || settings_.glsVariant != 0) && gmm != 9)
+      (void)instrumentWeighting(gmm, w_, settings_, *holder.residuals);
     if (!solve(ry, rx, rz, dropCollinear, keepList)) return false;
     ++results_.weightIterations;
     if (limit > 1) showStatusMessage(vstring((" Weight iteration " + std::to_string(results_.weightIterations)).c_str()));
@@ -344,10 +351,10 @@ void PanelEstimatorBase::estimateWeights(PanelEstVector& e) {
   if (threadErrorPending()) weights_.state = glsstate::kEmpty;
 }
 
-void PanelEstimatorBase::estimateGroupWeights(PanelEstVector& e) {
+void PanelEstimatorBase::estimateGroupWeights(PanelEstVector& e, const TsCxEqSettings* sweep) {
   if (threadErrorPending()) return;
   PanelWorkRecord record;
-  record.setUpFixedEffects(settings_, e.means, false);
+  record.setUpFixedEffects(sweep != nullptr ? *sweep : settings_, e.means, false);
   const int32_t variant = settings_.glsVariant;
   const int32_t dimension = variant <= 2 ? 1 : 2;
   weights_.dimension = int16_t(dimension);
@@ -483,6 +490,10 @@ void PanelEstimatorBase::computeSummaryStatistics(const TsCxEqSettings& settings
     stats[panelstat::kLogLikelihood] = logLikelihood(settings, e, stats[panelstat::kSsr], results.obsCount);
   if (hasInstruments() && weighted) stats[panelstat::kJStatistic] = instrumentJStatistic(settings, e, results.residualVariance());
   if (threadErrorPending()) return;
+  if (settings.differencingKind() != 0) {
+    differencedDependentStatistics(y, results);
+    return;
+  }
   Vector mean(1, true, true);
   y.adjustedSumOfSquares(settings, w, false, withWeights, true, &mean, one);
   if (threadErrorPending()) return;
@@ -529,6 +540,37 @@ void PanelEstimatorBase::computeSummaryStatistics(const TsCxEqSettings& settings
   }
   stats[panelstat::kUnused] = NA;
   stats[panelstat::kDurbinWatson] = durbinWatson(settings, e, weighted && withWeights);
+}
+
+void PanelEstimatorBase::differencedDependentStatistics(const PanelEstVector& y, PanelEstimationResults& results) const {
+  double* stats = results.statistics;
+  stats[panelstat::kTotalSumOfSquares] = NA;
+  stats[panelstat::kUnused] = NA;
+  stats[panelstat::kDurbinWatson] = NA;
+  // Each cross-section gives its own nj - 1 transformed values, the places
+  // after its first sample observation; a period layout would put empty
+  // places in their stead when sections start at different periods.
+  const PanelIndex& index = y.panelIndex();
+  PanelScratch scratch;
+  const PanelBlock work = scratch.take(std::max(index.groupCount(2), 1) + 1, y.expandedCount());
+  std::vector<double> values;
+  values.reserve(size_t(index.observationCount()));
+  for (int32_t i = 0; i < index.groupCount(1); ++i) {
+    const int32_t nj = index.sectionRun(i, nullptr, nullptr, nullptr);
+    if (nj < 2) continue;
+    (void)y.buildCrossSectionBlock(work, i);
+    if (threadErrorPending()) return;
+    const double* column = work.column(0);
+    for (int32_t k = 1; k < nj; ++k) values.push_back(column[k]);
+  }
+  if (values.empty()) return;
+  double sum = 0.0;
+  for (const double v : values) sum += v;
+  const double mean = sum / double(values.size());
+  double deviations = 0.0;
+  for (const double v : values) deviations += (v - mean) * (v - mean);
+  stats[panelstat::kDependentMean] = mean;
+  stats[panelstat::kDependentDeviations] = deviations;
 }
 
 double PanelEstimatorBase::logLikelihood(const TsCxEqSettings& settings, PanelEstVector& e, double ssr, int32_t n) {
@@ -767,12 +809,35 @@ int32_t PanelEstimatorBase::instrumentWeighting(int32_t code, TriangularMatrix& 
   if (threadErrorPending() || !hasInstruments()) return 0;
   robustMiddleMatrix(code, w, settings, *data_.instruments, e);
   if (threadErrorPending()) return 0;
+  if (code >= 1 && code <= 7 && code != 3) dropVanishingMoments(w, settings, e);
+  if (threadErrorPending()) return 0;
   const int32_t rank = w.generalizedInverse(1e-9);
   if (threadErrorPending()) return 0;
   const PanelIndex& index = e.panelIndex();
   results_.instrumentRank = rank + ((settings.fixedEffects & tscx::kCrossSectionBit) != 0 ? index.groupCount(1) - 1 : 0) +
                             ((settings.fixedEffects & tscx::kPeriodBit) != 0 ? index.groupCount(2) - 1 : 0);
   return rank;
+}
+
+void PanelEstimatorBase::dropVanishingMoments(TriangularMatrix& w, const TsCxEqSettings& settings,
+                                              PanelEstVector& e) {
+  // A moment can vanish in every group the weighting sums over: with fixed
+  // effects of a dimension the residuals sum to zero in each of its groups,
+  // so a constant instrument's moment is zero there. Its variance is then
+  // rounding noise, which the generalised inverse would keep (its test is
+  // relative to each column's own diagonal) and invert into a huge weight.
+  // Such a moment is measured against its variance observation by
+  // observation and, when nothing of it is left, given no weight.
+  const int32_t kz = w.order();
+  TriangularMatrix diagonal(kz);
+  robustMiddleMatrix(3, diagonal, settings, *data_.instruments, e);
+  if (threadErrorPending()) return;
+  for (int32_t j = 0; j < kz; ++j) {
+    const double own = *diagonal.packedElementAt(j, j);
+    const double grouped = *w.packedElementAt(j, j);
+    if (!(own > 0.0) || grouped > kVanishingMoment * own) continue;
+    for (int32_t i = 0; i < kz; ++i) *w.packedElementAt(i, j) = 0.0;
+  }
 }
 
 // Effects.
@@ -828,7 +893,10 @@ void PanelEstimatorLS::estimate(const Vector* /*start*/, std::vector<int32_t>* k
   PanelLsResids holder(index, settings_);
   if (hasInstruments()) {
     const int32_t gmm = settings_.gmmWeighting;
-    const int32_t code = gmm == 9 ? 9 : (data_.dependent->transformed != 0 && (gmm == 8 || gmm == 2)) ? 8 : 0;
+    // The difference weighting starts only a first-difference model:
+    // orthogonal deviations leave the errors uncorrelated, so 2SLS does.
+    const bool firstDifferences = data_.dependent->columnTransform[0] == panelcol::kFirstDifference;
+    const int32_t code = gmm == 9 ? 9 : (firstDifferences && (gmm == 8 || gmm == 2)) ? 8 : 0;
     data_.instruments->updateGroupMeans(settings_);
     TsCxEqSettings residualSettings;
     residualSettings.reset();
@@ -868,6 +936,227 @@ void PanelEstimatorLS::computeStatistics(const TsCxEqSettings& settings, const V
   holder.residuals->updateGroupMeans(settings);
   computeSummaryStatistics(settings, coefficients, *holder.residuals, *data_.dependent, crossProductInverse, results,
                            weighted, keepList);
+}
+
+void PanelEstimatorLS::computeGradients(Matrix& output, bool keptWeights) {
+  if (threadErrorPending()) return;
+  const PanelIndex& index = data_.dependent->panelIndex();
+  const int32_t rows = index.pageRows();
+  (void)output.resizeFill(k_, rows, NA, false);
+  if (threadErrorPending()) return;
+  PanelLsResids holder(index, settings_);
+  computeResiduals(*holder.residuals, results_.coefficients);
+  holder.residuals->updateGroupMeans(settings_);
+  data_.allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
+  data_.updateAllMeans(settings_);
+  PanelWorkRecord rx;
+  PanelWorkRecord re;
+  rx.setUpFixedEffects(settings_, data_.regressors->means, true);
+  re.setUpFixedEffects(settings_, holder.residuals->means, false);
+  const bool weighted = settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty;
+  if (weighted) {
+    rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
+    re.setUpGlsWeights(settings_, holder.residuals->means, weights_);
+  }
+  if (threadErrorPending()) return;
+  if (!hasInstruments()) {
+    data_.regressors->writeAdjusted(output, rx);
+    Matrix e(1, rows, true);
+    e.fill(NA);
+    holder.residuals->writeAdjusted(e, re);
+    if (threadErrorPending()) return;
+    for (const int32_t row : index.crossSectionOrder()) {
+      const double f = -2.0 * e.elements()[row];
+      for (int32_t c = 0; c < k_; ++c) {
+        double* x = output.elementAddress(c, row);
+        *x = isNA(*x) || isNA(f) ? NA : *x * f;
+      }
+    }
+    return;
+  }
+  const int32_t gmm = settings_.gmmWeighting;
+  if (!keptWeights) {
+    if (gmm != 0 && gmm != 8 && gmm != 9) {
+      threadErrorSet(kInstrumentWeightsNotSaved);
+      return;
+    }
+    (void)instrumentWeighting(gmm, w_, settings_, *holder.residuals);
+    if (threadErrorPending()) return;
+  }
+  PanelWorkRecord rz;
+  rz.setUpFixedEffects(settings_, data_.instruments->means, true);
+  if (weighted) rz.setUpGlsWeights(settings_, data_.instruments->means, weights_);
+  const int32_t kz = data_.instruments->expandedCount();
+  Matrix zx(k_, kz, true);
+  data_.instruments->crossProductWith(*data_.regressors, zx, rz, rx);
+  if (threadErrorPending()) return;
+  // P = W Z'X, kz x k: each instrument row becomes its fitted regressors.
+  std::vector<double> p(size_t(kz) * size_t(k_), 0.0);
+  for (int32_t i = 0; i < kz; ++i)
+    for (int32_t l = 0; l < kz; ++l) {
+      const double wil = *w_.packedElementAt(i, l);
+      if (wil == 0.0) continue;
+      for (int32_t c = 0; c < k_; ++c) p[size_t(i) * size_t(k_) + size_t(c)] += wil * *zx.elementAddress(c, l);
+    }
+  const int32_t d = rz.surBlockDimension(1);
+  PanelScratch scratchZ;
+  PanelScratch scratchE;
+  const int32_t span = index.otherGroupCount(d);
+  const PanelBlock workZ = scratchZ.take(span, kz);
+  const PanelBlock workE = scratchE.take(span, 1);
+  for (int32_t g = 0; g < index.groupCount(d); ++g) {
+    const PanelBlock zg = data_.instruments->adjustedGroupBlock(d, g, workZ, rz);
+    const PanelBlock eg = holder.residuals->adjustedGroupBlock(d, g, workE, re);
+    if (threadErrorPending()) return;
+    const int32_t* groupRows = nullptr;
+    const int32_t* partners = nullptr;
+    const int32_t n = index.groupRun(d, g, &groupRows, &partners, nullptr);
+    for (int32_t m = 0; m < n; ++m) {
+      const int32_t at = partners[m];
+      const double f = -2.0 * eg.at(at, 0);
+      for (int32_t c = 0; c < k_; ++c) {
+        double fitted = 0.0;
+        for (int32_t i = 0; i < kz; ++i) fitted += zg.at(at, i) * p[size_t(i) * size_t(k_) + size_t(c)];
+        *output.elementAddress(c, groupRows[m]) = f * fitted;
+      }
+    }
+  }
+}
+
+// The Gauss-Newton estimators.
+
+std::string nonlinearConvergenceText(bool converged, int32_t iterationMode, int32_t glsVariant,
+                                     int32_t coefIterations, int32_t weightIterations, bool iterate) {
+  std::string text = iterationMode == 3 ? "First-stage convergence " : "Convergence ";
+  if (!converged) text += "not ";
+  text += "achieved after " + std::to_string(coefIterations);
+  if (glsVariant >= 1 && glsVariant <= 4) {
+    if (iterationMode == 3) text += " coef";
+    if (iterationMode == 0 || iterationMode == 2) text += " total coef";
+  }
+  text += " iteration";
+  if (coefIterations > 1) text += "s";
+  if (iterate && iterationMode != 1)
+    text += " and " + std::to_string(weightIterations) + " weight iterations";
+  return text;
+}
+
+bool PanelEstimatorBaseNLS::iterateCoefficients(const TsCxEqSettings& settings, PanelWorkRecord& ry,
+                                                PanelWorkRecord& rx, PanelWorkRecord& rz, PanelLsResids& holder,
+                                                bool iterate, int32_t& counter, const std::string& prefix) {
+  if (threadErrorPending()) return false;
+  const int32_t limit = iterate ? estimationGlobals().maxIterations : 1;
+  const double tolerance = estimationGlobals().convergence;
+  Vector& b = results_.coefficients;
+  std::vector<double> previous(size_t(k_), 0.0);
+  Vector step(k_, true, true);
+  Matrix inverse(k_, k_, true);
+  int32_t local = 0;
+  bool converged = false;
+  while (!converged && local < limit) {
+    // A break stays pending as the error: the estimate ends there.
+    if (pumpMessagesAndCheckBreak() != 0) return false;
+    storeCoefficients(b);
+    std::copy_n(b.elements(), size_t(k_), previous.begin());
+    evaluateResiduals(settings, holder);
+    computeDerivatives(holder);
+    data_.updateAllMeans(settings);
+    if (threadErrorPending()) return false;
+    ry.setUpFixedEffects(settings, data_.dependent->means, true);
+    rx.setUpFixedEffects(settings, data_.regressors->means, true);
+    if (hasInstruments()) {
+      rz.setUpFixedEffects(settings, data_.instruments->means, true);
+      (void)data_.solveTwoStage(step, inverse, instrumentCross_, w_, ry, rx, rz, false, nullptr);
+    } else {
+      (void)data_.solveLeastSquares(step, inverse, ry, rx, false, nullptr);
+    }
+    if (threadErrorPending()) return false;
+    copyDenseToPacked(inverse, k_, results_.crossProductInverse);
+    double change = 0.0;
+    for (int32_t i = 0; i < k_; ++i) {
+      const double before = previous[size_t(i)];
+      const double after = before + step.elements()[i];
+      b.elements()[i] = after;
+      change = std::max(change, std::fabs(step.elements()[i]) / std::max(std::fabs(before) + std::fabs(after), 0.1));
+    }
+    storeCoefficients(b);
+    change = std::max(change, updateFixedEffects(settings, ry, holder.effects));
+    if (threadErrorPending()) return false;
+    ++local;
+    if (limit > 1) showStatusMessage(vstring((prefix + " Coef Iteration " + std::to_string(local)).c_str()));
+    converged = change < tolerance;
+  }
+  if (isLinearWithoutAr()) local = 1;
+  counter += local;
+  storeCoefficients(b);
+  finishResiduals(settings, holder);
+  return converged && !threadErrorPending();
+}
+
+void PanelEstimatorBaseNLS::iterateEstimate(const Vector& start, PanelLsResids& holder) {
+  if (threadErrorPending()) return;
+  std::copy_n(start.elements(), size_t(std::min(k_, start.elementCount())), results_.coefficients.elements());
+  if (hasInstruments()) {
+    data_.instruments->updateGroupMeans(settings_);
+    (void)instrumentWeighting(0, w_, settings_, *holder.residuals);
+  }
+  holder.effects.allocate(settings_.fixedEffects, data_.dependent->panelIndex().groupCount(1),
+                          data_.dependent->panelIndex().groupCount(2), 1);
+  const int32_t gls = settings_.glsVariant;
+  const int32_t mode = settings_.iterationMode;
+  const bool weighted = gls >= 1 && gls <= 4;
+  const bool iterate = tscxsettings::iteratesWeights(settings_);
+  PanelWorkRecord ry;
+  PanelWorkRecord rx;
+  PanelWorkRecord rz;
+  const bool firstIterates = !(weighted && mode == 1);
+  const bool first = iterateCoefficients(settings_, ry, rx, rz, holder, firstIterates, results_.coefIterations, "");
+  if (threadErrorPending()) return;
+  bool converged = first;
+  if (weighted) {
+    const bool inner = mode == 2 || mode == 0;
+    const int32_t limit = iterate ? estimationGlobals().maxIterations : 1;
+    // The residuals have their fixed effects swept already.
+    TsCxEqSettings sweep;
+    sweep.reset();
+    sweep.setEffectsFrom(settings_, 0, gls, settings_.gmmWeighting);
+    results_.weightIterations = 0;
+    bool loop = false;
+    bool innerConverged = true;
+    Vector previous(k_, true, true);
+    while (results_.weightIterations < limit && !loop) {
+      if (pumpMessagesAndCheckBreak() != 0) return;
+      std::copy_n(results_.coefficients.elements(), size_t(k_), previous.elements());
+      if (settings_.usePreSpecified == 0) {
+        holder.residuals->updateGroupMeans(sweep);
+        estimateGroupWeights(*holder.residuals, &sweep);
+      }
+      if (threadErrorPending()) return;
+      ry.setUpGlsWeights(settings_, data_.dependent->means, weights_);
+      rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
+      if (hasInstruments()) rz.setUpGlsWeights(settings_, data_.instruments->means, weights_);
+      ++results_.weightIterations;
+      std::string prefix;
+      if (inner) {
+        prefix = "Weight Iteration " + std::to_string(results_.weightIterations) + ", ";
+      } else {
+        showStatusMessage(vstring(("Coef Iteration " + std::to_string(results_.weightIterations)).c_str()));
+      }
+      if (hasInstruments()) (void)instrumentWeighting(0, w_, settings_, *holder.residuals);
+      innerConverged =
+          iterateCoefficients(settings_, ry, rx, rz, holder, inner, results_.coefIterations, prefix);
+      if (threadErrorPending()) return;
+      loop = weightChange(previous, results_.coefficients) < estimationGlobals().convergence;
+    }
+    if (iterate) converged = firstIterates ? first && loop : loop;
+    if (inner) converged = converged && innerConverged;
+  }
+  results_.iterated = !isLinearWithoutAr() ? 1 : (iterate ? 1 : 0);
+  results_.estimated = 1;
+  results_.converged = converged ? 1 : 0;
+  if (results_.iterated != 0)
+    results_.convergenceText = nonlinearConvergenceText(converged, mode, gls, results_.coefIterations,
+                                                        results_.weightIterations, iterate);
 }
 
 }  // namespace tamrix

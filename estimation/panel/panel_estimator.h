@@ -4,7 +4,8 @@
 // both, random effects, cross-section and period GLS weights and SUR
 // weights (feasible GLS, optionally iterated), differenced models with
 // their instrument weighting, the robust coefficient covariances, the
-// statistics of the fit and the effect estimates.
+// statistics of the fit and the effect estimates; and the base of the
+// Gauss-Newton estimators with its coefficient and weight loops.
 //
 // The estimator never forms the stacked design: every moment comes from
 // the panel data matrices group by group, through work records that name
@@ -18,6 +19,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/tscx/panel_work_record.h"
 
 namespace tamrix {
 
@@ -26,7 +28,6 @@ class PanelEstMatrix;
 class PanelEstVector;
 class PanelGlsWeights;
 class PanelIndex;
-class PanelWorkRecord;
 class TsCxEqSettings;
 
 // The statistics array of one estimation.
@@ -80,6 +81,9 @@ class PanelLsResids {
 
   Matrix values;
   std::unique_ptr<PanelEstVector> residuals;
+  // The current fixed effects of the Gauss-Newton estimators, one column,
+  // for the settings' fixed bits.
+  PanelGroupMeans effects;
 };
 
 class PanelEstimatorBase {
@@ -94,6 +98,14 @@ class PanelEstimatorBase {
   virtual void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
                                  const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
                                  bool weighted, const std::vector<int32_t>* keepList) = 0;
+  // Each observation's contribution to the gradient of the sum of squares
+  // at the results' coefficients, -2 e x with e and x adjusted for effects
+  // and weights (x projected on the instruments when there are any): one
+  // column per coefficient, one row per page row, NA outside the sample.
+  // keptWeights: the instrument weighting held by the equation may be used
+  // as it is; without it only weightings that need no residuals can be
+  // rebuilt (1762 otherwise).
+  virtual void computeGradients(Matrix& output, bool keptWeights) = 0;
   // y - Xb of the data as the model holds them, no effects or weights.
   virtual void computeResiduals(PanelEstVector& residuals, const Vector& coefficients);
 
@@ -104,7 +116,9 @@ class PanelEstimatorBase {
   // Returns the converged flag.
   bool iterateWeights(bool dropCollinear, std::vector<int32_t>* keepList);
   void estimateWeights(PanelEstVector& e);
-  void estimateGroupWeights(PanelEstVector& e);
+  // The residuals' effects are swept by `sweep` when given, else by the
+  // estimation's settings.
+  void estimateGroupWeights(PanelEstVector& e, const TsCxEqSettings* sweep = nullptr);
   void groupSystemCovariance(TriangularMatrix& sigma, int32_t dimension, PanelEstVector& e,
                              PanelWorkRecord& record, bool maxPairCount);
   void groupVariances(Vector& out, int32_t dimension, PanelEstVector& e, PanelWorkRecord& record);
@@ -114,6 +128,9 @@ class PanelEstimatorBase {
   void computeSummaryStatistics(const TsCxEqSettings& settings, const Vector& b, PanelEstVector& e,
                                 PanelEstVector& y, const TriangularMatrix& v0, PanelEstimationResults& results,
                                 bool weighted, const std::vector<int32_t>* keepList);
+  // The dependent mean and deviations of a differenced model, over each
+  // cross-section's transformed values; R-squared and Durbin-Watson are NA.
+  void differencedDependentStatistics(const PanelEstVector& y, PanelEstimationResults& results) const;
   double logLikelihood(const TsCxEqSettings& settings, PanelEstVector& e, double ssr, int32_t n);
   double durbinWatson(const TsCxEqSettings& settings, PanelEstVector& e, bool weighted);
   double instrumentJStatistic(const TsCxEqSettings& settings, PanelEstVector& e, double s2);
@@ -124,6 +141,9 @@ class PanelEstimatorBase {
   // W = the generalised inverse of the middle matrix; answers the rank.
   int32_t instrumentWeighting(int32_t code, TriangularMatrix& w, const TsCxEqSettings& settings,
                               PanelEstVector& e);
+  // Zeroes the rows and columns of a grouped middle matrix whose moments
+  // cancel in every group, so that the inverse gives them no weight.
+  void dropVanishingMoments(TriangularMatrix& w, const TsCxEqSettings& settings, PanelEstVector& e);
   void collectEffects(Vector& effects, const TsCxEqSettings& settings, PanelEstVector& e);
 
   // Auxiliary regressions and moments of the component estimators.
@@ -143,6 +163,10 @@ class PanelEstimatorBase {
   std::vector<double> componentsOneWay(int32_t method, PanelEstVector& e);
   std::vector<double> componentsTwoWay(int32_t method, PanelEstVector& e);
 
+  // M = V (X'Z) W from the instrument matrices the estimator holds now:
+  // K x L, row-major.
+  std::vector<double> projectInstruments(const TriangularMatrix& v) const;
+
   int32_t regressorCount() const { return k_; }
   int32_t parameterCount() const { return kPrime_; }
   int32_t observationCount() const { return n_; }
@@ -154,6 +178,20 @@ class PanelEstimatorBase {
   std::vector<double> wkBetweenRow(int32_t d, const TriangularMatrix& vw, const std::vector<int32_t>& kept) const;
   std::vector<double> whWithinRow(const TsCxEqSettings& s, const TriangularMatrix& v);
   std::vector<double> whBetweenRow(int32_t d, const TsCxEqSettings& s, const TriangularMatrix& v) const;
+  // The instrument forms of the moment rows, with M (K x L, row-major)
+  // from projectInstruments.
+  struct WithinProducts {
+    std::vector<double> zx;  // L x K
+    std::vector<double> zz;  // L x L
+    std::vector<double> xx;  // K x K
+  };
+  WithinProducts withinProducts(const TsCxEqSettings& work);
+  std::vector<double> withinIvRow(const TsCxEqSettings& work, const std::vector<double>& m);
+  std::vector<double> wkBetweenIvRow(int32_t d, const TsCxEqSettings& work, const std::vector<double>& m,
+                                     const std::vector<int32_t>& kept);
+  std::vector<double> saBetweenIvRow(int32_t d, const TsCxEqSettings& s, const std::vector<double>& m) const;
+  std::vector<double> whWithinIvRow(const TsCxEqSettings& s, const std::vector<double>& m);
+  std::vector<double> whBetweenIvRow(int32_t d, const TsCxEqSettings& s, const std::vector<double>& m);
   bool solveMoments(const std::vector<std::vector<double>>& rows, std::vector<double>& q,
                     const std::vector<int32_t>& columns, const char* method);
   // The work records of the dependent variable, regressors and instruments
@@ -184,7 +222,54 @@ class PanelEstimatorLS final : public PanelEstimatorBase {
   void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
                          const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
                          bool weighted, const std::vector<int32_t>* keepList) override;
+  void computeGradients(Matrix& output, bool keptWeights) override;
 };
+
+// The estimators that take Gauss-Newton steps on the residuals and the
+// derivatives of the specification (explicit equations and AR terms).
+// Their fixed effects are no regressors: they live in the residual
+// holder's effects and are updated from residual means every step. The
+// derived estimators supply the residuals, the derivatives and those
+// updates; this class runs the coefficient and weight loops.
+class PanelEstimatorBaseNLS : public PanelEstimatorBase {
+ public:
+  using PanelEstimatorBase::PanelEstimatorBase;
+
+  // The Gauss-Newton loop from the results' coefficients: to convergence
+  // when `iterate` is set, else one step. Adds its steps to `counter` and
+  // answers the converged flag (false after an error or a break).
+  bool iterateCoefficients(const TsCxEqSettings& settings, PanelWorkRecord& ry, PanelWorkRecord& rx,
+                           PanelWorkRecord& rz, PanelLsResids& holder, bool iterate, int32_t& counter,
+                           const std::string& prefix);
+  // The iteration part of an estimate from `start`: the first pass, the
+  // weight loop of GLS weights, the converged flag and the convergence
+  // text. The statistics, covariance and effects follow in the derived
+  // estimate.
+  void iterateEstimate(const Vector& start, PanelLsResids& holder);
+
+ protected:
+  // The residuals at the coefficients the specification reads, with the
+  // holder's current fixed effects subtracted.
+  virtual void evaluateResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) = 0;
+  // The residuals the statistics read (the innovations of an AR model).
+  virtual void finishResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) = 0;
+  // Moves the holder's effects by the group means of the current residual
+  // data (through its work record); answers the largest relative change.
+  virtual double updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& residuals,
+                                    PanelGroupMeans& effects) = 0;
+  // The data set's dependent variable takes the holder's residuals and its
+  // regressors the derivatives at the coefficients the specification reads.
+  virtual void computeDerivatives(PanelLsResids& holder) = 0;
+  // Stores the coefficients where the specification reads them.
+  virtual void storeCoefficients(const Vector& b) = 0;
+  // A specification linear in its coefficients without AR terms counts one
+  // step per loop whatever the loop made.
+  virtual bool isLinearWithoutAr() const = 0;
+};
+
+// The convergence text of a Gauss-Newton estimate.
+std::string nonlinearConvergenceText(bool converged, int32_t iterationMode, int32_t glsVariant,
+                                     int32_t coefIterations, int32_t weightIterations, bool iterate);
 
 // The largest 2|new - old| / max(|new| + |old|, 0.1) over the elements.
 double weightChange(const Vector& previous, const Vector& current);

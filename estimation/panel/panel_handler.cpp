@@ -551,8 +551,8 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
   // The residuals go to the target asked for, else to the page's RESID
   // for the specifications whose residuals this version computes.
   series* target = residualTarget_;
-  const bool linearLevels = armaStructure_ == nullptr && !isExpression_ && !tscxsettings::isDifferenced(settings);
-  if (target == nullptr && linearLevels && activePage() != nullptr)
+  const bool computed = armaStructure_ == nullptr && !isExpression_;
+  if (target == nullptr && computed && activePage() != nullptr)
     target = dynamic_cast<series*>(activePage()->residuals());
   if (target != nullptr) {
     if (!residuals(*target, 0)) return fail();

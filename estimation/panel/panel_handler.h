@@ -92,6 +92,8 @@ class PanelHandler : public TsCxEqHandler {
   // The residuals of the kind into target, by page observation. Needs the
   // estimation results of the driver.
   [[nodiscard]] virtual bool residuals(series& target, int32_t kind);
+  // The residuals of a differenced model, in its transformed form.
+  [[nodiscard]] bool differencedResiduals(series& target, const Matrix& values, int32_t kind);
 
   int32_t checkOptions(bool report) override;
   int32_t sampleObservationCount() const override;
@@ -100,6 +102,17 @@ class PanelHandler : public TsCxEqHandler {
   // statistics; with a keep list, collinear regressors are dropped and the
   // kept positions returned. 0 on success.
   int32_t runEstimator(std::vector<int32_t>* keepList);
+  // The starting values of an AR specification by the option START: "U"
+  // the current coefficients, stored nowhere; a number s in [0, 1] (1 when
+  // absent or out of range) s times the preliminary estimate for a linear
+  // specification with structural coefficients, the current values for a
+  // nonlinear one, zeros without structural coefficients; stored into the
+  // coefficients. `start` has the coefficient count.
+  void applyStartOption(Vector& start);
+  // The least-squares estimate of the structural part, without the AR
+  // terms, over the estimation index with the model's effects, in
+  // specification order; zeros for the AR coefficients.
+  void preliminaryEstimate(Vector& start);
 
   // Specification (list rewriting, terms, coefficients).
   void parseSpecification();

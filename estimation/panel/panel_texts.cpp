@@ -161,7 +161,19 @@ void PanelHandler::buildListRepresentation() {
     }
     forecasting = expanded + bracket;
   }
-  equation().setCoefficientLabels(coefficientText);
+  // A list names its regressors: the output labels each coefficient by its
+  // term, as it does an ordinary equation's; the implied PDL lags after
+  // the "@" have no coefficient of their own.
+  std::string labels;
+  for (size_t at = 0; at < terms.size();) {
+    const size_t end = terms.find(' ', at);
+    const std::string word = terms.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (word == "@") break;
+    if (!word.empty()) labels += (labels.empty() ? "" : " ") + word;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  equation().setCoefficientLabels(labels.empty() ? coefficientText : labels);
   equation().setRegressorLabels(terms);
   equation().setRepresentation(false, estimation, forecasting);
 }

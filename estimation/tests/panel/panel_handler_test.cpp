@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -530,6 +531,78 @@ TEST_F(PanelHandlerTest, HeaderMessagesDescribeTheEstimation) {
             "Total panel (unbalanced) observations: 11");
 }
 
+// The starting values of an AR specification: the preliminary estimate is
+// least squares of the structural part over the estimation sample (each
+// section's first period lost to the AR lag), pooled or within; START
+// scales it, zeroes it or keeps the current values.
+TEST_F(PanelHandlerTest, ArStartingValuesComeFromThePreliminaryFit) {
+  makePage(4, 5);
+  // The pooled and within (cross-section, overall mean added back) fits
+  // of Y on C X over rows with period > 2000, from the page's formulas.
+  const auto fit = [](bool within) {
+    double xm[4] = {}, ym[4] = {}, xall = 0.0, yall = 0.0;
+    double xs[20] = {}, ys[20] = {};
+    for (int32_t r = 0; r < 20; ++r) {
+      xs[r] = double(r % 7) + 0.5 * double(r);
+      ys[r] = 1.0 + 2.0 * xs[r] - double((r * 5) % 11) + 0.1 * double((r * 7) % 5);
+      if (r % 5 == 0) continue;
+      xm[r / 5] += xs[r] / 4.0;
+      ym[r / 5] += ys[r] / 4.0;
+      xall += xs[r] / 16.0;
+      yall += ys[r] / 16.0;
+    }
+    double sxy = 0.0, sxx = 0.0;
+    for (int32_t r = 0; r < 20; ++r) {
+      if (r % 5 == 0) continue;
+      const double dx = xs[r] - (within ? xm[r / 5] : xall);
+      const double dy = ys[r] - (within ? ym[r / 5] : yall);
+      sxy += dx * dy;
+      sxx += dx * dx;
+    }
+    const double slope = sxy / sxx;
+    return std::vector<double>{yall - slope * xall, slope};
+  };
+  for (const bool within : {false, true}) {
+    SCOPED_TRACE(within ? "within" : "pooled");
+    specify(1, "Y C X AR(1)", within ? Strings{"CX=F"} : Strings{});
+    auto h = estimatingHandler();
+    ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+    Vector start(3, true, true);
+    h->preliminaryEstimate(start);
+    ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+    const std::vector<double> want = fit(within);
+    EXPECT_NEAR(start.elements()[0], want[0], 1e-10);
+    EXPECT_NEAR(start.elements()[1], want[1], 1e-10);
+    EXPECT_EQ(start.elements()[2], 0.0);
+  }
+
+  struct Case {
+    const char* start;
+    double scale;  // of the pooled fit; NA: the current values stay
+  };
+  const Case cases[] = {{nullptr, 1.0}, {"START=0.5", 0.5}, {"START=2", 1.0}, {"START=0", 0.0}, {"START=U", NA}};
+  const std::vector<double> pooled = fit(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start != nullptr ? c.start : "no START");
+    specify(1, "Y C X AR(1)", c.start != nullptr ? Strings{c.start} : Strings{});
+    auto h = estimatingHandler();
+    ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+    Vector current(3, true, true);
+    for (int32_t i = 0; i < 3; ++i) current.elements()[i] = 7.0 + i;
+    h->coefficientList()->storeVectorValues(current, false, nullptr);
+    Vector start(3, true, true);
+    h->applyStartOption(start);
+    ASSERT_FALSE(threadErrorPending()) << pendingMessage();
+    Vector stored(3, true, true);
+    h->coefficientList()->copyValuesToVector(stored);
+    for (int32_t i = 0; i < 3; ++i) {
+      const double want = isNA(c.scale) ? 7.0 + i : i < 2 ? c.scale * pooled[size_t(i)] : 0.0;
+      EXPECT_NEAR(start.elements()[i], want, 1e-10) << "coefficient " << i;
+      EXPECT_NEAR(stored.elements()[i], want, 1e-10) << "stored coefficient " << i;
+    }
+  }
+}
+
 TEST_F(PanelHandlerTest, RepresentationsWriteTransformsLevelsAndEffects) {
   makePage(3, 5);
   specify(6, "Y X @LEV(Z)", {"CX=FD"}, "@DYN(Y) X");
@@ -538,12 +611,14 @@ TEST_F(PanelHandlerTest, RepresentationsWriteTransformsLevelsAndEffects) {
   ASSERT_NE(equation_.estimationEquation(), nullptr);
   EXPECT_EQ(*equation_.estimationEquation(), "@DADJ(Y) = C(1)*@DADJ(X) + C(2)*Z");
   EXPECT_EQ(*equation_.regressorLabels(), "X @LEV(Z) ");
-  EXPECT_EQ(*equation_.coefficientLabels(), "C(1) C(2) ");
+  // The output labels a list's coefficients by their terms.
+  EXPECT_EQ(*equation_.coefficientLabels(), "X @LEV(Z)");
 
   specify(1, "Y X AR(1)", {"CX=F"});
   h = estimatingHandler();
   ASSERT_FALSE(threadErrorPending()) << pendingMessage();
   EXPECT_EQ(*equation_.estimationEquation(), "Y = C(1) + C(2)*X + [AR(1)=C(3)]");
+  EXPECT_EQ(*equation_.coefficientLabels(), "C X AR(1)");
   h->addEffectsToRepresentation();
   EXPECT_EQ(*equation_.forecastingEquation(), "Y = C(1) + C(2)*X + [CX=F] + [AR(1)=C(3)]");
 
