@@ -825,6 +825,40 @@ double craggDonald(const InstrumentalData& d, const std::vector<int32_t>& endoge
   return *std::min_element(eigen.begin(), eigen.end()) / k2;
 }
 
+#include "estimation/eqtests/weak_iv_tables.inc"
+
+constexpr const char* kBiasLabels[4] = {"5% relative bias", "10% relative bias", "20% relative bias", "30% relative bias"};
+constexpr const char* kSizeLabels[4] = {"10% maximal size", "15% maximal size", "20% maximal size", "25% maximal size"};
+
+// The critical values below which the instruments count as weak for
+// two-stage least squares, from the committed simulation of the
+// weak-instrument limit: rows for the relative bias (which needs at least
+// n + 2 excluded instruments) and for the size of a 5% Wald test.
+int32_t writeWeakInstrumentCriticalValues(DenseTable& table, int32_t r, size_t endogenous, size_t excluded) {
+  table.isValidCell(0, r, false);
+  table.showRow(r++);
+  if (endogenous > 3 || excluded > 30) {
+    putText(table, 0, r++, "Stock-Yogo critical values are tabulated for at most 3 endogenous", 0);
+    putText(table, 0, r++, "regressors and 30 excluded instruments.", 0);
+    return r;
+  }
+  const double* values = kWeakInstrumentCritical[endogenous - 1][excluded - 1];
+  putText(table, 0, r++, "Stock-Yogo TSLS critical values:", 0);
+  if (values[0] < 0.0) {
+    putText(table, 0, r++, "Relative bias: needs " + std::to_string(endogenous + 2) + " excluded instruments", 0);
+  } else {
+    for (int32_t j = 0; j < 4; ++j) {
+      putText(table, 0, r, kBiasLabels[j], 0);
+      putNumber(table, 1, r++, values[j], 0.2);
+    }
+  }
+  for (int32_t j = 0; j < 4; ++j) {
+    putText(table, 0, r, kSizeLabels[j], 0);
+    putNumber(table, 1, r++, values[4 + j], 0.2);
+  }
+  return r;
+}
+
 }  // namespace
 
 std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
@@ -880,7 +914,7 @@ std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
         threadErrorSet(kSingularError);
       } else {
         table = std::make_unique<DenseTable>();
-        table->constructSized(2, 8, 110, false);
+        table->constructSized(2, 20, 110, false);
         table->setColumnWidth(0, 250);
         int32_t r = 0;
         putText(*table, 0, r++, "Weak Instrument Diagnostics", 0);
@@ -891,6 +925,7 @@ std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
         table->showRow(r++);
         putText(*table, 0, r, "Cragg-Donald F-stat:", 0);
         putNumber(*table, 1, r++, cd, kNineCharacters);
+        (void)writeWeakInstrumentCriticalValues(*table, r, endogenous.size(), excluded.size());
       }
     }
   }

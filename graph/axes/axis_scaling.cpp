@@ -16,6 +16,25 @@ double extraRange(double low, double high, double step) { return periodOffset(hi
 
 }  // namespace
 
+double stepMultiplier(double density, double low, double high, double unit) {
+  double multiplier = 1;
+  if (density > 5.5) {
+    const double extra5 = extraRange(low, high, 5 * unit);
+    const double extra4 = extraRange(low, high, 4 * unit);
+    if (extra4 > 2 * extra5) {
+      multiplier = 5;
+    } else if (extra5 > 2 * extra4) {
+      multiplier = 4;
+    } else {
+      multiplier = density > 8 ? 5 : 4;
+    }
+  } else if (density > 3) {
+    multiplier = 2;
+  }
+  if (density / multiplier < 1.35 && multiplier > 1) multiplier /= 2;
+  return multiplier;
+}
+
 MarginedRange marginedAxisRange(const AxisRangeRequest& request) {
   MarginedRange out;
   out.logarithmic = request.logarithmic;
@@ -163,22 +182,7 @@ double chooseTickStep(double& low, double& high, double& firstTick, double axisL
     perInch = spanAt(n) * factor / length;
   }
   const double unit = std::pow(10.0, -n);
-  double multiplier = 1;
-  if (perInch > 5.5) {
-    const double extra5 = extraRange(low, high, 5 * unit);
-    const double extra4 = extraRange(low, high, 4 * unit);
-    if (extra4 > 2 * extra5) {
-      multiplier = 5;
-    } else if (extra5 > 2 * extra4) {
-      multiplier = 4;
-    } else {
-      multiplier = perInch > 8 ? 5 : 4;
-    }
-  } else if (perInch > 3) {
-    multiplier = 2;
-  }
-  if (perInch / multiplier < 1.35 && multiplier > 1) multiplier /= 2;
-  double step = unit * multiplier;
+  double step = unit * stepMultiplier(perInch, low, high, unit);
   if (integer && step != std::floor(step)) step = std::ceil(step);
   const double roundedHigh = std::ceil(high / step) * step;
   const double roundedLow = std::floor(low / step) * step;

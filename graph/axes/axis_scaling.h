@@ -11,6 +11,12 @@
 
 namespace tamrix {
 
+// The multiple (1, 2, 4 or 5) of the power-of-ten unit a tick step takes
+// when the range holds `density` units per inch: 4 or 5 by the range each
+// adds when the ends are rounded out, 2 at a middling density, halved when
+// the ticks would lie too far apart.
+double stepMultiplier(double density, double low, double high, double unit);
+
 struct AxisRangeRequest {
   // The range of the data (presets and value objects included); low above
   // high when there is none.

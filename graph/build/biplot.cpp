@@ -6,6 +6,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/fstring_array.h"
+#include "graph/axes/axis_scaling.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "runtime/missing_value.h"
@@ -98,10 +99,6 @@ double power10(int32_t n) {
     n += 20;
   }
   return p * std::pow(10.0, n);
-}
-
-double waste(double low, double high, double step) {
-  return (low - step * std::floor(low / step)) + (step * std::ceil(high / step) - high);
 }
 
 }  // namespace
@@ -328,21 +325,7 @@ double niceAxisRange(Graph& g, double& low, double& high, int32_t axis) {
   double d = ratio(n);
   while (d > 12 && n > -320) d = ratio(--n);
   const double unit = power10(-n);
-  double f = 1;
-  if (d > 5.5) {
-    const double w4 = waste(low, high, 4 * unit), w5 = waste(low, high, 5 * unit);
-    if (w4 > 2 * w5) {
-      f = 5;
-    } else if (w5 > 2 * w4) {
-      f = 4;
-    } else {
-      f = d > 8 ? 5 : 4;
-    }
-  } else if (d > 3) {
-    f = 2;
-  }
-  if (d / f < 1.35 && f > 1) f /= 2;
-  const double h = f * unit;
+  const double h = stepMultiplier(d, low, high, unit) * unit;
   low = h * std::floor(low / h);
   high = h * std::ceil(high / h);
   return h;
