@@ -21,6 +21,7 @@
 
 namespace tamrix {
 
+class PanelDataMatrix;
 class PanelEstData;
 class PanelEstMatrix;
 class PanelEstVector;
@@ -185,6 +186,14 @@ class PanelEstimatorLS final : public PanelEstimatorBase {
                          const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
                          bool weighted, const std::vector<int32_t>* keepList) override;
 };
+
+// The expanded columns of a design in specification order: position j of
+// the specification is expanded column order[j] (columns of one variable
+// together, in their layout order).
+std::vector<int32_t> specificationOrder(const PanelDataMatrix& x);
+// Whether a coefficient covariance has no Cholesky factor at tolerance
+// 1e-12 (an NA row, from a dropped regressor, counts as reduced rank).
+bool isReducedRank(const TriangularMatrix& covariance);
 
 // The largest 2|new - old| / max(|new| + |old|, 0.1) over the elements.
 double weightChange(const Vector& previous, const Vector& current);
