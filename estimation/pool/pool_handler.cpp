@@ -525,10 +525,11 @@ void PoolHandler::writeEstimationHeader() {
                                                               : ""));
   }
   if (instrumentCount() > 0) {
+    const auto trimmed = [](const std::string& s) { return trimmedText(s, BlankSet::kSpaceTabLine); };
     std::string text;
-    if (commonInstCount > 0) text += lists_[3]->names();
-    if (crossInstCount > 0) text += " @CXINST " + lists_[4]->names();
-    if (periodInstCount > 0) text += " @PERINST " + lists_[5]->names();
+    if (commonInstCount > 0) text += trimmed(lists_[3]->names());
+    if (crossInstCount > 0) text += " @CXINST " + trimmed(lists_[4]->names());
+    if (periodInstCount > 0) text += " @PERINST " + trimmed(lists_[5]->names());
     results->addHeaderLine("Instrument specification: " +
                            asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTabLine)));
     if (commonArCount + crossArCount > 0)

@@ -76,11 +76,7 @@ void emptyRow(Table& table, int32_t& counter) {
 void line(TextObject& text, const std::string& s) { text.appendLine(std::string_view(s)); }
 
 // A number as the substituted representation writes it.
-std::string numberText(double x) {
-  vstring v;
-  v.assignNumberDigits(x, -12);
-  return std::string(v.view());
-}
+std::string numberText(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
 
 std::string substituteMark(std::string text, const std::string& id) {
   for (size_t at = text.find('?'); at != std::string::npos; at = text.find('?', at + id.size()))

@@ -1,0 +1,28 @@
+' Checks of pool estimates against the reference values of
+' _pool_estimation_reference.prg, named ref_<case>_<value>.
+include ../../../lang/tests/programs/_fn_checks
+include _pool_estimation_reference
+
+' The first n coefficients and their standard errors.
+subroutine poolcoefs(string %eq, string %case, scalar n)
+  for !pk_i = 1 to n
+    %pk_b = "ref_" + %case + "_b" + @str(!pk_i - 1)
+    %pk_s = "ref_" + %case + "_s" + @str(!pk_i - 1)
+    call nearscalar(%eq + ".@coefs(" + @str(!pk_i) + ")", {%pk_b}, 1e-7)
+    call nearscalar(%eq + ".@stderrs(" + @str(!pk_i) + ")", {%pk_s}, 1e-7)
+  next
+endsub
+
+' The statistics of a least-squares fit.
+subroutine poolstats(string %eq, string %case)
+  %pk_r = "ref_" + %case + "_ssr"
+  call nearscalar(%eq + ".@ssr", {%pk_r}, 1e-8)
+  %pk_r = "ref_" + %case + "_r2"
+  call nearscalar(%eq + ".@r2", {%pk_r}, 1e-8)
+  %pk_r = "ref_" + %case + "_se"
+  call nearscalar(%eq + ".@se", {%pk_r}, 1e-8)
+  %pk_r = "ref_" + %case + "_dw"
+  call nearscalar(%eq + ".@dw", {%pk_r}, 1e-8)
+  %pk_r = "ref_" + %case + "_logl"
+  call nearscalar(%eq + ".@logl", {%pk_r}, 1e-8)
+endsub
