@@ -302,8 +302,10 @@ void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const v
   std::unique_ptr<Pool> kept;
   if (estimated()) {
     kept = std::make_unique<Pool>();
-    (void)moveEstimationTo(kept.get());
+    // The state first: copying the specification clears the results, so
+    // the estimation moves after it.
     (void)copyEstimationState(kept.get());
+    (void)moveEstimationTo(kept.get());
     // ITER=NONE estimates with the weights of the estimation it replaces.
     if (const TsCxEqEstimates* previous = kept->panelEstimates()) {
       auto weights = std::make_unique<TsCxEqEstimates>(this, 0);
@@ -325,8 +327,8 @@ void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const v
   runEstimation();
   if (threadErrorPending() && kept != nullptr) {
     ThreadErrorScope pending;
-    (void)kept->moveEstimationTo(this);
     (void)kept->copyEstimationState(this);
+    (void)kept->moveEstimationTo(this);
   }
 }
 

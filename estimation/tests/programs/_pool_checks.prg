@@ -26,3 +26,36 @@ subroutine poolstats(string %eq, string %case)
   %pk_r = "ref_" + %case + "_logl"
   call nearscalar(%eq + ".@logl", {%pk_r}, 1e-8)
 endsub
+
+' The statement fails with one error whose message holds the text, and the
+' program goes on.
+subroutine poolfails(string %statement, string %want)
+  clearerrs
+  setmaxerrs 2
+  {%statement}
+  %pk_message = @lasterrstr
+  !pk_count = @errorcount
+  clearerrs
+  setmaxerrs 1
+  if !pk_count <> 1 then
+    seterr %statement + " should fail with " + %want
+  endif
+  if @instr(%pk_message, %want) = 0 then
+    seterr %statement + " fails with [" + %pk_message + "], not with " + %want
+  endif
+endsub
+
+' The frozen table has a row whose first or second cell is the text.
+subroutine outputhas(string %table, string %text)
+  !pk_found = 0
+  for !pk_r = 1 to 60
+    %pk_a = {%table}(!pk_r, 1)
+    %pk_b = {%table}(!pk_r, 2)
+    if %pk_a = %text or %pk_b = %text then
+      !pk_found = 1
+    endif
+  next
+  if !pk_found = 0 then
+    call fail(%table + " has no row " + %text)
+  endif
+endsub
