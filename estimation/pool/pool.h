@@ -206,6 +206,17 @@ class Pool : public Equation {
   viewObject* residualTableView();
   viewObject* residualCovarianceView(int32_t mode);
   viewObject* waldTest(const std::string& restrictions);
+  // The residuals of each estimated member with a zero line and lines at
+  // plus and minus the S.E. of regression (none for weighted fits).
+  viewObject* residualGraph();
+  // MAKESYSTEM: the estimation equations of each member as a System, with
+  // the instruments; a given specification and options replace the pool's.
+  void makeSystem(const std::string& specification, std::span<const vstring> options);
+  // The equations written out for every member: mode 0 with the estimates
+  // (what models link to), 1 with coefficient references; empty before
+  // estimation in mode 0.
+  std::string specificationText(int32_t mode);
+  nobject* specificationTextObject() const override;
   // MAKERESIDS: one residual series per member, named by the pattern given
   // (RESID? by default), grouped under the name of the option N= when given.
   void makeResids(const std::string& names, std::span<const vstring> options);

@@ -23,6 +23,7 @@
 #include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/object_names.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
@@ -149,10 +150,20 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       if (!args.empty()) setCrossSectionIds(args);
       return nullptr;
     case 212:
-    case 213:
       if (!requireEstimates("Pool")) return nullptr;
-      refuseNotYetImplemented(code == 212 ? "MAKESYSTEM" : "MAKEMODEL");
+      makeSystem(args, options);
       return nullptr;
+    case 213: {
+      if (!requireEstimates("Pool")) return nullptr;
+      // MAKEMODEL(NAME), or the name as the first word of the arguments.
+      const vstring name = !options.empty() && !options[0].isEmpty()
+                               ? options[0]
+                               : vstring(args.substr(0, args.find(' ')).c_str());
+      nobject* model = makeModel(name, false);
+      if (model == nullptr && !threadErrorPending()) refuseNotYetImplemented("MODEL");
+      if (model != nullptr && !model->hasName() && !objectViewServices().showInNewWindow(*model)) delete model;
+      return nullptr;
+    }
     case 222:
       if (!requireEstimates("Pool")) return nullptr;
       makeResids(args, options);
@@ -203,8 +214,7 @@ viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
       return representationsText();
     case 3:
       if (!requireEstimates("Pool")) return nullptr;
-      refuseNotYetImplemented("RESIDGRAPH");
-      return nullptr;
+      return residualGraph();
     case 26:
     case 27:
     case 28:

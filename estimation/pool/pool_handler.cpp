@@ -95,6 +95,9 @@ PoolHandler::PoolHandler(Pool& pool, int32_t estimating, int32_t rebuildTexts, i
       prepareSamples();
       readSettings();
       setUpCoefficients();
+    } else if (const TsCxEqEstimates* panel = pool_.panelEstimates()) {
+      // The texts of an estimated pool count the periods it was estimated on.
+      periodCount = panel->periodCount;
     }
   } else {
     storedMode_ = true;

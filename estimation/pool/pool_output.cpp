@@ -16,7 +16,13 @@
 #include "estimation/equation/equation_output.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_handler.h"
+#include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_list.h"
+#include "estimation/var/var_object.h"
+#include "objects/page.h"
+#include "objects/status_message.h"
+#include "estimation/system/system.h"
+#include "runtime/not_yet_implemented.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
@@ -39,6 +45,8 @@ constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr double kEffectFormat = -9.0;
 constexpr const char* kRule = "=====================";
+constexpr int32_t kSystemCopyMethod = 41;
+constexpr int32_t kSyntaxError = 14;
 
 // Effect flags of an effects kind: cross-section fixed, cross-section
 // random, period fixed, period random.
@@ -423,6 +431,102 @@ void Pool::makeResids(const std::string& names, std::span<const vstring> options
     return;
   }
   (void)group.release()->placeResultObject(vstring(asciiUpperCopy(name).c_str()), true, false, vstring(), false);
+}
+
+viewObject* Pool::residualGraph() {
+  if (threadErrorPending()) return nullptr;
+  const ResidualGraphsBuilder builder = residualGraphsBuilderInstalled();
+  if (builder == nullptr) {
+    refuseNotYetImplemented("RESIDGRAPH");
+    return nullptr;
+  }
+  std::unique_ptr<sample> smpl;
+  std::unique_ptr<series_list> group(residualGroup(&smpl, nullptr, true));
+  if (group == nullptr || threadErrorPending()) return nullptr;
+  // A weighted or random-effects fit has no band of the unweighted fit.
+  const double band =
+      glsVariant() == 0 && effectsKind() != 2 && estimates() != nullptr ? estimates()->statistics().getValue(4) : 0.0;
+  ResidualGraphsRequest request;
+  for (int32_t c = 0; c < group->count(); ++c) {
+    const auto* s = dynamic_cast<const series*>(group->memberAt(c));
+    if (s == nullptr) continue;
+    std::vector<double> column(size_t(s->obsCount()), NA);
+    for (int32_t t = 0; t < s->obsCount(); ++t)
+      if (smpl->isIncluded(t)) column[size_t(t)] = s->valueAt(t);
+    request.residuals.push_back(std::move(column));
+    request.names.push_back(std::string(group->labelOrText(c).view()));
+    request.standardErrors.push_back(isNA(band) ? 0.0 : band);
+  }
+  return builder(request);
+}
+
+std::string Pool::specificationText(int32_t mode) {
+  if (threadErrorPending()) return std::string();
+  if (!estimated() && mode == 0) return std::string();
+  std::unique_ptr<PoolHandler> handler = makePoolHandler(0, 0, 1, 1);
+  if (threadErrorPending()) return std::string();
+  std::unique_ptr<TextObject> text = handler->representation(mode, false);
+  return text != nullptr && !threadErrorPending() ? std::string(text->view()) : std::string();
+}
+
+nobject* Pool::specificationTextObject() const {
+  // Models link to the equations with the estimates written in.
+  const std::string text = const_cast<Pool*>(this)->specificationText(0);
+  if (text.empty()) return nullptr;
+  TextObject* object = TextObject::constructWithCapacity(static_cast<int32_t>(text.size()) / 80 + 4);
+  if (object != nullptr) object->setFromCString(text.c_str());
+  return object;
+}
+
+void Pool::makeSystem(const std::string& specification, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  std::unique_ptr<Pool> copy(clone());
+  copy->setMethodCode(kSystemCopyMethod);
+  const bool given = !trimmedText(specification, BlankSet::kSpaceTabLine).empty();
+  if (given) copy->setSpecificationText(specification);
+  if (copy->sampleText().empty())
+    if (const Page* page = currentPage()) copy->setSampleText(std::string(page->currentSampleText().view()));
+  PoolEqTran transfer(*copy);
+  transfer.readFromPool(*copy);
+  EquationOptions typed{};
+  for (size_t i = 0; i < options.size() && i < typed.size(); ++i) typed[i] = std::string(options[i].view());
+  transfer.readOptions(given ? &typed : &copy->options());
+  if (threadErrorPending()) return;
+  // Windows would ask in the "POOL_TOSYS" dialog here; without one the
+  // specification must be complete.
+  showStatusMessage(vstring(""));
+  if (!transfer.hasRegressors()) {
+    threadErrorSetWithTexts(kSyntaxError, vstring(), vstring(": invalid Pool equation specification"));
+    return;
+  }
+  copy->applyTransfer(transfer, false);
+  if (threadErrorPending()) return;
+  copy->glsVariant_ = 0;
+  copy->effectsKind_ = static_cast<int16_t>(transfer.includeCrossSectionEffects != 0 ? 1 : 0);
+  if (transfer.expandArInstruments == 0)
+    for (std::string& o : copy->options())
+      if (o.empty()) o = "NOEXINST";
+  std::string text;
+  {
+    std::unique_ptr<PoolHandler> handler = copy->makePoolHandler(1, 0, 0, 0);
+    if (threadErrorPending()) return;
+    std::unique_ptr<TextObject> equations = handler->representation(1, true);
+    if (equations == nullptr || threadErrorPending()) return;
+    text = equations->view();
+  }
+  auto made = std::make_unique<System>();
+  made->setFromCString(text.c_str());
+  if (threadErrorPending()) return;
+  std::string name;
+  for (const vstring& o : options) {
+    const std::string word(o.view());
+    if (asciiUpperCopy(word).rfind("NAME=", 0) == 0) name = word.substr(5);
+  }
+  // A program has no window to keep an untitled System in: it takes the
+  // next free SYS name.
+  if (name.empty())
+    if (Page* page = currentPage()) name = std::string(page->uniqueNameFor(vstring("SYS"), false).view());
+  (void)made.release()->placeResultObject(vstring(asciiUpperCopy(name).c_str()), true, false, vstring(), false);
 }
 
 }  // namespace tamrix

@@ -1,6 +1,7 @@
 #include "lang/solve/rpn_model.h"
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -145,7 +146,9 @@ std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
     if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(std::string(name).c_str()), vstring());
     return nullptr;
   }
-  auto* spec = dynamic_cast<TextObject*>(target->specificationTextObject());
+  // The text object is made for the call: the clone below is what is kept.
+  const std::unique_ptr<nobject> owned(target->specificationTextObject());
+  auto* spec = dynamic_cast<TextObject*>(owned.get());
   if (spec == nullptr || trimmedView(spec->view(), BlankSet::kSpaceTab).empty()) {
     threadErrorSetWithTexts(kNoEquationsFound, vstring(), vstring(std::string(name).c_str()));
     return nullptr;
