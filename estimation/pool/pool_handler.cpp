@@ -235,9 +235,9 @@ void PoolHandler::normalizeSystemConstants() {
 void PoolHandler::buildRegressorLists() {
   if (threadErrorPending()) return;
   for (auto& list : lists_) list = std::make_unique<PoolList>(pool_);
-  if (!lists_[0]->fill(commonText, true, false)) return;
-  if (!poolTokens(crossText).empty() && !lists_[1]->fill(crossText, true, false)) return;
-  if (!poolTokens(periodText).empty() && !lists_[2]->fill(periodText, true, false)) return;
+  if (!lists_[0]->fill(commonText, false, false)) return;
+  if (!poolTokens(crossText).empty() && !lists_[1]->fill(crossText, false, false)) return;
+  if (!poolTokens(periodText).empty() && !lists_[2]->fill(periodText, false, false)) return;
   if (!lists_[2]->arOrders().empty()) {
     setErrorTexts(poolerror::kIllegalSpecification, "", ". Period-specific AR terms are not allowed");
     return;
@@ -255,7 +255,7 @@ void PoolHandler::buildInstrumentLists() {
   const std::array<const std::string*, 3> texts = {&commonInstText, &crossInstText, &periodInstText};
   for (size_t i = 0; i < texts.size(); ++i) {
     if (poolTokens(*texts[i]).empty()) continue;
-    if (!lists_[3 + i]->fill(*texts[i], true, false)) return;
+    if (!lists_[3 + i]->fill(*texts[i], false, false)) return;
     if (!lists_[3 + i]->arOrders().empty()) {
       setErrorTexts(poolerror::kArmaNotAllowed, "", "in instrument lists");
       return;
