@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "estimation/dialogs/option_list_texts.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/pool/pool.h"
@@ -270,6 +272,19 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       return;
     case 1351: text(crossSectionIds_); return;
     case 1352: text(estimatedIds_); return;
+    case 203: {
+      // The residual covariance across the estimated members.
+      std::unique_ptr<TriangularMatrix> s = residualMatrix(0);
+      if (s == nullptr || threadErrorPending()) return;
+      const int32_t n = s->order();
+      auto m = std::make_unique<Matrix>(n, n, true);
+      for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) *m->elementAddress(j, i) = *s->packedElementAt(std::max(i, j), std::min(i, j));
+      result.reset();
+      result.value = std::move(m);
+      result.valid = true;
+      return;
+    }
     case 208:
       if (panelEstimates() == nullptr) {
         threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
