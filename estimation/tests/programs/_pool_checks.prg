@@ -59,3 +59,15 @@ subroutine outputhas(string %table, string %text)
     call fail(%table + " has no row " + %text)
   endif
 endsub
+
+' !pk_row: the first row of the frozen table whose first cell is the text,
+' 0 when none is.
+subroutine rowof(string %table, string %text)
+  !pk_row = 0
+  for !pk_r = 60 to 1 step -1
+    %pk_a = {%table}(!pk_r, 1)
+    if %pk_a = %text then
+      !pk_row = !pk_r
+    endif
+  next
+endsub
