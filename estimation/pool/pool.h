@@ -170,6 +170,9 @@ class Pool : public Equation {
   // LS (kind 1) and TSLS (kind 2): the specification and options given,
   // then the estimation; a failure puts the earlier estimates back.
   void estimateSpec(int32_t kind, const std::string& text, std::span<const vstring> options);
+  // The specification, sample (the page's current one) and options of LS or
+  // TSLS written into the pool, without estimating.
+  void specifyEstimation(int32_t kind, const std::string& text, std::span<const vstring> options);
   // The estimation of the specification the pool holds: error 446 without
   // identifiers; the pool estimators run it.
   void runEstimation();

@@ -338,6 +338,17 @@ void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const v
       setPanelEstimates(std::move(weights));
     }
   }
+  specifyEstimation(kind, text, typed);
+  runEstimation();
+  if (threadErrorPending() && kept != nullptr) {
+    ThreadErrorScope pending;
+    (void)kept->copyEstimationState(this);
+    (void)kept->moveEstimationTo(this);
+  }
+}
+
+void Pool::specifyEstimation(int32_t kind, const std::string& text, std::span<const vstring> typed) {
+  if (threadErrorPending()) return;
   setSpecificationText(text);
   if (const Page* page = currentPage()) setSampleText(std::string(page->currentSampleText().view()));
   EquationOptions given{};
@@ -349,12 +360,6 @@ void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const v
   transfer.readOptions(&options());
   applyTransfer(transfer, false);
   if (!threadErrorPending()) setMethodCode(kind);
-  runEstimation();
-  if (threadErrorPending() && kept != nullptr) {
-    ThreadErrorScope pending;
-    (void)kept->copyEstimationState(this);
-    (void)kept->moveEstimationTo(this);
-  }
 }
 
 void Pool::runEstimation() {
