@@ -21,6 +21,7 @@
 #include "estimation/pool/pool_handler.h"
 #include "estimation/pool/pool_list.h"
 #include "estimation/pool/pool_sample_index.h"
+#include "estimation/pool/stacked_pool_matrix.h"
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
@@ -217,11 +218,30 @@ bool PoolHandler::finalResiduals(std::vector<double>& out) {
   }
   Vector b(coefficientList_->count(), true, true);
   coefficientList_->copyValuesToVector(b);
-  const double* beta = b.elements();
   const int32_t n = sectionCount;
   const int32_t t = periodCount;
   const int32_t c = commonCount;
   const int32_t k = meanCoefficientCount();
+  // The dependent column with coefficient 1 and the regressors with the
+  // negated estimates: the design's product is y - Xb.
+  StackedPoolMatrix data(*index_, c + crossCount + periodRegCount, 1);
+  data.fillByMember(*lists_[0], 0, 0.0);
+  if (crossCount > 0) data.fillByMember(*lists_[1], c, 0.0);
+  if (periodRegCount > 0) data.fillByMember(*lists_[2], c + crossCount, 0.0);
+  std::vector<int32_t> kinds(size_t(c), 0);
+  kinds.insert(kinds.end(), size_t(crossCount), 1);
+  kinds.insert(kinds.end(), size_t(periodRegCount), 2);
+  const StackedPoolDesign design(data, kinds);
+  if (threadErrorPending()) return false;
+  Matrix weights(1, design.coefficientCount(), true);
+  *weights.elementAt(0, 0) = 1.0;
+  for (int32_t q = 1; q < design.coefficientCount() && q - 1 < b.elementCount(); ++q)
+    *weights.elementAt(q, 0) = -b.elements()[q - 1];
+  StackedPoolMatrix residuals(*index_, 1, 1);
+  PanelWorkRecord plain;
+  plain.reset();
+  design.multiply(weights, residuals, plain);
+  if (threadErrorPending()) return false;
   // Fixed effects enter the residuals; random ones stay in them.
   const bool crossFixed = (settings.fixedEffects & tscx::kCrossSectionBit) != 0;
   const bool periodFixed = (settings.fixedEffects & tscx::kPeriodBit) != 0;
@@ -229,17 +249,11 @@ bool PoolHandler::finalResiduals(std::vector<double>& out) {
   const int32_t periodStart = k + (crossFixed ? n : 0);
   out.assign(size_t(n) * size_t(t), NA);
   for (int32_t i = 0; i < n; ++i) {
-    if (pumpMessagesAndCheckBreak() != 0) return false;
     for (int32_t p = 0; p < t; ++p) {
-      const int32_t obs = index_->periodObservation(p);
-      if (!index_->memberValidity(i)->isIncluded(obs)) continue;
-      double e = lists_[0]->valueAt(i, 0, obs);
-      for (int32_t j = 1; j < c; ++j) e -= beta[j - 1] * lists_[0]->valueAt(i, j, obs);
-      for (int32_t j = 0; j < crossCount; ++j) e -= beta[c - 1 + n * j + i] * lists_[1]->valueAt(i, j, obs);
-      for (int32_t j = 0; j < periodRegCount; ++j)
-        e -= beta[c - 1 + n * crossCount + t * j + p] * lists_[2]->valueAt(i, j, obs);
-      if (crossFixed && crossStart + i < b.elementCount()) e -= beta[crossStart + i];
-      if (periodFixed && periodStart + p < b.elementCount()) e -= beta[periodStart + p];
+      if (!data.isObserved(i, p)) continue;
+      double e = *residuals.elementAddress(i, p, 0);
+      if (crossFixed && crossStart + i < b.elementCount()) e -= b.elements()[crossStart + i];
+      if (periodFixed && periodStart + p < b.elementCount()) e -= b.elements()[periodStart + p];
       out[size_t(i) * size_t(t) + size_t(p)] = isNA(e) || !std::isfinite(e) ? NA : e;
     }
   }
@@ -256,29 +270,29 @@ std::unique_ptr<TriangularMatrix> PoolHandler::residualCovariance(bool correlati
   if (!finalResiduals(e)) return nullptr;
   const int32_t n = sectionCount;
   const int32_t t = periodCount;
+  StackedPoolMatrix stacked(*index_, 1, 1);
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t p = 0; p < t; ++p) {
+      const double v = e[size_t(i) * size_t(t) + size_t(p)];
+      *stacked.elementAddress(i, p, 0) = isNA(v) ? 0.0 : v;
+    }
   auto s = std::make_unique<TriangularMatrix>(n);
+  PanelWorkRecord plain;
+  plain.reset();
+  stacked.groupOuterProducts(2, *s, plain);
+  if (threadErrorPending()) return nullptr;
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 0; j <= i; ++j) {
-      double sum = 0.0;
-      for (int32_t p = 0; p < t; ++p) {
-        const double a = e[size_t(i) * size_t(t) + size_t(p)];
-        const double c = e[size_t(j) * size_t(t) + size_t(p)];
-        if (!isNA(a) && !isNA(c)) sum += a * c;
-      }
       // Divided by the larger member count, as the SUR weights are.
-      const int32_t ti = index_->memberObservationCount(i);
-      const int32_t tj = index_->memberObservationCount(j);
-      const int32_t divisor = std::max(ti, tj);
-      *s->packedElementAt(i, j) = divisor > 0 ? sum / double(divisor) : NA;
+      const int32_t divisor = std::max(index_->memberObservationCount(i), index_->memberObservationCount(j));
+      *s->packedElementAt(i, j) = divisor > 0 ? *s->packedElementAt(i, j) / double(divisor) : NA;
     }
   }
   if (!correlation) return s;
   auto r = std::make_unique<TriangularMatrix>(n);
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 0; j <= i; ++j) {
-      const double vi = *s->packedElementAt(i, i);
-      const double vj = *s->packedElementAt(j, j);
-      const double product = vi * vj;
+      const double product = *s->packedElementAt(i, i) * *s->packedElementAt(j, j);
       *r->packedElementAt(i, j) =
           isNA(product) || !(product > 0.0) ? NA : *s->packedElementAt(i, j) / std::sqrt(product);
     }
