@@ -138,14 +138,15 @@ void PanelIndex::buildStacked(std::span<const int32_t> sections, std::span<const
   readThrough(periodOrder(), scratch, crossSectionOfPeriodPosition_);
   numberRuns(periodOrder(), periodStarts_, scratch);
   readThrough(crossSectionOrder(), scratch, periodOfPosition_);
-  buildTimeOrder();
-  numberRuns(crossSectionOrder(), crossSectionStarts_, scratch);
-  readThrough(timeOrder_, scratch, crossSectionOfTimePosition_);
-  numberRuns(periodOrder(), periodStarts_, scratch);
-  readThrough(timeOrder_, scratch, periodOfTimePosition_);
-  numberRuns(timeOrder_, timeStarts_, scratch);
-  readThrough(crossSectionOrder(), scratch, timeOfPosition_);
-  readThrough(periodOrder(), scratch, timeOfPeriodPosition_);
+  // Time is the period itself: a cross-section that misses a period has a
+  // gap there, and the observations on either side are not neighbours.
+  timeOrder_.assign(periodOrder().begin(), periodOrder().end());
+  timeStarts_ = periodStarts_;
+  maxTimeSize_ = maxPeriodSize_;
+  crossSectionOfTimePosition_ = crossSectionOfPeriodPosition_;
+  readThrough(periodOrder(), scratch, periodOfTimePosition_);
+  timeOfPosition_ = periodOfPosition_;
+  timeOfPeriodPosition_ = periodOfTimePosition_;
 
   extendedPositionOfRow_.assign(size_t(n), -1);
   for (const int32_t row : crossSectionOrder()) {

@@ -40,8 +40,9 @@ class PanelIndex {
   // The index of stacked data that has no page of its own (a pool's): row r
   // of the data is the observation of cross-section sections[r] at period
   // periods[r], rows sorted by cross-section and period. Every cross-section
-  // and period below the counts must have a row. The layout has no rows
-  // outside the observations.
+  // and period below the counts must have a row. Time is the period, so a
+  // cross-section's gaps stay gaps; the layout has no rows outside the
+  // observations.
   void buildStacked(std::span<const int32_t> sections, std::span<const int32_t> periods, int32_t sectionCount,
                     int32_t periodCount);
 

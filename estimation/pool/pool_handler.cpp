@@ -95,9 +95,11 @@ PoolHandler::PoolHandler(Pool& pool, int32_t estimating, int32_t rebuildTexts, i
       prepareSamples();
       readSettings();
       setUpCoefficients();
-    } else if (const TsCxEqEstimates* panel = pool_.panelEstimates()) {
-      // The texts of an estimated pool count the periods it was estimated on.
-      periodCount = panel->periodCount;
+    } else {
+      // Texts only: the effects come from the pool's codes, and an estimated
+      // pool counts the periods it was estimated on.
+      settings.setEffects(pool_.effectsKind(), pool_.glsVariant(), 0);
+      if (const TsCxEqEstimates* panel = pool_.panelEstimates()) periodCount = panel->periodCount;
     }
   } else {
     storedMode_ = true;

@@ -105,6 +105,13 @@ Table* Pool::outputTable(Table* given) {
     threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
     return given;
   }
+  if (!coefficientLabels() || coefficientLabels()->empty()) {
+    // A pool read from a workfile keeps no labels: they come from the
+    // specification and identifiers of its estimation.
+    std::unique_ptr<PoolHandler> handler = makePoolHandler(0, 1, 1, 1);
+    handler->writeCoefficientLabels();
+    if (threadErrorPending()) return given;
+  }
   const EqEstimates& est = *estimates();
   std::unique_ptr<Table> made;
   Table* table = given;

@@ -146,9 +146,11 @@ std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
     if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(std::string(name).c_str()), vstring());
     return nullptr;
   }
-  // The text object is made for the call: the clone below is what is kept.
-  const std::unique_ptr<nobject> owned(target->specificationTextObject());
-  auto* spec = dynamic_cast<TextObject*>(owned.get());
+  // A text object (a model, a System) answers with itself; any other object
+  // makes the text for the call, and the clone below is what is kept.
+  nobject* text = target->specificationTextObject();
+  const std::unique_ptr<nobject> owned(text != target ? text : nullptr);
+  auto* spec = dynamic_cast<TextObject*>(text);
   if (spec == nullptr || trimmedView(spec->view(), BlankSet::kSpaceTab).empty()) {
     threadErrorSetWithTexts(kNoEquationsFound, vstring(), vstring(std::string(name).c_str()));
     return nullptr;

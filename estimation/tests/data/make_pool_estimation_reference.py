@@ -21,7 +21,7 @@ so that the constant stays, White covariances V0 (sum of score outer
 products) V0 times n/(n - k'), one-step cross-section weights). Added here:
 cross-section specific coefficients as least squares on the design with
 one column per firm and regressor (an interaction design), period
-specific coefficients likewise, and one-step period weights.
+specific coefficients likewise, and one-step period weights; and an unbalanced sample.
 
 d.f. conventions: s^2 = SSR / (n - k'), k' the regression coefficients
 plus N - 1 for cross-section fixed effects, T - 1 for period ones; the
@@ -152,6 +152,13 @@ def main():
     specific_coefficients(rows, out, "gcxv", ["x1"], "cs", 10)
     specific_coefficients(rows, out, "gperk", ["x2"], "per", T)
     residual_covariance(rows, out)
+    # Unbalanced: US Steel without 1940 (a gap inside the member, whose
+    # neighbours are then no Durbin-Watson pair), General Electric from 1937,
+    # Atlantic Refining to 1953.
+    dropped = [r for r in rows if not ((r["cs"] == 2 and r["per"] == 1940) or (r["cs"] == 3 and r["per"] <= 1936)
+                                       or (r["cs"] == 5 and r["per"] == 1954))]
+    pe.pooled(dropped, out, "gu")
+    pe.fixed_effects(dropped, out, "gu")
     write_data(rows)
     target = os.path.join(HERE, "..", "programs", "_pool_estimation_reference.prg")
     with open(target, "w") as f:
