@@ -21,11 +21,14 @@ so that the constant stays, White covariances V0 (sum of score outer
 products) V0 times n/(n - k'), one-step cross-section weights). Added here:
 cross-section specific coefficients as least squares on the design with
 one column per firm and regressor (an interaction design), period
-specific coefficients likewise, and one-step period weights; and an unbalanced sample.
+specific coefficients likewise, one-step period weights, two-stage least
+squares with member-specific instruments, and an unbalanced sample (its
+Durbin-Watson pairs only consecutive years of a firm).
 
 d.f. conventions: s^2 = SSR / (n - k'), k' the regression coefficients
 plus N - 1 for cross-section fixed effects, T - 1 for period ones; the
-Durbin-Watson statistic over pairs inside a firm, times n / (pairs + 1),
+Durbin-Watson statistic over pairs of consecutive years inside a firm,
+times n / (pairs + 1),
 as the panel estimator counts them; the log likelihood
 -n/2 (1 + log 2 pi + log(SSR / n)).
 
@@ -101,6 +104,31 @@ def period_weights(rows, out, prefix):
     out[prefix + "perw_ssr"] = sum(v * v for v in ew)
 
 
+def tsls_member_instruments(rows, out):
+    """Two-stage least squares of INV on C VALUE CAPITAL with the
+    instruments C, CAPITAL and last year's VALUE of each firm (one column
+    per firm): b = (Xh'Xh)^-1 Xh'y with Xh = Z (Z'Z)^-1 Z'X, residuals of the
+    structural equation, s^2 = e'e / (n - 3)."""
+    lagged = {(r["cs"], r["per"]): r["x1"] for r in rows}
+    used = [r for r in rows if (r["cs"], r["per"] - 1) in lagged]
+    x = [[1.0, r["x1"], r["x2"]] for r in used]
+    y = [r["y"] for r in used]
+    z = []
+    for r in used:
+        block = [0.0] * 10
+        block[r["cs"] - 1] = lagged[(r["cs"], r["per"] - 1)]
+        z.append([1.0, r["x2"]] + block)
+    zt = pe.transpose(z)
+    zzi = pe.inverse(pe.matmul(zt, z))
+    xhat = pe.matmul(pe.matmul(z, zzi), pe.matmul(zt, x))
+    b, v0, _ = pe.ols(xhat, y)
+    e = [a - sum(bi * xi for bi, xi in zip(b, r)) for r, a in zip(x, y)]
+    n = len(used)
+    s2 = sum(v * v for v in e) / (n - 3)
+    pe.store_coefficients("givcx", out, b, [[s2 * c for c in r] for r in v0])
+    out["givcx_ssr"] = sum(v * v for v in e)
+
+
 def residual_covariance(rows, out):
     """Pooled OLS residuals: the covariance of firms 1 and 2 and the
     variance of firm 1, each over the 20 shared years divided by 20."""
@@ -152,6 +180,7 @@ def main():
     specific_coefficients(rows, out, "gcxv", ["x1"], "cs", 10)
     specific_coefficients(rows, out, "gperk", ["x2"], "per", T)
     residual_covariance(rows, out)
+    tsls_member_instruments(rows, out)
     # Unbalanced: US Steel without 1940 (a gap inside the member, whose
     # neighbours are then no Durbin-Watson pair), General Electric from 1937,
     # Atlantic Refining to 1953.
