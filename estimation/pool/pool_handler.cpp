@@ -103,8 +103,21 @@ PoolHandler::PoolHandler(Pool& pool, int32_t estimating, int32_t rebuildTexts, i
     }
   } else {
     storedMode_ = true;
+    if (pool_.estimateVersion() < Pool::kLegacyBelow && pool_.panelEstimates() == nullptr) {
+      // An estimation of the older form kept no estimates record: the
+      // lists and samples of its specification make one.
+      splitSpecification(pool_.specification());
+      buildRegressorLists();
+      sectionCount = static_cast<int32_t>(poolTokens(pool_.crossSectionIds_).size());
+      buildInstrumentLists();
+      prepareSamples();
+      readSettings();
+      buildEstimatesRecord();
+    }
     const TsCxEqEstimates* panel = pool_.panelEstimates();
-    if (panel == nullptr || !panel->termList) {
+    if (threadErrorPending()) {
+      // The refusal of the steps above stands.
+    } else if (panel == nullptr || !panel->termList) {
       // A stored pool without its estimates record counts as unestimated.
       setErrorTexts(poolerror::kInvalidEstimates, "Pool", "");
     } else {
@@ -458,16 +471,17 @@ void PoolHandler::buildEstimatesRecord() {
   if (const TsCxEqEstimates* old = pool_.panelEstimates();
       old != nullptr && settings.usePreSpecified != 0 && old->glsWeights.state != glsstate::kEmpty)
     fresh->glsWeights.copyFrom(old->glsWeights);
-  std::string spec = lists_[0]->names() + arText(lists_[0]->arOrders());
+  const auto names = [this](int32_t l) { return trimmedText(lists_[l]->names(), BlankSet::kSpaceTabLine); };
+  std::string spec = names(0) + arText(lists_[0]->arOrders());
   if (crossCount != 0 || crossArCount != 0) {
-    spec += " @CXREG ";
-    if (crossCount != 0) spec += lists_[1]->names();
+    spec += " @CXREG";
+    if (crossCount != 0) spec += " " + names(1);
     spec += arText(lists_[1]->arOrders());
   }
-  if (periodRegCount != 0) spec += " @PERREG " + lists_[2]->names();
-  if (commonInstCount > 0) spec += " @INST " + lists_[3]->names();
-  if (crossInstCount > 0) spec += " @CXINST " + lists_[4]->names();
-  if (periodInstCount > 0) spec += " @PERINST " + lists_[5]->names();
+  if (periodRegCount != 0) spec += " @PERREG " + names(2);
+  if (commonInstCount > 0) spec += " @INST " + names(3);
+  if (crossInstCount > 0) spec += " @CXINST " + names(4);
+  if (periodInstCount > 0) spec += " @PERINST " + names(5);
   fresh->termList = trimmedText(spec, BlankSet::kSpaceTabLine);
   if ((settings.fixedEffects & tscx::kPeriodBit) != 0 || settings.glsVariant == 3 || settings.glsVariant == 4 ||
       settings.glsVariant == 6 || lists_[2]->columnCount() > 0) {

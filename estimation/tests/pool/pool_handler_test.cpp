@@ -243,6 +243,35 @@ TEST_F(PoolHandlerConstruction, MemberWithoutObservationsIsDroppedFromTheEstimat
   EXPECT_EQ(pool_.estimates()->statistics().getValue(16), 24.0);
 }
 
+TEST_F(PoolHandlerConstruction, StoredModeReadsTheEstimatesRecord) {
+  specify(1, "Y? C W? @CXREG V?", {"CX=F"});
+  pool_.runEstimation();
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  {
+    PoolHandler h(pool_, 0, 0, 1, 1);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(h.commonText, "Y? C W? ");
+    EXPECT_EQ(h.crossCount, 1);
+    EXPECT_EQ(h.sectionCount, 3);
+    EXPECT_EQ(h.periodCount, 12);
+  }
+  // Without its record a pool of the current form counts as unestimated;
+  // one of the older form makes the record from its specification.
+  pool_.setPanelEstimates(nullptr);
+  {
+    PoolHandler h(pool_, 0, 0, 1, 1);
+    EXPECT_EQ(currentThreadErrorCode(), 635);
+  }
+  threadErrorClear();
+  pool_.setEstimateVersion(4000);
+  PoolHandler h(pool_, 0, 0, 1, 1);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(pool_.panelEstimates(), nullptr);
+  // The older form's fixed effects stand in for the constant.
+  EXPECT_EQ(pool_.panelEstimates()->termList.value_or(""), "Y? W? @CXREG V?");
+  EXPECT_EQ(h.crossCount, 1);
+}
+
 using PoolHandlerTexts = PoolHandlerFixture;
 
 TEST_F(PoolHandlerTexts, LabelsNameMemberAndPeriodCoefficientsAndEffects) {
