@@ -272,6 +272,30 @@ TEST_F(PoolHandlerConstruction, StoredModeReadsTheEstimatesRecord) {
   EXPECT_EQ(h.crossCount, 1);
 }
 
+TEST_F(PoolHandlerConstruction, EstimateForTestDropsCollinearRegressors) {
+  // V? twice W? adds nothing: the keep list leaves it out and its
+  // coefficient is NA; the others are those of the fit without it.
+  for (int32_t m = 0; m < 3; ++m) {
+    auto* w = dynamic_cast<class series*>(activePage()->findObject(vstring((std::string("W") + kIds[m]).c_str()), 0, false));
+    ASSERT_NE(w, nullptr);
+    for (int32_t t = 0; t < 12; ++t) setValue(std::string("V") + kIds[m], t, 2.0 * w->valueAt(t));
+  }
+  specify(1, "Y? C W?");
+  pool_.runEstimation();
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<double> plain(pool_.estimates()->values().begin(), pool_.estimates()->values().begin() + 2);
+  specify(1, "Y? C W? V?");
+  PoolHandler h(pool_, 1, 0, 1, 1);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::vector<int32_t> keep;
+  ASSERT_EQ(h.estimateForTest(keep), 0);
+  EXPECT_EQ(keep, (std::vector<int32_t>{0, 1}));
+  const std::vector<double>& b = pool_.estimates()->values();
+  EXPECT_NEAR(b[0], plain[0], 1e-9 * std::fabs(plain[0]));
+  EXPECT_NEAR(b[1], plain[1], 1e-9 * std::fabs(plain[1]));
+  EXPECT_TRUE(isNA(b[2]));
+}
+
 using PoolHandlerTexts = PoolHandlerFixture;
 
 TEST_F(PoolHandlerTexts, LabelsNameMemberAndPeriodCoefficientsAndEffects) {

@@ -41,3 +41,6 @@ if p1.@idnameest(9) <> "_GY" then
 endif
 freeze(out) p1.output
 call outputhas("out", "Cross sections without valid observations dropped")
+
+' MAKESYSTEM needs a dependent variable and a regressor.
+call poolfails("p1.makesystem(name=s9) inv?", "invalid Pool equation specification")
