@@ -16,6 +16,7 @@
 #include "estimation/equation/equation_output.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_handler.h"
+#include "estimation/pool/pool_dialogs.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_list.h"
 #include "estimation/var/var_object.h"
@@ -27,6 +28,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -47,6 +49,7 @@ constexpr double kEffectFormat = -9.0;
 constexpr const char* kRule = "=====================";
 constexpr int32_t kSystemCopyMethod = 41;
 constexpr int32_t kSyntaxError = 14;
+constexpr int32_t kSilentError = 999;
 
 // Effect flags of an effects kind: cross-section fixed, cross-section
 // random, period fixed, period random.
@@ -499,12 +502,48 @@ void Pool::makeSystem(const std::string& specification, std::span<const vstring>
   for (size_t i = 0; i < options.size() && i < typed.size(); ++i) typed[i] = std::string(options[i].view());
   transfer.readOptions(given ? &typed : &copy->options());
   if (threadErrorPending()) return;
-  // Windows would ask in the "POOL_TOSYS" dialog here; without one the
-  // specification must be complete.
-  showStatusMessage(vstring(""));
-  if (!transfer.hasRegressors()) {
-    threadErrorSetWithTexts(kSyntaxError, vstring(), vstring(": invalid Pool equation specification"));
-    return;
+  bool prompt = false;
+  for (const vstring& o : options) prompt = prompt || asciiUpperCopy(o.view()) == "PROMPT";
+  if (poolPromptAllowed(options) && (!given || !transfer.hasRegressors() || prompt)) {
+    // Asked until the specification has a dependent variable and a regressor.
+    for (;;) {
+      ui::DialogRequest request;
+      request.templateName = pooldlg::kToSystemTemplate;
+      ui::DialogValues& v = request.values;
+      v.setNumber(pooldlg::kSeriesMode, 0);
+      v.setText(pooldlg::kSysDependent, transfer.dependentVariables);
+      v.setText(pooldlg::kSysCommon, transfer.commonRegressors);
+      v.setText(pooldlg::kSysCross, transfer.crossSectionRegressors);
+      v.setText(pooldlg::kSysCommonInst, transfer.commonInstruments);
+      v.setText(pooldlg::kSysCrossInst, transfer.crossSectionInstruments);
+      v.setText(pooldlg::kSysCoefName, transfer.coefficientName);
+      v.setNumber(pooldlg::kSysCrossEffects, transfer.includeCrossSectionEffects);
+      v.setNumber(pooldlg::kSysExpandAr, transfer.expandArInstruments);
+      const ui::DialogAnswer answer = ui::runModalDialog(request);
+      if (!answer.confirmed()) {
+        threadErrorSet(kSilentError);
+        return;
+      }
+      const ui::DialogValues& a = answer.values;
+      transfer.dependentVariables = optiontexts::upperOutsideQuotes(a.text(pooldlg::kSysDependent));
+      transfer.commonRegressors = optiontexts::upperOutsideQuotes(a.text(pooldlg::kSysCommon));
+      transfer.crossSectionRegressors = optiontexts::upperOutsideQuotes(a.text(pooldlg::kSysCross));
+      transfer.commonInstruments = optiontexts::upperOutsideQuotes(a.text(pooldlg::kSysCommonInst));
+      transfer.crossSectionInstruments = optiontexts::upperOutsideQuotes(a.text(pooldlg::kSysCrossInst));
+      const std::string coef = trimmedText(a.text(pooldlg::kSysCoefName), BlankSet::kSpaceTabLine);
+      transfer.coefficientName = coef.empty() ? "C" : asciiUpperCopy(coef);
+      transfer.includeCrossSectionEffects = a.number(pooldlg::kSysCrossEffects);
+      transfer.crossSectionEffects = transfer.includeCrossSectionEffects != 0 ? tscx::kFixed : tscx::kNoEffects;
+      transfer.expandArInstruments = a.number(pooldlg::kSysExpandAr, 1);
+      if (transfer.hasRegressors()) break;
+      showStatusMessage(vstring("Invalid pool equation specification"));
+    }
+  } else {
+    showStatusMessage(vstring(""));
+    if (!transfer.hasRegressors()) {
+      threadErrorSetWithTexts(kSyntaxError, vstring(), vstring(": invalid Pool equation specification"));
+      return;
+    }
   }
   copy->applyTransfer(transfer, false);
   if (threadErrorPending()) return;
