@@ -105,3 +105,49 @@ for !i = 1 to 3
     endif
   next
 next
+
+' The same holes in both: one firm misses a year inside its range, one its
+' first two years, one its last. Every value agrees but the Durbin-Watson
+' statistic: a pool pairs a member's residuals only in consecutive years,
+' a panel its consecutive observations.
+%uopts = "cx=f,per=f wgt=cxsur wgt=cxdiag cx=r cov=cxwhite per=r"
+!ucases = @wcount(%uopts)
+pageselect pan
+smpl @all
+inv(26) = na
+inv(41) = na
+inv(42) = na
+inv(100) = na
+for !i = 1 to !ucases
+  %o = @word(%uopts, !i)
+  equation eu.ls({%o}) inv c value capital
+  call collect("eu", !i)
+next
+copy pan\res pl\panel_res3
+pageselect pl
+smpl @all
+inv_us(6) = na
+inv_ge(1) = na
+inv_ge(2) = na
+inv_ar(20) = na
+for !i = 1 to !ucases
+  %o = @word(%uopts, !i)
+  p1.ls({%o}) inv? c value? capital?
+  call collect("p1", !i)
+  for !j = 1 to 6 + !stats
+    !want = panel_res3(!i, !j)
+    !got = res(!i, !j)
+    if !j <> 11 and @isna(!want) <> @isna(!got) then
+      seterr %o + " unbalanced: column " + @str(!j) + " is NA in one fit only"
+    endif
+    if !j <> 11 and not @isna(!want) then
+      !scale = @abs(!want)
+      if !scale < 1 then
+        !scale = 1
+      endif
+      if @abs(!got - !want) > 1e-9 * !scale then
+        seterr %o + " unbalanced: column " + @str(!j) + " gives " + @str(!got, "g17") + ", the panel " + @str(!want, "g17")
+      endif
+    endif
+  next
+next
