@@ -22,8 +22,9 @@ products) V0 times n/(n - k'), one-step cross-section weights). Added here:
 cross-section specific coefficients as least squares on the design with
 one column per firm and regressor (an interaction design), period
 specific coefficients likewise, one-step period weights, two-stage least
-squares with member-specific instruments, and an unbalanced sample (its
-Durbin-Watson pairs only consecutive years of a firm).
+squares with member-specific instruments, expressions of pool series, and
+an unbalanced sample (its Durbin-Watson pairs only consecutive years of a
+firm).
 
 d.f. conventions: s^2 = SSR / (n - k'), k' the regression coefficients
 plus N - 1 for cross-section fixed effects, T - 1 for period ones; the
@@ -129,6 +130,17 @@ def tsls_member_instruments(rows, out):
     out["givcx_ssr"] = sum(v * v for v in e)
 
 
+def expressions(rows, out):
+    """LOG(INV?) on C, LOG(VALUE?) and CAPITAL?/100, pooled."""
+    x = [[1.0, math.log(r["x1"]), r["x2"] / 100] for r in rows]
+    y = [math.log(r["y"]) for r in rows]
+    n = len(rows)
+    b, v0, e = pe.ols(x, y)
+    s2 = sum(v * v for v in e) / (n - 3)
+    pe.store_coefficients("glog", out, b, [[s2 * c for c in r] for r in v0])
+    out["glog_ssr"] = sum(v * v for v in e)
+
+
 def residual_covariance(rows, out):
     """Pooled OLS residuals: the covariance of firms 1 and 2 and the
     variance of firm 1, each over the 20 shared years divided by 20."""
@@ -181,6 +193,7 @@ def main():
     specific_coefficients(rows, out, "gperk", ["x2"], "per", T)
     residual_covariance(rows, out)
     tsls_member_instruments(rows, out)
+    expressions(rows, out)
     # Unbalanced: US Steel without 1940 (a gap inside the member, whose
     # neighbours are then no Durbin-Watson pair), General Electric from 1937,
     # Atlantic Refining to 1953.

@@ -45,3 +45,8 @@ call nearscalar("p1.@ssr", ref_gcxw_ssr, 1e-8)
 p1.ls(wgt=perdiag) inv? c value? capital?
 call poolcoefs("p1", "gperw", 3)
 call nearscalar("p1.@ssr", ref_gperw_ssr, 1e-8)
+
+' Expressions of pool series stand for each member's own.
+p1.ls log(inv?) c log(value?) capital?/100
+call poolcoefs("p1", "glog", 3)
+call nearscalar("p1.@ssr", ref_glog_ssr, 1e-8)
