@@ -1,8 +1,9 @@
 #pragma once
 // The handler of pool estimations. Every estimation, view and procedure of
 // a pool that needs its specification runs through one PoolHandler: the
-// specification split into its seven parts, one PoolList per part with one
-// member group per identifier, the counts that fix the coefficient layout,
+// specification split into its seven parts, six PoolLists (the dependent
+// variable heads the common one), each with one member group per
+// identifier, the counts that fix the coefficient layout,
 // the estimation sample with its PoolSampleIndex, the settings record and
 // the coefficient list. The estimation runs the linear panel estimator on
 // the stacked data: the stacked rows form a panel index of their own, so
