@@ -340,10 +340,13 @@ series_list* PoolHandler::makeResidualGroup(std::unique_ptr<sample>* sampleOut, 
         if (!threadErrorPending()) threadErrorSet(poolerror::kInternal);
         return nullptr;
       }
-      std::string name = pattern;
-      if (named) (void)pool_.substituteId(name, id, true, false);
-      group->setMemberText(before, vstring((named ? name : "RES_" + id).c_str()));
-      group->setMemberLabel(before, vstring((named ? id : "Res-" + id).c_str()));
+      // Named after the free base and the member, or after the label made
+      // unique in the page.
+      const std::string label = named ? id : "Res-" + id;
+      const std::string name =
+          named ? pattern + id : std::string(page->uniqueNameFor(vstring(("RES" + id).c_str()), false).view());
+      group->setMemberText(before, vstring(name.c_str()));
+      group->setMemberLabel(before, vstring(label.c_str()));
       members.push_back(dynamic_cast<series*>(group->memberAt(before)));
     }
   }

@@ -22,6 +22,8 @@
 #include "estimation/pool/pool_list.h"
 #include "estimation/pool/pool_sample_index.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -383,6 +385,39 @@ TEST_F(PoolHandlerTexts, ResidualCovarianceDividesByTheLargerMemberCount) {
   ASSERT_NE(r, nullptr);
   EXPECT_NEAR(*r->packedElementAt(1, 0), (cross / 12) / std::sqrt(us / 12 * uk / 10), 1e-12);
   EXPECT_DOUBLE_EQ(*r->packedElementAt(2, 2), 1.0);
+}
+
+TEST_F(PoolHandlerTexts, ResidualGroupsByPatternAndTemporary) {
+  specify(1, "Y? C W?");
+  pool_.runEstimation();
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  PoolHandler h(pool_, 1, 0, 1, 1);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::vector<double> e;
+  ASSERT_TRUE(h.finalResiduals(e));
+  // The default pattern makes page series RESID_US ... .
+  std::unique_ptr<series_list> made(h.makeResidualGroup(nullptr, nullptr, false));
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->count(), 3);
+  EXPECT_EQ(std::string(made->memberText(1).view()), "RESID_UK");
+  auto* uk = dynamic_cast<class series*>(activePage()->findObject(vstring("RESID_UK"), 0, false));
+  ASSERT_NE(uk, nullptr);
+  EXPECT_DOUBLE_EQ(uk->valueAt(4), e[12 + 4]);
+  // Temporary series under a free base name: RESID is taken, so RESID01.
+  std::string names = "resid";
+  std::unique_ptr<sample> smpl;
+  std::unique_ptr<series_list> temporary(h.makeResidualGroup(&smpl, &names, true));
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(names, "RESID01");
+  EXPECT_EQ(std::string(temporary->memberText(2).view()), "RESID01_FR");
+  EXPECT_EQ(std::string(temporary->labelOrText(2).view()), "_FR");
+  ASSERT_NE(smpl, nullptr);
+  EXPECT_EQ(smpl->includedCount(), 12);
+  const auto* fr = dynamic_cast<const class series*>(temporary->memberAt(2));
+  ASSERT_NE(fr, nullptr);
+  EXPECT_DOUBLE_EQ(fr->valueAt(7), e[24 + 7]);
+  EXPECT_EQ(activePage()->findObject(vstring("RESID01_FR"), 0, false), nullptr);
+  threadErrorClear();
 }
 
 }  // namespace
