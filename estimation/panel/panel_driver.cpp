@@ -46,6 +46,12 @@ constexpr const char* kReducedRank = "WARNING: estimated coefficient covariance 
 
 void clearStatus() { showStatusMessage(vstring("")); }
 
+int32_t runPanelEstimation(PanelHandler& handler, std::vector<int32_t>* keepList) {
+  return handler.runEstimator(keepList);
+}
+
+}  // namespace
+
 // The expanded columns in specification order: position j of the
 // specification is expanded column order[j].
 std::vector<int32_t> specificationOrder(const PanelDataMatrix& x) {
@@ -81,12 +87,6 @@ bool isReducedRank(const TriangularMatrix& covariance) {
   }
   return false;
 }
-
-int32_t runPanelEstimation(PanelHandler& handler, std::vector<int32_t>* keepList) {
-  return handler.runEstimator(keepList);
-}
-
-}  // namespace
 
 void installPanelEstimationDriverOnce() { (void)installPanelEstimationDriver(runPanelEstimation); }
 

@@ -23,6 +23,7 @@
 
 namespace tamrix {
 
+class PanelDataMatrix;
 class PanelEstData;
 class PanelEstMatrix;
 class PanelEstVector;
@@ -270,6 +271,14 @@ class PanelEstimatorBaseNLS : public PanelEstimatorBase {
 // The convergence text of a Gauss-Newton estimate.
 std::string nonlinearConvergenceText(bool converged, int32_t iterationMode, int32_t glsVariant,
                                      int32_t coefIterations, int32_t weightIterations, bool iterate);
+
+// The expanded columns of a design in specification order: position j of
+// the specification is expanded column order[j] (columns of one variable
+// together, in their layout order).
+std::vector<int32_t> specificationOrder(const PanelDataMatrix& x);
+// Whether a coefficient covariance has no Cholesky factor at tolerance
+// 1e-12 (an NA row, from a dropped regressor, counts as reduced rank).
+bool isReducedRank(const TriangularMatrix& covariance);
 
 // The largest 2|new - old| / max(|new| + |old|, 0.1) over the elements.
 double weightChange(const Vector& previous, const Vector& current);

@@ -1,6 +1,7 @@
 #include "estimation/panel/panel_index.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "runtime/ordering/obs_index_map.h"
 #include "runtime/sample_observations.h"
@@ -107,6 +108,60 @@ void PanelIndex::build(const WFStructure& page, SampleObservations& sample) {
     const int32_t row = crossSectionOrder()[size_t(crossSectionStarts_[size_t(i)])];
     const int32_t v = pageSections > 1 ? page.crossSectionOf(row) : 0;
     if (v >= 0 && v < pageSections) pageSectionRun_[size_t(v)] = i;
+  }
+}
+
+void PanelIndex::buildStacked(std::span<const int32_t> sections, std::span<const int32_t> periods,
+                              int32_t sectionCount, int32_t periodCount) {
+  clear();
+  if (threadErrorPending()) return;
+  const int32_t n = int32_t(sections.size());
+  pageRows_ = n;
+  crossSectionSort_ = MultiKeySort::fromCount(n, false);
+  crossSectionSort_.addIntKey(sections.data(), false, kTiesByEntry);
+  periodSort_ = MultiKeySort::fromCount(n, false);
+  periodSort_.addIntKey(periods.data(), false, kTiesByEntry);
+  if (threadErrorPending() || n == 0) {
+    clear();
+    return;
+  }
+  fillRunStarts(crossSectionSort_, crossSectionStarts_, maxSectionSize_);
+  fillRunStarts(periodSort_, periodStarts_, maxPeriodSize_);
+  sectionCount_ = int32_t(crossSectionStarts_.size()) - 1;
+  periodCount_ = int32_t(periodStarts_.size()) - 1;
+  assert(sectionCount_ == sectionCount && periodCount_ == periodCount && "a group without rows");
+  (void)sectionCount;
+  (void)periodCount;
+
+  std::vector<int32_t> scratch(size_t(n), -1);
+  numberRuns(crossSectionOrder(), crossSectionStarts_, scratch);
+  readThrough(periodOrder(), scratch, crossSectionOfPeriodPosition_);
+  numberRuns(periodOrder(), periodStarts_, scratch);
+  readThrough(crossSectionOrder(), scratch, periodOfPosition_);
+  // Time is the period itself: a cross-section that misses a period has a
+  // gap there, and the observations on either side are not neighbours.
+  timeOrder_.assign(periodOrder().begin(), periodOrder().end());
+  timeStarts_ = periodStarts_;
+  maxTimeSize_ = maxPeriodSize_;
+  crossSectionOfTimePosition_ = crossSectionOfPeriodPosition_;
+  readThrough(periodOrder(), scratch, periodOfTimePosition_);
+  timeOfPosition_ = periodOfPosition_;
+  timeOfPeriodPosition_ = periodOfTimePosition_;
+
+  extendedPositionOfRow_.assign(size_t(n), -1);
+  for (const int32_t row : crossSectionOrder()) {
+    extendedPositionOfRow_[size_t(row)] = int32_t(extendedList_.size());
+    extendedList_.push_back(row);
+  }
+  extendedCrossSection_.resize(extendedList_.size());
+  for (int32_t i = 0; i < sectionCount_; ++i)
+    for (int32_t p = crossSectionStarts_[size_t(i)]; p < crossSectionStarts_[size_t(i) + 1]; ++p)
+      extendedCrossSection_[size_t(p)] = i;
+  pageSectionRun_.resize(size_t(sectionCount_));
+  pageSectionFirst_.resize(size_t(sectionCount_));
+  for (int32_t i = 0; i < sectionCount_; ++i) {
+    pageSectionRun_[size_t(i)] = i;
+    pageSectionFirst_[size_t(i)] = crossSectionOrder()[size_t(crossSectionStarts_[size_t(i)])];
   }
 }
 

@@ -37,6 +37,14 @@ class PanelIndex {
 
   // Rebuilds the index in place (the constructor's work).
   void build(const WFStructure& page, SampleObservations& sample);
+  // The index of stacked data that has no page of its own (a pool's): row r
+  // of the data is the observation of cross-section sections[r] at period
+  // periods[r], rows sorted by cross-section and period. Every cross-section
+  // and period below the counts must have a row. Time is the period, so a
+  // cross-section's gaps stay gaps; the layout has no rows outside the
+  // observations.
+  void buildStacked(std::span<const int32_t> sections, std::span<const int32_t> periods, int32_t sectionCount,
+                    int32_t periodCount);
 
   int32_t pageRows() const { return pageRows_; }
   int32_t observationCount() const { return crossSectionSort_.entryCount(); }

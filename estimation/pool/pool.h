@@ -20,6 +20,11 @@ namespace tamrix {
 
 class DenseTable;
 class PoolEqTran;
+class PoolHandler;
+class Table;
+class TriangularMatrix;
+class sample;
+class series_list;
 class TextObject;
 class diskBuffer;
 class var_list;
@@ -79,6 +84,10 @@ class PoolDefScreen : public TextObject {
 };
 
 class Pool : public Equation {
+  // The handler reads and narrows the identifiers while it lives and
+  // records the sample figures of an estimation.
+  friend class PoolHandler;
+
  public:
   static constexpr int16_t kRecordType = 64;
   static constexpr int16_t kLegacyRecordType = 38;
@@ -161,6 +170,9 @@ class Pool : public Equation {
   // LS (kind 1) and TSLS (kind 2): the specification and options given,
   // then the estimation; a failure puts the earlier estimates back.
   void estimateSpec(int32_t kind, const std::string& text, std::span<const vstring> options);
+  // The specification, sample (the page's current one) and options of LS or
+  // TSLS written into the pool, without estimating.
+  void specifyEstimation(int32_t kind, const std::string& text, std::span<const vstring> options);
   // The estimation of the specification the pool holds: error 446 without
   // identifiers; the pool estimators run it.
   void runEstimation();
@@ -183,6 +195,34 @@ class Pool : public Equation {
   // of each pool series as a sheet of series that live in the view only.
   DenseTable* describeByPeriodSheet(const std::string& list, int32_t rule);
   void makeStats(const std::string& arguments, std::span<const vstring> options);
+
+  // Estimation (pool_output.cpp): the handler of the pool, in the modes
+  // PoolHandler's constructor describes.
+  std::unique_ptr<PoolHandler> makePoolHandler(int32_t estimating, int32_t rebuildTexts, int32_t useEstimationIds,
+                                               int32_t saveCoefficients);
+  // The views of an estimated pool; error 635 with "Pool" before estimation.
+  Table* outputTable(Table* table);
+  TextObject* representationsText();
+  series_list* residualGroup(std::unique_ptr<sample>* sampleOut, std::string* names, bool temporary);
+  // 0 the residual covariance across members, 1 the correlation.
+  std::unique_ptr<TriangularMatrix> residualMatrix(int32_t mode);
+  viewObject* residualTableView();
+  viewObject* residualCovarianceView(int32_t mode);
+  viewObject* waldTest(const std::string& restrictions);
+  // The residuals of each estimated member with a zero line and lines at
+  // plus and minus the S.E. of regression (none for weighted fits).
+  viewObject* residualGraph();
+  // MAKESYSTEM: the estimation equations of each member as a System, with
+  // the instruments; a given specification and options replace the pool's.
+  void makeSystem(const std::string& specification, std::span<const vstring> options);
+  // The equations written out for every member: mode 0 with the estimates
+  // (what models link to), 1 with coefficient references; empty before
+  // estimation in mode 0.
+  std::string specificationText(int32_t mode);
+  nobject* specificationTextObject() const override;
+  // MAKERESIDS: one residual series per member, named by the pattern given
+  // (RESID? by default), grouped under the name of the option N= when given.
+  void makeResids(const std::string& names, std::span<const vstring> options);
 
   // Fields.
   int16_t effectsKind() const { return effectsKind_; }

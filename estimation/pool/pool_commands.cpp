@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "estimation/dialogs/option_list_texts.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/pool/pool.h"
+#include "estimation/pool/pool_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_dialogs.h"
@@ -22,7 +25,9 @@
 #include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/object_names.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -35,6 +40,7 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -132,10 +138,12 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       return builder(*this, args, options);
     }
     case 10:
-    case 12:
-      // Typed on an unestimated pool these say why, as the window's menu does.
       if (!requireEstimates("Pool")) return nullptr;
-      refuseNotYetImplemented(code == 10 ? "WALD" : "ELLIPSE");
+      return waldTest(args);
+    case 12:
+      // Typed on an unestimated pool this says why, as the window's menu does.
+      if (!requireEstimates("Pool")) return nullptr;
+      refuseNotYetImplemented("ELLIPSE");
       return nullptr;
     case 201:
     case 202: estimateSpec(code == 201 ? 1 : 2, args, options); return nullptr;
@@ -144,10 +152,23 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       if (!args.empty()) setCrossSectionIds(args);
       return nullptr;
     case 212:
-    case 213:
+      if (!requireEstimates("Pool")) return nullptr;
+      makeSystem(args, options);
+      return nullptr;
+    case 213: {
+      if (!requireEstimates("Pool")) return nullptr;
+      // MAKEMODEL(NAME), or the name as the first word of the arguments.
+      const vstring name = !options.empty() && !options[0].isEmpty()
+                               ? options[0]
+                               : vstring(args.substr(0, args.find(' ')).c_str());
+      nobject* model = makeModel(name, false);
+      if (model == nullptr && !threadErrorPending()) refuseNotYetImplemented("MODEL");
+      if (model != nullptr && !model->hasName() && !objectViewServices().showInNewWindow(*model)) delete model;
+      return nullptr;
+    }
     case 222:
       if (!requireEstimates("Pool")) return nullptr;
-      refuseNotYetImplemented(code == 212 ? "MAKESYSTEM" : code == 213 ? "MAKEMODEL" : "MAKERESIDS");
+      makeResids(args, options);
       return nullptr;
     case 214: storeSeries(args, options, false); return nullptr;
     case 215: deleteSeries(args, options); return nullptr;
@@ -181,11 +202,21 @@ viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
     case 0: return makeIdView();
     case 5: return describe(std::string(), {});
     case 1:
+      if (!requireEstimates("Pool")) return nullptr;
+      return outputTable(nullptr);
     case 2:
-    case 3:
+      if (!requireEstimates("Pool")) return nullptr;
+      return residualTableView();
     case 6:
     case 7:
+      if (!requireEstimates("Pool")) return nullptr;
+      return residualCovarianceView(code == 6 ? 0 : 1);
     case 9:
+      if (!requireEstimates("Pool")) return nullptr;
+      return representationsText();
+    case 3:
+      if (!requireEstimates("Pool")) return nullptr;
+      return residualGraph();
     case 26:
     case 27:
     case 28:
@@ -241,6 +272,19 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       return;
     case 1351: text(crossSectionIds_); return;
     case 1352: text(estimatedIds_); return;
+    case 203: {
+      // The residual covariance across the estimated members.
+      std::unique_ptr<TriangularMatrix> s = residualMatrix(0);
+      if (s == nullptr || threadErrorPending()) return;
+      const int32_t n = s->order();
+      auto m = std::make_unique<Matrix>(n, n, true);
+      for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) *m->elementAddress(j, i) = *s->packedElementAt(std::max(i, j), std::min(i, j));
+      result.reset();
+      result.value = std::move(m);
+      result.valid = true;
+      return;
+    }
     case 208:
       if (panelEstimates() == nullptr) {
         threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
@@ -283,9 +327,28 @@ void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const v
   std::unique_ptr<Pool> kept;
   if (estimated()) {
     kept = std::make_unique<Pool>();
-    (void)moveEstimationTo(kept.get());
+    // The state first: copying the specification clears the results, so
+    // the estimation moves after it.
     (void)copyEstimationState(kept.get());
+    (void)moveEstimationTo(kept.get());
+    // ITER=NONE estimates with the weights of the estimation it replaces.
+    if (const TsCxEqEstimates* previous = kept->panelEstimates()) {
+      auto weights = std::make_unique<TsCxEqEstimates>(this, 0);
+      weights->copy(*previous);
+      setPanelEstimates(std::move(weights));
+    }
   }
+  specifyEstimation(kind, text, typed);
+  runEstimation();
+  if (threadErrorPending() && kept != nullptr) {
+    ThreadErrorScope pending;
+    (void)kept->copyEstimationState(this);
+    (void)kept->moveEstimationTo(this);
+  }
+}
+
+void Pool::specifyEstimation(int32_t kind, const std::string& text, std::span<const vstring> typed) {
+  if (threadErrorPending()) return;
   setSpecificationText(text);
   if (const Page* page = currentPage()) setSampleText(std::string(page->currentSampleText().view()));
   EquationOptions given{};
@@ -297,12 +360,6 @@ void Pool::estimateSpec(int32_t kind, const std::string& text, std::span<const v
   transfer.readOptions(&options());
   applyTransfer(transfer, false);
   if (!threadErrorPending()) setMethodCode(kind);
-  runEstimation();
-  if (threadErrorPending() && kept != nullptr) {
-    ThreadErrorScope pending;
-    (void)kept->moveEstimationTo(this);
-    (void)kept->copyEstimationState(this);
-  }
 }
 
 void Pool::runEstimation() {
@@ -313,9 +370,29 @@ void Pool::runEstimation() {
     threadErrorSet(kNoIdentifiersError);
     return;
   }
-  // The pool estimators build the handler; until then the estimation is
-  // refused, and a caller that kept earlier results puts them back.
-  refuseNotYetImplemented(method() == 2 ? "TSLS" : "LS");
+  bool dropped = false;
+  for (int32_t attempt = 0; attempt < 2; ++attempt) {
+    const std::string tried = estimatedIds_;
+    {
+      std::unique_ptr<PoolHandler> handler = makePoolHandler(1, 0, 1, 1);
+      if (!threadErrorPending()) (void)handler->estimate(nullptr);
+    }
+    // Members without observations left their identifiers out of the
+    // estimation list: estimate once more with the others.
+    if (attempt == 0 && currentThreadErrorCode() == kNoValidObservationsError && !poolTokens(estimatedIds_).empty() &&
+        estimatedIds_ != tried) {
+      threadErrorClear();
+      dropped = true;
+      continue;
+    }
+    break;
+  }
+  if (threadErrorPending()) {
+    setEstimated(false);
+    return;
+  }
+  if (dropped && estimates() != nullptr) estimates()->addHeaderLine("Cross sections without valid observations dropped");
+  if (workfile* page = activePage(); page != nullptr) page->setDefaultEquation(this);
 }
 
 void Pool::genr(const std::string& assignment, std::span<const vstring> options) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/pool/pool_list.h"
 #include "estimation/pool/pool_sample_index.h"
@@ -328,5 +329,137 @@ int32_t StackedPoolGroups::groupOf(int32_t dimension, int32_t p) const {
 }
 
 bool StackedPoolGroups::isBalanced() const { return matrix_.index().balanced(); }
+
+void StackedPoolMatrix::groupOuterProducts(int32_t dimension, TriangularMatrix& out, PanelWorkRecord& record) const {
+  if (threadErrorPending()) return;
+  const int32_t groups = dimension == 1 ? memberCount_ : periodCount_;
+  const int32_t length = dimension == 1 ? periodCount_ : memberCount_;
+  if (out.resize(length, 0.0, false) == 0) return;
+  for (int32_t i = 0; i < length; ++i)
+    for (int32_t j = 0; j <= i; ++j) *out.packedElementAt(i, j) = 0.0;
+  Matrix block;
+  for (int32_t g = 0; g < groups; ++g) {
+    if (pumpMessagesAndCheckBreak() != 0) return;
+    groupBlockOfRange(dimension, g, block, record, 0, 0);
+    if (threadErrorPending()) return;
+    // Unobserved positions hold zeros and add nothing.
+    for (int32_t i = 0; i < length; ++i) {
+      const double a = *block.elementAt(i, 0);
+      if (a == 0.0) continue;
+      for (int32_t j = 0; j <= i; ++j) *out.packedElementAt(i, j) += a * *block.elementAt(j, 0);
+    }
+  }
+}
+
+void StackedPoolMatrix::sumsOfSquares(int32_t dimension, Vector& out, PanelWorkRecord& record) const {
+  if (threadErrorPending()) return;
+  const int32_t b = record.surBlockDimension(dimension);
+  const int32_t others = dimension == 1 ? periodCount_ : memberCount_;
+  if (out.resizeFill(1, others, 0.0, false) == 0) return;
+  std::fill_n(out.elements(), others, 0.0);
+  const int32_t groups = b == 1 ? memberCount_ : periodCount_;
+  const int32_t length = b == 1 ? periodCount_ : memberCount_;
+  Matrix block;
+  for (int32_t g = 0; g < groups; ++g) {
+    if (pumpMessagesAndCheckBreak() != 0) return;
+    groupBlockOfRange(b, g, block, record, 0, 0);
+    if (threadErrorPending()) return;
+    for (int32_t j = 0; j < length; ++j) {
+      const double e = *block.elementAt(j, 0);
+      if (b == dimension)
+        out.elements()[j] += e * e;
+      else
+        out.elements()[g] += e * e;
+    }
+  }
+}
+
+StackedPoolDesign::StackedPoolDesign(const StackedPoolMatrix& data, std::span<const int32_t> kinds) {
+  build(data, kinds);
+}
+
+void StackedPoolDesign::build(const StackedPoolMatrix& data, std::span<const int32_t> kinds) {
+  data_ = &data;
+  kinds_.assign(kinds.begin(), kinds.end());
+  firstCoef_.clear();
+  coefColumn_.clear();
+  kindBits_ = 0;
+  coefficientCount_ = 0;
+  for (size_t c = 0; c < kinds_.size(); ++c) {
+    kindBits_ |= kinds_[c];
+    firstCoef_.push_back(coefficientCount_);
+    const int32_t width = columnWidth(static_cast<int32_t>(c));
+    for (int32_t w = 0; w < width; ++w) coefColumn_.push_back(static_cast<int32_t>(c));
+    coefficientCount_ += std::max(width, 0);
+  }
+}
+
+int32_t StackedPoolDesign::columnWidth(int32_t column) const {
+  if (threadErrorPending() || column < 0 || static_cast<size_t>(column) >= kinds_.size()) return -1;
+  switch (kinds_[static_cast<size_t>(column)]) {
+    case 1: return data_->memberCount();
+    case 2: return data_->periodCount();
+    default: return 1;
+  }
+}
+
+int32_t StackedPoolDesign::coefficientCount(std::span<const int32_t> columns) const {
+  int32_t total = 0;
+  for (const int32_t c : columns) total += std::max(columnWidth(c), 0);
+  return total;
+}
+
+int32_t StackedPoolDesign::coefficientOffset(int32_t column, int32_t dimension, int32_t group,
+                                             int32_t position) const {
+  const int32_t kind = kinds_[static_cast<size_t>(column)];
+  if (kind != 1 && kind != 2) return 0;
+  // In a group of its own dimension the group is the member (or period).
+  return kind == dimension ? group : position;
+}
+
+bool StackedPoolDesign::appliesTo(int32_t member, int32_t period, int32_t q, int32_t* column) const {
+  if (q < 0 || q >= coefficientCount_) return false;
+  const int32_t c = coefColumn_[static_cast<size_t>(q)];
+  if (column != nullptr) *column = c;
+  const int32_t o = q - firstCoef_[static_cast<size_t>(c)];
+  switch (kinds_[static_cast<size_t>(c)]) {
+    case 1: return o == member;
+    case 2: return o == period;
+    default: return true;
+  }
+}
+
+double StackedPoolDesign::element(int32_t member, int32_t period, int32_t q) const {
+  if (threadErrorPending()) return NA;
+  int32_t c = 0;
+  if (!appliesTo(member, period, q, &c)) return 0.0;
+  return *data_->elementAddress(member, period, c);
+}
+
+void StackedPoolDesign::multiply(const Matrix& c, StackedPoolMatrix& out, PanelWorkRecord& record) const {
+  if (threadErrorPending()) return;
+  if (isExpanded() && record.needsTransform(kindBits_)) {
+    threadErrorSet(kStackInternalError);
+    return;
+  }
+  const int32_t m = c.columns();
+  const int32_t members = data_->memberCount();
+  const int32_t periods = data_->periodCount();
+  out.setShape(members, periods, data_->stackingOrder());
+  if (out.resizeFill(m, std::max(1, members * periods), 0.0, false) == 0) return;
+  for (int32_t i = 0; i < members; ++i) {
+    if (pumpMessagesAndCheckBreak() != 0) return;
+    for (int32_t t = 0; t < periods; ++t) {
+      if (!data_->isObserved(i, t)) continue;
+      for (size_t k = 0; k < kinds_.size(); ++k) {
+        const int32_t column = static_cast<int32_t>(k);
+        // The one coefficient of the column that applies to this pair.
+        const int32_t q = firstCoef_[k] + coefficientOffset(column, 1, i, t);
+        const double x = data_->adjustedElement(i, t, column, record);
+        for (int32_t j = 0; j < m; ++j) *out.elementAddress(i, t, j) += x * *c.elementAt(q, j);
+      }
+    }
+  }
+}
 
 }  // namespace tamrix

@@ -18,6 +18,7 @@ namespace tamrix {
 class PanelWorkRecord;
 class PoolList;
 class PoolSampleIndex;
+class TriangularMatrix;
 class Vector;
 
 class StackedPoolMatrix : public Matrix {
@@ -76,6 +77,15 @@ class StackedPoolMatrix : public Matrix {
   }
   void applyAdjustments(PanelWorkRecord& record);
 
+  // Products of a one-column matrix (a residual vector) by group, each
+  // from its adjusted group blocks. groupOuterProducts: sum over the groups
+  // of dimension a of e_g e_g' (N x N for a = 2: entry (i, j) sums the
+  // periods both members are observed in; T x T for a = 1). sumsOfSquares:
+  // one sum per member of the dimension other than d, grouped by the
+  // record's SUR block dimension of d.
+  void groupOuterProducts(int32_t dimension, TriangularMatrix& out, PanelWorkRecord& record) const;
+  void sumsOfSquares(int32_t dimension, Vector& out, PanelWorkRecord& record) const;
+
  private:
   // The (member, period) of position j of group g.
   void pairOf(int32_t dimension, int32_t group, int32_t j, int32_t& member, int32_t& period) const;
@@ -100,6 +110,50 @@ class StackedPoolGroups final : public TsCxGroupData {
   const StackedPoolMatrix& matrix_;
   std::vector<int32_t> members_;
   std::vector<int32_t> periods_;
+};
+
+// The coefficient layout over the columns of a stacked matrix: a common
+// column (kind 0) has one coefficient, a cross-section specific one (kind 1)
+// one per member in member order, a period specific one (kind 2) one per
+// period in period order. The spread design with its zeros is never
+// stored: each observation meets only the coefficients that apply to it.
+// The moments of an estimation with effects and weights are the panel
+// algebra's, over the same layout; the design gives the stacked products of
+// the data as they stand (fitted values and residuals).
+class StackedPoolDesign {
+ public:
+  StackedPoolDesign(const StackedPoolMatrix& data, std::span<const int32_t> kinds);
+  void build(const StackedPoolMatrix& data, std::span<const int32_t> kinds);
+
+  // N, T or 1; -1 with an error pending.
+  int32_t columnWidth(int32_t column) const;
+  int32_t coefficientCount() const { return coefficientCount_; }
+  int32_t coefficientCount(std::span<const int32_t> columns) const;
+  // The offset, within its data column's coefficients, of the one that
+  // applies at position j of group g of dimension a.
+  int32_t coefficientOffset(int32_t column, int32_t dimension, int32_t group, int32_t position) const;
+  // Whether design column q applies at (member, period); its data column.
+  bool appliesTo(int32_t member, int32_t period, int32_t q, int32_t* column) const;
+  // Design column q at (member, period): the data value where it applies, 0
+  // elsewhere; NA with an error pending.
+  double element(int32_t member, int32_t period, int32_t q) const;
+  bool isExpanded() const { return coefficientCount_ != static_cast<int32_t>(kinds_.size()); }
+  // out (stacked, m columns, the data's stacking order) = X C at every
+  // observed pair, 0 at the others; C has one row per design column. A
+  // record that adjusts the data is error 500 for an expanded design.
+  void multiply(const Matrix& c, StackedPoolMatrix& out, PanelWorkRecord& record) const;
+
+  const std::vector<int32_t>& firstCoef() const { return firstCoef_; }
+  const std::vector<int32_t>& coefColumn() const { return coefColumn_; }
+  int32_t kindBits() const { return kindBits_; }
+
+ private:
+  const StackedPoolMatrix* data_ = nullptr;
+  std::vector<int32_t> kinds_;
+  std::vector<int32_t> firstCoef_;
+  std::vector<int32_t> coefColumn_;
+  int32_t coefficientCount_ = 0;
+  int32_t kindBits_ = 0;
 };
 
 }  // namespace tamrix

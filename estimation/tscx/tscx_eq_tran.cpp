@@ -272,6 +272,9 @@ void TsCxEqTran::appendOwnOptions(const EquationOptions& incoming, bool manageDi
     if (manageDisplay && showOptions != defaultShow)
       out.emplace_back(showOptions != 0 ? "SHOWOPTS" : "-SHOWOPTS");
   }
+  // The weights kept with the equation: without the word a rewritten option
+  // list would estimate new ones.
+  if (usePreSpecified != 0) out.emplace_back("ITER=NONE");
   if (keepWeights != 0 && (eglsVariant() != 0 ||
                            ((methodKind == tscx::kTsls || methodKind == tscx::kGmm) && gmmWeighting != 0))) {
     out.emplace_back("KEEPWGTS");

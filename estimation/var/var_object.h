@@ -171,6 +171,8 @@ struct ResidualGraphsRequest {
 };
 using ResidualGraphsBuilder = viewObject* (*)(const ResidualGraphsRequest& request);
 ResidualGraphsBuilder installResidualGraphsBuilder(ResidualGraphsBuilder builder);
+// The builder installed, null before the graph subsystem installs one.
+ResidualGraphsBuilder residualGraphsBuilderInstalled();
 
 class VAR : public nobject {
  public:

@@ -37,22 +37,25 @@ vstring forecastBandText() {
   return vstring(text.c_str());
 }
 
-CLMatrix::CLMatrix(int32_t columns, int32_t rows) : Matrix(std::clamp(columns, 1, 3), rows, true) {}
+// Result graphs put one member per column, so the width is the caller's.
+CLMatrix::CLMatrix(int32_t columns, int32_t rows)
+    : Matrix(std::max(columns, 1), rows, true), labels_(static_cast<size_t>(std::max(columns, 1))) {}
 
 void CLMatrix::loadColumn(const vmatrix& source, int32_t i, int32_t j) {
   if (j < 0 || j >= columnCount()) return;
   const int32_t rows = std::min(rowCount(), source.rowCount());
   for (int32_t r = 0; r < rows; ++r) *elementAt(r, j) = source.elementValue(i, r);
-  labels_[j] = vstring(("C" + std::to_string(i + 1)).c_str());
+  labels_[size_t(j)] = vstring(("C" + std::to_string(i + 1)).c_str());
 }
 
 vstring& CLMatrix::columnLabel(int32_t column) const {
-  if (column < 0 || column >= 3 || labels_[column].isEmpty()) return Matrix::columnLabel(column);
-  return const_cast<vstring&>(labels_[column]);
+  if (column < 0 || size_t(column) >= labels_.size() || labels_[size_t(column)].isEmpty())
+    return Matrix::columnLabel(column);
+  return const_cast<vstring&>(labels_[size_t(column)]);
 }
 
 void CLMatrix::setColumnName(int32_t column, const vstring& name) {
-  if (column >= 0 && column < 3) labels_[column] = name;
+  if (column >= 0 && size_t(column) < labels_.size()) labels_[size_t(column)] = name;
 }
 
 int32_t listMemberCount(const vmatrix& list) {

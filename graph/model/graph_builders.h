@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "data/matrix/matrix.h"
 #include "graph/model/graph.h"
@@ -20,8 +21,9 @@ class vmatrix;
 class vsample;
 class var_list;
 
-// Column data lifted out of a source for one member graph: as many rows as
-// the source, at most three labelled columns.
+// Column data lifted out of a source for one member graph (as many rows as
+// the source, up to three labelled columns), or the columns of a result
+// graph with one member per column.
 class CLMatrix : public Matrix {
  public:
   CLMatrix(int32_t columns, int32_t rows);
@@ -31,7 +33,7 @@ class CLMatrix : public Matrix {
   void setColumnName(int32_t column, const vstring& name);
 
  private:
-  vstring labels_[3];
+  std::vector<vstring> labels_;
 };
 
 // The members with the given indexes as a list of the same kind: a list of

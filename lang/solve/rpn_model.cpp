@@ -1,6 +1,7 @@
 #include "lang/solve/rpn_model.h"
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -145,7 +146,8 @@ std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
     if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(std::string(name).c_str()), vstring());
     return nullptr;
   }
-  // An equation makes its text anew for the caller; a model answers itself.
+  // A text object (a model, a System) answers with itself; any other object
+  // makes the text for the call, and the clone below is what is kept.
   nobject* text = target->specificationTextObject();
   const std::unique_ptr<nobject> owned(text != target ? text : nullptr);
   auto* spec = dynamic_cast<TextObject*>(text);

@@ -1,7 +1,8 @@
 // The pool's dialogs answered by script: DESCRIBE without a list asks in
 // "POOL_STATS" with the default list and takes the organisation, sample and
 // list chosen; MAKESTATS with PROMPT asks in "POOL_MAKESTATS"; MAKEGROUP
-// without a list asks in "POOL_LIST"; Cancel makes nothing.
+// without a list asks in "POOL_LIST"; MAKESYSTEM without a specification asks
+// in "POOL_TOSYS" until the one typed is complete; Cancel makes nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,6 +122,33 @@ TEST_F(PoolPrompt, GenrAsksForTheAssignmentAndAsksAgainAfterAnError) {
   ASSERT_NE(z, nullptr);
   EXPECT_TRUE(std::isnan(z->valueAt(0)));
   EXPECT_DOUBLE_EQ(z->valueAt(2), 5.0);
+}
+
+TEST_F(PoolPrompt, MakeSystemAsksUntilTheSpecificationIsComplete) {
+  run("DO_ p.ls y? c x?");
+  ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  testing::ScopedScriptedUi ui;
+  // No dependent variable: the dialog comes back; then a complete one.
+  ui::DialogValues incomplete;
+  incomplete.setText(dlg::kSysDependent, "");
+  incomplete.setText(dlg::kSysCommon, "c x?");
+  ui->expectDialog(dlg::kToSystemTemplate, ui::kAnswerOk, incomplete);
+  ui::DialogValues complete;
+  complete.setText(dlg::kSysDependent, "y?");
+  complete.setText(dlg::kSysCommon, "c x?");
+  ui->expectDialog(dlg::kToSystemTemplate, ui::kAnswerOk, complete);
+  run("DO_ p.makesystem(name=sys1)");
+  EXPECT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  ASSERT_EQ(ui->dialogRequests().size(), 2u);
+  // The pool's own specification is offered first.
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(dlg::kSysDependent), "Y?");
+  EXPECT_TRUE(exists("SYS1"));
+
+  ui->expectDialog(dlg::kToSystemTemplate, ui::kAnswerCancel);
+  run("DO_ p.makesystem(name=sys2)");
+  EXPECT_EQ(currentThreadErrorCode(), 999);
+  threadErrorClear();
+  EXPECT_FALSE(exists("SYS2"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "estimation/pool/pool.h"
@@ -199,6 +200,90 @@ TEST_F(StackedPool, ListTermsAndTheirErrors) {
   PoolList none(empty);
   EXPECT_FALSE(none.fill("x?", false, false));
   EXPECT_EQ(currentThreadErrorCode(), 446);
+}
+
+TEST_F(StackedPool, DesignLaysCoefficientsOverMembersAndPeriods) {
+  StackedPoolMatrix data(*index_, 2, 1);
+  data.fillByMember(list_, 0, 0.0);
+  struct Case {
+    std::vector<int32_t> kinds;
+    std::vector<int32_t> first;
+    std::vector<int32_t> columns;
+    int32_t bits;
+  };
+  // Two members and three periods: a member-specific column is two wide,
+  // a period-specific one three.
+  const Case cases[] = {
+      {{0, 1}, {0, 1}, {0, 1, 1}, 1},
+      {{1, 2}, {0, 2}, {0, 0, 1, 1, 1}, 3},
+      {{0, 0}, {0, 1}, {0, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kinds[0] * 10 + c.kinds[1]);
+    const StackedPoolDesign design(data, c.kinds);
+    EXPECT_EQ(design.firstCoef(), c.first);
+    EXPECT_EQ(design.coefColumn(), c.columns);
+    EXPECT_EQ(design.coefficientCount(), static_cast<int32_t>(c.columns.size()));
+    EXPECT_EQ(design.kindBits(), c.bits);
+    EXPECT_EQ(design.isExpanded(), c.bits != 0);
+  }
+  // Y specific to members: design column 2 is Y of _B, 0 at _A's pairs.
+  const StackedPoolDesign design(data, std::vector<int32_t>{0, 1});
+  EXPECT_EQ(design.element(1, 2, 2), 9.0);
+  EXPECT_EQ(design.element(0, 2, 2), 0.0);
+  EXPECT_EQ(design.element(0, 2, 1), 7.0);
+  int32_t column = -1;
+  EXPECT_TRUE(design.appliesTo(1, 0, 2, &column));
+  EXPECT_EQ(column, 1);
+}
+
+TEST_F(StackedPool, DesignProductTakesTheCoefficientThatApplies) {
+  // X common (2), Y by member (10 for _A, 100 for _B); the data stacked by
+  // period, so the product is too; the hole of _B stays 0.
+  StackedPoolMatrix data(*index_, 2, 2);
+  data.fillByPeriod(list_, 0, kFill);
+  const StackedPoolDesign design(data, std::vector<int32_t>{0, 1});
+  Matrix c(1, 3, true);
+  *c.elementAt(0, 0) = 2.0;
+  *c.elementAt(1, 0) = 10.0;
+  *c.elementAt(2, 0) = 100.0;
+  StackedPoolMatrix out(*index_, 1, 1);
+  PanelWorkRecord plain;
+  plain.reset();
+  design.multiply(c, out, plain);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(out.stackingOrder(), 2);
+  EXPECT_EQ(column(out, 0), (std::vector<double>{52, 820, 64, 0, 78, 980}));
+  // Common columns only: the plain stacked product.
+  const StackedPoolDesign common(data, std::vector<int32_t>{0, 0});
+  Matrix c2(1, 2, true);
+  *c2.elementAt(0, 0) = 1.0;
+  *c2.elementAt(1, 0) = -1.0;
+  common.multiply(c2, out, plain);
+  EXPECT_EQ(column(out, 0), (std::vector<double>{-4, 2, -4, 0, -3, 31}));
+}
+
+TEST_F(StackedPool, ResidualProductsSumTheSharedPeriodsOnly) {
+  StackedPoolMatrix data(*index_, 2, 1);
+  data.fillByMember(list_, 0, 0.0);
+  const StackedPoolMatrix y(data, 1, 1);
+  PanelWorkRecord plain;
+  plain.reset();
+  TriangularMatrix outer(1);
+  y.groupOuterProducts(2, outer, plain);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(outer.order(), 2);
+  EXPECT_EQ(*outer.packedElementAt(0, 0), 25.0 + 36.0 + 49.0);
+  EXPECT_EQ(*outer.packedElementAt(1, 1), 64.0 + 81.0);
+  // _B has no second period: 5 * 8 + 7 * 9.
+  EXPECT_EQ(*outer.packedElementAt(1, 0), 103.0);
+  Vector sums;
+  y.sumsOfSquares(2, sums, plain);
+  EXPECT_EQ(std::vector<double>(sums.elements(), sums.elements() + sums.elementCount()),
+            (std::vector<double>{110, 145}));
+  y.sumsOfSquares(1, sums, plain);
+  EXPECT_EQ(std::vector<double>(sums.elements(), sums.elements() + sums.elementCount()),
+            (std::vector<double>{89, 36, 130}));
 }
 
 }  // namespace

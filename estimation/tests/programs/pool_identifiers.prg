@@ -62,6 +62,6 @@ call fails("p1.genr k? = one? + @ingrp(NOGROUP)", "Pool ID Group not found")
 pool p3
 call fails("p3.genr k? = 1", "Cross section identifiers have not been specified")
 call fails("p3.describe x?", "Cross section identifiers have not been specified")
-call fails("p1.ls y? c x?", "Not yet implemented")
+call fails("p1.ls y? c x?", "Y_A is not defined")
 call fails("p3.ls y? c x?", "Cross section identifiers have not been specified")
 call fails("p1.wald c(1)=0", "estimates are not valid")
