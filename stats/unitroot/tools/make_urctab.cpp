@@ -40,6 +40,8 @@
 #include <thread>
 #include <vector>
 
+#include "simulation_rng.h"
+
 namespace {
 
 constexpr int kRows = 221;
@@ -54,49 +56,7 @@ constexpr uint64_t kSeed = 20261219;
 constexpr int kLadder[] = {20, 30, 50, 80, 150, 300, 600};
 constexpr int kLadderSize = 7;
 
-struct Rng {
-  uint64_t s[4];
-  explicit Rng(uint64_t seed) {
-    for (auto& v : s) {
-      seed += 0x9E3779B97F4A7C15ull;
-      uint64_t z = seed;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      v = z ^ (z >> 31);
-    }
-  }
-  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  uint64_t next() {
-    const uint64_t r = rotl(s[1] * 5, 7) * 9;
-    const uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = rotl(s[3], 45);
-    return r;
-  }
-  double uniform() { return ((next() >> 11) + 0.5) * 0x1.0p-53; }
-  bool haveSpare = false;
-  double spare = 0.0;
-  double normal() {
-    if (haveSpare) {
-      haveSpare = false;
-      return spare;
-    }
-    double u, v, q;
-    do {
-      u = 2.0 * uniform() - 1.0;
-      v = 2.0 * uniform() - 1.0;
-      q = u * u + v * v;
-    } while (q >= 1.0 || q == 0.0);
-    const double f = std::sqrt(-2.0 * std::log(q) / q);
-    spare = v * f;
-    haveSpare = true;
-    return u * f;
-  }
-};
+using Rng = simulation::Rng;
 
 // Acklam's rational approximation refined by one Halley step.
 double normalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
