@@ -50,6 +50,7 @@
 #include "import/file_type_keywords.h"
 #include "import/transfer/foreign_import.h"
 #include "graph/statlayers/layer_options.h"
+#include "graph/records/graph_records.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
@@ -172,6 +173,7 @@ void installEngineServices() {
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerStatLayerRecordReaders();
+  registerGraphRecordReaders();
   registerModelRecordReader();
   registerModelObject();
   registerMemoryReportCommand();

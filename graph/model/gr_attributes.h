@@ -22,6 +22,9 @@
 namespace tamrix {
 
 class GrCreateOpt;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 
 // The run-time scale state of one axis, owned by its axis record and made
 // on first use. The axis scaling fills it; what the series elements read of
@@ -368,6 +371,15 @@ class GrAttributes : public BaseGrAttributes {
   // One option of the graph commands by its code (graph/objects/
   // graph_editing.cpp); false for a code or value it refuses.
   [[nodiscard]] bool setOption(int32_t code, int32_t value);
+
+  // The stored record (type 78, graph/records/attribute_record.cpp). A
+  // graph writes its set without the nested set that follows it: each
+  // member graph stores its own.
+  void write(workIOFile& file, ObjRef& ref) override { writeRecord(file, ref, true); }
+  void writeRecord(workIOFile& file, ObjRef& ref, bool withNext);
+  // Fills the set from record 78 open in the buffer; false with the
+  // thread's error set (the set keeps what was read).
+  bool readRecord(diskBuffer& record);
 
   int16_t styleReserve = 0;
   uint16_t styleOption = 0;

@@ -25,6 +25,9 @@ class DrawObj;
 class GrTextObject;
 class StatGraphLayerList;
 class fstringArray;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 class GrCreateOpt;
 class nobject;
 class vmatrix;
@@ -63,6 +66,17 @@ class Graph : public viewObject, public GraphObject {
   explicit Graph(std::span<nobject* const> graphs);
   // Releases the drawing record, clears, then the object parts go.
   ~Graph() override;
+
+  // The stored record (type 79, graph/records/graph_record.cpp): the
+  // object block, the attribute set without its nested set, samples,
+  // layout words, labels, layers and the graph text.
+  void write(workIOFile& file, ObjRef& ref) override { writeRecord(file, ref); }
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+  // Fills a new graph from the record open in the buffer; false with the
+  // thread's error set.
+  bool readRecord(diskBuffer& record);
+  // The factory's reading constructor of record 79.
+  static object* constructFromRecord(diskBuffer& record, int32_t variant);
 
   // Object queries.
   int32_t typeCode() const override { return 4; }
