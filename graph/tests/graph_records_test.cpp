@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "data/series/fstring_array.h"
@@ -59,6 +60,20 @@ class GraphRecords : public ThreadErrorFixture {
   workIOFile file_;
 };
 
+// The colours of a drawing (ARGB words), to see that it drew something.
+size_t distinctColours(const draw::ImageSurface& s) {
+  std::set<uint32_t> colours;
+  for (int32_t y = 0; y < s.height(); ++y) {
+    const uint8_t* row = s.data() + static_cast<size_t>(y) * static_cast<size_t>(s.stride());
+    for (int32_t x = 0; x < s.width(); ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, row + 4 * x, 4);
+      colours.insert(v);
+    }
+  }
+  return colours.size();
+}
+
 std::vector<uint8_t> pixels(const draw::ImageSurface& s) {
   const uint8_t* p = s.data();
   return {p, p + static_cast<size_t>(s.stride()) * static_cast<size_t>(s.height())};
@@ -78,6 +93,7 @@ TEST_F(GraphRecords, SavedGraphsDrawTheSamePixelsWhenReadBack) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<Graph> g = c.make();
     const auto before = testing::renderGraph(*g, 480, 320);
+    ASSERT_GT(distinctColours(*before), 4u);
     ObjRef ref;
     g->writeRecord(file_, ref);
     ASSERT_EQ(currentThreadErrorCode(), 0);
@@ -93,6 +109,307 @@ TEST_F(GraphRecords, SavedGraphsDrawTheSamePixelsWhenReadBack) {
     back->writeRecord(file_, again);
     EXPECT_EQ(again.size, ref.size);
   }
+}
+
+
+TEST_F(GraphRecords, EmptyRecordsHaveTheirDeclaredSizes) {
+  // A multiple graph starts without object slots.
+  Graph empty(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  ObjRef graphRef;
+  empty.writeRecord(file_, graphRef);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(graphRef.fixedSize(), 67 + 152);
+  const std::vector<uint8_t> graphBytes = fixedBytes(graphRef);
+  EXPECT_EQ(std::vector<uint8_t>(graphBytes.end() - 13, graphBytes.end()), std::vector<uint8_t>(13, 0));
+
+  GrAttributes minimal;
+  minimal.truncateLineStyles(0);
+  ObjRef setRef;
+  minimal.write(file_, setRef);
+  EXPECT_EQ(setRef.type, 78);
+  EXPECT_EQ(setRef.fixedSize(), 835);
+  const std::vector<uint8_t> setBytes = fixedBytes(setRef);
+  EXPECT_EQ(std::vector<uint8_t>(setBytes.end() - 7, setBytes.end()), std::vector<uint8_t>(7, 0));
+
+  Graph owner(grtype::kLine, 0, nullptr, nullptr);
+  const GraphLayer layer(&owner, 5);
+  ObjRef layerRef;
+  layer.writeRecord(file_, layerRef);
+  EXPECT_EQ(layerRef.type, 80);
+  EXPECT_EQ(layerRef.fixedSize(), 100);
+
+  BPData boxes;
+  ObjRef boxRef;
+  boxes.write(file_, boxRef);
+  EXPECT_EQ(boxRef.type, 71);
+  EXPECT_EQ(boxRef.fixedSize(), 69);
+  BPGraphLayer boxLayer(&owner);
+  ObjRef boxLayerRef;
+  boxLayer.writeRecord(file_, boxLayerRef);
+  EXPECT_EQ(boxLayerRef.type, 81);
+  EXPECT_EQ(boxLayerRef.fixedSize(), 100 + 18);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(GraphRecords, AttributeSetFieldsComeBackAndOldBytesFoldIn) {
+  GrAttributes set;
+  set.truncateLineStyles(0);
+  GrLineStyle* style = set.lineStyle(0, true);
+  style->linePattern = 0x8D;
+  style->legendText = vstring("GDP");
+  set.dateLabelStep = 0;
+  set.dateLabelRule = 0xA100000000FF0000ull;  // format group 10
+  set.scaleFlags = 0x0052;
+  set.frameWidth = 640;
+  set.boxColours[2] = 0x123456;  // the mean
+  set.title = vstring("LABELS");
+  ObjRef ref;
+  set.write(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // The old form of the rule's group: 9 for the custom group.
+  EXPECT_EQ(fixedBytes(ref)[210], 9);
+
+  struct Case {
+    int32_t version;
+    uint64_t rule;
+    uint16_t scaleFlags;
+    const char* title;
+  };
+  const Case cases[] = {
+      {800613, 0xA100000000FF0000ull, 0x0052, "LABELS"},
+      // Before the rule moved to its later place it is built from the two
+      // old bytes (group 9 with entry 0), and bit 6 of the scale flags goes.
+      {800605, 0x9000000000FF0000ull, 0x0012, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    setVersion(c.version);
+    const std::unique_ptr<object> back = readBack(ref);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    auto* read = dynamic_cast<GrAttributes*>(back.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->styleCount(), 1);
+    // Bit 7 kept, 13 modulo 11.
+    EXPECT_EQ(read->lineStyle(0)->linePattern, 0x82);
+    EXPECT_EQ(std::string(read->lineStyle(0)->legendText.view()), "GDP");
+    EXPECT_EQ(read->dateLabelStep, 1);
+    EXPECT_EQ(read->dateLabelRule, c.rule);
+    EXPECT_EQ(read->scaleFlags, c.scaleFlags);
+    EXPECT_EQ(read->frameWidth, 640);
+    EXPECT_EQ(read->boxColours[2], 0x123456u);
+    EXPECT_EQ(std::string(read->title.view()), c.title);
+    // An axis without a range writes 1e200 and -1e200 and reads back with
+    // an extension holding the same.
+    ASSERT_NE(read->axes[0].range, nullptr);
+    EXPECT_EQ(read->axes[0].range->presetLow, 1e200);
+    EXPECT_EQ(read->axes[0].range->presetHigh, -1e200);
+  }
+}
+
+TEST_F(GraphRecords, UserObjectsComeBackInTheirSlots) {
+  Graph g(grtype::kLine, 0, nullptr, nullptr);
+  auto* text = new GrTextObject(&g, false, "Note", 4);
+  text->justification = 2;
+  g.addChild(text);
+  // An axis title is rebuilt by the graph, not saved.
+  g.addChild(new GrTextObject(&g, true, "Axis", 0));
+  LineShadeDescription d;
+  d.graph = &g;
+  auto* line = new DrawObj(d);
+  line->beginValue = 3;
+  line->endValue = 7;
+  g.addChild(line);
+  ObjRef ref;
+  g.writeRecord(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<Graph> back = graphBack(ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->childCount(), g.childCount());
+  auto* t = dynamic_cast<GrTextObject*>(back->childAt(kFirstUserSlot));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "Note");
+  EXPECT_EQ(t->placement, 4);
+  EXPECT_EQ(t->justification, 2);
+  EXPECT_EQ(back->childAt(kFirstUserSlot + 1), nullptr);
+  auto* l = dynamic_cast<DrawObj*>(back->childAt(kFirstUserSlot + 2));
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->endValue, 7);
+  // A line without dates writes NA and reads back as the NA pair.
+  EXPECT_TRUE(l->beginDate.isNA());
+}
+
+TEST_F(GraphRecords, TextBoxWidthsAndColoursByVersion) {
+  Graph g(grtype::kLine, 0, nullptr, nullptr);
+  GrTextObject text(&g, false, "Note", 4);
+  text.boxWidth = 40000;
+  text.textColour = 0x0000FF;
+  ObjRef ref;
+  text.writeRecord(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.fixedSize(), 67 + 60);
+  const std::vector<uint8_t> bytes = fixedBytes(ref);
+  // The int16 copy of the width after the text reference and the stored word.
+  EXPECT_EQ(bytes[67 + 20] | bytes[67 + 21] << 8, 0);
+
+  struct Case {
+    int32_t version;
+    int32_t fieldBytes;  // of the record in a file of the version
+    int32_t boxWidth;
+    uint32_t textColour;
+  };
+  // The full width came after 800487, the colours after 800480; files
+  // before 800491 have no count of leading empty slots in the block.
+  const Case cases[] = {{800613, 60, 40000, 0x0000FF}, {800487, 54, 0, 0x0000FF}, {800480, 42, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ObjRef stored = ref;
+    if (c.version < 800491) {
+      std::vector<uint8_t> old(bytes.begin(), bytes.begin() + 66);
+      old.insert(old.end(), bytes.begin() + 67, bytes.begin() + 67 + c.fieldBytes);
+      diskBuffer oldRecord(file_, 20, static_cast<int32_t>(old.size()));
+      oldRecord.writeBytes(old.data(), static_cast<int32_t>(old.size()));
+      (void)oldRecord.finish(stored, nullptr, 0);
+    }
+    setVersion(c.version);
+    GrTextObject read(&g, false, "", 2);
+    diskBuffer record(file_);
+    record.openRecord(stored);
+    ASSERT_TRUE(read.readRecord(record));
+    EXPECT_EQ(read.text, "Note");
+    EXPECT_EQ(read.boxWidth, c.boxWidth);
+    EXPECT_EQ(read.textColour, c.textColour);
+  }
+}
+
+TEST_F(GraphRecords, AnOldLineRecordOfTwoValuesIsALineOnTheBottomAxis) {
+  diskBuffer record(file_, 28, 66 + 8);
+  record.writeInt16(0);  // no children
+  record.writeInt32(10);
+  record.writeInt32(20);
+  for (int i = 0; i < 3; ++i) record.writeInt16(0);
+  const uint8_t noFont[50] = {};
+  record.writeBytes(noFont, 50);
+  record.writeInt32(5);
+  record.writeInt32(5);
+  ObjRef ref;
+  (void)record.finish(ref, nullptr, 0);
+  setVersion(800041);
+  Graph g(grtype::kLine, 0, nullptr, nullptr);
+  LineShadeDescription d;
+  d.graph = &g;
+  DrawObj line(d);
+  diskBuffer read(file_);
+  read.openRecord(ref);
+  ASSERT_TRUE(line.readRecord(read));
+  EXPECT_EQ(line.x, 10);
+  EXPECT_EQ(line.beginValue, 5);
+  EXPECT_EQ(line.onObsAxis, 1);
+  EXPECT_EQ(line.axis, 2);
+  EXPECT_EQ(line.isLine, 1);
+  // No font in the block: the object stays on its parent's.
+  EXPECT_EQ(line.ownFont(), nullptr);
+}
+
+TEST_F(GraphRecords, CreationOptionsRoundTripAndOldFilesGetDefaultBins) {
+  ByCreateOpt by;
+  by.withinCount = 1;
+  by.acrossCount = 1;
+  by.names[0] = vstring("REGION");
+  by.names[1] = vstring("SEX");
+  by.binTypes[0] = 2;
+  by.binCounts[0] = 9;
+  ObjRef ref;
+  by.writeRecord(file_, ref);
+  EXPECT_EQ(ref.fixedSize(), 5 + 24 * 2);
+  for (const int32_t version : {800613, 800505}) {
+    SCOPED_TRACE(version);
+    setVersion(version);
+    const std::unique_ptr<object> back = readBack(ref);
+    auto* read = dynamic_cast<ByCreateOpt*>(back.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(read->names[1].view()), "SEX");
+    EXPECT_EQ(read->binTypes[0], version == 800505 ? 0 : 2);
+    EXPECT_EQ(read->binCounts[0], version == 800505 ? 5 : 9);
+  }
+
+  BPAttributes box;
+  box.quantileMethod = 3;
+  box.keepOutliers = 0;
+  ObjRef boxRef;
+  box.writeRecord(file_, boxRef);
+  EXPECT_EQ(boxRef.type, 106);
+  const std::unique_ptr<object> boxBack = readBack(boxRef);
+  auto* readBox = dynamic_cast<BPAttributes*>(boxBack.get());
+  ASSERT_NE(readBox, nullptr);
+  EXPECT_EQ(readBox->quantileMethod, 3);
+  EXPECT_EQ(readBox->keepOutliers, 0);
+
+  DistribLayerList list;
+  ASSERT_EQ(list.addLayerOfKind(4, std::string("k=n"), false), 1);
+  ASSERT_EQ(list.addLayerOfKind(0, std::string(), false), 1);
+  ObjRef listRef;
+  list.writeRecord(file_, listRef);
+  EXPECT_EQ(listRef.type, 92);
+  EXPECT_EQ(listRef.fixedSize(), 2 + 18 * 2);
+  const std::unique_ptr<object> listBack = readBack(listRef);
+  auto* readList = dynamic_cast<DistribLayerList*>(listBack.get());
+  ASSERT_NE(readList, nullptr);
+  ASSERT_EQ(readList->count(), 2);
+  EXPECT_EQ(readList->at(0)->recordType(), 94);
+  EXPECT_EQ(readList->at(1)->recordType(), 95);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(GraphRecords, DamagedCountsAreRefusedBeforeAnythingIsCopied) {
+  // A by-factor record that counts nine factors.
+  diskBuffer by(file_, 103, 5 + 24 * 9);
+  by.writeByte(5);
+  by.writeByte(4);
+  ObjRef byRef;
+  (void)by.finish(byRef, nullptr, 0);
+  (void)readBack(byRef);
+  EXPECT_THAT(0, HasPendingError(512));
+  threadErrorClear();
+
+  // An element whose trailing block holds more than its codes.
+  diskBuffer element(file_, 48, 41);
+  element.writeInt32(3);
+  element.writeInt32(3);
+  ObjRef elementRef;
+  const uint8_t codes[8] = {};
+  (void)element.finish(elementRef, codes, 8);
+  GrSeries series;
+  diskBuffer read(file_);
+  read.openRecord(elementRef);
+  EXPECT_FALSE(series.readRecord(read));
+  EXPECT_THAT(0, HasPendingError(512));
+  EXPECT_TRUE(series.codes().empty());
+}
+
+TEST_F(GraphRecords, AGraphThatRefersToItselfIsADamagedFile) {
+  // A multiple graph whose one member slot names the record itself: the
+  // record's position is where the next record will go.
+  Graph outer(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  ObjRef first;
+  outer.writeRecord(file_, first);
+  // Hand-made: block with one child slot pointing at its own position.
+  const int32_t size = 67 + 18 + 152;
+  diskBuffer record(file_, 79, size);
+  record.writeInt16(1);
+  record.writeInt32(0);
+  record.writeInt32(0);
+  for (int i = 0; i < 3; ++i) record.writeInt16(0);
+  const uint8_t noFont[50] = {};
+  record.writeBytes(noFont, 50);
+  record.writeByte(0);
+  ObjRef self{79, size, 0, first.position + first.size, 0};
+  record.writeObjectRef(self);
+  ObjRef ref;
+  (void)record.finish(ref, nullptr, 0);
+  ASSERT_EQ(ref.position, self.position);
+  const std::unique_ptr<object> back = readBack(ref);
+  EXPECT_THAT(0, HasPendingError(51));
 }
 
 }  // namespace
