@@ -75,8 +75,16 @@ class Graph : public viewObject, public GraphObject {
   // Fills a new graph from the record open in the buffer; false with the
   // thread's error set.
   bool readRecord(diskBuffer& record);
-  // The factory's reading constructor of record 79.
+  // The factory's reading constructor of record 79 and of the older graph
+  // forms 46, 56 and 69.
   static object* constructFromRecord(diskBuffer& record, int32_t variant);
+  // The older layouts (graph/records/older_records.cpp): form 4, and the
+  // graph record of files up to 800549 after its object block.
+  bool readForm4(diskBuffer& record);
+  bool readOlderFields(diskBuffer& record);
+  // The children first, then the axis label fonts and the graph itself,
+  // which takes the units as its resolution.
+  void rescale(int32_t newScale) override;
 
   // Object queries.
   int32_t typeCode() const override { return 4; }

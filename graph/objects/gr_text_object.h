@@ -27,6 +27,8 @@ class GrTextObject : public GraphObject {
   // Record 20; an axis title is rebuilt by its graph and not saved.
   void writeRecord(workIOFile& file, ObjRef& ref) override;
   bool readRecord(diskBuffer& record);
+  // The object part and the box width.
+  void rescale(int32_t newScale) override;
 
   // Title sizing first, then the measurement and the placement.
   void layout() override;

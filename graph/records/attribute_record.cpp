@@ -215,6 +215,7 @@ bool GrAttributes::readRecord(diskBuffer& record) {
   if (!guard.entered()) return false;
   const int32_t version = record.file().version();
   (void)graphDefaultFont();
+  if (version <= kNewFormAfter) return readOlderRecord(record);
   {
     object* nested = record.readNestedObject();
     if (auto* set = dynamic_cast<GrAttributes*>(nested)) {

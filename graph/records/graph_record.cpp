@@ -91,9 +91,10 @@ bool Graph::readRecord(diskBuffer& record) {
   workIOFile& file = record.file();
   if (!readBlock(record, false)) return false;
   if (file.version() <= kNewFormAfter) {
-    // The older layout of this record is read by its conversion.
-    threadErrorSet(kCannotBeLoaded);
-    return false;
+    if (!readOlderFields(record)) return false;
+    if (parentGraph() == nullptr) syncMemberAttributes();
+    markRelayout();
+    return !threadErrorPending();
   }
   {
     object* read = record.readNestedObject();
@@ -163,8 +164,14 @@ bool Graph::readRecord(diskBuffer& record) {
 }
 
 object* Graph::constructFromRecord(diskBuffer& record, int32_t variant) {
+  if (variant == 4) {
+    auto graph = std::make_unique<Graph>(0, 0, nullptr, nullptr);
+    const GraphReadGuard guard(record.reference().position);
+    if (guard.entered()) (void)graph->readForm4(record);
+    return graph.release();
+  }
   if (variant != 6) {
-    // Graph forms 3 and 4 come from files of long ago.
+    // Graph form 3 is not read: its graphs come from files of long ago.
     threadErrorSet(kCannotBeLoaded);
     return nullptr;
   }
@@ -189,7 +196,7 @@ void LiveGraph::write(workIOFile& file, ObjRef& ref) {
 
 void registerGraphRecordReaders() {
   using recordtype::registerRecordReader;
-  (void)registerRecordReader(kGraphRecord, Graph::constructFromRecord);
+  for (const int32_t code : {46, 56, 69, 79}) (void)registerRecordReader(code, Graph::constructFromRecord);
   (void)registerRecordReader(recordtype::kGraphAttributes, [](diskBuffer& record, int32_t) -> object* {
     return readInto<GrAttributes>(record);
   });

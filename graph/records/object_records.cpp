@@ -12,6 +12,7 @@
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/records/graph_records.h"
+#include "graph/records/read_guard.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -160,7 +161,8 @@ bool GraphObject::readBlock(diskBuffer& record, bool /*allowLegends*/) {
     const ObjRef ref = record.readObjectRef();
     if (threadErrorPending()) break;
     GraphObject* child = nullptr;
-    if (ref.type == kTextRecord || ref.type == kLineRecord || ref.type == kGraphRecord) {
+    const bool form4 = ref.type == 46 || ref.type == 56 || ref.type == 69;
+    if (ref.type == kTextRecord || ref.type == kLineRecord || ref.type == kGraphRecord || form4) {
       diskBuffer childRecord(file);
       childRecord.openRecord(ref);
       if (threadErrorPending()) break;
@@ -174,7 +176,12 @@ bool GraphObject::readBlock(diskBuffer& record, bool /*allowLegends*/) {
         if (line->readRecord(childRecord)) child = line.release();
       } else {
         auto member = std::make_unique<Graph>(0, 0, this, nullptr);
-        if (member->readRecord(childRecord)) child = member.release();
+        if (form4) {
+          const GraphReadGuard guard(ref.position);
+          if (guard.entered() && member->readForm4(childRecord)) child = member.release();
+        } else if (member->readRecord(childRecord)) {
+          child = member.release();
+        }
         insertAt = -1;
       }
     } else if (ref.type == kUserScaleRecord && insertAt >= 0) {

@@ -414,3 +414,144 @@ TEST_F(GraphRecords, AGraphThatRefersToItselfIsADamagedFile) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Graphs of older files: the hand-built fixtures of
+// tests/data/older/make_older_graphs.py, read and checked field by field.
+class OlderGraphRecords : public ThreadErrorFixture {
+ protected:
+  std::unique_ptr<Graph> readForm4(const std::string& bytes) {
+    const auto path = testing::freshTestPath("older.bin");
+    testing::writeFileBytes(path, bytes);
+    if (!file_.open(path)) return nullptr;
+    file_.header().setVersion(8, 520);
+    std::unique_ptr<object> o(buildRecordObject(file_, ObjRef{46, 155, 0, 0, 0}, nullptr));
+    auto* g = dynamic_cast<Graph*>(o.get());
+    if (g != nullptr) (void)o.release();
+    return std::unique_ptr<Graph>(g);
+  }
+  static std::string fixture() { return testing::readFileBytes(TAMRIX_TEST_DATA_DIR "/older/form4_line.bin"); }
+
+  workIOFile file_;
+};
+
+TEST_F(OlderGraphRecords, Form4GraphWithAnOlderAttributeSet) {
+  std::unique_ptr<Graph> g = readForm4(fixture());
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(g, nullptr);
+  const GrAttributes& a = *g->attributes();
+  EXPECT_EQ(a.frameHeight, 250);
+  EXPECT_EQ(a.frameWidth, 400);
+  EXPECT_EQ(a.backgroundColour, 0x00DDEEFFu);
+  EXPECT_EQ(a.displayFlags, 0x3C00);
+  EXPECT_EQ(a.legendX, 12);
+  EXPECT_EQ(a.legendY, 34);
+  EXPECT_EQ(a.dateLabelStep, 1);
+  // Group 4, old entry 10: new entry 6.
+  EXPECT_EQ(a.dateLabelRule >> 56, 0x46u);
+  EXPECT_EQ(a.types[0], (GrTypePair{0x10, 0}));
+  ASSERT_EQ(a.styleCount(), 1);
+  const GrLineStyle& style = *a.lineStyle(0);
+  EXPECT_EQ(style.lineColour, 0xCCu);
+  EXPECT_EQ(style.linePattern, 0x82);
+  EXPECT_EQ(style.legendFlags, 1);
+  EXPECT_EQ(style.symbolSize, 3);
+  EXPECT_EQ(style.stepMode, 17);
+  // Stored box, median, near, far, mean.
+  EXPECT_EQ(a.boxColours[kBoxBox], 1u);
+  EXPECT_EQ(a.boxColours[kBoxMedian], 2u);
+  EXPECT_EQ(a.boxColours[kBoxNear], 3u);
+  EXPECT_EQ(a.boxColours[kBoxFar], 4u);
+  EXPECT_EQ(a.boxColours[kBoxMean], 5u);
+  EXPECT_EQ(a.axes[0].rangeMode, 2);
+  EXPECT_EQ(a.axes[0].userMax, 5);
+  EXPECT_EQ(a.axes[0].labelFont.height, -900);
+
+  ASSERT_EQ(g->layerCount(), 1);
+  GraphLayer& layer = *g->layer(0);
+  ASSERT_EQ(layer.elementCount, 1);
+  GrSeries& e = *layer.element(0);
+  EXPECT_EQ(e.codes(), (std::vector<uint16_t>{0, 20479, 0xF000, 61439}));
+  EXPECT_EQ(e.minimum(), 2);
+  EXPECT_EQ(e.maximum(), 8);
+}
+
+TEST_F(OlderGraphRecords, AnOlderAxisWithoutItsFontEndsTheAttributeSet) {
+  std::string bytes = fixture();
+  // The height of axis 0's font record: the attribute set starts at 155,
+  // its first axis record at 239 within it, the font 42 bytes into that.
+  const size_t at = 155 + 239 + 42;
+  ASSERT_EQ(static_cast<uint8_t>(bytes[at]), 0x7C);  // -900, low byte
+  bytes[at] = 0;
+  bytes[at + 1] = 0;
+  (void)readForm4(bytes);
+  EXPECT_THAT(0, HasPendingError(504));
+}
+
+TEST(OlderGraphHelpers, FrameShapesSizesAndTypeCodes) {
+  GrAttributes line;
+  line.setTypeWords(grtype::kLine, 0, 0);
+  line.applyFrameShape(3);
+  EXPECT_EQ(line.frameHeight, 300);
+  EXPECT_EQ(line.frameWidth, 300);
+  EXPECT_NE(line.frameFlags & 0x02, 0);
+  GrAttributes scatter;
+  scatter.setTypeWords(grtype::kScatter, 0, 0);
+  scatter.frameFlags = 0;
+  scatter.applyFrameShape(3);
+  EXPECT_EQ(scatter.frameHeight, 300);
+  EXPECT_EQ(scatter.frameWidth, 400);
+  EXPECT_NE(scatter.frameFlags & 0x02, 0);
+
+  GrAttributes sized;
+  sized.setFrameWidthInches(40);
+  EXPECT_EQ(sized.frameWidth, 3000);
+  sized.setFrameWidthInches(0.1);
+  EXPECT_EQ(sized.frameWidth, 25);
+  sized.setFrameHeightInches(2.37);
+  EXPECT_EQ(sized.frameHeight, 237);
+  sized.fixedMask = 0x02;
+  sized.setFrameHeightInches(5);
+  EXPECT_EQ(sized.frameHeight, 237);
+
+  EXPECT_EQ(legacyTypePair(99), (GrTypePair{0x10, 0x10}));
+  EXPECT_EQ(legacyTypePair(5), (GrTypePair{0x20001, 0}));
+  EXPECT_EQ(legacyTypePair(77), (GrTypePair{0x10, 0}));
+  struct Word {
+    uint32_t old;
+    GrTypePair converted;
+  };
+  const Word words[] = {
+      {0x02, {0x20000001, 0}},         // low nibble 2: an XY pair graph
+      {0x100010, {0x10, 0x10}},        // kind 1: a multiple graph
+      {0x200010, {0x1200010, 0}},      // kind 2 also sets 0x1000000
+      {0x100, {0x60, 0}},              // bit 8: high-low
+      {0x80000020u, {0x20, 1}},        // the sign bit into the sub-kind
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.old);
+    EXPECT_EQ(convertOldTypeWord(w.old), w.converted);
+  }
+  GrTypePair pair{0x10, 0};
+  addKindBits(6, pair);
+  EXPECT_EQ(pair.type, 0x500010u);
+  EXPECT_EQ(convertedDateFormatEntry(4, 10), 6);
+  EXPECT_EQ(convertedDateFormatEntry(6, 11), 6);
+  EXPECT_EQ(convertedDateFormatEntry(3, 5), 0);
+}
+
+class OlderGraphValues : public ThreadErrorFixture {};
+
+TEST_F(OlderGraphValues, ValuesBeyondTheLimitOverflow) {
+  EXPECT_EQ(checkGraphValue(1e36), 1);
+  EXPECT_EQ(checkGraphValue(NA), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(checkGraphValue(-2e37), 0);
+  EXPECT_THAT(0, HasPendingError(822));
+  threadErrorClear();
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes hand-built graphs of older record forms, as earlier versions laid
+them out, for the conversion tests.
+
+form4_line.bin: a file of bare records at version 800520. The graph record
+of form 4 (type 46) lies first, at position 0 with 155 bytes (object block
+of 67 bytes without children; references to its attribute set and sample;
+resolution, element count, drawn count, observation count; three bounds and
+three kept floats; one element reference). Then the attribute set in the
+layout of record 78 up to 800549 (type 78), and the element record (type 48)
+with its codes trailing it.
+
+What the test checks of it (values set here, field by field):
+  frame 400 x 250 hundredths of an inch; background 0x00DDEEFF;
+  display flags 0x3C00; legend at (12, 34);
+  date label rule group 4 entry 10, which the conversion table makes entry 6;
+  step 0, read as 1; one type pair (0x10, 0): a line graph;
+  one style: line colour 0x000000CC, pattern byte 0x8D (read 0x82),
+  legend flags 1, symbol size 3, step mode 17;
+  box colours 1 to 5 in the record order box, median, near, far, mean;
+  axis 0 with user range 5 to 1 and a font record "Arial" of height -900;
+  element: 4 observations, codes 0, 20479, 0xF000, 61439 over 2 to 8.
+
+Run from the source tree: python3 graph/tests/data/older/make_older_graphs.py
+"""
+
+import os
+import struct
+
+HERE = os.path.dirname(__file__)
+EMPTY_REF = bytes(18)
+
+
+def ref(type_code, size, trailing, position):
+    return struct.pack("<hiiii", type_code, size, trailing, position, 0)
+
+
+def font(height, face):
+    name = face.encode("latin-1")
+    return struct.pack("<5h", height, 0, 0, 0, 400) + bytes(8) + name + bytes(32 - len(name))
+
+
+def older_attribute_set():
+    r = struct.pack("<hhh", 0x4036, 250, 400) + bytes([1, 2, 0, 0])
+    r += struct.pack("<4I", 0x00DDEEFF, 0xFFFFFF, 0, 0xCDCDCD) + bytes([2, 0, 0, 0])
+    r += struct.pack("<H", 0x3C00)                       # display flags, int16 after 800514
+    r += bytes([1, 0, 1, 0]) + struct.pack("<hh", 12, 34)
+    r += struct.pack("<3I", 0, 0xFFFFFF, 0) + font(-1000, "Arial")
+    r += bytes(4) + b"\x00" + struct.pack("<i", 0)      # kept, label option, step 0
+    r += bytes([4, 10]) + struct.pack("<H", 0x52) + bytes(2) + bytes(40)
+    r += struct.pack("<II", 0xEAEAEA, 0) + bytes([0, 1]) + struct.pack("<3I", 0, 0xFFFFFF, 0)
+    r += font(-1000, "Arial") + b"\x00" + b"\x00" + struct.pack("<II", 0, 0)
+    for axis in range(4):
+        user = (5.0, 1.0) if axis == 0 else (0.0, 0.0)
+        r += bytes([0, 2 if axis == 0 else 0, 0, 0, 0, 0])
+        r += struct.pack("<dddd", 1e200, -1e200, user[0], user[1]) + struct.pack("<I", 0)
+        r += font(-900, "Arial")
+    r += struct.pack("<h", 1) + struct.pack("<II", 0x10, 0)   # one type pair
+    r += struct.pack("<hh", 1, 0)                             # one style
+    r += struct.pack("<II", 0xCC, 0xCC) + bytes([0x8D, 0x80, 3, 0, 0, 0]) + b"\x01" + EMPTY_REF + b"\x03"
+    r += EMPTY_REF + EMPTY_REF                                # options, next
+    r += struct.pack("<II", 0x10, 0)                          # graph type word
+    r += font(-800, "Arial")                                  # text font
+    r += EMPTY_REF + bytes([18]) + struct.pack("<h", 500)
+    r += struct.pack("<5I", 1, 2, 3, 4, 5) + bytes(4) + bytes(10)
+    r += bytes(3 * 4) + bytes([17]) + struct.pack("<ih", 0, 0)
+    return r
+
+
+def element():
+    codes = [0, 20479, 0xF000, 61439]
+    fixed = struct.pack("<ii", 4, 4) + struct.pack("<dddd", 2, 8, 5, 2.5) + b"\x00"
+    return fixed, struct.pack("<4H", *codes)
+
+
+def main():
+    graph_size = 155
+    attrs = older_attribute_set()
+    fixed, codes = element()
+    attrs_at = graph_size
+    element_at = attrs_at + len(attrs)
+    g = struct.pack("<hiihhh", 0, 0, 0, 0, 0, 1) + bytes(50) + b"\x00"
+    g += ref(78, len(attrs), 0, attrs_at) + EMPTY_REF
+    g += struct.pack("<hhhi", 72, 1, 1, 4) + struct.pack("<6f", 0, 0, 0, 0, 0, 0)
+    g += ref(48, len(fixed) + len(codes), len(codes), element_at)
+    assert len(g) == graph_size
+    with open(os.path.join(HERE, "form4_line.bin"), "wb") as f:
+        f.write(g + attrs + fixed + codes)
+
+
+if __name__ == "__main__":
+    main()
