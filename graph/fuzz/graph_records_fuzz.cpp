@@ -32,7 +32,8 @@ namespace {
 using namespace tamrix;
 
 constexpr int16_t kTypes[] = {79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97,
-                              87, 88, 89, 90, 91, 93, 94, 95, 96, 98, 99, 112};
+                              46, 56, 69, 87, 88, 89, 90, 91, 93, 94, 95, 96, 98, 99, 112};
+constexpr int32_t kVersions[] = {800613, 800549, 800520, 800480, 800041, 800039};
 
 // Layers and elements are read by their graph, not by the factory.
 void readInsideAGraph(workIOFile& file, const ObjRef& ref) {
@@ -70,11 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::beginInput();
   fuzzing::FuzzInput input(data, size);
   const int16_t type = kTypes[input.byte() % std::size(kTypes)];
+  const int32_t version = kVersions[input.byte() % std::size(kVersions)];
   const int32_t trailing = input.byte() | (input.byte() << 8);
   const std::string_view bytes = input.rest();
   if (bytes.empty() || static_cast<size_t>(trailing) > bytes.size()) return 0;
   workIOFile file;
   if (!file.create(fuzzing::scratchFolder() / "graph_records.bin")) std::abort();
+  file.header().setVersion(static_cast<int16_t>(version / 100000), static_cast<int16_t>(version % 100000));
   ObjRef ref;
   const auto fixed = static_cast<int32_t>(bytes.size()) - trailing;
   (void)file.writeRecord(ref, type, bytes.data(), fixed, bytes.data() + fixed, trailing);
@@ -98,8 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     threadErrorClear();
     return 0;
   }
+  // What was written from a record read without error reads again, in
+  // today's layout.
+  file.header().setVersion(8, 613);
   std::unique_ptr<object> reread(buildRecordObject(file, again, nullptr));
-  // What was written from a record read without error reads again.
   if (threadErrorPending() || reread == nullptr) std::abort();
   threadErrorClear();
   return 0;

@@ -2,7 +2,8 @@
 """Writes the seed corpus of the graph record fuzz target.
 
 Each seed is one input of graph/fuzz/graph_records_fuzz.cpp: a byte that
-chooses the type of the top record (an index into its type list), two bytes
+chooses the type of the top record (an index into its type list), a byte
+that chooses the file version (an index into its version list), two bytes
 of the top record's trailing length, then the bytes of a file whose top
 record starts at position 0. Nested records are placed after the top
 record's fields, inside its declared size, and referred to by position.
@@ -16,7 +17,8 @@ import os
 import struct
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "fuzz", "corpus", "graph_records")
-TYPES = [79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97]
+TYPES = [79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97, 46, 56, 69]
+VERSIONS = [800613, 800549, 800520, 800480, 800041, 800039]
 
 
 def ref(type_code, size, trailing, position):
@@ -74,8 +76,9 @@ def layer_block(element_refs, sample=EMPTY_REF):
     return block + sample + b"".join(element_refs) + EMPTY_REF + EMPTY_REF + EMPTY_REF
 
 
-def seed(name, type_code, body, trailing=b""):
-    data = bytes([TYPES.index(type_code)]) + struct.pack("<H", len(trailing)) + body + trailing
+def seed(name, type_code, body, trailing=b"", version=800613):
+    data = bytes([TYPES.index(type_code), VERSIONS.index(version)]) + struct.pack("<H", len(trailing))
+    data += body + trailing
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(data)
 
@@ -116,5 +119,13 @@ def main():
     seed("seed-fitted-line", 83, line + struct.pack("<ddd", 1, 0.5, 0.25))
 
 
+def add_older_seeds():
+    """The form 4 graph of the conversion tests, at its own version."""
+    older = os.path.join(os.path.dirname(__file__), "older", "form4_line.bin")
+    with open(older, "rb") as f:
+        seed("seed-form4-line", 46, f.read(), version=800520)
+
+
 if __name__ == "__main__":
     main()
+    add_older_seeds()
