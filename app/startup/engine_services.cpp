@@ -50,6 +50,7 @@
 #include "import/file_type_keywords.h"
 #include "import/transfer/foreign_import.h"
 #include "graph/statlayers/layer_options.h"
+#include "graph/commands/graph_templates.h"
 #include "graph/records/graph_records.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
@@ -174,6 +175,8 @@ void installEngineServices() {
   registerTextRecordReader();
   registerStatLayerRecordReaders();
   registerGraphRecordReaders();
+  // The user's graph defaults replace the built-in ones before any graph is made.
+  (void)loadGraphDefaults();
   registerModelRecordReader();
   registerModelObject();
   registerMemoryReportCommand();

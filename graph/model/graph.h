@@ -364,6 +364,23 @@ class Graph : public viewObject, public GraphObject {
   // others on the second; X: as D with overlapping scales.
   void setDualScaleMode(char letter);
 
+  // Templates (graph/commands/graph_templates.cpp): the look of another
+  // graph, a template file, a built-in style or the global defaults. Copy
+  // mode 0 attributes, 1 with the template's free objects, 2 with the
+  // defaults applied to the graph's own objects. 1 when applied.
+  int32_t applyTemplate(const vstring& text, int32_t copyMode, bool redraw, bool bold, bool wide, bool recolour,
+                        bool axis, bool legend);
+  int32_t applyTemplateCommand(const vstring& name, std::span<const vstring> options);
+  void applyTemplateAttributes(Graph* templateGraph, const GrAttributes& set, int32_t copyMode, bool bold,
+                               bool wide, bool recolour, bool axis, bool legend);
+  void copyTemplateObjects(const Graph& templ);
+  void copyTemplateGraph(Graph& templ, uint32_t groups, uint32_t modifiers);
+  // RESET and the T=, O= and E= options of the type-change commands.
+  void applyTypeTemplateOptions(std::span<const vstring> options);
+  // The graph procedures built so far: TEMPLATE; the others are the
+  // default ones of every object.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+
   // Multiple graph layout (graph/model/multiple_layout.cpp): the automatic
   // grid, the square and the triangular matrix. 0 for a single graph.
   int32_t rebuildLayout(int32_t requestedColumns);
