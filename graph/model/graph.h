@@ -404,6 +404,10 @@ class Graph : public viewObject, public GraphObject {
   [[nodiscard]] bool exportMetafile(const MetafileExport& request);
   [[nodiscard]] bool exportEps(const EpsExport& request);
   [[nodiscard]] bool exportBitmap(const BitmapExport& request);
+  // The copy command (graph/output/graph_clipboard.cpp): the options
+  // dialog when the settings ask for it, then the metafile and a PNG on the
+  // clipboard. False when cancelled or failed (the clipboard unchanged).
+  bool copyToClipboard();
 
   // The drawing passes: user objects behind the data, the reserved objects,
   // the layers under a clip to the plot, the frame border, then the objects
