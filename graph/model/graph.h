@@ -408,6 +408,10 @@ class Graph : public viewObject, public GraphObject {
   // dialog when the settings ask for it, then the metafile and a PNG on the
   // clipboard. False when cancelled or failed (the clipboard unchanged).
   bool copyToClipboard();
+  // The interactive save (graph/output/graph_save_dialog.cpp): the save
+  // dialog, then the export of a copy in the chosen type and size. False
+  // when cancelled or failed.
+  bool saveToFileWithDialog();
 
   // The drawing passes: user objects behind the data, the reserved objects,
   // the layers under a clip to the plot, the frame border, then the objects
