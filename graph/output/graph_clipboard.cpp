@@ -86,14 +86,14 @@ bool Graph::copyToClipboard() {
     request.templateName = copymeta::kTemplate;
     request.caption = copymeta::kCaption;
     request.values.setNumber(copymeta::kColour, o.colour);
-    request.values.setNumber(copymeta::kWmf, o.wmf);
-    request.values.setNumber(copymeta::kEmf, o.emf);
+    // The two format buttons are one group: its first holds the index.
+    request.values.setNumber(copymeta::kWmf, o.emf != 0 ? 1 : 0);
     request.values.setNumber(copymeta::kDisplayDialog, o.displayDialog);
     request.values.setNumber(copymeta::kTransparent, o.transparent);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     o.colour = answer.values.number(copymeta::kColour, o.colour);
-    o.emf = answer.values.number(copymeta::kEmf, o.emf) != 0 ? 1 : 0;
+    o.emf = answer.values.number(copymeta::kWmf, o.emf) != 0 ? 1 : 0;
     o.wmf = o.emf != 0 ? 0 : 1;
     o.displayDialog = answer.values.number(copymeta::kDisplayDialog, o.displayDialog);
     exportTransparentBackground = answer.values.number(copymeta::kTransparent, o.transparent) != 0 ? 1 : 0;

@@ -12,6 +12,7 @@ namespace copymeta {
 inline constexpr const char* kTemplate = "GR_CopyMeta";
 inline constexpr const char* kCaption = "Graph Metafile";
 inline constexpr int32_t kColour = 578;
+// The format group, first button WMF (index 0), then EMF (index 1).
 inline constexpr int32_t kWmf = 580;
 inline constexpr int32_t kEmf = 581;
 inline constexpr int32_t kDisplayDialog = 584;

@@ -30,6 +30,11 @@ constexpr const char* kTooBig = "Requested graph size is too big.";
 constexpr const char* kNoFileName = "No filename provided.";
 constexpr const char* kBadSize = "Height and width must be numbers greater than zero.";
 constexpr const char* kBadResolution = "Dots per inch must be >0 and <10000.";
+constexpr const char* kTypeNames =
+    "Metafile - Win 3.1 (*.wmf)\nEnhanced Metafile (*.emf)\nEncapsulated PostScript (*.eps)\nBitmap (*.bmp)\n"
+    "Graphics Interchange Format (*.gif)\nJoint Photographic Experts Group (*.jpg)\nPortable Network Graphics (*.png)";
+constexpr const char* kUnitNames = "inches\ncm\npoints\npicas";
+constexpr const char* kUnitNamesWithPixels = "inches\ncm\npoints\npicas\npixels";
 constexpr const char* kExtensions[] = {".wmf", ".emf", ".eps", ".bmp", ".gif", ".jpg", ".png"};
 
 std::string lowerCopy(std::string text) {
@@ -264,8 +269,10 @@ void toValues(const GraphSaveOptions& o, ui::DialogValues& v) {
   v.setNumber(grsave::kType, o.fileType);
   v.setNumber(grsave::kColour, o.colour);
   v.setNumber(grsave::kBoundingBox, o.boundingBox);
-  v.setNumber(grsave::kPortrait, o.landscape == 0 ? 1 : 0);
-  v.setNumber(grsave::kLandscape, o.landscape);
+  // The orientation buttons are one group: its first holds the index.
+  v.setNumber(grsave::kPortrait, o.landscape);
+  v.setText(grsave::kType, kTypeNames);
+  v.setText(grsave::kUnit, isBitmapType(o.fileType) ? kUnitNamesWithPixels : kUnitNames);
   v.setNumber(grsave::kUnit, o.unit);
   v.setText(grsave::kWidth, o.width);
   v.setText(grsave::kHeight, o.height);
@@ -281,7 +288,7 @@ void fromValues(const ui::DialogValues& v, GraphSaveOptions& o) {
   o.fileType = std::clamp(v.number(grsave::kType, o.fileType), 0, 6);
   o.colour = v.number(grsave::kColour, o.colour);
   o.boundingBox = v.number(grsave::kBoundingBox, o.boundingBox);
-  o.landscape = v.number(grsave::kLandscape, o.landscape) != 0 ? 1 : 0;
+  o.landscape = v.number(grsave::kPortrait, o.landscape) != 0 ? 1 : 0;
   o.unit = std::clamp(v.number(grsave::kUnit, o.unit), 0, 4);
   o.width = v.text(grsave::kWidth).substr(0, 7);
   o.height = v.text(grsave::kHeight).substr(0, 7);
