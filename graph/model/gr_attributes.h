@@ -383,6 +383,9 @@ class GrAttributes : public BaseGrAttributes {
   // Record 78 of files up to 800549 (graph/records/older_records.cpp);
   // an axis without its font record is error 504.
   bool readOlderRecord(diskBuffer& record);
+  // Attribute set form 4 (record 47), with its sizes and positions as
+  // numeric texts; an axis without its font record is error 504.
+  bool readForm4(diskBuffer& record);
 
   // Helpers of the older forms and the option code. Frame sizes in inches
   // (0.25 to 30; NA or a locked size leave them); frame shape codes 0 to 4;

@@ -200,6 +200,11 @@ void registerGraphRecordReaders() {
   (void)registerRecordReader(recordtype::kGraphAttributes, [](diskBuffer& record, int32_t) -> object* {
     return readInto<GrAttributes>(record);
   });
+  (void)registerRecordReader(recordtype::kGraphAttributesOlder, [](diskBuffer& record, int32_t) -> object* {
+    auto set = std::make_unique<GrAttributes>();
+    (void)set->readForm4(record);
+    return set.release();
+  });
   (void)registerRecordReader(71, [](diskBuffer& record, int32_t) -> object* { return readInto<BPData>(record); });
   (void)registerRecordReader(70, [](diskBuffer&, int32_t) -> object* { return new BPAttributes; });
   (void)registerRecordReader(106, [](diskBuffer& record, int32_t) -> object* {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <memory>
 
 #include "data/series/fstring_array.h"
@@ -44,6 +47,22 @@ std::unique_ptr<GrCreateOpt> readOptionsRef(diskBuffer& record) {
   if (auto* options = dynamic_cast<GrCreateOpt*>(read)) return std::unique_ptr<GrCreateOpt>(options);
   delete read;
   return nullptr;
+}
+
+// A fixed-width numeric text of a form 4 record; NA for an empty or
+// unreadable one.
+double readNumberText(diskBuffer& record, int32_t width) {
+  std::string text(static_cast<size_t>(width), '\0');
+  if (!record.readBytes(text.data(), width)) return NA;
+  text.resize(std::strlen(text.c_str()));
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(start, &end);
+  return end == start ? NA : v;
+}
+
+uint16_t withBit(uint16_t word, uint16_t bit, bool on) {
+  return static_cast<uint16_t>(on ? word | bit : word & ~bit);
 }
 
 }  // namespace
@@ -336,6 +355,197 @@ bool GrAttributes::readOlderRecord(diskBuffer& record) {
   }
   if ((axes[2].axisFlags & kAxisGridLines) != 0) gridOption = 1;
   if (!types.empty() && (types[0].subKind & 0x10) != 0) typeCount = 1;
+  return !threadErrorPending();
+}
+
+// Attribute set form 4.
+
+bool GrAttributes::readForm4(diskBuffer& record) {
+  const int32_t version = record.file().version();
+  (void)graphDefaultFont();
+  const double heightInches = readNumberText(record, 6);
+  const double widthInches = readNumberText(record, 6);
+  setFrameHeightInches(heightInches);
+  setFrameWidthInches(widthInches);
+  const int32_t shape = record.readByte();
+  frameStyle = record.readByte();
+  marginX = record.readByte();
+  legendFlags = record.readByte();
+  frameFlags = withBit(frameFlags, 0x10, record.readByte() != 0);
+  const bool stacked = record.readByte() != 0;
+  for (const uint16_t bit : {uint16_t{0x100}, uint16_t{0x200}, uint16_t{0x2000}, uint16_t{0x400}})
+    displayFlags = withBit(displayFlags, bit, record.readByte() != 0);
+  axisPosA = record.readByte();
+  axisPosB = record.readByte();
+  frameFlags = withBit(frameFlags, 0x20, record.readByte() != 0);
+  const uint8_t width = record.readByte();
+  frameLineWidth = static_cast<uint8_t>(width > 0 ? width + 1 : 0);
+  if (version < 800427) {
+    (void)record.readByte();
+    frameLineWidth = 3;
+  }
+  scaleFlags = withBit(scaleFlags, 0x20, record.readByte() != 0);
+  if (version > 800421) scaleFlags = withBit(scaleFlags, 0x01, record.readByte() != 0);
+  (void)record.readInt16();
+  obsLabelOption = record.readByte();
+  if (version > 800421) {
+    scaleFlags = withBit(scaleFlags, 0x08, record.readByte() != 0);
+    setObsTickMode(record.readByte() != 0 ? 1 : 0);
+  }
+  (void)record.readBytes(obsLabelBlock, 16);
+  const double step = readNumberText(record, 16);
+  dateLabelStep = static_cast<uint16_t>(isNA(step) || step < 1 ? 1 : std::min(step, 65535.0));
+  legendPosition = record.readByte();
+  legendBox = record.readByte();
+  const uint8_t column = record.readByte();
+  legendOption = static_cast<uint8_t>(column >= '1' && column <= '5' ? column - '0' : 0);
+  (void)record.readByte();
+  const double lx = readNumberText(record, 8);
+  const double ly = readNumberText(record, 8);
+  legendX = static_cast<int16_t>(isNA(lx) ? 0 : std::floor(lx * 100));
+  legendY = static_cast<int16_t>(isNA(ly) ? 0 : std::floor(ly * 100));
+  readFontSetting(record, legendFont);
+  const int32_t kind = record.readInt16();
+  const int32_t stepMode = record.readInt16();
+  const auto oldWord = static_cast<uint32_t>(record.readInt32());
+  const bool multiple = record.readByte() != 0;
+  if (threadErrorPending()) return false;
+  GrTypePair pair = convertOldTypeWord(oldWord);
+  if (stacked) pair.type |= 0x2000;
+  addKindBits(kind, pair);
+  if (multiple) pair.subKind |= 0x10;
+  types.assign(1, pair);
+  typeCount = 1;
+  applyFrameShape(shape);
+  for (int32_t a = 0; a < 3 && !threadErrorPending(); ++a) {
+    GrAxisRecord& axis = axes[a];
+    axis.scaleKind = record.readByte();
+    axis.rangeMode = record.readByte();
+    axis.tickStyle = record.readByte();
+    uint8_t flags = 0;
+    for (const uint8_t bit : {kAxisLabelsHidden, uint8_t{0x02}, kAxisGridLines, kAxisInverted})
+      if (record.readByte() != 0) flags |= bit;
+    axis.axisFlags = flags;
+    const double low = record.readDouble();
+    const double high = record.readDouble();
+    if (low != 1e200 || high != 1e200) {
+      AxisScale& range = axis.ensureRange();
+      range.presetLow = low;
+      range.presetHigh = high;
+    }
+    const std::unique_ptr<LogFont> font = readFontRecord(record);
+    if (threadErrorPending()) return false;
+    if (!font) {
+      threadErrorSet(kAxisWithoutFont);
+      return false;
+    }
+    internFont(axis.labelFont, *font);
+    axis.userMax = readNumberText(record, 16);
+    axis.userMin = readNumberText(record, 16);
+  }
+  const int32_t s = record.readInt16();
+  (void)record.readByte();
+  if (threadErrorPending()) return false;
+  if (s < 0 || s > kMaxOldStyles) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  truncateLineStyles(0);
+  ensureLineStyles(s);
+  for (GrLineStyle* style = styles_.get(); style != nullptr && !threadErrorPending(); style = style->next.get()) {
+    style->lineColour = static_cast<uint32_t>(record.readInt32());
+    style->fillColour = static_cast<uint32_t>(record.readInt32());
+    const uint8_t pattern = record.readByte();
+    style->linePattern = static_cast<uint8_t>((pattern & 0x80) | ((pattern & 0x7F) % 11));
+    style->symbol = record.readByte();
+    int32_t code = record.readByte();
+    // Width codes moved up by two before 800424, and by one for every drawn width.
+    if (version < 800424) code += 2;
+    if (code > 0) code += 1;
+    style->lineWidth = static_cast<uint8_t>(std::min(code, 15));
+    style->fillGray = record.readByte();
+    style->fillHatch = record.readByte();
+    style->requestedAxis = record.readByte();
+    style->legendText = record.readString();
+  }
+  if (stepMode == 2 || stepMode == 3) {
+    types[0].type |= 0x4000;
+    for (GrLineStyle* style = styles_.get(); style != nullptr; style = style->next.get())
+      style->stepMode = static_cast<uint8_t>(stepMode == 2 ? 17 : 18);
+  }
+  {
+    object* nested = record.readNestedObject();
+    if (auto* set = dynamic_cast<GrAttributes*>(nested)) {
+      setNextOwned(set);
+    } else {
+      delete nested;
+    }
+  }
+  if (version >= 800454) {
+    displayFlags = withBit(displayFlags, 0x800, record.readByte() != 0);
+    displayFlags = withBit(displayFlags, 0x1000, record.readByte() != 0);
+    const uint8_t mode = record.readByte();
+    missingValueMode = mode == 3 ? 0 : mode;
+  } else {
+    displayFlags = static_cast<uint16_t>(displayFlags | 0x1800);
+    missingValueMode = 4;
+  }
+  if (version > 800465) {
+    const int32_t group = record.readByte();
+    const int32_t entry = record.readByte();
+    (void)record.readBytes(obsLabelBlock + 16, 24);
+    dateLabelRule = 0xFF0000;
+    if (group > 8) {
+      setDateUnit(10);
+      setDateFormatIndex(entry);
+    } else {
+      setDateUnit(group);
+      setDateFormatIndex(convertedDateFormatEntry(group, entry));
+    }
+  } else {
+    dateLabelRule = 0;
+  }
+  if (version > 800471) {
+    (void)record.readByte();
+    (void)record.readInt16();
+    (void)record.readInt16();
+    createOptions_ = readOptionsRef(record);
+  }
+  if (version > 800480) {
+    for (uint32_t* c : {&backgroundColour, &plotFillColour, &frameColour, &gridColour, &legendTextColour,
+                        &legendFillColour, &legendFrameColour, &axes[0].labelColour, &axes[1].labelColour,
+                        &axes[2].labelColour})
+      *c = static_cast<uint32_t>(record.readInt32());
+    const uint8_t grid = record.readByte();
+    gridWidth = static_cast<uint8_t>(grid > 0 ? grid + 1 : 0);
+    gridPattern = record.readByte();
+  }
+  if (version >= 800482) {
+    marginX = record.readByte();
+    marginY = record.readByte();
+  } else {
+    marginX = static_cast<uint8_t>(marginX * 2);
+    marginY = 0;
+  }
+  if (version > 800482) {
+    panelColour1 = static_cast<uint32_t>(record.readInt32());
+    panelColour2 = static_cast<uint32_t>(record.readInt32());
+    panelOption = record.readByte();
+    const uint8_t panelWidth = record.readByte();
+    panelLineWidth = static_cast<uint8_t>(panelWidth > 0 ? panelWidth + 1 : 0);
+    for (uint32_t* c : {&panelColour3, &panelColour4, &panelColour5})
+      *c = static_cast<uint32_t>(record.readInt32());
+    readFontSetting(record, panelFont);
+    if (version > 800483) layoutCode = record.readByte();
+    if (version > 800486) {
+      fixedMask2 = static_cast<uint32_t>(record.readInt32());
+      frameFlags = static_cast<uint16_t>(record.readInt32());
+      const int64_t words = record.readInt64();
+      types[0].type = static_cast<uint32_t>(static_cast<uint64_t>(words) & 0xFFFFFFFFu);
+      types[0].subKind = static_cast<uint32_t>(static_cast<uint64_t>(words) >> 32);
+    }
+  }
+  normaliseFrameSize();
   return !threadErrorPending();
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "graph/device/graph_export.h"
 #include "graph/model/graph.h"
 #include "graph/output/graph_clipboard.h"
 #include "graph/tests/rendered_graphs.h"
@@ -28,6 +29,12 @@ class GraphClipboard : public testing::ThreadErrorFixture {
     std::filesystem::create_directories(folder);
     globalSettings().iniFolder = folder.string();
   }
+  // A copy leaves the export transparency switch at its choice.
+  void TearDown() override {
+    exportTransparentBackground = transparency_;
+    testing::ThreadErrorFixture::TearDown();
+  }
+  const int32_t transparency_ = exportTransparentBackground.load();
   SettingsScope settings_;
   testing::ScopedScriptedUi ui_;
 };

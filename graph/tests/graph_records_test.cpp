@@ -24,6 +24,7 @@
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
+#include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
 #include "workfile/object_factory.h"
@@ -488,6 +489,38 @@ TEST_F(OlderGraphRecords, AnOlderAxisWithoutItsFontEndsTheAttributeSet) {
   bytes[at + 1] = 0;
   (void)readForm4(bytes);
   EXPECT_THAT(0, HasPendingError(504));
+}
+
+TEST_F(OlderGraphRecords, AttributeSetForm4WithTextsAndOldWidthCodes) {
+  const auto path = testing::freshTestPath("attributes47.bin");
+  testing::writeFileBytes(path, testing::readFileBytes(TAMRIX_TEST_DATA_DIR "/older/attributes47_800420.bin"));
+  ASSERT_TRUE(file_.open(path));
+  file_.header().setVersion(8, 420);
+  const std::unique_ptr<object> o(buildRecordObject(file_, ObjRef{47, 542, 0, 0, 0}, nullptr));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* a = dynamic_cast<GrAttributes*>(o.get());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->frameHeight, 300);
+  EXPECT_EQ(a->frameWidth, 500);
+  EXPECT_EQ(a->frameLineWidth, 3);
+  EXPECT_EQ(a->marginX, 4);
+  EXPECT_EQ(a->dateLabelStep, 4);
+  EXPECT_EQ(a->dateLabelRule, 0u);
+  // The legend column digit '7' is no column setting.
+  EXPECT_EQ(a->legendOption, 0);
+  EXPECT_EQ(a->legendX, 125);
+  EXPECT_EQ(a->legendY, 50);
+  EXPECT_EQ(a->missingValueMode, 4);
+  EXPECT_EQ(a->displayFlags & 0x1800, 0x1800);
+  EXPECT_EQ(a->types[0], (GrTypePair{0x4010, 0}));
+  EXPECT_EQ(a->axes[0].rangeMode, 2);
+  EXPECT_EQ(a->axes[0].userMax, 8);
+  EXPECT_EQ(a->axes[0].userMin, 2);
+  EXPECT_TRUE(isNA(a->axes[1].userMax));
+  ASSERT_EQ(a->styleCount(), 2);
+  EXPECT_EQ(a->lineStyle(0)->lineWidth, 4);
+  EXPECT_EQ(a->lineStyle(1)->lineWidth, 3);
+  EXPECT_EQ(a->lineStyle(0)->stepMode, 17);
 }
 
 TEST(OlderGraphHelpers, FrameShapesSizesAndTypeCodes) {

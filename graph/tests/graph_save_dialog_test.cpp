@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "graph/device/graph_export.h"
 #include "graph/model/graph.h"
 #include "graph/output/graph_save_dialog.h"
 #include "graph/tests/rendered_graphs.h"
@@ -140,6 +141,12 @@ TEST(GraphSaveRules, NamesKeepTheirCaseAndTakeTheTypesExtension) {
 
 class GraphSaveWithDialog : public testing::ThreadErrorFixture {
  protected:
+  // A save leaves the export transparency switch at its choice.
+  void TearDown() override {
+    exportTransparentBackground = transparency_;
+    testing::ThreadErrorFixture::TearDown();
+  }
+  const int32_t transparency_ = exportTransparentBackground.load();
   SettingsScope settings_;
   testing::ScopedScriptedUi ui_;
 };

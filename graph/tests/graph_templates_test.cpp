@@ -160,7 +160,7 @@ TEST_F(GraphTemplates, TemplateFilesOfTheSettingsFolder) {
 }
 
 TEST_F(GraphTemplates, GraphDefaultsAtStartUp) {
-  const GrAttributes saved(graphDefaultAttributes());
+  const std::unique_ptr<GrAttributes> saved = graphDefaultAttributes().clone();
   const uint32_t before = graphDefaultAttributes().backgroundColour;
   // Missing and damaged files leave the built-in defaults.
   fs::remove(graphDefaultsPath());
@@ -177,7 +177,7 @@ TEST_F(GraphTemplates, GraphDefaultsAtStartUp) {
   EXPECT_EQ(graphDefaultAttributes().backgroundColour, 0x202122u);
   EXPECT_EQ(graphDefaultAttributes().frameHeight, 280);
   fs::remove(graphDefaultsPath());
-  saved.copyTo(&graphDefaultAttributes(), false);
+  saved->copyTo(&graphDefaultAttributes(), false);
 }
 
 }  // namespace

@@ -21,6 +21,15 @@ What the test checks of it (values set here, field by field):
   axis 0 with user range 5 to 1 and a font record "Arial" of height -900;
   element: 4 observations, codes 0, 20479, 0xF000, 61439 over 2 to 8.
 
+attributes47_800420.bin: an attribute set of form 4 (type 47) at version
+800420, at position 0 with 542 bytes: frame 3 x 5 inches as texts; a frame
+shape code outside 0 to 4 (left alone); frame line width byte 1 (read as 3
+before 800427); date label step "4"; legend column digit '7' (read as 0)
+at 1.25, 0.5 inches; old type word 0x10 with step mode code 2; axis 0 with
+the user range texts "8" and "2"; two styles with width codes 1 and 0
+(raised by 2, then by 1: 4 and 3); the margin byte 2 (doubled before
+800482).
+
 Run from the source tree: python3 graph/tests/data/older/make_older_graphs.py
 """
 
@@ -88,5 +97,35 @@ def main():
         f.write(g + attrs + fixed + codes)
 
 
+def number_text(value, width):
+    text = ("%" + str(width) + ".2f") % value if value is not None else ""
+    return text.encode("latin-1").ljust(width, b"\x00")
+
+
+def attributes47():
+    r = number_text(3, 6) + number_text(5, 6)
+    # shape, frame style, margin, legend flags, 0x10, stacked, display bits x 4,
+    # axisPosA, axisPosB, 0x20, line width, one byte skipped before 800427,
+    # scale flag 0x20
+    r += bytes([200, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1])
+    r += bytes(2) + b"\x00"                            # kept, label option
+    r += bytes(16) + b"4".ljust(16, b"\x00")
+    r += bytes([0, 1]) + b"7" + b"\x00" + number_text(1.25, 8) + number_text(0.5, 8)
+    r += font(-1000, "Arial")
+    r += struct.pack("<hhIB", 0, 2, 0x10, 0)
+    for axis in range(3):
+        r += bytes([0, 2 if axis == 0 else 0, 0]) + bytes(4)
+        r += struct.pack("<dd", 1e200, -1e200) + font(-900, "Arial")
+        r += number_text(8 if axis == 0 else None, 16) + number_text(2 if axis == 0 else None, 16)
+    r += struct.pack("<h", 2) + b"\x00"
+    for width in (1, 0):
+        r += struct.pack("<II", 0xCC, 0xCC) + bytes([1, 0x80, width, 0, 0, 0]) + EMPTY_REF
+    r += EMPTY_REF                                      # next
+    assert len(r) == 542, len(r)
+    return r
+
+
 if __name__ == "__main__":
     main()
+    with open(os.path.join(HERE, "attributes47_800420.bin"), "wb") as f:
+        f.write(attributes47())
