@@ -17,8 +17,8 @@ import os
 import struct
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "fuzz", "corpus", "graph_records")
-TYPES = [79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97, 46, 56, 69]
-VERSIONS = [800613, 800549, 800520, 800480, 800041, 800039]
+TYPES = [79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97, 46, 56, 69, 47]
+VERSIONS = [800613, 800549, 800520, 800480, 800041, 800039, 800420]
 
 
 def ref(type_code, size, trailing, position):
@@ -124,6 +124,9 @@ def add_older_seeds():
     older = os.path.join(os.path.dirname(__file__), "older", "form4_line.bin")
     with open(older, "rb") as f:
         seed("seed-form4-line", 46, f.read(), version=800520)
+    older = os.path.join(os.path.dirname(__file__), "older", "attributes47_800420.bin")
+    with open(older, "rb") as f:
+        seed("seed-attributes-form4", 47, f.read(), version=800420)
 
 
 if __name__ == "__main__":
