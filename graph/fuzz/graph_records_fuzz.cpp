@@ -32,8 +32,8 @@ namespace {
 using namespace tamrix;
 
 constexpr int16_t kTypes[] = {79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97,
-                              46, 56, 69, 47, 87, 88, 89, 90, 91, 93, 94, 95, 96, 98, 99, 112};
-constexpr int32_t kVersions[] = {800613, 800549, 800520, 800480, 800041, 800039, 800420};
+                              46, 56, 69, 47, 22, 87, 88, 89, 90, 91, 93, 94, 95, 96, 98, 99, 112};
+constexpr int32_t kVersions[] = {800613, 800549, 800520, 800480, 800041, 800039, 800420, 800030};
 
 // Layers and elements are read by their graph, not by the factory.
 void readInsideAGraph(workIOFile& file, const ObjRef& ref) {

@@ -60,6 +60,9 @@ class GrSeries {
   // A trailing block that is not two bytes a code is a damaged file
   // (error 512), found before anything is stored.
   bool readRecord(diskBuffer& record);
+  // The stored data of an older graph form: span, codes and statistics.
+  void setStoredData(int32_t span, std::vector<uint16_t> codes, double minimum, double maximum, double mean,
+                     double deviation);
 
   int32_t number() const { return number_; }
   GraphLayer* layer() const { return layer_; }

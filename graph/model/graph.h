@@ -81,6 +81,9 @@ class Graph : public viewObject, public GraphObject {
   // The older layouts (graph/records/older_records.cpp): form 4, and the
   // graph record of files up to 800549 after its object block.
   bool readForm4(diskBuffer& record);
+  // Graph form 3 (record 22) with its legacy settings (24), legends (21)
+  // and data as floats in its trailing block.
+  bool readForm3(diskBuffer& record);
   bool readOlderFields(diskBuffer& record);
   // The children first, then the axis label fonts and the graph itself,
   // which takes the units as its resolution.

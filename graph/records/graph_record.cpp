@@ -170,8 +170,13 @@ object* Graph::constructFromRecord(diskBuffer& record, int32_t variant) {
     if (guard.entered()) (void)graph->readForm4(record);
     return graph.release();
   }
+  if (variant == 3) {
+    auto graph = std::make_unique<Graph>(0, 0, nullptr, nullptr);
+    const GraphReadGuard guard(record.reference().position);
+    if (guard.entered()) (void)graph->readForm3(record);
+    return graph.release();
+  }
   if (variant != 6) {
-    // Graph form 3 is not read: its graphs come from files of long ago.
     threadErrorSet(kCannotBeLoaded);
     return nullptr;
   }
@@ -196,7 +201,7 @@ void LiveGraph::write(workIOFile& file, ObjRef& ref) {
 
 void registerGraphRecordReaders() {
   using recordtype::registerRecordReader;
-  for (const int32_t code : {46, 56, 69, 79}) (void)registerRecordReader(code, Graph::constructFromRecord);
+  for (const int32_t code : {22, 46, 56, 69, 79}) (void)registerRecordReader(code, Graph::constructFromRecord);
   (void)registerRecordReader(recordtype::kGraphAttributes, [](diskBuffer& record, int32_t) -> object* {
     return readInto<GrAttributes>(record);
   });

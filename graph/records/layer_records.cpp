@@ -105,6 +105,17 @@ bool GrSeries::readRecord(diskBuffer& record) {
   return true;
 }
 
+void GrSeries::setStoredData(int32_t span, std::vector<uint16_t> codes, double minimum, double maximum,
+                             double mean, double deviation) {
+  obsCount_ = span;
+  codes_ = std::move(codes);
+  codeCount_ = static_cast<int32_t>(codes_.size());
+  min_ = minimum;
+  max_ = maximum;
+  mean_ = mean;
+  deviation_ = deviation;
+}
+
 // Layers.
 
 void GraphLayer::writeBlock(diskBuffer& record) const {

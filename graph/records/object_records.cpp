@@ -13,6 +13,7 @@
 #include "graph/objects/gr_text_object.h"
 #include "graph/records/graph_records.h"
 #include "graph/records/read_guard.h"
+#include "graph/records/older_forms.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -126,7 +127,7 @@ void GraphObject::writeBlock(diskBuffer& record) {
   }
 }
 
-bool GraphObject::readBlock(diskBuffer& record, bool /*allowLegends*/) {
+bool GraphObject::readBlock(diskBuffer& record, bool allowLegends) {
   if (threadErrorPending()) return false;
   workIOFile& file = record.file();
   const int32_t version = file.version();
@@ -162,7 +163,22 @@ bool GraphObject::readBlock(diskBuffer& record, bool /*allowLegends*/) {
     if (threadErrorPending()) break;
     GraphObject* child = nullptr;
     const bool form4 = ref.type == 46 || ref.type == 56 || ref.type == 69;
-    if (ref.type == kTextRecord || ref.type == kLineRecord || ref.type == kGraphRecord || form4) {
+    const bool form3 = ref.type == 22;
+    const bool legend = ref.type == 21 && allowLegends;
+    if (legend) {
+      diskBuffer legendRecord(file);
+      legendRecord.openRecord(ref);
+      if (threadErrorPending()) break;
+      child = readLegacyLegend(legendRecord, this);
+    } else if (form3) {
+      diskBuffer memberRecord(file);
+      memberRecord.openRecord(ref);
+      if (threadErrorPending()) break;
+      auto member = std::make_unique<Graph>(0, 0, this, nullptr);
+      const GraphReadGuard guard(ref.position);
+      if (guard.entered() && member->readForm3(memberRecord)) child = member.release();
+      insertAt = -1;
+    } else if (ref.type == kTextRecord || ref.type == kLineRecord || ref.type == kGraphRecord || form4) {
       diskBuffer childRecord(file);
       childRecord.openRecord(ref);
       if (threadErrorPending()) break;

@@ -17,7 +17,12 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/gr_create_opt.h"
 #include "graph/model/graph.h"
+#include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/objects/legend.h"
+#include "graph/records/older_forms.h"
+#include <map>
+#include <vector>
 #include "graph/records/graph_records.h"
 #include "graph/records/record_refs.h"
 #include "objects/sample_range.h"
@@ -36,6 +41,7 @@ using graphfont::readFontSetting;
 constexpr int32_t kGraphicsOverflow = 822;
 constexpr int32_t kAxisWithoutFont = 504;
 constexpr int32_t kDamagedFile = 512;
+constexpr int32_t kShortRecord = 502;
 constexpr int32_t kMaxOldStyles = 10000;
 
 int32_t scaledLength(int32_t v, int32_t to, int32_t from) {
@@ -547,6 +553,421 @@ bool GrAttributes::readForm4(diskBuffer& record) {
   }
   normaliseFrameSize();
   return !threadErrorPending();
+}
+
+// Graph form 3.
+
+namespace {
+
+constexpr int32_t kElementWithoutValues = 54;
+
+// The legacy settings block (record 24) of a form 3 graph.
+struct LegacyGraphSettings {
+  uint32_t option = 0;
+  std::string rangeTexts[4];  // axis 0 maximum, minimum; axis 1 maximum, minimum
+  int32_t rangeMode = 0;
+  int32_t oldType = 0;
+  int32_t stacked = 0;
+  int32_t tickA = 0;
+  int32_t tickB = 0;
+  int32_t referenceLine = 0;
+  int32_t axisRange = 0;
+  int32_t colours[10] = {};
+  int32_t stepMode = 0;
+  int32_t firstSymbolSeries = -1;
+};
+
+bool readLegacySettings(diskBuffer& record, LegacyGraphSettings& s) {
+  s.option = static_cast<uint32_t>(record.readInt32());
+  for (std::string& text : s.rangeTexts) {
+    char buffer[17] = {};
+    (void)record.readBytes(buffer, 16);
+    text = buffer;
+  }
+  s.rangeMode = record.readInt16();
+  s.oldType = record.readInt16();
+  s.stacked = record.readInt16();
+  for (int i = 0; i < 4; ++i) (void)record.readInt16();
+  (void)record.readInt16();
+  s.tickA = record.readInt16();
+  s.tickB = record.readInt16();
+  s.referenceLine = record.readInt16();
+  s.axisRange = record.readInt16();
+  for (int32_t& c : s.colours) c = record.readInt16();
+  if (record.file().version() > 800013) {
+    s.stepMode = record.readInt16();
+    s.firstSymbolSeries = record.readInt16();
+  }
+  return !threadErrorPending();
+}
+
+// What an old legend record held beyond its object part.
+struct LegacyLegendBlock {
+  bool present = false;
+  int32_t position = 0;
+  int32_t box = 0;
+  int32_t column = 0;
+};
+thread_local std::map<const GraphObject*, LegacyLegendBlock> legendBlocks;
+
+bool isNAFloat(float v) { return std::isnan(v) || std::isinf(v); }
+
+// Encodes the values of one element into its codes and statistics.
+void encodeElement(GrSeries& element, const std::vector<float>& values, int32_t span) {
+  std::vector<uint16_t> codes(values.size(), kNACode);
+  double low = 0;
+  double high = 0;
+  double sum = 0;
+  int32_t count = 0;
+  for (const float v : values) {
+    if (isNAFloat(v)) continue;
+    if (count == 0 || v < low) low = v;
+    if (count == 0 || v > high) high = v;
+    sum += v;
+    ++count;
+  }
+  if (count == 0) {
+    element.setStoredData(span, std::move(codes), -1, 1, 0, 1);
+    return;
+  }
+  const double mean = sum / count;
+  double step = (high - low) / kCodeSteps;
+  if (!(step > 0)) step = 1;
+  double squares = 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (isNAFloat(values[i])) continue;
+    codes[i] = static_cast<uint16_t>(std::min(std::floor((values[i] - low) / step), double{kCodeSteps}));
+    squares += (values[i] - mean) * (values[i] - mean);
+  }
+  const double deviation = std::sqrt(squares / (count > 1 ? count - 1 : 1));
+  element.setStoredData(span, std::move(codes), low, high, mean, deviation);
+}
+
+bool optionBit(const LegacyGraphSettings& s, int32_t bit) { return ((s.option >> bit) & 1u) != 0; }
+
+// The attribute set of a form 3 graph from its legacy settings block.
+void applyLegacySettings(Graph& graph, const LegacyGraphSettings& legacy, int32_t n) {
+  GrAttributes& a = *graph.attributes();
+  a.contraction = 18;
+  a.contractionQuantile = 500;
+  a.layoutCode = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    GrLineStyle* style = a.lineStyle(i, true);
+    if (style == nullptr) break;
+    const int32_t number = legacy.colours[i % 10] & 0xFF;
+    style->linePattern = static_cast<uint8_t>(number % 11);
+    style->lineColour = paletteColour(GrPalette::kBasic, number);
+    style->symbol = static_cast<uint8_t>((i % 12) | 0x80);
+    style->symbolSize = 2;
+    style->lineWidth = 2;
+    style->fillColour = paletteColour(GrPalette::kBasic, i);
+    style->fillHatch = 0;
+    style->requestedAxis = 0;
+    style->axisCode = 0;
+    const int32_t m = i % 4;
+    const int32_t f = m == 1 ? 2 : m == 2 ? 1 : m;
+    style->fillGray = static_cast<uint8_t>(i < 4 ? f * 4 + 3 : f * 4);
+  }
+  const bool switchA = optionBit(legacy, 0);
+  const bool switchB = !switchA && optionBit(legacy, 1);
+  a.frameFlags = static_cast<uint16_t>(a.frameFlags | 0x20);
+  a.scaleFlags = withBit(a.scaleFlags, 0x20, switchB);
+  const uint8_t scaleKind = optionBit(legacy, 2) ? 1 : optionBit(legacy, 3) ? 2 : optionBit(legacy, 4) ? 3 : 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    GrAxisRecord& axis = a.axes[i];
+    if (const GrFontRef* font = graph.ownFont()) axis.labelFont = *font;
+    axis.labelColour = 0;
+    axis.tickStyle = static_cast<uint8_t>(legacy.tickB * 2 + legacy.tickA);
+    axis.scaleKind = scaleKind;
+    axis.rangeMode = static_cast<uint8_t>(legacy.rangeMode * 2);
+    axis.userMax = i < 2 ? std::atof(legacy.rangeTexts[2 * i].c_str()) : 0;
+    axis.userMin = i < 2 ? std::atof(legacy.rangeTexts[2 * i + 1].c_str()) : 0;
+  }
+  a.frameStyle = optionBit(legacy, 5) ? 1 : 0;
+  a.marginX = optionBit(legacy, 15) ? 1 : 0;
+  a.marginY = 0;
+  a.legendFlags = static_cast<uint8_t>(optionBit(legacy, 6) ? a.legendFlags | 1 : a.legendFlags & ~1);
+  a.frameFlags = withBit(a.frameFlags, 0x10, optionBit(legacy, 9));
+  if (optionBit(legacy, 14)) a.axes[0].axisFlags |= 0x02;
+  if (optionBit(legacy, 7)) a.axes[2].axisFlags |= kAxisGridLines;
+  if (optionBit(legacy, 8)) {
+    a.axes[0].axisFlags |= kAxisGridLines;
+    a.axes[1].axisFlags |= kAxisGridLines;
+  }
+  if (optionBit(legacy, 10)) {
+    a.axisPosA = 1;
+  } else if (optionBit(legacy, 11)) {
+    a.axisPosB = 1;
+  }
+  if (optionBit(legacy, 18)) {
+    a.displayFlags = static_cast<uint16_t>(a.displayFlags | 0x100);
+  } else if (optionBit(legacy, 19)) {
+    a.displayFlags = static_cast<uint16_t>(a.displayFlags | 0x200);
+  }
+  if (optionBit(legacy, 20)) a.displayFlags = static_cast<uint16_t>(a.displayFlags | 0x2000);
+  if (optionBit(legacy, 23)) a.displayFlags = static_cast<uint16_t>(a.displayFlags | 0x400);
+
+  GrTypePair pair = legacyTypePair(legacy.oldType);
+  if (legacy.stacked != 0) pair.type |= 0x2000;
+  if (legacy.stepMode == 2 || legacy.stepMode == 3) {
+    pair.type |= 0x4000;
+    for (int32_t i = 0; i < a.styleCount(); ++i)
+      a.lineStyle(i, false)->stepMode = static_cast<uint8_t>(legacy.stepMode == 2 ? 17 : 18);
+  }
+  if (legacy.oldType == 5) {
+    pair = {1, 0};
+    a.frameHeight = 300;
+    a.frameWidth = 300;
+    if ((a.fixedMask & 0x02) == 0) a.frameFlags = static_cast<uint16_t>(a.frameFlags & ~0x02);
+    for (int32_t i = 0; i < a.styleCount(); ++i) {
+      GrLineStyle* style = a.lineStyle(i, false);
+      style->linePattern = static_cast<uint8_t>(style->linePattern | 0x80);
+      style->symbol = static_cast<uint8_t>(style->symbol & 0x7F);
+    }
+    if (legacy.firstSymbolSeries >= 0) {
+      for (int32_t j = std::max(legacy.firstSymbolSeries - 1, 0); j < a.styleCount(); ++j) {
+        GrLineStyle* style = a.lineStyle(j, false);
+        style->linePattern = static_cast<uint8_t>(j % 11);
+        style->lineColour = paletteColour(GrPalette::kBasic, j);
+        style->symbol = 128;
+      }
+    }
+  }
+  if (legacy.referenceLine != 1) addKindBits(legacy.referenceLine, pair);
+  a.types.assign(1, pair);
+  a.typeCount = 1;
+  a.graphType = pair.type;
+  a.graphSubKind = pair.subKind;
+  if (legacy.referenceLine == 1) {
+    const double x = graph.scaleLow;
+    if (checkGraphValue(x) != 0) {
+      (void)graph.addDrawObject(0, x, 0, 1, 0.25);
+      (void)graph.addDrawObject(0, -x, 0, 1, 0.25);
+    }
+    threadErrorClear();
+    (void)graph.addDrawObject(0, 0, 0, 0, 0.5);
+  }
+  if (switchA || switchB) {
+    for (int32_t i = 1; i < n; ++i) {
+      GrLineStyle* style = a.lineStyle(i, false);
+      if (style == nullptr) break;
+      style->requestedAxis = 1;
+      style->axisCode = 1;
+    }
+  }
+  if ((a.fixedMask & 0x02) == 0) a.frameFlags = static_cast<uint16_t>(a.frameFlags | 0x02);
+  a.normaliseFrameSize();
+  internFont(a.legendFont, graphDefaultFont());
+}
+
+}  // namespace
+
+GraphObject* readLegacyLegend(diskBuffer& record, GraphObject* parent) {
+  Graph* graph = parent != nullptr ? parent->asGraph() : nullptr;
+  auto legend = std::make_unique<Legend>(graph);
+  if (!legend->readBlock(record, false)) return nullptr;
+  legend->rows = record.readInt16();
+  legend->columns = record.readInt16();
+  legend->keyWidth = record.readInt16();
+  if (record.file().version() <= 800039) {
+    LegacyLegendBlock block;
+    block.present = true;
+    for (const int32_t code : {1, 2, 0, 3, 4, 5})
+      if (record.readInt16() != 0) block.position = code;
+    block.box = record.readInt16();
+    const uint8_t digit = record.readByte();
+    block.column = digit >= '1' && digit <= '5' ? digit - '0' : 0;
+    (void)record.readByte();
+    if (!threadErrorPending()) legendBlocks[legend.get()] = block;
+  }
+  if (threadErrorPending()) return nullptr;
+  return legend.release();
+}
+
+bool Graph::readForm3(diskBuffer& record) {
+  workIOFile& file = record.file();
+  const int32_t version = file.version();
+  resolution = 72;
+  GraphLayer* layer = addLayer(0x10, 0, 32000);
+  if (!readBlock(record, true)) return false;
+  LegacyGraphSettings legacy;
+  {
+    const ObjRef ref = record.readObjectRef();
+    if (threadErrorPending()) return false;
+    if (ref.type == 24) {
+      diskBuffer settings(file);
+      settings.openRecord(ref);
+      if (threadErrorPending() || !readLegacySettings(settings, legacy)) return false;
+    }
+  }
+  const bool multiple = legacy.oldType == 99;
+  int32_t n = 0;
+  int32_t drawn = 0;
+  int32_t observations = 0;
+  int32_t stacked = 0;
+  int32_t logarithm = 0;
+  int32_t affine = 0;
+  float bounds[2] = {0, 0};
+  std::vector<vstring> names;
+  if (!multiple) {
+    if (std::unique_ptr<vsample> range = readSampleRef(record)) layer->setSample(std::move(range));
+    for (int i = 0; i < 10; ++i) names.push_back(record.readString());
+    n = record.readInt16();
+    drawn = record.readInt16();
+    observations = record.readInt16();
+    stacked = record.readInt16();
+    logarithm = record.readInt16();
+    affine = record.readInt16();
+    (void)record.readInt16();
+    bounds[0] = record.readFloat();
+    bounds[1] = record.readFloat();
+  }
+  if (threadErrorPending()) return false;
+  if (n < 0 || n > 32000 || observations < 0) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  // The attribute set starts from the defaults; the elements take its styles.
+  detachNestedAttributes();
+  attributes_ = std::make_unique<GrAttributes>();
+  layer->elementCount = n;
+  layer->drawnCount = drawn;
+  layer->rebindGraph(this);
+  GrAttributes& a = *attributes_;
+  int32_t axisWords[3][3] = {};
+  if (!multiple)
+    for (int axis = 0; axis < 2; ++axis)
+      for (int32_t& w : axisWords[axis]) w = record.readInt16();
+  if (version > 800002) resolution = record.readInt16();
+  if (version > 800010) {
+    if (multiple) {
+      float v[3] = {};
+      for (float& f : v) f = record.readFloat();
+      for (int i = 0; i < 3; ++i) (void)record.readFloat();
+      bounds[0] = v[0];
+      bounds[1] = v[1];
+      columns = static_cast<int16_t>(v[0]);
+      hSpace = static_cast<int16_t>(v[1] * 100);
+      vSpace = static_cast<int16_t>(v[2] * 100);
+    } else {
+      for (int32_t& w : axisWords[2]) w = record.readInt16();
+      if (version > 800020) observations = record.readInt32();
+    }
+  }
+  if (threadErrorPending()) return false;
+  scaleLow = bounds[0];
+  scaleHigh = bounds[1];
+  for (int axis = 0; axis < 3; ++axis)
+    if (axisWords[axis][1] != 0) a.axes[axis].axisFlags |= kAxisLabelsHidden;
+  applyLegacySettings(*this, legacy, n);
+  for (int32_t i = 0; i < n && i < static_cast<int32_t>(names.size()); ++i) {
+    if (GrLineStyle* style = a.lineStyle(i, true)) style->legendText = names[static_cast<size_t>(i)];
+  }
+  if (legacy.axisRange != 0) {
+    a.axes[0].rangeMode = 3;
+    AxisScale& range = a.axes[0].ensureRange();
+    range.presetLow = bounds[0];
+    range.presetHigh = bounds[1];
+  }
+
+  if (!multiple && n > 0) {
+    const ObjRef& ref = record.reference();
+    if (version <= 800020) observations = ref.trailingSize / (4 * n) - 4;
+    const int64_t floats = int64_t{n} * (int64_t{observations} + 4);
+    if (observations < 0 || floats * 4 > ref.trailingSize) {
+      threadErrorSet(kShortRecord);
+      return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(floats * 4));
+    if (!file.readAt(ref.trailingPosition(), static_cast<int32_t>(bytes.size()), bytes.data())) return false;
+    const bool swap = file.isBigEndian();
+    std::vector<float> data(static_cast<size_t>(floats));
+    for (size_t i = 0; i < data.size(); ++i) {
+      uint8_t b[4] = {bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]};
+      if (swap) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+      std::memcpy(&data[i], b, 4);
+    }
+    // (minimum, maximum) pairs, (a, b) pairs, then each element's values.
+    float* minMax = data.data();
+    float* ab = data.data() + 2 * n;
+    float* values = data.data() + 4 * n;
+    const auto valueAt = [&](int32_t e, int32_t obs) -> float& {
+      return values[static_cast<size_t>(e) * observations + obs];
+    };
+    if (affine != 0) {
+      for (int32_t e = 0; e < n; ++e) {
+        const float ea = ab[2 * e];
+        const float eb = ab[2 * e + 1];
+        for (int32_t t = 0; t < observations; ++t)
+          if (!isNAFloat(valueAt(e, t))) valueAt(e, t) = ea + eb * valueAt(e, t);
+        for (int k = 0; k < 2; ++k)
+          if (!isNAFloat(minMax[2 * e + k])) minMax[2 * e + k] = ea + eb * minMax[2 * e + k];
+      }
+    }
+    if (logarithm != 0) {
+      for (int32_t e = 0; e < n; ++e)
+        for (int32_t t = 0; t < observations; ++t)
+          if (!isNAFloat(valueAt(e, t))) valueAt(e, t) = std::exp(valueAt(e, t));
+    }
+    if (stacked != 0) {
+      for (int32_t e = n - 1; e >= 1; --e) {
+        bool any = false;
+        float low = 0;
+        float high = 0;
+        for (int32_t t = 0; t < observations; ++t) {
+          float& v = valueAt(e, t);
+          const float below = valueAt(e - 1, t);
+          v = isNAFloat(v) || isNAFloat(below) ? graphFloatNA() : v - below;
+          if (isNAFloat(v)) continue;
+          low = any ? std::min(low, v) : v;
+          high = any ? std::max(high, v) : v;
+          any = true;
+        }
+        if (!any) {
+          threadErrorSet(kElementWithoutValues);
+          minMax[2 * e] = minMax[2 * e + 1] = graphFloatNA();
+        } else {
+          minMax[2 * e] = low;
+          minMax[2 * e + 1] = high;
+        }
+      }
+    }
+    const vsample* s = layer->sample();
+    const int32_t span = s != nullptr ? s->last() - s->first() + 1 : observations;
+    layer->obsCount = observations;
+    for (int32_t e = 0; e < n; ++e) {
+      std::vector<float> column(values + static_cast<size_t>(e) * observations,
+                                values + static_cast<size_t>(e + 1) * observations);
+      if (GrSeries* element = layer->element(e)) encodeElement(*element, column, span);
+    }
+  }
+  // Old legends give their font, place and settings to the attribute set.
+  for (int32_t i = 0; i < std::min(childCount(), 9); ++i) {
+    GraphObject* child = childAt(i);
+    if (child == nullptr || child->kind() != grobkind::kLegend) continue;
+    if (const GrFontRef* own = child->ownFont()) {
+      a.legendFont = *own;
+      if (resolution > 0) a.legendFont.height = a.legendFont.height * 72 / resolution;
+    }
+    const auto found = legendBlocks.find(child);
+    if (found != legendBlocks.end()) {
+      a.legendPosition = static_cast<uint8_t>(found->second.position);
+      a.legendBox = static_cast<uint8_t>(found->second.box);
+      a.legendOption = static_cast<uint8_t>(found->second.column);
+      if (resolution > 0) {
+        a.legendX = static_cast<int16_t>(std::floor(child->x / (resolution * 100.0) * 100));
+        a.legendY = static_cast<int16_t>(std::floor(child->y / (resolution * 100.0) * 100));
+      }
+      legendBlocks.erase(found);
+    }
+    setChildAt(i, nullptr);
+    delete child;
+  }
+  if (multiple) layers_.clear();
+  countLayerElements();
+  rescale(72);
+  markRelayout();
+  return true;
 }
 
 // The graph record of files up to 800549, after its object block.

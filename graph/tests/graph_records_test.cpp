@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -434,6 +435,16 @@ class OlderGraphRecords : public ThreadErrorFixture {
     return std::unique_ptr<Graph>(g);
   }
   static std::string fixture() { return testing::readFileBytes(TAMRIX_TEST_DATA_DIR "/older/form4_line.bin"); }
+  std::unique_ptr<Graph> readFile(const char* name, int32_t version, const ObjRef& ref) {
+    const auto path = testing::freshTestPath(name);
+    testing::writeFileBytes(path, testing::readFileBytes(std::string(TAMRIX_TEST_DATA_DIR "/older/") + name));
+    if (!file_.open(path)) return nullptr;
+    file_.header().setVersion(static_cast<int16_t>(version / 100000), static_cast<int16_t>(version % 100000));
+    std::unique_ptr<object> o(buildRecordObject(file_, ref, nullptr));
+    auto* g = dynamic_cast<Graph*>(o.get());
+    if (g != nullptr) (void)o.release();
+    return std::unique_ptr<Graph>(g);
+  }
 
   workIOFile file_;
 };
@@ -521,6 +532,58 @@ TEST_F(OlderGraphRecords, AttributeSetForm4WithTextsAndOldWidthCodes) {
   EXPECT_EQ(a->lineStyle(0)->lineWidth, 4);
   EXPECT_EQ(a->lineStyle(1)->lineWidth, 3);
   EXPECT_EQ(a->lineStyle(0)->stepMode, 17);
+}
+
+TEST_F(OlderGraphRecords, Form3GraphsConvertTheirValuesAndLegends) {
+  std::unique_ptr<Graph> g = readFile("form3_stacked.bin", 800030, ObjRef{22, 342 + 56, 56, 0, 0});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(g, nullptr);
+  const GrAttributes& a = *g->attributes();
+  EXPECT_EQ(a.types[0], (GrTypePair{0x2010, 0}));
+  // The old legend: its place in hundredths of an inch, code 4, column '7' as 0.
+  EXPECT_EQ(a.legendPosition, 4);
+  EXPECT_EQ(a.legendOption, 0);
+  EXPECT_EQ(a.legendX, 100);
+  EXPECT_EQ(a.legendY, 50);
+  EXPECT_EQ(g->childAt(0), nullptr);
+  EXPECT_EQ(a.axes[0].userMax, 10);
+  ASSERT_EQ(g->layerCount(), 1);
+  GraphLayer& layer = *g->layer(0);
+  ASSERT_EQ(layer.elementCount, 2);
+  // After a + b v: 3, 5, NA and 7, 11, 9; element 1 less element 0: 4, 6, NA.
+  struct Want {
+    double minimum;
+    double maximum;
+    double mean;
+    double deviation;
+  };
+  const Want want[] = {{3, 5, 4, std::sqrt(2.0)}, {4, 6, 5, std::sqrt(2.0)}};
+  for (int32_t e = 0; e < 2; ++e) {
+    SCOPED_TRACE(e);
+    GrSeries& element = *layer.element(e);
+    EXPECT_EQ(element.codes(), (std::vector<uint16_t>{0, 61439, 0xF000}));
+    EXPECT_DOUBLE_EQ(element.minimum(), want[e].minimum);
+    EXPECT_DOUBLE_EQ(element.maximum(), want[e].maximum);
+    EXPECT_DOUBLE_EQ(element.mean(), want[e].mean);
+    EXPECT_DOUBLE_EQ(element.deviation(), want[e].deviation);
+  }
+}
+
+TEST_F(OlderGraphRecords, Form3ElementLeftWithoutValuesAndMultipleGraphs) {
+  (void)readFile("form3_without_values.bin", 800030, ObjRef{22, 342 + 56, 56, 0, 0});
+  EXPECT_THAT(0, HasPendingError(54));
+  threadErrorClear();
+  file_.close();
+
+  std::unique_ptr<Graph> g = readFile("form3_multiple.bin", 800030, ObjRef{22, 106, 0, 0, 0});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->isMultiple());
+  EXPECT_EQ(g->layerCount(), 0);
+  EXPECT_EQ(g->sample(), nullptr);
+  EXPECT_EQ(g->columns, 2);
+  EXPECT_EQ(g->hSpace, 50);
+  EXPECT_EQ(g->vSpace, 25);
 }
 
 TEST(OlderGraphHelpers, FrameShapesSizesAndTypeCodes) {

@@ -17,8 +17,8 @@ import os
 import struct
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "fuzz", "corpus", "graph_records")
-TYPES = [79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97, 46, 56, 69, 47]
-VERSIONS = [800613, 800549, 800520, 800480, 800041, 800039, 800420]
+TYPES = [79, 78, 80, 81, 82, 83, 84, 48, 70, 71, 103, 104, 106, 86, 92, 97, 46, 56, 69, 47, 22]
+VERSIONS = [800613, 800549, 800520, 800480, 800041, 800039, 800420, 800030]
 
 
 def ref(type_code, size, trailing, position):
@@ -127,6 +127,15 @@ def add_older_seeds():
     older = os.path.join(os.path.dirname(__file__), "older", "attributes47_800420.bin")
     with open(older, "rb") as f:
         seed("seed-attributes-form4", 47, f.read(), version=800420)
+    for name in ("form3_stacked", "form3_multiple"):
+        with open(os.path.join(os.path.dirname(__file__), "older", name + ".bin"), "rb") as f:
+            data = f.read()
+        # The stacked graph's floats trail its 342 bytes of fields.
+        trailing = 56 if name == "form3_stacked" else 0
+        body = data[:342] if trailing else data
+        rest = data[342 + trailing:] if trailing else b""
+        seed("seed-" + name.replace("_", "-"), 22, body, data[342:342 + trailing] + rest if trailing else b"",
+             version=800030)
 
 
 if __name__ == "__main__":

@@ -30,6 +30,20 @@ the user range texts "8" and "2"; two styles with width codes 1 and 0
 (raised by 2, then by 1: 4 and 3); the margin byte 2 (doubled before
 800482).
 
+form3_stacked.bin and form3_without_values.bin: graphs of form 3 (type 22)
+at version 800030, at position 0 with 342 bytes and 56 trailing bytes: one
+legend child (type 21, at 1 inch and 0.5 inch, placed by the fifth position
+flag (code 4), the column digit '7'), the legacy settings (type 24, old type
+code 1 with the stacked flag), two elements of three observations with the
+stacked and affine flags; the floats: (min, max) pairs, (a, b) = (1, 2) for
+both, then element 0: 1, 2, NA and element 1: 3, 5, 4. The affine map gives
+3, 5, NA and 7, 11, 9; un-stacking gives element 1 the values 4, 6, NA. In
+the second file element 0 has no values, so element 1 is left without any.
+
+form3_multiple.bin: a form 3 graph of old type code 99 (a multiple graph),
+106 bytes: no sample, no data, three layout floats (2 columns, spacings
+0.5 and 0.25).
+
 Run from the source tree: python3 graph/tests/data/older/make_older_graphs.py
 """
 
@@ -125,7 +139,62 @@ def attributes47():
     return r
 
 
+NA_FLOAT = struct.pack("<I", 0xFFC00000)
+
+
+def legacy_settings(old_type, stacked):
+    r = struct.pack("<I", 1 << 6)                      # legend shown
+    r += b"10".ljust(16, b"\x00") + b"0".ljust(16, b"\x00") + bytes(32)
+    r += struct.pack("<h", 0) + struct.pack("<5h", old_type, stacked, 0, 0, 0) + struct.pack("<h", 0)
+    r += struct.pack("<5h", 0, 0, 0, 0, 0) + struct.pack("<10h", *range(1, 11)) + struct.pack("<hh", 0, -1)
+    assert len(r) == 116
+    return r
+
+
+def old_block(children):
+    return struct.pack("<hhhhhh", len(children), 0, 0, 0, 0, 1) + bytes(50) + b"".join(children)
+
+
+def legend_record():
+    block = struct.pack("<hhhhhh", 0, 7200, 3600, 0, 0, 1) + bytes(50)
+    r = block + struct.pack("<hhh", 1, 1, 0) + struct.pack("<6h", 0, 0, 0, 0, 1, 0)
+    return r + struct.pack("<h", 1) + b"7" + b"\x00"
+
+
+def form3_single(first_values):
+    top_size, trailing = 342, 56
+    settings_at = top_size + trailing
+    settings = legacy_settings(1, 1)
+    legend_at = settings_at + len(settings)
+    legend = legend_record()
+    r = old_block([ref(21, len(legend), 0, legend_at)])
+    r += ref(24, len(settings), 0, settings_at) + EMPTY_REF + EMPTY_REF * 10
+    r += struct.pack("<7h", 2, 2, 3, 1, 0, 1, 0) + struct.pack("<ff", 0, 0)
+    r += struct.pack("<6h", 0, 0, 0, 0, 0, 0) + struct.pack("<h", 72) + struct.pack("<3h", 0, 0, 0)
+    r += struct.pack("<i", 3)
+    assert len(r) == top_size, len(r)
+    floats = struct.pack("<4f", 1, 2, 3, 5) + struct.pack("<4f", 1, 2, 1, 2)
+    floats += b"".join(NA_FLOAT if v is None else struct.pack("<f", v) for v in first_values)
+    floats += struct.pack("<3f", 3, 5, 4)
+    assert len(floats) == trailing
+    return r + floats + settings + legend
+
+
+def form3_multiple():
+    settings = legacy_settings(99, 0)
+    r = old_block([]) + ref(24, len(settings), 0, 106) + struct.pack("<h", 72)
+    r += struct.pack("<6f", 2, 0.5, 0.25, 0, 0, 0)
+    assert len(r) == 106, len(r)
+    return r + settings
+
+
 if __name__ == "__main__":
     main()
     with open(os.path.join(HERE, "attributes47_800420.bin"), "wb") as f:
         f.write(attributes47())
+    with open(os.path.join(HERE, "form3_stacked.bin"), "wb") as f:
+        f.write(form3_single([1, 2, None]))
+    with open(os.path.join(HERE, "form3_without_values.bin"), "wb") as f:
+        f.write(form3_single([None, None, None]))
+    with open(os.path.join(HERE, "form3_multiple.bin"), "wb") as f:
+        f.write(form3_multiple())
