@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
+#include "graph/build/live_graph.h"
 #include "graph/layers/bp_attributes.h"
 #include "graph/layers/bp_data.h"
 #include "graph/layers/by_create_opt.h"
@@ -28,7 +29,10 @@
 #include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 #include "workfile/object_factory.h"
+#include "workfile/pages/workbook.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -647,6 +651,54 @@ TEST_F(OlderGraphValues, ValuesBeyondTheLimitOverflow) {
   EXPECT_EQ(checkGraphValue(-2e37), 0);
   EXPECT_THAT(0, HasPendingError(822));
   threadErrorClear();
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// A page's graphs saved to a workfile file as WFSAVE saves it and opened
+// again as WFOPEN opens it draw the same pixels.
+class SavedWorkfileGraphs : public ThreadErrorFixture {
+ protected:
+  static Graph* graphOf(workfile& page, const char* name) {
+    nobject* o = page.findObject(vstring(name), typecode::kGraph, false);
+    if (auto* live = dynamic_cast<LiveGraph*>(o)) return live->graph();
+    return dynamic_cast<Graph*>(o);
+  }
+};
+
+TEST_F(SavedWorkfileGraphs, DrawTheSameAfterSaveAndOpen) {
+  const char* names[] = {"G1", "G2", "G3"};
+  std::vector<std::vector<uint8_t>> before;
+  const auto path = testing::freshTestPath("graphs.wf1");
+  {
+    testing::CreatedWorkfile page("a 1990 2009");
+    for (const char* line : {"series x = @trend", "series y = x^2 - 10 * x", "line(n=g1) x y", "scat(n=g2) x y",
+                             "freeze(g3) y.bar"})
+      ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+    for (const char* name : names) {
+      Graph* g = graphOf(*page, name);
+      ASSERT_NE(g, nullptr) << name;
+      const auto drawn = testing::renderGraph(*g, 400, 300);
+      ASSERT_GT(distinctColours(*drawn), 4u) << name;
+      before.push_back(pixels(*drawn));
+    }
+    page.book()->saveToFile(vstring(path.string().c_str()));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+  }
+  testing::OpenedWorkfile opened(path.string());
+  ASSERT_NE(opened.get(), nullptr) << currentThreadErrorCode();
+  workfile* page = opened->currentPage();
+  ASSERT_NE(page, nullptr);
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(names[i]);
+    Graph* g = graphOf(*page, names[i]);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(pixels(*testing::renderGraph(*g, 400, 300)) == before[i]);
+  }
 }
 
 }  // namespace
