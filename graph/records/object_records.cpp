@@ -4,9 +4,11 @@
 // rebuilds from its attribute set are not saved.
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 #include <memory>
 
+#include "data/series/fstring_array.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_object.h"
 #include "graph/objects/draw_obj.h"
@@ -39,6 +41,8 @@ constexpr int16_t kTextRecord = 20;
 constexpr int16_t kUserScaleRecord = 27;
 constexpr int16_t kLineRecord = 28;
 constexpr int16_t kGraphRecord = 79;
+constexpr int16_t kTextScaleRecord = 72;
+constexpr int32_t kDamagedFile = 512;
 
 int16_t narrow(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 
@@ -110,6 +114,32 @@ using graphfont::readFontRecord;
 using graphfont::writeFontSetting;
 
 void GraphObject::writeRecord(workIOFile& /*file*/, ObjRef& ref) { ref.clear(); }
+
+bool GraphObject::readTextScaleLabels(diskBuffer& record) {
+  GraphObject scale(this);
+  if (!scale.readBlock(record, false)) return false;
+  const int32_t count = record.readInt32();
+  if (threadErrorPending()) return false;
+  // Each label is a reference and one byte: a count the record cannot hold
+  // is damage, found before any label is made.
+  if (count < 0 || int64_t{record.position()} + int64_t{19} * count > record.declaredSize()) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  std::vector<vstring> texts;
+  int32_t width = 1;
+  for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+    texts.push_back(record.readString());
+    (void)record.readByte();
+    width = std::max(width, texts.back().length());
+  }
+  if (threadErrorPending()) return false;
+  auto labels = std::make_unique<fstringArray>(count, std::min(width, kMaxCellWidth));
+  for (int32_t i = 0; i < count; ++i) (void)labels->setString(i, texts[static_cast<size_t>(i)].view(), false);
+  // The labels are the observation labels of the graph being read.
+  if (Graph* graph = asGraph()) graph->obsLabels = std::move(labels);
+  return !threadErrorPending();
+}
 
 void GraphObject::writeBlock(diskBuffer& record) {
   record.writeInt16(narrow(childCount()));
@@ -200,6 +230,10 @@ bool GraphObject::readBlock(diskBuffer& record, bool allowLegends) {
         }
         insertAt = -1;
       }
+    } else if (ref.type == kTextScaleRecord) {
+      diskBuffer scale(file);
+      scale.openRecord(ref);
+      if (threadErrorPending() || !readTextScaleLabels(scale)) break;
     } else if (ref.type == kUserScaleRecord && insertAt >= 0) {
       insertAt = 2;
     }

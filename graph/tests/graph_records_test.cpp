@@ -393,6 +393,43 @@ TEST_F(GraphRecords, DamagedCountsAreRefusedBeforeAnythingIsCopied) {
   EXPECT_TRUE(series.codes().empty());
 }
 
+TEST_F(GraphRecords, TextScaleLabelsBecomeTheGraphsObservationLabels) {
+  const uint8_t noFont[50] = {};
+  const auto writeBlock = [&noFont](diskBuffer& record, int16_t children) {
+    record.writeInt16(children);
+    record.writeInt32(0);
+    record.writeInt32(0);
+    for (int i = 0; i < 3; ++i) record.writeInt16(0);
+    record.writeBytes(noFont, 50);
+    record.writeByte(0);
+  };
+  diskBuffer scale(file_, 72, 67 + 4 + 2 * 19);
+  writeBlock(scale, 0);
+  scale.writeInt32(2);
+  for (const char* label : {"North", "South-East"}) {
+    ObjRef text;
+    scale.writeNestedString(text, vstring(label), 3);
+    scale.writeByte(0);
+  }
+  ObjRef scaleRef;
+  (void)scale.finish(scaleRef, nullptr, 0);
+  diskBuffer parent(file_, 79, 67 + 18);
+  writeBlock(parent, 1);
+  parent.writeObjectRef(scaleRef);
+  ObjRef parentRef;
+  (void)parent.finish(parentRef, nullptr, 0);
+
+  Graph g(grtype::kBar, 0, nullptr, nullptr);
+  diskBuffer read(file_);
+  read.openRecord(parentRef);
+  ASSERT_TRUE(g.readBlock(read, false));
+  EXPECT_EQ(g.childCount(), 1);
+  EXPECT_EQ(g.childAt(0), nullptr);
+  ASSERT_NE(g.obsLabels, nullptr);
+  ASSERT_EQ(g.obsLabels->cellCount(), 2);
+  EXPECT_EQ(g.obsLabels->textAt(1), "South-East");
+}
+
 TEST_F(GraphRecords, AGraphThatRefersToItselfIsADamagedFile) {
   // A multiple graph whose one member slot names the record itself: the
   // record's position is where the next record will go.
