@@ -15,6 +15,7 @@
 #include "graph/device/graph_export.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -327,14 +328,36 @@ bool Graph::saveToFileWithDialog() {
     options.fileName = withGraphExtension(std::string(full.view()), options.fileType);
   }
 
-  // A message keeps the dialog open: it is shown again with what was typed.
+  // A message, Browse and Reset keep the dialog open: it is shown again
+  // with what was typed or chosen.
+  const GraphSaveOptions opened = options;
   for (;;) {
     ui::DialogRequest request;
     request.templateName = grsave::kTemplate;
     request.caption = grsave::kCaption;
     toValues(options, request.values);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
-    if (answer.button != ui::kAnswerOk || threadErrorPending()) return false;
+    if (threadErrorPending()) return false;
+    if (answer.button == grsave::kReset) {
+      options = opened;
+      continue;
+    }
+    if (answer.button == grsave::kBrowse) {
+      fromValues(answer.values, options);
+      ui::FileDialogRequest files;
+      files.kind = graphFileFilter(options.fileType);
+      files.open = false;
+      files.initialName = options.fileName;
+      const ui::FileDialogAnswer chosen = ui::runFileDialog(files);
+      if (threadErrorPending()) return false;
+      if (!chosen.path.empty()) {
+        GrFileSaveDialog rules(options, naturalHeight, naturalWidth);
+        const int32_t type = graphFileTypeOfExtension(chosen.chosenExtension);
+        rules.takeBrowsedPath(chosen.path, type >= 0 ? type : options.fileType);
+      }
+      continue;
+    }
+    if (answer.button != ui::kAnswerOk) return false;
     fromValues(answer.values, options);
     GrFileSaveDialog rules(options, naturalHeight, naturalWidth);
     const std::string message = rules.checkOnOk();

@@ -12,6 +12,7 @@
 #include "graph/output/graph_save_dialog.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/settings/settings.h"
@@ -182,6 +183,33 @@ TEST_F(GraphSaveWithDialog, CancelWritesNothingAndOkSavesTheChosenFile) {
   // 2 by 1 inches at 100 dots per inch: the width in the header.
   EXPECT_EQ(static_cast<uint8_t>(png[19]), 200);
   EXPECT_EQ(static_cast<uint8_t>(png[23]), 100);
+}
+
+TEST_F(GraphSaveWithDialog, BrowseTakesTheChosenPathAndType) {
+  std::unique_ptr<Graph> g = testing::stackedBarGraph();
+  const fs::path folder = testing::freshTestPath("browsed_graphs");
+  fs::create_directories(folder);
+  ui::DialogValues first;
+  first.setText(grsave::kName, "unused");
+  first.setNumber(grsave::kType, 1);
+  first.setNumber(grsave::kUnit, kSizeInches);
+  first.setText(grsave::kWidth, "3");
+  first.setText(grsave::kHeight, "2");
+  ui_->expectDialog(grsave::kTemplate, grsave::kBrowse, first);
+  ui::FileDialogAnswer chosen;
+  chosen.path = (folder / "Chart.jpeg.EPS").string();
+  chosen.chosenExtension = ".eps";
+  ui_->expectFileDialog(chosen);
+  // The dialog comes back with the chosen name and type; OK keeps them.
+  ui_->expectDialog(grsave::kTemplate, ui::kAnswerOk);
+  ASSERT_TRUE(g->saveToFileWithDialog()) << currentThreadErrorCode();
+  ASSERT_EQ(ui_->fileDialogs().size(), 1u);
+  EXPECT_EQ(ui_->fileDialogs()[0].kind, 826);
+  EXPECT_FALSE(ui_->fileDialogs()[0].open);
+  ASSERT_EQ(ui_->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui_->dialogRequests()[1].values.number(grsave::kType), 2);
+  const std::string eps = testing::readFileBytes(folder / "Chart.eps");
+  EXPECT_EQ(eps.substr(0, 4), "%!PS");
 }
 
 }  // namespace
