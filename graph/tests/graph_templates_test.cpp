@@ -124,6 +124,31 @@ TEST_F(GraphTemplates, AnotherGraphOfThePageAndItsObjects) {
   EXPECT_THAT(texts, ::testing::Not(::testing::Contains("Mine")));
 }
 
+TEST_F(GraphTemplates, TypeChangeOptionsResetAndNameTemplates) {
+  Graph& g2 = *graph("G2");
+  attributesOf("G2").backgroundColour = 0x0A0B0C;
+  g2.addChild(new GrTextObject(&g2, false, "From g2", 3));
+  Graph& g = *graph("G");
+  const auto objectCount = [&g] {
+    int32_t n = 0;
+    for (int32_t i = kFirstUserSlot; i < g.childCount(); ++i) n += g.childAt(i) != nullptr ? 1 : 0;
+    return n;
+  };
+  const int32_t own = objectCount();
+  // NT: the attributes only.
+  const vstring withoutObjects[] = {vstring("T=G2"), vstring("NT")};
+  g.applyTypeTemplateOptions(withoutObjects);
+  EXPECT_EQ(g.attributes()->backgroundColour, 0x0A0B0Cu);
+  EXPECT_EQ(objectCount(), own);
+  const vstring withObjects[] = {vstring("T=G2")};
+  g.applyTypeTemplateOptions(withObjects);
+  EXPECT_GT(objectCount(), 0);
+  const vstring reset[] = {vstring("RESET")};
+  g.applyTypeTemplateOptions(reset);
+  EXPECT_EQ(g.attributes()->backgroundColour, graphDefaultAttributes().backgroundColour);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 TEST_F(GraphTemplates, BoldAndWide) {
   GrAttributes& a = attributesOf("G");
   a.lineStyle(0, true)->lineWidth = 1;
