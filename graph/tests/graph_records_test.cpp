@@ -430,6 +430,32 @@ TEST_F(GraphRecords, TextScaleLabelsBecomeTheGraphsObservationLabels) {
   EXPECT_EQ(g.obsLabels->textAt(1), "South-East");
 }
 
+TEST_F(GraphRecords, BigEndianElementsSwapTheirNumbersAndCodes) {
+  // Counts 2 and 2, minimum 1, maximum 3, mean 2, deviation 1, option 1;
+  // codes 0x0102 and 0xF000, all most significant byte first.
+  std::vector<uint8_t> fixed = {0, 0, 0, 2, 0, 0, 0, 2};
+  for (const double v : {1.0, 3.0, 2.0, 1.0}) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, 8);
+    for (int i = 7; i >= 0; --i) fixed.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  }
+  fixed.push_back(1);
+  const uint8_t codes[4] = {0x01, 0x02, 0xF0, 0x00};
+  ObjRef ref;
+  (void)file_.writeRecord(ref, 48, fixed.data(), static_cast<int32_t>(fixed.size()), codes, 4);
+  file_.setBigEndian(true);
+  GrSeries element;
+  diskBuffer read(file_);
+  read.openRecord(ref);
+  ASSERT_TRUE(element.readRecord(read));
+  file_.setBigEndian(false);
+  EXPECT_EQ(element.codes(), (std::vector<uint16_t>{0x0102, 0xF000}));
+  EXPECT_EQ(element.minimum(), 1);
+  EXPECT_EQ(element.maximum(), 3);
+  EXPECT_EQ(element.mean(), 2);
+  EXPECT_TRUE(element.allIntegers());
+}
+
 TEST_F(GraphRecords, AGraphThatRefersToItselfIsADamagedFile) {
   // A multiple graph whose one member slot names the record itself: the
   // record's position is where the next record will go.
