@@ -50,6 +50,8 @@
 #include "import/file_type_keywords.h"
 #include "import/transfer/foreign_import.h"
 #include "graph/statlayers/layer_options.h"
+#include "graph/commands/graph_templates.h"
+#include "graph/records/graph_records.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
@@ -172,6 +174,9 @@ void installEngineServices() {
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerStatLayerRecordReaders();
+  registerGraphRecordReaders();
+  // The user's graph defaults replace the built-in ones before any graph is made.
+  (void)loadGraphDefaults();
   registerModelRecordReader();
   registerModelObject();
   registerMemoryReportCommand();

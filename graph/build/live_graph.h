@@ -26,6 +26,11 @@ class LiveGraph : public series_list {
   LiveGraph();
   ~LiveGraph() override;
   int32_t typeCode() const override { return typecode::kGraphVariant; }
+  // Stored as its graph's record (79) whose text is the specification
+  // text, from which the reader binds it again (graph/records).
+  void write(workIOFile& file, ObjRef& ref) override;
+  // TEMPLATE runs on the graph; the other procedures are a group's.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
 
   // The mode word: 0 off; the low four bits the update condition (1 data
   // changes over the stored sample text, 2 data or workfile sample

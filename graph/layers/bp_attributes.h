@@ -13,6 +13,10 @@ class BPAttributes : public GrCreateOpt {
   GrCreateOpt* clone() const override { return new BPAttributes(*this); }
   int64_t kind() const override { return kBoxPlotOptionKind; }
 
+  // Record 106: the two bytes. Record 70, the older empty form, reads as
+  // the defaults.
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+
   uint8_t quantileMethod = 0;  // index of the six quantile methods
   uint8_t keepOutliers = 1;
 };

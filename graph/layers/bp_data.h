@@ -8,9 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/object.h"
+
 namespace tamrix {
 
 class Graph;
+class diskBuffer;
 struct BPStruct;
 struct GrAxisRecord;
 
@@ -40,7 +43,8 @@ struct BPelement {
   void copyFrom(const BPelement& other) { *this = other; }
 };
 
-class BPData {
+// An object so that the type-code factory reads its record (71).
+class BPData : public object {
  public:
   BPData() = default;
   BPData(const BPData&) = delete;
@@ -51,6 +55,11 @@ class BPData {
   void fillFromStructs(const std::vector<BPStruct>& boxes, Graph* graph);
   // The ranges, codes and transform of other; the value axis is cleared.
   void copyFrom(const BPData& other);
+
+  // Record 71 (graph/records/layer_records.cpp).
+  void write(workIOFile& file, ObjRef& ref) override;
+  bool readRecord(diskBuffer& record);
+  void setGraph(Graph* graph) { graph_ = graph; }
 
   int32_t count() const { return static_cast<int32_t>(elements_.size()); }
   const BPelement* element(int32_t i) const;

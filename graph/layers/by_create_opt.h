@@ -13,6 +13,7 @@
 namespace tamrix {
 
 class Graph;
+class diskBuffer;
 
 inline constexpr int32_t kMaxFactors = 8;
 inline constexpr int32_t kFactorListedTwice = 1779;
@@ -38,6 +39,10 @@ class ByCreateOpt : public GrCreateOpt {
   [[nodiscard]] bool validate(bool report);
   int32_t elementFactorCount(uint32_t type, uint32_t subKind) const;
   int32_t factorCount() const { return withinCount + acrossCount; }
+  // Record 103 (graph/records/layer_records.cpp); factor counts beyond
+  // eight are a damaged file (error 512).
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+  bool readRecord(diskBuffer& record);
 
   vstring names[kMaxFactors];
   uint32_t flags[kMaxFactors] = {};

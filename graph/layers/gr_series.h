@@ -14,6 +14,9 @@ class Graph;
 class GraphLayer;
 class vmatrix;
 class vsample;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 struct GrAxisRecord;
 struct GrLineStyle;
 
@@ -50,6 +53,16 @@ class GrSeries {
     max_ = high;
   }
   void releaseCodes();
+
+  // Record 48: counts, statistics and the option byte, the codes in the
+  // trailing block (graph/records/layer_records.cpp).
+  void writeRecord(workIOFile& file, ObjRef& ref) const;
+  // A trailing block that is not two bytes a code is a damaged file
+  // (error 512), found before anything is stored.
+  bool readRecord(diskBuffer& record);
+  // The stored data of an older graph form: span, codes and statistics.
+  void setStoredData(int32_t span, std::vector<uint16_t> codes, double minimum, double maximum, double mean,
+                     double deviation);
 
   int32_t number() const { return number_; }
   GraphLayer* layer() const { return layer_; }

@@ -18,6 +18,9 @@
 namespace tamrix {
 
 struct AxisScale;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 class Graph;
 class GraphLine;
 class fstringArray;
@@ -79,6 +82,20 @@ class GraphLayer {
   virtual void rebindGraph(Graph* graph);
   // True only for a plain layer.
   virtual bool isPlainLayer() const { return true; }
+
+  // Records (graph/records/layer_records.cpp): the layer block, then the
+  // fields of the layer's kind. Element records are written first.
+  virtual int16_t recordType() const { return 80; }
+  virtual int32_t ownFieldBytes() const { return 0; }
+  virtual void writeOwnFields(diskBuffer& /*record*/) const {}
+  virtual bool readOwnFields(diskBuffer& /*record*/) { return true; }
+  void writeRecord(workIOFile& file, ObjRef& ref) const;
+  void writeBlock(diskBuffer& record) const;
+  // The block of the record open in the buffer; the elements read are
+  // bound to this layer. False with the thread's error set.
+  bool readBlock(diskBuffer& record);
+  // The layer of a record 80 to 84 for the graph; null with the error set.
+  static std::unique_ptr<GraphLayer> readLayerRecord(diskBuffer& record, Graph* graph);
 
   // The drawn data point nearest the pointer (device pixels) within the
   // radius, which comes in as the best distance of earlier layers and goes
@@ -220,6 +237,10 @@ class BPGraphLayer : public NoSmplLayer {
   // overall range as the range of the first element.
   void setData(const std::vector<BPStruct>& boxes);
   const BPData& boxData() const { return data_; }
+  int16_t recordType() const override { return 81; }
+  int32_t ownFieldBytes() const override { return 18; }
+  void writeOwnFields(diskBuffer& record) const override;
+  bool readOwnFields(diskBuffer& record) override;
 
  private:
   BPData data_;
@@ -294,6 +315,10 @@ class XYLineLayer : public XYOverlayLayer {
   void classifyElements() override;
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
   const std::vector<double>& coefficients() const { return coefficients_; }
+  int16_t recordType() const override { return 83; }
+  int32_t ownFieldBytes() const override { return 21 + 8 * static_cast<int32_t>(coefficients_.size()); }
+  void writeOwnFields(diskBuffer& record) const override;
+  bool readOwnFields(diskBuffer& record) override;
 
   void setTransforms(int32_t xCode, double px, int32_t yCode, double py);
   // The curve at x: the polynomial in the transformed x, transformed back;
@@ -325,6 +350,10 @@ class XYAngleLineLayer : public XYOverlayLayer {
   double pointX() const { return x_; }
   double pointY() const { return y_; }
   double angle() const { return angle_; }
+  int16_t recordType() const override { return 84; }
+  int32_t ownFieldBytes() const override { return 25; }
+  void writeOwnFields(diskBuffer& record) const override;
+  bool readOwnFields(diskBuffer& record) override;
   // The two ends of the line within the box: its points at the x ends,
   // moved along it to the bottom or top edge that they pass.
   void endsWithin(double xLow, double xHigh, double yLow, double yHigh, double ends[4]) const;
@@ -361,9 +390,14 @@ class XYEllipseLayer : public XYOverlayLayer {
   double theta() const { return theta_; }
   double radiusFactor() const { return k_; }
   bool followsAxes() const { return follow_; }
+  int16_t recordType() const override { return 82; }
+  int32_t ownFieldBytes() const override { return 41; }
+  void writeOwnFields(diskBuffer& record) const override;
+  bool readOwnFields(diskBuffer& record) override;
 
  private:
   XYEllipseLayer(Graph* graph, const XYEllipseLayer& other);
+  friend class GraphLayer;
 
   double cx_;
   double cy_;

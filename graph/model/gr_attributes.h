@@ -22,6 +22,9 @@
 namespace tamrix {
 
 class GrCreateOpt;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 
 // The run-time scale state of one axis, owned by its axis record and made
 // on first use. The axis scaling fills it; what the series elements read of
@@ -369,6 +372,30 @@ class GrAttributes : public BaseGrAttributes {
   // graph_editing.cpp); false for a code or value it refuses.
   [[nodiscard]] bool setOption(int32_t code, int32_t value);
 
+  // The stored record (type 78, graph/records/attribute_record.cpp). A
+  // graph writes its set without the nested set that follows it: each
+  // member graph stores its own.
+  void write(workIOFile& file, ObjRef& ref) override { writeRecord(file, ref, true); }
+  void writeRecord(workIOFile& file, ObjRef& ref, bool withNext);
+  // Fills the set from record 78 open in the buffer; false with the
+  // thread's error set (the set keeps what was read).
+  bool readRecord(diskBuffer& record);
+  // Record 78 of files up to 800549 (graph/records/older_records.cpp);
+  // an axis without its font record is error 504.
+  bool readOlderRecord(diskBuffer& record);
+  // Attribute set form 4 (record 47), with its sizes and positions as
+  // numeric texts; an axis without its font record is error 504.
+  bool readForm4(diskBuffer& record);
+
+  // Helpers of the older forms and the option code. Frame sizes in inches
+  // (0.25 to 30; NA or a locked size leave them); frame shape codes 0 to 4;
+  // the format group and entry of the date label rule.
+  void setFrameWidthInches(double inches);
+  void setFrameHeightInches(double inches);
+  void applyFrameShape(int32_t code);
+  void setDateUnit(int32_t code);
+  void setDateFormatIndex(int32_t index);
+
   int16_t styleReserve = 0;
   uint16_t styleOption = 0;
 
@@ -386,6 +413,18 @@ class GrAttributes : public BaseGrAttributes {
 // The template every new graph copies: 30 styles, no preset. Replaced from
 // the user's graph defaults at start-up; lives for the whole run.
 GrAttributes& graphDefaultAttributes();
+
+// The type pair an old graph type code stands for.
+GrTypePair legacyTypePair(int32_t oldCode);
+// The type word and sub-kind of an old (form 4) type word.
+GrTypePair convertOldTypeWord(uint32_t oldWord);
+// Kind 3 sets 0x300000, 6 sets 0x500000, any other non-zero kind 0x1000000.
+void addKindBits(int32_t kind, GrTypePair& pair);
+// 1 for a value a graph can hold; 0 for NA, and with error 822 for one
+// beyond 1e37 in size.
+int32_t checkGraphValue(double value);
+// The new format entry of an old date format group (1 to 8) and entry.
+int32_t convertedDateFormatEntry(int32_t group, int32_t entry);
 
 // The palettes of default styles and presets.
 enum class GrPalette { kBasic, kA, kB, kC, kD };

@@ -5,17 +5,21 @@
 
 #include <cstdint>
 
+#include "runtime/object.h"
+
 namespace tamrix {
 
 class workIOFile;
 struct ObjRef;
 
-class GrCreateOpt {
+// An object, so that the workfile's type-code factory builds the stored
+// options like any other nested record.
+class GrCreateOpt : public object {
  public:
   GrCreateOpt() = default;
-  GrCreateOpt(const GrCreateOpt&) = default;
-  GrCreateOpt& operator=(const GrCreateOpt&) = default;
-  virtual ~GrCreateOpt() = default;
+  GrCreateOpt(const GrCreateOpt&) : object() {}
+  GrCreateOpt& operator=(const GrCreateOpt&) { return *this; }
+  ~GrCreateOpt() override = default;
   // A new copy the caller owns; the base has nothing to copy.
   virtual GrCreateOpt* clone() const { return nullptr; }
   // The kind of options: the type word in the low 32 bits, the sub-kind
@@ -23,6 +27,7 @@ class GrCreateOpt {
   virtual int64_t kind() const { return 0; }
   // Writes the options' record; the base has none.
   virtual void writeRecord(workIOFile& /*file*/, ObjRef& /*ref*/) {}
+  void write(workIOFile& file, ObjRef& ref) override { writeRecord(file, ref); }
   virtual int32_t isCreateOption() const { return 1; }
 };
 

@@ -25,6 +25,9 @@ class DrawObj;
 class GrTextObject;
 class StatGraphLayerList;
 class fstringArray;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 class GrCreateOpt;
 class nobject;
 class vmatrix;
@@ -63,6 +66,28 @@ class Graph : public viewObject, public GraphObject {
   explicit Graph(std::span<nobject* const> graphs);
   // Releases the drawing record, clears, then the object parts go.
   ~Graph() override;
+
+  // The stored record (type 79, graph/records/graph_record.cpp): the
+  // object block, the attribute set without its nested set, samples,
+  // layout words, labels, layers and the graph text.
+  void write(workIOFile& file, ObjRef& ref) override { writeRecord(file, ref); }
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+  // Fills a new graph from the record open in the buffer; false with the
+  // thread's error set.
+  bool readRecord(diskBuffer& record);
+  // The factory's reading constructor of record 79 and of the older graph
+  // forms 46, 56 and 69.
+  static object* constructFromRecord(diskBuffer& record, int32_t variant);
+  // The older layouts (graph/records/older_records.cpp): form 4, and the
+  // graph record of files up to 800549 after its object block.
+  bool readForm4(diskBuffer& record);
+  // Graph form 3 (record 22) with its legacy settings (24), legends (21)
+  // and data as floats in its trailing block.
+  bool readForm3(diskBuffer& record);
+  bool readOlderFields(diskBuffer& record);
+  // The children first, then the axis label fonts and the graph itself,
+  // which takes the units as its resolution.
+  void rescale(int32_t newScale) override;
 
   // Object queries.
   int32_t typeCode() const override { return 4; }
@@ -342,6 +367,23 @@ class Graph : public viewObject, public GraphObject {
   // others on the second; X: as D with overlapping scales.
   void setDualScaleMode(char letter);
 
+  // Templates (graph/commands/graph_templates.cpp): the look of another
+  // graph, a template file, a built-in style or the global defaults. Copy
+  // mode 0 attributes, 1 with the template's free objects, 2 with the
+  // defaults applied to the graph's own objects. 1 when applied.
+  int32_t applyTemplate(const vstring& text, int32_t copyMode, bool redraw, bool bold, bool wide, bool recolour,
+                        bool axis, bool legend);
+  int32_t applyTemplateCommand(const vstring& name, std::span<const vstring> options);
+  void applyTemplateAttributes(Graph* templateGraph, const GrAttributes& set, int32_t copyMode, bool bold,
+                               bool wide, bool recolour, bool axis, bool legend);
+  void copyTemplateObjects(const Graph& templ);
+  void copyTemplateGraph(Graph& templ, uint32_t groups, uint32_t modifiers);
+  // RESET and the T=, O= and E= options of the type-change commands.
+  void applyTypeTemplateOptions(std::span<const vstring> options);
+  // The graph procedures built so far: TEMPLATE; the others are the
+  // default ones of every object.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+
   // Multiple graph layout (graph/model/multiple_layout.cpp): the automatic
   // grid, the square and the triangular matrix. 0 for a single graph.
   int32_t rebuildLayout(int32_t requestedColumns);
@@ -365,6 +407,14 @@ class Graph : public viewObject, public GraphObject {
   [[nodiscard]] bool exportMetafile(const MetafileExport& request);
   [[nodiscard]] bool exportEps(const EpsExport& request);
   [[nodiscard]] bool exportBitmap(const BitmapExport& request);
+  // The copy command (graph/output/graph_clipboard.cpp): the options
+  // dialog when the settings ask for it, then the metafile and a PNG on the
+  // clipboard. False when cancelled or failed (the clipboard unchanged).
+  bool copyToClipboard();
+  // The interactive save (graph/output/graph_save_dialog.cpp): the save
+  // dialog, then the export of a copy in the chosen type and size. False
+  // when cancelled or failed.
+  bool saveToFileWithDialog();
 
   // The drawing passes: user objects behind the data, the reserved objects,
   // the layers under a clip to the plot, the frame border, then the objects

@@ -17,6 +17,9 @@
 namespace tamrix {
 
 class Graph;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 
 inline constexpr int32_t kPointsPerInch = 72;
 inline constexpr int32_t kUnitsPerPoint = 100;
@@ -85,6 +88,23 @@ class GraphObject {
   // and a clone of each child slot into target (an empty slot where a
   // child is not copied); target's own children go first.
   void copyPartTo(GraphObject* target) const;
+
+  // Records (graph/records/object_records.cpp). The object's own record
+  // and its reference; kinds that the graph rebuilds (legends, scales,
+  // axis titles) are not saved and give an empty reference.
+  virtual void writeRecord(workIOFile& file, ObjRef& ref);
+  // The object block that begins every object record: the children are
+  // written first, each as a nested record.
+  void writeBlock(diskBuffer& record);
+  // The block's bytes for n child slots.
+  static int32_t blockBytes(int32_t children) { return 67 + 18 * children; }
+  // Reads the block of the record open in the buffer, building the
+  // children it refers to; legends only when allowed (an older graph
+  // form). False with the thread's error set.
+  bool readBlock(diskBuffer& record, bool allowLegends);
+  // A text scale record of an older file: its labels become the
+  // observation labels of this graph; the scale object is not kept.
+  bool readTextScaleLabels(diskBuffer& record);
 
   // The tree.
   // Appends (null appends an empty slot); a graph child invalidates the

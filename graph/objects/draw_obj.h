@@ -36,6 +36,9 @@ class DrawObj : public GraphObject {
   // A dated object goes only into a time-series graph, its values moved to
   // the observations of the target's sample when the frequencies agree.
   GraphObject* cloneInto(Graph* target) const override;
+  // Record 28.
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+  bool readRecord(diskBuffer& record);
 
   // Whether the object can be drawn with the graph's sample and axes.
   void checkValid();

@@ -24,6 +24,11 @@ class GrTextObject : public GraphObject {
   int32_t kind() const override { return grobkind::kText; }
   uint32_t objectTextColour() const override { return textColour; }
   GraphObject* cloneInto(Graph* target) const override;
+  // Record 20; an axis title is rebuilt by its graph and not saved.
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+  bool readRecord(diskBuffer& record);
+  // The object part and the box width.
+  void rescale(int32_t newScale) override;
 
   // Title sizing first, then the measurement and the placement.
   void layout() override;

@@ -46,6 +46,11 @@ class StatGraphLayerList : public GrCreateOpt {
   bool isSingleKindQuantileList() const;
   int32_t countLegendLayers(bool noneFlag) const;
   virtual bool mixesFilledAndLines() const { return false; }
+  // Records 86, 92 and 97: the members' option records in list order
+  // (graph/records/layer_records.cpp).
+  virtual int16_t recordType() const = 0;
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+  bool readRecord(diskBuffer& record);
 
   // Creates a record of the kind from the options and appends it; 1 or 0.
   virtual int32_t addLayerOfKind(int32_t kind, OptionList list, bool force) = 0;
@@ -67,6 +72,8 @@ class StatGraphLayerList : public GrCreateOpt {
 
 class DistribLayerList : public StatGraphLayerList {
  public:
+  static constexpr int16_t kRecordType = 92;
+  int16_t recordType() const override { return kRecordType; }
   GrCreateOpt* clone() const override;
   int64_t kind() const override { return static_cast<int64_t>(0x20000) << 32; }
   bool mixesFilledAndLines() const override;
@@ -83,6 +90,8 @@ class DistribLayerList : public StatGraphLayerList {
 
 class ScatplotLayerList : public StatGraphLayerList {
  public:
+  static constexpr int16_t kRecordType = 86;
+  int16_t recordType() const override { return kRecordType; }
   GrCreateOpt* clone() const override;
   int64_t kind() const override { return static_cast<int64_t>(0x10000) << 32; }
   using StatGraphLayerList::addLayerOfKind;
@@ -99,6 +108,8 @@ class ScatplotLayerList : public StatGraphLayerList {
 
 class QuantileLayerList : public StatGraphLayerList {
  public:
+  static constexpr int16_t kRecordType = 97;
+  int16_t recordType() const override { return kRecordType; }
   QuantileLayerList() = default;
   QuantileLayerList(int32_t kind, bool applyDefaults) { (void)resetToKind(kind, applyDefaults); }
   GrCreateOpt* clone() const override;
