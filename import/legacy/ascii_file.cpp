@@ -56,12 +56,14 @@ bool parseCount(const std::string& text, int32_t& n) {
   return true;
 }
 
-// The shortest of 15 or 17 significant digits that reads back as the value.
+// The fewest significant digits, from 15 on, that read back as the value.
 std::string numberText(double value) {
   if (value == 0) value = 0;  // no "-0"
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
   return buffer;
 }
 
@@ -194,6 +196,7 @@ class AsciiFile final : public ForeignFile {
   int32_t lastObs_ = -1;
   int32_t obsCount_ = 0;
   double value_ = NA;
+  bool quoted_ = false;
 };
 
 ScannedItem AsciiFile::readTextItem() {
@@ -202,6 +205,7 @@ ScannedItem AsciiFile::readTextItem() {
   const int quote = f.singleQuote != 0 ? '\'' : '"';
   const bool rectangular = f.rectangular != 0;
   item_.empty();
+  quoted_ = false;
   bool taken = false;
   bool endedLine = false;
   bool endedByLineEnd = false;
@@ -250,6 +254,7 @@ ScannedItem AsciiFile::readTextItem() {
     }
     if (c == quote) {
       taken = true;
+      quoted_ = true;
       while (true) {
         const int q = nextChar();
         if (q < 0) {
@@ -377,7 +382,8 @@ bool AsciiFile::readItem() {
     else line += "str: \"" + itemText_ + "\"";
     reportLine(line);
   }
-  if (item.found) storeCellNumberText(item.isNumber ? value_ : NA, itemText_, cell_);
+  // An empty field is no cell: what it stands for is the missing value the fill left.
+  if (item.found && (quoted_ || !itemText_.empty())) storeCellNumberText(item.isNumber ? value_ : NA, itemText_, cell_);
   return item.atEnd || threadErrorPending();
 }
 

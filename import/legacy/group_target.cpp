@@ -112,6 +112,16 @@ void GroupTarget::readMembersByName(const std::string& spec) {
       (void)group_.addByName(token, typecode::kGroup, true, 1);
       continue;
     }
+    // C is the coefficient vector: it is refused before it could be fetched as another type.
+    if (token.equalsIgnoreCase("C")) {
+      threadErrorSet(kCannotOverwriteC);
+      return;
+    }
+    const std::string_view text = token.view();
+    if (const size_t open = text.find('('); open != std::string_view::npos && text.back() == ')') {
+      threadErrorSetWithTexts(kLagsNotAllowed, vstring(), vstring("in file reading for ").concat(token));
+      return;
+    }
     int32_t type = typecode::kSeries;
     vstring next(tokens.nextToken());
     if (!next.isEmpty() && next.view().front() == '$') {

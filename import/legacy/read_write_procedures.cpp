@@ -258,8 +258,10 @@ bool readWriteForeign(ForeignTarget& target, bool isWrite, const vstring& argume
     if (isWrite) foreign->writeFile();
     else foreign->readFile();
   }
+  // The series made for a count that met no cells go before they take names.
+  const bool nothingForCount = foreign != nullptr && foreign->noDataForCount();
+  if (nothingForCount) target.discardEmptyForeignRead();
   if (!isWrite && !threadErrorPending()) target.finishForeignRead();
-  if (foreign != nullptr && foreign->noDataForCount()) target.discardEmptyForeignRead();
   if (foreign != nullptr && foreign->report() != nullptr) showReadReport(*foreign);
   foreign.reset();
   if (threadErrorPending()) {
