@@ -98,13 +98,15 @@ void parseFileKindOptions(ForeignFileOptions& options) {
   }
 }
 
+// The extension of the kind unless the name has it; appended in lower case,
+// as files of these kinds are named where names keep their case.
 std::string addKindExtension(const std::string& name, int32_t kind) {
   const std::string ext = upper(extensionOf(name));
   switch (kind) {
-    case foreignkind::kLotus: return ext == ".WKS" || ext == ".WK1" ? name : name + ".WK1";
-    case foreignkind::kLotus3: return ext == ".WK3" ? name : name + ".WK3";
+    case foreignkind::kLotus: return ext == ".WKS" || ext == ".WK1" ? name : name + ".wk1";
+    case foreignkind::kLotus3: return ext == ".WK3" ? name : name + ".wk3";
     case foreignkind::kExcel:
-    case foreignkind::kExcel5: return ext == ".XLS" ? name : name + ".XLS";
+    case foreignkind::kExcel5: return ext == ".XLS" ? name : name + ".xls";
     default: return name;
   }
 }
