@@ -6,8 +6,8 @@ checks them against the values the calling program expects.
 usage: check_sheet_cells.py FILE [ROW COLUMN VALUE]...
 
 Rows and columns count from 0. A VALUE that reads as a float is compared as
-a number (within 1e-12 relative); "-" means the cell must be empty; any
-other value is compared as text. Exit status 1 with a message on a
+a number (within 1e-12 relative); "-" means the cell must be empty; "="
+and a value, and any value that is no number, are compared as text. Exit status 1 with a message on a
 mismatch, also when a record runs past the end of the file.
 """
 
@@ -79,6 +79,9 @@ def main(argv):
                 sys.exit(f"{argv[1]}: cell {r},{c} holds {got!r}, not nothing")
             continue
         try:
+            if want.startswith("="):
+                want = want[1:]
+                raise ValueError
             w = float(want)
         except ValueError:
             if got != want:
