@@ -25,6 +25,7 @@ set(floors
   "workfile/"
   "database/"
   "lang/"
+  "import/legacy/"
   "import/merge/"
   "import/transfer/"
   "estimation/"

@@ -619,19 +619,4 @@ void showReadReport(ForeignFile& file) {
   ui::showListingWindow({"TEXT", "READ.LOG", std::string(lines.view())});
 }
 
-namespace {
-ForeignOptionsDialog& installedDialog() {
-  static ForeignOptionsDialog dialog = nullptr;
-  return dialog;
-}
-}  // namespace
-
-ForeignOptionsDialog installForeignOptionsDialog(ForeignOptionsDialog dialog) {
-  return std::exchange(installedDialog(), dialog);
-}
-
-bool runForeignOptionsDialog(ForeignFileOptions& options) {
-  return installedDialog() != nullptr && installedDialog()(options);
-}
-
 }  // namespace tamrix

@@ -34,11 +34,9 @@ int32_t prescanNames(std::unique_ptr<FileSpecification> file, ForeignFileOptions
 // The read report's lines and the report's text window, where there is one.
 void showReadReport(ForeignFile& file);
 
-// The read options dialog: the text import dialog for a text READ, the
-// Import/Export dialog otherwise. The window system installs it; without
-// one the dialog answers Cancel. True on OK with the options taken.
-using ForeignOptionsDialog = bool (*)(ForeignFileOptions& options);
-ForeignOptionsDialog installForeignOptionsDialog(ForeignOptionsDialog dialog);
+// The options dialog: the text import dialog for a text READ, the
+// Import/Export dialog otherwise (foreign_dialogs.cpp). True on OK with the
+// options taken.
 bool runForeignOptionsDialog(ForeignFileOptions& options);
 
 }  // namespace tamrix
