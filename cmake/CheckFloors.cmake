@@ -29,6 +29,7 @@ set(floors
   "import/merge/"
   "import/transfer/"
   "estimation/"
+  "import/legacy/pool/"
   "model/"
   "analysis/"
   "graph/"

@@ -93,7 +93,7 @@ class AsciiFile final : public ForeignFile {
     if (sample_ != nullptr) {
       firstObs_ = sample_->first();
       lastObs_ = sample_->last();
-      obsCount_ = sample_->count();
+      obsCount_ = sample_->count() * std::max(1, target.crossSectionCount());
     } else {
       firstObs_ = 0;
       lastObs_ = target.rowCount() - 1;

@@ -29,6 +29,8 @@ class ForeignTarget {
   // The target's column count (series or matrix columns) and row count.
   [[nodiscard]] virtual int32_t columnCount() const = 0;
   [[nodiscard]] virtual int32_t rowCount() const = 0;
+  // The cross-sections a pool stacks in its lines; 1 for other targets.
+  [[nodiscard]] virtual int32_t crossSectionCount() const { return 1; }
 
   virtual void prepareForeignIO(ForeignFileOptions& /*options*/) {}
   virtual void finishForeignRead() {}
@@ -65,9 +67,5 @@ bool readWriteForeign(ForeignTarget& target, bool isWrite, const vstring& argume
                       int32_t optionCount);
 bool readWriteMatrixForeign(BaseMatrix& matrix, bool isWrite, const vstring& arguments, const vstring* options,
                             int32_t optionCount);
-
-// The start-up hook: the group transfer of READ and WRITE and the matrix
-// read and write entries.
-void installReadWriteProcedures();
 
 }  // namespace tamrix

@@ -96,7 +96,8 @@ int32_t SpreadSheetFile::lineCount() const {
 void SpreadSheetFile::checkRangeLimits(int32_t maxRow, int32_t maxCol) {
   if (threadErrorPending()) return;
   const int64_t n = memberCount_;
-  const int64_t c = sample_ != nullptr ? sample_->count() : target_.rowCount() - 1;
+  const int64_t c = sample_ != nullptr ? static_cast<int64_t>(sample_->count()) * target_.crossSectionCount()
+                                       : target_.rowCount() - 1;
   int64_t lastCol = 0;
   int64_t lastRow = 0;
   if (options_.byObservation != 0) {

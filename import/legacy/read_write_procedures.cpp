@@ -9,7 +9,6 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
-#include "data/views/view_entries.h"
 #include "import/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
@@ -329,29 +328,6 @@ bool readWriteMatrixForeign(BaseMatrix& matrix, bool isWrite, const vstring& arg
   }
   std::unique_ptr<ForeignTarget> target = makeMatrixTarget(matrix);
   return readWriteForeign(*target, isWrite, arguments, options, optionCount);
-}
-
-namespace {
-
-viewObject* matrixEntry(const ViewEntryCall& call, bool isWrite) {
-  auto* matrix = dynamic_cast<BaseMatrix*>(call.object);
-  if (matrix == nullptr) return nullptr;
-  static const vstring none;
-  std::vector<vstring> slots(kCommandOptionSlots);
-  for (size_t i = 0; i < slots.size() && i < call.options.size(); ++i) slots[i] = call.options[i];
-  (void)readWriteMatrixForeign(*matrix, isWrite, call.arguments != nullptr ? *call.arguments : none, slots.data(),
-                               kCommandOptionSlots);
-  return nullptr;
-}
-
-viewObject* readEntry(const ViewEntryCall& call) { return matrixEntry(call, false); }
-viewObject* writeEntry(const ViewEntryCall& call) { return matrixEntry(call, true); }
-
-}  // namespace
-
-void installReadWriteProcedures() {
-  (void)installViewEntry(ViewEntry::kReadForeign, readEntry);
-  (void)installViewEntry(ViewEntry::kWriteForeign, writeEntry);
 }
 
 }  // namespace tamrix

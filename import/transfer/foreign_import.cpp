@@ -465,7 +465,6 @@ class DatasetExport final : public ForeignDataWriter {
 void installForeignTransferServices() {
   (void)installForeignDataTransfer(std::make_unique<ImportTransfer>());
   (void)installForeignDataWriter(std::make_unique<DatasetExport>());
-  installReadWriteProcedures();
   installDatasetLibraryCallbacks();
 }
 
