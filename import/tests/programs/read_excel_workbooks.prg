@@ -44,3 +44,6 @@ if !code <> 148 then
   call fail("a WRITE over a workbook stops with " + @str(!code) + ", not 148")
 endif
 shell cmp kept.xls data/legacy/xlwt_biff8_1900.xls
+' A shared-string cell whose index lies past the string table (the
+' fixture script moves one there) names the file in error 280.
+call fails("read(s=data, a1) data/legacy/sst_index_out.xls z", "Invalid cell type found in Excel file")

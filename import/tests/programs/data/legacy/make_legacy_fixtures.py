@@ -12,6 +12,8 @@ files beside it.
   chart_between.xls   a BIFF2 sheet whose cells sit around a chart substream
   no_eof.xls          a BIFF2 sheet that ends without its EOF record
   short_record.wk1    a NUMBER record shorter than its fixed part
+  sst_index_out.xls   libreoffice_biff8.xls with the string index of its first
+                      LABELSST cell moved past the string table
 """
 
 import os
@@ -106,10 +108,18 @@ def short_record():
     return rec(0, struct.pack("<H", 0x0406)) + rec(14, wk1_cell(0, 1) + b"\x00\x00") + rec(1)
 
 
+def sst_index_out():
+    with open(os.path.join(HERE, "libreoffice_biff8.xls"), "rb") as f:
+        data = bytearray(f.read())
+    at = data.find(b"\xfd\x00\x0a\x00")
+    data[at + 4 + 6:at + 4 + 10] = struct.pack("<I", 0x7FFFFFFF)
+    return bytes(data)
+
+
 def main():
     for name, data in [("coded_cells.wk1", wk1()), ("coded_cells.wk3", wk3()),
                        ("chart_between.xls", chart_between()), ("no_eof.xls", no_eof()),
-                       ("short_record.wk1", short_record())]:
+                       ("short_record.wk1", short_record()), ("sst_index_out.xls", sst_index_out())]:
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(data)
 
