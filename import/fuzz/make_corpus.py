@@ -81,7 +81,8 @@ LEGACY_FILE_SEEDS = {
                      ("short_record", b"\x00", "short_record.wk1")],
     "legacy_biff": [("chart_between", b"\x01", "chart_between.xls"), ("no_eof", b"\x00", "no_eof.xls")],
     "legacy_workbook": [("biff5_data", b"Data\0", "gnumeric_biff5.xls"),
-                        ("biff8_long", b"long\0", "libreoffice_biff8.xls")],
+                        ("biff8_long", b"long\0", "libreoffice_biff8.xls"),
+                        ("sst_index_out", b"Data\0", "sst_index_out.xls")],
 }
 
 
