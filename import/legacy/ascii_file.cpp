@@ -225,7 +225,7 @@ ScannedItem AsciiFile::readTextItem() {
     }
     if (!lineEnd && !taken && itemColumn_ == 0 && !f.commentChars.empty() &&
         f.commentChars.find(static_cast<char>(c)) != std::string::npos) {
-      // A comment line: skipped, its line end still counts.
+      // A comment line is skipped whole: it takes no observation line.
       while ((c = nextChar()) >= 0 && c != '\n' && c != '\r') {
       }
       if (c == '\r') {
@@ -235,11 +235,6 @@ ScannedItem AsciiFile::readTextItem() {
       if (c < 0) {
         result.atEnd = true;
         break;
-      }
-      lineEnd = true;
-      if (rectangular) {
-        ++lineNumber_;
-        itemColumn_ = 0;
       }
       continue;
     }
