@@ -2,8 +2,10 @@
 ' WK1 INTEGER, NUMBER and FORMULA cells, a label prefix, the NA pattern and
 ' a number past 1e100; WK3 coded 16-bit numbers (0x0002 is 1, 0x0023 is
 ' 2 x 500) and its NA pattern, the same values gnumeric reads; a BIFF2
-' sheet whose chart substream is skipped. A BIFF2 file without its end
-' record and a record shorter than its fixed part end the read with an error.
+' sheet whose chart substream is skipped; a name cell that comes after a
+' value of its column, whose series takes a name of its own (SER01). A
+' BIFF2 file without its end record and a record shorter than its fixed
+' part end the read with an error.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=w) u 5
 read(a2) data/legacy/coded_cells.wk1 2
@@ -20,6 +22,11 @@ endif
 read(a2) data/legacy/chart_between.xls v
 if v(1) <> 10 or v(2) <> 30 then
   call fail("chart_between.xls reads " + @str(v(1)) + ", " + @str(v(2)))
+endif
+wfcreate(wf=late) u 2
+read(a2) data/legacy/late_name.wk1 2
+if first(1) <> 1 or ser01(1) <> 2 or @isobject("late") then
+  call fail("a late name cell gave the series " + @wlookup("*"))
 endif
 call fails("read(a2) data/legacy/no_eof.xls v", "Unexpected end of file")
 call fails("read(a2) data/legacy/short_record.wk1 v", "Unexpected end of file")

@@ -12,6 +12,7 @@ files beside it.
   chart_between.xls   a BIFF2 sheet whose cells sit around a chart substream
   no_eof.xls          a BIFF2 sheet that ends without its EOF record
   short_record.wk1    a NUMBER record shorter than its fixed part
+  late_name.wk1       a name cell that comes after a value of its column
   sst_index_out.xls   libreoffice_biff8.xls with the string index of its first
                       LABELSST cell moved past the string table
 """
@@ -108,6 +109,16 @@ def short_record():
     return rec(0, struct.pack("<H", 0x0406)) + rec(14, wk1_cell(0, 1) + b"\x00\x00") + rec(1)
 
 
+def late_name():
+    body = rec(0, struct.pack("<H", 0x0406))
+    body += rec(15, wk1_cell(0, 0) + b"'first\0")
+    body += rec(14, wk1_cell(0, 1) + struct.pack("<d", 1.0))
+    body += rec(14, wk1_cell(1, 1) + struct.pack("<d", 2.0))
+    body += rec(15, wk1_cell(1, 0) + b"'late\0")
+    body += rec(1)
+    return body
+
+
 def sst_index_out():
     with open(os.path.join(HERE, "libreoffice_biff8.xls"), "rb") as f:
         data = bytearray(f.read())
@@ -119,7 +130,8 @@ def sst_index_out():
 def main():
     for name, data in [("coded_cells.wk1", wk1()), ("coded_cells.wk3", wk3()),
                        ("chart_between.xls", chart_between()), ("no_eof.xls", no_eof()),
-                       ("short_record.wk1", short_record()), ("sst_index_out.xls", sst_index_out())]:
+                       ("short_record.wk1", short_record()), ("late_name.wk1", late_name()),
+                       ("sst_index_out.xls", sst_index_out())]:
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(data)
 
