@@ -89,7 +89,7 @@ void GroupTarget::prepareForeignIO(ForeignFileOptions& options) {
     return;
   }
   if (options.isWrite != 0) {
-    (void)group_.addSpecList(vstring(options.seriesSpec.c_str()), false, true, 0, true, false);
+    (void)group_.addSpecList(vstring(options.seriesSpec.c_str()), false, true, 1, true, false);
     if (!threadErrorPending() && (group_.minLag() != 0 || group_.maxLag() != 0)) {
       // Lagged members go out as their shifted values under the member's text.
       series_list evaluated(group_, true);
