@@ -15,7 +15,7 @@ write(id, t) byseries.txt x y
 shell python3 data/legacy/check_text_cells.py byseries.txt tab 3 7 0 0 OBS 0 1 2001Q2 0 6 2002Q3 1 0 X 1 1 1.5 2 0 Y 2 6 0.142857142857143
 ' Lags and expressions go out as their values, under their text.
 write(id) exprs.txt x(-1) x*2
-shell python3 data/legacy/check_text_cells.py exprs.txt tab 7 3 0 1 X(-1) 0 2 X*2 1 1 0.5 1 2 3 6 1 5.5 6 2 13
+shell python3 data/legacy/check_text_cells.py exprs.txt tab 7 3 0 1 "X(-1)" 0 2 "X*2" 1 1 0.5 1 2 3 6 1 5.5 6 2 13
 ' Reading the by-series file back through a count: the labels line is
 ' skipped, and the names come from the first column.
 smpl @all
