@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "import/foreign_file_options.h"
+#include "import/legacy/foreign_target.h"
+#include "import/tests/import_page_fixture.h"
+#include "platform/ui/text_window.h"
+#include "sets/lists/var_list.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_text.h"
 #include "import/legacy/spreadsheet_file.h"
@@ -110,6 +116,42 @@ TEST(OptionKeywords, DelimiterLettersReplaceTheSniffedOnes) {
   EXPECT_EQ(values.dateMode, 2);
   EXPECT_EQ(values.sheetName, "Notes");
   EXPECT_EQ(values.byObservation, 0);
+}
+
+// The READ.LOG report goes to a listing window; this one keeps its text.
+std::string& shownReport() {
+  static std::string text;
+  return text;
+}
+std::unique_ptr<ui::TextWindow> keepReport(const ui::TextWindowRequest& request) {
+  if (request.title == "READ.LOG") shownReport() = request.text;
+  return nullptr;
+}
+
+class ReadReport : public testing::ImportPageFixture {};
+
+TEST_F(ReadReport, ListsTheOptionsAndEveryItemOfADebugRead) {
+  (void)page("u 2");
+  const auto path = std::filesystem::temp_directory_path() / "report_input.csv";
+  std::ofstream(path) << "a,b\n1,x\n";
+  const ui::TextWindowFactory before = ui::installTextWindowFactory(keepReport);
+  shownReport().clear();
+  series_list group(8);
+  std::unique_ptr<ForeignTarget> target = makeGroupTarget(group);
+  std::array<vstring, kCommandOptionSlots> options;
+  options[0] = vstring("DEBUG");
+  options[1] = vstring("NA=.");
+  EXPECT_TRUE(readWriteForeign(*target, false, vstring(("\"" + path.string() + "\" A B").c_str()), options.data(),
+                               kCommandOptionSlots));
+  (void)ui::installTextWindowFactory(before);
+  const std::string& text = shownReport();
+  for (const char* line : {"Report for read of file: ", "Requested series to read: A B", "Sample: ",
+                           "Orientation: by observation (Series in columns)", "Names expected 1 line before series data",
+                           "Names in file will be ignored", "Pools grouped by cross section",
+                           "Dates based on Tamrix date format", "Delimiters:", "\tComma", "Formatted read",
+                           "NA code: .", "Item at row 0, col 0, num: 1", "Item at row 0, col 1, str: \"x\""}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " is not in\n" << text;
+  }
 }
 
 }  // namespace
