@@ -79,7 +79,8 @@ LEGACY_TEXT_SEEDS = {
 LEGACY_FILE_SEEDS = {
     "legacy_lotus": [("coded_wk1", b"\x02", "coded_cells.wk1"), ("coded_wk3", b"\x03", "coded_cells.wk3"),
                      ("short_record", b"\x00", "short_record.wk1")],
-    "legacy_biff": [("chart_between", b"\x01", "chart_between.xls"), ("no_eof", b"\x00", "no_eof.xls")],
+    "legacy_biff": [("chart_between", b"\x01", "chart_between.xls"), ("no_eof", b"\x00", "no_eof.xls"),
+                    ("biff_cells", b"\x00", "biff_cells.xls")],
     "legacy_workbook": [("biff5_data", b"Data\0", "gnumeric_biff5.xls"),
                         ("biff8_long", b"long\0", "libreoffice_biff8.xls"),
                         ("sst_index_out", b"Data\0", "sst_index_out.xls")],

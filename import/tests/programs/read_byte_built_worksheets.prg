@@ -2,10 +2,11 @@
 ' WK1 INTEGER, NUMBER and FORMULA cells, a label prefix, the NA pattern and
 ' a number past 1e100; WK3 coded 16-bit numbers (0x0002 is 1, 0x0023 is
 ' 2 x 500) and its NA pattern, the same values gnumeric reads; a BIFF2
-' sheet whose chart substream is skipped; a name cell that comes after a
-' value of its column, whose series takes a name of its own (SER01). A
-' BIFF2 file without its end record and a record shorter than its fixed
-' part end the read with an error.
+' sheet whose chart substream is skipped; BIFF2 INTEGER, RK and MULRK
+' cells and a formula whose cached result is no number (NA); a name cell
+' that comes after a value of its column, whose series takes a name of its
+' own (SER01). A BIFF2 file without its end record and a record shorter
+' than its fixed part end the read with an error.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=w) u 5
 read(a2) data/legacy/coded_cells.wk1 2
@@ -22,6 +23,11 @@ endif
 read(a2) data/legacy/chart_between.xls v
 if v(1) <> 10 or v(2) <> 30 then
   call fail("chart_between.xls reads " + @str(v(1)) + ", " + @str(v(2)))
+endif
+wfcreate(wf=cells) u 3
+read(a2) data/legacy/biff_cells.xls a b
+if a(1) <> 7 or a(2) <> 1.23 or a(3) <> 5 or b(3) <> -6 or not @isna(b(1)) then
+  call fail("biff_cells.xls reads " + @str(a(1)) + ", " + @str(a(2)) + ", " + @str(b(3)) + ", " + @str(b(1)))
 endif
 wfcreate(wf=late) u 2
 read(a2) data/legacy/late_name.wk1 2

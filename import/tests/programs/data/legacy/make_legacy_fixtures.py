@@ -12,6 +12,9 @@ files beside it.
   chart_between.xls   a BIFF2 sheet whose cells sit around a chart substream
   no_eof.xls          a BIFF2 sheet that ends without its EOF record
   short_record.wk1    a NUMBER record shorter than its fixed part
+  biff_cells.xls      BIFF2 INTEGER, RK (an integer and one divided by 100),
+                      MULRK across two columns and a FORMULA whose cached
+                      result is no number
   late_name.wk1       a name cell that comes after a value of its column
   sst_index_out.xls   libreoffice_biff8.xls with the string index of its first
                       LABELSST cell moved past the string table
@@ -109,6 +112,22 @@ def short_record():
     return rec(0, struct.pack("<H", 0x0406)) + rec(14, wk1_cell(0, 1) + b"\x00\x00") + rec(1)
 
 
+def rk_int(n, cents=False):
+    return struct.pack("<I", ((n << 2) | 2 | (1 if cents else 0)) & 0xFFFFFFFF)
+
+
+def biff_cells():
+    body = rec(0x0009, struct.pack("<HH", 0, 0x0010))
+    body += biff2_label(0, 0, "A") + biff2_label(0, 1, "B")
+    body += rec(0x0002, struct.pack("<HH", 1, 0) + bytes(3) + struct.pack("<H", 7))
+    body += rec(0x027E, struct.pack("<HHH", 2, 0, 0) + rk_int(123, True))
+    body += rec(0x00BD, struct.pack("<HH", 3, 0) + struct.pack("<H", 0) + rk_int(5) + struct.pack("<H", 0) +
+                rk_int(-6) + struct.pack("<H", 1))
+    body += rec(0x0006, struct.pack("<HH", 1, 1) + bytes(3) + bytes([1, 0, 0, 0, 0, 0, 0xFF, 0xFF]) + b"\x00\x01\x02")
+    body += rec(0x000A)
+    return body
+
+
 def late_name():
     body = rec(0, struct.pack("<H", 0x0406))
     body += rec(15, wk1_cell(0, 0) + b"'first\0")
@@ -131,6 +150,7 @@ def main():
     for name, data in [("coded_cells.wk1", wk1()), ("coded_cells.wk3", wk3()),
                        ("chart_between.xls", chart_between()), ("no_eof.xls", no_eof()),
                        ("short_record.wk1", short_record()), ("late_name.wk1", late_name()),
+                       ("biff_cells.xls", biff_cells()),
                        ("sst_index_out.xls", sst_index_out())]:
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(data)
