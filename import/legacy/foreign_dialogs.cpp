@@ -7,7 +7,10 @@
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_text.h"
+#include "objects/object_list.h"
 #include "objects/page.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
 #include "runtime/text/vstring.h"
 #include "sets/samples/sample.h"
 
@@ -49,6 +52,23 @@ std::string readSampleText() {
   return text.empty() ? text : text + " " + pageLabel(true);
 }
 
+// The series selected in the page's window, by name: what a group WRITE
+// without series offers to write.
+std::string selectedSeriesNames() {
+  auto* page = dynamic_cast<workfile*>(currentPage());
+  objectList* selected = page != nullptr ? page->selectionList(true) : nullptr;
+  if (selected == nullptr) return {};
+  std::string names;
+  for (int32_t i = 0; i < selected->count(); ++i) {
+    auto* o = dynamic_cast<nobject*>(selected->nthObject(i, false, false));
+    if (o == nullptr || !o->hasName()) continue;
+    if (o->typeCode() != typecode::kSeries && o->typeCode() != typecode::kAlpha) continue;
+    if (!names.empty()) names += ' ';
+    names += std::string(o->nameTempString().view());
+  }
+  return names;
+}
+
 int32_t number(const std::string& text) {
   double value = 0;
   return parseForeignNumberText(text, value) && value == value ? static_cast<int32_t>(value) : 0;
@@ -79,7 +99,9 @@ ui::DialogRequest importExportRequest(const ForeignFileOptions& o) {
   v.setNumber(kByCrossSection, o.byCrossSection != 0 ? 0 : 1);
   v.setText(kCellOrNa, cut(o.isSpreadsheet != 0 ? o.startCell : o.textFormat.naCode, 64));
   v.setText(kSheet, cut(o.sheetName, 64));
-  v.setText(kSeries, cut(o.seriesSpec, 2048));
+  std::string seriesText = o.seriesSpec;
+  if (seriesText.empty() && o.isWrite != 0 && o.targetType == kGroupType) seriesText = selectedSeriesNames();
+  v.setText(kSeries, cut(seriesText, 2048));
   std::string sampleText = o.sampleSpec;
   if (sampleText.empty()) sampleText = o.isWrite != 0 ? currentSampleText() : readSampleText();
   v.setText(kSample, cut(sampleText, 1024));

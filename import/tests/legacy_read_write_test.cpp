@@ -9,7 +9,9 @@
 #include <string>
 
 #include "import/foreign_file_options.h"
+#include "import/legacy/foreign_dialogs.h"
 #include "import/legacy/foreign_target.h"
+#include "objects/object_list.h"
 #include "import/tests/import_page_fixture.h"
 #include "platform/ui/text_window.h"
 #include "sets/lists/var_list.h"
@@ -118,6 +120,26 @@ TEST(OptionKeywords, DelimiterLettersReplaceTheSniffedOnes) {
   EXPECT_EQ(values.byObservation, 0);
 }
 
+// READ and WRITE on a page made as the commands make it.
+class ReadWriteOnPage : public testing::ImportPageFixture {};
+
+TEST_F(ReadWriteOnPage, AGroupWriteWithoutSeriesOffersTheSelectedSeries) {
+  workfile& p = page("u 3");
+  series* x = numeric("X", {1, 2, 3});
+  (void)numeric("Y", {1, 2, 3});
+  series* z = numeric("Z", {1, 2, 3});
+  objectList* selected = p.selectionList(false);
+  ASSERT_NE(selected, nullptr);
+  ASSERT_TRUE(selected->insert(x));
+  ASSERT_TRUE(selected->insert(z));
+  ForeignFileOptions options;
+  options.targetType = 38;
+  options.isWrite = 1;
+  EXPECT_EQ(importExportRequest(options).values.text(iodialog::kSeries), "X Z");
+  options.seriesSpec = "Y";
+  EXPECT_EQ(importExportRequest(options).values.text(iodialog::kSeries), "Y");
+}
+
 // The READ.LOG report goes to a listing window; this one keeps its text.
 std::string& shownReport() {
   static std::string text;
@@ -128,9 +150,7 @@ std::unique_ptr<ui::TextWindow> keepReport(const ui::TextWindowRequest& request)
   return nullptr;
 }
 
-class ReadReport : public testing::ImportPageFixture {};
-
-TEST_F(ReadReport, ListsTheOptionsAndEveryItemOfADebugRead) {
+TEST_F(ReadWriteOnPage, ListsTheOptionsAndEveryItemOfADebugRead) {
   (void)page("u 2");
   const auto path = std::filesystem::temp_directory_path() / "report_input.csv";
   std::ofstream(path) << "a,b\n1,x\n";
