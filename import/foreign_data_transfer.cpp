@@ -27,11 +27,16 @@ void refuse(int32_t code, const std::string& file, const char* verb) {
 }
 
 // Until the import subsystem installs its transfer, no foreign file is read or written.
-class RefusingTransfer final : public ForeignDataTransfer {
+class NoTransferInstalled final : public ForeignDataTransfer {
  public:
   bool transferForeignDataset(const vstring& sourceText, std::span<const vstring> /*rawOptions*/,
                               workbook* /*target*/, ForeignDestination /*destination*/) override {
     refuse(kErrorReading, fileOf(sourceText), "read");
+    return false;
+  }
+  bool transferGroup(series_list& /*group*/, const vstring& arguments, std::span<const vstring> /*options*/,
+                     bool write) override {
+    refuse(write ? kErrorWriting : kErrorReading, fileOf(arguments), write ? "written" : "read");
     return false;
   }
 };
@@ -43,14 +48,8 @@ std::unique_ptr<ForeignDataTransfer>& installed() {
 
 }  // namespace
 
-bool ForeignDataTransfer::transferGroup(series_list& /*group*/, const vstring& arguments,
-                                        std::span<const vstring> /*options*/, bool write) {
-  refuse(write ? kErrorWriting : kErrorReading, fileOf(arguments), write ? "written" : "read");
-  return false;
-}
-
 ForeignDataTransfer& foreignDataTransfer() {
-  static RefusingTransfer fallback;
+  static NoTransferInstalled fallback;
   return installed() != nullptr ? *installed() : fallback;
 }
 

@@ -3,10 +3,9 @@
 // another program's format (text, spreadsheets, the dataset library's
 // formats) as a new workfile or as a page of an open one, and reading or
 // writing foreign data for a group of series (READ, WRITE). The import
-// subsystem installs its service at start-up; without one (and for READ and
-// WRITE until the group transfer is built) the default refuses with an
-// error naming the file, so no workfile is half-made and no file is
-// half-written.
+// subsystem installs its service at start-up; without one the default
+// refuses with an error naming the file, so no workfile is half-made and no
+// file is half-written.
 
 #include <memory>
 #include <span>
@@ -37,9 +36,8 @@ class ForeignDataTransfer {
   // READ (write false) fills the empty group with the series read from the
   // file the arguments name; WRITE writes the group's series there. False
   // with an error pending.
-  // The default refuses: the group transfer is not built yet.
   virtual bool transferGroup(series_list& group, const vstring& arguments, std::span<const vstring> options,
-                             bool write);
+                             bool write) = 0;
 };
 
 // The installed service; without one, the refusing default.

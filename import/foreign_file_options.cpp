@@ -1,15 +1,21 @@
 #include "import/foreign_file_options.h"
 
+#include <utility>
+
 namespace tamrix {
 
-void TextFormatOptions::takeDelimiterChoice(const ImportExportDialogData& data) {
-  tabDelimiter = data.tabChosen;
-  spaceDelimiter = data.spaceChosen;
-  commaDelimiter = data.commaChosen;
+void TextFormat::takeDelimiterChoice(const ImportExportDialogData& data) {
+  tabDelim = data.tabChosen;
+  spaceDelim = data.spaceChosen;
+  commaDelim = data.commaChosen;
 }
 
-int32_t ForeignFileOptions::isMatrixDestination() const {
-  return destinationType >= 40 && destinationType <= 43 ? 1 : 0;
+void ForeignFileOptions::reset() {
+  std::string sheet = std::move(sheetName);
+  *this = ForeignFileOptions();
+  sheetName = std::move(sheet);
 }
+
+int32_t ForeignFileOptions::isMatrixTarget() const { return targetType >= 40 && targetType <= 43 ? 1 : 0; }
 
 }  // namespace tamrix

@@ -48,6 +48,7 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "import/legacy/pool/read_write_entries.h"
 #include "import/transfer/foreign_import.h"
 #include "graph/statlayers/layer_options.h"
 #include "graph/commands/graph_templates.h"
@@ -145,6 +146,7 @@ void installEngineServices() {
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDistinctValueCoder(&importDistinctValueCoder());
   installForeignTransferServices();
+  installReadWriteProcedures();
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);

@@ -23,6 +23,7 @@
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
+#include "import/legacy/ui/foreign_dialog_windows.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
@@ -54,6 +55,7 @@ void installWindowServices() {
   installQregTestSheet();
   installMakeGarchDialog();
   dbui::installDatabaseDialogs();
+  importui::installForeignDialogs();
   gui::installObjectWindowServices();
   installFactorWindow();
   gui::installTableWindows();

@@ -19,6 +19,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_dialogs.h"
+#include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
@@ -174,6 +175,11 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
     case 215: deleteSeries(args, options); return nullptr;
     case 216: makeGroup(args, options); return nullptr;
     case 217: storeSeries(args, options, true); return nullptr;
+    case 218:
+    case 219:
+      (void)runViewEntry(code == 218 ? ViewEntry::kReadForeign : ViewEntry::kWriteForeign,
+                         {this, code, options, &arguments, 0});
+      return nullptr;
     case 220:
       addIds(args);
       syncIdView();

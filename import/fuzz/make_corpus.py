@@ -5,7 +5,9 @@ transfer_spec and host_option_query take the load and save texts with
 their options, and the option queries of the side libraries with a buffer
 size. id_rename_text reads a flag byte and three NUL-ended texts (the id or rename
 text, a name, an exclusion list). The seeds cover id texts with and without
-date items, broken date items, and rename texts valid and not. Run it from
+date items, broken date items, and rename texts valid and not. The READ
+targets (legacy_*) take a few flag bytes and a text file, worksheet,
+record stream or compound file. Run it from
 anywhere; it rewrites the seed files and leaves other corpus files in place.
 """
 
@@ -65,8 +67,45 @@ def write_seeds():
             f.write(bytes([capacity & 0xFF, capacity >> 8]) + query.encode("latin-1"))
 
 
+# The READ targets take flag bytes, then a file; the worksheet seeds are the
+# programs' own fixtures (import/tests/programs/data/legacy).
+LEGACY = os.path.join(HERE, "..", "tests", "programs", "data", "legacy")
+LEGACY_TEXT_SEEDS = {
+    "comma_names_and_quotes": (0x31, 1, b'a,"b ""c"""\r\n1,(2)\r\n3,1.5D3'),
+    "space_many_as_one": (0x3A, 0, b"  1   2\n\n3 4 # not a comment\n"),
+    "free_format_by_series": (0x02, 2, b"x y 1 2 3 4 5 6"),
+    "open_quote_and_cr": (0x35, 0, b'1,"open\r2,3\r\r'),
+}
+LEGACY_FILE_SEEDS = {
+    "legacy_lotus": [("coded_wk1", b"\x02", "coded_cells.wk1"), ("coded_wk3", b"\x03", "coded_cells.wk3"),
+                     ("short_record", b"\x00", "short_record.wk1")],
+    "legacy_biff": [("chart_between", b"\x01", "chart_between.xls"), ("no_eof", b"\x00", "no_eof.xls"),
+                    ("biff_cells", b"\x00", "biff_cells.xls")],
+    "legacy_workbook": [("biff5_data", b"Data\0", "gnumeric_biff5.xls"),
+                        ("biff8_long", b"long\0", "libreoffice_biff8.xls"),
+                        ("sst_index_out", b"Data\0", "sst_index_out.xls")],
+}
+
+
+def write_legacy_seeds():
+    folder = os.path.join(HERE, "corpus", "legacy_text")
+    os.makedirs(folder, exist_ok=True)
+    for name, (flags, names, text) in LEGACY_TEXT_SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(bytes([flags, names]) + text)
+    for target, seeds in LEGACY_FILE_SEEDS.items():
+        folder = os.path.join(HERE, "corpus", target)
+        os.makedirs(folder, exist_ok=True)
+        for name, prefix, fixture in seeds:
+            with open(os.path.join(LEGACY, fixture), "rb") as f:
+                data = f.read()
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(prefix + data)
+
+
 def main():
     write_seeds()
+    write_legacy_seeds()
     folder = os.path.join(HERE, "corpus", "id_rename_text")
     os.makedirs(folder, exist_ok=True)
     for name, (flag, text, series, exclusions) in SEEDS.items():

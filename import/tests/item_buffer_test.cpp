@@ -74,12 +74,12 @@ TEST(ForeignFileOptions, OnlyTheMatrixTypesAreMatrixDestinations) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     ForeignFileOptions options;
-    options.destinationType = c.type;
-    EXPECT_EQ(options.isMatrixDestination(), c.matrix);
+    options.targetType = c.type;
+    EXPECT_EQ(options.isMatrixTarget(), c.matrix);
   }
 }
 
-TEST(TextFormatOptions, TakeDelimiterChoiceCopiesTabSpaceCommaOnly) {
+TEST(TextFormat, TakeDelimiterChoiceCopiesTabSpaceCommaOnly) {
   const struct {
     ImportExportDialogData chosen;
     int32_t tab, space, comma;
@@ -91,18 +91,18 @@ TEST(TextFormatOptions, TakeDelimiterChoiceCopiesTabSpaceCommaOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab * 4 + c.space * 2 + c.comma);
-    TextFormatOptions format;
-    format.manyAsOne = 1;
-    format.alphaDelimiter = 1;
-    format.customDelimiter = 1;
-    format.tabDelimiter = 1 - c.tab;
-    format.spaceDelimiter = 1 - c.space;
-    format.commaDelimiter = 1 - c.comma;
+    TextFormat format;
+    format.multipleAsOne = 1;
+    format.alphaDelim = 1;
+    format.customDelim = 1;
+    format.tabDelim = 1 - c.tab;
+    format.spaceDelim = 1 - c.space;
+    format.commaDelim = 1 - c.comma;
     format.takeDelimiterChoice(c.chosen);
-    EXPECT_EQ(format.tabDelimiter, c.tab);
-    EXPECT_EQ(format.spaceDelimiter, c.space);
-    EXPECT_EQ(format.commaDelimiter, c.comma);
-    EXPECT_EQ(format.manyAsOne + format.alphaDelimiter + format.customDelimiter, 3);
+    EXPECT_EQ(format.tabDelim, c.tab);
+    EXPECT_EQ(format.spaceDelim, c.space);
+    EXPECT_EQ(format.commaDelim, c.comma);
+    EXPECT_EQ(format.multipleAsOne + format.alphaDelim + format.customDelim, 3);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "database/database_workfile.h"
 #include "import/foreign_data_transfer.h"
 #include "import/foreign_data_writer.h"
+#include "import/legacy/foreign_target.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
 #include "import/transfer/dataset_wrappers.h"
@@ -442,6 +443,12 @@ class ImportTransfer final : public ForeignDataTransfer {
     tamrix::transferForeignDataset(sourceText, rawOptions,
                                    destination == ForeignDestination::kNewWorkfile ? nullptr : target, page);
     return !threadErrorPending();
+  }
+  bool transferGroup(series_list& group, const vstring& arguments, std::span<const vstring> options,
+                     bool write) override {
+    std::unique_ptr<ForeignTarget> target = makeGroupTarget(group);
+    return readWriteForeign(*target, write, arguments, options.data(), static_cast<int32_t>(options.size())) &&
+           !threadErrorPending();
   }
 };
 

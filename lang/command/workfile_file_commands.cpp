@@ -514,8 +514,9 @@ void savePageCommand(CommandProcessor& p) {
 void readWriteCommand(CommandProcessor& p, bool write) {
   if (checkActivePage(false, true) != 0) return;
   series_list group(kTransferGroupCapacity);
-  const std::array<vstring, kCommandOptionSlots> options = p.options;
-  if (!foreignDataTransfer().transferGroup(group, p.arguments, options, write)) return;
+  // The file name keeps the case it was typed in.
+  const std::array<vstring, kCommandOptionSlots> options = p.rawOptions;
+  if (!foreignDataTransfer().transferGroup(group, p.rawArguments, options, write)) return;
   if (!write) {
     for (int32_t i = 0; i < group.count(); ++i) {
       if (nobject* member = group.memberAt(i)) member->touch();

@@ -306,7 +306,7 @@ TEST_F(LoadSaveTest, UrlsAreDownloadedBesideTheUsersOwnFile) {
 // The load commands through the import service that start-up installs (the
 // test main starts the program):
 // a new workfile, a new page of the current workfile, the active page, and
-// READ and WRITE, whose group transfer is still refused.
+// READ and WRITE of a group, which name a missing file by error 9.
 TEST_F(LoadSaveTest, ForeignFilesGoThroughTheImportService) {
   write("data.csv", "a,b\n1,2\n3,4\n");
   EXPECT_EQ(run("load(wf=imported) data.csv"), 0);
@@ -324,8 +324,9 @@ TEST_F(LoadSaveTest, ForeignFilesGoThroughTheImportService) {
   EXPECT_EQ(run("pageload data.csv"), 0);
   EXPECT_EQ(host->pageCount(), 2);
 
-  EXPECT_EQ(run("read(t=xls) data.xls x y"), 47);
-  EXPECT_EQ(run("write(t=xls) out.xls x y"), 48);
+  EXPECT_EQ(run("read(t=xls) data.xls x y"), 9);
+  EXPECT_EQ(run("write(t=xls) out.xls a b"), 0);
+  EXPECT_TRUE(fs::exists(root_ / "out.xls")) << "WRITE of a group writes its file";
   while (openWorkbooks().size() > 0) closeWorkbook(openWorkbooks().back());
   EXPECT_EQ(run("import data.csv"), 20) << "IMPORT needs an active workfile";
 }

@@ -1,9 +1,8 @@
 ' The older words of workfile files do what the WF words do: SAVE writes
 ' the workfile, LOAD and OPEN read it back under its file's name, PAGESAVE
 ' writes one page and PAGELOAD adds it to the workfile in use; IMPORT of a
-' workfile file brings its series into the active page by date. READ and
-' WRITE of foreign files say that those files cannot be read or written
-' yet. The likely mistakes: a file that is not there, a foreign file.
+' workfile file brings its series into the active page by date. The likely
+' mistakes: a file that is not there, a foreign file READ that is not there.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=keep) a 2001 2005
 series x = @trend
@@ -27,8 +26,7 @@ if @pagecount <> 2 or x(5) <> 4 then
 endif
 
 call fails("load nosuch", "nosuch.wf1 not found on disk")
-call fails("write(t=txt) out.txt x", "files of this type cannot be written yet")
-call fails("read(t=txt) in.txt x", "files of this type cannot be read yet")
+call fails("read(t=txt) in.txt x", "in.txt not found on disk")
 
 wfcreate(wf=dest) a 2003 2006
 import kept.wf1

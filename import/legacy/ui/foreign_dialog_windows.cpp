@@ -1,0 +1,228 @@
+#include "import/legacy/ui/foreign_dialog_windows.h"
+
+#include <QCheckBox>
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
+#include "import/legacy/foreign_dialogs.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace tamrix::importui {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace iodialog;
+
+constexpr uint32_t kOff = gui::kDisabled;
+
+// The Import/Export dialog; the three forms differ in their labels and in
+// what a matrix or a group cannot use: `names` are the flags of the series,
+// sample and date controls, `cross` those of the pool controls.
+constexpr std::array<ControlTemplate, 29> ioControls(std::string_view seriesBox, int32_t seriesBoxId, std::string_view byObs, std::string_view bySeries, uint32_t names, uint32_t cross) {
+  return {{
+    {seriesBoxId, ControlKind::GroupBox, seriesBox, {7, 7, 200, 40}},
+      {kSeries, ControlKind::Edit, "", {14, 22, 186, 14}, names},
+      {kSampleBox, ControlKind::GroupBox, " Sample to import", {7, 50, 200, 48}},
+      {kSample, ControlKind::Edit, "", {14, 62, 186, 12}, names},
+      {kCurrentSample, ControlKind::Button, "Current sample", {14, 78, 60, 14}, names},
+      {kWorkfileRange, ControlKind::Button, "Workfile range", {77, 78, 60, 14}, names},
+      {kToEndOfRange, ControlKind::Button, "To end of range", {140, 78, 60, 14}, names},
+      {-1, ControlKind::GroupBox, " Data order", {214, 7, 80, 40}},
+      {kByObservation, ControlKind::RadioButton, byObs, {220, 18, 72, 10}, gui::kGroupStart},
+      {kBySeries, ControlKind::RadioButton, bySeries, {220, 31, 72, 10}},
+      {-1, ControlKind::GroupBox, " Pool observations", {214, 50, 80, 40}},
+      {kByCrossSection, ControlKind::RadioButton, "By Cross-&section", {220, 61, 72, 10},
+       gui::kGroupStart | (cross)},
+      {kByDate, ControlKind::RadioButton, "By Da&te", {220, 74, 72, 10}, cross},
+      {kCellOrNaBox, ControlKind::GroupBox, " Text for NA", {7, 102, 100, 30}},
+      {kCellOrNa, ControlKind::Edit, "", {14, 114, 86, 12}},
+      {kSheetBox, ControlKind::GroupBox, " Excel 5+ sheet name", {110, 102, 97, 30}},
+      {kSheet, ControlKind::Edit, "", {117, 114, 83, 12}},
+      {kExportBox, ControlKind::GroupBox, "Export options", {7, 136, 287, 50}},
+      {kWriteDates, ControlKind::CheckBox, "Write &date/obs", {14, 148, 80, 10}, names},
+      {kWriteNames, ControlKind::CheckBox, "&Write series names", {14, 161, 80, 10}},
+      {kDelimiterLabel, ControlKind::Static, " ASCII-Text delimiter:", {100, 148, 80, 8}},
+      {kTab, ControlKind::RadioButton, "Ta&b", {100, 160, 30, 10}, gui::kGroupStart},
+      {kSpace, ControlKind::RadioButton, "S&pace", {132, 160, 34, 10}},
+      {kComma, ControlKind::RadioButton, "Co&mma", {168, 160, 36, 10}},
+      {kFirstDay, ControlKind::RadioButton, "&First calendar day", {210, 146, 80, 10},
+       gui::kGroupStart | (names)},
+      {kLastDay, ControlKind::RadioButton, "&Last calendar day", {210, 158, 80, 10}, names},
+      {kDateText, ControlKind::RadioButton, "&Tamrix date format", {210, 170, 80, 10}, names},
+      {1, ControlKind::DefaultButton, "OK", {190, 192, 50, 14}},
+      {2, ControlKind::Button, "Cancel", {244, 192, 50, 14}}
+  }};
+}
+
+constexpr auto kSeriesControls = ioControls(" Series names or number", kSeriesBox,
+                                                           "By Obse&rvation - series in columns",
+                                                           "By &Series - series in rows", 0, kOff);
+constexpr auto kPoolControls = ioControls(" Pool series", kPoolSeriesBox, "In Co&lumns", "In &Rows", 0, 0);
+constexpr auto kMatrixControls =
+    ioControls(" Series names or number", kSeriesBox, "O&riginal", "Tran&spose", kOff, kOff);
+
+constexpr DialogTemplate kIoTemplates[] = {
+    {"IO_SERIES", "Import/Export", {301, 212}, "MS Shell Dlg", 8, kSeriesControls},
+    {"IO_POOL", "Pool Import/Export", {301, 212}, "MS Shell Dlg", 8, kPoolControls},
+    {"IO_MATRIX", "Matrix Import/Export", {301, 212}, "MS Shell Dlg", 8, kMatrixControls},
+};
+
+constexpr std::array<ControlTemplate, 44> asciiControls(std::string_view byObs, std::string_view bySeries, uint32_t names, uint32_t cross) {
+  return {{
+    {-1, ControlKind::GroupBox, " Name for series or number if named in file", {7, 7, 200, 30}},
+      {kNames, ControlKind::Edit, "", {14, 19, 186, 12}, names},
+      {-1, ControlKind::GroupBox, " Data order", {214, 7, 80, 40}},
+      {kByObservation, ControlKind::RadioButton, byObs, {220, 18, 72, 10}, gui::kGroupStart},
+      {kBySeries, ControlKind::RadioButton, bySeries, {220, 31, 72, 10}},
+      {kByCrossSection, ControlKind::RadioButton, "by Cross-&section", {220, 50, 72, 10},
+       gui::kGroupStart | (cross)},
+      {kByDate, ControlKind::RadioButton, "by Da&te", {220, 62, 72, 10}, cross},
+      {-1, ControlKind::GroupBox, " Import sample", {7, 40, 200, 44}},
+      {kSample, ControlKind::Edit, "", {14, 51, 186, 12}, names},
+      {-1, ControlKind::Static, "Reset sample to:", {14, 68, 56, 8}},
+      {kCurrentSample, ControlKind::Button, "Current sample", {72, 66, 42, 14}, names},
+      {kWorkfileRange, ControlKind::Button, "Workfile range", {116, 66, 42, 14}, names},
+      {kToEndOfRange, ControlKind::Button, "To end of range", {160, 66, 42, 14}, names},
+      {-1, ControlKind::GroupBox, " Delimiters", {7, 88, 140, 52}},
+      {kMultipleAsOne, ControlKind::CheckBox, "&Treat multiple delimiters as one", {14, 98, 130, 10}},
+      {kTabCheck, ControlKind::CheckBox, "Ta&b", {14, 110, 40, 10}},
+      {kCommaCheck, ControlKind::CheckBox, "Co&mma", {56, 110, 40, 10}},
+      {kSpaceCheck, ControlKind::CheckBox, "S&pace", {98, 110, 40, 10}},
+      {kAlpha, ControlKind::CheckBox, "Alp&ha (A-Z)", {14, 124, 50, 10}},
+      {kCustom, ControlKind::CheckBox, "C&ustom:", {66, 124, 36, 10}},
+      {kCustomChars, ControlKind::Edit, "", {104, 123, 36, 12}},
+      {-1, ControlKind::GroupBox, " Rectangular file layout options", {150, 88, 144, 70}},
+      {kRectangular, ControlKind::CheckBox, "File laid out as rectan&gle", {156, 98, 130, 10}},
+      {-1, ControlKind::Static, "Columns to s&kip:", {156, 112, 60, 8}},
+      {kSkipColumns, ControlKind::Edit, "", {220, 110, 30, 12}},
+      {-1, ControlKind::Static, "Ro&ws to skip:", {156, 126, 60, 8}},
+      {kSkipRows, ControlKind::Edit, "", {220, 124, 30, 12}},
+      {-1, ControlKind::Static, "Comment charact&er:", {156, 140, 60, 8}},
+      {kCommentChars, ControlKind::Edit, "", {220, 138, 30, 12}},
+      {-1, ControlKind::GroupBox, " Miscellaneous", {7, 144, 140, 92}},
+      {-1, ControlKind::Static, "Te&xt for NA:", {14, 156, 50, 8}},
+      {kNaText, ControlKind::Edit, "", {66, 154, 40, 12}},
+      {-1, ControlKind::Static, "Currenc&y:", {14, 170, 50, 8}},
+      {kCurrencyChars, ControlKind::Edit, "", {66, 168, 40, 12}},
+      {kNegParen, ControlKind::CheckBox, "Numbers in (..) are negati&ve", {14, 184, 130, 10}},
+      {kAllowComma, ControlKind::CheckBox, "Allow commas in &numbers", {14, 196, 130, 10}},
+      {kSingleQuote, ControlKind::CheckBox, "Single quote marks text", {14, 208, 130, 10}},
+      {kDropStrings, ControlKind::CheckBox, "&Drop strings - don't make NA", {14, 220, 130, 10}},
+      {-1, ControlKind::Static, "# of headers (&including names) before data:", {150, 164, 110, 16}},
+      {kHeaderLines, ControlKind::Edit, "", {262, 164, 30, 12}, names},
+      {-1, ControlKind::Static, " Preview -  First 16K of file:", {7, 240, 200, 8}},
+      {kPreview, ControlKind::MultiLineEdit, "", {7, 250, 287, 60}, gui::kReadOnly},
+      {1, ControlKind::DefaultButton, "OK", {190, 316, 50, 14}},
+      {2, ControlKind::Button, "Cancel", {244, 316, 50, 14}}
+  }};
+}
+
+constexpr auto kAsciiSeriesControls = asciiControls("in Co&lumns", "in &Rows", 0, kOff);
+constexpr auto kAsciiPoolControls = asciiControls("in Co&lumns", "in &Rows", 0, 0);
+constexpr auto kAsciiMatrixControls = asciiControls("Origina&l", "T&ranspose", kOff, kOff);
+
+constexpr DialogTemplate kAsciiTemplates[] = {
+    {"IO_AsciiImport", "Ascii Import", {301, 336}, "MS Shell Dlg", 8, kAsciiSeriesControls},
+    {"IO_AsciiImportPanel", "Ascii Import", {301, 336}, "MS Shell Dlg", 8, kAsciiPoolControls},
+    {"IO_AsciiImportMatrix", "Ascii Import", {301, 336}, "MS Shell Dlg", 8, kAsciiMatrixControls},
+};
+
+bool isSampleButton(int32_t id) { return id == kCurrentSample || id == kWorkfileRange || id == kToEndOfRange; }
+
+class ImportExportWindow final : public gui::RequestDialog {
+ public:
+  ImportExportWindow(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner),
+        layout_(importExportLayout(request.values.number(kStateWrite) != 0, request.values.number(kStateKind),
+                                   request.values.number(kStateTarget))) {}
+
+ protected:
+  void onInitialise() override {
+    for (const int32_t id : layout_.hidden) showItem(id, false);
+    for (const int32_t id : layout_.disabled) enableItem(id, false);
+    for (const auto& [id, text] : layout_.labels) setItemText(id, text);
+    if (!layout_.caption.empty()) setWindowTitle(ui::qt::toQString(layout_.caption));
+  }
+  void onCommand(int32_t id) override {
+    if (isSampleButton(id)) {
+      setItemText(kSample, foreignSampleButtonText(id));
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+  int32_t textCapacity(int32_t id) const override { return id == kSeries ? 2048 : id == kSample ? 1024 : 64; }
+
+ private:
+  DialogLayout layout_;
+};
+
+class AsciiImportWindow final : public gui::RequestDialog {
+ public:
+  AsciiImportWindow(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner),
+        customOn_(request.values.number(kCustom) != 0),
+        rectangularOn_(request.values.number(kRectangular, 1) != 0) {}
+
+ protected:
+  void onInitialise() override {
+    setWindowTitle("ASCII Text Import");
+    enableItem(kCustomChars, customOn_);
+    enableRectangular();
+    if (auto* custom = qobject_cast<QCheckBox*>(item(kCustom))) {
+      connect(custom, &QCheckBox::toggled, this, [this](bool on) {
+        customOn_ = on;
+        enableItem(kCustomChars, on);
+      });
+    }
+    if (auto* rectangle = qobject_cast<QCheckBox*>(item(kRectangular))) {
+      connect(rectangle, &QCheckBox::toggled, this, [this](bool on) {
+        rectangularOn_ = on;
+        enableRectangular();
+      });
+    }
+  }
+  void onCommand(int32_t id) override {
+    if (isSampleButton(id)) {
+      setItemText(kSample, foreignSampleButtonText(id));
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+  int32_t textCapacity(int32_t id) const override {
+    if (id == kNames) return 2048;
+    if (id == kSample) return 1024;
+    return id == kPreview ? 16384 : 64;
+  }
+
+ private:
+  void enableRectangular() {
+    for (const int32_t id : {kSkipColumns, kSkipRows, kCommentChars}) enableItem(id, rectangularOn_);
+  }
+
+  bool customOn_;
+  bool rectangularOn_;
+};
+
+}  // namespace
+
+void installForeignDialogs() {
+  for (const DialogTemplate& t : kIoTemplates) {
+    gui::registerDialogTemplate(t);
+    gui::registerRequestDialog(t.name, [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<ImportExportWindow>(request, owner);
+    });
+  }
+  for (const DialogTemplate& t : kAsciiTemplates) {
+    gui::registerDialogTemplate(t);
+    gui::registerRequestDialog(t.name, [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<AsciiImportWindow>(request, owner);
+    });
+  }
+}
+
+}  // namespace tamrix::importui
