@@ -183,6 +183,16 @@ class System : public RPNModel {
   // formulas, or its values at an observation (the argument text, else the
   // first of the estimation sample; error 41 outside the page).
   viewObject* jacobianView(bool values, const std::string& observationText);
+  // Residual series placed as a group (named by the first option starting
+  // with N), from the names of the argument text and the options (NAME=
+  // base, CHOL, COR, COV, O); system_residual_views.cpp.
+  void makeResiduals(const std::string& arguments, std::span<const vstring> options);
+  // The residual tests and graphs; null with the error pending (or nothing
+  // after a cancelled dialog).
+  viewObject* portmanteauTest(std::span<const vstring> options);
+  viewObject* residualCorrelogram(std::span<const vstring> options);
+  viewObject* normalityTest(std::span<const vstring> options);
+  viewObject* residualGraph();
   // The views by code; views whose subsystem is not built are error 400.
   viewObject* systemView(int32_t code);
 

@@ -27,6 +27,9 @@ constexpr int32_t kAppendCode = 212;
 constexpr int32_t kWaldCode = 6;
 constexpr int32_t kJacobianCode = 15;
 constexpr int32_t kMakeResidsCode = 210;
+constexpr int32_t kQStatsCode = 24;
+constexpr int32_t kJBeraCode = 25;
+constexpr int32_t kCorrelCode = 26;
 constexpr int32_t kModelCode = 211;
 constexpr int32_t kMakeEndogCode = 213;
 constexpr int32_t kMakeGarchCode = 232;
@@ -114,7 +117,17 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     (void)placeDependentGroup(arguments, false);
     return nullptr;
   }
-  if (code == kMakeResidsCode || code == kMakeGarchCode || code == kMakeLoglikeCode ||
+  if (code == kMakeResidsCode) {
+    makeResiduals(std::string(arguments.view()), procOptions);
+    return nullptr;
+  }
+  if (code == kQStatsCode || code == kJBeraCode || code == kCorrelCode) {
+    if (header() != nullptr) header()->lastViewCode = 0;
+    if (code == kQStatsCode) return portmanteauTest(procOptions);
+    if (code == kJBeraCode) return normalityTest(procOptions);
+    return residualCorrelogram(procOptions);
+  }
+  if (code == kMakeGarchCode || code == kMakeLoglikeCode ||
       code == kMakeSystemCode) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;

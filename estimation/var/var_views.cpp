@@ -519,6 +519,8 @@ ResidualGraphsBuilder installResidualGraphsBuilder(ResidualGraphsBuilder builder
   return std::exchange(residualGraphsBuilder, builder);
 }
 
+ResidualGraphsBuilder installedResidualGraphsBuilder() { return residualGraphsBuilder; }
+
 viewObject* VAR::residualGraph() {
   ResidualGraphsRequest request;
   if (!residualColumns(request.residuals)) return nullptr;
