@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "data/views/view_entries.h"
 #include "estimation/system/sys_handler.h"
+#include "sets/lists/var_list.h"
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
@@ -127,8 +129,13 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     if (code == kJBeraCode) return normalityTest(procOptions);
     return residualCorrelogram(procOptions);
   }
-  if (code == kMakeGarchCode || code == kMakeLoglikeCode ||
-      code == kMakeSystemCode) {
+  if (code == kMakeSystemCode) {
+    const std::string text(arguments.view());
+    rebuildTextFromLists(&text, procOptions);
+    if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 0;
+    return nullptr;
+  }
+  if (code == kMakeGarchCode || code == kMakeLoglikeCode) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
@@ -143,7 +150,22 @@ viewObject* System::runView(int32_t code, int32_t flags) {
   return RPNModel::runView(code, flags);
 }
 
+namespace {
+
+// A group's MAKESYSTEM (and its menu view, with neither options nor arguments).
+viewObject* groupMakeSystemEntry(const ViewEntryCall& call) {
+  auto* group = dynamic_cast<series_list*>(call.object);
+  if (group == nullptr || threadErrorPending()) return nullptr;
+  const std::string members(group->toText(true, false).view());
+  const std::string arguments = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
+  makeSystemFromGroup(*group, members, call.options, call.code == 20 ? nullptr : &arguments);
+  return nullptr;
+}
+
+}  // namespace
+
 void registerSystemCommands() {
+  (void)installViewEntry(ViewEntry::kGroupMakeSystem, groupMakeSystemEntry);
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
   installLeastSquaresEngine();
   (void)recordtype::registerRecordReader(System::kRecordType, readSystem);

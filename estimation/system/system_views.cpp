@@ -443,6 +443,10 @@ viewObject* System::systemView(int32_t code) {
     case 24: return portmanteauTest({});
     case 25: return normalityTest({});
     case 26: return residualCorrelogram({});
+    case 37:
+      rebuildTextFromLists(nullptr, {});
+      if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 0;
+      return nullptr;
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
@@ -451,8 +455,7 @@ viewObject* System::systemView(int32_t code) {
     case 19:
     case 32:
     case 34:
-    case 36:
-    case 37: threadErrorSet(kNotYetImplemented); return nullptr;
+    case 36: threadErrorSet(kNotYetImplemented); return nullptr;
     case 31:
     case 35:
       if (method != sysmethod::kARCH) {
