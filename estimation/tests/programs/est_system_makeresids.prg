@@ -35,3 +35,20 @@ call within("first component", s1(2), r_01(2) / @sqrt(ref_sur_s11), 1e-8)
 
 klein.makeresids(chol, o) o1 o2 o3
 call within("ordinary after O", @sumsq(o2), @sumsq(r_02), 1e-12)
+
+' Unequal samples: where the investment equation has no residual (before
+' 1925), the consumption residual is left as it is, unstandardised.
+smpl 1921 1941
+system uneq
+uneq.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+uneq.append i = c(5) + c(6)*p + c(7)*p(-1) + c(8)*k(-1) + c(9)*@recode(@year < 1925, na, 1)
+uneq.sur
+uneq.makeresids(name=u_)
+uneq.makeresids(chol) v1 v2
+if not @isna(u_02(3)) or @isna(u_01(3)) then
+  call fail("the residuals of 1922 are " + @str(u_01(3)) + " and " + @str(u_02(3)))
+endif
+call within("unstandardised where a residual is missing", v1(3), u_01(3), 1e-12)
+if @isna(v2(10)) or @abs(v1(10) - u_01(10)) < 1e-6 then
+  call fail("1929 was not standardised")
+endif
