@@ -13,6 +13,7 @@
 #include "data/series/series.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/sys_make_options.h"
+#include "estimation/system/sys_resid_dialogs.h"
 #include "estimation/system/system.h"
 #include "estimation/system/system_estimate_bracket.h"
 #include "estimation/var/var_object.h"
@@ -34,13 +35,7 @@ namespace {
 constexpr int32_t kPortmanteauLagError = 1110;
 constexpr int32_t kInvalidOptionError = 998;
 
-// Dialog controls of the residual kinds, the base name and the lag count.
-constexpr int32_t kOrdinaryControl = 1330;
-constexpr int32_t kCholeskyControl = 3401;
-constexpr int32_t kCorrelationControl = 3402;
-constexpr int32_t kCovarianceControl = 3403;
-constexpr int32_t kBaseNameControl = 1333;
-constexpr int32_t kLagsControl = 340;
+using namespace sysresiddlg;
 
 // The options in the 20 slots the option readers expect.
 std::vector<vstring> slotsOf(std::span<const vstring> options) {
@@ -60,20 +55,12 @@ bool hasWord(std::span<const vstring> options, std::string_view word) {
   });
 }
 
-void kindToDialog(const MakeResidOptions& r, ui::DialogValues& v) {
-  v.setNumber(kOrdinaryControl, r.ordinary);
-  v.setNumber(kCholeskyControl, r.cholesky);
-  v.setNumber(kCorrelationControl, r.sqrtCorrelation);
-  v.setNumber(kCovarianceControl, r.sqrtCovariance);
-}
+void kindToDialog(const MakeResidOptions& r, ui::DialogValues& v) { v.setNumber(kKindGroup, r.kind()); }
 
+// Without standardised residuals on offer the answer is always ordinary.
 void kindFromDialog(const ui::DialogValues& v, bool standardizedAllowed, MakeResidOptions& r) {
-  int32_t kind = 0;
-  if (standardizedAllowed) {
-    if (v.number(kCholeskyControl) != 0) kind = 1;
-    if (v.number(kCorrelationControl) != 0) kind = 2;
-    if (v.number(kCovarianceControl) != 0) kind = 3;
-  }
+  int32_t kind = standardizedAllowed ? v.number(kKindGroup, r.kind()) : 0;
+  if (kind < 0 || kind > 3) kind = 0;
   r.ordinary = kind == 0;
   r.cholesky = kind == 1;
   r.sqrtCorrelation = kind == 2;
@@ -108,13 +95,13 @@ void System::makeResiduals(const std::string& arguments, std::span<const vstring
   if (!record.parseOptions(options, true)) return;
   if (promptAllowed(slots.data()) && ui::canAskUser()) {
     ui::DialogRequest request;
-    request.templateName = "SYS_MAKERESID";
+    request.templateName = kMakeTemplate;
     kindToDialog(record, request.values);
-    request.values.setText(kBaseNameControl, record.baseName);
+    request.values.setText(kBaseName, record.baseName);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return;
     kindFromDialog(answer.values, true, record);
-    const std::string base = answer.values.text(kBaseNameControl);
+    const std::string base = answer.values.text(kBaseName);
     if (base.size() + 1 > MakeResidOptions::kBaseNameBytes) {
       threadErrorSetWithTexts(kOptionTooLongError, vstring(), vstring("NAME"));
       return;
@@ -139,13 +126,14 @@ viewObject* System::portmanteauTest(std::span<const vstring> options) {
   const std::vector<vstring> slots = slotsOf(options);
   if ((!given || hasWord(options, "PROMPT")) && interactivePromptAllowed(slots.data()) && ui::canAskUser()) {
     ui::DialogRequest request;
-    request.templateName = "SYS_LAGSPEC";
+    request.templateName = kLagTemplate;
+    request.values.setNumber(kStandardizedAllowed, arch ? 1 : 0);
     kindToDialog(record, request.values);
-    request.values.setText(kLagsControl, record.lagText);
+    request.values.setText(kLags, record.lagText);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return nullptr;
     kindFromDialog(answer.values, arch, record);
-    const std::string lags = answer.values.text(kLagsControl);
+    const std::string lags = answer.values.text(kLags);
     if (lags.size() + 1 > MakeResidOptions::kLagTextBytes) {
       threadErrorSetWithTexts(kOptionTooLongError, vstring(), vstring("lags"));
       return nullptr;

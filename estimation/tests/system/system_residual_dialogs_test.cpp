@@ -84,14 +84,13 @@ TEST_F(SystemResidualDialogsTest, MakeResidualsTakesTheDialogsKindAndCancelMakes
   EXPECT_EQ(*c->elementAddress(0, 0), 42.0) << "the coefficients are put back after a cancel";
 
   ui::DialogValues cholesky;
-  cholesky.setNumber(1330, 0);
-  cholesky.setNumber(3401, 1);
+  cholesky.setNumber(1330, 1);
   cholesky.setText(1333, "std_");
   backend_->expectDialog("SYS_MAKERESID", ui::kAnswerOk, cholesky);
   (void)system_->runProc(kMakeResidsCode, {}, vstring());
   ASSERT_EQ(currentThreadErrorCode(), 0);
   ASSERT_EQ(backend_->dialogRequests().size(), 2U);
-  EXPECT_EQ(backend_->dialogRequests()[1].values.number(1330), 1) << "ordinary residuals are offered first";
+  EXPECT_EQ(backend_->dialogRequests()[1].values.number(1330), 0) << "ordinary residuals are offered first";
   EXPECT_EQ(backend_->dialogRequests()[1].values.text(1333), "RESID");
   const auto* first = find<series>("STD_01");
   const auto* second = find<series>("STD_02");
@@ -118,8 +117,7 @@ TEST_F(SystemResidualDialogsTest, MakeResidualsTakesTheDialogsKindAndCancelMakes
 TEST_F(SystemResidualDialogsTest, TheLagDialogSetsTheLagsAndKeepsOrdinaryResiduals) {
   ui::DialogValues answer;
   answer.setText(340, "3");
-  answer.setNumber(1330, 0);
-  answer.setNumber(3401, 1);
+  answer.setNumber(1330, 1);
   backend_->expectDialog("SYS_LAGSPEC", ui::kAnswerOk, answer);
   // The lag dialog is shown only while a command line is being worked on.
   commandActive = 1;
@@ -128,6 +126,7 @@ TEST_F(SystemResidualDialogsTest, TheLagDialogSetsTheLagsAndKeepsOrdinaryResidua
   ASSERT_EQ(currentThreadErrorCode(), 0);
   ASSERT_EQ(backend_->dialogRequests().size(), 1U);
   EXPECT_EQ(backend_->dialogRequests()[0].values.text(340), "12");
+  EXPECT_EQ(backend_->dialogRequests()[0].values.number(3409), 0) << "no standardised residuals on offer";
   const auto* q = find<Matrix>("QM");
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->rows(), 3);
