@@ -31,7 +31,7 @@ class SystemResidualDialogsTest : public testing::ThreadErrorFixture {
   void SetUp() override {
     ThreadErrorFixture::SetUp();
     registerSystemCommands();
-    for (const char* line : {"wfcreate a 1990 2019", "series x = @trend", "series y = 1 + 2 * x + @sin(x)",
+    for (const char* line : {"series x = @trend", "series y = 1 + 2 * x + @sin(x)",
                              "series w = 3 - x + @cos(2 * x)", "system s1"}) {
       run(line);
       ASSERT_EQ(currentThreadErrorCode(), 0) << line;
@@ -64,6 +64,7 @@ class SystemResidualDialogsTest : public testing::ThreadErrorFixture {
     threadErrorClear();
     return dynamic_cast<T*>(o);
   }
+  testing::CreatedWorkfile page_{"a 1990 2019"};
   static constexpr int32_t kSurCode = 202;
   static constexpr int32_t kMakeResidsCode = 210;
   static constexpr int32_t kQStatsCode = 24;

@@ -29,7 +29,7 @@ class SystemTextListsTest : public testing::ThreadErrorFixture {
   void SetUp() override {
     ThreadErrorFixture::SetUp();
     registerSystemCommands();
-    for (const char* line : {"wfcreate a 1990 2000", "series y1 = @trend", "series y2 = @trend ^ 2", "series y3 = @trend + 1",
+    for (const char* line : {"series y1 = @trend", "series y2 = @trend ^ 2", "series y3 = @trend + 1",
                              "series x = @sqrt(@trend)", "series w = @trend ^ 0.3", "series z = @trend * 3",
                              "group gx x w"})
       run(line);
@@ -44,6 +44,7 @@ class SystemTextListsTest : public testing::ThreadErrorFixture {
     for (const std::string& l : lines) out += l + "\r\n";
     return out;
   }
+  testing::CreatedWorkfile page_{"a 1990 2000"};
   static System* systemNamed(const char* name) {
     nobject* o = currentPage()->findObject(vstring(name), 0, false);
     threadErrorClear();
