@@ -28,6 +28,8 @@ endif
 call celltext(tq, 1, 1, "System Residual Portmanteau Tests for Autocorrelations")
 call celltext(tq, 4, 1, "Sample: 1921 1941")
 call celltext(tq, 5, 1, "Included observations: 21")
+' Saved headless as text.
+tq.save(t=txt) qstats.txt
 
 ' A System lag order of 2 with 5 lags: rows 1 and 2 have no probabilities,
 ' row 3 has n^2 = 9 degrees of freedom.
