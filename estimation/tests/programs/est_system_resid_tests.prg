@@ -104,3 +104,23 @@ freeze(tk) klein.jbera(factor=chol)
 call celltext(tk, 2, 1, "Orthogonalization: Cholesky (Lutkepohl)")
 call celltext(tk, 32, 3, "6")
 call cellnear(tk, 32, 2, ref_chol_js + ref_chol_jk, 6e-6)
+
+' A negative lag count counts as its absolute value.
+freeze(t5) klein.correl(-5, bylag, name=c5)
+if @rows(c5) <> 18 then
+  call fail("CORREL(-5) saved " + @str(@rows(c5)) + " rows")
+endif
+
+' A dependent variable read at a lag adds the warning about df and Prob.
+system dyn
+dyn.append cn = c(1) + c(2)*cn(-1)
+dyn.append i = c(3) + c(4)*p
+dyn.ls
+freeze(td) dyn.qstats(3)
+call celltext(td, 14, 1, "*df and Prob. may not be valid for models with lagged endogenous variables")
+' Klein's model reads no dependent variable at a lag: two notes only.
+call celltext(tq, 18, 1, "df is degrees of freedom for (approximate) chi-square distribution")
+%notes = tq(17, 1) + tq(18, 1) + tq(19, 1) + tq(20, 1)
+if @instr(%notes, "lagged endogenous") > 0 then
+  call fail("Klein's model warns of lagged endogenous variables")
+endif
