@@ -2,7 +2,8 @@
 // make-residuals dialog's kind and base name decide the series made, and
 // Cancel makes nothing and leaves the coefficients as they were; the lag
 // dialog's count decides the portmanteau lags, and a System that is not
-// ARCH keeps ordinary residuals whatever kind comes back.
+// ARCH keeps ordinary residuals whatever kind comes back; the handler's
+// standardised residual matrix and squared residual series.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,10 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "estimation/system/sys_handler.h"
+#include "estimation/system/sys_make_options.h"
 #include "estimation/system/system.h"
+#include "sets/lists/var_list.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "output/table/table.h"
@@ -142,6 +146,41 @@ TEST_F(SystemResidualDialogsTest, TheLagDialogSetsTheLagsAndKeepsOrdinaryResidua
   EXPECT_EQ(system_->runProc(kQStatsCode, {}, vstring()), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   commandActive = 0;
+}
+
+// The handler's residual builders at the estimates: the matrix columns
+// standardised by the Cholesky factor have the identity as their moment
+// matrix, and the squared series are the squares of the residual columns.
+TEST_F(SystemResidualDialogsTest, ResidualMatrixAndSquaredSeries) {
+  system_->loadCoefficients(true);
+  SysHandler* h = system_->makeHandler(false);
+  ASSERT_NE(h, nullptr);
+  MakeResidOptions cholesky;
+  cholesky.setKind(0);
+  std::vector<double> m;
+  int32_t columns = 0;
+  ASSERT_TRUE(h->residualMatrix(m, columns, &cholesky));
+  ASSERT_EQ(columns, 30);
+  double s11 = 0.0, s12 = 0.0, s22 = 0.0;
+  for (int32_t c = 0; c < columns; ++c) {
+    s11 += m[2 * c] * m[2 * c];
+    s12 += m[2 * c] * m[2 * c + 1];
+    s22 += m[2 * c + 1] * m[2 * c + 1];
+  }
+  EXPECT_NEAR(s11 / columns, 1.0, 1e-10);
+  EXPECT_NEAR(s12 / columns, 0.0, 1e-10);
+  EXPECT_NEAR(s22 / columns, 1.0, 1e-10);
+  std::vector<std::vector<double>> raw;
+  ASSERT_TRUE(h->residualColumns(raw));
+  series_list group(4);
+  h->fillResidualSeries(group, true);
+  ASSERT_EQ(group.count(), 2);
+  const auto* squares = dynamic_cast<const series*>(group.memberAt(1));
+  ASSERT_NE(squares, nullptr);
+  for (int32_t t = 0; t < squares->obsCount(); ++t)
+    EXPECT_DOUBLE_EQ(squares->elements()[t], raw[1][static_cast<size_t>(t)] * raw[1][static_cast<size_t>(t)]);
+  system_->destroyHandler();
+  system_->restoreCoefficients();
 }
 
 }  // namespace
