@@ -19,6 +19,7 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/not_yet_implemented.h"
@@ -112,8 +113,9 @@ void System::makeResiduals(const std::string& arguments, std::span<const vstring
   if (group == nullptr || threadErrorPending()) return;
   const vstring name(letterOptionValue('N', slots.data(), kSystemOptionSlots));
   nobject* placed = group.release()->placeResultObject(name, true, true, vstring(), true);
-  // An untitled group has no window to live in here; the named series stay.
-  if (placed != nullptr && !placed->hasName()) delete placed;
+  // The new object opens in its window; an untitled one that no window
+  // takes (a run without windows) is not kept.
+  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
 }
 
 viewObject* System::portmanteauTest(std::span<const vstring> options) {

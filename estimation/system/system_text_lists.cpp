@@ -15,6 +15,7 @@
 #include "objects/nobject.h"
 #include "output/text/text_object.h"
 #include "objects/object_names.h"
+#include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "platform/ui/ui_port.h"
 #include "platform/ui/modal_dialog.h"
@@ -278,8 +279,9 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   auto* made = new System();
   made->appendText(*text);
   nobject* placed = placeNewObject(made, vstring(name.c_str()), true, true, vstring(), &group, true);
-  // An untitled System has no window to live in here.
-  if (placed != nullptr && !placed->hasName()) delete placed;
+  // The new object opens in its window; an untitled one that no window
+  // takes (a run without windows) is not kept.
+  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
 }
 
 void System::rebuildTextFromLists(const std::string* arguments, std::span<const vstring> options) {
