@@ -443,6 +443,12 @@ TEST_F(WorkfileWindowTest, ASeriesDraggedToAnotherFrequencyIsConverted) {
 // untitled System with a constant each, shown in its window after the
 // "Make System" dialog; cancelling the dialog makes nothing and says nothing.
 TEST_F(WorkfileWindowTest, AsSystemMakesAnUntitledSystemOfTheSelection) {
+  // The window services, whichever fixture ran first.
+  WindowViewServices windows;
+  struct Restore {
+    ObjectViewServices* previous;
+    ~Restore() { (void)installObjectViewServices(previous); }
+  } restore{installObjectViewServices(&windows)};
   TWFWindow* window = open();
   ASSERT_NE(window, nullptr);
   select(*window, {"X", "Y"});
