@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "estimation/system/sys_handler.h"
@@ -440,8 +441,13 @@ viewObject* SysHandler::normalityTable(const std::string& name, int32_t cholesky
   const char* suffix = kind == residkind::kSqrtCorrelation ? "(factor=cor)"
                        : kind == residkind::kSqrtCovariance ? "(factor=cov)"
                                                             : "(factor=chol)";
-  if (!name.empty() && !vartest::placeMatrix(system, name, stats, rows, 4, std::string(".jbera") + suffix))
-    return nullptr;
+  if (!name.empty()) {
+    Matrix* placed = nullptr;
+    if (!vartest::placeMatrix(system, name, stats, rows, 4, std::string(".jbera") + suffix, &placed)) return nullptr;
+    // An untitled System's result says only which test made it.
+    if (!system.hasName() || asciiUpperCopy(system.name()) == "UNTITLED")
+      placed->setDescriptionLabel(vstring((std::string("Created by jbera") + suffix).c_str()));
+  }
   auto at = [&](int32_t r, int32_t c) { return stats[static_cast<size_t>(c) * rows + r]; };
   const std::string title = "System Residual Normality Tests";
   auto table = newTable(5, 3 * n + 68, 120, title);

@@ -63,7 +63,7 @@ bool nameIsFree(const std::string& name) {
 }
 
 bool placeMatrix(const nobject& source, const std::string& name, const std::vector<double>& values, int32_t rows,
-                 int32_t columns, const std::string& suffix) {
+                 int32_t columns, const std::string& suffix, Matrix** placedOut) {
   auto m = std::make_unique<Matrix>(columns, rows, true);
   if (threadErrorPending()) return false;
   for (int32_t c = 0; c < columns; ++c)
@@ -73,6 +73,7 @@ bool placeMatrix(const nobject& source, const std::string& name, const std::vect
   const vstring owner = source.nameTempString();
   placed->setSourceLabel(owner);
   placed->setDescriptionLabel(vstring(("Created by " + asciiLowerCopy(owner.view()) + suffix).c_str()));
+  if (placedOut != nullptr) *placedOut = placed;
   return true;
 }
 

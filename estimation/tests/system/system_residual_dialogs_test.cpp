@@ -148,6 +148,21 @@ TEST_F(SystemResidualDialogsTest, TheLagDialogSetsTheLagsAndKeepsOrdinaryResidua
   commandActive = 0;
 }
 
+// An untitled System's saved normality result names only the test.
+TEST_F(SystemResidualDialogsTest, AnUntitledSystemsNormalityResult) {
+  System untitled;
+  untitled.appendLine(vstring("y = c(1) + c(2)*x"), true, false);
+  untitled.appendLine(vstring("w = c(3) + c(4)*x"), true, false);
+  (void)untitled.runProc(kSurCode, {}, vstring());
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::vector<vstring> options = {vstring("FACTOR=COV"), vstring("NAME=JBU")};
+  const std::unique_ptr<viewObject> view(untitled.runProc(25, options, vstring()));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const auto* saved = find<Matrix>("JBU");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(std::string(saved->labelFieldByKeyword(vstring("DESCRIPTION")).view()), "Created by jbera(factor=cov)");
+}
+
 // The handler's residual builders at the estimates: the matrix columns
 // standardised by the Cholesky factor have the identity as their moment
 // matrix, and the squared series are the squares of the residual columns.
