@@ -324,6 +324,12 @@ void System::rebuildTextFromLists(const std::string* arguments, std::span<const 
   record.dependentTransform = transformCode(transform, true);
   const bool programRunning = commandProcessorState().programRunning;
   if (!programRunning && !given && !runMakeSystemDialog(record)) return;
+  // Lists without a dependent variable or a regressor would replace the
+  // equations by none: refused, and the text stays.
+  if (!threadErrorPending() && !validForSystem(record)) {
+    threadErrorSetWithTexts(kMessageError, vstring(std::string(kInvalidRecord).c_str()), vstring());
+    return;
+  }
   ui::clearStatusText();
   const std::unique_ptr<TextObject> text = systemTextFromLists(record);
   if (text == nullptr || threadErrorPending()) return;

@@ -55,6 +55,12 @@ call fails("%c = s2.@command", "estimates are not valid")
 ' Lists that give no regressor, and names that are no objects.
 call fails("g1.makesystem(name=s4) @inst z1", "Invalid system equation specification")
 call fails("g1.makesystem(name=s5) c nosuch", "NOSUCH")
+' Rebuilding from lists that give no equation leaves the text as it was.
+call fails("s3.makesystem @eqreg c", "Invalid system equation specification")
+system fresh
+fresh.append y1 = c(1) + c(2)*x1
+call fails("fresh.makesystem", "Invalid system equation specification")
+call lines("fresh", "Y1 = C(1) + C(2)*X1")
 if @isobject("s4") or @isobject("s5") then
   call fail("a refused MAKESYSTEM made a System")
 endif
