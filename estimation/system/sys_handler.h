@@ -149,16 +149,18 @@ class SysHandler : public BaseHandler {
   // The residuals n x T (column-major, one column per included
   // observation), each column standardised as the record asks; `columns`
   // gets the number filled.
-  [[nodiscard]] bool residualMatrix(std::vector<double>& out, int32_t& columns, const MakeResidOptions* options);
+  [[nodiscard]] bool residualMatrix(std::vector<double>& out, int32_t& columns,
+                                    const MakeResidOptions* options);
   // Appends one new series per equation to the group holding the residuals
   // or their squares.
   void fillResidualSeries(series_list& group, bool squared);
   // The residual tests; null with the error pending.
-  viewObject* portmanteauTable(int32_t h, int32_t p, const std::string& name, const MakeResidOptions& options);
+  viewObject* portmanteauTable(int32_t h, int32_t p, const std::string& name,
+                               const MakeResidOptions& options);
   viewObject* crossCorrelationTable(int32_t p, int32_t ordering, const std::string& name, int32_t kindCode);
   viewObject* crossCorrelationGraph(int32_t p, int32_t kindCode);
-  viewObject* normalityTable(const std::string& name, int32_t cholesky, int32_t correlation, int32_t covariance,
-                             int32_t structural);
+  viewObject* normalityTable(const std::string& name, int32_t cholesky, int32_t correlation,
+                             int32_t covariance, int32_t structural);
   // The standard estimation header's sample lines.
   std::vector<std::string> sampleLines() const;
 

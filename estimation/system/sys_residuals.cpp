@@ -52,8 +52,6 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return out;
 }
 
-std::string lowerName(const System& s) { return asciiLowerCopy(s.nameTempString().view()); }
-
 // The orthogonalisation's name in the output.
 std::string kindName(int32_t kind, bool arch) {
   const std::string lead = arch ? "Conditional " : "Residual ";
@@ -158,7 +156,8 @@ std::unique_ptr<series_list> SysHandler::makeResidualGroup(const std::string* na
       }
       if (!complete) continue;
       standardizer.apply(u);
-      for (int32_t k = 0; k < m; ++k) columns[static_cast<size_t>(k)][static_cast<size_t>(t)] = u[static_cast<size_t>(k)];
+      for (int32_t k = 0; k < m; ++k)
+        columns[static_cast<size_t>(k)][static_cast<size_t>(t)] = u[static_cast<size_t>(k)];
     }
   }
   Page* page = currentPage();
@@ -168,8 +167,8 @@ std::unique_ptr<series_list> SysHandler::makeResidualGroup(const std::string* na
   } else {
     std::string base;
     options->baseNameText(base);
-    const std::vector<std::string> given = names != nullptr ? wordsOf(asciiUpperOutsideQuotes(*names))
-                                                            : std::vector<std::string>();
+    const std::vector<std::string> given =
+        names != nullptr ? wordsOf(asciiUpperOutsideQuotes(*names)) : std::vector<std::string>();
     for (int32_t k = 0; k < m && !threadErrorPending(); ++k) {
       const std::string name = static_cast<size_t>(k) < given.size()
                                    ? given[static_cast<size_t>(k)]
@@ -182,7 +181,8 @@ std::unique_ptr<series_list> SysHandler::makeResidualGroup(const std::string* na
         threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
         return nullptr;
       }
-      if (target == nullptr && series::constructNamed(vstring(name.c_str()), true, true, 0) == nullptr) return nullptr;
+      if (target == nullptr && series::constructNamed(vstring(name.c_str()), true, true, 0) == nullptr)
+        return nullptr;
       (void)group->addSpecList(vstring(name.c_str()), false, true, 0, false, false);
     }
   }
@@ -255,7 +255,8 @@ std::unique_ptr<multivariateDiagnostics> diagnosticsOf(SysHandler& h, const Make
   std::vector<double> row(static_cast<size_t>(n));
   for (int32_t r = 0; r < T; ++r) {
     const int32_t t = h.systemObservations[static_cast<size_t>(r)];
-    for (int32_t i = 0; i < n; ++i) row[static_cast<size_t>(i)] = columns[static_cast<size_t>(i)][static_cast<size_t>(t)];
+    for (int32_t i = 0; i < n; ++i)
+      row[static_cast<size_t>(i)] = columns[static_cast<size_t>(i)][static_cast<size_t>(t)];
     if (options != nullptr && options->ordinary == 0) standardizer.apply(row);
     for (int32_t i = 0; i < n; ++i) u[static_cast<size_t>(i) * T + r] = row[static_cast<size_t>(i)];
   }
@@ -278,7 +279,8 @@ bool hasLaggedEndogenous(const SysHandler& h) {
     const auto& list = e.fittedForm->seriesList();
     for (int32_t k = 0; k < list.count(); ++k) {
       const auto& member = list.memberAt(k);
-      if (member.lag < 0 && std::find(dependents.begin(), dependents.end(), member.object) != dependents.end())
+      if (member.lag < 0 &&
+          std::find(dependents.begin(), dependents.end(), member.object) != dependents.end())
         return true;
     }
   }
@@ -350,9 +352,8 @@ viewObject* SysHandler::crossCorrelationTable(int32_t p, int32_t ordering, const
   if (!d->crossCorrelations(p, byVariable, r)) return nullptr;
   const int32_t n = equationCount();
   const int32_t rows = n * (p + 1);
-  if (!name.empty() &&
-      !vartest::placeMatrix(system, name, r, rows, n,
-                            ".correl(" + std::to_string(p) + (byVariable ? ",V)" : ",L)")))
+  if (!name.empty() && !vartest::placeMatrix(system, name, r, rows, n,
+                                             ".correl(" + std::to_string(p) + (byVariable ? ",V)" : ",L)")))
     return nullptr;
   const std::string title = "System Residual Cross-Correlations";
   auto table = newTable(n + 1, (n + 1) * (p + 1) + 20, 150, title);
@@ -379,7 +380,8 @@ viewObject* SysHandler::crossCorrelationTable(int32_t p, int32_t ordering, const
       const int32_t k = byVariable ? i : o;
       const int32_t row = byVariable ? a * (p + 1) + k : k * n + a;
       put(*table, 0, R, laggedLabel(labels[static_cast<size_t>(a)], k, components));
-      for (int32_t b = 0; b < n; ++b) putNumber(*table, b + 1, R, r[static_cast<size_t>(b) * rows + row], -9.0);
+      for (int32_t b = 0; b < n; ++b)
+        putNumber(*table, b + 1, R, r[static_cast<size_t>(b) * rows + row], -9.0);
     }
     table->showRow(R++);
   }
@@ -428,22 +430,24 @@ viewObject* SysHandler::normalityTable(const std::string& name, int32_t cholesky
   // the System's covariance would apply the factor twice.
   const std::unique_ptr<multivariateDiagnostics> d = diagnosticsOf(*this, nullptr);
   if (d == nullptr) return nullptr;
-  const int32_t kind = correlation != 0   ? residkind::kSqrtCorrelation
-                       : covariance != 0  ? residkind::kSqrtCovariance
-                                          : residkind::kCholesky;
+  const int32_t kind = correlation != 0  ? residkind::kSqrtCorrelation
+                       : covariance != 0 ? residkind::kSqrtCovariance
+                                         : residkind::kCholesky;
   (void)cholesky;
   std::vector<double> stats;
-  const bool ok = kind == residkind::kCholesky ? d->normalityWithFactor({}, stats)
-                                               : d->normalityFromMoments(kind == residkind::kSqrtCovariance, stats);
+  const bool ok = kind == residkind::kCholesky
+                      ? d->normalityWithFactor({}, stats)
+                      : d->normalityFromMoments(kind == residkind::kSqrtCovariance, stats);
   if (!ok) return nullptr;
   const int32_t n = equationCount();
   const int32_t rows = n + 1;
-  const char* suffix = kind == residkind::kSqrtCorrelation ? "(factor=cor)"
+  const char* suffix = kind == residkind::kSqrtCorrelation  ? "(factor=cor)"
                        : kind == residkind::kSqrtCovariance ? "(factor=cov)"
                                                             : "(factor=chol)";
   if (!name.empty()) {
     Matrix* placed = nullptr;
-    if (!vartest::placeMatrix(system, name, stats, rows, 4, std::string(".jbera") + suffix, &placed)) return nullptr;
+    if (!vartest::placeMatrix(system, name, stats, rows, 4, std::string(".jbera") + suffix, &placed))
+      return nullptr;
     // An untitled System's result says only which test made it.
     if (!system.hasName() || asciiUpperCopy(system.name()) == "UNTITLED")
       placed->setDescriptionLabel(vstring((std::string("Created by jbera") + suffix).c_str()));

@@ -7,17 +7,17 @@
 
 #include "data/views/view_entries.h"
 #include "estimation/system/sys_handler.h"
-#include "sets/lists/var_list.h"
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
-#include "runtime/text/text_helpers.h"
 #include "output/table/table.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
@@ -157,7 +157,8 @@ viewObject* groupMakeSystemEntry(const ViewEntryCall& call) {
   auto* group = dynamic_cast<series_list*>(call.object);
   if (group == nullptr || threadErrorPending()) return nullptr;
   const std::string members(group->toText(true, false).view());
-  const std::string arguments = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
+  const std::string arguments =
+      call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
   makeSystemFromGroup(*group, members, call.options, call.code == 20 ? nullptr : &arguments);
   return nullptr;
 }

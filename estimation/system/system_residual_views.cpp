@@ -80,7 +80,8 @@ bool refuseUnestimated(const System& s, const char* text) {
 std::string saveName(std::span<const vstring> options) {
   std::string name;
   for (const vstring& o : options)
-    if (std::string v = vartest::optionValue(o.view(), {"SAVE=", "NAME="}); !v.empty() && name.empty()) name = v;
+    if (std::string v = vartest::optionValue(o.view(), {"SAVE=", "NAME="}); !v.empty() && name.empty())
+      name = v;
   return name;
 }
 
@@ -115,7 +116,8 @@ void System::makeResiduals(const std::string& arguments, std::span<const vstring
   nobject* placed = group.release()->placeResultObject(name, true, true, vstring(), true);
   // The new object opens in its window; an untitled one that no window
   // takes (a run without windows) is not kept.
-  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
+  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName())
+    delete placed;
 }
 
 viewObject* System::portmanteauTest(std::span<const vstring> options) {
@@ -223,7 +225,8 @@ viewObject* System::normalityTest(std::span<const vstring> options) {
     } else if (v == "COR") {
       code = 2;
     } else {
-      threadErrorSetWithTexts(kInvalidOptionError, vstring(("Invalid factor option: " + v).c_str()), vstring());
+      threadErrorSetWithTexts(kInvalidOptionError, vstring(("Invalid factor option: " + v).c_str()),
+                              vstring());
       return nullptr;
     }
     given = true;

@@ -13,12 +13,12 @@
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/system/system.h"
 #include "objects/nobject.h"
-#include "output/text/text_object.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
-#include "platform/ui/ui_port.h"
+#include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -267,8 +267,8 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   record.dependentVariables = memberText;
   const std::vector<vstring> slots = slotsOf(options);
   const std::string name = asciiUpperCopy(optionValue("NAME", slots.data(), kSystemOptionSlots).view());
-  record.dependentTransform = transformCode(std::string(optionValue("YTRANS", slots.data(), kSystemOptionSlots).view()),
-                                            false);
+  record.dependentTransform =
+      transformCode(std::string(optionValue("YTRANS", slots.data(), kSystemOptionSlots).view()), false);
   const bool prompt = optionPresent("PROMPT", slots.data(), kSystemOptionSlots);
   if (((promptAllowed(slots.data()) && trimmed(args).empty()) || !validForSystem(record) || prompt) &&
       !runMakeSystemDialog(record))
@@ -281,7 +281,8 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   nobject* placed = placeNewObject(made, vstring(name.c_str()), true, true, vstring(), &group, true);
   // The new object opens in its window; an untitled one that no window
   // takes (a run without windows) is not kept.
-  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
+  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName())
+    delete placed;
 }
 
 void System::rebuildTextFromLists(const std::string* arguments, std::span<const vstring> options) {
@@ -335,10 +336,11 @@ void System::rebuildTextFromLists(const std::string* arguments, std::span<const 
   if (text == nullptr || threadErrorPending()) return;
   if (!programRunning) {
     const ObjectWindow* frame = window();
-    const int32_t answer = ui::messageBoxFor(
-        frame != nullptr ? frame->nativeWindow() : nullptr, "MSG_QUESTION_YNC",
-        "Changes have been made to the System object. Saving changes will invalidate estimates.\nSave changes?",
-        ui::kAnswerYes);
+    const int32_t answer =
+        ui::messageBoxFor(frame != nullptr ? frame->nativeWindow() : nullptr, "MSG_QUESTION_YNC",
+                          "Changes have been made to the System object. Saving changes will invalidate "
+                          "estimates.\nSave changes?",
+                          ui::kAnswerYes);
     if (answer != ui::kAnswerYes) return;
   }
   clearText();

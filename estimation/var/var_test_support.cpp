@@ -62,8 +62,8 @@ bool nameIsFree(const std::string& name) {
   return true;
 }
 
-bool placeMatrix(const nobject& source, const std::string& name, const std::vector<double>& values, int32_t rows,
-                 int32_t columns, const std::string& suffix, Matrix** placedOut) {
+bool placeMatrix(const nobject& source, const std::string& name, const std::vector<double>& values,
+                 int32_t rows, int32_t columns, const std::string& suffix, Matrix** placedOut) {
   auto m = std::make_unique<Matrix>(columns, rows, true);
   if (threadErrorPending()) return false;
   for (int32_t c = 0; c < columns; ++c)

@@ -34,8 +34,9 @@ std::string optionValue(std::string_view option, std::initializer_list<std::stri
 // VAR, a System) as its source and "Created by " + the owner's name in lower
 // case + suffix as its description. False with the error pending when it
 // could not be placed; `placed`, when given, gets the matrix.
-[[nodiscard]] bool placeMatrix(const nobject& owner, const std::string& name, const std::vector<double>& values,
-                               int32_t rows, int32_t columns, const std::string& suffix, Matrix** placed = nullptr);
+[[nodiscard]] bool placeMatrix(const nobject& owner, const std::string& name,
+                               const std::vector<double>& values, int32_t rows, int32_t columns,
+                               const std::string& suffix, Matrix** placed = nullptr);
 // A whole number given alone among the options (a bare lag count), or -1.
 int32_t bareNumber(std::string_view option);
 

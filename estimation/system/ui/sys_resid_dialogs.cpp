@@ -42,9 +42,10 @@ constexpr ControlTemplate kLagControls[] = {
     {2, ControlKind::Button, "Cancel", {165, 28, 50, 14}},
 };
 
-constexpr DialogTemplate kMakeRecord{kMakeTemplate, "Make Residuals", {222, 122}, "MS Shell Dlg", 8, kMakeControls};
-constexpr DialogTemplate kLagRecord{kLagTemplate, "Residual autocorrelation test ", {222, 122}, "MS Shell Dlg", 8,
-                                    kLagControls};
+constexpr DialogTemplate kMakeRecord{kMakeTemplate, "Make Residuals", {222, 122}, "MS Shell Dlg", 8,
+                                     kMakeControls};
+constexpr DialogTemplate kLagRecord{
+    kLagTemplate, "Residual autocorrelation test ", {222, 122}, "MS Shell Dlg", 8, kLagControls};
 const gui::DialogTemplateRegistration kMakeRegistered{kMakeRecord};
 const gui::DialogTemplateRegistration kLagRegistered{kLagRecord};
 

@@ -16,7 +16,6 @@
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/sys_make_options.h"
 #include "estimation/system/system.h"
-#include "sets/lists/var_list.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "output/table/table.h"
@@ -26,6 +25,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
@@ -160,7 +160,8 @@ TEST_F(SystemResidualDialogsTest, AnUntitledSystemsNormalityResult) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
   const auto* saved = find<Matrix>("JBU");
   ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(std::string(saved->labelFieldByKeyword(vstring("DESCRIPTION")).view()), "Created by jbera(factor=cov)");
+  EXPECT_EQ(std::string(saved->labelFieldByKeyword(vstring("DESCRIPTION")).view()),
+            "Created by jbera(factor=cov)");
 }
 
 // The handler's residual builders at the estimates: the matrix columns

@@ -29,9 +29,9 @@ class SystemTextListsTest : public testing::ThreadErrorFixture {
   void SetUp() override {
     ThreadErrorFixture::SetUp();
     registerSystemCommands();
-    for (const char* line : {"series y1 = @trend", "series y2 = @trend ^ 2", "series y3 = @trend + 1",
-                             "series x = @sqrt(@trend)", "series w = @trend ^ 0.3", "series z = @trend * 3",
-                             "group gx x w"})
+    for (const char* line :
+         {"series y1 = @trend", "series y2 = @trend ^ 2", "series y3 = @trend + 1",
+          "series x = @sqrt(@trend)", "series w = @trend ^ 0.3", "series z = @trend * 3", "group gx x w"})
       run(line);
     ASSERT_EQ(currentThreadErrorCode(), 0);
   }
@@ -67,17 +67,52 @@ TEST_F(SystemTextListsTest, GeneratedTextForEachKindOfList) {
   };
   const std::vector<Case> cases = {
       {"a constant each", "y1 y2 y3", "", "c", "", "", 0, {"Y1 = C(1)", "Y2 = C(2)", "Y3 = C(3)"}},
-      {"own constant then the shared one", "y1 y2", "c", "c", "", "", 0, {"Y1 = C(1) + C(2)", "Y2 = C(3) + C(2)"}},
-      {"regressor forms", "y1", "", "(x-1) x-1 log(x) -x", "", "", 0,
+      {"own constant then the shared one",
+       "y1 y2",
+       "c",
+       "c",
+       "",
+       "",
+       0,
+       {"Y1 = C(1) + C(2)", "Y2 = C(3) + C(2)"}},
+      {"regressor forms",
+       "y1",
+       "",
+       "(x-1) x-1 log(x) -x",
+       "",
+       "",
+       0,
        {"Y1 = C(1)*(X-1) + C(2)*(X-1) + C(3)*LOG(X) + C(4)*-X"}},
-      {"common and own AR terms", "y1 y2", "c x ar(1)", "w ar(2)", "", "", 0,
+      {"common and own AR terms",
+       "y1 y2",
+       "c x ar(1)",
+       "w ar(2)",
+       "",
+       "",
+       0,
        {"Y1 = C(1) + C(2)*X + C(3)*W + [AR(1)=C(4), AR(2)=C(5)]",
         "Y2 = C(1) + C(2)*X + C(6)*W + [AR(1)=C(4), AR(2)=C(7)]"}},
-      {"the example of the logarithmic differences", "y1 y2", "c x", "w ar(1)", "", "", 3,
-       {"DLOG(Y1) = C(1) + C(2)*X + C(3)*W + [AR(1)=C(4)]", "DLOG(Y2) = C(1) + C(2)*X + C(5)*W + [AR(1)=C(6)]"}},
+      {"the example of the logarithmic differences",
+       "y1 y2",
+       "c x",
+       "w ar(1)",
+       "",
+       "",
+       3,
+       {"DLOG(Y1) = C(1) + C(2)*X + C(3)*W + [AR(1)=C(4)]",
+        "DLOG(Y2) = C(1) + C(2)*X + C(5)*W + [AR(1)=C(6)]"}},
       {"annual percentage change", "y1", "", "c", "", "", 6, {"@PCHY(Y1) = C(1)"}},
       {"an unknown code writes nothing", "y1", "", "c", "", "", 9, {"Y1 = C(1)"}},
-      {"instruments", "y1", "c", "x", "z w", "x", 0, {"Y1 = C(1) + C(2)*X"}, "@STACKINST (Z,*) (W,*)", "@INST X"},
+      {"instruments",
+       "y1",
+       "c",
+       "x",
+       "z w",
+       "x",
+       0,
+       {"Y1 = C(1) + C(2)*X"},
+       "@STACKINST (Z,*) (W,*)",
+       "@INST X"},
       {"a group's members", "y1", "gx", "", "", "", 0, {"Y1 = C(1)*X + C(2)*W"}},
   };
   for (const Case& c : cases) {
@@ -141,12 +176,13 @@ TEST_F(SystemTextListsTest, TheDialogAsksAgainUntilValidAndCancelStopsSilently) 
   EXPECT_EQ(backend->dialogRequests()[0].values.text(kSysCross), "C");
   EXPECT_EQ(backend->dialogRequests()[0].values.number(kSeriesMode), 1);
   bool reported = false;
-  for (const std::string& s : backend->statusTexts()) reported = reported || s == "Invalid system equation specification";
+  for (const std::string& s : backend->statusTexts())
+    reported = reported || s == "Invalid system equation specification";
   EXPECT_TRUE(reported);
   System* made = systemNamed("MADE");
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(std::string(made->view()), joined({"@STACKINST", "", "@INST", "", "Y1 = C(1)", "", "Y2 = C(2)", "",
-                                                 "Y3 = C(3)", ""}));
+  EXPECT_EQ(std::string(made->view()),
+            joined({"@STACKINST", "", "@INST", "", "Y1 = C(1)", "", "Y2 = C(2)", "", "Y3 = C(3)", ""}));
 
   // Cancel: the silent stop, and nothing made.
   backend->expectDialog(kToSystemTemplate, ui::kAnswerCancel);

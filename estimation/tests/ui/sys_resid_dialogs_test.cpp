@@ -48,7 +48,9 @@ TEST(SystemResidualDialogs, TheLagDialogOffersStandardisedResidualsOnlyWhenAllow
     request.values.setText(kLags, "12");
     bool cholesky = !allowed;
     ScriptedDialogs script;
-    script.expect({kLagTemplate, {{kLags, "4"}}, ui::kAnswerOk, [&](ModalWindow& d) { cholesky = enabled(d, kCholesky); }});
+    script.expect({kLagTemplate, {{kLags, "4"}}, ui::kAnswerOk, [&](ModalWindow& d) {
+                     cholesky = enabled(d, kCholesky);
+                   }});
     const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
     EXPECT_TRUE(script.unexpected().empty());
     EXPECT_EQ(cholesky, allowed != 0);
