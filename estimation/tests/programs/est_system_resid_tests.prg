@@ -124,3 +124,19 @@ call celltext(tq, 18, 1, "df is degrees of freedom for (approximate) chi-square 
 if @instr(%notes, "lagged endogenous") > 0 then
   call fail("Klein's model warns of lagged endogenous variables")
 endif
+
+' The covariance kind's joint test has 9 degrees of freedom for two
+' equations and 2 for one.
+system two
+two.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+two.append i = c(5) + c(6)*p + c(7)*p(-1) + c(8)*k(-1)
+two.sur
+freeze(t2) two.jbera(factor=cov)
+call celltext(t2, 29, 1, "Joint")
+call celltext(t2, 29, 3, "9")
+system one
+one.append cn = c(1) + c(2)*p + c(3)*p(-1) + c(4)*(wp+wg)
+one.ls
+freeze(t1) one.jbera(factor=cov)
+call celltext(t1, 26, 1, "Joint")
+call celltext(t1, 26, 3, "2")
