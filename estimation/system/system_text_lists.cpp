@@ -3,6 +3,7 @@
 // AR terms, and the instrument lines; reached from a group's MAKESYSTEM,
 // the workfile window's selection and the System's own MAKESYSTEM.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -168,13 +169,37 @@ bool runMakeSystemDialog(PoolEqTran& record) {
   }
 }
 
-// The text after a marker up to the next "@" or the end; empty without it.
+// The markers of a group's MAKESYSTEM arguments. A piece runs to the next
+// marker, not to any "@", so that @-functions (@TREND) stay regressors.
+constexpr std::string_view kMarkers[] = {"@EQREG", "@INST", "@EQINST"};
+
+size_t nextMarker(const std::string& text, size_t from) {
+  size_t best = std::string::npos;
+  for (const std::string_view m : kMarkers) {
+    for (size_t at = text.find(m, from); at != std::string::npos; at = text.find(m, at + 1)) {
+      // A marker is a whole token.
+      const size_t end = at + m.size();
+      const bool starts = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\t';
+      const bool ends = end == text.size() || text[end] == ' ' || text[end] == '\t';
+      if (starts && ends) {
+        best = std::min(best, at);
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+// The text after the marker's first whole-token occurrence up to the next
+// marker or the end; empty without it.
 std::string pieceAfter(const std::string& text, std::string_view marker) {
-  const size_t at = text.find(marker);
-  if (at == std::string::npos) return {};
-  const size_t from = at + marker.size();
-  const size_t to = text.find('@', from);
-  return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    const size_t from = at + marker.size();
+    if (nextMarker(text, at) != at) continue;
+    const size_t to = nextMarker(text, from);
+    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  }
+  return {};
 }
 
 // The 20 option slots the option readers expect.
@@ -255,8 +280,7 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   const std::string args = arguments != nullptr ? asciiUpperOutsideQuotes(*arguments) : std::string();
   PoolEqTran record;
   if (!trimmed(args).empty()) {
-    const size_t at = args.find('@');
-    record.commonRegressors = args.substr(0, at);
+    record.commonRegressors = args.substr(0, nextMarker(args, 0));
     record.crossSectionRegressors = pieceAfter(args, "@EQREG");
     record.commonInstruments = pieceAfter(args, "@INST");
     record.crossSectionInstruments = pieceAfter(args, "@EQINST");

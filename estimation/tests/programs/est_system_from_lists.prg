@@ -42,6 +42,10 @@ call lines("s2", "@STACKINST (Z1,*)||@INST||Y1 = C(1) + C(2)*X1 + C(3)*X2||Y2 = 
 g1.makesystem(name=s6) x1 @eqinst z1 x2 @inst z1
 call lines("s6", "@STACKINST (Z1,*)||@INST Z1 X2||Y1 = C(1)*X1||Y2 = C(1)*X1|")
 
+'' An @-function among the regressors is a regressor, not a marker.
+g1.makesystem(name=s7) c @trend @eqreg x2
+call lines("s7", "@STACKINST||@INST||Y1 = C(1) + C(2)*@TREND + C(3)*X2||Y2 = C(1) + C(2)*@TREND + C(4)*X2|")
+
 group g3 y1 y2 y3
 g3.makesystem(name=s3, ytrans=pchy)
 call lines("s3", "@STACKINST||@INST||@PCHY(Y1) = C(1)||@PCHY(Y2) = C(2)||@PCHY(Y3) = C(3)|")
