@@ -296,10 +296,7 @@ viewObject* SysHandler::portmanteauTable(int32_t h, int32_t p, const std::string
   if (d == nullptr) return nullptr;
   std::vector<double> q;
   if (!d->qStats(h, q)) return nullptr;
-  if (!name.empty()) {
-    if (!vartest::nameIsFree(name)) return nullptr;
-    if (!vartest::placeMatrix(system, name, q, h, 2, ".qstats(" + std::to_string(h) + ")")) return nullptr;
-  }
+  if (!name.empty() && !vartest::nameIsFree(name)) return nullptr;
   const std::string title = "System Residual Portmanteau Tests for Autocorrelations";
   auto table = newTable(6, h + 50, 80, title);
   if (table == nullptr) return nullptr;
@@ -337,6 +334,10 @@ viewObject* SysHandler::portmanteauTable(int32_t h, int32_t p, const std::string
   if (hasLaggedEndogenous(*this))
     put(*table, 0, R++, "*df and Prob. may not be valid for models with lagged endogenous variables");
   if (R < table->rows()) table->hideRowsFrom(R);
+  // The matrix is stored once the table stands, so that a failure leaves neither.
+  if (threadErrorPending()) return nullptr;
+  if (!name.empty() && !vartest::placeMatrix(system, name, q, h, 2, ".qstats(" + std::to_string(h) + ")"))
+    return nullptr;
   return table.release();
 }
 
@@ -352,9 +353,6 @@ viewObject* SysHandler::crossCorrelationTable(int32_t p, int32_t ordering, const
   if (!d->crossCorrelations(p, byVariable, r)) return nullptr;
   const int32_t n = equationCount();
   const int32_t rows = n * (p + 1);
-  if (!name.empty() && !vartest::placeMatrix(system, name, r, rows, n,
-                                             ".correl(" + std::to_string(p) + (byVariable ? ",V)" : ",L)")))
-    return nullptr;
   const std::string title = "System Residual Cross-Correlations";
   auto table = newTable(n + 1, (n + 1) * (p + 1) + 20, 150, title);
   if (table == nullptr) return nullptr;
@@ -390,6 +388,10 @@ viewObject* SysHandler::crossCorrelationTable(int32_t p, int32_t ordering, const
     put(*table, 0, R++, "Asymptotic standard error (lag>0): " + vartest::digits(1.0 / std::sqrt(T), -9));
   }
   if (R < table->rows()) table->hideRowsFrom(R);
+  if (threadErrorPending()) return nullptr;
+  if (!name.empty() && !vartest::placeMatrix(system, name, r, rows, n,
+                                             ".correl(" + std::to_string(p) + (byVariable ? ",V)" : ",L)")))
+    return nullptr;
   return table.release();
 }
 
@@ -444,14 +446,6 @@ viewObject* SysHandler::normalityTable(const std::string& name, int32_t cholesky
   const char* suffix = kind == residkind::kSqrtCorrelation  ? "(factor=cor)"
                        : kind == residkind::kSqrtCovariance ? "(factor=cov)"
                                                             : "(factor=chol)";
-  if (!name.empty()) {
-    Matrix* placed = nullptr;
-    if (!vartest::placeMatrix(system, name, stats, rows, 4, std::string(".jbera") + suffix, &placed))
-      return nullptr;
-    // An untitled System's result says only which test made it.
-    if (!system.hasName() || asciiUpperCopy(system.name()) == "UNTITLED")
-      placed->setDescriptionLabel(vstring((std::string("Created by jbera") + suffix).c_str()));
-  }
   auto at = [&](int32_t r, int32_t c) { return stats[static_cast<size_t>(c) * rows + r]; };
   const std::string title = "System Residual Normality Tests";
   auto table = newTable(5, 3 * n + 68, 120, title);
@@ -505,6 +499,15 @@ viewObject* SysHandler::normalityTable(const std::string& name, int32_t cholesky
   ++R;
   table->showRow(R++);
   if (R < table->rows()) table->hideRowsFrom(R);
+  if (threadErrorPending()) return nullptr;
+  if (!name.empty()) {
+    Matrix* placed = nullptr;
+    if (!vartest::placeMatrix(system, name, stats, rows, 4, std::string(".jbera") + suffix, &placed))
+      return nullptr;
+    // An untitled System's result says only which test made it.
+    if (!system.hasName() || asciiUpperCopy(system.name()) == "UNTITLED")
+      placed->setDescriptionLabel(vstring((std::string("Created by jbera") + suffix).c_str()));
+  }
   return table.release();
 }
 
