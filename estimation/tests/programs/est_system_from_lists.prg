@@ -50,6 +50,10 @@ group g3 y1 y2 y3
 g3.makesystem(name=s3, ytrans=pchy)
 call lines("s3", "@STACKINST||@INST||@PCHY(Y1) = C(1)||@PCHY(Y2) = C(2)||@PCHY(Y3) = C(3)|")
 
+' The System's own TRANS= takes the word with its "@".
+s3.makesystem(trans=@pchy) y1 @eqreg c
+call lines("s3", "@STACKINST||@INST||@PCHY(Y1) = C(1)|")
+
 ' The estimates go with the old text.
 s2.ls
 s2.makesystem(coef=b, trans=log) y1 y2 @comreg c x1 ar(1) @eqreg x2 @inst z1
