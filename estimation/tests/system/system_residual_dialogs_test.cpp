@@ -2,7 +2,8 @@
 // make-residuals dialog's kind and base name decide the series made, and
 // Cancel makes nothing and leaves the coefficients as they were; the lag
 // dialog's count decides the portmanteau lags, and a System that is not
-// ARCH keeps ordinary residuals whatever kind comes back; the handler's
+// ARCH keeps ordinary residuals whatever kind comes back; the correlogram
+// graph's lags; the handler's
 // standardised residual matrix and squared residual series.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/sys_make_options.h"
 #include "estimation/system/system.h"
+#include "estimation/var/var_object.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "output/table/table.h"
@@ -146,6 +148,28 @@ TEST_F(SystemResidualDialogsTest, TheLagDialogSetsTheLagsAndKeepsOrdinaryResidua
   EXPECT_EQ(system_->runProc(kQStatsCode, {}, vstring()), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   commandActive = 0;
+}
+
+// The correlogram graph of one lag is drawn with two, over the equations'
+// names, by the installed builder.
+VarCorrelogramGraphRequest capturedRequest;
+viewObject* captureGraph(const VarCorrelogramGraphRequest& request) {
+  capturedRequest = request;
+  return nullptr;
+}
+
+TEST_F(SystemResidualDialogsTest, TheCorrelogramGraphTakesTwoLagsAtLeast) {
+  const VarCorrelogramGraphBuilder previous = installVarCorrelogramGraphBuilder(captureGraph);
+  const std::vector<vstring> options = {vstring("1"), vstring("G")};
+  (void)system_->runProc(26, options, vstring());
+  (void)installVarCorrelogramGraphBuilder(previous);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(capturedRequest.lags, 2);
+  EXPECT_EQ(capturedRequest.observations, 30);
+  EXPECT_EQ(capturedRequest.names.size(), 2U);
+  ASSERT_EQ(capturedRequest.correlations.size(), 2U * 2U * 3U);
+  // Lag 0 of a component with itself.
+  EXPECT_NEAR(capturedRequest.correlations[0], 1.0, 1e-12);
 }
 
 // An untitled System's saved normality result names only the test.
