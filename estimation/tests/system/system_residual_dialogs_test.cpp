@@ -3,8 +3,8 @@
 // Cancel makes nothing and leaves the coefficients as they were; the lag
 // dialog's count decides the portmanteau lags, and a System that is not
 // ARCH keeps ordinary residuals whatever kind comes back; the correlogram
-// graph's lags; the handler's
-// standardised residual matrix and squared residual series.
+// graph's lags; the handler's standardised residual matrix and squared
+// residual series; an untitled System's saved normality result.
 #include <gtest/gtest.h>
 
 #include <memory>
