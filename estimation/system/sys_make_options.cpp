@@ -227,4 +227,9 @@ MakeGarchOptions& makeGarchOptions() {
   return options;
 }
 
+void MakeGarchOptions::systemNameText(std::string& out) const {
+  if (threadErrorPending()) return;
+  out = std::string(systemName.view());
+}
+
 }  // namespace tamrix

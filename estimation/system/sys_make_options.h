@@ -83,6 +83,10 @@ struct MakeGarchOptions {
   [[nodiscard]] bool parseOptions(std::span<const vstring> words);
   // The part after the first "@", else the whole text when not empty.
   [[nodiscard]] bool setVariables(std::string_view text);
+  // The System whose settings the record holds; the make procedure compares
+  // it with the current System to decide whether they still apply.
+  void clearSystemName() { systemName = vstring(); }
+  void systemNameText(std::string& out) const;
 };
 
 // The process-wide record that the conditional-covariance dialog edits.
