@@ -19,6 +19,7 @@
 #include "estimation/pool/ui/pool_window.h"
 #include "estimation/discrete/ui/binary_dialogs.h"
 #include "estimation/arch/ui/makegarch_dialog.h"
+#include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
@@ -54,6 +55,7 @@ void installWindowServices() {
   installArmaStructDialog();
   installQregTestSheet();
   installMakeGarchDialog();
+  installSystemResidualDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
   gui::installObjectWindowServices();

@@ -77,6 +77,8 @@ enum class ViewEntry : int32_t {
   // and, after "@", the exogenous variables.
   kGroupCointegration,
   kGroupUnitRoot,  // panel unit-root tests over the members (group code 11)
+  // A System with one equation per member (group code 230, view 20).
+  kGroupMakeSystem,
   kCount
 };
 

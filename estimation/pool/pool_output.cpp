@@ -445,7 +445,7 @@ void Pool::makeResids(const std::string& names, std::span<const vstring> options
 
 viewObject* Pool::residualGraph() {
   if (threadErrorPending()) return nullptr;
-  const ResidualGraphsBuilder builder = residualGraphsBuilderInstalled();
+  const ResidualGraphsBuilder builder = installedResidualGraphsBuilder();
   if (builder == nullptr) {
     refuseNotYetImplemented("RESIDGRAPH");
     return nullptr;

@@ -35,6 +35,8 @@ class series_list;
 class vstring;
 
 class SysHandler;
+struct MakeResidOptions;
+class viewObject;
 
 // The engines of the methods, installed by the estimators: family 0 the
 // least-squares methods and GMM, 1 FIML, 2 ARCH. Each runs the iterations
@@ -133,6 +135,34 @@ class SysHandler : public BaseHandler {
   void residualsByObservation(Matrix& out) const;
   std::string sampleTextOf() const;
   void storeCoefficients();
+
+  // Residual series and tests (sys_residuals.cpp). Each equation's
+  // residuals over the page's observations, NA where its estimation sample
+  // does not reach.
+  [[nodiscard]] bool residualColumns(std::vector<std::vector<double>>& out);
+  // One residual series per equation: with a make record its base name and
+  // the blank-separated names (missing ones from the base), otherwise new
+  // unnamed series; standardised as the record asks at every observation
+  // where no residual is NA. Null with the error pending.
+  [[nodiscard]] std::unique_ptr<series_list> makeResidualGroup(const std::string* names,
+                                                               const MakeResidOptions* options);
+  // The residuals n x T (column-major, one column per included
+  // observation), each column standardised as the record asks; `columns`
+  // gets the number filled.
+  [[nodiscard]] bool residualMatrix(std::vector<double>& out, int32_t& columns,
+                                    const MakeResidOptions* options);
+  // Appends one new series per equation to the group holding the residuals
+  // or their squares.
+  void fillResidualSeries(series_list& group, bool squared);
+  // The residual tests; null with the error pending.
+  viewObject* portmanteauTable(int32_t h, int32_t p, const std::string& name,
+                               const MakeResidOptions& options);
+  viewObject* crossCorrelationTable(int32_t p, int32_t ordering, const std::string& name, int32_t kindCode);
+  viewObject* crossCorrelationGraph(int32_t p, int32_t kindCode);
+  viewObject* normalityTable(const std::string& name, int32_t cholesky, int32_t correlation,
+                             int32_t covariance, int32_t structural);
+  // The standard estimation header's sample lines.
+  std::vector<std::string> sampleLines() const;
 
   // Derivatives of the fitted values by the coefficients.
   void analyzeDerivatives();

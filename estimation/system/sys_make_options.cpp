@@ -1,6 +1,7 @@
 #include "estimation/system/sys_make_options.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -110,6 +111,33 @@ int32_t MakeResidOptions::kind() const {
   return 0;
 }
 
+void MakeResidOptions::setKind(int32_t code) {
+  ordinary = cholesky = sqrtCorrelation = sqrtCovariance = 0;
+  forMake = 0;
+  lagText.clear();
+  lagText2.clear();
+  baseName.clear();
+  if (code == 0)
+    cholesky = 1;
+  else if (code == 1)
+    sqrtCovariance = 1;
+  else if (code == 2)
+    sqrtCorrelation = 1;
+  else
+    ordinary = 1;
+}
+
+void MakeResidOptions::lagNumbers(int32_t& first, int32_t& second) const {
+  if (threadErrorPending()) return;
+  first = std::atoi(lagText.c_str());
+  second = std::atoi(lagText2.c_str());
+}
+
+void MakeResidOptions::baseNameText(std::string& out) const {
+  if (threadErrorPending()) return;
+  out = asciiUpperOutsideQuotes(baseName);
+}
+
 MakeGarchOptions::MakeGarchOptions() { reset(); }
 
 void MakeGarchOptions::reset() {
@@ -197,6 +225,11 @@ bool MakeGarchOptions::setVariables(std::string_view text) {
 MakeGarchOptions& makeGarchOptions() {
   static MakeGarchOptions options;
   return options;
+}
+
+void MakeGarchOptions::systemNameText(std::string& out) const {
+  if (threadErrorPending()) return;
+  out = std::string(systemName.view());
 }
 
 }  // namespace tamrix

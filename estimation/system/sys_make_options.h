@@ -40,6 +40,13 @@ struct MakeResidOptions {
   [[nodiscard]] bool parseOptions(std::span<const vstring> words, bool standardized);
   // 0 ordinary, 1 Cholesky, 2 square root of the correlation, 3 of the covariance.
   int32_t kind() const;
+  // The views' kind codes: 0 Cholesky, 1 square root of the covariance, 2
+  // of the correlation, anything else ordinary; the other fields are cleared.
+  void setKind(int32_t code);
+  // The two number texts as integers (0 when empty); nothing while an error is pending.
+  void lagNumbers(int32_t& first, int32_t& second) const;
+  // The base name, upper-cased outside double quotes.
+  void baseNameText(std::string& out) const;
 };
 
 struct MakeGarchOptions {
@@ -76,6 +83,10 @@ struct MakeGarchOptions {
   [[nodiscard]] bool parseOptions(std::span<const vstring> words);
   // The part after the first "@", else the whole text when not empty.
   [[nodiscard]] bool setVariables(std::string_view text);
+  // The System whose settings the record holds; the make procedure compares
+  // it with the current System to decide whether they still apply.
+  void clearSystemName() { systemName = vstring(); }
+  void systemNameText(std::string& out) const;
 };
 
 // The process-wide record that the conditional-covariance dialog edits.

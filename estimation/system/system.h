@@ -25,6 +25,7 @@ class Table;
 class TriangularMatrix;
 class Vector;
 class DenseTable;
+class PoolEqTran;
 class coef_list;
 class series_list;
 class diskBuffer;
@@ -183,6 +184,22 @@ class System : public RPNModel {
   // formulas, or its values at an observation (the argument text, else the
   // first of the estimation sample; error 41 outside the page).
   viewObject* jacobianView(bool values, const std::string& observationText);
+  // Residual series placed as a group (named by the first option starting
+  // with N), from the names of the argument text and the options (NAME=
+  // base, CHOL, COR, COV, O); system_residual_views.cpp.
+  void makeResiduals(const std::string& arguments, std::span<const vstring> options);
+  // The residual tests and graphs; null with the error pending (or nothing
+  // after a cancelled dialog).
+  viewObject* portmanteauTest(std::span<const vstring> options);
+  viewObject* residualCorrelogram(std::span<const vstring> options);
+  viewObject* normalityTest(std::span<const vstring> options);
+  viewObject* residualGraph();
+  // Replaces the text by one generated from lists of variables (the
+  // argument tokens, after @COMREG, @EQREG and @INST; options COEF= and
+  // TRANS=), asking through the "Make System" dialog without arguments
+  // outside a program and confirming before the estimates go; the text is
+  // replaced without asking inside a program. system_text_lists.cpp.
+  void rebuildTextFromLists(const std::string* arguments, std::span<const vstring> options);
   // The views by code; views whose subsystem is not built are error 400.
   viewObject* systemView(int32_t code);
 
@@ -235,6 +252,18 @@ class System : public RPNModel {
 // Decodes a record's fields as the reader does, from raw fixed-part bytes
 // whose nested references all point into `file`. Used by the fuzz target.
 [[nodiscard]] std::unique_ptr<System> readSystemRecord(diskBuffer& buffer, int32_t variant);
+
+// The specification text made from the record's lists: the instrument lines
+// ("@STACKINST", "@INST", always written), then one equation per dependent
+// variable with common and per-equation coefficients and AR terms. Null
+// with the error pending (a list item that names nothing).
+[[nodiscard]] std::unique_ptr<TextObject> systemTextFromLists(PoolEqTran record);
+// A group's MAKESYSTEM: the members as the dependent variables, the
+// argument text's regressors (common ones first, then after @EQREG; the
+// instruments after @INST and @EQINST), NAME= and YTRANS=; the new System
+// is placed as a result object of the group. Nothing on cancel or error.
+void makeSystemFromGroup(series_list& group, const std::string& memberText, std::span<const vstring> options,
+                         const std::string* arguments);
 
 // Installs the SYSTEM declaration and the readers of records 37 and 108.
 void registerSystemCommands();

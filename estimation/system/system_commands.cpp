@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "data/views/view_entries.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
-#include "runtime/text/text_helpers.h"
 #include "output/table/table.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
@@ -27,6 +29,9 @@ constexpr int32_t kAppendCode = 212;
 constexpr int32_t kWaldCode = 6;
 constexpr int32_t kJacobianCode = 15;
 constexpr int32_t kMakeResidsCode = 210;
+constexpr int32_t kQStatsCode = 24;
+constexpr int32_t kJBeraCode = 25;
+constexpr int32_t kCorrelCode = 26;
 constexpr int32_t kModelCode = 211;
 constexpr int32_t kMakeEndogCode = 213;
 constexpr int32_t kMakeGarchCode = 232;
@@ -114,8 +119,23 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     (void)placeDependentGroup(arguments, false);
     return nullptr;
   }
-  if (code == kMakeResidsCode || code == kMakeGarchCode || code == kMakeLoglikeCode ||
-      code == kMakeSystemCode) {
+  if (code == kMakeResidsCode) {
+    makeResiduals(std::string(arguments.view()), procOptions);
+    return nullptr;
+  }
+  if (code == kQStatsCode || code == kJBeraCode || code == kCorrelCode) {
+    if (header() != nullptr) header()->lastViewCode = 0;
+    if (code == kQStatsCode) return portmanteauTest(procOptions);
+    if (code == kJBeraCode) return normalityTest(procOptions);
+    return residualCorrelogram(procOptions);
+  }
+  if (code == kMakeSystemCode) {
+    const std::string text(arguments.view());
+    rebuildTextFromLists(&text, procOptions);
+    if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 0;
+    return nullptr;
+  }
+  if (code == kMakeGarchCode || code == kMakeLoglikeCode) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
@@ -130,7 +150,23 @@ viewObject* System::runView(int32_t code, int32_t flags) {
   return RPNModel::runView(code, flags);
 }
 
+namespace {
+
+// A group's MAKESYSTEM (and its menu view, with neither options nor arguments).
+viewObject* groupMakeSystemEntry(const ViewEntryCall& call) {
+  auto* group = dynamic_cast<series_list*>(call.object);
+  if (group == nullptr || threadErrorPending()) return nullptr;
+  const std::string members(group->toText(true, false).view());
+  const std::string arguments =
+      call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
+  makeSystemFromGroup(*group, members, call.options, call.code == 20 ? nullptr : &arguments);
+  return nullptr;
+}
+
+}  // namespace
+
 void registerSystemCommands() {
+  (void)installViewEntry(ViewEntry::kGroupMakeSystem, groupMakeSystemEntry);
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
   installLeastSquaresEngine();
   (void)recordtype::registerRecordReader(System::kRecordType, readSystem);

@@ -14,12 +14,13 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
-#include "lang/solve/system_views.h"
+#include "estimation/system/system_estimate_bracket.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/rpn_equation_list.h"
+#include "lang/solve/system_views.h"
 #include "objects/date_structure.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -112,27 +113,6 @@ std::string withoutComment(const std::string& line) {
 std::string systemTitle(const System& s) {
   return s.hasName() ? asciiUpperCopy(std::string(s.name())) : std::string("Untitled");
 }
-
-// The estimate bracket of the views that read the equations at the
-// estimates: the coefficient vectors hold the estimates while it lives and
-// get their previous values back on every way out.
-class EstimateBracket {
- public:
-  explicit EstimateBracket(System& s, bool withHandler) : system_(s) {
-    system_.destroyHandler();
-    system_.loadCoefficients(true);
-    if (withHandler && !threadErrorPending()) (void)system_.makeHandler(false);
-  }
-  ~EstimateBracket() {
-    system_.destroyHandler();
-    system_.restoreCoefficients();
-  }
-  EstimateBracket(const EstimateBracket&) = delete;
-  EstimateBracket& operator=(const EstimateBracket&) = delete;
-
- private:
-  System& system_;
-};
 
 std::vector<double> denseOf(const TriangularMatrix& s) {
   const int32_t n = s.order();
@@ -457,22 +437,25 @@ viewObject* System::systemView(int32_t code) {
       return systemMultipleGraphFor(group.get());
     }
     case 21: return representationText(nullptr, nullptr, nullptr);
+    case 3: return residualGraph();
+    case 10:
+    case 18: makeResiduals(std::string(), {}); return nullptr;
+    case 24: return portmanteauTest({});
+    case 25: return normalityTest({});
+    case 26: return residualCorrelogram({});
+    case 37:
+      rebuildTextFromLists(nullptr, {});
+      if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 0;
+      return nullptr;
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
-    case 3:
     case 5:
-    case 10:
     case 17:
-    case 18:
     case 19:
-    case 24:
-    case 25:
-    case 26:
     case 32:
     case 34:
-    case 36:
-    case 37: threadErrorSet(kNotYetImplemented); return nullptr;
+    case 36: threadErrorSet(kNotYetImplemented); return nullptr;
     case 31:
     case 35:
       if (method != sysmethod::kARCH) {

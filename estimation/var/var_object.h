@@ -160,6 +160,9 @@ struct VarCorrelogramGraphRequest {
 };
 using VarCorrelogramGraphBuilder = viewObject* (*)(const VarCorrelogramGraphRequest& request);
 VarCorrelogramGraphBuilder installVarCorrelogramGraphBuilder(VarCorrelogramGraphBuilder builder);
+// The builder installed, null before the graph subsystem has started; a
+// System's residual correlogram draws through it too.
+VarCorrelogramGraphBuilder installedVarCorrelogramGraphBuilder();
 
 // The residual graphs of several equations: each equation's residuals over
 // the page observations (NA outside the estimation sample) with a zero line
@@ -171,8 +174,8 @@ struct ResidualGraphsRequest {
 };
 using ResidualGraphsBuilder = viewObject* (*)(const ResidualGraphsRequest& request);
 ResidualGraphsBuilder installResidualGraphsBuilder(ResidualGraphsBuilder builder);
-// The builder installed, null before the graph subsystem installs one.
-ResidualGraphsBuilder residualGraphsBuilderInstalled();
+// The builder installed (null before start-up); a System's residual graph uses it.
+ResidualGraphsBuilder installedResidualGraphsBuilder();
 
 class VAR : public nobject {
  public:

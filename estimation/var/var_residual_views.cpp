@@ -110,6 +110,8 @@ VarCorrelogramGraphBuilder installVarCorrelogramGraphBuilder(VarCorrelogramGraph
   return std::exchange(correlogramGraphBuilder, builder);
 }
 
+VarCorrelogramGraphBuilder installedVarCorrelogramGraphBuilder() { return correlogramGraphBuilder; }
+
 viewObject* VAR::correlView(std::span<const vstring> options) {
   if (refuseUnestimated(*this)) return nullptr;
   int32_t mode = 2;

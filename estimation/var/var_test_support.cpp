@@ -62,17 +62,18 @@ bool nameIsFree(const std::string& name) {
   return true;
 }
 
-bool placeMatrix(const VAR& var, const std::string& name, const std::vector<double>& values, int32_t rows,
-                 int32_t columns, const std::string& suffix) {
+bool placeMatrix(const nobject& source, const std::string& name, const std::vector<double>& values,
+                 int32_t rows, int32_t columns, const std::string& suffix, Matrix** placedOut) {
   auto m = std::make_unique<Matrix>(columns, rows, true);
   if (threadErrorPending()) return false;
   for (int32_t c = 0; c < columns; ++c)
     for (int32_t r = 0; r < rows; ++r) *m->elementAddress(c, r) = values[static_cast<size_t>(c) * rows + r];
   if (!m->rename(vstring(name.c_str()), true, true) || threadErrorPending()) return false;
   Matrix* placed = m.release();
-  const vstring owner = var.nameTempString();
+  const vstring owner = source.nameTempString();
   placed->setSourceLabel(owner);
   placed->setDescriptionLabel(vstring(("Created by " + asciiLowerCopy(owner.view()) + suffix).c_str()));
+  if (placedOut != nullptr) *placedOut = placed;
   return true;
 }
 

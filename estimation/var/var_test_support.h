@@ -11,7 +11,7 @@ namespace tamrix {
 
 class Matrix;
 class Table;
-class VAR;
+class nobject;
 class vstring;
 
 namespace vartest {
@@ -30,11 +30,13 @@ int32_t putHeader(Table& table, int32_t r, const std::vector<std::string>& sampl
 std::string optionValue(std::string_view option, std::initializer_list<std::string_view> prefixes);
 // Error 8 when the name already names an object of the active page.
 [[nodiscard]] bool nameIsFree(const std::string& name);
-// Places a copy of the column-major values under the name with the VAR as
-// its source and "Created by " + the VAR's name in lower case + suffix as
-// its description. False with the error pending when it could not be placed.
-[[nodiscard]] bool placeMatrix(const VAR& var, const std::string& name, const std::vector<double>& values,
-                               int32_t rows, int32_t columns, const std::string& suffix);
+// Places a copy of the column-major values under the name with the owner (a
+// VAR, a System) as its source and "Created by " + the owner's name in lower
+// case + suffix as its description. False with the error pending when it
+// could not be placed; `placed`, when given, gets the matrix.
+[[nodiscard]] bool placeMatrix(const nobject& owner, const std::string& name,
+                               const std::vector<double>& values, int32_t rows, int32_t columns,
+                               const std::string& suffix, Matrix** placed = nullptr);
 // A whole number given alone among the options (a bare lag count), or -1.
 int32_t bareNumber(std::string_view option);
 

@@ -519,7 +519,7 @@ ResidualGraphsBuilder installResidualGraphsBuilder(ResidualGraphsBuilder builder
   return std::exchange(residualGraphsBuilder, builder);
 }
 
-ResidualGraphsBuilder residualGraphsBuilderInstalled() { return residualGraphsBuilder; }
+ResidualGraphsBuilder installedResidualGraphsBuilder() { return residualGraphsBuilder; }
 
 viewObject* VAR::residualGraph() {
   ResidualGraphsRequest request;

@@ -19,6 +19,8 @@ bool groupViewEntryOf(int32_t code, ViewEntry& which) {
     case 231: which = ViewEntry::kPrincipalComponents; return true;
     case 91:
     case 92: which = ViewEntry::kCovarianceAnalysis; return true;
+    case 20:
+    case 230: which = ViewEntry::kGroupMakeSystem; return true;
     default: return false;
   }
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <memory>
 
+#include "data/views/view_entries.h"
 #include "database/db_io_specification.h"
 #include "database/object_paste.h"
 #include "database/object_store.h"
@@ -33,6 +34,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/object_filter.h"
 #include "workfile/pages/workbook.h"
@@ -540,6 +542,7 @@ void TWFWindowSub::runListCommand(int32_t number) {
     case 5: (void)openSeparately(); break;
     case 7: (void)window_->runCommandOnSelection("LS(?)", true, " C"); break;
     case 8: (void)window_->runCommandOnSelection("VAREST(?) 1 2", true); break;
+    case 14: makeSystemFromSelection(); break;
     case 15: (void)window_->runCommandOnSelection("FACTEST(?)", true); break;
     case 16: theCommandProcessor().executeTextForWindow("PAGEDELETE", window_, true); break;
     case 10: clearSelection(); break;
@@ -552,6 +555,27 @@ void TWFWindowSub::runListCommand(int32_t number) {
       break;
     default: break;
   }
+}
+
+void TWFWindowSub::makeSystemFromSelection() {
+  // The selected names are the dependent variables of a System made by the
+  // group's make-system entry on a temporary group of them.
+  objectList& s = selection();
+  std::string names;
+  for (int32_t i = 0; i < s.count(); ++i) {
+    if (s.at(i) == nullptr) continue;
+    names += ' ';
+    names += s.at(i)->name();
+  }
+  series_list group(30);
+  (void)group.addSpecList(vstring(names.c_str()), false, false, 0, false, false);
+  ViewEntryCall call;
+  call.object = &group;
+  call.code = 20;
+  if (!threadErrorPending()) (void)runViewEntry(ViewEntry::kGroupMakeSystem, call);
+  // A cancelled dialog stops silently.
+  if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
+  if (threadErrorPending()) showThreadError(window_);
 }
 
 void TWFWindowSub::onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) {

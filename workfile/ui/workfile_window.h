@@ -135,6 +135,8 @@ class TWFWindowSub : public TObHolderSub {
   int32_t contextMenuNumber();
   // A list command 1210-1227 by its number 0-17.
   void runListCommand(int32_t number);
+  // "as System": a System with one equation per selected series.
+  void makeSystemFromSelection();
   // The selection becomes the page's objects passing a filter the user
   // edits; the page's own filter is left as it is.
   void selectByFilter();

@@ -70,6 +70,29 @@ TEST_F(MakeOptionsTest, ResidualWords) {
   EXPECT_TRUE(test.baseName.empty());
 }
 
+// The views' kind codes, the lag numbers and the base name as the tests read them.
+TEST_F(MakeOptionsTest, KindCodesAndNumbers) {
+  const int32_t kindOfCode[][2] = {{0, 1}, {1, 3}, {2, 2}, {4, 0}, {-1, 0}};
+  for (const auto& [code, kind] : kindOfCode) {
+    MakeResidOptions o;
+    o.setKind(code);
+    EXPECT_EQ(o.kind(), kind) << code;
+    EXPECT_EQ(o.ordinary + o.cholesky + o.sqrtCorrelation + o.sqrtCovariance, 1);
+  }
+  MakeResidOptions o;
+  o.initForLagTest(12, 0);
+  const std::vector<vstring> words = wordsOf({"+6", "lag=2", "name=\"a b\"x"});
+  ASSERT_TRUE(o.parseOptions(words, false));
+  int32_t lags = -1;
+  int32_t order = -1;
+  o.lagNumbers(lags, order);
+  EXPECT_EQ(lags, 6);
+  EXPECT_EQ(order, 2);
+  std::string name;
+  o.baseNameText(name);
+  EXPECT_EQ(name, "\"a b\"X") << "upper-cased outside the quotes";
+}
+
 TEST_F(MakeOptionsTest, ResidualValuesTooLongAreRefused) {
   struct Case {
     std::string word;

@@ -32,6 +32,7 @@
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/tab_control_bar.h"
 #include "lang/command/command_processor.h"
+#include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -436,6 +437,35 @@ TEST_F(WorkfileWindowTest, ASeriesDraggedToAnotherFrequencyIsConverted) {
   ASSERT_EQ(summed.size(), 3u);
   EXPECT_DOUBLE_EQ(summed[0], 6);
   EXPECT_DOUBLE_EQ(summed[1], 22);
+}
+
+// "as System": the selected series become the dependent variables of an
+// untitled System with a constant each, shown in its window after the
+// "Make System" dialog; cancelling the dialog makes nothing and says nothing.
+TEST_F(WorkfileWindowTest, AsSystemMakesAnUntitledSystemOfTheSelection) {
+  // The window services, whichever fixture ran first.
+  WindowViewServices windows;
+  struct Restore {
+    ObjectViewServices* previous;
+    ~Restore() { (void)installObjectViewServices(previous); }
+  } restore{installObjectViewServices(&windows)};
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  select(*window, {"X", "Y"});
+  ui_->expectDialog("POOL_TOSYS", ui::kAnswerCancel);
+  window->listPane()->runListCommand(14);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  const size_t before = openWindows().size();
+  ui_->expectDialog("POOL_TOSYS", ui::kAnswerOk);
+  window->listPane()->runListCommand(14);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(openWindows().size(), before + 1);
+  nobject* made = openWindows().back()->shownObject();
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->hasName());
+  auto* text = dynamic_cast<TextObject*>(made);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text->view()), "@STACKINST\r\n\r\n@INST\r\n\r\nX = C(1)\r\n\r\nY = C(2)\r\n\r\n");
 }
 
 // Select By Filter picks with a filter of its own: the list and the page's
