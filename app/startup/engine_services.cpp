@@ -30,6 +30,7 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/equation/derivative_views.h"
+#include "estimation/diagnostics/coefficient_diagnostics.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
@@ -225,6 +226,9 @@ void installEngineServices() {
   // The gradient and derivative views of every method; the quantile entry
   // after it keeps its own gradients view.
   registerDerivativeViewEntry();
+  // Confidence intervals, variance inflation, scaled coefficients and the
+  // covariance decomposition of least-squares equations.
+  registerCoefficientDiagnosticViews();
   registerQuantileViewEntry();
   registerArmaForecasts();
   registerArmaResiduals();
