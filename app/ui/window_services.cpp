@@ -20,6 +20,7 @@
 #include "estimation/discrete/ui/binary_dialogs.h"
 #include "estimation/arch/ui/makegarch_dialog.h"
 #include "estimation/ui/makeresid_dialog.h"
+#include "estimation/ui/confint_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
@@ -41,6 +42,7 @@ void installWindowServices() {
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();
+  installConfidenceIntervalDialog();
   installPoolDialogs();
   installPoolWindow();
   installBinaryDialogs();
