@@ -31,6 +31,7 @@
 #include "estimation/arma/arma_views.h"
 #include "estimation/equation/derivative_views.h"
 #include "estimation/diagnostics/coefficient_diagnostics.h"
+#include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
@@ -229,6 +230,7 @@ void installEngineServices() {
   // Confidence intervals, variance inflation, scaled coefficients and the
   // covariance decomposition of least-squares equations.
   registerCoefficientDiagnosticViews();
+  registerInfluenceViews();
   registerQuantileViewEntry();
   registerArmaForecasts();
   registerArmaResiduals();

@@ -15,6 +15,7 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/equation/derivative_views.h"
+#include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
 #include "graph/layers/graph_layer.h"
@@ -619,7 +620,34 @@ viewObject* buildDerivativeGraph(const DerivativeGraphRequest& request) {
   return g.release();
 }
 
+// The influence statistics of an equation: one member per statistic over
+// the sample, each titled and with its limit lines.
+viewObject* buildInfluenceGraph(const InfluenceGraphRequest& request) {
+  const auto members = static_cast<int32_t>(request.columns.size());
+  if (members == 0 || request.graphSample == nullptr) return nullptr;
+  const auto rows = static_cast<int32_t>(request.columns[0].size());
+  CLMatrix values(members, rows);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = request.columns[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+  }
+  auto g = std::make_unique<MultipleGraph>(&values, grtype::kLine, 0, nullptr, request.graphSample, true);
+  if (threadErrorPending()) return nullptr;
+  for (int32_t j = 0; j < members && j < g->memberCount(); ++j) {
+    auto* member = dynamic_cast<Graph*>(g->childAt(j));
+    if (member == nullptr) continue;
+    if (static_cast<size_t>(j) < request.lines.size())
+      for (double at : request.lines[static_cast<size_t>(j)]) (void)member->addDrawObject(0, at, -1, 1, 0.5);
+    if (static_cast<size_t>(j) < request.titles.size())
+      (void)member->addTextLabel(vstring(request.titles[static_cast<size_t>(j)].c_str()), false, true);
+  }
+  if (!request.title.empty()) (void)g->addTextLabel(vstring(request.title.c_str()), false, true);
+  return threadErrorPending() ? nullptr : g.release();
+}
+
 void registerResultGraphBuilders() {
+  (void)installInfluenceGraphBuilder(buildInfluenceGraph);
   (void)installDerivativeGraphBuilder(buildDerivativeGraph);
   (void)installArchGraphBuilder(buildArchVarianceGraph);
   (void)installFilterGraphBuilder(buildFilterResultGraph);
