@@ -21,6 +21,7 @@
 #include "estimation/arch/ui/makegarch_dialog.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
+#include "estimation/ui/leverage_dialog.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
@@ -43,6 +44,7 @@ void installWindowServices() {
   installClassifyDialog();
   installMakeResidDialog();
   installConfidenceIntervalDialog();
+  installLeverageDialog();
   installPoolDialogs();
   installPoolWindow();
   installBinaryDialogs();
