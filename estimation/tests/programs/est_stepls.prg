@@ -1,0 +1,65 @@
+' Stepwise least squares against make_stepwise_reference.py, which decides
+' every step from explicit least-squares fits: forward steps with a removal
+' of a proxy that the true regressors make redundant, the uni-directional
+' search that keeps it, backward searches, and the best subsets of each size
+' by brute force for the combinatorial and swapwise searches.
+include _stepwise_reference
+include _stepwise_checks
+
+equation es.stepls(ftol=0.1, btol=0.1) y c @ x1 x2 x3 x4 x5 x6
+call stepsare(es, %ref_step_steps)
+call fitis(es, %ref_step)
+equation ew.stepls(ftol=0.5, btol=0.5) y c @ x1 x2 x3 x4 x5 x6
+call stepsare(ew, %ref_wide_steps)
+call fitis(ew, %ref_wide)
+equation eb.stepls(back, ftol=0.1, btol=0.1) y c @ x1 x2 x3 x4 x5 x6
+call stepsare(eb, %ref_back_steps)
+call fitis(eb, %ref_back)
+
+equation ed.stepls(ftol=0.1, btol=0.1) y c @ x1 x2 x3 x7
+call stepsare(ed, %ref_drop7_steps)
+call fitis(ed, %ref_drop7)
+equation eu.stepls(method=uni, ftol=0.1) y c @ x1 x2 x3 x7
+call stepsare(eu, %ref_uni7_steps)
+call fitis(eu, %ref_uni7)
+equation ebu.stepls(method=uni, back, btol=0.1) y c @ x1 x2 x3 x7
+call stepsare(ebu, %ref_back7_steps)
+call fitis(ebu, %ref_back7)
+
+for !p = 1 to 4
+  equation ec.stepls(method=comb, nvars={!p}) y c @ x1 x2 x3 x4 x5 x6
+  call fitis(ec, %ref_comb{!p})
+  equation ep.stepls(method=swap, nvars={!p}) y c @ x1 x2 x3 x4 x5 x6
+  call fitis(ep, %ref_comb{!p})
+next
+freeze(tc) ec.output
+!row = 0
+call findline(tc, "Number of combinations compared", !row)
+if !row = 0 then
+  seterr "the combinatorial output names no combination count"
+endif
+if @val(tc(!row, 3)) <> ref_comb4_count then
+  seterr "combinations compared: " + tc(!row, 3)
+endif
+
+' The summary lines among the estimation messages.
+subroutine hasline(equation hl_e, string %text)
+  freeze(hl_t) hl_e.output
+  !hl_row = 0
+  call findline(hl_t, %text, !hl_row)
+  if !hl_row = 0 then
+    %hl_message = hl_e.@name + " has no line [" + %text + "]"
+    seterr %hl_message
+  endif
+  delete hl_t
+endsub
+call hasline(eu, "Number of always included regressors: 1")
+call hasline(eu, "Number of search regressors: 4")
+call hasline(eu, "Selection method: Uni-directional forwards")
+call hasline(eu, "Stopping criterion: p-value  = 0.1")
+call hasline(eb, "Selection method: Stepwise backwards")
+call hasline(eb, "Stopping criterion: p-value forwards/backwards = 0.1/0.1")
+call hasline(ep, "Selection method: Swapwise - Max R-squared")
+call hasline(ec, "Selection method: Combinatorial")
+equation en.stepls(ftol=0.1) y @ x1 x2
+call hasline(en, "No always included regressors")
