@@ -22,6 +22,7 @@
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
 #include "estimation/ui/leverage_dialog.h"
+#include "estimation/ui/breakpoint_dialogs.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
@@ -45,6 +46,7 @@ void installWindowServices() {
   installMakeResidDialog();
   installConfidenceIntervalDialog();
   installLeverageDialog();
+  installBreakpointDialogs();
   installPoolDialogs();
   installPoolWindow();
   installBinaryDialogs();
