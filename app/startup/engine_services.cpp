@@ -32,6 +32,7 @@
 #include "estimation/equation/derivative_views.h"
 #include "estimation/diagnostics/coefficient_diagnostics.h"
 #include "estimation/diagnostics/influence_statistics.h"
+#include "estimation/diagnostics/leverage_plots.h"
 #include "estimation/stepwise/stepwise_search.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
@@ -232,6 +233,7 @@ void installEngineServices() {
   // covariance decomposition of least-squares equations.
   registerCoefficientDiagnosticViews();
   registerInfluenceViews();
+  registerLeveragePlotViews();
   registerStepwiseEstimator();
   registerQuantileViewEntry();
   registerArmaForecasts();

@@ -46,6 +46,7 @@ void installWindowServices() {
   installMakeResidDialog();
   installConfidenceIntervalDialog();
   installLeverageDialog();
+  installLeveragePlotDialog();
   installBreakpointDialogs();
   installPoolDialogs();
   installPoolWindow();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "estimation/diagnostics/influence_statistics.h"
+#include "estimation/diagnostics/leverage_plots.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 
@@ -79,7 +80,56 @@ class LeverageDialog final : public gui::RequestDialog {
   }
 };
 
+namespace plotdlg = leverageplotdlg;
+
+constexpr ControlTemplate kPlotControls[] = {
+    {-1, ControlKind::GroupBox, "Variables to plot", {7, 7, 230, 40}},
+    {-1, ControlKind::Static, "&Enter a list of regressors or any other variable", {14, 18, 200, 9}},
+    {plotdlg::kVariables, ControlKind::Edit, "", {14, 29, 216, 12}},
+    {-1, ControlKind::GroupBox, "Options", {7, 52, 230, 70}},
+    {plotdlg::kFitLines, ControlKind::CheckBox, "Add &fit lines", {14, 64, 100, 10}},
+    {plotdlg::kPartialOut, ControlKind::CheckBox, "&Partial out variables", {14, 77, 100, 10}},
+    {plotdlg::kSuffixLabel, ControlKind::Static, "Enter a &naming suffix to save the variables as series:", {14, 92, 210, 9}},
+    {plotdlg::kSuffix, ControlKind::Edit, "", {14, 103, 100, 12}},
+    {1, ControlKind::DefaultButton, "OK", {130, 128, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {187, 128, 50, 14}},
+};
+
+constexpr DialogTemplate kPlotTemplate{plotdlg::kTemplate, "Leverage Plots", {244, 149}, "MS Shell Dlg", 8,
+                                       kPlotControls};
+const gui::DialogTemplateRegistration kPlotRegistered{kPlotTemplate};
+
+// The naming suffix belongs to the partialled series: it follows the box.
+class LeveragePlotDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override {
+    return id == plotdlg::kVariables ? static_cast<int32_t>(LeveragePlotOptions::kVariableChars) + 1
+                                     : static_cast<int32_t>(LeveragePlotOptions::kSuffixChars) + 1;
+  }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    auto* box = qobject_cast<QCheckBox*>(item(plotdlg::kPartialOut));
+    if (box == nullptr) return;
+    const auto follow = [this](bool on) {
+      enableItem(plotdlg::kSuffix, on);
+      enableItem(plotdlg::kSuffixLabel, on);
+    };
+    follow(box->isChecked());
+    QObject::connect(box, &QCheckBox::toggled, this, follow);
+  }
+};
+
 }  // namespace
+
+void installLeveragePlotDialog() {
+  (void)kPlotRegistered;
+  gui::registerRequestDialog(plotdlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<LeveragePlotDialog>(request, owner);
+  });
+}
 
 void installLeverageDialog() {
   (void)kRegistered;
