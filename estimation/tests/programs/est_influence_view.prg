@@ -1,6 +1,6 @@
 ' The influence statistics table: the observations of largest leverage
 ' chosen by SORT=H, shown in observation order or, with SORTDISP, largest
-' first; and the requests the view refuses.
+' first; the graphs; and the requests the view refuses.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
 include _diag_checks
@@ -35,6 +35,14 @@ call cellnear(ts, 8, 3, ref_hat(!top), 5e-6)
 freeze(tb) eq1.infstats(t) covratio
 call cellis(tb, 6, 3, "COVRATIO")
 call cellnear(tb, 8, 3, ref_covratio(1), 5e-6)
+
+' Without arguments a program gets the graph of all the main statistics;
+' G= names the DFBETAS graph, which then enters the page.
+freeze(gm) eq1.infstats
+eq1.infbetas(g=gb) _b
+if @isobject("gb") = 0 or @isobject("x1_b") = 0 then
+  seterr "INFBETAS(G=GB) _B names the graph GB and the series X1_B"
+endif
 
 ' Least squares only; a graph together with a table waits for the spool.
 equation et.tsls y c x1 @ c x2
