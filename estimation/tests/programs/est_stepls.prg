@@ -63,3 +63,11 @@ call hasline(ep, "Selection method: Swapwise - Max R-squared")
 call hasline(ec, "Selection method: Combinatorial")
 equation en.stepls(ftol=0.1) y @ x1 x2
 call hasline(en, "No always included regressors")
+
+' The selection record travels with the equation in the workfile.
+wfsave steplssaved
+wfclose
+wfopen steplssaved
+call stepsare(ed, %ref_drop7_steps)
+call fitis(ed, %ref_drop7)
+call hasline(ec, "Selection method: Combinatorial")
