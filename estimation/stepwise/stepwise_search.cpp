@@ -639,7 +639,7 @@ EquationOptions withoutNAndH(const EquationOptions& options) {
 
 std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string& specification,
                                           const std::string& sampleText, const EquationOptions& given,
-                                          std::string& finalText) {
+                                          std::string& finalText, int32_t* searchObservations) {
   finalText.clear();
   if (threadErrorPending()) return {};
   const EquationOptions options = withoutNAndH(given);
@@ -746,6 +746,7 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
     return {};
   }
 
+  if (searchObservations != nullptr) *searchObservations = rows;
   StepwiseWork work;
   work.n = n;
   work.observations = rows;
@@ -774,7 +775,7 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   return result;
 }
 
-void reportStepwiseSettings(EqHandler& handler) {
+void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int32_t finalObservations) {
   if (threadErrorPending()) return;
   const Equation& equation = handler.equation();
   const std::string text = equation.stepwiseList().value_or("");
@@ -825,7 +826,30 @@ void reportStepwiseSettings(EqHandler& handler) {
       handler.message("Number of search regressors: " + std::to_string(options.regressorCount()));
       break;
   }
+  if (searchObservations >= 0 && finalObservations > searchObservations)
+    handler.message("Note: final equation sample is larger than stepwise sample (rejected regressors contain missing values)");
 }
+
+namespace {
+
+// The observations of the least-squares regression on the text, or -1 when
+// its sample cannot be made (its estimation then says why).
+int32_t finalSampleCount(const Equation& equation, const std::string& text) {
+  Equation final;
+  final.setMethodCode(1);
+  final.setSpecificationText(text);
+  final.setSampleText(equation.sampleText());
+  final.options() = equation.options();
+  int32_t count = -1;
+  auto* handler = dynamic_cast<EqHandler*>(final.makeHandler(1, 0, 1, true, 0));
+  if (handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr) && handler->setupWeights())
+    count = handler->estimationSample()->includedCount();
+  final.discardEstimationState();
+  threadErrorClear();
+  return count;
+}
+
+}  // namespace
 
 namespace {
 
@@ -837,10 +861,11 @@ int32_t estimateStepwise(EqHandler& handler) {
   if (const auto& side = equation.instrumentSpec(); side && !side->empty()) stepwise += " @ " + *side;
   if (stepwise.find('@') == std::string::npos && equation.stepwiseList()) stepwise = *equation.stepwiseList();
   std::string finalText;
-  (void)runStepwiseSelection(equation, stepwise, equation.sampleText(), equation.options(), finalText);
+  int32_t searched = -1;
+  (void)runStepwiseSelection(equation, stepwise, equation.sampleText(), equation.options(), finalText, &searched);
   if (threadErrorPending()) return 1;
   equation.setSpecificationText(finalText);
-  reportStepwiseSettings(handler);
+  reportStepwiseSettings(handler, searched, finalSampleCount(equation, finalText));
   if (!handler.prepareEstimation() || threadErrorPending()) return 1;
   return handler.estimateLeastSquares();
 }

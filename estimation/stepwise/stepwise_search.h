@@ -93,14 +93,17 @@ int32_t stepwiseSearchOnCrossProducts(StepwiseWork& work, const StepwiseLimits& 
 
 // Runs the selection for the equation: the stepwise specification and the
 // sample text become the equation's, its selection record is replaced, and
-// the chosen least-squares text goes to `finalText`. The chosen search-list
-// positions; empty with the error pending.
+// the chosen least-squares text goes to `finalText` and, when asked, the
+// number of observations searched to `searchObservations`. The chosen
+// search-list positions; empty with the error pending.
 std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string& specification,
                                           const std::string& sampleText, const EquationOptions& options,
-                                          std::string& finalText);
+                                          std::string& finalText, int32_t* searchObservations = nullptr);
 
-// The summary lines of the stepwise settings among the estimation messages.
-void reportStepwiseSettings(EqHandler& handler);
+// The summary lines of the stepwise settings among the estimation messages;
+// with the numbers of observations searched and of the final sample, the
+// note when the final sample is the larger.
+void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations = -1, int32_t finalObservations = -1);
 
 // Installs the least-squares estimator of method 17 that searches first.
 void registerStepwiseEstimator();

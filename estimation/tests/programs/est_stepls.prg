@@ -63,6 +63,17 @@ call hasline(ep, "Selection method: Swapwise - Max R-squared")
 call hasline(ec, "Selection method: Combinatorial")
 equation en.stepls(ftol=0.1) y @ x1 x2
 call hasline(en, "No always included regressors")
+' A rejected candidate with missing values left the search fewer
+' observations than the final regression has.
+series x5gap = x5
+smpl 1 3
+x5gap = na
+smpl @all
+equation eg.stepls(ftol=0.1, btol=0.1) y c @ x1 x2 x5gap
+call hasline(eg, "Note: final equation sample is larger than stepwise sample")
+if eg.@regobs <> 40 then
+  seterr "the final regression runs over all 40 observations"
+endif
 
 ' The selection record travels with the equation in the workfile.
 wfsave steplssaved
