@@ -785,7 +785,11 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
   std::string always = first;
   std::string ignored;
   moveDependentToSearchList(always, ignored);
-  std::unique_ptr<series_list> alwaysGroup = groupOf(always, "for list of always included regressors: ");
+  // PDL terms count by their constructed variables.
+  PDL_list pdl;
+  const std::string words = checkStepwiseRegressorText(always, &pdl);
+  std::unique_ptr<series_list> alwaysGroup = groupOf(words, "for list of always included regressors: ");
+  if (alwaysGroup != nullptr && pdl.count() > 0) (void)pdl.expandInto(*alwaysGroup);
   std::unique_ptr<series_list> searchGroup =
       alwaysGroup == nullptr ? nullptr : groupOf(search, "for list of dependent and optional regressors: ");
   if (searchGroup == nullptr || threadErrorPending()) return;

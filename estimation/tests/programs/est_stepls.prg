@@ -63,6 +63,12 @@ call hasline(ep, "Selection method: Swapwise - Max R-squared")
 call hasline(ec, "Selection method: Combinatorial")
 equation en.stepls(ftol=0.1) y @ x1 x2
 call hasline(en, "No always included regressors")
+' A PDL term among the always-included regressors enters as its
+' constructed variables (two of a first-order polynomial) beside C.
+equation epdl.stepls(ftol=0.1) y c pdl(x1, 3, 1) @ x2 x5
+call hasline(epdl, "Number of always included regressors: 3")
+call stepsare(epdl, "+X2")
+
 ' A rejected candidate with missing values left the search fewer
 ' observations than the final regression has.
 series x5gap = x5
