@@ -90,6 +90,27 @@ TEST_F(ConfidenceIntervalPrompt, AListThatDoesNotParseIsRefusedWithItsContext) {
   EXPECT_EQ(ui->dialogRequests().size(), 1u) << "the pending error ends the dialog's loop";
 }
 
+TEST_F(ConfidenceIntervalPrompt, TheMenuKeepsTheLayoutOfTheLastCommand) {
+  // A typed NOPAIR chooses the nested layout for the views that follow.
+  ASSERT_NE(view(".9 .95", {"NOPAIR"}), nullptr);
+  EXPECT_EQ(confidenceIntervalSettings().arrangeIntervalsInPairs, 0);
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues answer;
+  answer.setText(dlg::kLevels, ".9 .95");
+  answer.setNumber(dlg::kPairs, 0);
+  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, answer);
+  // The menu's form: no arguments and no option list.
+  const std::unique_ptr<Table> menu(confidenceIntervalView(*equation, "", nullptr));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(dlg::kPairs), 0);
+  EXPECT_EQ(menu->columns(), 2 * 2 + 2);
+  // A typed list without NOPAIR switches back to pairs.
+  const std::unique_ptr<Table> typed = view(".9 .95", {});
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->columns(), 3 * 2 + 2);
+}
+
 TEST_F(ConfidenceIntervalPrompt, AnOverlongListServesTheViewButIsNotRemembered) {
   std::string levels;
   while (levels.size() <= ConfidenceIntervalSettings::kLevelTextChars) levels += ".9 ";
