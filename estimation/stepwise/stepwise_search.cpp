@@ -145,6 +145,7 @@ void moveTo(StepwiseWork& w, const std::vector<int32_t>& wanted, int32_t first) 
   }
 }
 
+// A search stopped by a break chooses nothing; the break stays pending.
 int32_t finishOnBreak() { return 0; }
 
 }  // namespace
@@ -462,7 +463,6 @@ int32_t combinatorialSearch(StepwiseWork& w, const StepwiseLimits& limits) {
     if (std::find(chosenIds.begin(), chosenIds.end(), id) == chosenIds.end()) rest.push_back(id);
   for (auto it = chosenIds.rbegin(); it != chosenIds.rend(); ++it) rest.push_back(*it);
   w.ids = rest;
-  (void)bestResidual;
   return static_cast<int32_t>(best.size());
 }
 
@@ -752,8 +752,7 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   work.observations = rows;
   const StepwiseLimits limits = limitsOf(settings);
   ui::pushBusyCursor();
-  const int32_t chosen = k > 0 ? stepwiseSearchOnCrossProducts(work, limits, data, rows, columns, a, weights)
-                               : (a > 0 ? 0 : 0);
+  const int32_t chosen = k > 0 ? stepwiseSearchOnCrossProducts(work, limits, data, rows, columns, a, weights) : 0;
   ui::popBusyCursor();
 
   // The steps into the record, cut to what was written.
