@@ -142,8 +142,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   }
   if (wantDialog) {
     const auto slots = optionSlots(list);
-    if (promptAllowed(options != nullptr ? slots.data() : nullptr) && !askLevels(working))
-      return nullptr;
+    if (promptAllowed(options != nullptr ? slots.data() : nullptr) && !askLevels(working)) return nullptr;
   }
   if (threadErrorPending()) return nullptr;
 
@@ -158,7 +157,8 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   EqHandler* handler = diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
   const int32_t columns = paired ? 3 * h + 2 : 2 * h + 2;
-  std::unique_ptr<DenseTable> table = makeDiagnosticTable(columns, k + 10, 100, "Coefficient Confidence Intervals");
+  std::unique_ptr<DenseTable> table =
+      makeDiagnosticTable(columns, k + 10, 100, "Coefficient Confidence Intervals");
   int32_t r = 1;
   if (table != nullptr) writeSampleHeader(*table, *handler, r, true);
   equation.discardEstimationState();
@@ -246,7 +246,8 @@ int32_t computeVarianceInflationFactors(Equation& equation, std::vector<double>&
     result[static_cast<size_t>(j) * 2] = v * at(j, j);
     // Sweeping the constant's pivot out of W leaves the inverse covariance
     // of the other coefficients: the centred factors.
-    if (c >= 0 && j != c) result[static_cast<size_t>(j) * 2 + 1] = v * (at(j, j) - at(j, c) * at(j, c) / at(c, c));
+    if (c >= 0 && j != c)
+      result[static_cast<size_t>(j) * 2 + 1] = v * (at(j, j) - at(j, c) * at(j, c) / at(c, c));
   }
   return 0;
 }
@@ -342,7 +343,8 @@ int32_t computeScaledCoefficients(Equation& equation, std::vector<double>& resul
   DblVector means = DblVector::overData(meanData.data(), columns);
   DblVector w;
   if (!weights.empty()) w = DblVector::overData(weights.data(), static_cast<int32_t>(weights.size()));
-  crossProductMomentMatrix(m, list, nullptr, weights.empty() ? nullptr : &w, nullptr, 0.5, 0, nullptr, &means);
+  crossProductMomentMatrix(m, list, nullptr, weights.empty() ? nullptr : &w, nullptr, 0.5, 0, nullptr,
+                           &means);
   if (threadErrorPending()) return -1;
 
   const std::vector<double>& b = equation.estimates()->values();
@@ -351,7 +353,8 @@ int32_t computeScaledCoefficients(Equation& equation, std::vector<double>& resul
   const double dependentScale = std::sqrt(*m.elementAddress(0, 0));
   for (int32_t j = 1; j <= k; ++j) {
     const double bj = b[static_cast<size_t>(j - 1)];
-    if (n > 1) result[static_cast<size_t>(j - 1) * 2] = bj * std::sqrt(*m.elementAddress(j, j)) / dependentScale;
+    if (n > 1)
+      result[static_cast<size_t>(j - 1) * 2] = bj * std::sqrt(*m.elementAddress(j, j)) / dependentScale;
     result[static_cast<size_t>(j - 1) * 2 + 1] = bj * meanData[static_cast<size_t>(j)] / meanData[0];
   }
   return 0;
@@ -400,7 +403,8 @@ Table* scaledCoefficientsView(Equation& equation) {
   return threadErrorPending() ? nullptr : table.release();
 }
 
-void varianceDecompositionProportions(std::vector<double>& p, const std::vector<double>& values, int32_t flag) {
+void varianceDecompositionProportions(std::vector<double>& p, const std::vector<double>& values,
+                                      int32_t flag) {
   const auto k = static_cast<int32_t>(values.size());
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j) {

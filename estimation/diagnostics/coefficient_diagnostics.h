@@ -56,7 +56,8 @@ Table* coefVarianceDecompositionView(Equation& equation);
 // e_ji^2 lambda_i / sum over m of e_jm^2 lambda_m. A row summing to 0 is left
 // as squared and scaled. The flag is kept for callers that want the raw
 // products; the views pass 0.
-void varianceDecompositionProportions(std::vector<double>& p, const std::vector<double>& values, int32_t flag);
+void varianceDecompositionProportions(std::vector<double>& p, const std::vector<double>& values,
+                                      int32_t flag);
 
 // Installs the views 60, 61, 64 and 65 (and the menu's 60, 61, 63, 64) among
 // the equation's method views.

@@ -4,8 +4,8 @@
 #include "estimation/handlers/eq_handler.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
-#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "sets/samples/sample_result_header.h"
 
@@ -27,7 +27,8 @@ bool hasArmaTerms(const Equation& equation) {
   int32_t isList = 0;
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
-  const bool read = vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags);
+  const bool read =
+      vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags);
   if (!read) threadErrorClear();
   return read && armaFlags != 0;
 }
@@ -65,12 +66,13 @@ std::vector<std::string> coefficientLabels(const Equation& equation, int32_t k) 
     const std::vector<std::string> names = equation.coefficientNames();
     for (auto i = static_cast<int32_t>(labels.size()); i < k; ++i)
       labels.push_back(static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)]
-                                                              : "C(" + std::to_string(i + 1) + ")");
+                                                             : "C(" + std::to_string(i + 1) + ")");
   }
   return labels;
 }
 
-std::unique_ptr<DenseTable> makeDiagnosticTable(int32_t columns, int32_t rows, int32_t width, const char* title) {
+std::unique_ptr<DenseTable> makeDiagnosticTable(int32_t columns, int32_t rows, int32_t width,
+                                                const char* title) {
   auto table = std::make_unique<DenseTable>();
   table->constructSized(columns, rows, width, false);
   if (threadErrorPending()) return nullptr;

@@ -34,7 +34,8 @@ std::vector<std::string> coefficientLabels(const Equation& equation, int32_t k);
 
 // A table of the size with column 0 at 190 and the title in row 0; null
 // with the error pending.
-std::unique_ptr<DenseTable> makeDiagnosticTable(int32_t columns, int32_t rows, int32_t width, const char* title);
+std::unique_ptr<DenseTable> makeDiagnosticTable(int32_t columns, int32_t rows, int32_t width,
+                                                const char* title);
 // The date, sample and included observation lines from row r on (r moves
 // past them), a rule row after them when asked.
 void writeSampleHeader(Table& table, EqHandler& handler, int32_t& r, bool ruleAfter);

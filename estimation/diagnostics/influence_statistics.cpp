@@ -47,7 +47,8 @@ constexpr uint32_t kMarkColour = 203;  // red 203, green and blue 0
 constexpr const char* kSortValues[InfluenceOptions::kSortCount] = {"R", "RS", "DF", "DR", "COV", "H"};
 constexpr const char* kRowValues[InfluenceOptions::kRowChoices] = {"50", "100", "150", "200"};
 // The statistic columns of the result.
-constexpr int32_t kRstudentColumn = 0, kDffitsColumn = 1, kDroppedColumn = 2, kCovratioColumn = 3, kHatColumn = 4;
+constexpr int32_t kRstudentColumn = 0, kDffitsColumn = 1, kDroppedColumn = 2, kCovratioColumn = 3,
+                  kHatColumn = 4;
 constexpr int32_t kMainColumns = 5;
 
 std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
@@ -123,14 +124,16 @@ int32_t InfluenceOptions::parse(const std::string* arguments, std::span<const vs
       graph = graphName.empty() ? 0 : 1;
     }
   }
-  const std::string text = arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
+  const std::string text =
+      arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
   if (!text.empty() && dfbetas != 0) {
     dfbetasSuffix = upperOutsideQuotes(text);
   } else if (!text.empty()) {
     const std::string upper = upperOutsideQuotes(text);
     const size_t at = upper.find('@');
     const std::vector<std::string> keywords = words(upper.substr(0, at));
-    const std::vector<std::string> names = at == std::string::npos ? std::vector<std::string>() : words(upper.substr(at + 1));
+    const std::vector<std::string> names =
+        at == std::string::npos ? std::vector<std::string>() : words(upper.substr(at + 1));
     struct Keyword {
       const char* word;
       int32_t* flag;
@@ -191,10 +194,14 @@ struct DialogField {
   int32_t InfluenceOptions::*flag;
 };
 constexpr DialogField kChecks[] = {
-    {leveragedlg::kGraph, &InfluenceOptions::graph},       {leveragedlg::kTable, &InfluenceOptions::table},
-    {leveragedlg::kRstudent, &InfluenceOptions::rstudent}, {leveragedlg::kHat, &InfluenceOptions::hat},
-    {leveragedlg::kDffits, &InfluenceOptions::dffits},     {leveragedlg::kCovratio, &InfluenceOptions::covratio},
-    {leveragedlg::kDropped, &InfluenceOptions::dropped},   {leveragedlg::kDfbetas, &InfluenceOptions::dfbetas},
+    {leveragedlg::kGraph, &InfluenceOptions::graph},
+    {leveragedlg::kTable, &InfluenceOptions::table},
+    {leveragedlg::kRstudent, &InfluenceOptions::rstudent},
+    {leveragedlg::kHat, &InfluenceOptions::hat},
+    {leveragedlg::kDffits, &InfluenceOptions::dffits},
+    {leveragedlg::kCovratio, &InfluenceOptions::covratio},
+    {leveragedlg::kDropped, &InfluenceOptions::dropped},
+    {leveragedlg::kDfbetas, &InfluenceOptions::dfbetas},
     {leveragedlg::kObsOrder, &InfluenceOptions::obsOrder},
 };
 struct DialogName {
@@ -214,7 +221,8 @@ constexpr DialogName kNames[] = {
 
 void influenceOptionsToDialog(const InfluenceOptions& options, ui::DialogValues& values) {
   for (const DialogField& f : kChecks) values.setNumber(f.id, options.*f.flag);
-  for (const DialogName& n : kNames) values.setText(n.id, (options.*n.name).substr(0, InfluenceOptions::kNameChars));
+  for (const DialogName& n : kNames)
+    values.setText(n.id, (options.*n.name).substr(0, InfluenceOptions::kNameChars));
   values.setNumber(leveragedlg::kSortBy, options.sortBy);
   values.setNumber(leveragedlg::kRows, options.rowsIndex);
 }
@@ -225,7 +233,8 @@ void influenceOptionsFromDialog(InfluenceOptions& options, const ui::DialogValue
     const std::string text = trimmedText(values.text(n.id), BlankSet::kSpaceTabLine);
     options.*n.name = upperOutsideQuotes(text.substr(0, InfluenceOptions::kNameChars));
   }
-  options.sortBy = std::clamp(values.number(leveragedlg::kSortBy, options.sortBy), 0, InfluenceOptions::kSortCount - 1);
+  options.sortBy =
+      std::clamp(values.number(leveragedlg::kSortBy, options.sortBy), 0, InfluenceOptions::kSortCount - 1);
   options.rowsIndex =
       std::clamp(values.number(leveragedlg::kRows, options.rowsIndex), 0, InfluenceOptions::kRowChoices - 1);
 }
@@ -236,7 +245,8 @@ LeaveOneOut leaveOneOutUpdate(double e, std::span<const double> x, const std::ve
   LeaveOneOut out;
   std::vector<double> c(static_cast<size_t>(k), 0.0);
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) c[static_cast<size_t>(i)] += a[static_cast<size_t>(i) * k + j] * x[static_cast<size_t>(j)];
+    for (int32_t j = 0; j < k; ++j)
+      c[static_cast<size_t>(i)] += a[static_cast<size_t>(i) * k + j] * x[static_cast<size_t>(j)];
   double h = 0.0;
   for (int32_t i = 0; i < k; ++i) h += x[static_cast<size_t>(i)] * c[static_cast<size_t>(i)];
   const double l = 1.0 / (1.0 - w * h);
@@ -299,9 +309,9 @@ bool computeInfluenceStatistics(std::vector<double>& result, const std::vector<d
   result.assign(static_cast<size_t>(rows) * columns, NA);
   for (int32_t r = 0; r < rows; ++r) {
     const double wr = w.empty() ? 1.0 : w[static_cast<size_t>(r)];
-    const LeaveOneOut one = leaveOneOutUpdate(e[static_cast<size_t>(r)],
-                                              std::span<const double>(&x[static_cast<size_t>(r) * k], static_cast<size_t>(k)),
-                                              a, ssr, n, wr);
+    const LeaveOneOut one = leaveOneOutUpdate(
+        e[static_cast<size_t>(r)],
+        std::span<const double>(&x[static_cast<size_t>(r) * k], static_cast<size_t>(k)), a, ssr, n, wr);
     double* row = &result[static_cast<size_t>(r) * columns];
     row[kRstudentColumn] = one.rstudent;
     row[kDffitsColumn] = one.dffits;
@@ -343,11 +353,13 @@ series* saveStatisticSeries(const std::vector<double>& byObservation, const std:
       threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
       return nullptr;
     }
-    if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    if (target == nullptr)
+      target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
   }
   if (target == nullptr || threadErrorPending()) return nullptr;
   for (int32_t t = 0; t < target->obsCount(); ++t)
-    target->elements()[t] = static_cast<size_t>(t) < byObservation.size() ? byObservation[static_cast<size_t>(t)] : NA;
+    target->elements()[t] =
+        static_cast<size_t>(t) < byObservation.size() ? byObservation[static_cast<size_t>(t)] : NA;
   if (!name.empty()) target->touch();
   return target;
 }
@@ -378,7 +390,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   std::span<const vstring> betasSpan;
   if (dfbetas && options != nullptr) {
     withBetas.assign(options->begin(), options->end());
-    auto free = std::find_if(withBetas.begin(), withBetas.end(), [](const vstring& o) { return o.isEmpty(); });
+    auto free =
+        std::find_if(withBetas.begin(), withBetas.end(), [](const vstring& o) { return o.isEmpty(); });
     if (free != withBetas.end() && free - withBetas.begin() < kCommandOptionSlots) {
       *free = vstring("DODFBETAS");
     } else if (withBetas.size() < static_cast<size_t>(kCommandOptionSlots)) {
@@ -437,8 +450,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   const EqEstimates& estimates = *equation.estimates();
   const auto n = static_cast<int32_t>(estimates.statistics().getValue(16));
   const auto k = static_cast<int32_t>(estimates.statistics().getValue(15));
-  const bool listSpec = handler->variables() != nullptr && !handler->isExpressionSpecification() &&
-                        !hasArmaTerms(equation);
+  const bool listSpec =
+      handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
   sample& smpl = *handler->estimationSample();
   DblMatrix scores;
   SavedCoefficients saved;
@@ -457,7 +470,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
         observations.push_back(t);
         e.push_back(et);
         for (int32_t j = 1; j <= k && j < scores.cols; ++j) x.push_back(scores.at(r, j));
-        if (!handler->observationWeights().empty()) w.push_back(handler->observationWeights()[static_cast<size_t>(t)]);
+        if (!handler->observationWeights().empty())
+          w.push_back(handler->observationWeights()[static_cast<size_t>(t)]);
       }
       ++r;
     }
@@ -467,7 +481,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   // that every statistic stays free of the weights' scaling.
   double ssr = 0.0;
   for (int32_t i = 0; i < rowCount; ++i)
-    ssr += (w.empty() ? 1.0 : w[static_cast<size_t>(i)]) * e[static_cast<size_t>(i)] * e[static_cast<size_t>(i)];
+    ssr +=
+        (w.empty() ? 1.0 : w[static_cast<size_t>(i)]) * e[static_cast<size_t>(i)] * e[static_cast<size_t>(i)];
   std::vector<double> stats;
   const bool computed = scored && scores.cols == k + 1 && !threadErrorPending() &&
                         computeInfluenceStatistics(stats, x, e, ssr, n, k, w,
@@ -479,7 +494,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   }
   const std::vector<std::string> labels = coefficientLabels(equation, k);
   const int32_t m = settings.tableRows();
-  const int32_t selectedCount = settings.rstudent + settings.dffits + settings.dropped + settings.covratio + settings.hat;
+  const int32_t selectedCount =
+      settings.rstudent + settings.dffits + settings.dropped + settings.covratio + settings.hat;
   int32_t tableColumns = std::max(4, 2 + (anyMain ? selectedCount : 0));
   if (settings.dfbetas != 0) tableColumns = std::max(tableColumns, k + 1);
   std::unique_ptr<DenseTable> table;
@@ -496,7 +512,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     std::vector<double> out(static_cast<size_t>(pageObs), NA);
     for (int32_t i = 0; i < rowCount; ++i)
       if (observations[static_cast<size_t>(i)] < pageObs)
-        out[static_cast<size_t>(observations[static_cast<size_t>(i)])] = stats[static_cast<size_t>(i) * columns + c];
+        out[static_cast<size_t>(observations[static_cast<size_t>(i)])] =
+            stats[static_cast<size_t>(i) * columns + c];
     return out;
   };
 
@@ -516,8 +533,16 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     const Saved order[] = {
         {settings.rstudent, kRstudentColumn, &settings.rstudentName, "RStudent", {2.0, -2.0}},
         {settings.hat, kHatColumn, &settings.hatName, "Hat Matrix", {2.0 * kn}},
-        {settings.dffits, kDffitsColumn, &settings.dffitsName, "DFFITS", {2.0 * std::sqrt(kn), -2.0 * std::sqrt(kn)}},
-        {settings.covratio, kCovratioColumn, &settings.covratioName, "COVRATIO", {1.0 + 3.0 * kn, 1.0 - 3.0 * kn}},
+        {settings.dffits,
+         kDffitsColumn,
+         &settings.dffitsName,
+         "DFFITS",
+         {2.0 * std::sqrt(kn), -2.0 * std::sqrt(kn)}},
+        {settings.covratio,
+         kCovratioColumn,
+         &settings.covratioName,
+         "COVRATIO",
+         {1.0 + 3.0 * kn, 1.0 - 3.0 * kn}},
         {settings.dropped, kDroppedColumn, &settings.droppedName, "Dropped Resid", {}},
     };
     for (const Saved& s : order) {
@@ -546,12 +571,15 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
         }
         if (saveStatisticSeries(values, name, unnamed) == nullptr) return nullptr;
         betasGraph.columns.push_back(std::move(values));
-        const std::string title = listSpec ? (static_cast<size_t>(j) < regressors.size() ? regressors[static_cast<size_t>(j)] : "")
-                                           : labels[static_cast<size_t>(j)];
+        const std::string title =
+            listSpec ? (static_cast<size_t>(j) < regressors.size() ? regressors[static_cast<size_t>(j)] : "")
+                     : labels[static_cast<size_t>(j)];
         betasGraph.titles.push_back(title);
-        betasGraph.lines.push_back({2.0 / std::sqrt(static_cast<double>(n)), -2.0 / std::sqrt(static_cast<double>(n))});
+        betasGraph.lines.push_back(
+            {2.0 / std::sqrt(static_cast<double>(n)), -2.0 / std::sqrt(static_cast<double>(n))});
         if (listSpec) {
-          prefix = static_cast<size_t>(j + 1) < regressors.size() ? regressors[static_cast<size_t>(j) + 1] : prefix;
+          prefix = static_cast<size_t>(j + 1) < regressors.size() ? regressors[static_cast<size_t>(j) + 1]
+                                                                  : prefix;
         } else if (!name.empty()) {
           prefix = name;
         }
@@ -574,7 +602,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     }
     if (settings.dfbetas != 0) {
       betasGraph.title = "Scaled Difference in Coefficients (DFBETAS)";
-      auto* current = currentPage() != nullptr ? dynamic_cast<sample*>(currentPage()->currentSample()) : nullptr;
+      auto* current =
+          currentPage() != nullptr ? dynamic_cast<sample*>(currentPage()->currentSample()) : nullptr;
       betasGraph.graphSample = current != nullptr ? current : &smpl;
       betasGraphObject = graphBuilder()(betasGraph);
       if (betasGraphObject == nullptr || threadErrorPending()) {
@@ -582,8 +611,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
         return nullptr;
       }
       if (!settings.graphName.empty()) {
-        (void)betasGraphObject->placeResultObject(vstring(asciiUpperCopy(settings.graphName).c_str()), true, false,
-                                                  vstring(), false);
+        (void)betasGraphObject->placeResultObject(vstring(asciiUpperCopy(settings.graphName).c_str()), true,
+                                                  false, vstring(), false);
         betasGraphObject = nullptr;
         if (threadErrorPending()) {
           delete mainGraphObject;
@@ -637,7 +666,8 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     putText(*table, 0, 0, "Influence Statistics", kLeft);
     putText(*table, 0, r, "Obs.", kRight);
     putText(*table, 1, r, "Resid.", kRight);
-    for (size_t s = 0; s < selected.size(); ++s) putText(*table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
+    for (size_t s = 0; s < selected.size(); ++s)
+      putText(*table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
     ++r;
     ruleRow(*table, r);
     for (int32_t i : order) {
@@ -709,6 +739,8 @@ viewObject* influenceEntry(const ViewEntryCall& call) {
 
 }  // namespace
 
-void registerInfluenceViews() { previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &influenceEntry); }
+void registerInfluenceViews() {
+  previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &influenceEntry);
+}
 
 }  // namespace tamrix

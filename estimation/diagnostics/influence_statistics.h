@@ -90,8 +90,8 @@ inline constexpr int32_t kDfbetas = 326;
 inline constexpr int32_t kSortLabel = 328;
 inline constexpr int32_t kRowsLabel = 329;
 inline constexpr int32_t kDropped = 331;
-inline constexpr const char* kSortItems[] = {"Residual", "RStudent", "DFFITS", "Dropped Resid.", "COVRATIO",
-                                             "Hat Matrix"};
+inline constexpr const char* kSortItems[] = {"Residual",       "RStudent", "DFFITS",
+                                             "Dropped Resid.", "COVRATIO", "Hat Matrix"};
 inline constexpr const char* kRowItems[] = {"50", "100", "150", "200"};
 // The controls a check box enables while it is set (0 ends a list).
 struct EnablingRule {

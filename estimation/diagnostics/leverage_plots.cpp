@@ -93,7 +93,8 @@ std::string savedName(const std::string& base, const std::string& suffix) {
 }
 
 // Saves the values (one per included observation) as a series of the page.
-bool saveSeries(const std::string& name, const std::vector<double>& values, const std::vector<int32_t>& observations) {
+bool saveSeries(const std::string& name, const std::vector<double>& values,
+                const std::vector<int32_t>& observations) {
   Page* page = currentPage();
   if (page == nullptr || name.empty()) return true;
   nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
@@ -103,7 +104,8 @@ bool saveSeries(const std::string& name, const std::vector<double>& values, cons
     threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
     return false;
   }
-  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (target == nullptr)
+    target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
   if (target == nullptr || threadErrorPending()) return false;
   for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
   for (size_t i = 0; i < observations.size() && i < values.size(); ++i)
@@ -124,10 +126,12 @@ bool regressOn(const std::vector<double>& c, int32_t m, const std::vector<int32_
   SymmMatrix a = SymmMatrix::overData(packed.data(), q);
   for (int32_t j = 0; j < q; ++j)
     for (int32_t i = j; i < q; ++i)
-      *a.elementAddress(i, j) = c[static_cast<size_t>(on[static_cast<size_t>(i)]) * m + on[static_cast<size_t>(j)]];
+      *a.elementAddress(i, j) =
+          c[static_cast<size_t>(on[static_cast<size_t>(i)]) * m + on[static_cast<size_t>(j)]];
   for (int32_t i = 0; i < q; ++i) {
     const size_t row = static_cast<size_t>(on[static_cast<size_t>(i)]) * m;
-    beta[static_cast<size_t>(i)] = c[row + target] + (extraColumn >= 0 ? extraScale * c[row + extraColumn] : 0.0);
+    beta[static_cast<size_t>(i)] =
+        c[row + target] + (extraColumn >= 0 ? extraScale * c[row + extraColumn] : 0.0);
   }
   if (a.choleskyFactor(0, false, 1e-12) != 0) return false;
   DblVector b = DblVector::overData(beta.data(), q);
@@ -148,7 +152,8 @@ void LeveragePlotOptions::parse(const std::string* arguments, std::span<const vs
     partialOut = optionPresent("RAW", slots.data(), kCommandOptionSlots) ? 0 : 1;
     fitLines = optionPresent("NOFIT", slots.data(), kCommandOptionSlots) ? 0 : 1;
   }
-  const std::string text = arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
+  const std::string text =
+      arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
   if (text.empty()) return;
   const std::string upper = upperOutsideQuotes(text);
   const size_t at = upper.find('@');
@@ -186,10 +191,12 @@ void leveragePlotOptionsFromDialog(LeveragePlotOptions& o, const ui::DialogValue
   o.partialOut = values.number(leverageplotdlg::kPartialOut, o.partialOut) != 0 ? 1 : 0;
   o.fitLines = values.number(leverageplotdlg::kFitLines, o.fitLines) != 0 ? 1 : 0;
   o.variables = values.text(leverageplotdlg::kVariables).substr(0, LeveragePlotOptions::kVariableChars);
-  o.suffix = trimmedText(values.text(leverageplotdlg::kSuffix), BlankSet::kSpaceTab).substr(0, LeveragePlotOptions::kSuffixChars);
+  o.suffix = trimmedText(values.text(leverageplotdlg::kSuffix), BlankSet::kSpaceTab)
+                 .substr(0, LeveragePlotOptions::kSuffixChars);
 }
 
-viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, std::span<const vstring>* options) {
+viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
+                              std::span<const vstring>* options) {
   if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() != kLeastSquaresMethod) {
     threadErrorSet(kNotForMethodError);
@@ -204,8 +211,8 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, 
     ~Discard() { equation.discardEstimationState(); }
   } discard{equation};
   const auto k = static_cast<int32_t>(equation.estimates()->statistics().getValue(15));
-  const bool listSpec = handler->variables() != nullptr && !handler->isExpressionSpecification() &&
-                        !hasArmaTerms(equation);
+  const bool listSpec =
+      handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
   std::vector<std::string> regressors;
   std::string dependent;
   if (listSpec) {
@@ -300,33 +307,40 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, 
   std::vector<double> root(static_cast<size_t>(n), 1.0);
   if (!handler->observationWeights().empty())
     for (int32_t i = 0; i < n; ++i)
-      root[static_cast<size_t>(i)] = std::sqrt(handler->observationWeights()[static_cast<size_t>(observations[static_cast<size_t>(i)])]);
+      root[static_cast<size_t>(i)] =
+          std::sqrt(handler->observationWeights()[static_cast<size_t>(observations[static_cast<size_t>(i)])]);
 
   LeveragePlotRequest request;
   request.fitLines = settings.fitLines != 0;
   const std::string v = listSpec ? "Regressors" : "Gradients";
   auto zAt = [&](int32_t i, int32_t c) { return z.at(rows[static_cast<size_t>(i)], c); };
   auto regressorName = [&](int32_t index) {
-    return static_cast<size_t>(index) < regressors.size() ? regressors[static_cast<size_t>(index)] : std::string();
+    return static_cast<size_t>(index) < regressors.size() ? regressors[static_cast<size_t>(index)]
+                                                          : std::string();
   };
   const std::vector<std::string> extraTexts = words(extraNames);
 
   if (settings.partialOut == 0) {
     std::vector<double> resid(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) resid[static_cast<size_t>(i)] = residuals[static_cast<size_t>(observations[static_cast<size_t>(i)])];
+    for (int32_t i = 0; i < n; ++i)
+      resid[static_cast<size_t>(i)] = residuals[static_cast<size_t>(observations[static_cast<size_t>(i)])];
     for (int32_t index : plotted) {
       std::vector<double> x(static_cast<size_t>(n));
-      for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = zAt(i, index + 1) * root[static_cast<size_t>(i)];
+      for (int32_t i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = zAt(i, index + 1) * root[static_cast<size_t>(i)];
       request.horizontal.push_back(std::move(x));
       request.vertical.push_back(resid);
       request.titles.push_back(regressorName(index).substr(0, kTitleChars));
     }
     for (int32_t e = 0; e < j; ++e) {
       std::vector<double> x(static_cast<size_t>(n));
-      for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = extraAt(e, observations[static_cast<size_t>(i)]);
+      for (int32_t i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = extraAt(e, observations[static_cast<size_t>(i)]);
       request.horizontal.push_back(std::move(x));
       request.vertical.push_back(resid);
-      request.titles.push_back(static_cast<size_t>(e) < extraTexts.size() ? extraTexts[static_cast<size_t>(e)].substr(0, kTitleChars) : "");
+      request.titles.push_back(static_cast<size_t>(e) < extraTexts.size()
+                                   ? extraTexts[static_cast<size_t>(e)].substr(0, kTitleChars)
+                                   : "");
     }
     request.title = "Residuals vs " + v;
   } else {
@@ -336,10 +350,13 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, 
     std::vector<double> rowValues(static_cast<size_t>(m));
     for (int32_t i = 0; i < n; ++i) {
       const double w = root[static_cast<size_t>(i)] * root[static_cast<size_t>(i)];
-      for (int32_t e = 0; e < j; ++e) rowValues[static_cast<size_t>(e)] = extraAt(e, observations[static_cast<size_t>(i)]);
+      for (int32_t e = 0; e < j; ++e)
+        rowValues[static_cast<size_t>(e)] = extraAt(e, observations[static_cast<size_t>(i)]);
       for (int32_t col = 0; col <= k; ++col) rowValues[static_cast<size_t>(j + col)] = zAt(i, col);
       for (int32_t a = 0; a < m; ++a)
-        for (int32_t b = 0; b < m; ++b) c[static_cast<size_t>(a) * m + b] += w * rowValues[static_cast<size_t>(a)] * rowValues[static_cast<size_t>(b)];
+        for (int32_t b = 0; b < m; ++b)
+          c[static_cast<size_t>(a) * m + b] +=
+              w * rowValues[static_cast<size_t>(a)] * rowValues[static_cast<size_t>(b)];
     }
     const std::vector<double>& coefficients = equation.estimates()->values();
     for (int32_t index : plotted) {
@@ -350,7 +367,8 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, 
       // An expression's dependent side is its residual plus b_j g_j.
       const double bj = listSpec ? 0.0 : coefficients[static_cast<size_t>(index)];
       std::vector<double> beta, gamma;
-      if (!regressOn(c, m, on, j, bj, listSpec ? -1 : column, beta) || !regressOn(c, m, on, column, 0.0, -1, gamma)) {
+      if (!regressOn(c, m, on, j, bj, listSpec ? -1 : column, beta) ||
+          !regressOn(c, m, on, column, 0.0, -1, gamma)) {
         threadErrorSet(1925);
         return nullptr;
       }
@@ -370,7 +388,8 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, 
       if (!settings.suffix.empty()) {
         const std::string horizontalName = savedName(name, settings.suffix);
         if (!saveSeries(horizontalName, x, observations)) return nullptr;
-        const std::string verticalName = savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + name, settings.suffix);
+        const std::string verticalName =
+            savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + name, settings.suffix);
         if (!saveSeries(verticalName, y, observations)) return nullptr;
         request.horizontalNames.push_back(horizontalName);
         request.verticalNames.push_back(verticalName);
@@ -406,12 +425,14 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, 
           for (size_t q = 0; q < on.size(); ++q) vx -= gamma[q] * zAt(i, on[q] - j);
           x[static_cast<size_t>(i)] = vx * root[static_cast<size_t>(i)];
         }
-        const std::string text = static_cast<size_t>(e) < extraTexts.size() ? extraTexts[static_cast<size_t>(e)] : "";
+        const std::string text =
+            static_cast<size_t>(e) < extraTexts.size() ? extraTexts[static_cast<size_t>(e)] : "";
         if (!settings.suffix.empty()) {
           const std::string horizontalName = savedName(text, settings.suffix);
           if (!saveSeries(horizontalName, x, observations)) return nullptr;
           // The shared vertical series ends with the name of the last plot.
-          verticalName = savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + text, settings.suffix);
+          verticalName =
+              savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + text, settings.suffix);
           request.horizontalNames.push_back(horizontalName);
           request.verticalNames.push_back(verticalName);
         }
@@ -469,6 +490,8 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
 
 }  // namespace
 
-void registerLeveragePlotViews() { previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &leverageEntry); }
+void registerLeveragePlotViews() {
+  previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &leverageEntry);
+}
 
 }  // namespace tamrix

@@ -60,7 +60,8 @@ void leveragePlotOptionsFromDialog(LeveragePlotOptions& options, const ui::Dialo
 
 // LVAGEPLOT (options null for the menu's form): one graph, a container
 // graph when there is more than one plot; null with the reason pending.
-viewObject* leveragePlotsView(Equation& equation, const std::string& arguments, std::span<const vstring>* options);
+viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
+                              std::span<const vstring>* options);
 
 // The graphs of the view: one scatter per pair (values at the included
 // observations, horizontal then vertical), titled when there are several,

@@ -12,7 +12,8 @@
 namespace tamrix {
 
 // The trimming percentages; entry 0 (50) is never offered in the dialog.
-inline constexpr std::array<int32_t, 13> kTrimmingPercents = {50, 49, 48, 47, 45, 40, 35, 30, 25, 20, 15, 10, 5};
+inline constexpr std::array<int32_t, 13> kTrimmingPercents = {50, 49, 48, 47, 45, 40, 35,
+                                                              30, 25, 20, 15, 10, 5};
 
 struct QuandtAndrewsOptions {
   static constexpr size_t kNameChars = 127;

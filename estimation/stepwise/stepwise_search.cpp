@@ -80,7 +80,8 @@ double criticalSquared(double tolerance, double df, bool tStatistic) {
 
 // The step records: flag, variable, t-statistic (when kept) and the gain and
 // fit fraction of a gain or loss x; rS is the residual before the step.
-void record(StepwiseWork& w, uint8_t flag, int32_t position, double t, bool keepT, double x, double r0, double rS) {
+void record(StepwiseWork& w, uint8_t flag, int32_t position, double t, bool keepT, double x, double r0,
+            double rS) {
   w.flags.push_back(flag);
   w.positions.push_back(position);
   if (keepT) w.tStatistics.push_back(t);
@@ -96,7 +97,8 @@ bool progressAndBreak(ProgressClock& clock, int32_t done, int32_t total, const c
 
 void reportDone(const std::string& text) {
   if (displayUpdatesWanted()) ui::setStatusText(text);
-  if (ProgramRun* run = activeProgramRun(); run != nullptr && run->hasMessageLog()) run->logMessage(vstring(text.c_str()));
+  if (ProgramRun* run = activeProgramRun(); run != nullptr && run->hasMessageLog())
+    run->logMessage(vstring(text.c_str()));
 }
 
 // Sweeps in, each time, the column of largest gain among positions 1..hi
@@ -228,7 +230,8 @@ int32_t stepwiseForwardSearch(StepwiseWork& w, const StepwiseLimits& limits, boo
     ++m;
     ++forward;
     // A uni-directional search never takes a variable out again.
-    while (!uniDirectional && m > 0 && forward + backward < limits.totalSteps && backward < limits.backwardSteps) {
+    while (!uniDirectional && m > 0 && forward + backward < limits.totalSteps &&
+           backward < limits.backwardSteps) {
       const Candidate v = bestRemovalCandidate(t, e + 1, k, w.tolerance);
       if (v.index < 0 ||
           !(criticalSquared(limits.backwardTolerance, df, limits.tStatistic) * rNew > df * v.value))
@@ -241,7 +244,8 @@ int32_t stepwiseForwardSearch(StepwiseWork& w, const StepwiseLimits& limits, boo
       --m;
       ++backward;
     }
-    if (!progressAndBreak(clock, m, limits.countGiven ? limits.count : k, "Number of regressors chosen: ", false))
+    if (!progressAndBreak(clock, m, limits.countGiven ? limits.count : k,
+                          "Number of regressors chosen: ", false))
       return finishOnBreak();
     if (m > cap) break;
   }
@@ -268,7 +272,8 @@ int32_t stepwiseBackwardSearch(StepwiseWork& w, const StepwiseLimits& limits, bo
   ProgressClock clock;
   while (m > 0 && removals + additions < limits.totalSteps && removals < limits.backwardSteps &&
          (!limits.countGiven || m > limits.count)) {
-    if (!progressAndBreak(clock, m, limits.countGiven ? limits.count : k, "Number of regressors chosen: ", false))
+    if (!progressAndBreak(clock, m, limits.countGiven ? limits.count : k,
+                          "Number of regressors chosen: ", false))
       return finishOnBreak();
     const Candidate v = bestRemovalCandidate(t, b + 1, k, w.tolerance);
     if (v.index < 0) break;
@@ -282,7 +287,8 @@ int32_t stepwiseBackwardSearch(StepwiseWork& w, const StepwiseLimits& limits, bo
     ++b;
     ++removals;
     --m;
-    while (!uniDirectional && removals + additions < limits.totalSteps && additions < limits.forwardSteps && m <= cap) {
+    while (!uniDirectional && removals + additions < limits.totalSteps && additions < limits.forwardSteps &&
+           m <= cap) {
       const Candidate j = bestEntryCandidate(t, 1, b, w.tolerance);
       if (j.index < 0) break;
       const double rNow = at(t, 0, 0);
@@ -291,8 +297,8 @@ int32_t stepwiseBackwardSearch(StepwiseWork& w, const StepwiseLimits& limits, bo
       if (!(rNew > 0.0) ||
           criticalSquared(limits.forwardTolerance, dfNew, limits.tStatistic) * rNew > dfNew * j.value)
         break;
-      record(w, 1, w.ids[static_cast<size_t>(j.index - 1)], std::sqrt(dfNew * j.value / rNew), true, j.value, r0,
-             rNow);
+      record(w, 1, w.ids[static_cast<size_t>(j.index - 1)], std::sqrt(dfNew * j.value / rNew), true, j.value,
+             r0, rNow);
       interchange(w, j.index, b);
       (void)sweepAt(t, b, false);
       --b;
@@ -433,10 +439,12 @@ int32_t combinatorialSearch(StepwiseWork& w, const StepwiseLimits& limits) {
         if (i < 0) break;
         unsweepFrom(i);
         ++subset[static_cast<size_t>(i)];
-        for (int32_t r = i + 1; r < s; ++r) subset[static_cast<size_t>(r)] = subset[static_cast<size_t>(r - 1)] + 1;
+        for (int32_t r = i + 1; r < s; ++r)
+          subset[static_cast<size_t>(r)] = subset[static_cast<size_t>(r - 1)] + 1;
         sweepFrom(i);
-        reportProgress(static_cast<int32_t>(std::min(compared, 2e9)), static_cast<int32_t>(std::min(total, 2e9)),
-                       clock, "combinations completed: ", "", true);
+        reportProgress(static_cast<int32_t>(std::min(compared, 2e9)),
+                       static_cast<int32_t>(std::min(total, 2e9)), clock, "combinations completed: ", "",
+                       true);
         if (pumpMessagesAndCheckBreak() != 0) {
           unsweepFrom(0);
           return finishOnBreak();
@@ -444,11 +452,11 @@ int32_t combinatorialSearch(StepwiseWork& w, const StepwiseLimits& limits) {
       }
       unsweepFrom(0);
     }
-    const std::string done = std::string(formatWithDisplayFormat(compared, "g.12").view()) +
-                             " combinations completed out of " +
-                             std::string(formatWithDisplayFormat(total, "g.12").view()) + " (" +
-                             std::string(formatWithDisplayFormat(total > 0 ? 100.0 * compared / total : 0.0, "g.12").view()) +
-                             "%)";
+    const std::string done =
+        std::string(formatWithDisplayFormat(compared, "g.12").view()) + " combinations completed out of " +
+        std::string(formatWithDisplayFormat(total, "g.12").view()) + " (" +
+        std::string(formatWithDisplayFormat(total > 0 ? 100.0 * compared / total : 0.0, "g.12").view()) +
+        "%)";
     reportDone(done);
   }
   // The best subset goes to the last p places, the first chosen last.
@@ -466,8 +474,9 @@ int32_t combinatorialSearch(StepwiseWork& w, const StepwiseLimits& limits) {
   return static_cast<int32_t>(best.size());
 }
 
-int32_t stepwiseSearchOnCrossProducts(StepwiseWork& w, const StepwiseLimits& limits, const std::vector<double>& data,
-                                      int32_t rows, int32_t columns, int32_t a, const std::vector<double>& weights) {
+int32_t stepwiseSearchOnCrossProducts(StepwiseWork& w, const StepwiseLimits& limits,
+                                      const std::vector<double>& data, int32_t rows, int32_t columns,
+                                      int32_t a, const std::vector<double>& weights) {
   std::vector<double> packed(static_cast<size_t>(columns) * (columns + 1) / 2, 0.0);
   SymmMatrix s = SymmMatrix::overData(packed.data(), columns);
   for (int32_t r = 0; r < rows; ++r) {
@@ -492,15 +501,16 @@ int32_t stepwiseSearchOnCrossProducts(StepwiseWork& w, const StepwiseLimits& lim
   SymmMatrix t = SymmMatrix::overData(trailing.data(), order);
   for (int32_t j = 0; j < order; ++j)
     for (int32_t i = j; i < order; ++i)
-      *t.elementAddress(i, j) =
-          *s.elementAddress(a + i, a + j) * scaleData[static_cast<size_t>(a + i)] * scaleData[static_cast<size_t>(a + j)];
+      *t.elementAddress(i, j) = *s.elementAddress(a + i, a + j) * scaleData[static_cast<size_t>(a + i)] *
+                                scaleData[static_cast<size_t>(a + j)];
   w.t = &t;
   int32_t chosen = 0;
   const bool uni = limits.method == StepwiseOptions::kUni;
   switch (limits.method) {
     case StepwiseOptions::kUni:
     case StepwiseOptions::kStep:
-      chosen = limits.backwards ? stepwiseBackwardSearch(w, limits, uni) : stepwiseForwardSearch(w, limits, uni);
+      chosen =
+          limits.backwards ? stepwiseBackwardSearch(w, limits, uni) : stepwiseForwardSearch(w, limits, uni);
       break;
     case StepwiseOptions::kSwap: chosen = swapwiseSearch(w, limits); break;
     default: chosen = combinatorialSearch(w, limits); break;
@@ -557,7 +567,8 @@ std::string checkStepwiseRegressorText(const std::string& text, PDL_list* pdl) {
         return {};
       }
       const size_t close = word.rfind(')');
-      if (!pdl->addTerm(word.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1)))
+      if (!pdl->addTerm(
+              word.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1)))
         return {};
       continue;
     }
@@ -574,10 +585,12 @@ std::unique_ptr<series_list> groupOf(const std::string& text, const char* contex
   auto group = std::make_unique<series_list>(30);
   vstring upper(text.c_str());
   upper.upperCaseOutsideQuotes();
-  if (!trimmedText(text, BlankSet::kSpaceTab).empty()) (void)group->addSpecList(upper, false, true, 0, false, false);
+  if (!trimmedText(text, BlankSet::kSpaceTab).empty())
+    (void)group->addSpecList(upper, false, true, 0, false, false);
   if (currentThreadErrorCode() == kGroupError) {
     threadErrorClear();
-    const std::string detail = std::string(context) + "\"" + asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTab)) + "\"";
+    const std::string detail =
+        std::string(context) + "\"" + asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTab)) + "\"";
     threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring(detail.c_str()));
   }
   if (threadErrorPending()) return nullptr;
@@ -690,7 +703,8 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   std::unique_ptr<series_list> alwaysGroup = groupOf(always, "for list of always included regressors: ");
   if (alwaysGroup != nullptr && pdl.count() > 0) (void)pdl.expandInto(*alwaysGroup);
   std::unique_ptr<series_list> searchGroup =
-      alwaysGroup == nullptr ? nullptr : groupOf(candidates, "for list of dependent and optional regressors: ");
+      alwaysGroup == nullptr ? nullptr
+                             : groupOf(candidates, "for list of dependent and optional regressors: ");
   if (searchGroup == nullptr || threadErrorPending()) {
     equation.setStepwiseSelection(std::move(selection));
     return {};
@@ -698,7 +712,8 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   {
     const std::string listed(searchGroup->toText(false, false).view());
     const size_t blank = listed.find(' ');
-    rec.searchList = blank == std::string::npos ? std::string() : trimmedText(listed.substr(blank + 1), BlankSet::kSpaceTab);
+    rec.searchList = blank == std::string::npos ? std::string()
+                                                : trimmedText(listed.substr(blank + 1), BlankSet::kSpaceTab);
   }
   const int32_t a = alwaysGroup->count();
   const int32_t members = searchGroup->count();
@@ -752,7 +767,8 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   work.observations = rows;
   const StepwiseLimits limits = limitsOf(settings);
   ui::pushBusyCursor();
-  const int32_t chosen = k > 0 ? stepwiseSearchOnCrossProducts(work, limits, data, rows, columns, a, weights) : 0;
+  const int32_t chosen =
+      k > 0 ? stepwiseSearchOnCrossProducts(work, limits, data, rows, columns, a, weights) : 0;
   ui::popBusyCursor();
 
   // The steps into the record, cut to what was written.
@@ -770,7 +786,8 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   std::vector<int32_t> result;
   for (int32_t i = 0; i < chosen; ++i) result.push_back(work.ids[static_cast<size_t>(k - 1 - i)]);
   finalText = asciiUpperCopy(trimmedText(first, BlankSet::kSpaceTab));
-  for (int32_t position : result) finalText += " " + std::string(searchGroup->memberText(position + 1).view());
+  for (int32_t position : result)
+    finalText += " " + std::string(searchGroup->memberText(position + 1).view());
   return result;
 }
 
@@ -810,14 +827,16 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
       handler.message("Stopping criterion: " + kind + " = " +
                       g12(options.backwards != 0 ? options.backwardTolerance() : options.forwardTolerance()));
       if (options.useNumber != 0)
-        handler.message("Stopping criterion: number of seach regressors = " + std::to_string(options.regressorCount()));
+        handler.message("Stopping criterion: number of seach regressors = " +
+                        std::to_string(options.regressorCount()));
       break;
     case StepwiseOptions::kStep:
       handler.message("Selection method: Stepwise " + direction);
-      handler.message("Stopping criterion: " + kind + "forwards/backwards = " + g12(options.forwardTolerance()) + "/" +
-                      g12(options.backwardTolerance()));
+      handler.message("Stopping criterion: " + kind + "forwards/backwards = " +
+                      g12(options.forwardTolerance()) + "/" + g12(options.backwardTolerance()));
       if (options.useNumber != 0)
-        handler.message("Stopping criterion: Number of search regressors = " + std::to_string(options.regressorCount()));
+        handler.message("Stopping criterion: Number of search regressors = " +
+                        std::to_string(options.regressorCount()));
       break;
     case StepwiseOptions::kSwap:
       handler.message(std::string("Selection method: Swapwise - ") +
@@ -830,7 +849,9 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
       break;
   }
   if (searchObservations >= 0 && finalObservations > searchObservations)
-    handler.message("Note: final equation sample is larger than stepwise sample (rejected regressors contain missing values)");
+    handler.message(
+        "Note: final equation sample is larger than stepwise sample (rejected regressors contain missing "
+        "values)");
 }
 
 namespace {
@@ -845,7 +866,8 @@ int32_t finalSampleCount(const Equation& equation, const std::string& text) {
   final.options() = equation.options();
   int32_t count = -1;
   auto* handler = dynamic_cast<EqHandler*>(final.makeHandler(1, 0, 1, true, 0));
-  if (handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr) && handler->setupWeights())
+  if (handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr) &&
+      handler->setupWeights())
     count = handler->estimationSample()->includedCount();
   final.discardEstimationState();
   threadErrorClear();
@@ -865,7 +887,8 @@ int32_t estimateStepwise(EqHandler& handler) {
   if (stepwise.find('@') == std::string::npos && equation.stepwiseList()) stepwise = *equation.stepwiseList();
   std::string finalText;
   int32_t searched = -1;
-  (void)runStepwiseSelection(equation, stepwise, equation.sampleText(), equation.options(), finalText, &searched);
+  (void)runStepwiseSelection(equation, stepwise, equation.sampleText(), equation.options(), finalText,
+                             &searched);
   if (threadErrorPending()) return 1;
   equation.setSpecificationText(finalText);
   reportStepwiseSettings(handler, searched, finalSampleCount(equation, finalText));

@@ -103,7 +103,8 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
 // The summary lines of the stepwise settings among the estimation messages;
 // with the numbers of observations searched and of the final sample, the
 // note when the final sample is the larger.
-void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations = -1, int32_t finalObservations = -1);
+void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations = -1,
+                            int32_t finalObservations = -1);
 
 // Installs the least-squares estimator of method 17 that searches first.
 void registerStepwiseEstimator();

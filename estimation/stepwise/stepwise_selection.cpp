@@ -30,7 +30,9 @@ void resizeArray(std::unique_ptr<Array<T>>& array, int32_t n) {
 
 // The reference names nothing or a record of the type; anything else is
 // damage, found before the reference is followed.
-bool referenceIs(const ObjRef& ref, int16_t type) { return ref.type == recordtype::kNone || ref.type == type; }
+bool referenceIs(const ObjRef& ref, int16_t type) {
+  return ref.type == recordtype::kNone || ref.type == type;
+}
 
 template <typename T>
 std::unique_ptr<Array<T>> arrayAt(workIOFile& file, const ObjRef& ref) {
@@ -95,7 +97,8 @@ void StepwiseSelection::setSteps(const std::vector<uint8_t>& flags, const std::v
   fill(arrays_->fitFractions, fitFractions);
 }
 
-StepwiseSelection::StepwiseSelection(int32_t method, int32_t growthStep) : method(method), growthStep(growthStep), arrays_(std::make_unique<Arrays>()) {
+StepwiseSelection::StepwiseSelection(int32_t method, int32_t growthStep)
+    : method(method), growthStep(growthStep), arrays_(std::make_unique<Arrays>()) {
   allocateArrays(growthStep);
 }
 

@@ -66,7 +66,8 @@ class AndrewsDialog final : public gui::RequestDialog {
   }
   void onInitialise() override {
     if (auto* trim = qobject_cast<QComboBox*>(item(kTrimming)))
-      for (size_t i = 1; i < kTrimmingPercents.size(); ++i) trim->addItem(QString::number(kTrimmingPercents[i]));
+      for (size_t i = 1; i < kTrimmingPercents.size(); ++i)
+        trim->addItem(QString::number(kTrimmingPercents[i]));
     RequestDialog::onInitialise();
     const bool wald = values().number(kWaldEnabled, 1) != 0;
     enableItem(kWaldName, wald);

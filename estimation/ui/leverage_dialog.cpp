@@ -46,7 +46,8 @@ constexpr ControlTemplate kControls[] = {
     {2, ControlKind::Button, "Cancel", {280, 145, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Influence Statistics", {342, 166}, "MS Shell Dlg", 8, kControls};
+constexpr DialogTemplate kTemplateRecord{kTemplate, "Influence Statistics", {342, 166}, "MS Shell Dlg", 8,
+                                         kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
 
 // Each statistic's name edit follows its box; the table's selection
@@ -57,7 +58,8 @@ class LeverageDialog final : public gui::RequestDialog {
 
  protected:
   int32_t textCapacity(int32_t id) const override {
-    return id >= kRstudentName && id <= kDroppedName ? static_cast<int32_t>(InfluenceOptions::kNameChars) + 1 : 4096;
+    return id >= kRstudentName && id <= kDroppedName ? static_cast<int32_t>(InfluenceOptions::kNameChars) + 1
+                                                     : 4096;
   }
   void onInitialise() override {
     if (auto* sort = qobject_cast<QComboBox*>(item(kSortBy)))
@@ -89,7 +91,10 @@ constexpr ControlTemplate kPlotControls[] = {
     {-1, ControlKind::GroupBox, "Options", {7, 52, 230, 70}},
     {plotdlg::kFitLines, ControlKind::CheckBox, "Add &fit lines", {14, 64, 100, 10}},
     {plotdlg::kPartialOut, ControlKind::CheckBox, "&Partial out variables", {14, 77, 100, 10}},
-    {plotdlg::kSuffixLabel, ControlKind::Static, "Enter a &naming suffix to save the variables as series:", {14, 92, 210, 9}},
+    {plotdlg::kSuffixLabel,
+     ControlKind::Static,
+     "Enter a &naming suffix to save the variables as series:",
+     {14, 92, 210, 9}},
     {plotdlg::kSuffix, ControlKind::Edit, "", {14, 103, 100, 12}},
     {1, ControlKind::DefaultButton, "OK", {130, 128, 50, 14}},
     {2, ControlKind::Button, "Cancel", {187, 128, 50, 14}},

@@ -1,7 +1,7 @@
 #include "graph/statlayers/global_reg_options.h"
 
-#include "runtime/thread_error.h"
 #include "runtime/records/disk_buffer.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 

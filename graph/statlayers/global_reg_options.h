@@ -23,7 +23,9 @@ class GlobalRegOptions : public ScatplotLayerOptions {
   explicit GlobalRegOptions(diskBuffer& record);
 
   // "Regression" for the short form (a non-null flag), else "Regression Line".
-  std::string name(const void* shortForm) const { return shortForm != nullptr ? "Regression" : "Regression Line"; }
+  std::string name(const void* shortForm) const {
+    return shortForm != nullptr ? "Regression" : "Regression Line";
+  }
   std::string displayName(int32_t form) const override { return name(form == 1 ? this : nullptr); }
   std::unique_ptr<StatGraphLayerOptions> clone() const override {
     return std::make_unique<GlobalRegOptions>(*this);

@@ -20,12 +20,8 @@ TEST(GlobalRegOptions, DefaultUntilAnOptionChangesTheFit) {
     bool isDefault;
   };
   const Case cases[] = {
-      {"", true},
-      {"lgnd=short", true},  // the legend is no option of the fit
-      {"yl", false},
-      {"xp=3", false},
-      {"xd=2", false},
-      {"m=4", false},
+      {"", true},    {"lgnd=short", true},  // the legend is no option of the fit
+      {"yl", false}, {"xp=3", false},      {"xd=2", false}, {"m=4", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -15,7 +15,8 @@
 namespace tamrix {
 namespace {
 
-InfluenceOptions parsed(std::vector<const char*> words, const std::string& arguments, int32_t rowsBefore = 1) {
+InfluenceOptions parsed(std::vector<const char*> words, const std::string& arguments,
+                        int32_t rowsBefore = 1) {
   std::vector<vstring> options;
   for (const char* w : words) options.emplace_back(w);
   std::span<const vstring> list(options);

@@ -38,7 +38,8 @@ TEST(StepwiseGuard, TheQuestionBeforeAHugeSearch) {
   // The command window shows the break as its error.
   ASSERT_EQ(ui->shownMessages().size(), 2u);
   EXPECT_EQ(ui->shownMessages()[0].text,
-            "You have chosen to perform 6.357454e+08 regressions. This may take a long time to complete. Continue?");
+            "You have chosen to perform 6.357454e+08 regressions. This may take a long time to complete. "
+            "Continue?");
   EXPECT_EQ(ui->shownMessages()[1].style, "MSG_ERROR");
   EXPECT_EQ(ui->shownMessages()[1].text, "User Break");
   auto* eq = dynamic_cast<Equation*>(activePage()->findObject(vstring("EQ1"), 0, false));

@@ -21,7 +21,8 @@ struct Packed {
     data.resize(static_cast<size_t>(order) * (order + 1) / 2);
     SymmMatrix s = SymmMatrix::overData(data.data(), order);
     for (int32_t j = 0; j < order; ++j)
-      for (int32_t i = j; i < order; ++i) *s.elementAddress(i, j) = full[static_cast<size_t>(i)][static_cast<size_t>(j)];
+      for (int32_t i = j; i < order; ++i)
+        *s.elementAddress(i, j) = full[static_cast<size_t>(i)][static_cast<size_t>(j)];
   }
   SymmMatrix view() { return SymmMatrix::overData(data.data(), order); }
   int32_t order;

@@ -37,8 +37,8 @@ class StepwiseRecord : public testing::ThreadErrorFixture {
   // A record of the fixed bytes given.
   ObjRef recordOf(const std::vector<uint8_t>& bytes) {
     ObjRef ref;
-    (void)file_.writeRecord(ref, StepwiseSelection::kRecordType, bytes.data(), static_cast<int32_t>(bytes.size()),
-                            nullptr, 0);
+    (void)file_.writeRecord(ref, StepwiseSelection::kRecordType, bytes.data(),
+                            static_cast<int32_t>(bytes.size()), nullptr, 0);
     return ref;
   }
   workIOFile file_;

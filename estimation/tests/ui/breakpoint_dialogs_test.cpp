@@ -61,7 +61,8 @@ TEST(BreakpointDialogs, ChowNamesFactorsInTheFactorMode) {
   std::string label, title;
   ScriptedDialogs script;
   script.expect({kChowVary, {{kDates, "region"}}, ui::kAnswerOk, [&](ModalWindow& d) {
-                   if (const auto* l = qobject_cast<const QLabel*>(d.item(kDatesLabel))) label = l->text().toStdString();
+                   if (const auto* l = qobject_cast<const QLabel*>(d.item(kDatesLabel)))
+                     label = l->text().toStdString();
                    title = d.windowTitle().toStdString();
                  }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);

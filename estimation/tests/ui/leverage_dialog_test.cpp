@@ -39,7 +39,8 @@ TEST(LeverageDialog, EditsFollowTheirBoxesAndTheChoicesComeBack) {
                    hatName = enabled(d, kHatName);
                    sortBy = enabled(d, kSortBy);
                    const auto* combo = qobject_cast<const QComboBox*>(d.item(kSortBy));
-                   sortItems = combo != nullptr && combo->count() == 6 && combo->itemText(3) == "Dropped Resid.";
+                   sortItems =
+                       combo != nullptr && combo->count() == 6 && combo->itemText(3) == "Dropped Resid.";
                  }});
   (void)gui::runRequestDialog(request, nullptr);
   script.expect({kTemplate,

@@ -31,8 +31,9 @@ TEST(LeveragePlotDialog, TheSuffixFollowsThePartialOutBox) {
   ScriptedDialogs script;
   script.expect({kTemplate, {}, ui::kAnswerCancel, [&](ModalWindow& d) { before = enabled(d, kSuffix); }});
   (void)gui::runRequestDialog(request, nullptr);
-  script.expect({kTemplate, {{kPartialOut, "0"}, {kVariables, "x3"}}, ui::kAnswerOk,
-                 [&](ModalWindow& d) { after = enabled(d, kSuffix) || enabled(d, kSuffixLabel); }});
+  script.expect({kTemplate, {{kPartialOut, "0"}, {kVariables, "x3"}}, ui::kAnswerOk, [&](ModalWindow& d) {
+                   after = enabled(d, kSuffix) || enabled(d, kSuffixLabel);
+                 }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_TRUE(before);
