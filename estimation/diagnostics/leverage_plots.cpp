@@ -220,7 +220,8 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
     if (!all.empty()) dependent = all[0];
     regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
   } else {
-    regressors = handler->labels();
+    // An expression plots against its derivatives, named by the coefficients.
+    regressors = coefficientLabels(equation, k);
   }
 
   LeveragePlotOptions settings;
@@ -240,13 +241,9 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
   }
   if (threadErrorPending()) return nullptr;
 
-  // The plotted variables as a group, whose text names them from now on.
-  series_list plotGroup(30);
-  const std::string upperVariables = upperOutsideQuotes(settings.variables);
-  if (!trimmedText(upperVariables, BlankSet::kSpaceTab).empty())
-    (void)plotGroup.addSpecList(vstring(upperVariables.c_str()), false, true, 0, false, false);
-  if (threadErrorPending()) return nullptr;
-  const std::string variables(plotGroup.toText(false, false).view());
+  // The regressors (or, for an expression, the coefficients) among the
+  // variables are plotted in the user's order; the rest are extras.
+  const std::string variables = upperOutsideQuotes(settings.variables);
   std::vector<int32_t> plotted;
   std::vector<int32_t> others;
   std::string extraNames;

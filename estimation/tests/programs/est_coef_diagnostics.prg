@@ -59,6 +59,12 @@ for !j = 1 to 3
 next
 call cellis(td, 21, 1, "Eigenvectors")
 
+' One coefficient: its variance, s^2 / n, is the one eigenvalue.
+equation e1c.ls y c
+freeze(t1c) e1c.cvardecomp
+call cellnear(t1c, 7, 2, @var(y) * 25 / 24 / 25, 5e-6)
+call cellnear(t1c, 8, 2, 1, 1e-12)
+
 ' The views that need a list specification of least squares.
 equation ee.ls y = c(1) + c(2) * x1
 call fails("freeze(t1) ee.coefscale", "Equations must be specified by list for this procedure")

@@ -44,6 +44,14 @@ if @isobject("gb") = 0 or @isobject("x1_b") = 0 then
   seterr "INFBETAS(G=GB) _B names the graph GB and the series X1_B"
 endif
 
+' An expression's DFBETAS are named from GRAD and the suffix, the name
+' formed becoming the next prefix.
+equation ex.ls y = c(1) + c(2) * x1
+ex.infbetas(t) _g
+if @isobject("grad_g") = 0 or @isobject("grad_g_g") = 0 then
+  seterr "the DFBETAS of an expression are GRAD_G and GRAD_G_G"
+endif
+
 ' Least squares only; a graph together with a table waits for the spool.
 equation et.tsls y c x1 @ c x2
 call fails("et.infstats", "Not available with this estimation method")

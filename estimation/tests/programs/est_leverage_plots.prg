@@ -31,6 +31,14 @@ if @isobject("x2_rw") then
 endif
 freeze(g1) eq1.lvageplot x2
 
+' An expression plots against its derivatives: for Y = C(1) + C(2) * X1
+' the partialled derivative of C(2) is X1 less its mean, and the dependent
+' side Y less its mean.
+equation ex.ls y = c(1) + c(2) * x1
+freeze(gx) ex.lvageplot c(2) @ _q
+call nearobs("c_2__q - (x1 - @mean(x1))", "0 0 0 0 0", 1e-9)
+call nearobs("resids_p_c_2__q - (y - @mean(y))", "0 0 0 0 0", 1e-9)
+
 equation et.tsls y c x1 @ c x2
 call fails("freeze(g2) et.lvageplot x1", "Not available with this estimation method")
 smpl 1 1
