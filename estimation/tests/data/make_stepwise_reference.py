@@ -17,6 +17,8 @@ least-squares fits (normal equations by Gauss-Jordan), not from sweeps:
   - backward steps start from all candidates and drop the one with the
     smallest rise while its t^2 (df = n - regressors in the model) is below
     the critical value;
+  - a weighted search makes every fit on the rows scaled by the root of
+    the weight;
   - the combinatorial choice is the subset of the size with the smallest SSR
     over all subsets (brute force); swapwise is checked against it.
 The t quantile is found by bisection on the distribution function, the
@@ -193,6 +195,14 @@ def main():
     for tag, (model, steps) in cases.items():
         lines.append('%%ref_%s = "%s"' % (tag, " ".join(model)))
         lines.append('%%ref_%s_steps = "%s"' % (tag, " ".join(steps)))
+    # Weighted by W = 1 / (1 + X4^2): every fit on rows scaled by sqrt(W).
+    w = [1.0 / (1.0 + v * v) for v in x["X4"]]
+    root = [math.sqrt(v) for v in w]
+    wx = {n: [a * r for a, r in zip(x[n], root)] for n in names + ["X7"]}
+    wy = [a * r for a, r in zip(y, root)]
+    wmodel, wsteps = forward(wy, wx, ["X1", "X2", "X3", "X5", "X7"], root, 0.1, 0.1, True)
+    lines.append('%%ref_wstep = "%s"' % " ".join(wmodel))
+    lines.append('%%ref_wstep_steps = "%s"' % " ".join(wsteps))
     for p in (1, 2, 3, 4):
         lines.append('%%ref_comb%d = "%s"' % (p, " ".join(sorted(best_subset(y, x, names, one, p)))))
         lines.append("scalar ref_comb%d_count = %d" % (p, math.comb(len(names), p)))

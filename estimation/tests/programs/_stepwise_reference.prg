@@ -39,6 +39,8 @@ mtos(v_x7, x7)
 %ref_uni7_steps = "+X7 +X1 +X2 +X3"
 %ref_back7 = "X1 X2 X3"
 %ref_back7_steps = "-X7"
+%ref_wstep = "X2 X1 X3"
+%ref_wstep_steps = "+X7 +X2 +X1 -X7 +X3"
 %ref_comb1 = "X1"
 scalar ref_comb1_count = 6
 %ref_comb2 = "X1 X2"

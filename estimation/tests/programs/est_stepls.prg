@@ -63,6 +63,16 @@ call hasline(ep, "Selection method: Swapwise - Max R-squared")
 call hasline(ec, "Selection method: Combinatorial")
 equation en.stepls(ftol=0.1) y @ x1 x2
 call hasline(en, "No always included regressors")
+' Weighted by 1 / (1 + X4^2) (inverse-variance weights), the search and
+' the final regression use the weights.
+series wv = 1 / (1 + x4 * x4)
+equation ewt.stepls(w=wv, wtype=ivar, ftol=0.1, btol=0.1) y c @ x1 x2 x3 x5 x7
+call stepsare(ewt, %ref_wstep_steps)
+equation ewc.ls(w=wv, wtype=ivar) y c {%ref_wstep}
+if @abs(ewt.@ssr - ewc.@ssr) > 1e-9 * ewc.@ssr then
+  seterr "the weighted search's final fit is not the weighted fit on its choice"
+endif
+
 ' A PDL term among the always-included regressors enters as its
 ' constructed variables (two of a first-order polynomial) beside C.
 equation epdl.stepls(ftol=0.1) y c pdl(x1, 3, 1) @ x2 x5
