@@ -30,6 +30,10 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/equation/derivative_views.h"
+#include "estimation/diagnostics/coefficient_diagnostics.h"
+#include "estimation/diagnostics/influence_statistics.h"
+#include "estimation/diagnostics/leverage_plots.h"
+#include "estimation/stepwise/stepwise_search.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
@@ -232,6 +236,12 @@ void installEngineServices() {
   // The gradient and derivative views of every method; the quantile entry
   // after it keeps its own gradients view.
   registerDerivativeViewEntry();
+  // Confidence intervals, variance inflation, scaled coefficients and the
+  // covariance decomposition of least-squares equations.
+  registerCoefficientDiagnosticViews();
+  registerInfluenceViews();
+  registerLeveragePlotViews();
+  registerStepwiseEstimator();
   registerQuantileViewEntry();
   registerArmaForecasts();
   registerArmaResiduals();

@@ -21,6 +21,9 @@
 #include "estimation/arch/ui/makegarch_dialog.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
+#include "estimation/ui/confint_dialog.h"
+#include "estimation/ui/leverage_dialog.h"
+#include "estimation/ui/breakpoint_dialogs.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
@@ -43,6 +46,10 @@ void installWindowServices() {
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();
+  installConfidenceIntervalDialog();
+  installLeverageDialog();
+  installLeveragePlotDialog();
+  installBreakpointDialogs();
   installPoolDialogs();
   installPoolWindow();
   installBinaryDialogs();

@@ -1,5 +1,7 @@
 #include "estimation/equation/equation.h"
 
+#include "estimation/stepwise/stepwise_selection.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -186,9 +188,13 @@ void Equation::clearSpecification() {
   estimateVersion_ = kEstimateVersion;
 }
 
+void Equation::setStepwiseSelection(std::unique_ptr<StepwiseSelection> selection) {
+  stepwiseSelection_ = std::move(selection);
+}
+
 void Equation::releaseStepwiseParts() {
   stepwiseList_.reset();
-  stepwiseState_.reset();
+  stepwiseSelection_.reset();
 }
 
 void Equation::releaseContents() {
@@ -401,7 +407,7 @@ void Equation::copySpecificationFrom(const Equation& other) {
   instrumentSpec_ = other.instrumentSpec_;
   varianceSpec_ = other.varianceSpec_;
   stepwiseList_ = other.stepwiseList_;
-  stepwiseState_ = other.stepwiseState_;
+  stepwiseSelection_ = other.stepwiseSelection_ ? std::make_unique<StepwiseSelection>(*other.stepwiseSelection_) : nullptr;
   trendSpec_ = other.trendSpec_;
   options_ = other.options_;
   dependentText_ = other.dependentText_;
@@ -453,7 +459,7 @@ Equation* Equation::moveEstimationTo(Equation* target) {
   target->instrumentSpec_ = instrumentSpec_;
   target->varianceSpec_ = varianceSpec_;
   target->stepwiseList_ = stepwiseList_;
-  target->stepwiseState_ = stepwiseState_;
+  target->stepwiseSelection_ = stepwiseSelection_ ? std::make_unique<StepwiseSelection>(*stepwiseSelection_) : nullptr;
   target->trendSpec_ = trendSpec_;
   target->options_ = options_;
   // The estimation equation that was the source's specification becomes

@@ -52,17 +52,7 @@ class SimulationCoef;
 class TsCxEqEstimates;
 class DenseTable;
 
-// What a stepwise search chose: the selection method (0 to 2 steps over
-// the regressors named in `names`, 3 combinations), one flag per step (not
-// 0 added, 0 removed) with the index of its regressor, and the number of
-// combinations compared.
-struct StepwiseState {
-  int32_t selectionMethod = 0;
-  std::string names;
-  std::vector<uint8_t> stepFlags;
-  std::vector<int32_t> stepIndexes;
-  int32_t combinations = 0;
-};
+class StepwiseSelection;
 
 class Equation : public nobject {
  public:
@@ -160,9 +150,10 @@ class Equation : public nobject {
   const std::optional<std::string>& varianceSpec() const { return varianceSpec_; }
   const std::optional<std::string>& trendSpec() const { return trendSpec_; }
   const std::optional<std::string>& stepwiseList() const { return stepwiseList_; }
-  // Set by the stepwise estimator.
-  const std::optional<StepwiseState>& stepwiseState() const { return stepwiseState_; }
-  void setStepwiseState(std::optional<StepwiseState> state) { stepwiseState_ = std::move(state); }
+  // The steps of the last stepwise search; set by the stepwise estimator,
+  // null before one.
+  const StepwiseSelection* stepwiseSelection() const { return stepwiseSelection_.get(); }
+  void setStepwiseSelection(std::unique_ptr<StepwiseSelection> selection);
   void setStepwiseList(std::optional<std::string> list) { stepwiseList_ = std::move(list); }
   const EquationOptions& options() const { return options_; }
   EquationOptions& options() { return options_; }
@@ -321,7 +312,7 @@ class Equation : public nobject {
   std::optional<std::string> instrumentSpec_;
   std::optional<std::string> varianceSpec_;
   std::optional<std::string> stepwiseList_;
-  std::optional<StepwiseState> stepwiseState_;
+  std::unique_ptr<StepwiseSelection> stepwiseSelection_;
   std::optional<std::string> trendSpec_;
   EquationOptions options_;
   std::optional<std::string> dependentText_;

@@ -9,6 +9,7 @@
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/stepwise/stepwise_selection.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/cells.h"
 #include "platform/draw/font_metrics.h"
@@ -131,10 +132,8 @@ int32_t rowCapacity(const Equation& equation, int32_t extraRows) {
   if (est != nullptr && est->extraMatrix) rows += est->extraMatrix->rows;
   if (est != nullptr && est->extraArray) rows += 12 + static_cast<int32_t>(1.2 * est->extraArray->size());
   if (equation.mainMethod() == 5) rows += 2;
-  if (equation.mainMethod() == 17 && equation.stepwiseState()) {
-    const StepwiseState& state = *equation.stepwiseState();
-    rows += 4 + static_cast<int32_t>(std::max(state.stepFlags.size(), state.stepIndexes.size()));
-  }
+  if (equation.mainMethod() == 17 && equation.stepwiseSelection() != nullptr)
+    rows += 4 + equation.stepwiseSelection()->stepCount();
   return rows;
 }
 
@@ -209,24 +208,26 @@ int32_t alwaysIncludedCount(const Equation& equation) {
 }
 
 void writeStepwiseSummary(const Equation& equation, Table& table, int32_t& counter) {
-  if (const auto& state = equation.stepwiseState()) {
+  // A record without its flag array prints no selection block.
+  if (const StepwiseSelection* state = equation.stepwiseSelection(); state != nullptr && state->hasEntered()) {
     defaultText(table, 1, counter, "Selection Summary");
     table.mergeCells(1, 2, 1, counter);
     ++counter;
     separator(table, counter);
-    if (state->stepFlags.empty()) {
+    if (state->stepCount() == 0) {
       text(table, 0, counter++, "No regressors were chosen by the stepwise routine", kLeft);
-    } else if (state->selectionMethod <= 2) {
-      const std::vector<std::string> names = tokensOf(state->names);
-      for (size_t i = 0; i < state->stepFlags.size(); ++i) {
-        const int32_t index = i < state->stepIndexes.size() ? state->stepIndexes[i] : -1;
+    } else if (state->method <= 2) {
+      const std::vector<std::string> names = tokensOf(state->searchList);
+      for (int32_t i = 0; i < state->stepCount(); ++i) {
+        const int32_t index = i < state->indexCount() ? state->indexAt(i) : -1;
         const std::string name =
             index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
-        text(table, 0, counter++, (state->stepFlags[i] != 0 ? "Added " : "Removed ") + name, kLeft);
+        text(table, 0, counter++, (state->enteredAt(i) ? "Added " : "Removed ") + name, kLeft);
       }
-    } else if (state->selectionMethod == 3) {
+    } else if (state->method == 3) {
       text(table, 0, counter, "Number of combinations compared: ", kLeft);
-      number(table, 2, counter, state->combinations, kNoDecimals, kRight);
+      const int32_t combinations = state->indexAt(0);
+      number(table, 2, counter, combinations, kNoDecimals, kRight);
       ++counter;
     }
     separator(table, counter);

@@ -23,6 +23,8 @@
 
 #include "estimation/equation/equation_records.h"
 
+#include "estimation/stepwise/stepwise_selection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -599,8 +601,10 @@ void Equation::writeFields(diskBuffer& record, const EquationOptions& options, b
   record.writeInt16(estimateVersion_);
   if (!pool) {
     writeTextObject(record, seriesFormula_);
-    // The stepwise option record is written by its method; none yet.
-    record.writeObjectRef(ObjRef{});
+    // The steps of the last stepwise search, when there was one.
+    ObjRef selection;
+    if (stepwiseSelection_ != nullptr) stepwiseSelection_->write(record.file(), selection);
+    record.writeObjectRef(selection);
     const std::optional<std::string> sample(sampleText_);
     const std::optional<std::string> block =
         LabelBlock::encode({&coefficientLabels_, &regressorLabels_, &trailingLabels_, &pdlLabels_, &sample});
@@ -712,8 +716,23 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
   std::optional<std::string> labelBlock;
   if (version > kOptionRecordAfter && !pool) {
     seriesFormula_ = readTextObject(record);
-    // The stepwise option record has no reader yet; the equation loads without it.
-    skipObject(record);
+    const ObjRef selection = record.readObjectRef();
+    if (!threadErrorPending() && selection.type == StepwiseSelection::kRecordType) {
+      diskBuffer nested(record.file());
+      nested.openRecord(selection);
+      auto read = threadErrorPending() ? nullptr : std::make_unique<StepwiseSelection>(nested);
+      // A damaged selection record loses only the selection summary: the
+      // equation loads without it and the file notes the part passed over.
+      if (currentThreadErrorCode() == kShortRecord) {
+        threadErrorClear();
+        record.file().notePassedOver();
+      } else if (!threadErrorPending()) {
+        stepwiseSelection_ = std::move(read);
+      }
+      if (threadErrorPending()) return;
+    } else if (!threadErrorPending() && selection.type != recordtype::kNone) {
+      record.file().notePassedOver();
+    }
   }
   if (version > kLastObjectsAfter && !pool) labelBlock = readTextObject(record);
   if (threadErrorPending()) return;

@@ -16,6 +16,9 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/equation/derivative_views.h"
+#include "estimation/diagnostics/influence_statistics.h"
+#include "estimation/diagnostics/leverage_plots.h"
+#include "graph/statlayers/global_reg_options.h"
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/biplot.h"
@@ -662,7 +665,82 @@ viewObject* buildFactorScoreLineGraph(const ScoreLineGraphRequest& request) {
 
 }  // namespace
 
+// The influence statistics of an equation: one member per statistic over
+// the sample, each titled and with its limit lines.
+viewObject* buildInfluenceGraph(const InfluenceGraphRequest& request) {
+  const auto members = static_cast<int32_t>(request.columns.size());
+  if (members == 0 || request.graphSample == nullptr) return nullptr;
+  const auto rows = static_cast<int32_t>(request.columns[0].size());
+  CLMatrix values(members, rows);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = request.columns[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+  }
+  auto g = std::make_unique<MultipleGraph>(&values, grtype::kLine, 0, nullptr, request.graphSample, true);
+  if (threadErrorPending()) return nullptr;
+  for (int32_t j = 0; j < members && j < g->memberCount(); ++j) {
+    auto* member = dynamic_cast<Graph*>(g->childAt(j));
+    if (member == nullptr) continue;
+    if (static_cast<size_t>(j) < request.lines.size())
+      for (double at : request.lines[static_cast<size_t>(j)]) (void)member->addDrawObject(0, at, -1, 1, 0.5);
+    if (static_cast<size_t>(j) < request.titles.size())
+      (void)member->addTextLabel(vstring(request.titles[static_cast<size_t>(j)].c_str()), false, true);
+  }
+  if (!request.title.empty()) (void)g->addTextLabel(vstring(request.title.c_str()), false, true);
+  return threadErrorPending() ? nullptr : g.release();
+}
+
+// One scatter of a leverage plot: horizontal then vertical values at the
+// included observations, with the regression line when asked.
+Graph* leveragePlot(const LeveragePlotRequest& request, size_t i, GraphObject* parent) {
+  const std::vector<double>& x = request.horizontal[i];
+  const std::vector<double>& y = request.vertical[i];
+  const auto rows = static_cast<int32_t>(std::min(x.size(), y.size()));
+  CLMatrix values(2, rows);
+  for (int32_t r = 0; r < rows; ++r) {
+    *values.elementAt(r, 0) = x[static_cast<size_t>(r)];
+    *values.elementAt(r, 1) = y[static_cast<size_t>(r)];
+  }
+  if (i < request.horizontalNames.size()) values.setColumnName(0, vstring(request.horizontalNames[i].c_str()));
+  if (i < request.verticalNames.size()) values.setColumnName(1, vstring(request.verticalNames[i].c_str()));
+  auto* plot = new MatrixGraph(&values, grtype::kScatter, 0, parent, nullptr);
+  if (request.fitLines && !threadErrorPending()) {
+    // The fitted line comes from the regression line layer; until its
+    // computation is built the scatter shows without it.
+    GlobalRegOptions line;
+    int32_t lineCounter = 0;
+    int32_t fillCounter = 0;
+    (void)line.addToGraph(*plot, lineCounter, fillCounter, &values, nullptr, 0, -1, 0, nullptr);
+    if (currentThreadErrorCode() == kLayerNotAvailable) threadErrorClear();
+  }
+  if (i < request.titles.size() && !request.titles[i].empty())
+    (void)plot->addTextLabel(vstring(request.titles[i].c_str()), false, true);
+  return plot;
+}
+
+viewObject* buildLeveragePlots(const LeveragePlotRequest& request) {
+  const size_t plots = std::min(request.horizontal.size(), request.vertical.size());
+  if (plots == 0) return nullptr;
+  if (plots == 1) {
+    std::unique_ptr<Graph> single(leveragePlot(request, 0, nullptr));
+    if (threadErrorPending()) return nullptr;
+    (void)single->addTextLabel(vstring(request.title.c_str()), false, true);
+    return threadErrorPending() ? nullptr : single.release();
+  }
+  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  for (size_t i = 0; i < plots; ++i) {
+    Graph* plot = leveragePlot(request, i, top.get());
+    top->addChild(plot);
+    if (threadErrorPending()) return nullptr;
+  }
+  (void)top->addTextLabel(vstring(request.title.c_str()), false, true);
+  return threadErrorPending() ? nullptr : top.release();
+}
+
 void registerResultGraphBuilders() {
+  (void)installInfluenceGraphBuilder(buildInfluenceGraph);
+  (void)installLeveragePlotBuilder(buildLeveragePlots);
   (void)installDerivativeGraphBuilder(buildDerivativeGraph);
   (void)installArchGraphBuilder(buildArchVarianceGraph);
   (void)installFilterGraphBuilder(buildFilterResultGraph);

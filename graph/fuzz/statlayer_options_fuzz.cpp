@@ -116,7 +116,7 @@ void feedOptionText(uint8_t selector, const std::string& text) {
   }
 }
 
-constexpr int16_t kRecordTypes[] = {88, 89, 90, 91, 93, 94, 95, 96, 98, 99, 112};
+constexpr int16_t kRecordTypes[] = {88, 89, 90, 91, 93, 94, 95, 96, 98, 99, 112, 87};
 
 void feedRecord(uint8_t selector, std::string_view bytes) {
   workIOFile file;

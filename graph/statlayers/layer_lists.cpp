@@ -1,5 +1,7 @@
 #include "graph/statlayers/layer_lists.h"
 
+#include "graph/statlayers/global_reg_options.h"
+
 #include "data/matrix/matrix.h"
 #include "objects/nv_matrix.h"
 #include "objects/status_message.h"
@@ -220,6 +222,7 @@ int32_t ScatplotLayerList::addLayerOfKind(int32_t kind, OptionList list, bool /*
   if (threadErrorPending()) return 0;
   std::unique_ptr<StatGraphLayerOptions> record;
   switch (kind) {
+    case 0: record = std::make_unique<GlobalRegOptions>(list); break;
     case 1: record = std::make_unique<KernelRegOptions>(list); break;
     case 2: record = std::make_unique<LocalRegOptions>(list); break;
     case 3: record = std::make_unique<OrthRegOptions>(list); break;

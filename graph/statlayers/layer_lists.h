@@ -95,9 +95,8 @@ class ScatplotLayerList : public StatGraphLayerList {
   GrCreateOpt* clone() const override;
   int64_t kind() const override { return static_cast<int64_t>(0x10000) << 32; }
   using StatGraphLayerList::addLayerOfKind;
-  // Kinds 1 kernel fit, 2 nearest neighbour, 3 orthogonal regression, 4
-  // ellipse. Kind 0, the regression line, is made by the equation views'
-  // option class and adds nothing here until that class joins the family.
+  // Kinds 0 regression line, 1 kernel fit, 2 nearest neighbour, 3
+  // orthogonal regression, 4 ellipse.
   int32_t addLayerOfKind(int32_t kind, OptionList list, bool force) override;
 
  protected:

@@ -1,5 +1,7 @@
 #include "graph/statlayers/layer_options.h"
 
+#include "graph/statlayers/global_reg_options.h"
+
 #include <algorithm>
 #include <array>
 
@@ -739,6 +741,8 @@ bool QuantileSymmetryOptions::isDefault() const {
 
 void registerStatLayerRecordReaders() {
   using recordtype::registerRecordReader;
+  (void)registerRecordReader(GlobalRegOptions::kRecordType,
+                             [](diskBuffer& r, int32_t) -> object* { return new GlobalRegOptions(r); });
   (void)registerRecordReader(KernelRegOptions::kRecordType,
                              [](diskBuffer& r, int32_t) -> object* { return new KernelRegOptions(r); });
   (void)registerRecordReader(LocalRegOptions::kRecordType,

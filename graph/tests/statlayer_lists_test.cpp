@@ -145,10 +145,8 @@ TEST_F(LayerLists, QuantileAndScatterLists) {
 
   ScatplotLayerList s;
   EXPECT_EQ(s.addLayerOfKind(5, std::string(""), false), 0);
-  EXPECT_EQ(s.addLayerOfKind(0, std::string(""), false), 0)
-      << "the regression line is not a layer of this list yet";
-  for (int32_t kind = 1; kind <= 4; ++kind) EXPECT_EQ(s.addLayerOfKind(kind, std::string(""), false), 1);
-  EXPECT_EQ(kindsOf(s), (std::vector<int32_t>{1, 2, 3, 4}));
+  for (int32_t kind = 0; kind <= 4; ++kind) EXPECT_EQ(s.addLayerOfKind(kind, std::string(""), false), 1);
+  EXPECT_EQ(kindsOf(s), (std::vector<int32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(s.kind(), int64_t{0x10000} << 32);
   EXPECT_EQ(DistribLayerList().kind(), int64_t{0x20000} << 32);
   EXPECT_EQ(q.kind(), int64_t{0x30000} << 32);

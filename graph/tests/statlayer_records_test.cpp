@@ -10,6 +10,7 @@
 
 #include "data/matrix/vector.h"
 #include "graph/model/graph.h"
+#include "graph/statlayers/global_reg_options.h"
 #include "graph/statlayers/layer_options.h"
 #include "graph/statlayers/regression_line_spec.h"
 #include "matrix/views/column_list.h"
@@ -308,6 +309,7 @@ TEST_F(StoredLayerRecords, EveryClassRoundTripsWithItsDeclaredSize) {
       {"nearest neighbour",
        [] { return std::make_unique<LocalRegOptions>(Options("b=0.6,d=2,neval=70,b,s,u,m=5").list()); }, 89,
        22},
+      {"regression line", [] { return std::make_unique<GlobalRegOptions>(Options("yl,xp=3,m=6").list()); }, 87, 23},
       {"orthogonal", [] { return std::make_unique<OrthRegOptions>(Options("lgnd=det").list()); }, 90, 1},
       {"theoretical",
        [] {
@@ -448,16 +450,20 @@ TEST_F(StoredLayerRecords, ShortRecordKeepsTheDefaultsOfWhatItLacks) {
   EXPECT_EQ(read->anchor, 0.0);
 }
 
-TEST_F(StoredLayerRecords, RegressionLineRecordHasNoReaderYet) {
+TEST_F(StoredLayerRecords, RegressionLineRecordWithUnknownKindsKeepsTheDefaults) {
   GlobalRegFields line;
+  line.xTransform.kind = 9;
+  line.robustIterations = 5;
   ObjRef ref;
   {
-    diskBuffer record(file_, 87, GlobalRegFields::kRecordBytes);
+    diskBuffer record(file_, GlobalRegOptions::kRecordType, GlobalRegFields::kRecordBytes);
     line.writeFields(record);
     (void)record.finish(ref, nullptr, 0);
   }
-  EXPECT_EQ(readBack(ref), nullptr);
-  EXPECT_NE(currentThreadErrorCode(), 0) << "read as unknown codes are";
+  const auto back = readBack(ref);
+  auto* read = dynamic_cast<GlobalRegOptions*>(back.get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->isDefault());
 }
 
 }  // namespace

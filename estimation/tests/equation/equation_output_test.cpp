@@ -13,6 +13,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
+#include "estimation/stepwise/stepwise_selection.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -330,11 +331,20 @@ TEST(EquationOutput, LagDistributionOfAPdlVariable) {
   }
 }
 
+// A uni-directional search's record with the steps given.
+std::unique_ptr<StepwiseSelection> selectionOf(const char* names, std::vector<uint8_t> flags,
+                                               std::vector<int32_t> indices) {
+  auto s = std::make_unique<StepwiseSelection>(StepwiseSelection::kUni, 1);
+  s->searchList = names;
+  s->setSteps(flags, indices, {}, {}, {});
+  return s;
+}
+
 TEST(EquationOutput, StepwiseSelectionSummaryAndNote) {
   Fixture f("C X1 X2 X3", {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0});
   f.eq.setMethodCode(17);
   f.eq.setStepwiseList(std::string("Y C X1 @ X2 X3 X4"));
-  f.eq.setStepwiseState(StepwiseState{0, "X2 X3 X4", {1, 1}, {0, 1}, 0});
+  f.eq.setStepwiseSelection(selectionOf("X2 X3 X4", {1, 1}, {0, 1}));
   auto table = outputOf(f.eq);
   ASSERT_NE(table, nullptr);
   const int32_t x1 = rowOf(*table, "X1");
@@ -349,7 +359,7 @@ TEST(EquationOutput, StepwiseSelectionSummaryAndNote) {
   EXPECT_EQ(cellText(*table, 0, summary + 1), "Added X3");
   EXPECT_GE(rowOf(*table, "*Note: p-values and subsequent tests do not account for stepwise selection."), 0);
 
-  f.eq.setStepwiseState(StepwiseState{0, "X2 X3 X4", {}, {}, 0});
+  f.eq.setStepwiseSelection(selectionOf("X2 X3 X4", {}, {}));
   auto none = outputOf(f.eq);
   ASSERT_NE(none, nullptr);
   EXPECT_GE(rowOf(*none, "No regressors were chosen by the stepwise routine"), 0);

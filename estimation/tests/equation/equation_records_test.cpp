@@ -485,8 +485,9 @@ TEST_F(EquationRecords, OlderGenerationsAndFlagsWithoutResults) {
   EXPECT_EQ(back->method(), 1);
 }
 
-// A stepwise settings record (type 105) has no reader yet: the equation
-// loads without it and the file notes the part passed over.
+// A stepwise selection record (type 105) too short for its layout is
+// damage: the equation loads without it and the file notes the part passed
+// over.
 TEST_F(EquationRecords, StepwiseSettingsOfAFileArePassedOver) {
   Equation* eq = estimate("ls y c x1 x2");
   ASSERT_NE(eq, nullptr);

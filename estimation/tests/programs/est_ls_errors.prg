@@ -20,7 +20,7 @@ smpl 1 2
 call fails("ls y c x1 x2", "Insufficient number of observations")
 smpl @all
 ' Methods whose estimators are not part of this version refuse alike.
-call fails("equation eq3.stepls y c x1", "STEPLS Not yet implemented in this version")
+call fails("equation eq3.cointreg y x1", "COINTREG Not yet implemented in this version")
 if @isobject("eq3") then
   call fail("a failed EQUATION EQ3 leaves EQ3 behind")
 endif

@@ -13,7 +13,7 @@ valmap vm
 
 ' command words without a subsystem: estimation, graphs, databases, page
 ' operations, outside programs; WFDELETE is in no chain of the processor
-call fails("stepls y c x", "STEPLS Not yet implemented in this version")
+call fails("cointreg y x", "COINTREG Not yet implemented in this version")
 call fails("line(ab=hist) x y", "LINE Not yet implemented in this version")
 call fails("update x", "UPDATE Not yet implemented in this version")
 call fails("pagerefresh", "PAGEREFRESH Not yet implemented in this version")
@@ -21,7 +21,7 @@ call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
-call fails("equation eq1.stepls y c x", "STEPLS Not yet implemented in this version")
+call fails("equation eq1.cointreg y x", "COINTREG Not yet implemented in this version")
 call fails("graph gr.line(ab=hist) x", "LINE Not yet implemented in this version")
 call fails("spool s1", "SPOOL Not yet implemented in this version")
 system sy1

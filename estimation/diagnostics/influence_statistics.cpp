@@ -1,0 +1,746 @@
+#include "estimation/diagnostics/influence_statistics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "estimation/diagnostics/diagnostic_tables.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "lang/command/command_processor.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/object_view_services.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+using namespace diagtable;
+
+constexpr int32_t kLeastSquaresMethod = 1;
+constexpr int32_t kNotForMethodError = 77;
+constexpr int32_t kNotInvertibleError = 1925;
+constexpr int32_t kNoOutputError = 1926;
+constexpr int32_t kAlreadyExistsError = 8;
+constexpr int32_t kRight = 2;
+constexpr uint32_t kMarkColour = 203;  // red 203, green and blue 0
+constexpr const char* kSortValues[InfluenceOptions::kSortCount] = {"R", "RS", "DF", "DR", "COV", "H"};
+constexpr const char* kRowValues[InfluenceOptions::kRowChoices] = {"50", "100", "150", "200"};
+// The statistic columns of the result.
+constexpr int32_t kRstudentColumn = 0, kDffitsColumn = 1, kDroppedColumn = 2, kCovratioColumn = 3,
+                  kHatColumn = 4;
+constexpr int32_t kMainColumns = 5;
+
+std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
+  std::array<vstring, kCommandOptionSlots> slots;
+  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i] = options[i];
+  return slots;
+}
+
+std::string upperOutsideQuotes(const std::string& text) {
+  vstring v(text.c_str());
+  v.upperCaseOutsideQuotes();
+  return std::string(v.view());
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+}  // namespace
+
+void InfluenceOptions::reset() {
+  graph = 1;
+  table = 0;
+  rstudent = 1;
+  hat = 0;
+  dffits = 1;
+  covratio = 1;
+  dropped = 0;
+  dfbetas = 0;
+  sortBy = 0;
+  rowsIndex = 1;
+  obsOrder = 0;
+  rstudentName.clear();
+  hatName.clear();
+  dffitsName.clear();
+  covratioName.clear();
+  dfbetasSuffix.clear();
+  droppedName.clear();
+}
+
+void InfluenceOptions::init(std::span<const vstring>* options, const std::string* arguments) {
+  graphName.clear();
+  reset();
+  if (options != nullptr || arguments != nullptr) (void)parse(arguments, options);
+}
+
+int32_t InfluenceOptions::parse(const std::string* arguments, std::span<const vstring>* options) {
+  if (options != nullptr) {
+    const auto slots = optionSlots(*options);
+    const vstring* o = slots.data();
+    dfbetas = optionPresent("DODFBETAS", o, kCommandOptionSlots) ? 1 : 0;
+    const int32_t all = dfbetas != 0 ? 0 : 1;
+    rstudent = hat = dffits = covratio = dropped = all;
+    graph = optionPresent("G", o, kCommandOptionSlots) ? 1 : 0;
+    table = optionPresent("T", o, kCommandOptionSlots) ? 1 : 0;
+    const std::string rows(optionValue("ROWS", o, kCommandOptionSlots).view());
+    for (int32_t i = 0; i < kRowChoices; ++i)
+      if (rows == kRowValues[i]) rowsIndex = i;
+    obsOrder = optionPresent("SORTDISP", o, kCommandOptionSlots) ? 0 : 1;
+    const std::string sort = asciiUpperCopy(std::string(optionValue("SORT", o, kCommandOptionSlots).view()));
+    for (int32_t i = 0; i < kSortCount; ++i)
+      if (sort == kSortValues[i]) sortBy = i;
+    if (dfbetas != 0) {
+      graphName = std::string(optionValue("G", o, kCommandOptionSlots).view());
+      graph = graphName.empty() ? 0 : 1;
+    }
+  }
+  const std::string text =
+      arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
+  if (!text.empty() && dfbetas != 0) {
+    dfbetasSuffix = upperOutsideQuotes(text);
+  } else if (!text.empty()) {
+    const std::string upper = upperOutsideQuotes(text);
+    const size_t at = upper.find('@');
+    const std::vector<std::string> keywords = words(upper.substr(0, at));
+    const std::vector<std::string> names =
+        at == std::string::npos ? std::vector<std::string>() : words(upper.substr(at + 1));
+    struct Keyword {
+      const char* word;
+      int32_t* flag;
+      std::string* name;
+      int32_t position = -1;
+    };
+    Keyword table[] = {{"RSTUDENT", &rstudent, &rstudentName},
+                       {"DFFITS", &dffits, &dffitsName},
+                       {"DRRESID", &dropped, &droppedName},
+                       {"COVRATIO", &covratio, &covratioName},
+                       {"HATMATRIX", &hat, &hatName}};
+    for (size_t p = 0; p < keywords.size(); ++p)
+      for (Keyword& k : table)
+        if (keywords[p] == k.word) k.position = static_cast<int32_t>(p);
+    for (Keyword& k : table) {
+      *k.flag = k.position >= 0 ? 1 : 0;
+      if (k.position >= 0 && static_cast<size_t>(k.position) < names.size())
+        *k.name = names[static_cast<size_t>(k.position)];
+    }
+  }
+  if (dfbetas == 0 && !anyMainSelected()) covratio = dropped = rstudent = 1;
+  if (graph == 0 && table == 0) graph = 1;
+  return 1;
+}
+
+int32_t InfluenceOptions::tableRows() const {
+  const int32_t i = std::clamp(rowsIndex, 0, kRowChoices - 1);
+  return std::stoi(kRowValues[i]);
+}
+
+InfluenceOptions& rememberedInfluenceOptions() {
+  static InfluenceOptions remembered = [] {
+    InfluenceOptions o;
+    o.obsOrder = 1;
+    return o;
+  }();
+  return remembered;
+}
+
+void copyRememberedInfluenceFields(InfluenceOptions& to, const InfluenceOptions& from) {
+  to.graph = from.graph;
+  to.table = from.table;
+  to.rstudent = from.rstudent;
+  to.hat = from.hat;
+  to.dffits = from.dffits;
+  to.covratio = from.covratio;
+  to.dropped = from.dropped;
+  to.dfbetas = from.dfbetas;
+  to.sortBy = from.sortBy;
+  to.rowsIndex = from.rowsIndex;
+  to.obsOrder = from.obsOrder;
+}
+
+namespace {
+
+struct DialogField {
+  int32_t id;
+  int32_t InfluenceOptions::*flag;
+};
+constexpr DialogField kChecks[] = {
+    {leveragedlg::kGraph, &InfluenceOptions::graph},
+    {leveragedlg::kTable, &InfluenceOptions::table},
+    {leveragedlg::kRstudent, &InfluenceOptions::rstudent},
+    {leveragedlg::kHat, &InfluenceOptions::hat},
+    {leveragedlg::kDffits, &InfluenceOptions::dffits},
+    {leveragedlg::kCovratio, &InfluenceOptions::covratio},
+    {leveragedlg::kDropped, &InfluenceOptions::dropped},
+    {leveragedlg::kDfbetas, &InfluenceOptions::dfbetas},
+    {leveragedlg::kObsOrder, &InfluenceOptions::obsOrder},
+};
+struct DialogName {
+  int32_t id;
+  std::string InfluenceOptions::*name;
+};
+constexpr DialogName kNames[] = {
+    {leveragedlg::kRstudentName, &InfluenceOptions::rstudentName},
+    {leveragedlg::kHatName, &InfluenceOptions::hatName},
+    {leveragedlg::kDffitsName, &InfluenceOptions::dffitsName},
+    {leveragedlg::kCovratioName, &InfluenceOptions::covratioName},
+    {leveragedlg::kDfbetasSuffix, &InfluenceOptions::dfbetasSuffix},
+    {leveragedlg::kDroppedName, &InfluenceOptions::droppedName},
+};
+
+}  // namespace
+
+void influenceOptionsToDialog(const InfluenceOptions& options, ui::DialogValues& values) {
+  for (const DialogField& f : kChecks) values.setNumber(f.id, options.*f.flag);
+  for (const DialogName& n : kNames)
+    values.setText(n.id, (options.*n.name).substr(0, InfluenceOptions::kNameChars));
+  values.setNumber(leveragedlg::kSortBy, options.sortBy);
+  values.setNumber(leveragedlg::kRows, options.rowsIndex);
+}
+
+void influenceOptionsFromDialog(InfluenceOptions& options, const ui::DialogValues& values) {
+  for (const DialogField& f : kChecks) options.*f.flag = values.number(f.id, options.*f.flag) != 0 ? 1 : 0;
+  for (const DialogName& n : kNames) {
+    const std::string text = trimmedText(values.text(n.id), BlankSet::kSpaceTabLine);
+    options.*n.name = upperOutsideQuotes(text.substr(0, InfluenceOptions::kNameChars));
+  }
+  options.sortBy =
+      std::clamp(values.number(leveragedlg::kSortBy, options.sortBy), 0, InfluenceOptions::kSortCount - 1);
+  options.rowsIndex =
+      std::clamp(values.number(leveragedlg::kRows, options.rowsIndex), 0, InfluenceOptions::kRowChoices - 1);
+}
+
+LeaveOneOut leaveOneOutUpdate(double e, std::span<const double> x, const std::vector<double>& a, double ssr,
+                              int32_t n, double w) {
+  const auto k = static_cast<int32_t>(x.size());
+  LeaveOneOut out;
+  std::vector<double> c(static_cast<size_t>(k), 0.0);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j)
+      c[static_cast<size_t>(i)] += a[static_cast<size_t>(i) * k + j] * x[static_cast<size_t>(j)];
+  double h = 0.0;
+  for (int32_t i = 0; i < k; ++i) h += x[static_cast<size_t>(i)] * c[static_cast<size_t>(i)];
+  const double l = 1.0 / (1.0 - w * h);
+  const double d = e * l;
+  out.change.resize(static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i) out.change[static_cast<size_t>(i)] = -w * d * c[static_cast<size_t>(i)];
+  const double s2 = (ssr - w * e * d) / static_cast<double>(n - 1 - k);
+  out.dropped = d;
+  // The leverage of the weighted fit, whose hat values sum to k.
+  out.hat = w * h;
+  out.rstudent = d / std::sqrt(s2 * (h * l + 1.0 / w));
+  // The fitted value's move towards the observation, in units of its
+  // deleted standard error: positive for a positive residual.
+  out.dffits = w * h * d / std::sqrt(s2 * h);
+  double power = 1.0;
+  double base = static_cast<double>(n - k) * s2 / ssr;
+  for (int32_t p = k; p > 0; p >>= 1) {
+    if ((p & 1) != 0) power *= base;
+    base *= base;
+  }
+  out.covratio = l * power;
+  out.variances.resize(static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i)
+    out.variances[static_cast<size_t>(i)] = s2 == 0.0 ? 0.0 : a[static_cast<size_t>(i) * k + i] * s2;
+  auto finite = [](double& v) {
+    if (!std::isfinite(v)) v = NA;
+  };
+  finite(out.rstudent);
+  finite(out.dffits);
+  finite(out.dropped);
+  finite(out.covratio);
+  finite(out.hat);
+  return out;
+}
+
+bool computeInfluenceStatistics(std::vector<double>& result, const std::vector<double>& x,
+                                const std::vector<double>& e, double ssr, int32_t n, int32_t k,
+                                const std::vector<double>& w, const std::vector<double>* b) {
+  const auto rows = static_cast<int32_t>(e.size());
+  // A = (X'WX)^-1 through the engine's Cholesky.
+  std::vector<double> packed(static_cast<size_t>(k) * (k + 1) / 2, 0.0);
+  SymmMatrix s = SymmMatrix::overData(packed.data(), k);
+  for (int32_t r = 0; r < rows; ++r) {
+    const double wr = w.empty() ? 1.0 : w[static_cast<size_t>(r)];
+    const double* xr = &x[static_cast<size_t>(r) * k];
+    for (int32_t j = 0; j < k; ++j)
+      for (int32_t i = j; i < k; ++i) *s.elementAddress(i, j) += wr * xr[i] * xr[j];
+  }
+  if (s.choleskyFactor(0, false, 1e-12) != 0) {
+    threadErrorSet(kNotInvertibleError);
+    return false;
+  }
+  s.invertFromCholesky();
+  std::vector<double> a(static_cast<size_t>(k) * k);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i)
+      a[static_cast<size_t>(i) * k + j] = a[static_cast<size_t>(j) * k + i] = *s.elementAddress(i, j);
+
+  const int32_t columns = kMainColumns + (b != nullptr ? k : 0);
+  result.assign(static_cast<size_t>(rows) * columns, NA);
+  for (int32_t r = 0; r < rows; ++r) {
+    const double wr = w.empty() ? 1.0 : w[static_cast<size_t>(r)];
+    const LeaveOneOut one = leaveOneOutUpdate(
+        e[static_cast<size_t>(r)],
+        std::span<const double>(&x[static_cast<size_t>(r) * k], static_cast<size_t>(k)), a, ssr, n, wr);
+    double* row = &result[static_cast<size_t>(r) * columns];
+    row[kRstudentColumn] = one.rstudent;
+    row[kDffitsColumn] = one.dffits;
+    row[kDroppedColumn] = one.dropped;
+    row[kCovratioColumn] = one.covratio;
+    row[kHatColumn] = one.hat;
+    if (b == nullptr) continue;
+    for (int32_t j = 0; j < k; ++j) {
+      const double se = std::sqrt(one.variances[static_cast<size_t>(j)]);
+      const double v = -one.change[static_cast<size_t>(j)] / se;
+      row[kMainColumns + j] = std::isfinite(v) ? v : NA;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+InfluenceGraphBuilder& graphBuilder() {
+  static InfluenceGraphBuilder builder = nullptr;
+  return builder;
+}
+
+// A series of the page holding the values at the included observations (NA
+// elsewhere); named when a name is given, replacing a series of that name.
+series* saveStatisticSeries(const std::vector<double>& byObservation, const std::string& name,
+                            std::vector<std::unique_ptr<series>>& unnamed) {
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  series* target = nullptr;
+  if (name.empty()) {
+    unnamed.push_back(series::constructEmpty());
+    target = unnamed.back().get();
+  } else {
+    nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    target = dynamic_cast<series*>(existing);
+    if (existing != nullptr && target == nullptr) {
+      threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+      return nullptr;
+    }
+    if (target == nullptr)
+      target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  }
+  if (target == nullptr || threadErrorPending()) return nullptr;
+  for (int32_t t = 0; t < target->obsCount(); ++t)
+    target->elements()[t] =
+        static_cast<size_t>(t) < byObservation.size() ? byObservation[static_cast<size_t>(t)] : NA;
+  if (!name.empty()) target->touch();
+  return target;
+}
+
+void putMarked(Table& table, int32_t c, int32_t r, double x, bool marked) {
+  if (!table.isValidCell(c, r, false)) return;
+  table.setNumberJustified(c, r, x, -9.0, kRight);
+  if (marked) (void)table.setRangeTextColour(c, r, c, r, kMarkColour, false);
+}
+
+struct Statistic {
+  int32_t column;
+  const char* title;
+  const char* heading;
+};
+
+}  // namespace
+
+viewObject* influenceStatisticsView(Equation& equation, const std::string& arguments,
+                                    std::span<const vstring>* options, bool dfbetas) {
+  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (equation.mainMethod() != kLeastSquaresMethod) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  // INFBETAS is INFSTATS with DODFBETAS in the first free option slot.
+  std::vector<vstring> withBetas;
+  std::span<const vstring> betasSpan;
+  if (dfbetas && options != nullptr) {
+    withBetas.assign(options->begin(), options->end());
+    auto free =
+        std::find_if(withBetas.begin(), withBetas.end(), [](const vstring& o) { return o.isEmpty(); });
+    if (free != withBetas.end() && free - withBetas.begin() < kCommandOptionSlots) {
+      *free = vstring("DODFBETAS");
+    } else if (withBetas.size() < static_cast<size_t>(kCommandOptionSlots)) {
+      withBetas.emplace_back("DODFBETAS");
+    }
+    betasSpan = std::span<const vstring>(withBetas);
+    options = &betasSpan;
+  }
+  InfluenceOptions settings;
+  settings.init(nullptr, nullptr);
+  copyRememberedInfluenceFields(settings, rememberedInfluenceOptions());
+  if (options != nullptr) (void)settings.parse(&arguments, options);
+  const auto slots = optionSlots(options != nullptr ? *options : std::span<const vstring>());
+  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
+      (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
+    ui::DialogRequest request;
+    request.templateName = leveragedlg::kTemplate;
+    influenceOptionsToDialog(settings, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return nullptr;
+    influenceOptionsFromDialog(settings, answer.values);
+  }
+  if (threadErrorPending()) return nullptr;
+  copyRememberedInfluenceFields(rememberedInfluenceOptions(), settings);
+
+  const bool anyMain = settings.anyMainSelected();
+  const bool tableWanted = settings.table != 0 && (anyMain || settings.dfbetas != 0);
+  const bool graphWanted = settings.graph != 0 && (anyMain || settings.dfbetas != 0);
+  const bool spooled = anyMain && tableWanted && graphWanted;
+  const bool namesGiven = !settings.rstudentName.empty() || !settings.hatName.empty() ||
+                          !settings.dffitsName.empty() || !settings.covratioName.empty() ||
+                          !settings.dfbetasSuffix.empty();
+  if (!tableWanted && !graphWanted && !namesGiven) {
+    threadErrorSet(kNoOutputError);
+    return nullptr;
+  }
+  // A graph and a table together go into a spool, which this version
+  // cannot make yet.
+  if (spooled) {
+    refuseNotYetImplemented("INFSTATS with both graph and table");
+    return nullptr;
+  }
+
+  // The residuals by page observation, from the equation's own rule.
+  std::vector<double> residuals;
+  if (!equation.fetchResiduals(residuals, nullptr, nullptr, 0)) return nullptr;
+  EqHandler* handler = diagnosticHandler(equation);
+  if (handler == nullptr) return nullptr;
+  // The handler keeps the estimation sample the labels and graphs read; it
+  // goes on every way out.
+  struct Discard {
+    Equation& equation;
+    ~Discard() { equation.discardEstimationState(); }
+  } discard{equation};
+  const EqEstimates& estimates = *equation.estimates();
+  const auto n = static_cast<int32_t>(estimates.statistics().getValue(16));
+  const auto k = static_cast<int32_t>(estimates.statistics().getValue(15));
+  const bool listSpec =
+      handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
+  sample& smpl = *handler->estimationSample();
+  DblMatrix scores;
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  const bool scored = handler->scoreMatrix(scores);
+  Equation::restoreCoefValues(saved);
+  // The included observations with a residual.
+  std::vector<int32_t> observations;
+  std::vector<double> x, e, w;
+  {
+    int32_t r = 0;
+    for (int32_t t = smpl.firstObservation(); scored && t <= smpl.lastObservation(); ++t) {
+      if (!smpl.isIncluded(t)) continue;
+      const double et = static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
+      if (!isNA(et) && r < scores.rows) {
+        observations.push_back(t);
+        e.push_back(et);
+        for (int32_t j = 1; j <= k && j < scores.cols; ++j) x.push_back(scores.at(r, j));
+        if (!handler->observationWeights().empty())
+          w.push_back(handler->observationWeights()[static_cast<size_t>(t)]);
+      }
+      ++r;
+    }
+  }
+  const auto rowCount = static_cast<int32_t>(observations.size());
+  // The sum of squares in the scale of the weights the handler gives, so
+  // that every statistic stays free of the weights' scaling.
+  double ssr = 0.0;
+  for (int32_t i = 0; i < rowCount; ++i)
+    ssr +=
+        (w.empty() ? 1.0 : w[static_cast<size_t>(i)]) * e[static_cast<size_t>(i)] * e[static_cast<size_t>(i)];
+  std::vector<double> stats;
+  const bool computed = scored && scores.cols == k + 1 && !threadErrorPending() &&
+                        computeInfluenceStatistics(stats, x, e, ssr, n, k, w,
+                                                   settings.dfbetas != 0 ? &estimates.values() : nullptr);
+  std::vector<std::string> regressors;
+  if (listSpec) {
+    std::vector<std::string> all = words(handler->variableListText());
+    regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
+  }
+  const std::vector<std::string> labels = coefficientLabels(equation, k);
+  const int32_t m = settings.tableRows();
+  const int32_t selectedCount =
+      settings.rstudent + settings.dffits + settings.dropped + settings.covratio + settings.hat;
+  int32_t tableColumns = std::max(4, 2 + (anyMain ? selectedCount : 0));
+  if (settings.dfbetas != 0) tableColumns = std::max(tableColumns, k + 1);
+  std::unique_ptr<DenseTable> table;
+  if (computed && tableWanted) table = makeDiagnosticTable(tableColumns, 2 * m + 20, 100, "");
+  int32_t r = 1;
+  if (table != nullptr) {
+    writeSampleHeader(*table, *handler, r, true);
+  }
+  const int32_t pageObs = currentPage() != nullptr ? currentPage()->obsCount() : 0;
+  if (!computed || threadErrorPending()) return nullptr;
+
+  const int32_t columns = kMainColumns + (settings.dfbetas != 0 ? k : 0);
+  auto columnByObservation = [&](int32_t c) {
+    std::vector<double> out(static_cast<size_t>(pageObs), NA);
+    for (int32_t i = 0; i < rowCount; ++i)
+      if (observations[static_cast<size_t>(i)] < pageObs)
+        out[static_cast<size_t>(observations[static_cast<size_t>(i)])] =
+            stats[static_cast<size_t>(i) * columns + c];
+    return out;
+  };
+
+  // The statistic series, in the order of the graph's members.
+  std::vector<std::unique_ptr<series>> unnamed;
+  InfluenceGraphRequest mainGraph;
+  InfluenceGraphRequest betasGraph;
+  const double kn = static_cast<double>(k) / n;
+  if (namesGiven || graphWanted) {
+    struct Saved {
+      int32_t flag;
+      int32_t column;
+      const std::string* name;
+      const char* title;
+      std::vector<double> lines;
+    };
+    const Saved order[] = {
+        {settings.rstudent, kRstudentColumn, &settings.rstudentName, "RStudent", {2.0, -2.0}},
+        {settings.hat, kHatColumn, &settings.hatName, "Hat Matrix", {2.0 * kn}},
+        {settings.dffits,
+         kDffitsColumn,
+         &settings.dffitsName,
+         "DFFITS",
+         {2.0 * std::sqrt(kn), -2.0 * std::sqrt(kn)}},
+        {settings.covratio,
+         kCovratioColumn,
+         &settings.covratioName,
+         "COVRATIO",
+         {1.0 + 3.0 * kn, 1.0 - 3.0 * kn}},
+        {settings.dropped, kDroppedColumn, &settings.droppedName, "Dropped Resid", {}},
+    };
+    for (const Saved& s : order) {
+      if (s.flag == 0) continue;
+      std::vector<double> values = columnByObservation(s.column);
+      if (saveStatisticSeries(values, *s.name, unnamed) == nullptr) return nullptr;
+      mainGraph.columns.push_back(std::move(values));
+      mainGraph.titles.emplace_back(s.title);
+      mainGraph.lines.push_back(s.lines);
+    }
+    if (settings.dfbetas != 0) {
+      Page* page = currentPage();
+      std::string prefix = listSpec && !regressors.empty() ? regressors[0] : std::string("GRAD");
+      for (int32_t j = 0; j < k; ++j) {
+        std::vector<double> values = columnByObservation(kMainColumns + j);
+        std::string name;
+        if (!settings.dfbetasSuffix.empty() && page != nullptr) {
+          vstring valid(prefix.c_str());
+          (void)valid.makeValidName(true, false);
+          threadErrorClear();
+          std::string base(valid.view());
+          const auto room = static_cast<int64_t>(22) - static_cast<int64_t>(settings.dfbetasSuffix.size());
+          base.resize(static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(base.size()))));
+          const std::string proposal = base + settings.dfbetasSuffix;
+          name = asciiUpperCopy(std::string(page->uniqueNameFor(vstring(proposal.c_str()), true).view()));
+        }
+        if (saveStatisticSeries(values, name, unnamed) == nullptr) return nullptr;
+        betasGraph.columns.push_back(std::move(values));
+        const std::string title =
+            listSpec ? (static_cast<size_t>(j) < regressors.size() ? regressors[static_cast<size_t>(j)] : "")
+                     : labels[static_cast<size_t>(j)];
+        betasGraph.titles.push_back(title);
+        betasGraph.lines.push_back(
+            {2.0 / std::sqrt(static_cast<double>(n)), -2.0 / std::sqrt(static_cast<double>(n))});
+        if (listSpec) {
+          prefix = static_cast<size_t>(j + 1) < regressors.size() ? regressors[static_cast<size_t>(j) + 1]
+                                                                  : prefix;
+        } else if (!name.empty()) {
+          prefix = name;
+        }
+      }
+    }
+  }
+
+  viewObject* mainGraphObject = nullptr;
+  viewObject* betasGraphObject = nullptr;
+  if (graphWanted) {
+    if (graphBuilder() == nullptr) {
+      refuseNotYetImplemented("Influence statistics graph");
+      return nullptr;
+    }
+    if (anyMain) {
+      mainGraph.title = "Influence Statistics";
+      mainGraph.graphSample = &smpl;
+      mainGraphObject = graphBuilder()(mainGraph);
+      if (mainGraphObject == nullptr || threadErrorPending()) return nullptr;
+    }
+    if (settings.dfbetas != 0) {
+      betasGraph.title = "Scaled Difference in Coefficients (DFBETAS)";
+      auto* current =
+          currentPage() != nullptr ? dynamic_cast<sample*>(currentPage()->currentSample()) : nullptr;
+      betasGraph.graphSample = current != nullptr ? current : &smpl;
+      betasGraphObject = graphBuilder()(betasGraph);
+      if (betasGraphObject == nullptr || threadErrorPending()) {
+        delete mainGraphObject;
+        return nullptr;
+      }
+      if (!settings.graphName.empty()) {
+        (void)betasGraphObject->placeResultObject(vstring(asciiUpperCopy(settings.graphName).c_str()), true,
+                                                  false, vstring(), false);
+        betasGraphObject = nullptr;
+        if (threadErrorPending()) {
+          delete mainGraphObject;
+          return nullptr;
+        }
+      } else if (anyMain) {
+        if (!objectViewServices().showInNewWindow(*betasGraphObject)) delete betasGraphObject;
+        betasGraphObject = nullptr;
+      }
+    }
+    return mainGraphObject != nullptr ? mainGraphObject : betasGraphObject;
+  }
+  if (!tableWanted) return nullptr;
+
+  // The rows shown: the largest keys first, then in observation order.
+  std::vector<int32_t> order(static_cast<size_t>(rowCount));
+  std::iota(order.begin(), order.end(), 0);
+  auto key = [&](int32_t i) {
+    const double v = settings.sortBy == 0 ? e[static_cast<size_t>(i)]
+                                          : stats[static_cast<size_t>(i) * columns + (settings.sortBy - 1)];
+    return isNA(v) ? -1.0 : std::fabs(v);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return key(a) > key(b); });
+  order.resize(static_cast<size_t>(std::min(m, rowCount)));
+  if (settings.obsOrder != 0) std::sort(order.begin(), order.end());
+
+  const std::vector<Statistic> selected = [&] {
+    std::vector<Statistic> s;
+    if (settings.rstudent != 0) s.push_back({kRstudentColumn, "RStudent", "RStudent"});
+    if (settings.dffits != 0) s.push_back({kDffitsColumn, "DFFITS", "DFFITS  "});
+    if (settings.dropped != 0) s.push_back({kDroppedColumn, "Dropped Resid", "Drop Resid"});
+    if (settings.covratio != 0) s.push_back({kCovratioColumn, "COVRATIO", "COVRATIO"});
+    if (settings.hat != 0) s.push_back({kHatColumn, "Hat Matrix", "Hat Matrix"});
+    return s;
+  }();
+  auto beyond = [&](int32_t column, double v) {
+    if (isNA(v)) return false;
+    switch (column) {
+      case kRstudentColumn: return std::fabs(v) > 2.0;
+      case kDffitsColumn: return std::fabs(v) > 2.0 * std::sqrt(kn);
+      case kCovratioColumn: return std::fabs(v - 1.0) > 3.0 * kn;
+      case kHatColumn: return v > 2.0 * kn;
+      case kDroppedColumn: return false;
+      default: return std::fabs(v) > 2.0 / std::sqrt(static_cast<double>(n));
+    }
+  };
+  auto label = [&](int32_t i) {
+    return std::string(smpl.obsLabel(observations[static_cast<size_t>(i)]).view());
+  };
+  if (anyMain) {
+    putText(*table, 0, 0, "Influence Statistics", kLeft);
+    putText(*table, 0, r, "Obs.", kRight);
+    putText(*table, 1, r, "Resid.", kRight);
+    for (size_t s = 0; s < selected.size(); ++s)
+      putText(*table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
+    ++r;
+    ruleRow(*table, r);
+    for (int32_t i : order) {
+      putText(*table, 0, r, label(i), kRight);
+      putMarked(*table, 1, r, e[static_cast<size_t>(i)], false);
+      for (size_t s = 0; s < selected.size(); ++s) {
+        const double v = stats[static_cast<size_t>(i) * columns + selected[s].column];
+        putMarked(*table, 2 + static_cast<int32_t>(s), r, v, beyond(selected[s].column, v));
+      }
+      ++r;
+    }
+    ruleRow(*table, r);
+  }
+  if (settings.dfbetas != 0) {
+    if (anyMain) {
+      ++r;
+      putText(*table, 0, r++, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
+      ruleRow(*table, r);
+    } else {
+      putText(*table, 0, 0, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
+    }
+    putText(*table, 0, r, "Obs.", kRight);
+    for (int32_t j = 0; j < k; ++j) putText(*table, 1 + j, r, labels[static_cast<size_t>(j)], kCentre);
+    ++r;
+    ruleRow(*table, r);
+    for (int32_t i : order) {
+      putText(*table, 0, r, label(i), kRight);
+      for (int32_t j = 0; j < k; ++j) {
+        const double v = stats[static_cast<size_t>(i) * columns + kMainColumns + j];
+        putMarked(*table, 1 + j, r, v, beyond(kMainColumns + j, v));
+      }
+      ++r;
+    }
+    ruleRow(*table, r);
+  }
+  finishTable(*table, r);
+  return threadErrorPending() ? nullptr : table.release();
+}
+
+InfluenceGraphBuilder installInfluenceGraphBuilder(InfluenceGraphBuilder builder) {
+  return std::exchange(graphBuilder(), builder);
+}
+
+namespace {
+
+ViewEntryHandler& previousHandler() {
+  static ViewEntryHandler previous = nullptr;
+  return previous;
+}
+
+viewObject* influenceEntry(const ViewEntryCall& call) {
+  auto* equation = dynamic_cast<Equation*>(call.object);
+  if (equation != nullptr) {
+    const bool menu = call.arguments == nullptr;
+    // The menu's 62 opens the view; its 63 is the confidence intervals.
+    if (call.code == 62 || (call.code == 63 && !menu)) {
+      const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
+      std::span<const vstring> options = call.options;
+      return influenceStatisticsView(*equation, arguments, menu ? nullptr : &options, call.code == 63);
+    }
+  }
+  ViewEntryHandler previous = previousHandler();
+  if (previous == nullptr) {
+    threadErrorSet(400);
+    return nullptr;
+  }
+  return previous(call);
+}
+
+}  // namespace
+
+void registerInfluenceViews() {
+  previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &influenceEntry);
+}
+
+}  // namespace tamrix

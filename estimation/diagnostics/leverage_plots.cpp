@@ -1,0 +1,494 @@
+#include "estimation/diagnostics/leverage_plots.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "estimation/diagnostics/diagnostic_tables.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "lang/command/command_processor.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/page.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+using namespace diagtable;
+
+constexpr int32_t kLeastSquaresMethod = 1;
+constexpr int32_t kNotForMethodError = 77;
+constexpr int32_t kDifferentSamplesError = 96;
+constexpr int32_t kIllegalSpecification = 713;
+constexpr int32_t kAlreadyExistsError = 8;
+constexpr size_t kTitleChars = 50;
+
+std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
+  std::array<vstring, kCommandOptionSlots> slots;
+  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i] = options[i];
+  return slots;
+}
+
+std::string upperOutsideQuotes(const std::string& text) {
+  vstring v(text.c_str());
+  v.upperCaseOutsideQuotes();
+  return std::string(v.view());
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    int32_t depth = 0;
+    while (i < text.size() && (depth > 0 || (text[i] != ' ' && text[i] != '\t'))) {
+      if (text[i] == '(') ++depth;
+      if (text[i] == ')' && depth > 0) --depth;
+      ++i;
+    }
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+  std::string out;
+  for (const std::string& w : list) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// A name for a saved series: the base made a valid name, cut to leave room
+// for the suffix, the suffix upper-cased, made unique in the page.
+std::string savedName(const std::string& base, const std::string& suffix) {
+  Page* page = currentPage();
+  if (page == nullptr) return {};
+  vstring valid(base.c_str());
+  (void)valid.makeValidName(true, false);
+  threadErrorClear();
+  std::string cut(valid.view());
+  const auto room = static_cast<int64_t>(22) - static_cast<int64_t>(suffix.size());
+  cut.resize(static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(cut.size()))));
+  const std::string proposal = cut + asciiUpperCopy(suffix);
+  return asciiUpperCopy(std::string(page->uniqueNameFor(vstring(proposal.c_str()), true).view()));
+}
+
+// Saves the values (one per included observation) as a series of the page.
+bool saveSeries(const std::string& name, const std::vector<double>& values,
+                const std::vector<int32_t>& observations) {
+  Page* page = currentPage();
+  if (page == nullptr || name.empty()) return true;
+  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  auto* target = dynamic_cast<series*>(existing);
+  if (existing != nullptr && target == nullptr) {
+    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+    return false;
+  }
+  if (target == nullptr)
+    target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (target == nullptr || threadErrorPending()) return false;
+  for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
+  for (size_t i = 0; i < observations.size() && i < values.size(); ++i)
+    if (observations[i] < target->obsCount()) target->elements()[observations[i]] = values[i];
+  target->touch();
+  return true;
+}
+
+// The coefficients of the target column on the given columns of the
+// weighted cross products (c, order m, row-major), by the engine's Cholesky;
+// false when those columns do not factor.
+bool regressOn(const std::vector<double>& c, int32_t m, const std::vector<int32_t>& on, int32_t target,
+               double extraScale, int32_t extraColumn, std::vector<double>& beta) {
+  const auto q = static_cast<int32_t>(on.size());
+  beta.assign(static_cast<size_t>(q), 0.0);
+  if (q == 0) return true;
+  std::vector<double> packed(static_cast<size_t>(q) * (q + 1) / 2);
+  SymmMatrix a = SymmMatrix::overData(packed.data(), q);
+  for (int32_t j = 0; j < q; ++j)
+    for (int32_t i = j; i < q; ++i)
+      *a.elementAddress(i, j) =
+          c[static_cast<size_t>(on[static_cast<size_t>(i)]) * m + on[static_cast<size_t>(j)]];
+  for (int32_t i = 0; i < q; ++i) {
+    const size_t row = static_cast<size_t>(on[static_cast<size_t>(i)]) * m;
+    beta[static_cast<size_t>(i)] =
+        c[row + target] + (extraColumn >= 0 ? extraScale * c[row + extraColumn] : 0.0);
+  }
+  if (a.choleskyFactor(0, false, 1e-12) != 0) return false;
+  DblVector b = DblVector::overData(beta.data(), q);
+  SymmMatrix::solveCholeskyVector(b, a);
+  return !threadErrorPending();
+}
+
+LeveragePlotBuilder& plotBuilder() {
+  static LeveragePlotBuilder builder = nullptr;
+  return builder;
+}
+
+}  // namespace
+
+void LeveragePlotOptions::parse(const std::string* arguments, std::span<const vstring>* options) {
+  if (options != nullptr) {
+    const auto slots = optionSlots(*options);
+    partialOut = optionPresent("RAW", slots.data(), kCommandOptionSlots) ? 0 : 1;
+    fitLines = optionPresent("NOFIT", slots.data(), kCommandOptionSlots) ? 0 : 1;
+  }
+  const std::string text =
+      arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
+  if (text.empty()) return;
+  const std::string upper = upperOutsideQuotes(text);
+  const size_t at = upper.find('@');
+  variables = trimmedText(upper.substr(0, at), BlankSet::kSpaceTab);
+  if (at != std::string::npos) suffix = trimmedText(upper.substr(at + 1), BlankSet::kSpaceTab);
+}
+
+void matchNameLists(std::vector<int32_t>& found, std::vector<int32_t>& missing, std::string& missingNames,
+                    const std::string& first, const std::string& second) {
+  found.clear();
+  missing.clear();
+  missingNames.clear();
+  const std::vector<std::string> a = words(asciiUpperCopy(first));
+  const std::vector<std::string> b = words(asciiUpperCopy(second));
+  for (const std::string& name : b) {
+    const auto it = std::find(a.begin(), a.end(), name);
+    if (it != a.end()) {
+      found.push_back(static_cast<int32_t>(it - a.begin()));
+    } else {
+      missingNames += name + " ";
+    }
+  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::find(b.begin(), b.end(), a[i]) == b.end()) missing.push_back(static_cast<int32_t>(i));
+}
+
+void leveragePlotOptionsToDialog(const LeveragePlotOptions& o, ui::DialogValues& values) {
+  values.setNumber(leverageplotdlg::kPartialOut, o.partialOut);
+  values.setNumber(leverageplotdlg::kFitLines, o.fitLines);
+  values.setText(leverageplotdlg::kVariables, o.variables.substr(0, LeveragePlotOptions::kVariableChars));
+  values.setText(leverageplotdlg::kSuffix, o.suffix.substr(0, LeveragePlotOptions::kSuffixChars));
+}
+
+void leveragePlotOptionsFromDialog(LeveragePlotOptions& o, const ui::DialogValues& values) {
+  o.partialOut = values.number(leverageplotdlg::kPartialOut, o.partialOut) != 0 ? 1 : 0;
+  o.fitLines = values.number(leverageplotdlg::kFitLines, o.fitLines) != 0 ? 1 : 0;
+  o.variables = values.text(leverageplotdlg::kVariables).substr(0, LeveragePlotOptions::kVariableChars);
+  o.suffix = trimmedText(values.text(leverageplotdlg::kSuffix), BlankSet::kSpaceTab)
+                 .substr(0, LeveragePlotOptions::kSuffixChars);
+}
+
+viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
+                              std::span<const vstring>* options) {
+  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (equation.mainMethod() != kLeastSquaresMethod) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  std::vector<double> residuals;
+  if (!equation.fetchResiduals(residuals, nullptr, nullptr, 0)) return nullptr;
+  EqHandler* handler = diagnosticHandler(equation);
+  if (handler == nullptr) return nullptr;
+  struct Discard {
+    Equation& equation;
+    ~Discard() { equation.discardEstimationState(); }
+  } discard{equation};
+  const auto k = static_cast<int32_t>(equation.estimates()->statistics().getValue(15));
+  const bool listSpec =
+      handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
+  std::vector<std::string> regressors;
+  std::string dependent;
+  if (listSpec) {
+    const std::vector<std::string> all = words(handler->variableListText());
+    if (!all.empty()) dependent = all[0];
+    regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
+  } else {
+    // An expression plots against its derivatives, named by the coefficients.
+    regressors = coefficientLabels(equation, k);
+  }
+
+  LeveragePlotOptions settings;
+  settings.reset();
+  settings.variables = joined(regressors);
+  if (options != nullptr) settings.parse(&arguments, options);
+  const auto slots = optionSlots(options != nullptr ? *options : std::span<const vstring>());
+  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
+      (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
+    ui::DialogRequest request;
+    request.templateName = leverageplotdlg::kTemplate;
+    leveragePlotOptionsToDialog(settings, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return nullptr;
+    leveragePlotOptionsFromDialog(settings, answer.values);
+  }
+  if (threadErrorPending()) return nullptr;
+
+  // The regressors (or, for an expression, the coefficients) among the
+  // variables are plotted in the user's order; the rest are extras.
+  const std::string variables = upperOutsideQuotes(settings.variables);
+  std::vector<int32_t> plotted;
+  std::vector<int32_t> others;
+  std::string extraNames;
+  matchNameLists(plotted, others, extraNames, joined(regressors), variables);
+  series_list extras(30);
+  if (!trimmedText(extraNames, BlankSet::kSpaceTab).empty())
+    (void)extras.addSpecList(vstring(extraNames.c_str()), false, true, 0, false, false);
+  if (threadErrorPending()) return nullptr;
+  const int32_t j = extras.count();
+  const int32_t plots = j + static_cast<int32_t>(plotted.size());
+  // A list that names no variable has no plot to show: refused, so that no
+  // title is left without a graph.
+  if (plots == 0) {
+    threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("(no variables to plot)"));
+    return nullptr;
+  }
+
+  // The included observations: the estimation sample where the residual
+  // has a value; Z's rows follow the estimation sample.
+  DblMatrix z;
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  const bool scored = handler->scoreMatrix(z);
+  Equation::restoreCoefValues(saved);
+  if (!scored || threadErrorPending() || z.cols != k + 1) return nullptr;
+  const sample& smpl = *handler->estimationSample();
+  std::vector<int32_t> observations;
+  std::vector<int32_t> rows;
+  {
+    int32_t r = 0;
+    for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) {
+      if (!smpl.isIncluded(t)) continue;
+      const double e = static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
+      if (!isNA(e) && r < z.rows) {
+        observations.push_back(t);
+        rows.push_back(r);
+      }
+      ++r;
+    }
+  }
+  const auto n = static_cast<int32_t>(observations.size());
+  double* const* extraColumns = j > 0 ? extras.columnPointers(0) : nullptr;
+  if (threadErrorPending()) return nullptr;
+  const int32_t pageObs = currentPage() != nullptr ? currentPage()->obsCount() : 0;
+  auto extraAt = [&](int32_t e, int32_t t) {
+    const int32_t lag = extras.memberLag(e);
+    if (t + lag < 0 || t + lag >= pageObs) return NA;
+    return extraColumns[e][t];
+  };
+  for (int32_t e = 0; e < j; ++e)
+    for (int32_t t : observations)
+      if (isNA(extraAt(e, t)) || !std::isfinite(extraAt(e, t))) {
+        threadErrorSet(kDifferentSamplesError);
+        return nullptr;
+      }
+  // Each value is scaled by the root of its observation's weight, so that
+  // the slope of a partial plot is the coefficient of the weighted fit.
+  std::vector<double> root(static_cast<size_t>(n), 1.0);
+  if (!handler->observationWeights().empty())
+    for (int32_t i = 0; i < n; ++i)
+      root[static_cast<size_t>(i)] =
+          std::sqrt(handler->observationWeights()[static_cast<size_t>(observations[static_cast<size_t>(i)])]);
+
+  LeveragePlotRequest request;
+  request.fitLines = settings.fitLines != 0;
+  const std::string v = listSpec ? "Regressors" : "Gradients";
+  auto zAt = [&](int32_t i, int32_t c) { return z.at(rows[static_cast<size_t>(i)], c); };
+  auto regressorName = [&](int32_t index) {
+    return static_cast<size_t>(index) < regressors.size() ? regressors[static_cast<size_t>(index)]
+                                                          : std::string();
+  };
+  const std::vector<std::string> extraTexts = words(extraNames);
+
+  if (settings.partialOut == 0) {
+    std::vector<double> resid(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+      resid[static_cast<size_t>(i)] = residuals[static_cast<size_t>(observations[static_cast<size_t>(i)])];
+    for (int32_t index : plotted) {
+      std::vector<double> x(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = zAt(i, index + 1) * root[static_cast<size_t>(i)];
+      request.horizontal.push_back(std::move(x));
+      request.vertical.push_back(resid);
+      request.titles.push_back(regressorName(index).substr(0, kTitleChars));
+    }
+    for (int32_t e = 0; e < j; ++e) {
+      std::vector<double> x(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = extraAt(e, observations[static_cast<size_t>(i)]);
+      request.horizontal.push_back(std::move(x));
+      request.vertical.push_back(resid);
+      request.titles.push_back(static_cast<size_t>(e) < extraTexts.size()
+                                   ? extraTexts[static_cast<size_t>(e)].substr(0, kTitleChars)
+                                   : "");
+    }
+    request.title = "Residuals vs " + v;
+  } else {
+    // C: the weighted cross products of the extras, then Z.
+    const int32_t m = j + k + 1;
+    std::vector<double> c(static_cast<size_t>(m) * m, 0.0);
+    std::vector<double> rowValues(static_cast<size_t>(m));
+    for (int32_t i = 0; i < n; ++i) {
+      const double w = root[static_cast<size_t>(i)] * root[static_cast<size_t>(i)];
+      for (int32_t e = 0; e < j; ++e)
+        rowValues[static_cast<size_t>(e)] = extraAt(e, observations[static_cast<size_t>(i)]);
+      for (int32_t col = 0; col <= k; ++col) rowValues[static_cast<size_t>(j + col)] = zAt(i, col);
+      for (int32_t a = 0; a < m; ++a)
+        for (int32_t b = 0; b < m; ++b)
+          c[static_cast<size_t>(a) * m + b] +=
+              w * rowValues[static_cast<size_t>(a)] * rowValues[static_cast<size_t>(b)];
+    }
+    const std::vector<double>& coefficients = equation.estimates()->values();
+    for (int32_t index : plotted) {
+      const int32_t column = j + index + 1;
+      std::vector<int32_t> on;
+      for (int32_t col = 1; col <= k; ++col)
+        if (col != index + 1) on.push_back(j + col);
+      // An expression's dependent side is its residual plus b_j g_j.
+      const double bj = listSpec ? 0.0 : coefficients[static_cast<size_t>(index)];
+      std::vector<double> beta, gamma;
+      if (!regressOn(c, m, on, j, bj, listSpec ? -1 : column, beta) ||
+          !regressOn(c, m, on, column, 0.0, -1, gamma)) {
+        threadErrorSet(1925);
+        return nullptr;
+      }
+      std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) {
+        double vy = zAt(i, 0) + bj * zAt(i, index + 1);
+        double vx = zAt(i, index + 1);
+        for (size_t q = 0; q < on.size(); ++q) {
+          const double zq = zAt(i, on[q] - j);
+          vy -= beta[q] * zq;
+          vx -= gamma[q] * zq;
+        }
+        y[static_cast<size_t>(i)] = vy * root[static_cast<size_t>(i)];
+        x[static_cast<size_t>(i)] = vx * root[static_cast<size_t>(i)];
+      }
+      const std::string name = regressorName(index);
+      if (!settings.suffix.empty()) {
+        const std::string horizontalName = savedName(name, settings.suffix);
+        if (!saveSeries(horizontalName, x, observations)) return nullptr;
+        const std::string verticalName =
+            savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + name, settings.suffix);
+        if (!saveSeries(verticalName, y, observations)) return nullptr;
+        request.horizontalNames.push_back(horizontalName);
+        request.verticalNames.push_back(verticalName);
+      }
+      request.horizontal.push_back(std::move(x));
+      request.vertical.push_back(std::move(y));
+      request.titles.push_back(name.substr(0, kTitleChars));
+    }
+    if (j > 0) {
+      std::vector<int32_t> on;
+      for (int32_t col = 1; col <= k; ++col) on.push_back(j + col);
+      std::vector<double> beta;
+      if (!regressOn(c, m, on, j, 0.0, -1, beta)) {
+        threadErrorSet(1925);
+        return nullptr;
+      }
+      std::vector<double> y(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) {
+        double vy = zAt(i, 0);
+        for (size_t q = 0; q < on.size(); ++q) vy -= beta[q] * zAt(i, on[q] - j);
+        y[static_cast<size_t>(i)] = vy * root[static_cast<size_t>(i)];
+      }
+      std::string verticalName;
+      for (int32_t e = 0; e < j; ++e) {
+        std::vector<double> gamma;
+        if (!regressOn(c, m, on, e, 0.0, -1, gamma)) {
+          threadErrorSet(1925);
+          return nullptr;
+        }
+        std::vector<double> x(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+          double vx = extraAt(e, observations[static_cast<size_t>(i)]);
+          for (size_t q = 0; q < on.size(); ++q) vx -= gamma[q] * zAt(i, on[q] - j);
+          x[static_cast<size_t>(i)] = vx * root[static_cast<size_t>(i)];
+        }
+        const std::string text =
+            static_cast<size_t>(e) < extraTexts.size() ? extraTexts[static_cast<size_t>(e)] : "";
+        if (!settings.suffix.empty()) {
+          const std::string horizontalName = savedName(text, settings.suffix);
+          if (!saveSeries(horizontalName, x, observations)) return nullptr;
+          // The shared vertical series ends with the name of the last plot.
+          verticalName =
+              savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + text, settings.suffix);
+          request.horizontalNames.push_back(horizontalName);
+          request.verticalNames.push_back(verticalName);
+        }
+        request.horizontal.push_back(std::move(x));
+        request.vertical.push_back(y);
+        request.titles.push_back(text.substr(0, kTitleChars));
+      }
+      if (!verticalName.empty() && !saveSeries(verticalName, y, observations)) return nullptr;
+    }
+    request.title = (listSpec ? dependent.substr(0, kTitleChars) + " " : std::string("Residuals ")) +
+                    "vs Variables (Partialled on " + v + ")";
+  }
+  if (plots == 1) request.titles.assign(1, std::string());
+  if (plotBuilder() == nullptr) {
+    refuseNotYetImplemented("Leverage plots");
+    return nullptr;
+  }
+  viewObject* graph = plotBuilder()(request);
+  if (threadErrorPending()) {
+    delete graph;
+    return nullptr;
+  }
+  return graph;
+}
+
+LeveragePlotBuilder installLeveragePlotBuilder(LeveragePlotBuilder builder) {
+  return std::exchange(plotBuilder(), builder);
+}
+
+namespace {
+
+ViewEntryHandler& previousHandler() {
+  static ViewEntryHandler previous = nullptr;
+  return previous;
+}
+
+viewObject* leverageEntry(const ViewEntryCall& call) {
+  auto* equation = dynamic_cast<Equation*>(call.object);
+  if (equation != nullptr) {
+    const bool menu = call.arguments == nullptr;
+    // The command LVAGEPLOT is 66; the menu's 65.
+    if ((menu && call.code == 65) || (!menu && call.code == 66)) {
+      const std::string arguments = menu ? std::string() : std::string(call.arguments->view());
+      std::span<const vstring> options = call.options;
+      return leveragePlotsView(*equation, arguments, menu ? nullptr : &options);
+    }
+  }
+  ViewEntryHandler previous = previousHandler();
+  if (previous == nullptr) {
+    threadErrorSet(400);
+    return nullptr;
+  }
+  return previous(call);
+}
+
+}  // namespace
+
+void registerLeveragePlotViews() {
+  previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &leverageEntry);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,122 @@
+#include "estimation/ui/breakpoint_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <memory>
+#include <string>
+
+#include "estimation/eqtests/breakpoint_options.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace breakdlg;
+
+constexpr ControlTemplate kQuandtControls[] = {
+    {-1, ControlKind::Static, "&Choose an observation trimming percentage:", {7, 9, 150, 9}},
+    {kTrimming, ControlKind::ComboBox, "", {160, 7, 50, 80}},
+    {-1, ControlKind::Static, "&Enter the variables you wish to vary across breakpoints:", {7, 26, 210, 9}},
+    {kVary, ControlKind::Edit, "", {7, 37, 210, 12}},
+    {-1, ControlKind::Static, "&LR F-stat name:", {7, 56, 70, 9}},
+    {kLrName, ControlKind::Edit, "", {80, 54, 80, 12}},
+    {kWaldLabel, ControlKind::Static, "&Wald F-stat name:", {7, 72, 70, 9}},
+    {kWaldName, ControlKind::Edit, "", {80, 70, 80, 12}},
+    {1, ControlKind::DefaultButton, "OK", {110, 92, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {167, 92, 50, 14}},
+};
+
+constexpr ControlTemplate kChowControls[] = {
+    {kDatesLabel, ControlKind::Static, "Enter one or more breakpoint dates", {7, 7, 210, 9}},
+    {kDates, ControlKind::Edit, "", {7, 18, 210, 12}},
+    {-1, ControlKind::Static, "Regressors to vary across breakpoints:", {7, 36, 210, 9}},
+    {kChowVaryEdit, ControlKind::Edit, "", {7, 47, 210, 12}},
+    {1, ControlKind::DefaultButton, "OK", {110, 68, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {167, 68, 50, 14}},
+};
+
+constexpr DialogTemplate kTemplates[] = {
+    {kQuandtConst, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
+    {kQuandtVary, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
+    {kChowConst, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
+    {kChowVary, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
+    {kChowGmm, "Breakpoint Test", {224, 89}, "MS Shell Dlg", 8, kChowControls},
+};
+const gui::DialogTemplateRegistration kQuandtConstRegistered{kTemplates[0]};
+const gui::DialogTemplateRegistration kQuandtVaryRegistered{kTemplates[1]};
+const gui::DialogTemplateRegistration kChowConstRegistered{kTemplates[2]};
+const gui::DialogTemplateRegistration kChowVaryRegistered{kTemplates[3]};
+const gui::DialogTemplateRegistration kChowGmmRegistered{kTemplates[4]};
+
+// The trimming choices of entries 1-12; the Wald name follows its flag; the
+// constant form has no variables to vary.
+class AndrewsDialog final : public gui::RequestDialog {
+ public:
+  AndrewsDialog(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner), constantForm_(request.templateName == kQuandtConst) {}
+
+ protected:
+  int32_t textCapacity(int32_t id) const override {
+    return id == kVary ? static_cast<int32_t>(QuandtAndrewsOptions::kVaryChars) + 1
+                       : static_cast<int32_t>(QuandtAndrewsOptions::kNameChars) + 1;
+  }
+  void onInitialise() override {
+    if (auto* trim = qobject_cast<QComboBox*>(item(kTrimming)))
+      for (size_t i = 1; i < kTrimmingPercents.size(); ++i)
+        trim->addItem(QString::number(kTrimmingPercents[i]));
+    RequestDialog::onInitialise();
+    const bool wald = values().number(kWaldEnabled, 1) != 0;
+    enableItem(kWaldName, wald);
+    enableItem(kWaldLabel, wald);
+    if (constantForm_) enableItem(kVary, false);
+  }
+
+ private:
+  bool constantForm_;
+};
+
+// The label and title name dates or factors by the mode.
+class ChowDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override {
+    return id == kDates ? static_cast<int32_t>(ChowOptions::kDateChars) + 1
+                        : static_cast<int32_t>(ChowOptions::kVaryChars) + 1;
+  }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    auto* label = qobject_cast<QLabel*>(item(kDatesLabel));
+    if (values().number(kDateMode, 1) == 0) {
+      if (label != nullptr) label->setText("Enter one or more breakpoint &factors");
+      setWindowTitle("Factor Breakpoint Test");
+    } else if (values().number(kConstantOnly, 0) == 0 && label != nullptr) {
+      label->setText("Enter one or more breakpoint &dates");
+    }
+  }
+};
+
+}  // namespace
+
+void installBreakpointDialogs() {
+  (void)kQuandtConstRegistered;
+  (void)kQuandtVaryRegistered;
+  (void)kChowConstRegistered;
+  (void)kChowVaryRegistered;
+  (void)kChowGmmRegistered;
+  for (const char* name : {kQuandtConst, kQuandtVary})
+    gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<AndrewsDialog>(request, owner);
+    });
+  for (const char* name : {kChowConst, kChowVary, kChowGmm})
+    gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<ChowDialog>(request, owner);
+    });
+}
+
+}  // namespace tamrix
