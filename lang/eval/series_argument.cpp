@@ -42,7 +42,8 @@ int32_t nameKind(ParseNode& n) {
   if (n.symbol == nullptr || n.intValue != 0) return 0;
   NodeValue v = n.evaluateName();
   if (threadErrorPending()) {
-    threadErrorClear();
+    // A user break stands; the evaluation as before reports anything else.
+    clearThreadErrorUnlessBreak();
     return 0;
   }
   return v.kind();
@@ -75,7 +76,7 @@ Reads readsOf(ParseNode& n) {
 }
 
 std::string numberText(double x) {
-  if (isNA(x)) return "NA";
+  if (isNA(x) || !std::isfinite(x)) return "NA";
   char text[40];
   std::snprintf(text, sizeof text, "%.17g", x);
   return x < 0 ? "(" + std::string(text) + ")" : std::string(text);

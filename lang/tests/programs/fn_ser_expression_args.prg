@@ -45,6 +45,7 @@ call near("@cor(xa ^ 2, xa)", 0.9745586289152093, 1e-13)
 call near("@cor(xa * 2, -xa)", -1, 1e-14)
 call near("@inner(xa * 1, xb)", 110, 1e-15)
 call near("@rmse(xa + 1, xa)", 1, 1e-15)
+call near("@elem(xa * 2, ""7"")", 14, 0)
 ' division by zero at one observation is NA there, not an error
 call near("@sum(xa / (xa - 4))", 11.466666666666667, 1e-14)
 
