@@ -7,6 +7,7 @@
 #include "lang/eval/function_support.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
+#include "lang/rpn/opcodes.h"
 #include "objects/nobject.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -32,9 +33,13 @@ Reads either(Reads a, Reads b) {
   return a == Reads::kSeries || b == Reads::kSeries ? Reads::kSeries : Reads::kNothing;
 }
 
-bool isSeriesKind(int32_t k) { return k == typecode::kSeries || k == typecode::kLink || k == typecode::kAlpha; }
+bool isSeriesKind(int32_t k) {
+  return k == typecode::kSeries || k == typecode::kLink || k == typecode::kAlpha;
+}
 
-bool isWholeMatrixKind(int32_t k) { return k >= typecode::kCoefficientList && k <= typecode::kCoefficientVector; }
+bool isWholeMatrixKind(int32_t k) {
+  return k >= typecode::kCoefficientList && k <= typecode::kCoefficientVector;
+}
 
 // The kind of the object a name stands for, 0 when it stands for none (the
 // evaluation as before reports that).
@@ -175,8 +180,10 @@ bool writeNode(ParseNode& n, std::string& out) {
     out += code == kNotNA ? ")))" : "))";
     return true;
   }
+  // A function series expressions lack (a matrix function) keeps the
+  // evaluation as before.
   const char* word = functionWordOf(code);
-  if (word == nullptr) return false;
+  if (word == nullptr || word[0] != '@' || rpn::functionOpcodeOfName(word + 1) == 0) return false;
   out += word;
   out += "(";
   for (int32_t i = 0; i < n.childCount(); ++i) {

@@ -95,3 +95,5 @@ call near("@sum(xa * m(2, 1))", 165, 1e-15)
 call fails("scalar z = @sum(xa * nosuch)", "NOSUCH is not defined")
 call fails("scalar z = @sum(xa(na) * 2)", "NA used as index")
 call fails("scalar z = @sum(xa * m)", "Sizes do not match")
+' a matrix function keeps its own rule
+call fails("scalar z = @sum(@transpose(xa) * xb)", "Transpose requires a matrix or vector")
