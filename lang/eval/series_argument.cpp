@@ -198,8 +198,9 @@ bool writeNode(ParseNode& n, std::string& out) {
 
 bool isSeriesExpression(ParseNode& node) {
   if (node.nodeKind == kName) return false;
-  if (node.nodeKind == kElementReference && node.childCount() == 2 && node.child(0) != nullptr &&
-      node.child(0)->nodeKind == kName && isSeriesKind(nameKind(*node.child(0))))
+  // x(k) and g(i) are read as they stand: a series at a lag, a group's member.
+  if (node.nodeKind == kElementReference && node.childCount() >= 1 && node.child(0) != nullptr &&
+      node.child(0)->nodeKind == kName)
     return false;
   return readsOf(node) == Reads::kSeries;
 }

@@ -17,8 +17,8 @@ namespace evalfn {
 
 // Whether the argument is an expression over series: an operator or
 // function whose operands read a series or link, and no whole matrix,
-// vector or group (those keep their matrix meaning). A bare name and a
-// series read with a lag, x(k), are not. Evaluates the names it holds.
+// vector or group (those keep their matrix meaning). A bare name and an
+// element reference x(k) are not. Evaluates the names it holds.
 [[nodiscard]] bool isSeriesExpression(ParseNode& node);
 
 // The series of the expression, owned by the value. False, with nothing
