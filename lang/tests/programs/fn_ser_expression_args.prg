@@ -17,6 +17,7 @@ matrix(2, 2) m = 3
 vector(3) v
 v.fill 1, 2, 3
 vector(10) w = 1
+group g xa xb
 
 ' over the whole page
 call near("@mean(xa * xb)", 11, 1e-15)
@@ -39,6 +40,7 @@ call near("@sum((xa - @mean(xa)) ^ 2)", 82.5, 1e-14)
 call near("@sum(@iif(xa > 5, xa, 0))", 40, 0)
 call near("@sum(xa * half)", 27.5, 1e-15)
 call near("@sum(xa * !k)", 165, 1e-15)
+call near("@sum(g(2) * xa)", 110, 1e-15)
 call near("@sum(xa(-!k + 2) * 1)", 45, 1e-15)
 call near("@cov(xa * 2, xa)", 16.5, 1e-14)
 call near("@cor(xa ^ 2, xa)", 0.9745586289152093, 1e-13)
