@@ -18,6 +18,7 @@
 #include "dataset/api/dataset_exports.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
+#include "lang/eval/series_argument.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program/program.h"
@@ -270,7 +271,12 @@ std::string dateArgumentText(ParseNode& n, int32_t i) {
 
 NodeValue evaluateElement(ParseNode& n) {
   if (!checkCount(n, 2, 2)) return {};
-  NodeValue target = n.argument(0, true);
+  // A series expression is read at the observation, as in a series assignment.
+  NodeValue target;
+  ParseNode* first = n.child(0);
+  const bool compiled =
+      first != nullptr && evalfn::isSeriesExpression(*first) && evalfn::seriesOfExpression(*first, target);
+  if (!compiled && !pending()) target = n.argument(0, true);
   if (pending()) return {};
   auto* values = dynamic_cast<series*>(target.obj);
   if (values == nullptr) {

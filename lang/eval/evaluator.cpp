@@ -66,10 +66,9 @@ bool statementHoldsWord(std::string_view statement, std::string_view word) {
   return false;
 }
 
-// The @-function word of the expression table with the code, as the
-// statement wrote it when several words name the function (@PERMUTE and
-// @SHUFFLE); else the table's first. Null when no word carries the code.
-const char* functionWordOf(int32_t code) {
+}  // namespace
+
+const char* evalfn::functionWordOf(int32_t code) {
   // The line being run when a program runs, else the command typed.
   std::string written(errorStatementText().view());
   if (commandProcessorState().programRunning) {
@@ -86,6 +85,10 @@ const char* functionWordOf(int32_t code) {
   }
   return first;
 }
+
+namespace {
+
+using evalfn::functionWordOf;
 
 // The codes of the @-function families served by installed handlers.
 bool isFamilyCode(int32_t code) {

@@ -59,6 +59,11 @@ inline void refuse(int32_t code, const NodeValue& v, int32_t wanted) {
                      vstring(v.name().c_str()), vstring());
 }
 
+// The @-function word of the expression table with the code, as the
+// statement wrote it when several words name the function (@PERMUTE and
+// @SHUFFLE); else the table's first. Null when no word carries the code.
+[[nodiscard]] const char* functionWordOf(int32_t code);
+
 // An argument with the lag it is read at: x(k) of a series (or link) is x
 // with the lag k; anything else is the argument's plain value with lag 0.
 struct LaggedArgument {

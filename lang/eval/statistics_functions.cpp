@@ -1,5 +1,6 @@
 // The statistics @-functions of the command language. Each reads its
-// arguments (a first argument written x(k) is the series x with the lag k),
+// arguments (a first argument written x(k) is the series x with the lag k;
+// a series expression is first evaluated into a series, series_argument.h),
 // the page's current sample or the sample given, and hands the statistic to
 // the objects: the descriptive statistics of series and matrices, their
 // positional statistics, the quantile routine, the covariances of groups,
@@ -25,6 +26,7 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
+#include "lang/eval/series_argument.h"
 #include "lang/parser/parse_node.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
@@ -62,6 +64,10 @@ LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
       return out;
     }
   }
+  // A series expression is evaluated over the observations, as the same
+  // function in a series assignment reads it.
+  if (c != nullptr && isSeriesExpression(*c) && seriesOfExpression(*c, out.value)) return out;
+  if (pending()) return out;
   out.value = n.argument(index, true);
   return out;
 }
