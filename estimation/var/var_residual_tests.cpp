@@ -27,6 +27,7 @@ namespace {
 
 using vartest::put;
 using vartest::putNumber;
+using vartest::kWholeNumber;
 
 constexpr int32_t kPortmanteauLagError = 1110;
 
@@ -196,7 +197,7 @@ viewObject* VAR::residualTestView(int32_t test, std::span<const vstring> options
       }
       putNumber(*table, 2, R, chiSquareUpperTail(q, df), 6.4);
       putNumber(*table, 4, R, chiSquareUpperTail(adjusted, df), 6.4);
-      putNumber(*table, 5, R, df, 0.0);
+      putNumber(*table, 5, R, df, kWholeNumber);
     }
     table->showRow(R++);
     put(*table, 0, R++, "*The test is valid only for lags larger than the VAR lag order.");

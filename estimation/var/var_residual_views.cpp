@@ -31,6 +31,7 @@ namespace {
 
 using vartest::put;
 using vartest::putNumber;
+using vartest::kWholeNumber;
 
 // The estimation context of a view with the residuals and regressors over
 // its sample; the context goes when the holder does.
@@ -320,7 +321,7 @@ viewObject* VAR::normalityView(std::span<const vstring> options) {
   const double df = factor == 1 ? n * (n + 1.0) * (n + 2.0) * (n + 7.0) / 24.0 : 2.0 * n;
   put(*table, 0, R, "Joint");
   putNumber(*table, 1, R, joint, -9.0);
-  putNumber(*table, 2, R, df, 0.0);
+  putNumber(*table, 2, R, df, kWholeNumber);
   putNumber(*table, 3, R, chiSquareUpperTail(joint, df), 6.4);
   ++R;
   table->showRow(R++);

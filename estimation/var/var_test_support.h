@@ -18,6 +18,8 @@ namespace vartest {
 
 inline constexpr int32_t kAlreadyExistsError = 8;
 inline constexpr int32_t kNoLagsError = 1106;
+// The width code of a whole number (degrees of freedom, lag counts).
+inline constexpr double kWholeNumber = 9.0;
 
 void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = 0);
 void putNumber(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification = 2);

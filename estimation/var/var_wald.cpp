@@ -22,6 +22,7 @@ namespace {
 
 using vartest::put;
 using vartest::putNumber;
+using vartest::kWholeNumber;
 
 constexpr int32_t kNearSingularError = 15;
 constexpr double kCholeskyTolerance = 1e-11;
@@ -171,7 +172,7 @@ viewObject* VAR::waldTestView(bool exogeneity, std::span<const vstring> options)
     }
     table->showRow(R++);
     put(*table, 0, R, "df");
-    for (int32_t c = 0; c <= n; ++c) putNumber(*table, c + 1, R, c == n ? dfJoint : df, 0.0);
+    for (int32_t c = 0; c <= n; ++c) putNumber(*table, c + 1, R, c == n ? dfJoint : df, kWholeNumber);
     ++R;
     table->showRow(R++);
     if (R < table->rows()) table->hideRowsFrom(R);
@@ -198,7 +199,7 @@ viewObject* VAR::waldTestView(bool exogeneity, std::span<const vstring> options)
       const double w = value(j, e);
       put(*table, 0, R, asciiUpperCopy(depNames[static_cast<size_t>(j)]));
       putNumber(*table, 1, R, w, -9.0);
-      putNumber(*table, 2, R, L, 0.0);
+      putNumber(*table, 2, R, L, kWholeNumber);
       putNumber(*table, 3, R, isNA(w) ? NA : chiSquareUpperTail(w, L), 6.4);
       ++R;
     }
@@ -207,7 +208,7 @@ viewObject* VAR::waldTestView(bool exogeneity, std::span<const vstring> options)
     const double dfAll = static_cast<double>(L) * (n - 1);
     put(*table, 0, R, "All");
     putNumber(*table, 1, R, all, -9.0);
-    putNumber(*table, 2, R, dfAll, 0.0);
+    putNumber(*table, 2, R, dfAll, kWholeNumber);
     putNumber(*table, 3, R, isNA(all) || dfAll < 1 ? NA : chiSquareUpperTail(all, dfAll), 6.4);
     ++R;
     table->showRow(R++);

@@ -7,7 +7,7 @@ include _covariance_data
 
 freeze(t) g.cov(prompt, outfmt=list) corr
 call celltext(t, 1, 1, "Covariance Analysis: Ordinary")
-call celltext(t, 8, 3, "Correlation")
+call celltext(t, 7, 3, "Correlation")
 
 matrix(3, 2) m
 m.fill 1, 2, 3, 5, 4, 9

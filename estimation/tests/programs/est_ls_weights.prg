@@ -35,7 +35,7 @@ equation eqv.ls(w=v, wtype=ivar, wscale=none) y c x1 x2
 freeze(tabv) eqv.output
 call celltext(tabv, 6, 1, "Weighting series: V")
 call celltext(tabv, 7, 1, "Weight type: Inverse variance (no scaling)")
-call celltext(tabv, 16, 2, "Weighted Statistics")
+call celltext(tabv, 15, 2, "Weighted Statistics")
 call celltext(tabv, 24, 1, "Weighted mean dep.")
 call cellnear(tabv, 24, 2, ref_ivar_wmean, 5e-6)
 call celltext(tabv, 26, 2, "Unweighted Statistics")

@@ -19,12 +19,12 @@ call celltext(ts, 14, 1, "0.25, 0.5")
 call celltext(ts, 14, 2, "X1")
 call cellnear(ts, 14, 3, ref_rslope1, 1e-6)
 call cellnear(ts, 14, 4, ref_rseslope1, 1e-6)
-call celltext(ts, 17, 1, "0.5, 0.75")
+call celltext(ts, 16, 1, "0.5, 0.75")
 call cellnear(ts, 17, 3, ref_rslope4, 1e-6)
 
 freeze(ty) e.qrsymm
 call celltext(ty, 1, 1, "Symmetric Quantiles Test")
-call celltext(ty, 5, 1, "Test statistic compares all coefficients")
+call celltext(ty, 4, 1, "Test statistic compares all coefficients")
 call cellnear(ty, 8, 3, ref_wsymm, 1e-6)
 call cellnear(ty, 8, 4, 3, 0)
 call celltext(ty, 15, 1, "0.25, 0.75")
@@ -58,7 +58,7 @@ call cellnear(tp, 6, 3, ref_b2_1, 1e-6)
 
 ' Intercept only: one restriction per pair.
 freeze(ti) e.qrsymm(incpt)
-call celltext(ti, 5, 1, "Test statistic compares intercept only")
+call celltext(ti, 4, 1, "Test statistic compares intercept only")
 call cellnear(ti, 8, 4, 1, 0)
 call cellnear(ti, 8, 3, ref_rsymm1^2 / ref_rsesymm1^2, 1e-6)
 
