@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "analysis/panelroot/panel_uroot.h"
+#include "data/series/series.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "stats/distributions/normal.h"
 #include "stats/longrun/lag_selection.h"
 #include "stats/unitroot/unit_root_statistics.h"
@@ -122,6 +124,35 @@ double residualLongRunVariance(std::vector<double>& u, double& bandwidth, int32_
 }
 
 }  // namespace
+
+int32_t crossSectionSample(const series& s, int32_t crossSection, const sample& pageSample, sample& out,
+                           int32_t* hasData) {
+  pageSample.copyCrossSection(out, crossSection);
+  int32_t first = 0;
+  int32_t last = -1;
+  int32_t inSample = 0;
+  int32_t count = 0;
+  if (crossSection >= 0 && crossSection < pageSample.crossSectionCount() &&
+      pageSample.crossSectionRange(crossSection, first, last)) {
+    for (int32_t r = std::max(first, 0); r <= last && r < s.obsCount(); ++r) {
+      if (!out.isIncluded(r)) continue;
+      ++inSample;
+      if (std::isfinite(s.valueAt(r))) ++count;
+    }
+  }
+  if (hasData != nullptr) *hasData = inSample > 0 ? 1 : 0;
+  return count;
+}
+
+int32_t crossSectionMinObs(const series& s, const sample& pageSample) {
+  int32_t smallest = -1;
+  sample scratch(pageSample);
+  for (int32_t k = 0; k < pageSample.crossSectionCount(); ++k) {
+    const int32_t n = crossSectionSample(s, k, pageSample, scratch, nullptr);
+    smallest = smallest < 0 ? n : std::min(smallest, n);
+  }
+  return smallest;
+}
 
 bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<double>& out) {
   out = in;

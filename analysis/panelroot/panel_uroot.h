@@ -14,6 +14,7 @@
 namespace tamrix {
 
 class Table;
+class sample;
 class series;
 class series_list;
 
@@ -123,6 +124,17 @@ struct CrossSectionUnitRootTest {
   // differences when lag > 0), added to acc[index] and acc[0].
   bool accumulatePooledMoments(std::vector<double>& acc, int32_t index) const;
 };
+
+// The page sample over one cross-section of a panel series: `out` becomes
+// the page sample's observations in the cross-section (none for an index
+// beyond the cross-sections) and the result is how many of them are not NA.
+// `hasData`, when given, is 1 when the cross-section has observations in
+// the sample, else 0.
+int32_t crossSectionSample(const series& s, int32_t crossSection, const sample& pageSample, sample& out,
+                           int32_t* hasData);
+// The smallest crossSectionSample count over the page's cross-sections; -1
+// without cross-sections.
+int32_t crossSectionMinObs(const series& s, const sample& pageSample);
 
 // Over the non-NA entries: code 0 copies, 1 demeans, 2 removes the least-
 // squares line in the position; another code is error 400.
