@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/unitroot/unit_root_test.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -90,21 +91,23 @@ struct CrossSectionResult {
   int32_t lag = 0;
 };
 
-// The per-cross-section record: the options of one test and its kernels.
-// Every routine answers false with the thread's error set: 29 for fewer
-// observations than regressors, 15 for a singular cross product, 74 for
-// zero variance in a lag search.
-struct CrossSectionUnitRootTest {
+// The per-cross-section record: the unit-root test record with the data of
+// one cross-section, the options of one test and its kernels (lagCriterion
+// is the lag rule, spectralMethod the kernel: 2 Bartlett, 3 Parzen, 4
+// quadratic spectral). Every routine answers false with the thread's error
+// set: 29 for fewer observations than regressors, 15 for a singular cross
+// product, 74 for zero variance in a lag search.
+struct CrossSectionUnitRootTest : UnitRootTest {
   const CrossSectionData* data = nullptr;
-  int32_t difference = 0;
-  int32_t exogenous = 1;
-  int32_t lag = 0;
-  int32_t maxLag = 0;
-  int32_t criterion = 2;
-  int32_t kernel = 2;
-  int32_t bandwidthMethod = 1;
-  double bandwidth = -1.0;
-  double lagPValue = 0.1;
+
+  // The record over the run's sample with the per-cross-section defaults:
+  // lag and maximum lag 0, the Schwarz rule, the Bartlett kernel, an
+  // automatic Newey-West bandwidth.
+  explicit CrossSectionUnitRootTest(const sample& smp);
+  // The options of one test on one cross-section's data.
+  void setup(const CrossSectionData* section, int32_t differenceOrder, int32_t exogenousCode, int32_t lagUsed,
+             int32_t maximumLag, int32_t criterion, int32_t kernel, int32_t method, double userBandwidth,
+             double pValue);
 
   // The lag when its regression fits the sample, else -1.
   int32_t lagFits() const;

@@ -213,6 +213,7 @@ struct PanelUrootWork {
   // The status line of the long loops; within a summary its five tests
   // share one count, each test a fifth of it.
   ProgressClock clock;
+  std::string clockPrefix;
   int32_t summaryPhase = -1;
 
   PanelUrootWork() {
@@ -221,6 +222,11 @@ struct PanelUrootWork {
 
   // Reports step `done` every `every` steps; false on a user break.
   bool progress(const char* prefix, int32_t done, int32_t total, int32_t every) {
+    // Each phase shows from its first step on.
+    if (prefix != clockPrefix) {
+      clock = ProgressClock();
+      clockPrefix = prefix;
+    }
     if (done % every == 0) reportProgress(done, total, clock, prefix, "", true);
     return pumpMessagesAndCheckBreak() == 0;
   }
@@ -377,19 +383,10 @@ struct PanelUrootWork {
 
   bool lagBased() const { return testType != kPanelFisherPP && testType != kPanelHadri; }
 
-  CrossSectionUnitRootTest recordFor(int32_t i, int32_t lag) const {
-    CrossSectionUnitRootTest r;
-    r.data = &sections[static_cast<size_t>(i)];
-    r.difference = difference;
-    r.exogenous = exogenous;
-    r.lag = lag;
-    r.maxLag = std::max(maxLag[static_cast<size_t>(i)], 0);
-    r.criterion = criterion;
-    r.kernel = kernel;
-    r.bandwidthMethod = bandwidthMethod;
-    r.bandwidth = bandwidthMethod == 0 ? bandwidth[static_cast<size_t>(i)] : -1.0;
-    r.lagPValue = isNA(lagPValue) ? 0.1 : lagPValue;
-    return r;
+  void setupFor(CrossSectionUnitRootTest& r, int32_t i, int32_t lag) const {
+    r.setup(&sections[static_cast<size_t>(i)], difference, exogenous, lag,
+            std::max(maxLag[static_cast<size_t>(i)], 0), criterion, kernel, bandwidthMethod,
+            bandwidthMethod == 0 ? bandwidth[static_cast<size_t>(i)] : -1.0, isNA(lagPValue) ? 0.1 : lagPValue);
   }
 
   bool validate() {
@@ -444,7 +441,8 @@ struct PanelUrootWork {
         int32_t o = userLag[0];
         if (o < 0) o = minObs <= 60 ? 1 : (minObs <= 100 ? 2 : 4);
         userLag[J] = o;
-        const CrossSectionUnitRootTest r = recordFor(j, o);
+        CrossSectionUnitRootTest r(*workSample);
+        setupFor(r, j, o);
         if (r.lagFits() < 0) {
           if (testType != kPanelSummary) {
             failWith(kInsufficient, "encountered in UROOT");
@@ -456,7 +454,8 @@ struct PanelUrootWork {
         continue;
       }
       if (userLag[J] >= 0) {
-        const CrossSectionUnitRootTest r = recordFor(j, userLag[J]);
+        CrossSectionUnitRootTest r(*workSample);
+        setupFor(r, j, userLag[J]);
         if (r.lagFits() >= 0) {
           lagUsed[J] = maxLag[J] = userLag[J];
           userMaxLags = true;
@@ -466,7 +465,8 @@ struct PanelUrootWork {
         }
         continue;
       }
-      const CrossSectionUnitRootTest r = recordFor(j, -1);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, j, -1);
       lagUsed[J] = r.selectLag();
       if (lagUsed[J] < 0) clearThreadErrorUnlessBreak();
       if (threadErrorPending()) {
@@ -526,7 +526,8 @@ struct PanelUrootWork {
       if (!testProgress("LLC test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       std::vector<double> e;
       std::vector<double> v;
       double ssrE = 0.0;
@@ -616,7 +617,8 @@ struct PanelUrootWork {
       if (!testProgress("Breitung test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       std::vector<double> e;
       std::vector<double> v;
       double ssr = 0.0;
@@ -692,7 +694,8 @@ struct PanelUrootWork {
       if (!testProgress("IPS test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       CrossSectionResult res;
       if (!r.runAdf(res, !summary)) {
         if (handleError(n, i)) continue;
@@ -762,7 +765,8 @@ struct PanelUrootWork {
       if (!testProgress(adf ? "Fisher ADF test ... " : "Fisher PP test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       CrossSectionResult res;
       const bool ok = adf ? r.runAdf(res, true) : r.runPp(res);
       if (!ok) {
@@ -811,7 +815,8 @@ struct PanelUrootWork {
       if (!testProgress("Hardri test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, 0);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, 0);
       CrossSectionResult res;
       if (!r.runKpss(res)) {
         if (handleError(n, i)) continue;

@@ -63,7 +63,9 @@ TEST(PanelUrootDialog, TheTestDecidesWhatTakesPart) {
     EXPECT_EQ(s.exogenousCode(), c.exogenousAfter) << c.test;
     EXPECT_EQ(s.userLags, c.userLagsAfter) << c.test;
     EXPECT_EQ(st.interceptEnabled, c.test != kPanelBreitung) << c.test;
-    if (c.balanced) EXPECT_FALSE(st.automaticLagsEnabled);
+    if (c.balanced) {
+      EXPECT_FALSE(st.automaticLagsEnabled);
+    }
   }
   // The p-value edit shows only for the t-statistic rule with automatic lags.
   PanelUrootSpec t;
