@@ -13,6 +13,7 @@
 
 #include "analysis/panelroot/panel_uroot.h"
 #include "analysis/panelroot/panel_uroot_dialog.h"
+#include "analysis/panelroot/pool_unit_root.h"
 #include "analysis/panelroot/ui/panel_uroot_dialog_window.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -89,6 +90,61 @@ TEST(PanelUrootDialogWindow, TheTestDecidesWhatTakesPartAndUserLagsAreProposed) 
     EXPECT_EQ(script.pending(), 0u);
   }
   (void)ui::installUiBackend(std::move(previous));
+}
+
+// Stands in for the pool: Y? is Y_A and Y_B.
+bool expandTwo(const nobject&, const vstring& name, vstring& names) {
+  if (!name.equalsChars("Y?")) {
+    threadErrorSetWithTexts(14, vstring(), vstring("Please specify the name of a valid pool series"));
+    return false;
+  }
+  names = vstring("Y_A Y_B");
+  return true;
+}
+
+// The pool's proposals come from the series its typed name expands to; a
+// name that does not expand leaves the texts as they were.
+TEST(PanelUrootDialogWindow, PoolProposalsFollowTheTypedName) {
+  installPanelUrootDialog();
+  const PoolSeriesExpander previousExpander = installPoolSeriesExpander(&expandTwo);
+  auto previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  {
+    testing::CreatedWorkfile book("a 1951 2000");
+    ASSERT_EQ(testing::runCommandLine("rndseed 8"), 0);
+    ASSERT_EQ(testing::runCommandLine("series y_a = @cumsum(nrnd)"), 0);
+    ASSERT_EQ(testing::runCommandLine("series y_b = @cumsum(nrnd)"), 0);
+    nobject* pool = book->findObject(vstring("Y_A"), 0, false);
+    ASSERT_NE(pool, nullptr);
+    panelUrootSpec(PanelUrootKind::kPool).reset();
+    const std::vector<vstring> prompt{vstring("PROMPT")};
+    gui::ScriptedDialogs script;
+    std::string lagBefore, lagAfter, bandAfter;
+    script.expect({d::kPoolTemplate,
+                   {{d::kPoolSeries, "z"}, {d::kUserLags, "1"}},
+                   gui::kPressEscape,
+                   [&](gui::ModalWindow& w) { lagBefore = w.itemText(d::kUserLagText); }});
+    EXPECT_EQ(poolUnitRootView(*pool, vstring("z"), prompt), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    // 50 observations in each member: lag 1, bandwidth floor(4 * 0.5^(2/9)) = 3.
+    script.expect({d::kPoolTemplate,
+                   {{d::kTest, "Common root - Levin, Lin, Chu"},
+                    {d::kPoolSeries, "y?"},
+                    {d::kUserLags, "1"},
+                    {d::kUserBandwidth, "1"}},
+                   ui::kAnswerOk,
+                   [&](gui::ModalWindow& w) {
+                     lagAfter = w.itemText(d::kUserLagText);
+                     bandAfter = w.itemText(d::kUserBandwidthText);
+                   }});
+    std::unique_ptr<Table> t(poolUnitRootView(*pool, vstring(""), prompt));
+    ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());
+    EXPECT_TRUE(script.unexpected().empty());
+    EXPECT_EQ(lagBefore, "0");
+    EXPECT_EQ(lagAfter, "1");
+    EXPECT_EQ(bandAfter, "3");
+  }
+  (void)ui::installUiBackend(std::move(previous));
+  (void)installPoolSeriesExpander(previousExpander);
 }
 
 }  // namespace
