@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "analysis/panelroot/panel_uroot.h"
+#include "data/series/series.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 #include "stats/distributions/normal.h"
 #include "stats/longrun/lag_selection.h"
 #include "stats/unitroot/unit_root_statistics.h"
@@ -123,6 +125,35 @@ double residualLongRunVariance(std::vector<double>& u, double& bandwidth, int32_
 
 }  // namespace
 
+int32_t crossSectionSample(const series& s, int32_t crossSection, const sample& pageSample, sample& out,
+                           int32_t* hasData) {
+  pageSample.copyCrossSection(out, crossSection);
+  int32_t first = 0;
+  int32_t last = -1;
+  int32_t inSample = 0;
+  int32_t count = 0;
+  if (crossSection >= 0 && crossSection < pageSample.crossSectionCount() &&
+      pageSample.crossSectionRange(crossSection, first, last)) {
+    for (int32_t r = std::max(first, 0); r <= last && r < s.obsCount(); ++r) {
+      if (!out.isIncluded(r)) continue;
+      ++inSample;
+      if (std::isfinite(s.valueAt(r))) ++count;
+    }
+  }
+  if (hasData != nullptr) *hasData = inSample > 0 ? 1 : 0;
+  return count;
+}
+
+int32_t crossSectionMinObs(const series& s, const sample& pageSample) {
+  int32_t smallest = -1;
+  sample scratch(pageSample);
+  for (int32_t k = 0; k < pageSample.crossSectionCount(); ++k) {
+    const int32_t n = crossSectionSample(s, k, pageSample, scratch, nullptr);
+    smallest = smallest < 0 ? n : std::min(smallest, n);
+  }
+  return smallest;
+}
+
 bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<double>& out) {
   out = in;
   if (code == 0) return true;
@@ -228,6 +259,32 @@ double criterionValue(int32_t criterion, double t, double k, double s2, double t
 
 }  // namespace
 
+CrossSectionUnitRootTest::CrossSectionUnitRootTest(const sample& smp) : UnitRootTest(smp) {
+  lag = 0;
+  maxLag = 0;
+  lagCriterion = 2;
+  spectralMethod = 2;
+  bandwidthMethod = 1;
+  bandwidth = -1.0;
+  lagPValue = 0.1;
+  panelFlag = 1;
+}
+
+void CrossSectionUnitRootTest::setup(const CrossSectionData* section, int32_t differenceOrder, int32_t exogenousCode,
+                                     int32_t lagUsed, int32_t maximumLag, int32_t criterion, int32_t kernel,
+                                     int32_t method, double userBandwidth, double pValue) {
+  data = section;
+  difference = differenceOrder;
+  exogenous = exogenousCode;
+  lag = lagUsed;
+  maxLag = maximumLag;
+  lagCriterion = criterion;
+  spectralMethod = kernel;
+  bandwidthMethod = method;
+  bandwidth = userBandwidth;
+  lagPValue = pValue;
+}
+
 int32_t CrossSectionUnitRootTest::lagFits() const {
   if (lag == 0) return 0;
   const AdfRows s = adfSeries(*this);
@@ -239,13 +296,13 @@ int32_t CrossSectionUnitRootTest::lagFits() const {
 
 int32_t CrossSectionUnitRootTest::selectLag() const {
   if (threadErrorPending()) return -1;
-  if (criterion < 1 || criterion > 7) {
+  if (lagCriterion < 1 || lagCriterion > 7) {
     threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("of the lag length selection method"));
     return -1;
   }
   const AdfRows s = adfSeries(*this);
   const int32_t top = std::max(maxLag, 0);
-  if (criterion == 7) {
+  if (lagCriterion == 7) {
     // General to specific: the longest lag whose t-statistic is significant,
     // each step over every row that has its own lags.
     for (int32_t k = top; k >= 1; --k) {
@@ -261,7 +318,7 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
   // The modified criteria weigh the lagged level detrended by the
   // deterministic terms over the sample widened back by the lags.
   std::vector<double> level;
-  if (criterion >= 4) {
+  if (lagCriterion >= 4) {
     int32_t first = -1;
     int32_t last = -1;
     for (int32_t t = 0; t < static_cast<int32_t>(s.w.size()); ++t)
@@ -297,11 +354,11 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
       return -1;
     }
     double lagged = 0.0;
-    if (criterion >= 4) {
+    if (lagCriterion >= 4) {
       for (int32_t row : d.rows) lagged += level[static_cast<size_t>(row - 1)] * level[static_cast<size_t>(row - 1)];
     }
     const double tau = fit.b[0] * fit.b[0] * lagged / s2;
-    const double value = criterionValue(criterion, t, static_cast<double>(d.x[0].size()), s2, tau);
+    const double value = criterionValue(lagCriterion, t, static_cast<double>(d.x[0].size()), s2, tau);
     if (best < 0 || value < bestValue) {
       best = k;
       bestValue = value;
@@ -345,7 +402,7 @@ bool CrossSectionUnitRootTest::runPp(CrossSectionResult& out) const {
   const double gamma0 = fit.ssr / t;
   const double s2 = fit.ssr / (t - k);
   double bw = bandwidth;
-  const double f0 = residualLongRunVariance(fit.resid, bw, kernel, bandwidthMethod);
+  const double f0 = residualLongRunVariance(fit.resid, bw, spectralMethod, bandwidthMethod);
   if (threadErrorPending()) return false;
   out.bandwidth = bw;
   out.longRunVariance = f0;
@@ -380,7 +437,7 @@ bool CrossSectionUnitRootTest::runKpss(CrossSectionResult& out) const {
   }
   if (!ols(d, fit)) return false;
   double bw = bandwidth;
-  const double f0 = residualLongRunVariance(fit.resid, bw, kernel, bandwidthMethod);
+  const double f0 = residualLongRunVariance(fit.resid, bw, spectralMethod, bandwidthMethod);
   if (threadErrorPending()) return false;
   out.bandwidth = bw;
   out.longRunVariance = f0;
@@ -446,15 +503,15 @@ bool CrossSectionUnitRootTest::differenceLongRunVariance(double& f0, double& ban
   std::vector<double> out;
   if (!detrendByCode(std::min(exogenous, 2), in, out)) return false;
   double bw = bandwidth;
-  f0 = residualLongRunVariance(out, bw, kernel, bandwidthMethod);
+  f0 = residualLongRunVariance(out, bw, spectralMethod, bandwidthMethod);
   bandwidthUsed = bw;
   return !threadErrorPending();
 }
 
 bool CrossSectionUnitRootTest::accumulatePooledMoments(std::vector<double>& acc, int32_t index) const {
   if (threadErrorPending()) return false;
-  CrossSectionUnitRootTest plain = *this;
-  plain.exogenous = 0;
+  CrossSectionUnitRootTest plain(*testSample);
+  plain.setup(data, difference, 0, lag, maxLag, lagCriterion, spectralMethod, bandwidthMethod, bandwidth, lagPValue);
   std::vector<double> e;
   std::vector<double> v;
   double ssr = 0.0;

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/unitroot/unit_root_test.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
 
 class Table;
+class sample;
 class series;
 class series_list;
 
@@ -89,21 +91,23 @@ struct CrossSectionResult {
   int32_t lag = 0;
 };
 
-// The per-cross-section record: the options of one test and its kernels.
-// Every routine answers false with the thread's error set: 29 for fewer
-// observations than regressors, 15 for a singular cross product, 74 for
-// zero variance in a lag search.
-struct CrossSectionUnitRootTest {
+// The per-cross-section record: the unit-root test record with the data of
+// one cross-section, the options of one test and its kernels (lagCriterion
+// is the lag rule, spectralMethod the kernel: 2 Bartlett, 3 Parzen, 4
+// quadratic spectral). Every routine answers false with the thread's error
+// set: 29 for fewer observations than regressors, 15 for a singular cross
+// product, 74 for zero variance in a lag search.
+struct CrossSectionUnitRootTest : UnitRootTest {
   const CrossSectionData* data = nullptr;
-  int32_t difference = 0;
-  int32_t exogenous = 1;
-  int32_t lag = 0;
-  int32_t maxLag = 0;
-  int32_t criterion = 2;
-  int32_t kernel = 2;
-  int32_t bandwidthMethod = 1;
-  double bandwidth = -1.0;
-  double lagPValue = 0.1;
+
+  // The record over the run's sample with the per-cross-section defaults:
+  // lag and maximum lag 0, the Schwarz rule, the Bartlett kernel, an
+  // automatic Newey-West bandwidth.
+  explicit CrossSectionUnitRootTest(const sample& smp);
+  // The options of one test on one cross-section's data.
+  void setup(const CrossSectionData* section, int32_t differenceOrder, int32_t exogenousCode, int32_t lagUsed,
+             int32_t maximumLag, int32_t criterion, int32_t kernel, int32_t method, double userBandwidth,
+             double pValue);
 
   // The lag when its regression fits the sample, else -1.
   int32_t lagFits() const;
@@ -123,6 +127,17 @@ struct CrossSectionUnitRootTest {
   // differences when lag > 0), added to acc[index] and acc[0].
   bool accumulatePooledMoments(std::vector<double>& acc, int32_t index) const;
 };
+
+// The page sample over one cross-section of a panel series: `out` becomes
+// the page sample's observations in the cross-section (none for an index
+// beyond the cross-sections) and the result is how many of them are not NA.
+// `hasData`, when given, is 1 when the cross-section has observations in
+// the sample, else 0.
+int32_t crossSectionSample(const series& s, int32_t crossSection, const sample& pageSample, sample& out,
+                           int32_t* hasData);
+// The smallest crossSectionSample count over the page's cross-sections; -1
+// without cross-sections.
+int32_t crossSectionMinObs(const series& s, const sample& pageSample);
 
 // Over the non-NA entries: code 0 copies, 1 demeans, 2 removes the least-
 // squares line in the position; another code is error 400.

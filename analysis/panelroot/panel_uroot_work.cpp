@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -14,15 +15,22 @@
 
 #include "analysis/filters/filter_support.h"
 #include "analysis/panelroot/panel_uroot.h"
+#include "analysis/panelroot/panel_uroot_dialog.h"
 #include "analysis/panelroot/pool_unit_root.h"
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
+#include "objects/status_message.h"
+#include "platform/ui/modal_dialog.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
+#include "runtime/break_check.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/progress_report.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include <cstdio>
 #include "runtime/text/text_helpers.h"
@@ -202,8 +210,30 @@ struct PanelUrootWork {
   bool naFlag = false;
   double userBandwidthValue = -1.0;
 
+  // The status line of the long loops; within a summary its five tests
+  // share one count, each test a fifth of it.
+  ProgressClock clock;
+  std::string clockPrefix;
+  int32_t summaryPhase = -1;
+
   PanelUrootWork() {
     for (Slot& s : slots) s = naSlot();
+  }
+
+  // Reports step `done` every `every` steps; false on a user break.
+  bool progress(const char* prefix, int32_t done, int32_t total, int32_t every) {
+    // Each phase shows from its first step on.
+    if (prefix != clockPrefix) {
+      clock = ProgressClock();
+      clockPrefix = prefix;
+    }
+    if (done % every == 0) reportProgress(done, total, clock, prefix, "", true);
+    return pumpMessagesAndCheckBreak() == 0;
+  }
+
+  bool testProgress(const char* prefix, int32_t i) {
+    if (summaryPhase < 0) return progress(prefix, i, count, 5);
+    return progress("Panel unit root test ... ", std::min(summaryPhase * valid + i, 5 * valid), 5 * valid, 5);
   }
 
   bool init(const PanelUrootSpec& spec) {
@@ -308,7 +338,9 @@ struct PanelUrootWork {
     int32_t largest = 0;
     minObs = -1;
     totalObs = 0;
+    const int32_t every = !panel ? 10 : (count <= 2000 ? 2000 : 50);
     for (int32_t i = 0; i < count; ++i) {
+      if (!progress("Checking sample ... ", i, count, every)) return false;
       const CrossSectionData& c = sections[static_cast<size_t>(i)];
       int32_t n = 0;
       int32_t run = 0;
@@ -351,19 +383,10 @@ struct PanelUrootWork {
 
   bool lagBased() const { return testType != kPanelFisherPP && testType != kPanelHadri; }
 
-  CrossSectionUnitRootTest recordFor(int32_t i, int32_t lag) const {
-    CrossSectionUnitRootTest r;
-    r.data = &sections[static_cast<size_t>(i)];
-    r.difference = difference;
-    r.exogenous = exogenous;
-    r.lag = lag;
-    r.maxLag = std::max(maxLag[static_cast<size_t>(i)], 0);
-    r.criterion = criterion;
-    r.kernel = kernel;
-    r.bandwidthMethod = bandwidthMethod;
-    r.bandwidth = bandwidthMethod == 0 ? bandwidth[static_cast<size_t>(i)] : -1.0;
-    r.lagPValue = isNA(lagPValue) ? 0.1 : lagPValue;
-    return r;
+  void setupFor(CrossSectionUnitRootTest& r, int32_t i, int32_t lag) const {
+    r.setup(&sections[static_cast<size_t>(i)], difference, exogenous, lag,
+            std::max(maxLag[static_cast<size_t>(i)], 0), criterion, kernel, bandwidthMethod,
+            bandwidthMethod == 0 ? bandwidth[static_cast<size_t>(i)] : -1.0, isNA(lagPValue) ? 0.1 : lagPValue);
   }
 
   bool validate() {
@@ -400,7 +423,9 @@ struct PanelUrootWork {
   }
 
   bool determineLags() {
+    const char* prefix = lagBased() ? "Determining lags ... " : "Determining bandwidth ... ";
     for (int32_t j = 0; j < count; ++j) {
+      if (!progress(prefix, j, count, 5)) return false;
       const size_t J = static_cast<size_t>(j);
       if (!lagBased()) {
         const int32_t n = observations[J];
@@ -416,7 +441,8 @@ struct PanelUrootWork {
         int32_t o = userLag[0];
         if (o < 0) o = minObs <= 60 ? 1 : (minObs <= 100 ? 2 : 4);
         userLag[J] = o;
-        const CrossSectionUnitRootTest r = recordFor(j, o);
+        CrossSectionUnitRootTest r(*workSample);
+        setupFor(r, j, o);
         if (r.lagFits() < 0) {
           if (testType != kPanelSummary) {
             failWith(kInsufficient, "encountered in UROOT");
@@ -428,7 +454,8 @@ struct PanelUrootWork {
         continue;
       }
       if (userLag[J] >= 0) {
-        const CrossSectionUnitRootTest r = recordFor(j, userLag[J]);
+        CrossSectionUnitRootTest r(*workSample);
+        setupFor(r, j, userLag[J]);
         if (r.lagFits() >= 0) {
           lagUsed[J] = maxLag[J] = userLag[J];
           userMaxLags = true;
@@ -438,7 +465,8 @@ struct PanelUrootWork {
         }
         continue;
       }
-      const CrossSectionUnitRootTest r = recordFor(j, -1);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, j, -1);
       lagUsed[J] = r.selectLag();
       if (lagUsed[J] < 0) clearThreadErrorUnlessBreak();
       if (threadErrorPending()) {
@@ -495,9 +523,11 @@ struct PanelUrootWork {
     int32_t m = 0;
     int32_t firstObs = -1;
     for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+      if (!testProgress("LLC test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       std::vector<double> e;
       std::vector<double> v;
       double ssrE = 0.0;
@@ -584,9 +614,11 @@ struct PanelUrootWork {
     std::vector<double> pv;
     int32_t firstObs = -1;
     for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+      if (!testProgress("Breitung test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       std::vector<double> e;
       std::vector<double> v;
       double ssr = 0.0;
@@ -659,9 +691,11 @@ struct PanelUrootWork {
     bool allZero = true;
     int32_t firstObs = -1;
     for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+      if (!testProgress("IPS test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       CrossSectionResult res;
       if (!r.runAdf(res, !summary)) {
         if (handleError(n, i)) continue;
@@ -728,9 +762,11 @@ struct PanelUrootWork {
     int32_t total = 0;
     int32_t firstObs = -1;
     for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+      if (!testProgress(adf ? "Fisher ADF test ... " : "Fisher PP test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, lagUsed[I]);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, lagUsed[I]);
       CrossSectionResult res;
       const bool ok = adf ? r.runAdf(res, true) : r.runPp(res);
       if (!ok) {
@@ -776,9 +812,11 @@ struct PanelUrootWork {
     int32_t total = 0;
     int32_t firstObs = -1;
     for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+      if (!testProgress("Hardri test ... ", i)) break;
       if (!takesPart(i, n)) continue;
       const size_t I = static_cast<size_t>(i);
-      CrossSectionUnitRootTest r = recordFor(i, 0);
+      CrossSectionUnitRootTest r(*workSample);
+      setupFor(r, i, 0);
       CrossSectionResult res;
       if (!r.runKpss(res)) {
         if (handleError(n, i)) continue;
@@ -833,12 +871,16 @@ struct PanelUrootWork {
     const std::vector<int32_t> savedLags = lagUsed;
     auto restore = [&] { lagUsed = savedLags; };
     if (lagTestsAllowed) {
+      summaryPhase = 0;
       if (!next(runLevinLinChu())) return false;
       restore();
+      summaryPhase = 1;
       if (!next(runBreitung())) return false;
       restore();
+      summaryPhase = 2;
       if (exogenous != 0 && !next(runImPesaranShin(true))) return false;
       restore();
+      summaryPhase = 3;
       testType = kPanelFisherADF;
       const bool ok = next(runFisher(false));
       testType = kPanelSummary;
@@ -850,6 +892,7 @@ struct PanelUrootWork {
       const size_t I = static_cast<size_t>(i);
       lagUsed[I] = validity[I] > 0 && observations[I] > exogenous + 2 ? 0 : -1;
     }
+    summaryPhase = 4;
     testType = kPanelFisherPP;
     const bool ok = next(runFisher(false));
     testType = kPanelSummary;
@@ -1210,6 +1253,34 @@ bool prepareSpec(PanelUrootSpec& spec, std::span<const vstring> options) {
   return spec.parseOptions(options);
 }
 
+// Whether the entry asks in its dialog: prompts allowed for the command (or
+// asked for with PROMPT) and a user to answer.
+bool dialogWanted(std::span<const vstring> options) {
+  std::array<vstring, kCommandOptionSlots> slots;
+  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i].assign(options[i]);
+  return promptAllowed(slots.data()) && ui::canAskUser();
+}
+
+// The non-NA observations of a series in a sample.
+int32_t sampleCount(const series& s, const sample& smp) {
+  int32_t n = 0;
+  for (int32_t r = 0; r < s.obsCount(); ++r)
+    if (smp.isIncluded(r) && std::isfinite(s.valueAt(r))) ++n;
+  return n;
+}
+
+// The smallest count over members; -1 without members.
+int32_t smallestCount(const std::vector<series*>& members) {
+  std::unique_ptr<sample> smp = pageSample();
+  if (smp == nullptr || members.empty()) return -1;
+  int32_t n = -1;
+  for (const series* m : members) {
+    const int32_t k = sampleCount(*m, *smp);
+    n = n < 0 ? k : std::min(n, k);
+  }
+  return n;
+}
+
 }  // namespace
 
 Table* panelUnitRootView(series& s, std::span<const vstring> options) {
@@ -1220,19 +1291,42 @@ Table* panelUnitRootView(series& s, std::span<const vstring> options) {
   workfile* page = activePage();
   std::unique_ptr<sample> smp = pageSample();
   if (page == nullptr || smp == nullptr) return nullptr;
+  if (dialogWanted(options)) {
+    const int32_t sections = page->crossSectionCount();
+    const std::function<int32_t(const std::string&)> observations = [&](const std::string&) {
+      // Counting every cross-section of a very wide panel would keep the
+      // dialog waiting.
+      return sections <= 1000 ? std::max(crossSectionMinObs(s, *smp), 0) : 0;
+    };
+    // Opened from a window the first time, the series starts from user lags
+    // with the default lag of its data.
+    if (spec.dialogShown == 0 && !commandProcessorState().programRunning) {
+      spec.automaticLags = 0;
+      spec.userLags = 1;
+      spec.userLagText = std::to_string(panelUrootDefaultLag(observations(std::string())));
+    }
+    spec.dialogShown = 1;
+    if (!runPanelUrootDialog(PanelUrootKind::kPanelSeries, spec, observations, {})) return nullptr;
+    spec.balanced = 0;
+  }
   PanelUrootWork work;
   work.panel = true;
   work.objectName = spec.objectName;
   const int32_t n = page->crossSectionCount();
+  std::unique_ptr<sample> own = pageSample();
+  if (own == nullptr) return nullptr;
   for (int32_t k = 0; k < n; ++k) {
     int32_t first = 0;
     int32_t last = -1;
     CrossSectionData c;
+    (void)crossSectionSample(s, k, *smp, *own, nullptr);
+    // Every row of the cross-section is kept for the lags; the rows its
+    // own sample holds are the ones tested.
     if (smp->crossSectionRange(k, first, last)) {
       for (int32_t r = std::max(first, 0); r <= last && r < s.obsCount(); ++r) {
         const double v = s.valueAt(r);
         c.values.push_back(std::isfinite(v) ? v : NA);
-        c.included.push_back(smp->isIncluded(r) ? 1 : 0);
+        c.included.push_back(own->isIncluded(r) ? 1 : 0);
       }
     }
     c.label = std::string(page->structure().crossSectionLabel(k).view());
@@ -1271,6 +1365,43 @@ PoolSeriesExpander& poolExpander() {
   return expander;
 }
 
+// The series a pool series name expands to, with their names; false with
+// the error set when the name does not expand.
+bool expandPoolSeries(const nobject& pool, const std::string& name,
+                      std::vector<std::pair<series*, std::string>>& members) {
+  members.clear();
+  if (poolExpander() == nullptr) {
+    threadErrorSet(400);
+    return false;
+  }
+  workfile* page = activePage();
+  vstring names;
+  if (page == nullptr || !poolExpander()(pool, vstring(name.c_str()), names)) return false;
+  std::string word;
+  const std::string text = std::string(names.view()) + " ";
+  for (char c : text) {
+    if (c != ' ') {
+      word += c;
+      continue;
+    }
+    if (word.empty()) continue;
+    auto* s = dynamic_cast<series*>(page->findObject(vstring(word.c_str()), 0, true));
+    if (s == nullptr) {
+      if (!threadErrorPending()) threadErrorSet(kIllegalVariableList);
+      return false;
+    }
+    members.emplace_back(s, word);
+    word.clear();
+  }
+  return true;
+}
+
+std::vector<series*> seriesOf(const std::vector<std::pair<series*, std::string>>& members) {
+  std::vector<series*> out;
+  for (const auto& m : members) out.push_back(m.first);
+  return out;
+}
+
 }  // namespace
 
 Table* groupUnitRootView(series_list& g, std::span<const vstring> options) {
@@ -1285,6 +1416,14 @@ Table* groupUnitRootView(series_list& g, std::span<const vstring> options) {
       return nullptr;
     }
     members.emplace_back(member, std::string(g.memberDisplayName(i).view()));
+  }
+  if (dialogWanted(options)) {
+    spec.dialogShown = 1;
+    const std::vector<series*> list = seriesOf(members);
+    const std::function<int32_t(const std::string&)> observations = [&](const std::string&) {
+      return smallestCount(list);
+    };
+    if (!runPanelUrootDialog(PanelUrootKind::kGroup, spec, observations, {})) return nullptr;
   }
   return runSeriesList(members, spec, "Group Unit Root Test");
 }
@@ -1306,36 +1445,38 @@ Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std:
   }
   PanelUrootSpec& spec = panelUrootSpec(PanelUrootKind::kPool);
   if (!prepareSpec(spec, options)) return nullptr;
-  std::string name(poolSeriesName.view());
-  name = asciiUpperCopy(name);
-  if (name.empty()) {
+  vstring typed(poolSeriesName);
+  typed.upperCaseOutsideQuotes();
+  std::string name(typed.view());
+  const bool ask = dialogWanted(options);
+  if (name.empty() && !ask) {
     failWith(kSyntax, "missing required argument in UROOT");
     return nullptr;
   }
-  spec.objectName = name;
-  if (poolExpander() == nullptr) {
-    threadErrorSet(400);
+  // The dialog starts from the typed name, else from the one last used.
+  if (!name.empty() || !ask) spec.objectName = name;
+  std::vector<std::pair<series*, std::string>> members;
+  if (ask) {
+    spec.dialogShown = 1;
+    const std::function<int32_t(const std::string&)> observations = [&](const std::string& typedName) {
+      std::vector<std::pair<series*, std::string>> found;
+      if (!expandPoolSeries(pool, typedName, found)) return -1;
+      return smallestCount(seriesOf(found));
+    };
+    const std::function<bool(const PanelUrootSpec&)> accept = [&](const PanelUrootSpec& shown) {
+      if (expandPoolSeries(pool, shown.objectName, members) && !members.empty()) return true;
+      threadErrorClear();
+      showStatusMessage(vstring("Please specify the name of a valid pool series"));
+      return false;
+    };
+    if (!runPanelUrootDialog(PanelUrootKind::kPool, spec, observations, accept)) return nullptr;
+    name = spec.objectName;
+  }
+  if (name.empty()) {
+    failWith(kSyntax, ", UROOT requires a name of a valid pool series");
     return nullptr;
   }
-  vstring names;
-  if (!poolExpander()(pool, vstring(name.c_str()), names)) return nullptr;
-  std::vector<std::pair<series*, std::string>> members;
-  std::string word;
-  const std::string text = std::string(names.view()) + " ";
-  for (char c : text) {
-    if (c != ' ') {
-      word += c;
-      continue;
-    }
-    if (word.empty()) continue;
-    auto* s = dynamic_cast<series*>(page->findObject(vstring(word.c_str()), 0, true));
-    if (s == nullptr) {
-      if (!threadErrorPending()) threadErrorSet(kIllegalVariableList);
-      return nullptr;
-    }
-    members.emplace_back(s, word);
-    word.clear();
-  }
+  if (!ask && !expandPoolSeries(pool, name, members)) return nullptr;
   if (members.empty()) {
     failWith(kSyntax, ", UROOT requires a name of a valid pool series");
     return nullptr;

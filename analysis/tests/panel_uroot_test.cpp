@@ -12,11 +12,14 @@
 #include "data/series/series.h"
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
 namespace tamrix::testing {
@@ -180,9 +183,12 @@ TEST(CrossSectionUnitRootTest, KernelsByHand) {
 
   // y = 1, 2, 4, 7: sum D(y) y(-1) = 1 + 4 + 12, sum y(-1)^2 = 1 + 4 + 16.
   CrossSectionData data{{1.0, 2.0, 4.0, 7.0}, {1, 1, 1, 1}, "A"};
-  CrossSectionUnitRootTest r;
+  CreatedWorkfile book("u 4");
+  const sample smp(book->range());
+  CrossSectionUnitRootTest r(smp);
   r.data = &data;
   r.exogenous = 1;
+
   std::vector<double> acc(2, 0.0);
   ASSERT_TRUE(r.accumulatePooledMoments(acc, 1));
   EXPECT_DOUBLE_EQ(acc[1], 17.0);
@@ -211,6 +217,42 @@ TEST(PanelUrootWork, HadriLeavesOutTwoObservationCrossSections) {
   EXPECT_EQ(*h->elementAt(6, 3), 80.0);
   // The second slot carries no counts.
   EXPECT_TRUE(isNA(*h->elementAt(5, 4)));
+}
+
+// The status line follows the run: the sample check, then each test on its
+// own or, within a summary, one count for all of them.
+TEST(PanelUrootWork, ProgressTexts) {
+  threadErrorClear();
+  ScopedScriptedUi ui;
+  CommandProcessorState& state = commandProcessorState();
+  const CommandProcessorState saved = state;
+  state.programRunning = true;  // a program without PROMPT: no dialog
+  state.verboseProgram = true;
+  CreatedWorkfile book("a 1951 2000");
+  ASSERT_EQ(runCommandLine("rndseed 4"), 0);
+  ASSERT_EQ(runCommandLine("series a = @cumsum(nrnd)"), 0);
+  ASSERT_EQ(runCommandLine("series b = @cumsum(nrnd)"), 0);
+  ASSERT_EQ(runCommandLine("group g a b"), 0);
+  auto* g = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), typecode::kAny, false));
+  ASSERT_NE(g, nullptr);
+  auto shown = [&](const char* prefix) {
+    for (const std::string& t : ui->statusTexts())
+      if (t.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  std::unique_ptr<Table> t(groupUnitRootView(*g, wordsOf({"LLC", "LAG=0"})));
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(shown("Checking sample ... "));
+  EXPECT_TRUE(shown("Determining lags ... "));
+  EXPECT_TRUE(shown("LLC test ... "));
+  EXPECT_FALSE(shown("Panel unit root test ... "));
+  std::unique_ptr<Table> h(groupUnitRootView(*g, wordsOf({"HADRI"})));
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(shown("Determining bandwidth ... "));
+  std::unique_ptr<Table> s(groupUnitRootView(*g, wordsOf({"SUM", "LAG=0"})));
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(shown("Panel unit root test ... "));
+  state = saved;
 }
 
 // Stands in for the pool: Y? is the three series Y_A, Y_B and Y_C.

@@ -14,6 +14,7 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "analysis/unitroot/ui/unit_root_dialog_window.h"
+#include "analysis/panelroot/ui/panel_uroot_dialog_window.h"
 #include "database/ui/db_dialogs.h"
 #include "estimation/pool/ui/pool_dialogs.h"
 #include "estimation/pool/ui/pool_window.h"
@@ -56,6 +57,7 @@ void installWindowServices() {
   installXTabDialogs();
   installVratioDialog();
   installUnitRootDialog();
+  installPanelUrootDialog();
   installCovarianceDialogs();
   installEigenDecompDialog();
   installPrCompSheet();

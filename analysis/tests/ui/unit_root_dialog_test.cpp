@@ -92,5 +92,27 @@ TEST(UnitRootDialogWindow, TheTestDecidesWhatTakesPart) {
   EXPECT_EQ(e.spectralCriterionIndex, 1);
 }
 
+// The user-specified lag and bandwidth are the second buttons of their
+// groups: chosen in the window, they come back as chosen.
+TEST(UnitRootDialogWindow, UserSpecifiedChoicesComeBack) {
+  installUnitRootDialog();
+  gui::ScriptedDialogs script;
+  script.expect({d::kTemplate, {{d::kUserLag, "1"}}, ui::kAnswerOk});
+  const ui::DialogAnswer lag = gui::runRequestDialog(noneChecked(), nullptr);
+  script.expect({d::kTemplate,
+                 {{d::kTest, "Phillips-Perron"}, {d::kSpectralUser, "1"}, {d::kUserBandwidthText, "5"}},
+                 ui::kAnswerOk});
+  const ui::DialogAnswer band = gui::runRequestDialog(noneChecked(), nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  UnitRootDialogState l;
+  readUnitRootDialogValues(l, lag.values);
+  EXPECT_EQ(l.userLag, 1);
+  EXPECT_EQ(l.automaticLag, 0);
+  UnitRootDialogState b;
+  readUnitRootDialogValues(b, band.values);
+  EXPECT_EQ(b.spectralUser, 1);
+  EXPECT_EQ(b.userBandwidthText, "5");
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -21,6 +21,8 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 
 // The lag-length group and the two spectral groups share the right side.
+// The buttons of a radio group stand together: a group ends at the first
+// other control.
 constexpr ControlTemplate kUnitRootControls[] = {
     {-1, ControlKind::GroupBox, "Test type", {7, 4, 286, 26}},
     {d::kTest, ControlKind::ComboBox, "", {14, 14, 272, 80}},
@@ -34,12 +36,12 @@ constexpr ControlTemplate kUnitRootControls[] = {
     {d::kNone, ControlKind::RadioButton, "&None", {14, 121, 96, 10}},
     {d::kLagGroup, ControlKind::GroupBox, "Lag length", {124, 34, 169, 100}},
     {d::kAutomaticLag, ControlKind::RadioButton, "&Automatic selection:", {131, 45, 100, 10}, gui::kGroupStart},
+    {d::kUserLag, ControlKind::RadioButton, "&User specified:", {131, 111, 70, 10}},
     {d::kLagCriterion, ControlKind::ComboBox, "", {141, 57, 145, 80}},
     {d::kMaxLagLabel, ControlKind::Static, "Ma&ximum lags:", {141, 75, 60, 8}},
     {d::kMaxLagText, ControlKind::Edit, "", {205, 73, 30, 12}},
     {d::kLagPValueLabel, ControlKind::Static, "p-&value:", {141, 91, 60, 8}},
     {d::kLagPValueText, ControlKind::Edit, "", {205, 89, 30, 12}},
-    {d::kUserLag, ControlKind::RadioButton, "&User specified:", {131, 111, 70, 10}},
     {d::kUserLagText, ControlKind::Edit, "", {205, 109, 30, 12}},
     {d::kTruncationGroup, ControlKind::GroupBox, "Lag truncation selection", {124, 34, 169, 70}},
     {d::kSpectralAutomatic,
@@ -47,12 +49,12 @@ constexpr ControlTemplate kUnitRootControls[] = {
      "Automatic &selection:",
      {131, 45, 100, 10},
      gui::kGroupStart},
+    {d::kSpectralUser, ControlKind::RadioButton, "&User specified:", {131, 89, 70, 10}},
     {d::kSpectralChoice, ControlKind::ComboBox, "", {141, 57, 145, 80}},
     {d::kSpectralMaxLagLabel, ControlKind::Static, "Ma&x lags:", {141, 73, 40, 8}},
     {d::kSpectralMaxLagText, ControlKind::Edit, "", {183, 71, 28, 12}},
     {d::kSpectralPValueLabel, ControlKind::Static, "p-&val:", {218, 73, 30, 8}},
     {d::kSpectralPValueText, ControlKind::Edit, "", {250, 71, 30, 12}},
-    {d::kSpectralUser, ControlKind::RadioButton, "&User specified:", {131, 89, 70, 10}},
     {d::kUserBandwidthText, ControlKind::Edit, "", {205, 87, 30, 12}},
     {d::kSpectralGroup, ControlKind::GroupBox, "Spectral estimation method", {124, 108, 169, 26}},
     {d::kSpectralMethod, ControlKind::ComboBox, "", {131, 118, 155, 80}},
