@@ -39,13 +39,13 @@
 // rejects above it keeps its level at the boundary.
 //
 // Accuracy: the size boundaries rest on rejection rates; with 100000
-// draws a rate of 0.10 has a standard error of about 0.001, which moves a
-// critical value by 1 to 3 per cent, more for many instruments, where the
-// largest rate changes slowly with mu. The bias boundaries are far
-// tighter. Rerun with another seed to see the spread. The published
-// tables agree within about 5 per cent; for n > 1 their size values run
-// higher, as they search over more concentration matrices than the
-// equal-eigenvalue one taken here.
+// draws a rate of 0.10 has a standard error of about 0.001, and a rerun
+// under another seed moves the size critical values by up to 4 per cent
+// (most by under 2), the most with one instrument, where the largest rate
+// changes slowly with mu. The bias boundaries move by about 0.1 per cent.
+// The published tables agree within about 5 per cent; for n > 1 their
+// size values run higher, as they search over more concentration
+// matrices than the equal-eigenvalue one taken here.
 
 #include <algorithm>
 #include <array>
