@@ -43,12 +43,6 @@ constexpr int32_t kNotByListError = 1924;
 constexpr int32_t kNotInvertibleError = 1925;
 constexpr const char* kLevelSubject = "for significance levels";
 
-std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
-  std::array<vstring, kCommandOptionSlots> slots;
-  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i] = options[i];
-  return slots;
-}
-
 bool hasOption(std::span<const vstring> options, const char* word) {
   const auto slots = optionSlots(options);
   return optionPresent(word, slots.data(), kCommandOptionSlots);

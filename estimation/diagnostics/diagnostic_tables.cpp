@@ -17,6 +17,12 @@ constexpr double kNineDigits = -9.0;
 
 }  // namespace
 
+std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
+  std::array<vstring, kCommandOptionSlots> slots;
+  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i] = options[i];
+  return slots;
+}
+
 bool hasEstimates(Equation& equation) {
   if (equation.isEstimated() && equation.estimates() != nullptr) return true;
   threadErrorSet(kInvalidEstimatesError);

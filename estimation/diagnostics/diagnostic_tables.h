@@ -4,10 +4,15 @@
 // table conventions (title, estimation header, centred numbers of nine
 // significant digits, rule rows, the unused rows hidden).
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "runtime/text/command_options.h"
+#include "runtime/text/vstring.h"
 
 namespace tamrix {
 
@@ -20,6 +25,10 @@ namespace diagtable {
 
 inline constexpr int32_t kLeft = 0;
 inline constexpr int32_t kCentre = 4;
+
+// A command's options in the fixed slots the option readers take, the rest
+// empty.
+std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options);
 
 // Whether the equation has estimates to describe; error 53 otherwise.
 [[nodiscard]] bool hasEstimates(Equation& equation);

@@ -51,18 +51,6 @@ constexpr int32_t kRstudentColumn = 0, kDffitsColumn = 1, kDroppedColumn = 2, kC
                   kHatColumn = 4;
 constexpr int32_t kMainColumns = 5;
 
-std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
-  std::array<vstring, kCommandOptionSlots> slots;
-  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i] = options[i];
-  return slots;
-}
-
-std::string upperOutsideQuotes(const std::string& text) {
-  vstring v(text.c_str());
-  v.upperCaseOutsideQuotes();
-  return std::string(v.view());
-}
-
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -127,9 +115,9 @@ int32_t InfluenceOptions::parse(const std::string* arguments, std::span<const vs
   const std::string text =
       arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
   if (!text.empty() && dfbetas != 0) {
-    dfbetasSuffix = upperOutsideQuotes(text);
+    dfbetasSuffix = asciiUpperOutsideQuotes(text);
   } else if (!text.empty()) {
-    const std::string upper = upperOutsideQuotes(text);
+    const std::string upper = asciiUpperOutsideQuotes(text);
     const size_t at = upper.find('@');
     const std::vector<std::string> keywords = words(upper.substr(0, at));
     const std::vector<std::string> names =
@@ -231,7 +219,7 @@ void influenceOptionsFromDialog(InfluenceOptions& options, const ui::DialogValue
   for (const DialogField& f : kChecks) options.*f.flag = values.number(f.id, options.*f.flag) != 0 ? 1 : 0;
   for (const DialogName& n : kNames) {
     const std::string text = trimmedText(values.text(n.id), BlankSet::kSpaceTabLine);
-    options.*n.name = upperOutsideQuotes(text.substr(0, InfluenceOptions::kNameChars));
+    options.*n.name = asciiUpperOutsideQuotes(text.substr(0, InfluenceOptions::kNameChars));
   }
   options.sortBy =
       std::clamp(values.number(leveragedlg::kSortBy, options.sortBy), 0, InfluenceOptions::kSortCount - 1);

@@ -42,18 +42,6 @@ constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kAlreadyExistsError = 8;
 constexpr size_t kTitleChars = 50;
 
-std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
-  std::array<vstring, kCommandOptionSlots> slots;
-  for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i] = options[i];
-  return slots;
-}
-
-std::string upperOutsideQuotes(const std::string& text) {
-  vstring v(text.c_str());
-  v.upperCaseOutsideQuotes();
-  return std::string(v.view());
-}
-
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -155,7 +143,7 @@ void LeveragePlotOptions::parse(const std::string* arguments, std::span<const vs
   const std::string text =
       arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
   if (text.empty()) return;
-  const std::string upper = upperOutsideQuotes(text);
+  const std::string upper = asciiUpperOutsideQuotes(text);
   const size_t at = upper.find('@');
   variables = trimmedText(upper.substr(0, at), BlankSet::kSpaceTab);
   if (at != std::string::npos) suffix = trimmedText(upper.substr(at + 1), BlankSet::kSpaceTab);
@@ -243,7 +231,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
 
   // The regressors (or, for an expression, the coefficients) among the
   // variables are plotted in the user's order; the rest are extras.
-  const std::string variables = upperOutsideQuotes(settings.variables);
+  const std::string variables = asciiUpperOutsideQuotes(settings.variables);
   std::vector<int32_t> plotted;
   std::vector<int32_t> others;
   std::string extraNames;
