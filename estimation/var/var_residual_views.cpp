@@ -285,46 +285,7 @@ viewObject* VAR::normalityView(std::span<const vstring> options) {
   put(*table, 0, R++, "Null Hypothesis: residuals are multivariate normal");
   R = vartest::putHeader(*table, R, work->sampleLines);
   table->showRow(R++);
-  for (const int32_t block : {0, 2}) {
-    const char* heading[5] = {"Component", block == 0 ? "Skewness" : "Kurtosis", "Chi-sq", "df", "Prob."};
-    for (int32_t c = 0; c < 5; ++c) put(*table, c, R, heading[c], c == 0 ? 0 : 2);
-    ++R;
-    table->showRow(R++);
-    for (int32_t i = 0; i < n; ++i, ++R) {
-      put(*table, 0, R, std::to_string(i + 1));
-      putNumber(*table, 1, R, at(i, block), -9.0);
-      putNumber(*table, 2, R, at(i, block + 1), -9.0);
-      put(*table, 3, R, "1", 2);
-      putNumber(*table, 4, R, chiSquareUpperTail(at(i, block + 1), 1.0), 6.4);
-    }
-    table->showRow(R++);
-    put(*table, 0, R, "Joint");
-    putNumber(*table, 2, R, at(n, block + 1), -9.0);
-    put(*table, 3, R, std::to_string(n), 2);
-    putNumber(*table, 4, R, chiSquareUpperTail(at(n, block + 1), n), 6.4);
-    ++R;
-    table->showRow(R++);
-  }
-  const char* heading[4] = {"Component", "Jarque-Bera", "df", "Prob."};
-  for (int32_t c = 0; c < 4; ++c) put(*table, c, R, heading[c], c == 0 ? 0 : 2);
-  ++R;
-  table->showRow(R++);
-  for (int32_t i = 0; i < n; ++i, ++R) {
-    const double jb = at(i, 1) + at(i, 3);
-    put(*table, 0, R, std::to_string(i + 1));
-    putNumber(*table, 1, R, jb, -9.0);
-    put(*table, 2, R, "2", 2);
-    putNumber(*table, 3, R, chiSquareUpperTail(jb, 2.0), 6.4);
-  }
-  table->showRow(R++);
-  const double joint = factor == 1 ? at(n, 0) : at(n, 1) + at(n, 3);
-  const double df = factor == 1 ? n * (n + 1.0) * (n + 2.0) * (n + 7.0) / 24.0 : 2.0 * n;
-  put(*table, 0, R, "Joint");
-  putNumber(*table, 1, R, joint, -9.0);
-  putNumber(*table, 2, R, df, kWholeNumber);
-  putNumber(*table, 3, R, chiSquareUpperTail(joint, df), 6.4);
-  ++R;
-  table->showRow(R++);
+  R = vartest::putNormalityBlocks(*table, R, n, at, factor == 1, false);
   if (R < table->rows()) table->hideRowsFrom(R);
   return table.release();
 }

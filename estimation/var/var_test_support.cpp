@@ -14,6 +14,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/distributions/sampling_distributions.h"
 
 namespace tamrix::vartest {
 
@@ -85,6 +86,52 @@ int32_t bareNumber(std::string_view option) {
   for (; i < o.size(); ++i)
     if (!std::isdigit(static_cast<unsigned char>(o[i]))) return -1;
   return std::abs(std::atoi(o.c_str()));
+}
+
+int32_t putNormalityBlocks(Table& table, int32_t r, int32_t n, const std::function<double(int32_t, int32_t)>& stat,
+                           bool urzua, bool blankAfterBlock) {
+  for (const int32_t block : {0, 2}) {
+    const char* heading[5] = {"Component", block == 0 ? "Skewness" : "Kurtosis", "Chi-sq", "df", "Prob."};
+    for (int32_t c = 0; c < 5; ++c) put(table, c, r, heading[c], c == 0 ? 0 : 2);
+    ++r;
+    table.showRow(r++);
+    for (int32_t i = 0; i < n; ++i, ++r) {
+      put(table, 0, r, std::to_string(i + 1));
+      putNumber(table, 1, r, stat(i, block), -9.0);
+      putNumber(table, 2, r, stat(i, block + 1), -9.0);
+      put(table, 3, r, "1", 2);
+      putNumber(table, 4, r, chiSquareUpperTail(stat(i, block + 1), 1.0), 6.4);
+    }
+    table.showRow(r++);
+    put(table, 0, r, "Joint");
+    putNumber(table, 2, r, stat(n, block + 1), -9.0);
+    put(table, 3, r, std::to_string(n), 2);
+    putNumber(table, 4, r, chiSquareUpperTail(stat(n, block + 1), n), 6.4);
+    ++r;
+    table.showRow(r++);
+    if (blankAfterBlock) ++r;
+  }
+  const char* heading[4] = {"Component", "Jarque-Bera", "df", "Prob."};
+  for (int32_t c = 0; c < 4; ++c) put(table, c, r, heading[c], c == 0 ? 0 : 2);
+  ++r;
+  table.showRow(r++);
+  for (int32_t i = 0; i < n; ++i, ++r) {
+    const double jb = stat(i, 1) + stat(i, 3);
+    put(table, 0, r, std::to_string(i + 1));
+    putNumber(table, 1, r, jb, -9.0);
+    put(table, 2, r, "2", 2);
+    putNumber(table, 3, r, chiSquareUpperTail(jb, 2.0), 6.4);
+  }
+  table.showRow(r++);
+  const double joint = urzua ? stat(n, 0) : stat(n, 1) + stat(n, 3);
+  const double df = urzua ? n * (n + 1.0) * (n + 2.0) * (n + 7.0) / 24.0 : 2.0 * n;
+  put(table, 0, r, "Joint");
+  putNumber(table, 1, r, joint, -9.0);
+  putNumber(table, 2, r, df, kWholeNumber);
+  putNumber(table, 3, r, chiSquareUpperTail(joint, df), 6.4);
+  ++r;
+  table.showRow(r++);
+  return r;
 }
 
 }  // namespace tamrix::vartest

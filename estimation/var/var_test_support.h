@@ -3,6 +3,7 @@
 // lines of a test table, and the placing of a view's result matrix.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ void putNumber(Table& table, int32_t c, int32_t r, double x, double format, int3
 std::string digits(double x, int32_t code);
 // The date and time of now and the sample lines, from row r on; returns the next row.
 int32_t putHeader(Table& table, int32_t r, const std::vector<std::string>& sampleLines);
+// The skewness, kurtosis and Jarque-Bera blocks of a multivariate residual
+// normality test from row r on. stat(i, c) gives component i's skewness
+// (c = 0) and its chi-square (1), its kurtosis (2) and its chi-square (3),
+// the joint values at i = n; with `urzua` the joint Jarque-Bera is (n, 0)
+// with its own degrees of freedom. `blankAfterBlock` leaves an empty row
+// after the skewness and kurtosis blocks. Answers the next row.
+int32_t putNormalityBlocks(Table& table, int32_t r, int32_t n, const std::function<double(int32_t, int32_t)>& stat,
+                           bool urzua, bool blankAfterBlock);
 // The upper-cased name after SAVE=, NAME=, or the other given prefixes;
 // empty when none is given.
 std::string optionValue(std::string_view option, std::initializer_list<std::string_view> prefixes);
