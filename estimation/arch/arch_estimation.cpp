@@ -135,6 +135,7 @@ void meanResiduals(ArchState& s, const std::vector<double>& b) {
     if (s.arma->maTermCount() > 0 && !s.arma->applyMAFilter(nullptr, v.data(), *s.armaSample, e.data(), nullptr, -1))
       return;
     for (size_t r = 0; r < s.rows.size(); ++r) s.data.residuals[r] = e[static_cast<size_t>(s.rows[r])];
+    if (off != 0) s.arma->lagPolynomials(s.data.meanAr, s.data.meanMa);
     return;
   }
   for (size_t r = 0; r < s.rows.size(); ++r) {
@@ -162,8 +163,31 @@ bool takeArmaTerms(ArchState& s, const ARMAstruct& terms) {
   return s.arma->setTerms(counts[0], counts[1], counts[2], counts[3], table.data(), s.armaCells.data());
 }
 
+double meanSquare(const std::vector<double>& e) {
+  double ssr = 0.0;
+  for (const double v : e) ssr += v * v;
+  return e.empty() ? NA : ssr / static_cast<double>(e.size());
+}
+
 bool evaluateAt(ArchState& s, const std::vector<double>& b, bool store, ArchPass& pass) {
   meanResiduals(s, b);
+  if (const int32_t kind = s.model.options.archInMean; kind != 0 && !s.data.archInMean.empty()) {
+    // The ARCH-M series is settled afresh at every b, so that the
+    // likelihood depends on the coefficients alone: a first pass with the
+    // series at the residuals' mean square, then one at its variances.
+    const double s2 = meanSquare(s.data.residuals);
+    if (!isNA(s2) && s2 > 0.0) {
+      const double g = kind == 1 ? std::sqrt(s2) : kind == 2 ? s2 : std::log(s2);
+      std::fill(s.data.archInMean.begin(), s.data.archInMean.end(), g);
+      ArchPass first;
+      if (!archEvaluate(s.model, s.layout, b, s.data, s.tangentGammas, true, first)) return false;
+      if (first.invalid) {
+        // Variances out of range leave no series to settle on.
+        pass = std::move(first);
+        return true;
+      }
+    }
+  }
   return archEvaluate(s.model, s.layout, b, s.data, s.tangentGammas, store, pass);
 }
 
@@ -452,12 +476,9 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
     return false;
   }
   if (const ARMAstruct* terms = handler.armaStructure(); terms != nullptr) {
-    // ARMA terms in a list mean equation without an ARCH-M term.
-    if (s.expression || s.model.options.archInMean != 0) {
-      threadErrorSetWithTexts(kNotYetImplemented,
-                              vstring(s.expression ? "ARMA terms in an explicit ARCH mean equation"
-                                                   : "ARMA terms with ARCH-M"),
-                              vstring());
+    // ARMA terms in a list mean equation.
+    if (s.expression) {
+      threadErrorSetWithTexts(kNotYetImplemented, vstring("ARMA terms in an explicit ARCH mean equation"), vstring());
       return false;
     }
     if (!takeArmaTerms(s, *terms)) return false;
@@ -508,12 +529,6 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   }
   s.handler = &handler;
   return true;
-}
-
-double meanSquare(const std::vector<double>& e) {
-  double ssr = 0.0;
-  for (const double v : e) ssr += v * v;
-  return e.empty() ? NA : ssr / static_cast<double>(e.size());
 }
 
 // Simple regression of y on x: slope and intercept.
@@ -1005,6 +1020,12 @@ bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, d
   ArchState s;
   ArchPass pass;
   if (!evaluateEstimated(handler, s, pass)) return false;
+  if (s.arma != nullptr && s.model.options.archInMean != 0) {
+    // The forecast's ARMA terms would read the disturbances without the
+    // ARCH-M term.
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("forecasts of ARMA terms with ARCH-M"), vstring());
+    return false;
+  }
   const int32_t first = forecastSample.firstObservation();
   const int32_t last = forecastSample.lastObservation();
   if (s.rows.empty() || last < first) return true;

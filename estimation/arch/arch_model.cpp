@@ -211,6 +211,25 @@ double dot(const std::vector<double>& b, const std::vector<int32_t>& positions,
   return s;
 }
 
+// The ARCH-M regressor at the variance h (the floor where h falls below).
+double inMeanValue(int32_t kind, double h, double floor) {
+  if (isNA(h)) return NA;
+  if (h < floor) return floor;
+  return kind == 1 ? std::sqrt(h) : kind == 2 ? h : std::log(h);
+}
+
+// The ARCH-M series g through the mean's ARMA filters at t, given the
+// filtered values f before t; g before the sample is at `before`.
+double filteredAt(const ArchData& d, const std::vector<double>& g, const std::vector<double>& f, double before,
+                  size_t t) {
+  double v = 0.0;
+  for (size_t l = 0; l < d.meanAr.size(); ++l) v += d.meanAr[l] * (t >= l ? g[t - l] : before);
+  for (size_t l = 1; l < d.meanMa.size(); ++l) {
+    if (t >= l) v -= d.meanMa[l] * f[t - l];
+  }
+  return v;
+}
+
 }  // namespace
 
 ArchLayout archLayout(const ArchModel& model) {
@@ -358,9 +377,17 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
   const double c0 = archInMean != 0 ? b[0] : 0.0;
   out = ArchPass();
   out.e.resize(n);
+  // With ARMA terms the ARCH-M series reaches the innovations filtered:
+  // the stored one for the backcast, the pass's own in the recursion.
+  const bool filtered = archInMean != 0 && !data.meanAr.empty();
+  std::vector<double> stored;
+  if (filtered) {
+    stored.assign(n, 0.0);
+    for (size_t t = 0; t < n; ++t) stored[t] = filteredAt(data, data.archInMean, stored, data.archInMean[0], t);
+  }
   double ssr = 0.0;
   for (size_t t = 0; t < n; ++t) {
-    out.e[t] = data.residuals[t] - (archInMean != 0 ? c0 * data.archInMean[t] : 0.0);
+    out.e[t] = data.residuals[t] - (archInMean != 0 ? c0 * (filtered ? stored[t] : data.archInMean[t]) : 0.0);
     ssr += out.e[t] * out.e[t];
   }
   const double sigma2Hat = n > 0 ? ssr / static_cast<double>(n) : NA;
@@ -397,6 +424,14 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
   out.ssr = 0.0;
   double total = 0.0;
   const bool component = model.options.variant == 2;
+  std::vector<double> live;
+  std::vector<double> liveFiltered;
+  double before = NA;
+  if (filtered) {
+    live.assign(n, NA);
+    liveFiltered.assign(n, 0.0);
+    before = inMeanValue(archInMean, presample, floor);
+  }
   for (size_t t = 0; t < n; ++t) {
     auto lag = [&](int32_t i) {
       LagValue v;
@@ -412,12 +447,14 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
     double h = r.variance(lag, dot(b, layout.regressors, data.regressors, t),
                           dot(b, layout.permanent, data.permanent, t), q);
     if (!momentsValid) h = NA;
-    if (archInMean != 0) {
-      double x = NA;
-      if (!isNA(h)) {
-        x = archInMean == 1 ? std::sqrt(h) : archInMean == 2 ? h : std::log(h);
-        if (h < floor) x = floor;
-      }
+    if (filtered) {
+      const double x = inMeanValue(archInMean, h, floor);
+      live[t] = isNA(x) ? data.archInMean[t] : x;
+      liveFiltered[t] = filteredAt(data, live, liveFiltered, before, t);
+      out.e[t] = data.residuals[t] - c0 * liveFiltered[t];
+      if (storeArchInMean && !isNA(x)) data.archInMean[t] = x;
+    } else if (archInMean != 0) {
+      const double x = inMeanValue(archInMean, h, floor);
       if (!isNA(x)) {
         out.e[t] += c0 * (data.archInMean[t] - x);
         if (storeArchInMean) data.archInMean[t] = x;

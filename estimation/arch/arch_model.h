@@ -79,6 +79,13 @@ struct ArchData {
   // The ARCH-M regressor's present values (sample order); updated by a
   // pass that stores them.
   std::vector<double> archInMean;
+  // The lag polynomials of the mean's ARMA terms, AR (1, -phi_1, ...) and
+  // MA (1, theta_1, ...), empty without them. The ARCH-M term stands in the
+  // mean like a regressor, so the residuals hold the innovations without
+  // it and the term reaches them through these filters: before the sample
+  // the term is at the presample variance, its filtered values zero.
+  std::vector<double> meanAr;
+  std::vector<double> meanMa;
 };
 
 struct ArchPass {

@@ -1,24 +1,32 @@
 ' ARMA terms in the mean equation of an ARCH model: the likelihood is read at
 ' the mean's innovations, and the log likelihood, coefficients and standard
 ' errors match make_arch_arma_reference.py; the fit and the dynamic forecast
-' continue the AR disturbance (closed forms). ARMA terms with ARCH-M are
-' refused and keep the earlier results.
+' continue the AR disturbance (closed forms). The ARCH-M models, alone and
+' with ARMA terms, match the same script; their forecasts with ARMA terms
+' are refused and leave the named series alone.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_reference
 include _arch_arma_reference
 
-subroutine checkcase(string %case, string %terms)
-  equation eqc.arch(1,1,c=1e-10) y c x {%terms}
+subroutine checkcase(string %case, string %options, string %terms)
+  equation eqc.arch(1,1{%options}c=1e-10) y c x {%terms}
   call within(%case + " logl", eqc.@logl, ref_{%case}_logl, 1e-9)
   call within(%case + " count", eqc.@ncoef, ref_{%case}_k, 0)
   for !i = 1 to ref_{%case}_k
-    call within(%case + " coef " + @str(!i), eqc.@coefs(!i), ref_{%case}_coef{!i}, 1e-5)
+    ' In standard errors: the ARCH-M coefficients lie near zero on a
+    ' flat likelihood.
+    call within(%case + " coef " + @str(!i) + " (in s.e.)", (eqc.@coefs(!i) - ref_{%case}_coef{!i}) / ref_{%case}_se{!i}, 0, 1e-4)
     call within(%case + " stderr " + @str(!i), eqc.@stderrs(!i), ref_{%case}_se{!i}, 1e-4)
   next
 endsub
 
-call checkcase("ar", "ar(1)")
-call checkcase("arma", "ar(1) ma(1)")
+call checkcase("ar", ",", "ar(1)")
+call checkcase("arma", ",", "ar(1) ma(1)")
+call checkcase("msd", ",archm=sd,", "")
+call checkcase("mvar", ",archm=var,", "")
+call checkcase("mlog", ",archm=log,", "")
+call checkcase("msdar", ",archm=sd,", "ar(1)")
+call checkcase("mvararma", ",archm=var,", "ar(1) ma(1)")
 
 equation ea.arch(1,1,c=1e-10) y c x ar(1)
 
@@ -38,5 +46,10 @@ for !t = 296 to 300
   call within("forecast at " + %t, @elem(fd, %t), !c + !b * @elem(x, %t) + !phi ^ (!t - 295) * !u295, 1e-10)
 next
 
-call fails("equation ea.arch(1,1,archm=sd) y c x ar(1)", "ARMA terms with ARCH-M")
-call within("ea keeps its results", ea.@coefs(3), ref_ar_coef3, 1e-5)
+equation em.arch(1,1,archm=sd,c=1e-10) y c x ar(1)
+series fm = 7
+smpl 296 300
+call fails("em.forecast fm", "forecasts of ARMA terms with ARCH-M")
+call fails("em.fit fm", "forecasts of ARMA terms with ARCH-M")
+smpl @all
+call within("fm untouched", @elem(fm, "298"), 7, 0)
