@@ -114,6 +114,29 @@ class PanelHandler : public TsCxEqHandler {
   // specification order; zeros for the AR coefficients.
   void preliminaryEstimate(Vector& start);
 
+  // The Gauss-Newton services of AR list specifications. Coefficient
+  // vectors are in the design's column order.
+  //
+  // y - Xb of the structural part over the extended sample, by page row
+  // (NA at the other rows).
+  void arStructuralResiduals(Matrix& target, const Vector& b) const;
+  // target(o) = source(o) - sum_j rho_j source(o - lag_j) at every
+  // observation of the estimation index, the lags in page rows of the
+  // same cross-section; NA elsewhere.
+  void arFilter(Matrix& target, int32_t targetColumn, const Matrix& source, int32_t sourceColumn) const;
+  // The data set's dependent variable takes the filtered structural
+  // residuals and its regressors the derivatives of the fit: the filtered
+  // regressors, and for each AR coefficient the change of the filtered
+  // residual when it goes from 1 to 0 (the lagged residual of a plain AR
+  // term; exact for seasonal products too, which are linear in each).
+  void arDerivatives(const Matrix& structural);
+  // The coefficients into the coefficient list and the AR cells.
+  void storeDesignCoefficients(const Vector& b);
+  // The sum of the expanded AR coefficients at their present values.
+  double arCoefficientSum() const;
+  // The dependent variable by page row over the estimation index.
+  void arDependentValues(Matrix& target) const;
+
   // Specification (list rewriting, terms, coefficients).
   void parseSpecification();
   std::string normalizedListSpec() const;
