@@ -505,6 +505,12 @@ class EqHandler : public BaseHandler {
     return tamrix::archAnalyticDerivatives(arch, varianceFlag, emptyMean);
   }
 
+  // Writes `coefficients` into the elements the specification reads, and
+  // reads them back (an explicit equation's coefficients, in the order of
+  // its derivative table).
+  void bindCoefficientValues();
+  void readCoefficientValues();
+
  private:
   // The specification with the scan's replacements.
   bool readEvaluationText();
@@ -591,8 +597,6 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool bindNonlinearCoefficients();
   int32_t iterateNonlinear(NonlinearState& state);
   [[nodiscard]] bool finishNonlinear(const NonlinearState& state);
-  // Writes `coefficients` into the elements the specification reads.
-  void bindCoefficientValues();
   // The residuals (and derivative columns) by estimation row at `coefficients`.
   [[nodiscard]] bool nonlinearTerms(std::vector<double>& e, std::vector<double>& j, bool wantDerivatives);
   static double nonlinearObjective(BaseHandler& handler, double* value);

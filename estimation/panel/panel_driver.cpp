@@ -150,9 +150,9 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
     threadErrorSet(kIncomplete);
     return 1;
   }
-  // Explicit equations have an estimator of their own that this version
-  // does not have yet.
-  if (isExpression_) {
+  // AR terms in an explicit equation's bracket need its residuals over the
+  // presample rows, which this version does not evaluate.
+  if (isExpression_ && armaStructure_ != nullptr) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return 1;
   }
@@ -169,7 +169,23 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
   PanelEstimationResults results;
   std::unique_ptr<PanelEstimatorBase> estimator;
   std::unique_ptr<PanelLsResids> holder;
-  if (armaStructure_ != nullptr) {
+  if (isExpression_) {
+    // The header names the left side as the dependent variable.
+    const int32_t equals = vstring(evaluationText().c_str()).topLevelEqualsPosition();
+    if (equals > 1) {
+      std::string left = evaluationText().substr(0, size_t(equals - 1));
+      left.erase(0, left.find_first_not_of(" \t"));
+      left.erase(left.find_last_not_of(" \t") + 1);
+      equation().setDependentText(panelwords::upper(left));
+    }
+    Vector start(coefficientCount_, true, true);
+    expressionStartValues(start);
+    auto nls = std::make_unique<PanelEstimatorNLS>(*this, *data_, settings, results, panel->glsWeights,
+                                                   *panel->instrumentWeighting);
+    holder = std::make_unique<PanelLsResids>(*index_, settings);
+    nls->estimate(&start, nullptr);
+    estimator = std::move(nls);
+  } else if (armaStructure_ != nullptr) {
     // The Gauss-Newton steps start from the START option's values, held in
     // the design's column order.
     Vector start(coefficientCount_, true, true);

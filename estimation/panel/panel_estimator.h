@@ -270,6 +270,34 @@ class PanelEstimatorBaseNLS : public PanelEstimatorBase {
 
 class PanelHandler;
 
+// The Gauss-Newton estimator of explicit panel equations: residuals and
+// numeric derivatives of the specification at the coefficients it reads,
+// with fixed effects of either dimension moved by the residual means.
+class PanelEstimatorNLS final : public PanelEstimatorBaseNLS {
+ public:
+  PanelEstimatorNLS(PanelHandler& handler, PanelEstData& data, const TsCxEqSettings& settings,
+                    PanelEstimationResults& results, PanelGlsWeights& weights, TriangularMatrix& instrumentWeights);
+  void estimate(const Vector* start, std::vector<int32_t>* keepList) override;
+  void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
+                         const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
+                         bool weighted, const std::vector<int32_t>* keepList) override;
+  void computeGradients(Matrix& output, bool keptWeights) override;
+
+ protected:
+  void evaluateResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) override;
+  void finishResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) override {
+    evaluateResiduals(settings, holder);
+  }
+  double updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& residuals,
+                            PanelGroupMeans& effects) override;
+  void computeDerivatives(PanelLsResids& holder) override;
+  void storeCoefficients(const Vector& b) override;
+  bool isLinearWithoutAr() const override;
+
+ private:
+  PanelHandler& handler_;
+};
+
 // The residual holder of the AR estimator: the structural residuals over
 // the extended sample besides the innovations.
 class PanelArResids : public PanelLsResids {

@@ -137,6 +137,17 @@ class PanelHandler : public TsCxEqHandler {
   // The dependent variable by page row over the estimation index.
   void arDependentValues(Matrix& target) const;
 
+  // The same services for explicit equations: the specification's
+  // residuals at the estimation index's rows (NA elsewhere); the data set's
+  // dependent variable takes `residuals` and its regressors the numeric
+  // derivatives of the fit; the coefficients the specification reads; the
+  // left side's values.
+  void expressionResiduals(Matrix& target);
+  void expressionDerivatives(const Matrix& residuals);
+  void storeExpressionCoefficients(const Vector& b);
+  void expressionStartValues(Vector& start);
+  void expressionDependentValues(Matrix& target) const;
+
   // Specification (list rewriting, terms, coefficients).
   void parseSpecification();
   std::string normalizedListSpec() const;

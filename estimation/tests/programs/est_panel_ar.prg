@@ -42,3 +42,8 @@ call armatch("f12", "f12", 5)
 
 ' The coefficients stand in C after the estimate.
 call nearscalar("c(4)", ref_ar_f12_b4, 1e-6)
+
+' The AR estimator has no random effects, and a failed estimate keeps the
+' equation it replaces.
+call fails("f12.ls(cx=r) inv c value capital ar(1)", "containing AR terms")
+call nearscalar("f12.@coefs(5)", ref_ar_f12_b5, 1e-6)
