@@ -79,6 +79,20 @@ call cellnear("t3", 14, 3, ref_hs_re2, 1e-5)
 call celltext("t3", 15, 1, "CAPITAL")
 call outputhas("t3", "Cross-section random effects test equation:")
 
+' Both dimensions random: three cases; the cross-section comparison's
+' variance is not positive definite, which shows as 0 with probability 1
+' and a note, and the period component is zero.
+equation r3.ls(cx=r, per=r) inv c value capital
+freeze(t4) r3.ranhaus
+call celltext("t4", 7, 1, "Cross-section random")
+call cellnear("t4", 7, 3, 0, 0)
+call cellnear("t4", 7, 5, 1, 0)
+call celltext("t4", 8, 1, "Period random")
+call celltext("t4", 9, 1, "Cross-section and period random")
+call tablehas("t4", "* Cross-section test variance is invalid. Hausman statistic set to zero.")
+call tablehas("t4", "** WARNING: estimated period random effects variance is zero.")
+call tablehas("t4", "Cross-section and period random effects test equation:")
+
 ' The views' refusals.
 call fails("r1.fixedtest", "Test requires equation estimated with fixed effects")
 call fails("f1.ranhaus", "Test requires equation estimated with random effects")
