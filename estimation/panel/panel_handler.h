@@ -279,6 +279,10 @@ class PanelForecastHandler final : public PanelHandler {
  public:
   PanelForecastHandler(Equation& equation, int32_t estimating, int32_t rebuildTexts);
   ~PanelForecastHandler() override;
+  // The forecast error accumulates within t's cross-section only, from its
+  // first forecast observation; observations the sample skips there still
+  // count in the horizon.
+  int32_t forecastOrigin(const sample& smpl, int32_t t) const override;
 };
 
 // The predicates of the settings record that the panel estimators share.
