@@ -114,6 +114,16 @@ class PanelHandler : public TsCxEqHandler {
   // specification order; zeros for the AR coefficients.
   void preliminaryEstimate(Vector& start);
 
+  // The gradient views: each observation's contribution to the gradient
+  // of the sum of squares at the estimates, from the estimator the driver
+  // builds (fixed effects and weights as it applies them), by coefficient
+  // in specification order (k columns, page rows); error 53 without
+  // estimates, 77 for GMM, 1761 for GLS weights that were not kept.
+  [[nodiscard]] bool gradientMatrix(Matrix& output);
+  [[nodiscard]] bool gradientSums(std::vector<double>& gradient) override;
+  using EqHandler::fillGradientSeries;
+  [[nodiscard]] bool fillGradientSeries(var_list& list, bool plain) override;
+
   // The Gauss-Newton services of AR list specifications. Coefficient
   // vectors are in the design's column order.
   //
