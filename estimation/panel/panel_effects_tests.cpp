@@ -168,7 +168,11 @@ bool PanelEffectsTestSubject::estimateWithoutFixedEffects(Equation& test, int32_
         placed = true;
       }
   }
+  // ITER=NONE takes the weights kept with the estimation the test equation
+  // stands in for.
+  test.setPreviousEstimation(weights != 0 ? &equation_ : nullptr);
   withSavedCoefficients(equation_, [&] { (void)test.estimate(nullptr, false, false, 0); });
+  test.setPreviousEstimation(nullptr);
   return !threadErrorPending();
 }
 

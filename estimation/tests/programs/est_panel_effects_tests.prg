@@ -93,6 +93,14 @@ call tablehas("t4", "* Cross-section test variance is invalid. Hausman statistic
 call tablehas("t4", "** WARNING: estimated period random effects variance is zero.")
 call tablehas("t4", "Cross-section and period random effects test equation:")
 
+' Cross-section weights kept with the equation: the restricted fit reuses
+' them (ITER=NONE) instead of stopping for want of weights.
+equation w1.ls(cx=f, wgt=cxdiag, keepwgts) inv c value capital
+freeze(t5) w1.fixedtest
+call celltext("t5", 7, 1, "Cross-section F")
+call celltext("t5", 7, 4, "(9,188)")
+call tablehas("t5", "Cross-section fixed effects test equation:")
+
 ' The views' refusals.
 call fails("r1.fixedtest", "Test requires equation estimated with fixed effects")
 call fails("f1.ranhaus", "Test requires equation estimated with random effects")
