@@ -214,6 +214,9 @@ class Equation : public nobject {
   // that a failure can put it back); null otherwise. ITER=NONE reads the
   // weights kept with it.
   const Equation* previousEstimation() const { return previousEstimation_; }
+  // A test estimation that reuses another equation's kept weights names it
+  // here for the time it runs.
+  void setPreviousEstimation(const Equation* previous) { previousEstimation_ = previous; }
   void setPanelEstimates(std::unique_ptr<TsCxEqEstimates> estimates);
   // The effects table of the panel results (0 cross-section, otherwise
   // period): error 53 without valid estimates, 1738 without such effects.

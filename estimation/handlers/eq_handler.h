@@ -472,14 +472,14 @@ class EqHandler : public BaseHandler {
   // The gradient of the objective at the present coefficients (the sum of
   // squares for least squares types, else the likelihood), one per column
   // of the scores beyond the first.
-  [[nodiscard]] bool gradientSums(std::vector<double>& gradient);
+  [[nodiscard]] virtual bool gradientSums(std::vector<double>& gradient);
   // Per-observation gradient contributions (times c e_t unless plain, -2 for
   // least squares types and 1 otherwise) or derivatives of the residual
   // (of the index for index models) into the members of a series list (each
   // NA first, values at their own observations) or into a matrix (NA first,
   // compact rows). A member with a lead or lag is error 706; gradients of
   // GMM equations error 77.
-  [[nodiscard]] bool fillGradientSeries(var_list& list, bool plain);
+  [[nodiscard]] virtual bool fillGradientSeries(var_list& list, bool plain);
   [[nodiscard]] bool fillGradientSeries(DblMatrix& target, bool plain);
   [[nodiscard]] bool fillDerivativeSeries(var_list& list);
   [[nodiscard]] bool fillDerivativeSeries(DblMatrix& target);
@@ -504,6 +504,12 @@ class EqHandler : public BaseHandler {
   int32_t archAnalyticDerivatives(int32_t& varianceFlag, int32_t* emptyMean) const {
     return tamrix::archAnalyticDerivatives(arch, varianceFlag, emptyMean);
   }
+
+  // Writes `coefficients` into the elements the specification reads, and
+  // reads them back (an explicit equation's coefficients, in the order of
+  // its derivative table).
+  void bindCoefficientValues();
+  void readCoefficientValues();
 
  private:
   // The specification with the scan's replacements.
@@ -591,8 +597,6 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool bindNonlinearCoefficients();
   int32_t iterateNonlinear(NonlinearState& state);
   [[nodiscard]] bool finishNonlinear(const NonlinearState& state);
-  // Writes `coefficients` into the elements the specification reads.
-  void bindCoefficientValues();
   // The residuals (and derivative columns) by estimation row at `coefficients`.
   [[nodiscard]] bool nonlinearTerms(std::vector<double>& e, std::vector<double>& j, bool wantDerivatives);
   static double nonlinearObjective(BaseHandler& handler, double* value);

@@ -467,9 +467,11 @@ bool ForecastHandler::prepareInnovationWeights(const sample& smpl) {
   return true;
 }
 
+int32_t ForecastHandler::forecastOrigin(const sample& smpl, int32_t /*t*/) const { return smpl.firstObservation(); }
+
 void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coefficientUncertainty,
                                          double* errors) {
-  const int32_t origin = smpl.firstObservation();
+  const int32_t origin = forecastOrigin(smpl, t);
   std::vector<double> weights;
   std::vector<double> lagWeights;
   impulseWeights(weights, lagWeights, t, origin);
@@ -806,6 +808,19 @@ viewObject* evaluationView(const sample& smpl, const vstring& forecastName, cons
 
 }  // namespace
 
+namespace {
+PanelForecastHandlerFactory& panelForecastFactorySlot() {
+  static PanelForecastHandlerFactory slot = nullptr;
+  return slot;
+}
+}  // namespace
+
+PanelForecastHandlerFactory installPanelForecastHandlerFactory(PanelForecastHandlerFactory factory) {
+  PanelForecastHandlerFactory previous = panelForecastFactorySlot();
+  panelForecastFactorySlot() = factory;
+  return previous;
+}
+
 viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<const vstring> options,
                                  const vstring& argument) {
   if (threadErrorPending()) return nullptr;
@@ -845,7 +860,13 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const bool coefficientUncertainty =
       !optionPresent("NOCOEF", options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), 20)));
 
-  ForecastHandler handler(equation);
+  std::unique_ptr<ForecastHandler> made;
+  if (equation.panelEstimates() != nullptr && panelForecastFactorySlot() != nullptr)
+    made = panelForecastFactorySlot()(equation);
+  else
+    made = std::make_unique<ForecastHandler>(equation);
+  if (made == nullptr || threadErrorPending()) return nullptr;
+  ForecastHandler& handler = *made;
   const size_t n = static_cast<size_t>(last + 1);
   std::vector<double> values(n, NA);
   std::vector<double> errors(n, NA);

@@ -114,6 +114,10 @@ class ForecastHandler : public EqHandler {
   // square of the S.E. of the regression, divided by the observation's
   // weight for a weighted estimation.
   virtual double innovationVariance(int32_t t) const;
+  // The observation from which the forecast error at t accumulates: the
+  // sample's first; a panel equation's handler restarts at the first
+  // forecast observation of t's cross-section.
+  virtual int32_t forecastOrigin(const sample& smpl, int32_t t) const;
 
  private:
   struct Term;
@@ -179,6 +183,11 @@ class ForecastHandler : public EqHandler {
 // uncertainty out of the standard errors. Gives the forecast evaluation
 // when the dependent has actual values over the sample, else no view; the
 // error is pending on failure.
+// The handler that forecasts equations estimated on panel pages; without
+// one installed they forecast as ordinary equations.
+using PanelForecastHandlerFactory = std::unique_ptr<ForecastHandler> (*)(Equation& equation);
+PanelForecastHandlerFactory installPanelForecastHandlerFactory(PanelForecastHandlerFactory factory);
+
 viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<const vstring> options,
                                  const vstring& argument);
 

@@ -109,6 +109,12 @@ void EqHandler::bindCoefficientValues() {
     *derivativeCoefs_[i].vector->elementAddress(0, derivativeCoefs_[i].index) = coefficients[i];
 }
 
+void EqHandler::readCoefficientValues() {
+  coefficients.resize(derivativeCoefs_.size());
+  for (size_t i = 0; i < derivativeCoefs_.size(); ++i)
+    coefficients[i] = *derivativeCoefs_[i].vector->elementAddress(0, derivativeCoefs_[i].index);
+}
+
 bool EqHandler::nonlinearTerms(std::vector<double>& e, std::vector<double>& j, bool wantDerivatives) {
   bindCoefficientValues();
   const auto n = static_cast<int32_t>(sampleRows_.size());

@@ -150,9 +150,9 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
     threadErrorSet(kIncomplete);
     return 1;
   }
-  // Nonlinear and AR specifications have estimators of their own that this
-  // version does not have yet.
-  if (armaStructure_ != nullptr || isExpression_) {
+  // AR terms in an explicit equation's bracket need its residuals over the
+  // presample rows, which this version does not evaluate.
+  if (isExpression_ && armaStructure_ != nullptr) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return 1;
   }
@@ -167,9 +167,45 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
   if (tscxsettings::iteratesWeights(settings)) writeEstimationSettings(false, 0);
 
   PanelEstimationResults results;
-  auto estimator = std::make_unique<PanelEstimatorLS>(*data_, settings, results, panel->glsWeights,
-                                                      *panel->instrumentWeighting, true);
-  estimator->estimate(nullptr, keepList);
+  std::unique_ptr<PanelEstimatorBase> estimator;
+  std::unique_ptr<PanelLsResids> holder;
+  if (isExpression_) {
+    // The header names the left side as the dependent variable.
+    const int32_t equals = vstring(evaluationText().c_str()).topLevelEqualsPosition();
+    if (equals > 1) {
+      std::string left = evaluationText().substr(0, size_t(equals - 1));
+      left.erase(0, left.find_first_not_of(" \t"));
+      left.erase(left.find_last_not_of(" \t") + 1);
+      equation().setDependentText(panelwords::upper(left));
+    }
+    Vector start(coefficientCount_, true, true);
+    expressionStartValues(start);
+    auto nls = std::make_unique<PanelEstimatorNLS>(*this, *data_, settings, results, panel->glsWeights,
+                                                   *panel->instrumentWeighting);
+    holder = std::make_unique<PanelLsResids>(*index_, settings);
+    nls->estimate(&start, nullptr);
+    estimator = std::move(nls);
+  } else if (armaStructure_ != nullptr) {
+    // The Gauss-Newton steps start from the START option's values, held in
+    // the design's column order.
+    Vector start(coefficientCount_, true, true);
+    applyStartOption(start);
+    if (threadErrorPending()) return 1;
+    const std::vector<int32_t> order = specificationOrder(*data_->regressors);
+    Vector design(coefficientCount_, true, true);
+    for (int32_t p = 0; p < coefficientCount_ && p < int32_t(order.size()); ++p)
+      design.elements()[order[size_t(p)]] = start.elements()[p];
+    auto ar = std::make_unique<PanelEstimatorAR>(*this, *data_, settings, results, panel->glsWeights,
+                                                 *panel->instrumentWeighting);
+    holder = ar->makeHolder();
+    ar->estimate(&design, nullptr);
+    estimator = std::move(ar);
+  } else {
+    estimator = std::make_unique<PanelEstimatorLS>(*data_, settings, results, panel->glsWeights,
+                                                   *panel->instrumentWeighting, true);
+    estimator->estimate(nullptr, keepList);
+    holder = std::make_unique<PanelLsResids>(*index_, settings);
+  }
   clearStatus();
 
   // The unweighted statistics at the same coefficients.
@@ -177,8 +213,7 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
   if (!threadErrorPending() && settings.glsVariant != 0) {
     unweighted.obsCount = results.obsCount;
     unweighted.paramCount = estimator->parameterCount();
-    PanelLsResids holder(*index_, settings);
-    estimator->computeStatistics(settings, results.coefficients, holder, results.crossProductInverse, unweighted,
+    estimator->computeStatistics(settings, results.coefficients, *holder, results.crossProductInverse, unweighted,
                                  false, keepList);
   }
   estimator.reset();

@@ -268,6 +268,76 @@ class PanelEstimatorBaseNLS : public PanelEstimatorBase {
   virtual bool isLinearWithoutAr() const = 0;
 };
 
+class PanelHandler;
+
+// The Gauss-Newton estimator of explicit panel equations: residuals and
+// numeric derivatives of the specification at the coefficients it reads,
+// with fixed effects of either dimension moved by the residual means.
+class PanelEstimatorNLS final : public PanelEstimatorBaseNLS {
+ public:
+  PanelEstimatorNLS(PanelHandler& handler, PanelEstData& data, const TsCxEqSettings& settings,
+                    PanelEstimationResults& results, PanelGlsWeights& weights, TriangularMatrix& instrumentWeights);
+  void estimate(const Vector* start, std::vector<int32_t>* keepList) override;
+  void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
+                         const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
+                         bool weighted, const std::vector<int32_t>* keepList) override;
+  void computeGradients(Matrix& output, bool keptWeights) override;
+
+ protected:
+  void evaluateResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) override;
+  void finishResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) override {
+    evaluateResiduals(settings, holder);
+  }
+  double updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& residuals,
+                            PanelGroupMeans& effects) override;
+  void computeDerivatives(PanelLsResids& holder) override;
+  void storeCoefficients(const Vector& b) override;
+  bool isLinearWithoutAr() const override;
+
+ private:
+  PanelHandler& handler_;
+};
+
+// The residual holder of the AR estimator: the structural residuals over
+// the extended sample besides the innovations.
+class PanelArResids : public PanelLsResids {
+ public:
+  PanelArResids(const PanelIndex& index, const PanelIndex& extendedIndex, const TsCxEqSettings& settings);
+  ~PanelArResids() override;
+  int32_t isAr() const override { return 1; }
+
+  Matrix structuralValues;
+  std::unique_ptr<PanelEstVector> structural;
+};
+
+// The Gauss-Newton estimator of list specifications with AR error terms:
+// the structural residuals over the extended sample, filtered by the AR
+// polynomial, with cross-section fixed effects updated through 1 - sum rho.
+class PanelEstimatorAR final : public PanelEstimatorBaseNLS {
+ public:
+  PanelEstimatorAR(PanelHandler& handler, PanelEstData& data, const TsCxEqSettings& settings,
+                   PanelEstimationResults& results, PanelGlsWeights& weights, TriangularMatrix& instrumentWeights);
+  // From `start` in the design's column order.
+  void estimate(const Vector* start, std::vector<int32_t>* keepList) override;
+  void computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
+                         const TriangularMatrix& crossProductInverse, PanelEstimationResults& results,
+                         bool weighted, const std::vector<int32_t>* keepList) override;
+  void computeGradients(Matrix& output, bool keptWeights) override;
+  std::unique_ptr<PanelLsResids> makeHolder() const;
+
+ protected:
+  void evaluateResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) override;
+  void finishResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) override;
+  double updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& residuals,
+                            PanelGroupMeans& effects) override;
+  void computeDerivatives(PanelLsResids& holder) override;
+  void storeCoefficients(const Vector& b) override;
+  bool isLinearWithoutAr() const override { return false; }
+
+ private:
+  PanelHandler& handler_;
+};
+
 // The convergence text of a Gauss-Newton estimate.
 std::string nonlinearConvergenceText(bool converged, int32_t iterationMode, int32_t glsVariant,
                                      int32_t coefIterations, int32_t weightIterations, bool iterate);

@@ -59,6 +59,12 @@ bool pageIsPanel() {
   return page != nullptr && page->isPanel();
 }
 
+std::unique_ptr<ForecastHandler> makePanelForecastHandler(Equation& equation) {
+  auto handler = std::make_unique<PanelForecastHandler>(equation, 0, 0);
+  if (threadErrorPending()) return nullptr;
+  return handler;
+}
+
 BaseHandler* makePanelHandler(Equation& equation, int32_t a, int32_t b, int32_t c) {
   return new PanelHandler(equation, a, b, c);
 }
@@ -71,6 +77,7 @@ PanelEstimationDriver installPanelEstimationDriver(PanelEstimationDriver driver)
 
 void registerPanelHandler() {
   (void)installPanelHandlerFactory(makePanelHandler);
+  (void)installPanelForecastHandlerFactory(makePanelForecastHandler);
   installPanelEstimationDriverOnce();
 }
 
@@ -147,6 +154,17 @@ PanelForecastHandler::PanelForecastHandler(Equation& equation, int32_t estimatin
   if (threadErrorPending()) return;
   if (!equation.canMakeModel()) return;
   if (!pageIsPanel()) refusePanel("This panel equation procedure requires");
+}
+
+int32_t PanelForecastHandler::forecastOrigin(const sample& smpl, int32_t t) const {
+  const workfile* page = activePage();
+  if (page == nullptr) return smpl.firstObservation();
+  const WFStructure& structure = page->structure();
+  int32_t start = t;
+  while (start > 0 && structure.sameCrossSection(start, -1)) --start;
+  for (int32_t s = std::max(start, smpl.firstObservation()); s < t; ++s)
+    if (smpl.isIncluded(s)) return s;
+  return t;
 }
 
 void PanelHandler::prepareData() {

@@ -114,6 +114,50 @@ class PanelHandler : public TsCxEqHandler {
   // specification order; zeros for the AR coefficients.
   void preliminaryEstimate(Vector& start);
 
+  // The gradient views: each observation's contribution to the gradient
+  // of the sum of squares at the estimates, from the estimator the driver
+  // builds (fixed effects and weights as it applies them), by coefficient
+  // in specification order (k columns, page rows); error 53 without
+  // estimates, 77 for GMM, 1761 for GLS weights that were not kept.
+  [[nodiscard]] bool gradientMatrix(Matrix& output);
+  [[nodiscard]] bool gradientSums(std::vector<double>& gradient) override;
+  using EqHandler::fillGradientSeries;
+  [[nodiscard]] bool fillGradientSeries(var_list& list, bool plain) override;
+
+  // The Gauss-Newton services of AR list specifications. Coefficient
+  // vectors are in the design's column order.
+  //
+  // y - Xb of the structural part over the extended sample, by page row
+  // (NA at the other rows).
+  void arStructuralResiduals(Matrix& target, const Vector& b) const;
+  // target(o) = source(o) - sum_j rho_j source(o - lag_j) at every
+  // observation of the estimation index, the lags in page rows of the
+  // same cross-section; NA elsewhere.
+  void arFilter(Matrix& target, int32_t targetColumn, const Matrix& source, int32_t sourceColumn) const;
+  // The data set's dependent variable takes the filtered structural
+  // residuals and its regressors the derivatives of the fit: the filtered
+  // regressors, and for each AR coefficient the change of the filtered
+  // residual when it goes from 1 to 0 (the lagged residual of a plain AR
+  // term; exact for seasonal products too, which are linear in each).
+  void arDerivatives(const Matrix& structural);
+  // The coefficients into the coefficient list and the AR cells.
+  void storeDesignCoefficients(const Vector& b);
+  // The sum of the expanded AR coefficients at their present values.
+  double arCoefficientSum() const;
+  // The dependent variable by page row over the estimation index.
+  void arDependentValues(Matrix& target) const;
+
+  // The same services for explicit equations: the specification's
+  // residuals at the estimation index's rows (NA elsewhere); the data set's
+  // dependent variable takes `residuals` and its regressors the numeric
+  // derivatives of the fit; the coefficients the specification reads; the
+  // left side's values.
+  void expressionResiduals(Matrix& target);
+  void expressionDerivatives(const Matrix& residuals);
+  void storeExpressionCoefficients(const Vector& b);
+  void expressionStartValues(Vector& start);
+  void expressionDependentValues(Matrix& target) const;
+
   // Specification (list rewriting, terms, coefficients).
   void parseSpecification();
   std::string normalizedListSpec() const;
@@ -245,6 +289,10 @@ class PanelForecastHandler final : public PanelHandler {
  public:
   PanelForecastHandler(Equation& equation, int32_t estimating, int32_t rebuildTexts);
   ~PanelForecastHandler() override;
+  // The forecast error accumulates within t's cross-section only, from its
+  // first forecast observation; observations the sample skips there still
+  // count in the horizon.
+  int32_t forecastOrigin(const sample& smpl, int32_t t) const override;
 };
 
 // The predicates of the settings record that the panel estimators share.

@@ -9,6 +9,8 @@
 
 #include "estimation/tscx/tscx_eq_estimates.h"
 
+#include "estimation/panel/panel_effects_tests.h"
+
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
@@ -355,11 +357,18 @@ std::unique_ptr<DenseTable> equationEffectsTable(const Equation& equation, int32
 namespace {
 
 constexpr int32_t kEffectsViewCode = 31;
+constexpr int32_t kFixedTestViewCode = 45;
+constexpr int32_t kHausmanViewCode = 46;
 
 // The panel views of an equation: the effects table (the period effects
-// with the option PERIOD). The effects tests are not built yet.
+// with the option PERIOD) and the two effects tests, which estimate test
+// equations and leave the equation's own results as they were.
 viewObject* panelViewEntry(const ViewEntryCall& call) {
   const auto* equation = dynamic_cast<const Equation*>(call.object);
+  if (equation != nullptr && (call.code == kFixedTestViewCode || call.code == kHausmanViewCode)) {
+    auto& tested = const_cast<Equation&>(*equation);
+    return (call.code == kFixedTestViewCode ? redundantFixedEffectsTest(tested) : hausmanTest(tested)).release();
+  }
   if (equation == nullptr || call.code != kEffectsViewCode) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;

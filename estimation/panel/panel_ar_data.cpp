@@ -1,0 +1,147 @@
+// The handler's side of the AR panel estimator: the structural residuals
+// over the extended sample, the AR filter inside each cross-section and the
+// Gauss-Newton data set of residuals and derivatives.
+
+#include <algorithm>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/vector.h"
+#include "estimation/panel/panel_data_matrix.h"
+#include "estimation/panel/panel_estimator.h"
+#include "estimation/panel/panel_handler.h"
+#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_work_record.h"
+#include "lang/rpn/arma_terms.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "workfile/active_page.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kIncomplete = 37;
+
+}  // namespace
+
+void PanelHandler::arStructuralResiduals(Matrix& target, const Vector& b) const {
+  if (threadErrorPending()) return;
+  if (armaData_ == nullptr || extendedIndex_ == nullptr || data_ == nullptr) {
+    threadErrorSet(kIncomplete);
+    return;
+  }
+  const int32_t rows = extendedIndex_->pageRows();
+  target.fill(NA);
+  // The structural coefficients of the design go to the structural data
+  // set's own column order through their specification positions.
+  const std::vector<int32_t> order = specificationOrder(*data_->regressors);
+  const std::vector<int32_t> inner = specificationOrder(*armaData_->regressors);
+  const int32_t k = armaData_->regressors->expandedCount();
+  std::vector<double> negated(size_t(k), 0.0);
+  for (int32_t p = 0; p < k && p < int32_t(order.size()) && p < int32_t(inner.size()); ++p)
+    negated[size_t(inner[size_t(p)])] = -b.elements()[order[size_t(p)]];
+  Vector out(rows, true, true);
+  PanelWorkRecord rx;
+  PanelWorkRecord ry;
+  armaData_->regressors->fittedByObservation(negated, *armaData_->dependent, out, rx, ry);
+  if (threadErrorPending()) return;
+  for (int32_t i = 0; i < extendedIndex_->groupCount(1); ++i) {
+    const int32_t* run = nullptr;
+    const int32_t n = extendedIndex_->sectionRun(i, &run, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r) *target.elementAddress(0, run[r]) = out.elements()[run[r]];
+  }
+}
+
+void PanelHandler::arFilter(Matrix& target, int32_t targetColumn, const Matrix& source, int32_t sourceColumn) const {
+  if (threadErrorPending() || armaStructure_ == nullptr || index_ == nullptr) return;
+  const WFStructure& structure = activePage()->structure();
+  const int32_t rows = index_->pageRows();
+  for (int32_t r = 0; r < rows; ++r) *target.elementAddress(targetColumn, r) = NA;
+  const int32_t terms = armaStructure_->expandedArCount();
+  const double* rho = armaStructure_->values();
+  for (int32_t i = 0; i < index_->groupCount(1); ++i) {
+    const int32_t* run = nullptr;
+    const int32_t n = index_->sectionRun(i, &run, nullptr, nullptr);
+    for (int32_t m = 0; m < n; ++m) {
+      const int32_t o = run[m];
+      double v = *source.elementAddress(sourceColumn, o);
+      for (int32_t j = 0; j < terms && !isNA(v); ++j) {
+        const int32_t lag = armaStructure_->lag(j);
+        if (o - lag < 0 || !structure.sameCrossSection(o, -lag)) {
+          v = NA;
+          break;
+        }
+        const double lagged = *source.elementAddress(sourceColumn, o - lag);
+        v = isNA(lagged) ? NA : v - rho[j] * lagged;
+      }
+      *target.elementAddress(targetColumn, o) = v;
+    }
+  }
+}
+
+void PanelHandler::arDerivatives(const Matrix& structural) {
+  if (threadErrorPending()) return;
+  if (armaData_ == nullptr || dependentSource_ == nullptr || regressorSource_ == nullptr ||
+      armaRegressorSource_ == nullptr || armaStructure_ == nullptr) {
+    threadErrorSet(kIncomplete);
+    return;
+  }
+  arFilter(*dependentSource_, 0, structural, 0);
+  const int32_t inner = armaRegressorSource_->columnCount();
+  for (int32_t c = 0; c < inner; ++c) arFilter(*regressorSource_, c, *armaRegressorSource_, c);
+  // The filtered residual is linear in each AR coefficient, so its change
+  // from 1 to 0 is the derivative of the fit.
+  const int32_t rows = index_->pageRows();
+  Matrix up(1, rows, true);
+  for (int32_t j = 0; j < armaCoefficients_ && size_t(j) < armaCells_.size(); ++j) {
+    const double held = armaCells_[size_t(j)];
+    armaCells_[size_t(j)] = 0.0;
+    armaStructure_->expandSeasonalCoefficients();
+    arFilter(*regressorSource_, inner + j, structural, 0);
+    armaCells_[size_t(j)] = 1.0;
+    armaStructure_->expandSeasonalCoefficients();
+    arFilter(up, 0, structural, 0);
+    armaCells_[size_t(j)] = held;
+    armaStructure_->expandSeasonalCoefficients();
+    for (int32_t r = 0; r < rows; ++r) {
+      double& cell = *regressorSource_->elementAddress(inner + j, r);
+      const double one = *up.elementAddress(0, r);
+      cell = isNA(cell) || isNA(one) ? NA : cell - one;
+    }
+  }
+}
+
+void PanelHandler::storeDesignCoefficients(const Vector& b) {
+  if (threadErrorPending() || data_ == nullptr) return;
+  const std::vector<int32_t> order = specificationOrder(*data_->regressors);
+  const int32_t k = int32_t(order.size());
+  Vector spec(k, true, true);
+  for (int32_t p = 0; p < k; ++p) spec.elements()[p] = b.elements()[order[size_t(p)]];
+  if (coefficientList_ != nullptr) coefficientList_->storeVectorValues(spec, true, nullptr);
+  const int32_t structuralCount = k - armaCoefficients_;
+  for (int32_t j = 0; j < armaCoefficients_ && size_t(j) < armaCells_.size(); ++j)
+    armaCells_[size_t(j)] = spec.elements()[structuralCount + j];
+  if (armaStructure_ != nullptr) armaStructure_->expandSeasonalCoefficients();
+}
+
+double PanelHandler::arCoefficientSum() const {
+  if (armaStructure_ == nullptr) return 0.0;
+  double sum = 0.0;
+  for (int32_t j = 0; j < armaStructure_->expandedArCount(); ++j) sum += armaStructure_->values()[j];
+  return sum;
+}
+
+void PanelHandler::arDependentValues(Matrix& target) const {
+  target.fill(NA);
+  if (armaDependentSource_ == nullptr || index_ == nullptr) return;
+  for (int32_t i = 0; i < index_->groupCount(1); ++i) {
+    const int32_t* run = nullptr;
+    const int32_t n = index_->sectionRun(i, &run, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r) *target.elementAddress(0, run[r]) = *armaDependentSource_->elementAddress(0, run[r]);
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,187 @@
+// The Gauss-Newton estimator of panel list specifications with AR error
+// terms. The fixed effects are no regressors here: they are subtracted from
+// the structural residuals before the AR filter and moved by the residual
+// means after every step.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "estimation/panel/panel_data_matrix.h"
+#include "estimation/panel/panel_estimator.h"
+#include "estimation/panel/panel_handler.h"
+#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_work_record.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/tscx/tscx_eq_settings.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kPanelInternalError = 500;
+constexpr double kNoConvergence = 1e100;
+
+}  // namespace
+
+PanelArResids::PanelArResids(const PanelIndex& index, const PanelIndex& extendedIndex,
+                             const TsCxEqSettings& settings)
+    : PanelLsResids(index, settings), structuralValues(1, extendedIndex.pageRows(), true) {
+  structural = std::make_unique<PanelEstVector>(structuralValues, extendedIndex);
+  structural->prepare(settings.differencingKind());
+}
+
+PanelArResids::~PanelArResids() = default;
+
+PanelEstimatorAR::PanelEstimatorAR(PanelHandler& handler, PanelEstData& data, const TsCxEqSettings& settings,
+                                   PanelEstimationResults& results, PanelGlsWeights& weights,
+                                   TriangularMatrix& instrumentWeights)
+    : PanelEstimatorBaseNLS(data, settings, results, weights, instrumentWeights, true), handler_(handler) {}
+
+std::unique_ptr<PanelLsResids> PanelEstimatorAR::makeHolder() const {
+  return std::make_unique<PanelArResids>(*handler_.index(), *handler_.extendedIndex(), settings_);
+}
+
+void PanelEstimatorAR::estimate(const Vector* start, std::vector<int32_t>* /*keepList*/) {
+  if (threadErrorPending()) return;
+  if (handler_.index() == nullptr || handler_.extendedIndex() == nullptr) {
+    threadErrorSet(kPanelInternalError);
+    return;
+  }
+  std::unique_ptr<PanelLsResids> holder = makeHolder();
+  Vector zeros(k_, true, true);
+  iterateEstimate(start != nullptr ? *start : zeros, *holder);
+  if (threadErrorPending()) return;
+  computeStatistics(settings_, results_.coefficients, *holder, results_.crossProductInverse, results_, true,
+                    nullptr);
+  computeCovariance(results_.covariance, results_.crossProductInverse, settings_, *holder->residuals);
+  if (threadErrorPending()) return;
+  // The cross-section effects first, then the period effects.
+  const PanelGroupMeans& effects = holder->effects;
+  const int32_t sections = effects.sectionMeans != nullptr ? effects.sectionMeans->rowCount() : 0;
+  const int32_t periods = effects.periodMeans != nullptr ? effects.periodMeans->rowCount() : 0;
+  const int32_t room = results_.effects.elementCount();
+  for (int32_t i = 0; i < sections && i < room; ++i)
+    results_.effects.elements()[i] = *effects.sectionMeans->elementAddress(0, i);
+  for (int32_t t = 0; t < periods && sections + t < room; ++t)
+    results_.effects.elements()[sections + t] = *effects.periodMeans->elementAddress(0, t);
+}
+
+void PanelEstimatorAR::storeCoefficients(const Vector& b) { handler_.storeDesignCoefficients(b); }
+
+void PanelEstimatorAR::evaluateResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) {
+  if (threadErrorPending()) return;
+  auto& ar = static_cast<PanelArResids&>(holder);
+  handler_.arStructuralResiduals(ar.structuralValues, results_.coefficients);
+  if (threadErrorPending() || holder.effects.sectionMeans == nullptr || (settings.fixedEffects & 1) == 0) return;
+  // The presample rows belong to the same cross-sections as the sample's,
+  // so they carry the same effect.
+  const PanelIndex& extended = *handler_.extendedIndex();
+  double* e = ar.structuralValues.elements();
+  for (int32_t i = 0; i < extended.groupCount(1) && i < holder.effects.sectionMeans->rowCount(); ++i) {
+    const double effect = *holder.effects.sectionMeans->elementAddress(0, i);
+    const int32_t* rows = nullptr;
+    const int32_t n = extended.sectionRun(i, &rows, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r)
+      if (!isNA(e[rows[r]])) e[rows[r]] -= effect;
+  }
+}
+
+void PanelEstimatorAR::finishResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) {
+  evaluateResiduals(settings, holder);
+  if (threadErrorPending()) return;
+  auto& ar = static_cast<PanelArResids&>(holder);
+  handler_.arFilter(holder.values, 0, ar.structuralValues, 0);
+}
+
+double PanelEstimatorAR::updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& residuals,
+                                            PanelGroupMeans& effects) {
+  if (threadErrorPending()) return kNoConvergence;
+  if (settings.effectsKind != 1 || effects.sectionMeans == nullptr) return 0.0;
+  const double b = 1.0 - handler_.arCoefficientSum();
+  if (b == 0.0) return kNoConvergence;
+  // The record may bind adjusted means in place of the plain ones; the
+  // update reads the residual data's own group means.
+  (void)residuals;
+  const Matrix* means = data_.dependent->means.sectionMeans.get();
+  const Vector* overall = data_.dependent->means.overallMeans.get();
+  if (means == nullptr || overall == nullptr) {
+    threadErrorSet(kPanelInternalError);
+    return kNoConvergence;
+  }
+  const double m = overall->elements()[0];
+  double change = 0.0;
+  for (int32_t i = 0; i < effects.sectionMeans->rowCount() && i < means->rowCount(); ++i) {
+    double& effect = *effects.sectionMeans->elementAddress(0, i);
+    const double before = effect;
+    effect += (*means->elementAddress(0, i) - m) / b;
+    change = std::max(change, 2.0 * std::fabs(effect - before) / std::max(std::fabs(effect) + std::fabs(before), 0.1));
+  }
+  return change;
+}
+
+void PanelEstimatorAR::computeDerivatives(PanelLsResids& holder) {
+  if (threadErrorPending()) return;
+  handler_.arDerivatives(static_cast<PanelArResids&>(holder).structuralValues);
+}
+
+void PanelEstimatorAR::computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients,
+                                         PanelLsResids& holder, const TriangularMatrix& crossProductInverse,
+                                         PanelEstimationResults& results, bool weighted,
+                                         const std::vector<int32_t>* keepList) {
+  if (threadErrorPending()) return;
+  storeCoefficients(coefficients);
+  finishResiduals(settings, holder);
+  holder.residuals->updateGroupMeans(settings);
+  Matrix values(1, handler_.index()->pageRows(), true);
+  handler_.arDependentValues(values);
+  PanelEstVector y(values, *handler_.index());
+  y.prepare(settings.differencingKind());
+  y.allocateGroupMeans(settings.fixedEffects | settings.randomEffects | 1);
+  y.updateGroupMeans(settings);
+  if (threadErrorPending()) return;
+  computeSummaryStatistics(settings, coefficients, *holder.residuals, y, crossProductInverse, results, weighted,
+                           keepList);
+}
+
+void PanelEstimatorAR::computeGradients(Matrix& output, bool /*keptWeights*/) {
+  if (threadErrorPending()) return;
+  const PanelIndex& index = *handler_.index();
+  const int32_t rows = index.pageRows();
+  (void)output.resizeFill(k_, rows, NA, false);
+  if (threadErrorPending()) return;
+  std::unique_ptr<PanelLsResids> holder = makeHolder();
+  storeCoefficients(results_.coefficients);
+  evaluateResiduals(settings_, *holder);
+  computeDerivatives(*holder);
+  data_.allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
+  data_.updateAllMeans(settings_);
+  if (threadErrorPending()) return;
+  PanelWorkRecord rx;
+  PanelWorkRecord ry;
+  rx.setUpFixedEffects(settings_, data_.regressors->means, true);
+  ry.setUpFixedEffects(settings_, data_.dependent->means, false);
+  const bool weighted = settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty;
+  if (weighted) {
+    rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
+    ry.setUpGlsWeights(settings_, data_.dependent->means, weights_);
+  }
+  Matrix g(k_, rows, true);
+  Matrix e(1, rows, true);
+  e.fill(NA);
+  data_.regressors->writeAdjusted(g, rx);
+  data_.dependent->writeAdjusted(e, ry);
+  if (threadErrorPending()) return;
+  for (int32_t i = 0; i < index.groupCount(1); ++i) {
+    const int32_t* run = nullptr;
+    const int32_t n = index.sectionRun(i, &run, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r) {
+      const double f = -2.0 * *e.elementAddress(0, run[r]);
+      for (int32_t c = 0; c < k_; ++c) *output.elementAddress(c, run[r]) = f * *g.elementAddress(c, run[r]);
+    }
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,174 @@
+// The Gauss-Newton estimator of explicit panel equations. Fixed effects
+// are separate vectors, subtracted from the residuals and moved by the
+// group means of the residual data after every step.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "estimation/panel/panel_data_matrix.h"
+#include "estimation/panel/panel_estimator.h"
+#include "estimation/panel/panel_handler.h"
+#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_work_record.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/tscx/tscx_eq_settings.h"
+#include "estimation/tscx/tscx_eq_tran.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kPanelInternalError = 500;
+constexpr double kNoConvergence = 1e100;
+
+// Subtracts the effects of one dimension from the values at its groups' rows.
+void subtractEffects(Matrix& values, const PanelIndex& index, int32_t dimension, const Matrix* effects) {
+  if (effects == nullptr) return;
+  double* e = values.elements();
+  for (int32_t g = 0; g < index.groupCount(dimension) && g < effects->rowCount(); ++g) {
+    const double effect = *effects->elementAddress(0, g);
+    const int32_t* rows = nullptr;
+    const int32_t n = index.groupRun(dimension, g, &rows, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r)
+      if (!isNA(e[rows[r]])) e[rows[r]] -= effect;
+  }
+}
+
+}  // namespace
+
+PanelEstimatorNLS::PanelEstimatorNLS(PanelHandler& handler, PanelEstData& data, const TsCxEqSettings& settings,
+                                     PanelEstimationResults& results, PanelGlsWeights& weights,
+                                     TriangularMatrix& instrumentWeights)
+    : PanelEstimatorBaseNLS(data, settings, results, weights, instrumentWeights, true), handler_(handler) {}
+
+bool PanelEstimatorNLS::isLinearWithoutAr() const { return handler_.linearSpecification; }
+
+void PanelEstimatorNLS::estimate(const Vector* start, std::vector<int32_t>* /*keepList*/) {
+  if (threadErrorPending()) return;
+  if (handler_.index() == nullptr) {
+    threadErrorSet(kPanelInternalError);
+    return;
+  }
+  PanelLsResids holder(*handler_.index(), settings_);
+  Vector zeros(k_, true, true);
+  iterateEstimate(start != nullptr ? *start : zeros, holder);
+  if (threadErrorPending()) return;
+  computeStatistics(settings_, results_.coefficients, holder, results_.crossProductInverse, results_, true, nullptr);
+  computeCovariance(results_.covariance, results_.crossProductInverse, settings_, *holder.residuals);
+  if (threadErrorPending()) return;
+  const PanelGroupMeans& effects = holder.effects;
+  const int32_t sections = effects.sectionMeans != nullptr ? effects.sectionMeans->rowCount() : 0;
+  const int32_t periods = effects.periodMeans != nullptr ? effects.periodMeans->rowCount() : 0;
+  const int32_t room = results_.effects.elementCount();
+  for (int32_t i = 0; i < sections && i < room; ++i)
+    results_.effects.elements()[i] = *effects.sectionMeans->elementAddress(0, i);
+  for (int32_t t = 0; t < periods && sections + t < room; ++t)
+    results_.effects.elements()[sections + t] = *effects.periodMeans->elementAddress(0, t);
+}
+
+void PanelEstimatorNLS::storeCoefficients(const Vector& b) { handler_.storeExpressionCoefficients(b); }
+
+void PanelEstimatorNLS::evaluateResiduals(const TsCxEqSettings& settings, PanelLsResids& holder) {
+  if (threadErrorPending()) return;
+  handler_.expressionResiduals(holder.values);
+  if (threadErrorPending() || settings.fixedEffects == 0) return;
+  const PanelIndex& index = *handler_.index();
+  if ((settings.fixedEffects & tscx::kCrossSectionBit) != 0)
+    subtractEffects(holder.values, index, 1, holder.effects.sectionMeans.get());
+  if ((settings.fixedEffects & tscx::kPeriodBit) != 0)
+    subtractEffects(holder.values, index, 2, holder.effects.periodMeans.get());
+}
+
+double PanelEstimatorNLS::updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& /*residuals*/,
+                                             PanelGroupMeans& effects) {
+  if (threadErrorPending()) return kNoConvergence;
+  const PanelGroupMeans& means = data_.dependent->means;
+  if (means.overallMeans == nullptr) {
+    threadErrorSet(kPanelInternalError);
+    return kNoConvergence;
+  }
+  const double overall = means.overallMeans->elements()[0];
+  double change = 0.0;
+  const auto update = [&](Matrix* target, const Matrix* groupMeans) {
+    if (target == nullptr || groupMeans == nullptr) return;
+    for (int32_t g = 0; g < target->rowCount() && g < groupMeans->rowCount(); ++g) {
+      const double m = *groupMeans->elementAddress(0, g);
+      if (isNA(m)) continue;
+      double& effect = *target->elementAddress(0, g);
+      const double before = effect;
+      effect += m - overall;
+      change = std::max(change, 2.0 * std::fabs(m - overall) / std::max(std::fabs(effect) + std::fabs(before), 0.1));
+    }
+  };
+  // On an unbalanced two-way panel the two updates do not separate; the
+  // steps repeat until neither moves, as the change measure requires.
+  if ((settings.fixedEffects & tscx::kCrossSectionBit) != 0)
+    update(effects.sectionMeans.get(), means.sectionMeans.get());
+  if ((settings.fixedEffects & tscx::kPeriodBit) != 0) update(effects.periodMeans.get(), means.periodMeans.get());
+  return change;
+}
+
+void PanelEstimatorNLS::computeDerivatives(PanelLsResids& holder) {
+  if (threadErrorPending()) return;
+  handler_.expressionDerivatives(holder.values);
+}
+
+void PanelEstimatorNLS::computeStatistics(const TsCxEqSettings& settings, const Vector& coefficients,
+                                          PanelLsResids& holder, const TriangularMatrix& crossProductInverse,
+                                          PanelEstimationResults& results, bool weighted,
+                                          const std::vector<int32_t>* keepList) {
+  if (threadErrorPending()) return;
+  storeCoefficients(coefficients);
+  finishResiduals(settings, holder);
+  holder.residuals->updateGroupMeans(settings);
+  Matrix values(1, handler_.index()->pageRows(), true);
+  handler_.expressionDependentValues(values);
+  PanelEstVector y(values, *handler_.index());
+  y.prepare(settings.differencingKind());
+  y.allocateGroupMeans(settings.fixedEffects | settings.randomEffects | 1);
+  y.updateGroupMeans(settings);
+  if (threadErrorPending()) return;
+  computeSummaryStatistics(settings, coefficients, *holder.residuals, y, crossProductInverse, results, weighted,
+                           keepList);
+}
+
+void PanelEstimatorNLS::computeGradients(Matrix& output, bool /*keptWeights*/) {
+  if (threadErrorPending()) return;
+  const PanelIndex& index = *handler_.index();
+  const int32_t rows = index.pageRows();
+  (void)output.resizeFill(k_, rows, NA, false);
+  if (threadErrorPending()) return;
+  PanelLsResids holder(index, settings_);
+  storeCoefficients(results_.coefficients);
+  evaluateResiduals(settings_, holder);
+  computeDerivatives(holder);
+  data_.allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
+  data_.updateAllMeans(settings_);
+  if (threadErrorPending()) return;
+  PanelWorkRecord rx;
+  PanelWorkRecord ry;
+  rx.setUpFixedEffects(settings_, data_.regressors->means, true);
+  ry.setUpFixedEffects(settings_, data_.dependent->means, false);
+  if (settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty) {
+    rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
+    ry.setUpGlsWeights(settings_, data_.dependent->means, weights_);
+  }
+  Matrix g(k_, rows, true);
+  Matrix e(1, rows, true);
+  data_.regressors->writeAdjusted(g, rx);
+  data_.dependent->writeAdjusted(e, ry);
+  if (threadErrorPending()) return;
+  for (int32_t i = 0; i < index.groupCount(1); ++i) {
+    const int32_t* run = nullptr;
+    const int32_t n = index.sectionRun(i, &run, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r) {
+      const double f = -2.0 * *e.elementAddress(0, run[r]);
+      for (int32_t c = 0; c < k_; ++c) *output.elementAddress(c, run[r]) = f * *g.elementAddress(c, run[r]);
+    }
+  }
+}
+
+}  // namespace tamrix
