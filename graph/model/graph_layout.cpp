@@ -141,9 +141,17 @@ void Graph::layoutFrame() {
   }
   for (int32_t i = 0; i < childCount(); ++i) {
     GraphObject* child = childAt(i);
+    if (child == nullptr) continue;
+    // Member graphs laid out their frames before this graph was fitted to
+    // the device, on its starting units and its stored position; they
+    // follow the fit here, or the first drawing would differ from the next.
+    if (Graph* member = child->asGraph()) {
+      member->layoutFrame();
+      continue;
+    }
     // Texts place themselves, and lines and shades at dates find their
     // offsets, on the frame just laid out.
-    if (child != nullptr && (child->kind() == grobkind::kText || child->kind() == grobkind::kLine)) child->layout();
+    if (child->kind() == grobkind::kText || child->kind() == grobkind::kLine) child->layout();
   }
 }
 

@@ -19,6 +19,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_builders.h"
 #include "graph/model/layout_pass.h"
 #include "graph/objects/legend.h"
 #include "graph/output/graph_output.h"
@@ -133,6 +134,56 @@ TEST_F(GraphLayoutTest, ExtentFillsTheDeviceAtOneScaleBothWays) {
     const GrRect& p = g.graph.plotRect;
     EXPECT_NEAR(double(p.right - p.left) / (p.bottom - p.top), 5.0 / 3.0, 0.02);
   }
+}
+
+// The members of a multiple graph are placed on the units and position of
+// its fit to the device from the first drawing on, so that a second
+// drawing (or one after the graph was saved with its fitted position)
+// puts them in the same place.
+TEST_F(GraphLayoutTest, MembersFollowTheFitOfTheirGraphFromTheFirstDrawing) {
+  const auto two = testing::matrixOfColumns({ramp(11), ramp(11)});
+  MultipleGraph merged(two.get(), grtype::kLine, 0, nullptr, nullptr, false);
+  ASSERT_FALSE(threadErrorPending());
+  const int32_t w = 400;
+  const int32_t h = 300;
+  draw::ImageSurface surface(w, h);
+  draw::Canvas canvas(surface);
+  CanvasBackend backend(canvas, 96);
+  DrawContext& dc = *merged.drawContext();
+  dc.attach(&backend, w, h);
+  dc.setDrawingRect(DeviceRect{0, 0, w, h});
+  std::vector<GrRect> first;
+  for (int pass = 0; pass < 2; ++pass) {
+    merged.refreshTopGraph();
+    merged.layout();
+    ASSERT_FALSE(threadErrorPending());
+    // The fit at one scale both ways: the side that fills the device.
+    const GrRect box = merged.extentWithMargins(false, true);
+    const double bw = box.right - box.left;
+    const double bh = box.bottom - box.top;
+    EXPECT_DOUBLE_EQ(merged.unitsX, bw / bh > double(w) / h ? w / bw : h / bh);
+    int32_t seen = 0;
+    for (int32_t i = 0; i < merged.childCount(); ++i) {
+      const Graph* m = merged.childAt(i) != nullptr ? merged.childAt(i)->asGraph() : nullptr;
+      if (m == nullptr) continue;
+      const double ox = merged.x + m->x;
+      const double oy = merged.y + m->y;
+      const GrRect& p = m->plotRect;
+      EXPECT_EQ(p.left, static_cast<int32_t>(ox * merged.unitsX + 0.5));
+      EXPECT_EQ(p.top, static_cast<int32_t>(oy * merged.unitsY + 0.5));
+      EXPECT_EQ(p.right, static_cast<int32_t>((ox + m->width) * merged.unitsX + 0.5));
+      EXPECT_EQ(p.bottom, static_cast<int32_t>((oy + m->height) * merged.unitsY + 0.5));
+      EXPECT_TRUE(p.left >= 0 && p.right <= w && p.top >= 0 && p.bottom <= h);
+      if (pass == 0) first.push_back(p);
+      else if (static_cast<size_t>(seen) < first.size()) {
+        EXPECT_EQ(p.left, first[static_cast<size_t>(seen)].left);
+        EXPECT_EQ(p.top, first[static_cast<size_t>(seen)].top);
+      }
+      ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+  }
+  dc.detach();
 }
 
 TEST_F(GraphLayoutTest, ObservationsSitInTheirCellsOrOnTheEdges) {

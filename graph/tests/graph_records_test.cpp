@@ -734,13 +734,13 @@ class SavedWorkfileGraphs : public ThreadErrorFixture {
 };
 
 TEST_F(SavedWorkfileGraphs, DrawTheSameAfterSaveAndOpen) {
-  const char* names[] = {"G1", "G2", "G3"};
+  const char* names[] = {"G1", "G2", "G3", "G4"};
   std::vector<std::vector<uint8_t>> before;
   const auto path = testing::freshTestPath("graphs.wf1");
   {
     testing::CreatedWorkfile page("a 1990 2009");
     for (const char* line : {"series x = @trend", "series y = x^2 - 10 * x", "line(n=g1) x y", "scat(n=g2) x y",
-                             "freeze(g3) y.bar"})
+                             "freeze(g3) y.bar", "graph g4.merge g1 g3"})
       ASSERT_EQ(testing::runCommandLine(line), 0) << line;
     for (const char* name : names) {
       Graph* g = graphOf(*page, name);

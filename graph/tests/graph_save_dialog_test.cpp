@@ -17,6 +17,8 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -213,4 +215,47 @@ TEST_F(GraphSaveWithDialog, BrowseTakesTheChosenPathAndType) {
 }
 
 }  // namespace
+// The graph procedure SAVE (216) of the object, as a command line runs it.
+int32_t saveWithPrompt(const char* name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  nobject* o = activePage()->findObject(vstring(upper.c_str()), typecode::kGraph, false);
+  if (o == nullptr) return -1;
+  const vstring options[] = {vstring("prompt")};
+  (void)o->runProc(216, options, vstring());
+  const int32_t code = currentThreadErrorCode();
+  threadErrorClear();
+  return code;
+}
+
+// SAVE with PROMPT opens the dialog for a graph and for a live graph; the
+// dialog's answer is what gets written.
+TEST_F(GraphSaveWithDialog, SaveWithPromptOpensTheDialog) {
+  testing::CreatedWorkfile page("a 1990 2009");
+  for (const char* line : {"series x = @trend", "line(n=gl) x", "freeze(gf) x.bar"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  const fs::path folder = testing::freshTestPath("prompted_graphs");
+  fs::create_directories(folder);
+  for (const char* name : {"gl", "gf"}) {
+    SCOPED_TRACE(name);
+    ui::DialogValues answer;
+    answer.setText(grsave::kName, (folder / name).string());
+    answer.setNumber(grsave::kType, 6);
+    answer.setNumber(grsave::kUnit, kSizeInches);
+    answer.setText(grsave::kWidth, "2");
+    answer.setText(grsave::kHeight, "1");
+    answer.setText(grsave::kDotsPerInch, "50");
+    ui_->expectDialog(grsave::kTemplate, ui::kAnswerOk, answer);
+    ASSERT_EQ(saveWithPrompt(name), 0);
+    const std::string png = testing::readFileBytes(folder / (std::string(name) + ".png"));
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(static_cast<uint8_t>(png[19]), 100);
+  }
+  // A cancel writes nothing and stops nothing.
+  ui_->expectDialog(grsave::kTemplate, ui::kAnswerCancel);
+  ASSERT_EQ(saveWithPrompt("gf"), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
 }  // namespace tamrix
