@@ -654,6 +654,11 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
     double fitted = NA;
     bool known = evaluateTerms(t, fitted);
     if (threadErrorPending()) return false;
+    if (known) {
+      const double effect = effectAt(t);
+      known = !isNA(effect);
+      fitted = known ? fitted + effect : NA;
+    }
     if (forecastArma_ != nullptr) {
       const double disturbance = armaPart(t);
       armaForecastResiduals_[static_cast<size_t>(t)] = disturbance;
@@ -820,6 +825,8 @@ PanelForecastHandlerFactory installPanelForecastHandlerFactory(PanelForecastHand
   panelForecastFactorySlot() = factory;
   return previous;
 }
+
+double ForecastHandler::effectAt(int32_t) const { return 0.0; }
 
 viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<const vstring> options,
                                  const vstring& argument) {

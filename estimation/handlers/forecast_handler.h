@@ -118,6 +118,9 @@ class ForecastHandler : public EqHandler {
   // sample's first; a panel equation's handler restarts at the first
   // forecast observation of t's cross-section.
   virtual int32_t forecastOrigin(const sample& smpl, int32_t t) const;
+  // What the equation adds at t beyond its terms: 0, a panel equation's
+  // estimated effects (NA where none was estimated).
+  virtual double effectAt(int32_t t) const;
 
  private:
   struct Term;

@@ -154,6 +154,21 @@ PanelForecastHandler::PanelForecastHandler(Equation& equation, int32_t estimatin
   if (threadErrorPending()) return;
   if (!equation.canMakeModel()) return;
   if (!pageIsPanel()) refusePanel("This panel equation procedure requires");
+  const TsCxEqEstimates* estimates = equation.panelEstimates();
+  if (threadErrorPending() || estimates == nullptr) return;
+  if (estimates->crossSectionEffects == nullptr && estimates->periodEffects == nullptr) return;
+  // An observation whose cross-section or period has no estimated effect
+  // gets none to add, so its forecast is NA.
+  std::unique_ptr<series> values = series::constructEmpty();
+  if (values == nullptr) return;
+  estimates->fillEffectsSeries(*values, nullptr, NA);
+  if (threadErrorPending()) return;
+  effects_.assign(values->elements(), values->elements() + values->obsCount());
+}
+
+double PanelForecastHandler::effectAt(int32_t t) const {
+  if (effects_.empty()) return 0.0;
+  return t >= 0 && static_cast<size_t>(t) < effects_.size() ? effects_[static_cast<size_t>(t)] : NA;
 }
 
 int32_t PanelForecastHandler::forecastOrigin(const sample& smpl, int32_t t) const {

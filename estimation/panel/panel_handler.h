@@ -293,6 +293,12 @@ class PanelForecastHandler final : public PanelHandler {
   // first forecast observation; observations the sample skips there still
   // count in the horizon.
   int32_t forecastOrigin(const sample& smpl, int32_t t) const override;
+  // The cross-section and period effects the estimation kept, by
+  // observation.
+  double effectAt(int32_t t) const override;
+
+ private:
+  std::vector<double> effects_;
 };
 
 // The predicates of the settings record that the panel estimators share.

@@ -57,3 +57,14 @@ call within("one step", yn_se(16), @sqrt(s2), 1e-9)
 call within("two steps", yn_se(17), @sqrt(s2 * (1 + rho ^ 2)), 1e-9)
 call within("after the gap", yn_se(19), @sqrt(s2), 1e-9)
 call within("two steps after the gap", yn_se(20), @sqrt(s2 * (1 + rho ^ 2)), 1e-9)
+
+' A fixed-effects fit adds each observation's estimated effects, so it
+' gives back the fitted values of the estimation, one- and two-way.
+equation fe1.ls(cx=f) inv c value capital
+fe1.fit yfe1
+series gfe1 = yfe1 - (inv - resid)
+call within("the one-way fixed-effects fit", @max(@abs(gfe1)), 0, 1e-9)
+equation fe2.ls(cx=f, per=f) inv c value capital
+fe2.fit yfe2
+series gfe2 = yfe2 - (inv - resid)
+call within("the two-way fixed-effects fit", @max(@abs(gfe2)), 0, 1e-9)
