@@ -45,6 +45,18 @@ bool isStoredNameSound(const vstring& name) {
   return true;
 }
 
+// Spools nested deeper than this are taken for a record whose member
+// reference leads back to itself.
+constexpr int32_t kMaxNesting = 64;
+thread_local int32_t readingDepth = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++readingDepth; }
+  ~NestingGuard() { --readingDepth; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 double divided(double value, double zoom) { return zoom > 0 && std::isfinite(zoom) ? value / zoom : value; }
 
 }  // namespace
@@ -96,6 +108,8 @@ bool SpoolViewObject::readRecord(diskBuffer& b) {
     if (!threadErrorPending()) threadErrorSet(spoolerror::kFormat);
     return false;
   };
+  const NestingGuard nesting;
+  if (readingDepth > kMaxNesting) return fail();
   const int64_t declared = b.reference().fixedSize();
   if (declared < kFixedBytes) return fail();
   namesFont_ = readFontRecord(b);
