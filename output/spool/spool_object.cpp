@@ -134,6 +134,8 @@ SpoolViewObject* SpoolViewObject::constructCopy(const SpoolViewObject& source) {
   copy->untitledCounter_ = source.untitledCounter_;
   copy->namesFont_ = source.namesFont_;
   copy->copyMembersFrom(source);
+  // A member that made no copy leaves no half-copied spool behind.
+  if (threadErrorPending()) return nullptr;
   return copy.release();
 }
 
@@ -166,6 +168,16 @@ nobject* SpoolViewObject::copyOutputObject(const nobject& source) {
   if (source.hasName()) c->copyNameIntoHeader(source.name());
   if (const LabelRecord* labels = source.labelRecord()) c->copyLabelsFrom(labels);
   return c;
+}
+
+nobject* SpoolViewObject::frozenCopy() {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<SpoolViewObject> c(constructCopy(*this));
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return nullptr;
+  }
+  return c.release();
 }
 
 nobject* SpoolViewObject::copy(const vstring& /*name*/) const { return constructCopy(*this); }

@@ -114,7 +114,9 @@ class SpoolViewObject : public obHolder {
 
   int32_t typeCode() const override;
   nobject* copy(const vstring& name) const override;
-  nobject* frozenCopy() override { return constructCopy(*this); }
+  // A deep copy; null, with nothing pending, when a member makes no copy
+  // (the caller then keeps this spool itself).
+  nobject* frozenCopy() override;
   void write(workIOFile& file, ObjRef& ref) override;
 
   // Members.
