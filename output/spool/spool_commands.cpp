@@ -7,6 +7,7 @@
 
 #include "objects/label_record.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "output/spool/spool_object.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
@@ -187,10 +188,21 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
         threadErrorSet(spoolerror::kNoCopyObject);
         return;
       }
+      std::vector<std::string> newName = tokens(options.empty() ? std::string() : std::string(options[0].view()));
+      if (!newName.empty()) {
+        Page* page = currentPage();
+        const vstring wanted(newName[0].c_str());
+        const bool taken = page != nullptr && page->findObjectOfType(wanted, 0, false) != nullptr;
+        threadErrorClear();
+        if (taken) {
+          threadErrorSetWithTexts(spoolerror::kAlreadyExists, wanted,
+                                  vstring("in the workfile. Please choose a different name."));
+          return;
+        }
+      }
       if (!resolve(first)) return;
       std::unique_ptr<nobject> copy(owner->extractMember(index));
       if (copy == nullptr) return;
-      std::vector<std::string> newName = tokens(options.empty() ? std::string() : std::string(options[0].view()));
       const vstring name(newName.empty() ? owner->member(index)->name() : newName[0].c_str());
       copy->clearName();
       if (!copy->rename(name, true, true) || threadErrorPending()) return;

@@ -66,3 +66,11 @@ s.vertspacing -0.05
 call fails("s.vertspacing 5.1", "Invalid vertical spacing")
 call fails("s.vertspacing -0.1", "Invalid vertical spacing")
 call fails("s.leftmargin x", "Invalid margin value")
+
+' EXTRACT copies a member out into the page; a name the page uses is refused
+s.extract(tcopy) 1
+if @isobject("tcopy") = 0 then
+  call fail("EXTRACT(TCOPY) made no TCOPY")
+endif
+call fails("s.extract(t1) 1", "already exists")
+call fails("s.extract", "The object to be copied was not specified")
