@@ -66,6 +66,7 @@
 #include "lang/command/declarations.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/link_declaration.h"
+#include "lang/command/spool_declaration.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/memory_command.h"
 #include "lang/command/object_route.h"
@@ -177,6 +178,7 @@ void installEngineServices() {
   registerDataObjectRecords();
   registerLinkRecordReader();
   registerLinkDeclaration();
+  registerSpoolDeclaration();
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerStatLayerRecordReaders();

@@ -20,6 +20,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "output/spool/spool_object.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
@@ -417,12 +418,6 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     threadErrorSet(kNoOutputError);
     return nullptr;
   }
-  // A graph and a table together go into a spool, which this version
-  // cannot make yet.
-  if (spooled) {
-    refuseNotYetImplemented("INFSTATS with both graph and table");
-    return nullptr;
-  }
 
   // The residuals by page observation, from the equation's own rule.
   std::vector<double> residuals;
@@ -611,9 +606,11 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
         betasGraphObject = nullptr;
       }
     }
-    return mainGraphObject != nullptr ? mainGraphObject : betasGraphObject;
+    if (!spooled) return mainGraphObject != nullptr ? mainGraphObject : betasGraphObject;
   }
   if (!tableWanted) return nullptr;
+  // A graph and a table together are shown as one spool: the graph first.
+  std::unique_ptr<viewObject> spooledGraph(spooled ? mainGraphObject : nullptr);
 
   // The rows shown: the largest keys first, then in observation order.
   std::vector<int32_t> order(static_cast<size_t>(rowCount));
@@ -692,7 +689,14 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     ruleRow(*table, r);
   }
   finishTable(*table, r);
-  return threadErrorPending() ? nullptr : table.release();
+  if (threadErrorPending()) return nullptr;
+  if (!spooled) return table.release();
+  std::unique_ptr<SpoolViewObject> spool(SpoolViewObject::constructEmpty());
+  if (!spool->appendObject(spooledGraph.release(), -1, -1, false, true, nullptr) ||
+      !spool->appendObject(table.release(), -1, -1, false, true, nullptr)) {
+    return nullptr;
+  }
+  return spool.release();
 }
 
 InfluenceGraphBuilder installInfluenceGraphBuilder(InfluenceGraphBuilder builder) {

@@ -52,9 +52,16 @@ if @isobject("grad_g") = 0 or @isobject("grad_g_g") = 0 then
   seterr "the DFBETAS of an expression are GRAD_G and GRAD_G_G"
 endif
 
-' Least squares only; a graph together with a table waits for the spool.
+' A graph together with a table is one spool: the graph, then the table.
+freeze(sp) eq1.infstats(g, t) rstudent
+if sp.@count <> 2 then
+  seterr "INFSTATS(G, T) gives a spool of two members"
+endif
+call textscalar("sp.@objtype(1)", "GRAPH")
+call textscalar("sp.@objtype(2)", "TABLE")
+
+' Least squares only.
 equation et.tsls y c x1 @ c x2
 call fails("et.infstats", "Not available with this estimation method")
-call fails("eq1.infstats(g, t)", "Not yet implemented")
 equation eq0
 call fails("freeze(t0) eq0.infstats", "Equation estimates are not valid")

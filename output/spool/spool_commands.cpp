@@ -1,0 +1,366 @@
+// The spool's commands (spool.word(options) arguments) and @-members.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/label_record.h"
+#include "objects/object_names.h"
+#include "objects/page.h"
+#include "output/spool/spool_object.h"
+#include "runtime/member_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace {
+
+namespace word {
+constexpr int32_t kDisplay = 0;
+constexpr int32_t kInsert = 201;
+constexpr int32_t kRemove = 202;
+constexpr int32_t kExtract = 203;
+constexpr int32_t kName = 205;
+constexpr int32_t kDisplayName = 206;
+constexpr int32_t kComment = 207;
+constexpr int32_t kVertIndent = 208;
+constexpr int32_t kHorizIndent = 209;
+constexpr int32_t kVertSpacing = 210;
+constexpr int32_t kTopMargin = 211;
+constexpr int32_t kLeftMargin = 212;
+constexpr int32_t kOptions = 213;
+constexpr int32_t kAppend = 214;
+constexpr int32_t kMove = 215;
+constexpr int32_t kFlatten = 219;
+}  // namespace word
+
+SpoolMemberSource& memberSource() {
+  static SpoolMemberSource source = nullptr;
+  return source;
+}
+
+// Blank-separated tokens; a double-quoted token is one, its quotes removed.
+std::vector<std::string> tokens(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    if (i >= text.size()) break;
+    std::string t;
+    bool quoted = false;
+    while (i < text.size() && (quoted || static_cast<unsigned char>(text[i]) > ' ')) {
+      if (text[i] == '"') {
+        quoted = !quoted;
+      } else {
+        t += text[i];
+      }
+      ++i;
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+std::string option(const char* name, std::span<const vstring> options) {
+  return std::string(optionValue(name, options.data(), static_cast<int32_t>(options.size())).view());
+}
+
+void setNotFound(const std::string& reference) {
+  const vstring r(reference.c_str());
+  const std::string subject = r.isDigitString() ? "Object #" + reference : "The object \"" + reference + "\"";
+  threadErrorSetWithTexts(spoolerror::kNotFound, vstring(subject.c_str()), vstring());
+}
+
+// A value in inches as whole tenths, cut toward zero; false when the text
+// is no number.
+bool tenthsOf(const std::string& text, int32_t& tenths) {
+  const vstring v(text.c_str());
+  if (text.empty() || !v.isNumericText()) return false;
+  const double x = v.toDouble();
+  if (!std::isfinite(x)) return false;
+  tenths = static_cast<int32_t>(std::trunc(x * 10.0 + (x >= 0 ? 1e-9 : -1e-9)));
+  return true;
+}
+
+bool programRunning() { return commandProcessorState().programRunning; }
+
+}  // namespace
+
+SpoolMemberSource installSpoolMemberSource(SpoolMemberSource source) {
+  const SpoolMemberSource previous = memberSource();
+  memberSource() = source;
+  return previous;
+}
+
+viewObject* SpoolViewObject::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  return code <= 0 ? this : nullptr;
+}
+
+viewObject* SpoolViewObject::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  if (code == word::kDisplay) return this;
+  if ((code >= word::kInsert && code <= word::kFlatten && code != 204 && code != 216 && code != 217 &&
+       code != 218)) {
+    runMemberCommand(code, options, std::string(arguments.view()));
+    return nullptr;
+  }
+  return runDefaultProc(code, options, arguments);
+}
+
+void SpoolViewObject::appendByName(const std::string& arguments, std::span<const vstring> options,
+                                   bool withPosition) {
+  const std::vector<std::string> refs = tokens(arguments);
+  if (refs.empty()) {
+    threadErrorSet(spoolerror::kNoAppendObject);
+    return;
+  }
+  SpoolViewObject* target = this;
+  int32_t at = -1;
+  if (withPosition && !resolvePosition(option("LOC", options), option("OFFSET", options), at, target)) return;
+  std::vector<std::string> names = tokens(option("NAME", options));
+  size_t nextName = 0;
+  for (const std::string& ref : refs) {
+    const SpoolMemberSource source = memberSource();
+    if (source == nullptr) {
+      threadErrorSet(500);
+      return;
+    }
+    std::unique_ptr<nobject> made(source(vstring(ref.c_str())));
+    if (made == nullptr) {
+      if (!threadErrorPending()) setNotFound(ref);
+      return;
+    }
+    if (nextName < names.size()) {
+      std::string name = names[nextName++];
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const vstring candidate(name.c_str());
+      if (isValidObjectName(candidate, false) != 0) {
+        threadErrorClear();
+        threadErrorSetWithTexts(spoolerror::kIllegalAppendName, vstring(("\"" + name + "\"").c_str()), vstring());
+        return;
+      }
+      if (!target->isMemberNameFree(name, -1)) {
+        threadErrorSetWithTexts(spoolerror::kDuplicateAppendName, candidate, vstring());
+        return;
+      }
+      made->copyNameIntoHeader(name.c_str());
+    }
+    if (!target->appendObject(made.release(), at, -1, true, true, nullptr)) return;
+    if (at != -1) ++at;
+  }
+  touch();
+}
+
+void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> options, const std::string& arguments) {
+  const std::vector<std::string> args = tokens(arguments);
+  const std::string first = args.empty() ? std::string() : args[0];
+  const std::string second = args.size() > 1 ? args[1] : std::string();
+  int32_t index = -1;
+  SpoolViewObject* owner = nullptr;
+  auto resolve = [&](const std::string& ref) {
+    if (!findMemberPath(ref, index, owner)) {
+      setNotFound(ref);
+      return false;
+    }
+    return true;
+  };
+  switch (code) {
+    case word::kInsert: appendByName(arguments, options, true); return;
+    case word::kAppend: appendByName(arguments, options, false); return;
+    case word::kRemove:
+      if (args.empty()) {
+        threadErrorSet(spoolerror::kNoRemoveObject);
+        return;
+      }
+      for (const std::string& ref : args) {
+        if (!resolve(ref)) return;
+        (void)owner->removeMember(index, true);
+      }
+      return;
+    case word::kExtract: {
+      if (first.empty()) {
+        threadErrorSet(spoolerror::kNoCopyObject);
+        return;
+      }
+      std::vector<std::string> newName = tokens(options.empty() ? std::string() : std::string(options[0].view()));
+      if (!newName.empty()) {
+        Page* page = currentPage();
+        const vstring wanted(newName[0].c_str());
+        const bool taken = page != nullptr && page->findObjectOfType(wanted, 0, false) != nullptr;
+        threadErrorClear();
+        if (taken) {
+          threadErrorSetWithTexts(spoolerror::kAlreadyExists, wanted,
+                                  vstring("in the workfile. Please choose a different name."));
+          return;
+        }
+      }
+      if (!resolve(first)) return;
+      std::unique_ptr<nobject> copy(owner->extractMember(index));
+      if (copy == nullptr) return;
+      const vstring name(newName.empty() ? owner->member(index)->name() : newName[0].c_str());
+      copy->clearName();
+      if (!copy->rename(name, true, true) || threadErrorPending()) return;
+      (void)copy.release();
+      return;
+    }
+    case word::kName: {
+      if (args.empty()) {
+        threadErrorSet(spoolerror::kNoNewName);
+        return;
+      }
+      if (!resolve(first)) return;
+      std::string name = second;
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      owner->renameMember(index, name);
+      return;
+    }
+    case word::kDisplayName:
+      if (!resolve(first)) return;
+      owner->setMemberDisplayName(index, second);
+      return;
+    case word::kComment:
+      if (!resolve(first)) return;
+      owner->setMemberComment(index, second);
+      return;
+    case word::kVertIndent:
+    case word::kHorizIndent: {
+      if (!resolve(first)) return;
+      int32_t tenths = 0;
+      if (!tenthsOf(second, tenths) || tenths < 0 || tenths > 50) {
+        threadErrorSet(spoolerror::kBadIndent);
+        return;
+      }
+      const WinInfo* e = owner->entry(index);
+      if (code == word::kVertIndent) {
+        owner->setMemberIndents(index, e->horizontalIndent, tenths);
+      } else {
+        owner->setMemberIndents(index, tenths, e->verticalIndent);
+      }
+      return;
+    }
+    case word::kVertSpacing:
+    case word::kTopMargin:
+    case word::kLeftMargin: {
+      SpoolViewObject* target = this;
+      const std::string obj = option("OBJ", options);
+      if (!obj.empty()) {
+        if (!resolve(obj)) return;
+        target = dynamic_cast<SpoolViewObject*>(owner->member(index));
+        if (target == nullptr) {
+          threadErrorSet(spoolerror::kMarginsOnNonSpool);
+          return;
+        }
+      }
+      const int32_t error = code == word::kVertSpacing ? spoolerror::kBadSpacing : spoolerror::kBadMargin;
+      int32_t tenths = 0;
+      if (!tenthsOf(first, tenths) || tenths < 0 || tenths > 50) {
+        threadErrorSet(error);
+        return;
+      }
+      if (code == word::kVertSpacing) {
+        target->setVerticalSpacing(tenths);
+      } else if (code == word::kTopMargin) {
+        target->setMargins(tenths, target->leftMargin());
+      } else {
+        target->setMargins(target->topMargin(), tenths);
+      }
+      return;
+    }
+    case word::kOptions: {
+      int32_t bits = options_;
+      for (std::string w : args) {
+        bool on = true;
+        if (!w.empty() && (w[0] == '+' || w[0] == '-')) {
+          on = w[0] == '+';
+          w.erase(0, 1);
+        }
+        int32_t bit = 0;
+        if (w == "TREE") bit = spooloption::kTree;
+        if (w == "BORDERS") bit = spooloption::kBorders;
+        if (w == "TITLES") bit = spooloption::kTitles;
+        if (w == "COMMENTS") bit = spooloption::kComments;
+        if (w == "DISPLAYNAMES") bit = spooloption::kDisplayNames;
+        if (w == "MARGINS") bit = spooloption::kMargins;
+        bits = on ? bits | bit : bits & ~bit;
+      }
+      if (bits != options_) {
+        options_ = bits;
+        touch();
+      }
+      return;
+    }
+    case word::kMove: {
+      if (first.empty()) {
+        threadErrorSet(spoolerror::kNoMoveObject);
+        return;
+      }
+      if (!resolve(first)) return;
+      SpoolViewObject* destination = this;
+      int32_t to = -1;
+      if (!resolvePosition(option("LOC", options), option("OFFSET", options), to, destination)) return;
+      // The member lands at the position named: counted before it leaves.
+      (void)moveMember(index, owner, to, destination);
+      return;
+    }
+    case word::kFlatten:
+      if (args.empty()) {
+        flatten(-1);
+        return;
+      }
+      for (const std::string& ref : args) {
+        if (!resolve(ref)) return;
+        if (dynamic_cast<SpoolViewObject*>(owner->member(index)) == nullptr) {
+          threadErrorSetWithTexts(spoolerror::kNotFlattenable, vstring(("\"" + ref + "\"").c_str()), vstring());
+          return;
+        }
+        owner->flatten(index);
+      }
+      return;
+    default: return;
+  }
+}
+
+void SpoolViewObject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                                         int32_t code) {
+  result.reset();
+  if (threadErrorPending()) return;
+  switch (code) {
+    case 0: result.setNumber(memberCount()); return;
+    case 1: result.setNumber(totalCount()); return;
+    case 2:
+    case 3: {
+      std::vector<std::string> args = tokens(std::string(arguments.view()));
+      const std::string ref = args.empty() ? std::string() : args[0];
+      int32_t index = -1;
+      SpoolViewObject* owner = nullptr;
+      if (ref.empty() || !findMemberPath(ref, index, owner)) {
+        setNotFound(ref);
+        return;
+      }
+      const nobject* m = owner->member(index);
+      if (code == 2) {
+        result.setText(vstring(m->name()));
+        return;
+      }
+      const char* type = nullptr;
+      switch (m->typeCode()) {
+        case 4: type = "GRAPH"; break;
+        case 5: type = "TABLE"; break;
+        case 6: type = "TEXT"; break;
+        case 18: type = "SPOOL"; break;
+        default: setNotFound(ref); return;
+      }
+      result.setText(vstring(type));
+      return;
+    }
+    default: nobject::evaluateDataMember(result, word, arguments, code);
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,563 @@
+// The spool object: construction, copies and the member operations.
+
+#include "output/spool/spool_object.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "objects/label_record.h"
+#include "objects/object_names.h"
+#include "output/text/text_object.h"
+#include "platform/draw/font_metrics.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+
+namespace {
+
+// Tenths of an inch per screen pixel come from a 96 dots-per-inch screen
+// when no display says otherwise.
+constexpr double kPixelsPerTenth = 96.0 / 10.0;
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string nameOf(const nobject* o) { return o != nullptr && o->hasName() ? std::string(o->name()) : std::string(); }
+
+SpoolViewObject* asSpool(nobject* o) { return dynamic_cast<SpoolViewObject*>(o); }
+
+// The width in tenths of an inch of 61 characters of the table font.
+double defaultGraphFixedWidth() {
+  const TableFont font = settingsTableFont();
+  draw::FontSpec spec;
+  spec.face = std::string(font.faceName());
+  spec.pixelHeight = std::max(1, draw::pointsToPixels(font.height, 96));
+  spec.weight = font.weight;
+  spec.italic = font.italic != 0;
+  const double letters = draw::measureTextWidth(spec, "Coefficien") / 8.5;
+  const double digits = std::ceil(draw::measureTextWidth(spec, "0123456789") / 10.0);
+  const double w = std::max(letters, digits);
+  return 590.0 * w / (10.0 * kPixelsPerTenth) + 2.0 * w / kPixelsPerTenth;
+}
+
+void setNotFound(const std::string& reference) {
+  const vstring r(reference.c_str());
+  if (r.isDigitString()) {
+    threadErrorSetWithTexts(spoolerror::kNotFound, vstring(("Object #" + reference).c_str()), vstring());
+  } else {
+    threadErrorSetWithTexts(spoolerror::kNotFound, vstring(("The object \"" + reference + "\"").c_str()), vstring());
+  }
+}
+
+}  // namespace
+
+SpoolViewObject::SpoolViewObject() : obHolder(false) { initDefaults(); }
+
+SpoolViewObject::~SpoolViewObject() {
+  // Members go the last first. A member spool's entry is its own; the
+  // others' entries belong to this spool.
+  objectList& list = ownObjects();
+  for (int32_t i = list.count() - 1; i >= 0; --i) {
+    nobject* m = static_cast<nobject*>(list.at(i));
+    (void)list.remove(m, false);
+    WinInfo* e = entry(i);
+    if (SpoolViewObject* child = asSpool(m)) {
+      child->parent_ = nullptr;
+    } else {
+      delete e;
+    }
+    delete m;
+  }
+  entries_.clear();
+}
+
+void SpoolViewObject::initDefaults() {
+  entries_.clear();
+  options_ = spooloption::kDefault;
+  editing_ = 0;
+  topMargin_ = leftMargin_ = verticalSpacing_ = 2;
+  selectedIndex_ = -1;
+  treeWidth_ = 120;
+  untitledCounter_ = 0;
+  tableMode_ = 2;
+  graphMode_ = 3;
+  namesFont_ = settingsTableFont();
+  graphFixedWidth_ = defaultGraphFixedWidth();
+  graphWidthLimit_ = 80;
+  tableWidthLimit_ = 80;
+  ownEntry_ = std::make_unique<WinInfo>();
+  parent_ = nullptr;
+  setOwnedByPane(false);
+}
+
+int32_t SpoolViewObject::typeCode() const { return typecode::kSpool; }
+
+SpoolViewObject* SpoolViewObject::constructEmpty() { return new SpoolViewObject(); }
+
+SpoolViewObject* SpoolViewObject::constructNamed(const vstring& name, bool enter) {
+  auto spool = std::make_unique<SpoolViewObject>();
+  if (enter) {
+    if (!spool->rename(name, true, true) || threadErrorPending()) return nullptr;
+  } else {
+    spool->copyNameIntoHeader(name.text());
+  }
+  return spool.release();
+}
+
+SpoolViewObject* SpoolViewObject::constructCopy(const SpoolViewObject& source) {
+  auto copy = std::make_unique<SpoolViewObject>();
+  *copy->ownEntry_ = *source.ownEntry_;
+  WinInfo& e = *copy->ownEntry_;
+  e.copied = true;
+  e.heightAtScale = e.widthAtScale = e.naturalHeight = e.naturalWidth = 0;
+  e.memberPane = nullptr;
+  e.owner = nullptr;
+  e.ownScale = e.fixedScale = 1.0;
+  copy->tableMode_ = source.tableMode_;
+  copy->graphMode_ = source.graphMode_;
+  copy->graphWidthLimit_ = source.graphWidthLimit_;
+  copy->graphFixedWidth_ = source.graphFixedWidth_;
+  copy->tableWidthLimit_ = source.tableWidthLimit_;
+  copy->options_ = source.options_;
+  copy->leftMargin_ = source.leftMargin_;
+  copy->topMargin_ = source.topMargin_;
+  copy->verticalSpacing_ = source.verticalSpacing_;
+  copy->treeWidth_ = source.treeWidth_;
+  copy->untitledCounter_ = source.untitledCounter_;
+  copy->namesFont_ = source.namesFont_;
+  copy->copyMembersFrom(source);
+  // A member that made no copy leaves no half-copied spool behind.
+  if (threadErrorPending()) return nullptr;
+  return copy.release();
+}
+
+void SpoolViewObject::copyMembersFrom(const SpoolViewObject& source) {
+  for (int32_t i = 0; i < source.memberCount(); ++i) {
+    const nobject* m = source.member(i);
+    nobject* c = copyOutputObject(*m);
+    if (c == nullptr) {
+      if (!threadErrorPending()) threadErrorSet(spoolerror::kCopyFailed);
+      return;
+    }
+    c->copyNameIntoHeader(m->name());
+    if (const LabelRecord* labels = m->labelRecord()) c->copyLabelsFrom(labels);
+    if (auto* v = dynamic_cast<viewObject*>(c)) v->setOwnedByPane(false);
+    if (!appendObject(c, -1, -1, false, false, source.entry(i))) return;
+  }
+}
+
+nobject* SpoolViewObject::copyOutputObject(const nobject& source) {
+  nobject* c = nullptr;
+  if (const auto* s = dynamic_cast<const SpoolViewObject*>(&source)) {
+    c = constructCopy(*s);
+  } else if (auto* v = dynamic_cast<viewObject*>(const_cast<nobject*>(&source))) {
+    // A frozen copy leaves the source as it is; the cast only reaches the
+    // non-const entry point that views declare.
+    c = v->frozenCopy();
+  }
+  if (c == nullptr) c = source.copy(vstring(source.name()));
+  if (c == nullptr) return nullptr;
+  if (source.hasName()) c->copyNameIntoHeader(source.name());
+  if (const LabelRecord* labels = source.labelRecord()) c->copyLabelsFrom(labels);
+  return c;
+}
+
+nobject* SpoolViewObject::frozenCopy() {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<SpoolViewObject> c(constructCopy(*this));
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return nullptr;
+  }
+  return c.release();
+}
+
+nobject* SpoolViewObject::copy(const vstring& /*name*/) const { return constructCopy(*this); }
+
+int32_t SpoolViewObject::memberCount() const { return objects().count(); }
+
+nobject* SpoolViewObject::member(int32_t index) const {
+  if (index < 0 || index >= memberCount()) return nullptr;
+  return static_cast<nobject*>(objects().at(index));
+}
+
+WinInfo* SpoolViewObject::entry(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(entries_.size())) return nullptr;
+  return entries_[static_cast<size_t>(index)];
+}
+
+SpoolViewObject* SpoolViewObject::rootSpool() {
+  SpoolViewObject* s = this;
+  while (s->parent_ != nullptr) s = s->parent_;
+  return s;
+}
+
+bool SpoolViewObject::isAncestorOf(const SpoolViewObject* spool) const {
+  for (const SpoolViewObject* s = spool != nullptr ? spool->parent_ : nullptr; s != nullptr; s = s->parent_) {
+    if (s == this) return true;
+  }
+  return false;
+}
+
+int32_t SpoolViewObject::totalCount() const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < memberCount(); ++i) {
+    const auto* s = dynamic_cast<const SpoolViewObject*>(member(i));
+    n += s != nullptr ? s->totalCount() : 1;
+  }
+  return n;
+}
+
+std::string SpoolViewObject::memberLabel(int32_t index, bool keepCase) const {
+  const nobject* m = index == -1 ? this : member(index);
+  if (m == nullptr) return {};
+  if ((options_ & spooloption::kDisplayNames) != 0) {
+    const LabelRecord* labels = m->labelRecord();
+    if (labels != nullptr && !labels->displayName.isEmpty()) return std::string(labels->displayName.view());
+  }
+  std::string name = nameOf(m);
+  if (!keepCase) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+std::string SpoolViewObject::memberComment(int32_t index) const {
+  const nobject* m = member(index);
+  const LabelRecord* labels = m != nullptr ? m->labelRecord() : nullptr;
+  if (labels == nullptr) return {};
+  std::string text;
+  for (int32_t i = 0; i < labels->remarks.count(); ++i) {
+    if (i > 0) text += '\n';
+    text += std::string(labels->remarks.at(i)->view());
+  }
+  return text;
+}
+
+bool SpoolViewObject::isMemberNameFree(const std::string& name, int32_t exceptIndex) const {
+  const std::string wanted = upper(name);
+  for (int32_t i = 0; i < memberCount(); ++i) {
+    if (i != exceptIndex && upper(nameOf(member(i))) == wanted) return false;
+  }
+  return true;
+}
+
+std::string SpoolViewObject::uniqueMemberName(const std::string& base, int32_t counter) const {
+  int32_t n = counter;
+  const std::string b = upper(base);
+  for (int32_t i = 0; i < memberCount(); ++i) {
+    const std::string name = upper(nameOf(member(i)));
+    if (name.compare(0, b.size(), b) != 0) continue;
+    const std::string rest = name.substr(b.size());
+    char* end = nullptr;
+    const long v = rest.empty() ? 0 : std::strtol(rest.c_str(), &end, 10);
+    const int32_t value = rest.empty() || end == nullptr || *end != '\0' ? 0 : static_cast<int32_t>(v);
+    n = std::max(n, value);
+  }
+  if (n == -1) return base;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", n + 1);
+  return base + digits;
+}
+
+bool SpoolViewObject::appendObject(nobject* object, int32_t position, double scale, bool /*show*/,
+                                   bool uniqueName, const WinInfo* templateEntry) {
+  std::unique_ptr<nobject> owned(object);
+  if (object == nullptr) return false;
+  SpoolViewObject* child = asSpool(object);
+  const int32_t brings = child != nullptr ? child->memberCount() : 1;
+  if (brings + memberCount() > kMemberLimit) {
+    threadErrorSet(spoolerror::kTooManyMembers);
+    return false;
+  }
+  if (position > memberCount() || position < -1) return false;
+  if (!object->hasName()) object->copyNameIntoHeader("UNTITLED");
+  if (uniqueName) {
+    std::string name = nameOf(object);
+    if (upper(name) == "UNTITLED") {
+      name = uniqueMemberName("UNTITLED", untitledCounter_);
+      ++untitledCounter_;
+    } else {
+      name = uniqueMemberName(name, -1);
+    }
+    object->copyNameIntoHeader(name.c_str());
+  }
+  if (auto* v = dynamic_cast<viewObject*>(object)) v->setOwnedByPane(false);
+  if (!ownObjects().insertAt(object, position, true)) return false;
+  (void)owned.release();
+  WinInfo* e = nullptr;
+  if (child != nullptr) {
+    e = child->ownEntry_.get();
+  } else {
+    e = new WinInfo(templateEntry != nullptr ? *templateEntry : WinInfo{});
+    e->heightAtScale = e->widthAtScale = 0;
+    e->memberPane = nullptr;
+  }
+  e->owner = this;
+  if (scale > 0 && scale != 1.0) e->ownScale = scale;
+  const size_t at = position == -1 ? entries_.size() : static_cast<size_t>(position);
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), e);
+  if (child != nullptr) {
+    child->parent_ = this;
+  } else if (auto* text = dynamic_cast<TextObject*>(object)) {
+    text->setNoWrap(false);
+  }
+  ownEntry_->heightAtScale = ownEntry_->widthAtScale = 0;
+  touch();
+  return true;
+}
+
+bool SpoolViewObject::findMemberPath(const std::string& reference, int32_t& index, SpoolViewObject*& owner) {
+  const vstring r(reference.c_str());
+  if (r.isNumericText()) {
+    if (!r.isDigitString()) return false;
+    const double v = r.toDouble();
+    if (!(v >= 1 && v <= memberCount())) return false;
+    index = static_cast<int32_t>(v) - 1;
+    owner = this;
+    return true;
+  }
+  const size_t slash = reference.find('/');
+  const std::string first = upper(reference.substr(0, slash));
+  for (int32_t i = 0; i < memberCount(); ++i) {
+    if (upper(nameOf(member(i))) != first) continue;
+    if (slash == std::string::npos) {
+      index = i;
+      owner = this;
+      return true;
+    }
+    SpoolViewObject* child = asSpool(member(i));
+    if (child == nullptr) return false;
+    std::string rest = reference.substr(slash + 1);
+    rest.erase(0, rest.find_first_not_of(' '));
+    return child->findMemberPath(rest, index, owner);
+  }
+  return false;
+}
+
+bool SpoolViewObject::resolvePosition(const std::string& location, const std::string& offset, int32_t& index,
+                                      SpoolViewObject*& owner) {
+  const std::string word = upper(offset);
+  int32_t at = -1;
+  SpoolViewObject* in = this;
+  if (!location.empty() && !findMemberPath(location, at, in)) {
+    setNotFound(location);
+    return false;
+  }
+  if (word.empty() || word == "BEFORE" || word == "AFTER") {
+    if (location.empty()) {
+      index = -1;
+      owner = this;
+      return true;
+    }
+    index = word == "AFTER" ? at + 1 : at;
+    owner = in;
+    return true;
+  }
+  if (word == "FIRST" || word == "LAST") {
+    SpoolViewObject* target = location.empty() ? this : asSpool(in->member(at));
+    if (target == nullptr) {
+      threadErrorSet(spoolerror::kBadOffset);
+      return false;
+    }
+    index = word == "FIRST" ? 0 : -1;
+    owner = target;
+    return true;
+  }
+  threadErrorSet(spoolerror::kBadOffset);
+  return false;
+}
+
+nobject* SpoolViewObject::removeMember(int32_t index, bool destroy) {
+  nobject* m = member(index);
+  if (m == nullptr) return nullptr;
+  ownEntry_->heightAtScale = 0;
+  const std::string name = upper(nameOf(m));
+  if (name.compare(0, 8, "UNTITLED") == 0 && name.size() > 8) {
+    const std::string rest = name.substr(8);
+    if (rest.find_first_not_of("0123456789") == std::string::npos && std::atoi(rest.c_str()) == untitledCounter_) {
+      --untitledCounter_;
+    }
+  }
+  (void)ownObjects().remove(m, false);
+  WinInfo* e = entries_[static_cast<size_t>(index)];
+  entries_.erase(entries_.begin() + index);
+  SpoolViewObject* child = asSpool(m);
+  if (child != nullptr) {
+    child->parent_ = nullptr;
+    e->owner = nullptr;
+  } else {
+    delete e;
+  }
+  if (selectedIndex_ == index) {
+    selectedIndex_ = -1;
+  } else if (selectedIndex_ > index) {
+    --selectedIndex_;
+  }
+  if (memberCount() == 0) selectedIndex_ = -1;
+  touch();
+  if (destroy) {
+    delete m;
+    return nullptr;
+  }
+  return m;
+}
+
+bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t to, SpoolViewObject* destination) {
+  if (from == to && source == destination) return true;
+  if ((source->options_ & spooloption::kFixed) != 0 || (destination->options_ & spooloption::kFixed) != 0) {
+    threadErrorSet(spoolerror::kFixedSpool);
+    return false;
+  }
+  SpoolViewObject* moving = asSpool(source->member(from));
+  if (moving != nullptr && (moving == destination || moving->isAncestorOf(destination))) {
+    threadErrorSet(spoolerror::kMoveIntoItself);
+    return false;
+  }
+  nobject* m = source->member(from);
+  if (m == nullptr) return false;
+  if (source != destination && !destination->isMemberNameFree(nameOf(m), -1)) {
+    const std::string free = destination->uniqueMemberName(nameOf(m), -1);
+    m->copyNameIntoHeader(free.c_str());
+  }
+  const double scale = source->entry(from)->ownScale;
+  nobject* detached = source->removeMember(from, false);
+  if (!destination->appendObject(detached, to, scale, false, false, nullptr)) return false;
+  touch();
+  return true;
+}
+
+void SpoolViewObject::flatten(int32_t index) { (void)flattenInto(index, this, std::max(index, 0)); }
+
+int32_t SpoolViewObject::flattenInto(int32_t index, SpoolViewObject* target, int32_t position) {
+  if (index == -1) {
+    const int32_t count = memberCount();
+    int32_t b = 0;
+    int32_t r = -1;
+    for (int32_t k = 0; k < count && !threadErrorPending(); ++k) {
+      r = flattenInto(b, target, position);
+      if (r < 0) {
+        ++b;
+        ++position;
+      } else {
+        position = r + 1;
+      }
+      if (this == target) b = position;
+    }
+    return r;
+  }
+  nobject* m = member(index);
+  if (m == nullptr) return -1;
+  if (SpoolViewObject* child = asSpool(m)) {
+    const int32_t r = child->flattenInto(-1, target, position);
+    (void)removeMember(index, true);
+    return r - 1;
+  }
+  if (this == target) return -1;
+  if (position == -1) position = index;
+  const WinInfo templateEntry = *entry(index);
+  nobject* detached = removeMember(index, false);
+  if (!target->appendObject(detached, position + 1 > target->memberCount() ? -1 : position + 1,
+                            templateEntry.ownScale, false, true, &templateEntry)) {
+    return -1;
+  }
+  return position;
+}
+
+nobject* SpoolViewObject::extractMember(int32_t index) const {
+  const nobject* m = member(index);
+  nobject* c = m != nullptr ? copyOutputObject(*m) : nullptr;
+  if (c == nullptr && !threadErrorPending()) threadErrorSet(spoolerror::kCopyFailed);
+  return c;
+}
+
+void SpoolViewObject::renameMember(int32_t index, const std::string& name) {
+  nobject* m = member(index);
+  if (m == nullptr) return;
+  if (!isMemberNameFree(name, index)) {
+    threadErrorSetWithTexts(spoolerror::kNameInUse, vstring(("Spool " + nameOf(this)).c_str()),
+                            vstring(name.c_str()));
+    return;
+  }
+  if (name.empty()) {
+    threadErrorSet(spoolerror::kNoNewName);
+    return;
+  }
+  const vstring candidate(name.c_str());
+  if (isValidObjectName(candidate, false) != 0) {
+    threadErrorClear();
+    threadErrorSetWithTexts(spoolerror::kInvalidName, candidate, vstring());
+    return;
+  }
+  m->copyNameIntoHeader(name.c_str());
+  touch();
+}
+
+void SpoolViewObject::setMemberDisplayName(int32_t index, const std::string& text) {
+  nobject* m = member(index);
+  if (m == nullptr) return;
+  m->labelRecord(true)->displayName = vstring(text.c_str());
+  touch();
+}
+
+void SpoolViewObject::setMemberComment(int32_t index, const std::string& text) {
+  nobject* m = member(index);
+  if (m == nullptr) return;
+  LabelRecord* labels = m->labelRecord(true);
+  labels->remarks.deleteAll();
+  labels->history.deleteAll();
+  std::string line;
+  auto flush = [&] {
+    if (!line.empty()) LabelRecord::appendLine(labels->remarks, vstring(line.c_str()));
+    line.clear();
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char next = text[i + 1];
+      if (next == 'n' || next == 'r') {
+        flush();
+        ++i;
+        continue;
+      }
+      if (next == '\\') {
+        line += '\\';
+        ++i;
+        continue;
+      }
+    }
+    line += c;
+  }
+  flush();
+  for (WinInfo* e : entries_) e->heightAtScale = e->widthAtScale = 0;
+  touch();
+}
+
+void SpoolViewObject::setVerticalSpacing(int32_t tenths) {
+  verticalSpacing_ = tenths;
+  touch();
+}
+
+void SpoolViewObject::setMargins(int32_t top, int32_t left) {
+  topMargin_ = top;
+  leftMargin_ = left;
+  touch();
+}
+
+void SpoolViewObject::setMemberIndents(int32_t index, int32_t horizontal, int32_t vertical) {
+  WinInfo* e = entry(index);
+  if (e == nullptr) return;
+  e->horizontalIndent = horizontal;
+  e->verticalIndent = vertical;
+  touch();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,213 @@
+#pragma once
+// The spool object: a named object that holds output objects (tables,
+// graphs, text objects and other spools) in one ordered list. A member spool
+// makes the members a tree. Next to each member the spool keeps its member
+// entry (WinInfo) with the member's indents, scales and shown flag; a member
+// spool's entry is that spool's own entry, shared with the parent. The
+// spool writes and reads itself as workfile record 107.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "objects/ob_holder.h"
+#include "output/table/table_entries.h"
+
+namespace tamrix {
+
+class diskBuffer;
+class nobject;
+class vstring;
+struct MemberValue;
+
+// Error codes of spools.
+namespace spoolerror {
+inline constexpr int32_t kAlreadyExists = 8;
+inline constexpr int32_t kFormat = 51;
+inline constexpr int32_t kNoAppendObject = 1537;
+inline constexpr int32_t kNoRemoveObject = 1538;
+inline constexpr int32_t kNoMoveObject = 1539;
+inline constexpr int32_t kNoCopyObject = 1540;
+inline constexpr int32_t kCopyFailed = 1541;
+inline constexpr int32_t kNameInUse = 1542;
+inline constexpr int32_t kInvalidName = 1543;
+inline constexpr int32_t kNotFound = 1548;
+inline constexpr int32_t kTooManyMembers = 1551;
+inline constexpr int32_t kBadSpacing = 1564;
+inline constexpr int32_t kBadIndent = 1565;
+inline constexpr int32_t kBadMargin = 1570;
+inline constexpr int32_t kFixedSpool = 1573;
+inline constexpr int32_t kMoveIntoItself = 1575;
+inline constexpr int32_t kBadOffset = 1577;
+inline constexpr int32_t kNoNewName = 1578;
+inline constexpr int32_t kDuplicateAppendName = 1587;
+inline constexpr int32_t kIllegalAppendName = 1588;
+inline constexpr int32_t kNotFlattenable = 1591;
+inline constexpr int32_t kMarginsOnNonSpool = 1592;
+}  // namespace spoolerror
+
+// Bits of the spool's options word.
+namespace spooloption {
+inline constexpr int32_t kTree = 0x0002;
+inline constexpr int32_t kBorders = 0x0004;
+inline constexpr int32_t kNoResize = 0x0008;
+inline constexpr int32_t kTableTitles = 0x0010;
+inline constexpr int32_t kTitles = 0x0020;
+inline constexpr int32_t kMargins = 0x0100;
+inline constexpr int32_t kDisplayNames = 0x0200;
+inline constexpr int32_t kFixed = 0x0400;
+inline constexpr int32_t kComments = 0x0800;
+inline constexpr int32_t kDefault = 0x0116;
+}  // namespace spooloption
+
+class SpoolViewObject;
+
+// The member entry: the layout and display settings of one member.
+struct WinInfo {
+  bool copied = false;
+  bool shown = true;
+  bool expanded = true;
+  void* memberPane = nullptr;
+  double x = -1;
+  double y = -1;
+  double limitScale = 1.0;
+  double ownScale = 1.0;
+  double fixedScale = 1.0;
+  bool selected = false;
+  double heightAtScale = 0;
+  double widthAtScale = 0;
+  double naturalHeight = -1;
+  double naturalWidth = -1;
+  int32_t horizontalIndent = 0;
+  int32_t verticalIndent = 0;
+  int32_t labelHeight = -1;
+  SpoolViewObject* owner = nullptr;
+};
+
+class SpoolViewObject : public obHolder {
+ public:
+  static constexpr int32_t kRecordType = 107;
+  // The fixed part: font, eight int16 fields, three doubles, the count.
+  static constexpr int32_t kFixedBytes = 50 + 8 * 2 + 3 * 8 + 4;
+  static constexpr int32_t kMemberBytes = 4 * 18 + 2 * 2 + 3 * 8 + 1;
+  static constexpr int32_t kMemberLimit = 20000;
+
+  static SpoolViewObject* constructEmpty();
+  // With enter, the spool names itself in the active page (checked);
+  // otherwise the name is only copied.
+  static SpoolViewObject* constructNamed(const vstring& name, bool enter);
+  // A deep copy: settings, font and copies of every member; own scale 1.0
+  // and no window state.
+  static SpoolViewObject* constructCopy(const SpoolViewObject& source);
+  // The record-reading constructor of type 107; null with error 51 pending
+  // for a damaged record, nothing half-built kept.
+  static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
+  // A new copy of an output object for a spool to keep (a deep copy of a
+  // spool, the frozen copy of a view); null when the class makes none.
+  static nobject* copyOutputObject(const nobject& source);
+
+  SpoolViewObject();
+  // Destroys the members, the last first.
+  ~SpoolViewObject() override;
+
+  int32_t typeCode() const override;
+  nobject* copy(const vstring& name) const override;
+  // A deep copy; null, with nothing pending, when a member makes no copy
+  // (the caller then keeps this spool itself).
+  nobject* frozenCopy() override;
+  void write(workIOFile& file, ObjRef& ref) override;
+
+  // Members.
+  int32_t memberCount() const;
+  nobject* member(int32_t index) const;
+  WinInfo* entry(int32_t index) const;
+  WinInfo& ownEntry() const { return *ownEntry_; }
+  SpoolViewObject* parentSpool() const { return parent_; }
+  SpoolViewObject* rootSpool();
+  bool isAncestorOf(const SpoolViewObject* spool) const;
+  int32_t totalCount() const;
+  std::string memberLabel(int32_t index, bool keepCase) const;
+  bool isMemberNameFree(const std::string& name, int32_t exceptIndex) const;
+  std::string memberComment(int32_t index) const;
+
+  // Member operations; each leaves the thread's error record set on failure.
+  // Takes ownership of the object (destroyed on failure); position -1
+  // appends; scale -1 keeps its own size.
+  [[nodiscard]] bool appendObject(nobject* object, int32_t position, double scale, bool show, bool uniqueName,
+                                  const WinInfo* templateEntry);
+  std::string uniqueMemberName(const std::string& base, int32_t counter) const;
+  [[nodiscard]] bool findMemberPath(const std::string& reference, int32_t& index, SpoolViewObject*& owner);
+  [[nodiscard]] bool resolvePosition(const std::string& location, const std::string& offset, int32_t& index,
+                                     SpoolViewObject*& owner);
+  // Destroys the member, or only detaches it (the caller then owns it).
+  nobject* removeMember(int32_t index, bool destroy);
+  [[nodiscard]] bool moveMember(int32_t from, SpoolViewObject* source, int32_t to, SpoolViewObject* destination);
+  void flatten(int32_t index);
+  nobject* extractMember(int32_t index) const;
+  void renameMember(int32_t index, const std::string& name);
+  void setMemberDisplayName(int32_t index, const std::string& text);
+  void setMemberComment(int32_t index, const std::string& text);
+  void setVerticalSpacing(int32_t tenths);
+  void setMargins(int32_t top, int32_t left);
+  void setMemberIndents(int32_t index, int32_t horizontal, int32_t vertical);
+
+  // Settings.
+  int32_t options() const { return options_; }
+  void setOptions(int32_t options) { options_ = options; }
+  int32_t verticalSpacing() const { return verticalSpacing_; }
+  int32_t topMargin() const { return topMargin_; }
+  int32_t leftMargin() const { return leftMargin_; }
+  int32_t treeWidth() const { return treeWidth_; }
+  int32_t untitledCounter() const { return untitledCounter_; }
+  int32_t tableMode() const { return tableMode_; }
+  int32_t graphMode() const { return graphMode_; }
+  double graphWidthLimit() const { return graphWidthLimit_; }
+  double graphFixedWidth() const { return graphFixedWidth_; }
+  double tableWidthLimit() const { return tableWidthLimit_; }
+  const TableFont& namesFont() const { return namesFont_; }
+
+  // Commands and @-members.
+  viewObject* runView(int32_t code, int32_t flags) override;
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+
+ private:
+  void initDefaults();
+  void copyMembersFrom(const SpoolViewObject& source);
+  int32_t flattenInto(int32_t index, SpoolViewObject* target, int32_t position);
+  [[nodiscard]] bool readRecord(diskBuffer& buffer);
+  void appendByName(const std::string& arguments, std::span<const vstring> options, bool withPosition);
+  void runMemberCommand(int32_t code, std::span<const vstring> options, const std::string& arguments);
+
+  std::vector<WinInfo*> entries_;
+  std::unique_ptr<WinInfo> ownEntry_;
+  SpoolViewObject* parent_ = nullptr;
+  int32_t options_ = spooloption::kDefault;
+  int32_t editing_ = 0;
+  int32_t topMargin_ = 2;
+  int32_t leftMargin_ = 2;
+  int32_t verticalSpacing_ = 2;
+  int32_t selectedIndex_ = -1;
+  int32_t treeWidth_ = 120;
+  int32_t untitledCounter_ = 0;
+  int32_t tableMode_ = 2;
+  int32_t graphMode_ = 3;
+  double graphWidthLimit_ = 80;
+  double graphFixedWidth_ = 0;
+  double tableWidthLimit_ = 80;
+  TableFont namesFont_;
+};
+
+// What turns an object reference of APPEND and INSERT into a new output
+// object, owned by the caller: the command layer installs it. Null with an
+// error pending when the reference names nothing that has output.
+using SpoolMemberSource = nobject* (*)(const vstring& reference);
+SpoolMemberSource installSpoolMemberSource(SpoolMemberSource source);
+
+// Registers the reader of record 107 and the spool destination of printing.
+void registerSpoolObject();
+
+}  // namespace tamrix
