@@ -17,6 +17,8 @@ constexpr double kNineDigits = -9.0;
 
 }  // namespace
 
+EstimationStateGuard::~EstimationStateGuard() { equation.discardEstimationState(); }
+
 std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> options) {
   std::array<vstring, kCommandOptionSlots> slots;
   for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i] = options[i];

@@ -38,6 +38,12 @@ std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> op
 // estimates; null with the error pending. The caller lets it go with
 // Equation::discardEstimationState.
 EqHandler* diagnosticHandler(Equation& equation);
+// Lets the equation's estimation state (the diagnostic handler and its
+// sample) go when it leaves scope, on every way out of a view.
+struct EstimationStateGuard {
+  Equation& equation;
+  ~EstimationStateGuard();
+};
 // The label of each of the k coefficients, in order.
 std::vector<std::string> coefficientLabels(const Equation& equation, int32_t k);
 

@@ -426,10 +426,7 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   if (handler == nullptr) return nullptr;
   // The handler keeps the estimation sample the labels and graphs read; it
   // goes on every way out.
-  struct Discard {
-    Equation& equation;
-    ~Discard() { equation.discardEstimationState(); }
-  } discard{equation};
+  EstimationStateGuard discard{equation};
   const EqEstimates& estimates = *equation.estimates();
   const auto n = static_cast<int32_t>(estimates.statistics().getValue(16));
   const auto k = static_cast<int32_t>(estimates.statistics().getValue(15));

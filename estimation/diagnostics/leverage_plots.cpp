@@ -194,10 +194,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
   if (!equation.fetchResiduals(residuals, nullptr, nullptr, 0)) return nullptr;
   EqHandler* handler = diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
-  struct Discard {
-    Equation& equation;
-    ~Discard() { equation.discardEstimationState(); }
-  } discard{equation};
+  EstimationStateGuard discard{equation};
   const auto k = static_cast<int32_t>(equation.estimates()->statistics().getValue(15));
   const bool listSpec =
       handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
