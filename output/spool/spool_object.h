@@ -145,7 +145,8 @@ class SpoolViewObject : public obHolder {
                                      SpoolViewObject*& owner);
   // Destroys the member, or only detaches it (the caller then owns it).
   nobject* removeMember(int32_t index, bool destroy);
-  [[nodiscard]] bool moveMember(int32_t from, SpoolViewObject* source, int32_t to, SpoolViewObject* destination);
+  [[nodiscard]] bool moveMember(int32_t from, SpoolViewObject* source, int32_t to,
+                                SpoolViewObject* destination);
   void flatten(int32_t index);
   nobject* extractMember(int32_t index) const;
   void renameMember(int32_t index, const std::string& name);

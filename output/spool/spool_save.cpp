@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "objects/label_record.h"
 #include "output/spool/rtf_filter.h"
 #include "output/spool/spool.h"
 #include "output/spool/spool_object.h"
 #include "output/spool/text_filters.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
-#include "objects/label_record.h"
 #include "runtime/files/file_names.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -133,7 +133,8 @@ void SpoolViewObject::writeRtf(OutputFilter& filter, Spool& out, bool titles, bo
   }
 }
 
-bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optionWords, const std::string& fileName) {
+bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optionWords,
+                                 const std::string& fileName) {
   if (threadErrorPending()) return false;
   if (!withDialog && fileName.empty()) {
     threadErrorSet(kNoFileName);
