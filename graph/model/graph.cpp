@@ -9,6 +9,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_draw_record.h"
 #include "objects/sample_range.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -168,6 +169,14 @@ std::unique_ptr<Graph> Graph::cloneForExport() const {
   copy->source = source;
   copy->sourceWords[0] = sourceWords[0];
   return copy;
+}
+
+nobject* Graph::frozenCopy() {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<Graph> copy(static_cast<Graph*>(cloneInto(nullptr)));
+  if (threadErrorPending()) return nullptr;
+  if (hasName()) copy->copyNameIntoHeader(name());
+  return copy.release();
 }
 
 GraphObject* Graph::cloneInto(Graph* target) const {

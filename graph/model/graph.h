@@ -112,6 +112,9 @@ class Graph : public viewObject, public GraphObject {
   // The free-standing copy an export draws, bound to the same live source
   // so that its labels and names still resolve.
   std::unique_ptr<Graph> cloneForExport() const;
+  // The frozen copy an output spool keeps: a deep copy that stands alone,
+  // bound to no live source.
+  nobject* frozenCopy() override;
 
   // Layers.
   int32_t layerCount() const { return static_cast<int32_t>(layers_.size()); }

@@ -36,6 +36,7 @@ constexpr int32_t kOptions = 213;
 constexpr int32_t kAppend = 214;
 constexpr int32_t kMove = 215;
 constexpr int32_t kFlatten = 219;
+constexpr int32_t kSave = 230;
 }  // namespace word
 
 SpoolMemberSource& memberSource() {
@@ -105,6 +106,13 @@ viewObject* SpoolViewObject::runProc(int32_t code, std::span<const vstring> opti
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   if (code == word::kDisplay) return this;
+  if (code == word::kSave) {
+    // The file's name as typed: its case is kept.
+    vstring name(typedFormOfArguments(arguments));
+    name.stripQuotes();
+    (void)saveToDisk(false, options, std::string(name.view()));
+    return nullptr;
+  }
   if ((code >= word::kInsert && code <= word::kFlatten && code != 204 && code != 216 && code != 217 &&
        code != 218)) {
     runMemberCommand(code, options, std::string(arguments.view()));

@@ -17,6 +17,8 @@
 
 namespace tamrix {
 
+class OutputFilter;
+class Spool;
 class diskBuffer;
 class nobject;
 class vstring;
@@ -143,7 +145,8 @@ class SpoolViewObject : public obHolder {
                                      SpoolViewObject*& owner);
   // Destroys the member, or only detaches it (the caller then owns it).
   nobject* removeMember(int32_t index, bool destroy);
-  [[nodiscard]] bool moveMember(int32_t from, SpoolViewObject* source, int32_t to, SpoolViewObject* destination);
+  [[nodiscard]] bool moveMember(int32_t from, SpoolViewObject* source, int32_t to,
+                                SpoolViewObject* destination);
   void flatten(int32_t index);
   nobject* extractMember(int32_t index) const;
   void renameMember(int32_t index, const std::string& name);
@@ -167,6 +170,16 @@ class SpoolViewObject : public obHolder {
   double graphFixedWidth() const { return graphFixedWidth_; }
   double tableWidthLimit() const { return tableWidthLimit_; }
   const TableFont& namesFont() const { return namesFont_; }
+
+  // Saving (spool_save.cpp). The SAVE command (withDialog false: the option
+  // words and the file name) or the window's save (the dialog decides).
+  // False when nothing was saved: the reason is the pending error (none
+  // when the user declined).
+  bool saveToDisk(bool withDialog, std::span<const vstring> options, const std::string& fileName);
+  // The members one after the other, titles and comment lines as asked.
+  void writeText(Spool& out, bool titles, bool comments);
+  void writeThroughFilter(OutputFilter& filter, Spool& out, bool titles, bool comments);
+  void writeRtf(OutputFilter& filter, Spool& out, bool titles, bool comments);
 
   // Commands and @-members.
   viewObject* runView(int32_t code, int32_t flags) override;
@@ -206,6 +219,22 @@ class SpoolViewObject : public obHolder {
 // error pending when the reference names nothing that has output.
 using SpoolMemberSource = nobject* (*)(const vstring& reference);
 SpoolMemberSource installSpoolMemberSource(SpoolMemberSource source);
+
+// What SAVE writes: the path, the format (outputformat codes: text, RTF or
+// CSV), and whether titles and comment lines lead the members.
+struct SpoolSaveOptions {
+  std::string path;
+  int32_t format = 1;
+  bool titles = false;
+  bool comments = false;
+  // The spool's name with ".txt" in the current folder; empty unnamed.
+  static SpoolSaveOptions defaultsFor(const SpoolViewObject& spool);
+};
+
+// The save dialog of the window layer; it edits the options and returns
+// false when the user cancels. None installed: the options stand.
+using SpoolSaveDialog = bool (*)(SpoolViewObject& spool, SpoolSaveOptions& options);
+SpoolSaveDialog installSpoolSaveDialog(SpoolSaveDialog dialog);
 
 // Registers the reader of record 107 and the spool destination of printing.
 void registerSpoolObject();

@@ -1,6 +1,7 @@
 ' A saved workfile keeps its spools: an empty one, and one whose child spool
 ' holds a table and a text, with member names, order, display names and
-' options as they were; PRINT redirected to a spool object adds the view.
+' options as they were, and one holding a graph; PRINT redirected to a
+' spool object adds the view.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate u 2
 table(2,2) t1
@@ -17,6 +18,10 @@ s.options +titles -tree
 output(s) out
 print t1
 output off
+series x = @trend
+freeze(g) x.line
+spool gs
+gs.append g
 wfsave spools
 wfclose
 wfopen spools
@@ -27,6 +32,7 @@ if s.@count <> 2 or s.@totalcount <> 3 then
   call fail("counts " + @str(s.@count) + " " + @str(s.@totalcount))
 endif
 call textscalar("s.@objname(1)", "T1")
+call textscalar("gs.@objtype(1)", "GRAPH")
 call textscalar("s.@objtype(2)", "SPOOL")
 call textscalar("s.@objname(""SUB/2"")", "TX")
 call textscalar("s.@objtype(""SUB/1"")", "TABLE")

@@ -1,0 +1,225 @@
+// SAVE of a spool: the members one after the other as text, CSV or RTF.
+// Tables and text objects go through the output filters; graphs only have a
+// form in RTF.
+
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "objects/label_record.h"
+#include "output/spool/rtf_filter.h"
+#include "output/spool/spool.h"
+#include "output/spool/spool_object.h"
+#include "output/spool/text_filters.h"
+#include "output/table/table.h"
+#include "output/text/text_object.h"
+#include "runtime/files/file_names.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr int32_t kInvalidFileType = 160;
+constexpr int32_t kNoFileName = 1519;
+constexpr int32_t kInvalidSaveOption = 1522;
+constexpr int32_t kUnableToOpen = 46;
+
+std::string upperText(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+const char* extensionOf(int32_t format) {
+  switch (format) {
+    case outputformat::kRtf: return ".rtf";
+    case outputformat::kCsv: return ".csv";
+    default: return ".txt";
+  }
+}
+
+SpoolSaveDialog& saveDialog() {
+  static SpoolSaveDialog installed = nullptr;
+  return installed;
+}
+
+// The title and comment lines that lead a member in text and CSV.
+void writeLabels(const SpoolViewObject& spool, int32_t i, Spool& out, bool titles, bool comments) {
+  if (titles) {
+    out.writeBuffer(spool.memberLabel(i, false));
+    out.writeCString("\r\n");
+    if (!comments) out.writeCString("\r\n");
+  }
+  if (comments) {
+    const std::string remarks = spool.memberComment(i);
+    if (!remarks.empty()) {
+      for (char c : remarks) {
+        if (c == '\n') {
+          out.writeCString("\r\n");
+        } else {
+          out.writeChar(c);
+        }
+      }
+      out.writeCString("\r\n");
+    }
+    out.writeCString("\r\n");
+  }
+}
+
+}  // namespace
+
+SpoolSaveOptions SpoolSaveOptions::defaultsFor(const SpoolViewObject& spool) {
+  SpoolSaveOptions options;
+  if (spool.hasName()) {
+    std::string name(spool.name());
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    options.path = std::string(resolveFilePath(vstring((name + ".txt").c_str()), vstring()).view());
+    threadErrorClear();
+  }
+  return options;
+}
+
+void SpoolViewObject::writeText(Spool& out, bool titles, bool comments) {
+  for (int32_t i = 0; i < memberCount() && !threadErrorPending(); ++i) {
+    nobject* m = member(i);
+    writeLabels(*this, i, out, titles, comments);
+    if (auto* child = dynamic_cast<SpoolViewObject*>(m)) {
+      child->writeText(out, titles, comments);
+    } else if (auto* table = dynamic_cast<Table*>(m)) {
+      std::unique_ptr<TextObject> text = table->toTextObject(-1, -1, -1, -1, false);
+      if (text != nullptr) out.writeBuffer(text->view());
+    } else if (auto* text = dynamic_cast<TextObject*>(m)) {
+      text->syncFromWindow();
+      out.writeBuffer(text->view());
+    }
+    if (!m->isGraph()) out.writeCString("\r\n");
+  }
+}
+
+void SpoolViewObject::writeThroughFilter(OutputFilter& filter, Spool& out, bool titles, bool comments) {
+  for (int32_t i = 0; i < memberCount() && !threadErrorPending(); ++i) {
+    nobject* m = member(i);
+    writeLabels(*this, i, out, titles, comments);
+    if (auto* child = dynamic_cast<SpoolViewObject*>(m)) {
+      child->writeThroughFilter(filter, out, titles, comments);
+    } else if (auto* table = dynamic_cast<Table*>(m)) {
+      filter.writeTable(out, *table, 0, -1, 0, -1, false, false, false, 1.0, nullptr, false);
+    } else if (auto* text = dynamic_cast<TextObject*>(m)) {
+      filter.writeTextObject(out, *text, 1.0);
+    }
+    if (!m->isGraph()) out.writeCString("\r\n");
+  }
+}
+
+void SpoolViewObject::writeRtf(OutputFilter& filter, Spool& out, bool titles, bool comments) {
+  for (int32_t i = 0; i < memberCount() && !threadErrorPending(); ++i) {
+    nobject* m = member(i);
+    if (titles) filter.writeText(out, vstring(memberLabel(i, false).c_str()));
+    if (comments && m->labelRecord() != nullptr) {
+      const LabelRecord* labels = m->labelRecord();
+      for (int32_t k = 0; k < labels->remarks.count(); ++k) filter.writeText(out, *labels->remarks.at(k));
+    }
+    if (titles || comments) filter.writeText(out, vstring("\\line"));
+    if (auto* child = dynamic_cast<SpoolViewObject*>(m)) {
+      child->writeRtf(filter, out, titles, comments);
+    } else if (m->isGraph()) {
+      if (auto* graph = dynamic_cast<viewObject*>(m)) filter.writeGraph(out, *graph, 1.0);
+    } else if (auto* table = dynamic_cast<Table*>(m)) {
+      filter.writeTable(out, *table, 0, -1, 0, -1, false, false, false, 1.0, nullptr, false);
+    } else if (auto* text = dynamic_cast<TextObject*>(m)) {
+      filter.writeTextObject(out, *text, 1.0);
+    }
+  }
+}
+
+bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optionWords,
+                                 const std::string& fileName) {
+  if (threadErrorPending()) return false;
+  if (!withDialog && fileName.empty()) {
+    threadErrorSet(kNoFileName);
+    return false;
+  }
+  SpoolSaveOptions options = SpoolSaveOptions::defaultsFor(*this);
+  bool prompt = withDialog;
+  if (!withDialog) {
+    for (const vstring& item : optionWords) {
+      std::string word(item.view());
+      if (word.empty()) continue;
+      bool on = true;
+      if (word[0] == '+' || word[0] == '-') {
+        on = word[0] == '+';
+        word.erase(0, 1);
+      }
+      word = upperText(word);
+      const size_t eq = word.find('=');
+      if (eq != std::string::npos && word.substr(0, eq) == "T") {
+        const std::string value = word.substr(eq + 1);
+        if (value == "TXT" || value == "TEXT") {
+          options.format = outputformat::kText;
+        } else if (value == "RTF") {
+          options.format = outputformat::kRtf;
+        } else if (value == "CSV") {
+          options.format = outputformat::kCsv;
+        } else {
+          threadErrorSetWithTexts(kInvalidFileType, vstring(), vstring(std::string(item.view()).c_str()));
+          return false;
+        }
+      } else if (word == "TITLE") {
+        options.titles = on;
+      } else if (word == "COMMENT") {
+        options.comments = on;
+      } else if (word == "PROMPT") {
+        prompt = true;
+      } else {
+        threadErrorSetWithTexts(kInvalidSaveOption, vstring(), vstring(std::string(item.view()).c_str()));
+        return false;
+      }
+    }
+    // The file's name keeps its case: file systems tell cases apart.
+    options.path = std::string(resolveFilePath(vstring(fileName.c_str()), vstring()).view());
+    if (threadErrorPending()) return false;
+  }
+  if (prompt) {
+    // Without a dialog layer (batch runs) the options stand as given.
+    const SpoolSaveDialog dialog = saveDialog();
+    if (dialog != nullptr && !dialog(*this, options)) return false;
+  }
+  if (options.path.empty()) {
+    threadErrorSet(kNoFileName);
+    return false;
+  }
+  vstring path(options.path.c_str());
+  if (getFileExtension(path).isEmpty()) path.appendChars(extensionOf(options.format));
+  if (!confirmOverwrite(path)) return false;
+
+  // A new file takes the old one's place only once it is whole, so there is
+  // nothing to delete first and a failed save leaves the old file as it was.
+  DiskSpool out(path, kSpoolCreate);
+  if (!out.isOpen()) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kUnableToOpen, vstring(), path);
+    return false;
+  }
+  if (options.format == outputformat::kCsv) {
+    CSVFilter filter;
+    writeThroughFilter(filter, out, options.titles, options.comments);
+    out.writeCString("\r\n\r\n\r\n");
+  } else if (options.format == outputformat::kRtf) {
+    RTFFilter filter;
+    filter.writeDocumentHeader(out);
+    writeRtf(filter, out, options.titles, options.comments);
+    filter.writeTrailer(out);
+  } else {
+    writeText(out, options.titles, options.comments);
+    out.writeCString("\r\n\r\n\r\n");
+  }
+  return out.close() && !threadErrorPending();
+}
+
+SpoolSaveDialog installSpoolSaveDialog(SpoolSaveDialog dialog) {
+  const SpoolSaveDialog previous = saveDialog();
+  saveDialog() = dialog;
+  return previous;
+}
+
+}  // namespace tamrix
