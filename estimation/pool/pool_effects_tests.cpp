@@ -13,6 +13,7 @@
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_handler.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "output/table/table.h"
 #include "runtime/missing_value.h"
@@ -123,7 +124,15 @@ class PoolEffectsTestSubject final : public EffectsTestSubject {
       return false;
     }
     test.takeEffectsFromOptions();
-    if (weights != 0) useKeptWeights(test);
+    if (weights != 0) {
+      useKeptWeights(test);
+      // ITER=NONE reads the weights from the copy's own panel estimates.
+      if (const TsCxEqEstimates* kept = pool_.panelEstimates()) {
+        auto panel = std::make_unique<TsCxEqEstimates>(&test, 0);
+        panel->copy(*kept);
+        test.setPanelEstimates(std::move(panel));
+      }
+    }
     estimate(test, nullptr);
     return !threadErrorPending();
   }

@@ -88,7 +88,16 @@ call cellnear("t4", 14, 5, @chisq((ref_hs_fe2 - ref_hs_re2) ^ 2 / ref_hs_vd2, 1)
 call tablehas("t4", "Cross-section random effects test equation:")
 call within("c(1) after the Hausman test", c(1), !c1, 0)
 
+' Cross-section weights kept with the pool: the restricted copy reuses them
+' (ITER=NONE) instead of stopping for want of weights.
+p1.ls(cx=f, wgt=cxdiag, keepwgts) inv? c value? capital?
+freeze(t5) p1.fixedtest
+call celltext("t5", 7, 1, "Cross-section F")
+call celltext("t5", 7, 4, "(9,188)")
+call tablehas("t5", "Cross-section fixed effects test equation:")
+
 ' The refusals (a view fails when it is built).
+p1.ls(cx=r) inv? c value? capital?
 call poolfails("freeze(tx) p1.fixedtest", "Test requires equation estimated with fixed effects")
 p1.ls(cx=f) inv? c value? capital?
 call poolfails("freeze(tx) p1.ranhaus", "Test requires equation estimated with random effects")
