@@ -116,9 +116,14 @@ std::vector<int32_t> testedCases(bool section, bool period) {
   return cases;
 }
 
+}  // namespace
+
+std::unique_ptr<Equation> EffectsTestSubject::makeWorkEquation() const { return std::make_unique<Equation>(); }
+
 // Takes the table back from the output builder, which destroys it when a
 // block fails.
-bool appendOutput(std::unique_ptr<Table>& table, const Equation& test, int32_t& counter) {
+bool EffectsTestSubject::appendTestOutput(std::unique_ptr<Table>& table, Equation& test,
+                                          int32_t& counter) const {
   Table* built = buildEquationOutput(test, counter, table.get());
   if (built == nullptr) {
     (void)table.release();
@@ -126,8 +131,6 @@ bool appendOutput(std::unique_ptr<Table>& table, const Equation& test, int32_t& 
   }
   return !threadErrorPending();
 }
-
-}  // namespace
 
 bool PanelEffectsTestSubject::estimateWithoutFixedEffects(Equation& test, int32_t flags, int32_t weights) {
   if (threadErrorPending()) return false;
@@ -322,7 +325,7 @@ std::unique_ptr<Table> hausmanTest(Equation& equation) {
   return buildHausmanTable(subject, tran);
 }
 
-std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subject, const PanelEqTran& options) {
+std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subject, const TsCxEqTran& options) {
   if (threadErrorPending()) return nullptr;
   const Equation& tested = subject.tested();
   const std::vector<int32_t> cases =
@@ -338,7 +341,7 @@ std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subje
   int32_t coefficientRows = 0;
   for (const int32_t flags : cases) {
     Result r;
-    r.equation = std::make_unique<Equation>();
+    r.equation = subject.makeWorkEquation();
     if (!subject.estimateWithoutFixedEffects(*r.equation, flags, options.eglsVariant())) return nullptr;
     if (!nestedModelTestStatistics(tested, *r.equation, r.f, r.lr, r.p, r.q)) return nullptr;
     if (r.equation->estimates() != nullptr) coefficientRows += int32_t(r.equation->estimates()->values().size());
@@ -389,14 +392,14 @@ std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subje
                               "Cross-section and period fixed effects")) +
              " test equation:",
          kLeft);
-    if (!appendOutput(table, *results[c].equation, r)) return nullptr;
+    if (!subject.appendTestOutput(table, *results[c].equation, r)) return nullptr;
   }
   if (r < table->rows()) table->hideRowsFrom(r);
   if (threadErrorPending()) return nullptr;
   return table;
 }
 
-std::unique_ptr<Table> buildHausmanTable(EffectsTestSubject& subject, const PanelEqTran& options) {
+std::unique_ptr<Table> buildHausmanTable(EffectsTestSubject& subject, const TsCxEqTran& options) {
   if (threadErrorPending()) return nullptr;
   const Equation& tested = subject.tested();
   const bool section = options.crossSectionEffects == tscx::kRandom;
@@ -414,7 +417,7 @@ std::unique_ptr<Table> buildHausmanTable(EffectsTestSubject& subject, const Pane
   int32_t compared = 0;
   for (const int32_t flags : cases) {
     Result r;
-    r.equation = std::make_unique<Equation>();
+    r.equation = subject.makeWorkEquation();
     r.h = subject.hausmanComparison(*r.equation, flags, r.names, r.fixed, r.random, r.differences);
     if (threadErrorPending()) return nullptr;
     compared += int32_t(r.names.size());
@@ -477,7 +480,7 @@ std::unique_ptr<Table> buildHausmanTable(EffectsTestSubject& subject, const Pane
                                     "Cross-section and period random effects"),
                            res.names, res.fixed, res.random, res.differences, *res.equation, r);
     if (threadErrorPending()) return nullptr;
-    if (!appendOutput(table, *res.equation, r)) return nullptr;
+    if (!subject.appendTestOutput(table, *res.equation, r)) return nullptr;
   }
   if (r < table->rows()) table->hideRowsFrom(r);
   if (threadErrorPending()) return nullptr;

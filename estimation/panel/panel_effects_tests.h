@@ -14,6 +14,7 @@ namespace tamrix {
 
 class Equation;
 class PanelEqTran;
+class TsCxEqTran;
 class Table;
 
 // The counterpart estimations a test table needs.
@@ -32,6 +33,11 @@ class EffectsTestSubject {
   virtual double hausmanComparison(Equation& counterpart, int32_t flags, std::vector<std::string>& names,
                                    std::vector<double>& fixedCoefficients, std::vector<double>& randomCoefficients,
                                    std::vector<double>& varianceDifferences) = 0;
+  // An empty work equation of the tested kind.
+  virtual std::unique_ptr<Equation> makeWorkEquation() const;
+  // Appends a test equation's estimation output below row `counter`; false
+  // with the error pending, the table reset when the output dropped it.
+  virtual bool appendTestOutput(std::unique_ptr<Table>& table, Equation& test, int32_t& counter) const;
 };
 
 // The subject of a panel equation.
@@ -53,8 +59,8 @@ class PanelEffectsTestSubject final : public EffectsTestSubject {
 std::unique_ptr<Table> redundantFixedEffectsTest(Equation& equation);
 std::unique_ptr<Table> hausmanTest(Equation& equation);
 
-std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subject, const PanelEqTran& options);
-std::unique_ptr<Table> buildHausmanTable(EffectsTestSubject& subject, const PanelEqTran& options);
+std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subject, const TsCxEqTran& options);
+std::unique_ptr<Table> buildHausmanTable(EffectsTestSubject& subject, const TsCxEqTran& options);
 
 // H = d' Vd^-1 d over the counterpart's compared positions (its constant,
 // the first entry, skipped), each paired with the next namesake among the

@@ -202,6 +202,15 @@ class Pool : public Equation {
                                                int32_t saveCoefficients);
   // The views of an estimated pool; error 635 with "Pool" before estimation.
   Table* outputTable(Table* table);
+  // The output written from row `counter` of a given table (below the rows
+  // a test view wrote), which moves past it; no rows are hidden.
+  Table* outputTable(Table* table, int32_t& counter);
+  // FIXEDTEST and RANHAUS: null with the error pending.
+  Table* fixedEffectsTest();
+  Table* randomEffectsTest();
+  // A test copy whose effects options were edited: the effects and GLS
+  // codes follow them.
+  void takeEffectsFromOptions();
   TextObject* representationsText();
   series_list* residualGroup(std::unique_ptr<sample>* sampleOut, std::string* names, bool temporary);
   // 0 the residual covariance across members, 1 the correlation.

@@ -223,12 +223,16 @@ viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
     case 3:
       if (!requireEstimates("Pool")) return nullptr;
       return residualGraph();
+    case 28:
+      if (!requireEstimates("Pool")) return nullptr;
+      return fixedEffectsTest();
+    case 29:
+      if (!requireEstimates("Pool")) return nullptr;
+      return randomEffectsTest();
     case 26:
     case 27:
-    case 28:
-    case 29:
-      // The estimation views: they say why on an unestimated pool; the
-      // command layer refuses the others until the pool estimators exist.
+      // The variable tests say why on an unestimated pool; the command
+      // layer refuses them otherwise until they are built.
       (void)requireEstimates("Pool");
       return nullptr;
     default: return nullptr;

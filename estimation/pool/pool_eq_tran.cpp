@@ -136,6 +136,17 @@ bool PoolEqTran::hasRegressors() const {
          (filled(commonRegressors) || filled(crossSectionRegressors) || filled(periodRegressors));
 }
 
+void Pool::takeEffectsFromOptions() {
+  if (threadErrorPending()) return;
+  PoolEqTran tran;
+  tran.readOptions(&options());
+  const int32_t combination = tran.effectsCombination();
+  const int32_t variant = tran.eglsVariant();
+  if (threadErrorPending()) return;
+  effectsKind_ = static_cast<int16_t>(combination);
+  glsVariant_ = static_cast<int16_t>(variant);
+}
+
 void Pool::applyTransfer(const PoolEqTran& transfer, bool display) {
   if (threadErrorPending()) return;
   PoolSpecParts parts;

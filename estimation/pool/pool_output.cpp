@@ -103,6 +103,13 @@ std::unique_ptr<PoolHandler> Pool::makePoolHandler(int32_t estimating, int32_t r
 }
 
 Table* Pool::outputTable(Table* given) {
+  int32_t counter = 0;
+  Table* table = outputTable(given, counter);
+  if (table != nullptr && !threadErrorPending() && counter < table->rows()) table->hideRowsFrom(counter);
+  return table;
+}
+
+Table* Pool::outputTable(Table* given, int32_t& counter) {
   if (threadErrorPending()) return given;
   if (!estimated() || estimates() == nullptr) {
     threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
@@ -122,8 +129,8 @@ Table* Pool::outputTable(Table* given) {
     made = ExtendedRegTable::constructForEquation(*this, static_cast<int32_t>(est.values().size()) + 10);
     if (made == nullptr) return nullptr;
     table = made.get();
+    counter = 0;
   }
-  int32_t counter = 0;
   wrappedLine(*table, counter, "Dependent Variable: " + asciiUpperCopy(dependentText().value_or("")));
   cellText(*table, 0, counter++, "Method: " + poolMethodText(method(), glsVariant()), kLeft);
   cellText(*table, 0, counter++, std::string(formatDateTimeStamp(est.estimationTime()).view()), kLeft);
@@ -200,7 +207,6 @@ Table* Pool::outputTable(Table* given) {
   }
   writeStatisticsBlock(*this, *table, counter, p);
   if (threadErrorPending()) return nullptr;  // `made` deletes its table
-  if (counter < table->rows()) table->hideRowsFrom(counter);
   made.release();
   return table;
 }
