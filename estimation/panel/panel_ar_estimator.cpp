@@ -134,54 +134,16 @@ void PanelEstimatorAR::computeStatistics(const TsCxEqSettings& settings, const V
   if (threadErrorPending()) return;
   storeCoefficients(coefficients);
   finishResiduals(settings, holder);
-  holder.residuals->updateGroupMeans(settings);
   Matrix values(1, handler_.index()->pageRows(), true);
   handler_.arDependentValues(values);
-  PanelEstVector y(values, *handler_.index());
-  y.prepare(settings.differencingKind());
-  y.allocateGroupMeans(settings.fixedEffects | settings.randomEffects | 1);
-  y.updateGroupMeans(settings);
-  if (threadErrorPending()) return;
-  computeSummaryStatistics(settings, coefficients, *holder.residuals, y, crossProductInverse, results, weighted,
-                           keepList);
+  statisticsOnDependent(settings, coefficients, holder, values, *handler_.index(), crossProductInverse, results,
+                        weighted, keepList);
 }
 
 void PanelEstimatorAR::computeGradients(Matrix& output, bool /*keptWeights*/) {
   if (threadErrorPending()) return;
-  const PanelIndex& index = *handler_.index();
-  const int32_t rows = index.pageRows();
-  (void)output.resizeFill(k_, rows, NA, false);
-  if (threadErrorPending()) return;
   std::unique_ptr<PanelLsResids> holder = makeHolder();
-  storeCoefficients(results_.coefficients);
-  evaluateResiduals(settings_, *holder);
-  computeDerivatives(*holder);
-  data_.allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
-  data_.updateAllMeans(settings_);
-  if (threadErrorPending()) return;
-  PanelWorkRecord rx;
-  PanelWorkRecord ry;
-  rx.setUpFixedEffects(settings_, data_.regressors->means, true);
-  ry.setUpFixedEffects(settings_, data_.dependent->means, false);
-  const bool weighted = settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty;
-  if (weighted) {
-    rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
-    ry.setUpGlsWeights(settings_, data_.dependent->means, weights_);
-  }
-  Matrix g(k_, rows, true);
-  Matrix e(1, rows, true);
-  e.fill(NA);
-  data_.regressors->writeAdjusted(g, rx);
-  data_.dependent->writeAdjusted(e, ry);
-  if (threadErrorPending()) return;
-  for (int32_t i = 0; i < index.groupCount(1); ++i) {
-    const int32_t* run = nullptr;
-    const int32_t n = index.sectionRun(i, &run, nullptr, nullptr);
-    for (int32_t r = 0; r < n; ++r) {
-      const double f = -2.0 * *e.elementAddress(0, run[r]);
-      for (int32_t c = 0; c < k_; ++c) *output.elementAddress(c, run[r]) = f * *g.elementAddress(c, run[r]);
-    }
-  }
+  if (holder != nullptr) gradientsAt(*handler_.index(), *holder, output);
 }
 
 }  // namespace tamrix

@@ -1093,6 +1093,58 @@ bool PanelEstimatorBaseNLS::iterateCoefficients(const TsCxEqSettings& settings, 
   return converged && !threadErrorPending();
 }
 
+void PanelEstimatorBaseNLS::statisticsOnDependent(const TsCxEqSettings& settings, const Vector& coefficients,
+                                                  PanelLsResids& holder, const Matrix& dependent,
+                                                  const PanelIndex& index,
+                                                  const TriangularMatrix& crossProductInverse,
+                                                  PanelEstimationResults& results, bool weighted,
+                                                  const std::vector<int32_t>* keepList) {
+  if (threadErrorPending()) return;
+  holder.residuals->updateGroupMeans(settings);
+  PanelEstVector y(dependent, index);
+  y.prepare(settings.differencingKind());
+  y.allocateGroupMeans(settings.fixedEffects | settings.randomEffects | 1);
+  y.updateGroupMeans(settings);
+  if (threadErrorPending()) return;
+  computeSummaryStatistics(settings, coefficients, *holder.residuals, y, crossProductInverse, results, weighted,
+                           keepList);
+}
+
+void PanelEstimatorBaseNLS::gradientsAt(const PanelIndex& index, PanelLsResids& holder, Matrix& output) {
+  if (threadErrorPending()) return;
+  const int32_t rows = index.pageRows();
+  (void)output.resizeFill(k_, rows, NA, false);
+  if (threadErrorPending()) return;
+  storeCoefficients(results_.coefficients);
+  evaluateResiduals(settings_, holder);
+  computeDerivatives(holder);
+  data_.allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
+  data_.updateAllMeans(settings_);
+  if (threadErrorPending()) return;
+  PanelWorkRecord rx;
+  PanelWorkRecord ry;
+  rx.setUpFixedEffects(settings_, data_.regressors->means, true);
+  ry.setUpFixedEffects(settings_, data_.dependent->means, false);
+  if (settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty) {
+    rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
+    ry.setUpGlsWeights(settings_, data_.dependent->means, weights_);
+  }
+  Matrix g(k_, rows, true);
+  Matrix e(1, rows, true);
+  e.fill(NA);
+  data_.regressors->writeAdjusted(g, rx);
+  data_.dependent->writeAdjusted(e, ry);
+  if (threadErrorPending()) return;
+  for (int32_t i = 0; i < index.groupCount(1); ++i) {
+    const int32_t* run = nullptr;
+    const int32_t n = index.sectionRun(i, &run, nullptr, nullptr);
+    for (int32_t r = 0; r < n; ++r) {
+      const double f = -2.0 * *e.elementAddress(0, run[r]);
+      for (int32_t c = 0; c < k_; ++c) *output.elementAddress(c, run[r]) = f * *g.elementAddress(c, run[r]);
+    }
+  }
+}
+
 void PanelEstimatorBaseNLS::iterateEstimate(const Vector& start, PanelLsResids& holder) {
   if (threadErrorPending()) return;
   std::copy_n(start.elements(), size_t(std::min(k_, start.elementCount())), results_.coefficients.elements());

@@ -266,6 +266,17 @@ class PanelEstimatorBaseNLS : public PanelEstimatorBase {
   // A specification linear in its coefficients without AR terms counts one
   // step per loop whatever the loop made.
   virtual bool isLinearWithoutAr() const = 0;
+
+  // The summary statistics from the residuals the holder finished and the
+  // values of the specification's left side by page row.
+  void statisticsOnDependent(const TsCxEqSettings& settings, const Vector& coefficients, PanelLsResids& holder,
+                             const Matrix& dependent, const PanelIndex& index,
+                             const TriangularMatrix& crossProductInverse,
+                             PanelEstimationResults& results, bool weighted, const std::vector<int32_t>* keepList);
+  // The gradients -2 e g by observation at the results' coefficients, with
+  // the fixed effects and GLS weights the estimate used, into an output of
+  // k columns over the page rows (NA outside the sample).
+  void gradientsAt(const PanelIndex& index, PanelLsResids& holder, Matrix& output);
 };
 
 class PanelHandler;
