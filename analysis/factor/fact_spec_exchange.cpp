@@ -25,16 +25,7 @@ void factSpecDialogValues(const FactAnalysisTransfer& t, ui::DialogValues& v) {
   v.setNumber(ctl::kUnreduced, rule.useUnreducedMatrix ? 1 : 0);
   v.setNumber(ctl::kRescale, t.rescale ? 1 : 0);
   v.setNumber(ctl::kShowSettings, t.iteration.showSettings ? 1 : 0);
-  v.setText(ctl::kEigenLimit, rule.eigenLimitText);
-  v.setText(ctl::kVarianceLimit, rule.varianceLimitText);
-  v.setText(ctl::kUserCount, rule.userCountText);
-  v.setText(ctl::kReplications, rule.replicationsText);
-  v.setText(ctl::kQuantile, rule.quantileText);
-  v.setText(ctl::kPriorFraction, t.priorFractionText);
-  v.setText(ctl::kPriorUnique, t.priorUniqueText);
-  v.setText(ctl::kTolerance, t.iteration.toleranceText);
-  v.setText(ctl::kMaxIterations, t.iteration.maxIterText);
-  v.setText(ctl::kSeed, rule.random.seedText);
+  forEachFactSpecText(t, [&](int32_t id, const std::string& field, size_t) { v.setText(id, field); });
 }
 
 void readFactSpecDialogValues(FactAnalysisTransfer& t, const ui::DialogValues& v) {
@@ -52,19 +43,9 @@ void readFactSpecDialogValues(FactAnalysisTransfer& t, const ui::DialogValues& v
   rule.useUnreducedMatrix = v.number(ctl::kUnreduced, rule.useUnreducedMatrix ? 1 : 0) != 0;
   t.rescale = v.number(ctl::kRescale, t.rescale ? 1 : 0) != 0;
   t.iteration.showSettings = v.number(ctl::kShowSettings, t.iteration.showSettings ? 1 : 0) != 0;
-  auto text = [&](int32_t id, std::string& field, size_t limit) {
+  forEachFactSpecText(t, [&](int32_t id, std::string& field, size_t limit) {
     if (v.hasText(id)) field = limited(v.text(id), limit);
-  };
-  text(ctl::kEigenLimit, rule.eigenLimitText, 511);
-  text(ctl::kVarianceLimit, rule.varianceLimitText, 511);
-  text(ctl::kUserCount, rule.userCountText, 511);
-  text(ctl::kReplications, rule.replicationsText, 511);
-  text(ctl::kQuantile, rule.quantileText, 511);
-  text(ctl::kPriorFraction, t.priorFractionText, 1023);
-  text(ctl::kPriorUnique, t.priorUniqueText, 1023);
-  text(ctl::kTolerance, t.iteration.toleranceText, 1023);
-  text(ctl::kMaxIterations, t.iteration.maxIterText, 1023);
-  text(ctl::kSeed, rule.random.seedText, 11);
+  });
 }
 
 }  // namespace tamrix

@@ -137,6 +137,23 @@ inline constexpr int32_t kMethod = 7080, kRule = 7081, kRuleLabel = 7087, kEigen
                          kHeywoodLabel = 7100, kHeywood = 7099, kGeneratorLabel = 6875, kGenerator = 6876,
                          kSeedLabel = 6870, kSeed = 6861, kClear = 6862;
 }  // namespace factspec
+// Visits each text field of the specification page with its control id and
+// the length its edit takes; the exchanges of the engine and of the window
+// share the list.
+template <class Transfer, class Visit>
+void forEachFactSpecText(Transfer& t, Visit&& visit) {
+  auto& rule = t.factorRule;
+  visit(factspec::kEigenLimit, rule.eigenLimitText, 511);
+  visit(factspec::kVarianceLimit, rule.varianceLimitText, 511);
+  visit(factspec::kUserCount, rule.userCountText, 511);
+  visit(factspec::kReplications, rule.replicationsText, 511);
+  visit(factspec::kQuantile, rule.quantileText, 511);
+  visit(factspec::kPriorFraction, t.priorFractionText, 1023);
+  visit(factspec::kPriorUnique, t.priorUniqueText, 1023);
+  visit(factspec::kTolerance, t.iteration.toleranceText, 1023);
+  visit(factspec::kMaxIterations, t.iteration.maxIterText, 1023);
+  visit(factspec::kSeed, rule.random.seedText, 11);
+}
 void factSpecDialogValues(const FactAnalysisTransfer& transfer, ui::DialogValues& values);
 void readFactSpecDialogValues(FactAnalysisTransfer& transfer, const ui::DialogValues& values);
 

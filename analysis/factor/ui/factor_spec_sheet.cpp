@@ -199,19 +199,9 @@ bool FactorSpecDialog::exchangeData(bool save) {
   FactorCountRule& rule = t.factorRule;
   const bool was = loading_;
   loading_ = true;
-  auto text = [&](int32_t id, std::string& field, int32_t limit) {
+  forEachFactSpecText(t, [&](int32_t id, std::string& field, int32_t limit) {
     controls().exchangeLimitedText(save, id, field, limit);
-  };
-  text(ctl::kEigenLimit, rule.eigenLimitText, 511);
-  text(ctl::kVarianceLimit, rule.varianceLimitText, 511);
-  text(ctl::kUserCount, rule.userCountText, 511);
-  text(ctl::kReplications, rule.replicationsText, 511);
-  text(ctl::kQuantile, rule.quantileText, 511);
-  text(ctl::kPriorFraction, t.priorFractionText, 1023);
-  text(ctl::kPriorUnique, t.priorUniqueText, 1023);
-  text(ctl::kTolerance, t.iteration.toleranceText, 1023);
-  text(ctl::kMaxIterations, t.iteration.maxIterText, 1023);
-  text(ctl::kSeed, rule.random.seedText, 11);
+  });
   int32_t check = rule.useUnreducedMatrix ? 1 : 0;
   controls().exchangeCheck(save, ctl::kUnreduced, check);
   rule.useUnreducedMatrix = check != 0;
