@@ -302,6 +302,21 @@ void readText(const ui::DialogValues& values, int32_t id, std::string& field) {
   if (values.hasText(id)) field = values.text(id);
 }
 
+// The statistic check boxes of the multiple-statistics dialog with the
+// flags they stand for, in one list for writing and reading.
+template <class Spec, class Visit>
+void forEachStatisticCheck(Spec& spec, Visit&& visit) {
+  visit(d::kSscp, spec.wantSscp);
+  visit(d::kCovariance, spec.wantCov);
+  visit(d::kCorrelation, spec.wantCorr);
+  visit(d::kStatistic, spec.wantStat);
+  visit(d::kConcDisc, spec.wantConcDisc);
+  visit(d::kProbability, spec.wantProb);
+  visit(d::kCases, spec.wantCases);
+  visit(d::kObservations, spec.wantObs);
+  visit(d::kWeights, spec.wantWeights);
+}
+
 void readBaseValues(CovarBaseSpecTran& spec, const ui::DialogValues& values) {
   int32_t method = spec.method;
   readNumber(values, d::kMethod, method, 7);
@@ -325,11 +340,7 @@ void writeCovarMultiDialogValues(const CovarMultiSpecTran& spec, ui::DialogValue
   writeBaseValues(spec, values);
   values.setNumber(d::kAdjustment, spec.adjustment);
   values.setNumber(d::kLayout, spec.layout);
-  const std::pair<int32_t, bool> checks[] = {
-      {d::kSscp, spec.wantSscp},      {d::kCovariance, spec.wantCov},     {d::kCorrelation, spec.wantCorr},
-      {d::kStatistic, spec.wantStat}, {d::kConcDisc, spec.wantConcDisc}, {d::kProbability, spec.wantProb},
-      {d::kCases, spec.wantCases},    {d::kObservations, spec.wantObs},   {d::kWeights, spec.wantWeights}};
-  for (const auto& [id, on] : checks) values.setNumber(id, on ? 1 : 0);
+  forEachStatisticCheck(spec, [&](int32_t id, bool on) { values.setNumber(id, on ? 1 : 0); });
   values.setText(d::kOutBase, spec.outBase);
 }
 
@@ -337,15 +348,7 @@ void readCovarMultiDialogValues(CovarMultiSpecTran& spec, const ui::DialogValues
   readBaseValues(spec, values);
   readNumber(values, d::kAdjustment, spec.adjustment, 3);
   readNumber(values, d::kLayout, spec.layout, 4);
-  readCheck(values, d::kSscp, spec.wantSscp);
-  readCheck(values, d::kCovariance, spec.wantCov);
-  readCheck(values, d::kCorrelation, spec.wantCorr);
-  readCheck(values, d::kStatistic, spec.wantStat);
-  readCheck(values, d::kConcDisc, spec.wantConcDisc);
-  readCheck(values, d::kProbability, spec.wantProb);
-  readCheck(values, d::kCases, spec.wantCases);
-  readCheck(values, d::kObservations, spec.wantObs);
-  readCheck(values, d::kWeights, spec.wantWeights);
+  forEachStatisticCheck(spec, [&](int32_t id, bool& on) { readCheck(values, id, on); });
   readText(values, d::kOutBase, spec.outBase);
   // The dialog names one method, whose keywords the statistics then are.
   const int32_t m = spec.method;
