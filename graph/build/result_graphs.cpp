@@ -601,6 +601,8 @@ viewObject* buildArchVarianceGraph(const ArchGraphRequest& request) {
   if (request.component) {
     g->setElementLayerValue(0, 1);
     g->setElementLayerValue(1, 1);
+    // The transitory part swings around zero.
+    (void)g->addDrawObject(0, 0, -1, 0, 0.5);
   }
   return g.release();
 }

@@ -7,6 +7,7 @@
 
 namespace tamrix {
 
+struct ArchGraphRequest;
 struct ArmaGraphRequest;
 struct EigenGraphRequest;
 struct ResidualGraphsRequest;
@@ -25,6 +26,11 @@ viewObject* buildFilterResultGraph(const FilterGraphRequest& request);
 // the unit circle, the correlogram pair, the impulse responses with their
 // bands and the spectrum. Null with the thread's error set.
 viewObject* buildArmaResultGraph(const ArmaGraphRequest& request);
+
+// The GARCH view of an equation: the conditional variance or standard
+// deviation, with the permanent and transitory parts and a zero line for
+// the component model.
+viewObject* buildArchVarianceGraph(const ArchGraphRequest& request);
 
 // The stability check's inverse roots of a VAR in the unit circle.
 viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im);

@@ -9,6 +9,7 @@
 #include "analysis/filters/filter_entries.h"
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
+#include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
@@ -255,6 +256,30 @@ TEST_F(ResultGraphs, ArmaImpulseBandsAndReferenceLines) {
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(title[0].substr(0, 17), "Impulse Response ");
     EXPECT_EQ(static_cast<unsigned char>(title[0][17]), 177);
+  }
+}
+
+// A component model's graph has its three series and a zero line for the
+// transitory part; a plain model's graph has neither.
+TEST_F(ResultGraphs, ArchVarianceGraphZeroLineOnlyForComponents) {
+  auto* all = dynamic_cast<sample*>(activePage()->currentSample());
+  ASSERT_NE(all, nullptr);
+  for (const bool component : {false, true}) {
+    SCOPED_TRACE(component);
+    ArchGraphRequest request;
+    request.estimationSample = all;
+    request.component = component;
+    request.columns.push_back({1, 2, 3, 2, 1, 2, 3, 2});
+    request.legends.emplace_back("Conditional variance");
+    if (component) {
+      request.columns.push_back({1, 1, 2, 2, 1, 1, 2, 2});
+      request.columns.push_back({0, 1, 1, 0, 0, 1, 1, 0});
+      request.legends.emplace_back("Permanent component");
+      request.legends.emplace_back("Transitory component");
+    }
+    std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildArchVarianceGraph(request)));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(linesOf(*g), component ? std::vector<double>{0} : std::vector<double>{});
   }
 }
 
