@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "runtime/text/command.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 
@@ -65,6 +67,14 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 209:
       excludeProc(options, arguments);
       return nullptr;
+    case 211: {
+      // CONTROL control target trajectory, over the page's sample.
+      std::vector<std::string> w = whitespaceWords(arguments.view());
+      w.resize(3);
+      const Page* page = currentPage();
+      controlSearch(w[0], w[1], w[2], page != nullptr ? std::string(page->currentSampleText().view()) : std::string());
+      return nullptr;
+    }
     case 212:
       addAssignProc(options, arguments);
       return nullptr;

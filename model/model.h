@@ -130,6 +130,12 @@ class Model : public RPNModel {
   void excludeProc(std::span<const vstring> options, const vstring& arguments);
   void trackProc(const vstring& arguments);
   void setTraceProc(const vstring& arguments);
+  // CONTROL: finds, observation by observation, the values of the
+  // exogenous control for which the solution of the endogenous target
+  // follows the trajectory series, writing them into the control's series
+  // under the active scenario. An empty sample text is the default sample.
+  void controlSearch(const std::string& control, const std::string& target, const std::string& trajectory,
+                     const std::string& sampleText);
   void writeSolveHeading(const char* solverName, int32_t maxLead);
   // Logs "Solve terminated - " and the pending error; true when one is
   // pending.

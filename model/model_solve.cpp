@@ -14,6 +14,7 @@
 #include "lang/solve/model_solve_source.h"
 #include "lang/solve/rpn_solver.h"
 #include "model/model.h"
+#include "model/model_solve_run.h"
 #include "objects/date_structure.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -60,95 +61,6 @@ std::string dateTimeText() {
   return buffer;
 }
 
-// The model as the solvers read it during one solve: the equations bound to
-// the result series of the scenario being solved, the solve options, and
-// the model's message log.
-class ModelSolveRun final : public ModelSolveSource {
- public:
-  explicit ModelSolveRun(Model& model) : model_(model) {
-    model.solveSpec.fillSolverSettings(settings_);
-    // The analytic derivatives name the actual series, not the scenario's
-    // result series the equations are bound to: differences until the
-    // derivatives are rebound too.
-    settings_.analyticDerivatives = 0;
-  }
-
-  const SolverSettings& solverSettings() const override { return settings_; }
-  RPNEquationList& equations() override { return model_.equations(); }
-  series* variableSeries(int32_t i) override {
-    return static_cast<size_t>(i) < working_.size() ? working_[static_cast<size_t>(i)] : nullptr;
-  }
-  vstring variableName(int32_t i) override {
-    return static_cast<size_t>(i) < names_.size() ? vstring(names_[static_cast<size_t>(i)].c_str()) : vstring();
-  }
-  bool isExcluded(int32_t i, int32_t t) override {
-    const size_t k = static_cast<size_t>(i);
-    return k < excluded_.size() && excluded_[k] != nullptr && excluded_[k]->isIncluded(t);
-  }
-  bool isTraced(int32_t) override { return false; }
-  bool skipsDifferentiation(int32_t) override { return false; }
-  int32_t leadCount(int32_t i) override {
-    return static_cast<size_t>(i) < leads_.size() ? leads_[static_cast<size_t>(i)] : 0;
-  }
-  bool ensureBlockAnalysis() override {
-    if (!analysed_) analysed_ = analyseModelBlocks(model_.equations(), analysis_);
-    return analysed_;
-  }
-  ModelBlockAnalysis& blockAnalysis() override { return analysis_; }
-  bool analyticJacobianBuilt() const override { return analyticBuilt_; }
-  bool buildAnalyticJacobian() override {
-    if (analyticBuilt_) return true;
-    if (!ensureBlockAnalysis()) return false;
-    model_.equations().buildSparseAnalyticJacobian(*analysis_.jacobian, analysis_.ordering, false, false);
-    analyticBuilt_ = !threadErrorPending();
-    return analyticBuilt_;
-  }
-  bool isModel() const override { return true; }
-  int32_t lastDataObservation() override {
-    const Page* page = currentPage();
-    return page != nullptr ? page->obsCount() - 1 : -1;
-  }
-  vstring observationLabel(int32_t t) override {
-    const Page* page = currentPage();
-    return page != nullptr ? vstring(page->structure().obsLabel(t, false)) : vstring();
-  }
-  bool addLogLine(const vstring& line) override {
-    model_.logLine(line);
-    return true;
-  }
-  DenseTable* traceTable() override {
-    if (trace_ == nullptr) {
-      trace_ = std::make_unique<DenseTable>();
-      trace_->constructSized(1, 1, 100, false);
-    }
-    return trace_.get();
-  }
-
-  // Finds or makes each endogenous variable's series under the suffix,
-  // starts it from the actuals and points every read of the variable at
-  // it; false on error.
-  bool bindScenario(const Scenario& scenario);
-  // The scenario's exclude entries that name endogenous variables, each
-  // with its sample; false on a bad sample.
-  bool setExcludes(const Scenario& scenario);
-  const std::vector<series*>& working() const { return working_; }
-
- private:
-  Model& model_;
-  SolverSettings settings_;
-  ModelBlockAnalysis analysis_;
-  bool analysed_ = false;
-  bool analyticBuilt_ = false;
-  std::vector<series*> working_;
-  std::vector<std::string> names_;
-  std::vector<int32_t> leads_;
-  std::vector<std::unique_ptr<sample>> excluded_;
-  // Overridden exogenous series the equations read, by the series they
-  // stand for.
-  std::unordered_map<const nobject*, nobject*> overridden_;
-  std::unique_ptr<DenseTable> trace_;
-};
-
 // The entries of an exclude text: a name, optionally with a parenthesised
 // sample text (enclosing double quotes removed).
 struct ExcludeEntry {
@@ -182,6 +94,8 @@ std::vector<ExcludeEntry> excludeEntries(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
 
 bool ModelSolveRun::setExcludes(const Scenario& scenario) {
   excluded_.clear();
@@ -269,6 +183,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       if (i > start) overrides.emplace_back(text.substr(start, i - start));
     }
   }
+  overrides.insert(overrides.end(), forcedOverrides_.begin(), forcedOverrides_.end());
   std::unordered_map<const nobject*, nobject*> overriddenNext;
   Page* page = currentPage();
   for (int32_t e = 0; e < list.count(); ++e) {
@@ -319,6 +234,8 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   working_ = std::move(next);
   return !threadErrorPending();
 }
+
+namespace {
 
 double roundSolutionValue(double value, int32_t digits, double threshold) {
   if (isNA(value)) return value;

@@ -1,0 +1,375 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/solve/line_searcher.h"
+#include "lang/solve/rpn_solver.h"
+#include "model/model.h"
+#include "model/model_solve_run.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotFoundError = 182;
+constexpr int32_t kControlEndogenous = 847;
+constexpr int32_t kTargetExogenous = 848;
+constexpr int32_t kIncompleteSpecification = 849;
+constexpr int32_t kChangedReason = 1;
+
+std::string numberText(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  return buffer;
+}
+
+std::string dateTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char buffer[40];
+  std::strftime(buffer, sizeof buffer, "%m/%d/%y   %H:%M", &parts);
+  return buffer;
+}
+
+std::string dateText(int32_t t) {
+  const Page* page = currentPage();
+  return page != nullptr ? std::string(page->structure().obsLabel(t, false).view()) : std::to_string(t + 1);
+}
+
+// Programs and runs without a user to answer do not show the questions.
+bool quietMode() {
+  const CommandProcessorState& s = commandProcessorState();
+  return s.quiet || s.programRunning || !ui::canAskUser();
+}
+
+// Solves the model at one observation after another; false with the
+// solver's error pending.
+bool solveRange(RPNsolver& solver, const sample& s, int32_t from, int32_t to) {
+  for (int32_t t = std::max(from, 0); t <= to; ++t) {
+    if (!s.isIncluded(t)) continue;
+    solver.solveObservation(t, true, 0);
+    if (threadErrorPending()) return false;
+  }
+  return true;
+}
+
+// The objective of the search: how far the target's solution misses the
+// trajectory at t when the control at t - lag takes the value it holds.
+class ModelSearcher final : public LineSearcher {
+ public:
+  ModelSearcher(RPNsolver& solver, const sample& s, series& control, series& target, const series& trajectory,
+                int32_t lag)
+      : solver_(solver), sample_(s), control_(control), target_(target), trajectory_(trajectory), lag_(lag) {}
+
+  double objective(int32_t t) override {
+    if (!solveRange(solver_, sample_, t - lag_, t)) return NA;
+    const double y = target_.valueAt(t);
+    const double tau = trajectory_.valueAt(t);
+    if (isNA(y) || isNA(tau)) return NA;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLine_ >= std::chrono::milliseconds(500)) {
+      lastLine_ = now;
+      ui::setStatusText(dateText(t) + "  Control = " + numberText(control_.valueAt(t - lag_)) +
+                        "  Target = " + numberText(y) + "  Trajectory = " + numberText(tau));
+    }
+    return tau - y;
+  }
+
+ private:
+  RPNsolver& solver_;
+  const sample& sample_;
+  series& control_;
+  series& target_;
+  const series& trajectory_;
+  int32_t lag_;
+  std::chrono::steady_clock::time_point lastLine_{};
+};
+
+// A trial value for the control at m: NA is replaced by the value before,
+// then by 0.01.
+double trialValue(const series& x, int32_t m) {
+  double v = x.valueAt(m);
+  if (isNA(v) && m > 0) v = x.valueAt(m - 1);
+  return isNA(v) ? 0.01 : v;
+}
+
+// How many periods after it the control first moves the target; -1 when
+// no test shows an effect.
+int32_t detectLag(RPNsolver& solver, const sample& s, series& x, series& y) {
+  const int32_t first = s.firstObservation();
+  const int32_t last = s.lastObservation();
+  int32_t b = -1;
+  for (int32_t i = first; i <= last && b < 0; ++i) {
+    if (!s.isIncluded(i)) continue;
+    const double kept = x.valueAt(i);
+    (void)x.setValueAt(i, trialValue(x, i));
+    solver.solveObservation(i, true, 0);
+    if (!threadErrorPending() && !isNA(y.valueAt(i))) b = i;
+    threadErrorClear();
+    (void)x.setValueAt(i, kept);
+  }
+  if (b < 0) return -1;
+  int32_t k = 0;
+  for (int32_t j = b; j <= last; ++j) {
+    if (!s.isIncluded(j)) continue;
+    const int32_t m = j - k;
+    const double kept = x.valueAt(m);
+    const double e = trialValue(x, m);
+    (void)x.setValueAt(m, e);
+    if (!solveRange(solver, s, m, j) || isNA(y.valueAt(j))) {
+      (void)x.setValueAt(m, kept);
+      threadErrorClear();
+      continue;
+    }
+    const double f = y.valueAt(j);
+    double step = 0.1;
+    double g = NA;
+    for (;;) {
+      (void)x.setValueAt(m, e + step * std::max(std::fabs(e), 0.1));
+      if (solveRange(solver, s, m, j)) {
+        g = y.valueAt(j);
+        break;
+      }
+      threadErrorClear();
+      step /= -10.0;
+      if (std::fabs(step) <= 0.0001) break;
+    }
+    (void)x.setValueAt(m, kept);
+    if (threadErrorPending() || isNA(g)) {
+      threadErrorClear();
+      continue;
+    }
+    if (std::fabs(g - f) > 1e-7 * std::max(std::fabs(g) + std::fabs(f), 0.1)) return k;
+    ++k;
+    j = b + k;  // the next test perturbs b + 1 and looks k periods later
+  }
+  return -1;
+}
+
+}  // namespace
+
+void Model::controlSearch(const std::string& controlText, const std::string& targetText,
+                          const std::string& trajectoryText, const std::string& sampleText) {
+  if (threadErrorPending()) return;
+  // Earlier solves left the equations reading their result series.
+  resetParsedState();
+  if (!ensureParsed()) return;
+  const std::string control = asciiUpperCopy(trimmedText(controlText, BlankSet::kSpaceTab));
+  const std::string target = asciiUpperCopy(trimmedText(targetText, BlankSet::kSpaceTab));
+  const std::string trajectoryName = trimmedText(trajectoryText, BlankSet::kSpaceTab);
+  if (target.empty() || control.empty() || trajectoryName.empty()) {
+    const char* detail = target.empty()    ? " No Target Variable specified."
+                         : control.empty() ? " No Control Variable specified."
+                                           : " No Trajectory Series specified.";
+    threadErrorSetWithTexts(kIncompleteSpecification, vstring(), vstring(detail));
+    return;
+  }
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  const auto endogenousAt = [&](const std::string& n) {
+    const auto it = std::find(endogenous.begin(), endogenous.end(), n);
+    return it == endogenous.end() ? -1 : static_cast<int32_t>(it - endogenous.begin());
+  };
+  const auto isOther = [&](const std::string& n) { return std::find(others.begin(), others.end(), n) != others.end(); };
+  for (const std::string* n : {&target, &control}) {
+    if (endogenousAt(*n) < 0 && !isOther(*n)) {
+      threadErrorSetWithTexts(kNotFoundError, vstring(n->c_str()), vstring());
+      return;
+    }
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  auto* trajectory = dynamic_cast<series*>(page->findObject(vstring(trajectoryName.c_str()), typecode::kSeries, false));
+  if (trajectory == nullptr) {
+    threadErrorClear();
+    threadErrorSetWithTexts(kNotFoundError, vstring(trajectoryName.c_str()), vstring());
+    return;
+  }
+  if (endogenousAt(control) >= 0) {
+    threadErrorSetWithTexts(kControlEndogenous, vstring(control.c_str()), vstring());
+    return;
+  }
+  const int32_t targetIndex = endogenousAt(target);
+  if (targetIndex < 0) {
+    threadErrorSetWithTexts(kTargetExogenous, vstring(target.c_str()), vstring());
+    return;
+  }
+  Scenario* active = scenarios.active;
+  if (active == nullptr) return;
+  auto* actual = dynamic_cast<series*>(page->findObject(vstring(control.c_str()), typecode::kSeries, false));
+  threadErrorClear();
+  if (actual == nullptr) {
+    threadErrorSetWithTexts(kNotFoundError, vstring(control.c_str()), vstring());
+    return;
+  }
+  // The control's series under the active scenario, made from its actuals
+  // when it does not exist yet.
+  const std::string suffix(active->suffix.view());
+  const std::string controlSeriesName = control + suffix;
+  auto* x = dynamic_cast<series*>(page->findObject(vstring(controlSeriesName.c_str()), typecode::kSeries, false));
+  threadErrorClear();
+  if (x == nullptr) {
+    x = series::constructNamed(vstring(controlSeriesName.c_str()), true, true, 0);
+    if (x == nullptr) return;
+    for (int32_t t = 0; t < x->obsCount(); ++t) (void)x->setValueAt(t, actual->valueAt(t));
+  }
+
+  // A deterministic search that does not stop at missing data, whichever
+  // way it ends.
+  struct KeepOptions {
+    SolveSpec& spec;
+    int32_t stochastic;
+    int32_t stopOnMissing;
+    ~KeepOptions() {
+      spec.stochastic = stochastic;
+      spec.stopOnMissing = stopOnMissing;
+    }
+  } keep{solveSpec, solveSpec.stochastic, solveSpec.stopOnMissing};
+  solveSpec.stochastic = 0;
+  solveSpec.stopOnMissing = 0;
+
+  const auto finish = [&]() {
+    ThreadErrorScope hold;
+    releaseSolveSamples();
+    resetParsedState();
+    messageLog.endRun();
+  };
+  if (!prepareSample(vstring(sampleText.c_str()))) return;
+  equations().evaluateArmaTermsAll(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0);
+  ModelSolveRun run(*this);
+  if (!suffix.empty()) run.readFromScenarioSeries(control);
+  if (threadErrorPending() || !run.bindScenario(*active) || !run.setExcludes(*active)) {
+    finish();
+    return;
+  }
+  std::unique_ptr<RPNsolver> solver = createModelSolver(solveSpec.solverKind, run);
+  if (solver == nullptr || threadErrorPending()) {
+    finish();
+    return;
+  }
+  const sample& s = *solveSample_;
+  solver->setSolveSampleLast(s.lastObservation());
+  series& y = *run.working()[static_cast<size_t>(targetIndex)];
+
+  const char* own = name();
+  messageLog.beginRun();
+  logLine(vstring(("Model: " + std::string(own != nullptr && *own != 0 ? own : "Untitled")).c_str()));
+  logLine(vstring(("Date: " + dateTimeText()).c_str()));
+  logText("");
+  logLine(vstring(("Control:    \t" + control).c_str()));
+  logLine(vstring(("Target:    \t" + target).c_str()));
+  logLine(vstring(("Trajectory: \t" + trajectoryName).c_str()));
+  logLine(vstring(("Sample: " + std::string(s.text(false).view())).c_str()));
+  logText("");
+
+  int32_t lag = detectLag(*solver, s, *x, y);
+  threadErrorClear();
+  if (lag < 0) lag = 0;
+  const int32_t first = s.firstObservation();
+  const int32_t n = page->obsCount();
+  const int32_t lastSearched = std::min(s.lastObservation() + lag, n - lag - 1);
+  const std::string scenarioName(active->name.view());
+  const std::string lineB = "Solving for '" + scenarioName + " " + control + "' over " + dateText(first) + "-" +
+                            dateText(lastSearched) + ",";
+  std::string lineA = " to set '" + scenarioName + " " + target + "' = " + trajectoryName;
+  if (lag > 0) {
+    lineA += " over " + dateText(first + lag) + "-" + dateText(lastSearched + lag);
+    const std::string influence = "Control influences Target with a " + std::to_string(lag) + " period lag.\r\n";
+    logLine(vstring(influence.c_str()));
+    if (!quietMode() &&
+        ui::messageBox("MSG_EXCLAMATION_OC", influence + "\r\n" + lineB + "\r\n" + lineA) != ui::kAnswerOk) {
+      finish();
+      return;
+    }
+  }
+  logLine(vstring(lineB.c_str()));
+  logLine(vstring(lineA.c_str()));
+  logText("===========================");
+  logText("");
+  logText("===========================");
+  logLine(vstring(("         \t\t\t" + control).c_str()));
+  logText("===========================");
+
+  ModelSearcher searcher(*solver, s, *x, y, *trajectory, lag);
+  bool partial = false;
+  bool computed = false;
+  for (int32_t i = first; i <= lastSearched; ++i) {
+    if (!s.isIncluded(i)) continue;
+    const int32_t t = i + lag;
+    const std::string dateLine = "  " + dateText(i) + "     \t   ";
+    if (isNA(trajectory->valueAt(t))) {
+      logLine(vstring((dateLine + "      NA       Trajectory has missing data").c_str()));
+      (void)x->setNAAt(i);
+      partial = true;
+      continue;
+    }
+    double start = solveSpec.startFromActuals != 0 ? actual->valueAt(i) : (i > 0 ? x->valueAt(i - 1) : NA);
+    if (isNA(start)) start = solveSpec.startFromActuals != 0 ? (i > 0 ? x->valueAt(i - 1) : NA) : actual->valueAt(i);
+    if (isNA(start)) start = x->valueAt(i);
+    if (isNA(start)) start = 0.01;
+    (void)x->setValueAt(i, start);
+    double& value = x->elements()[i];
+    if (isNA(searcher.objective(t))) {
+      threadErrorClear();
+      logLine(vstring((dateLine + "      NA       Exogenous/Predetermined has missing data").c_str()));
+      (void)x->setNAAt(i);
+      partial = true;
+      continue;
+    }
+    double low = 0;
+    double high = 0;
+    bool found = searcher.bracket(low, high, value, t) && searcher.findRoot(low, high, value, t);
+    if (pumpMessagesAndCheckBreak() != 0 || reportBreak()) break;
+    threadErrorClear();
+    if (!found) {
+      logLine(vstring((dateLine + "      NA").c_str()));
+      (void)x->setNAAt(i);
+      partial = true;
+      continue;
+    }
+    logLine(vstring((dateLine + numberText(value)).c_str()));
+    computed = true;
+  }
+  logText("===========================");
+
+  x->notifyDependents(kChangedReason, true);
+  x->touch();
+  touch();
+  solver.reset();
+  finish();
+  if (threadErrorPending()) return;
+  if (partial) {
+    if (!quietMode()) {
+      const std::string text = computed ? control + " patially computed.\r\n\r\nSome observations were not solved"
+                                        : std::string("Unable to compute");
+      (void)ui::messageBox("MSG_EXCLAMATION",
+                           text + " because of missing data in the target, trajectory, or exogenous variables.");
+    } else if (!computed) {
+      threadErrorSet(kMissingDataError);
+      return;
+    }
+  }
+  ui::setStatusText(controlSeriesName + " initialized");
+}
+
+}  // namespace tamrix

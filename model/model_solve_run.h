@@ -1,0 +1,116 @@
+#pragma once
+// The model as the solvers see it during one run: used by the solve and by
+// the control search, which share its scenario binding.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "lang/rpn/rpn_equation.h"
+#include "lang/solve/model_solve_source.h"
+#include "model/model.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+
+class series;
+
+// The model as the solvers read it during one solve: the equations bound to
+// the result series of the scenario being solved, the solve options, and
+// the model's message log.
+class ModelSolveRun final : public ModelSolveSource {
+ public:
+  explicit ModelSolveRun(Model& model) : model_(model) {
+    model.solveSpec.fillSolverSettings(settings_);
+    // The analytic derivatives name the actual series, not the scenario's
+    // result series the equations are bound to: differences until the
+    // derivatives are rebound too.
+    settings_.analyticDerivatives = 0;
+  }
+
+  const SolverSettings& solverSettings() const override { return settings_; }
+  RPNEquationList& equations() override { return model_.equations(); }
+  series* variableSeries(int32_t i) override {
+    return static_cast<size_t>(i) < working_.size() ? working_[static_cast<size_t>(i)] : nullptr;
+  }
+  vstring variableName(int32_t i) override {
+    return static_cast<size_t>(i) < names_.size() ? vstring(names_[static_cast<size_t>(i)].c_str()) : vstring();
+  }
+  bool isExcluded(int32_t i, int32_t t) override {
+    const size_t k = static_cast<size_t>(i);
+    return k < excluded_.size() && excluded_[k] != nullptr && excluded_[k]->isIncluded(t);
+  }
+  bool isTraced(int32_t) override { return false; }
+  bool skipsDifferentiation(int32_t) override { return false; }
+  int32_t leadCount(int32_t i) override {
+    return static_cast<size_t>(i) < leads_.size() ? leads_[static_cast<size_t>(i)] : 0;
+  }
+  bool ensureBlockAnalysis() override {
+    if (!analysed_) analysed_ = analyseModelBlocks(model_.equations(), analysis_);
+    return analysed_;
+  }
+  ModelBlockAnalysis& blockAnalysis() override { return analysis_; }
+  bool analyticJacobianBuilt() const override { return analyticBuilt_; }
+  bool buildAnalyticJacobian() override {
+    if (analyticBuilt_) return true;
+    if (!ensureBlockAnalysis()) return false;
+    model_.equations().buildSparseAnalyticJacobian(*analysis_.jacobian, analysis_.ordering, false, false);
+    analyticBuilt_ = !threadErrorPending();
+    return analyticBuilt_;
+  }
+  bool isModel() const override { return true; }
+  int32_t lastDataObservation() override {
+    const Page* page = currentPage();
+    return page != nullptr ? page->obsCount() - 1 : -1;
+  }
+  vstring observationLabel(int32_t t) override {
+    const Page* page = currentPage();
+    return page != nullptr ? vstring(page->structure().obsLabel(t, false)) : vstring();
+  }
+  bool addLogLine(const vstring& line) override {
+    model_.logLine(line);
+    return true;
+  }
+  DenseTable* traceTable() override {
+    if (trace_ == nullptr) {
+      trace_ = std::make_unique<DenseTable>();
+      trace_->constructSized(1, 1, 100, false);
+    }
+    return trace_.get();
+  }
+
+  // Finds or makes each endogenous variable's series under the suffix,
+  // starts it from the actuals and points every read of the variable at
+  // it; false on error.
+  bool bindScenario(const Scenario& scenario);
+  // The scenario's exclude entries that name endogenous variables, each
+  // with its sample; false on a bad sample.
+  bool setExcludes(const Scenario& scenario);
+  const std::vector<series*>& working() const { return working_; }
+  // Names (upper case) of exogenous variables read from their scenario
+  // series as if the scenario overrode them.
+  void readFromScenarioSeries(std::string name) { forcedOverrides_.push_back(std::move(name)); }
+
+ private:
+  Model& model_;
+  SolverSettings settings_;
+  ModelBlockAnalysis analysis_;
+  bool analysed_ = false;
+  bool analyticBuilt_ = false;
+  std::vector<series*> working_;
+  std::vector<std::string> names_;
+  std::vector<int32_t> leads_;
+  std::vector<std::unique_ptr<sample>> excluded_;
+  // Overridden exogenous series the equations read, by the series they
+  // stand for.
+  std::unordered_map<const nobject*, nobject*> overridden_;
+  std::unique_ptr<DenseTable> trace_;
+  std::vector<std::string> forcedOverrides_;
+};
+
+}  // namespace tamrix
