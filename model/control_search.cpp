@@ -11,6 +11,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/line_searcher.h"
 #include "lang/solve/rpn_solver.h"
+#include "model/control_dialog.h"
 #include "model/model.h"
 #include "model/model_solve_run.h"
 #include "objects/date_structure.h"
@@ -175,7 +176,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   if (!ensureParsed()) return;
   const std::string control = asciiUpperCopy(trimmedText(controlText, BlankSet::kSpaceTab));
   const std::string target = asciiUpperCopy(trimmedText(targetText, BlankSet::kSpaceTab));
-  const std::string trajectoryName = trimmedText(trajectoryText, BlankSet::kSpaceTab);
+  const std::string trajectoryName = asciiUpperCopy(trimmedText(trajectoryText, BlankSet::kSpaceTab));
   if (target.empty() || control.empty() || trajectoryName.empty()) {
     const char* detail = target.empty()    ? " No Target Variable specified."
                          : control.empty() ? " No Control Variable specified."
@@ -370,6 +371,54 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
     }
   }
   ui::setStatusText(controlSeriesName + " initialized");
+}
+
+bool askControlSearch(ControlSearchRecord& record) {
+  namespace dlg = controldlg;
+  const auto cut = [](const std::string& text, int32_t chars) {
+    return text.size() <= static_cast<size_t>(chars) ? text : text.substr(0, static_cast<size_t>(chars));
+  };
+  ui::DialogRequest request;
+  request.templateName = dlg::kTemplate;
+  request.values.setText(dlg::kTarget, cut(record.target, dlg::kNameChars));
+  request.values.setText(dlg::kTrajectory, cut(record.trajectory, dlg::kNameChars));
+  request.values.setText(dlg::kControl, cut(record.control, dlg::kNameChars));
+  request.values.setText(dlg::kSample, cut(record.sampleText, dlg::kSampleChars));
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  record.target = cut(answer.values.text(dlg::kTarget), dlg::kNameChars);
+  record.trajectory = cut(answer.values.text(dlg::kTrajectory), dlg::kNameChars);
+  record.control = cut(answer.values.text(dlg::kControl), dlg::kNameChars);
+  record.sampleText = cut(answer.values.text(dlg::kSample), dlg::kSampleChars);
+  return true;
+}
+
+void Model::controlDialog(const std::string& selectedVariable) {
+  if (threadErrorPending()) return;
+  if (!ensureParsed()) return;
+  ControlSearchRecord record;
+  // The first selected variable starts the record: as the control when it
+  // is exogenous, else as the target, whose name the trajectory repeats.
+  if (!selectedVariable.empty()) {
+    std::vector<std::string> endogenous;
+    std::vector<std::string> others;
+    collectVariables(endogenous, others);
+    const std::string name = asciiUpperCopy(selectedVariable);
+    if (std::find(others.begin(), others.end(), name) != others.end()) {
+      record.control = name;
+    } else {
+      record.target = name;
+    }
+  }
+  record.trajectory = record.target;
+  record.sampleText = std::string(solveSpec.sampleText.view());
+  if (trimmedText(record.sampleText, BlankSet::kSpaceTab).empty()) {
+    const Page* page = currentPage();
+    record.sampleText = page != nullptr ? std::string(page->currentSampleText().view()) : std::string();
+  }
+  if (trimmedText(record.sampleText, BlankSet::kSpaceTab).empty()) record.sampleText = "@ALL";
+  if (!askControlSearch(record)) return;
+  controlSearch(record.control, record.target, record.trajectory, record.sampleText);
 }
 
 }  // namespace tamrix

@@ -41,6 +41,10 @@ void Model::initialiseSolveState() {
 viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
+  if (code == kControlView) {
+    controlDialog(std::string());
+    return nullptr;
+  }
   return code == kTextView ? this : nullptr;
 }
 

@@ -37,6 +37,7 @@ class Model : public RPNModel {
   static constexpr int32_t kContainsErrors = 1017;
   static constexpr int32_t kNoObservationsToSolve = 1024;
   static constexpr int32_t kTextView = 2;
+  static constexpr int32_t kControlView = 35;
   static constexpr int32_t kSolveProc = 201;
   static constexpr int32_t kSolveOptionsProc = 202;
   static constexpr int32_t kAppendProc = 203;
@@ -136,6 +137,10 @@ class Model : public RPNModel {
   // under the active scenario. An empty sample text is the default sample.
   void controlSearch(const std::string& control, const std::string& target, const std::string& trajectory,
                      const std::string& sampleText);
+  // The control dialog (view 35): the record starts from the variable
+  // selected in the variables window (empty: none), the solve options'
+  // sample or the page's; OK runs the search.
+  void controlDialog(const std::string& selectedVariable);
   void writeSolveHeading(const char* solverName, int32_t maxLead);
   // Logs "Solve terminated - " and the pending error; true when one is
   // pending.

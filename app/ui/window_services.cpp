@@ -29,6 +29,7 @@
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
+#include "model/ui/control_dialog.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
@@ -65,6 +66,7 @@ void installWindowServices() {
   installQregTestSheet();
   installMakeGarchDialog();
   installSystemResidualDialogs();
+  installModelDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
   gui::installObjectWindowServices();

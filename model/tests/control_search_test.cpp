@@ -1,0 +1,79 @@
+// The control search from its dialog, answered by script: the record the
+// dialog starts from, the search the answer runs and its log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "model/control_dialog.h"
+#include "model/model.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+class ControlSearch : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerModelObject();
+    for (const char* name : {"X", "Z", "P"}) {
+      series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+      ASSERT_NE(s, nullptr);
+      for (int32_t t = 0; t < s->obsCount(); ++t) (void)s->setValueAt(t, name[0] == 'X' ? 4.0 : name[0] == 'Z' ? 1.0 : 3.0);
+    }
+  }
+  series* find(const char* name) { return dynamic_cast<series*>(page_.page().findObject(vstring(name), 0, false)); }
+  testing::TestPage page_{"a 1950 1960"};
+};
+
+TEST_F(ControlSearch, DialogAnswerRunsTheSearch) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  testing::ScopedScriptedUi script;
+  ui::DialogValues typed;
+  typed.setText(controldlg::kTarget, "x");
+  typed.setText(controldlg::kTrajectory, "p");
+  typed.setText(controldlg::kControl, "z");
+  typed.setText(controldlg::kSample, "1951 1960");
+  script->expectDialog(controldlg::kTemplate, ui::kAnswerOk, typed);
+  (void)m.runView(Model::kControlView, 0);
+  ASSERT_FALSE(threadErrorPending()) << testing::str(formatThreadErrorMessage(false));
+  ASSERT_EQ(script->dialogRequests().size(), 1u);
+  // Nothing selected: blank names and the page's sample.
+  const ui::DialogValues& shown = script->dialogRequests()[0].values;
+  EXPECT_EQ(shown.text(controldlg::kControl), "");
+  EXPECT_EQ(shown.text(controldlg::kSample), testing::str(page_.page().currentSampleText()));
+  // x = 0.5 x(-1) + z = 3 each year: z = 3 - 0.5 * 4 in 1951, then 1.5.
+  series* z0 = find("Z_0");
+  ASSERT_NE(z0, nullptr);
+  EXPECT_NEAR(z0->valueAt(1), 1.0, 1e-9);
+  for (int32_t t = 2; t <= 10; ++t) EXPECT_NEAR(z0->valueAt(t), 1.5, 1e-9) << t;
+  EXPECT_EQ(find("Z")->valueAt(5), 1.0);
+  const std::vector<std::string> lines = m.messageLog.allLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Control:    \tZ"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Trajectory: \tP"), lines.end());
+  const std::vector<std::string>& status = script->statusTexts();
+  EXPECT_NE(std::find(status.begin(), status.end(), "Z_0 initialized"), status.end());
+}
+
+TEST_F(ControlSearch, CancelSearchesNothing) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  testing::ScopedScriptedUi script;
+  script->expectDialog(controldlg::kTemplate, ui::kAnswerCancel);
+  (void)m.runView(Model::kControlView, 0);
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(find("Z_0"), nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix

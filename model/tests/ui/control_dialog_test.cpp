@@ -1,0 +1,43 @@
+// The control search's dialog in its window, offscreen and answered by
+// script: the names hold 24 characters and the sample 256.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "model/control_dialog.h"
+#include "model/ui/control_dialog.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ScriptedDialogs;
+using namespace controldlg;
+
+TEST(LeverSearchDialog, TextsComeBackAtTheRecordsLengths) {
+  installModelDialogs();
+  ui::DialogRequest request;
+  request.templateName = kTemplate;
+  request.values.setText(kTarget, "Y");
+  request.values.setText(kTrajectory, "Y");
+  request.values.setText(kControl, "");
+  request.values.setText(kSample, "@ALL");
+  ScriptedDialogs script;
+  const std::string longSample(300, '1');
+  script.expect({kTemplate,
+                 {{kTrajectory, "YPATH_WITH_A_VERY_LONG_NAME"}, {kControl, "G"}, {kSample, longSample}},
+                 ui::kAnswerOk,
+                 {}});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, ui::kAnswerOk);
+  EXPECT_EQ(answer.values.text(kTarget), "Y");
+  EXPECT_EQ(answer.values.text(kTrajectory), "YPATH_WITH_A_VERY_LONG_N");
+  EXPECT_EQ(answer.values.text(kControl), "G");
+  EXPECT_EQ(answer.values.text(kSample).size(), 256u);
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,9 @@
+// The model dialogs need nothing installed beyond what start-up does.
+
+#include "gui/tests/offscreen_application.h"
+
+namespace tamrix::testing {
+
+void afterOffscreenApplicationStarts() {}
+
+}  // namespace tamrix::testing
