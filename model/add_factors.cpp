@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/spec_statement.h"
+#include "lang/solve/line_searcher.h"
+#include "lang/solve/rpn_equation_list.h"
+#include "runtime/missing_value.h"
+#include "sets/samples/sample.h"
 #include "model/model.h"
 #include "objects/page.h"
 #include "runtime/text/argument_list.h"
@@ -23,6 +29,8 @@ constexpr int32_t kIllegalAddFactor = 1016;
 constexpr int32_t kBothAddFactorAndVariable = 1004;
 constexpr int32_t kMultipleAddFactors = 1020;
 constexpr int32_t kUnknownObject = 6;
+constexpr int32_t kBaselineNotFound = 851;
+constexpr int32_t kChangedReason = 1;
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -33,6 +41,70 @@ std::vector<std::string> words(std::string_view text) {
     while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != ',') ++i;
     if (i > start) out.emplace_back(text.substr(start, i - start));
   }
+  return out;
+}
+
+
+bool isNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '!' ||
+         c == '%' || c == '@' || c == '.' || c == '$';
+}
+
+// Every read of `name` at lag 0 in the expression becomes `replacement`;
+// reads with a lag ("NAME(-1)") and names inside quotes stay.
+std::string replaceCurrentReads(std::string_view text, const std::string& name, const std::string& replacement) {
+  std::string out;
+  size_t i = 0;
+  bool quoted = false;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted || !isNameChar(c)) {
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && isNameChar(text[end])) ++end;
+    const std::string_view token = text.substr(i, end - i);
+    size_t next = end;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+    const bool lagged = next < text.size() && text[next] == '(';
+    if (!lagged && asciiEqualsNoCase(token, name)) {
+      out += replacement;
+    } else {
+      out += token;
+    }
+    i = end;
+  }
+  return out;
+}
+
+// The equation's text with its add factor: added to the right-hand side
+// for an intercept shift, taken off every current read of the endogenous
+// variable for a variable shift. An NA add factor shifts nothing.
+std::string withAddFactor(const std::string& text, const std::string& endogenous, const std::string& series,
+                          int32_t type) {
+  SpecStatementParts parts;
+  if (!splitSpecStatement(vstring(text.c_str()), parts) || !parts.hasEquals) return text;
+  const std::string shift = "@NAN(" + series + ",0)";
+  std::string left(parts.left.view());
+  std::string right(parts.right.view());
+  if (type == 2) {
+    const std::string shifted = "(" + endogenous + "-" + shift + ")";
+    right = replaceCurrentReads(right, endogenous, shifted);
+    // A normalized equation stays one: y = f(y - a) + a.
+    if (asciiEqualsNoCase(trimmedText(left, BlankSet::kSpaceTab), endogenous)) {
+      right = "(" + right + ")+" + shift;
+    } else {
+      left = replaceCurrentReads(left, endogenous, shifted);
+    }
+  } else {
+    right = "(" + right + ")+" + shift;
+  }
+  std::string out = left + " = " + right;
+  if (!parts.bracket.isEmpty()) out += " [" + std::string(parts.bracket.view()) + "]";
+  if (!parts.rest.isEmpty()) out += " @ " + std::string(parts.rest.view());
   return out;
 }
 
@@ -207,6 +279,227 @@ void Model::addAssignProc(std::span<const vstring> options, const vstring& argum
     change = change || word == "C";
   }
   assignAddFactors(selected, remove ? 2 : variable ? 1 : 0, change, true);
+}
+
+std::string Model::activeAddFactorSeries(const AddFactor& factor) const {
+  const Scenario* active = scenarios.active;
+  if (active == nullptr || active->suffix.isEmpty()) return factor.name;
+  for (const std::string& entry : words(asciiUpperCopy(active->overrideList.view()))) {
+    if (entry == factor.name) return factor.name + std::string(active->suffix.view());
+  }
+  return factor.name;
+}
+
+bool Model::applyAddFactorsForSolve() {
+  if (threadErrorPending()) return false;
+  if (addFactors_.empty()) return true;
+  RPNEquationList& list = equations();
+  std::vector<ModelVariable> deps;
+  list.dependentVariables(deps);
+  Page* page = currentPage();
+  if (page == nullptr) return true;
+  for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
+    const nobject* dependent = deps[static_cast<size_t>(e)].object;
+    if (dependent == nullptr || dependent->name() == nullptr) continue;
+    const std::string endogenous = asciiUpperCopy(dependent->name());
+    const AddFactor* factor = addFactorOf(endogenous);
+    if (factor == nullptr || factor->type == 0) continue;
+    const std::string name = activeAddFactorSeries(*factor);
+    // A factor whose series is not in the page adds nothing.
+    const nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
+    threadErrorClear();
+    if (dynamic_cast<const series*>(found) == nullptr) continue;
+    RPNequation& old = *list.at(e);
+    const std::string text = withAddFactor(std::string(old.text().view()), endogenous, name, factor->type);
+    auto fresh = std::make_unique<RPNequation>();
+    fresh->setParameterVector(old.parameterCount(), old.parameterVector());
+    vstring upper;
+    upper.assignUpperOutsideQuotes(text.c_str());
+    if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) return false;
+    list.append(std::move(fresh));
+    list.swapEntries(e, list.count() - 1);
+    list.removeLast();
+  }
+  return !threadErrorPending();
+}
+
+namespace {
+
+// The residual of one equation as a function of its add factor's value at
+// an observation, read in place.
+class ResidualSearcher final : public LineSearcher {
+ public:
+  explicit ResidualSearcher(RPNequation& residual) : residual_(residual) {}
+  double objective(int32_t t) override {
+    const double r = residual_.evaluateAt(t);
+    if (threadErrorPending()) {
+      threadErrorClear();
+      return NA;
+    }
+    return r;
+  }
+
+ private:
+  RPNequation& residual_;
+};
+
+series* findOrCreateSeries(const std::string& name) {
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  auto* found = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
+  threadErrorClear();
+  if (found != nullptr) return found;
+  return series::constructNamed(vstring(name.c_str()), true, true, 0);
+}
+
+}  // namespace
+
+void Model::initNoResidual(const std::string& endogenous, const AddFactor& factor, const sample& smpl, bool atActuals,
+                           const std::string& target) {
+  if (threadErrorPending()) return;
+  RPNEquationList& list = equations();
+  std::vector<ModelVariable> deps;
+  list.dependentVariables(deps);
+  int32_t index = -1;
+  for (size_t e = 0; e < deps.size(); ++e) {
+    if (deps[e].object != nullptr && deps[e].object->name() != nullptr &&
+        asciiUpperCopy(deps[e].object->name()) == endogenous)
+      index = static_cast<int32_t>(e);
+  }
+  if (index < 0) return;
+  series* written = findOrCreateSeries(target);
+  if (written == nullptr) return;
+  // The equation with its add factor read from the series being written.
+  RPNequation& old = *list.at(index);
+  vstring upper;
+  upper.assignUpperOutsideQuotes(
+      withAddFactor(std::string(old.text().view()), endogenous, target, factor.type == 2 ? 2 : 1).c_str());
+  RPNequation shifted;
+  shifted.setParameterVector(old.parameterCount(), old.parameterVector());
+  if (!compileExpression(shifted, upper, rpncompile::kHasTarget, list.compileContext())) return;
+  RPNequation* residual = ensureResidualForm(shifted, list.compileContext());
+  if (residual == nullptr) return;
+  // At actives every variable but the factor reads its active scenario
+  // series: the solution of an endogenous variable, the override of an
+  // overridden exogenous one.
+  if (!atActuals && scenarios.active != nullptr && !scenarios.active->suffix.isEmpty()) {
+    const std::string suffix(scenarios.active->suffix.view());
+    std::vector<std::string> endogenousNames;
+    std::vector<std::string> others;
+    collectVariables(endogenousNames, others);
+    const std::vector<std::string> overrides = words(asciiUpperCopy(scenarios.active->overrideList.view()));
+    Page* page = currentPage();
+    RPNSeriesList& members = residual->seriesList();
+    for (int32_t k = 0; k < members.count(); ++k) {
+      nobject* bound = members.memberAt(k).object;
+      if (bound == nullptr || bound == written || bound->name() == nullptr) continue;
+      const std::string name = asciiUpperCopy(bound->name());
+      const bool solved = std::find(endogenousNames.begin(), endogenousNames.end(), name) != endogenousNames.end();
+      const bool overridden = std::find(overrides.begin(), overrides.end(), name) != overrides.end();
+      if (!solved && !overridden) continue;
+      const std::string activeName = name + suffix;
+      nobject* active = page->findObject(vstring(activeName.c_str()), typecode::kSeries, false);
+      if (active == nullptr) {
+        threadErrorClear();
+        threadErrorSetWithTexts(kNotFound, vstring(activeName.c_str()), vstring());
+        return;
+      }
+      members.rebindMember(k, active);
+    }
+  }
+  residual->bindData(true);
+  residual->setEvaluationMode(true);
+  int32_t minLag = 0;
+  int32_t maxLead = 0;
+  residual->lagRange(minLag, maxLead);
+  const int32_t n = written->obsCount();
+  ResidualSearcher searcher(*residual);
+  for (int32_t t = smpl.lastObservation(); t >= smpl.firstObservation() && !threadErrorPending(); --t) {
+    // Observations whose lags or leads leave the page keep their values.
+    if (!smpl.isIncluded(t) || t + minLag < 0 || t + maxLead >= n) continue;
+    double& value = written->elements()[t];
+    value = 0.0;
+    if (isNA(searcher.objective(t))) {
+      value = NA;
+      continue;
+    }
+    double low = 0;
+    double high = 0;
+    if (!searcher.bracket(low, high, value, t) || !searcher.findRoot(low, high, value, t)) value = NA;
+  }
+  written->touch();
+  written->notifyDependents(kChangedReason, true);
+}
+
+void Model::setAddFactors(const std::vector<std::string>& selected, const std::string& sampleText, int32_t method,
+                          bool writeBaseline, bool overriddenOnly) {
+  if (threadErrorPending()) return;
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  vstring text;
+  text.assignUpperOutsideQuotes(trimmedText(sampleText, BlankSet::kSpaceTab).empty() ? "@ALL" : sampleText.c_str());
+  std::string missing;
+  for (const std::string& endogenous : selected) {
+    const AddFactor* factor = addFactorOf(endogenous);
+    if (factor == nullptr) continue;
+    auto smpl = std::make_unique<sample>(page, -1, nullptr);
+    smpl->setFromText(text, 0, false);
+    if (threadErrorPending()) return;
+    const std::string active = activeAddFactorSeries(*factor);
+    const bool overridden = active != factor->name;
+    if ((method == 2 || overriddenOnly) && !overridden) continue;
+    const std::string target = writeBaseline ? factor->name : active;
+    if (method == 0 || method == 2) {
+      const series* baseline = nullptr;
+      if (method == 2) {
+        baseline = dynamic_cast<const series*>(page->findObject(vstring(factor->name.c_str()), typecode::kSeries, false));
+        threadErrorClear();
+        if (baseline == nullptr) {
+          missing += factor->name + " ";
+          continue;
+        }
+      }
+      series* written = findOrCreateSeries(target);
+      if (written == nullptr) return;
+      // The whole range of the sample, whatever its condition says.
+      for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t)
+        (void)written->setValueAt(t, baseline != nullptr ? baseline->valueAt(t) : 0.0);
+      written->touch();
+      written->notifyDependents(kChangedReason, true);
+    } else {
+      initNoResidual(endogenous, *factor, *smpl, method == 1, target);
+    }
+    if (threadErrorPending()) {
+      appendThreadErrorQuoted(vstring((endogenous + " equation").c_str()));
+      return;
+    }
+  }
+  if (!missing.empty()) threadErrorSetWithTexts(kBaselineNotFound, vstring(), vstring(missing.c_str()));
+  touch();
+}
+
+void Model::addInitProc(std::span<const vstring> options, const vstring& arguments) {
+  if (!ensureParsed()) return;
+  std::vector<std::string> selected;
+  if (!selectEquations(arguments, selected, true)) return;
+  int32_t method = 0;
+  bool overriddenOnly = false;
+  bool writeBaseline = false;
+  for (const vstring& option : options) {
+    const std::string word = asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTabReturn));
+    const size_t equals = word.find('=');
+    if (equals == std::string::npos || equals + 1 >= word.size()) continue;
+    const char key = word[0];
+    const char value = trimmedText(word.substr(equals + 1), BlankSet::kSpaceTab)[0];
+    if (key == 'V') method = value == 'A' ? 3 : value == 'B' ? 2 : value == 'N' ? 1 : 0;
+    if (key == 'S') {
+      overriddenOnly = value == 'O';
+      writeBaseline = value == 'B';
+    }
+  }
+  const Page* page = currentPage();
+  setAddFactors(selected, page != nullptr ? std::string(page->currentSampleText().view()) : std::string(), method,
+                writeBaseline, overriddenOnly);
 }
 
 }  // namespace tamrix

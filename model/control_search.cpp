@@ -174,6 +174,10 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   // Earlier solves left the equations reading their result series.
   resetParsedState();
   if (!ensureParsed()) return;
+  if (!applyAddFactorsForSolve()) {
+    resetParsedState();
+    return;
+  }
   const std::string control = asciiUpperCopy(trimmedText(controlText, BlankSet::kSpaceTab));
   const std::string target = asciiUpperCopy(trimmedText(targetText, BlankSet::kSpaceTab));
   const std::string trajectoryName = asciiUpperCopy(trimmedText(trajectoryText, BlankSet::kSpaceTab));

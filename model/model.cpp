@@ -82,6 +82,9 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 212:
       addAssignProc(options, arguments);
       return nullptr;
+    case 213:
+      addInitProc(options, arguments);
+      return nullptr;
     case 216:
       trackProc(arguments);
       return nullptr;

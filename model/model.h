@@ -164,6 +164,20 @@ class Model : public RPNModel {
   void assignAddFactors(const std::vector<std::string>& selected, int32_t mode, bool changeTypes,
                         bool createSeries);
   void addAssignProc(std::span<const vstring> options, const vstring& arguments);
+  // The series an add factor reads under the active scenario: its
+  // override series when the scenario overrides it, else the baseline.
+  std::string activeAddFactorSeries(const AddFactor& factor) const;
+  // Compiles the add factors into the parsed equations for a solve: each
+  // intercept or variable shift whose series is in the page; false on error.
+  bool applyAddFactorsForSolve();
+  // Sets the listed equations' add factors over the sample: method 0 zero,
+  // 1 so that the equation holds at the actuals, 2 equal to the baseline,
+  // 3 so that it holds at the active scenario's series. Writes the baseline
+  // series or the active one; error 851 names missing baselines.
+  void setAddFactors(const std::vector<std::string>& selected, const std::string& sampleText, int32_t method,
+                     bool writeBaseline, bool overriddenOnly);
+  // ADDINIT(V=N|A|B|Z, S=O|B) equations.
+  void addInitProc(std::span<const vstring> options, const vstring& arguments);
 
   void logLine(const vstring& line) { messageLog.addLine(line.view()); }
   void logText(const char* line) { messageLog.addLine(line); }
@@ -175,6 +189,10 @@ class Model : public RPNModel {
  private:
   bool readModelRecord(diskBuffer& buffer);
   void initialiseSolveState();
+  // The add factor's values at which the equation holds exactly at each
+  // observation of the sample, from the last to the first.
+  void initNoResidual(const std::string& endogenous, const AddFactor& factor, const sample& smpl, bool atActuals,
+                      const std::string& target);
   bool parseAddFactorLines();
   // Upper-cased names: the endogenous variables, then the other series the
   // equations read.

@@ -310,6 +310,10 @@ void Model::solve(const vstring& sampleText) {
   // text compiles afresh so that they read the actuals again.
   resetParsedState();
   if (!ensureParsed()) return;
+  if (!applyAddFactorsForSolve()) {
+    resetParsedState();
+    return;
+  }
   int32_t minLag = 0;
   int32_t maxLead = 0;
   lagRange(minLag, maxLead);
