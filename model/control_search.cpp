@@ -11,7 +11,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/line_searcher.h"
 #include "lang/solve/rpn_solver.h"
-#include "model/control_dialog.h"
+#include "model/model_dialogs.h"
 #include "model/model.h"
 #include "model/model_solve_run.h"
 #include "objects/date_structure.h"
@@ -375,26 +375,6 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
     }
   }
   ui::setStatusText(controlSeriesName + " initialized");
-}
-
-bool askControlSearch(ControlSearchRecord& record) {
-  namespace dlg = controldlg;
-  const auto cut = [](const std::string& text, int32_t chars) {
-    return text.size() <= static_cast<size_t>(chars) ? text : text.substr(0, static_cast<size_t>(chars));
-  };
-  ui::DialogRequest request;
-  request.templateName = dlg::kTemplate;
-  request.values.setText(dlg::kTarget, cut(record.target, dlg::kNameChars));
-  request.values.setText(dlg::kTrajectory, cut(record.trajectory, dlg::kNameChars));
-  request.values.setText(dlg::kControl, cut(record.control, dlg::kNameChars));
-  request.values.setText(dlg::kSample, cut(record.sampleText, dlg::kSampleChars));
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
-  if (!answer.confirmed()) return false;
-  record.target = cut(answer.values.text(dlg::kTarget), dlg::kNameChars);
-  record.trajectory = cut(answer.values.text(dlg::kTrajectory), dlg::kNameChars);
-  record.control = cut(answer.values.text(dlg::kControl), dlg::kNameChars);
-  record.sampleText = cut(answer.values.text(dlg::kSample), dlg::kSampleChars);
-  return true;
 }
 
 void Model::controlDialog(const std::string& selectedVariable) {

@@ -85,6 +85,12 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 213:
       addInitProc(options, arguments);
       return nullptr;
+    case 207:
+      merge(options, arguments);
+      return nullptr;
+    case 214:
+      unlinkProc(arguments);
+      return nullptr;
     case 216:
       trackProc(arguments);
       return nullptr;

@@ -141,6 +141,13 @@ class Model : public RPNModel {
   // selected in the variables window (empty: none), the solve options'
   // sample or the page's; OK runs the search.
   void controlDialog(const std::string& selectedVariable);
+
+  // MERGE name: a link to the page's object, or with T the lines of a text
+  // file as if typed with APPEND; without a name the merge dialog asks.
+  void merge(std::span<const vstring> options, const vstring& arguments);
+  // UNLINK @ALL | endogenous names: the links holding those variables'
+  // equations give way to the equations written out (error 1039 for none).
+  void unlinkProc(const vstring& arguments);
   void writeSolveHeading(const char* solverName, int32_t maxLead);
   // Logs "Solve terminated - " and the pending error; true when one is
   // pending.
@@ -191,6 +198,12 @@ class Model : public RPNModel {
   void initialiseSolveState();
   // The add factor's values at which the equation holds exactly at each
   // observation of the sample, from the last to the first.
+  void mergeTextFile(const std::string& path);
+  void mergeObject(const std::string& name);
+  // The equations a link line stands for, one line each.
+  std::vector<std::string> writtenOutLink(const std::string& linkLine);
+  // Every link (none given) or those holding the variables' equations.
+  void breakLinks(const std::vector<std::string>& variables);
   void initNoResidual(const std::string& endogenous, const AddFactor& factor, const sample& smpl, bool atActuals,
                       const std::string& target);
   bool parseAddFactorLines();

@@ -8,6 +8,7 @@
 #include "estimation/equation/equation.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/command.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -78,6 +79,37 @@ std::string buildSubstitutedSpecText(std::string_view source,
   return text;
 }
 
+namespace {
+
+// A list specification written out as the equation it estimates,
+// "Y = C(1) + C(2)*X", so that its coefficients can be written in. Any
+// other text comes back as it is: an equation already, or a list whose
+// terms only the list form states (lag polynomials, expanded dummies, ARMA
+// terms, which their estimators write out themselves).
+std::string writtenOutList(const std::string& text, const std::string& vector) {
+  if (topLevelEquals(text) != std::string::npos) return text;
+  std::vector<std::string> items;
+  command tokens{vstring(text.c_str())};
+  for (;;) {
+    const vstring& token = tokens.nextToken();
+    if (token.isEmpty()) break;
+    items.emplace_back(token.view());
+  }
+  if (items.size() < 2) return text;
+  std::string right;
+  for (size_t i = 1; i < items.size(); ++i) {
+    const std::string upper = asciiUpperCopy(items[i]);
+    for (const char* special : {"PDL(", "AR(", "MA(", "SAR(", "SMA("})
+      if (upper.rfind(special, 0) == 0) return text;
+    if (upper.find("@EXPAND") != std::string::npos || upper.find('[') != std::string::npos) return text;
+    const std::string coefficient = vector + "(" + std::to_string(i) + ")";
+    right += (i > 1 ? " + " : "") + (upper == "C" ? coefficient : coefficient + "*" + items[i]);
+  }
+  return items[0] + " = " + right;
+}
+
+}  // namespace
+
 std::string Equation::substitutedCoefficientsText(bool useSeriesFormula, bool forForecast) {
   if (threadErrorPending() || !estimated_ || estimates_ == nullptr || forecastingEquation() == nullptr)
     return {};
@@ -92,7 +124,10 @@ std::string Equation::substitutedCoefficientsText(bool useSeriesFormula, bool fo
         {std::string(vector->nameTempString().view()) + "(" + std::to_string(index + 1) + ")",
          *vector->elementAddress(0, index)});
   }
-  std::string text = buildSubstitutedSpecText(source, references, forForecast);
+  // A list's coefficients are the regressors' places in the vector.
+  const std::string vector =
+      references.empty() ? std::string("C") : references.front().name.substr(0, references.front().name.find('('));
+  std::string text = buildSubstitutedSpecText(writtenOutList(source, vector), references, forForecast);
   restoreCoefValues(saved);
   return text;
 }

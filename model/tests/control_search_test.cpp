@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "model/control_dialog.h"
+#include "model/model_dialogs.h"
 #include "model/model.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -73,6 +73,35 @@ TEST_F(ControlSearch, CancelSearchesNothing) {
   (void)m.runView(Model::kControlView, 0);
   EXPECT_FALSE(threadErrorPending());
   EXPECT_EQ(find("Z_0"), nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The merge dialog: an object choice links it; the database-file choices
+// are refused with an error that names the kind of file.
+TEST_F(ControlSearch, MergeDialogLinksObjectsAndRefusesDatabaseFiles) {
+  Model m;
+  testing::ScopedScriptedUi script;
+  ui::DialogValues object;
+  object.setNumber(mergedlg::kSource, MergeRecord::kObject);
+  object.setText(mergedlg::kName, "nosuch");
+  script->expectDialog(mergedlg::kTemplate, ui::kAnswerOk, object);
+  m.merge({}, vstring());
+  EXPECT_TRUE(threadErrorPending());
+  threadErrorClear();
+  ui::DialogValues database;
+  database.setNumber(mergedlg::kSource, MergeRecord::kVarFile);
+  database.setText(mergedlg::kName, "macro.dbv");
+  script->expectDialog(mergedlg::kTemplate, ui::kAnswerOk, database);
+  m.merge({}, vstring());
+  EXPECT_EQ(currentThreadErrorCode(), 1037);
+  EXPECT_NE(testing::str(formatThreadErrorMessage(false)).find("VAR database (DBV) files"), std::string::npos);
+  threadErrorClear();
+  EXPECT_TRUE(m.allLines().empty() || m.allLines().front().empty());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "model/control_dialog.h"
-#include "model/ui/control_dialog.h"
+#include "model/model_dialogs.h"
+#include "model/ui/model_dialogs.h"
 
 namespace tamrix {
 namespace {
@@ -37,6 +37,29 @@ TEST(LeverSearchDialog, TextsComeBackAtTheRecordsLengths) {
   EXPECT_EQ(answer.values.text(kTrajectory), "YPATH_WITH_A_VERY_LONG_N");
   EXPECT_EQ(answer.values.text(kControl), "G");
   EXPECT_EQ(answer.values.text(kSample).size(), 256u);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+TEST(ModelMergeDialog, SourceAndNameComeBack) {
+  installModelDialogs();
+  ui::DialogRequest request;
+  request.templateName = mergedlg::kTemplate;
+  request.values.setNumber(mergedlg::kSource, MergeRecord::kObject);
+  request.values.setText(mergedlg::kName, "");
+  gui::ScriptedDialogs script;
+  script.expect({mergedlg::kTemplate,
+                 {{736, "1"}, {mergedlg::kName, std::string(200, 'f')}},
+                 ui::kAnswerOk,
+                 {}});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.values.number(mergedlg::kSource), MergeRecord::kTextFile);
+  EXPECT_EQ(answer.values.text(mergedlg::kName).size(), 128u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The window of the control search's dialog, LeverSearchDialog
-// ("Mod_LeverSearch").
+// The windows of the model dialogs: LeverSearchDialog ("Mod_LeverSearch")
+// and ModelMergeDialog ("Mod_Merge").
 
 namespace tamrix {
 

@@ -1,10 +1,10 @@
-#include "model/ui/control_dialog.h"
+#include "model/ui/model_dialogs.h"
 
 #include <memory>
 
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
-#include "model/control_dialog.h"
+#include "model/model_dialogs.h"
 
 namespace tamrix {
 namespace {
@@ -31,6 +31,32 @@ constexpr DialogTemplate kTemplateRecord{kTemplate, "Solve Control Variable", {2
                                          kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
 
+constexpr ControlTemplate kMergeControls[] = {
+    {-1, ControlKind::GroupBox, "Merge from", {7, 7, 150, 88}},
+    {mergedlg::kSource, ControlKind::RadioButton, "&Object in current workfile", {14, 19, 130, 10}, gui::kGroupStart},
+    {731, ControlKind::RadioButton, "&Equation in DBE file", {14, 31, 130, 10}},
+    {732, ControlKind::RadioButton, "Model in DBL file", {14, 43, 130, 10}},
+    {734, ControlKind::RadioButton, "&System in DBS file", {14, 55, 130, 10}},
+    {735, ControlKind::RadioButton, "&VAR in DBV file", {14, 67, 130, 10}},
+    {736, ControlKind::RadioButton, "&Text file", {14, 79, 130, 10}},
+    {-1, ControlKind::Static, "Object name or file:", {7, 102, 150, 10}},
+    {mergedlg::kName, ControlKind::Edit, "", {7, 113, 150, 12}},
+    {1, ControlKind::DefaultButton, "OK", {165, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {165, 26, 50, 14}},
+};
+constexpr DialogTemplate kMergeTemplateRecord{mergedlg::kTemplate, "Merge", {222, 132}, "MS Shell Dlg", 8,
+                                              kMergeControls};
+const gui::DialogTemplateRegistration kMergeRegistered{kMergeTemplateRecord};
+
+// The name or path at its 128 characters.
+class ModelMergeDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override { return id == mergedlg::kName ? mergedlg::kNameChars + 1 : 4096; }
+};
+
 // The names at 24 characters and the sample at 256.
 class LeverSearchDialog final : public gui::RequestDialog {
  public:
@@ -44,6 +70,10 @@ class LeverSearchDialog final : public gui::RequestDialog {
 
 void installModelDialogs() {
   (void)kRegistered;
+  (void)kMergeRegistered;
+  gui::registerRequestDialog(mergedlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<ModelMergeDialog>(request, owner);
+  });
   gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<LeverSearchDialog>(request, owner);
   });

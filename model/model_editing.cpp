@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "model/model_dialogs.h"
+#include "objects/page.h"
+#include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotFound = 182;
+constexpr int32_t kNotEndogenous = 1019;
+constexpr int32_t kNoUnlinkEquations = 1039;
+constexpr int32_t kUnsupportedMerge = 1037;
+
+bool isLinkLine(std::string_view line) {
+  const std::string_view text = trimmedView(line, BlankSet::kSpaceTab);
+  return !text.empty() && text.front() == ':';
+}
+
+bool isIdentifierChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The variable an equation line determines: the first name on its left
+// side that is not a function (LOG(Y) = ... determines Y).
+std::string determinedVariable(std::string_view line) {
+  const size_t equals = line.find('=');
+  const std::string_view left = line.substr(0, equals);
+  size_t i = 0;
+  while (i < left.size()) {
+    if (left[i] == '@') {
+      ++i;
+      while (i < left.size() && isIdentifierChar(left[i])) ++i;
+      continue;
+    }
+    if (!isIdentifierChar(left[i]) || (left[i] >= '0' && left[i] <= '9')) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < left.size() && isIdentifierChar(left[i])) ++i;
+    size_t next = i;
+    while (next < left.size() && left[next] == ' ') ++next;
+    if (next < left.size() && left[next] == '(') continue;
+    return asciiUpperCopy(left.substr(start, i - start));
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> Model::writtenOutLink(const std::string& linkLine) {
+  std::vector<std::string> out;
+  const std::string_view text = trimmedView(linkLine, BlankSet::kSpaceTab);
+  std::unique_ptr<TextObject> linked = linkedSpecification(vstring(std::string(text.substr(1)).c_str()));
+  if (linked == nullptr) return out;
+  for (const std::string& line : linked->allLines()) {
+    if (!trimmedView(line, BlankSet::kSpaceTabReturn).empty()) out.push_back(line);
+  }
+  return out;
+}
+
+void Model::breakLinks(const std::vector<std::string>& variables) {
+  if (threadErrorPending()) return;
+  const bool all = variables.empty();
+  std::string kept;
+  bool changed = false;
+  for (const std::string& line : allLines()) {
+    if (!isLinkLine(line)) {
+      kept += line + "\r\n";
+      continue;
+    }
+    const std::vector<std::string> lines = writtenOutLink(line);
+    if (threadErrorPending()) return;
+    bool wanted = all;
+    for (const std::string& l : lines) {
+      const std::string determined = determinedVariable(l);
+      wanted = wanted || std::find(variables.begin(), variables.end(), determined) != variables.end();
+    }
+    if (!wanted) {
+      kept += line + "\r\n";
+      continue;
+    }
+    // The link gives way to its equations, their coefficients written in.
+    for (const std::string& l : lines) kept += l + "\r\n";
+    changed = true;
+  }
+  if (!changed) return;
+  clearText();
+  appendBuffer(kept);
+  resetParsedState();
+  touch();
+}
+
+void Model::unlinkProc(const vstring& arguments) {
+  if (threadErrorPending()) return;
+  const std::vector<std::string> words = whitespaceWords(asciiUpperCopy(arguments.view()));
+  if (words.empty()) {
+    threadErrorSet(kNoUnlinkEquations);
+    return;
+  }
+  if (!ensureParsed()) return;
+  if (words.front() == "@ALL" || words.front() == "@A") {
+    breakLinks({});
+    return;
+  }
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  std::vector<std::string> chosen;
+  for (const std::string& name : words) {
+    if (std::find(endogenous.begin(), endogenous.end(), name) != endogenous.end()) {
+      chosen.push_back(name);
+      continue;
+    }
+    const bool known = std::find(others.begin(), others.end(), name) != others.end();
+    threadErrorSetWithTexts(known ? kNotEndogenous : kNotFound, vstring(name.c_str()), vstring());
+    return;
+  }
+  breakLinks(chosen);
+}
+
+void Model::mergeTextFile(const std::string& path) {
+  if (threadErrorPending()) return;
+  const vstring full(makeFilePath(vstring(path.c_str()), vstring(".txt"), vstring()));
+  if (threadErrorPending()) return;
+  TextObject text;
+  if (text.loadFromFile(full, true, false, true) == 0) return;
+  // Each line as if typed with APPEND: keyword lines apply, equations add.
+  for (const std::string& line : text.allLines()) {
+    if (trimmedView(line, BlankSet::kSpaceTabReturn).empty()) continue;
+    appendSpecificationLine(vstring(trimmedText(line, BlankSet::kSpaceTabReturn).c_str()));
+    if (threadErrorPending()) return;
+  }
+}
+
+void Model::mergeObject(const std::string& name) {
+  if (threadErrorPending()) return;
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  const std::string upper = asciiUpperCopy(name);
+  if (page->findObject(vstring(upper.c_str()), 0, true) == nullptr) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kNotFound, vstring(upper.c_str()), vstring());
+    return;
+  }
+  appendSpecificationLine(vstring((":" + upper).c_str()));
+}
+
+void Model::merge(std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return;
+  std::string name = trimmedText(arguments.view(), BlankSet::kSpaceTab);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  bool textFile = false;
+  for (const vstring& option : options) textFile = textFile || asciiEqualsNoCase(trimmedView(option.view(), BlankSet::kSpaceTab), "T");
+  if (!name.empty()) {
+    if (textFile) {
+      mergeTextFile(name);
+    } else {
+      mergeObject(name);
+    }
+    return;
+  }
+  if (commandProcessorState().noPrompt || !ui::canAskUser()) return;
+  MergeRecord record;
+  if (!askMerge(record) || trimmedText(record.name, BlankSet::kSpaceTab).empty()) return;
+  switch (record.source) {
+    case MergeRecord::kObject: mergeObject(trimmedText(record.name, BlankSet::kSpaceTab)); return;
+    case MergeRecord::kTextFile: mergeTextFile(trimmedText(record.name, BlankSet::kSpaceTab)); return;
+    default: {
+      // Equation, model, System and VAR database files are not read here.
+      static const char* const kKinds[] = {"", "equation database (DBE) files", "model database (DBL) files",
+                                           "System database (DBS) files", "VAR database (DBV) files"};
+      threadErrorSetWithTexts(kUnsupportedMerge, vstring(), vstring(kKinds[record.source]));
+      return;
+    }
+  }
+}
+
+}  // namespace tamrix
