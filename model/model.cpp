@@ -88,6 +88,9 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 207:
       merge(options, arguments);
       return nullptr;
+    case 206:
+      makeGroupProc(options, arguments);
+      return nullptr;
     case 214:
       unlinkProc(arguments);
       return nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lang/solve/rpn_model.h"
+#include "model/model_output.h"
 #include "model/scenarios.h"
 #include "model/solve_spec.h"
 #include "output/text/message_log.h"
@@ -21,6 +22,7 @@ namespace tamrix {
 class diskBuffer;
 struct MemberValue;
 class sample;
+class series_list;
 
 class Model : public RPNModel {
  public:
@@ -148,6 +150,19 @@ class Model : public RPNModel {
   // UNLINK @ALL | endogenous names: the links holding those variables'
   // equations give way to the equations written out (error 1039 for none).
   void unlinkProc(const vstring& arguments);
+
+  // MAKEGROUP name [@ALL|@ENDOG|@EXOG|@ADDFACTOR|names] with the options
+  // A, C, D, R, N, G=, S= and T=: a group of the chosen result series
+  // placed under the name.
+  void makeGroupProc(std::span<const vstring> options, const vstring& arguments);
+  // The resolve rules of the output settings: what the scenarios and the
+  // solution kind allow, the layout, the dated display, the scenarios.
+  void resolveOutputSpec(ModelOutputSpec& spec);
+  // The chosen variables in order; false (error 6) for a listed name the
+  // model does not have.
+  bool collectOutputVariables(ModelOutputSpec& spec, std::vector<OutputVariable>& out);
+  // The group of the settings; null with nothing to show or on error.
+  std::unique_ptr<series_list> makeOutputGroup(ModelOutputSpec& spec);
   void writeSolveHeading(const char* solverName, int32_t maxLead);
   // Logs "Solve terminated - " and the pending error; true when one is
   // pending.
@@ -198,6 +213,7 @@ class Model : public RPNModel {
   void initialiseSolveState();
   // The add factor's values at which the equation holds exactly at each
   // observation of the sample, from the last to the first.
+  bool addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v, int32_t type, series_list& group);
   void mergeTextFile(const std::string& path);
   void mergeObject(const std::string& name);
   // The equations a link line stands for, one line each.

@@ -1,0 +1,326 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_equation.h"
+#include "model/model.h"
+#include "model/model_output.h"
+#include "model/scenarios.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kUnknownObject = 6;
+constexpr int32_t kChangedReason = 1;
+
+enum SeriesType { kActuals, kActive, kAlternate, kDeviation, kPercentDeviation, kTypeCount };
+
+bool included(const ModelOutputSpec& spec, int32_t type) {
+  switch (type) {
+    case kActuals: return spec.includeActuals != 0;
+    case kActive: return spec.includeActive != 0;
+    case kAlternate: return spec.includeAlternate != 0;
+    case kDeviation: return spec.includeDeviations != 0;
+    default: return spec.includePercentDeviations != 0;
+  }
+}
+
+std::vector<std::string> overrideNames(const Scenario* s) {
+  return s != nullptr ? whitespaceWords(asciiUpperCopy(s->overrideList.view())) : std::vector<std::string>{};
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A series of the page by name, or a new one filled with NA.
+series* boundSeries(const std::string& name) {
+  Page* page = currentPage();
+  if (page == nullptr || name.empty()) return nullptr;
+  auto* found = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
+  threadErrorClear();
+  if (found != nullptr) return found;
+  return series::constructNamed(vstring(name.c_str()), true, true, 0);
+}
+
+}  // namespace
+
+void Model::resolveOutputSpec(ModelOutputSpec& spec) {
+  spec.variableList = asciiUpperCopy(spec.variableList);
+  if (spec.solutionKind > 0) spec.includePercentDeviations = 0;
+  // The first scenario already shows the actuals.
+  if ((spec.includeActive != 0 && spec.activeIndex == 0) || (spec.includeAlternate != 0 && spec.alternateIndex == 0))
+    spec.includeActuals = 0;
+  if (spec.activeIndex == spec.alternateIndex) {
+    spec.includeDeviations = 0;
+    spec.includePercentDeviations = 0;
+    if (spec.includeActive != 0 || spec.includeAlternate != 0) {
+      spec.includeActive = 1;
+      spec.includeAlternate = 0;
+    }
+  }
+  spec.kindCount = 0;
+  for (int32_t t = 0; t < kTypeCount; ++t) spec.kindCount += included(spec, t) ? 1 : 0;
+  if (spec.kindCount == 0 && spec.mode < 2) {
+    spec.includeActive = 1;
+    spec.kindCount = 1;
+  }
+  if (spec.mode == 1) {
+    spec.layout = spec.kindCount > 1 && spec.groupBySeriesType != 0 ? spec.groupByVariable + 2 : spec.groupByVariable;
+  } else {
+    spec.layout = spec.kindCount <= 1 ? 0 : spec.groupBySeriesType != 0 ? 2 : 1;
+  }
+  const Page* page = currentPage();
+  const int32_t frequency = page != nullptr ? page->structure().calendar().frequencyCode() : 0;
+  spec.datedDisplay = frequency == 10 || frequency == 12 || frequency == 13 ? 0 : 1;
+  Scenario* active = scenarios.at(spec.activeIndex);
+  Scenario* alternate = scenarios.at(spec.alternateIndex);
+  if (active != nullptr && active != scenarios.active) {
+    scenarios.active = active;
+    touch();
+  }
+  if (alternate != nullptr && alternate != scenarios.alternate) {
+    scenarios.alternate = alternate;
+    touch();
+  }
+}
+
+bool Model::collectOutputVariables(ModelOutputSpec& spec, std::vector<OutputVariable>& out) {
+  out.clear();
+  if (threadErrorPending()) return false;
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  std::vector<std::string> factors;
+  for (const AddFactor& f : addFactors_) factors.push_back(f.name);
+  // Every variable in the order the equations meet it, add factors last.
+  std::vector<std::string> all;
+  for (int32_t e = 0; e < equations().count(); ++e) {
+    const RPNSeriesList& members = equations().at(e)->seriesList();
+    for (int32_t k = 0; k < members.count(); ++k) {
+      const nobject* o = members.memberAt(k).object;
+      if (dynamic_cast<const series*>(o) == nullptr || o->name() == nullptr) continue;
+      const std::string name = asciiUpperCopy(o->name());
+      if (!contains(all, name)) all.push_back(name);
+    }
+  }
+  for (const std::string& f : factors)
+    if (!contains(all, f)) all.push_back(f);
+  std::vector<std::string> candidates;
+  if (spec.allVariables != 0) {
+    candidates = all;
+  } else {
+    for (const std::string& name : whitespaceWords(spec.variableList)) {
+      if (!contains(all, name)) {
+        threadErrorSetWithTexts(kUnknownObject, vstring(name.c_str()), vstring());
+        return false;
+      }
+      candidates.push_back(name);
+    }
+  }
+  const std::vector<std::string> activeOverrides = overrideNames(scenarios.active);
+  const std::vector<std::string> alternateOverrides = overrideNames(scenarios.alternate);
+  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  for (const std::string& name : candidates) {
+    OutputVariable v;
+    v.name = name;
+    v.kind = contains(endogenous, name) ? 0 : contains(factors, name) ? 2 : 1;
+    v.marks = (contains(activeOverrides, name) ? 1 : 0) | (contains(alternateOverrides, name) ? 2 : 0);
+    bool pass = false;
+    switch (spec.variableClass) {
+      case 0: pass = true; break;
+      case 1: pass = v.kind == 0; break;
+      case 2: pass = v.kind == 0 && (solveSpec.trackAll != 0 || contains(tracked, name)); break;
+      case 3: pass = v.kind == 1; break;
+      case 4: pass = v.kind == 2; break;
+      case 5: pass = v.kind != 0; break;
+      default:
+        pass = v.kind != 0 && v.marks != 0 &&
+               ((v.marks & 1) != 0 || spec.includeAlternate != 0 || spec.includeDeviations != 0);
+        break;
+    }
+    if (pass) out.push_back(std::move(v));
+  }
+  spec.collectedCount = static_cast<int32_t>(out.size());
+  return true;
+}
+
+// Adds one series type of one variable to the group, with the standard
+// errors and bounds of a stochastic row.
+bool Model::addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v, int32_t type, series_list& group) {
+  if (threadErrorPending()) return false;
+  const bool d = v.kind == 0 && spec.solutionKind >= 1 && type != kActuals;
+  const auto nameOf = [&](int32_t kind) {
+    return std::string(scenarioSeriesName(vstring(v.name.c_str()), kind, v.kind, v.marks, scenarios).view());
+  };
+  std::string label;
+  if (spec.datedDisplay == 0) {
+    std::string typeText;
+    if (type == kActuals) typeText = "Actuals";
+    if (type == kActive && scenarios.active != nullptr) typeText = std::string(scenarios.active->name.view());
+    if (type == kAlternate && scenarios.alternate != nullptr) typeText = std::string(scenarios.alternate->name.view());
+    if (type == kDeviation || type == kPercentDeviation) typeText = "Deviations";
+    label = spec.layout == 1 ? "      " + typeText : spec.layout == 2 ? "      " + v.name : v.name;
+  }
+  int32_t kind = -1;
+  std::string member;
+  switch (type) {
+    case kActuals: member = v.name; kind = 19; break;
+    case kActive: kind = d ? 1 : 0; break;
+    case kAlternate: kind = d ? 7 : 6; break;
+    case kDeviation:
+      if (d && spec.activeIndex != 0 && spec.alternateIndex != 0) kind = 13;
+      break;
+    default: break;
+  }
+  if (kind >= 0 && kind != 19) member = nameOf(kind);
+  if (threadErrorPending()) return false;
+  if (type == kDeviation && kind < 0) {
+    // Active less alternate, kept as the deviation series of the variable.
+    series* a = boundSeries(nameOf(d ? 1 : 0));
+    series* b = boundSeries(nameOf(d ? 7 : 6));
+    member = nameOf(d ? 13 : 12);
+    series* out = boundSeries(member);
+    if (threadErrorPending() || a == nullptr || b == nullptr || out == nullptr) return false;
+    for (int32_t t = 0; t < out->obsCount(); ++t) {
+      const double x = a->valueAt(t);
+      const double y = b->valueAt(t);
+      (void)out->setValueAt(t, isNA(x) || isNA(y) ? NA : x - y);
+    }
+    out->touch();
+    out->notifyDependents(kChangedReason, true);
+  }
+  if (type == kPercentDeviation) {
+    const std::string a = nameOf(0);
+    const std::string b = nameOf(6);
+    if (threadErrorPending() || boundSeries(a) == nullptr || boundSeries(b) == nullptr) return false;
+    member = "100*(" + a + "-" + b + ")/" + b;
+  }
+  if (type != kPercentDeviation && kind != 19 && boundSeries(member) == nullptr) return false;
+  const auto add = [&](const std::string& text, const std::string& display) {
+    const int32_t before = group.count();
+    (void)group.addSpecList(vstring(text.c_str()), false, true, 1, false, false);
+    if (threadErrorPending()) return false;
+    if (!display.empty() && group.count() > before) group.setMemberLabel(group.count() - 1, vstring(display.c_str()));
+    return true;
+  };
+  if (!add(member, label)) return false;
+  if (d && kind >= 0) {
+    const std::string blanks = spec.layout == 0 ? "      " : "         ";
+    if (spec.solutionKind == 2 || spec.solutionKind == 4 || spec.solutionKind == 5) {
+      const std::string se = nameOf(kind + 1);
+      if (boundSeries(se) == nullptr || !add(se, spec.datedDisplay == 0 ? blanks + "S.E." : "")) return false;
+    }
+    if (spec.solutionKind >= 3) {
+      for (int32_t k = 2; k <= 3; ++k) {
+        const std::string bound = nameOf(kind + k);
+        const char* text = k == 2 ? "Upper bound" : "Lower bound";
+        if (boundSeries(bound) == nullptr || !add(bound, spec.datedDisplay == 0 ? blanks + text : "")) return false;
+      }
+    }
+  }
+  return !threadErrorPending();
+}
+
+std::unique_ptr<series_list> Model::makeOutputGroup(ModelOutputSpec& spec) {
+  std::vector<OutputVariable> vars;
+  if (!collectOutputVariables(spec, vars) || vars.empty()) return nullptr;
+  auto group = std::make_unique<series_list>(static_cast<int32_t>(vars.size()) * spec.kindCount + 4);
+  if (spec.layout == 2) {
+    for (int32_t type = 0; type < kTypeCount; ++type) {
+      if (!included(spec, type)) continue;
+      for (const OutputVariable& v : vars)
+        if (!addOutputSeries(spec, v, type, *group)) return nullptr;
+    }
+  } else {
+    for (const OutputVariable& v : vars) {
+      for (int32_t type = 0; type < kTypeCount; ++type) {
+        if (included(spec, type) && !addOutputSeries(spec, v, type, *group)) return nullptr;
+      }
+    }
+  }
+  return threadErrorPending() ? nullptr : std::move(group);
+}
+
+void Model::makeGroupProc(std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return;
+  if (!ensureParsed()) return;
+  ModelOutputSpec spec;
+  const std::vector<std::string> words = whitespaceWords(arguments.view());
+  if (!words.empty()) spec.outputName = words.front();
+  std::string rest;
+  for (size_t i = 1; i < words.size(); ++i) rest += (i > 1 ? " " : "") + words[i];
+  const std::string first = words.size() > 1 ? asciiUpperCopy(words[1]) : std::string();
+  if (first == "@ALL" || first == "@ENDOG" || first == "@EXOG" || first == "@ADDFACTOR") {
+    spec.variableClass = first == "@ALL" ? 0 : first == "@ENDOG" ? 1 : first == "@EXOG" ? 3 : 4;
+  } else {
+    spec.variableList = rest;
+    spec.allVariables = 0;
+    spec.listedVariables = 1;
+  }
+  int32_t read = 0;
+  for (const vstring& option : options) {
+    if (read++ >= 8) break;
+    const std::string o = asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab));
+    if (o.empty()) continue;
+    const size_t equals = o.find('=');
+    const std::string value = equals == std::string::npos ? std::string() : o.substr(equals + 1);
+    switch (o[0]) {
+      case 'A': spec.includeActuals = 1; break;
+      case 'C': spec.includeAlternate = 1; break;
+      case 'D': spec.includeDeviations = 1; break;
+      case 'R': spec.includePercentDeviations = 1; break;
+      case 'N': spec.includeActive = 0; break;
+      case 'G':
+        if (value == "S" || value == "V" || value == "U") {
+          spec.groupBySeriesType = value == "S" ? 1 : 0;
+          spec.groupByVariable = value == "V" ? 1 : 0;
+          spec.oneGraphEach = value == "U" ? 1 : 0;
+        }
+        break;
+      case 'S':
+        if (value == "D") spec.solutionKind = 0;
+        if (value == "M") spec.solutionKind = 1;
+        if (value == "S") spec.solutionKind = 2;
+        if (value == "B") spec.solutionKind = 3;
+        break;
+      case 'T':
+        if (value == "DIF") spec.transformation = 1;
+        if (value == "DIFY") spec.transformation = 2;
+        if (value == "PCH" || value == "PC") spec.transformation = 3;
+        if (value == "PCHA" || value == "PCA") spec.transformation = 4;
+        if (value == "PCHY" || value == "PCY") spec.transformation = 5;
+        if (value == "LEVEL") spec.transformation = 0;
+        break;
+      default: break;
+    }
+  }
+  spec.activeIndex = scenarios.indexOf(scenarios.active);
+  if (scenarios.alternate == nullptr) {
+    spec.alternateIndex = spec.activeIndex < 0 ? 1 : 0;
+  } else {
+    spec.alternateIndex = scenarios.indexOf(scenarios.alternate);
+    if (spec.alternateIndex < 0) spec.alternateIndex = 1;
+  }
+  if (spec.activeIndex < 0) spec.activeIndex = 0;
+  spec.mode = 0;
+  resolveOutputSpec(spec);
+  if (threadErrorPending() || spec.outputName.empty() || (spec.listedVariables != 0 && trimmedText(spec.variableList, BlankSet::kSpaceTab).empty()))
+    return;
+  std::unique_ptr<series_list> group = makeOutputGroup(spec);
+  if (group == nullptr) return;
+  (void)group.release()->placeResultObject(vstring(asciiUpperCopy(spec.outputName).c_str()), true, true, vstring(), false);
+}
+
+}  // namespace tamrix
