@@ -161,6 +161,10 @@ class Model : public RPNModel {
   // The chosen variables in order; false (error 6) for a listed name the
   // model does not have.
   bool collectOutputVariables(ModelOutputSpec& spec, std::vector<OutputVariable>& out);
+  // MAKERESIDS: each equation's residual at the active scenario's series
+  // over the solve sample, in a series named after its endogenous variable
+  // with "_R", the series shown together in an untitled group.
+  void makeResiduals();
   // The group of the settings; null with nothing to show or on error.
   std::unique_ptr<series_list> makeOutputGroup(ModelOutputSpec& spec);
   void writeSolveHeading(const char* solverName, int32_t maxLead);

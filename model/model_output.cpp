@@ -5,6 +5,9 @@
 
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/solve/rpn_equation_list.h"
+#include "objects/object_view_services.h"
+#include "sets/samples/sample.h"
 #include "model/model.h"
 #include "model/model_output.h"
 #include "model/scenarios.h"
@@ -321,6 +324,67 @@ void Model::makeGroupProc(std::span<const vstring> options, const vstring& argum
   std::unique_ptr<series_list> group = makeOutputGroup(spec);
   if (group == nullptr) return;
   (void)group.release()->placeResultObject(vstring(asciiUpperCopy(spec.outputName).c_str()), true, true, vstring(), false);
+}
+
+void Model::makeResiduals() {
+  if (threadErrorPending()) return;
+  resetParsedState();
+  if (!ensureParsed() || !applyAddFactorsForSolve()) {
+    resetParsedState();
+    return;
+  }
+  if (!prepareSample(vstring())) return;
+  Page* page = currentPage();
+  RPNEquationList& list = equations();
+  std::vector<ModelVariable> deps;
+  list.dependentVariables(deps);
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  const std::vector<std::string> overrides = overrideNames(scenarios.active);
+  const std::string suffix = scenarios.active != nullptr ? std::string(scenarios.active->suffix.view()) : std::string();
+  auto group = std::make_unique<series_list>(30);
+  const sample& s = *solveSample_;
+  for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size() && !threadErrorPending(); ++e) {
+    const nobject* dependent = deps[static_cast<size_t>(e)].object;
+    if (dependent == nullptr || dependent->name() == nullptr) continue;
+    const std::string name = asciiUpperCopy(dependent->name()) + "_R";
+    series* out = boundSeries(name);
+    if (out == nullptr) break;
+    for (int32_t t = 0; t < out->obsCount(); ++t) (void)out->setNAAt(t);
+    (void)group->addSpecList(vstring(name.c_str()), false, true, 0, false, false);
+    RPNequation* residual = ensureResidualForm(*list.at(e), list.compileContext());
+    if (residual == nullptr) break;
+    // The variables read their active scenario's series: the solution of
+    // an endogenous one, the override of an overridden exogenous one.
+    RPNSeriesList& members = residual->seriesList();
+    for (int32_t k = 0; k < members.count() && !suffix.empty(); ++k) {
+      nobject* bound = members.memberAt(k).object;
+      if (dynamic_cast<series*>(bound) == nullptr || bound->name() == nullptr) continue;
+      const std::string variable = asciiUpperCopy(bound->name());
+      if (!contains(endogenous, variable) && !contains(overrides, variable)) continue;
+      series* active = boundSeries(variable + suffix);
+      if (active == nullptr) break;
+      members.rebindMember(k, active);
+    }
+    if (threadErrorPending()) break;
+    residual->bindData(true);
+    residual->setEvaluationMode(true);
+    for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+      if (!s.isIncluded(t)) continue;
+      const double r = residual->evaluateAt(t);
+      if (threadErrorPending()) threadErrorClear();
+      (void)out->setValueAt(t, r);
+    }
+    out->touch();
+    out->notifyDependents(kChangedReason, true);
+  }
+  releaseSolveSamples();
+  // The residual forms read the scenario's series now: compile afresh.
+  resetParsedState();
+  if (threadErrorPending()) return;
+  series_list* shown = group.release();
+  if (!objectViewServices().showInNewWindow(*shown)) delete shown;
 }
 
 }  // namespace tamrix
