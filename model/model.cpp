@@ -91,6 +91,9 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 206:
       makeGroupProc(options, arguments);
       return nullptr;
+    case 205:
+      makeGraphProc(options, arguments);
+      return nullptr;
     case 210:
       makeResiduals();
       return nullptr;

@@ -23,6 +23,7 @@ class diskBuffer;
 struct MemberValue;
 class sample;
 class series_list;
+class viewObject;
 
 class Model : public RPNModel {
  public:
@@ -155,6 +156,13 @@ class Model : public RPNModel {
   // A, C, D, R, N, G=, S= and T=: a group of the chosen result series
   // placed under the name.
   void makeGroupProc(std::span<const vstring> options, const vstring& arguments);
+  // MAKEGRAPH with the same words: line graphs of the chosen results, one
+  // per variable, per series type or per both, joined in a multiple graph.
+  void makeGraphProc(std::span<const vstring> options, const vstring& arguments);
+  // The command form of both: the settings from the words and options,
+  // resolved; false when there is nothing to build (or on error).
+  bool readOutputCommand(ModelOutputSpec& spec, std::span<const vstring> options, const vstring& arguments,
+                         int32_t mode);
   // The resolve rules of the output settings: what the scenarios and the
   // solution kind allow, the layout, the dated display, the scenarios.
   void resolveOutputSpec(ModelOutputSpec& spec);
@@ -165,6 +173,9 @@ class Model : public RPNModel {
   // over the solve sample, in a series named after its endogenous variable
   // with "_R", the series shown together in an untitled group.
   void makeResiduals();
+  // The graph of the settings, through the installed builder; null with
+  // nothing to show or on error (400 without a builder).
+  viewObject* makeOutputGraph(ModelOutputSpec& spec);
   // The group of the settings; null with nothing to show or on error.
   std::unique_ptr<series_list> makeOutputGroup(ModelOutputSpec& spec);
   void writeSolveHeading(const char* solverName, int32_t maxLead);

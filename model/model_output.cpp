@@ -6,12 +6,11 @@
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_equation_list.h"
-#include "objects/object_view_services.h"
-#include "sets/samples/sample.h"
 #include "model/model.h"
 #include "model/model_output.h"
 #include "model/scenarios.h"
 #include "objects/date_structure.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
@@ -19,6 +18,7 @@
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
@@ -256,10 +256,10 @@ std::unique_ptr<series_list> Model::makeOutputGroup(ModelOutputSpec& spec) {
   return threadErrorPending() ? nullptr : std::move(group);
 }
 
-void Model::makeGroupProc(std::span<const vstring> options, const vstring& arguments) {
-  if (threadErrorPending()) return;
-  if (!ensureParsed()) return;
-  ModelOutputSpec spec;
+bool Model::readOutputCommand(ModelOutputSpec& spec, std::span<const vstring> options, const vstring& arguments,
+                              int32_t mode) {
+  if (threadErrorPending()) return false;
+  if (!ensureParsed()) return false;
   const std::vector<std::string> words = whitespaceWords(arguments.view());
   if (!words.empty()) spec.outputName = words.front();
   std::string rest;
@@ -317,10 +317,17 @@ void Model::makeGroupProc(std::span<const vstring> options, const vstring& argum
     if (spec.alternateIndex < 0) spec.alternateIndex = 1;
   }
   if (spec.activeIndex < 0) spec.activeIndex = 0;
-  spec.mode = 0;
+  spec.sampleText = std::string(solveSpec.sampleText.view());
+  if (const Page* page = currentPage()) spec.sampleText = std::string(page->currentSampleText().view());
+  spec.mode = mode;
   resolveOutputSpec(spec);
-  if (threadErrorPending() || spec.outputName.empty() || (spec.listedVariables != 0 && trimmedText(spec.variableList, BlankSet::kSpaceTab).empty()))
-    return;
+  return !threadErrorPending() && !spec.outputName.empty() &&
+         !(spec.listedVariables != 0 && trimmedText(spec.variableList, BlankSet::kSpaceTab).empty());
+}
+
+void Model::makeGroupProc(std::span<const vstring> options, const vstring& arguments) {
+  ModelOutputSpec spec;
+  if (!readOutputCommand(spec, options, arguments, 0)) return;
   std::unique_ptr<series_list> group = makeOutputGroup(spec);
   if (group == nullptr) return;
   (void)group.release()->placeResultObject(vstring(asciiUpperCopy(spec.outputName).c_str()), true, true, vstring(), false);
@@ -385,6 +392,155 @@ void Model::makeResiduals() {
   if (threadErrorPending()) return;
   series_list* shown = group.release();
   if (!objectViewServices().showInNewWindow(*shown)) delete shown;
+}
+
+namespace {
+
+ModelGraphBuilder& graphBuilderSlot() {
+  static ModelGraphBuilder builder = nullptr;
+  return builder;
+}
+
+// The title suffixes of the transformations.
+const char* const kTransformSuffix[] = {"", " (dif)", " (year dif)", " (% ch.)", " (% ch. a.r.)", " (year % ch.)"};
+
+std::vector<double> pageValues(const std::string& name, int32_t n) {
+  std::vector<double> out(static_cast<size_t>(n), NA);
+  Page* page = currentPage();
+  const auto* s = page != nullptr ? dynamic_cast<const series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false)) : nullptr;
+  threadErrorClear();
+  if (s == nullptr) return out;
+  for (int32_t t = 0; t < n && t < s->obsCount(); ++t) out[static_cast<size_t>(t)] = s->valueAt(t);
+  return out;
+}
+
+}  // namespace
+
+ModelGraphBuilder installModelGraphBuilder(ModelGraphBuilder builder) {
+  const ModelGraphBuilder previous = graphBuilderSlot();
+  graphBuilderSlot() = builder;
+  return previous;
+}
+
+ModelGraphBuilder modelGraphBuilder() { return graphBuilderSlot(); }
+
+viewObject* Model::makeOutputGraph(ModelOutputSpec& spec) {
+  if (threadErrorPending()) return nullptr;
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  std::vector<OutputVariable> vars;
+  if (!collectOutputVariables(spec, vars) || vars.empty()) return nullptr;
+  auto smpl = std::make_unique<sample>(page, -1, nullptr);
+  if (!trimmedText(spec.sampleText, BlankSet::kSpaceTab).empty()) smpl->setFromText(vstring(spec.sampleText.c_str()), 0, false);
+  if (threadErrorPending()) return nullptr;
+  const int32_t n = page->obsCount();
+  const std::string suffix = kTransformSuffix[std::clamp(spec.transformation, 0, 5)];
+  std::vector<int32_t> types;
+  for (int32_t t = 0; t < kTypeCount; ++t)
+    if (included(spec, t)) types.push_back(t);
+  const auto typeText = [&](int32_t type) -> std::string {
+    switch (type) {
+      case kActuals: return "Actual";
+      case kActive: return scenarios.active != nullptr ? std::string(scenarios.active->name.view()) : "";
+      case kAlternate: return scenarios.alternate != nullptr ? std::string(scenarios.alternate->name.view()) : "";
+      case kDeviation: return "Deviation";
+      default: return "Percent Deviation";
+    }
+  };
+  const auto values = [&](const OutputVariable& v, int32_t type) {
+    const bool d = v.kind == 0 && spec.solutionKind >= 1 && type != kActuals;
+    const auto nameOf = [&](int32_t kind) {
+      return std::string(scenarioSeriesName(vstring(v.name.c_str()), kind, v.kind, v.marks, scenarios).view());
+    };
+    std::vector<double> x;
+    if (type == kActuals) {
+      x = pageValues(v.name, n);
+    } else if (type == kActive || type == kAlternate) {
+      x = pageValues(nameOf(type == kActive ? (d ? 1 : 0) : (d ? 7 : 6)), n);
+    } else {
+      const std::vector<double> a = pageValues(nameOf(d ? 1 : 0), n);
+      const std::vector<double> b = pageValues(nameOf(d ? 7 : 6), n);
+      x.assign(static_cast<size_t>(n), NA);
+      for (size_t t = 0; t < x.size(); ++t) {
+        if (isNA(a[t]) || isNA(b[t])) continue;
+        if (type == kDeviation) {
+          x[t] = a[t] - b[t];
+        } else if (b[t] != 0.0) {
+          x[t] = 100.0 * (a[t] - b[t]) / b[t];
+        }
+      }
+    }
+    if (spec.transformation <= 0 || spec.transformation > 5) return x;
+    // The page's lag rule decides what the period before is.
+    std::unique_ptr<series> level = series::constructEmpty();
+    for (int32_t t = 0; t < n && t < level->obsCount(); ++t) (void)level->setValueAt(t, x[static_cast<size_t>(t)]);
+    std::vector<double> out(x.size(), NA);
+    for (int32_t t = 0; t < n && t < level->obsCount(); ++t)
+      out[static_cast<size_t>(t)] = level->transformedValue(t, spec.transformation, *page);
+    return out;
+  };
+  ModelGraphRequest request;
+  request.graphSample = smpl.get();
+  const bool severalTypes = types.size() > 1;
+  const bool severalVars = vars.size() > 1;
+  if (spec.groupBySeriesType != 0 && severalTypes) {
+    for (const int32_t type : types) {
+      ModelGraphPanel panel;
+      panel.title = typeText(type) + suffix;
+      for (size_t i = 0; i < vars.size() && i < 20; ++i) {
+        panel.lines.push_back(values(vars[i], type));
+        panel.legends.push_back(vars[i].name);
+      }
+      request.panels.push_back(std::move(panel));
+    }
+  } else if (spec.groupByVariable != 0 && severalTypes) {
+    for (const OutputVariable& v : vars) {
+      ModelGraphPanel panel;
+      panel.title = v.name + suffix;
+      for (const int32_t type : types) {
+        panel.lines.push_back(values(v, type));
+        panel.legends.push_back(typeText(type));
+      }
+      request.panels.push_back(std::move(panel));
+    }
+  } else {
+    for (const OutputVariable& v : vars) {
+      for (const int32_t type : types) {
+        ModelGraphPanel panel;
+        if (severalVars == severalTypes) {
+          panel.title = v.name + suffix + " (" + typeText(type) + ")";
+        } else if (severalVars) {
+          panel.title = v.name + suffix;
+          request.multipleTitle = typeText(type);
+        } else {
+          panel.title = typeText(type) + suffix;
+          request.multipleTitle = v.name;
+        }
+        panel.lines.push_back(values(v, type));
+        panel.legends.push_back(v.name);
+        request.panels.push_back(std::move(panel));
+      }
+    }
+  }
+  if (threadErrorPending()) return nullptr;
+  if (modelGraphBuilder() == nullptr) {
+    threadErrorSetWithTexts(400, vstring("MAKEGRAPH"), vstring());
+    return nullptr;
+  }
+  return modelGraphBuilder()(request);
+}
+
+void Model::makeGraphProc(std::span<const vstring> options, const vstring& arguments) {
+  ModelOutputSpec spec;
+  if (!readOutputCommand(spec, options, arguments, 1)) return;
+  viewObject* graph = makeOutputGraph(spec);
+  if (graph == nullptr) return;
+  auto* object = dynamic_cast<nobject*>(graph);
+  if (object == nullptr) {
+    delete graph;
+    return;
+  }
+  (void)object->placeResultObject(vstring(asciiUpperCopy(spec.outputName).c_str()), true, true, vstring(), false);
 }
 
 }  // namespace tamrix

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tamrix {
+
+class sample;
+class viewObject;
 
 struct ModelOutputSpec {
   int32_t includeActuals = 0;
@@ -51,5 +55,25 @@ struct OutputVariable {
   int32_t kind = 1;
   int32_t marks = 0;
 };
+
+// The line graphs MAKEGRAPH asks of the graph floor: one panel each, its
+// lines as page-length columns with their legends, drawn over the sample;
+// several panels join in a multiple graph under its own title.
+struct ModelGraphPanel {
+  std::string title;
+  std::vector<std::vector<double>> lines;
+  std::vector<std::string> legends;
+};
+
+struct ModelGraphRequest {
+  sample* graphSample = nullptr;
+  std::vector<ModelGraphPanel> panels;
+  std::string multipleTitle;
+};
+
+using ModelGraphBuilder = viewObject* (*)(const ModelGraphRequest& request);
+// Installs the builder and answers the one it replaces.
+ModelGraphBuilder installModelGraphBuilder(ModelGraphBuilder builder);
+ModelGraphBuilder modelGraphBuilder();
 
 }  // namespace tamrix

@@ -27,6 +27,7 @@
 #include "graph/model/graph_builders.h"
 #include "graph/model/graph_object.h"
 #include "lang/solve/system_views.h"
+#include "model/model_output.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "sets/lists/var_list.h"
@@ -607,6 +608,49 @@ viewObject* buildArchVarianceGraph(const ArchGraphRequest& request) {
   return g.release();
 }
 
+// MAKEGRAPH's line graphs of a model's results: one graph a panel, the
+// lines in the palette's first colour and then its third and following,
+// solid first and then patterns 2, 3, ...; several panels make a multiple
+// graph.
+Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphObject* parent) {
+  const auto members = static_cast<int32_t>(panel.lines.size());
+  if (members == 0) return nullptr;
+  const auto rows = static_cast<int32_t>(panel.lines[0].size());
+  CLMatrix values(members, rows);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = panel.lines[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+    values.setColumnName(j, vstring(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)].c_str() : ""));
+  }
+  auto g = std::make_unique<SeriesGraph>(&values, grtype::kLine, 0, parent, nullptr, graphSample, -1);
+  if (threadErrorPending()) return nullptr;
+  GrAttributes& defaults = graphDefaultAttributes();
+  for (int32_t j = 0; j < members; ++j) {
+    if (static_cast<size_t>(j) < panel.legends.size())
+      g->setSeriesLegendText(j, vstring(panel.legends[static_cast<size_t>(j)].c_str()));
+    const int32_t style = j == 0 ? 0 : j + 1;
+    g->setLineStyle(j, defaults.lineColor(style), style, 0.75, 128, 2);
+  }
+  (void)g->addTextLabel(vstring(panel.title.c_str()), true, true);
+  return g.release();
+}
+
+viewObject* buildModelGraph(const ModelGraphRequest& request) {
+  if (request.panels.empty() || request.graphSample == nullptr) return nullptr;
+  if (request.panels.size() == 1) return modelGraphPanel(request.panels.front(), request.graphSample, nullptr);
+  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  for (const ModelGraphPanel& panel : request.panels) {
+    Graph* member = modelGraphPanel(panel, request.graphSample, top.get());
+    if (member == nullptr) return nullptr;
+    top->addChild(member);
+  }
+  top->alignMemberGraphs(-1, 0, 0);
+  if (!request.multipleTitle.empty()) (void)top->addTextLabel(vstring(request.multipleTitle.c_str()), true, true);
+  if (threadErrorPending()) return nullptr;
+  return top.release();
+}
+
 // The gradient or derivative series of an equation: one member each, over
 // the estimation sample, titled as the view.
 viewObject* buildDerivativeGraph(const DerivativeGraphRequest& request) {
@@ -745,6 +789,7 @@ void registerResultGraphBuilders() {
   (void)installLeveragePlotBuilder(buildLeveragePlots);
   (void)installDerivativeGraphBuilder(buildDerivativeGraph);
   (void)installArchGraphBuilder(buildArchVarianceGraph);
+  (void)installModelGraphBuilder(buildModelGraph);
   (void)installFilterGraphBuilder(buildFilterResultGraph);
   (void)installArmaGraphBuilder(buildArmaResultGraph);
   (void)installVarRootsGraphBuilder(buildVarRootsGraph);

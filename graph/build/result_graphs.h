@@ -9,6 +9,7 @@ namespace tamrix {
 
 struct ArchGraphRequest;
 struct ArmaGraphRequest;
+struct ModelGraphRequest;
 struct EigenGraphRequest;
 struct ResidualGraphsRequest;
 struct FilterGraphRequest;
@@ -31,6 +32,10 @@ viewObject* buildArmaResultGraph(const ArmaGraphRequest& request);
 // deviation, with the permanent and transitory parts and a zero line for
 // the component model.
 viewObject* buildArchVarianceGraph(const ArchGraphRequest& request);
+
+// MAKEGRAPH's line graphs of a model's results, one per panel, several
+// joined in a multiple graph.
+viewObject* buildModelGraph(const ModelGraphRequest& request);
 
 // The stability check's inverse roots of a VAR in the unit circle.
 viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const double> im);

@@ -14,6 +14,7 @@
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/result_graphs.h"
+#include "model/model_output.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -522,6 +523,42 @@ TEST_F(ResultGraphs, FactorScoreLineGraph) {
   }
   EXPECT_TRUE(titled);
   EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Factor Scores"});
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// MAKEGRAPH's request: a panel per graph, titled, with its lines; several
+// panels join in a multiple graph under the request's title.
+TEST_F(ResultGraphs, ModelGraphPanelsAndTitles) {
+  auto* all = dynamic_cast<sample*>(activePage()->currentSample());
+  ASSERT_NE(all, nullptr);
+  ModelGraphRequest request;
+  request.graphSample = all;
+  for (const char* name : {"Y", "CONS"}) {
+    ModelGraphPanel panel;
+    panel.title = std::string(name) + " (% ch.)";
+    panel.lines = {{1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4, 5, 6, 7, 8, 9}};
+    panel.legends = {"Baseline", "High"};
+    request.panels.push_back(std::move(panel));
+  }
+  request.multipleTitle = "Deviation";
+  std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildModelGraph(request)));
+  ASSERT_NE(g, nullptr);
+  const std::vector<Graph*> members = membersOf(*g);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(labelsOf(*members[1]), std::vector<std::string>{"CONS (% ch.)"});
+  EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Deviation"});
+  EXPECT_NEAR(members[0]->layer(0)->element(1)->valueAt(2), 4, 1e-9);
+  // One panel is a graph of its own.
+  request.panels.resize(1);
+  std::unique_ptr<Graph> single(dynamic_cast<Graph*>(buildModelGraph(request)));
+  ASSERT_NE(single, nullptr);
+  EXPECT_TRUE(membersOf(*single).empty());
+  EXPECT_EQ(labelsOf(*single), std::vector<std::string>{"Y (% ch.)"});
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "data/series/series.h"
 #include "model/model_dialogs.h"
 #include "model/model.h"
+#include "model/model_output.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -102,6 +104,42 @@ TEST_F(ControlSearch, MergeDialogLinksObjectsAndRefusesDatabaseFiles) {
   EXPECT_NE(testing::str(formatThreadErrorMessage(false)).find("VAR database (DBV) files"), std::string::npos);
   threadErrorClear();
   EXPECT_TRUE(m.allLines().empty() || m.allLines().front().empty());
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+ModelGraphRequest capturedRequest;
+viewObject* captureGraph(const ModelGraphRequest& request) {
+  capturedRequest = request;
+  capturedRequest.graphSample = nullptr;
+  return nullptr;
+}
+
+// What MAKEGRAPH hands the graph floor: by series type, one panel a type
+// with a line a variable, transformed to percent changes.
+TEST_F(ControlSearch, MakeGraphPanelsByTypeWithPercentChanges) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  m.solve(vstring());
+  ASSERT_FALSE(threadErrorPending());
+  const ModelGraphBuilder previous = installModelGraphBuilder(captureGraph);
+  const vstring options[] = {vstring("A"), vstring("G=S"), vstring("T=PCH")};
+  m.makeGraphProc(options, vstring("gr x"));
+  (void)installModelGraphBuilder(previous);
+  ASSERT_FALSE(threadErrorPending());
+  ASSERT_EQ(capturedRequest.panels.size(), 2u);
+  EXPECT_EQ(capturedRequest.panels[0].title, "Actual (% ch.)");
+  EXPECT_EQ(capturedRequest.panels[1].title, "Baseline (% ch.)");
+  ASSERT_EQ(capturedRequest.panels[1].lines.size(), 1u);
+  // x_0: 4, 3, 2.5, ...: the second year falls by a quarter.
+  series* x0 = find("X_0");
+  ASSERT_NE(x0, nullptr);
+  EXPECT_NEAR(capturedRequest.panels[1].lines[0][2], 100 * (x0->valueAt(2) / x0->valueAt(1) - 1), 1e-9);
+  EXPECT_TRUE(std::isnan(capturedRequest.panels[1].lines[0][0]));
 }
 
 }  // namespace
