@@ -203,8 +203,7 @@ bool Model::selectEquations(const vstring& text, std::vector<std::string>& selec
     const bool all = first == "@ALL" || first == "@A";
     const bool identities = first == "@IDENTITY" || first == "@I";
     for (int32_t e = 0; e < equations().count(); ++e) {
-      // Identities are not told apart from stochastic equations yet.
-      const bool identity = false;
+      const bool identity = equations().at(e)->isIdentity();
       if (!all && identity != identities) continue;
       if (static_cast<size_t>(e) >= endogenous.size()) break;
       if (needsAddFactor && addFactorOf(endogenous[static_cast<size_t>(e)]) == nullptr) continue;

@@ -100,6 +100,9 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 214:
       unlinkProc(arguments);
       return nullptr;
+    case 218:
+      innovProc(arguments);
+      return nullptr;
     case 216:
       trackProc(arguments);
       return nullptr;
@@ -170,7 +173,8 @@ bool Model::ensureParsed() {
   if (textParsed_ == 0) {
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
-    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget) || !parseAddFactorLines()) {
+    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget) || !parseAddFactorLines() ||
+        !parseInnovationLines()) {
       // The equation's own message goes behind the model's.
       vstring cause;
       takeThreadErrorMessage(cause);

@@ -5,6 +5,7 @@
 // authoritative until it is parsed.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -151,6 +152,18 @@ class Model : public RPNModel {
   // UNLINK @ALL | endogenous names: the links holding those variables'
   // equations give way to the equations written out (error 1039 for none).
   void unlinkProc(const vstring& arguments);
+  // INNOV name value ...: an endogenous variable's equation becomes an
+  // identity (I), stochastic (S) or stochastic with a standard deviation;
+  // an exogenous variable gets its standard deviation. Written as @INNOV
+  // lines of the text.
+  void innovProc(const vstring& arguments);
+  // The variable an equation line determines: the first name on its left
+  // side that is not a function (LOG(Y) = ... determines Y).
+  static std::string determinedVariable(std::string_view line);
+  // The innovation standard deviations of endogenous variables and the
+  // innovation texts of exogenous ones, from the @INNOV lines.
+  const std::map<std::string, double>& innovationSDs() const { return innovationSD_; }
+  const std::map<std::string, std::string>& innovationTexts() const { return innovationTexts_; }
 
   // MAKEGROUP name [@ALL|@ENDOG|@EXOG|@ADDFACTOR|names] with the options
   // A, C, D, R, N, G=, S= and T=: a group of the chosen result series
@@ -238,11 +251,15 @@ class Model : public RPNModel {
   void initNoResidual(const std::string& endogenous, const AddFactor& factor, const sample& smpl, bool atActuals,
                       const std::string& target);
   bool parseAddFactorLines();
+  bool parseInnovationLines();
+  bool addFactorNamed(const std::string& name) const;
   // Upper-cased names: the endogenous variables, then the other series the
   // equations read.
   void collectVariables(std::vector<std::string>& endogenous, std::vector<std::string>& others);
 
   std::vector<AddFactor> addFactors_;
+  std::map<std::string, double> innovationSD_;
+  std::map<std::string, std::string> innovationTexts_;
 
   int32_t textParsed_ = 0;
   std::unique_ptr<sample> solveSample_;

@@ -1,14 +1,17 @@
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/files/file_names.h"
+#include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
@@ -31,9 +34,11 @@ bool isIdentifierChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The variable an equation line determines: the first name on its left
-// side that is not a function (LOG(Y) = ... determines Y).
-std::string determinedVariable(std::string_view line) {
+}  // namespace
+
+std::string Model::determinedVariable(std::string_view line) {
+  // An identity's prefix is not part of the equation.
+  if (asciiUpperCopy(line.substr(0, 10)) == "@IDENTITY ") line = line.substr(10);
   const size_t equals = line.find('=');
   const std::string_view left = line.substr(0, equals);
   size_t i = 0;
@@ -56,8 +61,6 @@ std::string determinedVariable(std::string_view line) {
   }
   return std::string();
 }
-
-}  // namespace
 
 std::vector<std::string> Model::writtenOutLink(const std::string& linkLine) {
   std::vector<std::string> out;
@@ -84,7 +87,7 @@ void Model::breakLinks(const std::vector<std::string>& variables) {
     if (threadErrorPending()) return;
     bool wanted = all;
     for (const std::string& l : lines) {
-      const std::string determined = determinedVariable(l);
+      const std::string determined = Model::determinedVariable(l);
       wanted = wanted || std::find(variables.begin(), variables.end(), determined) != variables.end();
     }
     if (!wanted) {
@@ -184,6 +187,144 @@ void Model::merge(std::span<const vstring> options, const vstring& arguments) {
       return;
     }
   }
+}
+
+namespace {
+
+constexpr int32_t kIllegalInnovation = 1026;
+constexpr int32_t kUnknownObject = 6;
+
+bool isInnovationLine(std::string_view line) {
+  return asciiUpperCopy(trimmedView(line, BlankSet::kSpaceTabReturn).substr(0, 6)) == "@INNOV";
+}
+
+// A standard deviation as INNOV and @INNOV lines write it: a leading "$"
+// and thousands commas are accepted; no digits give NA.
+double innovationNumber(std::string text) {
+  if (!text.empty() && text.front() == '$') text.erase(0, 1);
+  text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+  if (text.find_first_of("0123456789") == std::string::npos) return NA;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end != nullptr && *end == 0 ? v : NA;
+}
+
+}  // namespace
+
+bool Model::parseInnovationLines() {
+  innovationSD_.clear();
+  innovationTexts_.clear();
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  std::vector<ModelVariable> deps;
+  equations().dependentVariables(deps);
+  for (const std::string& line : allLines()) {
+    if (!isInnovationLine(line)) continue;
+    const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(line));
+    if (w.size() < 3) {
+      threadErrorSet(kIllegalInnovation);
+      return false;
+    }
+    const std::string& name = w[1];
+    const std::string& value = w[2];
+    const auto at = std::find(endogenous.begin(), endogenous.end(), name);
+    if (at != endogenous.end()) {
+      const auto e = static_cast<int32_t>(at - endogenous.begin());
+      if (value == "IDENTITY") {
+        if (e < equations().count()) equations().at(e)->setIdentity(true);
+        continue;
+      }
+      const double sd = innovationNumber(value);
+      if (isNA(sd) || sd >= 0.0) innovationSD_[name] = sd;
+      continue;
+    }
+    if (addFactorNamed(name)) {
+      threadErrorSetWithTexts(kNotEndogenous, vstring(name.c_str()), vstring());
+      return false;
+    }
+    if (std::find(others.begin(), others.end(), name) != others.end()) {
+      if (value == "IDENTITY") {
+        innovationTexts_.erase(name);
+      } else {
+        innovationTexts_[name] = value;
+      }
+      continue;
+    }
+    threadErrorSetWithTexts(kUnknownObject, vstring(name.c_str()), vstring());
+    return false;
+  }
+  return true;
+}
+
+bool Model::addFactorNamed(const std::string& name) const {
+  return std::any_of(addFactors_.begin(), addFactors_.end(), [&](const AddFactor& f) { return f.name == name; });
+}
+
+void Model::innovProc(const vstring& arguments) {
+  if (threadErrorPending()) return;
+  if (!ensureParsed()) return;
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(arguments.view()));
+  // What each named variable becomes: an identity, a stochastic equation
+  // (with a standard deviation or not), or an exogenous standard deviation.
+  struct Change {
+    std::string name;
+    bool endogenous = false;
+    bool identity = false;
+    std::string value;  // the @INNOV value; empty for none
+  };
+  std::vector<Change> changes;
+  for (size_t i = 0; i + 1 < w.size(); i += 2) {
+    const std::string& name = w[i];
+    const std::string& value = w[i + 1];
+    Change c;
+    c.name = name;
+    if (std::find(endogenous.begin(), endogenous.end(), name) != endogenous.end()) {
+      c.endogenous = true;
+      if (value == "I" || value == "IDENTITY") {
+        c.identity = true;
+        c.value = "IDENTITY";
+      } else if (value != "S" && value != "STOCHASTIC") {
+        const double sd = innovationNumber(value);
+        if (!isNA(sd) && sd < 0.0) continue;
+        c.value = isNA(sd) ? std::string("NA") : value;
+      }
+    } else if (std::find(others.begin(), others.end(), name) != others.end() && !addFactorNamed(name)) {
+      const double sd = innovationNumber(value);
+      if (!isNA(sd) && sd < 0.0) continue;
+      c.value = isNA(sd) ? std::string("NA") : value;
+    } else {
+      continue;
+    }
+    changes.push_back(std::move(c));
+  }
+  if (changes.empty()) return;
+  // The text is authoritative: each changed variable's @INNOV line is
+  // replaced, and an equation made stochastic loses its identity prefix.
+  std::string kept;
+  for (const std::string& line : allLines()) {
+    const std::vector<std::string> words = whitespaceWords(asciiUpperCopy(line));
+    if (isInnovationLine(line) && words.size() >= 2 &&
+        std::any_of(changes.begin(), changes.end(), [&](const Change& c) { return c.name == words[1]; }))
+      continue;
+    std::string text = line;
+    const std::string trimmed = trimmedText(line, BlankSet::kSpaceTab);
+    if (asciiUpperCopy(trimmed.substr(0, 10)) == "@IDENTITY ") {
+      const std::string determined = determinedVariable(trimmed);
+      for (const Change& c : changes)
+        if (c.endogenous && !c.identity && c.name == determined) text = trimmedText(trimmed.substr(10), BlankSet::kSpaceTab);
+    }
+    kept += text + "\r\n";
+  }
+  for (const Change& c : changes)
+    if (!c.value.empty()) kept += "@INNOV " + c.name + " " + c.value + "\r\n";
+  clearText();
+  appendBuffer(kept);
+  resetParsedState();
+  touch();
 }
 
 }  // namespace tamrix

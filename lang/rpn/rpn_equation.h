@@ -407,6 +407,10 @@ class RPNequation : public nobject, public CompiledExpression {
   void insertAddFactorOps(bool flipOnly, const std::vector<int32_t>& positions);
   bool linkedToItself() const { return linkedToItself_; }
   void setLinkedToItself(bool linked) { linkedToItself_ = linked; }
+  // A model equation that holds exactly (an identity) draws no innovation
+  // and is not a stochastic equation.
+  bool isIdentity() const { return identity_; }
+  void setIdentity(bool identity) { identity_ = identity; }
   // The text with @COEF(n) replaced by the parameter values ("g.15").
   vstring& substitutedText() const;
   // Rewrites the text with the resolved names of the alias list, then drops
@@ -473,6 +477,7 @@ class RPNequation : public nobject, public CompiledExpression {
   int32_t cost_ = -1;
   int32_t checkedMode_ = 0;
   bool linkedToItself_ = false;
+  bool identity_ = false;
   vstring replacedText_;
   std::unique_ptr<RPNequation> residualForm_;
   std::vector<std::unique_ptr<nobject>> ownedObjects_;

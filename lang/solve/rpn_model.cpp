@@ -100,12 +100,21 @@ bool RPNModel::parseLines(TextObject& text, RPNEquationList& list, int32_t flags
     }
     vstring upper;
     upper.assignUpperOutsideQuotes(copy.c_str());
-    // A model's add-factor lines attach to equations; they are not ones.
-    if (typeCode() == kModelType && std::string_view(upper.view()).substr(0, 4) == "@ADD") {
+    // A model's add-factor and innovation lines attach to equations; they
+    // are not ones.
+    const std::string_view head = upper.view();
+    if (typeCode() == kModelType && (head.substr(0, 4) == "@ADD" || head.substr(0, 6) == "@INNOV")) {
       text.setReadPosition(resume);
       continue;
     }
+    // "@IDENTITY " marks an equation that holds exactly.
+    const bool identity = typeCode() == kModelType && head.substr(0, 10) == "@IDENTITY ";
+    if (identity) {
+      const std::string rest(trimmedView(head.substr(10), BlankSet::kSpaceTab));
+      upper = vstring(rest.c_str());
+    }
     if (!list.addEquationText(upper, flags) && threadErrorPending()) return false;
+    if (identity && list.count() > 0) list.at(list.count() - 1)->setIdentity(true);
     text.setReadPosition(resume);
   }
   if (!any && !threadErrorPending()) {
