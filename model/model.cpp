@@ -103,6 +103,9 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 218:
       innovProc(arguments);
       return nullptr;
+    case 215:
+      readStochasticOptions(options);
+      return nullptr;
     case 216:
       trackProc(arguments);
       return nullptr;

@@ -125,10 +125,20 @@ class Model : public RPNModel {
   // Solves the model over the sample (empty: the options' or the page's)
   // into the result series of the active scenario.
   void solve(const vstring& sampleText);
+  // The stochastic loop of a solve: repetitions with drawn innovations
+  // (normal through the residual covariance, or bootstrapped residuals),
+  // the tracked variables' means, standard deviations and bounds posted
+  // into the active scenario's series.
+  void solveStochastic(const vstring& sampleText);
+  // The sample the innovations are estimated over: the option's, or the
+  // periods before the solution starts ("@ALL" when fewer than ten).
+  std::string innovationSampleText();
   // Reads the SOLVE and SOLVEOPT options into the solve options; a bad
   // value is error 854 (294, 295 for the convergence and iteration limits)
   // and reading goes on.
   void readSolveOptions(std::span<const vstring> options);
+  // STOCHASTIC: B=, C=, D=, F=, I=, M=, P=, R=, S=, V= (854 for a bad value).
+  void readStochasticOptions(std::span<const vstring> options);
   // SCENARIO, OVERRIDE, EXCLUDE, TRACK and SETTRACE.
   void scenarioProc(std::span<const vstring> options, const vstring& arguments);
   void overrideProc(std::span<const vstring> options, const vstring& arguments);

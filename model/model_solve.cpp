@@ -43,15 +43,6 @@ std::string numberText(double value) {
   return buffer;
 }
 
-std::string clockText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%H:%M:%S", &parts);
-  return buffer;
-}
-
 std::string dateTimeText() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -246,15 +237,6 @@ double roundSolutionValue(double value, int32_t digits, double threshold) {
   return std::strtod(buffer, nullptr);
 }
 
-std::vector<int32_t> visitOrder(const sample& s, bool forward) {
-  std::vector<int32_t> obs;
-  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
-    if (s.isIncluded(t)) obs.push_back(t);
-  }
-  if (!forward) std::reverse(obs.begin(), obs.end());
-  return obs;
-}
-
 void applyTerminalCondition(const std::vector<series*>& vars, const std::vector<int32_t>& leads, int32_t last,
                             int32_t condition) {
   if (condition == 0 || last < 1) return;
@@ -277,6 +259,24 @@ void applyTerminalCondition(const std::vector<series*>& vars, const std::vector<
 }
 
 }  // namespace
+
+std::string clockText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char buffer[16];
+  std::strftime(buffer, sizeof buffer, "%H:%M:%S", &parts);
+  return buffer;
+}
+
+std::vector<int32_t> visitOrder(const sample& s, bool forward) {
+  std::vector<int32_t> obs;
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t) {
+    if (s.isIncluded(t)) obs.push_back(t);
+  }
+  if (!forward) std::reverse(obs.begin(), obs.end());
+  return obs;
+}
 
 void Model::writeSolveHeading(const char* solverName, int32_t maxLead) {
   messageLog.beginRun();
@@ -326,8 +326,7 @@ void Model::solve(const vstring& sampleText) {
     return;
   }
   if (solveSpec.stochastic != 0) {
-    // Stochastic runs are not part of this version.
-    threadErrorSetWithTexts(400, vstring("Stochastic solve"), vstring());
+    solveStochastic(sampleText);
     return;
   }
   ui::setStatusText("Initializing variables");

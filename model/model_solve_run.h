@@ -113,4 +113,9 @@ class ModelSolveRun final : public ModelSolveSource {
   std::vector<std::string> forcedOverrides_;
 };
 
+// The time of day as the solve logs write it (HH:MM:SS).
+std::string clockText();
+// The selected observations of the sample, first to last or last to first.
+std::vector<int32_t> visitOrder(const sample& s, bool forward);
+
 }  // namespace tamrix

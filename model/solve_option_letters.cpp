@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -222,6 +223,58 @@ void Model::readSolveOptions(std::span<const vstring> options) {
   for (int32_t k = 1; k <= 2; ++k) {
     f[static_cast<size_t>(3 + k)] = alternate != 0 ? f[static_cast<size_t>(k)] : 0;
     f[static_cast<size_t>(6 + k)] = alternate != 0 ? f[static_cast<size_t>(k)] : 0;
+  }
+}
+
+void Model::readStochasticOptions(std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  SolveSpec& s = solveSpec;
+  const auto unquoted = [](std::string_view v) {
+    std::string t(v);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    return t;
+  };
+  for (const vstring& option : options) {
+    const std::string_view text = option.view();
+    const size_t equals = text.find('=');
+    if (text.empty() || equals == std::string_view::npos) continue;
+    const vstring valueText(valueAfterEquals(option));
+    const std::string_view value = valueText.view();
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const char v = value.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    double x = 0;
+    int32_t n = 0;
+    bool ok = true;
+    switch (letter) {
+      case 'B':
+        ok = readNumber(value, x) && x > 0.0001 && x < 0.9999;
+        if (ok) s.ciTail = 1 - x;
+        break;
+      case 'C': ok = readSwitch(v, s.coefUncertainty); break;
+      case 'D': ok = readSwitch(v, s.diagonalCovariance); break;
+      case 'F':
+        ok = readNumber(value, x) && x >= 0 && x < 0.9;
+        if (ok) s.failureFraction = x;
+        break;
+      case 'I':
+        // Any other method is refused, as every other bad value is.
+        ok = v == 'B' || v == 'N';
+        if (ok) s.innovationMethod = v == 'B' ? 1 : 0;
+        break;
+      case 'M':
+        ok = readNumber(value, x) && x > 0 && x < 100000;
+        if (ok) s.covarianceMultiplier = x;
+        break;
+      case 'P': s.repetitionPageName = vstring(unquoted(value).c_str()); break;
+      case 'R':
+        ok = readInteger(value, n) && n >= 1;
+        if (ok) s.repetitions = n;
+        break;
+      case 'S': s.innovationSampleText = vstring(unquoted(value).c_str()); break;
+      case 'V': ok = readSwitch(v, s.scaleVariances); break;
+      default: break;
+    }
+    if (!ok) fail(kBadSolveOption, option);
   }
 }
 

@@ -1,0 +1,565 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/spec_statement.h"
+#include "lang/solve/rpn_equation_list.h"
+#include "lang/solve/rpn_solver.h"
+#include "model/model.h"
+#include "model/model_solve_run.h"
+#include "model/quantile_filters.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/random/random_generator.h"
+#include "runtime/random/thread_generators.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
+#include "stats/factor/factor_linear.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInternalError = 500;
+constexpr int32_t kBootstrapResiduals = 1778;
+constexpr int32_t kMissingData = 52;
+constexpr int32_t kChangedReason = 1;
+
+std::string number12(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.12g", v);
+  return buffer;
+}
+
+// The innovations of one repetition's observation: normal through the
+// covariance's square root, or residuals drawn from the estimation sample.
+struct InnovationDraw {
+  int32_t n = 0;
+  // Normal: n x r factor (row-major), F F' the covariance.
+  std::vector<double> factor;
+  int32_t rank = 0;
+  // Bootstrap: one column of residuals an equation, their counts.
+  bool bootstrap = false;
+  bool independent = false;
+  std::vector<std::vector<double>> pool;
+  std::vector<int32_t> counts;
+
+  void draw(std::vector<double>& out) const {
+    out.assign(static_cast<size_t>(n), 0.0);
+    RndGen& g = currentRandomGenerator();
+    if (!bootstrap) {
+      std::vector<double> z(static_cast<size_t>(rank));
+      for (double& v : z) v = g.nextNormal();
+      for (int32_t i = 0; i < n; ++i) {
+        double e = 0;
+        for (int32_t j = 0; j < rank; ++j) e += factor[static_cast<size_t>(i) * rank + j] * z[static_cast<size_t>(j)];
+        out[static_cast<size_t>(i)] = e;
+      }
+      return;
+    }
+    if (independent) {
+      for (int32_t i = 0; i < n; ++i) {
+        const int32_t c = counts[static_cast<size_t>(i)];
+        if (c > 0) out[static_cast<size_t>(i)] = pool[static_cast<size_t>(i)][static_cast<size_t>(std::floor(g.nextUniform() * c))];
+      }
+      return;
+    }
+    const int32_t c = counts.empty() ? 0 : counts[0];
+    if (c <= 0) return;
+    const auto row = static_cast<size_t>(std::floor(g.nextUniform() * c));
+    for (int32_t i = 0; i < n; ++i) out[static_cast<size_t>(i)] = pool[static_cast<size_t>(i)][row];
+  }
+};
+
+// The square root of a positive semi-definite matrix (order n, column
+// major): the leading eigenvectors scaled by the roots of their
+// eigenvalues. Error 500 when no eigenvalue is positive.
+bool psdSquareRoot(const std::vector<double>& s, int32_t n, std::vector<double>& factor, int32_t& rank) {
+  std::vector<double> values;
+  factorlinear::Matrix vectors;
+  if (!factorlinear::symmetricEigen(s, n, true, values, vectors)) {
+    threadErrorSet(kInternalError);
+    return false;
+  }
+  const double tolerance = n * (values.empty() ? 0.0 : values[0]) * std::ldexp(1.0, -52);
+  rank = 0;
+  while (rank < n && values[static_cast<size_t>(rank)] >= tolerance && values[static_cast<size_t>(rank)] > 0) ++rank;
+  if (rank == 0) {
+    threadErrorSetWithTexts(kInternalError, vstring(), vstring("Matrix has rank 0\n"));
+    return false;
+  }
+  factor.assign(static_cast<size_t>(n) * rank, 0.0);
+  for (int32_t j = 0; j < rank; ++j) {
+    const double root = std::sqrt(values[static_cast<size_t>(j)]);
+    for (int32_t i = 0; i < n; ++i)
+      factor[static_cast<size_t>(i) * rank + j] = factorlinear::at(vectors, n, i, j) * root;
+  }
+  return true;
+}
+
+// A name no object of the page bears, for a series the solve owns.
+std::string freeSeriesName(Page& page, const std::string& base) {
+  for (int32_t k = 1;; ++k) {
+    const std::string name = base + std::to_string(k);
+    const nobject* found = page.findObject(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    if (found == nullptr) return name;
+  }
+}
+
+}  // namespace
+
+std::string Model::innovationSampleText() {
+  if (!solveSpec.innovationSampleText.isEmpty()) return std::string(solveSpec.innovationSampleText.view());
+  Page* page = currentPage();
+  if (page == nullptr) return "@ALL";
+  std::string text(solveSpec.sampleText.view());
+  if (trimmedText(text, BlankSet::kSpaceTab).empty()) text = std::string(page->currentSampleText().view());
+  const std::vector<std::string> w = whitespaceWords(text);
+  int32_t b = -1;
+  if (!w.empty()) {
+    sample first(page, -1, nullptr);
+    first.setFromText(vstring((w[0] + " " + w[0]).c_str()), 0, false);
+    if (!threadErrorPending()) b = first.firstObservation();
+    threadErrorClear();
+  }
+  if (b < 10) return "@ALL";
+  return std::string(page->structure().obsLabel(0, false).view()) + "  " +
+         std::string(page->structure().obsLabel(b - 1, false).view());
+}
+
+void Model::solveStochastic(const vstring& sampleText) {
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  RPNEquationList& list = equations();
+  if (list.hasArmaTerms() != 0) {
+    threadErrorSetWithTexts(400, vstring("Stochastic solve of ARMA equations"), vstring());
+    resetParsedState();
+    return;
+  }
+  if (solveSpec.trackFlags[SolveSpec::kSolveAlternate] != 0) {
+    threadErrorSetWithTexts(400, vstring("Stochastic solve of the alternate scenario"), vstring());
+    resetParsedState();
+    return;
+  }
+  std::vector<ModelVariable> deps;
+  list.dependentVariables(deps);
+  // Each stochastic equation reads its innovation from a series of the
+  // solve's own, removed again at the end.
+  std::vector<std::string> shockNames;
+  std::vector<std::string> stochasticNames;
+  const auto cleanup = [&]() {
+    ThreadErrorScope keep;
+    for (const std::string& name : shockNames) (void)page->deleteObjectByName(vstring(name.c_str()), typecode::kSeries, false);
+    threadErrorClear();
+    releaseSolveSamples();
+    resetParsedState();
+    messageLog.endRun();
+  };
+  std::vector<series*> shocks;
+  std::vector<int32_t> shockEquations;
+  for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
+    RPNequation& old = *list.at(e);
+    if (old.isIdentity()) continue;
+    SpecStatementParts parts;
+    if (!splitSpecStatement(old.text(), parts) || !parts.hasEquals) continue;
+    const std::string name = freeSeriesName(*page, "INNOV_");
+    series* shock = series::constructNamed(vstring(name.c_str()), true, true, 0);
+    if (shock == nullptr) {
+      cleanup();
+      return;
+    }
+    for (int32_t t = 0; t < shock->obsCount(); ++t) (void)shock->setValueAt(t, 0.0);
+    shockNames.push_back(name);
+    shocks.push_back(shock);
+    shockEquations.push_back(e);
+    stochasticNames.push_back(asciiUpperCopy(deps[static_cast<size_t>(e)].object->name()));
+    std::string text = std::string(parts.left.view()) + " = (" + std::string(parts.right.view()) + ")+" + name;
+    if (!parts.bracket.isEmpty()) text += " [" + std::string(parts.bracket.view()) + "]";
+    auto fresh = std::make_unique<RPNequation>();
+    fresh->setParameterVector(old.parameterCount(), old.parameterVector());
+    vstring upper;
+    upper.assignUpperOutsideQuotes(text.c_str());
+    if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) {
+      cleanup();
+      return;
+    }
+    list.append(std::move(fresh));
+    list.swapEntries(e, list.count() - 1);
+    list.removeLast();
+  }
+  const auto n = static_cast<int32_t>(shocks.size());
+  if (!prepareSample(sampleText)) {
+    cleanup();
+    return;
+  }
+  const bool verbose = solveSpec.verbose != 0;
+  const char* own = name();
+  // The preparation's lines follow the run's heading.
+  std::vector<std::string> preparation;
+  const auto note = [&](const std::string& line) { preparation.push_back(line); };
+
+  // The residuals at the actuals over the estimation sample.
+  const std::string estimationText = innovationSampleText();
+  if (verbose) {
+    std::string line = "Calculating";
+    if (solveSpec.diagonalCovariance != 0) line += " Diagonal";
+    line += solveSpec.innovationMethod == 1 ? " Bootstrap Innovations" : " Innovation Covariance Matrix";
+    note(line);
+    note("\tSample: " + estimationText);
+  }
+  sample estimation(page, -1, nullptr);
+  estimation.setFromText(vstring(estimationText.c_str()), 0, false);
+  if (threadErrorPending()) {
+    cleanup();
+    return;
+  }
+  std::vector<RPNequation*> residuals;
+  for (const int32_t e : shockEquations) {
+    RPNequation* r = ensureResidualForm(*list.at(e), list.compileContext());
+    if (r == nullptr) {
+      cleanup();
+      return;
+    }
+    r->bindData(true);
+    r->setEvaluationMode(true);
+    residuals.push_back(r);
+  }
+  const auto residualAt = [&](int32_t i, int32_t t) {
+    const double v = residuals[static_cast<size_t>(i)]->evaluateAt(t);
+    if (threadErrorPending()) {
+      threadErrorClear();
+      return NA;
+    }
+    return v;
+  };
+  InnovationDraw innovations;
+  innovations.n = n;
+  if (solveSpec.innovationMethod == 1) {
+    innovations.bootstrap = true;
+    innovations.independent = solveSpec.diagonalCovariance != 0;
+    innovations.pool.assign(static_cast<size_t>(n), {});
+    size_t longest = 0;
+    for (int32_t t = estimation.firstObservation(); t <= estimation.lastObservation(); ++t) {
+      if (!estimation.isIncluded(t)) continue;
+      std::vector<double> row(static_cast<size_t>(n));
+      bool any = false;
+      for (int32_t i = 0; i < n; ++i) {
+        row[static_cast<size_t>(i)] = residualAt(i, t);
+        if (!isNA(row[static_cast<size_t>(i)])) row[static_cast<size_t>(i)] *= solveSpec.covarianceMultiplier;
+        any = any || isNA(row[static_cast<size_t>(i)]);
+      }
+      // Joint draws keep a period's residuals together: a period with one
+      // missing is left out.
+      if (!innovations.independent && any) continue;
+      for (int32_t i = 0; i < n; ++i) {
+        if (isNA(row[static_cast<size_t>(i)])) continue;
+        innovations.pool[static_cast<size_t>(i)].push_back(row[static_cast<size_t>(i)]);
+        longest = std::max(longest, innovations.pool[static_cast<size_t>(i)].size());
+      }
+    }
+    if (longest <= 1) {
+      threadErrorSetWithTexts(kBootstrapResiduals, vstring(),
+                              vstring(("Residual count = " + std::to_string(longest) + " - ").c_str()));
+      cleanup();
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      const auto c = static_cast<int32_t>(innovations.pool[static_cast<size_t>(i)].size());
+      innovations.counts.push_back(innovations.independent && c < 2 ? 0 : c);
+      if (verbose && innovations.independent && c < 2)
+        note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
+                         " residuals - Equation treated as non-stochastic");
+    }
+    if (verbose) {
+      note("\t" + std::to_string(longest) + " residuals per equation calculated for bootstrap");
+      note("");
+    }
+  } else if (n > 0) {
+    std::vector<double> cov(static_cast<size_t>(n) * n, 0.0);
+    std::vector<int32_t> counts(static_cast<size_t>(n), 0);
+    for (int32_t t = estimation.firstObservation(); t <= estimation.lastObservation(); ++t) {
+      if (!estimation.isIncluded(t)) continue;
+      std::vector<double> r(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) {
+        r[static_cast<size_t>(i)] = residualAt(i, t);
+        if (!isNA(r[static_cast<size_t>(i)])) ++counts[static_cast<size_t>(i)];
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        if (isNA(r[static_cast<size_t>(i)])) continue;
+        for (int32_t j = 0; j <= i; ++j) {
+          if (isNA(r[static_cast<size_t>(j)]) || (i != j && solveSpec.diagonalCovariance != 0)) continue;
+          cov[static_cast<size_t>(i) * n + j] += r[static_cast<size_t>(i)] * r[static_cast<size_t>(j)];
+        }
+      }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      for (int32_t j = 0; j <= i; ++j) {
+        const int32_t c = std::max(counts[static_cast<size_t>(i)], counts[static_cast<size_t>(j)]);
+        double& v = cov[static_cast<size_t>(i) * n + j];
+        v = c > 1 ? v / c : 0.0;
+      }
+      if (verbose && solveSpec.scaleVariances == 0 && counts[static_cast<size_t>(i)] < 2)
+        note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
+                         " innovations - Equation treated as non-stochastic");
+    }
+    if (solveSpec.scaleVariances != 0) {
+      std::vector<double> weight(static_cast<size_t>(n), 1.0);
+      for (int32_t i = 0; i < n; ++i) {
+        const auto it = innovationSDs().find(stochasticNames[static_cast<size_t>(i)]);
+        double& v = cov[static_cast<size_t>(i) * n + i];
+        if (it != innovationSDs().end() && !isNA(it->second)) {
+          const double s = it->second;
+          if (v < 1e-10) {
+            v = s * s;
+            if (verbose && solveSpec.diagonalCovariance == 0)
+              note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
+                               " innovations - Cross equation covariances set to zero");
+          } else {
+            weight[static_cast<size_t>(i)] = s / std::sqrt(v);
+          }
+        } else if (v < 1e-10 && verbose) {
+          note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
+                           " innovations - Equation treated as non-stochastic");
+        }
+      }
+      for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j <= i; ++j) cov[static_cast<size_t>(i) * n + j] *= weight[static_cast<size_t>(i)] * weight[static_cast<size_t>(j)];
+      if (verbose) note("\tMatrix scaled to equation specified variances");
+    }
+    if (solveSpec.covarianceMultiplier > 0 && solveSpec.covarianceMultiplier != 1.0) {
+      for (double& v : cov) v *= solveSpec.covarianceMultiplier;
+      if (verbose) note("\tMatrix multiplied by " + number12(solveSpec.covarianceMultiplier));
+    }
+    if (verbose) note("");
+    // The lower triangle mirrored into a full matrix.
+    std::vector<double> full(static_cast<size_t>(n) * n);
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j)
+        full[static_cast<size_t>(i) + static_cast<size_t>(j) * n] =
+            cov[static_cast<size_t>(std::max(i, j)) * n + std::min(i, j)];
+    if (!psdSquareRoot(full, n, innovations.factor, innovations.rank)) {
+      cleanup();
+      return;
+    }
+  }
+
+  // The solve reads and writes the active scenario's series; the level
+  // series come back as they were, as a stochastic solve keeps its means.
+  Scenario* active = scenarios.active;
+  ModelSolveRun run(*this);
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  std::vector<std::unique_ptr<series>> before(endogenous.size());
+  std::vector<std::string> levelNames(endogenous.size());
+  for (size_t i = 0; i < endogenous.size() && active != nullptr; ++i) {
+    levelNames[i] = endogenous[i] + std::string(active->suffix.view());
+    if (const auto* s = dynamic_cast<const series*>(page->findObject(vstring(levelNames[i].c_str()), typecode::kSeries, false)))
+      before[i] = series::constructCopy(*s);
+    threadErrorClear();
+  }
+  if (active == nullptr || !run.bindScenario(*active) || !run.setExcludes(*active)) {
+    cleanup();
+    return;
+  }
+  std::unique_ptr<RPNsolver> solver = createModelSolver(solveSpec.solverKind, run);
+  if (solver == nullptr || threadErrorPending()) {
+    cleanup();
+    return;
+  }
+  const sample& s = *solveSample_;
+  solver->setSolveSampleLast(s.lastObservation());
+  const std::vector<int32_t> order = visitOrder(s, solveSpec.dynamic != 0);
+  std::vector<int32_t> slots;
+  for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t)
+    if (s.isIncluded(t)) slots.push_back(t);
+  const std::vector<series*>& vars = run.working();
+  std::vector<std::vector<double>> start(vars.size());
+  for (size_t i = 0; i < vars.size(); ++i)
+    for (int32_t t = 0; t < vars[i]->obsCount(); ++t) start[i].push_back(vars[i]->valueAt(t));
+  // The tracked variables' accumulators.
+  const std::vector<std::string> trackedNames = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  const bool withSD = solveSpec.trackFlags[1] != 0;
+  const bool withBounds = solveSpec.trackFlags[2] != 0;
+  struct Tracked {
+    size_t variable;
+    std::vector<double> sum, sumsq;
+    std::unique_ptr<QuantileFilter> filter;
+  };
+  std::vector<Tracked> tracked;
+  for (size_t i = 0; i < endogenous.size() && i < vars.size(); ++i) {
+    if (solveSpec.trackAll == 0 && std::find(trackedNames.begin(), trackedNames.end(), endogenous[i]) == trackedNames.end())
+      continue;
+    Tracked t;
+    t.variable = i;
+    t.sum.assign(slots.size(), 0.0);
+    t.sumsq.assign(slots.size(), 0.0);
+    if (withBounds)
+      t.filter = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
+                                    solveSpec.ciTail / 2, solveSpec.repetitions);
+    tracked.push_back(std::move(t));
+  }
+
+  writeSolveHeading(solver->name(), 0);
+  for (const std::string& line : preparation) logLine(vstring(line.c_str()));
+  logLine(vstring(("Scenario: " + std::string(active->name.view())).c_str()));
+  logLine(vstring(("Solve begin " + clockText()).c_str()));
+  ui::setStatusText("Solving model");
+  const int32_t repetitions = solveSpec.repetitions;
+  int32_t batch = repetitions <= 5000 ? 25 : repetitions <= 25000 ? 50 : 100;
+  const int32_t maxFailures = std::max(1, static_cast<int32_t>(std::ceil(repetitions * solveSpec.failureFraction)));
+  int32_t attempted = 0;
+  int32_t successes = 0;
+  int32_t failures = 0;
+  int32_t batchFirst = 1;
+  int32_t batchFailures = 0;
+  auto batchStart = std::chrono::steady_clock::now();
+  auto lastStatus = batchStart;
+  const auto logBatch = [&](int32_t last) {
+    std::string line = "\tRepetitions " + std::to_string(batchFirst) + "-" + std::to_string(last);
+    line += batchFailures == 0 ? ": successful " : ": " + std::to_string(batchFailures) + " failure(s) ";
+    logLine(vstring((line + clockText()).c_str()));
+  };
+  std::vector<double> draw;
+  bool stopped = false;
+  while (successes < repetitions) {
+    const int32_t limit =
+        std::min(maxFailures, static_cast<int32_t>(std::floor(2 + 2 * std::max(attempted, 50) * solveSpec.failureFraction)));
+    if (attempted - successes >= limit || threadErrorPending()) break;
+    // One repetition from the starting values.
+    for (size_t i = 0; i < vars.size(); ++i)
+      for (int32_t t = 0; t < vars[i]->obsCount(); ++t) (void)vars[i]->setValueAt(t, start[i][static_cast<size_t>(t)]);
+    for (const int32_t t : order) {
+      if (pumpMessagesAndCheckBreak() != 0) break;
+      innovations.draw(draw);
+      for (int32_t k = 0; k < n; ++k) (void)shocks[static_cast<size_t>(k)]->setValueAt(t, draw[static_cast<size_t>(k)]);
+      solver->solveObservation(t, true, 0);
+      if (threadErrorPending()) break;
+    }
+    ++attempted;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastStatus >= std::chrono::milliseconds(100)) {
+      lastStatus = now;
+      ui::setStatusText("Repetiton = " + std::to_string(attempted));
+    }
+    if (threadErrorPending()) {
+      const int32_t code = currentThreadErrorCode();
+      if (code == errorcode::kUserBreak || code == kMissingData) {
+        stopped = true;
+        break;
+      }
+      const vstring message(formatThreadErrorMessage(false));
+      logLine(vstring(("\tError in repetition " + std::to_string(attempted) + ": " + std::string(message.view())).c_str()));
+      threadErrorClear();
+      ++failures;
+      ++batchFailures;
+    } else {
+      for (Tracked& tr : tracked) {
+        const series& x = *vars[tr.variable];
+        for (size_t j = 0; j < slots.size(); ++j) {
+          const double f = x.valueAt(slots[j]);
+          tr.sum[j] += f;
+          if (withSD) tr.sumsq[j] += f * f;
+          if (tr.filter != nullptr) tr.filter->add(static_cast<int32_t>(j), f);
+        }
+      }
+      ++successes;
+    }
+    if (attempted - batchFirst + 1 >= batch) {
+      const bool quick = std::chrono::steady_clock::now() - batchStart < std::chrono::seconds(5);
+      if (batch < repetitions / 5 && quick) {
+        batch *= 2;
+      } else {
+        logBatch(attempted);
+        batchFirst = attempted + 1;
+        batchFailures = 0;
+        batchStart = std::chrono::steady_clock::now();
+      }
+    }
+  }
+  if (attempted >= batchFirst) logBatch(attempted);
+  (void)stopped;
+  if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
+  if (successes < repetitions) logText("Simulation terminated before specified successful repetitions");
+  logLine(vstring((std::to_string(successes) + " successful repetitions,  " + std::to_string(failures) + " failure(s)").c_str()));
+
+  // The statistics, posted into the mean, standard deviation and bound
+  // series of the active scenario.
+  const bool valid = successes > 0 && (!threadErrorPending() || currentThreadErrorCode() == errorcode::kUserBreak);
+  std::string history(own != nullptr ? own : "");
+  history = asciiLowerCopy(history) + ".solve";
+  const vstring sampleLine = s.text(false);
+  for (const Tracked& tr : tracked) {
+    const std::string& variable = endogenous[tr.variable];
+    const auto named = [&](int32_t kind) {
+      return std::string(scenarioSeriesName(vstring(variable.c_str()), kind, 0, 0, scenarios).view());
+    };
+    const auto* actual = dynamic_cast<const series*>(page->findObject(vstring(variable.c_str()), typecode::kSeries, false));
+    threadErrorClear();
+    std::vector<series*> outputs;
+    for (const int32_t kind : {1, 2, 3, 4}) {
+      if ((kind == 2 && !withSD) || (kind >= 3 && !withBounds)) continue;
+      const std::string name = named(kind);
+      auto* out = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
+      threadErrorClear();
+      if (out == nullptr) out = series::constructNamed(vstring(name.c_str()), true, true, 0);
+      if (out == nullptr) break;
+      if (kind <= 2 && actual != nullptr)
+        for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, kind == 1 ? actual->valueAt(t) : NA);
+      for (size_t j = 0; j < slots.size(); ++j) {
+        const double mean = valid ? tr.sum[j] / successes : NA;
+        double v = NA;
+        if (kind == 1) v = mean;
+        if (kind == 2 && valid) {
+          const double variance = (tr.sumsq[j] - mean * successes * mean) / successes;
+          v = variance < 0 ? NA : std::sqrt(variance);
+        }
+        if (kind >= 3 && valid && tr.filter != nullptr) {
+          double upper = NA;
+          double lower = NA;
+          tr.filter->bounds(static_cast<int32_t>(j), upper, lower);
+          v = kind == 3 ? upper : lower;
+        }
+        (void)out->setValueAt(slots[j], v);
+      }
+      outputs.push_back(out);
+    }
+    for (series* out : outputs) {
+      out->clearHistory();
+      out->recordHistory(vstring(history.c_str()), &sampleLine);
+      out->notifyDependents(kChangedReason, true);
+    }
+  }
+  // The level series as they were before the solve.
+  {
+    ThreadErrorScope keep;
+    solver.reset();
+    for (size_t i = 0; i < levelNames.size(); ++i) {
+      if (before[i] == nullptr) {
+        (void)page->deleteObjectByName(vstring(levelNames[i].c_str()), typecode::kSeries, false);
+        threadErrorClear();
+        continue;
+      }
+      auto* level = dynamic_cast<series*>(page->findObject(vstring(levelNames[i].c_str()), typecode::kSeries, false));
+      threadErrorClear();
+      if (level != nullptr)
+        for (int32_t t = 0; t < level->obsCount(); ++t) (void)level->setValueAt(t, before[i]->valueAt(t));
+    }
+  }
+  cleanup();
+}
+
+}  // namespace tamrix

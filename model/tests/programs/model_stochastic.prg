@@ -1,0 +1,47 @@
+' A stochastic solve of y = 1 + 2x over the last ten of forty periods: the
+' innovations come from the residuals of the thirty periods before (mean
+' square s2). With normal draws the mean is the deterministic solution and
+' the standard deviation the root of s2, within Monte Carlo error; the
+' bounds lie 1.96 standard deviations out. Bootstrapped residuals give the
+' mean shifted by the residuals' mean.
+include _model_checks
+
+wfcreate(wf=stochastic) u 40
+rndseed 5
+series x = @trend
+series y = 1 + 2 * x + 0.5 * nrnd
+series e = y - 1 - 2 * x
+smpl 1 30
+scalar s2 = @sumsq(e) / 30
+scalar em = @mean(e)
+smpl @all
+model m1
+m1.append y = 1 + 2 * x
+m1.solveopt(s=a)
+m1.stochastic(r=20000)
+smpl 31 40
+m1.solve
+smpl @all
+for !t = 31 to 40
+  %d = @str(!t)
+  call near("mean at " + %d, @elem(y_0m, %d), 1 + 2 * (!t - 1), 0.03 * @sqrt(s2))
+  call near("s.d. at " + %d, @elem(y_0s, %d), @sqrt(s2), 0.02 * @sqrt(s2))
+  call near("upper at " + %d, @elem(y_0h, %d), 1 + 2 * (!t - 1) + 1.96 * @sqrt(s2), 0.06 * @sqrt(s2))
+  call near("lower at " + %d, @elem(y_0l, %d), 1 + 2 * (!t - 1) - 1.96 * @sqrt(s2), 0.06 * @sqrt(s2))
+next
+' The mean takes the actuals before the solve sample; the level series is
+' not the stochastic solve's.
+call same("mean before the sample", @elem(y_0m, "30"), @elem(y, "30"))
+if @isobject("y_0") then
+  seterr "a stochastic solve wrote the level series"
+endif
+
+m1.stochastic(i=b)
+smpl 31 40
+m1.solve
+smpl @all
+call near("bootstrap mean", @elem(y_0m, "35"), 1 + 2 * 34 + em, 0.03 * @sqrt(s2))
+call near("bootstrap s.d.", @elem(y_0s, "35"), @sqrt(s2 - em ^ 2), 0.03 * @sqrt(s2))
+
+call fails("m1.stochastic(i=x)", "X")
+call fails("m1.stochastic(r=0)", "R=0")
