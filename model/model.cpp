@@ -41,6 +41,7 @@ void Model::initialiseSolveState() {
 viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
+  if (code == kBlockView) return blockReport();
   if (code == kControlView) {
     controlDialog(std::string());
     return nullptr;

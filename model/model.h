@@ -41,6 +41,7 @@ class Model : public RPNModel {
   static constexpr int32_t kContainsErrors = 1017;
   static constexpr int32_t kNoObservationsToSolve = 1024;
   static constexpr int32_t kTextView = 2;
+  static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kControlView = 35;
   static constexpr int32_t kSolveProc = 201;
   static constexpr int32_t kSolveOptionsProc = 202;
@@ -196,6 +197,9 @@ class Model : public RPNModel {
   // over the solve sample, in a series named after its endogenous variable
   // with "_R", the series shown together in an untitled group.
   void makeResiduals();
+  // The BLOCK view: the counts of blocks and each block's equations in
+  // solution order.
+  TextObject* blockReport();
   // The graph of the settings, through the installed builder; null with
   // nothing to show or on error (400 without a builder).
   viewObject* makeOutputGraph(ModelOutputSpec& spec);

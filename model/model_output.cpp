@@ -5,6 +5,7 @@
 
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/solve/model_solve_source.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "model/model.h"
 #include "model/model_output.h"
@@ -12,6 +13,8 @@
 #include "objects/date_structure.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "output/text/text_object.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
@@ -541,6 +544,68 @@ void Model::makeGraphProc(std::span<const vstring> options, const vstring& argum
     return;
   }
   (void)object->placeResultObject(vstring(asciiUpperCopy(spec.outputName).c_str()), true, true, vstring(), false);
+}
+
+TextObject* Model::blockReport() {
+  if (threadErrorPending()) return nullptr;
+  resetParsedState();
+  if (!ensureParsed()) return nullptr;
+  ui::setStatusText("Analyzing block structure...");
+  ModelBlockAnalysis analysis;
+  RPNEquationList& list = equations();
+  if (!analyseModelBlocks(list, analysis)) return nullptr;
+  std::vector<ModelVariable> deps;
+  list.dependentVariables(deps);
+  const int32_t blocks = analysis.blockCount;
+  int32_t simultaneous = 0;
+  int32_t largest = -1;
+  for (int32_t b = 0; b < blocks; ++b) {
+    const int32_t size = analysis.blockStarts[static_cast<size_t>(b) + 1] - analysis.blockStarts[static_cast<size_t>(b)];
+    if (analysis.feedbackCounts[static_cast<size_t>(b)] == 0) continue;
+    ++simultaneous;
+    if (largest < 0 || size > analysis.blockStarts[static_cast<size_t>(largest) + 1] - analysis.blockStarts[static_cast<size_t>(largest)])
+      largest = b;
+  }
+  auto text = std::make_unique<TextObject>();
+  const auto line = [&](const std::string& l) { text->appendLine(vstring(l.c_str()), true, false); };
+  line("Number of equations: " + std::to_string(list.count()));
+  line("Number of independent blocks: " + std::to_string(blocks));
+  line("Number of simultaneous blocks: " + std::to_string(simultaneous));
+  line("Number of recursive blocks: " + std::to_string(blocks - simultaneous));
+  if (simultaneous > 1) {
+    const int32_t size = analysis.blockStarts[static_cast<size_t>(largest) + 1] - analysis.blockStarts[static_cast<size_t>(largest)];
+    line("");
+    line("Largest simultaneous block: " + std::to_string(size) + " Equations (" +
+         std::to_string(analysis.feedbackCounts[static_cast<size_t>(largest)]) + " feedback vars)");
+  }
+  line("");
+  for (int32_t b = 0; b < blocks; ++b) {
+    const int32_t first = analysis.blockStarts[static_cast<size_t>(b)];
+    const int32_t size = analysis.blockStarts[static_cast<size_t>(b) + 1] - first;
+    const int32_t feedback = analysis.feedbackCounts[static_cast<size_t>(b)];
+    std::string header = "Block " + std::to_string(b + 1) + ": " + std::to_string(size);
+    if (feedback == 0) {
+      header += " Recursive Equations";
+    } else {
+      header += " Simultaneous Equations (" +
+                (feedback == 1 ? std::string("1 feedback var)") : std::to_string(feedback) + " feedback vars)");
+    }
+    line(header);
+    std::string members;
+    for (int32_t k = first; k < first + size; ++k) {
+      const int32_t e = analysis.ordering[static_cast<size_t>(k)];
+      const nobject* o = static_cast<size_t>(e) < deps.size() ? deps[static_cast<size_t>(e)].object : nullptr;
+      std::string entry = " \t" + asciiLowerCopy(o != nullptr && o->name() != nullptr ? o->name() : "") + "(" +
+                          std::to_string(e + 1) + ")";
+      if (entry.size() < 26) entry.append(26 - entry.size(), ' ');
+      members += entry;
+    }
+    line(members);
+    line("");
+    line("");
+  }
+  resetParsedState();
+  return text.release();
 }
 
 }  // namespace tamrix
