@@ -7,6 +7,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
+#include "output/table/dense_table.h"
 #include "runtime/text/command.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -42,6 +43,7 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   if (code == kBlockView) return blockReport();
+  if (code == kTraceView) return traceView(vstring());
   if (code == kControlView) {
     controlDialog(std::string());
     return nullptr;
@@ -104,6 +106,8 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
     case 218:
       innovProc(arguments);
       return nullptr;
+    case kTraceView:
+      return traceView(arguments);
     case 215:
       readStochasticOptions(options);
       return nullptr;

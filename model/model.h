@@ -24,6 +24,7 @@ class diskBuffer;
 struct MemberValue;
 class sample;
 class series_list;
+class DenseTable;
 class viewObject;
 
 class Model : public RPNModel {
@@ -42,6 +43,7 @@ class Model : public RPNModel {
   static constexpr int32_t kNoObservationsToSolve = 1024;
   static constexpr int32_t kTextView = 2;
   static constexpr int32_t kBlockView = 6;
+  static constexpr int32_t kTraceView = 7;
   static constexpr int32_t kControlView = 35;
   static constexpr int32_t kSolveProc = 201;
   static constexpr int32_t kSolveOptionsProc = 202;
@@ -200,6 +202,9 @@ class Model : public RPNModel {
   // The BLOCK view: the counts of blocks and each block's equations in
   // solution order.
   TextObject* blockReport();
+  // TRACE: the iteration trace of the latest solve of traced variables;
+  // with arguments error 1798 (they belong to SETTRACE).
+  viewObject* traceView(const vstring& arguments);
   // The graph of the settings, through the installed builder; null with
   // nothing to show or on error (400 without a builder).
   viewObject* makeOutputGraph(ModelOutputSpec& spec);
@@ -278,6 +283,7 @@ class Model : public RPNModel {
   int32_t textParsed_ = 0;
   std::unique_ptr<sample> solveSample_;
   std::unique_ptr<sample> requestedSample_;
+  std::unique_ptr<DenseTable> lastTrace_;
 };
 
 // Registers the record reader of models, the MODEL declaration and the

@@ -34,6 +34,7 @@ constexpr int32_t kStochasticForward = 855;
 constexpr int32_t kStaticForward = 1780;
 constexpr int32_t kNoConvergence = 1023;
 constexpr int32_t kChangedReason = 1;
+constexpr int32_t kTraceMoved = 1798;
 // The override series of a variable is not in the page.
 constexpr int32_t kOverrideMissing = 6;
 
@@ -350,6 +351,8 @@ void Model::solve(const vstring& sampleText) {
   if (solver != nullptr) {
     solver->setSolveSampleLast(solveSample_->lastObservation());
     writeSolveHeading(solver->name(), maxLead);
+    // The traced variables' iterations go into the trace table.
+    if (!trimmedText(solveSpec.tracedList.view(), BlankSet::kSpaceTab).empty()) solver->setupTraceTable();
   }
   const bool forward = solveSpec.dynamic != 0;
   const int32_t traceLevel = solveSpec.verbose != 0 ? 2 : 1;
@@ -481,10 +484,31 @@ void Model::solve(const vstring& sampleText) {
   {
     ThreadErrorScope keep;
     solver.reset();
+    lastTrace_ = run.takeTraceTable();
     releaseSolveSamples();
     resetParsedState();
     messageLog.endRun();
   }
+}
+
+viewObject* Model::traceView(const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  const std::string text = trimmedText(std::string_view(arguments.view()).substr(0, arguments.view().find('\'')), BlankSet::kSpaceTab);
+  if (!text.empty()) {
+    threadErrorSet(kTraceMoved);
+    return nullptr;
+  }
+  auto table = std::make_unique<DenseTable>();
+  if (lastTrace_ == nullptr) {
+    table->constructSized(1, 1, 100, false);
+    table->setTextChars(0, 0, "Most recent solve had no traced variables");
+    return table.release();
+  }
+  const int32_t columns = lastTrace_->columns();
+  const int32_t rows = lastTrace_->rows();
+  table->constructSized(columns, rows, 12, false);
+  table->copyRange(lastTrace_.get(), 0, 0, 0, 0, rows - 1, columns - 1);
+  return table.release();
 }
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include "objects/date_structure.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 
@@ -45,7 +46,19 @@ class ModelSolveRun final : public ModelSolveSource {
     const size_t k = static_cast<size_t>(i);
     return k < excluded_.size() && excluded_[k] != nullptr && excluded_[k]->isIncluded(t);
   }
-  bool isTraced(int32_t) override { return false; }
+  bool isTraced(int32_t i) override {
+    if (static_cast<size_t>(i) >= names_.size()) return false;
+    const std::string_view list = model_.solveSpec.tracedList.view();
+    const std::string& name = names_[static_cast<size_t>(i)];
+    for (size_t at = 0; at < list.size();) {
+      while (at < list.size() && list[at] == ' ') ++at;
+      size_t end = at;
+      while (end < list.size() && list[end] != ' ') ++end;
+      if (end > at && asciiEqualsNoCase(list.substr(at, end - at), name)) return true;
+      at = end;
+    }
+    return false;
+  }
   bool skipsDifferentiation(int32_t) override { return false; }
   int32_t leadCount(int32_t i) override {
     return static_cast<size_t>(i) < leads_.size() ? leads_[static_cast<size_t>(i)] : 0;
@@ -95,6 +108,8 @@ class ModelSolveRun final : public ModelSolveSource {
   // Names (upper case) of exogenous variables read from their scenario
   // series as if the scenario overrode them.
   void readFromScenarioSeries(std::string name) { forcedOverrides_.push_back(std::move(name)); }
+  // The iteration trace of the run, for the model to keep.
+  std::unique_ptr<DenseTable> takeTraceTable() { return std::move(trace_); }
 
  private:
   Model& model_;
