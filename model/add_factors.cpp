@@ -12,6 +12,7 @@
 #include "runtime/missing_value.h"
 #include "sets/samples/sample.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "objects/page.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
@@ -227,13 +228,13 @@ bool Model::selectEquations(const vstring& text, std::vector<std::string>& selec
 }
 
 void Model::assignAddFactors(const std::vector<std::string>& selected, int32_t mode, bool changeTypes,
-                             bool createSeries) {
+                             bool createSeries, bool identitiesLose) {
   if (threadErrorPending()) return;
   std::vector<AddFactor> factors = addFactors_;
   for (const std::string& endogenous : selected) {
     auto it = std::find_if(factors.begin(), factors.end(),
                            [&](const AddFactor& f) { return f.endogenous == endogenous; });
-    if (mode == 2) {
+    if (mode == 2 || (identitiesLose && isIdentityOf(endogenous))) {
       if (it != factors.end()) factors.erase(it);
       continue;
     }
@@ -499,6 +500,74 @@ void Model::addInitProc(std::span<const vstring> options, const vstring& argumen
   const Page* page = currentPage();
   setAddFactors(selected, page != nullptr ? std::string(page->currentSampleText().view()) : std::string(), method,
                 writeBaseline, overriddenOnly);
+}
+
+bool Model::isIdentityOf(const std::string& endogenous) {
+  std::vector<ModelVariable> deps;
+  equations().dependentVariables(deps);
+  for (size_t e = 0; e < deps.size() && static_cast<int32_t>(e) < equations().count(); ++e) {
+    const nobject* o = deps[e].object;
+    if (o != nullptr && o->name() != nullptr && asciiUpperCopy(o->name()) == endogenous)
+      return equations().at(static_cast<int32_t>(e))->isIdentity();
+  }
+  return false;
+}
+
+void Model::addAssignDialog() {
+  if (threadErrorPending() || !ensureParsed()) return;
+  AddFactorAssignRecord record;
+  if (!askAddFactorAssignment(record)) return;
+  std::vector<std::string> selected;
+  if (!selectEquations(vstring("@ALL"), selected, false)) return;
+  const int32_t mode = record.scope == AddFactorAssignRecord::kRemoveAll ? 2 : record.variableShift ? 1 : 0;
+  assignAddFactors(selected, mode, !record.keepTypes, record.createSeries,
+                   record.scope == AddFactorAssignRecord::kStochasticOnly);
+}
+
+void Model::setAddFactorsDialog() {
+  if (threadErrorPending() || !ensureParsed()) return;
+  AddFactorSetRecord record;
+  record.scenarioName = scenarios.active != nullptr ? std::string(scenarios.active->name.view()) : std::string();
+  record.hasOverrides = scenarios.active != nullptr && !trimmedText(scenarios.active->overrideList.view(), BlankSet::kSpaceTab).empty();
+  if (!askSetAddFactors(record)) return;
+  std::vector<std::string> selected;
+  if (!selectEquations(vstring("@ALL"), selected, true)) return;
+  static constexpr int32_t kMethods[] = {0, 1, 3, 2};
+  setAddFactors(selected, record.sampleText, kMethods[std::clamp(record.method, 0, 3)],
+                record.applyTo == AddFactorSetRecord::kBaselineFactors,
+                record.applyTo == AddFactorSetRecord::kOverrides);
+}
+
+void Model::overrideAddFactorsDialog() {
+  if (threadErrorPending() || !ensureParsed()) return;
+  Scenario* active = scenarios.active;
+  if (active == nullptr) return;
+  if (active->writeProtected != 0) {
+    threadErrorSet(1028);
+    return;
+  }
+  if (active->builtIn != 0) {
+    threadErrorSet(1736);
+    return;
+  }
+  AddFactorOverrideRecord record;
+  if (!askAddFactorOverrides(record)) return;
+  const std::string suffix(active->suffix.view());
+  for (const AddFactor& factor : addFactors_) {
+    const bool overridden = activeAddFactorSeries(factor) != factor.name;
+    if (record.overrideAll != overridden) setOverride(vstring(factor.name.c_str()), record.overrideAll);
+    if (record.overrideAll && record.createSeries) {
+      Page* page = currentPage();
+      const std::string name = factor.name + suffix;
+      if (page != nullptr && page->findObject(vstring(name.c_str()), typecode::kSeries, false) == nullptr) {
+        threadErrorClear();
+        if (series::constructNamed(vstring(name.c_str()), true, true, 0) == nullptr) return;
+      }
+      threadErrorClear();
+    }
+  }
+  resetParsedState();
+  touch();
 }
 
 }  // namespace tamrix

@@ -44,6 +44,12 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (code < 0) code = lastViewCode();
   if (code == kBlockView) return blockReport();
   if (code == kTraceView) return traceView(vstring());
+  if (code == kAddAssignView || code == kAddSetView || code == kAddOverrideView) {
+    if (code == kAddAssignView) addAssignDialog();
+    if (code == kAddSetView) setAddFactorsDialog();
+    if (code == kAddOverrideView) overrideAddFactorsDialog();
+    return nullptr;
+  }
   if (code == kControlView) {
     controlDialog(std::string());
     return nullptr;

@@ -45,6 +45,9 @@ class Model : public RPNModel {
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
   static constexpr int32_t kControlView = 35;
+  static constexpr int32_t kAddAssignView = 36;
+  static constexpr int32_t kAddSetView = 37;
+  static constexpr int32_t kAddOverrideView = 38;
   static constexpr int32_t kSolveProc = 201;
   static constexpr int32_t kSolveOptionsProc = 202;
   static constexpr int32_t kAppendProc = 203;
@@ -231,7 +234,13 @@ class Model : public RPNModel {
   bool selectEquations(const vstring& text, std::vector<std::string>& selected, bool needsAddFactor);
   // Mode 0 intercept shift, 1 variable shift, 2 remove.
   void assignAddFactors(const std::vector<std::string>& selected, int32_t mode, bool changeTypes,
-                        bool createSeries);
+                        bool createSeries, bool identitiesLose = false);
+  bool isIdentityOf(const std::string& endogenous);
+  // The add-factor dialogs of the Proc menu (views 36, 37 and 38):
+  // equation assignment, setting values and scenario overrides.
+  void addAssignDialog();
+  void setAddFactorsDialog();
+  void overrideAddFactorsDialog();
   void addAssignProc(std::span<const vstring> options, const vstring& arguments);
   // The series an add factor reads under the active scenario: its
   // override series when the scenario overrides it, else the baseline.

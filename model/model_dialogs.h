@@ -35,6 +35,69 @@ struct ControlSearchRecord {
   std::string sampleText;
 };
 
+namespace addfactordlg {
+inline constexpr const char* kAssignTemplate = "MOD_GLOBALAFASSIGN";
+inline constexpr const char* kSetTemplate = "MOD_GLOBALAFSET";
+inline constexpr const char* kOverrideTemplate = "MOD_GLOBALAFOVERRIDE";
+// Assignment: the scope radio group (all, stochastic only, none), the type
+// radio group (intercept, variable), keep types, create series.
+inline constexpr int32_t kScope = 2610;
+inline constexpr int32_t kStochasticOnly = 2611;
+inline constexpr int32_t kRemoveAll = 2612;
+inline constexpr int32_t kType = 2613;
+inline constexpr int32_t kVariableShift = 2614;
+inline constexpr int32_t kKeepTypes = 2615;
+inline constexpr int32_t kCreateSeries = 2619;
+// Setting values: the method radio group (zero, actuals, actives,
+// baseline), the apply-to group and the sample.
+inline constexpr int32_t kMethod = 2601;
+inline constexpr int32_t kAtActuals = 2602;
+inline constexpr int32_t kAtActives = 2608;
+inline constexpr int32_t kToBaseline = 2603;
+inline constexpr int32_t kApplyTo = 2605;
+inline constexpr int32_t kToOverrides = 2606;
+inline constexpr int32_t kToBaselineFactors = 2607;
+inline constexpr int32_t kSample = 2604;
+inline constexpr int32_t kSampleChars = 512;
+// Overrides: none or all, create series.
+inline constexpr int32_t kOverride = 2616;
+inline constexpr int32_t kOverrideAll = 2617;
+}  // namespace addfactordlg
+
+struct AddFactorAssignRecord {
+  static constexpr int32_t kAllEquations = 0;
+  static constexpr int32_t kStochasticOnly = 1;
+  static constexpr int32_t kRemoveAll = 2;
+  int32_t scope = kStochasticOnly;
+  bool variableShift = false;
+  bool keepTypes = true;
+  bool createSeries = true;
+};
+
+struct AddFactorSetRecord {
+  // Methods in the order of the dialog's buttons: zero, at actuals, at
+  // actives, equal to the baseline.
+  int32_t method = 0;
+  static constexpr int32_t kAllFactors = 0;
+  static constexpr int32_t kOverrides = 1;
+  static constexpr int32_t kBaselineFactors = 2;
+  int32_t applyTo = kAllFactors;
+  std::string sampleText = "@ALL";
+  // What the dialog shows of the active scenario.
+  std::string scenarioName;
+  bool hasOverrides = false;
+};
+
+struct AddFactorOverrideRecord {
+  bool overrideAll = false;
+  bool createSeries = true;
+};
+
+// The add-factor dialogs; on OK the record holds the answer.
+[[nodiscard]] bool askAddFactorAssignment(AddFactorAssignRecord& record);
+[[nodiscard]] bool askSetAddFactors(AddFactorSetRecord& record);
+[[nodiscard]] bool askAddFactorOverrides(AddFactorOverrideRecord& record);
+
 struct MergeRecord {
   static constexpr int32_t kObject = 0;
   static constexpr int32_t kEquationFile = 1;

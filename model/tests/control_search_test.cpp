@@ -12,6 +12,7 @@
 #include "model/model_dialogs.h"
 #include "model/model.h"
 #include "model/model_output.h"
+#include "objects/page.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -140,6 +141,61 @@ TEST_F(ControlSearch, MakeGraphPanelsByTypeWithPercentChanges) {
   ASSERT_NE(x0, nullptr);
   EXPECT_NEAR(capturedRequest.panels[1].lines[0][2], 100 * (x0->valueAt(2) / x0->valueAt(1) - 1), 1e-9);
   EXPECT_TRUE(std::isnan(capturedRequest.panels[1].lines[0][0]));
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+series* pageSeries(const char* name) {
+  return dynamic_cast<series*>(currentPage()->findObject(vstring(name), 0, false));
+}
+
+// The add-factor dialogs: assignment to stochastic equations only, values
+// that close each equation at the actuals, and overrides of every factor
+// in the active scenario.
+TEST_F(ControlSearch, AddFactorDialogs) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  m.appendSpecificationLine(vstring("@identity p = x + z"));
+  testing::ScopedScriptedUi script;
+  ui::DialogValues assign;
+  assign.setNumber(addfactordlg::kScope, AddFactorAssignRecord::kStochasticOnly);
+  assign.setNumber(addfactordlg::kType, 0);
+  assign.setNumber(addfactordlg::kKeepTypes, 1);
+  assign.setNumber(addfactordlg::kCreateSeries, 1);
+  script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk, assign);
+  (void)m.runView(Model::kAddAssignView, 0);
+  ASSERT_TRUE(m.ensureParsed());
+  ASSERT_NE(m.addFactorOf("X"), nullptr);
+  EXPECT_EQ(m.addFactorOf("P"), nullptr) << "identities get none";
+  ASSERT_NE(pageSeries("X_A"), nullptr);
+
+  ui::DialogValues set;
+  set.setNumber(addfactordlg::kMethod, 1);  // no residual at the actuals
+  set.setNumber(addfactordlg::kApplyTo, AddFactorSetRecord::kAllFactors);
+  set.setText(addfactordlg::kSample, "1951 1960");
+  script->expectDialog(addfactordlg::kSetTemplate, ui::kAnswerOk, set);
+  (void)m.runView(Model::kAddSetView, 0);
+  ASSERT_FALSE(threadErrorPending());
+  // x = 4, z = 1: the factor closes 4 = 0.5 * 4 + 1 + a.
+  EXPECT_NEAR(pageSeries("X_A")->valueAt(3), 1.0, 1e-9);
+
+  // Overrides need a scenario of the user's.
+  (void)m.runView(Model::kAddOverrideView, 0);
+  EXPECT_EQ(currentThreadErrorCode(), 1736);
+  threadErrorClear();
+  m.scenarios.active = m.scenarios.at(2);
+  ui::DialogValues all;
+  all.setNumber(addfactordlg::kOverride, 1);
+  all.setNumber(addfactordlg::kCreateSeries, 1);
+  script->expectDialog(addfactordlg::kOverrideTemplate, ui::kAnswerOk, all);
+  (void)m.runView(Model::kAddOverrideView, 0);
+  ASSERT_FALSE(threadErrorPending());
+  EXPECT_EQ(testing::str(m.scenarios.active->overrideList), "X_A");
+  EXPECT_NE(pageSeries("X_A_1"), nullptr);
 }
 
 }  // namespace

@@ -48,6 +48,65 @@ constexpr DialogTemplate kMergeTemplateRecord{mergedlg::kTemplate, "Merge", {222
                                               kMergeControls};
 const gui::DialogTemplateRegistration kMergeRegistered{kMergeTemplateRecord};
 
+namespace af = addfactordlg;
+
+constexpr ControlTemplate kAssignControls[] = {
+    {-1, ControlKind::GroupBox, "Assign add factors to", {7, 7, 230, 50}},
+    {af::kScope, ControlKind::RadioButton, "All equations including identities", {14, 19, 210, 10}, gui::kGroupStart},
+    {af::kStochasticOnly, ControlKind::RadioButton, "All stochastic equations - No identities", {14, 31, 210, 10}},
+    {af::kRemoveAll, ControlKind::RadioButton, "None -  Remove all add factors", {14, 43, 210, 10}},
+    {-1, ControlKind::GroupBox, "Factor type", {7, 62, 230, 38}},
+    {af::kType, ControlKind::RadioButton, "Equation intercept (residual) shift", {14, 74, 210, 10}, gui::kGroupStart},
+    {af::kVariableShift, ControlKind::RadioButton, "Endogenous variable shift", {14, 86, 210, 10}},
+    {af::kKeepTypes, ControlKind::CheckBox, "Do not change existing factors types.  Selection applies only to new factors",
+     {7, 105, 230, 18}},
+    {af::kCreateSeries, ControlKind::CheckBox, "Create baseline factor series if they do not already exist", {7, 126, 230, 10}},
+    {1, ControlKind::DefaultButton, "OK", {245, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {245, 26, 50, 14}},
+};
+constexpr DialogTemplate kAssignRecord{af::kAssignTemplate, "Add Factor Assignment", {302, 144}, "MS Shell Dlg", 8,
+                                       kAssignControls};
+const gui::DialogTemplateRegistration kAssignRegistered{kAssignRecord};
+
+constexpr ControlTemplate kSetControls[] = {
+    {-1, ControlKind::GroupBox, "Set add factors", {7, 7, 230, 62}},
+    {af::kMethod, ControlKind::RadioButton, "Equal to zero", {14, 19, 210, 10}, gui::kGroupStart},
+    {af::kAtActuals, ControlKind::RadioButton, "So equations have no residual at ACTUALS", {14, 31, 210, 10}},
+    {af::kAtActives, ControlKind::RadioButton, "So equations have no residual at ACTIVES", {14, 43, 210, 10}},
+    {af::kToBaseline, ControlKind::RadioButton, "Equal to baseline AF (override = actual)", {14, 55, 210, 10}},
+    {-1, ControlKind::GroupBox, "Apply to", {7, 74, 230, 50}},
+    {af::kApplyTo, ControlKind::RadioButton, "All factors", {14, 86, 210, 10}, gui::kGroupStart},
+    {af::kToOverrides, ControlKind::RadioButton, "Active scenario overrides", {14, 98, 210, 10}},
+    {af::kToBaselineFactors, ControlKind::RadioButton, "All Baseline (non-overriden) factors", {14, 110, 210, 10}},
+    {-1, ControlKind::Static, "Sample:", {7, 131, 40, 10}},
+    {af::kSample, ControlKind::Edit, "", {50, 129, 187, 12}},
+    {1, ControlKind::DefaultButton, "OK", {245, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {245, 26, 50, 14}},
+};
+constexpr DialogTemplate kSetRecord{af::kSetTemplate, "Set Add Factors", {302, 148}, "MS Shell Dlg", 8, kSetControls};
+const gui::DialogTemplateRegistration kSetRegistered{kSetRecord};
+
+constexpr ControlTemplate kOverrideControls[] = {
+    {af::kOverride, ControlKind::RadioButton, "Override none - Use baseline factors", {14, 10, 210, 10}, gui::kGroupStart},
+    {af::kOverrideAll, ControlKind::RadioButton, "Override all - Use override factors", {14, 22, 210, 10}},
+    {af::kCreateSeries, ControlKind::CheckBox, "Create active scenario factor series if they do not already exist",
+     {7, 40, 230, 18}},
+    {1, ControlKind::DefaultButton, "OK", {245, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {245, 26, 50, 14}},
+};
+constexpr DialogTemplate kOverrideRecord{af::kOverrideTemplate, "Add Factor Overrides", {302, 66}, "MS Shell Dlg", 8,
+                                         kOverrideControls};
+const gui::DialogTemplateRegistration kOverrideRegistered{kOverrideRecord};
+
+// The sample at its 512 characters.
+class GAFSetDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override { return id == af::kSample ? af::kSampleChars + 1 : 4096; }
+};
+
 // The name or path at its 128 characters.
 class ModelMergeDialog final : public gui::RequestDialog {
  public:
@@ -71,6 +130,16 @@ class LeverSearchDialog final : public gui::RequestDialog {
 void installModelDialogs() {
   (void)kRegistered;
   (void)kMergeRegistered;
+  (void)kAssignRegistered;
+  (void)kSetRegistered;
+  (void)kOverrideRegistered;
+  for (const char* name : {af::kAssignTemplate, af::kOverrideTemplate})
+    gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<gui::RequestDialog>(request, owner);
+    });
+  gui::registerRequestDialog(af::kSetTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<GAFSetDialog>(request, owner);
+  });
   gui::registerRequestDialog(mergedlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<ModelMergeDialog>(request, owner);
   });

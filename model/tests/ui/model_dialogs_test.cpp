@@ -64,3 +64,30 @@ TEST(ModelMergeDialog, SourceAndNameComeBack) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+TEST(AddFactorDialogs, RadioGroupsAndChecksComeBack) {
+  installModelDialogs();
+  ui::DialogRequest request;
+  request.templateName = addfactordlg::kAssignTemplate;
+  request.values.setNumber(addfactordlg::kScope, 1);
+  request.values.setNumber(addfactordlg::kType, 0);
+  request.values.setNumber(addfactordlg::kKeepTypes, 1);
+  request.values.setNumber(addfactordlg::kCreateSeries, 1);
+  gui::ScriptedDialogs script;
+  script.expect({addfactordlg::kAssignTemplate,
+                 {{addfactordlg::kRemoveAll, "1"}, {addfactordlg::kVariableShift, "1"}, {addfactordlg::kKeepTypes, "0"}},
+                 ui::kAnswerOk,
+                 {}});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.values.number(addfactordlg::kScope), 2);
+  EXPECT_EQ(answer.values.number(addfactordlg::kType), 1);
+  EXPECT_EQ(answer.values.number(addfactordlg::kKeepTypes), 0);
+  EXPECT_EQ(answer.values.number(addfactordlg::kCreateSeries), 1);
+}
+
+}  // namespace
+}  // namespace tamrix
