@@ -13,6 +13,7 @@
 #include "sets/samples/sample.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
+#include "model/model_solve_run.h"
 #include "objects/page.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
@@ -51,9 +52,10 @@ bool isNameChar(char c) {
          c == '%' || c == '@' || c == '.' || c == '$';
 }
 
-// Every read of `name` at lag 0 in the expression becomes `replacement`;
-// reads with a lag ("NAME(-1)") and names inside quotes stay.
-std::string replaceCurrentReads(std::string_view text, const std::string& name, const std::string& replacement) {
+}  // namespace
+
+std::string replaceNameReads(std::string_view text, const std::string& name, const std::string& replacement,
+                             bool currentOnly) {
   std::string out;
   size_t i = 0;
   bool quoted = false;
@@ -71,7 +73,7 @@ std::string replaceCurrentReads(std::string_view text, const std::string& name, 
     size_t next = end;
     while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
     const bool lagged = next < text.size() && text[next] == '(';
-    if (!lagged && asciiEqualsNoCase(token, name)) {
+    if ((!lagged || !currentOnly) && asciiEqualsNoCase(token, name)) {
       out += replacement;
     } else {
       out += token;
@@ -80,6 +82,8 @@ std::string replaceCurrentReads(std::string_view text, const std::string& name, 
   }
   return out;
 }
+
+namespace {
 
 // The equation's text with its add factor: added to the right-hand side
 // for an intercept shift, taken off every current read of the endogenous
@@ -93,12 +97,12 @@ std::string withAddFactor(const std::string& text, const std::string& endogenous
   std::string right(parts.right.view());
   if (type == 2) {
     const std::string shifted = "(" + endogenous + "-" + shift + ")";
-    right = replaceCurrentReads(right, endogenous, shifted);
+    right = replaceNameReads(right, endogenous, shifted, true);
     // A normalized equation stays one: y = f(y - a) + a.
     if (asciiEqualsNoCase(trimmedText(left, BlankSet::kSpaceTab), endogenous)) {
       right = "(" + right + ")+" + shift;
     } else {
-      left = replaceCurrentReads(left, endogenous, shifted);
+      left = replaceNameReads(left, endogenous, shifted, true);
     }
   } else {
     right = "(" + right + ")+" + shift;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -128,6 +129,10 @@ class ModelSolveRun final : public ModelSolveSource {
   std::vector<std::string> forcedOverrides_;
 };
 
+// The expression with every read of `name` replaced (with currentOnly,
+// only the reads without a lag or lead); names inside quotes stay.
+std::string replaceNameReads(std::string_view text, const std::string& name, const std::string& replacement,
+                             bool currentOnly);
 // The time of day as the solve logs write it (HH:MM:SS).
 std::string clockText();
 // The selected observations of the sample, first to last or last to first.

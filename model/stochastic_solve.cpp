@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -170,11 +171,77 @@ void Model::solveStochastic(const vstring& sampleText) {
   };
   std::vector<series*> shocks;
   std::vector<int32_t> shockEquations;
+  // Exogenous variables with an innovation standard deviation are read from
+  // working copies that each repetition shocks.
+  struct ExogenousShock {
+    series* working = nullptr;
+    std::vector<double> base;
+    std::vector<double> deviation;
+  };
+  std::vector<ExogenousShock> exogenousShocks;
+  std::vector<std::pair<std::string, std::string>> renamed;
+  {
+    std::vector<std::string> endogenous;
+    std::vector<std::string> others;
+    collectVariables(endogenous, others);
+    for (const auto& [variable, text] : innovationTexts()) {
+      if (std::find(others.begin(), others.end(), variable) == others.end()) continue;
+      const auto* actual = dynamic_cast<const series*>(page->findObject(vstring(variable.c_str()), typecode::kSeries, false));
+      threadErrorClear();
+      if (actual == nullptr) continue;
+      ExogenousShock shock;
+      char* end = nullptr;
+      const double number = std::strtod(text.c_str(), &end);
+      const bool isNumber = !text.empty() && end != nullptr && *end == 0;
+      const series* deviation = nullptr;
+      if (!isNumber) {
+        deviation = dynamic_cast<const series*>(page->findObject(vstring(text.c_str()), typecode::kSeries, false));
+        if (deviation == nullptr) {
+          if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(text.c_str()), vstring());
+          cleanup();
+          return;
+        }
+      }
+      const std::string name = freeSeriesName(*page, "SHOCKED_");
+      shock.working = series::constructNamed(vstring(name.c_str()), true, true, 0);
+      if (shock.working == nullptr) {
+        cleanup();
+        return;
+      }
+      shockNames.push_back(name);
+      for (int32_t t = 0; t < shock.working->obsCount(); ++t) {
+        shock.base.push_back(actual->valueAt(t));
+        shock.deviation.push_back(isNumber ? number : deviation->valueAt(t));
+        (void)shock.working->setValueAt(t, actual->valueAt(t));
+      }
+      renamed.emplace_back(variable, name);
+      exogenousShocks.push_back(std::move(shock));
+    }
+  }
   for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
     RPNequation& old = *list.at(e);
-    if (old.isIdentity()) continue;
     SpecStatementParts parts;
     if (!splitSpecStatement(old.text(), parts) || !parts.hasEquals) continue;
+    std::string right(parts.right.view());
+    for (const auto& [variable, working] : renamed) right = replaceNameReads(right, variable, working, false);
+    if (old.isIdentity()) {
+      if (renamed.empty()) continue;
+      std::string text = std::string(parts.left.view()) + " = " + right;
+      if (!parts.bracket.isEmpty()) text += " [" + std::string(parts.bracket.view()) + "]";
+      auto fresh = std::make_unique<RPNequation>();
+      fresh->setParameterVector(old.parameterCount(), old.parameterVector());
+      fresh->setIdentity(true);
+      vstring upper;
+      upper.assignUpperOutsideQuotes(text.c_str());
+      if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) {
+        cleanup();
+        return;
+      }
+      list.append(std::move(fresh));
+      list.swapEntries(e, list.count() - 1);
+      list.removeLast();
+      continue;
+    }
     const std::string name = freeSeriesName(*page, "INNOV_");
     series* shock = series::constructNamed(vstring(name.c_str()), true, true, 0);
     if (shock == nullptr) {
@@ -186,7 +253,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     shocks.push_back(shock);
     shockEquations.push_back(e);
     stochasticNames.push_back(asciiUpperCopy(deps[static_cast<size_t>(e)].object->name()));
-    std::string text = std::string(parts.left.view()) + " = (" + std::string(parts.right.view()) + ")+" + name;
+    std::string text = std::string(parts.left.view()) + " = (" + right + ")+" + name;
     if (!parts.bracket.isEmpty()) text += " [" + std::string(parts.bracket.view()) + "]";
     auto fresh = std::make_unique<RPNequation>();
     fresh->setParameterVector(old.parameterCount(), old.parameterVector());
@@ -442,6 +509,14 @@ void Model::solveStochastic(const vstring& sampleText) {
     // One repetition from the starting values.
     for (size_t i = 0; i < vars.size(); ++i)
       for (int32_t t = 0; t < vars[i]->obsCount(); ++t) (void)vars[i]->setValueAt(t, start[i][static_cast<size_t>(t)]);
+    // The exogenous shocks, one standard normal draw an observation.
+    for (ExogenousShock& shock : exogenousShocks) {
+      for (const int32_t t : slots) {
+        const double d = shock.deviation[static_cast<size_t>(t)];
+        const double base = shock.base[static_cast<size_t>(t)];
+        (void)shock.working->setValueAt(t, !isNA(d) && d > 0 && !isNA(base) ? base + currentRandomGenerator().nextNormal() * d : base);
+      }
+    }
     for (const int32_t t : order) {
       if (pumpMessagesAndCheckBreak() != 0) break;
       innovations.draw(draw);

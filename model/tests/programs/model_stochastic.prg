@@ -45,3 +45,18 @@ call near("bootstrap s.d.", @elem(y_0s, "35"), @sqrt(s2 - em ^ 2), 0.03 * @sqrt(
 
 call fails("m1.stochastic(i=x)", "X")
 call fails("m1.stochastic(r=0)", "R=0")
+
+' An exogenous variable with an innovation standard deviation is shocked:
+' through the identity y = 1 + 2x, a standard deviation of 0.5 on x gives
+' one on y, and x itself is left as it was.
+model m2
+m2.append @identity y = 1 + 2 * x
+m2.innov x 0.5
+m2.solveopt(s=s)
+m2.stochastic(r=20000, i=n)
+smpl 31 40
+m2.solve
+smpl @all
+call near("shocked mean", @elem(y_0m, "35"), 1 + 2 * 34, 0.03)
+call near("shocked s.d.", @elem(y_0s, "35"), 1, 0.02)
+call same("x untouched", @elem(x, "35"), 34)
