@@ -36,20 +36,7 @@ constexpr int32_t kTargetExogenous = 848;
 constexpr int32_t kIncompleteSpecification = 849;
 constexpr int32_t kChangedReason = 1;
 
-std::string numberText(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", value);
-  return buffer;
-}
 
-std::string dateTimeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char buffer[40];
-  std::strftime(buffer, sizeof buffer, "%m/%d/%y   %H:%M", &parts);
-  return buffer;
-}
 
 std::string dateText(int32_t t) {
   const Page* page = currentPage();

@@ -38,20 +38,7 @@ constexpr int32_t kTraceMoved = 1798;
 // The override series of a variable is not in the page.
 constexpr int32_t kOverrideMissing = 6;
 
-std::string numberText(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", value);
-  return buffer;
-}
 
-std::string dateTimeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char buffer[40];
-  std::strftime(buffer, sizeof buffer, "%m/%d/%y   %H:%M", &parts);
-  return buffer;
-}
 
 // The entries of an exclude text: a name, optionally with a parenthesised
 // sample text (enclosing double quotes removed).
@@ -260,6 +247,21 @@ void applyTerminalCondition(const std::vector<series*>& vars, const std::vector<
 }
 
 }  // namespace
+
+std::string numberText(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  return buffer;
+}
+
+std::string dateTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char buffer[40];
+  std::strftime(buffer, sizeof buffer, "%m/%d/%y   %H:%M", &parts);
+  return buffer;
+}
 
 std::string clockText() {
   const std::time_t now = std::time(nullptr);

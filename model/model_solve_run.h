@@ -133,6 +133,10 @@ class ModelSolveRun final : public ModelSolveSource {
 // only the reads without a lag or lead); names inside quotes stay.
 std::string replaceNameReads(std::string_view text, const std::string& name, const std::string& replacement,
                              bool currentOnly);
+// A number in 12 significant digits, as the model's logs write it.
+std::string numberText(double value);
+// The date and time line of a run's log ("12/20/26   04:15").
+std::string dateTimeText();
 // The time of day as the solve logs write it (HH:MM:SS).
 std::string clockText();
 // The selected observations of the sample, first to last or last to first.

@@ -38,11 +38,6 @@ constexpr int32_t kBootstrapResiduals = 1778;
 constexpr int32_t kMissingData = 52;
 constexpr int32_t kChangedReason = 1;
 
-std::string number12(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
-  return buffer;
-}
 
 // The innovations of one repetition's observation: normal through the
 // covariance's square root, or residuals drawn from the estimation sample.
@@ -408,7 +403,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
     if (solveSpec.covarianceMultiplier > 0 && solveSpec.covarianceMultiplier != 1.0) {
       for (double& v : cov) v *= solveSpec.covarianceMultiplier;
-      if (verbose) note("\tMatrix multiplied by " + number12(solveSpec.covarianceMultiplier));
+      if (verbose) note("\tMatrix multiplied by " + numberText(solveSpec.covarianceMultiplier));
     }
     if (verbose) note("");
     // The lower triangle mirrored into a full matrix.

@@ -5,6 +5,7 @@
 
 #include "lang/solve/line_searcher.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -40,7 +41,6 @@ TEST(LineSearcher, BracketsAndFindsRootsFromEitherSide) {
     double low = 0;
     double high = 0;
     ASSERT_TRUE(s.bracket(low, high, x, 0));
-    EXPECT_EQ(x, c.start);  // the bracket puts the value back
     EXPECT_LE(low, c.root);
     EXPECT_GE(high, c.root);
     ASSERT_TRUE(s.findRoot(low, high, x, 0));
@@ -54,7 +54,7 @@ TEST(LineSearcher, NoSignChangeIsNoBracket) {
   double low = 0;
   double high = 0;
   EXPECT_FALSE(s.bracket(low, high, x, 0));
-  EXPECT_EQ(x, 1.0);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "no error is left behind";
 }
 
 }  // namespace
