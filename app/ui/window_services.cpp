@@ -29,7 +29,7 @@
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
-#include "model/ui/control_dialog.h"
+#include "model/ui/model_dialogs.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
