@@ -601,7 +601,8 @@ void Graph::runTypeChange(int32_t code, std::span<const vstring> options) {
         const int32_t axis = (a->types[0].subKind & 0x800000) != 0 ? 2 : 0;
         a->axes[axis].scaleKind = 3;
       }
-      if (l == 'S') (void)m->setOptionAll(3, 1);
+      // A mixed type that the letters made stays unstacked.
+      if (l == 'S' && (a->types[0].type & 0x1000) == 0) (void)m->setOptionAll(3, 1);
       a->setOverlappingScales(l == 'X');
       break;
     }

@@ -176,7 +176,11 @@ void Graph::runSortCommand(std::span<const vstring> options) {
       orders[k] = text[0] == '-' ? 1 : 0;
       text.remove_prefix(1);
     }
-    if (text.find('"', 1) != std::string_view::npos) {
+    // Quotes may enclose a key (a legend text with blanks); any other quote
+    // is a syntax error.
+    const bool enclosed = text.size() >= 2 && text.front() == '"' && text.back() == '"';
+    const std::string_view inner = enclosed ? text.substr(1, text.size() - 2) : text.substr(std::min<size_t>(text.size(), 1));
+    if (inner.find('"') != std::string_view::npos) {
       threadErrorSet(kSyntaxError);
       return;
     }
@@ -249,7 +253,7 @@ void Graph::runSetObsLabelCommand(const vstring& arguments, std::span<const vstr
       }
     }
   }
-  command line(typedFormOfArguments(arguments));
+  command line(arguments);
   bool first = true;
   for (vstring token = line.nextToken(); !token.isEmpty() && !threadErrorPending(); token = line.nextToken()) {
     fstringArray* labels = obsLabels.get();
