@@ -426,6 +426,9 @@ class Graph : public viewObject, public GraphObject {
   // else a series element from 0), orders 0 ascending and 1 descending; 1
   // when the order changed.
   int32_t sortObservations(const int32_t keys[3], const int32_t orders[3]);
+  // The "Sort Order" dialog: the checks, the keys chosen, the question and
+  // the sort. False when refused or cancelled.
+  bool sortDialog();
 
   // Multiple graph layout (graph/model/multiple_layout.cpp): the automatic
   // grid, the square and the triangular matrix. 0 for a single graph.

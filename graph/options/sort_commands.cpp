@@ -19,6 +19,9 @@
 #include "runtime/program_state.h"
 #include "matrix/ordering/index_sorts.h"
 #include "objects/sample_range.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -155,6 +158,58 @@ int32_t Graph::sortObservations(const int32_t keys[3], const int32_t orders[3]) 
   for (int32_t e = 0; e < layer0->elementCount; ++e) layer0->element(e)->permuteCodes(idx);
   setModifiedTime(0);
   return 1;
+}
+
+bool Graph::sortDialog() {
+  if (threadErrorPending()) return false;
+  const int32_t refusal = layerCount() > 1 ? kCannotSort
+                          : sampleCount(sample()) > kSortLimit && !hasOwnLabels(*this) ? kTooManyToSort
+                                                                                        : 0;
+  if (refusal != 0) {
+    threadErrorSet(refusal);
+    showThreadError();
+    return false;
+  }
+  GraphLayer* layer0 = layer(0);
+  const bool labelled = obsLabels != nullptr;
+  std::string keyNames = labelled ? "<Observation labels>" : "";
+  const bool categorical = attributes() != nullptr && (attributes()->types[0].type & 0x500000) == 0x500000;
+  for (int32_t i = 0; layer0 != nullptr && !categorical && i < layer0->elementCount; ++i) {
+    if (!keyNames.empty()) keyNames += '\n';
+    keyNames += "Series " + std::to_string(i + 1);
+    const GrLineStyle* s = attributes() != nullptr ? attributes()->lineStyle(i) : nullptr;
+    if (s != nullptr && !s->legendText.isEmpty()) keyNames += " - " + std::string(s->legendText.view());
+  }
+  ui::DialogRequest request;
+  request.templateName = "GROUP_SORT";
+  for (int32_t k = 0; k < 3; ++k) {
+    request.values.setText(6462 + k, keyNames);
+    request.values.setNumber(6462 + k, 0);
+    request.values.setText(6465 + k, "Ascending\nDescending");
+    request.values.setNumber(6465 + k, 0);
+  }
+  for (;;) {
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (threadErrorPending() || answer.button != ui::kAnswerOk) return false;
+    request.values = answer.values;
+    const int32_t yes = ui::messageBox("MSG_QUESTION_YN",
+                                       "Sorting cannot be undone. You may wish to freeze or copy the current graph "
+                                       "before applying the sort.\n\nProceed?");
+    if (yes != ui::kAnswerYes) continue;
+    int32_t keys[3];
+    int32_t orders[3];
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t chosen = answer.values.number(6462 + k, 0);
+      keys[k] = labelled ? chosen - 1 : chosen;
+      orders[k] = answer.values.number(6465 + k, 0) != 0 ? 1 : 0;
+    }
+    // An untouched tertiary row adds nothing.
+    if (keys[0] == keys[1]) keys[2] = keys[0];
+    (void)sortObservations(keys, orders);
+    if (Graph* top = topGraph()) top->refreshTopGraph();
+    refreshTopGraph();
+    return true;
+  }
 }
 
 void Graph::runSortCommand(std::span<const vstring> options) {

@@ -22,6 +22,9 @@
 #include "objects/change_stamp.h"
 #include "data/series/fstring_array.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -419,6 +422,29 @@ TEST_F(GraphSort, AlreadySortedIsUnchangedAndKeysAreChecked) {
   };
   runCases(*this, cases, [this]() -> GrAttributes& { return a("S"); },
            [this](const std::string& l) { return run(l); });
+}
+
+TEST_F(GraphSort, DialogAsksFirstAndAnUntouchedTertiaryRowAddsNothing) {
+  testing::ScopedScriptedUi ui;
+  // Keys (series 1, series 1, series 2) descending on the first row: the
+  // tertiary row follows the primary, so the ties of k keep their order.
+  ui::DialogValues keys;
+  keys.setNumber(6462, 0);
+  keys.setNumber(6463, 0);
+  keys.setNumber(6464, 1);
+  keys.setNumber(6465, 1);
+  ui->expectDialog("GROUP_SORT", ui::kAnswerOk, keys);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  ui->expectDialog("GROUP_SORT", ui::kAnswerOk, keys);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  EXPECT_TRUE(graph("S")->sortDialog());
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+  ASSERT_EQ(ui->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(6462), "Series 1 - K\nSeries 2 - V");
+  EXPECT_THAT(labels(), ::testing::ElementsAre("1990", "1992", "1993", "1995", "1996", "1997", "1999", "1991", "1994",
+                                               "1998"));
+  ui->expectDialog("GROUP_SORT", ui::kAnswerCancel);
+  EXPECT_FALSE(graph("S")->sortDialog());
 }
 
 TEST(GraphSortLimit, SixHundredObservationsNeedTheirOwnLabels) {
