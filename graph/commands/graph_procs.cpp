@@ -14,10 +14,12 @@
 #include "graph/device/graph_export.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/layout_pass.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
+#include "output/spool/output_filter.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
@@ -212,6 +214,17 @@ bool parseFontSpec(Graph* graph, const vstring* arguments, GrFontRef& font) {
 viewObject* Graph::runView(int32_t code, int32_t flags) {
   if (code == 0) return this;
   return viewObject::runView(code, flags);
+}
+
+bool Graph::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
+  return filter.writeGraph(spool, *this, range.useScale ? range.scale : 1.0) != 0;
+}
+
+viewObject* LiveGraph::runView(int32_t code, int32_t flags) {
+  if (code != 0 && code != 52) return series_list::runView(code, flags);
+  Graph* g = showGraphView(52);
+  if (g == nullptr) return nullptr;
+  return g->cloneForExport().release();
 }
 
 viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
@@ -429,7 +442,11 @@ void Graph::runDrawCommand(std::span<const vstring> options, const vstring& argu
     case 'S': kind = 2; break;
     default: return;
   }
-  if (layoutDone == 0) measureWithPaintDC();
+  if (layoutDone == 0) {
+    // The measurement takes the layout lock for its caller.
+    measureWithPaintDC();
+    graphLayoutLock().unlock();
+  }
   const GrAttributes* defaults = firstMemberAttributes(*this);
   if (defaults == nullptr) return;
   uint32_t colour = kind == 2 ? defaults->panelColour1 : defaults->panelColour2;

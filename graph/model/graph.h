@@ -17,6 +17,9 @@
 namespace tamrix {
 
 class GrAttributes;
+class OutputFilter;
+class Spool;
+struct OutputRange;
 class GraphDrawRecord;
 class GraphLayer;
 class GrSeries;
@@ -387,6 +390,8 @@ class Graph : public viewObject, public GraphObject {
   // default ones of every object.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   viewObject* runView(int32_t code, int32_t flags) override;
+  // PRINT under OUTPUT: the graph as a picture of the output's file.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
 
   // The graph procedures of the command language (graph/commands/ and
   // graph/options/). Options are the command's upper-cased option strings

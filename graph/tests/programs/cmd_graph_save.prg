@@ -1,6 +1,6 @@
 ' The SAVE, METAFILE and PS procedures write each kind of graphics file;
 ' a name keeps its case and takes the kind's extension; resolution, units
-' and sizes are checked.
+' and sizes are checked. PRINT under OUTPUT puts graphs in its file.
 include _graph_checks
 wfcreate a 1990 1999
 series x = @trend
@@ -32,3 +32,11 @@ for %f x.eps x.wmf x.png
     call fail("a refused save wrote " + %f)
   endif
 next
+freeze(f) x.line
+output(r) printed
+print g
+print f
+output off
+if @fileexist("printed.rtf") = 0 then
+  call fail("the printed graphs were not written")
+endif
