@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
+#include "data/series/series_alpha.h"
+#include "objects/page.h"
 #include "graph/build/live_graph.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
@@ -35,6 +37,7 @@ constexpr int32_t kCannotSort = 1808;
 constexpr int32_t kTooManyToSort = 1809;
 constexpr int32_t kMultipleObsLabels = 1812;
 constexpr int32_t kMustBeFrozen = 1816;
+constexpr int32_t kNoSeriesLabels = 1815;
 constexpr int32_t kSortLimit = 500;
 
 // Codes that order missing values after every value in both directions:
@@ -114,6 +117,49 @@ int32_t sortKeyIndex(Graph& g, const std::string& key, bool box) {
   }
   threadErrorSetWithTexts(kInvalidSortKey, text, vstring());
   return -2;
+}
+
+// The alpha series of the name in the current page; null for none.
+seriesAlpha* findLabelSeries(const vstring& name) {
+  Page* page = currentPage();
+  if (page == nullptr || name.isEmpty()) return nullptr;
+  return dynamic_cast<seriesAlpha*>(page->findObject(name, 0, false));
+}
+
+// SETOBSLABEL(SERIES) name: a frozen graph takes the series' texts as its
+// labels now; another keeps the name to label by when it is rebuilt.
+void setSeriesLabels(Graph& g, const vstring& arguments, bool frozen) {
+  command line(arguments);
+  const vstring name = line.nextToken();
+  GrAttributes* a = g.attributes();
+  if (!frozen) {
+    if (name.isEmpty()) {
+      a->title.clear();
+    } else if (findLabelSeries(name) != nullptr) {
+      a->title = name;
+    } else {
+      reportOption(grerror::kInvalidOption, name);
+    }
+    return;
+  }
+  Page* page = currentPage();
+  vsample* s = g.sample();
+  const char* refusal = page == nullptr || s == nullptr ? "this graph"
+                        : page->isPanel()                ? "panel workfiles"
+                        : g.hasNonObsAxis()              ? "this graph"
+                                                         : nullptr;
+  if (refusal != nullptr) {
+    threadErrorSetWithTexts(kNoSeriesLabels, vstring(refusal), vstring());
+    return;
+  }
+  // A series of another kind makes no labels and is no error.
+  const seriesAlpha* texts = findLabelSeries(name);
+  if (texts == nullptr) return;
+  g.obsLabels.reset();
+  fstringArray* labels = ensureOwnLabels(g);
+  for (int32_t k = 0; labels != nullptr && k < labels->cellCount(); ++k) {
+    (void)labels->setString(k, texts->textAt(s->first() + k), true);
+  }
 }
 
 }  // namespace
@@ -282,6 +328,11 @@ void Graph::runSetObsLabelCommand(const vstring& arguments, std::span<const vstr
       obsLabels.reset();
       groupLabels.reset();
       if (!frozen) attributes()->title.clear();
+      setModifiedTime(0);
+      return;
+    }
+    if (word.equalsChars("SERIES")) {
+      setSeriesLabels(*this, arguments, frozen);
       setModifiedTime(0);
       return;
     }

@@ -255,6 +255,8 @@ TEST_F(GraphCommands, TypeWordsAndTheirLetters) {
       {"g1.bar(s, l)", 0, [](GrAttributes& s) { return s.types[0].type == 0x1020; }},
       {"g1.bar(s)", 0, [](GrAttributes& s) { return s.types[0].type == 0x2020; }},
       {"g1.area(s)", 0, [](GrAttributes& s) { return s.types[0].type == 0x2030; }},
+      {"g1.line(x)", 0, [](GrAttributes& s) { return s.types[0].type == 0x10 && (s.scaleFlags & 0x20) != 0; }},
+      {"g1.line(n)", 0, [](GrAttributes& s) { return (s.scaleFlags & 0x20) == 0 && s.axes[0].scaleKind == 3; }},
       {"g1.boxplot", 2127, nullptr},
   };
   runCases(*this, cases, [this]() -> GrAttributes& { return a("G1"); },
@@ -470,6 +472,14 @@ TEST_F(GraphCommands, SetObsLabelSlotsAndSteps) {
   ASSERT_EQ(run("g.setobslabel(obsnum)"), 0);
   EXPECT_EQ(g->obsLabels->textAt(0), "1");
   EXPECT_EQ(run("g.setobslabel(nosuch)"), 831);
+  ASSERT_EQ(testing::runCommandLine("alpha names = \"n\" + @str(@trend)"), 0);
+  ASSERT_EQ(run("g.setobslabel(series) names"), 0);
+  EXPECT_EQ(g->obsLabels->textAt(3), "n3");
+  EXPECT_EQ(run("g.setobslabel(series) x"), 0) << "a numeric series makes no labels";
+  EXPECT_EQ(g->obsLabels->textAt(3), "n3");
+  EXPECT_EQ(run("bp.setobslabel(series) nosuch"), 831) << "a live graph keeps only a series that exists";
+  ASSERT_EQ(run("bp.setobslabel(series) names"), 0);
+  EXPECT_EQ(std::string(a("BP").title.view()), "NAMES");
   ASSERT_EQ(run("g.setobslabel(clear)"), 0);
   EXPECT_EQ(g->obsLabels, nullptr);
   EXPECT_EQ(run("m.setobslabel(blank)"), 1812);

@@ -35,7 +35,9 @@ g.spike(l)
 g.dot(s)
 g.pie
 g.hilo
-g.line
+g.line(t=modern, b)
+g.bar(x)
+g.line(n)
 call fails("g.boxplot", "only supported on graphs that are linked to data")
 call fails("g.seasplot", "only supported on graphs that are linked to data")
 call fails("g.draw(line, left, color(nosuch)) 1", "NOSUCH")

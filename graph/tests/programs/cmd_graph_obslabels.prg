@@ -13,6 +13,9 @@ g.setobslabel(obsnum)
 g.setobslabel(current)
 g.setobslabel(blank)
 g.setobslabel(1) first
+alpha names = "year " + @str(1990 + x)
+g.setobslabel(series) names
+g.setobslabel(series) x
 g.setobslabel(clear)
 g.sort(2)
 g.sort(-1, 2)
@@ -29,6 +32,8 @@ call fails("m.setobslabel(blank)", "Cannot modify obs labels on a multiple graph
 call fails("g.bplabel", "command is no longer supported")
 line(n=live) x y
 call fails("live.setobslabel(obsnum)", "Graph must be frozen")
+live.setobslabel(series) names
+call fails("live.setobslabel(series) nosuch", "NOSUCH")
 wfcreate u 600
 series z = @trend
 line(n=big) z
