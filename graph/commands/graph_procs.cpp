@@ -221,8 +221,10 @@ bool Graph::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& r
 }
 
 viewObject* LiveGraph::runView(int32_t code, int32_t flags) {
-  if (code != 0 && code != 52) return series_list::runView(code, flags);
-  Graph* g = showGraphView(52);
+  // The type words have rebuilt the graph as their procedure.
+  const bool typeWord = code >= 70 && code <= 89;
+  if (code != 0 && code != 52 && !typeWord) return series_list::runView(code, flags);
+  Graph* g = typeWord ? graph_.get() : showGraphView(52);
   if (g == nullptr) return nullptr;
   return g->cloneForExport().release();
 }

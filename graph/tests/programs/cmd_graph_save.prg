@@ -40,3 +40,12 @@ output off
 if @fileexist("printed.rtf") = 0 then
   call fail("the printed graphs were not written")
 endif
+' A live graph freezes as a plain graph, of another type when asked.
+freeze(frozen) g
+freeze(frozenbar) g.bar
+call isgraph("frozen")
+call isgraph("frozenbar")
+frozenbar.save(t=png) FrozenBar
+if @fileexist("FrozenBar.png") = 0 then
+  call fail("the frozen graph was not saved")
+endif
