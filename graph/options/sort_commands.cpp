@@ -166,7 +166,9 @@ void setSeriesLabels(Graph& g, const vstring& arguments, bool frozen) {
 
 int32_t Graph::sortObservations(const int32_t keys[3], const int32_t orders[3]) {
   if (threadErrorPending()) return 0;
-  if (keys[0] == -1 && obsLabels == nullptr && sample() == nullptr) return 0;
+  // The labels of a graph without its own would sort as texts ("10" before
+  // "2" on an undated page): by them alone nothing moves.
+  if (keys[0] == -1 && !hasOwnLabels(*this)) return 0;
   vsample* s = sample();
   const int32_t n = sampleCount(s);
   GraphLayer* layer0 = layer(0);

@@ -412,9 +412,14 @@ TEST_F(GraphSort, AscendingKeepsTiesInOrderAndDescendingPutsMissingLast) {
 }
 
 TEST_F(GraphSort, AlreadySortedIsUnchangedAndKeysAreChecked) {
+  const std::vector<uint16_t> before = graph("S")->layer(0)->element(1)->codes();
+  ASSERT_EQ(run("s.sort(0)"), 0);
+  EXPECT_TRUE(labels().empty()) << "a graph without its own labels keeps its order";
+  ASSERT_EQ(run("s.sort(-2)"), 0);
+  EXPECT_EQ(graph("S")->layer(0)->element(1)->codes(), before) << "v is already descending";
   ASSERT_EQ(run("s.sort(0)"), 0);
   EXPECT_THAT(labels(), ::testing::ElementsAre("1990", "1991", "1992", "1993", "1994", "1995", "1996", "1997", "1998",
-                                             "1999"));
+                                               "1999"));
   const std::vector<Case> cases = {
       {"s.sort(3)", 1807, nullptr},
       {"s.sort(\"\")", 1805, nullptr},
