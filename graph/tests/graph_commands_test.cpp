@@ -181,6 +181,10 @@ TEST_F(GraphCommands, DateLabelFormatsAndIntervals) {
       {"g.datelabel nosuch", 846, nullptr},
   };
   runCases(*this, cases, [this]() -> GrAttributes& { return a(); }, [this](const std::string& l) { return run(l); });
+  // A date picture outside the tables is kept as the custom format.
+  ASSERT_EQ(run("g.datelabel format(\"YYYY'\")"), 0);
+  EXPECT_EQ(a().dateLabelRule >> 60, 10u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a().obsLabelBlock + 16)), "YYYY'");
   // The alignment field keeps 15 characters and its terminator.
   ASSERT_EQ(run("g.datelabel interval(obs, 1, abcdefghijklmnopqrst)"), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(a().obsLabelBlock)), "ABCDEFGHIJKLMNO");
