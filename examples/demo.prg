@@ -1,5 +1,6 @@
 ' A first program: a small annual workfile of several series, computed with,
-' results written to a text file, the workfile saved under out/demo/, then
+' results written to a text file, a graph saved as a picture, the workfile
+' saved under out/demo/, then
 ' read back from its file and checked, with a message log saved beside it.
 logmode +logmsg +error
 wfcreate(wf=demo) a 2001 2012
@@ -35,6 +36,13 @@ print gdp
 print accountsm.stats
 print total
 output off
+' A graph of the accounts with a title and a shaded recession, saved as PNG.
+line(n=accgraph) gdp cons inv
+accgraph.addtext(t) "National accounts, 2001-2012"
+accgraph.draw(shade, bottom) 2008 2009
+accgraph.options gridl
+accgraph.legend position(bl)
+accgraph.save(t=png, w=6) out/demo/accounts
 save out/demo/demo
 wfclose
 ' The saved file holds the series as they were computed.

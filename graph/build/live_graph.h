@@ -31,6 +31,10 @@ class LiveGraph : public series_list {
   void write(workIOFile& file, ObjRef& ref) override;
   // TEMPLATE runs on the graph; the other procedures are a group's.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // View 0 (and 52): a copy of the graph, brought up to date first, that
+  // the caller owns (printed, written to the output or frozen); the type
+  // views 70 to 89: a copy of the graph their procedure built.
+  viewObject* runView(int32_t code, int32_t flags) override;
 
   // The mode word: 0 off; the low four bits the update condition (1 data
   // changes over the stored sample text, 2 data or workfile sample

@@ -27,10 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr uint32_t kTemplateGroups = 0xCBFFF8;
-// The TEMPLATE word of the graph command table.
-constexpr int32_t kTemplateProc = 201;
-// The SAVE word: with PROMPT it opens the save dialog.
-constexpr int32_t kSaveProc = 216;
 constexpr int32_t kKeptObjectFlag = 0x04;
 constexpr const char* kGraphDefaultsFile = "GraphDefaults.in6";
 constexpr const char* kImageObjectName = "TEMPLATE";
@@ -39,12 +35,6 @@ std::string upperCopy(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-bool asksForSaveDialog(int32_t code, std::span<const vstring> options) {
-  return code == kSaveProc && std::any_of(options.begin(), options.end(), [](const vstring& o) {
-           return upperCopy(o.view()) == "PROMPT";
-         });
 }
 
 bool isGlobalDefaultsName(const std::string& upper) {
@@ -301,27 +291,6 @@ void Graph::applyTypeTemplateOptions(std::span<const vstring> options) {
     (void)applyTemplateCommand(vstring(value.c_str()), passed);
     return;
   }
-}
-
-viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
-  if (asksForSaveDialog(code, options)) {
-    // A cancelled dialog saves nothing and is no error.
-    (void)saveToFileWithDialog();
-    return nullptr;
-  }
-  if (code != kTemplateProc) return viewObject::runProc(code, options, arguments);
-  (void)applyTemplateCommand(arguments, options);
-  return nullptr;
-}
-
-viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
-  if (graph_ != nullptr && asksForSaveDialog(code, options)) {
-    (void)graph_->saveToFileWithDialog();
-    return nullptr;
-  }
-  if (code != kTemplateProc || graph_ == nullptr) return series_list::runProc(code, options, arguments);
-  if (graph_->applyTemplateCommand(arguments, options) != 0) markChanged();
-  return nullptr;
 }
 
 }  // namespace tamrix

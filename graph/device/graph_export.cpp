@@ -287,8 +287,10 @@ bool exportBitmap(ExportPicture& picture, const BitmapExport& request) {
   double width = request.width;
   double height = request.height;
   sizeOrNatural(picture, width, height);
-  const double pw = std::trunc(width * dpi);
-  const double ph = std::trunc(height * dpi);
+  // A size given in pixels comes back as inches times the resolution: the
+  // rounding error of that division must not cost a pixel.
+  const double pw = std::trunc(width * dpi + 1e-6);
+  const double ph = std::trunc(height * dpi + 1e-6);
   // Pixel and byte counts are 32-bit: a bitmap that does not fit is refused
   // before anything is made.
   if (pw < 1 || ph < 1 || pw * ph > 2147483647.0 || pw * ph * 4 + 1 > 2147483647.0) {

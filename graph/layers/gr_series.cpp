@@ -344,4 +344,14 @@ double ObsPositionMapper::position(int32_t obs) const {
   return b < c ? at + (c - b - 1) * spacing_ / 2.00001 : at;
 }
 
+void GrSeries::permuteCodes(const std::vector<int32_t>& index) {
+  std::vector<uint16_t> sorted(codes_.size(), kNACode);
+  for (size_t j = 0; j < sorted.size() && j < index.size(); ++j) {
+    const auto from = static_cast<size_t>(index[j]);
+    if (from < codes_.size()) sorted[j] = codes_[from];
+  }
+  codes_ = std::move(sorted);
+  cursorObs_ = 4000000;
+}
+
 }  // namespace tamrix

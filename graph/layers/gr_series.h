@@ -69,6 +69,9 @@ class GrSeries {
   GrLineStyle* style() const { return style_; }
   GrAxisRecord* axisRecord() const;
   const std::vector<uint16_t>& codes() const { return codes_; }
+  // Reorders the codes: position j takes the old code at index[j] (indices
+  // beyond the codes leave a missing code).
+  void permuteCodes(const std::vector<int32_t>& index);
   double mean() const { return mean_; }
   double deviation() const { return deviation_; }
   bool allIntegers() const { return allIntegers_ != 0; }

@@ -368,6 +368,11 @@ class GrAttributes : public BaseGrAttributes {
   void setHatchOption(int32_t element, const vstring& text);
   void setAxisAssignOption(int32_t element, const vstring& text);
   bool isBoxPlot() const { return ((types[0].type >> 20) & 0xFF) == 0x05; }
+  // The box width rule (FIXED or F, N, ROOTN or R: 0 to 2, in boxFlags bits
+  // 2 and 3) and the confidence display (NONE, SHADE or SH, NOTCH); any
+  // other word is error 831 and changes nothing.
+  void setBoxWidthRule(const vstring& text);
+  void setBoxConfidenceDisplay(const vstring& text);
   // One option of the graph commands by its code (graph/objects/
   // graph_editing.cpp); false for a code or value it refuses.
   [[nodiscard]] bool setOption(int32_t code, int32_t value);

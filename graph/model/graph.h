@@ -17,6 +17,9 @@
 namespace tamrix {
 
 class GrAttributes;
+class OutputFilter;
+class Spool;
+struct OutputRange;
 class GraphDrawRecord;
 class GraphLayer;
 class GrSeries;
@@ -386,6 +389,51 @@ class Graph : public viewObject, public GraphObject {
   // The graph procedures built so far: TEMPLATE; the others are the
   // default ones of every object.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  viewObject* runView(int32_t code, int32_t flags) override;
+  // PRINT under OUTPUT: the graph as a picture of the output's file.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
+
+  // The graph procedures of the command language (graph/commands/ and
+  // graph/options/). Options are the command's upper-cased option strings
+  // (an empty one ends them); argument texts are upper-cased outside quotes,
+  // and the procedures that keep what the user typed take it back from the
+  // raw command line. Each stops at the first error and leaves it pending.
+  void runExportCommand(int32_t code, std::span<const vstring> options, const vstring& arguments);
+  void runAddTextCommand(std::span<const vstring> options, const vstring& arguments);
+  void runNameCommand(std::span<const vstring> options, const vstring& arguments);
+  void runDrawCommand(std::span<const vstring> options, const vstring& arguments);
+  void runAlignCommand(std::span<const vstring> options);
+  void runDrawDefaultCommand(const vstring& arguments);
+  void runTextDefaultCommand(const vstring& arguments);
+  void runTypeChange(int32_t code, std::span<const vstring> options);
+  // The free texts (from slot 8) at a position code 0 to 3.
+  void removeTextAt(int32_t position);
+  bool hasTextAt(int32_t position);
+  void runOptionsCommand(const vstring& arguments, std::span<const vstring> options);
+  void applyLetterOptions(std::span<const vstring> options);
+  void setSizeOption(const vstring* arguments);
+  void setFrameOption(const vstring& text);
+  bool frameSideShown(int32_t side) const;
+  void setAttributeOption(int32_t code, vstring* arguments);
+  void setGridOnTop(bool on);
+  void runScaleCommand(const vstring& arguments, std::span<const vstring> options);
+  void runDateLabelCommand(const vstring& arguments);
+  void runSaveCommand(const vstring& fileName, std::span<const vstring> options);
+  void runSetElemCommand(const vstring& arguments, std::span<const vstring> options);
+  void runSetBoxElemCommand(const vstring& arguments);
+  void runLegendCommand(const vstring& arguments, std::span<const vstring> options);
+  void runTypeCommand(const vstring& arguments, std::span<const vstring> options);
+  void runSetFontCommand(const vstring& arguments);
+  void applyFontTargets(const vstring& arguments);
+  void runSetObsLabelCommand(const vstring& arguments, std::span<const vstring> options);
+  void runSortCommand(std::span<const vstring> options);
+  // Sorts the observations by up to three keys (-1 the observation labels,
+  // else a series element from 0), orders 0 ascending and 1 descending; 1
+  // when the order changed.
+  int32_t sortObservations(const int32_t keys[3], const int32_t orders[3]);
+  // The "Sort Order" dialog: the checks, the keys chosen, the question and
+  // the sort. False when refused or cancelled.
+  bool sortDialog();
 
   // Multiple graph layout (graph/model/multiple_layout.cpp): the automatic
   // grid, the square and the triangular matrix. 0 for a single graph.

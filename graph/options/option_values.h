@@ -9,6 +9,8 @@
 namespace tamrix {
 
 class vstring;
+class Graph;
+struct GrFontRef;
 
 // Errors of graph options.
 namespace grerror {
@@ -39,5 +41,14 @@ int32_t linePatternCode(const vstring& text);
 int32_t hatchCode(const vstring& text);
 // LEFT (L), RIGHT (R), BOTTOM (B), TOP (T); -1 otherwise.
 int32_t axisAssignCode(const vstring& text);
+
+// A font argument list into the font: sizes (12 or 12PT, strictly between
+// 0.5 and 100 points), an installed face name, and the switches B, I, U and
+// S with an optional sign. An empty first argument leaves the font; false
+// with error 1507 (the font unchanged) when nothing was recognised.
+bool parseFontSpec(Graph* graph, const vstring* arguments, GrFontRef& font);
+
+// The frame code (1 to 16) that draws these sides.
+int32_t frameCodeFromSides(bool left, bool top, bool right, bool bottom);
 
 }  // namespace tamrix

@@ -566,7 +566,7 @@ void DenseTable::copyRange(Table* source, int32_t toRow, int32_t toC, int32_t fr
   try {
     aside.resize(static_cast<size_t>(width + 1) * static_cast<size_t>(height + 1));
   } catch (const std::bad_alloc&) {
-    threadErrorSetWithTexts(tableerror::kCopyTooLarge, vstring(), vstring());
+    threadErrorSetWithTexts(tableerror::kCopyOutOfMemory, vstring(), vstring(tableerror::kCopyOutOfMemoryText));
     showThreadError();
     return;
   }

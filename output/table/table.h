@@ -60,7 +60,10 @@ inline constexpr int32_t kInvalidCellReference = 1511;
 inline constexpr int32_t kInvalidRange = 2007;
 inline constexpr int32_t kRangeCornersReversed = 2008;
 inline constexpr int32_t kNotATable = 2009;
-inline constexpr int32_t kCopyTooLarge = 2127;
+// A copy whose temporary block cannot be had is out of memory (error 4),
+// with this text as the detail.
+inline constexpr int32_t kCopyOutOfMemory = 4;
+inline constexpr const char* kCopyOutOfMemoryText = "Not enough memory for the copy operation. Please select a smaller range.";
 }  // namespace tableerror
 
 // The most colour pairs a table holds (a cell's byte holds index + 1).
