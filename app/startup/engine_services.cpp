@@ -11,6 +11,8 @@
 #include "analysis/tabulate/oneway_tabulation.h"
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
+#include "graph/distanalysis/edf_test_view.h"
+#include "graph/distanalysis/page_coefficients.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
@@ -215,6 +217,9 @@ void installEngineServices() {
   registerCovarianceEntries();
   registerPrincipalComponentsEntries();
   registerBdsTestEntry();
+  // Distribution tests and fits; a fit started from C reads the page's vector.
+  registerEdfTestEntry();
+  installPageCoefficientSource();
   registerVratioRanks();
   registerVarianceRatioEntry();
   registerUnitRootEntry();
