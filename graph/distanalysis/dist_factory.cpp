@@ -1,6 +1,12 @@
 #include "graph/distanalysis/dist_factory.h"
 
+#include <cstdio>
+#include <string>
+
+#include "graph/statlayers/theory_dist_spec.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/fitting/basic_dist.h"
 #include "stats/fitting/chisq_dist.h"
 #include "stats/fitting/location_scale_families.h"
 #include "stats/fitting/pareto_dist.h"
@@ -28,6 +34,22 @@ std::unique_ptr<basic_dist> makeTheoreticalDistribution(int32_t code, double p1,
     case 10: return std::make_unique<shiftedt_dist>(p1, p2, p3, 1);
     default: threadErrorSet(kInternalError); return nullptr;
   }
+}
+
+void writeFitOptions(basic_dist& d, const DistEstimationSetting& setting) {
+  int32_t k = 0;
+  auto add = [&](const std::string& text) {
+    if (k < basic_dist::kOptionCapacity) d.options[k++] = vstring(text.c_str());
+  };
+  if (setting.convergence > 0.0) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "C=%.12g", setting.convergence);
+    add(buffer);
+  }
+  if (setting.maxIterations > 0) add("M=" + std::to_string(setting.maxIterations));
+  if (setting.bhhh != 0) add("B");
+  if (setting.sSwitch != 0) add("S");
+  if (setting.showOptions != 0) add("SHOWOPTS");
 }
 
 }  // namespace tamrix

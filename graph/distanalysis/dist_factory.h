@@ -12,10 +12,14 @@
 namespace tamrix {
 
 class basic_dist;
+struct DistEstimationSetting;
 
 inline constexpr int32_t kTheoreticalDistributionCount = 11;
 
 // Null with error 500 for a code outside 0 to 10.
 std::unique_ptr<basic_dist> makeTheoreticalDistribution(int32_t code, double p1, double p2, double p3);
+// The option words a fit reads from a layer's estimation setting: "C=" and
+// "M=" where set, then "B", "S" and "SHOWOPTS".
+void writeFitOptions(basic_dist& distribution, const DistEstimationSetting& setting);
 
 }  // namespace tamrix
