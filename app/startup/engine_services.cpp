@@ -11,6 +11,7 @@
 #include "analysis/tabulate/oneway_tabulation.h"
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
+#include "graph/distanalysis/dist_matrix.h"
 #include "graph/distanalysis/edf_test_view.h"
 #include "graph/distanalysis/page_coefficients.h"
 #include "analysis/independence/vratio_ranks.h"
@@ -219,6 +220,7 @@ void installEngineServices() {
   registerBdsTestEntry();
   // Distribution tests and fits; a fit started from C reads the page's vector.
   registerEdfTestEntry();
+  registerDistributionMatrixEntry();
   installPageCoefficientSource();
   registerVratioRanks();
   registerVarianceRatioEntry();
