@@ -13,6 +13,7 @@
 #include "analysis/independence/bds_view.h"
 #include "graph/distanalysis/dist_matrix.h"
 #include "graph/distanalysis/edf_test_view.h"
+#include "graph/distanalysis/fit_matrices.h"
 #include "graph/distanalysis/page_coefficients.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -221,6 +222,7 @@ void installEngineServices() {
   // Distribution tests and fits; a fit started from C reads the page's vector.
   registerEdfTestEntry();
   registerDistributionMatrixEntry();
+  registerFitMatricesEntry();
   installPageCoefficientSource();
   registerVratioRanks();
   registerVarianceRatioEntry();

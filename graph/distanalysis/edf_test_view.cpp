@@ -38,22 +38,6 @@ constexpr int32_t kNonPositiveLikelihood = 612;
 constexpr int32_t kNoPage = 20;
 constexpr int32_t kSpecTextLimit = 255;
 
-// Control ids of the two pages.
-namespace edfdialog {
-constexpr int32_t kDistribution = 2506;
-constexpr int32_t kParameters[3] = {2501, 2502, 2503};
-constexpr int32_t kMaxIterations = 613;
-constexpr int32_t kConvergence = 614;
-constexpr int32_t kDisplaySettings = 1714;
-constexpr int32_t kMarquardt = 628;  // radio group: 0 Marquardt, 1 BHHH
-constexpr int32_t kComputedStart = 2508;  // radio group: 0 computed, 1 user specified in C()
-}  // namespace edfdialog
-
-// The specification page's template for each distribution code.
-constexpr const char* kSpecTemplates[EDFTestSpec::kDistributionCount] = {
-    "EDF_NormalTest", "EDF_ExponentialTest", "EDF_LogisticTest", "EDF_UniformTest", "EDF_ExtrmaxTest",
-    "EDF_ExtrminTest", "EDF_ChisqTest",      "EDF_ParetoTest",   "EDF_WeibullTest", "EDF_GammaTest"};
-
 struct DistributionWord {
   const char* word;
   int32_t index;
@@ -191,7 +175,7 @@ int32_t runEDFDialog(EDFTestSpec& spec) {
   using namespace edfdialog;
   const int32_t code = spec.distributionCode();
   ui::DialogRequest request;
-  request.templateName = kSpecTemplates[code];
+  request.templateName = edfdialog::kTemplates[code];
   request.caption = "EDF Test";
   request.values.setNumber(kDistribution, spec.distribution);
   for (int32_t i = 0; i < 3; ++i) request.values.setText(kParameters[i], spec.parameters[i]);

@@ -17,6 +17,24 @@ class Table;
 class vstring;
 struct EdfResult;
 
+// The controls of the "EDF Test" sheet and its templates, one per
+// distribution code.
+namespace edfdialog {
+inline constexpr int32_t kDistribution = 2506;
+inline constexpr int32_t kParameters[3] = {2501, 2502, 2503};
+inline constexpr int32_t kMaxIterations = 613;
+inline constexpr int32_t kConvergence = 614;
+inline constexpr int32_t kDisplaySettings = 1714;
+inline constexpr int32_t kMarquardt = 628;  // radio group: 0 Marquardt, 1 BHHH
+inline constexpr int32_t kBhhh = 627;
+inline constexpr int32_t kComputedStart = 2508;  // radio group: 0 computed, 1 user specified in C()
+inline constexpr int32_t kUserStart = 2507;
+inline constexpr const char* kTemplates[10] = {
+    "EDF_NormalTest", "EDF_ExponentialTest", "EDF_LogisticTest", "EDF_UniformTest", "EDF_ExtrmaxTest",
+    "EDF_ExtrminTest", "EDF_ChisqTest",      "EDF_ParetoTest",   "EDF_WeibullTest", "EDF_GammaTest"};
+inline constexpr int32_t kTextLimit = 255;
+}  // namespace edfdialog
+
 struct EDFEstimationOptions {
   std::string convergence;    // the default convergence, 12 significant digits
   std::string maxIterations;  // the default iteration limit

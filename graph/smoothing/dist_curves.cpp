@@ -23,6 +23,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInsufficientObservations = 29;
+constexpr int32_t kNotYetImplemented = 400;
 constexpr int32_t kInternalError = 500;
 constexpr int32_t kBadProbability = 605;
 constexpr int32_t kUnableToEstimate = 700;
@@ -143,6 +144,7 @@ void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, s
       break;
     case 1:
     case 2: bins = polygonBins(x, gridStart, s, lowest, highest, options.rightClosed != 0, options.kind == 2, false); break;
+    case 3: threadErrorSet(kNotYetImplemented); return;  // the average shifted histogram
     default: threadErrorSet(kInternalError); return;
   }
   if (errorPending()) return;
