@@ -4,6 +4,7 @@
 #include "analysis/pca/ui/eigen_decomp_dialog.h"
 #include "analysis/pca/ui/prcomp_sheet.h"
 #include "analysis/independence/ui/bds_dialog.h"
+#include "graph/distanalysis/ui/dist_matrix_dialog.h"
 #include "graph/distanalysis/ui/edf_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
@@ -46,6 +47,7 @@ void installWindowServices() {
   installSeasDialog();
   installBdsDialog();
   installEdfDialog();
+  installDistMatrixDialog();
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();

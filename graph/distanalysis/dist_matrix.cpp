@@ -34,9 +34,12 @@ constexpr int32_t kNameSameAsSeries = 1914;
 constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kNoPage = 20;
 constexpr int32_t kUserBreak = 1;
-constexpr const char* kTemplate = "STAT_DISTMATRIX";
-constexpr int32_t kTypeList = 6670;
-constexpr int32_t kNameEdit = 100;
+using namespace distmatrixdlg;
+constexpr int32_t kDistributionCombo = 2506;
+constexpr int32_t kParameterEdits[3] = {2501, 2502, 2503};
+constexpr int32_t kIterationsEdit = 613;
+constexpr int32_t kConvergenceEdit = 614;
+constexpr int32_t kStartCombo = 2508;
 
 std::string upper(std::string_view text) {
   std::string s(text);
@@ -138,19 +141,42 @@ SummaryLines DistMatrixSpec::optionSummary() const {
 
 namespace {
 
-// The dialog's exchange: the data type and the matrix name; false when
-// cancelled.
+// The dialog's exchange: the data type, the matrix name, the theoretical
+// distribution and the empirical settings; false when cancelled.
 bool runDistMatrixDialog(DistMatrixSpec& spec) {
   ui::DialogRequest request;
   request.templateName = kTemplate;
   request.values.setNumber(kTypeList, spec.dataType == DistMatrixSpec::kTheoryQQ ? 10 : spec.dataType);
   request.values.setText(kNameEdit, spec.matrixName);
+  request.values.setNumber(kDistributionCombo, spec.theory.index);
+  for (int32_t i = 0; i < 3; ++i) request.values.setText(kParameterEdits[i], spec.theory.parameterTexts[i]);
+  request.values.setText(kIterationsEdit, spec.theory.estimation.iterationsText);
+  request.values.setText(kConvergenceEdit, spec.theory.estimation.convergenceText);
+  request.values.setNumber(kStartCombo, spec.theory.estimation.sFlag);
+  const bool qq = spec.dataType == DistMatrixSpec::kTheoryQQ;
+  request.values.setNumber(kQuantileMethod, qq ? spec.quantile.method.choice : spec.empirical.method.choice);
+  request.values.setNumber(kIntervalBox, spec.empirical.band);
+  request.values.setText(kIntervalLevel, spec.empirical.probabilityText);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  const int32_t entry = answer.values.number(kTypeList, 0);
+  const ui::DialogValues& v = answer.values;
+  const int32_t entry = v.number(kTypeList, 0);
   spec.dataType = entry == 10 ? DistMatrixSpec::kTheoryQQ : std::clamp(entry, 0, 9);
-  spec.histogram.type = std::min(spec.dataType, 3);
-  spec.matrixName = spectext::fieldText(answer.values.text(kNameEdit), kSpecTextChars);
+  if (spec.dataType <= 3) spec.histogram.type = spec.dataType;
+  spec.matrixName = spectext::fieldText(v.text(kNameEdit), kSpecTextChars);
+  spec.theory.index = std::clamp(v.number(kDistributionCombo, 0), 0, TheoryDistSpecTransfer::kDistributionCount - 1);
+  for (int32_t i = 0; i < 3; ++i)
+    spec.theory.parameterTexts[i] = spectext::fieldText(v.text(kParameterEdits[i]), kSpecTextChars);
+  spec.theory.estimation.iterationsText = spectext::fieldText(v.text(kIterationsEdit), kSpecTextChars);
+  spec.theory.estimation.convergenceText = spectext::fieldText(v.text(kConvergenceEdit), kSpecTextChars);
+  spec.theory.estimation.sFlag = v.number(kStartCombo, 0) == 1 ? 1 : 0;
+  const int32_t method = std::clamp(v.number(kQuantileMethod, 0), 0, QuantileMethodChoice::kMethodCount - 1);
+  if (spec.dataType == DistMatrixSpec::kTheoryQQ)
+    spec.quantile.method.choice = method;
+  else
+    spec.empirical.method.choice = method;
+  spec.empirical.band = v.number(kIntervalBox, 0) != 0 ? 1 : 0;
+  spec.empirical.probabilityText = spectext::fieldText(v.text(kIntervalLevel), kSpecTextChars);
   return true;
 }
 

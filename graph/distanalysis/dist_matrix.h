@@ -19,6 +19,21 @@ class series;
 class Table;
 class vstring;
 
+// The controls of the distribution matrix dialog.
+namespace distmatrixdlg {
+inline constexpr const char* kTemplate = "STAT_DISTMATRIX";
+inline constexpr int32_t kTypeList = 6670;  // entry i is type i, the last type 11
+inline constexpr int32_t kNameEdit = 100;
+inline constexpr int32_t kQuantileLabel = 6764;
+inline constexpr int32_t kQuantileMethod = 6765;
+inline constexpr int32_t kIntervalBox = 6761;
+inline constexpr int32_t kIntervalLevel = 6762;
+inline constexpr const char* kListNames[11] = {
+    "Histogram",        "Histogram Polygon",   "Histogram Edge Polygon", "Average Shifted Histogram",
+    "Kernel Density",   "Theoretical Density", "Empirical CDF",          "Empirical Survivor",
+    "Empirical Log Survivor", "Empirical Quantile", "Theoretical Quantile-Quantile"};
+}  // namespace distmatrixdlg
+
 class DistMatrixSpec {
  public:
   static constexpr int32_t kTypeCount = 12;
