@@ -6,6 +6,7 @@
 #include "analysis/independence/ui/bds_dialog.h"
 #include "graph/distanalysis/ui/dist_matrix_dialog.h"
 #include "graph/distanalysis/ui/edf_dialog.h"
+#include "graph/distanalysis/ui/fit_matrix_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
 #include "analysis/filters/ui/filter_dialogs.h"
@@ -48,6 +49,7 @@ void installWindowServices() {
   installBdsDialog();
   installEdfDialog();
   installDistMatrixDialog();
+  installFitMatrixDialog();
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();

@@ -40,10 +40,7 @@ constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kNoPage = 20;
 constexpr int32_t kUserBreak = 1;
 constexpr int32_t kFitInternalError = 500;
-constexpr const char* kTemplate = "STAT_FITMATRIX";
-constexpr int32_t kTypeList = 6670;
-constexpr int32_t kNameEdit = 100;
-constexpr int32_t kModeCombo = 105;
+using namespace fitmatrixdlg;
 
 std::string upper(std::string_view text) {
   std::string s(text);
@@ -147,6 +144,7 @@ bool runFitMatrixDialog(FitMatrixSpec& spec) {
   request.values.setNumber(kTypeList, spec.dataType);
   request.values.setText(kNameEdit, spec.baseName);
   request.values.setNumber(kModeCombo, spec.mode);
+  request.values.setText(kSeriesCount, std::to_string(spec.seriesCount));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
   spec.dataType = std::clamp(answer.values.number(kTypeList, 0), 0, FitMatrixSpec::kTypeCount - 1);

@@ -18,6 +18,20 @@ class series_list;
 class SpoolViewObject;
 class vstring;
 
+// The controls of the fit matrix dialog.
+namespace fitmatrixdlg {
+inline constexpr const char* kTemplate = "STAT_FITMATRIX";
+inline constexpr int32_t kTypeList = 6670;
+inline constexpr int32_t kNameEdit = 100;
+inline constexpr int32_t kNote = 103;
+inline constexpr int32_t kModeLabel = 104;
+inline constexpr int32_t kModeCombo = 105;
+// Holds the group's series count for the window; nobody edits it.
+inline constexpr int32_t kSeriesCount = 106;
+inline constexpr const char* kListNames[4] = {"Kernel Distribution", "Nearest Neighbour Fit",
+                                              "Empirical Quantile-Quantile", "Bivariate Kernel Fit"};
+}  // namespace fitmatrixdlg
+
 class FitMatrixSpec {
  public:
   static constexpr int32_t kTypeCount = 4;
