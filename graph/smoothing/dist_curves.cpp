@@ -11,6 +11,7 @@
 #include "matrix/views/int_vector.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
+#include "runtime/ordering/binned_samples.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -23,7 +24,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInsufficientObservations = 29;
-constexpr int32_t kNotYetImplemented = 400;
 constexpr int32_t kInternalError = 500;
 constexpr int32_t kBadProbability = 605;
 constexpr int32_t kUnableToEstimate = 700;
@@ -144,7 +144,7 @@ void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, s
       break;
     case 1:
     case 2: bins = polygonBins(x, gridStart, s, lowest, highest, options.rightClosed != 0, options.kind == 2, false); break;
-    case 3: threadErrorSet(kNotYetImplemented); return;  // the average shifted histogram
+    case 3: bins = ashBins(x, gridStart, s, lowest, highest, options.shifts, options.rightClosed != 0, false); break;
     default: threadErrorSet(kInternalError); return;
   }
   if (errorPending()) return;

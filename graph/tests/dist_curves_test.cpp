@@ -78,6 +78,28 @@ TEST_F(DistCurves, HistogramCountsDensityAndEqualValues) {
     }
   }
   EXPECT_TRUE(found);
+  // The average shifted histogram: with one shift the plain counts at the
+  // midpoints; with more, the heights still add to n.
+  HistogramOptions ash(3, nullptr);
+  ash.binRule = 5;
+  ash.binWidth = 1.0;
+  ash.histOptionB = 1;
+  ash.anchor = 0.0;
+  ash.shifts = 1;
+  rows = allRows(x.size());
+  computeHistogramCurve(curve, anchorStep, x, rows, ash);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(curve.cols(), 2);
+  EXPECT_EQ(curve.columns[0].front(), -0.5);
+  EXPECT_EQ(std::vector<double>(curve.columns[1].begin(), curve.columns[1].begin() + 6),
+            (std::vector<double>{0, 1, 2, 1, 1, 0}));
+  ash.shifts = 5;
+  rows = allRows(x.size());
+  computeHistogramCurve(curve, anchorStep, x, rows, ash);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  double total = 0;
+  for (double h : curve.columns[1]) total += h;
+  EXPECT_NEAR(total, 5.0, 1e-12);
   // A width that is not positive.
   options.binRule = 5;
   options.binWidth = -1;

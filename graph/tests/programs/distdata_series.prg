@@ -1,7 +1,8 @@
 ' The distribution matrix of a series: a histogram against counts of the
 ' left-closed bins made by hand, an empirical CDF with its confidence
 ' interval (four columns), a bracketed normal kernel density whose middle
-' column is the kernel sum at each grid point, and the describing table.
+' column is the kernel sum at each grid point, an average shifted histogram
+' whose heights add to n, and the describing table.
 include _distribution_checks
 wfcreate u 20
 series x
@@ -59,3 +60,12 @@ for !r = 1 to 41 step 8
     call fail("kernel density at " + @str(!g))
   endif
 next
+' the average shifted histogram: midpoints and heights that add to n
+x.distdata(dtype=ash, binw=1, nshifts=5) mash
+!total = 0
+for !i = 1 to @rows(mash)
+  !total = !total + mash(!i, 2)
+next
+if @columns(mash) <> 2 or @abs(!total - 20) > 1e-9 then
+  call fail("shifted histogram heights add to " + @str(!total))
+endif
