@@ -17,6 +17,11 @@ sum x^a ln x / sum x^a - 1/a = mean ln x, the scale (mean x^a)^(1/a); the
 gamma shape r from ln r - digamma(r) = ln mean x - mean ln x, the scale
 mean x / r.
 
+The distributions with exact estimators, on the same positive sample, have
+closed-form log likelihoods: the exponential (a = min, mu = mean - a) gives
+-n (ln mu + 1), the uniform (a = min, b = max) -n ln(b - a), and the Pareto
+(k = min, a = n / sum ln(x/k)) n ln a + n a ln k - (a + 1) sum ln x.
+
 Run: python3 make_edf_references.py  (prints the values the programs check)
 """
 
@@ -89,6 +94,14 @@ def gamma_fit(x):
 if __name__ == "__main__":
     print("weibull (scale, shape, log likelihood):", weibull_fit(POSITIVE))
     print("gamma (scale, shape, log likelihood):", gamma_fit(POSITIVE))
+    n = len(POSITIVE)
+    low = min(POSITIVE)
+    mean = sum(POSITIVE) / n
+    a = n / sum(math.log(v / low) for v in POSITIVE)
+    print("exponential log likelihood:", -n * (math.log(mean - low) + 1))
+    print("uniform log likelihood:", -n * math.log(max(POSITIVE) - low))
+    print("pareto log likelihood:",
+          n * math.log(a) + n * a * math.log(low) - (a + 1) * sum(math.log(v) for v in POSITIVE))
     n = len(SAMPLE)
     mean = sum(SAMPLE) / n
     sd = math.sqrt(sum((v - mean) ** 2 for v in SAMPLE) / (n - 1))

@@ -41,3 +41,18 @@ endsub
 subroutine fail(string %message)
   seterr %message
 endsub
+
+' The log likelihood row of an EDF test table, within a tolerance.
+subroutine loglik(table dc_t, scalar dc_want, scalar dc_tol)
+  !dc_found = 0
+  for !dc_r = 1 to 60
+    if @trim(dc_t(!dc_r, 1)) = "Log likelihood" then
+      call cellnear(dc_t, !dc_r, 2, dc_want, dc_tol)
+      !dc_found = 1
+      exitloop
+    endif
+  next
+  if !dc_found = 0 then
+    call fail(dc_t.@name + " has no log likelihood row")
+  endif
+endsub
