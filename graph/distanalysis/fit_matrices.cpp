@@ -39,7 +39,6 @@ constexpr int32_t kOneSeries = 626;
 constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kNoPage = 20;
 constexpr int32_t kUserBreak = 1;
-constexpr int32_t kFitInternalError = 500;
 using namespace fitmatrixdlg;
 
 std::string upper(std::string_view text) {
@@ -169,12 +168,9 @@ std::vector<std::pair<int32_t, int32_t>> resultPairs(int32_t type, int32_t mode,
   return pairs;
 }
 
-std::span<const double> valuesOf(const series& s) {
-  return {s.elements(), static_cast<size_t>(std::max(s.rowCount(), 0))};
-}
-
-void computeFit(const FitMatrixSpec& spec, const series* x, const series* y, std::vector<int32_t> rows,
-                CurveTable& curve) {
+void computeFit(const FitMatrixSpec& spec, const std::vector<double>* x, const std::vector<double>* y,
+                std::vector<int32_t> rows, CurveTable& curve) {
+  const auto valuesOf = [](const std::vector<double>& v) { return std::span<const double>(v); };
   std::vector<double> parameters;
   switch (spec.dataType) {
     case 0: {
@@ -224,14 +220,22 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
     threadErrorSet(kOneSeries);
     return nullptr;
   }
-  std::vector<const series*> members;
+  // Each member's values by observation, its lag applied: x(-1) at t is x at t - 1.
+  std::vector<std::vector<double>> members(static_cast<size_t>(n));
+  std::vector<std::string> names(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    const auto* s = dynamic_cast<const series*>(group.memberAt(i));
-    if (s == nullptr) {
-      threadErrorSet(kFitInternalError);
-      return nullptr;
+    const double* data = group.memberData(i);
+    const int32_t rows = data != nullptr ? group.memberRows(i) : 0;
+    const int32_t lag = group.memberLag(i);
+    std::vector<double>& v = members[static_cast<size_t>(i)];
+    v.assign(static_cast<size_t>(std::max(rows, 0)), NA);
+    for (int32_t t = 0; t < rows; ++t) {
+      const int32_t source = t + lag;
+      if (source >= 0 && source < rows) v[static_cast<size_t>(t)] = data[source];
     }
-    members.push_back(s);
+    names[static_cast<size_t>(i)] = upper(std::string(group.memberText(i).view()));
+    if (names[static_cast<size_t>(i)].empty() && group.memberAt(i) != nullptr)
+      names[static_cast<size_t>(i)] = std::string(group.memberAt(i)->nameTempString().view());
   }
   const auto count = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   std::vector<vstring> slots(options.begin(), options.begin() + count);
@@ -296,10 +300,10 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   const bool bracketed =
       (spec.dataType == 0 && spec.kernelFit.kernel.bracketed != 0) || (spec.dataType == 1 && spec.nearest.bracketed != 0);
   for (const auto& [xi, yi] : pairs) {
-    const series* x = members[static_cast<size_t>(xi)];
-    const series* y = yi >= 0 ? members[static_cast<size_t>(yi)] : nullptr;
-    const std::string xName(x->nameTempString().view());
-    const std::string yName = y != nullptr ? std::string(y->nameTempString().view()) : std::string();
+    const std::vector<double>* x = &members[static_cast<size_t>(xi)];
+    const std::vector<double>* y = yi >= 0 ? &members[static_cast<size_t>(yi)] : nullptr;
+    const std::string& xName = names[static_cast<size_t>(xi)];
+    const std::string yName = y != nullptr ? names[static_cast<size_t>(yi)] : std::string();
     CurveTable curve;
     computeFit(spec, x, y, rows, curve);
     // A failed computation shows as a matrix without rows.
@@ -333,7 +337,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
       table->setText(0, 0, vstring(xName.c_str()), kHeading);
       for (int32_t c = 1; c < 4; ++c) table->setText(c, 0, vstring(names[c]), kHeading);
     } else {
-      table->setText(0, 0, vstring((spec.dataType == 0 ? std::string(members.front()->nameTempString().view()) : xName).c_str()),
+      table->setText(0, 0, vstring((spec.dataType == 0 ? names.front() : xName).c_str()),
                      kHeading);
       table->setText(1, 0, vstring((spec.dataType == 0 ? xName : yName).c_str()), kHeading);
     }
