@@ -11,6 +11,10 @@
 #include "analysis/tabulate/oneway_tabulation.h"
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
+#include "graph/distanalysis/dist_matrix.h"
+#include "graph/distanalysis/edf_test_view.h"
+#include "graph/distanalysis/fit_matrices.h"
+#include "graph/distanalysis/page_coefficients.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
@@ -215,6 +219,11 @@ void installEngineServices() {
   registerCovarianceEntries();
   registerPrincipalComponentsEntries();
   registerBdsTestEntry();
+  // Distribution tests and fits; a fit started from C reads the page's vector.
+  registerEdfTestEntry();
+  registerDistributionMatrixEntry();
+  registerFitMatricesEntry();
+  installPageCoefficientSource();
   registerVratioRanks();
   registerVarianceRatioEntry();
   registerUnitRootEntry();

@@ -4,6 +4,9 @@
 #include "analysis/pca/ui/eigen_decomp_dialog.h"
 #include "analysis/pca/ui/prcomp_sheet.h"
 #include "analysis/independence/ui/bds_dialog.h"
+#include "graph/distanalysis/ui/dist_matrix_dialog.h"
+#include "graph/distanalysis/ui/edf_dialog.h"
+#include "graph/distanalysis/ui/fit_matrix_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
 #include "analysis/filters/ui/filter_dialogs.h"
@@ -45,6 +48,9 @@ void installWindowServices() {
   installTramoPropertySheet();
   installSeasDialog();
   installBdsDialog();
+  installEdfDialog();
+  installDistMatrixDialog();
+  installFitMatrixDialog();
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();

@@ -79,6 +79,8 @@ enum class ViewEntry : int32_t {
   kGroupUnitRoot,  // panel unit-root tests over the members (group code 11)
   // A System with one equation per member (group code 230, view 20).
   kGroupMakeSystem,
+  // The fit matrices of the members (group procedure 229, "distdata").
+  kGroupFitMatrices,
   kCount
 };
 

@@ -12,9 +12,10 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInternalError = 500;
+constexpr int32_t kPositiveArgumentExpected = 603;
 
 double kernelAt(double u, int32_t type) {
-  if (type == 5) return normalDensity(u);
+  if (type == kNormalKernel) return normalDensity(u);
   if (std::abs(u) > 1.0) return 0.0;
   const double s = 1.0 - u * u;
   switch (type) {
@@ -27,7 +28,37 @@ double kernelAt(double u, int32_t type) {
   }
 }
 
+double kernelOf(double d, double h, int32_t type) {
+  const double u = kernelScaledArgument(d, h);
+  return isNA(u) ? NA : kernelAt(u, type);
+}
+
 }  // namespace
+
+double kernelScaledArgument(double d, double h) {
+  if (isNA(d)) return NA;
+  if (isNA(h) || h <= 0.0) {
+    if (currentThreadErrorCode() == 0) threadErrorSet(kPositiveArgumentExpected);
+    return NA;
+  }
+  return d / h;
+}
+
+double kernelEpanechnikov(double d, double h) { return kernelOf(d, h, 0); }
+double kernelUniform(double d, double h) { return kernelOf(d, h, 1); }
+double kernelTriangular(double d, double h) { return kernelOf(d, h, 2); }
+double kernelBiweight(double d, double h) { return kernelOf(d, h, 3); }
+double kernelTriweight(double d, double h) { return kernelOf(d, h, 4); }
+double kernelNormal(double d, double h) { return kernelOf(d, h, 5); }
+double kernelCosinus(double d, double h) { return kernelOf(d, h, 6); }
+
+double kernelValue(double d, double h, int32_t type) {
+  if (type < 0 || type >= kKernelTypeCount) {
+    threadErrorSet(kInternalError);
+    return NA;
+  }
+  return kernelOf(d, h, type);
+}
 
 bool kernelWeights(std::span<double> out, std::span<const double> values, std::span<const int32_t> index, double c,
                    int32_t type) {

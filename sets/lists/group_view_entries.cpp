@@ -21,6 +21,7 @@ bool groupViewEntryOf(int32_t code, ViewEntry& which) {
     case 92: which = ViewEntry::kCovarianceAnalysis; return true;
     case 20:
     case 230: which = ViewEntry::kGroupMakeSystem; return true;
+    case 229: which = ViewEntry::kGroupFitMatrices; return true;
     default: return false;
   }
 }

@@ -1,6 +1,8 @@
 #include "stats/fitting/basic_dist.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int32_t kErrorInsufficientObservations = 29;
 constexpr int32_t kErrorMissingData = 52;
 constexpr int32_t kErrorInvalidParameter = 188;
+constexpr int32_t kErrorNonPositiveLikelihood = 612;
 
 }  // namespace
 
@@ -91,6 +94,23 @@ void basic_dist::fitData(const DblVector& data, const IntVector& index, int32_t 
   refreshValidFlag();
   fitted = 1;
   (void)checkParameters();
+}
+
+double basic_dist::sumLogDensity(const DblVector& data, const IntVector& index) const {
+  if (threadErrorPending()) return std::numeric_limits<double>::lowest();
+  if (parametersValid() != 1) return NA;
+  double sum = 0.0;
+  for (int32_t i = 0; i < index.length; ++i) {
+    const double d = density(data[index[i]]);
+    if (isNA(d) || !(d > 0.0)) {
+      const std::string detail =
+          std::to_string(index[i] + 1) + ": possible domain error for data or parameters from assumed distribution";
+      threadErrorSetWithTexts(kErrorNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
+      return NA;
+    }
+    sum += std::log(d);
+  }
+  return sum;
 }
 
 bool basic_dist::optionPresent(const char* word) const {

@@ -129,6 +129,11 @@ class basic_dist {
   // estimated than there are observations; then fit, the validity refresh,
   // fitted = 1 and checkParameters.
   void fitData(const DblVector& data, const IntVector& index, int32_t mode = 0);
+  // The sum of ln f(data[index[i]]): the lowest double while an error is
+  // pending, NA for invalid parameters, and NA with error 612 naming the
+  // observation (counted from 1) at the first density that is NA or not
+  // positive.
+  [[nodiscard]] double sumLogDensity(const DblVector& data, const IntVector& index) const;
 
   // Option words.
   [[nodiscard]] bool optionPresent(const char* word) const;
