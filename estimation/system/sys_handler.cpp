@@ -21,6 +21,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "lang/solve/rpn_equation_list.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -91,6 +92,8 @@ SysHandler::SysHandler(System& owner, bool callerFlag) : system(owner) {
 SysHandler::~SysHandler() { releaseWork(); }
 
 void SysHandler::releaseWork() {
+  jacobianFormulas.reset();
+  jacobianList.reset();
   derivativeFormulas.reset();
   symbolTable.reset();
   rawRegressors.reset();

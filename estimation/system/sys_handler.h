@@ -25,7 +25,9 @@ class FormulaMatrix;
 class MVArchVarSpec;
 class MathSymbolTable;
 class Matrix;
+class RPNEquationList;
 class RPNequation;
+class SymmMatrix;
 class System;
 class Table;
 class TriangularMatrix;
@@ -46,6 +48,11 @@ using SystemEngine = bool (*)(SysHandler& handler);
 SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
 // Installs the least-squares and GMM engine as family 0.
 void installLeastSquaresEngine();
+// Installs the FIML engine as family 1.
+void installFimlEngine();
+// ln det J of the evaluated system Jacobian when the determinant is a
+// number above 0, else NA.
+double logJacobianDeterminant(const RPNEquationList& list);
 
 
 // The number of parts the GLS moments split T observations into on a pool
@@ -225,6 +232,33 @@ class SysHandler : public BaseHandler {
   [[nodiscard]] bool prewhitenMoments();
   void identityWeightsCovariance();
 
+  // FIML (sys_fiml.cpp): the concentrated Gaussian likelihood with the
+  // Jacobian term, maximised by the shared optimizer.
+  void estimateFiml();
+  // AR terms are error 31; builds the Jacobian by the dependent variables
+  // and, with analytic derivatives, its derivatives by the coefficients.
+  [[nodiscard]] bool prepareFimlAnalytic();
+  [[nodiscard]] bool prepareJacobianDerivatives();
+  // -1.7976931348623157e308 where the likelihood cannot be evaluated.
+  double fimlLogLikelihood();
+  // The contributions of the observations at the present Sigma; their sum.
+  double fimlContributions(std::vector<double>& out);
+  // T ln det J when J is constant, else the sum over the observations; NA
+  // as soon as one determinant is not above 0.
+  double logJacobianSum();
+  double logJacobianAt(int32_t t, double relativeStep, double minimumStep);
+  // Central differences of the contributions (with one Richardson step
+  // unless fast) into rawRegressors, K x T.
+  [[nodiscard]] bool numericContributionDerivatives(double relativeStep, double minimumStep, bool fast);
+  // vech(Sigma - e_t e_t') with the diagonal halved.
+  void covarianceMomentAt(int32_t position, std::vector<double>& out) const;
+  // T x K scores of the contributions (row-major); `numeric` tells the path.
+  [[nodiscard]] bool fimlScores(std::vector<double>& scores, bool& numeric);
+  [[nodiscard]] bool analyticFimlScores(std::vector<double>& scores);
+  // [[T, g'], [g, C - D B^-1 D']]; nonzero when it cannot be had.
+  int32_t fimlOuterProduct(SymmMatrix& out);
+  int32_t fimlObservationCount() const;
+
   // Values of the coefficient objects.
   double coefficientValue(int32_t i) const { return *coefficientList[static_cast<size_t>(i)].value; }
   void setCoefficientValue(int32_t i, double x) { *coefficientList[static_cast<size_t>(i)].value = x; }
@@ -262,6 +296,13 @@ class SysHandler : public BaseHandler {
   VarianceSpecPtr varianceSpec;
   int32_t varianceCoefficientCount = 0;
   std::unique_ptr<FormulaMatrix> derivativeFormulas;
+  // FIML: the equations as a list for their Jacobian by the dependent
+  // variables, and that Jacobian's derivatives by the coefficients (M*M
+  // rows, cell (i, j) at row i + j*M, K columns).
+  std::unique_ptr<RPNEquationList> jacobianList;
+  std::unique_ptr<FormulaMatrix> jacobianFormulas;
+  int32_t jacobianConstant = 0;
+  int32_t jacobianIncomplete = 1;
   std::vector<bool> equationLinearity;
   int32_t derivativesConstant = 0;
   int32_t derivativesIncomplete = 1;

@@ -169,6 +169,7 @@ void registerSystemCommands() {
   (void)installViewEntry(ViewEntry::kGroupMakeSystem, groupMakeSystemEntry);
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
   installLeastSquaresEngine();
+  installFimlEngine();
   (void)recordtype::registerRecordReader(System::kRecordType, readSystem);
   (void)recordtype::registerRecordReader(System::kArchRecordType, readSystem);
 }
