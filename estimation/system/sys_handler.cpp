@@ -14,6 +14,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/equation/equation.h"
+#include "estimation/system/sys_arch_work.h"
 #include "estimation/system/system.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/formula_matrix.h"
@@ -107,6 +108,7 @@ void SysHandler::releaseWork() {
   rawResiduals.clear();
   dependents.clear();
   positionOf.clear();
+  archWork.reset();
   varianceSpec.reset();
   varianceCoefficientCount = 0;
   meanCoefficientCount = 0;

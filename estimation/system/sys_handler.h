@@ -37,6 +37,8 @@ class series_list;
 class vstring;
 
 class SysHandler;
+struct ArchLikelihoodOutputs;
+struct ArchWork;
 struct MakeResidOptions;
 class viewObject;
 
@@ -48,8 +50,10 @@ using SystemEngine = bool (*)(SysHandler& handler);
 SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
 // Installs the least-squares and GMM engine as family 0.
 void installLeastSquaresEngine();
-// Installs the FIML engine as family 1.
+// Installs the FIML engine as family 1 and the multivariate ARCH engine as
+// family 2.
 void installFimlEngine();
+void installArchEngine();
 // ln det J of the evaluated system Jacobian when the determinant is a
 // number above 0, else NA.
 double logJacobianDeterminant(const RPNEquationList& list);
@@ -259,6 +263,37 @@ class SysHandler : public BaseHandler {
   int32_t fimlOuterProduct(SymmMatrix& out);
   int32_t fimlObservationCount() const;
 
+  // Multivariate ARCH (sys_arch.cpp).
+  void allocateArchWork();
+  // S the sample covariance of the residuals, P the exponentially weighted
+  // backcast with weight lambda (lambda = 1 gives S); the weighted mean of
+  // the residuals when asked.
+  void backcastCovariances(SymmMatrix& s, SymmMatrix& p, double lambda, std::vector<double>* mean);
+  // Residuals, both covariances handed to the specification, the variance
+  // parameters expanded.
+  [[nodiscard]] bool prepareArchEvaluation();
+  // The log likelihood over the sample; -1e100 for a covariance that is not
+  // positive definite or t degrees of freedom not above 2.
+  double archLogLikelihood(ArchLikelihoodOutputs* outputs);
+  // The same through the one-observation evaluators.
+  double archLogLikelihoodFast(std::vector<double>* out);
+  // For the optimizer: NA on a break, non-finite values as the failure value.
+  double archObjective();
+  [[nodiscard]] bool archContributions(std::vector<double>& out);
+  [[nodiscard]] bool archAnalyticVarianceScores(Matrix& scores, int32_t firstColumn);
+  // The T x K scores into rawRegressors (K columns, T rows).
+  [[nodiscard]] bool archScoreMatrix(bool fast, bool analytic);
+  int32_t archGradientAndOpg(SymmMatrix& out);
+  [[nodiscard]] bool archStartingValues();
+  void estimateArch();
+  // The residuals (T x n) and packed conditional covariances (T x m) at the
+  // present coefficients.
+  [[nodiscard]] bool archPath(std::vector<double>& residualPath, std::vector<double>& covariancePath);
+  // The Bollerslev-Wooldridge sandwich into the coefficient covariance;
+  // false when it could not be had (the covariance all NA when the
+  // information was singular).
+  [[nodiscard]] bool robustStandardErrors(bool fast);
+
   // Values of the coefficient objects.
   double coefficientValue(int32_t i) const { return *coefficientList[static_cast<size_t>(i)].value; }
   void setCoefficientValue(int32_t i, double x) { *coefficientList[static_cast<size_t>(i)].value = x; }
@@ -295,6 +330,7 @@ class SysHandler : public BaseHandler {
   // mean coefficients in the list as elements of the vector coefName.
   VarianceSpecPtr varianceSpec;
   int32_t varianceCoefficientCount = 0;
+  std::unique_ptr<ArchWork> archWork;
   std::unique_ptr<FormulaMatrix> derivativeFormulas;
   // FIML: the equations as a list for their Jacobian by the dependent
   // variables, and that Jacobian's derivatives by the coefficients (M*M

@@ -170,6 +170,7 @@ void registerSystemCommands() {
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
   installLeastSquaresEngine();
   installFimlEngine();
+  installArchEngine();
   (void)recordtype::registerRecordReader(System::kRecordType, readSystem);
   (void)recordtype::registerRecordReader(System::kArchRecordType, readSystem);
 }
