@@ -13,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "estimation/system/sys_variance_spec.h"
 #include "lang/solve/rpn_model.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 
+class BitVector;
+class DblMatrix;
 class Matrix;
 class SimulationCoef;
+struct ArchCoefficientRow;
 class SysHandler;
 class Table;
 class TriangularMatrix;
@@ -200,6 +204,26 @@ class System : public RPNModel {
   // outside a program and confirming before the estimates go; the text is
   // replaced without asking inside a program. system_text_lists.cpp.
   void rebuildTextFromLists(const std::string* arguments, std::span<const vstring> options);
+  // The multivariate ARCH variance model of the estimates (system_arch.cpp).
+  // buildArchSpec makes `archSpec` from the ARCH text and the option words;
+  // releaseArchSpec drops it.
+  void buildArchSpec();
+  void releaseArchSpec();
+  // The estimated coefficient matrix of a term kind (0 constant, 1 ARCH, 2
+  // TARCH, 3 GARCH, 4 exogenous, 6 CCC correlations), or with the flag the
+  // covariance of the free variance parameters.
+  void archCoefficientMatrix(int32_t kind, DblMatrix& out, bool covariance);
+  // One line per term of a diagonal VECH or BEKK text; empty for CCC.
+  [[nodiscard]] std::vector<std::string> archTermDescriptions(const BitVector* notPsd);
+  // The transformed variance coefficients and their labels, and the
+  // representation text of the variance equations (brief or full); notPsd,
+  // when given, gets the terms whose matrices are not positive
+  // semi-definite. Needs archSpec.
+  [[nodiscard]] std::vector<std::string> archCoefficientReport(std::vector<ArchCoefficientRow>& rows,
+                                                               std::vector<std::string>& labels, bool brief,
+                                                               BitVector* notPsd);
+  void transformedArchCoefficients(std::vector<ArchCoefficientRow>& rows, std::vector<std::string>& labels);
+
   // The views by code; views whose subsystem is not built are error 400.
   viewObject* systemView(int32_t code);
 
@@ -242,6 +266,7 @@ class System : public RPNModel {
   std::string archSpecText;
   std::unique_ptr<TriangularMatrix> archPresampleCov;
   std::unique_ptr<TriangularMatrix> archResidualCov;
+  VarianceSpecPtr archSpec;
   // The equations as last estimated, one line each ("eq @ instruments").
   std::unique_ptr<TextObject> estimatedText;
 
