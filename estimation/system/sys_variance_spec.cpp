@@ -21,6 +21,8 @@ int32_t countVarianceParameters(MVArchVarSpec& spec, int32_t equations) {
   return spec.freeParameterCount();
 }
 
+int32_t varianceParameterCount(const MVArchVarSpec& spec) { return spec.freeParameterCount(); }
+
 VarianceFacts varianceFacts(const MVArchVarSpec& spec) {
   return {spec.isStudentT(), spec.isVarianceTargeted(), spec.backcastParameter()};
 }

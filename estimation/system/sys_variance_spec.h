@@ -31,6 +31,8 @@ struct VarianceFacts {
   double backcast = 1.0;
 };
 VarianceFacts varianceFacts(const MVArchVarSpec& spec);
+// The number of estimated variance parameters of a counted specification.
+int32_t varianceParameterCount(const MVArchVarSpec& spec);
 
 // The specification's operations as the handler calls them (the
 // specification's names are those of mv_arch_var_spec.h).

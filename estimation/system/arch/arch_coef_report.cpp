@@ -4,6 +4,7 @@
 // the variance and covariance equations written with the coefficient names
 // and with the estimates put in.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ int32_t packedAt(int32_t i, int32_t j, int32_t n) {
   if (i < j) std::swap(i, j);
   return j * n + i - j * (j + 1) / 2;
 }
+
+// Element (i, j) of a packed symmetric matrix, in either order.
+double at(const SymmMatrix& s, int32_t i, int32_t j) { return i >= j ? *s.elementAddress(i, j) : *s.elementAddress(j, i); }
 
 // A row from a value and its variance: z and probability from the normal
 // test when the variance is not negative.
@@ -192,7 +196,7 @@ void MVArchVarSpecDiagVech2::coefficientStatistics(const DblVector& params, cons
         double variance = 0.0;
         for (int32_t a = 0; a < count; ++a)
           for (int32_t b = 0; b < count; ++b)
-            variance += jacobian[static_cast<size_t>(e * count + a)] * *paramCov.elementAddress(p + a, p + b) *
+            variance += jacobian[static_cast<size_t>(e * count + a)] * at(paramCov, p + a, p + b) *
                         jacobian[static_cast<size_t>(e * count + b)];
         rows.push_back(rowOf(values[static_cast<size_t>(e)], variance));
         if (subtracts) v[static_cast<size_t>(e)] -= values[static_cast<size_t>(e)];

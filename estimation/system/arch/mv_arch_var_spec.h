@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/system/arch/arch_coefficient_row.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
@@ -61,15 +62,6 @@ inline constexpr int32_t kArchBadOrder = 1432;
 inline constexpr int32_t kArchBekkTarget = 1433;
 inline constexpr int32_t kArchNotAMember = 1438;
 inline constexpr int32_t kArchInternalError = errorcode::kInternal;
-
-// One row of the variance coefficient table: value, standard error,
-// z-statistic and two-sided normal probability (NA where undefined).
-struct ArchCoefficientRow {
-  double value;
-  double se;
-  double z;
-  double prob;
-};
 
 class MVArchVarSpec {
  public:

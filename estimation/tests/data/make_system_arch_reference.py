@@ -14,7 +14,10 @@ computation):
   log densities, step 1e-6), and for one case the Bollerslev-Wooldridge
   covariance A^-1 G A^-1 / T with A = mean of X' H^-1 X + 1/2 S'(H^-1 x H^-1) S
   and G = mean of s s', X and S the derivatives of the fitted values and of
-  H_t by the coefficients (central differences).
+  H_t by the coefficients (central differences); and for three cases the
+  labels, values and delta-method standard errors of the transformed
+  variance coefficients under the parameter covariance
+  W_ij = 0.01 (1 + i) on the diagonal, 0.002 / (1 + |i - j|) off it.
 
 Definitions used:
   residuals e_t = y_t - mu; S = sum e e' / T; the backcast presample
@@ -245,6 +248,67 @@ def sandwich(case, y, h=1e-6):
             for i in range(K)]
 
 
+def transformed(case, free):
+    """The variance coefficients the free parameters define, with labels."""
+    n = case.n
+    m = n * (n + 1) // 2
+    pairs = [(c, r) for c in range(n) for r in range(c, n)]
+    values, labels = [], []
+    if case.kind == "ccc":
+        for i in range(n):
+            for k, stem in enumerate(("M(%d)", "A1(%d)", "B1(%d)")):
+                values.append(free[3 * i + k])
+                labels.append(stem % (i + 1))
+        k = 3 * n
+        for i in range(n):
+            for j in range(i + 1, n):
+                values.append(free[k])
+                labels.append("R(%d,%d)" % (i + 1, j + 1))
+                k += 1
+    else:
+        c, a, b = case.matrices(free)
+        terms = [("M", c), ("A1", a), ("B1", b)]
+        for stem, mat in terms:
+            if case.kind == "bekk" and stem != "M":
+                vec = free[m:m + n] if stem == "A1" else free[m + n:m + 2 * n]
+                for i in range(n):
+                    values.append(vec[i])
+                    labels.append("%s(%d,%d)" % (stem, i + 1, i + 1))
+            else:
+                for (col, row) in pairs:
+                    values.append(mat[row][col])
+                    labels.append("%s(%d,%d)" % (stem, col + 1, row + 1))
+    if case.student:
+        values.append(free[-1])
+        labels.append("T-DIST-D.F.")
+    return values, labels
+
+
+def delta_method(case, w, h=1e-6):
+    """Standard errors of the transformed coefficients: the square roots of
+    the diagonal of J W J', J by central differences."""
+    free = case.free
+    values, labels = transformed(case, free)
+    jac = []
+    for k in range(len(free)):
+        up, dn = list(free), list(free)
+        up[k] += h
+        dn[k] -= h
+        vu, _ = transformed(case, up)
+        vd, _ = transformed(case, dn)
+        jac.append([(x - y) / (2 * h) for x, y in zip(vu, vd)])
+    se = []
+    for e in range(len(values)):
+        v = sum(jac[a][e] * w[a][b] * jac[b][e] for a in range(len(free)) for b in range(len(free)))
+        se.append(math.sqrt(v))
+    return values, labels, se
+
+
+def parameter_covariance(p):
+    """A positive definite covariance for the delta-method checks."""
+    return [[(0.01 * (1 + i) if i == j else 0.002 / (1 + abs(i - j))) for j in range(p)] for i in range(p)]
+
+
 def fixture():
     rng = random.Random(20261220)
     rows = []
@@ -314,6 +378,11 @@ def main():
             f.write(";".join([c.name, c.text, c.options, str(c.n),
                               ",".join(repr(v) for v in c.coefficients()), repr(ll),
                               ",".join(repr(v) for v in grad), ",".join(repr(v) for v in first)]) + "\n")
+        for c in (cases[0], cases[2], cases[4]):
+            w = parameter_covariance(len(c.free))
+            values, labels, se = delta_method(c, w)
+            f.write("delta;" + c.name + ";" + " ".join(labels) + ";" + ",".join(repr(v) for v in values) + ";" +
+                    ",".join(repr(v) for v in se) + "\n")
         robust = cases[2]
         cov = sandwich(robust, y2)
         f.write("robust;" + robust.name + ";" + ",".join(repr(cov[i][j]) for i in range(len(cov))

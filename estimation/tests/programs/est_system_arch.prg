@@ -23,14 +23,14 @@ freeze(out) s2.output
 if out(2, 1) <> "Estimation Method: ARCH Maximum Likelihood (Marquardt)" then
   call fail("the header reads " + out(2, 1))
 endif
-if out(7, 1) <> "Presample covariance: backcast (parameter =0.7)" then
-  call fail("the presample line reads " + out(7, 1))
+if out(8, 1) <> "Presample covariance: backcast (parameter =0.7)" then
+  call fail("the presample line reads " + out(8, 1))
 endif
 
 s2.arch(tdist) @ccc c arch(1) garch(1)
 freeze(out_t) s2.output
-if out_t(7, 1) <> "Disturbance assumption: Student's t distribution" then
-  call fail("the t line reads " + out_t(7, 1))
+if out_t(8, 1) <> "Disturbance assumption: Student's t distribution" then
+  call fail("the t line reads " + out_t(8, 1))
 endif
 ' Normal data: the degrees of freedom come out large.
 if c(10) < 8 then
@@ -39,11 +39,11 @@ endif
 
 s2.arch(h, backcast=0.5) @diagbekk c(fullrank) arch(1) garch(1)
 freeze(out_h) s2.output
-if out_h(7, 1) <> "Bollerslev-Wooldridge robust standard errors & covariance" then
-  call fail("the robust line reads " + out_h(7, 1))
+if out_h(8, 1) <> "Bollerslev-Wooldridge robust standard errors & covariance" then
+  call fail("the robust line reads " + out_h(8, 1))
 endif
-if out_h(8, 1) <> "Presample covariance: backcast (parameter =0.5)" then
-  call fail("the backcast line reads " + out_h(8, 1))
+if out_h(9, 1) <> "Presample covariance: backcast (parameter =0.5)" then
+  call fail("the backcast line reads " + out_h(9, 1))
 endif
 vector se_h = s2.@stderrs
 for !j = 1 to 9
