@@ -70,6 +70,7 @@ References readReferences() {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     const auto f = fields(line);
+    if (f[0] == "delta") continue;
     if (f[0] == "robust") {
       r.robustCase = f[1];
       r.robust = numbers(f[2]);
