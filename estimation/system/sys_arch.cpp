@@ -513,6 +513,22 @@ bool SysHandler::archPath(std::vector<double>& residualPath, std::vector<double>
   return !threadErrorPending();
 }
 
+bool SysHandler::prepareArchViews() {
+  if (threadErrorPending() || varianceSpec == nullptr) return false;
+  varspec::validate(*varianceSpec);
+  if (systemSample != nullptr) varspec::setSample(*varianceSpec, *systemSample);
+  allocateArchWork();
+  return !threadErrorPending();
+}
+
+bool SysHandler::archPresample(std::vector<double>& out) const {
+  out.clear();
+  if (threadErrorPending() || archWork == nullptr) return false;
+  const int32_t m = equationCount() * (equationCount() + 1) / 2;
+  out.assign(archWork->presampleCov.data, archWork->presampleCov.data + m);
+  return true;
+}
+
 bool SysHandler::robustStandardErrors(bool fast) {
   if (threadErrorPending()) return false;
   const int32_t K = parameterCount();

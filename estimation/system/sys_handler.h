@@ -289,6 +289,11 @@ class SysHandler : public BaseHandler {
   // The residuals (T x n) and packed conditional covariances (T x m) at the
   // present coefficients.
   [[nodiscard]] bool archPath(std::vector<double>& residualPath, std::vector<double>& covariancePath);
+  // The views' set-up: the specification checked, given the sample, and the
+  // work state made.
+  [[nodiscard]] bool prepareArchViews();
+  // The backcast presample covariance of the latest evaluation, packed.
+  [[nodiscard]] bool archPresample(std::vector<double>& out) const;
   // The Bollerslev-Wooldridge sandwich into the coefficient covariance;
   // false when it could not be had (the covariance all NA when the
   // information was singular).

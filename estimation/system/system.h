@@ -26,6 +26,7 @@ class SimulationCoef;
 struct ArchCoefficientRow;
 class SysHandler;
 class Table;
+struct MakeGarchOptions;
 class TriangularMatrix;
 class Vector;
 class DenseTable;
@@ -224,6 +225,16 @@ class System : public RPNModel {
                                                                BitVector* notPsd);
   void transformedArchCoefficients(std::vector<ArchCoefficientRow>& rows, std::vector<std::string>& labels);
 
+  // The conditional covariances of an ARCH estimation (system_garch.cpp):
+  // the GARCH view (graph, table or spreadsheet) or, with make, MAKEGARCH
+  // (a group of series or a matrix at a date). The record's settings stay
+  // between views of one System.
+  viewObject* conditionalCovariance(const std::string& arguments, std::span<const vstring> words, bool make);
+  // The observations' log likelihood contributions: form 1 a graph, 2 a
+  // spreadsheet, otherwise a series placed under the name (LOGLIKE made
+  // unique when empty).
+  viewObject* likelihoodContributions(const std::string& nameText, int32_t form);
+
   // The views by code; views whose subsystem is not built are error 400.
   viewObject* systemView(int32_t code);
 
@@ -271,6 +282,15 @@ class System : public RPNModel {
   std::unique_ptr<TextObject> estimatedText;
 
  private:
+  viewObject* conditionalGraph(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                               const std::vector<double>& path);
+  viewObject* conditionalTable(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                               const std::vector<double>& path, const std::vector<double>& presample);
+  void makeConditionalGroup(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                            const std::vector<double>& path);
+  void makeConditionalMatrix(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                             const std::vector<double>& path, const std::vector<double>& presample);
+
   std::unique_ptr<SysHandler> handler_;
 };
 

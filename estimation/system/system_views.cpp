@@ -547,18 +547,12 @@ viewObject* System::systemView(int32_t code) {
     // subsystems.
     case 5:
     case 17:
-    case 19:
-    case 32:
-    case 34:
-    case 36: threadErrorSet(kNotYetImplemented); return nullptr;
-    case 31:
-    case 35:
-      if (method != sysmethod::kARCH) {
-        threadErrorSet(kNotForMethodError);
-        return nullptr;
-      }
-      threadErrorSet(kNotYetImplemented);
-      return nullptr;
+    case 34: threadErrorSet(kNotYetImplemented); return nullptr;
+    case 19: return conditionalCovariance(std::string(), {}, false);
+    case 32: return conditionalCovariance(std::string(), {}, true);
+    case 31: return likelihoodContributions(std::string(), 1);
+    case 35: return likelihoodContributions(std::string(), 0);
+    case 36: return likelihoodContributions(std::string(), 2);
     default: return nullptr;
   }
 }

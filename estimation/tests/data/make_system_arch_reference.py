@@ -383,6 +383,9 @@ def main():
             values, labels, se = delta_method(c, w)
             f.write("delta;" + c.name + ";" + " ".join(labels) + ";" + ",".join(repr(v) for v in values) + ";" +
                     ",".join(repr(v) for v in se) + "\n")
+        # The conditional covariance matrix of observation 10 (MAKEGARCH at a date).
+        e, hs, _ = cases[2].path(cases[2].coefficients(), y2)
+        f.write("path;vech2;10;" + ",".join(repr(v) for v in packed(hs[9])) + "\n")
         robust = cases[2]
         cov = sandwich(robust, y2)
         f.write("robust;" + robust.name + ";" + ",".join(repr(cov[i][j]) for i in range(len(cov))

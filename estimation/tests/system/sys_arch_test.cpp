@@ -61,6 +61,8 @@ struct References {
   std::vector<ReferenceCase> cases;
   std::string robustCase;
   std::vector<double> robust;
+  int32_t pathObservation = 0;
+  std::vector<double> path;
 };
 
 References readReferences() {
@@ -71,6 +73,11 @@ References readReferences() {
     if (line.empty() || line[0] == '#') continue;
     const auto f = fields(line);
     if (f[0] == "delta") continue;
+    if (f[0] == "path") {
+      r.pathObservation = std::stoi(f[2]);
+      r.path = numbers(f[3]);
+      continue;
+    }
     if (f[0] == "robust") {
       r.robustCase = f[1];
       r.robust = numbers(f[2]);
@@ -203,6 +210,23 @@ TEST_F(SysArchTest, RobustCovarianceMatchesTheSandwich) {
       const double want = references_.robust[static_cast<size_t>(i * K + j)];
       EXPECT_NEAR(*s->coefCovariance->elementAddress(j, i), want, 1e-6 * std::fabs(want) + 1e-9) << i << " " << j;
     }
+}
+
+// The conditional covariance at one observation, as MAKEGARCH takes it at a
+// date, against the script's recursion.
+TEST_F(SysArchTest, ConditionalCovarianceAtAnObservation) {
+  const ReferenceCase& c = find("vech2");
+  setCoefs(c.coefficients);
+  auto s = archSystem(c);
+  SysHandler h(*s, false);
+  ASSERT_TRUE(h.prepareArchViews());
+  std::vector<double> residuals;
+  std::vector<double> covariances;
+  ASSERT_TRUE(h.archPath(residuals, covariances));
+  ASSERT_EQ(covariances.size(), 450u);
+  const size_t k = static_cast<size_t>(references_.pathObservation - 1);
+  for (size_t x = 0; x < 3; ++x)
+    EXPECT_NEAR(covariances[k * 3 + x], references_.path[x], 1e-12 * (1 + std::fabs(references_.path[x])));
 }
 
 // nu = 2 is refused with -1e100; with the weight vector (1, 0) the
