@@ -12,6 +12,10 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "data/series/series.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "objects/page.h"
 #include "estimation/optimizer/ml_optimizer.h"
 #include "estimation/system/sys_arch_work.h"
 #include "estimation/system/sys_handler.h"
@@ -39,7 +43,6 @@ constexpr double kLogPi = 1.1447298858494002;
 constexpr double kLog2Pi = 1.8378770664093453;
 constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr int32_t kGapsError = 432;
-constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kRobustWithTError = 1425;
 
 int32_t packedIndex(int32_t i, int32_t j, int32_t n) {
@@ -425,14 +428,81 @@ bool SysHandler::archStartingValues() {
     if (threadErrorPending()) return false;
   }
   if (!prepareArchEvaluation()) return false;
+  DblMatrix preliminary;
+  const bool univariate = univariateGarchStarts(preliminary);
+  // The backcast and the expansion again at the mean coefficients.
+  if (!prepareArchEvaluation()) return false;
   DblVector start;
   start.allocate(archWork->parameterCount);
-  varspec::startingValues(*varianceSpec, start, nullptr);
+  varspec::startingValues(*varianceSpec, start, univariate ? &preliminary : nullptr);
   if (threadErrorPending()) return false;
   const int32_t first = parameterCount() - archWork->parameterCount;
   for (int32_t i = 0; i < archWork->parameterCount; ++i) setCoefficientValue(first + i, start[i]);
   ui::clearStatusText();
   return true;
+}
+
+bool SysHandler::univariateGarchStarts(DblMatrix& out) {
+  if (threadErrorPending()) return false;
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  const int32_t n = equationCount();
+  out.allocate(n, 3);
+  out.fill(0.0);
+  std::string exog;
+  for (int32_t k = 0;; ++k) {
+    const std::string name(varspec::exogName(*varianceSpec, k).view());
+    if (name.empty()) break;
+    exog += (exog.empty() ? "" : " ") + name;
+  }
+  for (int32_t k = 0;; ++k) {
+    const std::string name(varspec::commonExogName(*varianceSpec, k).view());
+    if (name.empty()) break;
+    exog += (exog.empty() ? "" : " ") + name;
+  }
+  const bool target = varspec::isVarianceTargeted(*varianceSpec);
+  EquationOptions words{};
+  int32_t w = 0;
+  if (target) words[static_cast<size_t>(w++)] = "VT";
+  words[static_cast<size_t>(w)] = "DERIV=FN";
+  const std::string sampleText = sampleTextOf();
+  bool all = true;
+  for (int32_t i = 0; i < n && all; ++i) {
+    // Each equation's residuals as a series of the page for the time of
+    // its single-equation fit.
+    const std::string name(page->uniqueNameFor(vstring("SYSRESID_START"), true).view());
+    series* made = series::constructNamed(vstring(name.c_str()), true, true, 0);
+    if (made == nullptr || threadErrorPending()) {
+      threadErrorClear();
+      return false;
+    }
+    for (int32_t t = 0; t < made->obsCount(); ++t) {
+      const int32_t k = t < static_cast<int32_t>(positionOf.size()) ? positionOf[static_cast<size_t>(t)] : -1;
+      made->elements()[t] = k < 0 ? NA : residuals[static_cast<size_t>(i) * observationCount() + k];
+    }
+    {
+      Equation fit;
+      // The single-equation ARCH mean needs a coefficient: a constant,
+      // whose estimate comes first and is not used.
+      const int32_t failed = fit.specifyAndEstimate(38, name + " C", &words, exog.empty() ? nullptr : &exog,
+                                                    &sampleText, nullptr, 0);
+      const EqEstimates* e = fit.estimates();
+      const int32_t wanted = target ? 2 : 3;
+      if (failed != 0 || threadErrorPending() || e == nullptr || e->coefficientCount() < 1 + wanted) {
+        all = false;
+      } else {
+        const std::vector<double>& c = e->values();
+        const int32_t column = target ? 1 : 0;
+        for (int32_t j = 0; j < wanted; ++j) out.at(i, column + j) = std::sqrt(std::fabs(c[static_cast<size_t>(1 + j)]));
+      }
+    }
+    // A fit that fails leaves the defaults of the specification.
+    if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
+    (void)page->deleteObjectByName(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+  }
+  readOptions();
+  return all && !threadErrorPending();
 }
 
 void SysHandler::estimateArch() {
@@ -450,7 +520,7 @@ void SysHandler::estimateArch() {
   system.coefCovariance = std::make_unique<TriangularMatrix>(K);
   system.coefCovariance->resize(K, 0.0, false);
   if ((T - 12) * n < K) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(kTooFewObservationsError);
     return;
   }
   coefficients.assign(static_cast<size_t>(K), 0.0);

@@ -21,6 +21,7 @@
 
 namespace tamrix {
 
+class DblMatrix;
 class FormulaMatrix;
 class MVArchVarSpec;
 class MathSymbolTable;
@@ -285,6 +286,10 @@ class SysHandler : public BaseHandler {
   [[nodiscard]] bool archScoreMatrix(bool fast, bool analytic);
   int32_t archGradientAndOpg(SymmMatrix& out);
   [[nodiscard]] bool archStartingValues();
+  // Each equation's single-equation GARCH(1,1) fit of its residuals: n x 3
+  // of the square roots of its constant, ARCH and GARCH coefficients; false
+  // when a fit fails (the specification's defaults apply then).
+  [[nodiscard]] bool univariateGarchStarts(DblMatrix& out);
   void estimateArch();
   // The residuals (T x n) and packed conditional covariances (T x m) at the
   // present coefficients.

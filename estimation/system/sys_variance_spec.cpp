@@ -31,6 +31,9 @@ namespace varspec {
 int32_t freeParameterCount(const MVArchVarSpec& spec) { return spec.freeParameterCount(); }
 int32_t fullCoefficientCount(const MVArchVarSpec& spec) { return spec.fullCoefficientCount(); }
 bool isStudentT(const MVArchVarSpec& spec) { return spec.isStudentT(); }
+bool isVarianceTargeted(const MVArchVarSpec& spec) { return spec.isVarianceTargeted(); }
+vstring exogName(const MVArchVarSpec& spec, int32_t k) { return spec.exogName(k); }
+vstring commonExogName(const MVArchVarSpec& spec, int32_t k) { return spec.commonExogName(k); }
 bool hasAsymmetricOrExogenous(const MVArchVarSpec& spec) { return spec.hasAsymmetricTerms() || spec.hasExogenous(); }
 double backcastParameter(const MVArchVarSpec& spec) { return spec.backcastParameter(); }
 void validate(MVArchVarSpec& spec) { spec.validateSpecification(); }

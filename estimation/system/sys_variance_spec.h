@@ -40,6 +40,9 @@ namespace varspec {
 int32_t freeParameterCount(const MVArchVarSpec& spec);
 int32_t fullCoefficientCount(const MVArchVarSpec& spec);
 bool isStudentT(const MVArchVarSpec& spec);
+bool isVarianceTargeted(const MVArchVarSpec& spec);
+vstring exogName(const MVArchVarSpec& spec, int32_t k);
+vstring commonExogName(const MVArchVarSpec& spec, int32_t k);
 bool hasAsymmetricOrExogenous(const MVArchVarSpec& spec);
 double backcastParameter(const MVArchVarSpec& spec);
 void validate(MVArchVarSpec& spec);
