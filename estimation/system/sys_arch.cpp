@@ -583,6 +583,59 @@ bool SysHandler::archPath(std::vector<double>& residualPath, std::vector<double>
   return !threadErrorPending();
 }
 
+bool SysHandler::archStandardizedResiduals(int32_t kind, std::vector<double>& out) {
+  out.clear();
+  if (!prepareArchViews()) return false;
+  std::vector<double> residualPath;
+  std::vector<double> covariancePath;
+  if (!archPath(residualPath, covariancePath)) return false;
+  const int32_t n = equationCount();
+  const int32_t m = n * (n + 1) / 2;
+  const int32_t T = observationCount();
+  out.assign(static_cast<size_t>(T) * n, NA);
+  std::vector<double> h(static_cast<size_t>(n) * n);
+  std::vector<double> q;
+  std::vector<double> l;
+  std::vector<double> z;
+  for (int32_t k = 0; k < T; ++k) {
+    const double* e = &residualPath[static_cast<size_t>(k) * n];
+    const double* packed = &covariancePath[static_cast<size_t>(k) * m];
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j) h[static_cast<size_t>(i * n + j)] = packed[packedIndex(i, j, n)];
+    bool ok = true;
+    if (kind == 2 || kind == 3) {
+      std::vector<double> target = h;
+      std::vector<double> d(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) d[static_cast<size_t>(i)] = h[static_cast<size_t>(i * n + i)];
+      if (kind == 2) {
+        // The correlation's inverse square root, scaled back by the
+        // variances to the power -1/4 on both sides.
+        for (int32_t i = 0; i < n; ++i)
+          for (int32_t j = 0; j < n; ++j)
+            target[static_cast<size_t>(i * n + j)] /= std::sqrt(d[static_cast<size_t>(i)] * d[static_cast<size_t>(j)]);
+      }
+      ok = syslinear::symmetricPower(target, n, -0.5, q);
+      if (ok && kind == 2)
+        for (int32_t i = 0; i < n; ++i)
+          for (int32_t j = 0; j < n; ++j)
+            q[static_cast<size_t>(i * n + j)] *= std::pow(d[static_cast<size_t>(i)] * d[static_cast<size_t>(j)], -0.25);
+      if (ok) {
+        z.assign(static_cast<size_t>(n), 0.0);
+        for (int32_t i = 0; i < n; ++i)
+          for (int32_t j = 0; j < n; ++j) z[static_cast<size_t>(i)] += q[static_cast<size_t>(i * n + j)] * e[j];
+      }
+    } else {
+      double logDet = 0.0;
+      ok = factorPacked(packed, n, 1e-13, l, logDet);
+      if (ok) forwardSolve(l, n, e, z);
+    }
+    // An observation whose covariance cannot be factored gives no output.
+    if (!ok) continue;
+    for (int32_t i = 0; i < n; ++i) out[static_cast<size_t>(k) * n + i] = z[static_cast<size_t>(i)];
+  }
+  return !threadErrorPending();
+}
+
 bool SysHandler::prepareArchViews() {
   if (threadErrorPending() || varianceSpec == nullptr) return false;
   varspec::validate(*varianceSpec);

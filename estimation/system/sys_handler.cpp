@@ -43,6 +43,7 @@ constexpr int32_t kGmmOnlyError = 730;
 constexpr int32_t kInvalidEquationError = 176;
 constexpr int32_t kNotAllowedArmaError = 85;
 constexpr int32_t kWrongTypeError = 83;
+constexpr int32_t kInvalidSpecificationError = 711;
 
 SystemEngine& engineSlot(int32_t family) {
   static SystemEngine slots[3] = {nullptr, nullptr, nullptr};
@@ -318,6 +319,16 @@ bool SysHandler::buildCoefficientList() {
 
 bool SysHandler::readArchOptions() {
   if (threadErrorPending()) return false;
+  // A model word and at least one term.
+  {
+    const std::string text(trimmedView(system.archSpecText, BlankSet::kSpaceTab));
+    const size_t gap = text.find_first_of(" \t");
+    if (text.empty() || gap == std::string::npos ||
+        std::string(trimmedView(text.substr(gap), BlankSet::kSpaceTab)).empty()) {
+      threadErrorSet(kInvalidSpecificationError);
+      return false;
+    }
+  }
   coefName = "C";
   std::vector<vstring> words;
   for (const std::string& o : system.options) {

@@ -297,6 +297,10 @@ class SysHandler : public BaseHandler {
   // The views' set-up: the specification checked, given the sample, and the
   // work state made.
   [[nodiscard]] bool prepareArchViews();
+  // The residuals standardised by each observation's conditional covariance
+  // (T x n, NA where it cannot be factored): kind 1 by the Cholesky factor,
+  // 2 by the square root of the correlation, 3 of the covariance.
+  [[nodiscard]] bool archStandardizedResiduals(int32_t kind, std::vector<double>& out);
   // The backcast presample covariance of the latest evaluation, packed.
   [[nodiscard]] bool archPresample(std::vector<double>& out) const;
   // The Bollerslev-Wooldridge sandwich into the coefficient covariance;

@@ -85,12 +85,10 @@ bool generalInverse(std::vector<double> a, int32_t n, std::vector<double>& inver
   return true;
 }
 
-// The Moore-Penrose inverse of the symmetric n x n matrix a (by rows) by
-// Jacobi rotations: the covariance moments of the observations can span
-// less than their space (residuals exactly linear in a regressor), and the
-// concentration then takes the span they have.
-std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n) {
-  std::vector<double> v(static_cast<size_t>(n) * n, 0.0);
+// The eigenvalues and eigenvectors (columns of v, by rows) of the symmetric
+// n x n matrix a by Jacobi rotations.
+void jacobiEigen(std::vector<double> a, int32_t n, std::vector<double>& values, std::vector<double>& v) {
+  v.assign(static_cast<size_t>(n) * n, 0.0);
   for (int32_t i = 0; i < n; ++i) v[static_cast<size_t>(i * n + i)] = 1.0;
   auto at = [n](std::vector<double>& m, int32_t i, int32_t j) -> double& { return m[static_cast<size_t>(i * n + j)]; };
   for (int32_t sweep = 0; sweep < 100; ++sweep) {
@@ -123,17 +121,42 @@ std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n) {
         }
       }
   }
+  values.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = at(a, i, i);
+}
+
+std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n) {
+  std::vector<double> values;
+  std::vector<double> v;
+  jacobiEigen(std::move(a), n, values, v);
   double largest = 0.0;
-  for (int32_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(at(a, i, i)));
+  for (const double lambda : values) largest = std::max(largest, std::fabs(lambda));
   const double cut = largest * n * std::numeric_limits<double>::epsilon() * 16;
   std::vector<double> out(static_cast<size_t>(n) * n, 0.0);
   for (int32_t k = 0; k < n; ++k) {
-    const double lambda = at(a, k, k);
+    const double lambda = values[static_cast<size_t>(k)];
     if (!(std::fabs(lambda) > cut)) continue;
     for (int32_t i = 0; i < n; ++i)
-      for (int32_t j = 0; j < n; ++j) at(out, i, j) += at(v, i, k) * at(v, j, k) / lambda;
+      for (int32_t j = 0; j < n; ++j)
+        out[static_cast<size_t>(i * n + j)] += v[static_cast<size_t>(i * n + k)] * v[static_cast<size_t>(j * n + k)] / lambda;
   }
   return out;
+}
+
+bool symmetricPower(const std::vector<double>& a, int32_t n, double power, std::vector<double>& out) {
+  std::vector<double> values;
+  std::vector<double> v;
+  jacobiEigen(a, n, values, v);
+  out.assign(static_cast<size_t>(n) * n, 0.0);
+  for (int32_t k = 0; k < n; ++k) {
+    const double lambda = values[static_cast<size_t>(k)];
+    if (!(lambda > 0.0) || !std::isfinite(lambda)) return false;
+    const double f = std::pow(lambda, power);
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j)
+        out[static_cast<size_t>(i * n + j)] += v[static_cast<size_t>(i * n + k)] * f * v[static_cast<size_t>(j * n + k)];
+  }
+  return true;
 }
 
 }  // namespace tamrix::syslinear

@@ -15,7 +15,12 @@ bool inverseAndLogDet(const std::vector<double>& a, int32_t n, std::vector<doubl
 // The inverse of a general a by Gauss-Jordan with partial pivoting; false
 // when it is singular.
 bool generalInverse(std::vector<double> a, int32_t n, std::vector<double>& inverse);
+// The eigenvalues and eigenvectors (the columns of v) of a symmetric a.
+void jacobiEigen(std::vector<double> a, int32_t n, std::vector<double>& values, std::vector<double>& v);
 // The Moore-Penrose inverse of a symmetric a.
 std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n);
+// a^power of a positive definite symmetric a by its eigen-decomposition;
+// false when an eigenvalue is not above 0.
+bool symmetricPower(const std::vector<double>& a, int32_t n, double power, std::vector<double>& out);
 
 }  // namespace tamrix::syslinear

@@ -16,7 +16,6 @@
 #include "estimation/system/sys_make_options.h"
 #include "estimation/system/system.h"
 #include "estimation/system/system_estimate_bracket.h"
-#include "graph/model/graph.h"
 #include "lang/solve/system_views.h"
 #include "objects/date_structure.h"
 #include "objects/object_names.h"
@@ -78,23 +77,6 @@ struct Member {
   int32_t a;
   int32_t b;
 };
-
-std::vector<Member> memberOrder(int32_t n, bool byRows, bool diagonalOnly) {
-  std::vector<Member> out;
-  if (diagonalOnly) {
-    for (int32_t i = 0; i < n; ++i) out.push_back({i, i});
-    return out;
-  }
-  if (byRows) {
-    for (int32_t i = 0; i < n; ++i)
-      for (int32_t j = i; j < n; ++j) out.push_back({i, j});
-    return out;
-  }
-  for (int32_t i = 0; i < n; ++i) out.push_back({i, i});
-  for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = i + 1; j < n; ++j) out.push_back({i, j});
-  return out;
-}
 
 // The conditional moments of the selected equations along the estimation
 // sample, as the record asks: correlations off the diagonal with elements 1
@@ -258,13 +240,13 @@ viewObject* System::conditionalGraph(SysHandler& h, const MakeGarchOptions& o, c
       label = std::string(o.elements == 1 ? "Cor(" : "Cov(") + nameOf(member.a) + "," + nameOf(member.b) + ")";
     target->setDisplayName(vstring(label.c_str()));
   }
+  // The graph library builds the member graphs from the series and their
+  // display names.
   viewObject* graph = systemMultipleGraphFor(&group);
   if (threadErrorPending()) {
     delete graph;
     return nullptr;
   }
-  if (auto* g = dynamic_cast<Graph*>(graph); g != nullptr)
-    (void)g->addTextLabel(vstring((std::string("Conditional ") + kindWord(o.displayKind)).c_str()), false, true);
   return graph;
 }
 
@@ -485,11 +467,8 @@ viewObject* System::likelihoodContributions(const std::string& nameText, int32_t
     auto* member = dynamic_cast<series*>(group.memberAt(0));
     if (member == nullptr || threadErrorPending()) return nullptr;
     fillFrom(*member);
-    if (form == 2) return systemGroupSheetFor(&group);
-    viewObject* graph = systemMultipleGraphFor(&group);
-    if (auto* g = dynamic_cast<Graph*>(graph); g != nullptr && !threadErrorPending())
-      (void)g->addTextLabel(vstring("Likelihood Contribution"), false, true);
-    return graph;
+    member->setDisplayName(vstring("Likelihood Contribution"));
+    return form == 1 ? systemMultipleGraphFor(&group) : systemGroupSheetFor(&group);
   }
   std::unique_ptr<series> made = series::constructEmpty();
   if (made == nullptr || threadErrorPending()) return nullptr;

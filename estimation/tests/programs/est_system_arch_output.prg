@@ -63,3 +63,19 @@ next
 if !found = 0 then
   call fail("the representations lack " + %cov)
 endif
+
+' Saved and reopened, the System shows the same output and data members.
+matrix before_a = s2.@archcoef
+wfsave archsaved
+wfclose
+wfopen archsaved
+freeze(again) s2.output
+for !r = 1 to 80
+  if out(!r, 1) <> again(!r, 1) or out(!r, 2) <> again(!r, 2) then
+    if !r <> 4 then
+      call fail("output row " + @str(!r) + " differs after reopening: " + again(!r, 1) + " " + again(!r, 2))
+    endif
+  endif
+next
+matrix after_a = s2.@archcoef
+call within("A1(2,2) after reopening", after_a(2, 2), before_a(2, 2), 1e-12)

@@ -280,6 +280,35 @@ TEST_F(SysArchTest, EdgeCasesOfTheLikelihood) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// At the estimates the gradient is near zero: each element small against
+// the square root of its outer product, the scale of a score sum.
+TEST_F(SysArchTest, GradientVanishesAtTheEstimates) {
+  for (const char* name : {"ccc2", "vech2"}) {
+    SCOPED_TRACE(name);
+    const ReferenceCase& c = find(name);
+    setCoefs(c.coefficients);
+    auto s = archSystem(c);
+    std::vector<vstring> words;
+    for (const std::string& w : s->options)
+      if (!w.empty()) words.emplace_back(w.c_str());
+    words.emplace_back("C=1e-8");
+    s->estimate(c.text, words);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_TRUE(s->isEstimated());
+    s->loadCoefficients(true);
+    SysHandler h(*s, false);
+    ASSERT_TRUE(h.prepareArchViews());
+    const int32_t K = h.parameterCount();
+    SymmMatrix m;
+    m.initEmpty();
+    m.setOrder(K + 1);
+    ASSERT_EQ(h.archGradientAndOpg(m), 0);
+    for (int32_t i = 0; i < K; ++i)
+      EXPECT_LT(std::fabs(*m.elementAddress(i + 1, 0)), 1e-3 * std::sqrt(*m.elementAddress(i + 1, i + 1))) << i;
+    s->restoreCoefficients();
+  }
+}
+
 // Two equations and 9 coefficients need (T - 12) 2 >= 9, 17 observations.
 TEST_F(SysArchTest, TooFewObservationsStopTheEstimation) {
   const ReferenceCase& c = find("ccc2");
