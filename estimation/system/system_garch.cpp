@@ -131,7 +131,13 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
     o.clearSystemName();
     return nullptr;
   };
-  if (!words.empty() && !o.parseOptions(words)) return fail();
+  // A command without option words keeps the record's choices.
+  const bool hasOptions =
+      std::any_of(words.begin(), words.end(), [](const vstring& w) { return !isBlankText(w.view(), BlankSet::kSpaceTab); });
+  if (hasOptions && !o.parseOptions(words)) return fail();
+  // The reset of the parse forgets whose choices the record holds; they
+  // are this System's, so that a later view without options keeps them.
+  if (hasOptions) o.systemName = vstring(own.c_str());
   // The make form has no list output: LIST among its words makes the group
   // of series, as the graph choice does.
   if (make && o.listForm != 0) {

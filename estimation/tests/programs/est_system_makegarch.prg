@@ -45,3 +45,19 @@ s2.makeloglike
 call within("the contributions add up", @sum(loglike), s2.@logl, 1e-9)
 s2.makeloglike ll2
 call within("a named contribution", ll2(7), loglike(7), 1e-12)
+
+' A second GARCH view keeps the choices of the first; MAKEGARCH starts
+' from the defaults (a group of covariances), and so does the view after it.
+freeze(tc) s2.garch(mat, cor)
+freeze(tc2) s2.garch
+if tc2(2, 1) <> "Conditional Correlation" then
+  call fail("the second view shows " + tc2(2, 1))
+endif
+s2.makegarch(name=q)
+if not @isobject("q01") or not @isobject("q01_02") then
+  call fail("MAKEGARCH after the views made no covariances")
+endif
+freeze(tc3) s2.garch
+if @isobject("tc3") and tc3.@type <> "GRAPH" then
+  call fail("the view after MAKEGARCH is a " + tc3.@type)
+endif
