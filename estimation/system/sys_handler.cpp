@@ -14,6 +14,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/equation/equation.h"
+#include "estimation/system/sys_arch_work.h"
 #include "estimation/system/system.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/formula_matrix.h"
@@ -21,6 +22,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "lang/solve/rpn_equation_list.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -41,6 +43,7 @@ constexpr int32_t kGmmOnlyError = 730;
 constexpr int32_t kInvalidEquationError = 176;
 constexpr int32_t kNotAllowedArmaError = 85;
 constexpr int32_t kWrongTypeError = 83;
+constexpr int32_t kInvalidSpecificationError = 711;
 
 SystemEngine& engineSlot(int32_t family) {
   static SystemEngine slots[3] = {nullptr, nullptr, nullptr};
@@ -91,6 +94,8 @@ SysHandler::SysHandler(System& owner, bool callerFlag) : system(owner) {
 SysHandler::~SysHandler() { releaseWork(); }
 
 void SysHandler::releaseWork() {
+  jacobianFormulas.reset();
+  jacobianList.reset();
   derivativeFormulas.reset();
   symbolTable.reset();
   rawRegressors.reset();
@@ -104,6 +109,7 @@ void SysHandler::releaseWork() {
   rawResiduals.clear();
   dependents.clear();
   positionOf.clear();
+  archWork.reset();
   varianceSpec.reset();
   varianceCoefficientCount = 0;
   meanCoefficientCount = 0;
@@ -313,6 +319,16 @@ bool SysHandler::buildCoefficientList() {
 
 bool SysHandler::readArchOptions() {
   if (threadErrorPending()) return false;
+  // A model word and at least one term.
+  {
+    const std::string text(trimmedView(system.archSpecText, BlankSet::kSpaceTab));
+    const size_t gap = text.find_first_of(" \t");
+    if (text.empty() || gap == std::string::npos ||
+        std::string(trimmedView(text.substr(gap), BlankSet::kSpaceTab)).empty()) {
+      threadErrorSet(kInvalidSpecificationError);
+      return false;
+    }
+  }
   coefName = "C";
   std::vector<vstring> words;
   for (const std::string& o : system.options) {

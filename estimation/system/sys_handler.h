@@ -21,11 +21,14 @@
 
 namespace tamrix {
 
+class DblMatrix;
 class FormulaMatrix;
 class MVArchVarSpec;
 class MathSymbolTable;
 class Matrix;
+class RPNEquationList;
 class RPNequation;
+class SymmMatrix;
 class System;
 class Table;
 class TriangularMatrix;
@@ -35,6 +38,8 @@ class series_list;
 class vstring;
 
 class SysHandler;
+struct ArchLikelihoodOutputs;
+struct ArchWork;
 struct MakeResidOptions;
 class viewObject;
 
@@ -46,6 +51,13 @@ using SystemEngine = bool (*)(SysHandler& handler);
 SystemEngine installSystemEngine(int32_t family, SystemEngine engine);
 // Installs the least-squares and GMM engine as family 0.
 void installLeastSquaresEngine();
+// Installs the FIML engine as family 1 and the multivariate ARCH engine as
+// family 2.
+void installFimlEngine();
+void installArchEngine();
+// ln det J of the evaluated system Jacobian when the determinant is a
+// number above 0, else NA.
+double logJacobianDeterminant(const RPNEquationList& list);
 
 
 // The number of parts the GLS moments split T observations into on a pool
@@ -225,6 +237,77 @@ class SysHandler : public BaseHandler {
   [[nodiscard]] bool prewhitenMoments();
   void identityWeightsCovariance();
 
+  // FIML (sys_fiml.cpp): the concentrated Gaussian likelihood with the
+  // Jacobian term, maximised by the shared optimizer.
+  void estimateFiml();
+  // AR terms are error 31; builds the Jacobian by the dependent variables
+  // and, with analytic derivatives, its derivatives by the coefficients.
+  [[nodiscard]] bool prepareFimlAnalytic();
+  [[nodiscard]] bool prepareJacobianDerivatives();
+  // -1.7976931348623157e308 where the likelihood cannot be evaluated.
+  double fimlLogLikelihood();
+  // The contributions of the observations at the present Sigma; their sum.
+  double fimlContributions(std::vector<double>& out);
+  // T ln det J when J is constant, else the sum over the observations; NA
+  // as soon as one determinant is not above 0.
+  double logJacobianSum();
+  double logJacobianAt(int32_t t, double relativeStep, double minimumStep);
+  // Central differences of the contributions (with one Richardson step
+  // unless fast) into rawRegressors, K x T.
+  [[nodiscard]] bool numericContributionDerivatives(double relativeStep, double minimumStep, bool fast);
+  // vech(Sigma - e_t e_t') with the diagonal halved.
+  void covarianceMomentAt(int32_t position, std::vector<double>& out) const;
+  // T x K scores of the contributions (row-major); `numeric` tells the path.
+  [[nodiscard]] bool fimlScores(std::vector<double>& scores, bool& numeric);
+  [[nodiscard]] bool analyticFimlScores(std::vector<double>& scores);
+  // [[T, g'], [g, C - D B^-1 D']]; nonzero when it cannot be had.
+  int32_t fimlOuterProduct(SymmMatrix& out);
+  int32_t fimlObservationCount() const;
+
+  // Multivariate ARCH (sys_arch.cpp).
+  void allocateArchWork();
+  // S the sample covariance of the residuals, P the exponentially weighted
+  // backcast with weight lambda (lambda = 1 gives S); the weighted mean of
+  // the residuals when asked.
+  void backcastCovariances(SymmMatrix& s, SymmMatrix& p, double lambda, std::vector<double>* mean);
+  // Residuals, both covariances handed to the specification, the variance
+  // parameters expanded.
+  [[nodiscard]] bool prepareArchEvaluation();
+  // The log likelihood over the sample; -1e100 for a covariance that is not
+  // positive definite or t degrees of freedom not above 2.
+  double archLogLikelihood(ArchLikelihoodOutputs* outputs);
+  // The same through the one-observation evaluators.
+  double archLogLikelihoodFast(std::vector<double>* out);
+  // For the optimizer: NA on a break, non-finite values as the failure value.
+  double archObjective();
+  [[nodiscard]] bool archContributions(std::vector<double>& out);
+  [[nodiscard]] bool archAnalyticVarianceScores(Matrix& scores, int32_t firstColumn);
+  // The T x K scores into rawRegressors (K columns, T rows).
+  [[nodiscard]] bool archScoreMatrix(bool fast, bool analytic);
+  int32_t archGradientAndOpg(SymmMatrix& out);
+  [[nodiscard]] bool archStartingValues();
+  // Each equation's single-equation GARCH(1,1) fit of its residuals: n x 3
+  // of the square roots of its constant, ARCH and GARCH coefficients; false
+  // when a fit fails (the specification's defaults apply then).
+  [[nodiscard]] bool univariateGarchStarts(DblMatrix& out);
+  void estimateArch();
+  // The residuals (T x n) and packed conditional covariances (T x m) at the
+  // present coefficients.
+  [[nodiscard]] bool archPath(std::vector<double>& residualPath, std::vector<double>& covariancePath);
+  // The views' set-up: the specification checked, given the sample, and the
+  // work state made.
+  [[nodiscard]] bool prepareArchViews();
+  // The residuals standardised by each observation's conditional covariance
+  // (T x n, NA where it cannot be factored): kind 1 by the Cholesky factor,
+  // 2 by the square root of the correlation, 3 of the covariance.
+  [[nodiscard]] bool archStandardizedResiduals(int32_t kind, std::vector<double>& out);
+  // The backcast presample covariance of the latest evaluation, packed.
+  [[nodiscard]] bool archPresample(std::vector<double>& out) const;
+  // The Bollerslev-Wooldridge sandwich into the coefficient covariance;
+  // false when it could not be had (the covariance all NA when the
+  // information was singular).
+  [[nodiscard]] bool robustStandardErrors(bool fast);
+
   // Values of the coefficient objects.
   double coefficientValue(int32_t i) const { return *coefficientList[static_cast<size_t>(i)].value; }
   void setCoefficientValue(int32_t i, double x) { *coefficientList[static_cast<size_t>(i)].value = x; }
@@ -261,7 +344,15 @@ class SysHandler : public BaseHandler {
   // mean coefficients in the list as elements of the vector coefName.
   VarianceSpecPtr varianceSpec;
   int32_t varianceCoefficientCount = 0;
+  std::unique_ptr<ArchWork> archWork;
   std::unique_ptr<FormulaMatrix> derivativeFormulas;
+  // FIML: the equations as a list for their Jacobian by the dependent
+  // variables, and that Jacobian's derivatives by the coefficients (M*M
+  // rows, cell (i, j) at row i + j*M, K columns).
+  std::unique_ptr<RPNEquationList> jacobianList;
+  std::unique_ptr<FormulaMatrix> jacobianFormulas;
+  int32_t jacobianConstant = 0;
+  int32_t jacobianIncomplete = 1;
   std::vector<bool> equationLinearity;
   int32_t derivativesConstant = 0;
   int32_t derivativesIncomplete = 1;

@@ -123,11 +123,9 @@ namespace {
 // false with the error pending. Ordinary residuals need none.
 bool prepareStandardizer(const System& system, const MakeResidOptions* options, ResidualStandardizer& out) {
   if (options == nullptr || options->ordinary != 0) return true;
-  // Conditional standardisation belongs to the multivariate ARCH estimator.
-  if (system.method == sysmethod::kARCH) {
-    threadErrorSet(kNotYetImplemented);
-    return false;
-  }
+  // An ARCH System standardises by each observation's conditional
+  // covariance instead (SysHandler::archStandardizedResiduals).
+  if (system.method == sysmethod::kARCH) return true;
   if (system.residCovariance == nullptr) {
     threadErrorSet(kStandardizeFailedError);
     return false;
@@ -145,7 +143,18 @@ std::unique_ptr<series_list> SysHandler::makeResidualGroup(const std::string* na
   ResidualStandardizer standardizer;
   if (!prepareStandardizer(system, options, standardizer)) return nullptr;
   const int32_t m = equationCount();
-  if (options != nullptr && options->ordinary == 0) {
+  const bool conditional = options != nullptr && options->ordinary == 0 && system.method == sysmethod::kARCH;
+  if (conditional) {
+    std::vector<double> z;
+    if (!archStandardizedResiduals(options->kind(), z)) return nullptr;
+    for (auto& column : columns) std::fill(column.begin(), column.end(), NA);
+    for (int32_t j = 0; j < observationCount(); ++j) {
+      const int32_t t = systemObservations[static_cast<size_t>(j)];
+      for (int32_t k = 0; k < m; ++k)
+        if (static_cast<size_t>(t) < columns[static_cast<size_t>(k)].size())
+          columns[static_cast<size_t>(k)][static_cast<size_t>(t)] = z[static_cast<size_t>(j) * m + k];
+    }
+  } else if (options != nullptr && options->ordinary == 0) {
     std::vector<double> u(static_cast<size_t>(m));
     for (int32_t t = systemSample->firstObservation(); t <= systemSample->lastObservation(); ++t) {
       if (t < 0 || static_cast<size_t>(t) >= columns[0].size()) continue;
@@ -216,6 +225,15 @@ bool SysHandler::residualMatrix(std::vector<double>& out, int32_t& columns, cons
       ++c;
     }
     columns = std::max(columns, c);
+  }
+  if (options != nullptr && options->ordinary == 0 && system.method == sysmethod::kARCH) {
+    // Every included observation of the (balanced) sample, in order.
+    std::vector<double> z;
+    if (!archStandardizedResiduals(options->kind(), z)) return false;
+    const int32_t filled = std::min(columns, observationCount());
+    for (int32_t c = 0; c < filled; ++c)
+      for (int32_t k = 0; k < m; ++k) out[static_cast<size_t>(c) * m + k] = z[static_cast<size_t>(c) * m + k];
+    return !threadErrorPending();
   }
   if (options != nullptr && options->ordinary == 0)
     for (int32_t c = 0; c < columns; ++c)

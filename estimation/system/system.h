@@ -13,15 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "estimation/system/sys_variance_spec.h"
 #include "lang/solve/rpn_model.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 
+class BitVector;
+class DblMatrix;
 class Matrix;
 class SimulationCoef;
+struct ArchCoefficientRow;
 class SysHandler;
 class Table;
+struct MakeGarchOptions;
 class TriangularMatrix;
 class Vector;
 class DenseTable;
@@ -200,6 +205,36 @@ class System : public RPNModel {
   // outside a program and confirming before the estimates go; the text is
   // replaced without asking inside a program. system_text_lists.cpp.
   void rebuildTextFromLists(const std::string* arguments, std::span<const vstring> options);
+  // The multivariate ARCH variance model of the estimates (system_arch.cpp).
+  // buildArchSpec makes `archSpec` from the ARCH text and the option words;
+  // releaseArchSpec drops it.
+  void buildArchSpec();
+  void releaseArchSpec();
+  // The estimated coefficient matrix of a term kind (0 constant, 1 ARCH, 2
+  // TARCH, 3 GARCH, 4 exogenous, 6 CCC correlations), or with the flag the
+  // covariance of the free variance parameters.
+  void archCoefficientMatrix(int32_t kind, DblMatrix& out, bool covariance);
+  // One line per term of a diagonal VECH or BEKK text; empty for CCC.
+  [[nodiscard]] std::vector<std::string> archTermDescriptions(const BitVector* notPsd);
+  // The transformed variance coefficients and their labels, and the
+  // representation text of the variance equations (brief or full); notPsd,
+  // when given, gets the terms whose matrices are not positive
+  // semi-definite. Needs archSpec.
+  [[nodiscard]] std::vector<std::string> archCoefficientReport(std::vector<ArchCoefficientRow>& rows,
+                                                               std::vector<std::string>& labels, bool brief,
+                                                               BitVector* notPsd);
+  void transformedArchCoefficients(std::vector<ArchCoefficientRow>& rows, std::vector<std::string>& labels);
+
+  // The conditional covariances of an ARCH estimation (system_garch.cpp):
+  // the GARCH view (graph, table or spreadsheet) or, with make, MAKEGARCH
+  // (a group of series or a matrix at a date). The record's settings stay
+  // between views of one System.
+  viewObject* conditionalCovariance(const std::string& arguments, std::span<const vstring> words, bool make);
+  // The observations' log likelihood contributions: form 1 a graph, 2 a
+  // spreadsheet, otherwise a series placed under the name (LOGLIKE made
+  // unique when empty).
+  viewObject* likelihoodContributions(const std::string& nameText, int32_t form);
+
   // The views by code; views whose subsystem is not built are error 400.
   viewObject* systemView(int32_t code);
 
@@ -242,10 +277,20 @@ class System : public RPNModel {
   std::string archSpecText;
   std::unique_ptr<TriangularMatrix> archPresampleCov;
   std::unique_ptr<TriangularMatrix> archResidualCov;
+  VarianceSpecPtr archSpec;
   // The equations as last estimated, one line each ("eq @ instruments").
   std::unique_ptr<TextObject> estimatedText;
 
  private:
+  viewObject* conditionalGraph(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                               const std::vector<double>& path);
+  viewObject* conditionalTable(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                               const std::vector<double>& path, const std::vector<double>& presample);
+  void makeConditionalGroup(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                            const std::vector<double>& path);
+  void makeConditionalMatrix(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
+                             const std::vector<double>& path, const std::vector<double>& presample);
+
   std::unique_ptr<SysHandler> handler_;
 };
 

@@ -36,6 +36,8 @@ constexpr int32_t kModelCode = 211;
 constexpr int32_t kMakeEndogCode = 213;
 constexpr int32_t kMakeGarchCode = 232;
 constexpr int32_t kMakeLoglikeCode = 235;
+constexpr int32_t kLoglikeGraphCode = 233;
+constexpr int32_t kGarchViewCode = 19;
 constexpr int32_t kMakeSystemCode = 237;
 constexpr int32_t kSilentStop = 999;
 constexpr int32_t kNotForMethodError = 77;
@@ -135,9 +137,12 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 0;
     return nullptr;
   }
-  if (code == kMakeGarchCode || code == kMakeLoglikeCode) {
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
+  if (code == kMakeGarchCode) return conditionalCovariance(std::string(arguments.view()), procOptions, true);
+  if (code == kMakeLoglikeCode) return likelihoodContributions(std::string(arguments.view()), 0);
+  if (code == kLoglikeGraphCode) return likelihoodContributions(std::string(arguments.view()), 1);
+  if (code == kGarchViewCode) {
+    if (header() != nullptr) header()->lastViewCode = 0;
+    return conditionalCovariance(std::string(arguments.view()), procOptions, false);
   }
   if (code < kFirstEstimateCode && code != 0 && code != 13 && code != 14) return systemView(code);
   return RPNModel::runProc(code, procOptions, arguments);
@@ -169,6 +174,8 @@ void registerSystemCommands() {
   (void)installViewEntry(ViewEntry::kGroupMakeSystem, groupMakeSystemEntry);
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
   installLeastSquaresEngine();
+  installFimlEngine();
+  installArchEngine();
   (void)recordtype::registerRecordReader(System::kRecordType, readSystem);
   (void)recordtype::registerRecordReader(System::kArchRecordType, readSystem);
 }

@@ -10,6 +10,7 @@
 #include "data/matrix/vector.h"
 #include "data/matrix/matrix.h"
 #include "estimation/system/system.h"
+#include "matrix/views/dbl_matrix.h"
 #include "lang/eval/node_assembly.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -186,8 +187,33 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
       threadErrorSetWithTexts(kNotValidMemberError, vstring("requested data member"), nameTempString());
       return;
     }
-    // The variance coefficient matrices come with the multivariate ARCH estimation.
-    threadErrorSet(kNotYetImplemented);
+    struct ArchMember {
+      int32_t kind;
+      bool covariance;
+      const char* description;
+    };
+    static constexpr ArchMember kArchMembers[] = {
+        {1, false, "arch coefficient"},    {3, false, "garch coefficient"},
+        {2, false, "tarch coefficient"},   {0, false, "const coefficient"},
+        {4, false, "exogenous coefficient"}, {6, false, "correlation coefficient matrix"},
+        {1, true, "arch coefficient covaraince matrix"},
+    };
+    const ArchMember& member = kArchMembers[code - 244];
+    buildArchSpec();
+    DblMatrix out;
+    archCoefficientMatrix(member.kind, out, member.covariance);
+    releaseArchSpec();
+    if (threadErrorPending()) {
+      if (currentThreadErrorCode() == kNotValidMemberError) {
+        threadErrorClear();
+        threadErrorSetWithTexts(kNotValidMemberError, vstring(member.description), nameTempString());
+      }
+      return;
+    }
+    auto matrix = std::make_unique<Matrix>(out.cols, out.rows, true);
+    for (int32_t c = 0; c < out.cols; ++c)
+      for (int32_t r = 0; r < out.rows; ++r) *matrix->elementAddress(c, r) = out.at(r, c);
+    setObject(result, std::move(matrix));
     return;
   }
   if (code >= kTextMembersFrom || code != 0) {

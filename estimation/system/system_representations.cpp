@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "estimation/equation/equation_texts.h"
+#include "estimation/system/arch/arch_coefficient_row.h"
 #include "estimation/system/system.h"
 #include "output/text/text_object.h"
 #include "runtime/text/text_helpers.h"
@@ -147,6 +148,16 @@ TextObject* System::representationText(std::string* optionText, std::string* arc
   if (methodWord != nullptr) *methodWord = pieces.methodWord;
   if (piecesOnly) return nullptr;
 
+  // ARCH: the full representation of the variance equations.
+  std::vector<std::string> variance;
+  if (method == sysmethod::kARCH) {
+    buildArchSpec();
+    std::vector<ArchCoefficientRow> rows;
+    std::vector<std::string> labels;
+    variance = archCoefficientReport(rows, labels, false, nullptr);
+    releaseArchSpec();
+    if (threadErrorPending()) return nullptr;
+  }
   std::string command = pieces.methodWord;
   if (!pieces.optionText.empty()) command += "(" + pieces.optionText + ")";
   if (method == sysmethod::kARCH) command += shownArchSpec(archSpecText);
@@ -176,6 +187,7 @@ TextObject* System::representationText(std::string* optionText, std::string* arc
     addLine(*text, first == std::string::npos ? std::string() : substituted.substr(first));
     addLine(*text, "");
   }
+  for (const std::string& line : variance) addLine(*text, line);
   text->terminateText();
   restoreCoefficients();
   return text;

@@ -12,6 +12,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/eqtests/wald_test.h"
+#include "estimation/system/arch/arch_coefficient_row.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
 #include "estimation/system/system_estimate_bracket.h"
@@ -21,6 +22,7 @@
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "lang/solve/system_views.h"
+#include "matrix/ordering/bit_vector.h"
 #include "objects/date_structure.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -123,6 +125,63 @@ std::vector<double> denseOf(const TriangularMatrix& s) {
   return out;
 }
 
+// The variance part of an ARCH System's output: the variance model's short
+// representation, the term descriptions and the transformed coefficients.
+void writeArchBlock(Writer& w, const std::vector<std::string>& text, const std::vector<std::string>& terms,
+                    const std::vector<ArchCoefficientRow>& rows, const std::vector<std::string>& labels,
+                    const BitVector& notPsd) {
+  const bool constantNotPsd = notPsd.bitCount > 0 && notPsd.isSet(0);
+  const bool anyNotPsd = notPsd.bitCount > 0 && notPsd.countBits(1) > 0;
+  w.separator();
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string line = text[i];
+    if (i > 0 && constantNotPsd && asciiStartsWithNoCase(line, "M =")) line += "*";
+    w.wrapped(line);
+  }
+  for (const std::string& line : terms) w.wrapped(line);
+  w.separator();
+  w.text(1, w.row++, "Transformed Variance Coefficients", kLeft);
+  w.separator();
+  w.text(1, w.row, "Coefficient", kRight);
+  w.text(2, w.row, "Std. Error", kRight);
+  w.text(3, w.row, "z-Statistic", kRight);
+  w.text(4, w.row, "Prob.  ", kRight);
+  ++w.row;
+  w.separator();
+  constexpr int32_t kMissingJustification = 4;
+  bool missingSe = false;
+  bool missingProb = false;
+  for (size_t i = 0; i < labels.size() && i < rows.size(); ++i) {
+    if (asciiEqualsNoCase(labels[i], "T-Dist-D.F.")) break;
+    const ArchCoefficientRow& r = rows[i];
+    w.text(0, w.row, asciiUpperCopy(labels[i]), kLeft);
+    w.number(1, w.row, r.value, kEstimate);
+    if (isNA(r.se)) {
+      w.text(2, w.row, "    --", kMissingJustification);
+      missingSe = true;
+    } else {
+      w.number(2, w.row, r.se, kEstimate);
+    }
+    if (isNA(r.z))
+      w.text(3, w.row, "     --", kMissingJustification);
+    else
+      w.number(3, w.row, r.z, kEstimate);
+    if (isNA(r.prob)) {
+      w.text(4, w.row, "    --", kMissingJustification);
+      missingProb = true;
+    } else {
+      w.number(4, w.row, r.prob, 6.4);
+    }
+    ++w.row;
+  }
+  w.separator();
+  if (missingSe)
+    w.text(0, w.row++, "Note: some SE and probabilities are not defined.", kLeft);
+  else if (missingProb)
+    w.text(0, w.row++, "Note: some probabilities are not defined.", kLeft);
+  if (anyNotPsd) w.text(0, w.row++, "* Coefficient matrix is not PSD.", kLeft);
+}
+
 }  // namespace
 
 std::unique_ptr<DenseTable> System::estimationOutputTable() {
@@ -133,12 +192,33 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
   }
   auto table = std::make_unique<DenseTable>();
   const std::vector<std::string> names = tokensOf(coefNames);
-  table->constructSized(5, 40 + static_cast<int32_t>(names.size()) + 12 * equationCount, 110, false);
+  Writer w{*table};
+  const bool likelihood = method == sysmethod::kFIML || method == sysmethod::kARCH;
+  const bool arch = method == sysmethod::kARCH;
+  // ARCH: the transformed variance coefficients and the short
+  // representation of the variance model, from the specification rebuilt
+  // for this call.
+  std::vector<ArchCoefficientRow> archRows;
+  std::vector<std::string> archLabels;
+  std::vector<std::string> archText;
+  std::vector<std::string> archTerms;
+  BitVector notPsd;
+  int32_t varianceCount = 0;
+  if (arch) {
+    buildArchSpec();
+    transformedArchCoefficients(archRows, archLabels);
+    varianceCount = archSpec != nullptr ? varianceParameterCount(*archSpec) : 0;
+    archText = archCoefficientReport(archRows, archLabels, true, &notPsd);
+    archTerms = archTermDescriptions(&notPsd);
+    releaseArchSpec();
+    if (threadErrorPending()) return nullptr;
+  }
+  table->constructSized(5, 60 + static_cast<int32_t>(names.size() + archRows.size() + archText.size()) +
+                               12 * equationCount,
+                        110, false);
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 180);
   table->setColumnWidth(4, 90);
-  Writer w{*table};
-  const bool likelihood = method == sysmethod::kFIML || method == sysmethod::kARCH;
   w.text(0, w.row++, "System: " + systemTitle(*this), kLeft);
   bool stacked = false;
   for (int32_t i = 0; i < messageCount; ++i) {
@@ -146,6 +226,7 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     if (line.empty()) continue;
     w.wrapped(line);
     if (line.rfind("Stacked ", 0) == 0) stacked = true;
+    if (i == 0 && arch && !archText.empty()) w.text(0, w.row++, archText.front(), kLeft);
     if (i == 0) w.text(0, w.row++, std::string(formatDateTimeStamp(estimationTime).view()), kLeft);
   }
   w.separator();
@@ -156,9 +237,22 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
   ++w.row;
   w.separator();
   const double df = totalObs - coefCount;
+  const bool tdist = std::any_of(options.begin(), options.end(),
+                                 [](const std::string& o) { return asciiEqualsNoCase(o, "TDIST"); });
+  auto varianceHeading = [&](const char* text) {
+    w.separator();
+    w.text(1, w.row++, text, kLeft);
+    w.separator();
+  };
+  if (arch && varianceCount == coefCount) {
+    w.text(1, w.row++, "Variance Equation Coefficients", kLeft);
+    w.separator();
+  }
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i] == "@") break;
     const auto k = static_cast<int32_t>(i);
+    if (arch && k > 0 && k == coefCount - varianceCount) varianceHeading("Variance Equation Coefficients");
+    if (arch && tdist && k == coefCount - 1) varianceHeading("t-Distribution (Degree of Freedom) ");
     const double b = coefValues != nullptr && k < coefValues->rows() ? *coefValues->elementAddress(0, k) : NA;
     double variance = NA;
     if (coefCovariance != nullptr && k < coefCovariance->order())
@@ -268,6 +362,7 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     table->isValidCell(0, w.row - 1, false);
     table->showRow(w.row - 1);
   }
+  if (arch) writeArchBlock(w, archText, archTerms, archRows, archLabels, notPsd);
   if (threadErrorPending()) return nullptr;
   if (w.row < table->rows()) table->hideRowsFrom(w.row);
   return table;
@@ -452,18 +547,12 @@ viewObject* System::systemView(int32_t code) {
     // subsystems.
     case 5:
     case 17:
-    case 19:
-    case 32:
-    case 34:
-    case 36: threadErrorSet(kNotYetImplemented); return nullptr;
-    case 31:
-    case 35:
-      if (method != sysmethod::kARCH) {
-        threadErrorSet(kNotForMethodError);
-        return nullptr;
-      }
-      threadErrorSet(kNotYetImplemented);
-      return nullptr;
+    case 34: threadErrorSet(kNotYetImplemented); return nullptr;
+    case 19: return conditionalCovariance(std::string(), {}, false);
+    case 32: return conditionalCovariance(std::string(), {}, true);
+    case 31: return likelihoodContributions(std::string(), 1);
+    case 35: return likelihoodContributions(std::string(), 0);
+    case 36: return likelihoodContributions(std::string(), 2);
     default: return nullptr;
   }
 }

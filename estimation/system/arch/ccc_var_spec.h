@@ -89,6 +89,13 @@ class MVArchVarSpecCCC final : public MVArchVarSpec {
                                               DblVector* meanGradient) override;
   void contractGradient(DblVector& freeGradient, const DblVector& fullGradient,
                         const DblVector& freeParameters) override;
+  void coefficientStatistics(const DblVector& params, const SymmMatrix& paramCov, const SymmMatrix& sampleCov,
+                             std::vector<ArchCoefficientRow>& rows, std::vector<std::string>& labels) override;
+  [[nodiscard]] std::vector<std::string> representationText(const DblVector& coefValues, const std::string& coefNames,
+                                                           int32_t meanCoefCount,
+                                                           const std::vector<ArchCoefficientRow>& rows,
+                                                           const std::vector<std::string>& labels,
+                                                           bool brief) override;
   void setSample(const sample& estimationSample) override;
 
   std::unique_ptr<sample> ownedSample;

@@ -65,6 +65,13 @@ class MVArchVarSpecDiagVech2 final : public MVArchVarSpec {
                                               DblVector* meanGradient) override;
   void contractGradient(DblVector& freeGradient, const DblVector& fullGradient,
                         const DblVector& freeParameters) override;
+  void coefficientStatistics(const DblVector& params, const SymmMatrix& paramCov, const SymmMatrix& sampleCov,
+                             std::vector<ArchCoefficientRow>& rows, std::vector<std::string>& labels) override;
+  [[nodiscard]] std::vector<std::string> representationText(const DblVector& coefValues, const std::string& coefNames,
+                                                           int32_t meanCoefCount,
+                                                           const std::vector<ArchCoefficientRow>& rows,
+                                                           const std::vector<std::string>& labels,
+                                                           bool brief) override;
   void setSample(const sample& estimationSample) override;
 
   // The m x m matrix (m = n(n+1)/2) of (I ⊗ A) with its columns in the

@@ -18,7 +18,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "estimation/system/arch/arch_coefficient_row.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
@@ -136,6 +139,26 @@ class MVArchVarSpec {
   // the current free parameters, with residualCov as the targeting S.
   virtual void contractGradient(DblVector& freeGradient, const DblVector& fullGradient,
                                 const DblVector& freeParameters) = 0;
+
+  // The coefficients of the variance equations that the estimated free
+  // parameters define, with delta-method standard errors from paramCov (the
+  // parameters' packed covariance), one label per row ("A1(2)", "B1(1,2)",
+  // "T-DIST-D.F."); sampleCov is the residual covariance that variance
+  // targeting scales.
+  virtual void coefficientStatistics(const DblVector& params, const SymmMatrix& paramCov,
+                                     const SymmMatrix& sampleCov, std::vector<ArchCoefficientRow>& rows,
+                                     std::vector<std::string>& labels) = 0;
+  // The variance and covariance equations: brief, the short block of the
+  // estimation output; otherwise the full representation with the generic
+  // form, the equations and the same with the estimates put in. coefNames
+  // are the System's coefficient names, the variance parameters after the
+  // first meanCoefCount.
+  [[nodiscard]] virtual std::vector<std::string> representationText(const DblVector& coefValues,
+                                                                   const std::string& coefNames,
+                                                                   int32_t meanCoefCount,
+                                                                   const std::vector<ArchCoefficientRow>& rows,
+                                                                   const std::vector<std::string>& labels,
+                                                                   bool brief) = 0;
 
   // The specification's copy of the estimation sample.
   virtual void setSample(const sample& estimationSample) = 0;

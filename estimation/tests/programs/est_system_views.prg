@@ -1,6 +1,5 @@
 ' SYSTEM S1 declares a System; its text takes lines through APPEND, the
-' GRADS and DERIVS views freeze into tables, and estimating by FIML says
-' that the method is not in this version yet.
+' GRADS and DERIVS views freeze into tables.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate a 1990 2000
 series x = @trend
@@ -17,4 +16,3 @@ freeze(tg) s1.grads
 if not @isobject("td") or not @isobject("tg") then
   call fail("the derivative views make no tables")
 endif
-call fails("s1.fiml", "Not yet implemented")

@@ -743,6 +743,8 @@ TEST_F(SystemTest, EquationsThatCannotBeEstimated) {
     System s;
     specify(s, c.spec);
     s.method = c.method;
+    // An ARCH handler needs its variance specification.
+    if (c.method == sysmethod::kARCH) s.archSpecText = "@DIAGVECH C ARCH(1) GARCH(1)";
     (void)s.makeHandler(false);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     if (c.error != 0) {

@@ -1,0 +1,54 @@
+' Klein's model I by full information maximum likelihood, against the
+' reference script's iterated instrumental variables (their fixed point is
+' FIML): with profits and output as data (unit Jacobian, the estimates of
+' iterated SUR), and with the identities substituted (the Jacobian carries
+' the coefficients), whose estimates textbooks print. Marquardt and BHHH
+' approach the same maximum; the covariance is the inverse of the concentrated
+' outer product of the scores.
+include ../../../lang/tests/programs/_fn_checks
+include _klein_reference
+include _fiml_reference
+include _klein_system
+
+subroutine fimlchecks(string %m, string %sys, scalar tol)
+  for !j = 1 to 12
+    call within(%m + " C(" + @str(!j) + ")", c(!j), ref_fiml{%m}_b{!j}, tol)
+  next
+  matrix fc_cov = {%sys}.@coefcov
+  for !j = 1 to 12
+    call within(%m + " variance of C(" + @str(!j) + ")", fc_cov(!j, !j), ref_fiml{%m}_v{!j}, 5e-3)
+  next
+  call within(%m + " log likelihood", {%sys}.@logl, ref_fiml{%m}_ll, 1e-6)
+  delete fc_cov
+endsub
+
+' The outer product's steps approach the maximum slowly near it: the
+' estimates are checked to the digits the tolerance reaches.
+klein.fiml(c=1e-6, m=1000)
+call fimlchecks("data", "klein", 1e-3)
+' With a unit Jacobian FIML is the iterated SUR estimator.
+call within("FIML as iterated SUR C(4)", c(4), ref_suri_b4, 1e-4)
+freeze(fo) klein.output
+if fo(2, 1) <> "Estimation Method: Full Information Maximum Likelihood (Marquardt)" then
+  call fail("the FIML header reads " + fo(2, 1))
+endif
+
+system kfull
+kfull.append cn = c(1) + c(2)*(cn + i + g - t - wp) + c(3)*p(-1) + c(4)*(wp+wg)
+kfull.append i = c(5) + c(6)*(cn + i + g - t - wp) + c(7)*p(-1) + c(8)*k(-1)
+kfull.append wp = c(9) + c(10)*(cn + i + g) + c(11)*x(-1) + c(12)*time
+' BHHH with the step search, from the TSLS estimates, goes nearer the
+' maximum of the full system than the Marquardt steps in as many iterations.
+c.fill 16.555, 0.017, 0.216, 0.810, 20.278, 0.150, 0.616, -0.158, 1.500, 0.439, 0.147, 0.130
+kfull.fiml(b, c=1e-6, m=1000)
+call fimlchecks("full", "kfull", 1e-4)
+freeze(fb) kfull.output
+if fb(2, 1) <> "Estimation Method: Full Information Maximum Likelihood (BHHH)" then
+  call fail("the BHHH header reads " + fb(2, 1))
+endif
+' The estimates textbooks print, to their digits.
+call within("textbook C(1)", c(1), 18.34, 0.0003)
+call within("textbook C(2)", c(2), -0.232, 0.002)
+call within("textbook C(6)", c(6), -0.801, 0.0007)
+call within("textbook C(7)", c(7), 1.052, 0.0005)
+call within("textbook C(12)", c(12), 0.235, 0.002)
