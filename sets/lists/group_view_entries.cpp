@@ -13,6 +13,9 @@ namespace {
 // The entries of the group view codes that other subsystems build.
 bool groupViewEntryOf(int32_t code, ViewEntry& which) {
   switch (code) {
+    // The entry runs the panel tests on a panel page and the Johansen test
+    // of the members elsewhere.
+    case 7: which = ViewEntry::kGroupPanelCointegration; return true;
     case 11: which = ViewEntry::kGroupUnitRoot; return true;
     case 14: which = ViewEntry::kTestsBetween; return true;
     case 17:
