@@ -208,7 +208,7 @@ int32_t PanelCointTest::validate() {
     return 0;
   }
   auto invalid = [](const char* what) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring("Invalid specification"), vstring(what));
+    threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring(what));
     return 0;
   };
   if (options_.testType == kPanelCointFisher) return 1;

@@ -1,0 +1,45 @@
+' Kao's test of a group on a panel page against panel_coint_reference.py:
+' the DF and DF* statistics with lag 0, the ADF statistic with lag 1, and
+' the residual and HAC variances the table shows.
+include _independence_checks
+include _panel_coint_data
+wfcreate a 1901 1960 4
+call make_coint_panel
+group g y x
+
+subroutine near(string %what, scalar pc_got, scalar pc_want)
+  if @isna(pc_got) or @abs(pc_got - pc_want) > 1e-7 then
+    call fail(%what + " is " + @str(pc_got, "g17") + ", not " + @str(pc_want, "g17"))
+  endif
+endsub
+
+freeze(tk) g.coint(kao, lag=0, bw=2, save=mk)
+call near("DF rho", mk(1, 1), -35.2681939719)
+call near("DF t", mk(1, 3), -14.1621985216)
+call near("DF* rho", mk(2, 1), -12.8034242162)
+call near("DF* t", mk(2, 3), -10.7611393222)
+call same("DF t probability", mk(1, 4), 1 - @cnorm(@abs(mk(1, 3))))
+call celltext(tk, 1, 1, "Kao Residual Cointegration Test")
+call celltext(tk, 10, 1, "DF")
+call cellnear(tk, 14, 4, 0.969462696125, 1e-6)
+call cellnear(tk, 15, 4, 0.3367376477, 1e-6)
+call celltext(tk, 20, 1, "Dickey-Fuller Test Equation")
+
+' With a lag the ADF statistic alone, in a 1 x 2 matrix.
+freeze(ta) g.coint(kao, lag=1, bw=2, save=mad)
+call near("ADF", mad(1, 1), -8.09774155206)
+if @columns(mad) <> 2 or @rows(mad) <> 1 then
+  call fail("the ADF result is not 1 x 2")
+endif
+call celltext(ta, 20, 1, "Augmented Dickey-Fuller Test Equation")
+
+' KAO with TREND still runs with an individual intercept.
+g.coint(kao, trend, lag=0, bw=2, save=mt)
+call same("Kao with TREND", mt(1, 1), mk(1, 1))
+
+' A user series named RESID is left as it was.
+series resid = 7
+g.coint(kao, lag=0, bw=2)
+if @max(resid) <> 7 or @min(resid) <> 7 then
+  call fail("the user's RESID changed")
+endif
