@@ -16,6 +16,7 @@
 #include "analysis/filters/filter_entries.h"
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
+#include "analysis/longrun/longrun_views.h"
 #include "analysis/panelcoint/panel_coint_test.h"
 #include "analysis/panelroot/panel_uroot.h"
 #include "analysis/panelroot/pool_unit_root.h"
@@ -221,6 +222,7 @@ void installEngineServices() {
   registerUnitRootEntry();
   registerPanelUnitRootEntries();
   registerPanelCointEntries();
+  registerLongRunViewEntries();
   registerInstrumentTestsEntry();
   registerPanelViewEntry();
   registerPanelHandler();

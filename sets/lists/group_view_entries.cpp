@@ -18,6 +18,9 @@ bool groupViewEntryOf(int32_t code, ViewEntry& which) {
     case 7: which = ViewEntry::kGroupPanelCointegration; return true;
     case 11: which = ViewEntry::kGroupUnitRoot; return true;
     case 14: which = ViewEntry::kTestsBetween; return true;
+    case 19:
+    case 23: which = ViewEntry::kLongRunVariance; return true;
+    case 232: which = ViewEntry::kMakeWhitened; return true;
     case 17:
     case 231: which = ViewEntry::kPrincipalComponents; return true;
     case 91:
