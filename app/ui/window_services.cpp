@@ -14,6 +14,7 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "analysis/unitroot/ui/unit_root_dialog_window.h"
+#include "analysis/panelcoint/ui/pcoint_dialog_window.h"
 #include "analysis/panelroot/ui/panel_uroot_dialog_window.h"
 #include "database/ui/db_dialogs.h"
 #include "estimation/pool/ui/pool_dialogs.h"
@@ -58,6 +59,7 @@ void installWindowServices() {
   installVratioDialog();
   installUnitRootDialog();
   installPanelUrootDialog();
+  installPanelCointDialog();
   installCovarianceDialogs();
   installEigenDecompDialog();
   installPrCompSheet();
