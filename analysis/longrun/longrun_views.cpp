@@ -3,6 +3,8 @@
 
 #include "analysis/longrun/longrun_views.h"
 
+#include "analysis/longrun/longrun_dialogs.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -60,16 +62,6 @@ constexpr WindowText kWindows[] = {{"sym", "Symmetric"},
                                    {"slower", "Strict Lower (lags)"},
                                    {"upper", "Upper (leads)"},
                                    {"supper", "Strict Upper (leads)"}};
-
-LongRunVarDialogRunner& lrvarRunner() {
-  static LongRunVarDialogRunner runner = nullptr;
-  return runner;
-}
-
-WhitenDialogRunner& whitenRunner() {
-  static WhitenDialogRunner runner = nullptr;
-  return runner;
-}
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -245,9 +237,9 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
   const bool given = anyOption(options);
   const bool prompt = promptWord(options);
   const bool skip = given && !prompt && (commandProcessorState().programRunning || valid);
-  if (!skip && dialogAllowed(options) && lrvarRunner() != nullptr) {
+  if (!skip && dialogAllowed(options)) {
     for (;;) {
-      if (!lrvarRunner()(o, "SERIES_LRVAR", data.group)) return nullptr;
+      if (!runLongRunVarDialog(o, data.group)) return nullptr;
       if (o.validate(true) != 0) break;
       showThreadError();
       threadErrorClear();
@@ -355,9 +347,9 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   if (threadErrorPending() && currentThreadErrorCode() == kUserBreak) return;
   threadErrorClear();
   const bool skip = !promptWord(options) && (running || (given && valid));
-  if (!skip && dialogAllowed(options) && whitenRunner() != nullptr) {
+  if (!skip && dialogAllowed(options)) {
     for (;;) {
-      if (!whitenRunner()(o, "SERIES_WHITEN", data.group)) return;
+      if (!runWhitenDialog(o, data.group)) return;
       if (o.validate(true) != 0) break;
       showThreadError();
       threadErrorClear();
@@ -474,12 +466,6 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
     (void)m->placeResultObject(vstring(upper(o.coefName).c_str()), true, false, vstring(), false);
   }
 }
-
-LongRunVarDialogRunner installLongRunVarDialogRunner(LongRunVarDialogRunner runner) {
-  return std::exchange(lrvarRunner(), runner);
-}
-
-WhitenDialogRunner installWhitenDialogRunner(WhitenDialogRunner runner) { return std::exchange(whitenRunner(), runner); }
 
 namespace {
 

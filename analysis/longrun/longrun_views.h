@@ -69,12 +69,6 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
 void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, std::span<const vstring> options,
                     const std::string& defaultNames);
 
-// The dialogs' runners; without one installed the settings stand.
-using LongRunVarDialogRunner = bool (*)(LongRunVarOptions& record, const char* templateName, bool group);
-using WhitenDialogRunner = bool (*)(WhitenOptions& record, const char* templateName, bool group);
-LongRunVarDialogRunner installLongRunVarDialogRunner(LongRunVarDialogRunner runner);
-WhitenDialogRunner installWhitenDialogRunner(WhitenDialogRunner runner);
-
 // Installs kLongRunVariance and kMakeWhitened, which series and groups share.
 void registerLongRunViewEntries();
 

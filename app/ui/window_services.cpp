@@ -14,6 +14,7 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "analysis/unitroot/ui/unit_root_dialog_window.h"
+#include "analysis/longrun/ui/longrun_dialog_windows.h"
 #include "analysis/panelcoint/ui/pcoint_dialog_window.h"
 #include "analysis/panelroot/ui/panel_uroot_dialog_window.h"
 #include "database/ui/db_dialogs.h"
@@ -60,6 +61,7 @@ void installWindowServices() {
   installUnitRootDialog();
   installPanelUrootDialog();
   installPanelCointDialog();
+  installLongRunDialogs();
   installCovarianceDialogs();
   installEigenDecompDialog();
   installPrCompSheet();
