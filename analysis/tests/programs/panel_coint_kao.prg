@@ -19,11 +19,11 @@ call near("DF t", mk(1, 3), -14.1621985216)
 call near("DF* rho", mk(2, 1), -12.8034242162)
 call near("DF* t", mk(2, 3), -10.7611393222)
 call same("DF t probability", mk(1, 4), 1 - @cnorm(@abs(mk(1, 3))))
-call celltext(tk, 1, 1, "Kao Residual Cointegration Test")
-call celltext(tk, 10, 1, "DF")
+call cellis(tk, 1, 1, "Kao Residual Cointegration Test")
+call cellis(tk, 11, 1, "DF")
 call cellnear(tk, 14, 4, 0.969462696125, 1e-6)
 call cellnear(tk, 15, 4, 0.3367376477, 1e-6)
-call celltext(tk, 20, 1, "Dickey-Fuller Test Equation")
+call cellis(tk, 20, 1, "Dickey-Fuller Test Equation")
 
 ' With a lag the ADF statistic alone, in a 1 x 2 matrix.
 freeze(ta) g.coint(kao, lag=1, bw=2, save=mad)
@@ -31,7 +31,7 @@ call near("ADF", mad(1, 1), -8.09774155206)
 if @columns(mad) <> 2 or @rows(mad) <> 1 then
   call fail("the ADF result is not 1 x 2")
 endif
-call celltext(ta, 20, 1, "Augmented Dickey-Fuller Test Equation")
+call cellis(ta, 20, 1, "Augmented Dickey-Fuller Test Equation")
 
 ' KAO with TREND still runs with an individual intercept.
 g.coint(kao, trend, lag=0, bw=2, save=mt)

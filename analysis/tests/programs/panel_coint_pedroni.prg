@@ -26,10 +26,10 @@ call near("group ADF", mp(7, 1), -13.8824000049)
 ' panel v is a right-tail test, the others left-tail
 call same("panel v probability", mp(1, 2), 1 - @cnorm(mp(1, 1)))
 call same("group rho probability", mp(5, 2), @cnorm(mp(5, 1)))
-call celltext(tp, 1, 1, "Pedroni Residual Cointegration Test")
-call celltext(tp, 5, 1, "Cross-sections included: 4")
-call celltext(tp, 8, 1, "User-specified lag length: 0")
-call celltext(tp, 9, 1, "User-specified bandwidth: 2 and Bartlett kernel")
+call cellis(tp, 1, 1, "Pedroni Residual Cointegration Test")
+call cellis(tp, 5, 1, "Cross-sections included: 4")
+call cellis(tp, 8, 1, "User-specified lag length: 0")
+call cellis(tp, 9, 1, "User-specified bandwidth: 2 and Bartlett kernel")
 
 ' One lag: only the ADF statistics move.
 g.coint(pedroni, lag=1, bw=2, save=mp1)

@@ -2,6 +2,7 @@
 ' series Y_1..Y_4 and X_1..X_4 give the panel's Pedroni and Kao values; a
 ' pool COINT without variables stops.
 include _independence_checks
+include _panel_coint_data
 wfcreate a 1901 1960
 series pc_t = @year - 1901
 for !i = 1 to 4
@@ -22,12 +23,12 @@ endsub
 freeze(tp) p.coint(pedroni, lag=0, bw=2, save=mp) y? x?
 call near("pool panel v", mp(1, 1), 8.77599038728)
 call near("pool group ADF", mp(7, 1), -13.8824000049)
-call celltext(tp, 2, 1, "Series: Y? X?")
+call cellis(tp, 2, 1, "Series: Y? X?")
 p.coint(kao, lag=0, bw=2, save=mk) y? x?
 call near("pool DF rho", mk(1, 1), -35.2681939719)
 call near("pool DF* t", mk(2, 3), -10.7611393222)
 freeze(tf) p.coint(fisher, lag=1, save=mf) y? x?
-call celltext(tf, 22, 1, "_1")
+call cellis(tf, 22, 1, "_1")
 ' the same series twice is refused
 call fails("p.coint(kao) y? Y?", "Duplicate name found")
 call fails("p.coint(kao)", "missing required argument in COINT")
