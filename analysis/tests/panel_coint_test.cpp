@@ -175,6 +175,34 @@ TEST(PanelCointWork, ChecksAndPerSectionRules) {
   threadErrorClear();
 }
 
+TEST(PanelCointWork, PedroniListsStopAtTheReportLimit) {
+  threadErrorClear();
+  CreatedWorkfile book("u 100");
+  std::unique_ptr<sample> smp = currentSampleCopy();
+  PanelCointOptions o;
+  ASSERT_TRUE(o.parse("", wordsOf({"LAG=0", "BW=2"})));
+  std::vector<CointSection> sections;
+  for (int32_t i = 1; i <= 600; ++i) sections.push_back(section(i, 20));
+  PanelCointTest work(*smp, o, {"Y", "X"}, std::move(sections));
+  ASSERT_EQ(work.validate(), 1);
+  ASSERT_TRUE(work.runPedroni());
+  std::unique_ptr<Table> table(work.pedroniTable());
+  ASSERT_NE(table, nullptr);
+  // Each list shows 499 cross-sections and then the note with 500.
+  std::vector<int32_t> notes;
+  int32_t listed = 0;
+  for (int32_t r = 0; r < table->rows(); ++r) {
+    const vstring* t = table->textCellText(0, r, false);
+    if (t == nullptr) continue;
+    const std::string text(t->view());
+    if (text == "Report results truncated at cross section # 500") notes.push_back(r);
+    if (text == "499") ++listed;
+    EXPECT_NE(text, "500");
+  }
+  EXPECT_EQ(notes.size(), 2u);
+  EXPECT_EQ(listed, 2);
+}
+
 TEST(PanelCointWork, KaoLagSearchWithoutObservationsStops) {
   threadErrorClear();
   CreatedWorkfile book("u 100");
