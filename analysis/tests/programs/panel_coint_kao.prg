@@ -1,6 +1,7 @@
 ' Kao's test of a group on a panel page against panel_coint_reference.py:
-' the DF and DF* statistics with lag 0, the ADF statistic with lag 1, and
-' the residual and HAC variances the table shows.
+' the DF and DF* statistics with lag 0, the ADF statistic with lag 1 and
+' with the lags SIC and MAIC choose, and the residual and HAC variances
+' the table shows.
 include _independence_checks
 include _panel_coint_data
 wfcreate a 1901 1960 4
@@ -43,3 +44,11 @@ g.coint(kao, lag=0, bw=2)
 if @max(resid) <> 7 or @min(resid) <> 7 then
   call fail("the user's RESID changed")
 endif
+
+' The lag by SIC over the rows of the longest candidate: lag 8 of at most
+' trunc(min(12, 60/3) x 0.6^(1/4)) = 10, and its ADF statistic.
+freeze(ts) g.coint(kao, info=sic, bw=2, save=ms)
+call near("ADF with the SIC lag", ms(1, 1), 0.220685224663)
+call cellis(ts, 7, 1, "Automatic lag length selection based on SIC with a max lag of 10")
+g.coint(kao, info=maic, bw=2, save=mm)
+call near("ADF with the MAIC lag", mm(1, 1), 0.220685224663)

@@ -26,7 +26,8 @@ Kao (lag p): the fixed-effects regression of y on x, its residuals e; the
 pooled regression of D(e) on e(-1) and p lagged differences without
 constant gives rho - 1 and its t-statistic (s^2 = SSR / (n - k)); Sigma and
 Omega average over cross-sections the contemporaneous and the long-run
-covariance of (D(y), D(x)); Kao (1999).
+covariance of (D(y), D(x)); Kao (1999). With a lag chosen by SIC or
+MAIC, every candidate 0..Q is fitted over the rows of the longest one.
 """
 import math
 
@@ -210,6 +211,43 @@ def pedroni(regs, p):
     return out
 
 
+def kao_residuals():
+    data = panel()
+    dem = []
+    for y, x, _ in data:
+        my = sum(y) / T
+        mx = sum(x) / T
+        dem.append(([a - my for a in y], [a - mx for a in x]))
+    beta = sum(sum(a * b for a, b in zip(yy, xx)) for yy, xx in dem) / sum(sum(b * b for b in xx) for _, xx in dem)
+    return [[a - beta * b for a, b in zip(yy, xx)] for yy, xx in dem]
+
+
+def kao_lag(criterion):
+    """The lag by an information criterion over the rows of the longest
+    candidate: Q = trunc(min(12, T/3) (T/100)^(1/4)); for i = 0..Q the
+    regression of D(e) on e(-1) and i lagged differences; s2 = SSR / n,
+    tau = b1^2 sum e(-1)^2 / s2; ties keep the shorter lag."""
+    es = kao_residuals()
+    q = int(min(12, T / 3) * (T / 100) ** 0.25)
+    rows = []
+    for e in es:
+        for t in range(q + 1, T):
+            rows.append((e[t] - e[t - 1], e[t - 1], [e[t - j] - e[t - j - 1] for j in range(1, q + 1)]))
+    n = len(rows)
+    s11 = sum(r[1] ** 2 for r in rows)
+    best, best_v = 0, None
+    for i in range(q + 1):
+        b, r, _ = ols([r[0] for r in rows], [[r[1]] + r[2][:i] for r in rows])
+        s2 = sum(v * v for v in r) / n
+        tau = b[0] ** 2 * s11 / s2
+        k = i + 1
+        v = {"SIC": math.log(s2) + k * math.log(n) / n,
+             "MAIC": math.log(s2) + 2 * (tau + k) / n}[criterion]
+        if best_v is None or v < best_v:
+            best, best_v = i, v
+    return best, q
+
+
 def kao(p):
     data = panel()
     dem = []
@@ -258,6 +296,9 @@ if __name__ == "__main__":
             print("  %-10s %.12g  p=%.12g   weighted %.12g  p=%.12g" % (
                 name, s, (1 - norm_cdf(s)) if name == "panel v" else norm_cdf(s), sw,
                 (1 - norm_cdf(sw)) if name == "panel v" else norm_cdf(sw)))
+    for c in ("SIC", "MAIC"):
+        lag, q = kao_lag(c)
+        print("Kao %s: lag %d of at most %d; ADF %.12g" % (c, lag, q, kao(lag)["adf"] if lag > 0 else float("nan")))
     for p in (0, 1):
         k = kao(p)
         print("Kao lag", p, " ".join("%s=%.12g" % kv for kv in k.items()))
