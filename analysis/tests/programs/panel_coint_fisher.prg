@@ -1,7 +1,8 @@
 ' The Fisher combination of per-cross-section Johansen tests on a panel
-' page: cross-section 1 as the Johansen test of its own data on a dated
-' page gives it, and the combined statistic is -2 sum ln p of the table's
-' individual p-values with 2N degrees of freedom.
+' page: the cross-sections' statistics against panel_coint_reference.py's
+' reduced-rank regression and, for cross-section 1, the Johansen test of
+' its own data on a dated page; the combined statistic is -2 sum ln p of
+' the table's individual p-values with 2N degrees of freedom.
 include _independence_checks
 include _panel_coint_data
 wfcreate a 1901 1960 4
@@ -25,6 +26,11 @@ endif
 call same("at most 1 probability", mf(2, 2), @chisq(mf(2, 1), 8))
 call same("trace Fisher probability", mf(1, 2), @chisq(mf(1, 1), 8))
 %cs1 = tf(22, 2)
+' the statistics of cross-sections 1 and 2 against panel_coint_reference.py
+call cellnear(tf, 22, 2, 30.04709732, 1e-4)
+call cellnear(tf, 22, 4, 28.90920663, 1e-4)
+call cellnear(tf, 23, 2, 25.83030197, 1e-4)
+call cellnear(tf, 28, 2, 1.13789069, 1e-4)
 
 ' LAG=1 is the lag interval 1 to 1 of the differences.
 call cellis(tf, 6, 1, "Lags interval (in first differences): 1 1")

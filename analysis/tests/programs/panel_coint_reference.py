@@ -28,6 +28,9 @@ constant gives rho - 1 and its t-statistic (s^2 = SSR / (n - k)); Sigma and
 Omega average over cross-sections the contemporaneous and the long-run
 covariance of (D(y), D(x)); Kao (1999). With a lag chosen by SIC or
 MAIC, every candidate 0..Q is fitted over the rows of the longest one.
+
+Fisher: each cross-section's Johansen statistics (case 3, lags 1 1) by the
+reduced-rank regression of Johansen (1991), for panel_coint_fisher.prg.
 """
 import math
 
@@ -288,7 +291,45 @@ def kao(p):
     return dict(a=a, t=tstat, g=g, h=h, df_rho=df_rho, df_t=df_t, dfs_rho=dfs_rho, dfs_t=dfs_t, adf=adf)
 
 
+def johansen(i):
+    """Johansen's trace and maximum-eigenvalue statistics of (y, x) of
+    cross-section i with one lagged difference and an unrestricted constant
+    (case 3): R0, R1 the residuals of D(z_t) and z_(t-1) on 1 and D(z_(t-1)),
+    S_ij = R_i'R_j / n, the eigenvalues of S11^-1 S10 S00^-1 S01 (a 2 x 2
+    quadratic), trace = -n sum ln(1 - lambda), max-eigen = -n ln(1 - lambda_1)."""
+    y, x, _ = panel()[i - 1]
+    z = [y, x]
+    dz = [[c[t] - c[t - 1] for c in z] for t in range(1, T)]
+    rows = range(2, T)
+    reg = [[1.0] + dz[t - 2] for t in rows]
+    r0 = [ols([dz[t - 1][c] for t in rows], reg)[1] for c in range(2)]
+    r1 = [ols([z[c][t - 1] for t in rows], reg)[1] for c in range(2)]
+    n = len(list(rows))
+
+    def s(a, b):
+        return [[sum(p * q for p, q in zip(a[j], b[k])) / n for k in range(2)] for j in range(2)]
+
+    def mul(a, b):
+        return [[sum(a[j][m] * b[m][k] for m in range(2)) for k in range(2)] for j in range(2)]
+
+    def inv(a):
+        d = a[0][0] * a[1][1] - a[0][1] * a[1][0]
+        return [[a[1][1] / d, -a[0][1] / d], [-a[1][0] / d, a[0][0] / d]]
+
+    s00, s01, s11 = s(r0, r0), s(r0, r1), s(r1, r1)
+    s10 = [[s01[k][j] for k in range(2)] for j in range(2)]
+    m = mul(mul(inv(s11), s10), mul(inv(s00), s01))
+    tr = m[0][0] + m[1][1]
+    det = m[0][0] * m[1][1] - m[0][1] * m[1][0]
+    root = math.sqrt(tr * tr / 4 - det)
+    lam = [tr / 2 + root, tr / 2 - root]
+    trace = -n * sum(math.log(1 - v) for v in lam)
+    return trace, -n * math.log(1 - lam[0]), -n * math.log(1 - lam[1])
+
+
 if __name__ == "__main__":
+    for i in (1, 2):
+        print("Johansen cross-section %d: trace %.10g, max-eigen %.10g, at most 1 %.10g" % ((i,) + johansen(i)))
     for regs, p in ((['x'], 0), (['x'], 1), (['x', 'z'], 1)):
         print("Pedroni", regs, "lag", p)
         for name, (s, sw) in zip(["panel v", "panel rho", "panel PP", "panel ADF", "group rho", "group PP",
