@@ -52,3 +52,7 @@ call near("ADF with the SIC lag", ms(1, 1), 0.220685224663)
 call cellis(ts, 7, 1, "Automatic lag length selection based on SIC with a max lag of 10")
 g.coint(kao, info=maic, bw=2, save=mm)
 call near("ADF with the MAIC lag", mm(1, 1), 0.220685224663)
+' The t-statistic rule (p = 0.1) from lag 10 down stops at lag 8 too.
+freeze(tt) g.coint(kao, info=tstat, bw=2, save=mt2)
+call near("ADF with the t-rule lag", mt2(1, 1), 0.220685224663)
+call cellis(tt, 7, 1, "Automatic lag length selection based on asymptotic t-statistic (p=0.1) with a max lag of 10")

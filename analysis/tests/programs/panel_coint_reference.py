@@ -251,6 +251,26 @@ def kao_lag(criterion):
     return best, q
 
 
+def kao_tstat_lag(alpha=0.1):
+    """From Q down to 1, the regression with i lags over every row that has
+    them; the first whose last lag has |t| above the two-sided normal
+    critical value (1.6448536269514722 for 0.1) is the lag, else 0."""
+    es = kao_residuals()
+    q = int(min(12, T / 3) * (T / 100) ** 0.25)
+    c = 1.6448536269514722 if alpha == 0.1 else None
+    for i in range(q, 0, -1):
+        dep, regs = [], []
+        for e in es:
+            for t in range(i + 1, T):
+                dep.append(e[t] - e[t - 1])
+                regs.append([e[t - 1]] + [e[t - j] - e[t - j - 1] for j in range(1, i + 1)])
+        b, r, inv = ols(dep, regs)
+        s2 = sum(v * v for v in r) / (len(r) - len(regs[0]))
+        if abs(b[i] / math.sqrt(s2 * inv[i][i])) > c:
+            return i
+    return 0
+
+
 def kao(p):
     data = panel()
     dem = []
@@ -340,6 +360,8 @@ if __name__ == "__main__":
     for c in ("SIC", "MAIC"):
         lag, q = kao_lag(c)
         print("Kao %s: lag %d of at most %d; ADF %.12g" % (c, lag, q, kao(lag)["adf"] if lag > 0 else float("nan")))
+    lag = kao_tstat_lag()
+    print("Kao t-rule: lag %d; ADF %.12g" % (lag, kao(lag)["adf"] if lag > 0 else float("nan")))
     for p in (0, 1):
         k = kao(p)
         print("Kao lag", p, " ".join("%s=%.12g" % kv for kv in k.items()))
