@@ -510,7 +510,6 @@ bool PanelCointTest::kaoSecondary(const std::vector<std::vector<double>>& e, int
 
 int32_t PanelCointTest::kaoLagByTStat(const std::vector<std::vector<double>>& e, int32_t q, double alpha) {
   showStatusMessage(vstring("Kao cointegration test: determining optimal lag ... "));
-  const double c = std::fabs(normalQuantile(alpha * 0.5));
   std::vector<std::vector<double>> x;
   std::vector<double> y;
   kaoRows(e, 0, x, y, nullptr);
@@ -519,19 +518,40 @@ int32_t PanelCointTest::kaoLagByTStat(const std::vector<std::vector<double>>& e,
     threadErrorSet(kInsufficient);
     return -1;
   }
-  for (int32_t i = q; i >= 1; --i) {
-    kaoRows(e, i, x, y, nullptr);
-    if (y.size() <= static_cast<size_t>(i) + 1) continue;
-    Fit fit;
-    if (!leastSquares(x, y, fit)) {
-      if (!dropOnly()) return -1;
-      continue;
+  if (q <= 0) return 0;
+  // The sections one after another with q + 1 missing rows between them,
+  // so that no lag of one reaches into the one before.
+  std::vector<double> change;
+  std::vector<double> lagged;
+  for (const std::vector<double>& s : e) {
+    for (size_t t = 0; t < s.size(); ++t) {
+      const bool pair = t >= 1 && finite(s[t]) && finite(s[t - 1]);
+      change.push_back(pair ? s[t] - s[t - 1] : NA);
+      lagged.push_back(pair ? s[t - 1] : NA);
     }
-    const double se = fit.se[static_cast<size_t>(i)];
-    const double tl = se > 0.0 ? fit.b[static_cast<size_t>(i)] / se : NA;
-    if (finite(tl) && std::fabs(tl) > c) return i;
+    for (int32_t j = 0; j <= q; ++j) {
+      change.push_back(NA);
+      lagged.push_back(NA);
+    }
   }
-  return 0;
+  const int32_t rows = static_cast<int32_t>(change.size());
+  DblMatrix data;
+  data.allocate(rows, 2);
+  std::vector<int32_t> used;
+  for (int32_t r = 0; r < rows; ++r) {
+    data.at(r, 0) = change[static_cast<size_t>(r)];
+    data.at(r, 1) = lagged[static_cast<size_t>(r)];
+    if (finite(change[static_cast<size_t>(r)])) used.push_back(r);
+  }
+  ColumnList columns(rows, 2);
+  columns.setColumnsFromMatrix(data, IndexRange(0, 1), nullptr);
+  ColumnList lagSeries(rows, 1);
+  lagSeries.setColumnsFromMatrix(data, IndexRange(0, 0), nullptr);
+  const IntVector idx = IntVector::overData(used.data(), static_cast<int32_t>(used.size()));
+  const int32_t p = selectTestLagByTStat(columns, &idx, lagSeries, LagRange{-1, -q}, alpha, false, nullptr, nullptr);
+  if (threadErrorPending()) return -1;
+  // No significant lag: none.
+  return std::max(p, 0);
 }
 
 int32_t PanelCointTest::kaoLagByCriterion(const std::vector<std::vector<double>>& e, int32_t q) {
