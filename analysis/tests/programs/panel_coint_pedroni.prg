@@ -1,7 +1,8 @@
 ' Pedroni's test of a group on a panel page against panel_coint_reference.py:
 ' the seven statistics and their weighted forms with an intercept, a user
-' lag and a user bandwidth, and with two regressors; the table's probabilities
-' are the normal tails of the saved statistics.
+' lag and a user bandwidth, with two regressors, and with a trend and the
+' fixed Newey-West bandwidth; the table's probabilities are the normal
+' tails of the saved statistics.
 include _independence_checks
 include _panel_coint_data
 wfcreate a 1901 1960 4
@@ -44,3 +45,13 @@ g3.coint(pedroni, lag=1, bw=2, save=m3)
 call near("panel v of three", m3(1, 1), 6.49028582201)
 call near("weighted panel ADF of three", m3(4, 3), -7.63553117617)
 call near("group PP of three", m3(6, 1), -14.1910871154)
+
+' Intercept and trend with two regressors (row 15 of the moment table) and
+' the fixed Newey-West bandwidth, floor(4 x 0.6^(2/9)) = 3 for 60 years.
+freeze(tt) g3.coint(pedroni, trend, lag=1, bw=nwfixed, save=mt)
+call near("panel v with a trend", mt(1, 1), 2.20753509305)
+call near("weighted panel rho with a trend", mt(2, 3), -11.3108166405)
+call near("group ADF with a trend", mt(7, 1), -8.43487892799)
+call cellis(tt, 7, 1, "Trend assumption: Deterministic intercept and trend")
+call cellis(tt, 9, 1, "Newey-West fixed bandwidth and Bartlett kernel")
+call cellnear(tt, 29, 5, 3, 0)

@@ -11,8 +11,9 @@ and z, a second walk driven by w(t, i) = sin(0.9 t^2 + 0.4 i), which is not.
 Long-run variances: Bartlett kernel, bandwidth 2, weights 1 - j / 3 for
 j = 1, 2, autocovariances over the observations (divisor n, no centring).
 
-Pedroni (individual intercept, user lag p): per cross-section the
-regression of y on the regressors and a constant gives e; the AR(1)
+Pedroni (individual intercept, or intercept and trend, user lag p): per
+cross-section the regression of y on the regressors and a constant (and
+the period) gives e; the AR(1)
 regression of D(e) on e(-1) gives S = sum e(-1)^2, P = sum e(-1) D(e), the
 residual variance s2 and the long-run variance sigma2 of its residuals;
 the regression of D(y) on the D(regressors) without constant gives the
@@ -20,7 +21,8 @@ long-run variance L of its residuals; the ADF regression with p lagged
 differences gives s*2 = SSR / n and, after the lagged differences are
 partialled out, S* and P*. With T_i the level count, lambda = (sigma2 -
 s2) / 2 and B = P - T lambda the seven sums and their standardisation
-by the moment table follow Pedroni (1999, 2004).
+by the moment table follow Pedroni (1999, 2004). The fixed Newey-West
+bandwidth of 60 observations is floor(4 x 0.6^(2/9)) = 3, weights 1 - j / 4.
 
 Kao (lag p): the fixed-effects regression of y on x, its residuals e; the
 pooled regression of D(e) on e(-1) and p lagged differences without
@@ -97,7 +99,8 @@ def ols(y, xs):
     return b, e, inverse(xtx)
 
 
-def lrv(e, bw=BW):
+def lrv(e, bw=None):
+    bw = BW if bw is None else bw
     n = len(e)
     g = lambda j: sum(e[t] * e[t - j] for t in range(j, n)) / n
     return g(0) + 2 * sum((1 - j / (bw + 1)) * g(j) for j in range(1, int(bw) + 1))
@@ -121,6 +124,8 @@ def diff(a):
 
 
 MOMENTS = {  # (case, r): mean/variance of panel v, rho, PP(=ADF), group rho, PP(=ADF)
+    (2, 2): [(21.162, 160.249), (-14.011, 64.219), (-2.648, 0.69), (-2.648, 0.69), (-17.359, 66.387),
+             (-2.872, 0.555), (-2.872, 0.555)],
     (1, 1): [(8.62, 60.75), (-6.02, 31.27), (-1.73, 0.93), (-1.73, 0.93), (-9.05, 35.98), (-2.03, 0.66),
              (-2.03, 0.66)],
     (1, 2): [(11.754, 104.546), (-9.495, 57.61), (-2.177, 0.964), (-2.177, 0.964), (-12.938, 51.49),
@@ -132,13 +137,13 @@ def norm_cdf(z):
     return 0.5 * math.erfc(-z / math.sqrt(2))
 
 
-def pedroni(regs, p):
+def pedroni(regs, p, trend=False):
     data = panel()
     secs = []
     for y, x, z in data:
         cols = {'x': x, 'z': z}
         rs = [cols[r] for r in regs]
-        _, e, _ = ols(y, [[r[t] for r in rs] + [1.0] for t in range(T)])
+        _, e, _ = ols(y, [[r[t] for r in rs] + [1.0] + ([float(t)] if trend else []) for t in range(T)])
         de = diff(e)
         el = e[:-1]
         S = sum(a * a for a in el)
@@ -207,7 +212,7 @@ def pedroni(regs, p):
         (g2 / rk, g2 / rk),
         (g3 / rk, g3 / rk),
     ]
-    mom = MOMENTS[(1, len(regs))]
+    mom = MOMENTS[(2 if trend else 1, len(regs))]
     out = []
     for (x, xw), (m, var) in zip(raw, mom):
         out.append(((x - m * rk) / math.sqrt(var), (xw - m * rk) / math.sqrt(var)))
@@ -350,13 +355,16 @@ def johansen(i):
 if __name__ == "__main__":
     for i in (1, 2):
         print("Johansen cross-section %d: trace %.10g, max-eigen %.10g, at most 1 %.10g" % ((i,) + johansen(i)))
-    for regs, p in ((['x'], 0), (['x'], 1), (['x', 'z'], 1)):
-        print("Pedroni", regs, "lag", p)
+    for regs, p, trend, bw in ((['x'], 0, False, 2), (['x'], 1, False, 2), (['x', 'z'], 1, False, 2),
+                               (['x', 'z'], 1, True, 3)):
+        BW = bw
+        print("Pedroni", regs, "lag", p, "trend" if trend else "", "bandwidth", bw)
         for name, (s, sw) in zip(["panel v", "panel rho", "panel PP", "panel ADF", "group rho", "group PP",
-                                  "group ADF"], pedroni(regs, p)):
+                                  "group ADF"], pedroni(regs, p, trend)):
             print("  %-10s %.12g  p=%.12g   weighted %.12g  p=%.12g" % (
                 name, s, (1 - norm_cdf(s)) if name == "panel v" else norm_cdf(s), sw,
                 (1 - norm_cdf(sw)) if name == "panel v" else norm_cdf(sw)))
+    BW = 2
     for c in ("SIC", "MAIC"):
         lag, q = kao_lag(c)
         print("Kao %s: lag %d of at most %d; ADF %.12g" % (c, lag, q, kao(lag)["adf"] if lag > 0 else float("nan")))
