@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "analysis/longrun/longrun_views.h"
+#include "data/series/series.h"
+#include "platform/testing/test_support.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -77,6 +81,33 @@ TEST(WhitenOptions, NamesAndWords) {
   EXPECT_EQ(o.validate(true), 0);
   EXPECT_EQ(currentThreadErrorCode(), 713);
   threadErrorClear();
+}
+
+TEST(WhitenProcedure, HistoryLineOfTheOutputs) {
+  threadErrorClear();
+  CreatedWorkfile book("u 40");
+  ASSERT_EQ(runCommandLine("series x = @sin(@trend * @trend)"), 0);
+  ASSERT_EQ(runCommandLine("series y = @cos(@trend)"), 0);
+  auto* x = dynamic_cast<series*>(book->findObject(vstring("X"), typecode::kSeries, false));
+  auto* y = dynamic_cast<series*>(book->findObject(vstring("Y"), typecode::kSeries, false));
+  ASSERT_TRUE(x != nullptr && y != nullptr);
+  LongRunMembers group;
+  group.members = {x, y};
+  group.names = {"X", "Y"};
+  group.group = true;
+  makeWhitenProc(group, "*_w", wordsOf({"lag=2"}), "");
+  ASSERT_FALSE(threadErrorPending()) << std::string(formatThreadErrorMessage(false).view());
+  LongRunMembers one;
+  one.members = {x};
+  one.names = {"X"};
+  makeWhitenProc(one, "xa", {}, "");
+  ASSERT_FALSE(threadErrorPending()) << std::string(formatThreadErrorMessage(false).view());
+  auto* xw = dynamic_cast<series*>(book->findObject(vstring("X_W"), typecode::kSeries, false));
+  auto* xa = dynamic_cast<series*>(book->findObject(vstring("XA"), typecode::kSeries, false));
+  ASSERT_NE(xw, nullptr);
+  ASSERT_NE(xa, nullptr);
+  EXPECT_EQ(std::string(xw->lastHistoryLine().view()), "Whitened data from X Y using a 2 lag VAR for the sample 1 40");
+  EXPECT_EQ(std::string(xa->lastHistoryLine().view()), "Whitened data from X using a 1 lag AR for the sample 1 40");
 }
 
 }  // namespace
