@@ -1,6 +1,6 @@
 ' COINT of a pool: the cross-sections of panel_coint_reference.py as pool
-' series Y_1..Y_4 and X_1..X_4 give the panel's Pedroni and Kao values; a
-' pool COINT without variables stops.
+' series Y_1..Y_4 and X_1..X_4 give the panel's Pedroni, Kao and Fisher
+' values; a repeated series and a pool COINT without variables stop.
 include _independence_checks
 include _panel_coint_data
 wfcreate a 1901 1960
@@ -27,7 +27,10 @@ call cellis(tp, 2, 1, "Series: Y? X?")
 p.coint(kao, lag=0, bw=2, save=mk) y? x?
 call near("pool DF rho", mk(1, 1), -35.2681939719)
 call near("pool DF* t", mk(2, 3), -10.7611393222)
+p.coint(kao, info=sic, bw=2, save=ms) y? x?
+call near("pool ADF with the SIC lag", ms(1, 1), 0.220685224663)
 freeze(tf) p.coint(fisher, lag=1, save=mf) y? x?
+call near("pool Fisher trace as the panel's", mf(1, 1), 66.4144456046184)
 call cellis(tf, 22, 1, "_1")
 ' the same series twice is refused
 call fails("p.coint(kao) y? Y?", "Duplicate name found")
