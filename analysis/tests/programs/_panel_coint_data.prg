@@ -14,12 +14,3 @@ subroutine make_coint_panel
   smpl @all
   series y = 1 + @crossid / 2 + x + pc_v
 endsub
-
-' The text of a table cell, blanks around it left out; an empty cell is
-' not the text wanted either (the "#" keeps empty texts comparable).
-subroutine cellis(table pc_tab, scalar pc_row, scalar pc_col, string %want)
-  %pc_text = @trim(pc_tab(pc_row, pc_col))
-  if "#" + %pc_text <> "#" + %want then
-    call fail(pc_tab.@name + "(" + @str(pc_row) + ", " + @str(pc_col) + ") shows [" + %pc_text + "], not [" + %want + "]")
-  endif
-endsub

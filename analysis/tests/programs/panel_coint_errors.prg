@@ -23,6 +23,6 @@ for !i = 1 to 6
 next
 group g8 y x w1 w2 w3 w4 w5 w6
 freeze(t8) g8.coint(bw=2, lag=0)
-call cellis(t8, 1, 1, "Kao Residual Cointegration Test")
+call celltext(t8, 1, 1, "Kao Residual Cointegration Test")
 pool p _1 _2
 call fails("p.coint(kao) y? x?", "Pool cointegration testing is not available in a")

@@ -12,8 +12,8 @@ freeze(tf) g.coint(fisher, lag=1, save=mf)
 if @rows(mf) <> 2 or @columns(mf) <> 4 then
   call fail("two series do not give a 2 x 4 result")
 endif
-call cellis(tf, 12, 1, "None")
-call cellis(tf, 13, 1, "At most 1")
+call celltext(tf, 12, 1, "None")
+call celltext(tf, 13, 1, "At most 1")
 ' rows 28-31: the trace p-values of cross-sections 1-4 for "at most 1",
 ' shown to four decimals (those of "none" are too small to add up)
 !s = 0
@@ -33,7 +33,7 @@ call cellnear(tf, 23, 2, 25.83030197, 1e-4)
 call cellnear(tf, 28, 2, 1.13789069, 1e-4)
 
 ' LAG=1 is the lag interval 1 to 1 of the differences.
-call cellis(tf, 6, 1, "Lags interval (in first differences): 1 1")
+call celltext(tf, 6, 1, "Lags interval (in first differences): 1 1")
 
 ' The dated page's test of cross-section 1.
 wfcreate(page=dated) a 1901 1960

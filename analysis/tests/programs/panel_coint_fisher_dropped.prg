@@ -8,7 +8,7 @@ call make_coint_panel
 group g y x
 smpl if @crossid <> 4
 freeze(tf) g.coint(fisher, lag=1, save=mf)
-call cellis(tf, 25, 3, "Dropped from Test")
+call celltext(tf, 25, 3, "Dropped from Test")
 call same("three cross-sections' probability", mf(1, 2), @chisq(mf(1, 1), 6))
 smpl @all
 series y2 = @recode(@crossid = 1 or (@crossid = 2 and @year < 1905), y, na)

@@ -20,11 +20,11 @@ call near("DF t", mk(1, 3), -14.1621985216)
 call near("DF* rho", mk(2, 1), -12.8034242162)
 call near("DF* t", mk(2, 3), -10.7611393222)
 call same("DF t probability", mk(1, 4), 1 - @cnorm(@abs(mk(1, 3))))
-call cellis(tk, 1, 1, "Kao Residual Cointegration Test")
-call cellis(tk, 11, 1, "DF")
+call celltext(tk, 1, 1, "Kao Residual Cointegration Test")
+call celltext(tk, 11, 1, "DF")
 call cellnear(tk, 14, 4, 0.969462696125, 1e-6)
 call cellnear(tk, 15, 4, 0.3367376477, 1e-6)
-call cellis(tk, 20, 1, "Dickey-Fuller Test Equation")
+call celltext(tk, 20, 1, "Dickey-Fuller Test Equation")
 
 ' With a lag the ADF statistic alone, in a 1 x 2 matrix.
 freeze(ta) g.coint(kao, lag=1, bw=2, save=mad)
@@ -32,7 +32,7 @@ call near("ADF", mad(1, 1), -8.09774155206)
 if @columns(mad) <> 2 or @rows(mad) <> 1 then
   call fail("the ADF result is not 1 x 2")
 endif
-call cellis(ta, 20, 1, "Augmented Dickey-Fuller Test Equation")
+call celltext(ta, 20, 1, "Augmented Dickey-Fuller Test Equation")
 
 ' KAO with TREND still runs with an individual intercept.
 g.coint(kao, trend, lag=0, bw=2, save=mt)
@@ -49,10 +49,10 @@ endif
 ' trunc(min(12, 60/3) x 0.6^(1/4)) = 10, and its ADF statistic.
 freeze(ts) g.coint(kao, info=sic, bw=2, save=ms)
 call near("ADF with the SIC lag", ms(1, 1), 0.220685224663)
-call cellis(ts, 7, 1, "Automatic lag length selection based on SIC with a max lag of 10")
+call celltext(ts, 7, 1, "Automatic lag length selection based on SIC with a max lag of 10")
 g.coint(kao, info=maic, bw=2, save=mm)
 call near("ADF with the MAIC lag", mm(1, 1), 0.220685224663)
 ' The t-statistic rule (p = 0.1) from lag 10 down stops at lag 8 too.
 freeze(tt) g.coint(kao, info=tstat, bw=2, save=mt2)
 call near("ADF with the t-rule lag", mt2(1, 1), 0.220685224663)
-call cellis(tt, 7, 1, "Automatic lag length selection based on asymptotic t-statistic (p=0.1) with a max lag of 10")
+call celltext(tt, 7, 1, "Automatic lag length selection based on asymptotic t-statistic (p=0.1) with a max lag of 10")

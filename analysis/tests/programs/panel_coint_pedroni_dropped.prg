@@ -8,9 +8,9 @@ call make_coint_panel
 series y8 = @recode(@crossid = 4 and @year > 1908, na, y)
 group g y8 x
 freeze(tp) g.coint(pedroni, lag=4, bw=2, save=mp)
-call cellis(tp, 5, 1, "Cross-sections included: 4 in non-parametric (PP) test; 3 (1 dropped) parametric (ADF) test")
+call celltext(tp, 5, 1, "Cross-sections included: 4 in non-parametric (PP) test; 3 (1 dropped) parametric (ADF) test")
 ' the PP list shows all four, the ADF list three and the dropped one
-call cellis(tp, 32, 1, "4")
+call celltext(tp, 32, 1, "4")
 call cellnear(tp, 32, 6, 7, 0)
-call cellis(tp, 39, 1, "4")
-call cellis(tp, 39, 3, "Dropped from Test")
+call celltext(tp, 39, 1, "4")
+call celltext(tp, 39, 3, "Dropped from Test")
