@@ -12,6 +12,9 @@ b = floor(4 (T / 100)^(2/9)) + 1 = 5, and divide by T:
   strict lower:   the same without G0
   upper (leads):  the transpose of lower.
 
+With the Parzen kernel and a user bandwidth of 3.5 the weights are
+k(j / 3.5), k(x) = 1 - 6x^2 + 6x^3 up to 1/2 and 2(1 - x)^3 up to 1.
+
 MAKEWHITEN with one lag fits each series on a constant and both series
 lagged once (least squares); its residuals at t = 1 and the coefficient of
 x(-1) in the equation of y are printed.
@@ -41,6 +44,13 @@ def weight(j):
     return max(0.0, 1 - j / B)
 
 
+def parzen(x):
+    x = abs(x)
+    if x <= 0.5:
+        return 1 - 6 * x * x + 6 * x ** 3
+    return 2 * (1 - x) ** 3 if x <= 1 else 0.0
+
+
 def solve(a, b):
     n = len(b)
     m = [row[:] + [b[k]] for k, row in enumerate(a)]
@@ -64,6 +74,9 @@ if __name__ == "__main__":
              for a in range(2)]
     strict = [[lower[a][b] - gamma(z, 0, a, b) for b in range(2)] for a in range(2)]
     print("lrvar x = %.15g" % sym[0][0])
+    pz = [[gamma(z, 0, a, b) + sum(parzen(j / 3.5) * (gamma(z, j, a, b) + gamma(z, j, b, a)) for j in range(1, 4))
+           for b in range(2)] for a in range(2)]
+    print("lrcov parzen bw=3.5", ["%.15g" % v for row in pz for v in row])
     print("lrcov sym", ["%.15g" % v for row in sym for v in row])
     print("lrcov lower", ["%.15g" % v for row in lower for v in row])
     print("lrcov strict lower", ["%.15g" % v for row in strict for v in row])

@@ -1,6 +1,7 @@
 ' LRVAR of a series and LRCOV of a group against longrun_reference.py: the
 ' symmetric and one-sided windows with the default centring, Bartlett
-' kernel and fixed Newey-West bandwidth, the titles and the stored matrices.
+' kernel and fixed Newey-West bandwidth, the Parzen kernel with a user
+' bandwidth, the titles and the stored matrices.
 include _independence_checks
 wfcreate u 100
 series lr_t = @trend
@@ -59,3 +60,13 @@ call near("unknown window", s2(2, 1), 0.274702212496496)
 ' the d.f. adjustment divides by T - 1 for the mean
 x.lrvar(df, nodf, out=vdf)
 call near("d.f. adjusted", vdf(1, 1), 1.07448255476086 * 100 / 99)
+' The Parzen kernel with a user bandwidth of 3.5.
+g.lrcov(kern=parz, bw=3.5, out=pz)
+call near("Parzen (1, 1)", pz(1, 1), 0.879898807160674)
+call near("Parzen (2, 1)", pz(2, 1), 0.264190385648215)
+call near("Parzen (2, 2)", pz(2, 2), 0.518867595100117)
+' Andrews' bandwidth with the Parzen kernel runs to a symmetric result
+g.lrcov(kern=parz, bw=andrews, out=pa)
+if @isna(pa(1, 1)) or pa(1, 2) <> pa(2, 1) or pa(1, 1) <= 0 then
+  call fail("the Andrews Parzen long-run covariance is not a covariance")
+endif

@@ -35,6 +35,10 @@ call cellnear(tf, 28, 2, 1.13789069, 1e-4)
 ' LAG=1 is the lag interval 1 to 1 of the differences.
 call celltext(tf, 6, 1, "Lags interval (in first differences): 1 1")
 
+' LAG=2 is the interval 1 to 2
+freeze(t2) g.coint(fisher, lag=2)
+call celltext(t2, 6, 1, "Lags interval (in first differences): 1 2")
+
 ' The dated page's test of cross-section 1.
 wfcreate(page=dated) a 1901 1960
 series pc_t = @year - 1901
