@@ -33,6 +33,14 @@ endif
 ' A series whitens on its own lag: an AR(1).
 x.makewhiten(lag=0) xa
 call near("no lags leaves the centred data", xa(5), x(5) - @mean(x))
-call fails("g.makewhiten *", "is an invalid wildcard expression for the MAKEWHITEN procedure")
+call fails("g.makewhiten *", "is an invalid wildcard expression for the MAKEWHITEN procedure. Procedure will overwrite original series")
 call fails("g.makewhiten only_one", "Number of names does not match number of series")
 call fails("g.makewhiten(lag=60) *_v", "Insufficient number of observations")
+' a pattern can not name the outputs of a series expression
+group ge x @abs(y)
+call fails("ge.makewhiten *_e", "in the MAKEWHITEN procedure when there are series expressions")
+' named one by one they are whitened
+ge.makewhiten xe ye
+if @isna(ye(2)) or @isna(xe(2)) then
+  call fail("the expression's member was not whitened")
+endif
