@@ -56,3 +56,6 @@ call near("ADF with the MAIC lag", mm(1, 1), 0.220685224663)
 freeze(tt) g.coint(kao, info=tstat, bw=2, save=mt2)
 call near("ADF with the t-rule lag", mt2(1, 1), 0.220685224663)
 call celltext(tt, 7, 1, "Automatic lag length selection based on asymptotic t-statistic (p=0.1) with a max lag of 10")
+' The command form runs the same test on a group of the listed series.
+coint(kao, lag=0, bw=2, save=mc) y x
+call same("the command form's DF rho", mc(1, 1), mk(1, 1))
