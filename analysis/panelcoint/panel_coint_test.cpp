@@ -211,7 +211,6 @@ int32_t PanelCointTest::validate() {
     threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring(what));
     return 0;
   };
-  if (options_.testType == kPanelCointFisher) return 1;
   if (options_.userLag != 0 && options_.userLagValue() < 0) return invalid("for the number of lags.");
   if (options_.autoLag != 0) {
     if (options_.maxLag() == -2) return invalid("for the maximum lag length.");
@@ -824,8 +823,15 @@ bool PanelCointTest::runFisher() {
 }
 
 void PanelCointTest::saveResults(int32_t layout) {
-  (void)layout;
+  // The run left its results in the layout's shape: 7 x 4 for Pedroni, for
+  // Kao 2 x 4 with lag 0 and 1 x 2 with a positive lag, m x 4 for Fisher.
   if (options_.saveName.empty() || threadErrorPending() || statistics_.empty()) return;
+  const size_t expected = layout == 0 ? static_cast<size_t>(kPedroniStatisticCount)
+                                      : (layout == 1 ? (kaoLag_ == 0 ? 2u : 1u) : static_cast<size_t>(seriesCount()));
+  if (statistics_.size() != expected) {
+    threadErrorSet(kInternal);
+    return;
+  }
   const int32_t rows = static_cast<int32_t>(statistics_.size());
   const int32_t cols = static_cast<int32_t>(statistics_[0].size());
   auto* m = new Matrix(cols, rows, true);

@@ -13,6 +13,7 @@ call fails("g.coint(kao, exog=both)", "BOTH is an unrecognized option for EXOG i
 call fails("g.coint(kao, info=xyz)", "XYZ is an unrecognized option for INFO in COINT")
 call fails("g.coint(fisher, lag=-1)", "negative lags")
 call fails("g.coint(kao, b=and)", "for the bandwidth")
+call fails("g.coint(fisher, b=and)", "for the bandwidth")
 call fails("g.coint(kao, maxlag=abc)", "for the maximum lag length")
 call fails("g.coint(kao, info=tstat, lagpval=2)", "for the t-test probability value")
 ' an unknown name=value is another reader's and runs
