@@ -55,3 +55,14 @@ call near("group ADF with a trend", mt(7, 1), -8.43487892799)
 call celltext(tt, 7, 1, "Trend assumption: Deterministic intercept and trend")
 call celltext(tt, 9, 1, "Newey-West fixed bandwidth and Bartlett kernel")
 call cellnear(tt, 29, 5, 3, 0)
+
+' Lags by SIC: every cross-section's residuals take lag 0, as the
+' reference's search over lags 0 to 4 finds, so the ADF statistics are
+' those of lag 0; the observation-based maximum of 60 years and k = 3 is
+' trunc(min(12, 57/3) x 0.6^(1/4)) = 10.
+freeze(ta) g.coint(pedroni, info=sic, maxlag=4, bw=2, save=mb)
+call near("panel ADF by SIC", mb(4, 1), -12.3101419586)
+call celltext(ta, 8, 1, "Automatic lag length selection based on SIC with a max lag of 4")
+call cellnear(ta, 36, 4, 0, 0)
+freeze(tb) g.coint(pedroni, info=sic, bw=2)
+call celltext(tb, 8, 1, "Automatic lag length selection based on SIC with a max lag of 10")

@@ -219,6 +219,26 @@ def pedroni(regs, p, trend=False):
     return out
 
 
+def pedroni_sic_lags(q=4):
+    """Each cross-section's ADF lag of the first-stage residuals (intercept)
+    by SIC over lags 0..q, every candidate on the rows of lag q:
+    ln(SSR / n) + (i + 1) ln n / n."""
+    lags = []
+    for y, x, _ in panel():
+        _, e, _ = ols(y, [[x[t], 1.0] for t in range(T)])
+        rows = range(q + 1, T)
+        dep = [e[t] - e[t - 1] for t in rows]
+        best = None
+        for i in range(q + 1):
+            _, r, _ = ols(dep, [[e[t - 1]] + [e[t - j] - e[t - j - 1] for j in range(1, i + 1)] for t in rows])
+            n = len(r)
+            v = math.log(sum(w * w for w in r) / n) + (i + 1) * math.log(n) / n
+            if best is None or v < best[1]:
+                best = (i, v)
+        lags.append(best[0])
+    return lags
+
+
 def kao_residuals():
     data = panel()
     dem = []
@@ -365,6 +385,7 @@ if __name__ == "__main__":
                 name, s, (1 - norm_cdf(s)) if name == "panel v" else norm_cdf(s), sw,
                 (1 - norm_cdf(sw)) if name == "panel v" else norm_cdf(sw)))
     BW = 2
+    print("Pedroni SIC lags (max 4):", pedroni_sic_lags())
     for c in ("SIC", "MAIC"):
         lag, q = kao_lag(c)
         print("Kao %s: lag %d of at most %d; ADF %.12g" % (c, lag, q, kao(lag)["adf"] if lag > 0 else float("nan")))
