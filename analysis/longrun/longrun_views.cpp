@@ -109,8 +109,9 @@ struct SampleData {
   int32_t pageRows = 0;
 };
 
-// The page sample narrowed to the row weights' observations; false with the
-// error set when the weight series is not found.
+// The page sample narrowed to the observations where every member and the
+// row weights exist; false with the error set when the weight series is not
+// found.
 bool gatherData(const LongRunMembers& data, const vstring& rowWeightsText, SampleData& out) {
   out.smp = currentSampleCopy();
   workfile* page = activePage();
@@ -137,6 +138,10 @@ bool gatherData(const LongRunMembers& data, const vstring& rowWeightsText, Sampl
   if (weight != nullptr) out.weights.assign(static_cast<size_t>(out.pageRows), NA);
   for (int32_t r = 0; r < out.pageRows; ++r) {
     if (!out.smp->isIncluded(r)) continue;
+    // The sample keeps the observations where every member exists.
+    bool complete = true;
+    for (int32_t c = 0; c < k && complete; ++c) complete = std::isfinite(out.values.at(r, c));
+    if (!complete) continue;
     if (weight != nullptr) {
       const double w = r < weight->obsCount() ? weight->valueAt(r) : NA;
       if (!std::isfinite(w)) continue;
@@ -252,6 +257,10 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
   const int32_t T = static_cast<int32_t>(d.rows.size());
   o.cov.lrcov.sampleSize = T;
   const IntVector idx = IntVector::overData(d.rows.data(), T);
+  // Each observation's place is its page row, so that lags pair only
+  // observations that are both in the sample.
+  std::vector<int32_t> places(d.rows.begin(), d.rows.end());
+  const IntVector positions = IntVector::overData(places.data(), T);
   DblVector weights;
   if (!d.weights.empty()) weights = DblVector::overData(d.weights.data(), d.pageRows);
   const DblVector* w = d.weights.empty() ? nullptr : &weights;
@@ -260,7 +269,7 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
   if (o.window == kLongRunWindowSymmetric) {
     SymmMatrix out;
     out.allocate(k);
-    longRunCovarianceSymmetric(out, o.cov, d.columns, &idx, w, nullptr);
+    longRunCovarianceSymmetric(out, o.cov, d.columns, &idx, w, &positions);
     if (threadErrorPending()) return nullptr;
     auto tri = std::make_unique<TriangularMatrix>(k);
     for (int32_t i = 0; i < k; ++i)
@@ -273,7 +282,7 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
   } else {
     DblMatrix out;
     out.allocate(k, k);
-    longRunCovarianceOneSided(out, o.cov, o.window, d.columns, &idx, w, nullptr);
+    longRunCovarianceOneSided(out, o.cov, o.window, d.columns, &idx, w, &positions);
     if (threadErrorPending()) return nullptr;
     auto full = std::make_unique<Matrix>(k, k, true);
     for (int32_t i = 0; i < k; ++i)

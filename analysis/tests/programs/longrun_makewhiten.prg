@@ -44,3 +44,11 @@ ge.makewhiten xe ye
 if @isna(ye(2)) or @isna(xe(2)) then
   call fail("the expression's member was not whitened")
 endif
+' A missing observation and the one whose lag it is have no residual.
+series xm = x
+xm(50) = na
+group gm xm y
+gm.makewhiten xm_w ym_w
+if @isna(xm_w(50)) = 0 or @isna(xm_w(51)) = 0 or @isna(ym_w(52)) then
+  call fail("the missing observation is not passed over")
+endif

@@ -15,6 +15,9 @@ b = floor(4 (T / 100)^(2/9)) + 1 = 5, and divide by T:
 With the Parzen kernel and a user bandwidth of 3.5 the weights are
 k(j / 3.5), k(x) = 1 - 6x^2 + 6x^3 up to 1/2 and 2(1 - x)^3 up to 1.
 
+A missing observation leaves the sample; lags pair only observations that
+are both there.
+
 MAKEWHITEN with one lag fits each series on a constant and both series
 lagged once (least squares); its residuals at t = 1 and the coefficient of
 x(-1) in the equation of y are printed.
@@ -80,6 +83,12 @@ if __name__ == "__main__":
     print("lrcov sym", ["%.15g" % v for row in sym for v in row])
     print("lrcov lower", ["%.15g" % v for row in lower for v in row])
     print("lrcov strict lower", ["%.15g" % v for row in strict for v in row])
+    # x with observation 50 (t = 49) missing: 99 observations, the mean over
+    # them, pairs only where both exist, b = floor(4 (99/100)^(2/9)) + 1 = 4.
+    keep = [t for t in range(T) if t != 49]
+    m = sum(x[t] for t in keep) / len(keep)
+    g = lambda j: sum((x[t] - m) * (x[t - j] - m) for t in keep if t - j in keep) / len(keep)
+    print("lrvar x without t = 49 = %.15g" % (g(0) + 2 * sum((1 - j / 4) * g(j) for j in range(1, 4))))
     rows = [[1.0, x[t - 1], y[t - 1]] for t in range(1, T)]
     xtx = [[sum(r[i] * r[j] for r in rows) for j in range(3)] for i in range(3)]
     for name, s in (("x", x), ("y", y)):

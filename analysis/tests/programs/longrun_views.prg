@@ -70,3 +70,8 @@ g.lrcov(kern=parz, bw=andrews, out=pa)
 if @isna(pa(1, 1)) or pa(1, 2) <> pa(2, 1) or pa(1, 1) <= 0 then
   call fail("the Andrews Parzen long-run covariance is not a covariance")
 endif
+' A missing observation leaves the sample: 99 observations, bandwidth 4.
+series xm = x
+xm(50) = na
+xm.lrvar(out=vm)
+call near("LRVAR without observation 50", vm(1, 1), 1.01220641721901)
