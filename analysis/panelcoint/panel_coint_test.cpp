@@ -628,22 +628,23 @@ int32_t PanelCointTest::kaoCovariances(std::vector<double>& omega, std::vector<d
     if (pumpMessagesAndCheckBreak() != 0) return 0;
     if (secondaryRows[i] < 3) continue;
     const CointSection& s = sections_[i];
-    std::vector<size_t> rows;
-    for (size_t t = 1; t < s.inSample.size(); ++t)
-      if (differenceRow(s, t)) rows.push_back(t);
-    const int32_t T = static_cast<int32_t>(rows.size());
+    // The differences over the section's rows; only rows with every
+    // difference are listed, so a lag never pairs across a missing one.
+    const int32_t length = static_cast<int32_t>(s.inSample.size());
+    std::vector<int32_t> rowList;
+    for (int32_t t = 1; t < length; ++t)
+      if (differenceRow(s, static_cast<size_t>(t))) rowList.push_back(t);
+    const int32_t T = static_cast<int32_t>(rowList.size());
     if (T <= 2) continue;
     DblMatrix data;
-    data.allocate(T, m);
-    for (int32_t r = 0; r < T; ++r)
+    data.allocate(length, m);
+    for (int32_t r = 0; r < length; ++r)
       for (int32_t c = 0; c < m; ++c) {
         const std::vector<double>& col = s.levels[static_cast<size_t>(c)];
-        data.at(r, c) = col[rows[static_cast<size_t>(r)]] - col[rows[static_cast<size_t>(r)] - 1];
+        data.at(r, c) = r >= 1 && differenceRow(s, static_cast<size_t>(r)) ? col[static_cast<size_t>(r)] - col[static_cast<size_t>(r - 1)] : 0.0;
       }
-    ColumnList columns(T, m);
+    ColumnList columns(length, m);
     columns.setColumnsFromMatrix(data, IndexRange(0, m - 1), nullptr);
-    std::vector<int32_t> rowList(static_cast<size_t>(T));
-    for (int32_t r = 0; r < T; ++r) rowList[static_cast<size_t>(r)] = r;
     const IntVector included = IntVector::overData(rowList.data(), T);
     double bw = 0.0;
     if (options_.bwUser != 0) bw = options_.userBandwidth();
