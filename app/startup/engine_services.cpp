@@ -20,6 +20,8 @@
 #include "analysis/filters/filter_entries.h"
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
+#include "analysis/longrun/longrun_views.h"
+#include "analysis/panelcoint/panel_coint_test.h"
 #include "analysis/panelroot/panel_uroot.h"
 #include "analysis/panelroot/pool_unit_root.h"
 #include "analysis/unitroot/unit_root_view.h"
@@ -228,6 +230,8 @@ void installEngineServices() {
   registerVarianceRatioEntry();
   registerUnitRootEntry();
   registerPanelUnitRootEntries();
+  registerPanelCointEntries();
+  registerLongRunViewEntries();
   registerInstrumentTestsEntry();
   registerPanelViewEntry();
   registerPanelHandler();

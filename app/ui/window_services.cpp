@@ -17,6 +17,8 @@
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "analysis/unitroot/ui/unit_root_dialog_window.h"
+#include "analysis/longrun/ui/longrun_dialog_windows.h"
+#include "analysis/panelcoint/ui/pcoint_dialog_window.h"
 #include "analysis/panelroot/ui/panel_uroot_dialog_window.h"
 #include "database/ui/db_dialogs.h"
 #include "estimation/pool/ui/pool_dialogs.h"
@@ -65,6 +67,8 @@ void installWindowServices() {
   installVratioDialog();
   installUnitRootDialog();
   installPanelUrootDialog();
+  installPanelCointDialog();
+  installLongRunDialogs();
   installCovarianceDialogs();
   installEigenDecompDialog();
   installPrCompSheet();

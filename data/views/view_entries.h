@@ -77,6 +77,9 @@ enum class ViewEntry : int32_t {
   // and, after "@", the exogenous variables.
   kGroupCointegration,
   kGroupUnitRoot,  // panel unit-root tests over the members (group code 11)
+  // COINT of a group (code 7): the panel cointegration tests on a panel
+  // page, the Johansen test (kGroupCointegration) elsewhere.
+  kGroupPanelCointegration,
   // A System with one equation per member (group code 230, view 20).
   kGroupMakeSystem,
   // The fit matrices of the members (group procedure 229, "distdata").

@@ -103,6 +103,8 @@ viewObject* groupCointegration(const ViewEntryCall& call) {
 
 }  // namespace
 
+int32_t johansenTrendCode(int32_t testCase) { return testCase >= 1 && testCase <= 5 ? trendCodeOf(testCase) : -1; }
+
 void installJohansenTestEntry() { (void)installViewEntry(ViewEntry::kGroupCointegration, groupCointegration); }
 
 double johansenCriticalValue(int32_t testCase, bool trace, int32_t trends, double level, int32_t sampleSize) {

@@ -21,6 +21,8 @@ class VAR;
 // asymptotic distribution, or with sampleSize > 0 of the T-observation
 // discretisation; NA past 12 trends or outside the simulated levels.
 double johansenCriticalValue(int32_t testCase, bool trace, int32_t trends, double level, int32_t sampleSize = 0);
+// The VAR's trend code of test case 1..5, as rankTestResults takes it.
+int32_t johansenTrendCode(int32_t testCase);
 // The asymptotic upper-tail p-value of a statistic; NA past 12 trends.
 double johansenPValue(int32_t testCase, bool trace, int32_t trends, double statistic);
 

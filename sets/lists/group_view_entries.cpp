@@ -13,8 +13,14 @@ namespace {
 // The entries of the group view codes that other subsystems build.
 bool groupViewEntryOf(int32_t code, ViewEntry& which) {
   switch (code) {
+    // The entry runs the panel tests on a panel page and the Johansen test
+    // of the members elsewhere.
+    case 7: which = ViewEntry::kGroupPanelCointegration; return true;
     case 11: which = ViewEntry::kGroupUnitRoot; return true;
     case 14: which = ViewEntry::kTestsBetween; return true;
+    case 19:
+    case 23: which = ViewEntry::kLongRunVariance; return true;
+    case 232: which = ViewEntry::kMakeWhitened; return true;
     case 17:
     case 231: which = ViewEntry::kPrincipalComponents; return true;
     case 91:

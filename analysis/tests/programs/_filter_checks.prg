@@ -55,7 +55,8 @@ subroutine inhistory(string %name, string %want)
 endsub
 
 subroutine sametext(string %what, string %got, string %want)
-  if %got <> %want then
+  ' An empty text compares as missing: the "#" keeps it comparable.
+  if "#" + %got <> "#" + %want then
     seterr %what + " is [" + %got + "], not [" + %want + "]"
   endif
 endsub

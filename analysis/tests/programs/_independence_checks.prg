@@ -16,7 +16,8 @@ endsub
 ' The text of a cell of a table, blanks around it left out.
 subroutine celltext(table vc_t, scalar vc_row, scalar vc_col, string %want)
   %vc_text = @trim(vc_t(vc_row, vc_col))
-  if %vc_text <> %want then
+  ' An empty text compares as missing: the "#" keeps it comparable.
+  if "#" + %vc_text <> "#" + %want then
     call fail(vc_t.@name + "(" + @str(vc_row) + ", " + @str(vc_col) + ") shows [" + %vc_text + "], not [" + %want + "]")
   endif
 endsub

@@ -10,7 +10,7 @@ call fails("x.bdstest(d=60)", "A specified series has insufficient observations 
 call fails("x.bdstest(m=v, e=-0.1)", "Positive or non-negative argument to function expected")
 call fails("x.bdstest(m=s, e=-1)", "Positive or non-negative argument to function expected")
 freeze(tmax) x.bdstest(m=r, e=0.5, d=59)
-call celltext(tmax, 66, 1, "59")
+call celltext(tmax, 65, 1, "59")
 series y = x
 y(30) = na
 call fails("y.bdstest", "Procedure does not allow breaks in sample")

@@ -31,9 +31,7 @@ endif
 
 ' views and procedures that the object's class lists but does not build
 call fails("x.hist", "HIST Not yet implemented in this version")
-call fails("x.lrvar", "LRVAR Not yet implemented in this version")
 call fails("x.html", "HTML Not yet implemented in this version")
-call fails("g.lrcov", "LRCOV Not yet implemented in this version")
 call fails("t.setwidth(1) 20", "SETWIDTH Not yet implemented in this version")
 call fails("t.setfillcolor(a1) red", "SETFILLCOLOR Not yet implemented in this version")
 call fails("vm.usage", "USAGE Not yet implemented in this version")
