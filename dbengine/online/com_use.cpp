@@ -1,10 +1,13 @@
 #include "dbengine/online/com_use.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
+#include "platform/com/safe_array.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix::online {
@@ -50,6 +53,45 @@ std::string variant_text(const platform::Variant& value) {
   variant_holder text;
   if (platform::comFailed(platform::variantChangeType(text.value, value, platform::kVtBstr))) return {};
   return platform::bstrToText(text.value.bstr);
+}
+
+variant_list::variant_list(const platform::Variant& value) {
+  if ((value.type & platform::kVtArray) == 0) {
+    platform::Variant copy{};
+    platform::variantInit(copy);
+    if (!platform::comFailed(platform::variantCopy(copy, value))) items_.push_back(copy);
+    return;
+  }
+  platform::SafeArray* array = (value.type & platform::kVtByRef) == 0 ? value.array : nullptr;
+  void* data = nullptr;
+  if (array == nullptr || platform::comFailed(platform::safeArrayLock(array, &data))) return;
+  const uint64_t count = platform::safeArrayElementCount(array);
+  const uint16_t element = array->elementType;
+  items_.reserve(static_cast<size_t>(count));
+  for (uint64_t i = 0; i < count; ++i) {
+    platform::Variant item{};
+    platform::variantInit(item);
+    const auto* at = static_cast<const unsigned char*>(data) + i * array->elementSize;
+    if (element == platform::kVtVariant) {
+      platform::Variant held{};
+      std::memcpy(&held, at, sizeof held);
+      (void)platform::variantCopy(item, held);
+    } else {
+      // Elements are stored as the union holds them: wrap them, then copy
+      // so that texts and objects get their own reference.
+      platform::Variant view{};
+      view.type = element;
+      const size_t size = std::min<size_t>(array->elementSize, sizeof view.u8);
+      std::memcpy(&view.u8, at, size);
+      if (element != platform::kVtDecimal) (void)platform::variantCopy(item, view);
+    }
+    items_.push_back(item);
+  }
+  (void)platform::safeArrayUnlock(array);
+}
+
+variant_list::~variant_list() {
+  for (platform::Variant& v : items_) (void)platform::variantClear(v);
 }
 
 platform::ObjectPtr<platform::Unknown> variant_object(const platform::Variant& value,

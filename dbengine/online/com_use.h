@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
@@ -47,6 +48,23 @@ struct variant_holder {
 // The variant as text: a text as it is, anything else converted to one;
 // empty for an empty or null variant or one that does not convert.
 [[nodiscard]] std::string variant_text(const platform::Variant& value);
+
+// Copies of the elements of an array variant (a value that is no array
+// counts as a one-element array), cleared when the list goes. An array that
+// cannot be read gives no elements.
+class variant_list {
+ public:
+  explicit variant_list(const platform::Variant& value);
+  ~variant_list();
+  variant_list(const variant_list&) = delete;
+  variant_list& operator=(const variant_list&) = delete;
+  [[nodiscard]] size_t size() const { return items_.size(); }
+  [[nodiscard]] bool empty() const { return items_.empty(); }
+  [[nodiscard]] const platform::Variant& operator[](size_t i) const { return items_[i]; }
+
+ private:
+  std::vector<platform::Variant> items_;
+};
 
 // The interface `iid` of the object a variant holds: an object held as such
 // is asked directly; any other value is converted to a dispatch object and,

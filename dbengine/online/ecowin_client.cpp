@@ -93,50 +93,6 @@ void createTitleConstructor() {
   (void)report_status_text("");
 }
 
-// The array a variant holds as its elements (a single value counts as a
-// one-element array), each copied.
-std::vector<Variant> elementsOf(const Variant& value) {
-  std::vector<Variant> out;
-  if ((value.type & platform::kVtArray) == 0) {
-    Variant copy{};
-    platform::variantInit(copy);
-    check(platform::variantCopy(copy, value));
-    out.push_back(copy);
-    return out;
-  }
-  platform::SafeArray* array = value.array;
-  if (array == nullptr) return out;
-  const uint64_t count = platform::safeArrayElementCount(array);
-  void* data = nullptr;
-  check(platform::safeArrayLock(array, &data));
-  const uint16_t element = array->elementType;
-  for (uint64_t i = 0; i < count; ++i) {
-    Variant item{};
-    platform::variantInit(item);
-    const auto* at = static_cast<const unsigned char*>(data) + i * array->elementSize;
-    if (element == platform::kVtVariant) {
-      (void)platform::variantCopy(item, *reinterpret_cast<const Variant*>(at));
-    } else if (element == platform::kVtBstr) {
-      Bstr text = nullptr;
-      std::memcpy(&text, at, sizeof text);
-      item = platform::variantOfText(platform::bstrToText(text));
-    } else if (element == platform::kVtDispatch || element == platform::kVtUnknown) {
-      Unknown* object = nullptr;
-      std::memcpy(&object, at, sizeof object);
-      item.type = element;
-      item.object = object;
-      if (object != nullptr) object->addRef();
-    }
-    out.push_back(item);
-  }
-  (void)platform::safeArrayUnlock(array);
-  return out;
-}
-
-void clearAll(std::vector<Variant>& values) {
-  for (Variant& v : values) (void)platform::variantClear(v);
-}
-
 // Seconds since 1970 of a local date and time; 0 when the text is no date
 // in the attribute's picture.
 int32_t lastModifiedSeconds(const std::string& text) {
@@ -300,10 +256,9 @@ void ecowin_client::get_custom_gui(void** gui, int32_t) {
   if (!objects) missingObject();
   variant_holder answer;
   check(objects->objects(0, &answer.value));
-  std::vector<Variant> elements = elementsOf(answer.value);
+  const variant_list elements(answer.value);
   if (elements.empty()) return;
-  ObjectPtr<Unknown> browser = variant_object(elements.front(), kIidEcowinBrowser);
-  clearAll(elements);
+  ObjectPtr<Unknown> browser = variant_object(elements[0], kIidEcowinBrowser);
   if (!browser) missingObject();
   if (gui != nullptr) *gui = browser.detach();
 }
@@ -329,7 +284,7 @@ bool ecowin_client::next_record(record_header& header) {
   record_header_clear(header);
   variant_holder answer;
   check(list_->entry(cursor_, 255, &answer.value));
-  std::vector<Variant> texts = elementsOf(answer.value);
+  const variant_list texts(answer.value);
   auto text = [&](size_t i) { return i < texts.size() ? variant_text(texts[i]) : std::string(); };
   header.type = 44;
   header.name = counted_string(text(0));
@@ -343,7 +298,6 @@ bool ecowin_client::next_record(record_header& header) {
   DatePair last;
   const std::string firstText = text(5);
   const std::string lastText = text(6);
-  clearAll(texts);
   if (!parseDateText(first.day, first.ms, firstText.c_str(), -1, nullptr, false, false, &calendar, 0))
     first = kNADate;
   if (!parseDateText(last.day, last.ms, lastText.c_str(), -1, nullptr, false, false, &calendar, 0))

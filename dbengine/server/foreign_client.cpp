@@ -13,6 +13,7 @@
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
 #include "dbengine/online/ecowin_client.h"
+#include "dbengine/online/factset_client.h"
 #include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbbase_client.h"
 #include "dbengine/online/odbc_client.h"
@@ -303,6 +304,7 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
     case kHaverFormatId: return std::make_unique<haver_client>(name, mode, write);
     case kEcowinFormatId: return std::make_unique<ecowin_client>(name, mode);
+    case kFactsetFormatId: return std::make_unique<factset_client>(mode);
     case kKvbbaseFormatId: return std::make_unique<kvbbase_client>(name, mode, server, user, password);
     case kOdbcFormatId: return std::make_unique<odbc_client>(mode, server);
     case kFredFormatId:
