@@ -58,7 +58,16 @@ class KvbproLinkTest : public ::testing::Test {
     interrupt = false;
     clear_interrupt();
     previous_ = set_status_handler(&keepStatus);
+    forgetInstallation();
     installVersion("4.2");
+  }
+  // The registry holds nothing of the client software.
+  static void forgetInstallation() {
+    platform::IniFile registry(platform::settingsFolder() / "registry.ini");
+    ASSERT_TRUE(registry.load());
+    for (const char* value : {"Version", "ServerDirectory", "ClientDirectory"})
+      (void)registry.removeValue(kKvbproRegistryKey, value);
+    ASSERT_TRUE(registry.save());
   }
   void TearDown() override {
     link.disconnect();
@@ -127,7 +136,6 @@ TEST_F(KvbproLinkTest, TheInstalledSoftwareIsCheckedFirst) {
   EXPECT_EQ(settings.value("Header", "Control").value_or(""), "15");
   EXPECT_TRUE(saw(statuses, "Running KVBPro Server..."));
   EXPECT_FALSE(link.is_connected());
-  (void)platform::regWriteString(kKvbproRegistryKey, "ServerDirectory", "/nonexistent");
 }
 
 TEST_F(KvbproLinkTest, ASilentServerIsDroppedAndATricklingOneWaitedFor) {
