@@ -14,6 +14,7 @@
 #include "dbengine/query/db_date.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
@@ -141,11 +142,16 @@ class FakeAttributes final : public Fake<EcowinAttributes> {
   void* faceOf(const Guid& iid) override { return pick(iid, {{kIidEcowinAttributes, this}}); }
   ComResult value(Bstr name, Variant* result) override {
     calls.push_back("attribute " + text(name));
+    if (offline) {
+      platform::comSetErrorInfo("attribute store offline", "EcoWin", kIidEcowinAttributes);
+      return platform::kComFailed;
+    }
     const auto it = values.find(text(name));
     if (it != values.end()) *result = platform::variantOfText(it->second);
     return platform::kComOk;
   }
   std::map<std::string, std::string> values;
+  bool offline = false;
 };
 
 struct Point {
@@ -621,6 +627,14 @@ TEST_F(EcowinReadTest, GapsAndFlaggedPointsBecomeMissingValues) {
   EXPECT_EQ(r.columns, 1);
   EXPECT_EQ(std::string(r.history.text.view()).rfind("Imported from EcoWin: ", 0), 0u);
   EXPECT_EQ(r.history.text.view().size(), std::string("Imported from EcoWin: 2011-03-05 14:07").size());
+}
+
+TEST_F(EcowinReadTest, AFailingCallOfTheLibraryIsItsOwnError) {
+  gdp.attributeSet.offline = true;
+  std::unique_ptr<foreign_client> client = open();
+  record_header h;
+  EXPECT_EQ(raised([&] { client->read_header(cs("ew\\usa0001"), h, nullptr); }),
+            (std::pair<int32_t, std::string>{1605, "EcoWin library error: 'attribute store offline'"}));
 }
 
 TEST_F(EcowinReadTest, MorePointsThanPeriodsAreRefusedNotWrittenPastTheValues) {
