@@ -12,6 +12,8 @@
 
 #include "dbengine/model/data_record.h"
 #include "dbengine/query/db_date.h"
+#include "dbengine/server/format_table.h"
+#include "dbengine/server/object_server.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
@@ -555,6 +557,14 @@ TEST_F(EcowinDatabaseTest, TheBrowserObjectIsHandedToTheHostWithAReferenceOfItsO
   EXPECT_EQ(ecowin_title_constructor_uses(), uses) << "one use per driver";
   client.reset();
   EXPECT_EQ(ecowin_title_constructor_uses(), uses - 1);
+
+  // The engine's server of the database hands the host the same object.
+  std::unique_ptr<ObjectServer> server =
+      create_server(kEcowinFormatId, cs("macro"), 0, 0, 0, cs(""), cs(""), cs(""));
+  gui = nullptr;
+  server->get_custom_gui(&gui, 0);
+  EXPECT_EQ(gui, static_cast<platform::Dispatch*>(&browser));
+  browser.release();
 }
 
 TEST_F(EcowinDatabaseTest, DeletePassesTheTrimmedNameUnchanged) {

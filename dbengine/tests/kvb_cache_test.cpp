@@ -175,6 +175,26 @@ TEST_F(KvbCacheTest, SeriesAreKeptAndRefreshedByTheRules) {
   EXPECT_EQ(read(*cache, "GDP"), (std::vector<double>{1, 2, 3})) << "the kept copy is untouched";
 }
 
+TEST_F(KvbCacheTest, AKeptWeeklySeriesIsRefreshedOnTheWeekdayOfItsStart) {
+  KvbServerDouble server(4);
+  makeLink("BANK", 1);
+  auto cache = openCache();
+  // Weeks ending on Fridays: weekday 6 in the listing, 5 in the download.
+  server.setPages({{"Weekly {W} |@BANK,040315,101500,0,1,14|53,6,3,2001,1,2001,3"}});
+  server.setDownload("W", "\"W\",\"@BANK\",\"Weekly\",,,,,,,,,040315,101500,53,5,2001,1,2001,3,3,1,14,1,2,3");
+  EXPECT_EQ(read(*cache, "W"), (std::vector<double>{1, 2, 3}));
+  cache->offset = 86400 + 60;
+  server.clearLog();
+  EXPECT_EQ(read(*cache, "W"), (std::vector<double>{1, 2, 3}));
+  const std::vector<std::string> refresh = gets(server.log());
+  ASSERT_EQ(refresh.size(), 1u);
+  EXPECT_EQ(refresh[0].rfind("GET<FORMAT=CSV,SRC=@BANK,FREQ=W@FRI,AFTER=", 0), 0u) << refresh[0];
+  // The service's check of the link: a listing read to its end.
+  server.clearLog();
+  cache->test_link();
+  EXPECT_EQ(gets(server.log()), (std::vector<std::string>{"xlocate bank  '\\{ABCDEFG\\}'"}));
+}
+
 TEST_F(KvbCacheTest, SelectionsByQueryAskTheServiceAndEmptyOnesTheFile) {
   KvbServerDouble server(4);
   makeLink();
