@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbengine/model/data_record.h"
@@ -136,6 +139,31 @@ TEST_F(KvbproLinkTest, TheInstalledSoftwareIsCheckedFirst) {
   EXPECT_EQ(settings.value("Header", "Control").value_or(""), "15");
   EXPECT_TRUE(saw(statuses, "Running KVBPro Server..."));
   EXPECT_FALSE(link.is_connected());
+}
+
+TEST_F(KvbproLinkTest, ServerProgramStartedWhenNoneAnswers) {
+  ASSERT_TRUE(platform::regWriteString(kKvbproRegistryKey, "ServerDirectory", folder.string()));
+  // The program of the folder; the service it offers comes up a little later.
+  const std::filesystem::path program = folder / "kvbprosv";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nsleep 3\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  std::unique_ptr<KvbServerDouble> server;
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server = std::make_unique<KvbServerDouble>(4);
+  });
+  const std::pair<int32_t, std::string> result = raised([&] { connect("Remote"); });
+  later.join();
+  EXPECT_EQ(result.first, 0) << result.second;
+  EXPECT_TRUE(link.is_connected());
+  EXPECT_TRUE(saw(statuses, "Running KVBPro Server..."));
+  platform::IniFile settings(folder / "kvbpro.ini");
+  ASSERT_TRUE(settings.load());
+  EXPECT_EQ(settings.value("Header", "Control").value_or(""), "0") << "no LinkType of section Remote";
+  link.disconnect();
 }
 
 TEST_F(KvbproLinkTest, ASilentServerIsDroppedAndATricklingOneWaitedFor) {
