@@ -578,10 +578,10 @@ TEST(FactsetLookupLine, NamesDatesAndRefusals) {
       {"ECO_data(X,1990,2000,A)", "syntax error: '_DATA' not found in factset browser results"},
       {"DATA(X,1990,2000,A)", "syntax error: '_DATA' not found in factset browser results"},
   };
-  for (const auto& [line, message] : refusals) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(raised([&] { factset_parse_lookup_line(h, line); }),
-              (std::pair<int32_t, std::string>{1517, message}));
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.first);
+    EXPECT_EQ(raised([&] { factset_parse_lookup_line(h, refusal.first); }),
+              (std::pair<int32_t, std::string>{1517, refusal.second}));
   }
 }
 

@@ -224,6 +224,17 @@ TEST_F(KvbCacheTest, SelectionsByQueryAskTheServiceAndEmptyOnesTheFile) {
       << information.view();
 }
 
+TEST_F(KvbCacheTest, BeforeAnySelectionByQueryTheCacheFileAnswers) {
+  makeLink();
+  auto cache = openCache();
+  // No server runs: a read that went to the service would fail.
+  char buffer[64] = {};
+  int32_t length = 0;
+  EXPECT_EQ(cache->read_record_information(buffer, sizeof buffer, &length, cs(",")), 0);
+  cache->abort_selection();
+  EXPECT_FALSE(kvbpro_link::instance().is_connected());
+}
+
 TEST_F(KvbCacheTest, WithoutTheClientSoftwareReadsStop) {
   makeLink();
   platform::IniFile registry(platform::settingsFolder() / "registry.ini");

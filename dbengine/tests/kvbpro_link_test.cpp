@@ -331,6 +331,11 @@ TEST_F(KvbproLinkTest, AVersion5ServerSwitchesNoMode) {
   kvbpro_series s;
   ASSERT_EQ(link.next_result(s), 1);
   EXPECT_EQ(server.log().front(), "poke xlocate bank  'c'");
+  EXPECT_EQ(link.next_result(s), 0);
+  server.setListingRefusal("Error: can't open NOBANK");
+  link.start_query("NOBANK", " 'c'");
+  EXPECT_EQ(raised([&] { (void)link.next_result(s); }),
+            (std::pair<int32_t, std::string>{1111, "'NOBANK' is not a valid KVBPro bankname"}));
 }
 
 }  // namespace

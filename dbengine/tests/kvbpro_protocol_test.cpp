@@ -204,10 +204,10 @@ TEST(KvbproQueries, TranslationsAndRefusals) {
       {"name matches \"a and b and\"", "expression ends unexpectedly"},
       {"name matches \"a b\"", "missing 'and' between parts of expression"},
   };
-  for (const auto& [query, reason] : refused)
-    EXPECT_EQ(raisedText([&] { (void)kvbpro_translate_query(query); }),
-              std::string("KVBPro syntax error: ") + reason)
-        << query;
+  for (const auto& refusal : refused)
+    EXPECT_EQ(raisedText([&] { (void)kvbpro_translate_query(refusal.first); }),
+              std::string("KVBPro syntax error: ") + refusal.second)
+        << refusal.first;
 }
 
 }  // namespace
