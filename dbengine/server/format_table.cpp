@@ -412,8 +412,10 @@ std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_str
     if (link == -1) return native;
     native.reset();
     if (link != 1) throw db_exception(kErrorUnsupportedDatabase);
-    // A KVBPro link database: the native file is the cache of a bank.
-    return std::make_unique<KVB_cache>(name, create, write, native_wait_milliseconds(), user, password);
+    // A KVBPro link database: the native file is the cache of a bank. A
+    // file that carries a link type was there already (a new one has
+    // none), so it is opened as existing, which reads its link settings.
+    return std::make_unique<KVB_cache>(name, 0, write, native_wait_milliseconds(), user, password);
   }
   (void)wait_milliseconds;
   // Every other format is served through its driver.

@@ -106,6 +106,11 @@ TEST_F(KvbCacheTest, ALinkFileOpensAsTheCacheOfItsBankOneAtATime) {
   }
   EXPECT_EQ(KVB_cache::open_count(), 0);
   EXPECT_NE(create_server(1, base(), 0, 1, 3000, cs(""), cs(""), cs("")), nullptr);
+  // Opened with "make when missing", an existing link file keeps its bank.
+  std::unique_ptr<ObjectServer> again = create_server(1, base(), 2, 1, 3000, cs(""), cs(""), cs(""));
+  ASSERT_NE(dynamic_cast<KVB_cache*>(again.get()), nullptr);
+  EXPECT_EQ(std::string(dynamic_cast<KVB_cache*>(again.get())->link_bank().view()), "@@BANK");
+  again.reset();
   makeLink("", 30, "nobank");
   EXPECT_EQ(raised([&] { (void)std::make_unique<KVB_cache>(base("nobank"), 0, 1, 0, cs(""), cs("")); }),
             (std::pair<int32_t, std::string>{1111, "'' is not a valid KVBPro bankname"}));
