@@ -223,6 +223,9 @@ TEST_F(KvbCacheTest, SelectionsByQueryAskTheServiceAndEmptyOnesTheFile) {
   EXPECT_EQ(cache->read_record_information(buffer, sizeof buffer, &length, cs(",")), 0);
   EXPECT_TRUE(server.log().empty());
 
+  cache->select_record_by_name(buffer, sizeof buffer, &length, cs(";"), cs("name,description"), cs("GDP"),
+                               cs(""));
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "GDP;Product");
   counted_string information;
   cache->get_record_information(information, cs("\n"), cs("GDP"), cs(""));
   EXPECT_NE(std::string(information.view()).find("Description: Product"), std::string::npos)
