@@ -8,6 +8,7 @@
 #include "dbengine/drivers/economy_client.h"
 #include "dbengine/drivers/haver_client.h"
 #include "dbengine/drivers/tolven_library.h"
+#include "dbengine/online/factset_client.h"
 #include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbpro_link.h"
 #include "dbengine/server/extension_registry.h"
@@ -47,6 +48,8 @@ int tx_dbase_cleanup(void) {
     tamrix::economy_free_library();
     tamrix::haver_library_unload();
     tamrix::fame_library_unload();
+    // Lookups left running after a stop are joined once they have ended.
+    tamrix::online::factset_reap_agents();
     tamrix::engine_library().initialised = 0;
   });
 }
