@@ -8,7 +8,9 @@
 #include "dbengine/drivers/economy_client.h"
 #include "dbengine/drivers/haver_client.h"
 #include "dbengine/drivers/tolven_library.h"
+#include "dbengine/online/factset_client.h"
 #include "dbengine/online/fame_client.h"
+#include "dbengine/online/kvbpro_link.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/format_table.h"
 #include "runtime/common/counted_string.h"
@@ -35,6 +37,7 @@ void tx_dbase_initialise(void) {
 
 int tx_dbase_cleanup(void) {
   return tamrix::run_export([] {
+    tamrix::kvbpro_link_cleanup();
     // Open databases close first, dormant and pinned ones included: their
     // servers may still use an extension's manager.
     tamrix::release_all_handles();
@@ -45,6 +48,8 @@ int tx_dbase_cleanup(void) {
     tamrix::economy_free_library();
     tamrix::haver_library_unload();
     tamrix::fame_library_unload();
+    // Lookups left running after a stop are joined once they have ended.
+    tamrix::online::factset_reap_agents();
     tamrix::engine_library().initialised = 0;
   });
 }

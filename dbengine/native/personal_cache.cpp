@@ -131,7 +131,9 @@ void personal_cache::close_record() {
     return;
   }
   personal_server::close_record();
-  if (!plain_) delete_record(counted_string(kTemporaryCacheName));
+  // The scratch copy is the cache's own: a subclass that refuses deletes
+  // on the remote side still drops it.
+  if (!plain_) personal_server::delete_record(counted_string(kTemporaryCacheName));
   if (refreshed_) checkSize();
 }
 

@@ -238,7 +238,7 @@ class personal_server : public ObjectServer {
   void set_access_flags(int32_t flags);
   // Trailing blanks aside: not empty, no wider than the name field, a letter
   // or "_" first, then letters, digits, "$" and "_", and not a reserved word.
-  [[nodiscard]] bool is_legal_name(const char* characters, int32_t length) const;
+  [[nodiscard]] virtual bool is_legal_name(const char* characters, int32_t length) const;
 
   // The internal operations that the record, bulk and maintenance
   // operations share.

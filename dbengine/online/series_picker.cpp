@@ -1,11 +1,9 @@
 #include "dbengine/online/series_picker.h"
 
-#include <optional>
-
+#include "dbengine/online/com_use.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_runtime.h"
-#include "platform/com/error_info.h"
 #include "dbengine/model/record_header.h"
 #include "runtime/common/db_exception.h"
 
@@ -15,22 +13,8 @@ namespace {
 using platform::ObjectPtr;
 
 constexpr int32_t kErrorLibraryMissing = 1601;
-constexpr int32_t kErrorLibrary = 1605;
 
-// Keeps the object layer initialised on this thread while the picker runs.
-struct ComScope {
-  ComScope() { (void)platform::comInitialise(); }
-  ~ComScope() { platform::comUninitialise(); }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-};
-
-[[noreturn]] void navigatorFailure(ComResult result) {
-  std::string description;
-  if (std::optional<platform::ErrorInfoRecord> info = platform::comTakeErrorInfo()) description = info->description;
-  if (description.empty()) description = platform::ComError(result).what();
-  throw db_exception::with_whole_texts(kErrorLibrary, {"Datastream Navigator", description});
-}
+[[noreturn]] void navigatorFailure(ComResult result) { raise_com_failure("Datastream Navigator", result); }
 
 void check(ComResult result) {
   if (platform::comFailed(result)) navigatorFailure(result);
@@ -67,7 +51,8 @@ std::string textOf(PickerItem& item, ComResult (PickerItem::*get)(platform::Bstr
 }  // namespace
 
 int32_t run_series_picker(std::vector<picker_entry>& entries) {
-  ComScope scope;
+  // The object layer stays initialised on this thread while the picker runs.
+  com_use scope;
   ObjectPtr<SeriesPicker> picker =
       create<SeriesPicker>(kSeriesPickerProgId, kIidSeriesPicker, "Datastream Series Picker");
   check(picker->setOption(1));

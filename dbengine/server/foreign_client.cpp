@@ -12,6 +12,8 @@
 #include "dbengine/drivers/marrowby_client.h"
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/online/ecowin_client.h"
+#include "dbengine/online/factset_client.h"
 #include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbbase_client.h"
 #include "dbengine/online/odbc_client.h"
@@ -74,8 +76,8 @@ void foreign_client::check_format() {}
 counted_string foreign_client::key_fields() { return counted_string("name"); }
 counted_string foreign_client::info_text() { return counted_string(); }
 void foreign_client::wants_custom_attributes(bool& wanted) { wanted = false; }
-void foreign_client::get_custom_gui(bool& has_gui) {
-  has_gui = false;
+void foreign_client::get_custom_gui(void** gui, int32_t) {
+  if (gui != nullptr) *gui = nullptr;
   refuse("get custom gui from;");
 }
 int32_t foreign_client::run_custom_gui(const counted_string&, counted_string&, void**) {
@@ -301,6 +303,8 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kTolvenFormatId: return std::make_unique<tolven_client>(name, mode, write);
     case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
     case kHaverFormatId: return std::make_unique<haver_client>(name, mode, write);
+    case kEcowinFormatId: return std::make_unique<ecowin_client>(name, mode);
+    case kFactsetFormatId: return std::make_unique<factset_client>(mode);
     case kKvbbaseFormatId: return std::make_unique<kvbbase_client>(name, mode, server, user, password);
     case kOdbcFormatId: return std::make_unique<odbc_client>(mode, server);
     case kFredFormatId:

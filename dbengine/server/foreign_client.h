@@ -40,7 +40,9 @@ class foreign_client : public blob_value_rewriter {
   virtual counted_string key_fields();
   virtual counted_string info_text();
   virtual void wants_custom_attributes(bool& wanted);
-  virtual void get_custom_gui(bool& has_gui);
+  // Hands the host what it shows the driver's own browser with, one
+  // reference its own, or null.
+  virtual void get_custom_gui(void** gui, int32_t flag);
   // 1 when the user confirmed.
   virtual int32_t run_custom_gui(const counted_string& input, counted_string& field_list, void** browser);
   virtual counted_string summary_text();

@@ -49,10 +49,9 @@ int32_t foreign_server::get_format_id() { return client_->format_id(); }
 counted_string foreign_server::get_format_name() { return format_display_name(client_->format_id()); }
 void foreign_server::check_format() { client_->check_format(); }
 
-void foreign_server::get_custom_gui(void** gui, int32_t) {
+void foreign_server::get_custom_gui(void** gui, int32_t flag) {
   if (gui != nullptr) *gui = nullptr;
-  bool has = false;
-  client_->get_custom_gui(has);
+  client_->get_custom_gui(gui, flag);
 }
 
 int32_t foreign_server::run_custom_gui(const counted_string& argument, counted_string& attributes,

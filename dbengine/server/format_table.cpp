@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbengine/native/personal_server.h"
+#include "dbengine/online/kvb_cache.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/foreign_server.h"
 #include "platform/settings/registry.h"
@@ -411,9 +412,10 @@ std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_str
     if (link == -1) return native;
     native.reset();
     if (link != 1) throw db_exception(kErrorUnsupportedDatabase);
-    // A KVBPro link database needs the link driver's cache server, which
-    // this library does not carry.
-    throw db_exception::with_number(kErrorFormatNotFound, format_id);
+    // A KVBPro link database: the native file is the cache of a bank. A
+    // file that carries a link type was there already (a new one has
+    // none), so it is opened as existing, which reads its link settings.
+    return std::make_unique<KVB_cache>(name, 0, write, native_wait_milliseconds(), user, password);
   }
   (void)wait_milliseconds;
   // Every other format is served through its driver.

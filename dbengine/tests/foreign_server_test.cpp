@@ -176,7 +176,7 @@ TEST_F(ForeignServerTest, OperationsTheDriverLacksAreRefusedWithItsFormat) {
 
 TEST_F(ForeignServerTest, CreateServerGivesFormatNotFoundForAFormatWithoutADriver) {
   try {
-    (void)create_server(19, cs(path("somebank")), 0, 0, 3000, cs(""), cs(""), cs(""));
+    (void)create_server(49, cs(path("somebank")), 0, 0, 3000, cs(""), cs(""), cs(""));
     ADD_FAILURE();
   } catch (const db_exception& e) {
     EXPECT_EQ(e.code, kErrorFormatNotFound);

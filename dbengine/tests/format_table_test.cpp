@@ -187,7 +187,7 @@ TEST_F(FormatTable, CreatesTheNativeServerAndRefusesFormatsWithoutADriver) {
   const Case refusals[] = {
       {1, "folder\\", "'folder\\' is not a legal file name"},
       {1, ".tdb", "'' is not a legal file name"},
-      {19, "ecowin",
+      {49, "unknown",
        "database format not found: database extension may be missing, broken or not supported by this "
        "version of "
        "Tamrix"},
