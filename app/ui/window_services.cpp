@@ -29,6 +29,7 @@
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
+#include "import/preview/ui/data_display_wizard.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
@@ -67,6 +68,7 @@ void installWindowServices() {
   installSystemResidualDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
+  importui::installImportWizardWindows();
   gui::installObjectWindowServices();
   installFactorWindow();
   gui::installTableWindows();

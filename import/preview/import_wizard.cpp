@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "import/preview/data_preview.h"
 #include "import/preview/read_spec.h"
 #include "import/transfer/display_formats.h"
 #include "import/transfer/transfer_spec.h"
@@ -46,6 +47,21 @@ std::string wizardStepCaption(const ReadSpec& spec, int32_t captionFormatId, boo
   }
   return kind + (fromFile ? " Read - Step " : " Clipboard Read - Step ") + std::to_string(step) + " of " +
          std::to_string(total);
+}
+
+int32_t previewLoadBits(int32_t pageBits, const ReadSpec& spec) {
+  int32_t bits = pageBits;
+  if (spec.isTextOrBinary()) {
+    if (spec.binaryFile)
+      bits = (bits & ~kPreviewRawFields) | kPreviewBinary;
+    else if (spec.fieldType == 2 && spec.formatKind == 2)
+      bits &= ~kPreviewRawFields;
+    else
+      bits |= kPreviewRawFields;
+  } else if (spec.isSpreadsheet() || spec.isHtml()) {
+    bits |= kPreviewRawFields;
+  }
+  return bits;
 }
 
 }  // namespace tamrix

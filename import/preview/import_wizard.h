@@ -50,4 +50,9 @@ int32_t wizardPageCount(const ReadSpec& spec, bool fromFile);
 std::string wizardStepCaption(const ReadSpec& spec, int32_t captionFormatId, bool fromFile, int32_t step,
                               int32_t total);
 
+// The mode bits a preview window loads with: its page's bits, then by the
+// source: binary files drop raw fields for binary bytes, a C scanf format
+// statement drops raw fields, every other source reads raw fields.
+int32_t previewLoadBits(int32_t pageBits, const ReadSpec& spec);
+
 }  // namespace tamrix

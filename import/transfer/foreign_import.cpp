@@ -15,6 +15,9 @@
 #include "import/legacy/foreign_target.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
+#include "import/preview/ds_data_preview.h"
+#include "import/preview/import_wizard.h"
+#include "import/preview/read_spec.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/display_formats.h"
 #include "import/transfer/foreign_export.h"
@@ -109,6 +112,50 @@ bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
     foreignDataError("No variables selected from dataset");
     return false;
   }
+  return true;
+}
+
+// The wizard's state across the passes of one command: its ReadSpec, how
+// often it ran and where its window was.
+struct WizardPass {
+  std::unique_ptr<ReadSpec> readSpec;
+  int32_t runs = 0;
+  std::array<int32_t, 2> position{-99, -99};
+};
+
+// Text and binary sources whose table nobody named are divided in the
+// import wizard when a user can answer it; a Back from the import engine
+// opens it again on its last page.
+bool wantsImportWizard(const TransferSpec& spec, const WizardPass& pass) {
+  if (!importWizardInstalled() || !ui::canAskUser()) return false;
+  if (spec.formatId != kReadSpecText && spec.formatId != kReadSpecBinary) return false;
+  return pass.runs > 0 || spec.table.empty() || spec.table == kDefaultTable;
+}
+
+// Runs the wizard over the dataset; its ReadSpec's text becomes the table.
+// False with 999 pending after Cancel.
+bool runWizardForTable(Dataset_r& dataset, WizardPass& pass, bool intoExistingPage) {
+  TransferSpec& spec = dataset.spec;
+  if (pass.readSpec == nullptr) pass.readSpec = std::make_unique<ReadSpec>(spec.formatId);
+  DsDataPreview preview(dataset.handle);
+  ImportWizardRequest request;
+  request.preview = &preview;
+  request.spec = pass.readSpec.get();
+  request.startAtLastPage = pass.runs > 0;
+  request.extraSteps = intoExistingPage ? 1 : 0;
+  request.fromFile = spec.name.find('<') == std::string::npos;
+  int32_t pages = 0;
+  request.pageCount = &pages;
+  request.windowPosition = &pass.position;
+  request.captionFormatId = spec.formatId;
+  ++pass.runs;
+  const int32_t answer = runImportWizard(request);
+  if (threadErrorPending()) return false;
+  if (answer != kWizardNextButton && answer != kWizardFinishButton) {
+    threadErrorSet(kCancelledError);
+    return false;
+  }
+  spec.table = pass.readSpec->toText(0);
   return true;
 }
 
@@ -351,6 +398,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
   int32_t method = importmethod::kUndecided;
   std::array<int32_t, 2> wizardState{-99, -99};
   WizardPosition position;
+  WizardPass wizardPass;
   bool truncated = false;
   for (;;) {
     workbook* opened = nullptr;
@@ -360,7 +408,11 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     if (format >= transferformat::kFirstDataset && format <= transferformat::kLastDataset) {
       Dataset_r dataset(spec);
       if (threadErrorPending()) return;
-      if (chooseImportTable(dataset) < 0) return;
+      if (interactive && wantsImportWizard(spec, wizardPass)) {
+        if (!runWizardForTable(dataset, wizardPass, destPage != nullptr)) return;
+      } else if (chooseImportTable(dataset) < 0) {
+        return;
+      }
       opened = readTableIntoNewPage(dataset, interactive, list);
       if (currentThreadErrorCode() == kTruncatedAlpha) {
         truncated = true;
