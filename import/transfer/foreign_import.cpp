@@ -13,6 +13,7 @@
 #include "import/foreign_data_transfer.h"
 #include "import/foreign_data_writer.h"
 #include "import/legacy/foreign_target.h"
+#include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
 #include "import/preview/ds_data_preview.h"
@@ -461,7 +462,9 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     const int32_t result = importIntoWorkfile(
         destWorkbook, destPage, sampleText, sourcePage, list, "", method, destId, id, freq, rename, spec.genr,
         importOptions.flags, importOptions.conversion, importOptions.expansion, newPageName, newWorkfileName,
-        interactive ? 1 : 0, &position, &wizardState, &spec);
+        // Without a window for the import dialog the engine's own choices
+        // stand, as in a program; asking nobody would cancel the import.
+        interactive && wfImportDialogInstalled() ? 1 : 0, &position, &wizardState, &spec);
     if (result == importresult::kBack) {
       // The source is read again from the start.
       if (!spec.isImportable()) {

@@ -1,0 +1,408 @@
+// The import wizard offscreen, driven by real events inside its modal loop:
+// pages, captions and buttons of a CSV file, the column page made again on
+// Next, reloads at once after a list change and one second after typing,
+// the check that refuses Finish, names typed on the last page, and an
+// interactive WFOPEN that imports the table the wizard describes.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataset/api/dataset_exports.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/qt_backend.h"
+#include "import/preview/ds_data_preview.h"
+#include "import/preview/import_wizard.h"
+#include "import/preview/read_spec.h"
+#include "import/preview/ui/ascii_pages.h"
+#include "import/preview/ui/data_display_page.h"
+#include "import/preview/ui/data_display_wizard.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+using importui::AsciiReadDialog;
+using importui::DataDisplayPage;
+using namespace importui::asciipage;
+using importui::kSkipField;
+using importui::kSkipSpin;
+
+std::string csvFile() { return std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/preview/three_rows.csv"; }
+
+std::string title(const QWidget& w) { return ui::qt::fromQString(w.windowTitle()); }
+
+DataDisplayPage* shownPage(AsciiReadDialog& sheet) {
+  return dynamic_cast<DataDisplayPage*>(sheet.page(sheet.currentPage()));
+}
+
+// A click on a radio button or check box lands on its label, not on the
+// empty rest of its template cell.
+void clickOption(AsciiReadDialog& sheet, int32_t id) {
+  QWidget* option = sheet.item(id);
+  ASSERT_NE(option, nullptr) << id;
+  QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+}
+
+void click(AsciiReadDialog& sheet, int32_t id) {
+  auto* button = dynamic_cast<QAbstractButton*>(sheet.item(id));
+  ASSERT_NE(button, nullptr) << id;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+class ImportWizard : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    previousBackend_ = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+    ASSERT_EQ(DsOpenDataset(&dataset_, 113, csvFile().c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "", "",
+                            0, 0, 0),
+              0);
+    preview_ = std::make_unique<DsDataPreview>(dataset_);
+  }
+  void TearDown() override {
+    (void)gui::installModalRunner(previousRunner_);
+    preview_.reset();
+    (void)DsCloseDataset(dataset_);
+    (void)ui::installUiBackend(std::move(previousBackend_));
+    ThreadErrorFixture::TearDown();
+  }
+
+  // Runs the wizard; `script` drives it from inside its modal loop and the
+  // wizard is cancelled when the script leaves it open. Message boxes are
+  // recorded and answered OK.
+  int32_t run(const std::function<void(AsciiReadDialog&)>& script, ImportWizardRequest request = {}) {
+    previousRunner_ = gui::installModalRunner([this, script](gui::ModalWindow& w) -> int32_t {
+      if (auto* sheet = dynamic_cast<AsciiReadDialog*>(&w)) {
+        QTimer::singleShot(0, sheet, [sheet, script] {
+          script(*sheet);
+          if (!sheet->hasEnded()) sheet->endDialog(2);
+        });
+        return sheet->exec();
+      }
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    });
+    request.preview = preview_.get();
+    request.spec = &spec_;
+    request.windowPosition = &position_;
+    request.captionFormatId = 113;
+    request.pageCount = &pageCount_;
+    return runImportWizard(request);
+  }
+
+  ::Dataset* dataset_ = nullptr;
+  std::unique_ptr<DsDataPreview> preview_;
+  ReadSpec spec_{113};
+  std::array<int32_t, 2> position_{-99, -99};
+  int32_t pageCount_ = 0;
+  std::vector<std::string> messages_;
+  gui::ModalRunner previousRunner_;
+  std::unique_ptr<ui::UiBackend> previousBackend_;
+};
+
+TEST_F(ImportWizard, ACsvFileWalksThreePagesAndFinishesWithItsText) {
+  std::vector<std::string> captions;
+  bool backOnFirst = true, nextOnLast = false;
+  std::vector<int> buttonX;
+  const int32_t answer = run(
+      [&](AsciiReadDialog& sheet) {
+        captions.push_back(title(sheet));
+        backOnFirst = sheet.item(gui::kWizardBackId)->isEnabled();
+        for (int32_t id : {2, gui::kWizardBackId, gui::kWizardNextId, gui::kWizardFinishId})
+          buttonX.push_back(sheet.item(id)->x());
+        click(sheet, gui::kWizardNextId);
+        captions.push_back(title(sheet));
+        click(sheet, gui::kWizardNextId);
+        captions.push_back(title(sheet));
+        nextOnLast = sheet.item(gui::kWizardNextId)->isEnabled();
+        click(sheet, gui::kWizardFinishId);
+      },
+      ImportWizardRequest{.extraSteps = 1});
+  EXPECT_EQ(answer, kWizardFinishButton);
+  EXPECT_EQ(pageCount_, 3);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Text Read - Step 1 of 4", "Text Read - Step 2 of 4",
+                                                "Text Read - Step 3 of 4"}));
+  EXPECT_FALSE(backOnFirst);
+  EXPECT_TRUE(nextOnLast) << "one more step follows the wizard";
+  ASSERT_EQ(buttonX.size(), 4u);
+  EXPECT_TRUE(buttonX[0] < buttonX[1] && buttonX[1] < buttonX[2] && buttonX[2] < buttonX[3])
+      << "Cancel, Back, Next, Finish";
+  EXPECT_NE(position_[0], -99) << "the sheet's place is kept for the next run";
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+
+  // The finished text is one the library reads: three named columns.
+  const std::string text = spec_.toText(0);
+  EXPECT_NE(text.find("delim=comma"), std::string::npos) << text;
+  ASSERT_EQ(DsOpenTable(dataset_, text.c_str(), 0, 0), 0) << text;
+  int count = 0;
+  EXPECT_EQ(DsGetVarCount(dataset_, &count), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(DsCloseTable(dataset_), 0);
+}
+
+TEST_F(ImportWizard, NextOnTheLastPageEndsTheWizardAndCancelAnswersTwo) {
+  EXPECT_EQ(run([](AsciiReadDialog& sheet) {
+              sheet.setCurrentPage(2);
+              click(sheet, gui::kWizardNextId);
+            },
+            ImportWizardRequest{.extraSteps = 1}),
+            kWizardNextButton);
+  EXPECT_EQ(run([](AsciiReadDialog& sheet) { click(sheet, 2); }), kWizardCancel);
+  bool nextEnabled = true;
+  std::string caption;
+  run([&](AsciiReadDialog& sheet) {
+    sheet.setCurrentPage(2);
+    caption = title(sheet);
+    nextEnabled = sheet.item(gui::kWizardNextId)->isEnabled();
+  });
+  EXPECT_EQ(caption, "Text Read - Step 3 of 3");
+  EXPECT_FALSE(nextEnabled) << "no step after the wizard";
+}
+
+TEST_F(ImportWizard, TheColumnPageIsMadeAgainOnNext) {
+  std::vector<std::string> pages;
+  run([&](AsciiReadDialog& sheet) {
+    // Fixed widths have no page of their own here: the last page follows.
+    clickOption(sheet, kFixedWidth);
+    click(sheet, gui::kWizardNextId);
+    pages.push_back(std::to_string(sheet.pageCount()) + " " + sheet.page(sheet.currentPage())->caption());
+    click(sheet, gui::kWizardBackId);
+    clickOption(sheet, kDelimited);
+    click(sheet, gui::kWizardNextId);
+    pages.push_back(std::to_string(sheet.pageCount()) + " " + sheet.page(sheet.currentPage())->caption());
+    pages.push_back(sheet.page(2) == sheet.lastPage() ? "last page last" : "last page moved");
+  });
+  EXPECT_EQ(pages, (std::vector<std::string>{"2 ASCII Read - Step 3 of 3", "3 ASCII Read - Step 2 of 3",
+                                             "last page last"}));
+}
+
+TEST_F(ImportWizard, AnUndividedSourceStartsOnItsLastPage) {
+  spec_.parse("", 0);
+  spec_.fieldType = 3;
+  std::string shown;
+  int32_t pages = 0;
+  run([&](AsciiReadDialog& sheet) {
+    pages = sheet.pageCount();
+    shown = sheet.page(sheet.currentPage())->caption();
+  },
+      ImportWizardRequest{.startAtLastPage = true});
+  EXPECT_EQ(pageCount_, 3);
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(shown, "ASCII Read - Step 3 of 3") << "the start is held to the last page";
+}
+
+TEST_F(ImportWizard, ADelimiterChoiceReloadsAtOnce) {
+  int32_t before = -1, after = -1;
+  bool pending = true;
+  run([&](AsciiReadDialog& sheet) {
+    click(sheet, gui::kWizardNextId);
+    DataDisplayPage* page = shownPage(sheet);
+    auto* list = dynamic_cast<QComboBox*>(sheet.item(kStandardList));
+    ASSERT_NE(list, nullptr);
+    before = page->refreshCount();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    after = page->refreshCount();
+    pending = page->refreshPending();
+  });
+  EXPECT_EQ(after, before + 1);
+  EXPECT_FALSE(pending);
+  EXPECT_EQ(spec_.delimiter, 1) << "single tab";
+}
+
+TEST_F(ImportWizard, TypingReloadsOnceASecondAfterTheLastKeyAndTheSpinAtOnce) {
+  int32_t start = 0, whileTyping = 0, halfway = 0, afterPause = 0, afterSpin = 0;
+  int32_t skipAfterTyping = -1, skipAfterSpin = -1;
+  run([&](AsciiReadDialog& sheet) {
+    DataDisplayPage* page = shownPage(sheet);
+    auto* field = dynamic_cast<QLineEdit*>(sheet.item(kSkipField));
+    ASSERT_NE(field, nullptr);
+    start = page->refreshCount();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "1");
+    QTest::qWait(300);
+    QTest::keyClicks(field, "0");
+    QTest::qWait(300);
+    QTest::keyClicks(field, "0");
+    whileTyping = page->refreshCount();
+    QTest::qWait(700);
+    halfway = page->refreshCount();
+    QTest::qWait(600);
+    afterPause = page->refreshCount();
+    skipAfterTyping = spec_.skipCount();
+    auto* spin = sheet.findChild<QScrollBar*>(QString::number(kSkipSpin));
+    ASSERT_NE(spin, nullptr);
+    spin->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    afterSpin = page->refreshCount();
+    skipAfterSpin = spec_.skipCount();
+  });
+  EXPECT_EQ(whileTyping, start);
+  EXPECT_EQ(halfway, start) << "700 ms after the last key: still waiting";
+  EXPECT_EQ(afterPause, start + 1) << "one reload for three digits";
+  EXPECT_EQ(skipAfterTyping, 100);
+  EXPECT_EQ(afterSpin, afterPause + 1) << "a spin click reloads at once";
+  EXPECT_EQ(skipAfterSpin, 101);
+}
+
+TEST_F(ImportWizard, AnEmptyLinesFieldRefusesFinish) {
+  bool ended = true;
+  run([&](AsciiReadDialog& sheet) {
+    click(sheet, kShowRowOptions);
+    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(kLinesField));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lines->isVisible() && lines->isEnabled());
+    EXPECT_FALSE(sheet.item(kCharsField)->isEnabled()) << "characters are for fixed records";
+    lines->setFocus();
+    lines->selectAll();
+    QTest::keyClick(lines, Qt::Key_Delete);
+    click(sheet, gui::kWizardFinishId);
+    ended = sheet.hasEnded();
+  });
+  EXPECT_FALSE(ended);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_NE(messages_.front().find("Invalid value for"), std::string::npos) << messages_.front();
+  EXPECT_NE(messages_.front().find("Lines per observation."), std::string::npos) << messages_.front();
+  EXPECT_EQ(spec_.recordLines, -1);
+}
+
+TEST_F(ImportWizard, ValuesPerObservationDisableFixedWidths) {
+  int32_t fieldType = -1;
+  bool fixedEnabled = true;
+  run([&](AsciiReadDialog& sheet) {
+    clickOption(sheet, kFixedWidth);
+    click(sheet, kShowRowOptions);
+    clickOption(sheet, kValues);
+    fixedEnabled = sheet.item(kFixedWidth)->isEnabled();
+    fieldType = spec_.fieldType;
+  });
+  EXPECT_FALSE(fixedEnabled);
+  EXPECT_EQ(fieldType, 0) << "the refresh went back to delimiters";
+  EXPECT_EQ(spec_.recordType, 2);
+}
+
+TEST_F(ImportWizard, NamesTypedOnTheLastPageReachTheSpecification) {
+  std::string shownName;
+  QColor selectedCell, otherCell, shadow, face;
+  run([&](AsciiReadDialog& sheet) {
+    sheet.setCurrentPage(2);
+    DataDisplayPage* page = shownPage(sheet);
+    importui::AsciiDisplayList& grid = page->grid();
+    const int32_t x = (grid.layout().columnStartChars(*preview_, 1) + 1) * grid.layout().charWidth();
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(x, 5));
+    auto* name = dynamic_cast<QLineEdit*>(sheet.item(kNameField));
+    ASSERT_NE(name, nullptr);
+    shownName = ui::qt::fromQString(name->text());
+    // The selected column is drawn in the shadow colour down to the bottom.
+    const QImage pixels = grid.grab().toImage();
+    selectedCell = pixels.pixelColor(x + 1, grid.height() - 3);
+    otherCell = pixels.pixelColor(2, grid.height() - 3);
+    shadow = grid.palette().color(QPalette::Dark);
+    face = grid.palette().color(QPalette::Button);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "fruit");
+    QTest::qWait(1200);
+    click(sheet, gui::kWizardFinishId);
+  });
+  EXPECT_STRCASEEQ(shownName.c_str(), "name");
+  EXPECT_EQ(selectedCell.rgb(), shadow.rgb());
+  EXPECT_EQ(otherCell.rgb(), face.rgb());
+  ASSERT_EQ(spec_.namesSet, 1);
+  EXPECT_EQ(spec_.names, (std::vector<std::string>{"", "fruit", ""}));
+  EXPECT_NE(spec_.toText(0).find("names=(,fruit,)"), std::string::npos) << spec_.toText(0);
+}
+
+TEST_F(ImportWizard, TheQuoteListShowsTheApostropheFirst) {
+  std::vector<std::string> items;
+  run([&](AsciiReadDialog& sheet) {
+    click(sheet, gui::kWizardNextId);
+    auto* quotes = dynamic_cast<QComboBox*>(sheet.item(kQuoteList));
+    ASSERT_NE(quotes, nullptr);
+    for (int i = 0; i < quotes->count(); ++i) items.push_back(ui::qt::fromQString(quotes->itemText(i)));
+    clickOption(sheet, kKeepQuoted);
+    EXPECT_FALSE(quotes->isEnabled());
+  });
+  EXPECT_EQ(items, (std::vector<std::string>{"'", "\"", "\" or '"}));
+  EXPECT_EQ(spec_.quoteMode, 3);
+}
+
+// An interactive WFOPEN of a text file: the wizard runs and the page holds
+// the table its text describes.
+class InteractiveOpen : public ImportWizard {};
+
+TEST_F(InteractiveOpen, WfopenOfATextFileImportsTheWizardsTable) {
+  const bool programBefore = commandProcessorState().programRunning;
+  commandProcessorState().programRunning = false;
+  const size_t openBefore = openWorkbooks().size();
+  const std::filesystem::path folder = testing::testRunDirectory() / "wizard_open";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "fruit.csv") << "id,name,price\n1,apple,0.5\n2,plum,0.25\n";
+  bool sawWizard = false;
+  previousRunner_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    auto* sheet = dynamic_cast<AsciiReadDialog*>(&w);
+    if (sheet == nullptr) {
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    }
+    sawWizard = true;
+    QTimer::singleShot(0, sheet, [sheet] {
+      sheet->setCurrentPage(2);
+      auto* name = dynamic_cast<QLineEdit*>(sheet->item(kNameField));
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, "key");
+      QTest::qWait(1200);
+      click(*sheet, gui::kWizardFinishId);
+    });
+    return sheet->exec();
+  });
+  {
+    // Without the wizard and without a window for the workfile-import
+    // dialog the engine's own choices stand: the file still opens.
+    ImportWizardRunner saved = installImportWizardRunner({});
+    EXPECT_EQ(testing::runCommandLine("wfopen \"" + (folder / "fruit.csv").string() + "\""), 0);
+    (void)installImportWizardRunner(saved);
+    ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
+    EXPECT_NE(activePage()->findObject(vstring("ID"), 0, false), nullptr);
+    closeWorkbook(openWorkbooks().back());
+  }
+  const int32_t code = testing::runCommandLine("wfopen \"" + (folder / "fruit.csv").string() + "\"");
+  commandProcessorState().programRunning = programBefore;
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(sawWizard);
+  ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
+  workfile* page = activePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->findObject(vstring("KEY"), 0, false), nullptr) << "the name typed in the wizard";
+  EXPECT_NE(page->findObject(vstring("PRICE"), 0, false), nullptr);
+  while (openWorkbooks().size() > openBefore) closeWorkbook(openWorkbooks().back());
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tamrix
