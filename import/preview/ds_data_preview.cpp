@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr size_t kBlockStep = 4000;
 constexpr int32_t kLargestElement = 32000;
 constexpr int32_t kLargestRawBuffer = 65536;
 constexpr int32_t kTextCut = 7;
@@ -50,7 +49,6 @@ std::string hexDumpText(const uint8_t* bytes, size_t count) {
 DsDataPreview::DsDataPreview(::Dataset* dataset) : dataset_(dataset) {
   columnWidths_.reserve(100);
   columnTypes_.reserve(100);
-  rowStarts_.reserve(100);
 }
 
 int32_t DsDataPreview::tableCount() {
@@ -97,62 +95,24 @@ char DsDataPreview::justification(int32_t column) const {
 const char* DsDataPreview::cellText(int32_t row, int32_t column) {
   if (!isLoaded()) return nullptr;
   if (row < 0 || row >= rowCount_ || column < 0 || column >= columnCount_) return "";
-  size_t position = 0;
-  int32_t at = 0;
-  if (row == cachedRow_ && column == cachedColumn_ + 1) {
-    position = cachedPosition_;
-    at = cachedColumn_;
-  } else {
-    position = static_cast<size_t>(rowStarts_[static_cast<size_t>(row)]);
-  }
-  const size_t rowEnd = static_cast<size_t>(rowStarts_[static_cast<size_t>(row) + 1]);
-  while (at < column) {
-    if (position + 2 > rowEnd) return "";  // a row that ended early
-    const size_t length = static_cast<uint8_t>(block_[position]) | (static_cast<uint8_t>(block_[position + 1]) << 8);
-    position += length + 3;
-    ++at;
-  }
-  if (position + 3 > rowEnd) return "";
-  cachedRow_ = row;
-  cachedColumn_ = column;
-  cachedPosition_ = position;
-  return block_.data() + position + 2;
+  return cells_.cell(row, column);
 }
 
 void DsDataPreview::clear() {
-  block_.clear();
-  block_.shrink_to_fit();
-  used_ = 0;
+  cells_.clear();
   state_ = kPreviewEmpty;
   columnCount_ = -1;
   rowCount_ = 0;
   headerRows_ = 0;
-  rowStarts_.clear();
   columnWidths_.clear();
   columnTypes_.clear();
 }
 
-void DsDataPreview::reserveCell(size_t length) {
-  const size_t need = used_ + length + 3;
-  if (need <= block_.size()) return;
-  size_t capacity = block_.size();
-  while (capacity < need) capacity += kBlockStep;
-  block_.resize(capacity);
-}
-
 void DsDataPreview::appendCell(const char* text, size_t length, int32_t column) {
-  // The length field has 16 bits: a longer cell would wrap and break the
-  // walk over the block.
-  length = std::min<size_t>(length, kLongestCell);
-  reserveCell(length);
-  block_[used_] = static_cast<char>(length & 0xFF);
-  block_[used_ + 1] = static_cast<char>(length >> 8);
-  std::memcpy(block_.data() + used_ + 2, text, length);
-  block_[used_ + 2 + length] = '\0';
-  used_ += length + 3;
+  const size_t stored = cells_.append(text, length);
   if (column >= 0 && column < columnCount_) {
     int32_t& width = columnWidths_[static_cast<size_t>(column)];
-    width = std::max(width, static_cast<int32_t>(length));
+    width = std::max(width, static_cast<int32_t>(stored));
   }
 }
 
@@ -176,9 +136,7 @@ void DsDataPreview::loadTable(const std::string& text, int32_t flags, int32_t ro
   }
   auto finish = [this]() {
     (void)DsCloseTable(dataset_);
-    cachedRow_ = -1;
-    cachedColumn_ = -1;
-    cachedPosition_ = 0;
+    cells_.forgetCache();
   };
   if (!opened) {
     state_ = kPreviewFailed;
@@ -199,8 +157,7 @@ void DsDataPreview::loadTable(const std::string& text, int32_t flags, int32_t ro
   int count = 0;
   if (!datasetCallOk(DsGetVarCount(dataset_, &count)) || count < 0) return finish();
   columnCount_ = count;
-  rowStarts_.assign(1, 0);
-  rowStarts_.reserve(static_cast<size_t>(std::max(rowBound, 0)) + 1);
+  cells_.beginRows(static_cast<size_t>(std::max(rowBound, 0)));
   columnWidths_.assign(static_cast<size_t>(count), 0);
   columnTypes_.assign(static_cast<size_t>(count), 0);
   std::vector<int32_t> declared(static_cast<size_t>(count), 0);
@@ -245,7 +202,7 @@ void DsDataPreview::loadTable(const std::string& text, int32_t flags, int32_t ro
         appendCell(header.data() + std::min(at, header.size()), length, widens ? i : -1);
         at = end < header.size() ? end + 1 : header.size();
       }
-      rowStarts_.push_back(static_cast<int32_t>(used_));
+      cells_.endRow();
       ++stored;
     }
   }
@@ -340,7 +297,7 @@ bool DsDataPreview::readRows(int32_t flags, int32_t rowBound, int32_t bufferSize
         appendCell(buffer.data(), strnlen(buffer.data(), buffer.size()), i);
       }
     }
-    rowStarts_.push_back(static_cast<int32_t>(used_));
+    cells_.endRow();
     ++rowCount_;
     if (rowFailed) return false;
   }

@@ -4,15 +4,13 @@
 // bound of rows into one packed block of cells, closes the table and reads
 // the library's report of the table back into the ReadSpec.
 //
-// Block layout: each cell is a 16-bit length (little-endian), that many
-// characters and a NUL; a row's cells follow each other, and rowStarts[r]
-// is the offset of row r's first cell (rowStarts[r + 1] its end).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "import/preview/data_preview.h"
+#include "import/preview/preview_cell_block.h"
 
 namespace tamrix {
 
@@ -43,15 +41,11 @@ class DsDataPreview final : public IDataPreview {
   const std::string& tableText() const { return tableText_; }
   const std::string& tableReport() const { return tableReport_; }
 
-  // The longest cell: its length must fit the 16-bit length field.
-  static constexpr int32_t kLongestCell = 65535;
-
  private:
   bool isLoaded() const { return state_ == kPreviewLoaded; }
   void clear();
   void loadTable(const std::string& text, int32_t flags, int32_t rowBound, int32_t headerCount);
   bool readRows(int32_t flags, int32_t rowBound, int32_t bufferSize, const std::vector<int32_t>& declared);
-  void reserveCell(size_t length);
   void appendCell(const char* text, size_t length, int32_t column);
 
   ::Dataset* dataset_;
@@ -65,12 +59,7 @@ class DsDataPreview final : public IDataPreview {
   std::vector<int32_t> columnWidths_;
   std::vector<uint8_t> columnTypes_;
   int32_t rowCount_ = 0;
-  std::vector<char> block_;  // size() is the capacity; used_ bytes hold cells
-  size_t used_ = 0;
-  std::vector<int32_t> rowStarts_;
-  int32_t cachedRow_ = -1;
-  int32_t cachedColumn_ = -1;
-  size_t cachedPosition_ = 0;
+  PreviewCellBlock cells_;
   int32_t openCount_ = 0;
 };
 

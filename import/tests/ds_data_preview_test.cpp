@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dataset/api/dataset_exports.h"
@@ -123,6 +126,31 @@ TEST_F(Preview, RawBytesShowAsTheirHexDump) {
   ASSERT_EQ(preview.rowCount(), first + 2);
   EXPECT_EQ(std::string(preview.cellText(first, 0)), "41 42 00 7F 80 20 43 0A  44 FF  AB.\x7F. C.D.");
   EXPECT_EQ(std::string(preview.cellText(first + 1, 0)), "30 31 32 33 34 35 36 37  38 39  0123456789");
+}
+
+// The cell block: a cell longer than its 16-bit length field allows is cut
+// at 65535 characters, and the cells after it are still found; the block
+// grows in steps of 4000 bytes.
+TEST(PreviewCells, LongCellsAreCutWhereTheirLengthStillFits) {
+  PreviewCellBlock cells;
+  cells.beginRows(2);
+  const std::string longText(70000, 'x');
+  EXPECT_EQ(cells.append("ab", 2), 2u);
+  EXPECT_EQ(cells.capacity(), 4000u);
+  EXPECT_EQ(cells.append(longText.data(), longText.size()), 65535u);
+  EXPECT_EQ(cells.append("after", 5), 5u);
+  cells.endRow();
+  // 5 + 65538 + 8 bytes need the 17th step of 4000.
+  EXPECT_EQ(cells.capacity(), 68000u);
+  EXPECT_EQ(cells.append("", 0), 0u);
+  cells.endRow();
+  ASSERT_EQ(cells.rowCount(), 2);
+  EXPECT_EQ(std::strlen(cells.cell(0, 1)), 65535u);
+  EXPECT_STREQ(cells.cell(0, 2), "after");
+  EXPECT_STREQ(cells.cell(0, 0), "ab");
+  EXPECT_STREQ(cells.cell(0, 3), "") << "past the row's last cell";
+  EXPECT_STREQ(cells.cell(1, 0), "");
+  EXPECT_STREQ(cells.cell(2, 0), "") << "past the last row";
 }
 
 TEST_F(Preview, AFailedOpenReportsTheLibrarysError) {
