@@ -101,6 +101,7 @@ class ImportWizard : public testing::ThreadErrorFixture {
         });
         return sheet->exec();
       }
+      if (otherDialog_) return otherDialog_(w);
       w.initialise();
       messages_.push_back(w.describe());
       return 1;
@@ -119,6 +120,8 @@ class ImportWizard : public testing::ThreadErrorFixture {
   std::array<int32_t, 2> position_{-99, -99};
   int32_t pageCount_ = 0;
   std::vector<std::string> messages_;
+  // Answers the dialogs other than the wizard; unset: message boxes, OK.
+  std::function<int32_t(gui::ModalWindow&)> otherDialog_;
   gui::ModalRunner previousRunner_;
   std::unique_ptr<ui::UiBackend> previousBackend_;
 };
@@ -348,6 +351,77 @@ TEST_F(ImportWizard, TheQuoteListShowsTheApostropheFirst) {
   });
   EXPECT_EQ(items, (std::vector<std::string>{"'", "\"", "\" or '"}));
   EXPECT_EQ(spec_.quoteMode, 3);
+}
+
+TEST_F(ImportWizard, LineOptionsReachTheSpecificationOnlyOnOk) {
+  int32_t button = 2;
+  otherDialog_ = [&](gui::ModalWindow& w) -> int32_t {
+    w.initialise();
+    if (w.scriptName() != "IO_ASCII_OPTIONS") {
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    }
+    EXPECT_FALSE(w.item(kCommentField)->isEnabled()) << "no comments yet";
+    auto* remove = dynamic_cast<QAbstractButton*>(w.item(kRemoveComments));
+    remove->click();
+    EXPECT_TRUE(w.item(kCommentField)->isEnabled());
+    auto* comment = dynamic_cast<QLineEdit*>(w.item(kCommentField));
+    QTest::keyClicks(comment, "#");
+    auto* tabs = dynamic_cast<QLineEdit*>(w.item(kTabField));
+    tabs->selectAll();
+    QTest::keyClicks(tabs, "x");
+    (void)w.clickButton(button);
+    return w.result();
+  };
+  const auto openOptions = [](AsciiReadDialog& sheet) {
+    click(sheet, kShowRowOptions);
+    click(sheet, kAdvanced);
+  };
+  run(openOptions);
+  EXPECT_EQ(spec_.tabWidth, 8) << "Cancel changes nothing";
+  EXPECT_EQ(spec_.commentSet, 0);
+  button = 1;
+  run(openOptions);
+  EXPECT_EQ(spec_.tabWidth, -1) << "not a number";
+  EXPECT_EQ(spec_.commentSet, 1);
+  EXPECT_EQ(spec_.commentText, "#");
+  const std::string text = spec_.toText(0);
+  EXPECT_NE(text.find("comment=\"#\""), std::string::npos) << text;
+  EXPECT_NE(text.find("tabwidth=-1"), std::string::npos) << text;
+  // The reload after OK shows the library's refusal of the width.
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("'tabwidth=-1'"), std::string::npos) << messages_[0];
+}
+
+TEST_F(ImportWizard, TheLastPageEnablesWhatItsHeaderAndNamesAllow) {
+  bool clearBefore = true, clearAfter = false, typeListWithHeader = false, typeListWithout = true;
+  int32_t colhead = -1;
+  run([&](AsciiReadDialog& sheet) {
+    sheet.setCurrentPage(2);
+    clearBefore = sheet.item(kClearColumnInfo)->isEnabled();
+    typeListWithHeader = sheet.item(kHeaderType)->isEnabled();
+    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(kHeaderLines));
+    lines->setFocus();
+    lines->selectAll();
+    QTest::keyClicks(lines, "0");
+    typeListWithout = sheet.item(kHeaderType)->isEnabled();
+    colhead = spec_.colheadCount();
+    auto* name = dynamic_cast<QLineEdit*>(sheet.item(kNameField));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "first");
+    QTest::qWait(1200);
+    clearAfter = sheet.item(kClearColumnInfo)->isEnabled();
+    click(sheet, kClearColumnInfo);
+  });
+  EXPECT_FALSE(clearBefore) << "nothing typed yet";
+  EXPECT_TRUE(typeListWithHeader);
+  EXPECT_FALSE(typeListWithout) << "no header lines: no header type";
+  EXPECT_EQ(colhead, 0);
+  EXPECT_TRUE(clearAfter);
+  EXPECT_EQ(spec_.namesSet, 0) << "cleared";
+  EXPECT_TRUE(spec_.names.empty());
 }
 
 // An interactive WFOPEN of a text file: the wizard runs and the page holds
