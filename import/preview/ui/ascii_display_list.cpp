@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "import/preview/data_preview.h"
 #include "import/preview/read_spec.h"
@@ -253,6 +254,11 @@ void AsciiDisplayList::invalidateStrips() {
     if (s != nullptr) s->update();
 }
 
+void AsciiDisplayList::setColumnBreaks(std::vector<int32_t> breaks) {
+  breaks_ = std::move(breaks);
+  update();
+}
+
 void AsciiDisplayList::scrollRowsBy(int32_t rows) {
   layout_.scrollRowsBy(rows);
   syncBars();
@@ -324,6 +330,12 @@ void AsciiDisplayList::paintPane(draw::Canvas& canvas, const gui::Rect&) {
       }
       left += layout_.gap() + widthChars;
     }
+  }
+  canvas.setPen({c.text, 1});
+  for (int32_t position : breaks_) {
+    const int32_t x = position * cw - layout_.offset();
+    if (x < 0 || x >= client.width) continue;
+    canvas.drawLine(x + 0.5, 0, x + 0.5, client.height);
   }
   const int32_t totalPixels = layout_.totalWidthChars() * cw - layout_.offset();
   if (editing && totalPixels < client.width) {

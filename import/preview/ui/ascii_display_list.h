@@ -6,6 +6,7 @@
 // it. The arithmetic lives in PreviewGridLayout; this draws it.
 
 #include <cstdint>
+#include <vector>
 
 #include "gui/windows/pane_widget.h"
 #include "import/preview/preview_grid_layout.h"
@@ -77,6 +78,10 @@ class AsciiDisplayList : public gui::PaneWidget {
   void selectColumn(int32_t column, int32_t notify);
   void invalidateStrips();
   void scrollRowsBy(int32_t rows);
+  // The column breaks, in characters from the grid's start, drawn as lines
+  // (the fixed-width page edits them).
+  void setColumnBreaks(std::vector<int32_t> breaks);
+  const std::vector<int32_t>& columnBreaks() const { return breaks_; }
 
   int32_t selectedColumn() const { return selected_; }
   const PreviewGridLayout& layout() const { return layout_; }
@@ -106,6 +111,7 @@ class AsciiDisplayList : public gui::PaneWidget {
   draw::FontSpec font_;
   PreviewGridLayout layout_;
   int32_t selected_ = -1;
+  std::vector<int32_t> breaks_;
   GridStrip* columnHeader_ = nullptr;
   GridStrip* ruler_ = nullptr;
   GridStrip* lineNumbers_ = nullptr;

@@ -27,6 +27,7 @@
 #include "gui/qt_backend.h"
 #include "import/preview/ds_data_preview.h"
 #include "import/preview/import_wizard.h"
+#include "import/preview/preview_grid_layout.h"
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/ascii_pages.h"
 #include "import/preview/ui/data_display_page.h"
@@ -422,6 +423,48 @@ TEST_F(ImportWizard, TheLastPageEnablesWhatItsHeaderAndNamesAllow) {
   EXPECT_TRUE(clearAfter);
   EXPECT_EQ(spec_.namesSet, 0) << "cleared";
   EXPECT_TRUE(spec_.names.empty());
+}
+
+struct AcceptingParent final : DataDisplayParent {
+  int32_t columnSelected(int32_t, int32_t) override { return 1; }
+};
+
+// Pixels of the grid: column breaks as lines, and in editing mode a hatch
+// past the last column over the window colour; outside it the button face.
+TEST_F(ImportWizard, TheGridDrawsBreaksAndHatchesPastTheLastColumnWhileEditing) {
+  spec_.parse("", 0);
+  preview_->load(spec_, kPreviewUndivided | kPreviewRawFields, 100);
+  ASSERT_EQ(preview_->state(), kPreviewLoaded);
+  AcceptingParent parent;
+  importui::AsciiDisplayList grid(*preview_, spec_, parent, importui::kGridId, {});
+  grid.resize(640, 200);
+  const QPalette& palette = grid.palette();
+  const QRgb text = palette.color(QPalette::WindowText).rgb();
+  const QRgb window = palette.color(QPalette::Base).rgb();
+  const QRgb face = palette.color(QPalette::Button).rgb();
+  const GridRgb hatch = hatchColour({qRed(text), qGreen(text), qBlue(text)}, {qRed(window), qGreen(window), qBlue(window)});
+  const QRgb hatchRgb = qRgb(hatch.red, hatch.green, hatch.blue);
+
+  grid.rebuild(kPreviewBreakEditing | kPreviewUndivided | kPreviewRawFields, 1);
+  grid.setColumnBreaks({3});
+  const int32_t cw = grid.layout().charWidth();
+  const int32_t past = grid.layout().totalWidthChars() * cw + 20;
+  ASSERT_LT(past + 16, 640);
+  QImage pixels = grid.grab().toImage();
+  EXPECT_EQ(pixels.pixel(3 * cw, 190), text) << "the break runs to the bottom";
+  int32_t hatched = 0, plain = 0;
+  for (int y = 100; y < 116; ++y)
+    for (int x = past; x < past + 16; ++x) {
+      hatched += pixels.pixel(x, y) == hatchRgb;
+      plain += pixels.pixel(x, y) == window;
+    }
+  EXPECT_GT(hatched, 0);
+  EXPECT_GT(plain, 0);
+  EXPECT_EQ(hatched + plain, 256);
+
+  grid.rebuild(kPreviewUndivided | kPreviewRawFields, 1);
+  pixels = grid.grab().toImage();
+  EXPECT_EQ(pixels.pixel(past, 100), face) << "no hatch outside editing";
 }
 
 // An interactive WFOPEN of a text file: the wizard runs and the page holds
