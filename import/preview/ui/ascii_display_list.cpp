@@ -254,6 +254,17 @@ void AsciiDisplayList::invalidateStrips() {
     if (s != nullptr) s->update();
 }
 
+void AsciiDisplayList::moveWithStrips(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
+  const QPoint shift(x - this->x(), y - this->y());
+  setGeometry(x, y, width, height);
+  for (GridStrip* s : {ruler_, columnHeader_, rowHeader_, corner_, lineNumbers_}) {
+    if (s == nullptr) continue;
+    s->move(s->pos() + shift);
+    if (repaint) s->update();
+  }
+  if (repaint) update();
+}
+
 void AsciiDisplayList::setColumnBreaks(std::vector<int32_t> breaks) {
   breaks_ = std::move(breaks);
   update();

@@ -77,6 +77,9 @@ class AsciiDisplayList : public gui::PaneWidget {
   // The column becomes the selected one when the parent accepts it.
   void selectColumn(int32_t column, int32_t notify);
   void invalidateStrips();
+  // Moves and sizes the grid; the strips move by as much as its top-left
+  // corner and keep their sizes.
+  void moveWithStrips(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
   void scrollRowsBy(int32_t rows);
   // The column breaks, in characters from the grid's start, drawn as lines
   // (the fixed-width page edits them).

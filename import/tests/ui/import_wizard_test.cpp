@@ -186,6 +186,24 @@ TEST_F(ImportWizard, NextOnTheLastPageEndsTheWizardAndCancelAnswersTwo) {
   EXPECT_FALSE(nextEnabled) << "no step after the wizard";
 }
 
+TEST_F(ImportWizard, AReopenedWizardShowsWhereItWasClosedWithTheNormalCursor) {
+  QPoint first, second;
+  int32_t busyInside = -1;
+  ui::pushBusyCursor();
+  run([&](AsciiReadDialog& sheet) {
+    busyInside = ui::busyCursorDepth();
+    sheet.move(sheet.pos() + QPoint(37, 21));
+    first = sheet.pos();
+  });
+  EXPECT_EQ(ui::busyCursorDepth(), 1) << "the depth comes back after the wizard";
+  ui::popBusyCursor();
+  EXPECT_EQ(busyInside, 0);
+  EXPECT_EQ(position_[0], first.x());
+  EXPECT_EQ(position_[1], first.y());
+  run([&](AsciiReadDialog& sheet) { second = sheet.pos(); }, ImportWizardRequest{.startAtLastPage = true});
+  EXPECT_EQ(second, first);
+}
+
 TEST_F(ImportWizard, TheColumnPageIsMadeAgainOnNext) {
   std::vector<std::string> pages;
   run([&](AsciiReadDialog& sheet) {
@@ -338,6 +356,27 @@ TEST_F(ImportWizard, NamesTypedOnTheLastPageReachTheSpecification) {
   ASSERT_EQ(spec_.namesSet, 1);
   EXPECT_EQ(spec_.names, (std::vector<std::string>{"", "fruit", ""}));
   EXPECT_NE(spec_.toText(0).find("names=(,fruit,)"), std::string::npos) << spec_.toText(0);
+}
+
+TEST_F(ImportWizard, TheColumnHeaderMovesWithTheGrid) {
+  QPoint gridBefore, headerBefore, gridAfter, headerAfter;
+  QSize headerSize, headerSizeAfter;
+  run([&](AsciiReadDialog& sheet) {
+    sheet.setCurrentPage(2);
+    importui::AsciiDisplayList& grid = shownPage(sheet)->grid();
+    QWidget* header = grid.strip(importui::GridStrip::Kind::ColumnHeader);
+    ASSERT_NE(header, nullptr);
+    gridBefore = grid.pos();
+    headerBefore = header->pos();
+    headerSize = header->size();
+    grid.moveWithStrips(grid.x() + 10, grid.y() + 4, grid.width() - 30, grid.height() - 8, true);
+    gridAfter = grid.pos();
+    headerAfter = header->pos();
+    headerSizeAfter = header->size();
+  });
+  EXPECT_EQ(gridAfter - gridBefore, QPoint(10, 4));
+  EXPECT_EQ(headerAfter - headerBefore, QPoint(10, 4));
+  EXPECT_EQ(headerSizeAfter, headerSize);
 }
 
 TEST_F(ImportWizard, TheQuoteListShowsTheApostropheFirst) {
