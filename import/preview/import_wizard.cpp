@@ -1,8 +1,14 @@
 #include "import/preview/import_wizard.h"
 
+#include <memory>
 #include <utility>
 
 #include "import/preview/data_preview.h"
+#include "import/preview/ds_data_preview.h"
+#include "import/transfer/dataset_wrappers.h"
+#include "import/transfer/foreign_import.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/thread_error.h"
 #include "import/preview/read_spec.h"
 #include "import/transfer/display_formats.h"
 #include "import/transfer/transfer_spec.h"
@@ -15,9 +21,58 @@ ImportWizardRunner& installedRunner() {
   return runner;
 }
 
+constexpr int32_t kCancelledError = 999;
+
+// The wizard over a dataset of the load commands: text and binary sources
+// whose table nobody named, while a user can answer; a Back from the import
+// engine opens it again on its last page, at the same place.
+class DatasetWizardSession final : public ImportWizardSession {
+ public:
+  bool applies(const TransferSpec& spec) const override {
+    if (!importWizardInstalled() || !ui::canAskUser()) return false;
+    if (spec.formatId != kReadSpecText && spec.formatId != kReadSpecBinary) return false;
+    return runs_ > 0 || spec.table.empty() || spec.table == kDefaultTable;
+  }
+
+  bool chooseTable(Dataset_r& dataset, bool intoExistingPage) override {
+    TransferSpec& spec = dataset.spec;
+    if (readSpec_ == nullptr) readSpec_ = std::make_unique<ReadSpec>(spec.formatId);
+    DsDataPreview preview(dataset.handle);
+    ImportWizardRequest request;
+    request.preview = &preview;
+    request.spec = readSpec_.get();
+    request.startAtLastPage = runs_ > 0;
+    request.extraSteps = intoExistingPage ? 1 : 0;
+    request.fromFile = spec.name.find('<') == std::string::npos;
+    int32_t pages = 0;
+    request.pageCount = &pages;
+    request.windowPosition = &position_;
+    request.captionFormatId = spec.formatId;
+    ++runs_;
+    const int32_t answer = runImportWizard(request);
+    if (threadErrorPending()) return false;
+    if (answer != kWizardNextButton && answer != kWizardFinishButton) {
+      threadErrorSet(kCancelledError);
+      return false;
+    }
+    spec.table = readSpec_->toText(0);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<ReadSpec> readSpec_;
+  int32_t runs_ = 0;
+  std::array<int32_t, 2> position_{-99, -99};
+};
+
 }  // namespace
 
 ImportWizardRunner installImportWizardRunner(ImportWizardRunner runner) {
+  // The load commands open a session of the wizard only while one can show.
+  if (runner)
+    installImportWizardSessions([] { return std::make_unique<DatasetWizardSession>(); });
+  else
+    installImportWizardSessions({});
   return std::exchange(installedRunner(), std::move(runner));
 }
 

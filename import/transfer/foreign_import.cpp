@@ -16,9 +16,6 @@
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
-#include "import/preview/ds_data_preview.h"
-#include "import/preview/import_wizard.h"
-#include "import/preview/read_spec.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/display_formats.h"
 #include "import/transfer/foreign_export.h"
@@ -116,51 +113,14 @@ bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
   return true;
 }
 
-// The wizard's state across the passes of one command: its ReadSpec, how
-// often it ran and where its window was.
-struct WizardPass {
-  std::unique_ptr<ReadSpec> readSpec;
-  int32_t runs = 0;
-  std::array<int32_t, 2> position{-99, -99};
-};
-
-// Text and binary sources whose table nobody named are divided in the
-// import wizard when a user can answer it; a Back from the import engine
-// opens it again on its last page.
-bool wantsImportWizard(const TransferSpec& spec, const WizardPass& pass) {
-  if (!importWizardInstalled() || !ui::canAskUser()) return false;
-  if (spec.formatId != kReadSpecText && spec.formatId != kReadSpecBinary) return false;
-  return pass.runs > 0 || spec.table.empty() || spec.table == kDefaultTable;
-}
-
-// Runs the wizard over the dataset; its ReadSpec's text becomes the table.
-// False with 999 pending after Cancel.
-bool runWizardForTable(Dataset_r& dataset, WizardPass& pass, bool intoExistingPage) {
-  TransferSpec& spec = dataset.spec;
-  if (pass.readSpec == nullptr) pass.readSpec = std::make_unique<ReadSpec>(spec.formatId);
-  DsDataPreview preview(dataset.handle);
-  ImportWizardRequest request;
-  request.preview = &preview;
-  request.spec = pass.readSpec.get();
-  request.startAtLastPage = pass.runs > 0;
-  request.extraSteps = intoExistingPage ? 1 : 0;
-  request.fromFile = spec.name.find('<') == std::string::npos;
-  int32_t pages = 0;
-  request.pageCount = &pages;
-  request.windowPosition = &pass.position;
-  request.captionFormatId = spec.formatId;
-  ++pass.runs;
-  const int32_t answer = runImportWizard(request);
-  if (threadErrorPending()) return false;
-  if (answer != kWizardNextButton && answer != kWizardFinishButton) {
-    threadErrorSet(kCancelledError);
-    return false;
-  }
-  spec.table = pass.readSpec->toText(0);
-  return true;
+ImportWizardSessionFactory& wizardSessions() {
+  static ImportWizardSessionFactory factory;
+  return factory;
 }
 
 }  // namespace
+
+void installImportWizardSessions(ImportWizardSessionFactory factory) { wizardSessions() = std::move(factory); }
 
 int32_t chooseImportTable(Dataset_r& dataset) {
   TransferSpec& spec = dataset.spec;
@@ -399,7 +359,10 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
   int32_t method = importmethod::kUndecided;
   std::array<int32_t, 2> wizardState{-99, -99};
   WizardPosition position;
-  WizardPass wizardPass;
+  // One wizard for the command's passes: a Back from the import engine
+  // opens it again where it was left.
+  std::unique_ptr<ImportWizardSession> wizard =
+      interactive && wizardSessions() ? wizardSessions()() : std::unique_ptr<ImportWizardSession>();
   bool truncated = false;
   for (;;) {
     workbook* opened = nullptr;
@@ -409,8 +372,8 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     if (format >= transferformat::kFirstDataset && format <= transferformat::kLastDataset) {
       Dataset_r dataset(spec);
       if (threadErrorPending()) return;
-      if (interactive && wantsImportWizard(spec, wizardPass)) {
-        if (!runWizardForTable(dataset, wizardPass, destPage != nullptr)) return;
+      if (wizard != nullptr && wizard->applies(spec)) {
+        if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
       } else if (chooseImportTable(dataset) < 0) {
         return;
       }
