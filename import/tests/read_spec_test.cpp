@@ -27,9 +27,9 @@ struct WriteCase {
   const char* text;
 };
 
-TEST(ReadSpecText, EachSourceWritesItsGrammar) {
+std::vector<WriteCase> writeCases() {
   auto parsed = [](ReadSpec& s) { s.parse("", 0); };
-  const WriteCase cases[] = {
+  return {
       {"fresh text", 113, [](ReadSpec&) {}, 0, ""},
       {"fresh text undivided", 113, [](ReadSpec&) {}, 1, "fieldtype=undivided, emptylines=keep"},
       {"fresh text raw", 113, [](ReadSpec&) {}, 6, "namepos=raw, rawfields"},
@@ -166,7 +166,10 @@ TEST(ReadSpecText, EachSourceWritesItsGrammar) {
        0, "table='Table 2', skip=1"},
       {"no source", -1, parsed, 0, ""},
   };
-  for (const WriteCase& c : cases) {
+}
+
+TEST(ReadSpecText, EachSourceWritesItsGrammar) {
+  for (const WriteCase& c : writeCases()) {
     SCOPED_TRACE(c.what);
     ReadSpec spec(c.formatId);
     c.setUp(spec);
@@ -382,6 +385,36 @@ void expectTableMatches(const std::string& file, const std::string& tableText,
   EXPECT_EQ(more, 0);
   EXPECT_EQ(DsCloseTable(d), 0);
   EXPECT_EQ(DsCloseDataset(d), 0);
+}
+
+// Every text-file text of the table above is one the library opens.
+TEST(ReadSpecText, TheLibraryOpensEveryWrittenText) {
+  for (const WriteCase& c : writeCases()) {
+    if (c.formatId != 113 && c.formatId != 114) continue;
+    SCOPED_TRACE(c.what);
+    ReadSpec spec(c.formatId);
+    c.setUp(spec);
+    const std::string text = spec.toText(c.flags);
+    const std::string file = spec.binaryFile ? std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/preview/two_records.bin"
+                                             : dataFile("quoted_commas.csv");
+    Dataset* d = nullptr;
+    ASSERT_EQ(DsOpenDataset(&d, c.formatId, file.c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "", "", 0, 0,
+                            0),
+              0);
+    char message[256] = {};
+    const int opened = DsOpenTable(d, text.c_str(), 0, 0);
+    if (opened != 0) (void)DsGetErrMsg(message, 255, nullptr);
+    // Binary records read only through a format statement (or undivided):
+    // the library refuses the layout alone, as the binary page expects.
+    const bool refused = spec.binaryFile && spec.formatText.empty() && (c.flags & kSpecUndivided) == 0;
+    if (refused)
+      EXPECT_NE(std::string(message).find("explicit format"), std::string::npos) << text << ": " << message;
+    else
+      EXPECT_EQ(opened, 0) << text << ": " << message;
+    (void)DsCloseTable(d);
+    (void)DsCloseDataset(d);
+    DsClearError();
+  }
 }
 
 TEST(ReadSpecText, TheLibraryReadsWrittenTextsAsCsvDoes) {

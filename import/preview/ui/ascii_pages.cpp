@@ -169,10 +169,11 @@ std::string fieldText(const gui::PropertyPage& page, int32_t id, size_t limit) {
   return text;
 }
 
-// An "Invalid value for" error with its subject, shown over the page.
-bool refuse(const char* subject) {
+// An "Invalid value for" error with its subject; it replaces one set by an
+// earlier check.
+void refuse(const char* subject) {
+  threadErrorClear();
   threadErrorSetWithTexts(kInvalidValueError, vstring(subject), vstring());
-  return false;
 }
 
 bool showRefusal() {
@@ -281,7 +282,7 @@ void AsciiDlgPage::enableForRecordType() {
 
 bool AsciiDlgPage::exchangeData(bool save) {
   if (!save && !dataExchanged()) {
-    setChecked(*this, kDelimited + 0, spec_.fieldType == 0);
+    setChecked(*this, kDelimited, spec_.fieldType == 0);
     setChecked(*this, kFixedWidth, spec_.fieldType == 1);
     setChecked(*this, kExplicitFormat, spec_.fieldType == 2);
     setChecked(*this, kLines, spec_.recordType == 0);
@@ -375,13 +376,12 @@ int32_t AsciiDlgPage::refreshPreview(int32_t flag) {
   return done;
 }
 
+// A later failing check replaces the message of an earlier one.
 bool AsciiDlgPage::validatePage() {
-  bool ok = true;
-  if (spec_.skipCount() < 0) ok = refuse("Skip lines.");
-  if (spec_.recordType == 0 && spec_.recordLines < 0) ok = refuse("Lines per observation.");
-  if (spec_.recordType == 1 && spec_.recordLength < 0) ok = refuse("Chars per observation.");
-  if (spec_.recordType == 2 && spec_.recordFields < 0) ok = refuse("Values per observation.");
-  (void)ok;
+  if (spec_.skipCount() < 0) refuse("Skip lines.");
+  if (spec_.recordType == 0 && spec_.recordLines < 0) refuse("Lines per observation.");
+  if (spec_.recordType == 1 && spec_.recordLength < 0) refuse("Chars per observation.");
+  if (spec_.recordType == 2 && spec_.recordFields < 0) refuse("Values per observation.");
   return showRefusal();
 }
 
@@ -568,7 +568,7 @@ int32_t AsciiDlgPage3::refreshPreview(int32_t flag) {
 }
 
 bool AsciiDlgPage3::validatePage() {
-  if (spec_.colheadCount() < 0) (void)refuse("Header lines.");
+  if (spec_.colheadCount() < 0) refuse("Header lines.");
   return showRefusal();
 }
 

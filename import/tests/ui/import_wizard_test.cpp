@@ -464,6 +464,33 @@ TEST_F(ImportWizard, TheLastPageEnablesWhatItsHeaderAndNamesAllow) {
   EXPECT_TRUE(spec_.names.empty());
 }
 
+TEST_F(ImportWizard, TypeLettersAndTheHeaderCheckOfTheLastPage) {
+  int32_t typeCode = -1;
+  bool ended = true;
+  run([&](AsciiReadDialog& sheet) {
+    sheet.setCurrentPage(2);
+    auto* types = dynamic_cast<QComboBox*>(sheet.item(kTypeList));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 4);
+    EXPECT_EQ(types->currentIndex(), 2) << "column 0 holds numbers";
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Up);
+    typeCode = preview_->columnType(0);
+    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(kHeaderLines));
+    lines->setFocus();
+    lines->selectAll();
+    QTest::keyClicks(lines, "x");
+    click(sheet, gui::kWizardFinishId);
+    ended = sheet.hasEnded();
+  });
+  EXPECT_EQ(spec_.typesSet, 1);
+  EXPECT_EQ(spec_.columnTypes, (std::vector<char>{'A', 'W', 'W'})) << "Character for column 0";
+  EXPECT_EQ(typeCode, kPreviewText);
+  EXPECT_FALSE(ended);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_NE(messages_.back().find("Header lines."), std::string::npos) << messages_.back();
+}
+
 struct AcceptingParent final : DataDisplayParent {
   int32_t columnSelected(int32_t, int32_t) override { return 1; }
 };
