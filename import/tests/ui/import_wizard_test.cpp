@@ -379,6 +379,27 @@ TEST_F(ImportWizard, TheColumnHeaderMovesWithTheGrid) {
   EXPECT_EQ(headerSizeAfter, headerSize);
 }
 
+// Filling the custom field from the specification is no edit: a standard
+// delimiter stays chosen. Choosing custom then takes the field's whole text.
+TEST_F(ImportWizard, CustomDelimitersTakeTheFieldsTextWhenChosen) {
+  spec_.parse("", 0);
+  spec_.delimiterSet = 1;
+  spec_.delimiter = 0;
+  spec_.customText = ";|";
+  int32_t customAfterFill = -1;
+  bool fieldEnabled = true;
+  run([&](AsciiReadDialog& sheet) {
+    click(sheet, gui::kWizardNextId);
+    customAfterFill = spec_.customDelimiter;
+    fieldEnabled = sheet.item(kCustomField)->isEnabled();
+    clickOption(sheet, kCustom);
+  });
+  EXPECT_EQ(customAfterFill, 0);
+  EXPECT_FALSE(fieldEnabled) << "no typing while the standard delimiter is chosen";
+  EXPECT_EQ(spec_.customDelimiter, 1);
+  EXPECT_EQ(spec_.customText, ";|");
+}
+
 TEST_F(ImportWizard, TheQuoteListShowsTheApostropheFirst) {
   std::vector<std::string> items;
   run([&](AsciiReadDialog& sheet) {
