@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
 
 #include "import/preview/data_preview.h"
 #include "import/preview/import_wizard.h"
@@ -83,28 +84,35 @@ void DataDisplayPage::onTimer(int32_t id) {
   (void)refreshPreview(1);
 }
 
-int32_t DataDisplayPage::refreshPreview(int32_t flag) {
-  if (preview_.state() == kPreviewLoading) return 0;
-  const int32_t bits = previewLoadBits(previewMode(), spec_);
-  if (!validatePage()) return 0;
+int32_t runPreviewRefresh(IDataPreview& preview, ReadSpec& spec, int32_t pageBits,
+                          const std::function<bool()>& validate, AsciiDisplayList& grid, QWidget* skipField,
+                          int32_t& skipCaret, int32_t flag) {
+  if (preview.state() == kPreviewLoading) return 0;
+  const int32_t bits = previewLoadBits(pageBits, spec);
+  if (!validate()) return 0;
   {
     BusyCursor busy;
-    preview_.load(spec_, bits, kPreviewRows);
+    preview.load(spec, bits, kPreviewRows);
   }
-  ++refreshCount_;
   if (threadErrorPending()) {
     showThreadError();
     return 0;
   }
-  if (skipCaret_ >= 0) {
-    if (auto* field = dynamic_cast<QLineEdit*>(item(kSkipField))) field->setCursorPosition(skipCaret_);
-    skipCaret_ = -1;
+  if (skipCaret >= 0) {
+    if (auto* field = dynamic_cast<QLineEdit*>(skipField)) field->setCursorPosition(skipCaret);
+    skipCaret = -1;
   }
-  grid_->rebuild(bits, flag);
-  grid_->repaint();
-  grid_->invalidateStrips();
+  grid.rebuild(bits, flag);
+  grid.repaint();
+  grid.invalidateStrips();
   if (threadErrorPending()) showThreadError();
   return 1;
+}
+
+int32_t DataDisplayPage::refreshPreview(int32_t flag) {
+  ++refreshCount_;
+  return runPreviewRefresh(preview_, spec_, previewMode(), [this] { return validatePage(); }, *grid_,
+                           item(kSkipField), skipCaret_, flag);
 }
 
 int32_t DataDisplayPage::numberOfField(int32_t id) const {

@@ -7,6 +7,7 @@
 // field (timer 990).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -32,6 +33,15 @@ inline constexpr int32_t kSkipField = 6412;
 inline constexpr int32_t kSkipSpin = 6444;
 inline constexpr int32_t kRefreshTimer = 990;
 inline constexpr int32_t kInvalidValueError = 1523;
+
+// The refresh of every preview window: skipped while a load runs or the
+// window's check fails; otherwise the preview loads 100 rows with the
+// window's mode bits and those of its source, a load error is shown, the
+// caret of the skip field goes back, and the grid is rebuilt and redrawn.
+// 1 when the preview was reloaded.
+int32_t runPreviewRefresh(IDataPreview& preview, ReadSpec& spec, int32_t pageBits,
+                          const std::function<bool()>& validate, AsciiDisplayList& grid, QWidget* skipField,
+                          int32_t& skipCaret, int32_t flag);
 
 class DataDisplayPage : public gui::PropertyPage, public DataDisplayParent {
  public:
@@ -61,7 +71,8 @@ class DataDisplayPage : public gui::PropertyPage, public DataDisplayParent {
   // A page taken out of the sheet fills its controls again when it returns.
   void clearDataExchanged() { exchanged_ = false; }
   bool refreshPending() const;
-  // Reloads done, for the window's owner and its tests.
+  // Reloads asked for (skipped ones included), for the window's owner and
+  // its tests.
   int32_t refreshCount() const { return refreshCount_; }
 
  protected:

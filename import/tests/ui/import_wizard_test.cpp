@@ -23,6 +23,7 @@
 
 #include "dataset/api/dataset_exports.h"
 #include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/qt_backend.h"
 #include "import/preview/ds_data_preview.h"
@@ -30,6 +31,7 @@
 #include "import/preview/preview_grid_layout.h"
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/ascii_pages.h"
+#include "import/preview/ui/data_display_dialog.h"
 #include "import/preview/ui/data_display_page.h"
 #include "import/preview/ui/data_display_wizard.h"
 #include "platform/testing/test_support.h"
@@ -552,6 +554,55 @@ TEST_F(ImportWizard, TheGridDrawsBreaksAndHatchesPastTheLastColumnWhileEditing) 
   grid.rebuild(kPreviewUndivided | kPreviewRawFields, 1);
   pixels = grid.grab().toImage();
   EXPECT_EQ(pixels.pixel(past, 100), face) << "no hatch outside editing";
+}
+
+// A dialog over the preview with the workfile-import dialog's strips.
+constexpr gui::ControlTemplate kPreviewDialogControls[] = {
+    {6489, gui::ControlKind::ListBox, "", {7, 7, 30, 12}},
+    {6425, gui::ControlKind::ListBox, "", {37, 7, 200, 12}},
+    {6488, gui::ControlKind::ListBox, "", {7, 19, 30, 80}},
+    {6424, gui::ControlKind::ListBox, "", {37, 19, 200, 80}},
+};
+constexpr gui::DialogTemplate kPreviewDialog{"TEST_PREVIEW_DIALOG", "Preview", {250, 110}, "MS Shell Dlg", 8,
+                                             kPreviewDialogControls};
+
+class PreviewDialog final : public importui::DataDisplayDlg {
+ public:
+  PreviewDialog(IDataPreview& preview, ReadSpec& spec) : DataDisplayDlg("TEST_PREVIEW_DIALOG", nullptr, preview, spec) {
+    setGrid(std::make_unique<importui::AsciiDisplayList>(
+        preview, spec, *this, importui::kGridId,
+        importui::AsciiDisplayList::StripIds{.columnHeader = 6425, .rowHeader = 6488, .corner = 6489}));
+  }
+  int32_t previewMode() const override { return 0; }
+  int32_t refreshPreview(int32_t flag) override {
+    ++refreshes;
+    return DataDisplayDlg::refreshPreview(flag);
+  }
+  int32_t refreshes = 0;
+};
+
+TEST_F(ImportWizard, ADialogOverThePreviewKeepsTheSameRefresh) {
+  gui::registerDialogTemplate(kPreviewDialog);
+  PreviewDialog dialog(*preview_, spec_);
+  dialog.initialise();
+  importui::AsciiDisplayList* grid = dialog.grid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_NE(grid->strip(importui::GridStrip::Kind::RowHeader), nullptr);
+  EXPECT_NE(grid->strip(importui::GridStrip::Kind::Corner), nullptr);
+  EXPECT_EQ(grid->strip(importui::GridStrip::Kind::Ruler), nullptr);
+  EXPECT_EQ(dialog.refreshPreview(1), 1);
+  EXPECT_EQ(preview_->state(), kPreviewLoaded);
+  EXPECT_EQ(grid->layout().dataRows(), 3) << "the header rows became names";
+  const int32_t before = dialog.refreshes;
+  dialog.scheduleRefresh();
+  dialog.scheduleRefresh();
+  EXPECT_TRUE(dialog.refreshPending());
+  QTest::qWait(1200);
+  EXPECT_EQ(dialog.refreshes, before + 1);
+  dialog.setRefreshNow();
+  dialog.scheduleRefresh();
+  EXPECT_EQ(dialog.refreshes, before + 2);
+  EXPECT_FALSE(dialog.refreshPending());
 }
 
 // An interactive WFOPEN of a text file: the wizard runs and the page holds
