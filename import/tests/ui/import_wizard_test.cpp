@@ -240,6 +240,7 @@ TEST_F(ImportWizard, AnUndividedSourceStartsOnItsLastPage) {
 
 TEST_F(ImportWizard, ADelimiterChoiceReloadsAtOnce) {
   int32_t before = -1, after = -1;
+  QRgb lineTick = 0, lineText = 1;
   bool pending = true;
   run([&](AsciiReadDialog& sheet) {
     click(sheet, gui::kWizardNextId);
@@ -251,10 +252,16 @@ TEST_F(ImportWizard, ADelimiterChoiceReloadsAtOnce) {
     QTest::keyClick(list, Qt::Key_Down);
     after = page->refreshCount();
     pending = page->refreshPending();
+    QWidget* numbers = page->grid().strip(importui::GridStrip::Kind::LineNumbers);
+    ASSERT_NE(numbers, nullptr);
+    const QImage pixels = numbers->grab().toImage();
+    lineTick = pixels.pixel(numbers->width() - 2, page->grid().layout().lineHeight());
+    lineText = numbers->palette().color(QPalette::WindowText).rgb();
   });
   EXPECT_EQ(after, before + 1);
   EXPECT_FALSE(pending);
   EXPECT_EQ(spec_.delimiter, 1) << "single tab";
+  EXPECT_EQ(lineTick, lineText) << "a tick at the right edge under the first line";
 }
 
 TEST_F(ImportWizard, TypingReloadsOnceASecondAfterTheLastKeyAndTheSpinAtOnce) {
