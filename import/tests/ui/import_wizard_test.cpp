@@ -521,6 +521,80 @@ TEST_F(ImportWizard, TypeLettersAndTheHeaderCheckOfTheLastPage) {
   EXPECT_NE(messages_.back().find("Header lines."), std::string::npos) << messages_.back();
 }
 
+TEST_F(ImportWizard, NamesChangeOnlyWhenTheirTextDoesAndAnEmptyNameStaysOnce) {
+  int32_t setAfterSame = -1;
+  std::vector<std::string> afterCase;
+  std::string shownAfterEmpty, shownLater;
+  run([&](AsciiReadDialog& sheet) {
+    sheet.setCurrentPage(2);
+    DataDisplayPage* page = shownPage(sheet);
+    page->grid().selectColumn(1, 0);
+    auto* name = dynamic_cast<QLineEdit*>(sheet.item(kNameField));
+    // Each text replaces the field's in one change, as a paste does.
+    const auto type = [&](const char* text) {
+      name->setFocus();
+      name->selectAll();
+      if (*text == '\0')
+        QTest::keyClick(name, Qt::Key_Delete);
+      else
+        name->insert(QString::fromLatin1(text));
+      QTest::qWait(1100);
+    };
+    type(ui::qt::fromQString(name->text()).c_str());
+    setAfterSame = spec_.namesSet;
+    type("NAME");
+    afterCase = spec_.names;
+    type("");
+    shownAfterEmpty = ui::qt::fromQString(name->text());
+    (void)page->refreshPreview(1);
+    shownLater = ui::qt::fromQString(name->text());
+  });
+  EXPECT_EQ(setAfterSame, 0) << "the same text is no new name";
+  EXPECT_EQ(afterCase, (std::vector<std::string>{"", "NAME", ""})) << "letter case counts";
+  EXPECT_EQ(shownAfterEmpty, "") << "the emptied field stays empty after its refresh";
+  EXPECT_STRCASEEQ(shownLater.c_str(), "name") << "the refresh after that refills it";
+}
+
+TEST_F(ImportWizard, BackIsRefusedWhileTheCheckFailsAndTheTimerRuns) {
+  bool pending = false, onLastPage = false;
+  run([&](AsciiReadDialog& sheet) {
+    sheet.setCurrentPage(2);
+    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(kHeaderLines));
+    lines->setFocus();
+    lines->selectAll();
+    QTest::keyClicks(lines, "-");
+    click(sheet, gui::kWizardBackId);
+    onLastPage = sheet.currentPage() == 2;
+    pending = shownPage(sheet)->refreshPending();
+  });
+  EXPECT_TRUE(onLastPage);
+  EXPECT_TRUE(pending);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("Header lines."), std::string::npos) << messages_[0];
+}
+
+// A preview whose load is still running.
+class LoadingPreview final : public IDataPreview {
+ public:
+  int32_t loads = 0;
+  int32_t state() const override { return kPreviewLoading; }
+  int32_t tableCount() override { return 0; }
+  int32_t defaultTable() override { return 0; }
+  void tableInfo(std::string&, std::string&, int32_t) override {}
+  void load(ReadSpec&, int32_t, int32_t) override { ++loads; }
+  int32_t columnCount() const override { return -1; }
+  int32_t firstColumn() const override { return -1; }
+  int32_t columnWidth(int32_t) const override { return -1; }
+  void setColumnType(int32_t, int32_t) override {}
+  int32_t columnType(int32_t) const override { return 0; }
+  char justification(int32_t) const override { return 'L'; }
+  int32_t rowCount() const override { return -1; }
+  int32_t headerRowCount() const override { return 0; }
+  const char* cellText(int32_t, int32_t) override { return nullptr; }
+  const char* rowLabelText(int32_t) override { return ""; }
+  bool indexLists(std::string&, std::string&) override { return false; }
+};
+
 struct AcceptingParent final : DataDisplayParent {
   int32_t columnSelected(int32_t, int32_t) override { return 1; }
 };
@@ -610,6 +684,12 @@ TEST_F(ImportWizard, ADialogOverThePreviewKeepsTheSameRefresh) {
   dialog.scheduleRefresh();
   EXPECT_EQ(dialog.refreshes, before + 2);
   EXPECT_FALSE(dialog.refreshPending());
+
+  LoadingPreview loading;
+  PreviewDialog busy(loading, spec_);
+  busy.initialise();
+  EXPECT_EQ(busy.refreshPreview(1), 0) << "a load still runs";
+  EXPECT_EQ(loading.loads, 0);
 }
 
 // An interactive WFOPEN of a text file: the wizard runs and the page holds
