@@ -42,7 +42,8 @@ std::string hexDumpText(const uint8_t* bytes, size_t count) {
     text += ' ';
     if ((i + 1) % 8 == 0 || i + 1 == count) text += ' ';
   }
-  for (size_t i = 0; i < count; ++i) text += bytes[i] < 32 || bytes[i] > 127 ? '.' : static_cast<char>(bytes[i]);
+  for (size_t i = 0; i < count; ++i)
+    text += bytes[i] < 32 || bytes[i] > 127 ? '.' : static_cast<char>(bytes[i]);
   return text;
 }
 
@@ -118,7 +119,8 @@ void DsDataPreview::appendCell(const char* text, size_t length, int32_t column) 
 
 void DsDataPreview::load(ReadSpec& spec, int32_t flags, int32_t rows) {
   const std::string text = spec.toText(flags & kFlagBitsOfText);
-  if (!loadedText_.empty() && loadedText_ == text && (loadFlags_ & kFlagBitsOfText) == (flags & kFlagBitsOfText))
+  if (!loadedText_.empty() && loadedText_ == text &&
+      (loadFlags_ & kFlagBitsOfText) == (flags & kFlagBitsOfText))
     return;
   loadTable(text, flags, rows, spec.colheadCount());
   if (threadErrorPending() || state_ != kPreviewLoaded) return;
@@ -150,7 +152,8 @@ void DsDataPreview::loadTable(const std::string& text, int32_t flags, int32_t ro
   {
     std::vector<char> report(32768, '\0');
     int value = 0;
-    if (!datasetCallOk(DsGetOpenTableInfo(dataset_, report.data(), static_cast<int>(report.size()) - 1, &value)))
+    if (!datasetCallOk(
+            DsGetOpenTableInfo(dataset_, report.data(), static_cast<int>(report.size()) - 1, &value)))
       return finish();
     tableReport_ = report.data();
   }
@@ -166,7 +169,8 @@ void DsDataPreview::loadTable(const std::string& text, int32_t flags, int32_t ro
   for (int i = 0; i < count; ++i) {
     char name[257] = {}, label[257] = {}, labelTable[257] = {};
     DsVarRecord record{};
-    if (!datasetCallOk(DsGetVar(dataset_, i, name, 256, label, 256, labelTable, 256, &record))) return finish();
+    if (!datasetCallOk(DsGetVar(dataset_, i, name, 256, label, 256, labelTable, 256, &record)))
+      return finish();
     int type = 0, width = 0;
     if (!datasetCallOk(DsDecodeVarFormat(&type, &width, &record))) return finish();
     columnTypes_[static_cast<size_t>(i)] = static_cast<uint8_t>(type);
@@ -184,7 +188,8 @@ void DsDataPreview::loadTable(const std::string& text, int32_t flags, int32_t ro
   if ((flags & kPreviewRawNames) != 0) {
     headerRows_ = 0;
     for (const std::string& header : headers)
-      headerRows_ = std::max(headerRows_, static_cast<int32_t>(std::count(header.begin(), header.end(), '\n')));
+      headerRows_ =
+          std::max(headerRows_, static_cast<int32_t>(std::count(header.begin(), header.end(), '\n')));
   } else {
     headerRows_ = (flags & kPreviewUndivided) != 0 ? std::max(headerCount, 0) : 2;
   }

@@ -5,13 +5,13 @@
 
 #include "import/preview/data_preview.h"
 #include "import/preview/ds_data_preview.h"
+#include "import/preview/read_spec.h"
 #include "import/transfer/dataset_wrappers.h"
+#include "import/transfer/display_formats.h"
 #include "import/transfer/foreign_import.h"
+#include "import/transfer/transfer_spec.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/thread_error.h"
-#include "import/preview/read_spec.h"
-#include "import/transfer/display_formats.h"
-#include "import/transfer/transfer_spec.h"
 
 namespace tamrix {
 namespace {

@@ -60,7 +60,8 @@ const char* PreviewCellBlock::cell(int32_t row, int32_t column) {
   const size_t rowEnd = static_cast<size_t>(rowStarts_[static_cast<size_t>(row) + 1]);
   while (at < column) {
     if (position + 3 > rowEnd) return "";  // a row that ended early
-    const size_t length = static_cast<uint8_t>(block_[position]) | (static_cast<uint8_t>(block_[position + 1]) << 8);
+    const size_t length =
+        static_cast<uint8_t>(block_[position]) | (static_cast<uint8_t>(block_[position + 1]) << 8);
     position += length + 3;
     ++at;
   }

@@ -25,7 +25,8 @@ void PreviewGridLayout::rebuild(const IDataPreview& preview, int32_t modeBits) {
   columnCount_ = std::max(preview.columnCount() - firstColumn_, 0);
   gap_ = (modeBits & kPreviewUndivided) != 0 ? 0 : 1;
   totalWidth_ = 0;
-  for (int32_t c = 0; c < columnCount_; ++c) totalWidth_ += std::max(preview.columnWidth(firstColumn_ + c), 0) + gap_;
+  for (int32_t c = 0; c < columnCount_; ++c)
+    totalWidth_ += std::max(preview.columnWidth(firstColumn_ + c), 0) + gap_;
 
   visibleRows_ = clientHeight_ / lineHeight_;
   vMax_ = visibleRows_ < dataRows_ ? dataRows_ - visibleRows_ : 0;
@@ -79,7 +80,9 @@ void PreviewGridLayout::scrollHorizontal(GridScroll code, int32_t position) {
   offset_ = x - x % charWidth_;
 }
 
-void PreviewGridLayout::scrollRowsBy(int32_t rows) { firstRow_ = std::clamp(firstRow_ + rows, 0, std::max(vMax_, 0)); }
+void PreviewGridLayout::scrollRowsBy(int32_t rows) {
+  firstRow_ = std::clamp(firstRow_ + rows, 0, std::max(vMax_, 0));
+}
 
 int32_t PreviewGridLayout::columnAt(const IDataPreview& preview, int32_t x) const {
   if (columnCount_ <= 0) return -1;
@@ -94,7 +97,8 @@ int32_t PreviewGridLayout::columnAt(const IDataPreview& preview, int32_t x) cons
 
 int32_t PreviewGridLayout::columnStartChars(const IDataPreview& preview, int32_t column) const {
   int32_t left = 0;
-  for (int32_t c = 0; c < column && c < columnCount_; ++c) left += std::max(preview.columnWidth(firstColumn_ + c), 0) + gap_;
+  for (int32_t c = 0; c < column && c < columnCount_; ++c)
+    left += std::max(preview.columnWidth(firstColumn_ + c), 0) + gap_;
   return left;
 }
 
@@ -123,7 +127,8 @@ GridRgb dimmedHeaderColour(GridRgb text, GridRgb background) {
 }
 
 GridRgb hatchColour(GridRgb text, GridRgb background) {
-  return {background.red + (text.red - background.red) / 5, background.green + (text.green - background.green) / 5,
+  return {background.red + (text.red - background.red) / 5,
+          background.green + (text.green - background.green) / 5,
           background.blue + (text.blue - background.blue) / 5};
 }
 

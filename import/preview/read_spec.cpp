@@ -186,7 +186,8 @@ std::string ReadSpec::toText(int32_t flags) const {
   auto textTail = [&]() {
     if (namesSet) appendNameList(out << ", ", names, ",");
     if (descriptionsSet) appendDescriptions(out << ", ", descriptions);
-    if (eolType != 1 && *wordOf(eolType, kEolTypes) != '\0') out << ", eoltype=" << wordOf(eolType, kEolTypes);
+    if (eolType != 1 && *wordOf(eolType, kEolTypes) != '\0')
+      out << ", eoltype=" << wordOf(eolType, kEolTypes);
     if (*wordOf(badField, kBadFields) != '\0') out << ", badfield=" << wordOf(badField, kBadFields);
     if (firstObs > 0) out << ", firstobs=" << firstObs;
     if (lastObs > 0) out << ", lastobs=" << lastObs;
@@ -209,7 +210,8 @@ std::string ReadSpec::toText(int32_t flags) const {
     if (binaryFile) {
       out << "ftype=binary";
       if (undivided) {
-        out << ", fieldtype=undivided, rectype=fixed, reclen=" << (recordType == 1 && recordLength > 0 ? recordLength : 16);
+        out << ", fieldtype=undivided, rectype=fixed, reclen="
+            << (recordType == 1 && recordLength > 0 ? recordLength : 16);
       } else {
         out << ", endian=" << (littleEndian ? "little" : "big");
         out << ", float=" << wordOf(floatFormat, kFloatWords);
@@ -237,7 +239,8 @@ std::string ReadSpec::toText(int32_t flags) const {
       return out.take();
     }
     if (fieldType != 2) out << ", fieldtype=" << wordOf(fieldType, kFieldWords);
-    if (quoteMode != 2 && *wordOf(quoteMode, kQuoteWords) != '\0') out << ", quotes=" << wordOf(quoteMode, kQuoteWords);
+    if (quoteMode != 2 && *wordOf(quoteMode, kQuoteWords) != '\0')
+      out << ", quotes=" << wordOf(quoteMode, kQuoteWords);
     if (!naText.empty()) (out << ", na=").quoted(naText);
     switch (fieldType) {
       case 0:
@@ -253,13 +256,13 @@ std::string ReadSpec::toText(int32_t flags) const {
         if (typesSet) out << ", format=(" << typeListText() << ")";
         break;
       case 1:
-        if (recordType == 0 && fixedFormatSet && !fieldWidths.empty()) out << ", format=(" << widthListText() << ")";
+        if (recordType == 0 && fixedFormatSet && !fieldWidths.empty())
+          out << ", format=(" << widthListText() << ")";
         break;
       case 2:
         if (!formatText.empty()) formatStatement();
         break;
-      default:
-        break;
+      default: break;
     }
     headerAndNames(false);
     textTail();
@@ -514,8 +517,7 @@ bool ReadSpec::parse(std::string_view text, int32_t flags) {
     } else if (isSpreadsheet() && equalsNoCase(key, "range")) {
       // A range that names only its sheet still names the sheet.
       (void)cellRange.parse(value.c_str());
-      if (rangeIsText && rangeText.empty() && cellRange.sheet[0] != '\0')
-        rangeText = cellRange.sheet;
+      if (rangeIsText && rangeText.empty() && cellRange.sheet[0] != '\0') rangeText = cellRange.sheet;
     } else if (isHtml() && (equalsNoCase(key, "skip") || equalsNoCase(key, "skiprow"))) {
       readNumber(value, skipCount());
       skipSet() = 1;

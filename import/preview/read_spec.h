@@ -121,6 +121,7 @@ struct ReadSpec {
 
 // The tokenizer of parse: the next key and value from `position`, which
 // moves past them. False when no pair starts there.
-[[nodiscard]] bool readSpecNextPair(std::string_view text, size_t& position, std::string& key, std::string& value);
+[[nodiscard]] bool readSpecNextPair(std::string_view text, size_t& position, std::string& key,
+                                    std::string& value);
 
 }  // namespace tamrix

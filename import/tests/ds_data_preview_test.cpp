@@ -27,8 +27,8 @@ std::string dataFile(const std::string& name) {
 class Preview : public testing::ThreadErrorFixture {
  protected:
   void open(int32_t format, const std::string& file) {
-    ASSERT_EQ(DsOpenDataset(&dataset_, format, dataFile(file).c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "",
-                            "", "", 0, 0, 0),
+    ASSERT_EQ(DsOpenDataset(&dataset_, format, dataFile(file).c_str(), DS_DISPOSITION_OPEN,
+                            DS_ACCESS_READ_ONLY, "", "", "", 0, 0, 0),
               0);
   }
   void TearDown() override {

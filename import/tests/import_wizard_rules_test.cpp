@@ -17,7 +17,7 @@ TEST(ImportWizardRules, PagesByTheSourceAndWhereItComesFrom) {
     bool binary, fromFile;
     int32_t pages;
   } cases[] = {
-      {113, false, true, 3}, {113, false, false, 3}, {114, true, true, 2}, {113, true, true, 2},
+      {113, false, true, 3}, {113, false, false, 3}, {114, true, true, 2},   {113, true, true, 2},
       {115, false, true, 2}, {118, false, false, 1}, {121, false, false, 1}, {117, false, false, 2},
   };
   for (const auto& c : cases) {

@@ -56,9 +56,9 @@ TEST(PreviewGridLayout, HeadersGapsAndWidthsFollowTheModeBits) {
     int32_t bits;
     int32_t skipped, dataRows, gap, total;
   } cases[] = {
-      {0, 2, 10, 1, 21},                     // header rows become names and are not shown
-      {kPreviewRawNames, 0, 12, 1, 21},      // shown, dimmed
-      {kPreviewUndivided, 0, 12, 0, 18},     // columns touch
+      {0, 2, 10, 1, 21},                  // header rows become names and are not shown
+      {kPreviewRawNames, 0, 12, 1, 21},   // shown, dimmed
+      {kPreviewUndivided, 0, 12, 0, 18},  // columns touch
       {kPreviewRawFields | 0x100, 2, 10, 1, 21},
   };
   for (const Case& c : cases) {

@@ -99,7 +99,9 @@ std::vector<WriteCase> writeCases() {
          s.skipSet() = 1;
          s.skipCount() = 3;
        },
-       0, "ftype=ascii, rectype=crlf, reclines=2, skip=3, fieldtype=fixed, format=(3F10 / 2A8), eoltype=pad, badfield=NA"},
+       0,
+       "ftype=ascii, rectype=crlf, reclines=2, skip=3, fieldtype=fixed, format=(3F10 / 2A8), eoltype=pad, "
+       "badfield=NA"},
       {"undivided flag stops after the field type", 113,
        [&](ReadSpec& s) {
          parsed(s);
@@ -117,7 +119,9 @@ std::vector<WriteCase> writeCases() {
          s.recordType = 1;
          s.recordLength = 12;
        },
-       0, "ftype=binary, endian=little, float=ieee, string=nullpad, rectype=fixed, reclen=12, eoltype=pad, badfield=NA"},
+       0,
+       "ftype=binary, endian=little, float=ieee, string=nullpad, rectype=fixed, reclen=12, eoltype=pad, "
+       "badfield=NA"},
       {"binary undivided", 114,
        [&](ReadSpec& s) {
          parsed(s);
@@ -225,9 +229,10 @@ TEST(ReadSpecTokenizer, SplitsPairsAsTheLibraryWritesThem) {
 TEST(ReadSpecParse, ReadsOnlyTheKeysOfItsTable) {
   ReadSpec spec(113);
   spec.fieldType = 3;
-  ASSERT_TRUE(spec.parse("FieldType=fixed, skip=4, fpoint=msb, float=ibm, reclen=abc, tabwidth=3.9, "
-                         "delim=Tab, QUOTES=single, emptylines, namepos=raw, scan=50",
-                         0));
+  ASSERT_TRUE(
+      spec.parse("FieldType=fixed, skip=4, fpoint=msb, float=ibm, reclen=abc, tabwidth=3.9, "
+                 "delim=Tab, QUOTES=single, emptylines, namepos=raw, scan=50",
+                 0));
   EXPECT_EQ(spec.isDefault, 0);
   EXPECT_EQ(spec.fieldType, 3) << "the report's fieldtype is not the page's";
   EXPECT_EQ(spec.skipSetGroup[0], 1) << "undivided fields use the delimited group";
@@ -263,7 +268,8 @@ TEST(ReadSpecParse, WidthListsGiveColumnsWithTheirMarks) {
   ReadSpec widths(113);
   widths.fieldType = 1;
   widths.parse("format=(3W5,w2, 7)", 0);
-  EXPECT_EQ(widths.fieldWidths, (std::vector<int32_t>{5, 5, 5, 2})) << "a count without a letter ends the list";
+  EXPECT_EQ(widths.fieldWidths, (std::vector<int32_t>{5, 5, 5, 2}))
+      << "a count without a letter ends the list";
   EXPECT_EQ(widths.typesSet, 0);
   EXPECT_EQ(widths.widthListText(), "3W5,W2");
 
@@ -318,7 +324,9 @@ TEST(ReadSpecParse, SpreadsheetAndHtmlKeys) {
 
 // ---- the written texts opened by the dataset library ----
 
-std::string dataFile(const std::string& name) { return std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/read_spec/" + name; }
+std::string dataFile(const std::string& name) {
+  return std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/read_spec/" + name;
+}
 
 std::vector<std::vector<std::string>> expectedCells(const std::string& name) {
   std::vector<std::vector<std::string>> rows;
@@ -341,8 +349,8 @@ void expectTableMatches(const std::string& file, const std::string& tableText,
                         const std::vector<std::vector<std::string>>& expected) {
   SCOPED_TRACE(tableText);
   Dataset* d = nullptr;
-  ASSERT_EQ(DsOpenDataset(&d, 113, dataFile(file).c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "", "", 0,
-                          0, 0),
+  ASSERT_EQ(DsOpenDataset(&d, 113, dataFile(file).c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "",
+                          "", 0, 0, 0),
             0);
   ASSERT_EQ(DsOpenTable(d, tableText.c_str(), 0, 0), 0);
   int count = 0;
@@ -395,11 +403,12 @@ TEST(ReadSpecText, TheLibraryOpensEveryWrittenText) {
     ReadSpec spec(c.formatId);
     c.setUp(spec);
     const std::string text = spec.toText(c.flags);
-    const std::string file = spec.binaryFile ? std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/preview/two_records.bin"
-                                             : dataFile("quoted_commas.csv");
+    const std::string file = spec.binaryFile
+                                 ? std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/preview/two_records.bin"
+                                 : dataFile("quoted_commas.csv");
     Dataset* d = nullptr;
-    ASSERT_EQ(DsOpenDataset(&d, c.formatId, file.c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "", "", 0, 0,
-                            0),
+    ASSERT_EQ(DsOpenDataset(&d, c.formatId, file.c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "",
+                            "", 0, 0, 0),
               0);
     char message[256] = {};
     const int opened = DsOpenTable(d, text.c_str(), 0, 0);
@@ -438,7 +447,6 @@ TEST(ReadSpecText, TheLibraryReadsWrittenTextsAsCsvDoes) {
   commas.colheadSet() = 1;
   commas.colheadCount() = 1;
   expectTableMatches("quoted_commas.csv", commas.toText(0), expectedCells("quoted_commas.cells"));
-
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ struct Colours {
 
 Colours coloursOf(const QWidget& w) {
   const QPalette& p = w.palette();
-  return {rgbOf(p.color(QPalette::WindowText)), rgbOf(p.color(QPalette::Base)), rgbOf(p.color(QPalette::Button)),
-          rgbOf(p.color(QPalette::Dark)),       rgbOf(p.color(QPalette::HighlightedText)),
-          rgbOf(p.color(QPalette::Light))};
+  return {rgbOf(p.color(QPalette::WindowText)),      rgbOf(p.color(QPalette::Base)),
+          rgbOf(p.color(QPalette::Button)),          rgbOf(p.color(QPalette::Dark)),
+          rgbOf(p.color(QPalette::HighlightedText)), rgbOf(p.color(QPalette::Light))};
 }
 
 // The grid's fixed-pitch font: 8 points, no face, the modern family.
@@ -42,7 +42,9 @@ draw::FontSpec gridFontSpec() {
   return {"Courier New", static_cast<double>(draw::pointsToPixels(8, kScreenDpi)), 400, false};
 }
 // The ruler and line numbers: "arial" at 7 points.
-draw::FontSpec stripFontSpec() { return {"Arial", static_cast<double>(draw::pointsToPixels(7, kScreenDpi)), 400, false}; }
+draw::FontSpec stripFontSpec() {
+  return {"Arial", static_cast<double>(draw::pointsToPixels(7, kScreenDpi)), 400, false};
+}
 
 GridScroll gridScrollOf(gui::ScrollCode code) {
   switch (code) {
@@ -75,7 +77,8 @@ GridStrip::GridStrip(AsciiDisplayList& grid, Kind kind, QWidget* parent)
   setScrollBarsShown(false, false);
 }
 
-void GridStrip::onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers keys) {
+void GridStrip::onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at,
+                        Qt::KeyboardModifiers keys) {
   // The ruler passes every mouse action on; the column header presses.
   if (kind_ == Kind::Ruler || (kind_ == Kind::ColumnHeader && action != gui::MouseAction::Move &&
                                action != gui::MouseAction::Release))
@@ -126,7 +129,8 @@ void GridStrip::paintPane(draw::Canvas& canvas, const gui::Rect&) {
         const char* text = preview.cellText(0, column);
         if (text != nullptr) {
           const double tw = draw::measureTextWidth(grid_.gridFont(), text);
-          const double tx = preview.justification(column) == 'L' ? x + 2 : std::max(x + 2, x + (cellWidth - tw) / 2);
+          const double tx =
+              preview.justification(column) == 'L' ? x + 2 : std::max(x + 2, x + (cellWidth - tw) / 2);
           canvas.drawText(tx, lh / 4.0, text);
         }
         x += cellWidth;
@@ -149,7 +153,8 @@ void GridStrip::paintPane(draw::Canvas& canvas, const gui::Rect&) {
         std::string label = labelOf(r);
         if (r == first && label.empty() && r > 0) label = labelOf(r - 1);
         int32_t end = r + 1;
-        while (end < layout.dataRows() && end < first + layout.visibleRows() + 1 && labelOf(end).empty()) ++end;
+        while (end < layout.dataRows() && end < first + layout.visibleRows() + 1 && labelOf(end).empty())
+          ++end;
         const double y = (r - first) * lh;
         drawRaised(canvas, 0, y, w, (end - r) * lh, c);
         const double tw = draw::measureTextWidth(grid_.gridFont(), label);
@@ -176,12 +181,18 @@ void GridStrip::paintPane(draw::Canvas& canvas, const gui::Rect&) {
   }
 }
 
-AsciiDisplayList::AsciiDisplayList(IDataPreview& preview, ReadSpec& spec, DataDisplayParent& parent, int32_t gridId,
-                                   StripIds strips)
-    : preview_(preview), spec_(spec), parent_(parent), gridId_(gridId), strips_(strips), font_(gridFontSpec()) {
+AsciiDisplayList::AsciiDisplayList(IDataPreview& preview, ReadSpec& spec, DataDisplayParent& parent,
+                                   int32_t gridId, StripIds strips)
+    : preview_(preview),
+      spec_(spec),
+      parent_(parent),
+      gridId_(gridId),
+      strips_(strips),
+      font_(gridFontSpec()) {
   const double zero = draw::measureTextWidth(font_, "0");
   const draw::FontMetrics metrics = draw::measureFontMetrics(font_);
-  layout_.setMetrics(static_cast<int32_t>(std::lround(zero)), static_cast<int32_t>(std::lround(metrics.height)));
+  layout_.setMetrics(static_cast<int32_t>(std::lround(zero)),
+                     static_cast<int32_t>(std::lround(metrics.height)));
   setScrollBarsShown(false, false);
 }
 
@@ -218,7 +229,8 @@ GridStrip* AsciiDisplayList::strip(GridStrip::Kind kind) const {
 void AsciiDisplayList::syncBars() {
   const bool vertical = layout_.verticalBarShown();
   const bool horizontal = layout_.horizontalMaximum() > 0;
-  if (vertical != verticalBarShown() || horizontal != horizontalBarShown()) setScrollBarsShown(horizontal, vertical);
+  if (vertical != verticalBarShown() || horizontal != horizontalBarShown())
+    setScrollBarsShown(horizontal, vertical);
   verticalBar()->setRange(0, layout_.verticalMaximum());
   verticalBar()->setPageStep(std::max(layout_.visibleRows(), 1));
   verticalBar()->setValue(layout_.firstVisibleRow());
@@ -299,7 +311,8 @@ void AsciiDisplayList::selectColumn(int32_t column, int32_t notify) {
   invalidateStrips();
 }
 
-void AsciiDisplayList::onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers) {
+void AsciiDisplayList::onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at,
+                               Qt::KeyboardModifiers) {
   if (action != gui::MouseAction::Press || button != ui::MouseButton::Left) return;
   if (preview_.state() == kPreviewLoading || layout_.isEditing()) return;
   selectColumn(layout_.columnAt(preview_, at.x), 1);
@@ -332,7 +345,8 @@ void AsciiDisplayList::paintPane(draw::Canvas& canvas, const gui::Rect&) {
       }
       if (text != nullptr && *text != '\0') {
         const int32_t length = static_cast<int32_t>(std::strlen(text));
-        const CellPlacement place = layout_.placeCell(left, widthChars, length, preview_.justification(column) == 'L');
+        const CellPlacement place =
+            layout_.placeCell(left, widthChars, length, preview_.justification(column) == 'L');
         const int32_t shown = std::min(length - place.skipped, maxChars);
         if (shown > 0) {
           canvas.setTextColour(selected ? c.highlightText : header ? dimmed : c.text);
@@ -351,9 +365,12 @@ void AsciiDisplayList::paintPane(draw::Canvas& canvas, const gui::Rect&) {
   const int32_t totalPixels = layout_.totalWidthChars() * cw - layout_.offset();
   if (editing && totalPixels < client.width) {
     const double x = totalPixels + 1;
-    const draw::Point area[] = {{x, 0}, {double(client.width), 0}, {double(client.width), double(client.height)},
+    const draw::Point area[] = {{x, 0},
+                                {double(client.width), 0},
+                                {double(client.width), double(client.height)},
                                 {x, double(client.height)}};
-    canvas.hatchPolygon(area, draw::Hatch::BackwardDiagonal, drawRgb(hatchColour(gridRgb(c.text), gridRgb(background))));
+    canvas.hatchPolygon(area, draw::Hatch::BackwardDiagonal,
+                        drawRgb(hatchColour(gridRgb(c.text), gridRgb(background))));
   }
 }
 

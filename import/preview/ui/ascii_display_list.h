@@ -40,7 +40,8 @@ class GridStrip : public gui::PaneWidget {
 
  protected:
   void paintPane(draw::Canvas& canvas, const gui::Rect& update) override;
-  void onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers keys) override;
+  void onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at,
+               Qt::KeyboardModifiers keys) override;
 
  private:
   AsciiDisplayList& grid_;
@@ -66,9 +67,11 @@ class AsciiDisplayList : public gui::PaneWidget {
   template <typename ItemLookup>
   void attach(ItemLookup item) {
     attachTo(item(gridId_));
-    if (strips_.columnHeader != 0) columnHeader_ = attachStrip(item(strips_.columnHeader), GridStrip::Kind::ColumnHeader);
+    if (strips_.columnHeader != 0)
+      columnHeader_ = attachStrip(item(strips_.columnHeader), GridStrip::Kind::ColumnHeader);
     if (strips_.ruler != 0) ruler_ = attachStrip(item(strips_.ruler), GridStrip::Kind::Ruler);
-    if (strips_.lineNumbers != 0) lineNumbers_ = attachStrip(item(strips_.lineNumbers), GridStrip::Kind::LineNumbers);
+    if (strips_.lineNumbers != 0)
+      lineNumbers_ = attachStrip(item(strips_.lineNumbers), GridStrip::Kind::LineNumbers);
     if (strips_.rowHeader != 0) rowHeader_ = attachStrip(item(strips_.rowHeader), GridStrip::Kind::RowHeader);
     if (strips_.corner != 0) corner_ = attachStrip(item(strips_.corner), GridStrip::Kind::Corner);
   }
@@ -96,7 +99,8 @@ class AsciiDisplayList : public gui::PaneWidget {
  protected:
   void paintPane(draw::Canvas& canvas, const gui::Rect& update) override;
   void onResized(int32_t width, int32_t height) override;
-  void onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers keys) override;
+  void onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at,
+               Qt::KeyboardModifiers keys) override;
   void onWheel(int32_t, gui::Point, Qt::KeyboardModifiers) override {}
   void onScroll(bool vertical, gui::ScrollCode code, int32_t position) override;
 

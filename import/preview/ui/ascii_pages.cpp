@@ -32,7 +32,11 @@ constexpr uint32_t kGroup = gui::kGroupStart;
 
 constexpr ControlTemplate kPage1Controls[] = {
     {kRowGroup, ControlKind::GroupBox, "Row specification", {7, 4, 150, 92}, kHide},
-    {kRowQuestion, ControlKind::Static, "An observation in the file consists of a fixed number of:", {12, 14, 140, 16}, kHide},
+    {kRowQuestion,
+     ControlKind::Static,
+     "An observation in the file consists of a fixed number of:",
+     {12, 14, 140, 16},
+     kHide},
     {kLines, ControlKind::RadioButton, "&Lines", {14, 32, 48, 10}, kHide | kGroup},
     {kCharacters, ControlKind::RadioButton, "C&haracters", {14, 44, 48, 10}, kHide},
     {kValues, ControlKind::RadioButton, "&Values", {14, 56, 48, 10}, kHide},
@@ -40,11 +44,19 @@ constexpr ControlTemplate kPage1Controls[] = {
     {kLinesField, ControlKind::Edit, "", {128, 31, 24, 12}, kHide},
     {kCharsLabel, ControlKind::Static, "Chars per observation:", {64, 45, 62, 8}, kHide},
     {kCharsField, ControlKind::Edit, "", {128, 43, 24, 12}, kHide},
-    {kValuesLabel, ControlKind::Static, "Values per observation:    (ignores line breaks)", {64, 57, 62, 16}, kHide},
+    {kValuesLabel,
+     ControlKind::Static,
+     "Values per observation:    (ignores line breaks)",
+     {64, 57, 62, 16},
+     kHide},
     {kValuesField, ControlKind::Edit, "", {128, 57, 24, 12}, kHide},
     {kAdvanced, ControlKind::Button, "Advanc&ed", {100, 77, 52, 14}, kHide},
     {-1, ControlKind::GroupBox, "Column specification", {162, 4, 161, 50}},
-    {kDelimited, ControlKind::RadioButton, "&Delimiter characters between values", {168, 15, 150, 10}, kGroup},
+    {kDelimited,
+     ControlKind::RadioButton,
+     "&Delimiter characters between values",
+     {168, 15, 150, 10},
+     kGroup},
     {kFixedWidth, ControlKind::RadioButton, "&Fixed width fields ", {168, 27, 150, 10}},
     {kExplicitFormat, ControlKind::RadioButton, "&An explicit format (to be provided)", {168, 39, 150, 10}},
     {-1, ControlKind::GroupBox, "Start of data/header", {162, 58, 161, 30}},
@@ -52,11 +64,15 @@ constexpr ControlTemplate kPage1Controls[] = {
     {kSkipField, ControlKind::Edit, "", {210, 70, 30, 12}},
     {kSkipSpin, ControlKind::Static, "", {240, 70, 9, 12}},
     {6453, ControlKind::Static, "Please examine the preview window below.", {7, 6, 150, 10}},
-    {6454, ControlKind::Static,
-     "If the rows and columns appear to be correct, click on\nthe Finish button to read your data into Tamrix.",
+    {6454,
+     ControlKind::Static,
+     "If the rows and columns appear to be correct, click on\nthe Finish button to read your data into "
+     "Tamrix.",
      {7, 18, 150, 24}},
-    {6455, ControlKind::Static,
-     "To adjust the column breaks, choose a column type from\nthe list on the right, then click Next to continue.",
+    {6455,
+     ControlKind::Static,
+     "To adjust the column breaks, choose a column type from\nthe list on the right, then click Next to "
+     "continue.",
      {7, 44, 150, 24}},
     {6456, ControlKind::Static, "To adjust the row breaks, click on the following button.", {7, 70, 150, 10}},
     {kShowRowOptions, ControlKind::Button, "&Show row options", {7, 82, 80, 14}},
@@ -69,7 +85,9 @@ constexpr ControlTemplate kOptionControls[] = {
     {kRemoveComments, ControlKind::CheckBox, "&Remove comments", {14, 31, 100, 10}},
     {kCommentLabel, ControlKind::Static, "Comment begin tag:", {24, 45, 70, 8}},
     {kCommentField, ControlKind::Edit, "", {96, 43, 60, 12}},
-    {-1, ControlKind::Static, "Tabs which are not used as delimiters will be replaced with one or more spaces ",
+    {-1,
+     ControlKind::Static,
+     "Tabs which are not used as delimiters will be replaced with one or more spaces ",
      {14, 58, 118, 22}},
     {kTabLabel, ControlKind::Static, "Tab size:", {136, 62, 30, 8}},
     {kTabField, ControlKind::Edit, "", {166, 60, 20, 12}},
@@ -82,7 +100,9 @@ constexpr ControlTemplate kDelimitedControls[] = {
     {kStandard, ControlKind::RadioButton, "&Standard delimiter:", {14, 16, 90, 10}, kGroup},
     {kCustom, ControlKind::RadioButton, "C&ustom delimiters:", {14, 32, 90, 10}},
     {kStandardList, ControlKind::ComboBox, "", {106, 14, 95, 60}},
-    {kCustomHint, ControlKind::Static, "Enter list of delimiters - Use 'T' for tab and 'A' for all alpha chars",
+    {kCustomHint,
+     ControlKind::Static,
+     "Enter list of delimiters - Use 'T' for tab and 'A' for all alpha chars",
      {14, 48, 187, 18}},
     {kCustomField, ControlKind::Edit, "", {106, 30, 95, 12}},
     {kMultipleAsOne, ControlKind::CheckBox, "&Treat consecutive delimiters as one", {14, 72, 150, 10}},
@@ -200,7 +220,8 @@ void AsciiOptionDialog::onInitialise() {
   if (remove != nullptr) connect(remove, &QCheckBox::clicked, this, [this] { takeCommentFlag(); });
   if (comment != nullptr) connect(comment, &QLineEdit::textEdited, this, [this] { takeCommentFlag(); });
   if (ignore != nullptr)
-    connect(ignore, &QCheckBox::clicked, this, [this, ignore] { working_.skipEmptyLines = ignore->isChecked() ? 1 : 0; });
+    connect(ignore, &QCheckBox::clicked, this,
+            [this, ignore] { working_.skipEmptyLines = ignore->isChecked() ? 1 : 0; });
   if (tabs != nullptr) {
     connect(tabs, &QLineEdit::textEdited, this, [this, tabs] {
       const std::string text = ui::qt::fromQString(tabs->text());
@@ -214,7 +235,8 @@ void AsciiOptionDialog::takeCommentFlag() {
   const bool on = dynamic_cast<QCheckBox*>(item(kRemoveComments))->isChecked();
   working_.commentSet = on ? 1 : 0;
   if (on) {
-    working_.commentText = ui::qt::fromQString(dynamic_cast<QLineEdit*>(item(kCommentField))->text()).substr(0, 39);
+    working_.commentText =
+        ui::qt::fromQString(dynamic_cast<QLineEdit*>(item(kCommentField))->text()).substr(0, 39);
   } else {
     working_.commentText.clear();
   }
@@ -249,7 +271,8 @@ void AsciiDlgPage::onInitDialog() {
   (void)makeSpin(kSkipSpin, kSkipField);
   DataDisplayPage::onInitDialog();
   watchSkipField();
-  for (auto [id, limit] : {std::pair{kLinesField, 3}, std::pair{kCharsField, 5}, std::pair{kValuesField, 5}}) {
+  for (auto [id, limit] :
+       {std::pair{kLinesField, 3}, std::pair{kCharsField, 5}, std::pair{kValuesField, 5}}) {
     auto* edit = control<QLineEdit>(*this, id);
     if (edit == nullptr) continue;
     edit->setMaxLength(limit);
@@ -277,7 +300,8 @@ void AsciiDlgPage::enableForRecordType() {
   enable(*this, {kCharsField, kCharsLabel}, type == 1);
   enable(*this, {kValuesField, kValuesLabel}, type == 2);
   enable(*this, {kFixedWidth}, type != 2);
-  if (auto* label = control<QLabel>(*this, kSkipLabel)) label->setText(type == 0 ? "Skip lines:" : "Skip bytes:");
+  if (auto* label = control<QLabel>(*this, kSkipLabel))
+    label->setText(type == 0 ? "Skip lines:" : "Skip bytes:");
 }
 
 bool AsciiDlgPage::exchangeData(bool save) {
@@ -327,14 +351,15 @@ void AsciiDlgPage::onNumberField(int32_t id) {
 }
 
 void AsciiDlgPage::onSkipChanged() {
-  if (dataExchanged() && spec_.fieldType == 1 && numberOfField(kSkipField) != spec_.skipCount()) spec_.fixedFormatSet = 0;
+  if (dataExchanged() && spec_.fieldType == 1 && numberOfField(kSkipField) != spec_.skipCount())
+    spec_.fixedFormatSet = 0;
   DataDisplayPage::onSkipChanged();
 }
 
 void AsciiDlgPage::onCommand(int32_t id) {
   if (id == kShowRowOptions) {
-    for (int32_t shown : {kLines, kCharacters, kValues, kAdvanced, kLinesLabel, kCharsLabel, kValuesLabel, kLinesField,
-                          kCharsField, kValuesField, kRowQuestion, kRowGroup})
+    for (int32_t shown : {kLines, kCharacters, kValues, kAdvanced, kLinesLabel, kCharsLabel, kValuesLabel,
+                          kLinesField, kCharsField, kValuesField, kRowQuestion, kRowGroup})
       if (QWidget* w = item(shown)) w->show();
     for (int32_t hidden = 6453; hidden <= kShowRowOptions; ++hidden)
       if (QWidget* w = item(hidden)) w->hide();
@@ -443,7 +468,8 @@ void AsciiDlgPageDelimited::onInitDialog() {
       (void)refreshPreview(1);
     });
   }
-  if (auto* box = control<QCheckBox>(*this, kKeepQuoted)) connect(box, &QCheckBox::clicked, this, [this] { onQuotes(); });
+  if (auto* box = control<QCheckBox>(*this, kKeepQuoted))
+    connect(box, &QCheckBox::clicked, this, [this] { onQuotes(); });
   if (auto* combo = control<QComboBox>(*this, kQuoteList))
     connect(combo, &QComboBox::activated, this, [this] { onQuotes(); });
 }
@@ -469,7 +495,8 @@ bool AsciiDlgPageDelimited::exchangeData(bool save) {
     setChecked(*this, kCustom, spec_.customDelimiter != 0);
     setComboIndex(*this, kStandardList, spec_.delimiter);
     enableCustom(spec_.customDelimiter != 0);
-    if (auto* edit = control<QLineEdit>(*this, kCustomField)) edit->setText(ui::qt::toQString(spec_.customText));
+    if (auto* edit = control<QLineEdit>(*this, kCustomField))
+      edit->setText(ui::qt::toQString(spec_.customText));
     setChecked(*this, kMultipleAsOne, spec_.multipleAsOne != 0);
     setChecked(*this, kKeepQuoted, spec_.quoteMode != 3);
     enable(*this, {kQuoteList, kQuoteLabel}, spec_.quoteMode != 3);
@@ -499,7 +526,8 @@ void AsciiDlgPage3::onInitDialog() {
   DataDisplayPage::onInitDialog();
   grid().selectColumn(0, 0);
   fillCombo(*this, kHeaderType,
-            {"Names only", "Descriptions only", "Names in first line", "Names in last line", "Ignore header lines"});
+            {"Names only", "Descriptions only", "Names in first line", "Names in last line",
+             "Ignore header lines"});
   fillCombo(*this, kTypeList, {"Do not import", "Character", "Number", "Date"});
   if (isSpreadsheet_) {
     if (auto* combo = control<QComboBox>(*this, kTypeList)) combo->removeItem(0);
@@ -538,7 +566,8 @@ bool AsciiDlgPage3::exchangeData(bool save) {
     const bool typed = (spec_.isTextOrBinary() && !spec_.binaryFile && spec_.fieldType != 2) ||
                        spec_.formatId == kReadSpecExcel97 || spec_.formatId == kReadSpecExcel;
     enable(*this, {kTypeList}, typed);
-    if (auto* edit = control<QLineEdit>(*this, kNaField)) edit->setText(ui::qt::toQString(spec_.naText.substr(0, 99)));
+    if (auto* edit = control<QLineEdit>(*this, kNaField))
+      edit->setText(ui::qt::toQString(spec_.naText.substr(0, 99)));
     enable(*this, {kClearColumnInfo}, spec_.namesSet != 0);
   }
   return DataDisplayPage::exchangeData(save);
@@ -581,7 +610,8 @@ bool AsciiDlgPage3::onWizardNext() {
 std::string AsciiDlgPage3::currentName(int32_t column, bool description) const {
   const int32_t set = description ? spec_.descriptionsSet : spec_.namesSet;
   const std::vector<std::string>& list = description ? spec_.descriptions : spec_.names;
-  if (set && column >= 0 && static_cast<size_t>(column) < list.size() && !list[static_cast<size_t>(column)].empty())
+  if (set && column >= 0 && static_cast<size_t>(column) < list.size() &&
+      !list[static_cast<size_t>(column)].empty())
     return list[static_cast<size_t>(column)];
   const char* cell = preview_.cellText(description ? 1 : 0, column);
   return cell != nullptr ? cell : "";
@@ -658,10 +688,12 @@ void AsciiDlgPage3::onTypeChosen() {
   if (position < 0) return;
   static constexpr char kTextLetters[] = {'X', 'A', 'F', 'D'};
   static constexpr char kSheetLetters[] = {'A', 'F', 'D'};
-  const char letter = isSpreadsheet_ ? kSheetLetters[std::min(position, 2)] : kTextLetters[std::min(position, 3)];
+  const char letter =
+      isSpreadsheet_ ? kSheetLetters[std::min(position, 2)] : kTextLetters[std::min(position, 3)];
   spec_.columnTypes.resize(static_cast<size_t>(std::max(preview_.columnCount(), 0)), 'W');
   spec_.typesSet = 1;
-  if (static_cast<size_t>(column) < spec_.columnTypes.size()) spec_.columnTypes[static_cast<size_t>(column)] = letter;
+  if (static_cast<size_t>(column) < spec_.columnTypes.size())
+    spec_.columnTypes[static_cast<size_t>(column)] = letter;
   preview_.setColumnType(column, isSpreadsheet_ ? position + 1 : position);
   grid().repaint();
 }
@@ -690,15 +722,18 @@ void AsciiDlgPage3::onCommand(int32_t id) {
 
 void registerAsciiPages() {
   for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
-  registerWizardPage(kFirstTextPageTemplate, [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
-    return std::make_unique<AsciiDlgPage>(w, p, s, u);
-  });
-  registerWizardPage(kDelimitedPageTemplate, [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
-    return std::make_unique<AsciiDlgPageDelimited>(w, p, s, u);
-  });
-  registerWizardPage(kLastPageTemplate, [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
-    return std::make_unique<AsciiDlgPage3>(w, p, s, u);
-  });
+  registerWizardPage(kFirstTextPageTemplate,
+                     [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
+                       return std::make_unique<AsciiDlgPage>(w, p, s, u);
+                     });
+  registerWizardPage(kDelimitedPageTemplate,
+                     [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
+                       return std::make_unique<AsciiDlgPageDelimited>(w, p, s, u);
+                     });
+  registerWizardPage(kLastPageTemplate,
+                     [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
+                       return std::make_unique<AsciiDlgPage3>(w, p, s, u);
+                     });
 }
 
 }  // namespace tamrix::importui

@@ -115,7 +115,8 @@ class AsciiDlgPage final : public DataDisplayPage {
 
 class AsciiDlgPageDelimited final : public DataDisplayPage {
  public:
-  AsciiDlgPageDelimited(AsciiReadDialog& wizard, IDataPreview& preview, ReadSpec& spec, const WizardPageSetup& setup);
+  AsciiDlgPageDelimited(AsciiReadDialog& wizard, IDataPreview& preview, ReadSpec& spec,
+                        const WizardPageSetup& setup);
   int32_t previewMode() const override { return 2; }
   bool exchangeData(bool save) override;
   void onSetActive() override;

@@ -5,7 +5,8 @@
 
 namespace tamrix::importui {
 
-DataDisplayDlg::DataDisplayDlg(std::string_view templateName, QWidget* owner, IDataPreview& preview, ReadSpec& spec)
+DataDisplayDlg::DataDisplayDlg(std::string_view templateName, QWidget* owner, IDataPreview& preview,
+                               ReadSpec& spec)
     : gui::DialogWindow(templateName, owner), preview_(preview), spec_(spec) {
   timers_ = std::make_unique<ui::qt::TimerSet>([this](int32_t id) { onTimer(id); }, this);
 }
@@ -41,8 +42,9 @@ void DataDisplayDlg::onTimer(int32_t id) {
 
 int32_t DataDisplayDlg::refreshPreview(int32_t flag) {
   if (grid_ == nullptr) return 0;
-  return runPreviewRefresh(preview_, spec_, previewMode(), [this] { return validateDialog(); }, *grid_,
-                           item(kSkipField), skipCaret_, flag);
+  return runPreviewRefresh(
+      preview_, spec_, previewMode(), [this] { return validateDialog(); }, *grid_, item(kSkipField),
+      skipCaret_, flag);
 }
 
 }  // namespace tamrix::importui

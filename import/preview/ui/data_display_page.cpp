@@ -28,8 +28,8 @@ struct BusyCursor {
 
 }  // namespace
 
-DataDisplayPage::DataDisplayPage(std::string_view templateName, AsciiReadDialog& wizard, IDataPreview& preview,
-                                 ReadSpec& spec, AsciiDisplayList::StripIds strips)
+DataDisplayPage::DataDisplayPage(std::string_view templateName, AsciiReadDialog& wizard,
+                                 IDataPreview& preview, ReadSpec& spec, AsciiDisplayList::StripIds strips)
     : gui::PropertyPage(templateName), wizard_(wizard), preview_(preview), spec_(spec) {
   grid_ = std::make_unique<AsciiDisplayList>(preview, spec, *this, kGridId, strips);
   timers_ = std::make_unique<ui::qt::TimerSet>([this](int32_t id) { onTimer(id); }, this);
@@ -111,8 +111,9 @@ int32_t runPreviewRefresh(IDataPreview& preview, ReadSpec& spec, int32_t pageBit
 
 int32_t DataDisplayPage::refreshPreview(int32_t flag) {
   ++refreshCount_;
-  return runPreviewRefresh(preview_, spec_, previewMode(), [this] { return validatePage(); }, *grid_,
-                           item(kSkipField), skipCaret_, flag);
+  return runPreviewRefresh(
+      preview_, spec_, previewMode(), [this] { return validatePage(); }, *grid_, item(kSkipField), skipCaret_,
+      flag);
 }
 
 int32_t DataDisplayPage::numberOfField(int32_t id) const {
@@ -121,7 +122,8 @@ int32_t DataDisplayPage::numberOfField(int32_t id) const {
   if (field == nullptr) return -1;
   const std::string text = ui::qt::fromQString(field->text());
   const vstring value(text.c_str());
-  if (text.empty() || !value.isNumericText() || value.parseNumberLenient() != value.parseNumberLenient()) return -1;
+  if (text.empty() || !value.isNumericText() || value.parseNumberLenient() != value.parseNumberLenient())
+    return -1;
   return value.toInt();
 }
 

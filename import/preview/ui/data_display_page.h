@@ -45,8 +45,8 @@ int32_t runPreviewRefresh(IDataPreview& preview, ReadSpec& spec, int32_t pageBit
 
 class DataDisplayPage : public gui::PropertyPage, public DataDisplayParent {
  public:
-  DataDisplayPage(std::string_view templateName, AsciiReadDialog& wizard, IDataPreview& preview, ReadSpec& spec,
-                  AsciiDisplayList::StripIds strips);
+  DataDisplayPage(std::string_view templateName, AsciiReadDialog& wizard, IDataPreview& preview,
+                  ReadSpec& spec, AsciiDisplayList::StripIds strips);
   ~DataDisplayPage() override;
 
   // Pages refuse every column unless they override this.

@@ -40,8 +40,8 @@ void registerWizardPage(std::string_view templateName, WizardPageFactory factory
 
 bool hasWizardPage(std::string_view templateName) { return pageFactories().contains(templateName); }
 
-DataDisplayWizard::DataDisplayWizard(QWidget* owner, IDataPreview& preview, ReadSpec& spec, int32_t extraSteps,
-                                     int32_t startPage)
+DataDisplayWizard::DataDisplayWizard(QWidget* owner, IDataPreview& preview, ReadSpec& spec,
+                                     int32_t extraSteps, int32_t startPage)
     : gui::TabSheet("Dialog", owner, startPage), preview_(preview), spec_(spec), extraSteps_(extraSteps) {}
 
 AsciiReadDialog::AsciiReadDialog(QWidget* owner, IDataPreview& preview, ReadSpec& spec, int32_t extraSteps,
@@ -106,7 +106,8 @@ void AsciiReadDialog::setStepCaption(int32_t step) {
 }
 
 void AsciiReadDialog::onInitialise() {
-  if (windowPosition_ != nullptr && (*windowPosition_)[0] != kNoPosition && (*windowPosition_)[1] != kNoPosition) {
+  if (windowPosition_ != nullptr && (*windowPosition_)[0] != kNoPosition &&
+      (*windowPosition_)[1] != kNoPosition) {
     setCentre(false);
     move((*windowPosition_)[0], (*windowPosition_)[1]);
   }
@@ -134,9 +135,9 @@ int32_t runImportWizardWindow(const ImportWizardRequest& request) {
   int32_t start = request.startAtLastPage ? count - 1 : 0;
   // A text source from the clipboard opens on its last page.
   if (!request.fromFile && spec.isTextOrBinary() && !spec.binaryFile) start = 2;
-  auto sheet = std::make_unique<AsciiReadDialog>(gui::mainFrameWindow(), *request.preview, spec, request.extraSteps,
-                                                 start, request.windowPosition, request.fromFile,
-                                                 request.captionFormatId);
+  auto sheet = std::make_unique<AsciiReadDialog>(gui::mainFrameWindow(), *request.preview, spec,
+                                                 request.extraSteps, start, request.windowPosition,
+                                                 request.fromFile, request.captionFormatId);
   sheet->buildPages();
   // Undivided fields leave out the column page: the start stays on a page.
   sheet->setStartPage(std::min(start, sheet->pageCount() - 1));

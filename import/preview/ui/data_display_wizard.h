@@ -25,7 +25,8 @@ class AsciiReadDialog;
 
 class DataDisplayWizard : public gui::TabSheet {
  public:
-  DataDisplayWizard(QWidget* owner, IDataPreview& preview, ReadSpec& spec, int32_t extraSteps, int32_t startPage);
+  DataDisplayWizard(QWidget* owner, IDataPreview& preview, ReadSpec& spec, int32_t extraSteps,
+                    int32_t startPage);
   IDataPreview& preview() { return preview_; }
   ReadSpec& spec() { return spec_; }
   int32_t extraSteps() const { return extraSteps_; }
@@ -44,8 +45,8 @@ struct WizardPageSetup {
   bool nextEnabled = false;
 };
 
-using WizardPageFactory =
-    std::function<std::unique_ptr<DataDisplayPage>(AsciiReadDialog&, IDataPreview&, ReadSpec&, const WizardPageSetup&)>;
+using WizardPageFactory = std::function<std::unique_ptr<DataDisplayPage>(AsciiReadDialog&, IDataPreview&,
+                                                                         ReadSpec&, const WizardPageSetup&)>;
 // The page of a template name (e.g. "IO_ASCII_PAGE2_FIXED"); a later
 // registration replaces an earlier one.
 void registerWizardPage(std::string_view templateName, WizardPageFactory factory);
@@ -53,8 +54,9 @@ bool hasWizardPage(std::string_view templateName);
 
 class AsciiReadDialog final : public DataDisplayWizard {
  public:
-  AsciiReadDialog(QWidget* owner, IDataPreview& preview, ReadSpec& spec, int32_t extraSteps, int32_t startPage,
-                  std::array<int32_t, 2>* windowPosition, bool fromFile, int32_t captionFormatId);
+  AsciiReadDialog(QWidget* owner, IDataPreview& preview, ReadSpec& spec, int32_t extraSteps,
+                  int32_t startPage, std::array<int32_t, 2>* windowPosition, bool fromFile,
+                  int32_t captionFormatId);
   ~AsciiReadDialog() override;
 
   // Makes the pages for the source.

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "dataset/api/dataset_exports.h"
-#include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/qt_backend.h"
 #include "import/preview/ds_data_preview.h"
@@ -79,8 +79,8 @@ class ImportWizard : public testing::ThreadErrorFixture {
   void SetUp() override {
     ThreadErrorFixture::SetUp();
     previousBackend_ = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
-    ASSERT_EQ(DsOpenDataset(&dataset_, 113, csvFile().c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "", "",
-                            0, 0, 0),
+    ASSERT_EQ(DsOpenDataset(&dataset_, 113, csvFile().c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "",
+                            "", "", 0, 0, 0),
               0);
     preview_ = std::make_unique<DsDataPreview>(dataset_);
   }
@@ -170,11 +170,12 @@ TEST_F(ImportWizard, ACsvFileWalksThreePagesAndFinishesWithItsText) {
 }
 
 TEST_F(ImportWizard, NextOnTheLastPageEndsTheWizardAndCancelAnswersTwo) {
-  EXPECT_EQ(run([](AsciiReadDialog& sheet) {
-              sheet.setCurrentPage(2);
-              click(sheet, gui::kWizardNextId);
-            },
-            ImportWizardRequest{.extraSteps = 1}),
+  EXPECT_EQ(run(
+                [](AsciiReadDialog& sheet) {
+                  sheet.setCurrentPage(2);
+                  click(sheet, gui::kWizardNextId);
+                },
+                ImportWizardRequest{.extraSteps = 1}),
             kWizardNextButton);
   EXPECT_EQ(run([](AsciiReadDialog& sheet) { click(sheet, 2); }), kWizardCancel);
   bool nextEnabled = true;
@@ -228,10 +229,11 @@ TEST_F(ImportWizard, AnUndividedSourceStartsOnItsLastPage) {
   spec_.fieldType = 3;
   std::string shown;
   int32_t pages = 0;
-  run([&](AsciiReadDialog& sheet) {
-    pages = sheet.pageCount();
-    shown = sheet.page(sheet.currentPage())->caption();
-  },
+  run(
+      [&](AsciiReadDialog& sheet) {
+        pages = sheet.pageCount();
+        shown = sheet.page(sheet.currentPage())->caption();
+      },
       ImportWizardRequest{.startAtLastPage = true});
   EXPECT_EQ(pageCount_, 3);
   EXPECT_EQ(pages, 2);
@@ -612,7 +614,8 @@ TEST_F(ImportWizard, TheGridDrawsBreaksAndHatchesPastTheLastColumnWhileEditing) 
   const QRgb text = palette.color(QPalette::WindowText).rgb();
   const QRgb window = palette.color(QPalette::Base).rgb();
   const QRgb face = palette.color(QPalette::Button).rgb();
-  const GridRgb hatch = hatchColour({qRed(text), qGreen(text), qBlue(text)}, {qRed(window), qGreen(window), qBlue(window)});
+  const GridRgb hatch =
+      hatchColour({qRed(text), qGreen(text), qBlue(text)}, {qRed(window), qGreen(window), qBlue(window)});
   const QRgb hatchRgb = qRgb(hatch.red, hatch.green, hatch.blue);
 
   grid.rebuild(kPreviewBreakEditing | kPreviewUndivided | kPreviewRawFields, 1);
@@ -644,12 +647,13 @@ constexpr gui::ControlTemplate kPreviewDialogControls[] = {
     {6488, gui::ControlKind::ListBox, "", {7, 19, 30, 80}},
     {6424, gui::ControlKind::ListBox, "", {37, 19, 200, 80}},
 };
-constexpr gui::DialogTemplate kPreviewDialog{"TEST_PREVIEW_DIALOG", "Preview", {250, 110}, "MS Shell Dlg", 8,
-                                             kPreviewDialogControls};
+constexpr gui::DialogTemplate kPreviewDialog{"TEST_PREVIEW_DIALOG", "Preview", {250, 110},
+                                             "MS Shell Dlg",        8,         kPreviewDialogControls};
 
 class PreviewDialog final : public importui::DataDisplayDlg {
  public:
-  PreviewDialog(IDataPreview& preview, ReadSpec& spec) : DataDisplayDlg("TEST_PREVIEW_DIALOG", nullptr, preview, spec) {
+  PreviewDialog(IDataPreview& preview, ReadSpec& spec)
+      : DataDisplayDlg("TEST_PREVIEW_DIALOG", nullptr, preview, spec) {
     setGrid(std::make_unique<importui::AsciiDisplayList>(
         preview, spec, *this, importui::kGridId,
         importui::AsciiDisplayList::StripIds{.columnHeader = 6425, .rowHeader = 6488, .corner = 6489}));
