@@ -597,6 +597,54 @@ class LoadingPreview final : public IDataPreview {
   bool indexLists(std::string&, std::string&) override { return false; }
 };
 
+TEST_F(ImportWizard, ATextSourceFromTheClipboardOpensOnItsLastPage) {
+  std::string caption, backCaption;
+  int32_t shown = -1;
+  run(
+      [&](AsciiReadDialog& sheet) {
+        shown = sheet.currentPage();
+        caption = title(sheet);
+        click(sheet, gui::kWizardBackId);
+        backCaption = title(sheet);
+      },
+      ImportWizardRequest{.fromFile = false});
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(caption, "Text Clipboard Read - Step 3 of 3");
+  EXPECT_EQ(backCaption, "Text Clipboard Read - Step 2 of 3") << "the column page lies behind it";
+}
+
+// A spreadsheet from the clipboard: one page, Back disabled, and a type
+// list without "Do not import".
+TEST_F(ImportWizard, AClipboardSpreadsheetHasOnlyItsLastPage) {
+  LoadingPreview loading;
+  ReadSpec sheetSpec(121);
+  int32_t pages = 0, items = 0;
+  bool back = true;
+  std::string caption;
+  previousRunner_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    auto* sheet = dynamic_cast<AsciiReadDialog*>(&w);
+    if (sheet == nullptr) return 1;
+    QTimer::singleShot(0, sheet, [&, sheet] {
+      pages = sheet->pageCount();
+      caption = title(*sheet);
+      back = sheet->item(gui::kWizardBackId)->isEnabled();
+      items = dynamic_cast<QComboBox*>(sheet->item(kTypeList))->count();
+      sheet->endDialog(2);
+    });
+    return sheet->exec();
+  });
+  ImportWizardRequest request;
+  request.preview = &loading;
+  request.spec = &sheetSpec;
+  request.fromFile = false;
+  request.captionFormatId = 121;
+  EXPECT_EQ(runImportWizard(request), kWizardCancel);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(caption, "Excel Clipboard Read - Step 1 of 1");
+  EXPECT_FALSE(back);
+  EXPECT_EQ(items, 3);
+}
+
 struct AcceptingParent final : DataDisplayParent {
   int32_t columnSelected(int32_t, int32_t) override { return 1; }
 };
