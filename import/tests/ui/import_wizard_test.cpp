@@ -744,6 +744,43 @@ TEST_F(ImportWizard, ADialogOverThePreviewKeepsTheSameRefresh) {
   EXPECT_EQ(loading.loads, 0);
 }
 
+// The ruler over a grid: a short tick at every character, a long one
+// two pixels wide at every fifth.
+constexpr gui::ControlTemplate kRulerDialogControls[] = {
+    {6427, gui::ControlKind::ListBox, "", {7, 7, 200, 16}},
+    {6424, gui::ControlKind::ListBox, "", {7, 23, 200, 60}},
+};
+constexpr gui::DialogTemplate kRulerDialog{"TEST_RULER_DIALOG", "Ruler", {220, 90},
+                                           "MS Shell Dlg",      8,       kRulerDialogControls};
+
+class RulerDialog final : public importui::DataDisplayDlg {
+ public:
+  RulerDialog(IDataPreview& preview, ReadSpec& spec)
+      : DataDisplayDlg("TEST_RULER_DIALOG", nullptr, preview, spec) {
+    setGrid(std::make_unique<importui::AsciiDisplayList>(
+        preview, spec, *this, importui::kGridId, importui::AsciiDisplayList::StripIds{.ruler = 6427}));
+  }
+  int32_t previewMode() const override { return kPreviewUndivided | kPreviewBreakEditing; }
+};
+
+TEST_F(ImportWizard, TheRulerTicksEveryCharacterAndMarksEveryFifth) {
+  gui::registerDialogTemplate(kRulerDialog);
+  RulerDialog dialog(*preview_, spec_);
+  dialog.initialise();
+  ASSERT_EQ(dialog.refreshPreview(1), 1);
+  QWidget* ruler = dialog.grid()->strip(importui::GridStrip::Kind::Ruler);
+  ASSERT_NE(ruler, nullptr);
+  const QImage pixels = ruler->grab().toImage();
+  const QRgb text = ruler->palette().color(QPalette::WindowText).rgb();
+  const QRgb face = ruler->palette().color(QPalette::Button).rgb();
+  const int32_t cw = dialog.grid()->layout().charWidth();
+  const int32_t h = ruler->height();
+  EXPECT_EQ(pixels.pixel(1 + cw, h - 1), text) << "a short tick at character 1";
+  EXPECT_EQ(pixels.pixel(1 + cw, h - h / 4 - 2), face) << "no higher than a quarter";
+  EXPECT_EQ(pixels.pixel(1 + 5 * cw, h - h / 4 - 2), text) << "the long tick at character 5";
+  EXPECT_EQ(pixels.pixel(2 + 5 * cw, h - 1), text) << "two pixels wide";
+}
+
 // An interactive WFOPEN of a text file: the wizard runs and the page holds
 // the table its text describes.
 class InteractiveOpen : public ImportWizard {};
