@@ -153,6 +153,26 @@ TEST(PreviewCells, LongCellsAreCutWhereTheirLengthStillFits) {
   EXPECT_STREQ(cells.cell(2, 0), "") << "past the last row";
 }
 
+// Date columns show through the date writer: the day, and the time of day
+// only when there is one.
+TEST_F(Preview, DatesShowAsDaysAndTimes) {
+  const std::filesystem::path file = testing::testRunDirectory() / "dates.csv";
+  std::ofstream(file) << "when,n\n2024-03-05,1\n1999-12-31 13:45:10,2\n";
+  ASSERT_EQ(DsOpenDataset(&dataset_, 113, file.c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "", "",
+                          0, 0, 0),
+            0);
+  DsDataPreview preview(dataset_);
+  ReadSpec spec(113);
+  preview.load(spec, 0, 100);
+  ASSERT_FALSE(threadErrorPending());
+  ASSERT_EQ(preview.state(), kPreviewLoaded);
+  ASSERT_EQ(preview.columnType(0), kPreviewDate);
+  EXPECT_STREQ(preview.cellText(2, 0), "2024-03-05");
+  EXPECT_STREQ(preview.cellText(3, 0), "1999-12-31 13:45:10");
+  EXPECT_EQ(preview.justification(0), 'R');
+  std::filesystem::remove(file);
+}
+
 TEST_F(Preview, AFailedOpenReportsTheLibrarysError) {
   open(113, "three_rows.csv");
   DsDataPreview preview(dataset_);
