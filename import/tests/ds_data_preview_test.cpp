@@ -46,6 +46,15 @@ TEST_F(Preview, ATableLoadsOnceWithTheRowsItHas) {
   EXPECT_EQ(preview.cellText(0, 0), nullptr);
   EXPECT_EQ(preview.columnCount(), -1);
 
+  EXPECT_EQ(preview.tableCount(), 1);
+  EXPECT_EQ(preview.defaultTable(), 0);
+  std::string name, description;
+  preview.tableInfo(name, description, 0);
+  EXPECT_FALSE(name.empty());
+  std::string unlabelled;
+  EXPECT_FALSE(preview.indexLists(unlabelled, unlabelled));
+  EXPECT_STREQ(preview.rowLabelText(0), "");
+
   ReadSpec spec(113);
   preview.load(spec, 0, 100);
   ASSERT_FALSE(threadErrorPending());
