@@ -23,14 +23,16 @@ ImportWizardRunner& installedRunner() {
 
 constexpr int32_t kCancelledError = 999;
 
-// The wizard over a dataset of the load commands: text and binary sources
+// The wizard over a dataset of the load commands: text sources
 // whose table nobody named, while a user can answer; a Back from the import
 // engine opens it again on its last page, at the same place.
 class DatasetWizardSession final : public ImportWizardSession {
  public:
   bool applies(const TransferSpec& spec) const override {
     if (!importWizardInstalled() || !ui::canAskUser()) return false;
-    if (spec.formatId != kReadSpecText && spec.formatId != kReadSpecBinary) return false;
+    // Binary records need the binary page's format statement to be read at
+    // all; until that page is there, binary sources keep the plain open.
+    if (spec.formatId != kReadSpecText) return false;
     return runs_ > 0 || spec.table.empty() || spec.table == kDefaultTable;
   }
 
