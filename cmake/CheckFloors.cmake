@@ -28,6 +28,7 @@ set(floors
   "import/legacy/"
   "import/merge/"
   "import/transfer/"
+  "import/preview/"
   "estimation/"
   "import/legacy/pool/"
   "model/"

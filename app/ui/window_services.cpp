@@ -34,6 +34,7 @@
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
+#include "import/preview/ui/data_display_wizard.h"
 #include "model/ui/model_dialogs.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -79,6 +80,7 @@ void installWindowServices() {
   installModelDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
+  importui::installImportWizardWindows();
   gui::installObjectWindowServices();
   installFactorWindow();
   gui::installTableWindows();

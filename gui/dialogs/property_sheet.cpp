@@ -1,6 +1,8 @@
 #include "gui/dialogs/property_sheet.h"
 
 #include <QAbstractButton>
+#include <QTabBar>
+#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -75,6 +77,7 @@ TabSheet::TabSheet(std::string_view caption, QWidget* owner, int32_t startPage)
   connectButton(cancel_, 2);
   connectButton(apply_, kApplyButtonId);
   auto* buttons = new QHBoxLayout;
+  buttons_ = buttons;
   buttons->addStretch(1);
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
@@ -96,12 +99,70 @@ void TabSheet::addPage(std::unique_ptr<PropertyPage> page) {
   pages_.push_back(page.release());
 }
 
+std::unique_ptr<PropertyPage> TabSheet::removePage(int32_t index) {
+  PropertyPage* taken = page(index);
+  if (taken == nullptr) return nullptr;
+  tabs_->removeTab(index);
+  pages_.erase(pages_.begin() + index);
+  taken->setParent(nullptr);
+  return std::unique_ptr<PropertyPage>(taken);
+}
+
+int32_t TabSheet::indexOf(const PropertyPage* p) const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i] == p) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TabSheet::setCaption(std::string_view caption) {
+  caption_ = std::string(caption);
+  setWindowTitle(ui::qt::toQString(caption));
+}
+
+void TabSheet::setWizardMode() {
+  if (wizard_) return;
+  wizard_ = true;
+  tabs_->tabBar()->hide();
+  ok_->hide();
+  apply_->hide();
+  back_ = new QPushButton(QStringLiteral("< &Back"), this);
+  next_ = new QPushButton(QStringLiteral("&Next >"), this);
+  finish_ = new QPushButton(QStringLiteral("Finish"), this);
+  connectButton(back_, kWizardBackId);
+  connectButton(next_, kWizardNextId);
+  connectButton(finish_, kWizardFinishId);
+  for (QPushButton* b : {ok_, cancel_, apply_}) buttons_->removeWidget(b);
+  for (QPushButton* b : {cancel_, back_, next_, finish_}) {
+    b->setAutoDefault(false);
+    buttons_->addWidget(b);
+  }
+  ok_->setDefault(false);
+  finish_->setDefault(true);
+}
+
+void TabSheet::setWizardButtons(bool backEnabled, bool nextEnabled) {
+  if (!wizard_) return;
+  back_->setEnabled(backEnabled);
+  next_->setEnabled(nextEnabled);
+}
+
+void TabSheet::activate(int32_t index) {
+  PropertyPage* shown = page(index);
+  if (shown == nullptr) return;
+  tabs_->setCurrentIndex(index);
+  shown->onSetActive();
+}
+
 PropertyPage* TabSheet::page(int32_t index) const {
   return index >= 0 && index < pageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
 }
 
 void TabSheet::setCurrentPage(int32_t index) {
-  if (page(index) != nullptr) tabs_->setCurrentIndex(index);
+  if (page(index) == nullptr) return;
+  if (wizard_)
+    activate(index);
+  else
+    tabs_->setCurrentIndex(index);
 }
 
 int32_t TabSheet::currentPage() const { return tabs_->currentIndex(); }
@@ -110,6 +171,9 @@ QWidget* TabSheet::item(int32_t id) const {
   if (id == 1) return ok_;
   if (id == 2) return cancel_;
   if (id == kApplyButtonId) return apply_;
+  if (id == kWizardBackId) return back_;
+  if (id == kWizardNextId) return next_;
+  if (id == kWizardFinishId) return finish_;
   for (const PropertyPage* p : pages_) {
     if (QWidget* found = p->item(id)) return found;
   }
@@ -123,6 +187,11 @@ std::string TabSheet::describe() const {
 }
 
 void TabSheet::onInitialise() {
+  // Wizard pages fill their controls when they are first shown.
+  if (wizard_) {
+    activate(std::clamp(startPage_, 0, std::max(pageCount() - 1, 0)));
+    return;
+  }
   for (PropertyPage* p : pages_) (void)p->exchangeData(false);
   setCurrentPage(startPage_);
 }
@@ -149,6 +218,26 @@ void TabSheet::pageModified() {
 }
 
 void TabSheet::onCommand(int32_t id) {
+  if (wizard_ && (id == kWizardBackId || id == kWizardNextId || id == kWizardFinishId)) {
+    PropertyPage* shown = page(currentPage());
+    if (shown == nullptr) return;
+    if (id == kWizardFinishId) {
+      if (shown->onWizardFinish()) done(kWizardFinishId);
+      return;
+    }
+    if (id == kWizardBackId) {
+      if (shown->onWizardBack() && currentPage() > 0) activate(currentPage() - 1);
+      return;
+    }
+    if (!shown->onWizardNext() || hasEnded()) return;
+    // The page may have rebuilt the pages after it.
+    const int32_t at = indexOf(shown);
+    if (at + 1 < pageCount())
+      activate(at + 1);
+    else
+      done(kWizardNextId);
+    return;
+  }
   if (id == kApplyButtonId) {
     (void)applyPages();
   } else if (id == 1) {

@@ -13,6 +13,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/template_controls.h"
 
+class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 
@@ -21,6 +22,10 @@ namespace tamrix::gui {
 class TabSheet;
 
 inline constexpr int32_t kApplyButtonId = 12321;
+// The buttons of a sheet in wizard mode (Cancel is 2).
+inline constexpr int32_t kWizardBackId = 12323;
+inline constexpr int32_t kWizardNextId = 12324;
+inline constexpr int32_t kWizardFinishId = 12325;
 
 class PropertyPage : public QWidget {
  public:
@@ -42,6 +47,14 @@ class PropertyPage : public QWidget {
   virtual bool exchangeData(bool save);
   // Takes the saved record into use (Apply and OK).
   virtual void onApply() {}
+
+  // Wizard mode: the page is about to show; Back, Next and Finish ask the
+  // page first, and false keeps the user on it.
+  virtual void onSetActive() {}
+  virtual bool onWizardBack() { return true; }
+  virtual bool onWizardNext() { return true; }
+  virtual bool onWizardFinish() { return true; }
+  TabSheet* sheet() const { return sheet_; }
 
  protected:
   virtual void onCommand(int32_t /*id*/) {}
@@ -70,6 +83,8 @@ class TabSheet : public ModalWindow {
   int32_t pageCount() const { return static_cast<int32_t>(pages_.size()); }
   PropertyPage* page(int32_t index) const;
   void setCurrentPage(int32_t index);
+  // The page shown first; taken when the sheet initialises.
+  void setStartPage(int32_t index) { startPage_ = index; }
   int32_t currentPage() const;
 
   QWidget* item(int32_t id) const override;
@@ -79,6 +94,18 @@ class TabSheet : public ModalWindow {
   // Saves and applies every page; false when a page refused its data.
   bool applyPages();
   void pageModified();
+
+  // Wizard mode: no tabs; Cancel, Back, Next and Finish from left to right
+  // in place of OK and Apply. Pages are shown one at a time and asked before
+  // each move; Finish ends the sheet with kWizardFinishId, Next on the last
+  // page with kWizardNextId.
+  void setWizardMode();
+  bool isWizard() const { return wizard_; }
+  void setWizardButtons(bool backEnabled, bool nextEnabled);
+  // Takes a page out of the sheet; the caller owns it from then on.
+  std::unique_ptr<PropertyPage> removePage(int32_t index);
+  int32_t indexOf(const PropertyPage* page) const;
+  void setCaption(std::string_view caption);
 
  protected:
   void onInitialise() override;
@@ -91,7 +118,14 @@ class TabSheet : public ModalWindow {
   QPushButton* ok_;
   QPushButton* cancel_;
   QPushButton* apply_;
+  QPushButton* back_ = nullptr;
+  QPushButton* next_ = nullptr;
+  QPushButton* finish_ = nullptr;
+  QHBoxLayout* buttons_;
+  bool wizard_ = false;
   std::vector<PropertyPage*> pages_;
+
+  void activate(int32_t index);
 };
 
 }  // namespace tamrix::gui

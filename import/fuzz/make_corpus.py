@@ -37,6 +37,16 @@ TRANSFER_SPEC_SEEDS = {
     "empty_text": (["type=odbc"], ""),
 }
 
+# read_spec reads a source and field-type byte, a flags byte, then the text.
+READ_SPEC_SEEDS = {
+    "text_report": (0, 0, 'ftype=ascii, rectype=crlf, skip=1, fields=delimited, delim=comma, quotes=double, colhead=1, namepos=first, scan=100'),
+    "fixed_widths": (4, 0, "ftype=ascii, fields=fixed, format=(2A10 / F8, 3W4)"),
+    "binary_fixed": (1, 2, "ftype=binary, rectype=fixed, reclen=12, endian=big, fpoint=ibm, string=spacepad"),
+    "sheet_range": (2, 4, "range='My Sheet'!$A$1:$C$20, colhead=2, na=\"-\""),
+    "html_table": (3, 6, "table='Table 2', skiprow=3, label=1"),
+    "open_quote_and_parens": (0, 1, "names=(a,(b),c, comment='# x, custom=\"a,b\"junk"),
+}
+
 # host_option_query reads two capacity bytes, then the query.
 HOST_QUERY_SEEDS = {
     "datestyle": (8, "DATESTYLE"),
@@ -60,6 +70,11 @@ def write_seeds():
         data = bytes([len(options)]) + b"".join(o.encode("latin-1") + b"\0" for o in options) + text.encode("latin-1")
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+    folder = os.path.join(HERE, "corpus", "read_spec")
+    os.makedirs(folder, exist_ok=True)
+    for name, (choice, flags, text) in READ_SPEC_SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(bytes([choice, flags]) + text.encode("latin-1"))
     folder = os.path.join(HERE, "corpus", "host_option_query")
     os.makedirs(folder, exist_ok=True)
     for name, (capacity, query) in HOST_QUERY_SEEDS.items():

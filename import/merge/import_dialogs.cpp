@@ -62,6 +62,8 @@ int32_t runWFImportDialog(WFImportSettings& settings, WFImportMatch& match) {
   return runner ? runner(settings, match) : kImportDialogCancel;
 }
 
+bool wfImportDialogInstalled() { return static_cast<bool>(installedRunner()); }
+
 WFImportDialogRunner installWFImportDialog(WFImportDialogRunner runner) {
   return std::exchange(installedRunner(), std::move(runner));
 }

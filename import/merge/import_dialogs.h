@@ -75,5 +75,7 @@ using WFImportDialogRunner = std::function<int32_t(WFImportSettings& settings, W
 int32_t runWFImportDialog(WFImportSettings& settings, WFImportMatch& match);
 // Installs the dialog and returns the one it replaces.
 WFImportDialogRunner installWFImportDialog(WFImportDialogRunner runner);
+// Whether a window can show the dialog (none in headless runs).
+bool wfImportDialogInstalled();
 
 }  // namespace tamrix

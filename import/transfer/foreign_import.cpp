@@ -13,6 +13,7 @@
 #include "import/foreign_data_transfer.h"
 #include "import/foreign_data_writer.h"
 #include "import/legacy/foreign_target.h"
+#include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
 #include "import/transfer/dataset_wrappers.h"
@@ -112,7 +113,14 @@ bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
   return true;
 }
 
+ImportWizardSessionFactory& wizardSessions() {
+  static ImportWizardSessionFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void installImportWizardSessions(ImportWizardSessionFactory factory) { wizardSessions() = std::move(factory); }
 
 int32_t chooseImportTable(Dataset_r& dataset) {
   TransferSpec& spec = dataset.spec;
@@ -351,6 +359,10 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
   int32_t method = importmethod::kUndecided;
   std::array<int32_t, 2> wizardState{-99, -99};
   WizardPosition position;
+  // One wizard for the command's passes: a Back from the import engine
+  // opens it again where it was left.
+  std::unique_ptr<ImportWizardSession> wizard =
+      interactive && wizardSessions() ? wizardSessions()() : std::unique_ptr<ImportWizardSession>();
   bool truncated = false;
   for (;;) {
     workbook* opened = nullptr;
@@ -360,7 +372,11 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     if (format >= transferformat::kFirstDataset && format <= transferformat::kLastDataset) {
       Dataset_r dataset(spec);
       if (threadErrorPending()) return;
-      if (chooseImportTable(dataset) < 0) return;
+      if (wizard != nullptr && wizard->applies(spec)) {
+        if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
+      } else if (chooseImportTable(dataset) < 0) {
+        return;
+      }
       opened = readTableIntoNewPage(dataset, interactive, list);
       if (currentThreadErrorCode() == kTruncatedAlpha) {
         truncated = true;
@@ -409,7 +425,9 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     const int32_t result = importIntoWorkfile(
         destWorkbook, destPage, sampleText, sourcePage, list, "", method, destId, id, freq, rename, spec.genr,
         importOptions.flags, importOptions.conversion, importOptions.expansion, newPageName, newWorkfileName,
-        interactive ? 1 : 0, &position, &wizardState, &spec);
+        // Without a window for the import dialog the engine's own choices
+        // stand, as in a program; asking nobody would cancel the import.
+        interactive && wfImportDialogInstalled() ? 1 : 0, &position, &wizardState, &spec);
     if (result == importresult::kBack) {
       // The source is read again from the start.
       if (!spec.isImportable()) {

@@ -4,6 +4,8 @@
 // import engine into a new workfile, a new page or an existing page.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +35,23 @@ int32_t chooseImportTable(Dataset_r& dataset);
 // page (which becomes current); the series made, in column order. Null
 // with an error pending (1733, a truncated text, leaves the page made).
 workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList);
+
+// The import wizard as the load commands reach it, installed by the
+// wizard's side when a window can show it: one session per command keeps
+// the wizard's state across the passes that a Back of the import engine
+// starts.
+class ImportWizardSession {
+ public:
+  virtual ~ImportWizardSession() = default;
+  // Whether the wizard divides this source's table.
+  virtual bool applies(const TransferSpec& spec) const = 0;
+  // Runs it and names the table it describes; false with an error pending
+  // (999 after Cancel).
+  virtual bool chooseTable(Dataset_r& dataset, bool intoExistingPage) = 0;
+};
+using ImportWizardSessionFactory = std::function<std::unique_ptr<ImportWizardSession>()>;
+// An empty factory: no wizard.
+void installImportWizardSessions(ImportWizardSessionFactory factory);
 
 // Installs the import and export services behind the file commands.
 void installForeignTransferServices();

@@ -14,11 +14,15 @@
 #include "import/foreign_file_options.h"
 #include "import/legacy/foreign_dialogs.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
+#include "import/preview/ui/data_display_wizard.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix::testing {
 
-void afterOffscreenApplicationStarts() { importui::installForeignDialogs(); }
+void afterOffscreenApplicationStarts() {
+  importui::installForeignDialogs();
+  importui::installImportWizardWindows();
+}
 
 }  // namespace tamrix::testing
 
