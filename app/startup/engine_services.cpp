@@ -14,6 +14,7 @@
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
+#include "data/series/series_interpolate.h"
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/panelroot/panel_uroot.h"
@@ -223,6 +224,7 @@ void installEngineServices() {
   registerPanelViewEntry();
   registerPanelHandler();
   registerFilterEntries();
+  registerInterpolationEntry();
   registerClassifyEntry();
   registerResampleEntries();
   registerOneWayTabulationEntry();
