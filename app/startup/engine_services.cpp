@@ -15,6 +15,7 @@
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
 #include "data/series/series_interpolate.h"
+#include "graph/build/hist_graph.h"
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/panelroot/panel_uroot.h"
@@ -225,6 +226,7 @@ void installEngineServices() {
   registerPanelHandler();
   registerFilterEntries();
   registerInterpolationEntry();
+  registerHistogramEntry();
   registerClassifyEntry();
   registerResampleEntries();
   registerOneWayTabulationEntry();
