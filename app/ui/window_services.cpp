@@ -29,6 +29,7 @@
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
+#include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
@@ -40,6 +41,7 @@ namespace tamrix {
 
 void installWindowServices() {
   installFilterDialogs();
+  installSortOrderDialogs();
   installEqualityTestDialogs();
   installTramoPropertySheet();
   installSeasDialog();
