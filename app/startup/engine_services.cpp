@@ -14,7 +14,7 @@
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
-#include "data/series/series_interpolate.h"
+#include "analysis/filters/series_interpolate.h"
 #include "graph/build/hist_graph.h"
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"

@@ -29,6 +29,7 @@
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
+#include "data/valmap/ui/valmap_window.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -42,6 +43,7 @@ namespace tamrix {
 void installWindowServices() {
   installFilterDialogs();
   installSortOrderDialogs();
+  installValMapWindow();
   installEqualityTestDialogs();
   installTramoPropertySheet();
   installSeasDialog();

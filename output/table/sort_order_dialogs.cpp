@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/series/series.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
@@ -82,23 +80,15 @@ void seriesSortSelection(int32_t setting, int32_t& keyIndex, int32_t& direction)
   direction = setting == 1 || setting == 3 ? kAscending : kDescending;
 }
 
-bool runGroupSortDialog(var_list& group) {
+bool runGroupSortDialog(std::span<const std::string> memberNames, GroupSortKeys& keys) {
   if (threadErrorPending()) return false;
-  const int32_t n = group.count();
+  const auto n = static_cast<int32_t>(memberNames.size());
   if (n > kMostSeries) {
     threadErrorSet(kTooManySeries);
     return false;
   }
   std::string keyRows = kObservationOrder;
-  for (int32_t i = 0; i < n; ++i) keyRows += "\n" + displayedName(group.memberText(i));
-  GroupSortKeys keys;
-  int32_t k[3] = {0, 0, 0};
-  uint8_t option = 0;
-  group.sortKeys(k, option);
-  keys.primary = k[0];
-  keys.secondary = k[1];
-  keys.tertiary = k[2];
-  keys.observationAscending = option != 0;
+  for (const std::string& name : memberNames) keyRows += "\n" + displayedName(vstring(name.c_str()));
   const GroupSortSelection shown = groupSortSelectionOf(keys);
 
   ui::DialogRequest request;
@@ -117,19 +107,19 @@ bool runGroupSortDialog(var_list& group) {
     chosen.key[r] = key >= 0 && key <= n ? key : 0;
     chosen.direction[r] = answer.values.number(kDirectionLists[r], kDescending) == kAscending ? kAscending : kDescending;
   }
-  const GroupSortKeys stored = groupSortKeysOf(chosen);
-  group.setSortKeys(stored.primary, stored.secondary, stored.tertiary, stored.observationAscending ? 1 : 0);
+  keys = groupSortKeysOf(chosen);
   return true;
 }
 
-bool runSeriesSortDialog(series& s) {
+bool runSeriesSortDialog(std::string_view seriesName, int32_t& setting) {
   if (threadErrorPending()) return false;
   int32_t keyIndex = 0;
   int32_t direction = kDescending;
-  seriesSortSelection(s.sortOrder(), keyIndex, direction);
+  seriesSortSelection(setting, keyIndex, direction);
   ui::DialogRequest request;
   request.templateName = "SERIES_SORT";
-  request.values.setText(kPrimaryKey, std::string(kObservationOrder) + "\n" + displayedName(s.nameTempString()));
+  request.values.setText(kPrimaryKey, std::string(kObservationOrder) + "\n" +
+                                          displayedName(vstring(std::string(seriesName).c_str())));
   request.values.setNumber(kPrimaryKey, keyIndex);
   request.values.setText(kPrimaryDirection, kDirections);
   request.values.setNumber(kPrimaryDirection, direction);
@@ -137,8 +127,7 @@ bool runSeriesSortDialog(series& s) {
   if (!answer.confirmed()) return false;
   const int32_t key = answer.values.number(kPrimaryKey, 0) == 1 ? 1 : 0;
   const int32_t dir = answer.values.number(kPrimaryDirection, kDescending) == kAscending ? kAscending : kDescending;
-  s.setSortOrder(static_cast<uint8_t>(seriesSortSetting(key, dir)));
-  s.touch();
+  setting = seriesSortSetting(key, dir);
   return true;
 }
 

@@ -5,12 +5,11 @@
 // headless run and the tests follow them as the dialog does.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tamrix {
-
-class series;
-class var_list;
 
 namespace sortdlg {
 inline constexpr int32_t kPrimaryKey = 6462;
@@ -54,11 +53,13 @@ GroupSortKeys groupSortKeysOf(const GroupSortSelection& selection);
 int32_t seriesSortSetting(int32_t keyIndex, int32_t direction);
 void seriesSortSelection(int32_t setting, int32_t& keyIndex, int32_t& direction);
 
-// Opens the group dialog ("GROUP_SORT") and stores the keys after OK; true
-// then. A group of more than 20000 series is error 1512 without a dialog.
-[[nodiscard]] bool runGroupSortDialog(var_list& group);
-// Opens the series dialog ("SERIES_SORT") and stores the setting after OK,
-// marking the series changed; true then.
-[[nodiscard]] bool runSeriesSortDialog(series& s);
+// Opens the group dialog ("GROUP_SORT") on the group's member names and
+// current keys; after OK the keys are the ones to store in the group and
+// the answer is true. A group of more than 20000 series is error 1512
+// without a dialog.
+[[nodiscard]] bool runGroupSortDialog(std::span<const std::string> memberNames, GroupSortKeys& keys);
+// Opens the series dialog ("SERIES_SORT") on the series' setting; after OK
+// the setting is the one to store (the caller marks the series changed).
+[[nodiscard]] bool runSeriesSortDialog(std::string_view seriesName, int32_t& setting);
 
 }  // namespace tamrix

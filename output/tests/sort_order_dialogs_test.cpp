@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "data/series/series.h"
+#include <string>
+#include <vector>
+
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -70,54 +70,59 @@ TEST(GroupSortKeys, ListsOnOpeningAndAfterAKeyChange) {
 
 class SortOrderDialogs : public testing::ThreadErrorFixture {
  protected:
-  testing::CreatedWorkfile book_{"u 5"};
   testing::ScopedScriptedUi ui_;
 };
 
-TEST_F(SortOrderDialogs, GroupKeysAreStoredAfterOk) {
-  ASSERT_EQ(testing::runCommandLine("series a = @obsnum"), 0);
-  ASSERT_EQ(testing::runCommandLine("series b = -@obsnum"), 0);
-  ASSERT_EQ(testing::runCommandLine("group g a b"), 0);
-  auto* g = dynamic_cast<var_list*>(book_->findObjectOfType(vstring("G"), 0, true));
-  ASSERT_NE(g, nullptr);
+TEST_F(SortOrderDialogs, GroupKeysAfterOk) {
+  const std::vector<std::string> members = {"a", "b"};
+  GroupSortKeys keys;
   ui::DialogValues answer;
   answer.setNumber(kPrimaryKey, 2);
   answer.setNumber(kPrimaryDirection, kAscending);
   ui_->expectDialog("GROUP_SORT", ui::kAnswerOk, answer);
-  EXPECT_TRUE(runGroupSortDialog(*g));
+  EXPECT_TRUE(runGroupSortDialog(members, keys));
   ASSERT_EQ(ui_->dialogRequests().size(), 1u);
   const ui::DialogValues& shown = ui_->dialogRequests()[0].values;
   EXPECT_EQ(shown.text(kPrimaryKey), "<Observation Order>\nA\nB");
   EXPECT_EQ(shown.number(kPrimaryKey), 0);
-  int32_t keys[3] = {9, 9, 9};
-  uint8_t option = 9;
-  g->sortKeys(keys, option);
-  EXPECT_EQ(keys[0], -2);
-  EXPECT_EQ(keys[1], 0);
-  EXPECT_EQ(option, 0);
+  EXPECT_EQ(keys.primary, -2);
+  EXPECT_EQ(keys.secondary, 0);
+  EXPECT_FALSE(keys.observationAscending);
+  // Cancel leaves the keys.
+  ui_->expectDialog("GROUP_SORT", ui::kAnswerCancel);
+  EXPECT_FALSE(runGroupSortDialog(members, keys));
+  EXPECT_EQ(keys.primary, -2);
+}
+
+TEST_F(SortOrderDialogs, GroupTooLargeOpensNoDialog) {
+  const std::vector<std::string> members(kMostSeries + 1, "x");
+  GroupSortKeys keys;
+  EXPECT_FALSE(runGroupSortDialog(members, keys));
+  EXPECT_EQ(currentThreadErrorCode(), kTooManySeries);
+  EXPECT_TRUE(ui_->dialogRequests().empty());
+  threadErrorClear();
 }
 
 TEST_F(SortOrderDialogs, SeriesSettingAndItsDialogAgain) {
-  ASSERT_EQ(testing::runCommandLine("series x = @obsnum"), 0);
-  auto* x = dynamic_cast<series*>(book_->findObjectOfType(vstring("X"), 0, true));
-  ASSERT_NE(x, nullptr);
+  int32_t setting = 0;
   ui::DialogValues byValue;
   byValue.setNumber(kPrimaryKey, 1);
   byValue.setNumber(kPrimaryDirection, kDescending);
   ui_->expectDialog("SERIES_SORT", ui::kAnswerOk, byValue);
-  EXPECT_TRUE(runSeriesSortDialog(*x));
-  EXPECT_EQ(x->sortOrder(), 2);
+  EXPECT_TRUE(runSeriesSortDialog("x", setting));
+  EXPECT_EQ(setting, 2);
   // Opening again shows the series, descending; Cancel keeps the setting.
   ui_->expectDialog("SERIES_SORT", ui::kAnswerCancel);
-  EXPECT_FALSE(runSeriesSortDialog(*x));
+  EXPECT_FALSE(runSeriesSortDialog("x", setting));
   const ui::DialogValues& shown = ui_->dialogRequests().back().values;
+  EXPECT_EQ(shown.text(kPrimaryKey), "<Observation Order>\nX");
   EXPECT_EQ(shown.number(kPrimaryKey), 1);
   EXPECT_EQ(shown.number(kPrimaryDirection), kDescending);
-  EXPECT_EQ(x->sortOrder(), 2);
+  EXPECT_EQ(setting, 2);
   int32_t key = 0, direction = 0;
-  for (int32_t setting : {0, 1, 2, 3}) {
-    seriesSortSelection(setting, key, direction);
-    EXPECT_EQ(seriesSortSetting(key, direction), setting);
+  for (int32_t s : {0, 1, 2, 3}) {
+    seriesSortSelection(s, key, direction);
+    EXPECT_EQ(seriesSortSetting(key, direction), s);
   }
   seriesSortSelection(7, key, direction);
   EXPECT_EQ(key, -1);

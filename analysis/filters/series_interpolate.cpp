@@ -1,4 +1,4 @@
-#include "data/series/series_interpolate.h"
+#include "analysis/filters/series_interpolate.h"
 
 #include <cctype>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
@@ -19,7 +20,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -41,13 +41,6 @@ std::string trimmed(std::string_view text) {
   while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
   while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
   return std::string(text.substr(a, b - a));
-}
-
-std::string firstWord(std::string_view text) {
-  const std::string t = trimmed(text);
-  size_t end = 0;
-  while (end < t.size() && !std::isspace(static_cast<unsigned char>(t[end]))) ++end;
-  return t.substr(0, end);
 }
 
 // Working values of one stretch: the forward and backward passes.
@@ -151,17 +144,8 @@ bool hasBreak(const std::vector<int32_t>& at) {
 }
 
 std::unique_ptr<sample> interpolationSample(const std::string& text) {
-  workfile* page = activePage();
-  if (page == nullptr) {
-    threadErrorSet(errorcode::kNoWorkfile);
-    return nullptr;
-  }
-  std::unique_ptr<sample> range;
-  if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) {
-    range = std::make_unique<sample>(*current);
-  } else {
-    range = std::make_unique<sample>(page->range());
-  }
+  std::unique_ptr<sample> range = currentSampleCopy();
+  if (range == nullptr) return nullptr;
   if (!text.empty()) range->setFromTypedText(vstring(text.c_str()), 2, false);
   if (threadErrorPending()) return nullptr;
   return range;
@@ -272,7 +256,7 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
 
   InterpolationSettings settings;
   if (!fromMenu) {
-    settings.outputName = firstWord(arguments.view());
+    settings.outputName = firstToken(arguments.view());
     const vstring& type = optionValue("TYPE", opts, n);
     if (!type.isEmpty()) settings.method = interpolationMethodOf(type.view());
     const vstring& tension = optionValue("TENSION", opts, n);

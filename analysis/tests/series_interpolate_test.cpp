@@ -3,7 +3,7 @@
 // The spline values come from data/make_interpolation_splines.py, which
 // evaluates the Hermite form with its own search for the neighbours.
 
-#include "data/series/series_interpolate.h"
+#include "analysis/filters/series_interpolate.h"
 
 #include <gtest/gtest.h>
 
