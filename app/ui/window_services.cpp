@@ -30,6 +30,7 @@
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
 #include "data/valmap/ui/valmap_window.h"
+#include "output/table/ui/insert_delete_dialogs_ui.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
@@ -43,6 +44,7 @@ namespace tamrix {
 void installWindowServices() {
   installFilterDialogs();
   installSortOrderDialogs();
+  installInsertDeleteDialogs();
   installValMapWindow();
   installEqualityTestDialogs();
   installTramoPropertySheet();
