@@ -106,6 +106,8 @@ double cardinal(double p0, double p1, double p2, double p3, double t, double ten
 bool askInterpolation(InterpolationSettings& settings) {
   ui::DialogRequest request;
   request.templateName = "INTERPOLATE";
+  // The method names in code order; the en dash is the code page's byte 0x96.
+  request.values.setText(kMethodList, "Linear\nLog-Linear\nCatmull\x96Rom Spline\nCardinal Spline");
   request.values.setNumber(kMethodList, settings.method >= kInvalid ? kLinear : settings.method);
   request.values.setText(kOutputEdit, settings.outputName);
   request.values.setText(kSampleEdit, settings.sampleText);

@@ -7,6 +7,7 @@
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
 #include "analysis/filters/ui/filter_dialogs.h"
+#include "analysis/filters/ui/interpolate_dialog.h"
 #include "analysis/classify/ui/classify_dialog.h"
 #include "analysis/resample/ui/bootstrap_dialog.h"
 #include "analysis/tabulate/ui/xtab_dialogs.h"
@@ -43,6 +44,7 @@ namespace tamrix {
 
 void installWindowServices() {
   installFilterDialogs();
+  installInterpolateDialog();
   installSortOrderDialogs();
   installInsertDeleteDialogs();
   installValMapWindow();

@@ -109,10 +109,9 @@ class TableInsertDeleteDialog final : public gui::RequestDialog {
  protected:
   void onInitialise() override {
     RequestDialog::onInitialise();
-    for (int32_t id : {kInsertRadio, kDeleteRadio}) {
-      if (auto* radio = qobject_cast<QAbstractButton*>(item(id))) {
-        QObject::connect(radio, &QAbstractButton::clicked, [this, id](bool) { choose(id == kDeleteRadio); });
-      }
+    // The pair is exclusive: the delete button's state says which is chosen.
+    if (auto* radio = qobject_cast<QAbstractButton*>(item(kDeleteRadio))) {
+      QObject::connect(radio, &QAbstractButton::toggled, [this](bool checked) { choose(checked); });
     }
   }
   int32_t textCapacity(int32_t id) const override {
