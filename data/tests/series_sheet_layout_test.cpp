@@ -1,0 +1,134 @@
+// The series spreadsheet's arithmetic: the wide layouts by frequency, the
+// observation each cell shows, the row order of each sort mode, and the
+// insertion and deletion of observations, forwards and reversed, with
+// counts that reach past the page.
+
+#include "data/views/series_sheet_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+namespace {
+
+using namespace sheetlayout;
+
+TEST(SeriesSheetLayout, WideLayoutsByFrequency) {
+  struct Case {
+    const char* what;
+    int32_t frequency, year, period;
+    WideLayout want;
+  };
+  const Case cases[] = {
+      {"annual from 1953: three empty cells", 10, 1953, 1, {5, 3, 0}},
+      {"semi-annual from the second half", 11, 2000, 2, {2, 1, 1}},
+      {"quarterly from Q3", 12, 2000, 3, {4, 2, 1}},
+      {"monthly from April", 13, 2000, 4, {6, 3, 1}},
+      {"monthly from July starts a row", 13, 2000, 7, {6, 0, 1}},
+      {"seven-day daily", 19, 2000, 5, {7, 0, 1}},
+      {"undated", 39, 0, 0, {5, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WideLayout got = wideLayoutFor(c.frequency, c.year, c.period);
+    EXPECT_EQ(got.perRow, c.want.perRow);
+    EXPECT_EQ(got.offset, c.want.offset);
+    EXPECT_EQ(got.firstHeading, c.want.firstHeading);
+  }
+  // Twelve months from April: 3 + 12 cells fill three rows of six.
+  EXPECT_EQ(wideRowCount(12, wideLayoutFor(13, 2000, 4)), 31 + 3);
+  EXPECT_EQ(wideRowCount(9, wideLayoutFor(13, 2000, 4)), 31 + 2);
+}
+
+TEST(SeriesSheetLayout, CellsShowObservationsThroughTheOrder) {
+  std::vector<int32_t> order(12);
+  std::iota(order.begin(), order.end(), 0);
+  // Monthly from April, wide (7 columns): the first row's cells 1 to 3 are
+  // empty, April is in column 4, the second row runs from July to
+  // December, the third ends with March in column 3.
+  EXPECT_EQ(sheetObservationAt(order, 7, 3, 3, 31), -1);
+  EXPECT_EQ(sheetObservationAt(order, 7, 3, 4, 31), 0);
+  EXPECT_EQ(sheetObservationAt(order, 7, 3, 1, 32), 3);
+  EXPECT_EQ(sheetObservationAt(order, 7, 3, 6, 32), 8);
+  EXPECT_EQ(sheetObservationAt(order, 7, 3, 3, 33), 11);
+  EXPECT_EQ(sheetObservationAt(order, 7, 3, 4, 33), -1);
+  // Narrow and sorted: the row shows the observation of its place in the order.
+  const std::vector<int32_t> sorted = {4, 0, 2};
+  EXPECT_EQ(sheetObservationAt(sorted, 2, 0, 1, 31), 4);
+  EXPECT_EQ(sheetObservationAt(sorted, 2, 0, 1, 33), 2);
+  EXPECT_EQ(sheetObservationAt(sorted, 2, 0, 0, 31), -1);
+  EXPECT_EQ(sheetObservationAt(sorted, 2, 0, 1, 30), -1);
+}
+
+TEST(SeriesSheetLayout, SortModesKeepTiesInObservationOrder) {
+  const std::vector<double> values = {3, 1, NA, 3, 2, 1};
+  struct Case {
+    int32_t mode;
+    std::vector<int32_t> want;
+  };
+  const Case cases[] = {
+      {sheetsort::kObservations, {0, 1, 2, 3, 4, 5}},
+      {sheetsort::kObservationsReversed, {5, 4, 3, 2, 1, 0}},
+      {sheetsort::kValuesAscending, {1, 5, 4, 0, 3, 2}},
+      {sheetsort::kValuesDescending, {0, 3, 4, 1, 5, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::vector<int32_t> positions = {0, 1, 2, 3, 4, 5};
+    sortObservationIndex(positions, values, c.mode);
+    EXPECT_EQ(positions, c.want);
+  }
+}
+
+std::vector<double> oneToTen() {
+  std::vector<double> v(10);
+  std::iota(v.begin(), v.end(), 1.0);
+  return v;
+}
+
+void expectValues(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (isNA(want[i])) {
+      EXPECT_TRUE(isNA(got[i])) << "place " << i + 1 << " holds " << got[i];
+    } else {
+      EXPECT_EQ(got[i], want[i]) << "place " << i + 1;
+    }
+  }
+}
+
+TEST(SeriesSheetLayout, InsertAndDeleteObservations) {
+  struct Case {
+    const char* what;
+    int32_t observation, count;
+    bool remove, reversed;
+    int32_t used;
+    std::vector<double> want;
+  };
+  const Case cases[] = {
+      // 2 at observation 5 of 10: values 5 to 8 move to places 7 to 10.
+      {"insert 2 at 5", 4, 2, false, false, 2, {1, 2, 3, 4, NA, NA, 5, 6, 7, 8}},
+      {"delete 2 at 5", 4, 2, true, false, 2, {1, 2, 3, 4, 7, 8, 9, 10, NA, NA}},
+      {"insert 2 at 5, reversed", 4, 2, false, true, 2, {3, 4, 5, NA, NA, 6, 7, 8, 9, 10}},
+      {"delete 2 at 5, reversed", 4, 2, true, true, 2, {NA, NA, 1, 2, 3, 6, 7, 8, 9, 10}},
+      // Counts past the page are cut to it: nothing before the block is lost.
+      {"insert 50 at 9", 8, 50, false, false, 2, {1, 2, 3, 4, 5, 6, 7, 8, NA, NA}},
+      {"delete 50 at 9", 8, 50, true, false, 2, {1, 2, 3, 4, 5, 6, 7, 8, NA, NA}},
+      {"delete 50 at 2, reversed", 1, 50, true, true, 2, {NA, NA, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"a count of 0", 4, 0, false, false, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"outside the page", 10, 1, true, false, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> v = oneToTen();
+    EXPECT_EQ(insertDeleteObservations(v, c.observation, c.count, c.remove, c.reversed), c.used);
+    expectValues(v, c.want);
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
