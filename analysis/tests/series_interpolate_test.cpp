@@ -13,6 +13,10 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "data/series/series.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -144,6 +148,54 @@ TEST(InterpolationOptions, RecordedCommandText) {
     s.outputName = "xi";
     EXPECT_EQ(interpolationCommandText(vstring("X"), s), c.want);
   }
+}
+
+class InterpolationPrompt : public testing::ThreadErrorFixture {
+ protected:
+  series& named(const char* name) {
+    return *dynamic_cast<series*>(book_->findObjectOfType(vstring(name), 0, true));
+  }
+  testing::CreatedWorkfile book_{"u 5"};
+  testing::ScopedScriptedUi ui_;
+};
+
+TEST_F(InterpolationPrompt, TheDialogChoosesAndItsAnswerIsChecked) {
+  ASSERT_EQ(testing::runCommandLine("series x = @recode(@obsnum = 2 or @obsnum = 4, na, @obsnum ^ 2)"), 0);
+  series& x = named("X");
+  // PROMPT opens the dialog on the command's settings; its answer runs.
+  ui::DialogValues answer;
+  answer.setNumber(kMethodList, kLogLinear);
+  answer.setText(kOutputEdit, "xg");
+  answer.setNumber(kInsertSourceCheck, 1);
+  ui_->expectDialog("INTERPOLATE", ui::kAnswerOk, answer);
+  const std::vector<vstring> prompt = {vstring("PROMPT"), vstring("TYPE=CS")};
+  EXPECT_EQ(interpolateSeries(x, prompt, vstring("XI"), false), nullptr);
+  ASSERT_EQ(ui_->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.number(kMethodList), kCardinal);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.text(kOutputEdit), "XI");
+  series& xg = named("XG");
+  // 1, NA, 9, NA, 25: the geometric means of the neighbours, 3 and 15.
+  EXPECT_NEAR(xg.valueAt(1), 3.0, 1e-12);
+  EXPECT_NEAR(xg.valueAt(3), 15.0, 1e-12);
+  EXPECT_EQ(book_->findObjectOfType(vstring("XI"), 0, false), nullptr);
+  threadErrorClear();
+
+  // The dialog's own answer is checked too: a tension that is no number.
+  answer.setNumber(kMethodList, kCardinal);
+  answer.setText(kTensionEdit, "abc");
+  answer.setText(kOutputEdit, "xc");
+  ui_->expectDialog("INTERPOLATE", ui::kAnswerOk, answer);
+  EXPECT_EQ(interpolateSeries(x, {}, vstring(), true), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kInvalidTension);
+  threadErrorClear();
+  EXPECT_EQ(book_->findObjectOfType(vstring("XC"), 0, false), nullptr);
+  threadErrorClear();
+
+  // Cancel stops silently.
+  ui_->expectDialog("INTERPOLATE", ui::kAnswerCancel);
+  EXPECT_EQ(interpolateSeries(x, {}, vstring(), true), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 999);
+  threadErrorClear();
 }
 
 }  // namespace
