@@ -10,7 +10,13 @@
 #include <numeric>
 #include <vector>
 
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -128,6 +134,45 @@ TEST(SeriesSheetLayout, InsertAndDeleteObservations) {
     EXPECT_EQ(insertDeleteObservations(v, c.observation, c.count, c.remove, c.reversed), c.used);
     expectValues(v, c.want);
   }
+}
+
+class SeriesSheetEdits : public testing::ThreadErrorFixture {
+ protected:
+  series& named(const char* name) {
+    return *dynamic_cast<series*>(book_->findObjectOfType(vstring(name), 0, true));
+  }
+  testing::CreatedWorkfile book_{"u 10"};
+};
+
+TEST_F(SeriesSheetEdits, InsertDeleteOnSeriesAndTheirDependants) {
+  ASSERT_EQ(testing::runCommandLine("series x = @obsnum"), 0);
+  ASSERT_EQ(testing::runCommandLine("frml y = x * 2"), 0);
+  series& x = named("X");
+  EXPECT_EQ(insertDeleteSeriesObservations(x, 4, 2, false), 2);
+  expectValues(std::vector<double>(x.elementSpan().begin(), x.elementSpan().end()),
+               {1, 2, 3, 4, NA, NA, 5, 6, 7, 8});
+  EXPECT_TRUE(isNA(named("Y").valueAt(4))) << "the formula follows its source";
+  EXPECT_EQ(named("Y").valueAt(6), 10);
+
+  // Sorted by value: refused, nothing moves.
+  x.setSortOrder(sheetsort::kValuesDescending);
+  EXPECT_EQ(insertDeleteSeriesObservations(x, 0, 1, true), 0);
+  EXPECT_EQ(currentThreadErrorCode(), kSortedByValueError);
+  threadErrorClear();
+  EXPECT_EQ(x.valueAt(0), 1);
+  // In reverse observation order a deletion takes the places ending at the
+  // observation and moves the earlier ones later.
+  x.setSortOrder(sheetsort::kObservationsReversed);
+  EXPECT_EQ(insertDeleteSeriesObservations(x, 3, 2, true), 2);
+  expectValues(std::vector<double>(x.elementSpan().begin(), x.elementSpan().end()),
+               {NA, NA, 1, 2, NA, NA, 5, 6, 7, 8});
+
+  ASSERT_EQ(testing::runCommandLine("alpha a = @str(@obsnum)"), 0);
+  auto& a = dynamic_cast<seriesAlpha&>(named("A"));
+  EXPECT_EQ(insertDeleteSeriesObservations(a, 8, 5, true), 2);
+  EXPECT_EQ(a.textAt(7), "8");
+  EXPECT_EQ(a.textAt(8), "");
+  EXPECT_EQ(a.textAt(9), "");
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -13,6 +17,7 @@ constexpr int32_t kSemiAnnual = 11;
 constexpr int32_t kQuarterly = 12;
 constexpr int32_t kMonthly = 13;
 constexpr int32_t kDailySevenDay = 19;
+constexpr int32_t kChangedReason = 1;
 
 int32_t positiveMod(int32_t a, int32_t b) { return ((a % b) + b) % b; }
 
@@ -62,31 +67,73 @@ void sortObservationIndex(std::span<int32_t> positions, std::span<const double> 
   });
 }
 
+std::vector<int32_t> insertDeleteSources(int32_t n, int32_t observation, int32_t& count, bool remove,
+                                         bool reversed) {
+  std::vector<int32_t> from(static_cast<size_t>(std::max(n, 0)));
+  std::iota(from.begin(), from.end(), 0);
+  if (observation < 0 || observation >= n || count < 1) {
+    count = 0;
+    return from;
+  }
+  count = std::min(count, reversed ? observation + 1 : n - observation);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t& f = from[static_cast<size_t>(i)];
+    if (!reversed) {
+      if (!remove) {
+        f = i < observation ? i : i < observation + count ? -1 : i - count;
+      } else {
+        f = i < observation ? i : i + count < n ? i + count : -1;
+      }
+    } else {
+      const int32_t end = observation + 1;
+      if (!remove) {
+        f = i >= end ? i : i >= end - count ? -1 : i + count;
+      } else {
+        f = i >= end ? i : i >= count ? i - count : -1;
+      }
+    }
+  }
+  return from;
+}
+
 int32_t insertDeleteObservations(std::span<double> values, int32_t observation, int32_t count, bool remove,
                                  bool reversed) {
-  const auto n = static_cast<int32_t>(values.size());
-  if (observation < 0 || observation >= n || count < 1) return 0;
-  count = std::min(count, reversed ? observation + 1 : n - observation);
-  double* v = values.data();
-  if (!reversed) {
-    if (!remove) {
-      std::copy_backward(v + observation, v + n - count, v + n);
-      std::fill(v + observation, v + observation + count, NA);
-    } else {
-      std::copy(v + observation + count, v + n, v + observation);
-      std::fill(v + n - count, v + n, NA);
-    }
-    return count;
-  }
-  const int32_t end = observation + 1;
-  if (!remove) {
-    std::copy(v + count, v + end, v);
-    std::fill(v + end - count, v + end, NA);
-  } else {
-    std::copy_backward(v, v + end - count, v + end);
-    std::fill(v, v + count, NA);
-  }
+  const std::vector<int32_t> from =
+      insertDeleteSources(static_cast<int32_t>(values.size()), observation, count, remove, reversed);
+  if (count == 0) return 0;
+  const std::vector<double> before(values.begin(), values.end());
+  for (size_t i = 0; i < values.size(); ++i) values[i] = from[i] < 0 ? NA : before[static_cast<size_t>(from[i])];
   return count;
+}
+
+int32_t insertDeleteSeriesObservations(series& s, int32_t observation, int32_t count, bool remove) {
+  if (threadErrorPending()) return 0;
+  const int32_t mode = s.sortOrder();
+  if (mode == sheetsort::kValuesAscending || mode == sheetsort::kValuesDescending) {
+    threadErrorSet(sheetlayout::kSortedByValueError);
+    return 0;
+  }
+  if (!s.isChangeable()) return 0;
+  const bool reversed = mode == sheetsort::kObservationsReversed;
+  int32_t used = 0;
+  if (auto* alpha = dynamic_cast<seriesAlpha*>(&s)) {
+    const auto n = static_cast<int32_t>(alpha->elementSpan().size());
+    used = count;
+    const std::vector<int32_t> from = insertDeleteSources(n, observation, used, remove, reversed);
+    if (used == 0) return 0;
+    std::vector<std::string> before(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) before[static_cast<size_t>(i)] = std::string(alpha->textAt(i));
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t f = from[static_cast<size_t>(i)];
+      (void)alpha->setTextAt(i, f < 0 ? std::string_view() : std::string_view(before[static_cast<size_t>(f)]), true);
+    }
+  } else {
+    used = insertDeleteObservations(s.elementSpan(), observation, count, remove, reversed);
+    if (used == 0) return 0;
+    s.touch();
+  }
+  s.notifyDependents(kChangedReason, true);
+  return used;
 }
 
 }  // namespace tamrix

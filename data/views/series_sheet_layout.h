@@ -11,6 +11,8 @@
 
 namespace tamrix {
 
+class series;
+
 namespace sheetlayout {
 // Rows before the data: the heading row and 30 label rows.
 inline constexpr int32_t kFirstDataRow = 31;
@@ -55,5 +57,13 @@ void sortObservationIndex(std::span<int32_t> positions, std::span<const double> 
 // cut to it, so that no value outside the block is lost; the count used.
 int32_t insertDeleteObservations(std::span<double> values, int32_t observation, int32_t count, bool remove,
                                  bool reversed);
+// Where each place takes its value from after such an insertion or
+// deletion among n places (-1: opened, missing); the count is cut as above.
+std::vector<int32_t> insertDeleteSources(int32_t n, int32_t observation, int32_t& count, bool remove,
+                                         bool reversed);
+// The same on a series, in the direction of its sort mode: a series sorted
+// by value is error 1524 and keeps its values; one that cannot be changed
+// is left alone. Alpha series open empty texts. The dependants are told.
+int32_t insertDeleteSeriesObservations(series& s, int32_t observation, int32_t count, bool remove);
 
 }  // namespace tamrix
