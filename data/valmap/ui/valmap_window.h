@@ -11,6 +11,8 @@ class ValMap;
 class TValMapWindow final : public gui::TNOBWindow {
  public:
   TValMapWindow(ValMap& map, workbook* book);
+  // The editor's question about unsaved edits comes first.
+  bool canClose() override;
 };
 
 // Makes value maps open in their own window class and registers the
