@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/views/object_tables.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
@@ -90,6 +91,12 @@ TEST_F(HistogramView, TooFewObservationsAndNoSpread) {
     HistGraph g(named(c.name), book_->range(), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     EXPECT_EQ(g.layerCount(), 0);
+    threadErrorClear();
+    // Shown in the series' window, the refused histogram gives way to the
+    // spreadsheet.
+    viewObject* shown = named(c.name).showView(3, false);
+    EXPECT_NE(dynamic_cast<SeriesSpreadSheet*>(shown), nullptr);
+    delete shown;
     threadErrorClear();
   }
 }
