@@ -49,3 +49,11 @@ if @isobject("xb") then
 endif
 call fails("x.ipolate(type=cubic) xc", "Invalid interpolation type")
 call fails("x.ipolate(type=cs, tension=abc) xc", "Invalid tension value")
+
+' without a name the result is untitled: shown in a window, none here,
+' and nothing is stored
+!before = @wcount(@wlookup("*"))
+x.ipolate
+if @wcount(@wlookup("*")) <> !before then
+  call fail("an untitled IPOLATE stored an object")
+endif
