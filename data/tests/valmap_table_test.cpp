@@ -140,6 +140,17 @@ TEST_F(ValMapEditor, InsertWithEveryRecordInUseGrowsTheBuffer) {
   EXPECT_EQ(t.cellText(1, lastRow + 3), "nine");
 }
 
+TEST_F(ValMapEditor, PrintTakesTheRowsInUse) {
+  ValMap map;
+  ValMapTable t(map);
+  EXPECT_EQ(t.printedRowCount(), 3) << "header, blank and NA; the separator is empty";
+  t.setTextChars(0, 6, "4");
+  EXPECT_EQ(t.printedRowCount(), 7);
+  t.setTextChars(0, 6, "");
+  t.setTextChars(1, 5, "label only");
+  EXPECT_EQ(t.printedRowCount(), 6);
+}
+
 TEST_F(ValMapEditor, CloseQuestion) {
   ValMap map;
   ValMapTable t(map);

@@ -198,6 +198,23 @@ int32_t ValMapTable::updateMap(bool refresh) {
   return 1;
 }
 
+int32_t ValMapTable::printedRowCount() const {
+  for (int32_t r = std::min(usedRows_ + 1, rows() - 1); r >= 0; --r) {
+    if (!cellText(0, r).empty() || !cellText(1, r).empty()) return r + 1;
+  }
+  return 1;
+}
+
+void ValMapTable::print() {
+  // The table stores no cells, so its row count can be cut for the print
+  // and given back afterwards without losing anything.
+  const int32_t all = rows();
+  setSize(2, printedRowCount(), 0, 0);
+  Table::print();
+  setSize(2, all, 0, 0);
+  for (int32_t r = 1; r < all; ++r) setRowFlags(r, kEntryRowFlag);
+}
+
 bool ValMapTable::closeQuery() {
   if (!changed_) return true;
   const int32_t answer = ui::messageBox(

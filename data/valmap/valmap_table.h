@@ -32,6 +32,11 @@ class ValMapTable : public Table {
     setTextChars(c, r, std::string(text.view()).c_str());
   }
   bool isSheet() const override { return true; }
+  // Prints the rows up to the last one that holds anything, not the spare
+  // rows after it.
+  void print() override;
+  // The rows a print takes: the last row with a non-empty cell plus one.
+  int32_t printedRowCount() const;
 
   // The edit commands: 7 inserts a row at the current row, 8 deletes the
   // selected rows (asking first), 9 updates the map; others do nothing.
