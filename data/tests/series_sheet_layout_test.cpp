@@ -50,6 +50,27 @@ TEST(SeriesSheetLayout, WideLayoutsByFrequency) {
   EXPECT_EQ(wideRowCount(9, wideLayoutFor(13, 2000, 4)), 31 + 2);
 }
 
+TEST(SeriesSheetLayout, LabelColumnWidthAndTitles) {
+  struct Case {
+    int32_t frequency;
+    double labelPixels;
+    int32_t want;
+  };
+  // An average character of 7 pixels: a label of 56 pixels is 8 characters,
+  // 10 x 8 + 20 = 100 units.
+  const Case cases[] = {{10, 28, 70}, {12, 28, 90}, {13, 56, 100}, {13, 70, 120},
+                        {18, 0, 110}, {25, 0, 160}, {36, 0, 180}, {39, 700, 350}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    EXPECT_EQ(observationLabelColumnWidth(c.frequency, c.labelPixels, 7, 0), c.want);
+  }
+  EXPECT_EQ(observationLabelColumnWidth(13, 0, 7, 15), 115);
+  EXPECT_EQ(transformedTitle(1, "GDP"), "Differenced GDP");
+  EXPECT_EQ(transformedTitle(4, "GDP"), "% Change (Annual Rate) GDP");
+  EXPECT_EQ(transformedTitle(0, "GDP"), "GDP");
+  EXPECT_EQ(transformedTitle(8, "GDP"), "GDP");
+}
+
 TEST(SeriesSheetLayout, CellsShowObservationsThroughTheOrder) {
   std::vector<int32_t> order(12);
   std::iota(order.begin(), order.end(), 0);

@@ -38,6 +38,38 @@ int32_t wideRowCount(int32_t observations, const WideLayout& layout) {
   return (observations + layout.offset + layout.perRow - 1) / layout.perRow + sheetlayout::kFirstDataRow;
 }
 
+int32_t observationLabelColumnWidth(int32_t frequency, double widestLabelPixels, double averageCharPixels,
+                                    int32_t extra) {
+  int32_t base = 70;
+  if (frequency == kSemiAnnual || frequency == kQuarterly) {
+    base = 90;
+  } else if (frequency == kMonthly) {
+    base = 100;
+  } else if (frequency >= 14 && frequency <= 19) {
+    base = 110;
+  } else if (frequency >= 20 && frequency <= 33) {
+    base = 160;
+  } else if (frequency >= 34 && frequency <= 38) {
+    base = 180;
+  }
+  int32_t measured = 0;
+  if (averageCharPixels > 0) {
+    measured = std::min(350, static_cast<int32_t>(10 * widestLabelPixels / averageCharPixels) + 20);
+  }
+  return extra + std::max(base, measured);
+}
+
+const char* transformationName(int32_t code) {
+  static constexpr const char* kNames[] = {"Level", "Differenced", "Year Differenced", "% Change",
+                                           "% Change (Annual Rate)", "Year % Change", "Log", "Log Differenced"};
+  return code >= 0 && code < 8 ? kNames[code] : "";
+}
+
+std::string transformedTitle(int32_t code, const std::string& title) {
+  if (code < 1 || code > 7) return title;
+  return std::string(transformationName(code)) + " " + title;
+}
+
 int32_t sheetObservationAt(std::span<const int32_t> order, int32_t columns, int32_t offset, int32_t column,
                            int32_t row) {
   const int32_t perRow = columns - 1;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tamrix {
@@ -39,6 +40,18 @@ struct WideLayout {
 WideLayout wideLayoutFor(int32_t frequency, int32_t year, int32_t period);
 // Rows of the wide layout: the data rows after the 31 heading and label rows.
 int32_t wideRowCount(int32_t observations, const WideLayout& layout);
+
+// The width of the observation-label column: a base by the frequency code
+// or the widest label (10 units per average character, plus 20, at most
+// 350), whichever is larger, plus the extra.
+int32_t observationLabelColumnWidth(int32_t frequency, double widestLabelPixels, double averageCharPixels,
+                                    int32_t extra);
+// The name of a display transformation code ("Level" ... "Log
+// Differenced"); empty for the default code 8 and unknown codes.
+const char* transformationName(int32_t code);
+// The title a view shows: codes 1 to 7 put the transformation's name before
+// the table's title.
+std::string transformedTitle(int32_t code, const std::string& title);
 
 // The observation a data cell shows (column >= 1, row >= 31) in a sheet of
 // `columns` columns whose first row starts `offset` cells late, mapped
