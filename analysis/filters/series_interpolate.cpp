@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/filters/filter_output.h"
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
@@ -19,6 +20,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -274,6 +276,11 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
     }
   }
   if (!validateInterpolation(settings, true)) return nullptr;
+  if (!settings.outputName.empty()) {
+    vstring name(settings.outputName.c_str());
+    checkFilterOutputName(name, typecode::kSeries, &source);
+    if (threadErrorPending()) return nullptr;
+  }
   const double tension = settings.method == kCardinal ? interpolationTension(settings.tensionText) : 0.0;
 
   std::unique_ptr<series> result = settings.insertSource ? series::constructCopy(source) : series::constructEmpty();
@@ -309,8 +316,14 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
   }
   const vstring name(upperCopy(settings.outputName).c_str());
   const vstring command(interpolationCommandText(source.nameTempString(), settings).c_str());
-  nobject* placed = placeNewObject(result.release(), name, false, false, vstring(), &source, false);
-  if (placed == nullptr) return nullptr;
+  // A series of the name is replaced, asking only where someone can answer;
+  // another kind of object under it was refused before anything was computed.
+  series* placed = result.release();
+  (void)placed->replaceOrName(name, false, canAsk, &source);
+  if (threadErrorPending() || !placed->hasName()) {
+    delete placed;
+    return nullptr;
+  }
   placed->notifyDependents(1, true);
   placed->recordHistory(command, nullptr);
   return nullptr;

@@ -57,3 +57,12 @@ x.ipolate
 if @wcount(@wlookup("*")) <> !before then
   call fail("an untitled IPOLATE stored an object")
 endif
+
+' running again into the same name replaces the result without a question;
+' a name held by another kind of object, or the source's own, is refused
+x.fill 2, 1, na, 7, 4, na, 16, na
+x.ipolate xl
+call nearobs("xl", "2 1 4 7 4 10 16 NA", 1e-12)
+matrix(2, 2) mm
+call fails("x.ipolate mm", "already exists and is a different type")
+call fails("x.ipolate x", "Source and destination cannot be the same")
