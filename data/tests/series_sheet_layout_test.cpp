@@ -12,7 +12,9 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "output/table/insert_delete_dialogs.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -189,6 +191,21 @@ TEST_F(SeriesSheetEdits, InsertDeleteOnSeriesAndTheirDependants) {
                {NA, NA, 1, 2, NA, NA, 5, 6, 7, 8});
 
   ASSERT_EQ(testing::runCommandLine("alpha a = @str(@obsnum)"), 0);
+  {
+    // Through the dialog: the count typed there is the one used.
+    testing::ScopedScriptedUi ui;
+    x.setSortOrder(sheetsort::kObservations);
+    ui::DialogValues typed;
+    typed.setText(insdel::kCountEdit, "1");
+    ui->expectDialog("SERIES_DELETEOBS", ui::kAnswerOk, typed);
+    EXPECT_EQ(insertDeleteSeriesObservationsWithDialog(x, 6, 3, true, "7 and a label longer than thirty-one"), 1);
+    EXPECT_EQ(ui->dialogRequests().back().values.text(insdel::kCountEdit), "3");
+    EXPECT_EQ(ui->dialogRequests().back().values.text(insdel::kPositionText), "7 and a label longer than thirt");
+    EXPECT_EQ(x.valueAt(6), 6);
+    ui->expectDialog("SERIES_INSERTOBS", ui::kAnswerCancel);
+    EXPECT_EQ(insertDeleteSeriesObservationsWithDialog(x, 0, 1, false, "1"), 0);
+    EXPECT_EQ(x.valueAt(6), 6);
+  }
   auto& a = dynamic_cast<seriesAlpha&>(named("A"));
   EXPECT_EQ(insertDeleteSeriesObservations(a, 8, 5, true), 2);
   EXPECT_EQ(a.textAt(7), "8");

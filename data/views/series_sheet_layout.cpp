@@ -1,11 +1,13 @@
 #include "data/views/series_sheet_layout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "output/table/insert_delete_dialogs.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -18,6 +20,7 @@ constexpr int32_t kQuarterly = 12;
 constexpr int32_t kMonthly = 13;
 constexpr int32_t kDailySevenDay = 19;
 constexpr int32_t kChangedReason = 1;
+constexpr size_t kShownLabel = 31;
 
 int32_t positiveMod(int32_t a, int32_t b) { return ((a % b) + b) % b; }
 
@@ -166,6 +169,19 @@ int32_t insertDeleteSeriesObservations(series& s, int32_t observation, int32_t c
   }
   s.notifyDependents(kChangedReason, true);
   return used;
+}
+
+int32_t insertDeleteSeriesObservationsWithDialog(series& s, int32_t observation, int32_t count, bool remove,
+                                                 const std::string& observationLabel) {
+  if (threadErrorPending()) return 0;
+  InsDelObsRecord record;
+  record.count = std::to_string(count);
+  record.position = observationLabel.substr(0, std::min<size_t>(observationLabel.size(), kShownLabel));
+  record.remove = remove;
+  if (!runInsDelObsDialog(remove ? "SERIES_DELETEOBS" : "SERIES_INSERTOBS", record, false)) return 0;
+  const int32_t typed = std::atoi(record.count.c_str());
+  if (typed < 1) return 0;
+  return insertDeleteSeriesObservations(s, observation, typed, remove);
 }
 
 }  // namespace tamrix
