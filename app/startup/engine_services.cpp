@@ -18,6 +18,8 @@
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
+#include "analysis/filters/series_interpolate.h"
+#include "graph/build/hist_graph.h"
 #include "analysis/seasonal/seasonal_adjust.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/longrun/longrun_views.h"
@@ -236,6 +238,8 @@ void installEngineServices() {
   registerPanelViewEntry();
   registerPanelHandler();
   registerFilterEntries();
+  registerInterpolationEntry();
+  registerHistogramEntry();
   registerClassifyEntry();
   registerResampleEntries();
   registerOneWayTabulationEntry();

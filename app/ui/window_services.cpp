@@ -10,6 +10,7 @@
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
 #include "analysis/filters/ui/filter_dialogs.h"
+#include "analysis/filters/ui/interpolate_dialog.h"
 #include "analysis/classify/ui/classify_dialog.h"
 #include "analysis/resample/ui/bootstrap_dialog.h"
 #include "analysis/tabulate/ui/xtab_dialogs.h"
@@ -36,6 +37,9 @@
 #include "import/legacy/ui/foreign_dialog_windows.h"
 #include "import/preview/ui/data_display_wizard.h"
 #include "model/ui/model_dialogs.h"
+#include "data/valmap/ui/valmap_window.h"
+#include "output/table/ui/insert_delete_dialogs_ui.h"
+#include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
@@ -47,6 +51,10 @@ namespace tamrix {
 
 void installWindowServices() {
   installFilterDialogs();
+  installInterpolateDialog();
+  installSortOrderDialogs();
+  installInsertDeleteDialogs();
+  installValMapWindow();
   installEqualityTestDialogs();
   installTramoPropertySheet();
   installSeasDialog();

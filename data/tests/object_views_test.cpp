@@ -272,7 +272,9 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   EXPECT_EQ(run("DO x.correl(8, d=2)").error, 29);
   EXPECT_EQ(x->displayCodeAt(2) / 7, 2);
 
-  // A view that fails gives way to the spreadsheet in the object's window.
+  // A view that fails gives way to the spreadsheet in the object's window;
+  // the histogram's entry is taken out to show it.
+  const ViewEntryHandler histogram = installViewEntry(ViewEntry::kHistogram, nullptr);
   viewObject* shown = x->showView(3, false);
   ASSERT_NE(shown, nullptr);
   EXPECT_NE(dynamic_cast<SeriesSpreadSheet*>(shown), nullptr);
@@ -290,6 +292,7 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   // A view word whose view is installed nowhere refuses even where no
   // window would show it, naming the word.
   EXPECT_EQ(run("DO x.hist").message, "HIST Not yet implemented in this version.");
+  (void)installViewEntry(ViewEntry::kHistogram, histogram);
   // Matrices: the eigen view is for symmetric matrices only.
   EXPECT_EQ(run("DO m.eigen").error, 1324);
   const ViewEntryHandler components = installViewEntry(ViewEntry::kPrincipalComponents, nullptr);

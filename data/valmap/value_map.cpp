@@ -474,6 +474,12 @@ void ValMap::relinkSeries() {
   }
 }
 
+void ValMap::replaceEntries(const std::vector<ValLabel>& entries) {
+  entries_.clear();
+  for (const ValLabel& e : entries) entries_.push_back(std::make_unique<ValLabel>(e));
+  if (entries_.empty()) addFixedEntries();
+}
+
 void ValMap::detachAllSeries() {
   Page* page = currentPage();
   if (page == nullptr) return;

@@ -167,6 +167,19 @@ class ValMap : public nobject, public ValueLabelLookup {
   // Points the page's series that name the map at it and detaches those that
   // point at it but name another.
   void relinkSeries();
+  // The entries become the given ones (the editor's update); the caller
+  // rebuilds the order arrays.
+  void replaceEntries(const std::vector<ValLabel>& entries);
+
+  // Views (valmap_views.cpp): the summary of values and labels as text, and
+  // the table of the page's series that use the map; null while an error is
+  // pending. The sort dialog ("VALMAP_SORT") sorts the entries after OK and
+  // answers 1 then, 0 when cancelled.
+  viewObject* statisticsView();
+  viewObject* usageView();
+  int32_t runSortDialog();
+  // 0 the editor, 1 the statistics, 2 the sort dialog then the editor, 3 the usage.
+  viewObject* runView(int32_t code, int32_t flags) override;
 
   // Object hooks.
   bool rename(const vstring& name, bool validate, bool listed) override;

@@ -64,9 +64,11 @@ ButtonBarBinding& bindingOf(const nobject& object) {
   return binding != nullptr ? *binding : plainObjectBinding();
 }
 
-TNOBWindow::TNOBWindow(nobject& object, workbook* book)
+TNOBWindow::TNOBWindow(nobject& object, workbook* book) : TNOBWindow(object, book, 300) {}
+
+TNOBWindow::TNOBWindow(nobject& object, workbook* book, int32_t widthHint)
     : TBaseWindow(objectTypeName(object.typeCode(), false).view(), object.hasName() ? object.name() : "",
-                  bindingOf(object).bar(), 300),
+                  bindingOf(object).bar(), widthHint),
       object_(&object),
       binding_(&bindingOf(object)) {
   setWindowKind(WindowKind::NamedObject);

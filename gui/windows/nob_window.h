@@ -57,6 +57,9 @@ class TNOBWindow : public TBaseWindow {
   const char* classTag() const override { return "xNOBWin"; }
 
  protected:
+  // With the initial width the class asks for (0: the placement's default
+  // of a scroll bar and 62 character widths).
+  TNOBWindow(nobject& object, workbook* book, int32_t widthHint);
   // Gives the hold on the object back without deleting it, for windows of
   // objects that something else owns (a workfile belongs to the list of
   // open workfiles, not to its window).

@@ -862,6 +862,7 @@ void registerObjectRouteCommands() {
        {"ADF", "HIST", "HPF", "IDENT", "ONEWAY", "SEAS", "SMOOTH", "TABULATE", "UROOT", "VRATIO", "X11"}) {
     (void)registerCommandHandler(word, runOnFirstSeries);
   }
+  (void)installCommandSlot(CommandSlot::kSeriesProcedure, runOnFirstSeries);
   for (const char* word : {"CAUSE", "COINT", "COR", "COV", "CROSS", "CROSSTAB", "STATS", "XTAB"}) {
     (void)registerCommandHandler(word, runOnDefaultGroup);
   }

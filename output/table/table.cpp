@@ -359,6 +359,27 @@ bool Table::cellIsEmpty(int32_t c, int32_t r, bool chartsEmpty) {
   return found->isEmpty();
 }
 
+void Table::fitColumnWidths(int32_t maximum) {
+  if (threadErrorPending()) return;
+  for (int32_t c = 0; c < columns(); ++c) {
+    int32_t width = columnWidth(c);
+    for (int32_t r = 0; r < rows(); ++r) {
+      const cell* found = cellAt(c, r);
+      if (found == nullptr || found->isEmpty() || found->kind() == cellkind::kNumber) continue;
+      const vstring* text = found->text(false, nullptr);
+      if (text != nullptr) width = std::max(width, std::min(maximum, 10 * text->length()));
+    }
+    setColumnWidth(c, width);
+  }
+}
+
+void Table::hideLabelRows() {
+  constexpr int32_t kLastLabelRow = 30;
+  for (int32_t r = 1; r <= kLastLabelRow && r < rows(); ++r) setRowFlags(r, rowFlags(r) | rowflag::kHidden);
+  setDisplayedColumns(columns());
+  relayout();
+}
+
 const vstring* Table::textCellText(int32_t c, int32_t r, bool editFlag) {
   const cell* found = cellAt(c, r);
   if (found == nullptr || found->isEmpty()) return nullptr;

@@ -154,6 +154,11 @@ class Table : public viewObject {
   uint16_t rowFlags(int32_t r) const;
   void setRowFlags(int32_t r, uint16_t word);
   void hideRowsFrom(int32_t r);
+  // Widens each column to 10 units per character of its longest text cell,
+  // each text counted at most `maximum`; number cells are not measured.
+  void fitColumnWidths(int32_t maximum);
+  // Hides the label rows 1 to 30 of a spreadsheet view and lays it out again.
+  void hideLabelRows();
   static bool isRowVisible(uint16_t flags, int32_t mode);
   int32_t visibleRowCount(int32_t mode) const;
   // The actual row of a 0-based visible index (the index itself on sheets).

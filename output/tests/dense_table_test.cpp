@@ -247,5 +247,26 @@ TEST_F(DenseTables, UsedExtentAndUsedSizeFindTheLastContent) {
   EXPECT_EQ(s.columns(), 4);
 }
 
+TEST_F(DenseTables, FitColumnWidthsMeasuresTextsOnlyAndHideLabelRows) {
+  DenseTable t;
+  t.constructSized(3, 40, 60, false);
+  t.putText(0, 2, vstring("twelve chars"));
+  t.putText(1, 5, vstring("a text of thirty-five characters..."));
+  t.putNumber(2, 3, 123456789.125);
+  t.fitColumnWidths(200);
+  EXPECT_EQ(t.columnWidth(0), 120);
+  EXPECT_EQ(t.columnWidth(1), 200) << "capped at the maximum";
+  EXPECT_EQ(t.columnWidth(2), 60) << "a number cell is not measured";
+  t.fitColumnWidths(50);
+  EXPECT_EQ(t.columnWidth(0), 120) << "a width never shrinks";
+
+  t.setDisplayedColumns(5);
+  t.hideLabelRows();
+  for (int32_t r : {1, 15, 30}) EXPECT_NE(t.rowFlags(r) & rowflag::kHidden, 0) << r;
+  EXPECT_EQ(t.rowFlags(0) & rowflag::kHidden, 0);
+  EXPECT_EQ(t.rowFlags(31) & rowflag::kHidden, 0);
+  EXPECT_EQ(t.displayedColumns(), 3);
+}
+
 }  // namespace
 }  // namespace tamrix

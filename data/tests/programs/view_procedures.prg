@@ -49,7 +49,11 @@ if a2(1) + "|" + a2(2) + "|" + a2(4) <> "uno|Two words|three" then
   call fail("after APPEND(R) @map(x) gives " + a2(1) + "|" + a2(2) + "|" + a2(4))
 endif
 call fails("x.map nosuchmap", "The ValMap NOSUCHMAP is not defined")
-call fails("freeze(tv) vm.sheet", "Not yet implemented in this version")
+' the map's editor freezes into a table of its values and labels
+freeze(tv) vm.sheet
+if tv(5,1) + "|" + tv(5,2) <> "1|uno" then
+  call fail("the value map editor shows " + tv(5,1) + "|" + tv(5,2))
+endif
 
 x.setconvert sum
 call fails("x.setconvert bogus", "Invalid frequency conversion option")

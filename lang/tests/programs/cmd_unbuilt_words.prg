@@ -9,7 +9,6 @@ series x = @trend
 series y = 2 * x
 group g x y
 table(2, 2) t
-valmap vm
 
 ' command words without a subsystem: estimation, graphs, databases, page
 ' operations, outside programs; WFDELETE is in no chain of the processor
@@ -30,11 +29,9 @@ if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or 
 endif
 
 ' views and procedures that the object's class lists but does not build
-call fails("x.hist", "HIST Not yet implemented in this version")
 call fails("x.html", "HTML Not yet implemented in this version")
 call fails("t.setwidth(1) 20", "SETWIDTH Not yet implemented in this version")
 call fails("t.setfillcolor(a1) red", "SETFILLCOLOR Not yet implemented in this version")
-call fails("vm.usage", "USAGE Not yet implemented in this version")
 call fails("show x.line(ab=kernel)", "LINE Not yet implemented in this version")
 call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
 ' a view word that no procedure serves, frozen without a word
@@ -46,7 +43,6 @@ endif
 ' commands rewritten onto the first series, a group of the list, the
 ' default equation (which a page without equations lacks), a model or a
 ' system
-call fails("hist x", "HIST Not yet implemented in this version")
 call fails("crosstab x y", "CROSSTAB Not yet implemented in this version")
 call fails("stats x y", "STATS Not yet implemented in this version")
 call fails("forecast yf", "DefaultEq is not defined")

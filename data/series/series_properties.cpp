@@ -1,0 +1,143 @@
+#include "data/series/series_properties.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using namespace serprop;
+
+std::string trimmedCopy(const std::string& text) {
+  size_t a = 0;
+  size_t b = text.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+  return text.substr(a, b - a);
+}
+
+bool usesDigits(int32_t kind) { return kind == kFixedDecimal || kind == kPercentage; }
+
+// The sheet opens again on a reported failure.
+bool reopenAfterError() {
+  showThreadError();
+  threadErrorClear();
+  return false;
+}
+
+}  // namespace
+
+SeriesPropTransfer readSeriesProperties(const series& s) {
+  SeriesPropTransfer t;
+  if (s.kind() == serieskind::kFormula) t.valueChoice = kFormula;
+  if (s.kind() == serieskind::kDatabaseLink) t.valueChoice = kDatabaseLink;
+  t.initialValueChoice = t.valueChoice;
+  t.formulaText = std::string(s.specificationText().view());
+  t.initialFormulaText = t.formulaText;
+  const int32_t code = s.conversionCode();
+  t.lowToHigh = (code >> 8) & 0x0F;
+  t.highToLow = code & 0x0F;
+  t.propagate = (code & kPropagateBit) != 0;
+  t.valMapName = std::string(s.valMapName().view());
+  return t;
+}
+
+int32_t conversionCodeOf(int32_t lowToHigh, int32_t highToLow, bool propagate) {
+  const int32_t code = (lowToHigh << 8) | highToLow;
+  return code != 0 && propagate ? code | kPropagateBit : code;
+}
+
+bool applySeriesProperties(series& s, SeriesPropTransfer& t) {
+  if (threadErrorPending()) return false;
+  auto* alpha = dynamic_cast<seriesAlpha*>(&s);
+  if (alpha == nullptr) s.setConversionCode(static_cast<int16_t>(conversionCodeOf(t.lowToHigh, t.highToLow, t.propagate)));
+
+  const std::string text = trimmedCopy(t.formulaText);
+  if (t.valueChoice != kNumericData && text.empty()) t.valueChoice = kNumericData;
+  const bool specified = t.valueChoice != kNumericData;
+  if (specified && (t.valueChoice != t.initialValueChoice || text != trimmedCopy(t.initialFormulaText))) {
+    if (t.valueChoice == kDatabaseLink) {
+      // Database fetches belong to the database subsystem's link.
+      threadErrorSet(kNotYetImplemented);
+    } else {
+      s.setFormulaText(vstring(text.c_str()));
+    }
+    if (threadErrorPending()) {
+      s.dropSpecification();
+      t.valueChoice = kNumericData;
+      return reopenAfterError();
+    }
+  }
+  if (!specified && t.initialValueChoice != kNumericData) s.freezeFormula();
+
+  if (alpha != nullptr && !t.textWidth.empty()) {
+    const double width = std::floor(std::strtod(t.textWidth.c_str(), nullptr));
+    if (!(width >= 1 && width <= 1000)) {
+      threadErrorSet(kInvalidTextWidth);
+      return reopenAfterError();
+    }
+  }
+  vstring mapName(trimmedCopy(t.valMapName).c_str());
+  mapName.upperCaseAll();
+  if (s.attachValMap(mapName, t.valMapChanged, false) != 0) {
+    threadErrorClear();
+    return false;
+  }
+  s.touch();
+  return true;
+}
+
+const char* digitsLabelFor(int32_t kind) {
+  switch (kind) {
+    case kFixedCharacters: return "Number of chars:";
+    case kSignificantDigits:
+    case kScientific: return "Number of digits:";
+    case kFixedDecimal:
+    case kPercentage: return "Decimal places:";
+    case kFraction: return "Max denom digits:";
+    default: return "";
+  }
+}
+
+std::string digitsAfterKindChange(int32_t oldKind, int32_t newKind, const std::string& digits) {
+  if (usesDigits(newKind) && !usesDigits(oldKind)) return "2";
+  if (newKind == kScientific) return "4";
+  if ((newKind == kFixedCharacters || newKind == kSignificantDigits) && oldKind > kSignificantDigits) return "8";
+  return digits;
+}
+
+std::vector<std::string> dateFormatList(int32_t kind, bool dayFirst) {
+  switch (kind) {
+    case kPeriod:
+      return {"Current workfile", "YYYY", "YYYY:S", "YYYY[S]S", "YYYY:Q", "YYYY[Q]Q",
+              "YYYY:MM", "YYYY[M]MM", "YYYYMon", "YYYY-Mon", "Mon-YYYY"};
+    case kDayTime:
+      if (dayFirst) {
+        return {"dd/mm/YYYY hh:MI", "dd/mm/YYYY hh:MI:SS", "dd/mm/YY hh:MI:SS.SSS",
+                "dd/MM/YYYY HH:MI", "dd/MM/YYYY HH:MI:SS", "dd/MM/YY HH:MI:SS.SSS",
+                "YYYY-MM-DD HH:MI", "YYYY-MM-DD HH:MI:SS", "YY-MM-DD HH:MI:SS.SSS"};
+      }
+      return {"mm/dd/YYYY hh:MI", "mm/dd/YYYY hh:MI:SS", "mm/dd/YY hh:MI:SS.SSS",
+              "mm/DD/YYYY HH:MI", "mm/DD/YYYY HH:MI:SS", "mm/DD/YY HH:MI:SS.SSS",
+              "YYYY-MM-DD HH:MI", "YYYY-MM-DD HH:MI:SS", "YY-MM-DD HH:MI:SS.SSS"};
+    case kTime:
+      return {"hh:MI", "hh:MI:SS", "hh:MI:SS.SSS", "HH:MI", "HH:MI:SS", "HH:MI:SS.SSS",
+              "hm:MI am", "hm:MI:SS am", "hm:MI:SS.SSS am"};
+    default:
+      if (kind == kDay && dayFirst) {
+        return {"dd/mm/YYYY", "dd/MM/YYYY", "DD/MM/YYYY", "YYYY-MM-DD", "dd Mon YYYY",
+                "dd Mon, YYYY", "dd Month YYYY", "dd Month, YYYY", "YYYY Mon dd", "YYYY Month dd"};
+      }
+      return {"mm/dd/YYYY", "mm/DD/YYYY", "MM/DD/YYYY", "YYYY-MM-DD", "Mon dd YYYY",
+              "Mon dd, YYYY", "Month dd YYYY", "Month dd, YYYY", "YYYY Mon dd", "YYYY Month dd"};
+  }
+}
+
+}  // namespace tamrix

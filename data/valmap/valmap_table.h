@@ -1,0 +1,73 @@
+#pragma once
+// The value map editor: a two-column table of values and labels over an
+// edit buffer of the map's entries. Typed cells change the buffer only; the
+// map takes the buffer when the editor updates it (command 9, or Yes to the
+// close question).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/valmap/value_map.h"
+#include "output/table/table.h"
+
+namespace tamrix {
+
+class ValMapTable : public Table {
+ public:
+  // Rows beyond the map's entries that the buffer holds blank, and the
+  // block it grows by when they are used up.
+  static constexpr int32_t kSpareRows = 4000;
+  static constexpr int32_t kValueWidth = 140;
+  static constexpr int32_t kLabelWidth = 440;
+  static constexpr int32_t kInsertRow = 7;
+  static constexpr int32_t kDeleteRows = 8;
+  static constexpr int32_t kUpdateMap = 9;
+
+  explicit ValMapTable(ValMap& map);
+
+  cell* cellAt(int32_t c, int32_t r) override;
+  void setTextChars(int32_t c, int32_t r, const char* chars) override;
+  void setTextFrom(int32_t c, int32_t r, const vstring& text) override {
+    setTextChars(c, r, std::string(text.view()).c_str());
+  }
+  bool isSheet() const override { return true; }
+  // Prints the rows up to the last one that holds anything, not the spare
+  // rows after it.
+  void print() override;
+  // The rows a print takes: the last row with a non-empty cell plus one.
+  int32_t printedRowCount() const;
+
+  // The edit commands: 7 inserts a row at the current row, 8 deletes the
+  // selected rows (asking first), 9 updates the map; others do nothing.
+  void editCommand(int32_t command, int32_t currentRow, int32_t firstSelected, int32_t lastSelected);
+  // Sets a buffer record's value from a text, blocking it when it overlaps
+  // another numeric record and freeing the records it blocked before.
+  void markValue(int32_t record, const vstring& text);
+  // Writes the buffer back into the map; with refresh the table counts as
+  // unchanged again. Answers 1.
+  int32_t updateMap(bool refresh);
+  // Whether the view may close: unchanged, or the user answered the
+  // question (Yes updates the map first, No drops the edits); Cancel keeps it.
+  bool closeQuery();
+
+  int32_t usedRows() const { return usedRows_; }
+  bool isChanged() const { return changed_; }
+  const ValLabel& record(int32_t i) const { return buffer_[static_cast<size_t>(i)]; }
+  // The text a cell shows.
+  std::string cellText(int32_t c, int32_t r) const;
+
+ private:
+  static bool isBlocked(const ValLabel& v) { return (v.kind & valkind::kText) != 0 && v.kind != valkind::kText; }
+  void releaseBlocked(int32_t except);
+  void growBuffer();
+  void insertRow(int32_t currentRow);
+  void deleteRows(int32_t firstRow, int32_t lastRow);
+
+  ValMap* map_ = nullptr;
+  std::vector<ValLabel> buffer_;
+  int32_t usedRows_ = 0;
+  bool changed_ = false;
+};
+
+}  // namespace tamrix

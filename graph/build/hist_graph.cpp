@@ -1,0 +1,109 @@
+#include "graph/build/hist_graph.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/matrix_stats.h"
+#include "data/series/histogram_layout.h"
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/graph_object.h"
+#include "objects/page.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "runtime/vmatrix.h"
+#include "sets/samples/sample.h"
+#include "stats/descriptive/desc_stats.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kHistTooFewObservations = 29;
+constexpr int32_t kHistZeroVariance = 74;
+constexpr int32_t kNoWorkfile = 20;
+constexpr uint32_t kBarType = 0x300000;
+constexpr int32_t kAllStatistics = 0x1ffff;
+constexpr double kTextPoints = 12;
+
+bool hasWeight(const vmatrix* weights, int32_t obs) {
+  return weights == nullptr || !isNA(weights->elementValue(0, obs));
+}
+
+viewObject* histogramEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  const Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(kNoWorkfile);
+    return nullptr;
+  }
+  const auto* current = dynamic_cast<const vsample*>(page->currentSample());
+  const vsample& range = current != nullptr ? *current : page->range();
+  auto graph = std::make_unique<HistGraph>(*s, range, nullptr);
+  if (threadErrorPending()) return nullptr;
+  return graph.release();
+}
+
+}  // namespace
+
+HistGraph::HistGraph(series& s, const vsample& range, const vmatrix* weights) : Graph(kBarType, 0, nullptr, nullptr) {
+  if (threadErrorPending()) return;
+  const vstring name(s.displayNameOrName());
+  tamrix::sample narrowed(range);
+  const vstring sampleText = narrowed.describeForOutput(false, vstring(), true);
+  narrowed.adjustForMatrixNAs(s);
+  if (threadErrorPending()) return;
+
+  std::vector<double> values;
+  std::vector<double> counted;
+  double total = 0;
+  for (int32_t obs = narrowed.first(); obs >= 0 && obs <= narrowed.last(); ++obs) {
+    if (!narrowed.isIncluded(obs)) continue;
+    // The statistics are taken where the weight is known too.
+    if (!hasWeight(weights, obs)) continue;
+    const double weight = weights != nullptr ? weights->elementValue(0, obs) : 1.0;
+    values.push_back(s.valueAt(obs));
+    counted.push_back(weight);
+    total += weight;
+  }
+  if (values.size() < 2) {
+    threadErrorSet(kHistTooFewObservations);
+    return;
+  }
+  DescStats stats;
+  DescStatsValues over;
+  over.data = values.data();
+  over.count = static_cast<int32_t>(values.size());
+  over.examined = static_cast<double>(values.size());
+  computeDescStats(kAllStatistics, stats, over, true, &medianOfDescValues);
+  if (threadErrorPending()) return;
+  if (!(stats.maximum > stats.minimum)) {
+    threadErrorSet(kHistZeroVariance);
+    return;
+  }
+  const double n = weights != nullptr ? total : static_cast<double>(values.size());
+  const HistogramBins bins = chooseHistogramBins(n, stats.minimum, stats.maximum);
+  const std::vector<double> counts =
+      countHistogram(values, weights != nullptr ? std::span<const double>(counted) : std::span<const double>(), bins);
+
+  Matrix data(1, bins.count, true);
+  for (int32_t k = 0; k < bins.count; ++k) *data.elementAt(k, 0) = counts[static_cast<size_t>(k)];
+  if (buildLayers(kBarType, 0, &data, nullptr, nullptr, &name, 0) == nullptr || threadErrorPending()) return;
+  (void)setAxisMode(0, 1, false);
+  (void)setOptionAll(13, 0);
+  (void)setOptionAll(1, 1);
+  (void)setOptionAll(10, 0);
+  threadErrorClear();
+
+  const std::string text = histogramStatisticsText(name.view(), sampleText.view(), n, stats);
+  const auto atX = static_cast<int32_t>(25 * pointsPerInch() + std::lround(widthInches() * 100 * pointsPerInch()));
+  (void)addTextObjectAt(vstring(text.c_str()), atX, 0, kTextPoints, false, 8, true);
+}
+
+void registerHistogramEntry() { (void)installViewEntry(ViewEntry::kHistogram, histogramEntry); }
+
+}  // namespace tamrix

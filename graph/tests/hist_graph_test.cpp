@@ -1,0 +1,105 @@
+// The histogram view built over a page: its bars hold the bin counts, taken
+// again here with exact integer edges, and its text the statistics; weights
+// count each observation that many times.
+
+#include "graph/build/hist_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/views/object_tables.h"
+#include "graph/layers/gr_series.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/objects/gr_text_object.h"
+#include "platform/testing/test_support.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+class HistogramView : public testing::ThreadErrorFixture {
+ protected:
+  series& named(const char* name) {
+    return *dynamic_cast<series*>(book_->findObjectOfType(vstring(name), 0, true));
+  }
+  std::vector<double> bars(Graph& g) {
+    std::vector<double> out;
+    GraphLayer* layer = g.layer(0);
+    if (layer == nullptr || layer->elementCount < 1) return out;
+    GrSeries* bars = layer->element(0);
+    for (int32_t k = 0; k < 40; ++k) {
+      const double v = bars->valueAt(k);
+      if (v != v) break;
+      out.push_back(v);
+    }
+    return out;
+  }
+  std::string text(const Graph& g) {
+    for (int32_t i = 0; i < g.childCount(); ++i)
+      if (auto* t = dynamic_cast<GrTextObject*>(g.childAt(i))) return t->text;
+    return {};
+  }
+  testing::CreatedWorkfile book_{"u 100"};
+};
+
+// The layer keeps its values as 16-bit codes over their range.
+void expectBars(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-3) << "bin " << k;
+}
+
+TEST_F(HistogramView, BarsAndTextOfAHundredObservations) {
+  ASSERT_EQ(testing::runCommandLine("series x = (@obsnum - 1) / 99"), 0);
+  HistGraph g(named("X"), book_->range(), nullptr);
+  ASSERT_FALSE(threadErrorPending());
+  std::vector<double> want(21, 0.0);
+  for (int32_t i = 0; i < 100; ++i) want[static_cast<size_t>(20 * i / 99)] += 1;
+  expectBars(bars(g), want);
+  const std::string t = text(g);
+  EXPECT_EQ(t.rfind("Series: X\r\nSample 1 100\r\nObservations 100\r\n", 0), 0u) << t;
+  EXPECT_NE(t.find("Mean      \t 0.500000"), std::string::npos) << t;
+}
+
+TEST_F(HistogramView, WeightsCountEachObservation) {
+  ASSERT_EQ(testing::runCommandLine("smpl 1 4"), 0);
+  ASSERT_EQ(testing::runCommandLine("series v = @obsnum"), 0);
+  ASSERT_EQ(testing::runCommandLine("series w = 5 - @obsnum"), 0);
+  ASSERT_EQ(testing::runCommandLine("group gw w"), 0);
+  auto* weights = dynamic_cast<vmatrix*>(book_->findObjectOfType(vstring("GW"), 0, true));
+  ASSERT_NE(weights, nullptr);
+  HistGraph g(named("V"), *dynamic_cast<const vsample*>(book_->currentSample()), weights);
+  ASSERT_FALSE(threadErrorPending());
+  // N = 10: m0 = 8, t = 8; A = 8 gives width 0.5 from 1 to 4, seven bins.
+  expectBars(bars(g), {4, 0, 3, 0, 2, 0, 1});
+  EXPECT_NE(text(g).find("Observations 10\r\n"), std::string::npos) << text(g);
+}
+
+TEST_F(HistogramView, TooFewObservationsAndNoSpread) {
+  ASSERT_EQ(testing::runCommandLine("series k = 2"), 0);
+  ASSERT_EQ(testing::runCommandLine("series one = @recode(@obsnum = 7, 1, na)"), 0);
+  struct Case {
+    const char* name;
+    int32_t error;
+  };
+  for (const Case& c : {Case{"K", 74}, Case{"ONE", 29}}) {
+    SCOPED_TRACE(c.name);
+    HistGraph g(named(c.name), book_->range(), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    EXPECT_EQ(g.layerCount(), 0);
+    threadErrorClear();
+    // Shown in the series' window, the refused histogram gives way to the
+    // spreadsheet.
+    viewObject* shown = named(c.name).showView(3, false);
+    EXPECT_NE(dynamic_cast<SeriesSpreadSheet*>(shown), nullptr);
+    delete shown;
+    threadErrorClear();
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
