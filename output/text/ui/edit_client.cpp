@@ -141,14 +141,16 @@ void TEditClient::replaceBlocks(int32_t first, int32_t last, const std::vector<s
     if (i > 0) joined += '\n';
     joined += ui::qt::toQString(lines[i]);
   }
+  // Block handles go stale with the edit: keep the start as a position.
+  const int start = a.position();
   QTextCursor c(document());
   c.beginEditBlock();
-  c.setPosition(a.position());
+  c.setPosition(start);
   c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
   c.insertText(joined);
   c.endEditBlock();
-  c.setPosition(a.position());
-  c.setPosition(a.position() + static_cast<int>(joined.size()), QTextCursor::KeepAnchor);
+  c.setPosition(start);
+  c.setPosition(start + static_cast<int>(joined.size()), QTextCursor::KeepAnchor);
   setTextCursor(c);
 }
 
@@ -332,6 +334,15 @@ void TEditClient::enterWithIndent() {
   }
   c.endEditBlock();
   setTextCursor(c);
+}
+
+bool TEditClient::event(QEvent* event) {
+  // Shift+Tab outdents here rather than moving the focus.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab) {
+    keyPressEvent(static_cast<QKeyEvent*>(event));
+    return true;
+  }
+  return QPlainTextEdit::event(event);
 }
 
 void TEditClient::keyPressEvent(QKeyEvent* event) {

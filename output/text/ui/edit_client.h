@@ -77,6 +77,7 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
                    bool rightButton) override;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
