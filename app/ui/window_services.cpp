@@ -30,6 +30,7 @@
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
 #include "output/table/ui/table_window.h"
+#include "output/text/ui/text_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
 #include "workfile/ui/object_paste_copy.h"
@@ -48,6 +49,7 @@ void installWindowServices() {
   installClassifyDialog();
   installMakeResidDialog();
   installConfidenceIntervalDialog();
+  installTextWindows();
   installLeverageDialog();
   installLeveragePlotDialog();
   installBreakpointDialogs();

@@ -1,0 +1,161 @@
+// Text panes and text windows offscreen: the text a control commits, a
+// named text object edited in its window and read by a command without
+// closing it, the protected program's pane, the scale limit, and the
+// window OPEN asks for.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "app/startup/engine_services.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/window_collection.h"
+#include "lang/program/program.h"
+#include "output/text/text_object.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/text_window.h"
+#include "runtime/member_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+TEST(CommittedText, LineEndsAndTheTrimmedEnd) {
+  struct Case {
+    const char* control;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"a\rb", "a\r\nb\r\n"},
+      {"a\nb", "a\r\nb\r\n"},  // a paragraph end of the control
+      {"a\r\nb", "a\r\nb\r\n"},
+      {"x  \n\n\t", "x\r\n"},
+      {"", "\r\n"},
+      {"ab\xE9 ", "ab\xE9\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(committedText(c.control), c.stored);
+  }
+}
+
+class TextWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    installTextWindows();
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.frameClient = {1000, 800};
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    gui::frameState() = gui::FrameState{};
+    threadErrorClear();
+  }
+
+  TTextSubWindow* paneOf(nobject& o) {
+    gui::TNOBWindow* window = gui::findWindowOfObject(o);
+    if (window == nullptr) window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(o, nullptr, true, true));
+    return window == nullptr ? nullptr : dynamic_cast<TTextSubWindow*>(window->pane());
+  }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::TestPage page_{"u 10"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  QMdiArea area_;
+};
+
+TEST_F(TextWindows, EditsReachTheObjectWithoutClosingTheWindow) {
+  auto* notes = new TextObject;
+  notes->appendBuffer("first\r\nsecond\r\n");
+  ASSERT_TRUE(notes->assignName(vstring("NOTES"), true, true));
+  TTextSubWindow* pane = paneOf(*notes);
+  ASSERT_NE(pane, nullptr) << "text objects get the text pane";
+  EXPECT_EQ(pane->editor().text(), "first\nsecond\n");
+  EXPECT_EQ(notes->pane(), pane);
+
+  QTextCursor c = pane->editor().textCursor();
+  c.movePosition(QTextCursor::End);
+  pane->editor().setTextCursor(c);
+  QTest::keyClicks(&pane->editor(), "third");
+  QTest::keyClick(&pane->editor(), Qt::Key_Return);
+  QTest::keyClicks(&pane->editor(), "fourth");
+  // @LINECOUNT, as the evaluator asks for it.
+  MemberValue lines;
+  notes->evaluateDataMember(lines, vstring("@LINECOUNT"), vstring(), textword::kLineCountMember);
+  ASSERT_TRUE(lines.number.has_value());
+  EXPECT_EQ(*lines.number, 4);
+  EXPECT_EQ(std::string(notes->view()), "first\r\nsecond\r\nthird\r\nfourth\r\n");
+  EXPECT_FALSE(pane->hasPendingEdits());
+  EXPECT_EQ(pane->commitEdits(false), 0) << "nothing new to take";
+
+  EXPECT_EQ(pane->setScale(0.05), 0);
+  EXPECT_EQ(pane->scale(), 1.0);
+  EXPECT_EQ(pane->setScale(2), 1);
+  EXPECT_GT(pane->measureContentHeight(), 4 * 10);
+}
+
+TEST_F(TextWindows, AProtectedProgramShowsOnlyThePlaceholder) {
+  auto* program = new Program("SECRET", "x = 1\r\n");
+  program->markEncrypted();
+  ASSERT_TRUE(program->assignName(vstring("SECRET"), true, true));
+  TTextSubWindow* pane = paneOf(*program);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->isProtected());
+  EXPECT_EQ(pane->editor().text(), "Encrypted program\n");
+  pane->editor().setReadOnly(false);
+  QTest::keyClicks(&pane->editor(), "changed");
+  EXPECT_EQ(pane->commitEdits(true), 0);
+  EXPECT_EQ(std::string(program->text()), "x = 1\r\n") << "nothing is taken back";
+  EXPECT_EQ(pane->editor().text(), "Encrypted program\n");
+}
+
+TEST_F(TextWindows, OpenShowsTheDocumentInATextWindow) {
+  const size_t before = gui::openWindows().size();
+  std::unique_ptr<ui::TextWindow> handle = ui::openTextWindow({"TEXT", "notes.txt", "a\r\nb\r\n"});
+  ASSERT_NE(handle, nullptr);
+  ASSERT_EQ(gui::openWindows().size(), before + 1);
+  auto* window = dynamic_cast<TTextEditWindow*>(gui::openWindows().back());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->kind(), 3);
+  ASSERT_NE(window->textPane(), nullptr);
+  EXPECT_EQ(window->textPane()->editor().text(), "a\nb\n");
+  EXPECT_FALSE(window->isModified());
+  EXPECT_TRUE(handle->queryClose());
+
+  std::unique_ptr<ui::TextWindow> program = ui::openTextWindow({"PROGRAM", "run.prg", "if x then\r\nendif\r\n"});
+  ASSERT_NE(program, nullptr);
+  auto* programWindow = dynamic_cast<TTextEditWindow*>(gui::openWindows().back());
+  ASSERT_NE(programWindow, nullptr);
+  EXPECT_EQ(programWindow->kind(), 4);
+  EXPECT_TRUE(programWindow->textPane()->editor().isColoring());
+}
+
+}  // namespace
+}  // namespace tamrix

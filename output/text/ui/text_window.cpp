@@ -1,0 +1,271 @@
+#include "output/text/ui/text_window.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "gui/windows/pane_factory.h"
+#include "lang/program/program.h"
+#include "platform/draw/font_metrics.h"
+#include "output/text/text_object.h"
+#include "output/text/ui/edit_client.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/text_window.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+bool isProtectedProgram(const TextObject* text) {
+  const auto* program = dynamic_cast<const Program*>(text);
+  return program != nullptr && program->encrypted();
+}
+
+}  // namespace
+
+std::string committedText(std::string_view controlText) {
+  std::string out;
+  out.reserve(controlText.size() + controlText.size() / 8 + 2);
+  for (size_t i = 0; i < controlText.size(); ++i) {
+    const char c = controlText[i];
+    if (c == '\0') break;
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < controlText.size() && controlText[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      // The control's paragraph end stands for the rich edit's CR.
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && static_cast<unsigned char>(out.back()) <= 0x20) out.pop_back();
+  out += "\r\n";
+  return out;
+}
+
+// ---- TTextSubWindow --------------------------------------------------------
+
+TTextSubWindow::TTextSubWindow(gui::TBaseWindow* owner, TextObject* text, bool commandMode, bool coloring)
+    : TSubWindow(owner, text),
+      text_(text),
+      editor_(new TEditClient(this, commandMode, coloring, text != nullptr && text->fixedFont())) {
+  setObjectName(QStringLiteral("TextSubwindow"));
+  editor_->setProgramEditor(dynamic_cast<Program*>(text) != nullptr);
+  if (text_ != nullptr) {
+    editor_->setLineWrapMode(text_->noWrap() ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    text_->setPane(this);
+  }
+}
+
+TTextSubWindow::~TTextSubWindow() {
+  // A text that belongs to a page stays, with the last edits in it.
+  if (text_ != nullptr && text_->pane() == this) {
+    (void)commitEdits(false);
+    text_->setPane(nullptr);
+  }
+}
+
+int32_t TTextSubWindow::onCreated() {
+  onResized(width(), height());
+  loadFromObject();
+  editor_->show();
+  editor_->setFocus();
+  return 1;
+}
+
+void TTextSubWindow::onDestroying() {
+  if (text_ == nullptr || text_->pane() != this) return;
+  (void)commitEdits(false);
+  text_->setPane(nullptr);
+}
+
+void TTextSubWindow::onResized(int32_t w, int32_t h) {
+  editor_->setGeometry(1, 1, std::max(0, w - 2), std::max(0, h - 1));
+}
+
+void TTextSubWindow::loadFromObject() {
+  if (isProtectedProgram(text_)) protectText();
+  if (text_ != nullptr && text_->length() > 1) setPaneText(text_->view());
+  editor_->document()->setModified(false);
+}
+
+void TTextSubWindow::setPaneText(std::string_view text) {
+  if (protectedText_) {
+    editor_->setText(std::string(kProtectedPlaceholder) + "\r\n");
+    editor_->setReadOnly(true);
+  } else {
+    editor_->setText(text);
+  }
+}
+
+int32_t TTextSubWindow::commitEdits(bool force) {
+  if (protectedText_) {
+    setPaneText({});
+    editor_->document()->setModified(false);
+    return 0;
+  }
+  if (text_ == nullptr || (!force && !editor_->document()->isModified())) return 0;
+  // The object reads the edits through its pane.
+  editor_->document()->setModified(true);
+  text_->syncFromWindow();
+  return editor_->document()->isModified() ? 0 : 1;
+}
+
+void TTextSubWindow::protectText() {
+  if (protectedText_) return;
+  (void)commitEdits(false);
+  protectedText_ = true;
+  if (auto* program = dynamic_cast<Program*>(text_); program != nullptr && !program->encrypted()) {
+    program->markEncrypted();
+  }
+  setPaneText({});
+}
+
+void TTextSubWindow::addPaneLine(std::string_view text, uint32_t colour, bool addLineEnd) {
+  QTextCursor c(editor_->document());
+  c.movePosition(QTextCursor::End);
+  const QString all = editor_->toPlainText();
+  if (all.size() > 1 && addLineEnd && all.back().isPrint()) c.insertBlock();
+  QTextCharFormat format;
+  format.setForeground(QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
+  c.insertText(ui::qt::toQString(text), format);
+  if (addLineEnd) c.insertBlock();
+}
+
+int32_t TTextSubWindow::setScale(double scale) {
+  if (!(scale >= 0.1)) return 0;
+  scale_ = scale;
+  QFont f = editor_->font();
+  f.setPixelSize(std::max(1, static_cast<int>(draw::pointsToPixels(globalSettings().editorFont.heightPoints, 96) * scale)));
+  editor_->setFont(f);
+  editor_->setTabStops();
+  return 1;
+}
+
+int32_t TTextSubWindow::measureContentHeight() const {
+  const QSizeF size = editor_->document()->documentLayout()->documentSize();
+  // The plain-text layout counts lines; the control's line height turns them into pixels.
+  return static_cast<int32_t>(size.height() * editor_->fontMetrics().lineSpacing()) + 2;
+}
+
+void TTextSubWindow::clear() {
+  clearAll();
+  (void)commitEdits(true);
+}
+
+void TTextSubWindow::print() {
+  if (text_ != nullptr) {
+    (void)commitEdits(false);
+    text_->print();
+    return;
+  }
+  TextObject temporary;
+  temporary.appendBuffer(committedText(editor_->text()));
+  temporary.print();
+}
+
+void TTextSubWindow::cut() { editor_->cut(); }
+void TTextSubWindow::copy() { editor_->copy(); }
+void TTextSubWindow::paste() { editor_->paste(); }
+void TTextSubWindow::selectAll() { editor_->selectAll(); }
+
+bool TTextSubWindow::hasPendingEdits() const { return !protectedText_ && editor_->document()->isModified(); }
+
+std::string TTextSubWindow::takeText() {
+  editor_->document()->setModified(false);
+  return committedText(editor_->text());
+}
+
+void TTextSubWindow::insertAtCaret(std::string_view text) { editor_->insertText(text); }
+
+void TTextSubWindow::appendAtEnd(std::string_view text) {
+  QTextCursor c(editor_->document());
+  c.movePosition(QTextCursor::End);
+  QString q = ui::qt::toQString(text);
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  c.insertText(q);
+}
+
+void TTextSubWindow::clearAll() {
+  editor_->clear();
+  editor_->document()->setModified(true);
+}
+
+// ---- TTextEditWindow -------------------------------------------------------
+
+TTextEditWindow::TTextEditWindow(std::string_view title, std::string_view fileName, int32_t kind,
+                                 std::unique_ptr<TextObject> text)
+    : TBaseWindow(title, fileName, nullptr, 0), kind_(kind), text_(std::move(text)) {
+  if (text_ != nullptr) text_->setNoWrap(globalSettings().programWordWrap == 0);
+  setInitialView(text_.get());
+}
+
+TTextEditWindow::~TTextEditWindow() {
+  // The pane reaches its text as it goes: it goes before the text.
+  delete textPane();
+}
+
+TTextSubWindow* TTextEditWindow::textPane() const { return dynamic_cast<TTextSubWindow*>(pane()); }
+
+bool TTextEditWindow::isModified() const {
+  if (text_ != nullptr && text_->isModified()) return true;
+  TTextSubWindow* p = textPane();
+  return p != nullptr && p->hasPendingEdits();
+}
+
+int32_t TTextEditWindow::writeFile() {
+  if (text_ == nullptr) return 0;
+  if (TTextSubWindow* p = textPane()) (void)p->commitEdits(false);
+  return text_->saveToFile(name());
+}
+
+namespace {
+
+gui::TSubWindow* makeTextPane(gui::TBaseWindow& owner, viewObject& view) {
+  auto* text = dynamic_cast<TextObject*>(&view);
+  if (text == nullptr) return nullptr;
+  const auto* window = dynamic_cast<TTextEditWindow*>(&owner);
+  const bool program = dynamic_cast<Program*>(text) != nullptr || (window != nullptr && window->kind() == 4);
+  return new TTextSubWindow(&owner, text, false, program && globalSettings().programColoring != 0);
+}
+
+// What OPEN and EDIT keep for the window they opened: the window closes
+// itself, so the handle only watches it.
+class TextWindowHandle final : public ui::TextWindow {
+ public:
+  explicit TextWindowHandle(TTextEditWindow* window) : window_(window) {}
+  bool queryClose() override { return window_.isNull() || window_->canClose(); }
+
+ private:
+  QPointer<TTextEditWindow> window_;
+};
+
+std::unique_ptr<ui::TextWindow> openTextEditWindow(const ui::TextWindowRequest& request) {
+  const bool program = request.type == "PROGRAM";
+  std::unique_ptr<TextObject> text = program ? std::make_unique<Program>() : std::make_unique<TextObject>();
+  text->appendBuffer(request.text);
+  text->clearModified();
+  auto made = std::make_unique<TTextEditWindow>(program ? "Program" : "Text", request.title, program ? 4 : 3,
+                                                std::move(text));
+  TTextEditWindow* window = made.get();
+  if (gui::openObjectWindow(std::move(made), window->text(), true) == nullptr) return nullptr;
+  return std::make_unique<TextWindowHandle>(window);
+}
+
+}  // namespace
+
+void installTextWindows() {
+  static const bool installed = [] {
+    (void)gui::registerPaneMaker(typecode::kText, makeTextPane);
+    (void)gui::registerPaneMaker(typecode::kProgram, makeTextPane);
+    (void)ui::installTextWindowFactory(openTextEditWindow);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace tamrix
