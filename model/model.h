@@ -154,8 +154,8 @@ class Model : public RPNModel {
                         bool createSeries);
   void addAssignProc(std::span<const vstring> options, const vstring& arguments);
 
-  void logLine(const vstring& line) { messageLog.addLine(line.view()); }
-  void logText(const char* line) { messageLog.addLine(line); }
+  void logLine(const vstring& line) { (void)messageLog.addLine(loglevel::kProgram, line.view()); }
+  void logText(const char* line) { (void)messageLog.addLine(loglevel::kProgram, line); }
 
   ScenarioList scenarios{true};
   SolveSpec solveSpec;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
+#include <QTextBlock>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
 #include "lang/program/program.h"
+#include "output/text/message_log.h"
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
@@ -48,6 +51,35 @@ TEST(CommittedText, LineEndsAndTheTrimmedEnd) {
     SCOPED_TRACE(c.control);
     EXPECT_EQ(committedText(c.control), c.stored);
   }
+}
+
+// A log shown in a pane: the pane holds a coloured copy that drops whole
+// lines from its top when it would pass its limit; the log keeps everything.
+TEST(LogPane, ColouredLinesAndTheTrimmedTop) {
+  threadErrorClear();
+  MessageLog log;
+  log.beginLogging();
+  TTextSubWindow pane(nullptr, &log, false, false);
+  pane.resize(400, 300);
+  (void)pane.onCreated();
+  log.setPaneLimit(1000);
+  // Lines of 50 characters count 52: nineteen fit in 1000, the twentieth
+  // removes max(1000 / 20, 52) characters, the first line.
+  for (int i = 0; i < 20; ++i) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%02d", i);
+    (void)log.addLine(i == 5 ? loglevel::kError : loglevel::kProgram, std::string(head) + std::string(48, '.'));
+  }
+  const QString shown = pane.editor().toPlainText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("01"))) << "whole lines from the top";
+  EXPECT_EQ(log.paneChars(), 19 * 52);
+  EXPECT_EQ(log.allLines().size(), 20u) << "the log keeps every line";
+  const QTextBlock error = pane.editor().document()->findBlockByNumber(4);
+  ASSERT_TRUE(error.text().startsWith(QStringLiteral("05")));
+  QTextCursor inside(error);
+  inside.movePosition(QTextCursor::Right);
+  EXPECT_EQ(inside.charFormat().foreground().color(), QColor(255, 0, 0)) << "errors show red";
+  log.setPane(nullptr);
 }
 
 class TextWindows : public ::testing::Test {

@@ -190,6 +190,23 @@ void TTextSubWindow::appendAtEnd(std::string_view text) {
   c.insertText(q);
 }
 
+int32_t TTextSubWindow::removeLeadingLines(int32_t cut) {
+  QTextDocument* document = editor_->document();
+  int32_t counted = 0;
+  for (QTextBlock b = document->firstBlock(); b.isValid(); b = b.next()) {
+    counted += static_cast<int32_t>(b.text().size()) + 2;
+    if (counted < cut && b.next().isValid()) continue;
+    QTextCursor c(document);
+    c.setPosition(0);
+    // Through the line's end: the start of the next line, or the end.
+    const QTextBlock next = b.next();
+    c.setPosition(next.isValid() ? next.position() : b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    return counted;
+  }
+  return 0;
+}
+
 void TTextSubWindow::clearAll() {
   editor_->clear();
   editor_->document()->setModified(true);

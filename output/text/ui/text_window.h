@@ -75,6 +75,10 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
   void insertAtCaret(std::string_view text) override;
   void appendAtEnd(std::string_view text) override;
   void clearAll() override;
+  void addColouredLine(std::string_view text, uint32_t rgb, bool addLineEnd) override {
+    addPaneLine(text, rgb, addLineEnd);
+  }
+  int32_t removeLeadingLines(int32_t cut) override;
 
  protected:
   void onResized(int32_t width, int32_t height) override;
