@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
+#include "lang/program/ui/program_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/text_window.h"
@@ -187,6 +189,34 @@ TEST_F(TextWindows, OpenShowsTheDocumentInATextWindow) {
   ASSERT_NE(programWindow, nullptr);
   EXPECT_EQ(programWindow->kind(), 4);
   EXPECT_TRUE(programWindow->textPane()->editor().isColoring());
+}
+
+TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
+  globalSettings().backupProgram = 1;
+  const std::filesystem::path file = testing::freshTestPath("a.prg");
+  testing::writeFileBytes(file, "old\r\n");
+  auto program = std::make_unique<Program>();
+  program->appendBuffer("x = 1\r\ny = 2\r\n");
+  TProgramWindow* window = openProgramWindow(std::move(program), file.string());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->caption().view(), "Program: A.PRG - (" + file.string() + ")");
+  ASSERT_NE(window->textPane(), nullptr);
+  EXPECT_TRUE(window->textPane()->editor().isColoring());
+
+  window->textPane()->editor().selectAll();
+  window->onCommand(programcommand::kComment);
+  EXPECT_EQ(window->textPane()->editor().text(), "'x = 1\n'y = 2\n") << "the lines of the selection";
+  EXPECT_EQ(window->save(), 1);
+  EXPECT_EQ(testing::readFileBytes(file), "'x = 1\r\n'y = 2\r\n");
+  const std::filesystem::path backup = file.parent_path() / "a.~rg";
+  EXPECT_EQ(testing::readFileBytes(backup), "old\r\n") << "the previous contents";
+
+  TProgramWindow* copy = window->makeEncryptedCopy();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->program()->encrypted());
+  EXPECT_TRUE(copy->isUntitled());
+  EXPECT_EQ(copy->caption().view(), "Program: UNTITLED");
+  EXPECT_EQ(copy->makeEncryptedCopy(), nullptr) << "nothing for an encrypted program";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "gui/windows/pane_factory.h"
 #include "lang/program/program.h"
+#include "lang/program/ui/program_window.h"
 #include "platform/draw/font_metrics.h"
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
@@ -262,12 +263,18 @@ class TextWindowHandle final : public ui::TextWindow {
 };
 
 std::unique_ptr<ui::TextWindow> openTextEditWindow(const ui::TextWindowRequest& request) {
-  const bool program = request.type == "PROGRAM";
-  std::unique_ptr<TextObject> text = program ? std::make_unique<Program>() : std::make_unique<TextObject>();
+  if (request.type == "PROGRAM") {
+    auto program = std::make_unique<Program>();
+    program->appendBuffer(request.text);
+    program->clearModified();
+    TProgramWindow* window = openProgramWindow(std::move(program), request.title);
+    if (window == nullptr) return nullptr;
+    return std::make_unique<TextWindowHandle>(window);
+  }
+  auto text = std::make_unique<TextObject>();
   text->appendBuffer(request.text);
   text->clearModified();
-  auto made = std::make_unique<TTextEditWindow>(program ? "Program" : "Text", request.title, program ? 4 : 3,
-                                                std::move(text));
+  auto made = std::make_unique<TTextEditWindow>("Text", request.title, 3, std::move(text));
   TTextEditWindow* window = made.get();
   if (gui::openObjectWindow(std::move(made), window->text(), true) == nullptr) return nullptr;
   return std::make_unique<TextWindowHandle>(window);
