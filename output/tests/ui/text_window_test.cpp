@@ -15,6 +15,10 @@
 #include <string>
 
 #include "app/startup/engine_services.h"
+#include "app/startup/program_startup.h"
+#include "data/scalar/scalar.h"
+#include "output/text/ui/command_window.h"
+#include "runtime/program_state.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
@@ -217,6 +221,66 @@ TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
   EXPECT_TRUE(copy->isUntitled());
   EXPECT_EQ(copy->caption().view(), "Program: UNTITLED");
   EXPECT_EQ(copy->makeEncryptedCopy(), nullptr) << "nothing for an encrypted program";
+}
+
+TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
+  ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = false});
+  CommandWindow* window = createCommandWindow(true);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->caption().view(), "COMMAND");
+  EXPECT_TRUE(window->name().view().ends_with("/commandlog.txt")) << "the name its contents are saved under";
+  TEditClient* editor = window->editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isCommandMode());
+  EXPECT_FALSE(editor->isColoring());
+
+  QTest::keyClicks(editor, "scalar k = 3");
+  QTest::keyClick(editor, Qt::Key_Return);
+  auto* k = dynamic_cast<Scalar*>(activePage()->findObject(vstring("K"), 0, false));
+  ASSERT_NE(k, nullptr) << editor->text();
+  EXPECT_EQ(k->value(), 3);
+  EXPECT_EQ(editor->text(), "scalar k = 3\n");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "scalar k = 3\n") << "an empty last line runs nothing";
+
+  // A line run from higher up is copied to the end.
+  QTest::keyClicks(editor, "k = k + 1");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTextCursor top = editor->textCursor();
+  top.setPosition(2);
+  editor->setTextCursor(top);
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "scalar k = 3\nk = k + 1\nscalar k = 3\n");
+  EXPECT_EQ(k->value(), 3);
+
+  QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(editor->document()->lastBlock().text(), QStringLiteral("scalar k = 3"));
+  QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(editor->document()->lastBlock().text(), QStringLiteral("k = k + 1"));
+  QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(editor->document()->lastBlock().text(), QString()) << "past the newest the line empties";
+
+  // While a program runs nothing runs from the window.
+  commandProcessorState().programRunning = true;
+  QTest::keyClicks(editor, "k = 10");
+  QTest::keyClick(editor, Qt::Key_Return);
+  commandProcessorState().programRunning = false;
+  EXPECT_EQ(k->value(), 3);
+
+  const std::string text = editor->text();
+  QTest::keyClick(editor, Qt::Key_F4);
+  EXPECT_TRUE(window->isFloating()) << "the toggle comes queued";
+  QApplication::processEvents();
+  EXPECT_FALSE(window->isFloating());
+  QTest::keyClick(editor, Qt::Key_F4);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->isFloating()) << "F4 twice";
+  EXPECT_EQ(window->editor()->text(), text) << "the text stays";
+  EXPECT_EQ(window->editor()->history().count(), 3);
+  EXPECT_FALSE(window->close()) << "closing the floating window docks it";
+  EXPECT_FALSE(window->isFloating());
+  EXPECT_EQ(createCommandWindow(true), window) << "one per process";
 }
 
 }  // namespace

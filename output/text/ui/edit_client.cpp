@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "objects/object_list.h"
@@ -345,7 +346,79 @@ bool TEditClient::event(QEvent* event) {
   return QPlainTextEdit::event(event);
 }
 
+void TEditClient::scrollToEnd() {
+  QTextCursor c = textCursor();
+  c.movePosition(QTextCursor::End);
+  setTextCursor(c);
+  ensureCursorVisible();
+}
+
+void TEditClient::runCommandAtCaret() {
+  const CommandEntry entry = enterCommand(text(), textCursor().position());
+  setText(entry.text);
+  scrollToEnd();
+  if (entry.command.empty()) return;
+  if (runner_ && runner_(entry.command)) history_.add(entry.command);
+}
+
+// The last line becomes the entry (empty past the newest).
+void TEditClient::recallHistory(bool older) {
+  const std::optional<std::string> entry = older ? history_.older() : history_.newer();
+  QTextCursor c(document());
+  c.beginEditBlock();
+  c.movePosition(QTextCursor::End);
+  c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+  c.insertText(ui::qt::toQString(entry.value_or(std::string())));
+  c.endEditBlock();
+  scrollToEnd();
+}
+
+// The keys of command mode; false for the keys it leaves to the editor.
+bool TEditClient::commandKey(QKeyEvent* event) {
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  const int key = event->key();
+  // The Ctrl that comes before Ctrl+Up is no key of its own.
+  const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta;
+  if (!modifierOnly && key != Qt::Key_F7 && key != Qt::Key_F8 && !(ctrl && (key == Qt::Key_Up || key == Qt::Key_Down))) {
+    history_.stopBrowsing();
+  }
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: runCommandAtCaret(); return true;
+    case Qt::Key_F4:
+      if (!dockingToggle_) return false;
+      dockingToggle_();
+      return true;
+    case Qt::Key_Up:
+      if (!ctrl) return false;
+      recallHistory(true);
+      return true;
+    case Qt::Key_Down: {
+      if (ctrl) {
+        recallHistory(false);
+        return true;
+      }
+      if (textCursor().block() != document()->lastBlock()) return false;
+      // Down on the last line opens a fresh one below a line with text.
+      const bool holdsText = !document()->lastBlock().text().isEmpty();
+      scrollToEnd();
+      if (holdsText) textCursor().insertText(QStringLiteral("\n"));
+      return true;
+    }
+    case Qt::Key_Escape: {
+      QTextCursor c = textCursor();
+      c.movePosition(QTextCursor::StartOfBlock);
+      c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      c.removeSelectedText();
+      setTextCursor(c);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 void TEditClient::keyPressEvent(QKeyEvent* event) {
+  if (commandMode_ && commandKey(event)) return;
   const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
   const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
   const int32_t autoIndent = globalSettings().programAutoIndent;

@@ -8,10 +8,12 @@
 
 #include <QPlainTextEdit>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "gui/windows/drag_drop.h"
+#include "output/text/command_entry.h"
 
 class QSyntaxHighlighter;
 
@@ -66,6 +68,19 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   bool replaceText(std::string_view what, std::string_view with, bool wholeWord, bool matchCase);
   int32_t replaceAll(std::string_view what, std::string_view with, bool wholeWord, bool matchCase);
 
+  // Command mode: what runs the command Enter takes from the line at the
+  // caret (the history keeps what ran), and the history Ctrl+Up and
+  // Ctrl+Down recall into the last line.
+  using CommandRunner = std::function<bool(const std::string& command)>;
+  void setCommandRunner(CommandRunner runner) { runner_ = std::move(runner); }
+  void runCommandAtCaret();
+  CommandHistory& history() { return history_; }
+  // What F4 asks of the window in command mode (docking toggled).
+  void setDockingToggle(std::function<void()> toggle) { dockingToggle_ = std::move(toggle); }
+  void recallHistory(bool older);
+  // The caret after the last character, brought into view.
+  void scrollToEnd();
+
   // The commands of the control's menu and accelerators; false for others.
   bool onCommand(int32_t id);
 
@@ -89,6 +104,7 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   void replaceBlocks(int32_t first, int32_t last, const std::vector<std::string>& lines);
   bool refuseLargeSelection() const;
   void enterWithIndent();
+  bool commandKey(QKeyEvent* event);
   void homeToIndent(bool extend);
   // Room for n more characters under the limit.
   bool hasRoomFor(int64_t n) const;
@@ -102,6 +118,9 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   bool lastDown_ = true;
   bool lastWholeWord_ = false;
   bool lastMatchCase_ = false;
+  CommandHistory history_{30};
+  CommandRunner runner_;
+  std::function<void()> dockingToggle_;
 };
 
 }  // namespace tamrix

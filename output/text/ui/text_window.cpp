@@ -8,6 +8,7 @@
 #include "gui/windows/pane_factory.h"
 #include "lang/program/program.h"
 #include "lang/program/ui/program_window.h"
+#include "output/text/ui/command_window.h"
 #include "platform/draw/font_metrics.h"
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
@@ -248,6 +249,8 @@ gui::TSubWindow* makeTextPane(gui::TBaseWindow& owner, viewObject& view) {
   if (text == nullptr) return nullptr;
   const auto* window = dynamic_cast<TTextEditWindow*>(&owner);
   const bool program = dynamic_cast<Program*>(text) != nullptr || (window != nullptr && window->kind() == 4);
+  // The command window's editor is in command mode, without colouring.
+  if (dynamic_cast<const CommandWindow*>(&owner) != nullptr) return new TTextSubWindow(&owner, text, true, false);
   return new TTextSubWindow(&owner, text, false, program && globalSettings().programColoring != 0);
 }
 
