@@ -154,8 +154,12 @@ class Model : public RPNModel {
                         bool createSeries);
   void addAssignProc(std::span<const vstring> options, const vstring& arguments);
 
-  void logLine(const vstring& line) { (void)messageLog.addLine(loglevel::kProgram, line.view()); }
-  void logText(const char* line) { (void)messageLog.addLine(loglevel::kProgram, line); }
+  void logLine(const vstring& line) { logText(std::string(line.view()).c_str()); }
+  void logText(const char* line) {
+    // An empty log begins with its first line, inside a solve or not.
+    if (!messageLog.isActive() && messageLog.length() == 0) messageLog.beginLogging();
+    (void)messageLog.addLine(loglevel::kProgram, line);
+  }
 
   ScenarioList scenarios{true};
   SolveSpec solveSpec;
