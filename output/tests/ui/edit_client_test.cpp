@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "gui/controls/completion_list.h"
+#include "gui/controls/completion_popup.h"
 #include "output/text/program_colorizer.h"
 #include "output/text/ui/edit_client.h"
 #include "platform/ui/scripted_backend.h"
@@ -155,6 +157,40 @@ TEST_F(EditClient, TheTextStopsAtItsLimit) {
   EXPECT_EQ(editor->document()->characterCount() - 1, kEditTextLimit);
   QTest::keyClicks(editor.get(), "y");
   EXPECT_EQ(editor->document()->characterCount() - 1, kEditTextLimit) << "typing past the limit adds nothing";
+}
+
+TEST_F(EditClient, CtrlSpaceCompletesOrOpensTheList) {
+  gui::NobjectInfoStruct names;
+  names.setEntryText(0, "GDP");
+  names.setEntryText(1, "GDPDEF");
+  names.setEntryText(2, "INFL");
+  editor->setCompletionProvider(&names);
+  editor->setText("");
+  QTest::keyClicks(editor.get(), "ls inf");
+  QTest::keyClick(editor.get(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "ls INFL") << "the one entry replaces the word";
+  EXPECT_EQ(editor->completionPopup(), nullptr);
+
+  QTest::keyClicks(editor.get(), " gd");
+  QTest::keyClick(editor.get(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(editor->completionPopup(), nullptr) << "two entries begin with GD";
+  EXPECT_EQ(editor->completionPopup()->chosenText(), "GDP");
+  QTest::keyClicks(editor.get(), "pd");
+  EXPECT_EQ(editor->completionPopup()->chosenText(), "GDPDEF") << "typing re-selects";
+  QTest::keyClick(editor.get(), Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "ls INFL GDPDEF");
+  EXPECT_EQ(editor->completionPopup(), nullptr);
+
+  QTest::keyClicks(editor.get(), " g");
+  QTest::keyClick(editor.get(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(editor->completionPopup(), nullptr);
+  QTest::keyClick(editor.get(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->text(), "ls INFL GDPDEF ");
+  ASSERT_NE(editor->completionPopup(), nullptr) << "the caret was beyond the word start";
+  QTest::keyClick(editor.get(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->completionPopup(), nullptr) << "at the word start the list closes";
+  EXPECT_EQ(editor->text(), "ls INFL GDPDEF ") << "and nothing is deleted";
+  editor->setCompletionProvider(nullptr);
 }
 
 TEST_F(EditClient, PictureOfAColouredProgram) {

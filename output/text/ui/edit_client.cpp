@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/controls/completion_popup.h"
 #include "objects/object_list.h"
 #include "output/text/block_editing.h"
 #include "output/text/program_colorizer.h"
@@ -55,6 +56,17 @@ class ProgramHighlighter final : public QSyntaxHighlighter {
 
 int32_t tabSize() { return std::max(1, globalSettings().programTabSize); }
 
+// The command history as the completion list's entries, newest first.
+class HistoryProvider final : public gui::ListProvider {
+ public:
+  explicit HistoryProvider(const CommandHistory& history) : history_(history) {}
+  std::optional<std::string> entryText(int32_t i) const override { return history_.entry(i); }
+  int32_t entryCount() const override { return history_.count(); }
+
+ private:
+  const CommandHistory& history_;
+};
+
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
 }  // namespace
@@ -66,9 +78,117 @@ TEditClient::TEditClient(QWidget* parent, bool commandMode, bool coloring, bool 
   setColoring(coloring);
   (void)registerDropTarget(viewport(), gui::dropflag::kAcceptObjects | gui::dropflag::kAcceptData);
   document()->setModified(false);
+  if (commandMode_) {
+    historyProvider_ = std::make_unique<HistoryProvider>(history_);
+    provider_ = historyProvider_.get();
+  }
 }
 
-TEditClient::~TEditClient() = default;
+TEditClient::~TEditClient() { closeCompletion(); }
+
+std::string TEditClient::currentWord() const {
+  const std::string all = text();
+  const gui::WordBounds w = gui::wordAt(all, textCursor().position());
+  return all.substr(static_cast<size_t>(w.start), static_cast<size_t>(w.end - w.start));
+}
+
+void TEditClient::insertChoice(const std::string& choice) {
+  const gui::WordBounds w = gui::wordAt(text(), textCursor().position());
+  QTextCursor c(document());
+  c.setPosition(w.start);
+  c.setPosition(w.end, QTextCursor::KeepAnchor);
+  c.insertText(ui::qt::toQString(choice));
+  setTextCursor(c);
+}
+
+void TEditClient::openCompletion(const gui::ListChoice& at) {
+  if (popup_ == nullptr) {
+    wordStart_ = gui::wordAt(text(), textCursor().position()).start;
+    popup_ = new gui::CompletionPopup(viewport(), *provider_);
+    QTextCursor start(document());
+    start.setPosition(wordStart_);
+    const QRect place = cursorRect(start);
+    popup_->move(place.left(), place.bottom() + 1);
+    popup_->show();
+  }
+  popup_->showChoice(at);
+}
+
+void TEditClient::closeCompletion() {
+  delete popup_;
+  popup_ = nullptr;
+  wordStart_ = -1;
+}
+
+void TEditClient::completeAtCaret(bool alwaysOpen) {
+  const std::string word = currentWord();
+  if (alwaysOpen) {
+    if (provider_ != nullptr && provider_->entryCount() >= 1 && provider_->entryCount() <= gui::kMostCompletionEntries) {
+      openCompletion(gui::choiceForWord(*provider_, word));
+    }
+    return;
+  }
+  const gui::CompletionAction action = gui::completeWord(provider_, word);
+  if (action.kind == gui::CompletionAction::Kind::Complete) {
+    closeCompletion();
+    insertChoice(action.text);
+  } else if (action.kind == gui::CompletionAction::Kind::Open) {
+    openCompletion(action.at);
+  }
+}
+
+// Keys of the completion list; false for those the editor handles as usual.
+bool TEditClient::completionKey(QKeyEvent* event) {
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  const int key = event->key();
+  if (ctrl && key == Qt::Key_Space) {
+    completeAtCaret(false);
+    return true;
+  }
+  if (ctrl && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    completeAtCaret(true);
+    return true;
+  }
+  if (popup_ == nullptr) return false;
+  switch (key) {
+    case Qt::Key_Up: popup_->step(-1); return true;
+    case Qt::Key_Down: popup_->step(1); return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+      const std::optional<std::string> chosen = popup_->chosenText();
+      closeCompletion();
+      if (chosen) {
+        insertChoice(*chosen);
+        return true;
+      }
+      return key == Qt::Key_Tab;
+    }
+    case Qt::Key_Escape: closeCompletion(); return true;
+    case Qt::Key_Backspace:
+      // At the word's start the list closes and nothing is deleted.
+      if (textCursor().position() <= wordStart_) {
+        closeCompletion();
+        return true;
+      }
+      QPlainTextEdit::keyPressEvent(event);
+      popup_->showChoice(gui::choiceForWord(*provider_, currentWord()));
+      return true;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt: return false;
+    default: break;
+  }
+  const QString typed = event->text();
+  if (!typed.isEmpty() && typed[0].isPrint() && !typed[0].isSpace()) {
+    QPlainTextEdit::keyPressEvent(event);
+    popup_->showChoice(gui::choiceForWord(*provider_, currentWord()));
+    return true;
+  }
+  closeCompletion();
+  return false;
+}
 
 void TEditClient::applyFont() {
   const FontDescription& d = globalSettings().editorFont;
@@ -337,6 +457,17 @@ void TEditClient::enterWithIndent() {
   setTextCursor(c);
 }
 
+void TEditClient::mousePressEvent(QMouseEvent* event) {
+  closeCompletion();
+  QPlainTextEdit::mousePressEvent(event);
+}
+
+void TEditClient::focusOutEvent(QFocusEvent* event) {
+  // The list takes no focus: the focus leaving the editor leaves the list.
+  closeCompletion();
+  QPlainTextEdit::focusOutEvent(event);
+}
+
 bool TEditClient::event(QEvent* event) {
   // Shift+Tab outdents here rather than moving the focus.
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab) {
@@ -418,6 +549,7 @@ bool TEditClient::commandKey(QKeyEvent* event) {
 }
 
 void TEditClient::keyPressEvent(QKeyEvent* event) {
+  if (completionKey(event)) return;
   if (commandMode_ && commandKey(event)) return;
   const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
   const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;

@@ -9,13 +9,19 @@
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "gui/controls/completion_list.h"
 #include "gui/windows/drag_drop.h"
 #include "output/text/command_entry.h"
 
 class QSyntaxHighlighter;
+
+namespace tamrix::gui {
+class CompletionPopup;
+}
 
 namespace tamrix {
 
@@ -81,6 +87,15 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   // The caret after the last character, brought into view.
   void scrollToEnd();
 
+  // Completion: the entries offered for the word at the caret (the command
+  // history in command mode; null: none). Ctrl+Space completes the one
+  // entry that begins with the word, else opens the list; Ctrl+Enter opens
+  // it always.
+  void setCompletionProvider(const gui::ListProvider* provider) { provider_ = provider; }
+  void completeAtCaret(bool alwaysOpen);
+  gui::CompletionPopup* completionPopup() const { return popup_; }
+  void closeCompletion();
+
   // The commands of the control's menu and accelerators; false for others.
   bool onCommand(int32_t id);
 
@@ -93,6 +108,8 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
 
  protected:
   bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -119,7 +136,16 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   bool lastWholeWord_ = false;
   bool lastMatchCase_ = false;
   CommandHistory history_{30};
+  bool completionKey(QKeyEvent* event);
+  void insertChoice(const std::string& text);
+  void openCompletion(const gui::ListChoice& at);
+  std::string currentWord() const;
+
   CommandRunner runner_;
+  const gui::ListProvider* provider_ = nullptr;
+  std::unique_ptr<gui::ListProvider> historyProvider_;
+  gui::CompletionPopup* popup_ = nullptr;
+  int32_t wordStart_ = -1;
   std::function<void()> dockingToggle_;
 };
 
