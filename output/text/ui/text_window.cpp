@@ -12,6 +12,7 @@
 #include "platform/draw/font_metrics.h"
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_file_save_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/text_window.h"
 #include "runtime/settings/settings.h"
@@ -290,6 +291,7 @@ void installTextWindows() {
     (void)gui::registerPaneMaker(typecode::kText, makeTextPane);
     (void)gui::registerPaneMaker(typecode::kProgram, makeTextPane);
     (void)ui::installTextWindowFactory(openTextEditWindow);
+    installTextFileSaveDialog();
     return true;
   }();
   (void)installed;
