@@ -73,6 +73,11 @@ TProgramWindow* openProgramWindow(std::unique_ptr<Program> program, std::string_
   return window;
 }
 
+TMessageLogWindow* openProgramLogWindow(Program& program) {
+  const std::string name = program.programName().empty() ? std::string("UNTITLED") : program.programName();
+  return openMessageLogWindow(program.messageLog(), "Program Log", programLogFileName(name));
+}
+
 void applyEditorOptions() {
   for (gui::TBaseWindow* w : gui::openWindows()) {
     auto* window = dynamic_cast<TProgramWindow*>(w);

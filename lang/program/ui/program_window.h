@@ -42,6 +42,10 @@ class TProgramWindow : public TTextEditWindow {
 // Opens a program window; null when it cannot be made.
 TProgramWindow* openProgramWindow(std::unique_ptr<Program> program, std::string_view path);
 
+// The window of a program's log, "Program Log", whose file name is the
+// program's with ".PRG" as ".TXT" (MYPROG.PRG offers MYPROG.TXT).
+TMessageLogWindow* openProgramLogWindow(Program& program);
+
 // Every open program window's editor takes the current editor settings.
 void applyEditorOptions();
 

@@ -223,6 +223,37 @@ TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
   EXPECT_EQ(copy->makeEncryptedCopy(), nullptr) << "nothing for an encrypted program";
 }
 
+TEST_F(TextWindows, AProgramsLogWindow) {
+  Program program("MYPROG.PRG", "logmsg hi\r\n");
+  MessageLog& log = program.messageLog();
+  log.beginLogging();
+  (void)log.addLine(loglevel::kMessage, "a message");
+  (void)log.addLine(loglevel::kError, "an error");
+  TMessageLogWindow* window = openProgramLogWindow(program);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->name().view().ends_with("/MYPROG.TXT")) << window->name().view();
+  EXPECT_EQ(window->caption().view(), "Program Log: MYPROG");
+  EXPECT_FALSE(window->needsSaving()) << "closing a log window asks nothing";
+  TTextSubWindow* pane = window->textPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->editor().text(), "a message\nan error\n");
+  (void)log.addLine(loglevel::kProgram, "later");
+  EXPECT_EQ(pane->editor().text(), "a message\nan error\nlater\n") << "later lines reach the pane";
+  QTextCursor inError(pane->editor().document()->findBlockByNumber(1));
+  inError.movePosition(QTextCursor::Right);
+  EXPECT_EQ(inError.charFormat().foreground().color(), QColor(255, 0, 0));
+
+  const std::filesystem::path saved = testing::freshTestPath("Run Log.rtf");
+  window->setTitleText(vstring(saved.string().c_str()));
+  EXPECT_EQ(window->writeFile(), 1);
+  EXPECT_TRUE(window->isSaved());
+  EXPECT_EQ(window->caption().view(), "Program Log: RUN LOG - (" + saved.string() + ")") << "the path as it is";
+  EXPECT_TRUE(testing::readFileBytes(saved).starts_with("{\\rtf1"));
+  window->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(log.allLines().size(), 3u) << "the log keeps its lines when its window goes";
+}
+
 TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
   ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = false});
   CommandWindow* window = createCommandWindow(true);

@@ -10,7 +10,9 @@
 #include "lang/program/ui/program_window.h"
 #include "output/text/ui/command_window.h"
 #include "platform/draw/font_metrics.h"
+#include "output/text/message_log.h"
 #include "output/text/text_object.h"
+#include "runtime/text/text_helpers.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_file_save_dialog.h"
 #include "platform/ui/qt/qt_text.h"
@@ -219,9 +221,14 @@ void TTextSubWindow::clearAll() {
 
 TTextEditWindow::TTextEditWindow(std::string_view title, std::string_view fileName, int32_t kind,
                                  std::unique_ptr<TextObject> text)
-    : TBaseWindow(title, fileName, nullptr, 0), kind_(kind), text_(std::move(text)) {
-  if (text_ != nullptr) text_->setNoWrap(globalSettings().programWordWrap == 0);
-  setInitialView(text_.get());
+    : TBaseWindow(title, fileName, nullptr, 0), kind_(kind), text_(std::move(text)), shown_(text_.get()) {
+  if (shown_ != nullptr) shown_->setNoWrap(globalSettings().programWordWrap == 0);
+  setInitialView(shown_);
+}
+
+TTextEditWindow::TTextEditWindow(std::string_view title, std::string_view fileName, int32_t kind, TextObject& shown)
+    : TBaseWindow(title, fileName, nullptr, 0), kind_(kind), shown_(&shown) {
+  setInitialView(shown_);
 }
 
 TTextEditWindow::~TTextEditWindow() {
@@ -232,15 +239,58 @@ TTextEditWindow::~TTextEditWindow() {
 TTextSubWindow* TTextEditWindow::textPane() const { return dynamic_cast<TTextSubWindow*>(pane()); }
 
 bool TTextEditWindow::isModified() const {
-  if (text_ != nullptr && text_->isModified()) return true;
+  if (shown_ != nullptr && shown_->isModified()) return true;
   TTextSubWindow* p = textPane();
   return p != nullptr && p->hasPendingEdits();
 }
 
 int32_t TTextEditWindow::writeFile() {
-  if (text_ == nullptr) return 0;
+  if (shown_ == nullptr) return 0;
   if (TTextSubWindow* p = textPane()) (void)p->commitEdits(false);
-  return text_->saveToFile(name());
+  return shown_->saveToFile(name());
+}
+
+// ---- TMessageLogWindow -----------------------------------------------------
+
+TMessageLogWindow::TMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName)
+    : TTextEditWindow(title, fileName, 3, log), log_(log), title_(title) {}
+
+void TMessageLogWindow::updateCaption() {
+  const std::string path = isUntitled() ? std::string() : std::string(name().view());
+  std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
+  std::string caption = title_ + ": " + (base.empty() ? std::string("UNTITLED") : asciiUpperCopy(base));
+  // The saved file as its path reads, not folded to lower case.
+  if (saved_ && !path.empty() && path != base) caption += " - (" + path + ")";
+  applyCaption(caption);
+}
+
+int32_t TMessageLogWindow::writeFile() {
+  const std::string path(name().view());
+  const bool rtf = asciiLowerCopy(path).ends_with(".rtf");
+  saved_ = log_.writeLog(path, rtf);
+  updateCaption();
+  return saved_ ? 1 : 0;
+}
+
+TMessageLogWindow* openMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName) {
+  auto made = std::make_unique<TMessageLogWindow>(log, title, fileName);
+  TMessageLogWindow* window = made.get();
+  if (gui::openObjectWindow(std::move(made), &log, true) == nullptr) return nullptr;
+  window->updateCaption();
+  if (TTextSubWindow* pane = window->textPane()) {
+    // The lines so far in their colours; later ones come through the log.
+    pane->editor().setReadOnly(true);
+    pane->clearAll();
+    const std::vector<std::string> lines = log.allLines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int32_t level = i < log.levels().size() ? log.levels()[i] : loglevel::kProgram;
+      pane->addPaneLine(lines[i], MessageLog::colourOfLevel(level), true);
+    }
+    pane->editor().document()->setModified(false);
+    log.setPaneLimit(kEditTextLimit);
+  }
+  return window;
 }
 
 namespace {

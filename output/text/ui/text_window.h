@@ -94,11 +94,13 @@ class TTextEditWindow : public gui::TBaseWindow {
  public:
   // Kind 3 shows a text, kind 4 a program; the window owns its text.
   TTextEditWindow(std::string_view title, std::string_view fileName, int32_t kind, std::unique_ptr<TextObject> text);
+  // A window on a text it does not own (a log).
+  TTextEditWindow(std::string_view title, std::string_view fileName, int32_t kind, TextObject& shown);
   ~TTextEditWindow() override;
 
   int32_t kind() const { return kind_; }
   TTextSubWindow* textPane() const;
-  TextObject* text() const { return text_.get(); }
+  TextObject* text() const { return shown_; }
   bool isModified() const;
   // Writes the text to the window's file (replacing it whole); 1 on success.
   int32_t writeFile() override;
@@ -108,7 +110,33 @@ class TTextEditWindow : public gui::TBaseWindow {
  private:
   int32_t kind_;
   std::unique_ptr<TextObject> text_;
+  TextObject* shown_;
 };
+
+class MessageLog;
+
+// The window of a message log: its pane shows the lines in their levels'
+// colours and is not edited; it never reports unsaved changes. Save writes
+// plain text, or coloured RTF for a name ending in ".rtf".
+class TMessageLogWindow : public TTextEditWindow {
+ public:
+  TMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName);
+
+  MessageLog& log() const { return log_; }
+  bool isSaved() const { return saved_; }
+  void updateCaption() override;
+  int32_t writeFile() override;
+  bool needsSaving() const override { return false; }
+
+ private:
+  MessageLog& log_;
+  std::string title_;
+  bool saved_ = false;
+};
+
+// Opens a log window (the log shows in it and its pane takes the log's
+// later lines); null when it cannot be made.
+TMessageLogWindow* openMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName);
 
 // Registers the text pane for text objects and programs, and installs the
 // factory of the windows OPEN and EDIT open.
