@@ -1,5 +1,7 @@
 #include "lang/program/ui/program_window.h"
 
+#include "gui/menus/menu_table.h"
+#include "gui/menus/popup_menu.h"
 #include "lang/program/program.h"
 #include "lang/program/program_window_names.h"
 #include "output/text/ui/edit_client.h"
@@ -8,6 +10,35 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
+namespace {
+
+constexpr const char* kPopupText =
+    "MENU\tProgWindow-RButton-143\n"
+    "\tPOPUP\tProgram\n"
+    "\t\tITEM\t24321\t&Undo\n"
+    "\t\tSEPARATOR\n"
+    "\t\tITEM\t24322\tCu&t\n"
+    "\t\tITEM\t24323\t&Copy\n"
+    "\t\tITEM\t24324\t&Paste\n"
+    "\t\tITEM\t24325\t&Delete\n"
+    "\t\tSEPARATOR\n"
+    "\t\tITEM\t6648\tCo&mment Selection\n"
+    "\t\tITEM\t6649\tUncomm&ent Selection\n"
+    "\t\tITEM\t6650\tForm&at Selection\n"
+    "\t\tSEPARATOR\n"
+    "\t\tITEM\t24351\t&Find...\n"
+    "\t\tITEM\t24352\t&Replace...\n"
+    "\t\tSEPARATOR\n"
+    "\t\tITEM\t225\t&Insert Text File...\n";
+
+}  // namespace
+
+const gui::MenuItem* programWindowPopup() {
+  static const bool registered = gui::registerMenuResource(kPopupText).empty();
+  if (!registered) return nullptr;
+  const gui::MenuBar* bar = gui::findMenuBar(kProgramPopupName);
+  return bar != nullptr && !bar->popups.empty() ? &bar->popups.front() : nullptr;
+}
 
 TProgramWindow::TProgramWindow(std::unique_ptr<Program> program, std::string_view path)
     : TTextEditWindow("PROGRAM", path, 4, program != nullptr ? std::move(program) : std::make_unique<Program>()) {}
@@ -48,7 +79,10 @@ void TProgramWindow::onCommand(int32_t id) {
       if (pane != nullptr && !pane->isProtected()) (void)pane->editor().formatBlock();
       return;
     case programcommand::kEncryptedCopy: (void)makeEncryptedCopy(); return;
-    default: TTextEditWindow::onCommand(id);
+    default:
+      // The editor's own commands of the right-button menu.
+      if (pane != nullptr && pane->editor().onCommand(id)) return;
+      TTextEditWindow::onCommand(id);
   }
 }
 
@@ -70,6 +104,13 @@ TProgramWindow* openProgramWindow(std::unique_ptr<Program> program, std::string_
   TProgramWindow* window = made.get();
   if (gui::openObjectWindow(std::move(made), window->text(), true) == nullptr) return nullptr;
   window->updateCaption();
+  if (TTextSubWindow* pane = window->textPane()) {
+    TEditClient& editor = pane->editor();
+    editor.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&editor, &QWidget::customContextMenuRequested, &editor, [window, &editor](const QPoint& at) {
+      (void)gui::showPopupMenu(programWindowPopup(), editor.mapToGlobal(at), window);
+    });
+  }
   return window;
 }
 

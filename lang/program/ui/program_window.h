@@ -10,6 +10,10 @@
 
 #include "output/text/ui/text_window.h"
 
+namespace tamrix::gui {
+struct MenuItem;
+}
+
 namespace tamrix {
 
 class Program;
@@ -20,6 +24,9 @@ inline constexpr int32_t kComment = 6648;
 inline constexpr int32_t kUncomment = 6649;
 inline constexpr int32_t kFormat = 6650;
 }  // namespace programcommand
+
+// The right-button menu of program windows.
+inline constexpr const char* kProgramPopupName = "ProgWindow-RButton-143";
 
 class TProgramWindow : public TTextEditWindow {
  public:
@@ -38,6 +45,9 @@ class TProgramWindow : public TTextEditWindow {
   // a program that is encrypted already.
   TProgramWindow* makeEncryptedCopy();
 };
+
+// The program windows' right-button menu, registered once.
+const gui::MenuItem* programWindowPopup();
 
 // Opens a program window; null when it cannot be made.
 TProgramWindow* openProgramWindow(std::unique_ptr<Program> program, std::string_view path);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
+#include <QMenu>
 #include <QTextBlock>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,8 @@
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
+#include "gui/menus/menu_table.h"
+#include "gui/menus/popup_menu.h"
 #include "lang/program/ui/program_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -214,6 +217,21 @@ TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
   EXPECT_EQ(testing::readFileBytes(file), "'x = 1\r\n'y = 2\r\n");
   const std::filesystem::path backup = file.parent_path() / "a.~rg";
   EXPECT_EQ(testing::readFileBytes(backup), "old\r\n") << "the previous contents";
+
+  // The right-button menu's commands reach the window.
+  const gui::MenuItem* popup = programWindowPopup();
+  ASSERT_NE(popup, nullptr);
+  QMenu* menu = gui::buildMenu(*popup, window);
+  QAction* uncomment = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == QStringLiteral("Uncomm&ent Selection")) uncomment = a;
+  }
+  ASSERT_NE(uncomment, nullptr);
+  window->textPane()->editor().selectAll();
+  uncomment->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(window->textPane()->editor().text(), "x = 1\ny = 2\n");
+  delete menu;
 
   TProgramWindow* copy = window->makeEncryptedCopy();
   ASSERT_NE(copy, nullptr);
