@@ -12,6 +12,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/user_dialogs.h"
 #include "gui/native_window.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/qt/qt_cursor.h"
@@ -31,6 +32,8 @@ constexpr auto kStatusPacing = std::chrono::milliseconds(50);
 QtUiBackend::QtUiBackend() : statusTimer_(std::make_unique<QTimer>()) {
   statusTimer_->setSingleShot(true);
   QObject::connect(statusTimer_.get(), &QTimer::timeout, [this] { showStatusNow(); });
+  // The program dialogs belong to the foundation, not to an area.
+  installUserDialogs();
 }
 
 QtUiBackend::~QtUiBackend() = default;

@@ -257,8 +257,12 @@ class Model : public RPNModel {
   // ADDINIT(V=N|A|B|Z, S=O|B) equations.
   void addInitProc(std::span<const vstring> options, const vstring& arguments);
 
-  void logLine(const vstring& line) { messageLog.addLine(line.view()); }
-  void logText(const char* line) { messageLog.addLine(line); }
+  void logLine(const vstring& line) { logText(std::string(line.view()).c_str()); }
+  void logText(const char* line) {
+    // An empty log begins with its first line, inside a solve or not.
+    if (!messageLog.isActive() && messageLog.length() == 0) messageLog.beginLogging();
+    (void)messageLog.addLine(loglevel::kProgram, line);
+  }
 
   ScenarioList scenarios{true};
   SolveSpec solveSpec;

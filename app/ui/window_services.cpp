@@ -41,6 +41,7 @@
 #include "output/table/ui/insert_delete_dialogs_ui.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
+#include "output/text/ui/text_window.h"
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
 #include "workfile/ui/object_paste_copy.h"
@@ -66,6 +67,7 @@ void installWindowServices() {
   installClassifyDialog();
   installMakeResidDialog();
   installConfidenceIntervalDialog();
+  installTextWindows();
   installLeverageDialog();
   installLeveragePlotDialog();
   installBreakpointDialogs();

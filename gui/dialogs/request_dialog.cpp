@@ -12,9 +12,13 @@
 
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix::gui {
 namespace {
+
+inline constexpr int32_t kNoSuchDialog = 500;
 
 std::map<std::string, RequestDialogFactory, std::less<>>& factories() {
   static std::map<std::string, RequestDialogFactory, std::less<>> registered;
@@ -88,7 +92,12 @@ bool hasRequestDialog(std::string_view templateName) { return factories().contai
 
 ui::DialogAnswer runRequestDialog(const ui::DialogRequest& request, QWidget* owner) {
   auto found = factories().find(request.templateName);
-  if (found == factories().end()) return ui::DialogAnswer{ui::kAnswerCancel, request.values};
+  if (found == factories().end()) {
+    // A dialog the engine asks for that no area provides is a fault of the
+    // program, not a choice of the user.
+    threadErrorSetWithTexts(kNoSuchDialog, vstring(request.templateName.c_str()), vstring());
+    return ui::DialogAnswer{ui::kAnswerCancel, request.values};
+  }
   std::unique_ptr<RequestDialog> dialog = found->second(request, owner);
   RequestDialog* shown = dialog.get();
   ui::DialogAnswer answer{ui::kAnswerCancel, request.values};

@@ -3,7 +3,8 @@
 // controls (platform/ui/modal_dialog.h). Each area registers the dialog that
 // answers a template; the window backend builds it, runs it modally and hands
 // back the button with the values the controls hold when it closed. A
-// template nobody registered answers Cancel with the values unchanged.
+// template nobody registered is error 500 naming it, answered as Cancel with
+// the values unchanged.
 
 #include <QWidget>
 #include <cstdint>

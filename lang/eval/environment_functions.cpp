@@ -19,6 +19,7 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/series_argument.h"
+#include "lang/eval/user_dialog_functions.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program/program.h"
@@ -62,8 +63,6 @@ inline constexpr int32_t kIndexOutOfRange = 119;
 inline constexpr int32_t kNonNumericArgument = 193;
 inline constexpr int32_t kExpectingSeries = 601;
 inline constexpr int32_t kProgramsOnly = 2006;
-inline constexpr int32_t kDefaultEditLength = 36;
-inline constexpr int32_t kRadioChoices = 10;
 inline constexpr int32_t kSilentError = 999;
 inline constexpr int32_t kForeignFileError = 906;
 inline constexpr int32_t kNoExternalConnection = 2228;
@@ -630,164 +629,6 @@ NodeValue evaluatePrompt(ParseNode& n) {
   return numberResult(answer);
 }
 
-// Runs a program dialog. Without a user the dialog is not shown and its
-// default button, OK, answers with the values it was given.
-ui::DialogAnswer askDialog(const ui::DialogRequest& request) {
-  if (!ui::canAskUser()) return ui::DialogAnswer{ui::kAnswerOk, request.values};
-  return ui::runModalDialog(request);
-}
-
-// The variable a dialog reads and writes: a program string or control
-// variable, or a string or scalar object of the page.
-struct DialogVariable {
-  ProgramSymbol* symbol = nullptr;
-  object* target = nullptr;
-  bool isText = false;
-  bool isNumber = false;
-  std::string text;
-  double number = NA;
-  std::string name;
-};
-
-bool readVariable(ParseNode& n, DialogVariable& out) {
-  ParseNode* c = n.childCount() > 0 ? n.child(0) : nullptr;
-  if (c == nullptr) {
-    fail(214, "Required argument 1");
-    return false;
-  }
-  if (c->nodeKind == 261 && c->symbol != nullptr) {
-    ProgramSymbol* s = c->symbol;
-    out.name = s->name;
-    if (s->kind == symbol_kind::kStringVariable) {
-      out.symbol = s;
-      out.isText = true;
-      out.text = s->textValue != nullptr ? std::string(s->textValue->view()) : std::string();
-      return true;
-    }
-    if (s->kind == symbol_kind::kControlVariable) {
-      out.symbol = s;
-      out.isNumber = true;
-      out.number = s->scalarValue != nullptr ? s->scalarValue->value() : NA;
-      return true;
-    }
-  }
-  NodeValue v = n.argument(0, true);
-  if (pending()) return false;
-  if (v.owned || v.obj == nullptr) {
-    fail(kNonNumericArgument, v.name());
-    return false;
-  }
-  out.name = v.name();
-  out.target = v.obj;
-  if (v.kind() == typecode::kString) {
-    out.isText = true;
-    out.text = v.asText();
-  } else if (v.kind() == typecode::kScalar) {
-    out.isNumber = true;
-    out.number = v.asNumber();
-  } else {
-    fail(kNonNumericArgument, out.name);
-    return false;
-  }
-  return !pending();
-}
-
-void writeText(DialogVariable& var, const std::string& text) {
-  if (var.symbol != nullptr) {
-    currentProgramRunContext().setStringVariable(var.symbol->name, text);
-  } else if (auto* s = dynamic_cast<StringObj*>(var.target)) {
-    s->setText(vstring(text.c_str()));
-  }
-}
-
-void writeNumber(DialogVariable& var, double x) {
-  if (var.symbol != nullptr) {
-    if (var.symbol->scalarValue != nullptr) var.symbol->scalarValue->setValue(x);
-  } else if (auto* s = dynamic_cast<Scalar*>(var.target)) {
-    s->setValue(x);
-  }
-}
-
-ui::DialogRequest dialogRequest(const char* templateName, const std::string& prompt) {
-  ui::DialogRequest request;
-  request.templateName = templateName;
-  request.values.setText(uicontrol::kPrompt, prompt);
-  return request;
-}
-
-NodeValue evaluateEdit(ParseNode& n) {
-  if (!checkCount(n, 2, 3)) return {};
-  DialogVariable var;
-  if (!readVariable(n, var)) return {};
-  if (!var.isText) {
-    fail(kNonNumericArgument, var.name);
-    return {};
-  }
-  const std::string prompt = n.textArgument(1, true);
-  const double limit = n.numberArgument(2, kDefaultEditLength, false);
-  if (pending()) return {};
-  const int32_t maxLength = isNA(limit) || limit < 1 ? kDefaultEditLength : static_cast<int32_t>(limit);
-  ui::DialogRequest request = dialogRequest("UIEDIT", prompt);
-  request.values.setText(uicontrol::kText, var.text.substr(0, static_cast<size_t>(maxLength)));
-  request.values.setNumber(uicontrol::kNumber, maxLength);
-  const ui::DialogAnswer answer = askDialog(request);
-  if (answer.confirmed()) {
-    writeText(var, answer.values.text(uicontrol::kText).substr(0, static_cast<size_t>(maxLength)));
-  }
-  return numberResult(answer.button);
-}
-
-int32_t startingPosition(double value, int32_t limit) {
-  if (isNA(value)) return 0;
-  const double k = std::trunc(value) - 1;
-  if (k < 0 || (limit > 0 && k > limit)) return 0;
-  return static_cast<int32_t>(k);
-}
-
-NodeValue evaluateList(ParseNode& n) {
-  if (!checkCount(n, 3, 3)) return {};
-  DialogVariable var;
-  if (!readVariable(n, var)) return {};
-  const std::string prompt = n.textArgument(1, true);
-  const std::string list = n.textArgument(2, true);
-  if (pending()) return {};
-  ui::DialogRequest request = dialogRequest("UILIST", prompt);
-  request.values.setText(uicontrol::kList, list);
-  if (var.isNumber) {
-    request.values.setNumber(uicontrol::kNumber, startingPosition(var.number, 0));
-  } else {
-    request.values.setText(uicontrol::kText, var.text);
-  }
-  const ui::DialogAnswer answer = askDialog(request);
-  if (answer.confirmed()) {
-    if (var.isNumber) {
-      writeNumber(var, answer.values.number(uicontrol::kNumber) + 1);
-    } else {
-      writeText(var, answer.values.text(uicontrol::kText));
-    }
-  }
-  return numberResult(answer.button);
-}
-
-NodeValue evaluateRadio(ParseNode& n) {
-  if (!checkCount(n, 3, 3)) return {};
-  DialogVariable var;
-  if (!readVariable(n, var)) return {};
-  if (!var.isNumber) {
-    fail(kNonNumericArgument, var.name);
-    return {};
-  }
-  const std::string prompt = n.textArgument(1, true);
-  const std::string list = n.textArgument(2, true);
-  if (pending()) return {};
-  ui::DialogRequest request = dialogRequest("UIRADIO", prompt);
-  request.values.setText(uicontrol::kList, list);
-  request.values.setNumber(uicontrol::kNumber, startingPosition(var.number, kRadioChoices));
-  const ui::DialogAnswer answer = askDialog(request);
-  if (answer.confirmed()) writeNumber(var, answer.values.number(uicontrol::kNumber) + 1);
-  return numberResult(answer.button);
-}
-
 }  // namespace
 
 void registerEnvironmentFunctions() {
@@ -805,13 +646,13 @@ void registerEnvironmentFunctions() {
       {1359, evaluateLastErrorText}, {1360, evaluateLastErrorNumber}, {1370, evaluateThisType},
       {1371, evaluateRunPath},       {1372, evaluateTempPath},        {1373, evaluateAddinsPath},
       {1400, evaluateEqualOption},   {1401, evaluateHasOption},       {1402, evaluateOption},
-      {1403, evaluateExternalNames}, {1404, evaluatePrompt},          {1405, evaluateEdit},
-      {1406, evaluateList},          {1407, evaluateRadio},           {1700, evaluateElement},
+      {1403, evaluateExternalNames}, {1404, evaluatePrompt},          {1700, evaluateElement},
       {1701, evaluateErrorCount},    {1702, evaluateMaxErrorCount},   {1703, evaluateIsObject},
       {1724, evaluateFileExists},    {1730, evaluatePageExists},      {1731, evaluatePageCount},
       {1732, evaluateTableNames},    {1733, evaluatePageList},
   };
   for (const Entry& e : entries) (void)installEvaluatorFunction(e.code, e.handler);
+  registerUserDialogFunctions();
 }
 
 }  // namespace tamrix

@@ -13,17 +13,6 @@ namespace tamrix {
 // The version number that "@VERNUM" gives and "@VERSTR" writes.
 inline constexpr double kProgramVersionNumber = 7.2;
 
-// Control ids of the program dialogs "UIEDIT", "UILIST" and "UIRADIO": the
-// prompt text, the working text (the edited text, the selected text of a
-// list) and the working number (the maximum length of the edit, the
-// 0-based selected position of a list or radio group), and the list text.
-namespace uicontrol {
-inline constexpr int32_t kPrompt = 1;
-inline constexpr int32_t kText = 2;
-inline constexpr int32_t kNumber = 3;
-inline constexpr int32_t kList = 4;
-}  // namespace uicontrol
-
 // Installs the handlers of the workfile, program, environment and dialog
 // function codes and of the data members of estimated objects.
 void registerEnvironmentFunctions();

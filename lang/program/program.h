@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/text/message_log.h"
 #include "output/text/text_object.h"
 #include "runtime/text/vstring.h"
 
@@ -93,11 +94,14 @@ class Program : public TextObject {
   void saveMessageStates();
   void restoreMessageStates(bool pop);
 
-  // The message log, made on first use.
-  const std::vector<std::string>& messageLog() const { return log_; }
-  void logMessage(std::string_view text) { log_.emplace_back(text); }
+  // The message log; it begins logging with the first line of a run.
+  const MessageLog& messageLog() const { return log_; }
+  MessageLog& messageLog() { return log_; }
+  std::vector<std::string> messageLines() const { return log_.allLines(); }
+  // A line at level 2 (program lines), whatever the channels say.
+  void logMessage(std::string_view text) { addLogLine(2, text); }
   void logMessageAtLevel(std::string_view text, int32_t level);
-  void clearMessageLog() { log_.clear(); }
+  void clearMessageLog() { log_.clearText(); }
   // LOGSAVE: the options (type=text|rtf|textobj) and the file or object
   // name. False with the error pending.
   bool saveLog(std::span<const vstring> options, std::string_view name);
@@ -120,7 +124,9 @@ class Program : public TextObject {
   };
   std::array<ChannelState, 4> channels_{};
   std::vector<SavedStates> saved_;
-  std::vector<std::string> log_;
+  void addLogLine(int32_t level, std::string_view text);
+
+  MessageLog log_{this};
   bool showProgramLines_ = true;
   std::string name_;
   std::string path_;

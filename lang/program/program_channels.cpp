@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,15 +35,6 @@ bool hasExtension(std::string_view name) {
   const size_t slash = name.find_last_of('/');
   const size_t dot = name.find_last_of('.');
   return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-}
-
-std::string rtfEscaped(std::string_view line) {
-  std::string out;
-  for (char c : line) {
-    if (c == '\\' || c == '{' || c == '}') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
 }
 
 }  // namespace
@@ -150,7 +140,13 @@ void Program::restoreMessageStates(bool pop) {
 }
 
 void Program::logMessageAtLevel(std::string_view text, int32_t level) {
-  if (channelLevel(level)) logMessage(text);
+  if (channelLevel(level)) addLogLine(level, text);
+}
+
+void Program::addLogLine(int32_t level, std::string_view text) {
+  // The log opens with its first line.
+  if (!log_.isActive() && log_.levels().empty()) log_.beginLogging();
+  (void)log_.addLine(level, text);
 }
 
 bool Program::saveLogToTextObject(std::string_view name) {
@@ -180,7 +176,7 @@ bool Program::saveLogToTextObject(std::string_view name) {
   }
   auto text = std::make_unique<TextObject>();
   std::string all;
-  for (const std::string& line : log_) all.append(line).append("\r\n");
+  for (const std::string& line : log_.allLines()) all.append(line).append("\r\n");
   text->setFromCString(all.c_str());
   // The log replaces an object of that name without asking, whatever its type.
   text->replaceOrName(wanted, false, false, nullptr);
@@ -212,24 +208,8 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
     }
     std::string path = target;
     if (!hasExtension(path)) path += type == "rtf" ? ".rtf" : ".txt";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      setError(kFileOpenFailed, path);
-      return false;
-    }
-    if (type == "rtf") {
-      out << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\\f0\\fs20\n";
-      for (const std::string& line : log_) out << rtfEscaped(line) << "\\par\n";
-      out << "}\n";
-    } else {
-      for (const std::string& line : log_) out << line << "\n";
-    }
-    out.close();
-    if (!out) {
-      setError(kFileOpenFailed, path);
-      return false;
-    }
-    return true;
+    // A text save is plain; an RTF save keeps the colours of the levels.
+    return log_.writeLog(path, type == "rtf");
   }
   if (type == "textobj" || type == "textobject") {
     return saveLogToTextObject(target);

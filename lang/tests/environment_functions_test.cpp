@@ -19,6 +19,7 @@
 #include "lang/tests/function_call_support.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
+#include "platform/ui/user_dialog.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/external_connection.h"
@@ -204,7 +205,7 @@ TEST_F(EnvironmentFunctionsTest, ProgramDialogs) {
   expectRows({
       {"= @uiprompt(\"hello\")", 0, ui::kAnswerOk, nullptr},
       {"= @uiprompt(\"go on?\", \"YN\")", 0, ui::kAnswerYes, nullptr},
-      {"= @uiradio(k, \"pick\", \"a b c\")", 0, ui::kAnswerOk, nullptr},
+      {"= @uiradio(k, \"pick\", \"a b c\")", 0, 0, nullptr},
       {"= @uiradio(s, \"pick\", \"a b c\")", 193, NA, nullptr},  // a string variable
       {"= @uiradio(k, \"pick\")", 215, NA, nullptr},
       {"= @uiedit(k, \"name?\")", 193, NA, nullptr},
@@ -212,33 +213,139 @@ TEST_F(EnvironmentFunctionsTest, ProgramDialogs) {
   EXPECT_EQ(k->value(), 2);
   EXPECT_EQ(std::string(s->text().view()), "start");
 
+  namespace userdlg = ui::userdlg;
   auto backend = std::make_unique<ui::ScriptedUiBackend>();
   ui::ScriptedUiBackend* user = backend.get();
   std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(backend));
   ui::DialogValues radio;
-  radio.setNumber(uicontrol::kNumber, 2);
-  user->expectDialog("UIRADIO", ui::kAnswerOk, radio);
+  radio.setNumber(userdlg::kFirstRadio, 2);
+  user->expectDialog(userdlg::kRadioTemplate, ui::kAnswerOk, radio);
   ui::DialogValues edit;
-  edit.setText(uicontrol::kText, "typed too long");
-  user->expectDialog("UIEDIT", ui::kAnswerOk, edit);
+  edit.setText(userdlg::kFirstEdit, "typed too long");
+  user->expectDialog(userdlg::kEditTemplate, ui::kAnswerOk, edit);
   ui::DialogValues list;
-  list.setText(uicontrol::kText, "beta");
-  user->expectDialog("UILIST", ui::kAnswerCancel, list);
+  list.setNumber(userdlg::kFirstList, 0);
+  user->expectDialog(userdlg::kListTemplate, ui::kAnswerCancel, list);
   user->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
   expectRows({
-      {"= @uiradio(k, \"pick\", \"a b c\")", 0, ui::kAnswerOk, nullptr},
-      {"= @uiedit(s, \"name?\", 5)", 0, ui::kAnswerOk, nullptr},
-      {"= @uilist(s, \"which?\", \"alpha beta\")", 0, ui::kAnswerCancel, nullptr},
+      {"= @uiradio(k, \"pick\", \"a b c\")", 0, 0, nullptr},
+      {"= @uiedit(s, \"name?\", 5)", 0, 0, nullptr},
+      {"= @uilist(s, \"which?\", \"alpha beta\")", 0, 0, nullptr},
       {"= @uiprompt(\"go on?\", \"yn\")", 0, ui::kAnswerNo, nullptr},
   });
   ASSERT_EQ(user->dialogRequests().size(), 3u);
-  EXPECT_EQ(user->dialogRequests()[0].values.number(uicontrol::kNumber), 1) << "starts at K - 1";
-  EXPECT_EQ(user->dialogRequests()[1].values.text(uicontrol::kText), "start");
-  EXPECT_EQ(user->dialogRequests()[2].values.text(uicontrol::kList), "alpha beta");
+  EXPECT_EQ(user->dialogRequests()[0].values.number(userdlg::kFirstRadio), 1) << "starts at K - 1";
+  EXPECT_EQ(user->dialogRequests()[1].values.text(userdlg::kFirstEdit), "start");
+  ASSERT_NE(user->dialogRequests()[2].form, nullptr);
+  EXPECT_EQ(user->dialogRequests()[2].form->items.at(0).words, (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(user->dialogRequests()[2].form->items.at(0).prompt, "which?");
   EXPECT_EQ(k->value(), 3) << "the chosen position plus 1";
-  EXPECT_EQ(std::string(s->text().view()), "typed")
-      << "cut to the maximum length; the cancelled list kept it";
+  EXPECT_EQ(std::string(s->text().view()), "alpha")
+      << "the edit cut to the maximum length, then the cancelled list wrote the word it stood at";
   EXPECT_EQ(user->pendingAnswers(), 0u);
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+// The items of @UIDIALOG, what the dialog is asked to show, and what goes
+// back into the variables after OK and Cancel.
+TEST_F(EnvironmentFunctionsTest, UserDialogItemsAndWriteBack) {
+  namespace userdlg = ui::userdlg;
+  testing::TestPage page;
+  auto* tick = new Scalar(0.5);
+  ASSERT_TRUE(tick->assignName(vstring("TICK"), true, true));
+  auto* pick = new Scalar(7.0);
+  ASSERT_TRUE(pick->assignName(vstring("PICK"), true, true));
+  auto* name = new StringObj(vstring("abcdefghij"));
+  ASSERT_TRUE(name->assignName(vstring("NAME"), true, true));
+  auto* fruit = new StringObj(vstring("kiwi"));
+  ASSERT_TRUE(fruit->assignName(vstring("FRUIT"), true, true));
+
+  const auto texts = [](int32_t n) {
+    std::string call = "= @uidialog(";
+    for (int32_t i = 0; i < n; ++i) call += std::string(i > 0 ? ", " : "") + "\"text\", \"t" + std::to_string(i) + "\"";
+    return call + ")";
+  };
+  const auto checks = [](int32_t n) {
+    std::string call = "= @uidialog(";
+    for (int32_t i = 0; i < n; ++i) call += std::string(i > 0 ? ", " : "") + "\"check\", tick, \"c\"";
+    return call + ")";
+  };
+  expectRows({
+      {texts(20).c_str(), 0, 0, nullptr},
+      {texts(21).c_str(), 2133, NA, nullptr},  // past prompt 5249
+      {checks(15).c_str(), 0, 0, nullptr},
+      {checks(16).c_str(), 2133, NA, nullptr},  // past check 5354
+      {"= @uidialog(\"slider\", tick, \"x\")", 2129, NA, nullptr},
+      {"= @uidialog(\"check\", tick)", 2131, NA, nullptr},
+      {"= @uidialog(\"check\", tick, 5)", 2131, NA, nullptr},
+      {"= @uidialog(\"check\", name, \"x\")", 2130, NA, nullptr},
+      {"= @uidialog(\"check\", 3, \"x\")", 2130, NA, nullptr},  // a number, not a variable
+      {"= @uidialog(\"edit\", tick, \"x\")", 2130, NA, nullptr},
+      {"= @uidialog(\"radio\", pick, \"p\", \"\")", 2132, NA, nullptr},
+      {"= @uidialog(\"list\", pick, \"p\")", 2132, NA, nullptr},
+      {"= @uidialog(\"text\", \"a\", \"edit\")", 2129, NA, nullptr},  // the arguments end inside the item
+      {"= @uidialog(\"text\", \"a\", \"caption\")", 2129, NA, nullptr},
+      {"= @uidialog(\"caption\", \"x\", \"text\")", 2131, NA, nullptr},
+      {"= @uidialog(\"text\")", 215, NA, nullptr},
+  });
+
+  // The word that is no type is named behind the message.
+  tick->setValue(0.5);
+  {
+    std::unique_ptr<ParseNode> tree = parse("= @uidialog(\"text\", \"a\", \"Slider\", tick)");
+    ASSERT_NE(tree, nullptr);
+    NodeValue v = tree->child(0)->evaluate();
+    EXPECT_EQ(currentThreadErrorCode(), 2129);
+    EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "Slider");
+    threadErrorClear();
+  }
+  EXPECT_EQ(tick->value(), 0.5) << "a failed parse writes nothing back";
+
+  auto backend = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend* user = backend.get();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(backend));
+  // 30 TEXT items are allowed; the 31st is too many.
+  std::string thirtyOne = "= @uidialog(";
+  for (int32_t i = 0; i < 31; ++i) {
+    thirtyOne += std::string(i > 0 ? ", " : "") + (i < 15 ? "\"check\", tick, \"c\"" : "\"text\", \"t\"");
+  }
+  thirtyOne += ")";
+  user->expectDialog(userdlg::kDialogTemplate, ui::kAnswerOk);
+  user->expectDialog(userdlg::kEditTemplate, ui::kAnswerCancel);
+  ui::DialogValues chosen;
+  chosen.setNumber(userdlg::kFirstList, 2);
+  user->expectDialog(userdlg::kDialogTemplate, ui::kAnswerCancel, chosen);
+  expectRows({
+      {"= @uidialog(\"caption\", \"Pick\", \"check\", tick, \"Tick me\", \"list\", pick, \"Which\", "
+       "\"a b \"\"c d\"\"\", \"colbreak\", \"edit\", name, \"Name\", 4, \"radio\", pick, \"R\", \"x y\")",
+       0, 0, nullptr},
+      {thirtyOne.c_str(), 2133, NA, nullptr},
+      {"= @uiedit(name, \"Name?\", 3)", 0, -1, nullptr},
+      {"= @uidialog(\"list\", fruit, \"Fruit\", \"apple kiwi pear\")", 0, -1, nullptr},
+  });
+  ASSERT_EQ(user->dialogRequests().size(), 3u);
+  const ui::DialogRequest& first = user->dialogRequests()[0];
+  ASSERT_NE(first.form, nullptr);
+  EXPECT_EQ(first.caption, "Pick");
+  EXPECT_EQ(first.form->firstColumnItems, 2);
+  ASSERT_EQ(first.form->items.size(), 4u);
+  EXPECT_EQ(first.form->items[0].controlId, userdlg::kFirstCheck);
+  EXPECT_EQ(first.form->items[1].controlId, userdlg::kFirstList);
+  EXPECT_EQ(first.form->items[1].promptId, userdlg::kFirstPrompt);
+  EXPECT_EQ(first.form->items[1].words, (std::vector<std::string>{"a", "b", "c d"}));
+  EXPECT_EQ(first.form->items[2].maxLength, 4);
+  EXPECT_EQ(first.form->items[2].promptId, userdlg::kFirstPrompt + 1);
+  EXPECT_EQ(first.form->items[3].promptId, userdlg::kFirstGroup);
+  EXPECT_EQ(first.values.number(userdlg::kFirstCheck), 1) << "0.5 starts ticked";
+  EXPECT_EQ(first.values.number(userdlg::kFirstList), 6) << "PICK 7 starts past the words";
+  EXPECT_EQ(first.values.text(userdlg::kFirstEdit), "abcd");
+  EXPECT_EQ(tick->value(), 1) << "the tick goes back as 1 after OK";
+  EXPECT_EQ(pick->value(), 7) << "the radio, written last, kept its position";
+  EXPECT_EQ(std::string(name->text().view()), "abc") << "shortened to 4, then the cancelled edit of 3";
+  EXPECT_EQ(std::string(fruit->text().view()), "kiwi") << "Cancel writes back the starting word, not the one scripted";
+  EXPECT_EQ(user->dialogRequests()[2].values.number(userdlg::kFirstList), 1);
+  EXPECT_EQ(user->pendingAnswers(), 0u);
+  EXPECT_TRUE(user->unexpectedMessages().empty());
   (void)ui::installUiBackend(std::move(previous));
 }
 

@@ -92,7 +92,7 @@ TEST(ProgramChannelsTest, LevelAndModeRules) {
   EXPECT_EQ(Program::parseChannelName("LOG"), -1);
   p.logMessageAtLevel("kept", 2);
   p.logMessageAtLevel("dropped", 1);
-  EXPECT_EQ(p.messageLog(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(p.messageLines(), std::vector<std::string>{"kept"});
 }
 
 TEST(ProgramChannelsTest, CountedErrorsReachTheLogThroughTheErrorChannel) {
@@ -104,7 +104,7 @@ TEST(ProgramChannelsTest, CountedErrorsReachTheLogThroughTheErrorChannel) {
     p.run(vstring());
     programErrorCounter().maxErrors = 1;
     threadErrorClear();
-    const bool logged = !p.messageLog().empty() && p.messageLog()[0].find("NOSUCHWORD") != std::string::npos;
+    const bool logged = !p.messageLines().empty() && p.messageLines()[0].find("NOSUCHWORD") != std::string::npos;
     EXPECT_EQ(logged, errorChannel);
   }
 }

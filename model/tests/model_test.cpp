@@ -153,12 +153,14 @@ TEST(MessageLogs, LongLinesAreCut) {
   MessageLog log;
   log.setLogName(vstring("solve log"));
   EXPECT_EQ(str(log.nameTempString()), "SOLVE LOG");
-  log.addLine(std::string(128, 'a'));
-  log.addLine(std::string(129, 'b'));
+  EXPECT_EQ(log.addLine(loglevel::kProgram, "dropped: the log is not active yet"), 0);
+  log.beginRun();
+  log.addLine(loglevel::kProgram, std::string(128, 'a'));
+  log.addLine(loglevel::kProgram, std::string(300, 'b'));
   const std::vector<std::string> lines = log.allLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string(128, 'a'));
-  EXPECT_EQ(lines[1], std::string(124, 'b') + " ...");
+  EXPECT_EQ(lines[1], std::string(128, 'b') + " ...") << "the first 128 characters and the mark";
   log.beginRun();
   EXPECT_EQ(log.length(), 0);
 }

@@ -5,6 +5,7 @@
 // the pane so the user sees them. The text pane implements it; the object
 // keeps a plain pointer that the pane sets and clears.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,14 @@ class TextPaneLink {
   virtual void appendAtEnd(std::string_view text) = 0;
   // Empties the control and marks it changed.
   virtual void clearAll() = 0;
+  // Adds a line at the end in the colour (RGB), for logs; plain by default.
+  virtual void addColouredLine(std::string_view text, uint32_t /*rgb*/, bool addLineEnd) {
+    appendAtEnd(std::string(text) + (addLineEnd ? "\r\n" : ""));
+  }
+  // Removes the lines from the start through the one holding character
+  // cut - 1, with its line end; the characters removed, counted as text
+  // plus 2 per line. A pane that keeps everything removes nothing.
+  virtual int32_t removeLeadingLines(int32_t /*cut*/) { return 0; }
 };
 
 }  // namespace tamrix

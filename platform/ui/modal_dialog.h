@@ -11,12 +11,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 
 namespace tamrix::ui {
+
+struct UserDialogForm;
 
 // The values of a dialog's controls, by control id.
 class DialogValues {
@@ -43,6 +46,8 @@ struct DialogRequest {
   // A caption in place of the template's own; empty keeps the template's.
   std::string caption;
   DialogValues values;
+  // The items of a dialog a program builds (user_dialog.h); null for others.
+  std::shared_ptr<const UserDialogForm> form;
 };
 
 struct DialogAnswer {

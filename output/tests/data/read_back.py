@@ -14,6 +14,10 @@ rtf   A small RTF reader of this script: groups, control words and symbols,
       passed over; \\par, \\line and \\row end lines and \\cell ends a cell
       with a TAB. OUTPUT's first line is "groups N", the number of
       top-level groups; the plain text (UTF-8) follows.
+rtfcolours  The same reader, which also keeps the colour table: OUTPUT holds
+      one line per paragraph, the RRGGBB hexadecimal digits of the colour
+      in force where the paragraph's text starts (000000 for the automatic
+      colour), a TAB and the paragraph's text.
 """
 import csv
 import html.parser
@@ -75,8 +79,27 @@ SKIPPED = {b"fonttbl", b"colortbl", b"pict", b"stylesheet", b"info"}
 WORD = re.compile(rb"\\([a-zA-Z]+)(-?[0-9]+)? ?")
 
 
-def read_rtf(path):
+COLOUR = re.compile(rb"\\red([0-9]+)\\green([0-9]+)\\blue([0-9]+);")
+
+
+def colour_table(data):
+    """The colours of the first colour table, index 0 the automatic one."""
+    start = data.find(b"{\\colortbl")
+    if start < 0:
+        return ["000000"]
+    end = data.find(b"}", start)
+    body = data[start + len(b"{\\colortbl"):end]
+    table = ["000000"] if body.lstrip().startswith(b";") else []
+    for m in COLOUR.finditer(body):
+        table.append("%02X%02X%02X" % tuple(int(v) for v in m.groups()))
+    return table
+
+
+def read_rtf(path, colours=None):
     data = open(path, "rb").read()
+    table = colour_table(data)
+    current = "000000"
+    paragraph_colour = None
     out, stack = [], []
     skip = False
     groups = 0
@@ -120,8 +143,14 @@ def read_rtf(path):
                 if word in SKIPPED:
                     skip = True
                 elif not skip:
+                    if word == b"cf" and m.group(2) is not None:
+                        index = int(m.group(2))
+                        current = table[index] if index < len(table) else "??????"
                     if word in (b"par", b"line", b"row"):
                         out.append("\n")
+                        if colours is not None:
+                            colours.append(paragraph_colour or current)
+                        paragraph_colour = None
                     elif word == b"cell":
                         out.append("\t")
         elif c in (b"\r", b"\n", b"\0"):
@@ -129,6 +158,8 @@ def read_rtf(path):
         else:
             if not skip:
                 out.append(byte_char(data[i]))
+                if paragraph_colour is None and data[i:i + 1] != b" ":
+                    paragraph_colour = current
             i += 1
     if stack:
         raise ValueError("%d groups left open" % len(stack))
@@ -146,6 +177,12 @@ def main():
         with open(target, "w", encoding="utf-8", newline="") as out:
             out.write("groups %d\n" % groups)
             out.write(text)
+    elif kind == "rtfcolours":
+        colours = []
+        _, text = read_rtf(source, colours)
+        with open(target, "w", encoding="utf-8", newline="") as out:
+            for colour, line in zip(colours, text.split("\n")):
+                out.write(colour + "\t" + line + "\n")
     else:
         raise SystemExit("unknown kind " + kind)
 

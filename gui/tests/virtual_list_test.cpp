@@ -1,0 +1,153 @@
+// The virtual list offscreen with real events: the header's sort cycle,
+// cells edited in place (Escape keeps the text, Enter goes on below, never
+// column 0), a column pasted from the scripted clipboard, the check bytes
+// and the delayed repaint.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <numeric>
+
+#include "gui/controls/virtual_list.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/clipboard.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::gui {
+namespace {
+
+// Seven rows: a name and a number, the number column editable (and column
+// 0 claims to be, which the list never honours); row 3's box is fixed.
+class Rows final : public VirtualListOwner {
+ public:
+  int32_t rowCount() const override { return 7; }
+  int32_t columnCount() const override { return 2; }
+  std::string headerText(int32_t column) const override { return column == 0 ? "Name" : "Value"; }
+  bool cellText(int32_t column, int32_t row, std::string& text) const override {
+    if (missing && row == 6) return false;
+    text = column == 0 ? std::string(1, static_cast<char>('A' + row)) : std::to_string(values[static_cast<size_t>(row)]);
+    return true;
+  }
+  int32_t sortRows(int32_t column, int32_t state, std::vector<int32_t>& order) override {
+    if (column != 1) return 0;
+    order.resize(7);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+      return state == 1 ? values[a] < values[b] : values[a] > values[b];
+    });
+    return 1;
+  }
+  bool canChangeSelection(int32_t row) const override { return row != 3; }
+  bool isEditableColumn(int32_t) const override { return true; }
+
+  std::vector<int32_t> values{5, 3, 9, 1, 7, 2, 8};
+  bool missing = false;
+};
+
+class VirtualLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    threadErrorClear();
+    list.resize(300, 250);
+    list.show();
+  }
+  void TearDown() override { threadErrorClear(); }
+
+  void clickHeader(int column) {
+    QHeaderView* header = list.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  std::string shown(int row, int column) {
+    return list.model()->index(row, column).data().toString().toStdString();
+  }
+
+  testing::ScopedScriptedUi ui;
+  Rows rows;
+  VirtualList list{rows};
+};
+
+TEST_F(VirtualLists, ThreeHeaderClicksSortUpDownAndBack) {
+  clickHeader(1);
+  EXPECT_EQ(list.sortState(), 1);
+  EXPECT_EQ(shown(0, 0), "D") << "the smallest value first";
+  clickHeader(1);
+  EXPECT_EQ(list.sortState(), 2);
+  EXPECT_EQ(shown(0, 0), "C");
+  clickHeader(1);
+  EXPECT_EQ(list.sortState(), 0);
+  EXPECT_EQ(shown(0, 0), "A") << "unsorted again";
+  clickHeader(0);
+  EXPECT_EQ(list.sortColumn(), 0);
+  EXPECT_EQ(list.sortState(), 0) << "a column the owner cannot sort";
+}
+
+TEST_F(VirtualLists, CellsEditedInPlace) {
+  const QModelIndex cell = list.model()->index(2, 1);
+  list.setCurrentIndex(cell);
+  list.edit(cell);
+  auto* editor = list.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "42");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(shown(2, 1), "9") << "Escape keeps the text";
+  EXPECT_EQ(list.editedText(2, 1), std::nullopt);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  list.edit(cell);
+  editor = list.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "42");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the delegate commits from a queued call
+  EXPECT_EQ(shown(2, 1), "42");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_NE(list.findChild<QLineEdit*>(), nullptr) << "the cell below opens";
+  EXPECT_EQ(list.currentIndex().row(), 3);
+
+  list.edit(list.model()->index(0, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(list.currentIndex().column(), 1) << "column 0 never opens an editor";
+}
+
+TEST_F(VirtualLists, PastingAColumnFillsRowsThatExist) {
+  const std::string lines = "a\r\nb\r\nc";
+  const ui::ClipboardItem item{ui::kPlainTextFormat, lines};
+  ASSERT_TRUE(ui::clipboard().setContents({&item, 1}));
+  list.pasteColumn(5, 1);
+  EXPECT_EQ(shown(5, 1), "a");
+  EXPECT_EQ(shown(6, 1), "b");
+  EXPECT_EQ(list.editedText(7, 1), std::nullopt) << "no row past the end";
+  EXPECT_EQ(shown(4, 1), "7");
+
+  ASSERT_TRUE(ui::clipboard().setContents({}));
+  list.pasteColumn(0, 1);
+  ASSERT_EQ(ui->shownMessages().size(), 1u);
+  EXPECT_NE(ui->shownMessages()[0].text.find("Unable to paste"), std::string::npos);
+  EXPECT_EQ(shown(0, 1), "5") << "nothing pasted";
+}
+
+TEST_F(VirtualLists, CheckBytesAndTheDelayedRepaint) {
+  std::vector<uint8_t> ticks(7, 0);
+  ticks[3] = 1;
+  list.setSelectionBytes(&ticks);
+  list.toggleCheck(1);
+  EXPECT_EQ(ticks[1], 1);
+  list.toggleCheck(3);
+  EXPECT_EQ(ticks[3], 0) << "a fixed row is unticked";
+  ASSERT_FALSE(ui->statusTexts().empty());
+  EXPECT_EQ(ui->statusTexts().back(), "Item selection cannot be changed");
+  EXPECT_EQ(list.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+  rows.missing = true;
+  EXPECT_EQ(shown(6, 0), "") << "blank until the text is there";
+  EXPECT_TRUE(list.repaintPending());
+}
+
+}  // namespace
+}  // namespace tamrix::gui

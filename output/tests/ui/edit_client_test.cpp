@@ -1,0 +1,216 @@
+// The editor control of text panes offscreen with real key events: the
+// colouring of program lines (never in the undo history), Enter's
+// automatic indent, block comments taken back by one Undo, a block indent
+// refused for a too-large selection, find and replace, and a picture of a
+// coloured program kept for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gui/controls/completion_list.h"
+#include "gui/controls/completion_popup.h"
+#include "output/text/program_colorizer.h"
+#include "output/text/ui/edit_client.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+// The colour of the character at `column` of line `line`; black when plain.
+QColor colourAt(TEditClient& editor, int line, int column) {
+  const QTextBlock block = editor.document()->findBlockByNumber(line);
+  for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+    if (column >= r.start && column < r.start + r.length) return r.format.foreground().color();
+  }
+  return Qt::black;
+}
+
+class EditClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    threadErrorClear();
+    editor = std::make_unique<TEditClient>(nullptr, false, true, true);
+    editor->setProgramEditor(true);
+    editor->resize(500, 300);
+    editor->show();
+  }
+  void TearDown() override { threadErrorClear(); }
+
+  void selectAll() {
+    QTextCursor c = editor->textCursor();
+    c.select(QTextCursor::Document);
+    editor->setTextCursor(c);
+  }
+
+  SettingsScope settings;
+  std::unique_ptr<TEditClient> editor;
+};
+
+TEST_F(EditClient, ColoursLinesOutsideTheUndoHistory) {
+  editor->setText("if x then\r\nx = 'c\r\n%s = \"if\" + endif");
+  EXPECT_EQ(colourAt(*editor, 0, 0), QColor(0, 0, 255));
+  EXPECT_EQ(colourAt(*editor, 0, 3), Qt::black);
+  EXPECT_EQ(colourAt(*editor, 0, 5), QColor(0, 0, 255));
+  EXPECT_EQ(colourAt(*editor, 1, 4), QColor(0, 150, 0));
+  EXPECT_EQ(colourAt(*editor, 2, 5), QColor(220, 0, 0));
+  EXPECT_EQ(colourAt(*editor, 2, 16), Qt::black) << "ENDIF mid-line";
+  EXPECT_FALSE(editor->document()->isUndoAvailable());
+
+  // Typing recolours the line; the colouring adds no undo step.
+  QTextCursor c = editor->textCursor();
+  c.movePosition(QTextCursor::End);
+  editor->setTextCursor(c);
+  QTest::keyClicks(editor.get(), " then");
+  const int steps = editor->document()->availableUndoSteps();
+  editor->setColoring(false);
+  editor->setColoring(true);
+  EXPECT_EQ(editor->document()->availableUndoSteps(), steps);
+  EXPECT_EQ(colourAt(*editor, 2, 24), Qt::black) << "THEN without IF on its line";
+}
+
+TEST_F(EditClient, EnterIndentsAndClosesTheBlock) {
+  globalSettings().programAutoIndent = 2;
+  editor->setText("  if x then");
+  QTextCursor c = editor->textCursor();
+  c.movePosition(QTextCursor::End);
+  editor->setTextCursor(c);
+  QTest::keyClick(editor.get(), Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "  if x then\n  \t\n  endif");
+  EXPECT_EQ(editor->textCursor().blockNumber(), 1);
+  EXPECT_EQ(editor->textCursor().positionInBlock(), 3);
+
+  globalSettings().programAutoIndent = 0;
+  editor->setText("  if x then");
+  c.movePosition(QTextCursor::End);
+  editor->setTextCursor(c);
+  QTest::keyClick(editor.get(), Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "  if x then\n") << "no indent when switched off";
+}
+
+TEST_F(EditClient, CommentedLinesComeBackWithOneUndo) {
+  const std::string five = "a = 1\nb = 2\nc = 3\nd = 4\ne = 5";
+  editor->setText(five);
+  selectAll();
+  editor->commentBlock();
+  EXPECT_EQ(editor->text(), "'a = 1\n'b = 2\n'c = 3\n'd = 4\n'e = 5");
+  EXPECT_EQ(colourAt(*editor, 3, 2), QColor(0, 150, 0));
+  editor->onCommand(editcmd::kUndo);
+  EXPECT_EQ(editor->text(), five);
+
+  editor->setText("x = 1 'note\ny\n'z");
+  selectAll();
+  editor->uncommentBlock();
+  EXPECT_EQ(editor->text(), "x = 1 note\ny\nz") << "the first apostrophe anywhere in each line";
+}
+
+TEST_F(EditClient, TabIndentsABlockUnlessTheSelectionIsTooLarge) {
+  auto backend = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend* user = backend.get();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(backend));
+
+  editor->setText("x\n  y");
+  selectAll();
+  QTest::keyClick(editor.get(), Qt::Key_Tab);
+  EXPECT_EQ(editor->text(), "\tx\n  \ty");
+  QTest::keyClick(editor.get(), Qt::Key_Backtab);
+  EXPECT_EQ(editor->text(), "x\ny") << "each line loses its leading characters through the first tab";
+
+  std::string big;
+  for (int i = 0; i < 1000; ++i) big += "abcdefghijk\n";  // 12,000 characters
+  editor->setText(big);
+  selectAll();
+  QTest::keyClick(editor.get(), Qt::Key_Tab);
+  EXPECT_EQ(editor->text(), big) << "nothing changed";
+  ASSERT_EQ(user->shownMessages().size(), 1u);
+  EXPECT_NE(user->shownMessages()[0].text.find("Selected text range is too large"), std::string::npos);
+  EXPECT_FALSE(threadErrorPending()) << "shown at once";
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+TEST_F(EditClient, FindAndReplace) {
+  editor->setText("Sales and sales\nsalesman");
+  EXPECT_TRUE(editor->findText("sales", true, false, true));
+  EXPECT_EQ(editor->textCursor().selectionStart(), 10);
+  EXPECT_TRUE(editor->findNext());
+  EXPECT_EQ(editor->textCursor().selectionStart(), 16);
+  EXPECT_FALSE(editor->findNext()) << "nothing further down";
+  EXPECT_EQ(editor->textCursor().selectionStart(), 16) << "a failed find changes nothing";
+  QTextCursor c = editor->textCursor();
+  c.setPosition(0);
+  editor->setTextCursor(c);
+  EXPECT_EQ(editor->replaceAll("sales", "gdp", true, false), 2) << "whole words, any case";
+  EXPECT_EQ(editor->text(), "gdp and gdp\nsalesman");
+}
+
+TEST_F(EditClient, TheTextStopsAtItsLimit) {
+  editor->setText(std::string(kEditTextLimit + 10, 'x'));
+  EXPECT_EQ(editor->document()->characterCount() - 1, kEditTextLimit);
+  QTest::keyClicks(editor.get(), "y");
+  EXPECT_EQ(editor->document()->characterCount() - 1, kEditTextLimit) << "typing past the limit adds nothing";
+}
+
+TEST_F(EditClient, CtrlSpaceCompletesOrOpensTheList) {
+  gui::NobjectInfoStruct names;
+  names.setEntryText(0, "GDP");
+  names.setEntryText(1, "GDPDEF");
+  names.setEntryText(2, "INFL");
+  editor->setCompletionProvider(&names);
+  editor->setText("");
+  QTest::keyClicks(editor.get(), "ls inf");
+  QTest::keyClick(editor.get(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "ls INFL") << "the one entry replaces the word";
+  EXPECT_EQ(editor->completionPopup(), nullptr);
+
+  QTest::keyClicks(editor.get(), " gd");
+  QTest::keyClick(editor.get(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(editor->completionPopup(), nullptr) << "two entries begin with GD";
+  EXPECT_EQ(editor->completionPopup()->chosenText(), "GDP");
+  QTest::keyClicks(editor.get(), "pd");
+  EXPECT_EQ(editor->completionPopup()->chosenText(), "GDPDEF") << "typing re-selects";
+  QTest::keyClick(editor.get(), Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "ls INFL GDPDEF");
+  EXPECT_EQ(editor->completionPopup(), nullptr);
+
+  QTest::keyClicks(editor.get(), " g");
+  QTest::keyClick(editor.get(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(editor->completionPopup(), nullptr);
+  QTest::keyClick(editor.get(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->text(), "ls INFL GDPDEF ");
+  ASSERT_NE(editor->completionPopup(), nullptr) << "the caret was beyond the word start";
+  QTest::keyClick(editor.get(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->completionPopup(), nullptr) << "at the word start the list closes";
+  EXPECT_EQ(editor->text(), "ls INFL GDPDEF ") << "and nothing is deleted";
+  editor->setCompletionProvider(nullptr);
+}
+
+TEST_F(EditClient, PictureOfAColouredProgram) {
+  editor->setText(
+      "' a small program\r\nwfcreate q 1990 2010\r\nfor !i = 1 to 10 step 2\r\n\tif !i > 4 then\r\n"
+      "\t\tseries y{!i} = nrnd\r\n\telse\r\n\t\t%s = \"small \" + @str(!i)\r\n\tendif\r\nnext");
+  const QImage picture = editor->grab().toImage();
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "program_editor.png").string())));
+  // Some pixels of the keyword blue are on the picture.
+  bool blue = false;
+  for (int y = 0; y < picture.height() && !blue; ++y) {
+    for (int x = 0; x < picture.width() && !blue; ++x) {
+      const QColor p = picture.pixelColor(x, y);
+      blue = p.blue() > 200 && p.red() < 80 && p.green() < 80;
+    }
+  }
+  EXPECT_TRUE(blue);
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,336 @@
+// Text panes and text windows offscreen: the text a control commits, a
+// named text object edited in its window and read by a command without
+// closing it, the protected program's pane, the scale limit, and the
+// window OPEN asks for.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+#include <QMenu>
+#include <QTextBlock>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/startup/engine_services.h"
+#include "app/startup/program_startup.h"
+#include "data/scalar/scalar.h"
+#include "output/text/ui/command_window.h"
+#include "runtime/program_state.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/window_collection.h"
+#include "lang/program/program.h"
+#include "output/text/message_log.h"
+#include "output/text/text_object.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
+#include "gui/menus/menu_table.h"
+#include "gui/menus/popup_menu.h"
+#include "lang/program/ui/program_window.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/text_window.h"
+#include "runtime/member_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+TEST(CommittedText, LineEndsAndTheTrimmedEnd) {
+  struct Case {
+    const char* control;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"a\rb", "a\r\nb\r\n"},
+      {"a\nb", "a\r\nb\r\n"},  // a paragraph end of the control
+      {"a\r\nb", "a\r\nb\r\n"},
+      {"x  \n\n\t", "x\r\n"},
+      {"", "\r\n"},
+      {"ab\xE9 ", "ab\xE9\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(committedText(c.control), c.stored);
+  }
+}
+
+// A log shown in a pane: the pane holds a coloured copy that drops whole
+// lines from its top when it would pass its limit; the log keeps everything.
+TEST(LogPane, ColouredLinesAndTheTrimmedTop) {
+  threadErrorClear();
+  MessageLog log;
+  log.beginLogging();
+  TTextSubWindow pane(nullptr, &log, false, false);
+  pane.resize(400, 300);
+  (void)pane.onCreated();
+  log.setPaneLimit(1000);
+  // Lines of 50 characters count 52: nineteen fit in 1000, the twentieth
+  // removes max(1000 / 20, 52) characters, the first line.
+  for (int i = 0; i < 20; ++i) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%02d", i);
+    (void)log.addLine(i == 5 ? loglevel::kError : loglevel::kProgram, std::string(head) + std::string(48, '.'));
+  }
+  const QString shown = pane.editor().toPlainText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("01"))) << "whole lines from the top";
+  EXPECT_EQ(log.paneChars(), 19 * 52);
+  EXPECT_EQ(log.allLines().size(), 20u) << "the log keeps every line";
+  const QTextBlock error = pane.editor().document()->findBlockByNumber(4);
+  ASSERT_TRUE(error.text().startsWith(QStringLiteral("05")));
+  QTextCursor inside(error);
+  inside.movePosition(QTextCursor::Right);
+  EXPECT_EQ(inside.charFormat().foreground().color(), QColor(255, 0, 0)) << "errors show red";
+  log.setPane(nullptr);
+}
+
+class TextWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    installTextWindows();
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.frameClient = {1000, 800};
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    gui::frameState() = gui::FrameState{};
+    threadErrorClear();
+  }
+
+  TTextSubWindow* paneOf(nobject& o) {
+    gui::TNOBWindow* window = gui::findWindowOfObject(o);
+    if (window == nullptr) window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(o, nullptr, true, true));
+    return window == nullptr ? nullptr : dynamic_cast<TTextSubWindow*>(window->pane());
+  }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::TestPage page_{"u 10"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  QMdiArea area_;
+};
+
+TEST_F(TextWindows, EditsReachTheObjectWithoutClosingTheWindow) {
+  auto* notes = new TextObject;
+  notes->appendBuffer("first\r\nsecond\r\n");
+  ASSERT_TRUE(notes->assignName(vstring("NOTES"), true, true));
+  TTextSubWindow* pane = paneOf(*notes);
+  ASSERT_NE(pane, nullptr) << "text objects get the text pane";
+  EXPECT_EQ(pane->editor().text(), "first\nsecond\n");
+  EXPECT_EQ(notes->pane(), pane);
+
+  QTextCursor c = pane->editor().textCursor();
+  c.movePosition(QTextCursor::End);
+  pane->editor().setTextCursor(c);
+  QTest::keyClicks(&pane->editor(), "third");
+  QTest::keyClick(&pane->editor(), Qt::Key_Return);
+  QTest::keyClicks(&pane->editor(), "fourth");
+  // @LINECOUNT, as the evaluator asks for it.
+  MemberValue lines;
+  notes->evaluateDataMember(lines, vstring("@LINECOUNT"), vstring(), textword::kLineCountMember);
+  ASSERT_TRUE(lines.number.has_value());
+  EXPECT_EQ(*lines.number, 4);
+  EXPECT_EQ(std::string(notes->view()), "first\r\nsecond\r\nthird\r\nfourth\r\n");
+  EXPECT_FALSE(pane->hasPendingEdits());
+  EXPECT_EQ(pane->commitEdits(false), 0) << "nothing new to take";
+
+  EXPECT_EQ(pane->setScale(0.05), 0);
+  EXPECT_EQ(pane->scale(), 1.0);
+  EXPECT_EQ(pane->setScale(2), 1);
+  EXPECT_GT(pane->measureContentHeight(), 4 * 10);
+}
+
+TEST_F(TextWindows, AProtectedProgramShowsOnlyThePlaceholder) {
+  auto* program = new Program("SECRET", "x = 1\r\n");
+  program->markEncrypted();
+  ASSERT_TRUE(program->assignName(vstring("SECRET"), true, true));
+  TTextSubWindow* pane = paneOf(*program);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->isProtected());
+  EXPECT_EQ(pane->editor().text(), "Encrypted program\n");
+  pane->editor().setReadOnly(false);
+  QTest::keyClicks(&pane->editor(), "changed");
+  EXPECT_EQ(pane->commitEdits(true), 0);
+  EXPECT_EQ(std::string(program->text()), "x = 1\r\n") << "nothing is taken back";
+  EXPECT_EQ(pane->editor().text(), "Encrypted program\n");
+}
+
+TEST_F(TextWindows, OpenShowsTheDocumentInATextWindow) {
+  const size_t before = gui::openWindows().size();
+  std::unique_ptr<ui::TextWindow> handle = ui::openTextWindow({"TEXT", "notes.txt", "a\r\nb\r\n"});
+  ASSERT_NE(handle, nullptr);
+  ASSERT_EQ(gui::openWindows().size(), before + 1);
+  auto* window = dynamic_cast<TTextEditWindow*>(gui::openWindows().back());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->kind(), 3);
+  ASSERT_NE(window->textPane(), nullptr);
+  EXPECT_EQ(window->textPane()->editor().text(), "a\nb\n");
+  EXPECT_FALSE(window->isModified());
+  EXPECT_TRUE(handle->queryClose());
+
+  std::unique_ptr<ui::TextWindow> program = ui::openTextWindow({"PROGRAM", "run.prg", "if x then\r\nendif\r\n"});
+  ASSERT_NE(program, nullptr);
+  auto* programWindow = dynamic_cast<TTextEditWindow*>(gui::openWindows().back());
+  ASSERT_NE(programWindow, nullptr);
+  EXPECT_EQ(programWindow->kind(), 4);
+  EXPECT_TRUE(programWindow->textPane()->editor().isColoring());
+}
+
+TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
+  globalSettings().backupProgram = 1;
+  const std::filesystem::path file = testing::freshTestPath("a.prg");
+  testing::writeFileBytes(file, "old\r\n");
+  auto program = std::make_unique<Program>();
+  program->appendBuffer("x = 1\r\ny = 2\r\n");
+  TProgramWindow* window = openProgramWindow(std::move(program), file.string());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->caption().view(), "Program: A.PRG - (" + file.string() + ")");
+  ASSERT_NE(window->textPane(), nullptr);
+  EXPECT_TRUE(window->textPane()->editor().isColoring());
+
+  window->textPane()->editor().selectAll();
+  window->onCommand(programcommand::kComment);
+  EXPECT_EQ(window->textPane()->editor().text(), "'x = 1\n'y = 2\n") << "the lines of the selection";
+  EXPECT_EQ(window->save(), 1);
+  EXPECT_EQ(testing::readFileBytes(file), "'x = 1\r\n'y = 2\r\n");
+  const std::filesystem::path backup = file.parent_path() / "a.~rg";
+  EXPECT_EQ(testing::readFileBytes(backup), "old\r\n") << "the previous contents";
+
+  // The right-button menu's commands reach the window.
+  const gui::MenuItem* popup = programWindowPopup();
+  ASSERT_NE(popup, nullptr);
+  QMenu* menu = gui::buildMenu(*popup, window);
+  QAction* uncomment = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == QStringLiteral("Uncomm&ent Selection")) uncomment = a;
+  }
+  ASSERT_NE(uncomment, nullptr);
+  window->textPane()->editor().selectAll();
+  uncomment->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(window->textPane()->editor().text(), "x = 1\ny = 2\n");
+  delete menu;
+
+  TProgramWindow* copy = window->makeEncryptedCopy();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->program()->encrypted());
+  EXPECT_TRUE(copy->isUntitled());
+  EXPECT_EQ(copy->caption().view(), "Program: UNTITLED");
+  EXPECT_EQ(copy->makeEncryptedCopy(), nullptr) << "nothing for an encrypted program";
+}
+
+TEST_F(TextWindows, AProgramsLogWindow) {
+  Program program("MYPROG.PRG", "logmsg hi\r\n");
+  MessageLog& log = program.messageLog();
+  log.beginLogging();
+  (void)log.addLine(loglevel::kMessage, "a message");
+  (void)log.addLine(loglevel::kError, "an error");
+  TMessageLogWindow* window = openProgramLogWindow(program);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->name().view().ends_with("/MYPROG.TXT")) << window->name().view();
+  EXPECT_EQ(window->caption().view(), "Program Log: MYPROG");
+  EXPECT_FALSE(window->needsSaving()) << "closing a log window asks nothing";
+  TTextSubWindow* pane = window->textPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->editor().text(), "a message\nan error\n");
+  (void)log.addLine(loglevel::kProgram, "later");
+  EXPECT_EQ(pane->editor().text(), "a message\nan error\nlater\n") << "later lines reach the pane";
+  QTextCursor inError(pane->editor().document()->findBlockByNumber(1));
+  inError.movePosition(QTextCursor::Right);
+  EXPECT_EQ(inError.charFormat().foreground().color(), QColor(255, 0, 0));
+
+  const std::filesystem::path saved = testing::freshTestPath("Run Log.rtf");
+  window->setTitleText(vstring(saved.string().c_str()));
+  EXPECT_EQ(window->writeFile(), 1);
+  EXPECT_TRUE(window->isSaved());
+  EXPECT_EQ(window->caption().view(), "Program Log: RUN LOG - (" + saved.string() + ")") << "the path as it is";
+  EXPECT_TRUE(testing::readFileBytes(saved).starts_with("{\\rtf1"));
+  window->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(log.allLines().size(), 3u) << "the log keeps its lines when its window goes";
+}
+
+TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
+  ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = false});
+  CommandWindow* window = createCommandWindow(true);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->caption().view(), "COMMAND");
+  EXPECT_TRUE(window->name().view().ends_with("/commandlog.txt")) << "the name its contents are saved under";
+  TEditClient* editor = window->editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isCommandMode());
+  EXPECT_FALSE(editor->isColoring());
+
+  QTest::keyClicks(editor, "scalar k = 3");
+  QTest::keyClick(editor, Qt::Key_Return);
+  auto* k = dynamic_cast<Scalar*>(activePage()->findObject(vstring("K"), 0, false));
+  ASSERT_NE(k, nullptr) << editor->text();
+  EXPECT_EQ(k->value(), 3);
+  EXPECT_EQ(editor->text(), "scalar k = 3\n");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "scalar k = 3\n") << "an empty last line runs nothing";
+
+  // A line run from higher up is copied to the end.
+  QTest::keyClicks(editor, "k = k + 1");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTextCursor top = editor->textCursor();
+  top.setPosition(2);
+  editor->setTextCursor(top);
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(editor->text(), "scalar k = 3\nk = k + 1\nscalar k = 3\n");
+  EXPECT_EQ(k->value(), 3);
+
+  QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(editor->document()->lastBlock().text(), QStringLiteral("scalar k = 3"));
+  QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(editor->document()->lastBlock().text(), QStringLiteral("k = k + 1"));
+  QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(editor->document()->lastBlock().text(), QString()) << "past the newest the line empties";
+
+  // While a program runs nothing runs from the window.
+  commandProcessorState().programRunning = true;
+  QTest::keyClicks(editor, "k = 10");
+  QTest::keyClick(editor, Qt::Key_Return);
+  commandProcessorState().programRunning = false;
+  EXPECT_EQ(k->value(), 3);
+
+  const std::string text = editor->text();
+  QTest::keyClick(editor, Qt::Key_F4);
+  EXPECT_TRUE(window->isFloating()) << "the toggle comes queued";
+  QApplication::processEvents();
+  EXPECT_FALSE(window->isFloating());
+  QTest::keyClick(editor, Qt::Key_F4);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->isFloating()) << "F4 twice";
+  EXPECT_EQ(window->editor()->text(), text) << "the text stays";
+  EXPECT_EQ(window->editor()->history().count(), 3);
+  EXPECT_FALSE(window->close()) << "closing the floating window docks it";
+  EXPECT_FALSE(window->isFloating());
+  EXPECT_EQ(createCommandWindow(true), window) << "one per process";
+}
+
+}  // namespace
+}  // namespace tamrix
