@@ -30,7 +30,9 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
@@ -63,28 +65,9 @@ constexpr WindowText kWindows[] = {{"sym", "Symmetric"},
                                    {"upper", "Upper (leads)"},
                                    {"supper", "Strict Upper (leads)"}};
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::vector<std::string> tokens(const std::string& text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : text + " ") {
-    if (c != ' ' && c != '\t') {
-      word += c;
-    } else if (!word.empty()) {
-      out.push_back(word);
-      word.clear();
-    }
-  }
-  return out;
-}
-
 bool promptWord(std::span<const vstring> options) {
   for (const vstring& o : options)
-    if (upper(std::string(o.view())) == "PROMPT") return true;
+    if (asciiUpperCopy(std::string(o.view())) == "PROMPT") return true;
   return false;
 }
 
@@ -118,7 +101,7 @@ bool gatherData(const LongRunMembers& data, const vstring& rowWeightsText, Sampl
   if (out.smp == nullptr || page == nullptr || data.members.empty()) return false;
   out.pageRows = data.members[0]->obsCount();
   const series* weight = nullptr;
-  const std::vector<std::string> weightNames = tokens(upper(std::string(rowWeightsText.view())));
+  const std::vector<std::string> weightNames = whitespaceWords(asciiUpperCopy(std::string(rowWeightsText.view())));
   if (!weightNames.empty()) {
     weight = dynamic_cast<const series*>(page->findObject(vstring(weightNames[0].c_str()), typecode::kAny, true));
     if (weight == nullptr) {
@@ -204,9 +187,9 @@ void LongRunVarOptions::parse(std::span<const vstring> options, const vstring& p
   cov.lrcov.parse(options, prefix);
   cov.hac.parseOptions(options, prefix, false);
   if ((flags & 1) != 0) {
-    const std::string value = upper(std::string(words::value(options, prefix, "window").view()));
+    const std::string value = asciiUpperCopy(std::string(words::value(options, prefix, "window").view()));
     for (int32_t w = 0; w <= 4; ++w)
-      if (value == upper(kWindows[w].word)) window = w;
+      if (value == asciiUpperCopy(kWindows[w].word)) window = w;
   }
   if (words::present(options, prefix, "nodf")) cov.dfAdjust = false;
   if (words::present(options, prefix, "df")) cov.dfAdjust = true;
@@ -293,13 +276,13 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
     stored = std::move(full);
   }
   const std::string title =
-      longRunTitle(o.window, data.group, o.cov.lrcov.constant != 0, upper(std::string(o.cov.lrcov.rowWeightsText.view())));
+      longRunTitle(o.window, data.group, o.cov.lrcov.constant != 0, asciiUpperCopy(std::string(o.cov.lrcov.rowWeightsText.view())));
   const std::string labels = data.memberText();
   auto* view = new LabeledMatrixTable(k, k, std::move(values), labels, labels, title);
   view->setTitle(vstring(title.c_str()));
   if (!o.outName.empty()) {
     BaseMatrix* m = stored.release();
-    (void)m->placeResultObject(vstring(upper(o.outName).c_str()), true, false, vstring(title.c_str()), false);
+    (void)m->placeResultObject(vstring(asciiUpperCopy(o.outName).c_str()), true, false, vstring(title.c_str()), false);
     if (threadErrorPending()) {
       delete view;
       return nullptr;
@@ -311,7 +294,7 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
 // ---------------------------------------------------------------- whitening
 
 void WhitenOptions::setNames(const std::string& arguments, const std::string& defaultNames) {
-  outputNames = !tokens(arguments).empty() ? arguments : defaultNames;
+  outputNames = !whitespaceWords(arguments).empty() ? arguments : defaultNames;
   groupName.clear();
   coefName.clear();
 }
@@ -335,7 +318,7 @@ void WhitenOptions::parse(std::span<const vstring> options, const vstring& prefi
 
 int32_t WhitenOptions::validate(bool reportAsError) const {
   if (lrcov.validate(reportAsError) == 0) return 0;
-  if (tokens(outputNames).empty()) {
+  if (whitespaceWords(outputNames).empty()) {
     threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for the names of the whitened output series."));
     return 0;
   }
@@ -348,7 +331,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   workfile* page = activePage();
   if (page == nullptr || data.members.empty()) return;
   const bool running = commandProcessorState().programRunning;
-  const bool given = anyOption(options) || !tokens(arguments).empty();
+  const bool given = anyOption(options) || !whitespaceWords(arguments).empty();
   const std::string defaults = !running && !given ? defaultNames : std::string();
   WhitenOptions o;
   o.init(arguments, options, vstring(), -1, defaults);
@@ -366,7 +349,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   }
   if (o.validate(true) == 0) return;
   // Output names by the pattern.
-  const std::vector<std::string> patternWords = tokens(o.outputNames);
+  const std::vector<std::string> patternWords = whitespaceWords(o.outputNames);
   std::string patternText;
   for (const std::string& t : patternWords) patternText += (patternText.empty() ? "" : " ") + t;
   const vstring pattern(patternText.c_str());
@@ -381,7 +364,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
     return;
   }
   const std::vector<std::string> outNames =
-      tokens(std::string(vstring(data.memberText().c_str()).applyNamePattern(pattern).view()));
+      whitespaceWords(std::string(vstring(data.memberText().c_str()).applyNamePattern(pattern).view()));
   const int32_t k = static_cast<int32_t>(data.members.size());
   if (static_cast<int32_t>(outNames.size()) != k) {
     threadErrorSetWithTexts(kNamesDoNotMatch, vstring(), vstring("in the MAKEWHITEN procedure."));
@@ -465,14 +448,14 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
       return;
     }
     group->appendHistoryText(vstring(history.c_str()), false);
-    (void)group->placeResultObject(vstring(upper(o.groupName).c_str()), true, false, vstring(), false);
+    (void)group->placeResultObject(vstring(asciiUpperCopy(o.groupName).c_str()), true, false, vstring(), false);
     if (threadErrorPending()) return;
   }
   if (!o.coefName.empty()) {
     auto* m = new Matrix(k, coefficients.rows, true);
     for (int32_t r = 0; r < coefficients.rows; ++r)
       for (int32_t j = 0; j < k; ++j) *m->elementAt(r, j) = coefficients.at(r, j);
-    (void)m->placeResultObject(vstring(upper(o.coefName).c_str()), true, false, vstring(), false);
+    (void)m->placeResultObject(vstring(asciiUpperCopy(o.coefName).c_str()), true, false, vstring(), false);
   }
 }
 

@@ -21,7 +21,9 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -42,25 +44,6 @@ bool dialogWanted(std::span<const vstring> options) {
   std::array<vstring, kCommandOptionSlots> slots;
   for (size_t i = 0; i < options.size() && i < slots.size(); ++i) slots[i].assign(options[i]);
   return promptAllowed(slots.data()) && ui::canAskUser();
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::vector<std::string> tokens(const std::string& text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : text + " ") {
-    if (c != ' ' && c != '\t') {
-      word += c;
-    } else if (!word.empty()) {
-      out.push_back(word);
-      word.clear();
-    }
-  }
-  return out;
 }
 
 Table* runTest(PanelCointTest& work, int32_t testType) {
@@ -148,7 +131,7 @@ namespace {
 bool poolVariableNames(const std::string& text, std::vector<std::string>& names) {
   names.clear();
   workfile* page = activePage();
-  for (const std::string& word : tokens(upper(text))) {
+  for (const std::string& word : whitespaceWords(asciiUpperCopy(text))) {
     if (word.find('?') == std::string::npos && page != nullptr) {
       if (auto* group = dynamic_cast<series_list*>(page->findObject(vstring(word.c_str()), 0, false))) {
         for (int32_t i = 0; i < group->memberCount(); ++i) names.emplace_back(group->memberDisplayName(i).view());
@@ -160,7 +143,7 @@ bool poolVariableNames(const std::string& text, std::vector<std::string>& names)
   }
   for (size_t i = 0; i < names.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (upper(names[i]) == upper(names[j])) {
+      if (asciiUpperCopy(names[i]) == asciiUpperCopy(names[j])) {
         threadErrorSetWithTexts(kDuplicateName, vstring(names[i].c_str()), vstring("in variable list"));
         return false;
       }
@@ -216,7 +199,7 @@ Table* poolPanelCointView(Pool& pool, const std::string& arguments, std::span<co
   const bool prompt = dialogWanted(options);
   if (prompt) {
     record.saveName.clear();
-  } else if (tokens(arguments).empty()) {
+  } else if (whitespaceWords(arguments).empty()) {
     threadErrorSetWithTexts(kSyntax, vstring(), vstring("missing required argument in COINT"));
     return nullptr;
   } else {
