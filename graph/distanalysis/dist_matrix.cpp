@@ -17,6 +17,7 @@
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -41,20 +42,6 @@ constexpr int32_t kIterationsEdit = 613;
 constexpr int32_t kConvergenceEdit = 614;
 constexpr int32_t kStartCombo = 2508;
 
-std::string upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string trimmed(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return std::string(text.substr(a, b - a));
-}
-
 bool isEmpirical(int32_t type) { return type >= 6 && type <= 9; }
 
 const vsample& currentSampleOf(const workfile& page) {
@@ -65,10 +52,10 @@ const vsample& currentSampleOf(const workfile& page) {
 }  // namespace
 
 void DistMatrixSpec::parseOptions(const vstring* options, const std::string& argument) {
-  const std::string word = upper(spectext::value("DTYPE", options));
+  const std::string word = asciiUpperCopy(spectext::value("DTYPE", options));
   dataType = 0;
   for (int32_t i = 0; i < kTypeCount; ++i) {
-    if (kWords[i][0] != '\0' && word == upper(kWords[i])) dataType = i;
+    if (kWords[i][0] != '\0' && word == asciiUpperCopy(kWords[i])) dataType = i;
   }
   if (dataType <= 3) {
     histogram = HistogramSpec(dataType, options);
@@ -83,17 +70,17 @@ void DistMatrixSpec::parseOptions(const vstring* options, const std::string& arg
     empirical = ConfidenceIntervalSpec(options);
     theory = TheoryDistTransfer(options);
   }
-  const std::string name = trimmed(argument);
+  const std::string name = trimmedText(argument, BlankSet::kCSpace);
   if (!name.empty()) matrixName = spectext::fieldText(name, kSpecTextChars);
 }
 
 int32_t DistMatrixSpec::validate(bool report, const std::string& seriesName) const {
-  if (trimmed(matrixName).empty()) {
+  if (trimmedText(matrixName, BlankSet::kCSpace).empty()) {
     if (report) threadErrorSet(kNameMissing);
     return 0;
   }
   if (isValidObjectName(vstring(matrixName.c_str()), report) != 0) return 0;
-  if (upper(trimmed(matrixName)) == upper(seriesName)) {
+  if (asciiUpperCopy(trimmedText(matrixName, BlankSet::kCSpace)) == asciiUpperCopy(seriesName)) {
     if (report) threadErrorSet(kNameSameAsSeries);
     return 0;
   }
@@ -261,7 +248,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
   const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
   const bool interactive = !commandProcessorState().programRunning;
-  const bool given = count > 0 || (argument != nullptr && !trimmed(argument->view()).empty());
+  const bool given = count > 0 || (argument != nullptr && !trimmedText(argument->view(), BlankSet::kCSpace).empty());
   const bool valid = given && spec.validate(false, seriesName) != 0;
   if (interactive || prompt) {
     clearThreadErrorUnlessBreak();
@@ -326,7 +313,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
   table->hideRowsFrom(row);
   if (threadErrorPending()) return nullptr;
 
-  const std::string name = upper(trimmed(spec.matrixName));
+  const std::string name = asciiUpperCopy(trimmedText(spec.matrixName, BlankSet::kCSpace));
   if (matrixRows > 0 && !name.empty()) {
     auto m = std::make_unique<Matrix>(matrixCols, matrixRows, true);
     for (int32_t c = 0; c < matrixCols; ++c)

@@ -15,6 +15,7 @@
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -51,12 +52,6 @@ constexpr int32_t kGammaIndex = 5;
 constexpr int32_t kWeibullIndex = 9;
 
 bool hasFixedLocation(int32_t index) { return index == kGammaIndex || index == kWeibullIndex; }
-
-std::string upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string limited(std::string text) {
   if (text.size() > kSpecTextLimit) text.resize(kSpecTextLimit);
@@ -120,7 +115,7 @@ void EDFTestSpec::parseOptions(std::span<const vstring> options) {
     const vstring value(optionValue(names[i], o, n));
     if (!value.isEmpty()) parameters[i] = limited(std::string(value.view()));
   }
-  const std::string word = upper(optionValue("DIST", o, n).view());
+  const std::string word = asciiUpperCopy(optionValue("DIST", o, n).view());
   for (const DistributionWord& w : kDistributionWords) {
     if (word == w.word) distribution = w.index;
   }
@@ -256,7 +251,7 @@ int32_t writeParameterSection(Table& table, int32_t row, const basic_dist& d, do
     std::string name(d.parameterName(i, 1).view());
     const bool fixed = !name.empty() && name.back() == '*';
     if (fixed) name.pop_back();
-    table.setText(0, row, vstring(upper(name).c_str()), cellformat::kCentre);
+    table.setText(0, row, vstring(asciiUpperCopy(name).c_str()), cellformat::kCentre);
     const double value = d.parameterValue(i);
     put(table, 1, row, value, -9);
     if (fixed) {

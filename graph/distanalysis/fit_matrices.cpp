@@ -21,6 +21,7 @@
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -41,26 +42,6 @@ constexpr int32_t kNoPage = 20;
 constexpr int32_t kUserBreak = 1;
 using namespace fitmatrixdlg;
 
-std::string upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string lower(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string trimmed(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return std::string(text.substr(a, b - a));
-}
-
 const vsample& currentSampleOf(const workfile& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
@@ -71,7 +52,7 @@ bool usesPairs(int32_t type) { return type == 1 || type == 2; }
 }  // namespace
 
 void FitMatrixSpec::parseOptions(const vstring* options, const std::string& argument) {
-  const std::string word = upper(spectext::value("dtype", options));
+  const std::string word = asciiUpperCopy(spectext::value("dtype", options));
   dataType = 0;
   if (word == "NNFIT")
     dataType = 1;
@@ -81,7 +62,7 @@ void FitMatrixSpec::parseOptions(const vstring* options, const std::string& argu
     dataType = 3;
   mode = 0;
   if (usesPairs(dataType)) {
-    const std::string m = upper(spectext::value("MULT", options));
+    const std::string m = asciiUpperCopy(spectext::value("MULT", options));
     if (m == "PAIRS")
       mode = 1;
     else if (m == "ALL")
@@ -93,12 +74,12 @@ void FitMatrixSpec::parseOptions(const vstring* options, const std::string& argu
     nearest = LocalRegSpec(options);
   else
     quantile = QuantileEmpiricalTransfer(options);
-  const std::string name = trimmed(argument);
+  const std::string name = trimmedText(argument, BlankSet::kCSpace);
   if (!name.empty()) baseName = spectext::fieldText(name, kSpecTextChars);
 }
 
 int32_t FitMatrixSpec::validate(bool report) const {
-  if (trimmed(baseName).empty()) {
+  if (trimmedText(baseName, BlankSet::kCSpace).empty()) {
     if (report) threadErrorSet(kNameMissing);
     return 0;
   }
@@ -119,7 +100,7 @@ std::string FitMatrixSpec::commandText(const std::string& groupName) const {
     options = nearest.optionText();
   else
     options = quantile.optionText();
-  return lower(groupName) + ".distdata(dtype=" + kWords[dataType] + ", " + options + ")";
+  return asciiLowerCopy(groupName) + ".distdata(dtype=" + kWords[dataType] + ", " + options + ")";
 }
 
 SummaryLines FitMatrixSpec::optionSummary() const {
@@ -200,7 +181,7 @@ void computeFit(const FitMatrixSpec& spec, const std::vector<double>* x, const s
 }
 
 std::string displayNameOf(const std::string& name) {
-  std::string s = lower(name);
+  std::string s = asciiLowerCopy(name);
   if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
   return s;
 }
@@ -233,7 +214,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
       const int32_t source = t + lag;
       if (source >= 0 && source < rows) v[static_cast<size_t>(t)] = data[source];
     }
-    names[static_cast<size_t>(i)] = upper(std::string(group.memberText(i).view()));
+    names[static_cast<size_t>(i)] = asciiUpperCopy(std::string(group.memberText(i).view()));
     if (names[static_cast<size_t>(i)].empty() && group.memberAt(i) != nullptr)
       names[static_cast<size_t>(i)] = std::string(group.memberAt(i)->nameTempString().view());
   }
@@ -245,7 +226,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
   const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
   const bool interactive = !commandProcessorState().programRunning;
-  const bool given = count > 0 || (argument != nullptr && !trimmed(argument->view()).empty());
+  const bool given = count > 0 || (argument != nullptr && !trimmedText(argument->view(), BlankSet::kCSpace).empty());
   const bool valid = given && spec.validate(false) != 0;
   if (interactive || prompt) {
     clearThreadErrorUnlessBreak();
@@ -295,7 +276,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   std::vector<int32_t> rows;
   const int32_t* index = smp.observationIndex();
   for (int32_t i = 0; index != nullptr && i < smp.includedCount(); ++i) rows.push_back(index[i]);
-  const std::string base = upper(trimmed(spec.baseName));
+  const std::string base = asciiUpperCopy(trimmedText(spec.baseName, BlankSet::kCSpace));
   int32_t counter = 1;
   const bool bracketed =
       (spec.dataType == 0 && spec.kernelFit.kernel.bracketed != 0) || (spec.dataType == 1 && spec.nearest.bracketed != 0);
@@ -351,7 +332,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
                      cellformat::kLeft);
       table->setText(1, 1, vstring(), cellformat::kLeft);
     }
-    const std::string comment = name + ": " + upper(xName) + " - " + upper(yName);
+    const std::string comment = name + ": " + asciiUpperCopy(xName) + " - " + asciiUpperCopy(yName);
     if (!spool->appendObject(table.release(), -1, -1, false, true, nullptr)) return nullptr;
     const int32_t last = spool->memberCount() - 1;
     spool->renameMember(last, name);
