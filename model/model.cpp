@@ -11,6 +11,7 @@
 #include "runtime/text/command.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -43,6 +44,10 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   if (code == kBlockView) return blockReport();
+  if (code == kMakeGroupView || code == kMakeGroupWindowView)
+    return outputDialog(false, code == kMakeGroupWindowView);
+  if (code == kMakeGraphView || code == kMakeGraphWindowView)
+    return outputDialog(true, code == kMakeGraphWindowView);
   if (code == kTraceView) return traceView(vstring());
   if (code == kAddAssignView || code == kAddSetView || code == kAddOverrideView) {
     if (code == kAddAssignView) addAssignDialog();

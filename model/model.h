@@ -45,6 +45,10 @@ class Model : public RPNModel {
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
   static constexpr int32_t kControlView = 35;
+  static constexpr int32_t kMakeGroupView = 10;
+  static constexpr int32_t kMakeGraphView = 11;
+  static constexpr int32_t kMakeGroupWindowView = 33;
+  static constexpr int32_t kMakeGraphWindowView = 34;
   static constexpr int32_t kAddAssignView = 36;
   static constexpr int32_t kAddSetView = 37;
   static constexpr int32_t kAddOverrideView = 38;
@@ -211,6 +215,12 @@ class Model : public RPNModel {
   // The graph of the settings, through the installed builder; null with
   // nothing to show or on error (400 without a builder).
   viewObject* makeOutputGraph(ModelOutputSpec& spec);
+  // The Make Group/Table and Make Graph dialogs: the settings the model
+  // keeps for each, asked, resolved and built; the result comes back as
+  // the view, or in a window of its own.
+  viewObject* outputDialog(bool graph, bool ownWindow);
+  // The group the Make Group/Table dialog built for the model window.
+  const series_list* lastOutputGroup() const { return lastOutputGroup_.get(); }
   // The group of the settings; null with nothing to show or on error.
   std::unique_ptr<series_list> makeOutputGroup(ModelOutputSpec& spec);
   void writeSolveHeading(const char* solverName, int32_t maxLead);
@@ -297,6 +307,10 @@ class Model : public RPNModel {
   std::unique_ptr<sample> solveSample_;
   std::unique_ptr<sample> requestedSample_;
   std::unique_ptr<DenseTable> lastTrace_;
+  // The settings of the Make Group/Table and Make Graph dialogs.
+  std::unique_ptr<ModelOutputSpec> groupDialogSpec_;
+  std::unique_ptr<ModelOutputSpec> graphDialogSpec_;
+  std::unique_ptr<series_list> lastOutputGroup_;
 };
 
 // Registers the record reader of models, the MODEL declaration and the

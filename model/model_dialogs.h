@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "model/model_output.h"
 
 namespace tamrix {
 
@@ -97,6 +100,38 @@ struct AddFactorOverrideRecord {
 [[nodiscard]] bool askAddFactorAssignment(AddFactorAssignRecord& record);
 [[nodiscard]] bool askSetAddFactors(AddFactorSetRecord& record);
 [[nodiscard]] bool askAddFactorOverrides(AddFactorOverrideRecord& record);
+
+namespace outputdlg {
+inline constexpr const char* kGroupTemplate = "Mod_MakeGroup";
+inline constexpr const char* kGraphTemplate = "Mod_MakeGraph";
+inline constexpr int32_t kActuals = 2400;
+inline constexpr int32_t kActive = 2401;
+inline constexpr int32_t kAlternate = 2402;
+inline constexpr int32_t kDeviations = 2403;
+inline constexpr int32_t kPercentDeviations = 2414;
+// The variables: all of a class (radio 2416, combo 2405) or listed (2417,
+// edit 2404).
+inline constexpr int32_t kAllVariables = 2416;
+inline constexpr int32_t kListedVariables = 2417;
+inline constexpr int32_t kVariableList = 2404;
+inline constexpr int32_t kVariableClass = 2405;
+inline constexpr int32_t kSolutionKind = 2406;
+inline constexpr int32_t kActiveScenario = 2410;
+inline constexpr int32_t kAlternateScenario = 2411;
+// The layout radio group: by series type, by variable, one graph each.
+inline constexpr int32_t kBySeriesType = 2412;
+inline constexpr int32_t kByVariable = 2413;
+inline constexpr int32_t kOneEach = 2415;
+inline constexpr int32_t kTransformation = 1602;
+inline constexpr int32_t kSample = 2409;
+inline constexpr int32_t kListChars = 32000;
+}  // namespace outputdlg
+
+// The Make Group/Table and Make Graph dialogs over the output settings;
+// the scenario combos list the model's scenarios. On OK the settings hold
+// the answer; choosing standard errors or bounds together with a
+// transformation keeps the level, as the dialog's rules say.
+[[nodiscard]] bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, bool graph);
 
 struct MergeRecord {
   static constexpr int32_t kObject = 0;

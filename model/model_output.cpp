@@ -8,6 +8,7 @@
 #include "lang/solve/model_solve_source.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "model/model_output.h"
 #include "model/scenarios.h"
 #include "objects/date_structure.h"
@@ -606,6 +607,46 @@ TextObject* Model::blockReport() {
   }
   resetParsedState();
   return text.release();
+}
+
+viewObject* Model::outputDialog(bool graph, bool ownWindow) {
+  if (threadErrorPending() || !ensureParsed()) return nullptr;
+  std::unique_ptr<ModelOutputSpec>& kept = graph ? graphDialogSpec_ : groupDialogSpec_;
+  if (kept == nullptr) kept = std::make_unique<ModelOutputSpec>();
+  ModelOutputSpec spec = *kept;
+  spec.activeIndex = std::max(0, scenarios.indexOf(scenarios.active));
+  spec.alternateIndex = scenarios.alternate != nullptr ? std::max(1, scenarios.indexOf(scenarios.alternate)) : 1;
+  if (spec.sampleText.empty()) {
+    spec.sampleText = std::string(solveSpec.sampleText.view());
+    if (const Page* page = currentPage()) spec.sampleText = std::string(page->currentSampleText().view());
+  }
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < scenarios.count(); ++i) names.emplace_back(scenarios.at(i)->name.view());
+  if (!askModelOutput(spec, names, graph)) return nullptr;
+  spec.mode = graph ? 1 : 0;
+  resolveOutputSpec(spec);
+  *kept = spec;
+  if (!graph) {
+    std::unique_ptr<series_list> group = makeOutputGroup(spec);
+    if (group == nullptr || threadErrorPending()) return nullptr;
+    if (ownWindow) {
+      series_list* shown = group.release();
+      if (!objectViewServices().showInNewWindow(*shown)) delete shown;
+      return nullptr;
+    }
+    // The model window shows the group's table (its dated table on annual
+    // to monthly pages); the model keeps the group the view reads.
+    lastOutputGroup_ = std::move(group);
+    return lastOutputGroup_->runView(spec.datedDisplay == 0 ? 1 : 0, 0);
+  }
+  viewObject* made = makeOutputGraph(spec);
+  if (made == nullptr || threadErrorPending()) {
+    delete made;
+    return nullptr;
+  }
+  if (!ownWindow) return made;
+  if (!objectViewServices().showInNewWindow(*made)) delete made;
+  return nullptr;
 }
 
 }  // namespace tamrix

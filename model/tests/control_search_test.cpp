@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "model/model_output.h"
 #include "objects/page.h"
+#include "sets/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -196,6 +197,39 @@ TEST_F(ControlSearch, AddFactorDialogs) {
   ASSERT_FALSE(threadErrorPending());
   EXPECT_EQ(testing::str(m.scenarios.active->overrideList), "X_A");
   EXPECT_NE(pageSeries("X_A_1"), nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The Make Group/Table dialog: the listed variables and the actuals with
+// the active solution come back as a group, the view of the model window.
+TEST_F(ControlSearch, MakeGroupDialogBuildsTheGroup) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  m.solve(vstring());
+  ASSERT_FALSE(threadErrorPending());
+  testing::ScopedScriptedUi script;
+  ui::DialogValues answer;
+  answer.setNumber(outputdlg::kActuals, 1);
+  answer.setNumber(outputdlg::kActive, 1);
+  answer.setNumber(outputdlg::kAllVariables, 1);  // listed
+  answer.setText(outputdlg::kVariableList, "x");
+  answer.setNumber(outputdlg::kBySeriesType, 1);  // by variable
+  script->expectDialog(outputdlg::kGroupTemplate, ui::kAnswerOk, answer);
+  (void)m.runView(Model::kMakeGroupView, 0);
+  ASSERT_FALSE(threadErrorPending()) << testing::str(formatThreadErrorMessage(false));
+  const var_list* group = m.lastOutputGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->count(), 2);
+  EXPECT_EQ(testing::str(group->memberText(0)), "X");
+  EXPECT_EQ(testing::str(group->memberText(1)), "X_0");
+  // The scenario combos list the model's scenarios.
+  ASSERT_EQ(script->dialogRequests().size(), 1u);
+  EXPECT_EQ(script->dialogRequests()[0].values.text(outputdlg::kActiveScenario).substr(0, 7), "Actuals");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "model/ui/model_dialogs.h"
 
+#include <iterator>
 #include <memory>
+#include <span>
 
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
@@ -98,6 +100,52 @@ constexpr DialogTemplate kOverrideRecord{af::kOverrideTemplate, "Add Factor Over
                                          kOverrideControls};
 const gui::DialogTemplateRegistration kOverrideRegistered{kOverrideRecord};
 
+namespace od = outputdlg;
+
+constexpr ControlTemplate kOutputControls[] = {
+    {-1, ControlKind::GroupBox, "Series to include", {7, 7, 140, 76}},
+    {od::kActuals, ControlKind::CheckBox, "Actuals", {14, 19, 120, 10}},
+    {od::kActive, ControlKind::CheckBox, "Active scenario", {14, 31, 120, 10}},
+    {od::kAlternate, ControlKind::CheckBox, "Alternate scenario", {14, 43, 120, 10}},
+    {od::kDeviations, ControlKind::CheckBox, "Deviations", {14, 55, 120, 10}},
+    {od::kPercentDeviations, ControlKind::CheckBox, "% Deviations", {14, 67, 120, 10}},
+    {od::kAllVariables, ControlKind::RadioButton, "All model variables", {155, 19, 120, 10}, gui::kGroupStart},
+    {od::kListedVariables, ControlKind::RadioButton, "Listed variables", {155, 55, 120, 10}},
+    {od::kVariableClass, ControlKind::ComboBox, "", {165, 31, 120, 80}},
+    {od::kVariableList, ControlKind::Edit, "", {165, 67, 120, 12}},
+    {-1, ControlKind::Static, "Solution:", {7, 92, 50, 10}},
+    {od::kSolutionKind, ControlKind::ComboBox, "", {60, 90, 120, 80}},
+    {-1, ControlKind::Static, "Active:", {7, 108, 50, 10}},
+    {od::kActiveScenario, ControlKind::ComboBox, "", {60, 106, 120, 80}},
+    {-1, ControlKind::Static, "Alternate:", {7, 124, 50, 10}},
+    {od::kAlternateScenario, ControlKind::ComboBox, "", {60, 122, 120, 80}},
+    {od::kBySeriesType, ControlKind::RadioButton, "Group by series type", {190, 92, 110, 10}, gui::kGroupStart},
+    {od::kByVariable, ControlKind::RadioButton, "Group by variable", {190, 104, 110, 10}},
+    {od::kOneEach, ControlKind::RadioButton, "One graph each", {190, 116, 110, 10}},
+    {-1, ControlKind::Static, "Units:", {7, 140, 50, 10}},
+    {od::kTransformation, ControlKind::ComboBox, "", {60, 138, 120, 80}},
+    {1, ControlKind::DefaultButton, "OK", {305, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {305, 26, 50, 14}},
+    // The graph dialog's sample; the group dialog ends before it.
+    {-1, ControlKind::Static, "Sample:", {190, 140, 40, 10}},
+    {od::kSample, ControlKind::Edit, "", {232, 138, 68, 12}},
+};
+constexpr std::span<const ControlTemplate> kGroupControls{kOutputControls, std::size(kOutputControls) - 2};
+constexpr std::span<const ControlTemplate> kGraphControls{kOutputControls};
+constexpr DialogTemplate kGroupRecord{od::kGroupTemplate, "Make Group/Table", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
+constexpr DialogTemplate kGraphRecord{od::kGraphTemplate, "Make Graph", {362, 158}, "MS Shell Dlg", 8, kGraphControls};
+const gui::DialogTemplateRegistration kGroupRegistered{kGroupRecord};
+const gui::DialogTemplateRegistration kGraphRegistered{kGraphRecord};
+
+// The variable list at its 32,000 characters.
+class ModOutDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override { return id == od::kVariableList ? od::kListChars + 1 : 4096; }
+};
+
 // The sample at its 512 characters.
 class GAFSetDialog final : public gui::RequestDialog {
  public:
@@ -133,6 +181,12 @@ void installModelDialogs() {
   (void)kAssignRegistered;
   (void)kSetRegistered;
   (void)kOverrideRegistered;
+  (void)kGroupRegistered;
+  (void)kGraphRegistered;
+  for (const char* name : {od::kGroupTemplate, od::kGraphTemplate})
+    gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<ModOutDialog>(request, owner);
+    });
   for (const char* name : {af::kAssignTemplate, af::kOverrideTemplate})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<gui::RequestDialog>(request, owner);
