@@ -205,6 +205,10 @@ class Pool : public Equation {
   // The output written from row `counter` of a given table (below the rows
   // a test view wrote), which moves past it; no rows are hidden.
   Table* outputTable(Table* table, int32_t& counter);
+  // TESTADD and TESTDROP: the comparison with a test pool of more or
+  // fewer regressors; null with the error pending.
+  viewObject* omittedVariablesTest(const std::string& variables);
+  viewObject* redundantVariablesTest(const std::string& variables, const std::string& optionText);
   // FIXEDTEST and RANHAUS: null with the error pending.
   Table* fixedEffectsTest();
   Table* randomEffectsTest();

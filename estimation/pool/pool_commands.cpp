@@ -141,6 +141,12 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
     case 10:
       if (!requireEstimates("Pool")) return nullptr;
       return waldTest(args);
+    case 26: return omittedVariablesTest(args);
+    case 27: {
+      std::string optionText;
+      for (const vstring& o : options) optionText += std::string(o.view()) + " ";
+      return redundantVariablesTest(args, optionText);
+    }
     case 12:
       // Typed on an unestimated pool this says why, as the window's menu does.
       if (!requireEstimates("Pool")) return nullptr;
@@ -229,12 +235,8 @@ viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
     case 29:
       if (!requireEstimates("Pool")) return nullptr;
       return randomEffectsTest();
-    case 26:
-    case 27:
-      // The variable tests say why on an unestimated pool; the command
-      // layer refuses them otherwise until they are built.
-      (void)requireEstimates("Pool");
-      return nullptr;
+    case 26: return omittedVariablesTest(std::string());
+    case 27: return redundantVariablesTest(std::string(), std::string());
     default: return nullptr;
   }
 }

@@ -1,21 +1,29 @@
-// FIXEDTEST and RANHAUS of a pool: the shared effects-test tables, fed by
-// test pools (copies of the pool with changed effects options) instead of
-// panel equations.
+// The coefficient tests of a pool: TESTADD and TESTDROP compare the pool
+// with a test pool of more or fewer regressors; FIXEDTEST and RANHAUS feed
+// the shared effects-test tables with test pools (copies of the pool with
+// changed effects options) instead of panel equations.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/eqtests/nested_tests.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/panel/panel_effects_tests.h"
 #include "estimation/panel/panel_spec_words.h"
 #include "estimation/pool/pool.h"
+#include "estimation/pool/pool_dialogs.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "lang/command/command_processor.h"
+#include "output/table/dense_table.h"
 #include "output/table/table.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -28,6 +36,11 @@ constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kNotForMethod = 77;
 constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kNoSuchEffects = 1738;
+constexpr int32_t kIllegalVariableList = 3;
+constexpr int32_t kFormulaEquation = 95;
+constexpr int32_t kNotInEquation = 97;
+constexpr int32_t kSilentStop = 999;
+constexpr int32_t kCoefficientsKey = 15;
 
 // The specification from its parts: every keyword only before a non-empty
 // part, every part followed by a blank.
@@ -192,6 +205,88 @@ class PoolEffectsTestSubject final : public EffectsTestSubject {
   Pool& pool_;
 };
 
+
+// The variable tests: the copy estimates over the members and sample of the
+// pool's estimation, and a weighted pool's copy reuses its kept weights.
+void prepareVariableTestPool(Pool& test, const Pool& pool, const std::string& specification) {
+  fillTestPool(test, pool, specification);
+  if (!pool.estimatedIds().empty()) test.setCrossSectionIds(pool.estimatedIds());
+  PoolEqTran tran;
+  tran.readOptions(&pool.options());
+  if (tran.eglsVariant() == 0) return;
+  useKeptWeights(test);
+  if (const TsCxEqEstimates* kept = pool.panelEstimates()) {
+    auto panel = std::make_unique<TsCxEqEstimates>(&test, 0);
+    panel->copy(*kept);
+    test.setPanelEstimates(std::move(panel));
+  }
+}
+
+// Estimates a variable-test pool; the pool's coefficient values stay.
+bool estimateVariableTestPool(Pool& pool, Pool& test) {
+  withSavedCoefficients(pool, [&] {
+    {
+      std::unique_ptr<PoolHandler> handler = test.makePoolHandler(1, 1, 1, 1);
+      if (!threadErrorPending()) (void)handler->estimate(nullptr);
+    }
+    test.discardEstimationState();
+  });
+  if (threadErrorPending()) return false;
+  if (!test.estimated() || test.estimates() == nullptr) {
+    threadErrorSet(poolerror::kInternal);
+    return false;
+  }
+  return true;
+}
+
+int32_t coefficientStatistic(const Equation& eq) {
+  return static_cast<int32_t>(eq.estimates()->statistics().getValue(kCoefficientsKey));
+}
+
+bool hasTopLevelEquals(std::string_view text) {
+  int32_t depth = 0;
+  for (const char ch : text) {
+    if (ch == '(') ++depth;
+    if (ch == ')') --depth;
+    if (depth == 0 && ch == '=') return true;
+  }
+  return false;
+}
+
+// A pool part and the variables added to it, blank-separated.
+std::string joined(const std::string& own, const std::string& added) {
+  std::string out = own;
+  if (!out.empty() && out.back() != ' ') out += ' ';
+  return out + added;
+}
+
+// Removes the first whole-word occurrence of `word` from a blank-separated
+// list; false when the list does not hold it.
+bool removeWord(std::string& list, const std::string& word) {
+  std::vector<std::string> words = poolTokens(list);
+  for (size_t i = 0; i < words.size(); ++i)
+    if (words[i] == word) {
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+      list.clear();
+      for (const std::string& w : words) list += w + " ";
+      return true;
+    }
+  return false;
+}
+
+bool isArTerm(const std::string& w) {
+  const std::string upper = panelwords::upper(w);
+  return upper.rfind("AR(", 0) == 0 || upper == "AR";
+}
+
+// The words of a list that are not AR terms.
+std::string withoutArTerms(const std::string& list) {
+  std::string out;
+  for (const std::string& w : poolTokens(list))
+    if (!isArTerm(w)) out += w + " ";
+  return out;
+}
+
 // Error 53 unless the pool holds valid estimates.
 bool checkEstimates(const Pool& pool) {
   if (threadErrorPending()) return false;
@@ -203,6 +298,127 @@ bool checkEstimates(const Pool& pool) {
 }
 
 }  // namespace
+
+viewObject* Pool::omittedVariablesTest(const std::string& variables) {
+  if (threadErrorPending()) return nullptr;
+  if (mainMethod() == 6) {
+    threadErrorSet(kNotForMethod);
+    return nullptr;
+  }
+  if (!checkEstimates(*this)) return nullptr;
+  if (hasTopLevelEquals(specification())) {
+    threadErrorSet(kFormulaEquation);
+    return nullptr;
+  }
+  // The added regressors: common, cross-section specific, period specific.
+  std::array<std::string, 3> added;
+  if (!poolTokens(variables).empty()) {
+    PoolSpecParts given;
+    given.parse(variables, false, true);
+    for (size_t i = 0; i < added.size(); ++i) added[i] = given.lists[i];
+  } else if (interactivePromptAllowed(nullptr) && ui::canAskUser()) {
+    ui::DialogRequest request;
+    request.templateName = pooldlg::kTestOmitTemplate;
+    request.values.setText(pooldlg::kOmitCommon, "");
+    request.values.setText(pooldlg::kOmitCross, "");
+    request.values.setText(pooldlg::kOmitPeriod, "");
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) {
+      threadErrorSet(kSilentStop);
+      return nullptr;
+    }
+    added[0] = answer.values.text(pooldlg::kOmitCommon);
+    added[1] = answer.values.text(pooldlg::kOmitCross);
+    added[2] = answer.values.text(pooldlg::kOmitPeriod);
+  }
+  PoolSpecParts parts;
+  parts.parse(specification(), true, false);
+  for (size_t i = 0; i < added.size(); ++i)
+    parts.lists[i] = joined(parts.lists[i], optiontexts::upperOutsideQuotes(added[i]));
+  Pool test;
+  prepareVariableTestPool(test, *this, composeSpecification(parts));
+  if (!estimateVariableTestPool(*this, test)) return nullptr;
+  if (coefficientStatistic(test) == coefficientStatistic(*this)) {
+    threadErrorSetWithTexts(kIllegalVariableList, vstring(),
+                            vstring("for addition. Test equation does not have relevant omitted variables."));
+    return nullptr;
+  }
+  return compareNestedEquations(test, *this, "Omitted variables: " + variables).release();
+}
+
+viewObject* Pool::redundantVariablesTest(const std::string& variables, const std::string& optionText) {
+  if (threadErrorPending()) return nullptr;
+  const std::string list = promptTestVariables(variables, "EQ_TEST_REDUNDANT_VAR", false, optionText);
+  if (threadErrorPending() || poolTokens(list).empty()) return nullptr;
+
+  // The listed words as the handler reads a specification, and their AR
+  // terms apart.
+  std::string dropped;
+  std::string droppedAr;
+  {
+    Pool scratch;
+    scratch.copyFrom(*this);
+    for (std::string& option : scratch.options()) option.clear();
+    scratch.takeEffectsFromOptions();
+    scratch.setSpecificationText("1 " + list + (mainMethod() == 2 ? " @inst " + list : ""));
+    std::unique_ptr<PoolHandler> handler = scratch.makePoolHandler(0, 1, 1, 1);
+    if (threadErrorPending()) return nullptr;
+    std::vector<std::string> words = poolTokens(withoutArTerms(handler->commonText));
+    if (!words.empty() && words.front() == "1") words.erase(words.begin());
+    for (const std::string& w : words) dropped += w + " ";
+    droppedAr = handler->commonArText;
+  }
+  std::string dependent;
+  std::string common;
+  std::string cross;
+  std::string period;
+  std::string commonAr;
+  std::string crossAr;
+  std::string instruments;
+  {
+    std::unique_ptr<PoolHandler> handler = makePoolHandler(0, 1, 1, 1);
+    if (threadErrorPending()) return nullptr;
+    std::vector<std::string> words = poolTokens(withoutArTerms(handler->commonText));
+    if (!words.empty()) {
+      dependent = words.front();
+      for (size_t i = 1; i < words.size(); ++i) common += words[i] + " ";
+    }
+    cross = withoutArTerms(handler->crossText);
+    period = handler->periodText;
+    commonAr = handler->commonArText;
+    crossAr = handler->crossArText;
+    PoolSpecParts inst;
+    inst.lists[3] = handler->commonInstText;
+    inst.lists[4] = handler->crossInstText;
+    inst.lists[5] = handler->periodInstText;
+    instruments = composeSpecification(inst);
+    instruments.erase(0, instruments.find_first_not_of(' '));
+  }
+  for (const std::string& w : poolTokens(dropped))
+    if (!removeWord(common, w) && !removeWord(cross, w) && !removeWord(period, w)) {
+      threadErrorSetWithTexts(kNotInEquation, vstring(w.c_str()), vstring());
+      return nullptr;
+    }
+  for (const std::string& w : poolTokens(droppedAr))
+    if (!removeWord(commonAr, w) && !removeWord(crossAr, w)) {
+      threadErrorSetWithTexts(kNotInEquation, vstring(w.c_str()), vstring());
+      return nullptr;
+    }
+  std::string specification = dependent + " " + common + commonAr + " ";
+  if (!poolTokens(cross).empty() || !poolTokens(crossAr).empty()) specification += "@cxreg " + cross + crossAr + " ";
+  if (!poolTokens(period).empty()) specification += "@perreg " + period + " ";
+  specification += instruments;
+
+  Pool test;
+  prepareVariableTestPool(test, *this, specification);
+  if (!estimateVariableTestPool(*this, test)) return nullptr;
+  if (coefficientStatistic(test) == coefficientStatistic(*this)) {
+    threadErrorSetWithTexts(kIllegalVariableList, vstring(),
+                            vstring("for exclusion. Test equation does not have relevant restrictions."));
+    return nullptr;
+  }
+  return compareNestedEquations(*this, test, "Redundant variables: " + list).release();
+}
 
 Table* Pool::fixedEffectsTest() {
   if (!checkEstimates(*this)) return nullptr;

@@ -249,7 +249,10 @@ void PoolHandler::normalizeSystemConstants() {
 
 void PoolHandler::buildRegressorLists() {
   if (threadErrorPending()) return;
-  for (auto& list : lists_) list = std::make_unique<PoolList>(pool_);
+  for (auto& list : lists_) {
+    list = std::make_unique<PoolList>(pool_);
+    list->setHandler(this);
+  }
   if (!lists_[0]->fill(commonText, false, false)) return;
   if (!poolTokens(crossText).empty() && !lists_[1]->fill(crossText, false, false)) return;
   if (!poolTokens(periodText).empty() && !lists_[2]->fill(periodText, false, false)) return;

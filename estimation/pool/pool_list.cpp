@@ -47,6 +47,7 @@ bool PoolList::fill(const std::string& names, bool add, bool skipTerms) {
     threadErrorSet(kNoIdentifiersError);
     return false;
   }
+  std::string expandText;
   for (const std::string& token : poolTokens(names)) {
     const size_t open = token.find('(');
     const std::string word = asciiUpperCopy(token.substr(0, open));
@@ -69,8 +70,17 @@ bool PoolList::fill(const std::string& names, bool add, bool skipTerms) {
       threadErrorSet(kMaTermsInSystemError);
       return false;
     }
+    if (asciiUpperCopy(token).rfind("@EXPAND(", 0) == 0) {
+      if (handler_ != nullptr) {
+        expandText += token + " ";
+      } else if (!addExpandDummies(token, std::string(), nullptr, nullptr)) {
+        return false;
+      }
+      continue;
+    }
     if (!addItem(token, token, add)) return false;
   }
+  if (!expandText.empty() && !expandItems(expandText)) return false;
   filled_ = true;
   return true;
 }

@@ -14,6 +14,7 @@
 namespace tamrix {
 
 class Pool;
+class PoolHandler;
 class series_list;
 
 // Errors of pool lists.
@@ -36,6 +37,17 @@ class PoolList {
   // group; a group or wildcard item adds several columns.
   bool addItem(const std::string& item, const std::string& label, bool add);
 
+  // An estimation list: its @EXPAND items are expanded after its other
+  // items, over the observations where the handler's variables have values.
+  void setHandler(const PoolHandler* handler) { handler_ = handler; }
+  // The dummy items of one @EXPAND item: one per distinct combination of
+  // the key series across the members, narrowed by the variables and
+  // instruments given (either may be null); errors 1063, 1064, 1065, 500.
+  bool addExpandDummies(const std::string& item, const std::string& sampleText, const PoolList* variables,
+                        const PoolList* instruments);
+  // The @EXPAND items an estimation list collected, over the handler's texts.
+  bool expandItems(const std::string& items);
+
   int32_t memberCount() const { return static_cast<int32_t>(members_.size()); }
   int32_t columnCount() const { return columnCount_; }
   series_list& memberGroup(int32_t i) const { return *members_[static_cast<size_t>(i)]; }
@@ -55,6 +67,7 @@ class PoolList {
 
  private:
   const Pool& pool_;
+  const PoolHandler* handler_ = nullptr;
   std::vector<std::unique_ptr<series_list>> members_;
   int32_t columnCount_ = 0;
   int32_t pageObsCount_ = 0;

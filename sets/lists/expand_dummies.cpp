@@ -25,7 +25,7 @@
 #include "sets/samples/sample.h"
 
 namespace tamrix {
-namespace {
+namespace expandkeys {
 
 vstring toV(const std::string& text) {
   vstring v;
@@ -42,14 +42,6 @@ std::string unquoted(const std::string& text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
   return text;
 }
-
-// The index series of an expansion with their values over the page.
-struct IndexSeries {
-  std::string name;
-  nobject* object = nullptr;
-  const TextColumnSource* texts = nullptr;  // alpha series
-  std::vector<double> values;               // numeric series, lag applied
-};
 
 std::string textAt(const IndexSeries& s, int32_t t) {
   const int32_t width = s.texts->cellWidth();
@@ -308,7 +300,9 @@ std::vector<std::string> listItems(const vstring& text) {
   return items;
 }
 
-}  // namespace
+}  // namespace expandkeys
+
+using namespace expandkeys;
 
 bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, vstring& suffix) {
   const std::string text(item.view());

@@ -4,10 +4,17 @@
 // member form is var_list::expandDummies.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
+
+class nobject;
+class sample;
+class TextColumnSource;
+class var_list;
 
 inline constexpr int32_t kIllegalExpandArguments = 1063;
 inline constexpr int32_t kTooFewDropArguments = 1064;
@@ -35,5 +42,33 @@ vstring wexpandText(const vstring& indexList, const vstring& sampleText);
 // combination; displayOut gets the pairs NAME + " = " + formatted value
 // joined by ", " in the same way.
 vstring expandDummyText(const vstring& indexSpec, const vstring& sampleText, vstring* displayOut);
+
+// The index-series steps, shared with the pool's expansion, which collects
+// the combinations member by member.
+namespace expandkeys {
+
+// The index series of an expansion with their values over the page.
+struct IndexSeries {
+  std::string name;
+  nobject* object = nullptr;
+  const TextColumnSource* texts = nullptr;  // alpha series
+  std::vector<double> values;               // numeric series, lag applied
+};
+
+// Splits at the commas outside parentheses and double quotes.
+std::vector<std::string> splitArguments(std::string_view text);
+std::string unquoted(const std::string& text);
+std::string textAt(const IndexSeries& s, int32_t t);
+std::vector<IndexSeries> readIndexSeries(const var_list& group);
+// One representative observation per distinct combination, in sort order.
+std::vector<int32_t> distinctCombinations(sample& smpl, const std::vector<IndexSeries>& index);
+// The value as an expression writes it; error 1065 for a number not whole.
+bool valueText(const IndexSeries& s, int32_t t, std::string& out);
+// The value as the series shows it, "<blank>" for an empty text.
+std::string shownText(const IndexSeries& s, int32_t t);
+// Whether the combination at t matches the values of an @DROP.
+bool matchesDrop(const std::vector<IndexSeries>& index, const std::vector<std::string>& args, int32_t t);
+
+}  // namespace expandkeys
 
 }  // namespace tamrix

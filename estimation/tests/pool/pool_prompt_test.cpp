@@ -2,7 +2,8 @@
 // "POOL_STATS" with the default list and takes the organisation, sample and
 // list chosen; MAKESTATS with PROMPT asks in "POOL_MAKESTATS"; MAKEGROUP
 // without a list asks in "POOL_LIST"; MAKESYSTEM without a specification asks
-// in "POOL_TOSYS" until the one typed is complete; Cancel makes nothing.
+// in "POOL_TOSYS" until the one typed is complete; TESTADD without a list
+// asks in "POOL_TEST_OMIT" for the three parts; Cancel makes nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,6 +150,25 @@ TEST_F(PoolPrompt, MakeSystemAsksUntilTheSpecificationIsComplete) {
   EXPECT_EQ(currentThreadErrorCode(), 999);
   threadErrorClear();
   EXPECT_FALSE(exists("SYS2"));
+}
+
+TEST_F(PoolPrompt, OmittedVariablesTestAsksForTheAddedParts) {
+  run("DO_ p.ls y? c");
+  ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues added;
+  added.setText(dlg::kOmitCommon, "x?");
+  ui->expectDialog(dlg::kTestOmitTemplate, ui::kAnswerOk, added);
+  run("freeze(t1) p.testadd");
+  EXPECT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_TRUE(exists("T1"));
+
+  ui->expectDialog(dlg::kTestOmitTemplate, ui::kAnswerCancel);
+  run("freeze(t2) p.testadd");
+  EXPECT_EQ(currentThreadErrorCode(), 999);
+  threadErrorClear();
+  EXPECT_FALSE(exists("T2"));
 }
 
 }  // namespace
