@@ -29,6 +29,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/dbl_array.h"
 #include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
@@ -1014,15 +1015,99 @@ bool archResiduals(EqHandler& handler, std::vector<double>& byObservation, int32
   return true;
 }
 
+// The ARCH-M value of a variance, NA where there is none.
+double archInMeanOf(int32_t kind, double h) {
+  if (isNA(h) || !(h > 0.0)) return NA;
+  return kind == 1 ? std::sqrt(h) : kind == 2 ? h : std::log(h);
+}
+
+// With ARMA terms the forecast continues the mean's disturbances and
+// innovations, and both hold the ARCH-M term: the disturbances are taken
+// here as the estimator formed them (the term at the presample variance
+// before the sample, at the fitted variance inside it, at the variance
+// forecast after it) and handed to the forecaster in place of those its
+// ARMA hook made without the term. The innovations are the pass's own
+// inside the sample, the estimator's backcast before it, and continue the
+// same recursion after it.
+bool keepArchInMeanDisturbances(ForecastHandler& forecaster, ArchState& s, const ArchPass& pass,
+                                const std::vector<double>& b, int32_t forecastFirst, const std::vector<double>& h) {
+  const ARMAstruct& arma = *s.arma;
+  const int32_t kind = s.model.options.archInMean;
+  const int32_t first = s.rows.front();
+  const int32_t last = s.rows.back();
+  const auto n = static_cast<int32_t>(s.rows.size());
+  const int32_t forecastLast = forecastFirst + static_cast<int32_t>(h.size()) - 1;
+  const int32_t end = std::max(last, forecastLast);
+  const int32_t p = arma.largestArLag();
+  const int32_t q = arma.largestMaLag();
+  const int32_t from = std::max(std::min(first, forecastFirst) - std::max(p, q), 0);
+  const double before = archInMeanOf(kind, pass.presample);
+  const double afterSample = archInMeanOf(kind, pass.h.empty() ? pass.presample : pass.h.back());
+  const auto inMeanAt = [&](int32_t t) {
+    if (t < first) return before;
+    if (t <= last) return archInMeanOf(kind, pass.h[static_cast<size_t>(t - first)]);
+    if (t >= forecastFirst && t <= forecastLast) return archInMeanOf(kind, h[static_cast<size_t>(t - forecastFirst)]);
+    // Between the sample's end and the forecast's start only the last
+    // variance is known.
+    return afterSample;
+  };
+  // The structural disturbances of the mean without and with the term.
+  std::vector<double> plain(static_cast<size_t>(end) + 1, NA);
+  std::vector<double> u(plain.size(), NA);
+  for (int32_t t = from; t <= end; ++t) {
+    double fitted = 0.0;
+    for (size_t j = 0; j < s.x.size() && !isNA(fitted); ++j) {
+      const double x = s.x[j][t];
+      fitted = isNA(x) ? NA : fitted + b[j + 1] * x;
+    }
+    const double y = s.y[t];
+    if (isNA(y) || isNA(fitted)) continue;
+    plain[static_cast<size_t>(t)] = y - fitted;
+    const double g = inMeanAt(t);
+    if (!isNA(g)) u[static_cast<size_t>(t)] = y - fitted - b[0] * g;
+  }
+  // The presample innovations as the estimator backcast them, from the
+  // AR-filtered disturbances without the term.
+  const int32_t cacheFirst = first - q;
+  auto cache = std::make_unique<dblArray>(end - cacheFirst + 1);
+  if (threadErrorPending()) return false;
+  double* e = cache->values();
+  std::fill(e, e + (end - cacheFirst + 1), NA);
+  if (q > 0) {
+    std::vector<double> v(plain);
+    if (arma.arTermCount() > 0) arma.applyARFilter(v.data(), *s.armaSample);
+    std::vector<double> work(static_cast<size_t>(n) + 2 * static_cast<size_t>(q), 0.0);
+    if (!s.arma->applyMAFilter(nullptr, v.data(), *s.armaSample, nullptr, work.data(), -1)) return false;
+    std::copy(work.begin(), work.begin() + q, e);
+  }
+  for (int32_t r = 0; r < n; ++r) e[first + r - cacheFirst] = pass.e[static_cast<size_t>(r)];
+  for (int32_t t = last + 1; t <= end; ++t) {
+    double value = u[static_cast<size_t>(t)];
+    for (int32_t k = 0; k < arma.expandedArCount() && !isNA(value); ++k) {
+      const int32_t l = t - arma.lag(k);
+      value = l < 0 || isNA(u[static_cast<size_t>(l)]) ? NA : value - arma.coefficient(k) * u[static_cast<size_t>(l)];
+    }
+    for (int32_t k = 0; k < arma.expandedMaCount() && !isNA(value); ++k) {
+      const int32_t l = t - arma.lag(arma.expandedArCount() + k) - cacheFirst;
+      value = l < 0 || isNA(e[l]) ? NA : value - arma.maCoefficients()[k] * e[l];
+    }
+    e[t - cacheFirst] = value;
+  }
+  std::unique_ptr<ARMAstruct> terms = forecaster.armaForecastTerms()->clone();
+  terms->setInnovationCache(std::move(cache), cacheFirst, end);
+  forecaster.keepArmaForecastTerms(std::move(terms), std::move(u));
+  return !threadErrorPending();
+}
+
 bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, double* variance) {
   Equation& equation = forecaster.equation();
   EqHandler handler(equation, 0, 1, 1, 1, 0);
   ArchState s;
   ArchPass pass;
   if (!evaluateEstimated(handler, s, pass)) return false;
-  if (s.arma != nullptr && s.model.options.archInMean != 0) {
-    // The forecast's ARMA terms would read the disturbances without the
-    // ARCH-M term.
+  auto* meanForecaster = dynamic_cast<ForecastHandler*>(&forecaster);
+  const bool armaInMean = s.arma != nullptr && s.model.options.archInMean != 0;
+  if (armaInMean && (meanForecaster == nullptr || meanForecaster->armaForecastTerms() == nullptr)) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring("forecasts of ARMA terms with ARCH-M"), vstring());
     return false;
   }
@@ -1053,6 +1138,7 @@ bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, d
   for (int32_t i = 0; i < count; ++i) {
     if (forecastSample.isIncluded(first + i)) variance[first + i] = h[static_cast<size_t>(i)];
   }
+  if (armaInMean) return keepArchInMeanDisturbances(*meanForecaster, s, pass, b, first, h);
   return true;
 }
 
