@@ -16,6 +16,7 @@
 
 #include "estimation/arch/arch_model.h"
 #include "estimation/arch/arch_options.h"
+#include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
@@ -76,6 +77,8 @@ struct ArchState {
   // the optimizer moves them.
   bool tangentGammas = false;
   bool fastDerivatives = false;
+  // Analytic derivatives are wanted (the estimation options' choice).
+  bool analyticRequested = false;
   ArchPass pass;
   std::vector<double> scores;  // n x k, row after row
   std::unique_ptr<var_list> varianceList;
@@ -269,7 +272,8 @@ bool contributionsAt(ArchState& s, std::vector<double> b, int32_t i, double v, s
   return true;
 }
 
-// The score matrix (n x k) at b by differences of the contributions.
+// The score matrix (n x k) at b: analytic columns where the model has
+// them, the others by differences of the contributions.
 bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* optimizer) {
   ArchPass base;
   if (!evaluateAt(s, b, false, base)) return false;
@@ -278,10 +282,16 @@ bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* opti
   const auto k = static_cast<int32_t>(b.size());
   s.scores.assign(n * static_cast<size_t>(k), 0.0);
   const std::vector<double> steps = numericSteps(s, b, optimizer);
+  std::vector<bool> analytic(static_cast<size_t>(k), false);
+  std::vector<int32_t> columns;
+  if (s.analyticRequested && archAnalyticScores(s.model, s.layout, b, base, s.scores, columns)) {
+    for (const int32_t i : columns) analytic[static_cast<size_t>(i)] = true;
+  }
   bool failed = false;
   std::vector<double> plus;
   std::vector<double> minus;
   for (int32_t i = k - 1; i >= 0; --i) {
+    if (analytic[static_cast<size_t>(i)]) continue;
     const double first = steps[static_cast<size_t>(i)];
     double v = first;
     bool ok = false;
@@ -469,6 +479,12 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   Equation& equation = handler.equation();
   if (!parseArchOptions(equation.options(), equation.method(), s.model.options)) return false;
   s.model.distribution = equation.method() == 39 ? kArchStudentT : equation.method() == 40 ? kArchGed : kArchNormal;
+  {
+    EstimationControlOptions control;
+    control.parse(&equation.options());
+    if (threadErrorPending()) return false;
+    s.analyticRequested = control.numericDerivativesOnly == 0;
+  }
   handler.acceptArmaTerms = true;
   if (!handler.prepareEstimation()) return false;
   s.expression = handler.isExpressionSpecification() || handler.variables() == nullptr;
@@ -1196,11 +1212,25 @@ bool archFittedVariance(EqHandler& handler, std::vector<int32_t>& rows, std::vec
   return true;
 }
 
+namespace {
+
+// Which scores the estimator takes analytically: 2 all of them (a list
+// without mean coefficients), 1 the variance part, 0 none.
+int32_t archAnalyticScoreKind(EqHandler& handler) {
+  ArchState s;
+  MeanValuesRestore restore{s};
+  if (!prepareArch(handler, s)) return 0;
+  if (!s.analyticRequested || !archAnalyticUsable(s.model, s.layout)) return 0;
+  return s.model.meanCount == 0 ? 2 : 1;
+}
+
+}  // namespace
+
 void installArchEstimation() {
   (void)installMethodEstimator(kArchMethodCode, estimateArch);
   (void)installMethodResiduals(kArchMethodCode, archResiduals);
   (void)installArchForecastVariance(archForecastVariance);
-  (void)installMethodDerivativeHooks(kArchMethodCode, {archScoreMatrix, archHessianApproximation});
+  (void)installMethodDerivativeHooks(kArchMethodCode, {archScoreMatrix, archHessianApproximation, archAnalyticScoreKind});
   installArchRecordHooks();
 }
 
