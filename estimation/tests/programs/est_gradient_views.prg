@@ -126,6 +126,11 @@ call findrow(tan, "Computed using accurate numeric derivatives", r)
 if r = 0 then
   seterr "the ARCH table should name its numeric scores"
 endif
+' Both kinds of scores reach the same estimates and standard errors.
+for !j = 1 to 5
+  call within("analytic coef " + @str(!j), eqa.@coefs(!j), eqan.@coefs(!j), 1e-6)
+  call within("analytic s.e. " + @str(!j), eqa.@stderrs(!j), eqan.@stderrs(!j), 1e-5)
+next
 call findrow(ta, "Coefficient", r)
 if r = 0 then
   seterr "the ARCH gradients table has no Coefficient header"
