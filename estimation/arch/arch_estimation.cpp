@@ -16,6 +16,7 @@
 
 #include "estimation/arch/arch_model.h"
 #include "estimation/arch/arch_options.h"
+#include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
@@ -29,6 +30,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/dbl_array.h"
 #include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
@@ -75,6 +77,8 @@ struct ArchState {
   // the optimizer moves them.
   bool tangentGammas = false;
   bool fastDerivatives = false;
+  // Analytic derivatives are wanted (the estimation options' choice).
+  bool analyticRequested = false;
   ArchPass pass;
   std::vector<double> scores;  // n x k, row after row
   std::unique_ptr<var_list> varianceList;
@@ -268,7 +272,8 @@ bool contributionsAt(ArchState& s, std::vector<double> b, int32_t i, double v, s
   return true;
 }
 
-// The score matrix (n x k) at b by differences of the contributions.
+// The score matrix (n x k) at b: analytic columns where the model has
+// them, the others by differences of the contributions.
 bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* optimizer) {
   ArchPass base;
   if (!evaluateAt(s, b, false, base)) return false;
@@ -277,10 +282,16 @@ bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* opti
   const auto k = static_cast<int32_t>(b.size());
   s.scores.assign(n * static_cast<size_t>(k), 0.0);
   const std::vector<double> steps = numericSteps(s, b, optimizer);
+  std::vector<bool> analytic(static_cast<size_t>(k), false);
+  std::vector<int32_t> columns;
+  if (s.analyticRequested && archAnalyticScores(s.model, s.layout, b, base, s.scores, columns)) {
+    for (const int32_t i : columns) analytic[static_cast<size_t>(i)] = true;
+  }
   bool failed = false;
   std::vector<double> plus;
   std::vector<double> minus;
   for (int32_t i = k - 1; i >= 0; --i) {
+    if (analytic[static_cast<size_t>(i)]) continue;
     const double first = steps[static_cast<size_t>(i)];
     double v = first;
     bool ok = false;
@@ -468,6 +479,12 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   Equation& equation = handler.equation();
   if (!parseArchOptions(equation.options(), equation.method(), s.model.options)) return false;
   s.model.distribution = equation.method() == 39 ? kArchStudentT : equation.method() == 40 ? kArchGed : kArchNormal;
+  {
+    EstimationControlOptions control;
+    control.parse(&equation.options());
+    if (threadErrorPending()) return false;
+    s.analyticRequested = control.numericDerivativesOnly == 0;
+  }
   handler.acceptArmaTerms = true;
   if (!handler.prepareEstimation()) return false;
   s.expression = handler.isExpressionSpecification() || handler.variables() == nullptr;
@@ -1014,15 +1031,99 @@ bool archResiduals(EqHandler& handler, std::vector<double>& byObservation, int32
   return true;
 }
 
+// The ARCH-M value of a variance, NA where there is none.
+double archInMeanOf(int32_t kind, double h) {
+  if (isNA(h) || !(h > 0.0)) return NA;
+  return kind == 1 ? std::sqrt(h) : kind == 2 ? h : std::log(h);
+}
+
+// With ARMA terms the forecast continues the mean's disturbances and
+// innovations, and both hold the ARCH-M term: the disturbances are taken
+// here as the estimator formed them (the term at the presample variance
+// before the sample, at the fitted variance inside it, at the variance
+// forecast after it) and handed to the forecaster in place of those its
+// ARMA hook made without the term. The innovations are the pass's own
+// inside the sample, the estimator's backcast before it, and continue the
+// same recursion after it.
+bool keepArchInMeanDisturbances(ForecastHandler& forecaster, ArchState& s, const ArchPass& pass,
+                                const std::vector<double>& b, int32_t forecastFirst, const std::vector<double>& h) {
+  const ARMAstruct& arma = *s.arma;
+  const int32_t kind = s.model.options.archInMean;
+  const int32_t first = s.rows.front();
+  const int32_t last = s.rows.back();
+  const auto n = static_cast<int32_t>(s.rows.size());
+  const int32_t forecastLast = forecastFirst + static_cast<int32_t>(h.size()) - 1;
+  const int32_t end = std::max(last, forecastLast);
+  const int32_t p = arma.largestArLag();
+  const int32_t q = arma.largestMaLag();
+  const int32_t from = std::max(std::min(first, forecastFirst) - std::max(p, q), 0);
+  const double before = archInMeanOf(kind, pass.presample);
+  const double afterSample = archInMeanOf(kind, pass.h.empty() ? pass.presample : pass.h.back());
+  const auto inMeanAt = [&](int32_t t) {
+    if (t < first) return before;
+    if (t <= last) return archInMeanOf(kind, pass.h[static_cast<size_t>(t - first)]);
+    if (t >= forecastFirst && t <= forecastLast) return archInMeanOf(kind, h[static_cast<size_t>(t - forecastFirst)]);
+    // Between the sample's end and the forecast's start only the last
+    // variance is known.
+    return afterSample;
+  };
+  // The structural disturbances of the mean without and with the term.
+  std::vector<double> plain(static_cast<size_t>(end) + 1, NA);
+  std::vector<double> u(plain.size(), NA);
+  for (int32_t t = from; t <= end; ++t) {
+    double fitted = 0.0;
+    for (size_t j = 0; j < s.x.size() && !isNA(fitted); ++j) {
+      const double x = s.x[j][t];
+      fitted = isNA(x) ? NA : fitted + b[j + 1] * x;
+    }
+    const double y = s.y[t];
+    if (isNA(y) || isNA(fitted)) continue;
+    plain[static_cast<size_t>(t)] = y - fitted;
+    const double g = inMeanAt(t);
+    if (!isNA(g)) u[static_cast<size_t>(t)] = y - fitted - b[0] * g;
+  }
+  // The presample innovations as the estimator backcast them, from the
+  // AR-filtered disturbances without the term.
+  const int32_t cacheFirst = first - q;
+  auto cache = std::make_unique<dblArray>(end - cacheFirst + 1);
+  if (threadErrorPending()) return false;
+  double* e = cache->values();
+  std::fill(e, e + (end - cacheFirst + 1), NA);
+  if (q > 0) {
+    std::vector<double> v(plain);
+    if (arma.arTermCount() > 0) arma.applyARFilter(v.data(), *s.armaSample);
+    std::vector<double> work(static_cast<size_t>(n) + 2 * static_cast<size_t>(q), 0.0);
+    if (!s.arma->applyMAFilter(nullptr, v.data(), *s.armaSample, nullptr, work.data(), -1)) return false;
+    std::copy(work.begin(), work.begin() + q, e);
+  }
+  for (int32_t r = 0; r < n; ++r) e[first + r - cacheFirst] = pass.e[static_cast<size_t>(r)];
+  for (int32_t t = last + 1; t <= end; ++t) {
+    double value = u[static_cast<size_t>(t)];
+    for (int32_t k = 0; k < arma.expandedArCount() && !isNA(value); ++k) {
+      const int32_t l = t - arma.lag(k);
+      value = l < 0 || isNA(u[static_cast<size_t>(l)]) ? NA : value - arma.coefficient(k) * u[static_cast<size_t>(l)];
+    }
+    for (int32_t k = 0; k < arma.expandedMaCount() && !isNA(value); ++k) {
+      const int32_t l = t - arma.lag(arma.expandedArCount() + k) - cacheFirst;
+      value = l < 0 || isNA(e[l]) ? NA : value - arma.maCoefficients()[k] * e[l];
+    }
+    e[t - cacheFirst] = value;
+  }
+  std::unique_ptr<ARMAstruct> terms = forecaster.armaForecastTerms()->clone();
+  terms->setInnovationCache(std::move(cache), cacheFirst, end);
+  forecaster.keepArmaForecastTerms(std::move(terms), std::move(u));
+  return !threadErrorPending();
+}
+
 bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, double* variance) {
   Equation& equation = forecaster.equation();
   EqHandler handler(equation, 0, 1, 1, 1, 0);
   ArchState s;
   ArchPass pass;
   if (!evaluateEstimated(handler, s, pass)) return false;
-  if (s.arma != nullptr && s.model.options.archInMean != 0) {
-    // The forecast's ARMA terms would read the disturbances without the
-    // ARCH-M term.
+  auto* meanForecaster = dynamic_cast<ForecastHandler*>(&forecaster);
+  const bool armaInMean = s.arma != nullptr && s.model.options.archInMean != 0;
+  if (armaInMean && (meanForecaster == nullptr || meanForecaster->armaForecastTerms() == nullptr)) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring("forecasts of ARMA terms with ARCH-M"), vstring());
     return false;
   }
@@ -1053,6 +1154,7 @@ bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, d
   for (int32_t i = 0; i < count; ++i) {
     if (forecastSample.isIncluded(first + i)) variance[first + i] = h[static_cast<size_t>(i)];
   }
+  if (armaInMean) return keepArchInMeanDisturbances(*meanForecaster, s, pass, b, first, h);
   return true;
 }
 
@@ -1110,11 +1212,25 @@ bool archFittedVariance(EqHandler& handler, std::vector<int32_t>& rows, std::vec
   return true;
 }
 
+namespace {
+
+// Which scores the estimator takes analytically: 2 all of them (a list
+// without mean coefficients), 1 the variance part, 0 none.
+int32_t archAnalyticScoreKind(EqHandler& handler) {
+  ArchState s;
+  MeanValuesRestore restore{s};
+  if (!prepareArch(handler, s)) return 0;
+  if (!s.analyticRequested || !archAnalyticUsable(s.model, s.layout)) return 0;
+  return s.model.meanCount == 0 ? 2 : 1;
+}
+
+}  // namespace
+
 void installArchEstimation() {
   (void)installMethodEstimator(kArchMethodCode, estimateArch);
   (void)installMethodResiduals(kArchMethodCode, archResiduals);
   (void)installArchForecastVariance(archForecastVariance);
-  (void)installMethodDerivativeHooks(kArchMethodCode, {archScoreMatrix, archHessianApproximation});
+  (void)installMethodDerivativeHooks(kArchMethodCode, {archScoreMatrix, archHessianApproximation, archAnalyticScoreKind});
   installArchRecordHooks();
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "estimation/system/arch/obs_evaluators.h"
+#include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -485,6 +487,61 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
     total += contribution;
   }
   out.logLikelihood = out.invalid ? std::min(total, kArchInvalidContribution) : total;
+  return true;
+}
+
+bool archAnalyticUsable(const ArchModel& model, const ArchLayout& layout) {
+  const ArchOptionSettings& o = model.options;
+  if (o.variant != 0 || o.thresholdOrder != 0 || o.integrated || o.varianceTargeting || o.archInMean != 0 ||
+      o.fixedPower)
+    return false;
+  if (model.varianceRegressors != 0 || !layout.regressors.empty() || model.distribution == kArchGed) return false;
+  if (layout.omega < 0 || layout.alpha.empty()) return false;
+  const auto present = [](const std::vector<int32_t>& positions) {
+    return std::all_of(positions.begin(), positions.end(), [](int32_t i) { return i >= 0; });
+  };
+  return present(layout.alpha) && present(layout.beta);
+}
+
+bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
+                        const ArchPass& pass, std::vector<double>& scores, std::vector<int32_t>& columns) {
+  columns.clear();
+  if (!archAnalyticUsable(model, layout) || pass.invalid) return false;
+  const auto q = static_cast<int32_t>(layout.alpha.size());
+  const auto p = static_cast<int32_t>(layout.beta.size());
+  const bool studentT = model.distribution == kArchStudentT;
+  // The evaluator's coefficients: omega, the ARCH, the GARCH lags, then
+  // the t parameter (fixed or estimated).
+  std::vector<int32_t> at;
+  at.push_back(layout.omega);
+  at.insert(at.end(), layout.alpha.begin(), layout.alpha.end());
+  at.insert(at.end(), layout.beta.begin(), layout.beta.end());
+  const auto m = static_cast<int32_t>(at.size()) + (studentT ? 1 : 0);
+  DblVector c;
+  c.allocate(m);
+  DblVector g;
+  g.allocate(m);
+  for (int32_t j = 0; j < static_cast<int32_t>(at.size()); ++j) c[j] = b[static_cast<size_t>(at[static_cast<size_t>(j)])];
+  if (studentT) {
+    c[m - 1] = archDistributionParameter(model, layout, b);
+    if (isNA(c[m - 1])) return false;
+    if (layout.parameter >= 0) at.push_back(layout.parameter);
+  }
+  const size_t n = pass.e.size();
+  const auto k = static_cast<size_t>(layout.count);
+  if (scores.size() < n * k) return false;
+  GarchObsEvaluator garch(q, p, studentT);
+  garch.restart(pass.presample, nullptr);
+  for (size_t t = 0; t < n; ++t) {
+    const double value = garch.evaluate(pass.e[t], c, &g, nullptr);
+    // The evaluator must be walking the pass's own recursion.
+    if (isNA(value) || garch.failed() ||
+        std::fabs(garch.lastVariance() - pass.h[t]) > 1e-9 * std::max(1.0, std::fabs(pass.h[t])) ||
+        std::fabs(value - pass.contributions[t]) > 1e-9 * std::max(1.0, std::fabs(value)))
+      return false;
+    for (size_t j = 0; j < at.size(); ++j) scores[t * k + static_cast<size_t>(at[j])] = g[static_cast<int32_t>(j)];
+  }
+  columns = at;
   return true;
 }
 

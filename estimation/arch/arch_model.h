@@ -109,6 +109,22 @@ struct ArchPass {
 [[nodiscard]] bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
                                 ArchData& data, bool tangentGammas, bool storeArchInMean, ArchPass& out);
 
+// Whether the scores of the variance coefficients come analytically: the
+// plain GARCH(q,p) recursion with normal or t errors, every lag present,
+// no variance regressors, integrated GARCH, variance target or ARCH-M.
+bool archAnalyticUsable(const ArchModel& model, const ArchLayout& layout);
+
+// The analytic scores at b of the pass's observations, written into the
+// columns of scores (n x layout.count, row after row) that belong to the
+// variance coefficients and to t's estimated parameter; those positions go
+// to columns. The mean's coefficients are left to the numeric scores, as
+// the backcast presample variance moves with them. False (nothing usable
+// written) when the model does not qualify or the pass is not the
+// recursion's.
+[[nodiscard]] bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b,
+                                      const ArchPass& pass, std::vector<double>& scores,
+                                      std::vector<int32_t>& columns);
+
 // The distribution parameter and the PARCH power at b (the fixed values
 // where the options fix them); NA when there is none.
 double archDistributionParameter(const ArchModel& model, const ArchLayout& layout, const std::vector<double>& b);

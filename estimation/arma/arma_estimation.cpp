@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "data/matrix/vector.h"
@@ -11,6 +12,7 @@
 #include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/arch_positions.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/optimizer/ml_optimizer.h"
@@ -157,8 +159,18 @@ bool EqHandler::prepareArmaView() {
     threadErrorSet(kInternalError);
     return false;
   }
-  const size_t k = std::min(coefficients.size(), estimates->values().size());
-  for (size_t j = 0; j < k; ++j) coefficients[j] = estimates->values()[j];
+  // An ARCH-M term leads an ARCH equation's estimates; the handler's
+  // coefficients (the mean's regressors, then the ARMA terms) follow it.
+  size_t lead = 0;
+  if (equation_.mainMethod() == kArchMethodCode && equation_.coefficientLabels()) {
+    std::istringstream labels(*equation_.coefficientLabels());
+    std::string first;
+    labels >> first;
+    if (first == "@SQRT(GARCH)" || first == "GARCH" || first == "LOG(GARCH)") lead = 1;
+  }
+  const std::vector<double>& values = estimates->values();
+  const size_t k = std::min(coefficients.size(), values.size() > lead ? values.size() - lead : 0);
+  for (size_t j = 0; j < k; ++j) coefficients[j] = values[j + lead];
   pushArmaCoefficients();
   arma_->expandSeasonalCoefficients();
   return !threadErrorPending();

@@ -219,9 +219,16 @@ std::string speedWord(const EqHandler& handler) { return handler.fastDerivatives
 void derivativeMethodLines(DenseTable& table, int32_t& counter, EqHandler& handler) {
   const std::string word = speedWord(handler);
   if (handler.methodCode == kArchMethod) {
-    // The ARCH score routine differences the likelihood for every model, so
-    // the line names numeric derivatives even where an analytic form exists.
-    put(table, 0, counter++, "Computed using " + word + " numeric derivatives");
+    const int32_t analytic = methodAnalyticScores(kArchMethod, handler);
+    if (analytic == 2) {
+      put(table, 0, counter++, "Computed using analytic derivatives");
+    } else if (analytic == 1) {
+      appendWrappedText(table, counter,
+                        vstring(("Computed using analytic and (where necessary) " + word + " numeric derivatives").c_str()));
+      ++counter;
+    } else {
+      put(table, 0, counter++, "Computed using " + word + " numeric derivatives");
+    }
     return;
   }
   if (handler.analyticDerivatives) {

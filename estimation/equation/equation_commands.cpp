@@ -11,6 +11,7 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/arch_positions.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/equation/makeresid_dialog.h"
 #include "estimation/handlers/forecast_handler.h"
@@ -223,9 +224,12 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
     if (!vstring(specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags)) armaFlags = 0;
     if (threadErrorPending()) threadErrorClear();
   }
-  // ARMA terms turn the residuals into innovations, whatever the method.
+  // ARMA terms turn the residuals into innovations, whatever the method;
+  // the ARCH estimator forms its own, as its ARCH-M term passes through the
+  // ARMA filters and its standardised residuals divide by the variance.
+  const bool archOwn = mainMethod_ == kArchMethodCode && methodResiduals(mainMethod_) != nullptr;
   const MethodResiduals own =
-      armaFlags != 0 && armaResiduals() != nullptr ? armaResiduals() : methodResiduals(mainMethod_);
+      armaFlags != 0 && armaResiduals() != nullptr && !archOwn ? armaResiduals() : methodResiduals(mainMethod_);
   bool ok = handler != nullptr && (own != nullptr || (handler->prepareEstimation() &&
                                                       handler->setUpSample(nullptr) && handler->setupWeights()));
   if (ok && own != nullptr) ok = own(*handler, residuals, kind) && handler->estimationSample() != nullptr;

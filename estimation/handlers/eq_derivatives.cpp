@@ -69,6 +69,16 @@ MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDeriv
   return previous;
 }
 
+int32_t methodAnalyticScores(int32_t mainCode, EqHandler& handler) {
+  if (!hasMethodHooks(mainCode) || methodHooks(mainCode).analyticScores == nullptr) return 0;
+  const int32_t kind = methodHooks(mainCode).analyticScores(handler);
+  if (threadErrorPending()) {
+    threadErrorClear();
+    return 0;
+  }
+  return kind;
+}
+
 ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine) {
   const ArmaDerivativeMatrix previous = armaRoutine();
   armaRoutine() = routine;

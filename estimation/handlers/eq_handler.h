@@ -88,9 +88,14 @@ PanelHandlerFactory panelHandlerFactory();
 struct MethodDerivativeHooks {
   bool (*scores)(EqHandler& handler, DblMatrix& out) = nullptr;
   bool (*hessian)(EqHandler& handler, std::vector<double>& s, bool flag) = nullptr;
+  // Which scores are analytic: 0 none, 1 some, 2 all.
+  int32_t (*analyticScores)(EqHandler& handler) = nullptr;
 };
 // For main codes 5 (ARCH), 12 to 15 and 18; answers the hooks replaced.
 MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDerivativeHooks hooks);
+// The method's analytic-scores answer, 0 without the hook (the error, if
+// any, cleared).
+int32_t methodAnalyticScores(int32_t mainCode, EqHandler& handler);
 // The residuals of a method that models more than a mean (kind 0 ordinary,
 // 2 generalized, 3 standardized) by observation at the equation's
 // estimates, on a fresh handler; false with the error pending. Without one

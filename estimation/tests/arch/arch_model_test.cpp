@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -231,6 +232,56 @@ TEST(ArchModel, VarianceForecastRecursion) {
   // At the first observation the presample stands in.
   ASSERT_TRUE(archForecast(m, l, b, pass, 0, 1, {}, {}, out));
   EXPECT_NEAR(out[0], 0.2 + 0.9 * 1.2, 1e-14);
+}
+
+// The analytic scores of plain GARCH against central differences of the
+// contributions (with a Richardson pass) at the reference coefficients;
+// the mean's columns stay to the numeric scores, and the variants with
+// no analytic form give none.
+TEST(ArchModel, AnalyticScoresAgreeWithDifferences) {
+  for (const ArchReferenceCase& c : kArchReferenceCases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    const ArchModel m = modelOf(c);
+    const ArchLayout layout = archLayout(m);
+    ArchData data = dataOf(m, c.b);
+    ArchPass base;
+    ASSERT_TRUE(archEvaluate(m, layout, c.b, data, false, false, base));
+    const size_t n = base.e.size();
+    const auto k = static_cast<size_t>(layout.count);
+    std::vector<double> scores(n * k, -7.0);
+    std::vector<int32_t> columns;
+    const bool wanted = name == "garch11 normal" || name == "garch11 normal backcast 1" || name == "garch11 t" ||
+                        name == "garch21 fixed t";
+    ASSERT_EQ(archAnalyticScores(m, layout, c.b, base, scores, columns), wanted);
+    if (!wanted) continue;
+    // omega, the ARCH and GARCH lags, and t's parameter when estimated.
+    const size_t expected = 1 + static_cast<size_t>(c.q + c.p) + (layout.parameter >= 0 ? 1 : 0);
+    ASSERT_EQ(columns.size(), expected);
+    for (int32_t j = 0; j < m.meanCount; ++j) EXPECT_EQ(scores[static_cast<size_t>(j)], -7.0);
+    const auto contributionsAt = [&](int32_t i, double v) {
+      std::vector<double> b = c.b;
+      b[static_cast<size_t>(i)] += v;
+      ArchData moved = dataOf(m, c.b);
+      ArchPass pass;
+      EXPECT_TRUE(archEvaluate(m, layout, b, moved, false, false, pass));
+      return pass.contributions;
+    };
+    for (const int32_t i : columns) {
+      const double v = 1e-4 * std::max(std::fabs(c.b[static_cast<size_t>(i)]), 0.01);
+      const std::vector<double> p1 = contributionsAt(i, v), m1 = contributionsAt(i, -v);
+      const std::vector<double> p2 = contributionsAt(i, v / 2), m2 = contributionsAt(i, -v / 2);
+      double worst = 0.0;
+      for (size_t t = 0; t < n; ++t) {
+        const double d1 = (p1[t] - m1[t]) / (2 * v);
+        const double d2 = (p2[t] - m2[t]) / v;
+        const double numeric = (4 * d2 - d1) / 3;
+        worst = std::max(worst, std::fabs(scores[t * k + static_cast<size_t>(i)] - numeric) /
+                                    std::max(1.0, std::fabs(numeric)));
+      }
+      EXPECT_LT(worst, 1e-6) << "coefficient " << i;
+    }
+  }
 }
 
 }  // namespace

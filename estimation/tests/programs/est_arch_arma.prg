@@ -2,8 +2,7 @@
 ' the mean's innovations, and the log likelihood, coefficients and standard
 ' errors match make_arch_arma_reference.py; the fit and the dynamic forecast
 ' continue the AR disturbance (closed forms). The ARCH-M models, alone and
-' with ARMA terms, match the same script; their forecasts with ARMA terms
-' are refused and leave the named series alone.
+' with ARMA terms, match the same script.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_reference
 include _arch_arma_reference
@@ -46,10 +45,27 @@ for !t = 296 to 300
   call within("forecast at " + %t, @elem(fd, %t), !c + !b * @elem(x, %t) + !phi ^ (!t - 295) * !u295, 1e-10)
 next
 
-equation em.arch(1,1,archm=sd,c=1e-10) y c x ar(1)
-series fm = 7
-smpl 296 300
-call fails("em.forecast fm", "forecasts of ARMA terms with ARCH-M")
-call fails("em.fit fm", "forecasts of ARMA terms with ARCH-M")
-smpl @all
-call within("fm untouched", @elem(fm, "298"), 7, 0)
+' The residuals of ARMA means are the innovations, the ARCH-M term passed
+' through the ARMA filters (the recursion from observation 100 on has
+' forgotten its start), and the standardised ones divide them by the
+' conditional standard deviation.
+equation em.arch(1,1,archm=var,c=1e-10) y c x ar(1) ma(1)
+em.makegarch hm
+em.makeresids rm
+em.makeresids(s) zm
+ea.makegarch ha
+ea.makeresids ra
+ea.makeresids(s) za
+!e = 0
+!up = @elem(y, "99") - em.@coefs(2) - em.@coefs(3) * @elem(x, "99") - em.@coefs(1) * @elem(hm, "99")
+for !t = 100 to 300
+  %t = @str(!t)
+  !u = @elem(y, %t) - em.@coefs(2) - em.@coefs(3) * @elem(x, %t) - em.@coefs(1) * @elem(hm, %t)
+  !e = !u - em.@coefs(4) * !up - em.@coefs(5) * !e
+  !up = !u
+next
+call within("ARCH-M ARMA innovation at 300", @elem(rm, "300"), !e, 1e-8)
+for %t 150 300
+  call within("standardised ARCH-M ARMA at " + %t, @elem(zm, %t), @elem(rm, %t) / @sqrt(@elem(hm, %t)), 1e-12)
+  call within("standardised AR at " + %t, @elem(za, %t), @elem(ra, %t) / @sqrt(@elem(ha, %t)), 1e-12)
+next

@@ -110,14 +110,27 @@ if r = 0 or tw(r + 2, 1) <> "C" or tw(r + 3, 1) <> "X" then
 endif
 
 ' An ARCH equation's gradients vanish at tight estimates, and the table's
-' sums are those of its gradient series.
+' sums are those of its gradient series. Plain GARCH takes its variance
+' scores analytically and its mean's numerically, unless DERIV= asks for
+' numeric ones.
 equation eqa.arch(1,1,c=1e-10) y c x
 freeze(ta) eqa.grads
 eqa.makegrads ag1 ag2 ag3 ag4 ag5
-call findrow(ta, "Computed using accurate numeric derivatives", r)
+call findrow(ta, "Computed using analytic and (where necessary) accurate", r)
+if r = 0 then
+  seterr "the GARCH table should name its analytic variance scores"
+endif
+equation eqan.arch(1,1,deriv=an,c=1e-10) y c x
+freeze(tan) eqan.grads
+call findrow(tan, "Computed using accurate numeric derivatives", r)
 if r = 0 then
   seterr "the ARCH table should name its numeric scores"
 endif
+' Both kinds of scores reach the same estimates and standard errors.
+for !j = 1 to 5
+  call within("analytic coef " + @str(!j), eqa.@coefs(!j), eqan.@coefs(!j), 1e-6)
+  call within("analytic s.e. " + @str(!j), eqa.@stderrs(!j), eqan.@stderrs(!j), 1e-5)
+next
 call findrow(ta, "Coefficient", r)
 if r = 0 then
   seterr "the ARCH gradients table has no Coefficient header"
