@@ -119,7 +119,7 @@ TEST_F(GraphPane, DrawsOnItsThreadAndShowsThePicture) {
   open(testing::datedLineGraph());
   drawn();
   const QImage image = shown(*pane);
-  // The background of the graph and both series (blue GDP, red CONS).
+  // The background of the graph and both series (GDP red, CONS blue).
   EXPECT_EQ(image.pixel(2, 2) & 0xFFFFFF, 0xE0E0E0u);
   EXPECT_TRUE(hasColour(image, 0x0000CC));
   EXPECT_TRUE(hasColour(image, 0xCC0000));
