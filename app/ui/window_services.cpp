@@ -47,6 +47,8 @@
 #include "workfile/ui/object_paste_copy.h"
 #include "workfile/ui/structure_dialogs.h"
 #include "workfile/ui/workfile_window.h"
+// Graph windows.
+#include "graph/ui/graph_window.h"
 
 namespace tamrix {
 
@@ -99,6 +101,8 @@ void installWindowServices() {
   installCopyObjectPaste();
   installObjectFilterWindow();
   gui::installWorkfileWindows();
+  // Graph windows.
+  installGraphWindows();
 }
 
 }  // namespace tamrix

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "data/series/fstring_array.h"
 #include "graph/layers/graph_layer.h"
@@ -309,6 +310,29 @@ vstring& GraphLayer::pointTipText(int32_t obs, int32_t first, int32_t second) {
   text += ")";
   out = text.c_str();
   return out;
+}
+
+double Graph::tipRadius(int32_t frameWidth, int32_t frameHeight) {
+  return std::max(20.0, 0.08 * std::min(frameWidth, frameHeight));
+}
+
+vstring Graph::hoverText(int32_t at[2]) {
+  vstring tip;
+  if (layerCount() == 0) return tip;
+  double radius = tipRadius(frameRect.right - frameRect.left, frameRect.bottom - frameRect.top);
+  int32_t found[2] = {at[0], at[1]};
+  int32_t observation = -1;
+  int32_t ties = 0;
+  int32_t answer = -1;
+  // The layers share the best distance, so the last one's answer decides.
+  for (int32_t i = 0; i < layerCount(); ++i) {
+    if (GraphLayer* l = layer(i)) answer = l->pointQuery(at[0], at[1], tip, found, observation, radius, ties);
+  }
+  if (answer == -1) return vstring();
+  if (answer < 0) return vstring((std::to_string(-answer) + " obs").c_str());
+  at[0] = found[0];
+  at[1] = found[1];
+  return tip;
 }
 
 }  // namespace tamrix

@@ -489,6 +489,13 @@ class Graph : public viewObject, public GraphObject {
   // user break in and answers true when the drawing must stop (a break, or
   // an abort asked of the top graph's drawing record).
   bool pumpDuringDraw();
+  // The hover tip at a pane point: the tip of the data point nearest it
+  // within the tip radius (the point moves to it), "n obs" when n points
+  // coincide there, or empty.
+  vstring hoverText(int32_t point[2]);
+  // The radius a tip searches: 8% of the frame's smaller extent, at least
+  // 20 pixels.
+  static double tipRadius(int32_t frameWidth, int32_t frameHeight);
   // Observations a layer walk draws between two pumps.
   static constexpr int32_t kObservationsPerPump = 400;
   // Takes a drawing record shared with a drawing thread (held once here).

@@ -4,6 +4,7 @@
 // way. Code that must not measure a graph while it is drawn waits on it.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -47,6 +48,23 @@ class GraphDrawRecord {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return !busy_; });
   }
+  // Waits at most `limit`; true when no drawing is under way at the end.
+  bool waitUntilIdleFor(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return !busy_; });
+  }
+
+  // What the drawing does at each pump of a screen drawing while no stop is
+  // asked (the window's progress copies). Set before any drawing starts and
+  // cleared only while none runs, so the drawing thread reads it unlocked.
+  using PumpHook = void (*)(void* owner);
+  void setPumpHook(PumpHook hook, void* owner) {
+    pumpHook_ = hook;
+    pumpOwner_ = owner;
+  }
+  void runPumpHook() const {
+    if (pumpHook_ != nullptr) pumpHook_(pumpOwner_);
+  }
 
  private:
   ~GraphDrawRecord() = default;
@@ -56,6 +74,8 @@ class GraphDrawRecord {
   mutable std::condition_variable idle_;
   bool busy_ = false;
   std::atomic<bool> abort_{false};
+  PumpHook pumpHook_ = nullptr;
+  void* pumpOwner_ = nullptr;
 };
 
 }  // namespace tamrix

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/device/draw_context.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -298,7 +299,13 @@ bool Graph::pumpDuringDraw() {
   if (pumpMessagesAndCheckBreak() != 0) return true;
   const Graph* top = topGraph();
   if (top == nullptr) top = this;
-  return top->drawRecord_ != nullptr && top->drawRecord_->abortRequested();
+  GraphDrawRecord* record = top->drawRecord_;
+  if (record == nullptr) return false;
+  if (record->abortRequested()) return true;
+  // Only a screen drawing copies its progress; printing and export do not.
+  const DrawContext* dc = drawContext();
+  if (dc != nullptr && dc->kind() == DrawContextKind::Screen) record->runPumpHook();
+  return false;
 }
 
 double Graph::widthInches() const {

@@ -165,6 +165,22 @@ void GraphObject::absolutePosition(int32_t& outX, int32_t& outY) const {
   }
 }
 
+GraphObject* GraphObject::hitTest(int32_t px, int32_t py, bool nonGraphOnly) {
+  for (const bool pass : {true, false}) {
+    for (int32_t i = childCount() - 1; i >= 0; --i) {
+      GraphObject* child = childAt(i);
+      if (child == nullptr) continue;
+      if (GraphObject* hit = child->hitTest(px, py, pass)) return hit;
+    }
+  }
+  if (nonGraphOnly && asGraph() != nullptr) return nullptr;
+  int32_t ax = 0;
+  int32_t ay = 0;
+  absolutePosition(ax, ay);
+  const bool inside = px >= ax && px <= ax + width && py >= ay && py <= ay + height;
+  return inside ? this : nullptr;
+}
+
 void GraphObject::topGraphFrameSize(double& horizontal, double& vertical) const {
   const Graph* top = topGraph();
   horizontal = top != nullptr ? top->unitsX : 0;

@@ -126,6 +126,10 @@ class GraphObject {
   // The top of the tree when it is a graph.
   Graph* topGraph() const;
   void absolutePosition(int32_t& x, int32_t& y) const;
+  // The object under a point in graph units, or null. Children drawn last
+  // are asked first, and objects other than graphs before any graph, so a
+  // text over a member graph wins; with `nonGraphOnly` no graph is hit.
+  GraphObject* hitTest(int32_t x, int32_t y, bool nonGraphOnly);
   // The device pixels per unit of the top-level graph's current rendering.
   void topGraphFrameSize(double& horizontal, double& vertical) const;
   // Builds the realised font for the current scale (extra pixels added to

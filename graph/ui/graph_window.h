@@ -1,0 +1,120 @@
+#pragma once
+// The window of a graph and the pane that paints it. The pane draws the
+// graph on the graph's drawing thread into an off-screen picture, shows the
+// picture's progress as the thread hands it over, keeps the finished
+// picture for repaints (within the process-wide budget), and lets the user
+// select, move and delete the graph's objects with mouse and keys.
+
+#include <QBasicTimer>
+#include <memory>
+#include <string>
+
+#include "graph/device/graph_drawer.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/sub_window.h"
+
+namespace tamrix::draw {
+class ImageSurface;
+}
+
+namespace tamrix {
+
+class Graph;
+class GraphObject;
+class TXBitmap;
+
+class TGraphWindow final : public gui::TNOBWindow {
+ public:
+  TGraphWindow(Graph& graph, workbook* book);
+  Graph& graph() const { return graph_; }
+
+ private:
+  Graph& graph_;
+};
+
+class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener {
+ public:
+  // Timers of the hover tip and its re-check.
+  static constexpr int32_t kTipTimer = 23456;
+  static constexpr int32_t kRecheckTimer = 23457;
+  // Commands of the object window that act on a graph pane.
+  static constexpr int32_t kRemoveSelected = 475;
+  static constexpr int32_t kZoom = 474;
+
+  TGraphSubWindow(gui::TBaseWindow* owner, Graph& graph);
+  ~TGraphSubWindow() override;
+
+  gui::PaneKind paneKind() const override { return gui::PaneKind::Graph; }
+  void paneCommand(int32_t code) override;
+  Graph* graph() const { return graph_; }
+
+  GraphObject* selection() const { return selection_; }
+  void setSelection(GraphObject* object);
+  // Whether a finished picture is kept for repaints.
+  bool hasKeptPicture() const { return offscreen_ != nullptr; }
+  bool isDrawing() const;
+  GraphDrawer* drawer() const { return drawer_.get(); }
+  // Stops the drawing under way and has the next paint skipped.
+  void stopDrawingAndSkipPaint();
+  // The live-graph test: the window's object is on a page and the graph
+  // follows the workfile sample.
+  bool isLiveGraph() const;
+  // The text of the last hover tip shown ("" while none is shown).
+  const std::string& tipText() const { return tipText_; }
+
+ protected:
+  void paint(draw::Canvas& canvas, const gui::Rect& update) override;
+  void onResized(int32_t width, int32_t height) override;
+  void onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers keys) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+  // Heard on the drawing thread; both post to the interface thread.
+  void drawingProgress(std::unique_ptr<draw::ImageSurface> picture) override;
+  void drawingFinished(std::shared_ptr<TXBitmap> picture, bool aborted) override;
+
+ private:
+  void stopDrawing();
+  void relayout();
+  void removeSelected();
+  void toggleZoom();
+  void moveSelection(int32_t dx, int32_t dy);
+  gui::Rect screenRectOf(const GraphObject& object, bool margin) const;
+  void drawHighlight(draw::Canvas& canvas) const;
+  void drawTip(draw::Canvas& canvas) const;
+  void hover(gui::Point at);
+  void showTip();
+  void removeTip();
+
+  Graph* graph_;
+  // Checked by calls posted from the drawing thread, which may arrive after
+  // the pane is gone.
+  std::shared_ptr<TGraphSubWindow*> alive_;
+  std::unique_ptr<GraphDrawer> drawer_;
+  std::shared_ptr<TXBitmap> offscreen_;
+  std::shared_ptr<TXBitmap> shownOnce_;
+  std::shared_ptr<draw::ImageSurface> progress_;
+  GraphObject* selection_ = nullptr;
+  GraphObject* previousSelection_ = nullptr;
+  bool showHighlight_ = false;
+  bool layoutStale_ = true;
+  bool skipNextPaint_ = false;
+  bool zoomed_ = false;
+  bool buttonDown_ = false;
+  bool moving_ = false;
+  bool firstMove_ = true;
+  gui::Point press_{};
+  gui::Point last_{-1, -1};
+  gui::Point tipAt_{-1, -1};
+  gui::Point tipPoint_{-1, -1};
+  gui::Point dragOffset_{};
+  std::string tipText_;
+  QBasicTimer tipTimer_;
+  QBasicTimer recheckTimer_;
+};
+
+// Graphs open in TGraphWindow and show in TGraphSubWindow.
+void installGraphWindows();
+
+}  // namespace tamrix
