@@ -164,8 +164,16 @@ TEST_F(DistributionLayers, EmpiricalLegendsRoundTheLevelAndFixTheProbabilityAxis
     EXPECT_EQ(legendOf(layer, 1), c.legend);
     EXPECT_EQ(line_ - before, c.lineAdvance);
   }
-  const GrAxisRecord* left = graph_.axisRecord(0);
-  ASSERT_NE(left, nullptr);
+  // CDF and survivor fix the probability axis; the quantile kind the
+  // horizontal one.
+  for (int32_t axis : {0, 2}) {
+    SCOPED_TRACE(axis);
+    const GrAxisRecord* r = graph_.axisRecord(axis);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rangeMode, 2);
+    EXPECT_DOUBLE_EQ(r->userMin, -0.025);
+    EXPECT_DOUBLE_EQ(r->userMax, 1.025);
+  }
   EXPECT_FALSE(threadErrorPending());
 }
 
