@@ -11,6 +11,7 @@
 #include "analysis/tabulate/oneway_tabulation.h"
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
+#include "graph/distanalysis/coef_ellipse.h"
 #include "graph/distanalysis/dist_matrix.h"
 #include "graph/distanalysis/edf_test_view.h"
 #include "graph/distanalysis/fit_matrices.h"
@@ -176,6 +177,8 @@ void installEngineServices() {
   registerArchViewEntry();
   registerGraphCommands();
   registerResultGraphBuilders();
+  // Equations draw the joint confidence ellipses of their coefficients.
+  registerCoefficientEllipseView();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

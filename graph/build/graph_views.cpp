@@ -52,12 +52,11 @@ vstring titleOf(const vmatrix& list, uint32_t type) {
 int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 
 // The kinds whose builders come with other parts of the graph code:
-// categorical and contracted graphs, axis borders, fit layers and link
-// graphs at their native frequency. The refusal names no word: the
-// command's word goes in front.
+// categorical and contracted graphs, axis borders and link graphs at
+// their native frequency. The refusal names no word: the command's word
+// goes in front.
 bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
-  const bool unbuilt = (subKind & 0xC0000) != 0 || (subKind & 0x300000) != 0 || (subKind & 0x30000) == 0x10000 ||
-                       ((type >> 20) & 0xFF) == 0x20;
+  const bool unbuilt = (subKind & 0xC0000) != 0 || (subKind & 0x300000) != 0 || ((type >> 20) & 0xFF) == 0x20;
   if (unbuilt) refuseNotYetImplemented(std::string_view());
   return unbuilt;
 }
@@ -79,6 +78,17 @@ void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
     return;
   }
   (void)g.buildLayers(type, subKind, &list, smpl, ((type >> 20) & 0xFF) == 0x05 ? options : nullptr, nullptr, -1);
+  // Fitted elements are drawn over the points of a scatter.
+  if (kind == 0x10000 && !threadErrorPending()) {
+    if (auto* fits = dynamic_cast<StatGraphLayerList*>(options)) {
+      int32_t lineCounter = 1;
+      int32_t fillCounter = 0;
+      auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
+      (void)fits->addToGraph(g, lineCounter, fillCounter, source, smpl, -1, -1, g.parentGraph() != nullptr ? 2 : 3,
+                             1, nullptr, 0);
+      clearThreadErrorUnlessBreak();
+    }
+  }
 }
 
 // Legend flags of a built graph: both bits for the statistical and seasonal

@@ -752,13 +752,10 @@ Graph* leveragePlot(const LeveragePlotRequest& request, size_t i, GraphObject* p
   if (i < request.verticalNames.size()) values.setColumnName(1, vstring(request.verticalNames[i].c_str()));
   auto* plot = new MatrixGraph(&values, grtype::kScatter, 0, parent, nullptr);
   if (request.fitLines && !threadErrorPending()) {
-    // The fitted line comes from the regression line layer; until its
-    // computation is built the scatter shows without it.
     GlobalRegOptions line;
     int32_t lineCounter = 0;
     int32_t fillCounter = 0;
     (void)line.addToGraph(*plot, lineCounter, fillCounter, &values, nullptr, 0, -1, 0, nullptr);
-    if (currentThreadErrorCode() == kLayerNotAvailable) threadErrorClear();
   }
   if (i < request.titles.size() && !request.titles[i].empty())
     (void)plot->addTextLabel(vstring(request.titles[i].c_str()), false, true);

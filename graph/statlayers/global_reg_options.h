@@ -33,6 +33,9 @@ class GlobalRegOptions : public ScatplotLayerOptions {
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 0; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return GlobalRegFields::kRecordBytes; }

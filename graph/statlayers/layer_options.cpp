@@ -22,12 +22,6 @@ bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a ==
 
 // ---- the base ----
 
-GraphLayer* StatGraphLayerOptions::addToGraph(Graph&, int32_t&, int32_t&, object*, vsample*, int32_t, int32_t,
-                                              uint32_t, const LayerStyle*) {
-  if (!threadErrorPending()) threadErrorSet(kLayerNotAvailable);
-  return nullptr;
-}
-
 GraphLayer* StatGraphLayerOptions::computeLayer(Graph&, int32_t&, int32_t&, const ColumnList&,
                                                 const IntVector&, const std::string&, const std::string&,
                                                 const std::string&, uint32_t, const LayerStyle*) {

@@ -29,8 +29,8 @@ class GraphLayer;
 class vsample;
 struct LayerStyle;
 
-// Error of an unknown type or kind code, and of the layer computation slots
-// until the layer computations are built.
+// Error of an unknown type or kind code, and of a record kind without a
+// layer computation of its own.
 inline constexpr int32_t kLayerInternalError = 500;
 inline constexpr int32_t kLayerNotAvailable = 400;
 
@@ -94,6 +94,10 @@ class StatGraphLayerOptions : public object {
 class ScatplotLayerOptions : public StatGraphLayerOptions {
  public:
   using StatGraphLayerOptions::StatGraphLayerOptions;
+  // The scatter kinds walk the column pairs of a group or matrix.
+  GraphLayer* addToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, object* source,
+                         vsample* sample, int32_t a, int32_t axisArgument, uint32_t flags,
+                         const LayerStyle* callerStyle) override;
 };
 
 class DistGraphLayerOptions : public StatGraphLayerOptions {
@@ -119,6 +123,9 @@ class KernelRegOptions : public ScatplotLayerOptions {
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
   int32_t lineCurveCount(uint32_t flags) const override;
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 1; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 26; }
@@ -150,6 +157,9 @@ class LocalRegOptions : public ScatplotLayerOptions {
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
   int32_t lineCurveCount(uint32_t flags) const override;
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 2; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 22; }
@@ -186,6 +196,9 @@ class OrthRegOptions : public ScatplotLayerOptions {
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override { return true; }
   int32_t validate(int32_t /*commandMode*/) override { return 1; }
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 3; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 1; }
@@ -210,6 +223,9 @@ class ScatCellipseOptions : public ScatplotLayerOptions {
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
   int32_t elementCount() const override { return static_cast<int32_t>(levels.size()); }
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 4; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 21; }
@@ -246,6 +262,9 @@ class HistogramOptions : public DistGraphLayerOptions {
   int32_t applyViewDefaults() override;
   int32_t lineCurveCount(uint32_t /*flags*/) const override { return 0; }
   int32_t fillCurveCount(uint32_t /*flags*/) const override { return 1; }
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return kind; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 25; }
@@ -287,6 +306,9 @@ class KernelDistOptions : public DistGraphLayerOptions {
   int32_t applyViewDefaults() override;
   int32_t lineCurveCount(uint32_t flags) const override;
   int32_t fillCurveCount(uint32_t flags) const override;
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 4; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 27; }
@@ -321,6 +343,9 @@ class TheoryDistOptions : public DistGraphLayerOptions {
   int32_t validate(int32_t commandMode) override;
   int32_t lineCurveCount(uint32_t /*flags*/) const override { return fill != 0 ? 0 : 1; }
   int32_t fillCurveCount(uint32_t /*flags*/) const override { return fill != 0 ? 1 : 0; }
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 5; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 42; }
@@ -356,6 +381,9 @@ class EmpiricalDistOptions : public DistGraphLayerOptions {
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 6 + kind; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 13; }
@@ -401,6 +429,13 @@ class QuantileEmpiricalOptions : public QQGraphLayerOptions {
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t /*commandMode*/) override { return 1; }
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
+  // The column pairs of a group or matrix.
+  GraphLayer* addToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, object* source,
+                         vsample* sample, int32_t a, int32_t axisArgument, uint32_t flags,
+                         const LayerStyle* callerStyle) override;
   int32_t layerKind() const override { return 2; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 3; }
@@ -428,6 +463,9 @@ class QuantileTheoryOptions : public QQGraphLayerOptions {
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 0; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 3; }
@@ -456,6 +494,9 @@ class QuantileSymmetryOptions : public QQGraphLayerOptions {
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t /*commandMode*/) override { return 1; }
+  GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, const ColumnList& columns,
+                           const IntVector& observations, const std::string& name, const std::string& label,
+                           const std::string& secondLabel, uint32_t flags, const LayerStyle* style) override;
   int32_t layerKind() const override { return 1; }
   int16_t recordType() const override { return kRecordType; }
   int32_t recordBytes() const override { return 2; }

@@ -274,7 +274,9 @@ TEST_F(LayerLists, GraphEntryPointsAskForTheLegendByMembership) {
   symmetric.elements()[0] = 1;
   symmetric.elements()[1] = 5;
   symmetric.elements()[2] = 2;
-  EXPECT_EQ(top.buildDistributionLayers(&symmetric, nullptr, &list, 0), nullptr);
+  GraphLayer* last = top.buildDistributionLayers(&symmetric, nullptr, &list, 0);
+  ASSERT_NE(last, nullptr) << "the histogram's layer is the last one made";
+  EXPECT_EQ(top.layerCount(), 2) << "one histogram per column of the full matrix";
   EXPECT_EQ(currentThreadErrorCode(), 0) << "the errors the layers leave are cleared";
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].flags, 0x9u | 0x4000);

@@ -260,18 +260,15 @@ TEST_F(LayerOptionRecords, SymmetryTransferLeavesTheQuantileMethod) {
   EXPECT_EQ(empirical.quantileMethod, 3);
 }
 
-TEST_F(LayerOptionRecords, LayerComputationIsNotAvailableYet) {
+TEST_F(LayerOptionRecords, ScatterKindsWithoutASourceAddNothing) {
   KernelRegOptions fit;
   int32_t line = 0;
   int32_t fill = 0;
   Graph graph(0x10, 0, nullptr, nullptr);
   EXPECT_EQ(fit.addToGraph(graph, line, fill, nullptr, nullptr, 0, -1, 0, nullptr), nullptr);
-  EXPECT_THAT(0, HasPendingError(kLayerNotAvailable));
-  threadErrorClear();
-  const ColumnList columns;
-  const IntVector observations;
-  EXPECT_EQ(fit.computeLayer(graph, line, fill, columns, observations, "X", "X", "", 0, nullptr), nullptr);
-  EXPECT_THAT(0, HasPendingError(kLayerNotAvailable));
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(graph.layerCount(), 0);
+  EXPECT_EQ(line, 0);
 }
 
 // Stored records: each class written and read back through the object

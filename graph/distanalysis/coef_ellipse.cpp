@@ -1,0 +1,262 @@
+#include "graph/distanalysis/coef_ellipse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "data/matrix/matrix.h"
+#include "data/views/view_entries.h"
+#include "estimation/eqtests/coefficient_restrictions.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/model/graph_builders.h"
+#include "graph/statlayers/option_text.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/normal.h"
+#include "stats/distributions/sampling_distributions.h"
+
+namespace tamrix {
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool refuseOption(const vstring& option) {
+  threadErrorSetWithTexts(kEllipseOptionError, option, vstring("CELLIPSE"));
+  return false;
+}
+
+bool readOption(CoefEllipseSpec& spec, const vstring& option) {
+  const std::string text(option.view());
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) return refuseOption(option);
+  const std::string name = upper(text.substr(0, eq));
+  std::string value = text.substr(eq + 1);
+  if (name == "IND" || name == "I") {
+    const std::string v = upper(value);
+    if (v == "NONE") {
+      spec.intervalMode = 0;
+    } else if (v == "LINE") {
+      spec.intervalMode = 1;
+    } else if (v == "SHADE") {
+      spec.intervalMode = 2;
+    } else {
+      return refuseOption(option);
+    }
+    return true;
+  }
+  if (name == "SIZE" || name == "LEVEL") {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    spec.parseLevels(value);
+    return true;
+  }
+  if (name == "DIST") {
+    const std::string v = upper(value);
+    if (v == "F") {
+      spec.fFlag = 1;
+    } else if (v == "C") {
+      spec.fFlag = 0;
+    } else {
+      return refuseOption(option);
+    }
+    return true;
+  }
+  return refuseOption(option);
+}
+
+// The grey the shades take: 32 levels away from the plot's fill.
+uint32_t shadeColour(uint32_t fill) {
+  const int32_t g = (static_cast<int32_t>(fill & 0xFF) + static_cast<int32_t>((fill >> 8) & 0xFF) +
+                     static_cast<int32_t>((fill >> 16) & 0xFF)) /
+                    3;
+  const int32_t shade = g >= 96 ? g - 32 : g + 32;
+  return static_cast<uint32_t>(shade) * 65793u;
+}
+
+// One panel: the point (x, y), an ellipse per level and the intervals.
+std::unique_ptr<Graph> makePanel(const CoefficientFunctions& f, int32_t i, int32_t j, const CoefEllipseSpec& spec,
+                                 GraphObject* parent) {
+  const int32_t m = f.count();
+  const double x = f.values[static_cast<size_t>(i)];
+  const double y = f.values[static_cast<size_t>(j)];
+  const double sxx = f.covariance[static_cast<size_t>(i) * m + i];
+  const double syy = f.covariance[static_cast<size_t>(j) * m + j];
+  const double sxy = f.covariance[static_cast<size_t>(i) * m + j];
+  Matrix point(2, 1, true);
+  *point.elementAt(0, 0) = x;
+  *point.elementAt(0, 1) = y;
+  auto panel = std::make_unique<MatrixGraph>(&point, grtype::kScatter, 0, parent, nullptr);
+  if (threadErrorPending()) return nullptr;
+  GrAttributes& defaults = graphDefaultAttributes();
+  if (GraphLayer* dot = panel->layer(0)) {
+    dot->setElementText(0, vstring(f.texts[static_cast<size_t>(i)].c_str()));
+    dot->setElementText(1, vstring(f.texts[static_cast<size_t>(j)].c_str()));
+    if (GrLineStyle* s = dot->elementLineStyle(1)) {
+      s->lineColour = defaults.lineColor(1);
+      s->linePattern = GrLineStyle::kHidden;
+      s->symbol = 1;
+    }
+  }
+  const double df = spec.fFlag != 0 ? spec.degreesOfFreedom : -1;
+  for (double level : spec.levels) {
+    auto ellipse = std::make_unique<XYEllipseLayer>(panel.get(), x, y, sxx, sxy, syy, level, df, true);
+    GraphLayer* made = panel->insertLayer(std::move(ellipse), grtype::kXY, 0, 32000);
+    if (made != nullptr) {
+      if (GrLineStyle* s = made->elementLineStyle(0)) s->lineColour = defaults.lineColor(0);
+    }
+  }
+  if (spec.intervalMode != 0) {
+    const double wx = spec.criticalValue * std::sqrt(sxx);
+    const double wy = spec.criticalValue * std::sqrt(syy);
+    if (spec.intervalMode == 1) {
+      for (double v : {x - wx, x + wx}) (void)panel->addDrawObject(0, v, -1, 1, 0.5);
+      for (double v : {y - wy, y + wy}) (void)panel->addDrawObject(2, v, -1, 1, 0.5);
+    } else {
+      const GrAttributes* a = panel->attributes();
+      const uint32_t shade = shadeColour(a != nullptr ? a->plotFillColour : 0xFFFFFF);
+      (void)panel->addShadeObject(0, x - wx, x + wx, shade);
+      (void)panel->addShadeObject(2, y - wy, y + wy, shade);
+    }
+  }
+  return panel;
+}
+
+}  // namespace
+
+void CoefEllipseSpec::setDefaults() {
+  intervalMode = 1;
+  levels = {0.95};
+  panelLayout = 2;
+}
+
+void CoefEllipseSpec::parseLevels(const std::string& text) {
+  std::vector<double> read;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t start = text.find_first_not_of(" \t", at);
+    if (start == std::string::npos) break;
+    const size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    const std::string token = text.substr(start, end - start);
+    read.push_back(token == "NA" ? NA : std::strtod(token.c_str(), nullptr));
+    at = end;
+  }
+  if (!read.empty()) levels = read;
+}
+
+std::string CoefEllipseSpec::levelsText() const {
+  std::string out;
+  for (double level : levels) out += spectext::formatted(level, "g.12") + " ";
+  return out;
+}
+
+int32_t CoefEllipseSpec::parseOptions(std::span<const vstring> options) {
+  setDefaults();
+  for (size_t i = 0; i < options.size() && i < 20; ++i) {
+    if (options[i].isEmpty()) break;
+    if (!readOption(*this, options[i])) return 2;
+  }
+  return validateLevels();
+}
+
+int32_t CoefEllipseSpec::validateLevels() {
+  if (!(degreesOfFreedom > 0)) fFlag = 0;
+  std::sort(levels.begin(), levels.end(), [](double a, double b) {
+    // NA sorts last: it is refused below either way.
+    if (isNA(a)) return false;
+    if (isNA(b)) return true;
+    return a > b;
+  });
+  for (double level : levels) {
+    if (isNA(level) || !(level > 0 && level < 1)) {
+      threadErrorSet(kEllipseLevelError);
+      return 2;
+    }
+  }
+  if (levels.empty()) {
+    threadErrorSet(kEllipseLevelError);
+    return 2;
+  }
+  const double p = (levels.front() + 1) / 2;
+  criticalValue = fFlag != 0 ? studentTQuantile(p, degreesOfFreedom) : normalQuantile(p);
+  return 1;
+}
+
+Graph* makeCoefficientEllipseGraph(const std::string& expressions, std::span<const double> covariance,
+                                   const std::vector<std::string>& names, const CoefEllipseSpec& spec) {
+  if (threadErrorPending()) return nullptr;
+  CoefficientFunctions f;
+  if (coefficientFunctionCovariance(expressions, covariance, names, f) != 0) return nullptr;
+  if (f.count() < 2) {
+    threadErrorSet(kEllipseExpressionsError);
+    return nullptr;
+  }
+  const int32_t m = std::min(f.count(), kMaxEllipseExpressions);
+  if (f.count() == 2) {
+    std::unique_ptr<Graph> single = makePanel(f, 1, 0, spec, nullptr);
+    return threadErrorPending() ? nullptr : single.release();
+  }
+  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  for (int32_t i = 1; i < m; ++i) {
+    for (int32_t j = 0; j < i; ++j) {
+      std::unique_ptr<Graph> panel = makePanel(f, i, j, spec, top.get());
+      if (panel == nullptr) return nullptr;
+      top->addChild(panel.release());
+    }
+  }
+  return threadErrorPending() ? nullptr : top.release();
+}
+
+namespace {
+
+// The estimators whose statistics are asymptotic use chi-square ellipses.
+bool isAsymptoticMethod(int32_t method) {
+  return method == 5 || (method >= 12 && method <= 15) || method == 18;
+}
+
+viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
+  auto* equation = dynamic_cast<Equation*>(call.object);
+  if (equation == nullptr || !equation->estimated() || equation->estimates() == nullptr) return nullptr;
+  std::string expressions = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
+  const std::vector<std::string> names = equation->coefficientNames();
+  if (expressions.find_first_not_of(' ') == std::string::npos) {
+    expressions.clear();
+    for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + upper(names[i]);
+  }
+  CoefEllipseSpec spec;
+  spec.degreesOfFreedom = static_cast<double>(equation->observationCount() - equation->coefficientCount());
+  if (!(spec.degreesOfFreedom >= 1)) {
+    threadErrorSet(kEllipseDegreesError);
+    return nullptr;
+  }
+  spec.fFlag = isAsymptoticMethod(equation->mainMethod()) ? 0 : 1;
+  if (spec.parseOptions(call.options) != 1) return nullptr;
+  const EqEstimates& estimates = *equation->estimates();
+  const int32_t k = estimates.coefficientCount();
+  std::vector<double> covariance(static_cast<size_t>(k) * k);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = estimates.covariance(i, j);
+  // The expressions read the estimates through the coefficient vectors;
+  // the page's values come back afterwards.
+  SavedCoefficients saved;
+  equation->updateCoefficients(1, &saved);
+  Graph* graph = makeCoefficientEllipseGraph(expressions, covariance, names, spec);
+  Equation::restoreCoefValues(saved);
+  return graph;
+}
+
+}  // namespace
+
+void registerCoefficientEllipseView() {
+  (void)installViewEntry(ViewEntry::kEquationEllipse, &coefficientEllipseEntry);
+}
+
+}  // namespace tamrix
