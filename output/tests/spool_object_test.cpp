@@ -161,7 +161,7 @@ class SpoolRecords : public testing::ThreadErrorFixture {
 TEST_F(SpoolRecords, AnEmptySpoolIsNinetySixBytesAndKeepsItsSettings) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
   s->setOptions(spooloption::kTitles | spooloption::kComments);
-  s->setMargins(7, 11);
+  s->setMargins(11, 7);
   s->setVerticalSpacing(50);
   ObjRef ref;
   s->write(file_, ref);
@@ -190,7 +190,8 @@ TEST_F(SpoolRecords, AChildSpoolComesBackWithItsMembersLabelsAndSharedEntry) {
   child->setMemberComment(1, "c1\\nc2");
   ASSERT_TRUE(s->appendObject(textNamed("PLAIN", "z"), -1, -1, false, true, nullptr));
   ASSERT_TRUE(s->appendObject(child, -1, -1, false, true, nullptr));
-  s->setMemberIndents(0, 3, 4);
+  s->setMemberHorizontalIndent(0, 3);
+  s->setMemberVerticalIndent(0, 4);
   ObjRef ref;
   s->write(file_, ref);
   ASSERT_FALSE(threadErrorPending());
