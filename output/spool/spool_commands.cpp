@@ -25,6 +25,7 @@ constexpr int32_t kDisplay = 0;
 constexpr int32_t kInsert = 201;
 constexpr int32_t kRemove = 202;
 constexpr int32_t kExtract = 203;
+constexpr int32_t kPrint = 204;
 constexpr int32_t kName = 205;
 constexpr int32_t kDisplayName = 206;
 constexpr int32_t kComment = 207;
@@ -122,11 +123,15 @@ viewObject* SpoolViewObject::runProc(int32_t code, std::span<const vstring> opti
     (void)saveToDisk(false, options, std::string(name.view()));
     return nullptr;
   }
+  if (code == word::kPrint) {
+    printMembers(tokens(std::string(arguments.view())));
+    return nullptr;
+  }
   if (code == word::kWidth || code == word::kTableMode || code == word::kGraphMode) {
     runWidthCommand(code, options, std::string(arguments.view()));
     return nullptr;
   }
-  if (code >= word::kInsert && code <= word::kFlatten && code != 204) {
+  if (code >= word::kInsert && code <= word::kFlatten) {
     runMemberCommand(code, options, std::string(arguments.view()));
     return nullptr;
   }

@@ -285,6 +285,13 @@ class SpoolViewObject : public obHolder {
   void writeThroughFilter(OutputFilter& filter, Spool& out, bool titles, bool comments);
   void writeRtf(OutputFilter& filter, Spool& out, bool titles, bool comments);
 
+  // Printing (spool_print.cpp): the spool on the printer as one job, or to
+  // the destination of the print settings; its text output for printers
+  // without a print routine; the PRINT command, each member a job of its own.
+  void print() override;
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
+  void printMembers(const std::vector<std::string>& references);
+
   // Commands and @-members.
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
@@ -349,7 +356,21 @@ struct SpoolSaveOptions {
 using SpoolSaveDialog = bool (*)(SpoolViewObject& spool, SpoolSaveOptions& options);
 SpoolSaveDialog installSpoolSaveDialog(SpoolSaveDialog dialog);
 
-// Registers the reader of record 107 and the spool destination of printing.
+// How spools print: 0 "Continuous", 1 "Print to fit", 2 "Individual";
+// whether child spools take the mode (else they print continuously); and
+// whether titles and comment lines lead the members.
+struct SpoolPrintSettings {
+  int32_t mode = 0;
+  bool applyToChildSpools = false;
+  bool titles = false;
+  bool comments = false;
+};
+SpoolPrintSettings& spoolPrintSettings();
+// Registers the spool's print routine with the printer of print jobs.
+void registerSpoolPrinting();
+
+// Registers the reader of record 107, the spool destination of printing and
+// the spool's print routine.
 void registerSpoolObject();
 
 }  // namespace tamrix
