@@ -12,6 +12,8 @@
 
 #include "objects/label_record.h"
 #include "output/spool/spool_object.h"
+#include "output/table/dense_table.h"
+#include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/work_io_file.h"
@@ -49,6 +51,24 @@ TEST_F(SpoolObject, UntitledMembersAreNumberedAndAFreedNumberIsGivenAgain) {
   EXPECT_EQ(std::string(s->member(3)->name()), "UNTITLED02");
   EXPECT_FALSE(s->appendObject(textNamed(nullptr, "f"), 9, -1, false, true, nullptr)) << "past the end";
   EXPECT_EQ(s->memberCount(), 4);
+}
+
+TEST_F(SpoolObject, AnAppendedTableIsKeptAsASheetWithItsNameAndCells) {
+  std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
+  auto* table = new DenseTable();
+  table->constructSized(2, 2, 10, false);
+  table->putText(0, 0, vstring("cell"));
+  table->copyNameIntoHeader("TAB");
+  ASSERT_NE(table->layoutKind(), 12);
+  ASSERT_TRUE(s->appendObject(table, -1, -1, false, true, nullptr));
+  auto* kept = dynamic_cast<Table*>(s->member(0));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->isSheet());
+  EXPECT_EQ(kept->layoutKind(), 12);
+  EXPECT_EQ(std::string(kept->name()), "TAB");
+  const vstring* text = kept->textCellText(0, 0, false);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text->view()), "cell");
 }
 
 TEST_F(SpoolObject, CommentsSplitAtEscapedLineEndsAndDropEmptyLines) {

@@ -18,3 +18,12 @@ print s
 call fails("s.print", "The object to print was not specified")
 call fails("s.print 3", "Object #3 could not be found")
 call fails("s.print 2/ty", "could not be found")
+
+' redirected into itself, a spool prints on the printer; other views go in
+output(s) s
+print s
+print tx
+output off
+if s.@count <> 3 then
+  call fail("the redirect left " + @str(s.@count) + " members")
+endif
