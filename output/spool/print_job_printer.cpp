@@ -53,20 +53,20 @@ platform::PrinterTarget configuredPrinter() {
 
 namespace {
 
-draw::FontSpec textFont() {
+draw::FontSpec textFont(double scale) {
   draw::FontSpec font;
   font.face = "Courier New";
-  font.pixelHeight = kTextPoints * platform::PrintJob::kUnitsPerInch / 72;
+  font.pixelHeight = kTextPoints * scale * platform::PrintJob::kUnitsPerInch / 72;
   return font;
 }
 
 }  // namespace
 
-double printTextLineHeight() { return draw::measureFontMetrics(textFont()).height; }
+double printTextLineHeight(double scale) { return draw::measureFontMetrics(textFont(scale)).height; }
 
-int32_t printTextLines(std::string_view text, platform::PrintJob& job, int32_t x, int32_t y) {
-  const draw::FontSpec font = textFont();
-  const double lineHeight = printTextLineHeight();
+int32_t printTextLines(std::string_view text, platform::PrintJob& job, int32_t x, int32_t y, double scale) {
+  const draw::FontSpec font = textFont(scale);
+  const double lineHeight = printTextLineHeight(scale);
   const platform::PageRect page = job.pageMargins();
   double at = std::max(y, page.top);
   auto line = [&](std::string_view one) {

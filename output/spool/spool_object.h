@@ -359,11 +359,16 @@ SpoolSaveDialog installSpoolSaveDialog(SpoolSaveDialog dialog);
 // How spools print: 0 "Continuous", 1 "Print to fit", 2 "Individual";
 // whether child spools take the mode (else they print continuously); and
 // whether titles and comment lines lead the members.
+// The spool size: "Normal - 100%" or "Custom" at the percent typed (read
+// as an integer), which scales everything printed.
 struct SpoolPrintSettings {
   int32_t mode = 0;
   bool applyToChildSpools = false;
   bool titles = false;
   bool comments = false;
+  bool customSize = false;
+  std::string spoolPercent = "100";
+  double spoolScaleFactor() const;
 };
 SpoolPrintSettings& spoolPrintSettings();
 // Registers the spool's print routine with the printer of print jobs.

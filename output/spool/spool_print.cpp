@@ -38,6 +38,7 @@ struct PagePen {
   const SpoolPrintSettings& settings;
   int32_t y = 0;
   bool topOfPage = true;
+  double scale = 1;
 
   platform::PageRect page() const { return job.pageMargins(); }
   void newPage() {
@@ -45,7 +46,7 @@ struct PagePen {
     y = page().top;
     topOfPage = true;
   }
-  int32_t line() const { return static_cast<int32_t>(printTextLineHeight()); }
+  int32_t line() const { return static_cast<int32_t>(printTextLineHeight(scale)); }
 };
 
 int32_t linesIn(const std::string& text) {
@@ -99,11 +100,11 @@ bool printMember(SpoolViewObject& spool, int32_t i, PagePen& pen, bool applyMode
     pen.y = std::max(pen.y, page.top) + kDpi / 20;
     if (pen.y + pen.line() > page.bottom) pen.newPage();
     if (pen.settings.titles) {
-      pen.y = printTextLines(spool.memberLabel(i, true), pen.job, page.left, pen.y) + kDpi / 20;
+      pen.y = printTextLines(spool.memberLabel(i, true), pen.job, page.left, pen.y, pen.scale) + kDpi / 20;
     }
     if (pen.settings.comments) {
       const std::string comment = spool.memberComment(i);
-      if (!comment.empty()) pen.y = printTextLines(comment, pen.job, page.left, pen.y);
+      if (!comment.empty()) pen.y = printTextLines(comment, pen.job, page.left, pen.y, pen.scale);
     }
   }
   const int32_t gap = pen.topOfPage ? 0 : spool.verticalSpacing() / 2;
@@ -118,7 +119,7 @@ bool printMember(SpoolViewObject& spool, int32_t i, PagePen& pen, bool applyMode
     ok = viewPrintRoutine(kGraphType)(*view, vstring(), pen.job);
     pen.newPage();
   } else if (!text.empty()) {
-    pen.y = printTextLines(text, pen.job, x, pen.y);
+    pen.y = printTextLines(text, pen.job, x, pen.y, pen.scale);
   }
   pen.topOfPage = false;
   pen.y += spool.verticalSpacing() * kDpi / 20;
@@ -135,11 +136,22 @@ bool printMembers(SpoolViewObject& spool, PagePen& pen, bool applyMode) {
 bool printSpoolView(viewObject& view, const vstring& /*title*/, platform::PrintJob& job) {
   auto* spool = dynamic_cast<SpoolViewObject*>(&view);
   if (spool == nullptr) return printViewAsText(view, vstring(), job);
-  PagePen pen{job, spoolPrintSettings(), job.pageMargins().top, true};
+  const SpoolPrintSettings& settings = spoolPrintSettings();
+  PagePen pen{job, settings, job.pageMargins().top, true, settings.customSize ? settings.spoolScaleFactor() : 1.0};
   return printMembers(*spool, pen, true);
 }
 
 }  // namespace
+
+double SpoolPrintSettings::spoolScaleFactor() const {
+  // The percent is read as an integer: leading digits, nothing else.
+  int32_t percent = 0;
+  for (const char c : spoolPercent) {
+    if (c < '0' || c > '9' || percent > 100000) break;
+    percent = percent * 10 + (c - '0');
+  }
+  return percent > 0 ? percent / 100.0 : 1.0;
+}
 
 SpoolPrintSettings& spoolPrintSettings() {
   static SpoolPrintSettings settings;

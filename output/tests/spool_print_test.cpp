@@ -68,6 +68,7 @@ TEST_F(SpoolPrint, PrintModesDecideThePages) {
     int32_t mode;
     int32_t lines;  // of each of the three members
     int32_t pages;
+    const char* percent = nullptr;  // a custom spool size
   };
   const Case cases[] = {
       {"continuous, short", 0, 2, 1},
@@ -75,6 +76,8 @@ TEST_F(SpoolPrint, PrintModesDecideThePages) {
       {"individual, short", 2, 2, 3},
       {"continuous, each 60% of a page", 0, perPage * 6 / 10, 2},
       {"print to fit, each 60% of a page", 1, perPage * 6 / 10, 3},
+      {"continuous at 50%: lines half as tall", 0, perPage * 6 / 10, 1, "50"},
+      {"a percent that is no number prints at 100%", 0, perPage * 6 / 10, 2, "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,6 +88,8 @@ TEST_F(SpoolPrint, PrintModesDecideThePages) {
     ASSERT_TRUE(s->appendObject(sub, -1, -1, false, true, nullptr));
     ASSERT_TRUE(s->appendObject(textOfLines("THREE", c.lines), -1, -1, false, true, nullptr));
     spoolPrintSettings().mode = c.mode;
+    spoolPrintSettings().customSize = c.percent != nullptr;
+    spoolPrintSettings().spoolPercent = c.percent != nullptr ? c.percent : "100";
     const std::string pdf = testing::freshTestPath("Spool.pdf").string();
     PrintJobPrinter(platform::PrinterTarget{"", pdf}).printView(*s, vstring("S"));
     ASSERT_FALSE(threadErrorPending());
