@@ -172,7 +172,11 @@ void SpoolViewObject::print() {
 
 bool SpoolViewObject::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& /*range*/) {
   const SpoolPrintSettings& settings = spoolPrintSettings();
-  writeThroughFilter(filter, spool, settings.titles, settings.comments);
+  if (filter.formatCode() == outputformat::kRtf) {
+    writeRtf(filter, spool, settings.titles, settings.comments);
+  } else {
+    writeThroughFilter(filter, spool, settings.titles, settings.comments);
+  }
   return !threadErrorPending();
 }
 

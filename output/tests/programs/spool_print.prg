@@ -27,3 +27,8 @@ output off
 if s.@count <> 3 then
   call fail("the redirect left " + @str(s.@count) + " members")
 endif
+
+' printed to a text file, a spool writes its members one after the other
+output(t) spooltext
+print s
+output off
