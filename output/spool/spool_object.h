@@ -368,6 +368,8 @@ struct SpoolPrintSettings {
   bool comments = false;
   bool customSize = false;
   std::string spoolPercent = "100";
+  // Members print at 0 "Native Dimensions" or 1 "Screen Proportional".
+  int32_t childSize = 0;
   double spoolScaleFactor() const;
 };
 SpoolPrintSettings& spoolPrintSettings();

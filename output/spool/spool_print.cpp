@@ -63,6 +63,16 @@ int32_t linesIn(const std::string& text) {
 
 bool printMembers(SpoolViewObject& spool, PagePen& pen, bool applyMode);
 
+// The scale a member prints at: under "Screen Proportional" its scale on
+// screen without the root's zoom, else its natural size; both times the
+// spool size.
+double memberPrintScale(SpoolViewObject& spool, int32_t i, const PagePen& pen) {
+  if (pen.settings.childSize != 1) return pen.scale;
+  const double zoom = spool.rootSpool()->zoom();
+  const double s = spool.memberScale(i, 0) / (zoom > 0 ? zoom : 1);
+  return s > 0 ? s * pen.scale : pen.scale;
+}
+
 bool printsAsGraph(const nobject& m) { return m.typeCode() == kGraphType && viewPrintRoutine(kGraphType) != nullptr; }
 
 // The printed height of member i in device units: its text lines, a whole
@@ -74,7 +84,8 @@ int32_t printedHeightOf(SpoolViewObject& spool, int32_t i, const PagePen& pen) {
   }
   if (printsAsGraph(*m)) return pen.page().bottom - pen.page().top;
   auto* view = dynamic_cast<viewObject*>(m);
-  return view != nullptr ? linesIn(viewOutputText(*view)) * pen.line() : 0;
+  if (view == nullptr) return 0;
+  return static_cast<int32_t>(linesIn(viewOutputText(*view)) * printTextLineHeight(memberPrintScale(spool, i, pen)));
 }
 
 bool printMember(SpoolViewObject& spool, int32_t i, PagePen& pen, bool applyMode, bool first) {
@@ -119,7 +130,7 @@ bool printMember(SpoolViewObject& spool, int32_t i, PagePen& pen, bool applyMode
     ok = viewPrintRoutine(kGraphType)(*view, vstring(), pen.job);
     pen.newPage();
   } else if (!text.empty()) {
-    pen.y = printTextLines(text, pen.job, x, pen.y, pen.scale);
+    pen.y = printTextLines(text, pen.job, x, pen.y, memberPrintScale(spool, i, pen));
   }
   pen.topOfPage = false;
   pen.y += spool.verticalSpacing() * kDpi / 20;

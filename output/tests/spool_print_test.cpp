@@ -100,6 +100,29 @@ TEST_F(SpoolPrint, PrintModesDecideThePages) {
   }
 }
 
+TEST_F(SpoolPrint, ScreenProportionalMembersPrintAtTheirScaleOnScreen) {
+  const int32_t perPage = static_cast<int32_t>((9.2 * platform::PrintJob::kUnitsPerInch) / printTextLineHeight());
+  struct Case {
+    int32_t childSize;
+    int32_t pages;
+  };
+  // Two members of 60% of a page each, shown at half their size.
+  for (const Case c : {Case{0, 2}, Case{1, 1}}) {
+    SCOPED_TRACE(c.childSize);
+    std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
+    ASSERT_TRUE(s->appendObject(textOfLines("ONE", perPage * 6 / 10), -1, -1, false, true, nullptr));
+    ASSERT_TRUE(s->appendObject(textOfLines("TWO", perPage * 6 / 10), -1, -1, false, true, nullptr));
+    ASSERT_EQ(s->setMemberScale(0, 0.5, 0), 1);
+    ASSERT_EQ(s->setMemberScale(1, 0.5, 0), 1);
+    s->setZoom(2);  // the window's zoom does not print
+    spoolPrintSettings().childSize = c.childSize;
+    const std::string pdf = testing::freshTestPath("Proportional.pdf").string();
+    PrintJobPrinter(platform::PrinterTarget{"", pdf}).printView(*s, vstring());
+    ASSERT_FALSE(threadErrorPending());
+    EXPECT_EQ(pageCount(pdf), c.pages);
+  }
+}
+
 TEST_F(SpoolPrint, TitlesAndCommentsLeadTheirMembers) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
   ASSERT_TRUE(s->appendObject(textOfLines("ONE", 1), -1, -1, false, true, nullptr));
