@@ -1,6 +1,8 @@
 #include "output/spool/print_job_printer.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,46 +51,68 @@ platform::PrinterTarget configuredPrinter() {
   return target;
 }
 
-bool printViewAsText(viewObject& view, const vstring& title, platform::PrintJob& job) {
+namespace {
+
+draw::FontSpec textFont(double scale) {
+  draw::FontSpec font;
+  font.face = "Courier New";
+  font.pixelHeight = kTextPoints * scale * platform::PrintJob::kUnitsPerInch / 72;
+  return font;
+}
+
+}  // namespace
+
+double printTextLineHeight(double scale) { return draw::measureFontMetrics(textFont(scale)).height; }
+
+int32_t printTextLines(std::string_view text, platform::PrintJob& job, int32_t x, int32_t y, double scale) {
+  const draw::FontSpec font = textFont(scale);
+  const double lineHeight = printTextLineHeight(scale);
+  const platform::PageRect page = job.pageMargins();
+  double at = std::max(y, page.top);
+  auto line = [&](std::string_view one) {
+    if (at + lineHeight > page.bottom) {
+      job.newPage();
+      at = page.top;
+    }
+    job.canvas().setFont(font);
+    job.canvas().setTextColour(draw::Rgb{0, 0, 0});
+    if (!one.empty()) job.canvas().drawText(x, at, one);
+    at += lineHeight;
+  };
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view one = text.substr(start, end - start);
+    if (!one.empty() && one.back() == '\r') one.remove_suffix(1);
+    line(one);
+    start = end + 1;
+  }
+  return static_cast<int32_t>(at);
+}
+
+std::string viewOutputText(viewObject& view) {
   RamSpool memory(0);
   std::unique_ptr<OutputFilter> filter = createOutputFilter(outputformat::kText);
   filter->writeHeader(memory);
   (void)view.writeOutput(*filter, memory, OutputRange{});
   filter->writeTrailer(memory);
-  std::string_view data = memory.content();
-  while (!data.empty() && data.back() == '\0') data.remove_suffix(1);
+  std::string data(memory.content());
+  while (!data.empty() && data.back() == '\0') data.pop_back();
+  return data;
+}
 
-  draw::FontSpec font;
-  font.face = "Courier New";
-  font.pixelHeight = kTextPoints * platform::PrintJob::kUnitsPerInch / 72;
-  const draw::FontMetrics metrics = draw::measureFontMetrics(font);
-  const double lineHeight = metrics.height;
+bool printViewAsText(viewObject& view, const vstring& title, platform::PrintJob& job) {
   const platform::PageRect page = job.pageMargins();
-  double y = page.top;
-  auto line = [&](std::string_view text) {
-    if (y + lineHeight > page.bottom) {
-      job.newPage();
-      y = page.top;
-    }
-    job.canvas().setFont(font);
-    job.canvas().setTextColour(draw::Rgb{0, 0, 0});
-    if (!text.empty()) job.canvas().drawText(page.left, y, text);
-    y += lineHeight;
-  };
-  if (title.length() > 0) {
-    line(title.view());
-    line({});
-  }
-  size_t start = 0;
-  while (start < data.size()) {
-    size_t end = data.find('\n', start);
-    if (end == std::string_view::npos) end = data.size();
-    std::string_view text = data.substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    line(text);
-    start = end + 1;
-  }
+  int32_t y = page.top;
+  if (title.length() > 0) y = printTextLines(std::string(title.view()) + "\n\n", job, page.left, y);
+  (void)printTextLines(viewOutputText(view), job, page.left, y);
   return true;
+}
+
+ViewPrintRoutine viewPrintRoutine(int32_t typeCode) {
+  const auto found = routines().find(typeCode);
+  return found != routines().end() ? found->second : nullptr;
 }
 
 void PrintJobPrinter::printView(viewObject& view, const vstring& title) {

@@ -6,6 +6,8 @@
 // printer set up the interim text printer stays in place.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "output/spool/print_destination.h"
 #include "platform/print/print_job.h"
@@ -29,6 +31,14 @@ platform::PrinterTarget configuredPrinter();
 // The view's text output on the job's pages in a fixed-pitch font, within
 // the page margins, a new page when one is full.
 bool printViewAsText(viewObject& view, const vstring& title, platform::PrintJob& job);
+// The text lines written from (x, y) down the job's pages in the same font
+// at a scale; the position below the last line.
+int32_t printTextLines(std::string_view text, platform::PrintJob& job, int32_t x, int32_t y, double scale = 1);
+double printTextLineHeight(double scale = 1);
+// The view's text output, as printing as text writes it.
+std::string viewOutputText(viewObject& view);
+// The routine registered for the type code; null when there is none.
+ViewPrintRoutine viewPrintRoutine(int32_t typeCode);
 
 class PrintJobPrinter final : public ViewPrinter {
  public:

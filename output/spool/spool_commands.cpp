@@ -1,5 +1,6 @@
 // The spool's commands (spool.word(options) arguments) and @-members.
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ constexpr int32_t kDisplay = 0;
 constexpr int32_t kInsert = 201;
 constexpr int32_t kRemove = 202;
 constexpr int32_t kExtract = 203;
+constexpr int32_t kPrint = 204;
 constexpr int32_t kName = 205;
 constexpr int32_t kDisplayName = 206;
 constexpr int32_t kComment = 207;
@@ -35,6 +37,9 @@ constexpr int32_t kLeftMargin = 212;
 constexpr int32_t kOptions = 213;
 constexpr int32_t kAppend = 214;
 constexpr int32_t kMove = 215;
+constexpr int32_t kWidth = 216;
+constexpr int32_t kTableMode = 217;
+constexpr int32_t kGraphMode = 218;
 constexpr int32_t kFlatten = 219;
 constexpr int32_t kSave = 230;
 }  // namespace word
@@ -87,6 +92,11 @@ bool tenthsOf(const std::string& text, int32_t& tenths) {
   return true;
 }
 
+std::string upperText(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 bool programRunning() { return commandProcessorState().programRunning; }
 
 }  // namespace
@@ -113,8 +123,15 @@ viewObject* SpoolViewObject::runProc(int32_t code, std::span<const vstring> opti
     (void)saveToDisk(false, options, std::string(name.view()));
     return nullptr;
   }
-  if ((code >= word::kInsert && code <= word::kFlatten && code != 204 && code != 216 && code != 217 &&
-       code != 218)) {
+  if (code == word::kPrint) {
+    printMembers(tokens(std::string(arguments.view())));
+    return nullptr;
+  }
+  if (code == word::kWidth || code == word::kTableMode || code == word::kGraphMode) {
+    runWidthCommand(code, options, std::string(arguments.view()));
+    return nullptr;
+  }
+  if (code >= word::kInsert && code <= word::kFlatten) {
     runMemberCommand(code, options, std::string(arguments.view()));
     return nullptr;
   }
@@ -244,11 +261,10 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
         threadErrorSet(spoolerror::kBadIndent);
         return;
       }
-      const WinInfo* e = owner->entry(index);
       if (code == word::kVertIndent) {
-        owner->setMemberIndents(index, e->horizontalIndent, tenths);
+        owner->setMemberVerticalIndent(index, tenths);
       } else {
-        owner->setMemberIndents(index, tenths, e->verticalIndent);
+        owner->setMemberHorizontalIndent(index, tenths);
       }
       return;
     }
@@ -274,9 +290,9 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       if (code == word::kVertSpacing) {
         target->setVerticalSpacing(tenths);
       } else if (code == word::kTopMargin) {
-        target->setMargins(tenths, target->leftMargin());
+        target->setMargins(-99, tenths);
       } else {
-        target->setMargins(target->topMargin(), tenths);
+        target->setMargins(tenths, -99);
       }
       return;
     }
@@ -331,6 +347,75 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       }
       return;
     default: return;
+  }
+}
+
+void SpoolViewObject::runWidthCommand(int32_t code, std::span<const vstring> options, const std::string& arguments) {
+  const std::vector<std::string> args = tokens(arguments);
+  const std::string type = upperText(option("TYPE", options));
+  double inches = -1;
+  const bool given = !args.empty();
+  if (given) {
+    const vstring v(args[0].c_str());
+    inches = v.isNumericText() ? v.toDouble() : std::nan("");
+  }
+  if (code == word::kWidth) {
+    int32_t kind = 0;
+    if (type == "TABLE") {
+      kind = 5;
+    } else if (type == "GRAPH") {
+      kind = 4;
+    } else if (type == "TEXT") {
+      kind = 6;
+    } else if (!type.empty()) {
+      threadErrorSetWithTexts(spoolerror::kBadObjectType, vstring(("\"" + type + "\"").c_str()), vstring());
+      return;
+    }
+    const std::string obj = option("OBJ", options);
+    int32_t index = -1;
+    SpoolViewObject* owner = nullptr;
+    if (!obj.empty() && !findMemberPath(obj, index, owner)) {
+      setNotFound(obj);
+      return;
+    }
+    if (given && !(inches >= 1 && inches <= 30)) {
+      threadErrorSet(spoolerror::kBadWidth);
+      return;
+    }
+    if (obj.empty()) {
+      setTypeWidth(kind, inches, true);
+    } else {
+      owner->setMemberWidth(index, kind, inches, true);
+    }
+    return;
+  }
+  // The width limit or fixed width in tenths, used as given (not rounded).
+  if (given && !(inches > 0.5 && inches < 20)) {
+    threadErrorSet(spoolerror::kBadWidthLimit);
+    return;
+  }
+  const double tenths = inches * 10.0;
+  if (code == word::kTableMode) {
+    if (type == "VARIABLELIMIT") {
+      setWidthLimit(5, given ? tenths : 80.0, true);
+      setDisplayMode(5, 1);
+    } else if (type == "VARIABLE") {
+      setDisplayMode(5, 2);
+    } else {
+      threadErrorSetWithTexts(spoolerror::kBadTableMode, vstring(("\"" + type + "\"").c_str()), vstring());
+    }
+    return;
+  }
+  if (type == "FIXED") {
+    setFixedWidth(4, given ? tenths : defaultFixedWidth());
+    setDisplayMode(4, 3);
+  } else if (type == "VARIABLELIMIT") {
+    setWidthLimit(4, given ? tenths : 80.0, true);
+    setDisplayMode(4, 1);
+  } else if (type == "VARIABLE") {
+    setDisplayMode(4, 2);
+  } else {
+    threadErrorSetWithTexts(spoolerror::kBadGraphMode, vstring(("\"" + type + "\"").c_str()), vstring());
   }
 }
 

@@ -11,6 +11,8 @@
 
 #include "objects/label_record.h"
 #include "objects/object_names.h"
+#include "output/table/dense_sheet.h"
+#include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/text/vstring.h"
@@ -97,6 +99,8 @@ void SpoolViewObject::initDefaults() {
   parent_ = nullptr;
   setOwnedByPane(false);
 }
+
+double SpoolViewObject::defaultFixedWidth() { return defaultGraphFixedWidth(); }
 
 int32_t SpoolViewObject::typeCode() const { return typecode::kSpool; }
 
@@ -272,6 +276,19 @@ bool SpoolViewObject::appendObject(nobject* object, int32_t position, double sca
                                    bool uniqueName, const WinInfo* templateEntry) {
   std::unique_ptr<nobject> owned(object);
   if (object == nullptr) return false;
+  // A spool keeps tables as sheets: a frozen copy that the member's own
+  // source can no longer change.
+  if (auto* table = dynamic_cast<Table*>(object); table != nullptr && table->layoutKind() != 12) {
+    std::unique_ptr<nobject> sheet(DenseSheet::constructFromTable(*table));
+    if (sheet == nullptr) {
+      if (!threadErrorPending()) threadErrorSet(spoolerror::kCopyFailed);
+      return false;
+    }
+    if (object->hasName()) sheet->copyNameIntoHeader(object->name());
+    if (const LabelRecord* labels = object->labelRecord()) sheet->copyLabelsFrom(labels);
+    owned = std::move(sheet);
+    object = owned.get();
+  }
   SpoolViewObject* child = asSpool(object);
   const int32_t brings = child != nullptr ? child->memberCount() : 1;
   if (brings + memberCount() > kMemberLimit) {
@@ -302,15 +319,34 @@ bool SpoolViewObject::appendObject(nobject* object, int32_t position, double sca
     e->memberPane = nullptr;
   }
   e->owner = this;
-  if (scale > 0 && scale != 1.0) e->ownScale = scale;
+  const int32_t mode = displayModeOf(object->typeCode());
   const size_t at = position == -1 ? entries_.size() : static_cast<size_t>(position);
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), e);
+  const int32_t index = static_cast<int32_t>(at);
+  if (auto* text = dynamic_cast<TextObject*>(object)) text->setNoWrap(false);
+  if (mode == 3) {
+    // Fixed mode: every member of the type as wide as the fixed width.
+    e->naturalWidth = e->naturalHeight = -1;
+    const int32_t natural = naturalWidthOf(index);
+    scale = natural > 0 ? graphFixedWidth_ * spoolHorizontalFactor() / natural : 1.0;
+  } else if (scale == -1) {
+    scale = 1.0;
+  }
+  if (zoom() * scale != 1.0) (void)e->setScale(zoom() * scale, mode);
   if (child != nullptr) {
     child->parent_ = this;
-  } else if (auto* text = dynamic_cast<TextObject*>(object)) {
-    text->setNoWrap(false);
+    child->setWidthLimit(5, tableWidthLimit_, true);
+    child->setWidthLimit(4, graphWidthLimit_, true);
+  } else {
+    e->naturalWidth = e->naturalHeight = -1;
+    const int32_t natural = naturalWidthOf(index);
+    if (natural > 0) e->limitScale = std::floor(widthLimitOf(object->typeCode()) * spoolHorizontalFactor()) / natural;
   }
-  ownEntry_->heightAtScale = ownEntry_->widthAtScale = 0;
+  clearMemberSizes();
+  invalidateSizes();
+  for (SpoolViewObject* s = this; s != nullptr; s = s->parent_) {
+    for (WinInfo* m : s->entries_) m->x = m->y = -1;
+  }
   touch();
   return true;
 }
@@ -538,25 +574,6 @@ void SpoolViewObject::setMemberComment(int32_t index, const std::string& text) {
   }
   flush();
   for (WinInfo* e : entries_) e->heightAtScale = e->widthAtScale = 0;
-  touch();
-}
-
-void SpoolViewObject::setVerticalSpacing(int32_t tenths) {
-  verticalSpacing_ = tenths;
-  touch();
-}
-
-void SpoolViewObject::setMargins(int32_t top, int32_t left) {
-  topMargin_ = top;
-  leftMargin_ = left;
-  touch();
-}
-
-void SpoolViewObject::setMemberIndents(int32_t index, int32_t horizontal, int32_t vertical) {
-  WinInfo* e = entry(index);
-  if (e == nullptr) return;
-  e->horizontalIndent = horizontal;
-  e->verticalIndent = vertical;
   touch();
 }
 

@@ -37,8 +37,12 @@ inline constexpr int32_t kNameInUse = 1542;
 inline constexpr int32_t kInvalidName = 1543;
 inline constexpr int32_t kNotFound = 1548;
 inline constexpr int32_t kTooManyMembers = 1551;
+inline constexpr int32_t kEditClosed = 1552;
+inline constexpr int32_t kBadObjectType = 1559;
+inline constexpr int32_t kBadWidth = 1563;
 inline constexpr int32_t kBadSpacing = 1564;
 inline constexpr int32_t kBadIndent = 1565;
+inline constexpr int32_t kBadWidthLimit = 1568;
 inline constexpr int32_t kBadMargin = 1570;
 inline constexpr int32_t kFixedSpool = 1573;
 inline constexpr int32_t kMoveIntoItself = 1575;
@@ -48,6 +52,10 @@ inline constexpr int32_t kDuplicateAppendName = 1587;
 inline constexpr int32_t kIllegalAppendName = 1588;
 inline constexpr int32_t kNotFlattenable = 1591;
 inline constexpr int32_t kMarginsOnNonSpool = 1592;
+inline constexpr int32_t kWidthInFixedMode = 1593;
+inline constexpr int32_t kWidthOverLimit = 1594;
+inline constexpr int32_t kBadGraphMode = 1589;
+inline constexpr int32_t kBadTableMode = 1590;
 }  // namespace spoolerror
 
 // Bits of the spool's options word.
@@ -86,7 +94,32 @@ struct WinInfo {
   int32_t verticalIndent = 0;
   int32_t labelHeight = -1;
   SpoolViewObject* owner = nullptr;
+
+  // The scale of a display mode: 1 limited (own size, no wider than the
+  // type's limit), 2 own size, 3 fixed width; -1 for any other mode.
+  double scale(int32_t mode) const;
+  // Ignores x <= 0 (false); modes 1 and 2 set ownScale, 3 fixedScale.
+  bool setScale(double x, int32_t mode);
+  void clearCachedSizes() { heightAtScale = widthAtScale = 0; }
 };
+
+// The screen's pixels per tenth of an inch, horizontal and vertical: a
+// 96 dots-per-inch screen unless a display (or a test's fake screen) says
+// otherwise.
+void setSpoolPixelFactors(double horizontal, double vertical);
+double spoolHorizontalFactor();
+double spoolVerticalFactor();
+
+// Measures a member's view in screen pixels at a scale: tables through the
+// table geometry, text objects by their lines, graphs by their size in
+// inches. A window layer or a test may install another.
+class SpoolMemberMeasure {
+ public:
+  virtual ~SpoolMemberMeasure() = default;
+  // False for an object it cannot measure (its size is then 0 by 0).
+  virtual bool measure(nobject& member, double scale, int32_t options, double& width, double& height) = 0;
+};
+SpoolMemberMeasure* installSpoolMemberMeasure(SpoolMemberMeasure* measure);
 
 class SpoolViewObject : public obHolder {
  public:
@@ -109,6 +142,9 @@ class SpoolViewObject : public obHolder {
   // A new copy of an output object for a spool to keep (a deep copy of a
   // spool, the frozen copy of a view); null when the class makes none.
   static nobject* copyOutputObject(const nobject& source);
+  // The fixed graph width of a new spool: 61 characters of the table font,
+  // in tenths of an inch.
+  static double defaultFixedWidth();
 
   SpoolViewObject();
   // Destroys the members, the last first.
@@ -152,9 +188,77 @@ class SpoolViewObject : public obHolder {
   void renameMember(int32_t index, const std::string& name);
   void setMemberDisplayName(int32_t index, const std::string& text);
   void setMemberComment(int32_t index, const std::string& text);
+
+  // Layout (spool_layout.cpp): pixel sizes and positions of the members.
+  int32_t displayModeOf(int32_t type) const;
+  double zoom() const { return ownEntry_->ownScale; }
+  double effectiveZoom() const;
+  double memberScale(int32_t index, int32_t mode);
+  double memberOwnScale(int32_t index, int32_t mode) const;
+  bool marginsApply() const;
+  int32_t leftMarginPixels() const;
+  int32_t topMarginPixels() const;
+  int32_t spacingPixels() const;
+  int32_t frameInset() const;
+  int32_t namesLineHeightAtZoom() const;
+  int32_t titleHeight(const WinInfo* memberEntry) const;
+  int32_t commentHeight(int32_t index) const;
+  double widthLimitOf(int32_t type) const;
+  int32_t leftOffset(int32_t index, bool noMargin) const;
+  int32_t verticalIndent(int32_t index) const;
+  bool isMemberVisible(int32_t index) const;
+  int32_t visibleCount() const;
+  int32_t verticalIndentIfVisible(int32_t index) const;
+  double separatorHalf(int32_t index, bool first) const;
+  double naturalHeightOf(int32_t index);
+  int32_t naturalWidthOf(int32_t index);
+  // Scale -1: the member's current scale.
+  int32_t memberHeight(int32_t index, double scale);
+  int32_t memberWidth(int32_t index, double scale);
+  int32_t memberTop(const WinInfo* memberEntry, int32_t index, bool first) const;
+  // The spool's own height and width queries at a scale.
+  int32_t heightAt(double scale);
+  int32_t widthAt(double scale);
+  // The layout pass: member positions, the laid-out height and the last
+  // member's x; nothing in edit mode or without members.
+  void contentExtent(int32_t& height, int32_t& x);
+  void layout();
+
+  // Layout setters; each leaves the thread's error record set and changes
+  // nothing when it fails.
   void setVerticalSpacing(int32_t tenths);
-  void setMargins(int32_t top, int32_t left);
-  void setMemberIndents(int32_t index, int32_t horizontal, int32_t vertical);
+  // Each 0 ... 50 tenths, or -99 for unchanged.
+  void setMargins(int32_t left, int32_t top);
+  void setMemberHorizontalIndent(int32_t index, int32_t tenths);
+  void setMemberVerticalIndent(int32_t index, int32_t tenths);
+  void setWidthLimit(int32_t type, double tenths, bool recurse);
+  void setFixedWidth(int32_t type, double tenths);
+  void setDisplayMode(int32_t type, int32_t mode);
+  bool widthChangeAllowed(int32_t type) const;
+  // Type 0: every member; inches -1: back to the natural size.
+  void setTypeWidth(int32_t type, double inches, bool check);
+  void setMemberWidth(int32_t index, int32_t type, double inches, bool check);
+  int32_t setMemberScale(int32_t index, double scale, int32_t mode);
+  void resetOwnScales(int32_t type);
+  void shiftMembers(int32_t from, double dx, double dy);
+  void invalidateSizes();
+  void clearMemberSizes();
+  void setZoom(double z);
+  void setTreeWidth(int32_t width) { treeWidth_ = width > 10 ? width : 10; }
+
+  // Display state: selection, shown members and edit mode.
+  bool selectMember(int32_t index, bool flag);
+  int32_t selectedIndex() const { return selectedIndex_; }
+  void setMemberShown(int32_t index, bool shown);
+  void setShownByKind(bool shown, int32_t kind);
+  void setUseDisplayNames(bool on);
+  bool inEditMode() const { return editing_ != 0; }
+  void setEditMode(bool on);
+  void editMember(int32_t index);
+  SpoolViewObject* innermostEditSpool();
+  SpoolViewObject* displayedSpool();
+  bool isFixedAbove() const;
+  void resetDisplayState();
 
   // Settings.
   int32_t options() const { return options_; }
@@ -181,6 +285,13 @@ class SpoolViewObject : public obHolder {
   void writeThroughFilter(OutputFilter& filter, Spool& out, bool titles, bool comments);
   void writeRtf(OutputFilter& filter, Spool& out, bool titles, bool comments);
 
+  // Printing (spool_print.cpp): the spool on the printer as one job, or to
+  // the destination of the print settings; its text output for printers
+  // without a print routine; the PRINT command, each member a job of its own.
+  void print() override;
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
+  void printMembers(const std::vector<std::string>& references);
+
   // Commands and @-members.
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
@@ -194,6 +305,11 @@ class SpoolViewObject : public obHolder {
   [[nodiscard]] bool readRecord(diskBuffer& buffer);
   void appendByName(const std::string& arguments, std::span<const vstring> options, bool withPosition);
   void runMemberCommand(int32_t code, std::span<const vstring> options, const std::string& arguments);
+  void runWidthCommand(int32_t code, std::span<const vstring> options, const std::string& arguments);
+  double entryEffectiveScale(const WinInfo& e, int32_t mode) const;
+  bool measureMember(int32_t index, double scale, double& width, double& height);
+  void markEdited(int32_t index);
+  void leaveEditMode();
 
   std::vector<WinInfo*> entries_;
   std::unique_ptr<WinInfo> ownEntry_;
@@ -212,6 +328,10 @@ class SpoolViewObject : public obHolder {
   double graphFixedWidth_ = 0;
   double tableWidthLimit_ = 80;
   TableFont namesFont_;
+  int32_t cachedWidth_ = 0;
+  int32_t cachedHeight_ = 0;
+  SpoolViewObject* editChild_ = nullptr;
+  bool editChain_ = false;
 };
 
 // What turns an object reference of APPEND and INSERT into a new output
@@ -236,7 +356,28 @@ struct SpoolSaveOptions {
 using SpoolSaveDialog = bool (*)(SpoolViewObject& spool, SpoolSaveOptions& options);
 SpoolSaveDialog installSpoolSaveDialog(SpoolSaveDialog dialog);
 
-// Registers the reader of record 107 and the spool destination of printing.
+// How spools print: 0 "Continuous", 1 "Print to fit", 2 "Individual";
+// whether child spools take the mode (else they print continuously); and
+// whether titles and comment lines lead the members.
+// The spool size: "Normal - 100%" or "Custom" at the percent typed (read
+// as an integer), which scales everything printed.
+struct SpoolPrintSettings {
+  int32_t mode = 0;
+  bool applyToChildSpools = false;
+  bool titles = false;
+  bool comments = false;
+  bool customSize = false;
+  std::string spoolPercent = "100";
+  // Members print at 0 "Native Dimensions" or 1 "Screen Proportional".
+  int32_t childSize = 0;
+  double spoolScaleFactor() const;
+};
+SpoolPrintSettings& spoolPrintSettings();
+// Registers the spool's print routine with the printer of print jobs.
+void registerSpoolPrinting();
+
+// Registers the reader of record 107, the spool destination of printing and
+// the spool's print routine.
 void registerSpoolObject();
 
 }  // namespace tamrix

@@ -211,6 +211,7 @@ void registerSpoolObject() {
   static SpoolAppender appender;
   (void)recordtype::registerRecordReader(SpoolViewObject::kRecordType, SpoolViewObject::constructFromRecord);
   (void)installSpoolObjectOutput(&appender);
+  registerSpoolPrinting();
 }
 
 }  // namespace tamrix

@@ -12,6 +12,8 @@
 
 #include "objects/label_record.h"
 #include "output/spool/spool_object.h"
+#include "output/table/dense_table.h"
+#include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/work_io_file.h"
@@ -49,6 +51,24 @@ TEST_F(SpoolObject, UntitledMembersAreNumberedAndAFreedNumberIsGivenAgain) {
   EXPECT_EQ(std::string(s->member(3)->name()), "UNTITLED02");
   EXPECT_FALSE(s->appendObject(textNamed(nullptr, "f"), 9, -1, false, true, nullptr)) << "past the end";
   EXPECT_EQ(s->memberCount(), 4);
+}
+
+TEST_F(SpoolObject, AnAppendedTableIsKeptAsASheetWithItsNameAndCells) {
+  std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
+  auto* table = new DenseTable();
+  table->constructSized(2, 2, 10, false);
+  table->putText(0, 0, vstring("cell"));
+  table->copyNameIntoHeader("TAB");
+  ASSERT_NE(table->layoutKind(), 12);
+  ASSERT_TRUE(s->appendObject(table, -1, -1, false, true, nullptr));
+  auto* kept = dynamic_cast<Table*>(s->member(0));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->isSheet());
+  EXPECT_EQ(kept->layoutKind(), 12);
+  EXPECT_EQ(std::string(kept->name()), "TAB");
+  const vstring* text = kept->textCellText(0, 0, false);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text->view()), "cell");
 }
 
 TEST_F(SpoolObject, CommentsSplitAtEscapedLineEndsAndDropEmptyLines) {
@@ -161,7 +181,7 @@ class SpoolRecords : public testing::ThreadErrorFixture {
 TEST_F(SpoolRecords, AnEmptySpoolIsNinetySixBytesAndKeepsItsSettings) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
   s->setOptions(spooloption::kTitles | spooloption::kComments);
-  s->setMargins(7, 11);
+  s->setMargins(11, 7);
   s->setVerticalSpacing(50);
   ObjRef ref;
   s->write(file_, ref);
@@ -190,7 +210,8 @@ TEST_F(SpoolRecords, AChildSpoolComesBackWithItsMembersLabelsAndSharedEntry) {
   child->setMemberComment(1, "c1\\nc2");
   ASSERT_TRUE(s->appendObject(textNamed("PLAIN", "z"), -1, -1, false, true, nullptr));
   ASSERT_TRUE(s->appendObject(child, -1, -1, false, true, nullptr));
-  s->setMemberIndents(0, 3, 4);
+  s->setMemberHorizontalIndent(0, 3);
+  s->setMemberVerticalIndent(0, 4);
   ObjRef ref;
   s->write(file_, ref);
   ASSERT_FALSE(threadErrorPending());
