@@ -84,6 +84,8 @@ enum class ViewEntry : int32_t {
   kGroupMakeSystem,
   // The fit matrices of the members (group procedure 229, "distdata").
   kGroupFitMatrices,
+  // The confidence ellipses of a System's coefficients (code 17).
+  kSystemEllipse,
   kCount
 };
 

@@ -241,6 +241,9 @@ class System : public RPNModel {
   std::string methodName() const { return systemMethodName(method); }
   bool usesInstruments() const;
   bool isEstimated() const { return estimated != 0; }
+  // ELLIPSE: the confidence ellipses of pairs of coefficient expressions
+  // (all the coefficients when none are given), drawn by the graph floor.
+  viewObject* confidenceEllipse(const vstring& arguments, std::span<const vstring> options);
 
   int32_t method = sysmethod::kLS;
   int32_t iterationMode = 0;

@@ -144,6 +144,7 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     if (header() != nullptr) header()->lastViewCode = 0;
     return conditionalCovariance(std::string(arguments.view()), procOptions, false);
   }
+  if (code == 17) return confidenceEllipse(arguments, procOptions);
   if (code < kFirstEstimateCode && code != 0 && code != 13 && code != 14) return systemView(code);
   return RPNModel::runProc(code, procOptions, arguments);
 }

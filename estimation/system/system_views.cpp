@@ -14,6 +14,7 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/system/arch/arch_coefficient_row.h"
 #include "estimation/system/sys_handler.h"
+#include "data/views/view_entries.h"
 #include "estimation/system/system.h"
 #include "estimation/system/system_estimate_bracket.h"
 #include "lang/rpn/formula_matrix.h"
@@ -545,8 +546,8 @@ viewObject* System::systemView(int32_t code) {
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
+    case 17: return confidenceEllipse(vstring(), {});
     case 5:
-    case 17:
     case 34: threadErrorSet(kNotYetImplemented); return nullptr;
     case 19: return conditionalCovariance(std::string(), {}, false);
     case 32: return conditionalCovariance(std::string(), {}, true);
@@ -555,6 +556,20 @@ viewObject* System::systemView(int32_t code) {
     case 36: return likelihoodContributions(std::string(), 2);
     default: return nullptr;
   }
+}
+
+viewObject* System::confidenceEllipse(const vstring& arguments, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  if (estimated == 0) {
+    notEstimated();
+    return nullptr;
+  }
+  ViewEntryCall call;
+  call.object = this;
+  call.code = 17;
+  call.options = options;
+  call.arguments = &arguments;
+  return runViewEntry(ViewEntry::kSystemEllipse, call);
 }
 
 }  // namespace tamrix

@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
 #include "data/views/view_entries.h"
 #include "estimation/eqtests/coefficient_restrictions.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/system/system.h"
+#include "estimation/system/system_estimate_bracket.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -18,6 +21,7 @@
 #include "graph/statlayers/option_text.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
@@ -253,10 +257,43 @@ viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
   return graph;
 }
 
+// A System's ellipses: its coefficients by name, their covariance, the
+// degrees of freedom of its observations less its coefficients; the
+// F form for the least-squares methods, the chi-square form otherwise.
+viewObject* systemEllipseEntry(const ViewEntryCall& call) {
+  auto* system = dynamic_cast<System*>(call.object);
+  if (system == nullptr || !system->isEstimated() || system->coefCovariance == nullptr) return nullptr;
+  const std::vector<std::string> names = whitespaceWords(system->coefNames);
+  std::string expressions = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
+  if (expressions.find_first_not_of(' ') == std::string::npos) {
+    expressions.clear();
+    for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + upper(names[i]);
+  }
+  CoefEllipseSpec spec;
+  spec.degreesOfFreedom = static_cast<double>(system->totalObs - system->coefCount);
+  if (!(spec.degreesOfFreedom >= 1)) {
+    threadErrorSet(kEllipseDegreesError);
+    return nullptr;
+  }
+  const int32_t m = system->method;
+  spec.fFlag = m == sysmethod::kLS || m == sysmethod::kWLS || m == sysmethod::kTSLS || m == sysmethod::kWTSLS ? 1 : 0;
+  if (spec.parseOptions(call.options) != 1) return nullptr;
+  const TriangularMatrix& v = *system->coefCovariance;
+  const int32_t k = v.order();
+  std::vector<double> covariance(static_cast<size_t>(k) * k);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = *v.elementAddress(std::min(i, j), std::max(i, j));
+  // The expressions read the estimates through the coefficient vectors.
+  EstimateBracket bracket(*system, false);
+  if (threadErrorPending()) return nullptr;
+  return makeCoefficientEllipseGraph(expressions, covariance, names, spec);
+}
+
 }  // namespace
 
 void registerCoefficientEllipseView() {
   (void)installViewEntry(ViewEntry::kEquationEllipse, &coefficientEllipseEntry);
+  (void)installViewEntry(ViewEntry::kSystemEllipse, &systemEllipseEntry);
 }
 
 }  // namespace tamrix

@@ -26,7 +26,10 @@ freeze(tv) klein.residcov
 freeze(tr) klein.residcor
 call nearcell("correlation 12", @val(tr(2, 3)), ref_tsls_s12 / @sqrt(ref_tsls_s11 * ref_tsls_s22))
 call nearcell("correlation 11", @val(tr(2, 2)), 1)
-call fails("freeze(te) klein.ellipse", "Not yet implemented")
+freeze(te) klein.ellipse c(2), c(3)
+if te.@type <> "GRAPH" then
+  call fail("ELLIPSE gave a " + te.@type)
+endif
 call fails("klein.makeloglike ll", "Not available with this estimation method")
 call fails("freeze(tl) klein.loglike", "Not available with this estimation method")
 system fresh
