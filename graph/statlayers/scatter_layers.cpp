@@ -209,6 +209,28 @@ GraphLayer* GlobalRegOptions::computeLayer(Graph& graph, int32_t& lineCounter, i
   return layer;
 }
 
+namespace {
+
+// The fitted curves of a kernel or nearest-neighbour fit as a layer: named,
+// styled from the chosen style, with the line counter advanced past the
+// styles they took.
+GraphLayer* placeFitCurves(Graph& graph, const CurveTable& curve, const std::vector<std::string>& texts,
+                           const LayerBits& bits, const LayerStyle* style, int32_t count, bool shared,
+                           int32_t& lineCounter) {
+  const LayerStyle local = scatterDefaultStyle(graph, lineCounter);
+  GraphLayer* layer = addCurveLayer(graph, 0x10001u, curve);
+  if (layer != nullptr) {
+    nameFitCurves(*layer, texts, shared);
+    const LayerStyle& first = chosenStyle(bits, style, local);
+    finishScatterLayer(graph, *layer, 1, first);
+    styleFitCurves(graph, *layer, count, first, shared, lineCounter);
+  }
+  lineCounter += shared ? 1 : count;
+  return layer;
+}
+
+}  // namespace
+
 GraphLayer* KernelRegOptions::computeLayer(Graph& graph, int32_t& lineCounter, int32_t& /*fillCounter*/,
                                            const ColumnList& columns, const IntVector& observations,
                                            const std::string& /*name*/, const std::string& xLabel,
@@ -237,16 +259,7 @@ GraphLayer* KernelRegOptions::computeLayer(Graph& graph, int32_t& lineCounter, i
       texts.push_back(text);
     }
   }
-  const LayerStyle local = scatterDefaultStyle(graph, lineCounter);
-  GraphLayer* layer = addCurveLayer(graph, 0x10001u, curve);
-  if (layer != nullptr) {
-    nameFitCurves(*layer, texts, shared);
-    const LayerStyle& first = chosenStyle(bits, style, local);
-    finishScatterLayer(graph, *layer, 1, first);
-    styleFitCurves(graph, *layer, b, first, shared, lineCounter);
-  }
-  lineCounter += shared ? 1 : b;
-  return layer;
+  return placeFitCurves(graph, curve, texts, bits, style, b, shared, lineCounter);
 }
 
 GraphLayer* LocalRegOptions::computeLayer(Graph& graph, int32_t& lineCounter, int32_t& /*fillCounter*/,
@@ -283,16 +296,7 @@ GraphLayer* LocalRegOptions::computeLayer(Graph& graph, int32_t& lineCounter, in
       texts.push_back(text);
     }
   }
-  const LayerStyle local = scatterDefaultStyle(graph, lineCounter);
-  GraphLayer* layer = addCurveLayer(graph, 0x10001u, curve);
-  if (layer != nullptr) {
-    nameFitCurves(*layer, texts, shared);
-    const LayerStyle& first = chosenStyle(bits, style, local);
-    finishScatterLayer(graph, *layer, 1, first);
-    styleFitCurves(graph, *layer, k, first, shared, lineCounter);
-  }
-  lineCounter += shared ? 1 : k;
-  return layer;
+  return placeFitCurves(graph, curve, texts, bits, style, k, shared, lineCounter);
 }
 
 GraphLayer* OrthRegOptions::computeLayer(Graph& graph, int32_t& lineCounter, int32_t& /*fillCounter*/,
