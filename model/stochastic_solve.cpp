@@ -17,8 +17,12 @@
 #include "model/quantile_filters.h"
 #include "objects/date_structure.h"
 #include "objects/page.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
@@ -475,12 +479,61 @@ void Model::solveStochastic(const vstring& sampleText) {
     tracked.push_back(std::move(t));
   }
 
+  const int32_t repetitions = solveSpec.repetitions;
+  // The repetitions page: every successful repetition's values of the
+  // tracked variables, repetition after repetition, identified by REPID
+  // and OBSID.
+  std::vector<series*> repetitionSeries;
+  const std::string repetitionPage = trimmedText(solveSpec.repetitionPageName.view(), BlankSet::kSpaceTab);
+  // The current page is its workbook's mirror of the active page; the page
+  // itself comes back active afterwards.
+  workfile* mirror = activePage();
+  workbook* book = mirror != nullptr ? dynamic_cast<workbook*>(mirror) : nullptr;
+  if (book == nullptr && mirror != nullptr) book = mirror->workbookOf();
+  workfile* solvePage = book != nullptr ? book->currentPage() : nullptr;
+  workfile* madePage = nullptr;
+  if (!repetitionPage.empty() && book != nullptr && solvePage != nullptr) {
+    const vstring name(asciiUpperCopy(repetitionPage).c_str());
+    if (solveSpec.replaceRepetitionPage != 0 && book->findPageByName(name) != nullptr &&
+        book->findPageByName(name) != solvePage) {
+      (void)book->deletePage(name, false);
+      threadErrorClear();
+    }
+    const auto per = static_cast<int32_t>(slots.size());
+    if (createUndatedPage(book, repetitions * per, 0, name, vstring()) == nullptr || threadErrorPending()) {
+      if (book->currentPage() != solvePage) book->activatePage(solvePage);
+      cleanup();
+      return;
+    }
+    madePage = book->currentPage();
+    series* repid = series::constructNamed(vstring("REPID"), true, true, 0);
+    series* obsid = series::constructNamed(vstring("OBSID"), true, true, 0);
+    const bool dated = solvePage->structure().calendar().frequencyCode() != kUndatedCode;
+    for (int32_t r = 0; r < repetitions && repid != nullptr && obsid != nullptr; ++r) {
+      for (int32_t j = 0; j < per; ++j) {
+        (void)repid->setValueAt(r * per + j, r + 1);
+        (void)obsid->setValueAt(r * per + j, dated ? solvePage->structure().obsDate(slots[static_cast<size_t>(j)], false).day
+                                                   : j + 1);
+      }
+    }
+    for (const Tracked& tr : tracked) {
+      const std::string column = endogenous[tr.variable] + asciiUpperCopy(active->suffix.view());
+      repetitionSeries.push_back(series::constructNamed(vstring(column.c_str()), true, true, 0));
+    }
+    book->activatePage(solvePage);
+    if (threadErrorPending()) {
+      ThreadErrorScope keep;
+      if (madePage != solvePage) (void)book->deletePage(name, false);
+      cleanup();
+      return;
+    }
+  }
+
   writeSolveHeading(solver->name(), 0);
   for (const std::string& line : preparation) logLine(vstring(line.c_str()));
   logLine(vstring(("Scenario: " + std::string(active->name.view())).c_str()));
   logLine(vstring(("Solve begin " + clockText()).c_str()));
   ui::setStatusText("Solving model");
-  const int32_t repetitions = solveSpec.repetitions;
   int32_t batch = repetitions <= 5000 ? 25 : repetitions <= 25000 ? 50 : 100;
   const int32_t maxFailures = std::max(1, static_cast<int32_t>(std::ceil(repetitions * solveSpec.failureFraction)));
   int32_t attempted = 0;
@@ -537,10 +590,13 @@ void Model::solveStochastic(const vstring& sampleText) {
       ++failures;
       ++batchFailures;
     } else {
-      for (Tracked& tr : tracked) {
+      for (size_t m = 0; m < tracked.size(); ++m) {
+        Tracked& tr = tracked[m];
         const series& x = *vars[tr.variable];
+        series* saved = m < repetitionSeries.size() ? repetitionSeries[m] : nullptr;
         for (size_t j = 0; j < slots.size(); ++j) {
           const double f = x.valueAt(slots[j]);
+          if (saved != nullptr) (void)saved->setValueAt(successes * static_cast<int32_t>(slots.size()) + static_cast<int32_t>(j), f);
           tr.sum[j] += f;
           if (withSD) tr.sumsq[j] += f * f;
           if (tr.filter != nullptr) tr.filter->add(static_cast<int32_t>(j), f);

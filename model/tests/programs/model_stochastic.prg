@@ -60,3 +60,18 @@ smpl @all
 call near("shocked mean", @elem(y_0m, "35"), 1 + 2 * 34, 0.03)
 call near("shocked s.d.", @elem(y_0s, "35"), 1, 0.02)
 call same("x untouched", @elem(x, "35"), 34)
+
+' P= keeps every repetition in a page of its own: REPID and OBSID identify
+' the rows, and the mean of a variable's rows at an observation is its
+' mean series there.
+m1.solveopt(s=m)
+m1.stochastic(r=40, i=n, p=reps)
+smpl 31 40
+m1.solve
+smpl @all
+!mean35 = @elem(y_0m, "35")
+pageselect reps
+call same("rows", @obsrange, 400)
+call same("last REPID", @max(repid), 40)
+smpl if obsid = 5
+call near("mean of the kept rows", @mean(y_0), !mean35, 1e-9)
