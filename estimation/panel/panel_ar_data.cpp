@@ -7,11 +7,15 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/equation/equation.h"
 #include "estimation/panel/panel_data_matrix.h"
 #include "estimation/panel/panel_estimator.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_index.h"
 #include "estimation/tscx/panel_work_record.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/tscx/tscx_eq_settings.h"
+#include "estimation/tscx/tscx_eq_tran.h"
 #include "lang/rpn/arma_terms.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -125,6 +129,58 @@ void PanelHandler::storeDesignCoefficients(const Vector& b) {
   for (int32_t j = 0; j < armaCoefficients_ && size_t(j) < armaCells_.size(); ++j)
     armaCells_[size_t(j)] = spec.elements()[structuralCount + j];
   if (armaStructure_ != nullptr) armaStructure_->expandSeasonalCoefficients();
+}
+
+void PanelHandler::estimatedNonlinearResiduals(Matrix& target) {
+  if (threadErrorPending()) return;
+  const TsCxEqEstimates* panel = equation().panelEstimates();
+  if (index_ == nullptr || data_ == nullptr || panel == nullptr ||
+      (armaStructure_ != nullptr &&
+       (extendedIndex_ == nullptr || armaData_ == nullptr || coefficientList_ == nullptr))) {
+    threadErrorSet(kIncomplete);
+    return;
+  }
+  // The stored effects: cross-section ones first when they are fixed, then
+  // the period ones.
+  const bool sectionFixed = (settings.fixedEffects & tscx::kCrossSectionBit) != 0;
+  const bool periodFixed = (settings.fixedEffects & tscx::kPeriodBit) != 0;
+  const int32_t stored = panel->elementCount();
+  const auto subtract = [&](Matrix& values, const PanelIndex& over, int32_t dimension, int32_t start) {
+    double* e = values.elements();
+    for (int32_t g = 0; g < over.groupCount(dimension) && start + g < stored; ++g) {
+      const double effect = panel->effectAt(start + g);
+      const int32_t* rows = nullptr;
+      const int32_t n = over.groupRun(dimension, g, &rows, nullptr, nullptr);
+      for (int32_t r = 0; r < n; ++r)
+        if (!isNA(e[rows[r]])) e[rows[r]] -= effect;
+    }
+  };
+  if (armaStructure_ == nullptr) {
+    expressionResiduals(target);
+    if (threadErrorPending()) return;
+    if (sectionFixed) subtract(target, *index_, 1, 0);
+    if (periodFixed) subtract(target, *index_, 2, sectionFixed ? index_->groupCount(1) : 0);
+    return;
+  }
+  // The estimates in the design's column order, the AR cells among them:
+  // a handler made for a view starts with its cells empty.
+  const std::vector<int32_t> order = specificationOrder(*data_->regressors);
+  const int32_t k = int32_t(order.size());
+  Vector spec(coefficientList_->count(), true, true);
+  coefficientList_->copyValuesToVector(spec);
+  Vector b(k, true, true);
+  for (int32_t p = 0; p < k && p < spec.elementCount(); ++p) b.elements()[order[size_t(p)]] = spec.elements()[p];
+  const int32_t structuralCount = k - armaCoefficients_;
+  for (int32_t j = 0; j < armaCoefficients_ && size_t(j) < armaCells_.size() && structuralCount + j < spec.elementCount();
+       ++j)
+    armaCells_[size_t(j)] = spec.elements()[structuralCount + j];
+  armaStructure_->expandSeasonalCoefficients();
+  Matrix structural(1, extendedIndex_->pageRows(), true);
+  arStructuralResiduals(structural, b);
+  if (threadErrorPending()) return;
+  // The presample rows carry their cross-section's effect too.
+  if (sectionFixed) subtract(structural, *extendedIndex_, 1, 0);
+  arFilter(target, 0, structural, 0);
 }
 
 double PanelHandler::arCoefficientSum() const {

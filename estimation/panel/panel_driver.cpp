@@ -46,6 +46,16 @@ constexpr const char* kReducedRank = "WARNING: estimated coefficient covariance 
 
 void clearStatus() { showStatusMessage(vstring("")); }
 
+// The residuals as a panel vector over the index with the group means the
+// settings' effects and weights read.
+std::unique_ptr<PanelEstVector> residualVector(Matrix& m, const PanelIndex& index, const TsCxEqSettings& s) {
+  auto v = std::make_unique<PanelEstVector>(m, index);
+  v->prepare(0);
+  v->allocateGroupMeans(s.fixedEffects | s.randomEffects | 1);
+  v->updateGroupMeans(s);
+  return v;
+}
+
 int32_t runPanelEstimation(PanelHandler& handler, std::vector<int32_t>* keepList) {
   return handler.runEstimator(keepList);
 }
@@ -313,14 +323,23 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
   if (threadErrorPending()) return false;
   double* out = target.elements();
   const int32_t rows = index_ != nullptr ? index_->pageRows() : 0;
-  if (out == nullptr || data_ == nullptr || data_->regressors == nullptr || coefficientList_ == nullptr) {
+  if (out == nullptr || data_ == nullptr || data_->regressors == nullptr ||
+      (coefficientList_ == nullptr && !isExpression_)) {
     threadErrorSet(kEstimatesNotValid);
     return false;
   }
   std::fill_n(out, std::min(rows, target.obsCount()), NA);
-  if (armaStructure_ != nullptr || isExpression_) {
+  if (isExpression_ && armaStructure_ != nullptr) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
     return false;
+  }
+  if (armaStructure_ != nullptr || isExpression_) {
+    // Their fixed effects are estimated values of their own, stored with
+    // the estimates, not group means of these residuals.
+    Matrix values(1, rows, true);
+    estimatedNonlinearResiduals(values);
+    if (threadErrorPending()) return false;
+    return weightedResiduals(target, values, kind);
   }
   // The coefficients in the design's column order.
   const int32_t k = data_->regressors->expandedCount();
@@ -339,13 +358,7 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
   Matrix values(1, rows, true);
   std::copy_n(fitted.elements(), size_t(rows), values.elements());
   if (tscxsettings::isDifferenced(settings)) return differencedResiduals(target, values, kind);
-  const auto wrap = [&](Matrix& m, const TsCxEqSettings& s) {
-    auto v = std::make_unique<PanelEstVector>(m, *index_);
-    v->prepare(0);
-    v->allocateGroupMeans(s.fixedEffects | s.randomEffects | 1);
-    v->updateGroupMeans(s);
-    return v;
-  };
+  const auto wrap = [&](Matrix& m, const TsCxEqSettings& s) { return residualVector(m, *index_, s); };
 
   // Effects: fixed ones always, random ones for standardised residuals.
   int32_t bits = settings.fixedEffects;
@@ -361,6 +374,14 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
     if (threadErrorPending()) return false;
     std::copy_n(demeaned.elements(), size_t(rows), values.elements());
   }
+  return weightedResiduals(target, values, kind);
+}
+
+bool PanelHandler::weightedResiduals(series& target, Matrix& values, int32_t kind) {
+  if (threadErrorPending()) return false;
+  double* out = target.elements();
+  const auto wrap = [&](Matrix& m, const TsCxEqSettings& s) { return residualVector(m, *index_, s); };
+  const int32_t rows = index_->pageRows();
   TsCxEqEstimates* panel = equation().panelEstimates();
   if (settings.glsVariant != 0 && (kind == 1 || kind == 3)) {
     if (panel == nullptr || panel->glsWeights.state == glsstate::kEmpty) {

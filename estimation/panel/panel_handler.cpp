@@ -581,11 +581,9 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
   }
   if (results != nullptr) results->sampleText = std::string(sample_->text(true).view());
   if (coefficientList_ != nullptr) coefficientList_->applyToMembers(0);
-  // The residuals go to the target asked for, else to the page's RESID
-  // for the specifications whose residuals this version computes.
+  // The residuals go to the target asked for, else to the page's RESID.
   series* target = residualTarget_;
-  const bool computed = armaStructure_ == nullptr && !isExpression_;
-  if (target == nullptr && computed && activePage() != nullptr)
+  if (target == nullptr && activePage() != nullptr)
     target = dynamic_cast<series*>(activePage()->residuals());
   if (target != nullptr) {
     if (!residuals(*target, 0)) return fail();
@@ -633,7 +631,7 @@ bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique
   }
   auto made = series::constructEmpty();
   auto values = series::constructEmpty();
-  if (made == nullptr || values == nullptr || variables_ == nullptr) {
+  if (made == nullptr || values == nullptr || (variables_ == nullptr && !isExpression_)) {
     threadErrorSet(kIncomplete);
     return false;
   }
@@ -641,7 +639,13 @@ bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique
   std::fill_n(made->elements(), rows, NA);
   std::fill_n(values->elements(), rows, NA);
   const bool differencedGmm = equation().mainMethod() == 6 && tscxsettings::isDifferenced(settings);
-  if (!differencedGmm) {
+  if (isExpression_) {
+    // An explicit equation's actual values are its left side's.
+    Matrix left(1, rows, true);
+    expressionDependentValues(left);
+    if (threadErrorPending()) return false;
+    for (int32_t r = 0; r < rows && r < left.rowCount(); ++r) values->elements()[r] = *left.elementAddress(0, r);
+  } else if (!differencedGmm) {
     double* const* columns = variables_->columnPointers(0);
     if (columns != nullptr)
       for (int32_t r = 0; r < rows; ++r) values->elements()[r] = columns[0][r];

@@ -94,6 +94,9 @@ class PanelHandler : public TsCxEqHandler {
   [[nodiscard]] virtual bool residuals(series& target, int32_t kind);
   // The residuals of a differenced model, in its transformed form.
   [[nodiscard]] bool differencedResiduals(series& target, const Matrix& values, int32_t kind);
+  // The residual values with the GLS weights for kinds 1 and 3 and the
+  // scale for kind 3, into the target at the index's rows.
+  [[nodiscard]] bool weightedResiduals(series& target, Matrix& values, int32_t kind);
 
   int32_t checkOptions(bool report) override;
   int32_t sampleObservationCount() const override;
@@ -157,6 +160,11 @@ class PanelHandler : public TsCxEqHandler {
   void storeExpressionCoefficients(const Vector& b);
   void expressionStartValues(Vector& start);
   void expressionDependentValues(Matrix& target) const;
+  // The residuals of an AR or explicit specification at the estimates, by
+  // page row over the estimation index (NA elsewhere): the structural
+  // residuals less the stored fixed effects, AR-filtered for AR terms, so
+  // that their squares sum to the estimate's SSR.
+  void estimatedNonlinearResiduals(Matrix& target);
 
   // Specification (list rewriting, terms, coefficients).
   void parseSpecification();
