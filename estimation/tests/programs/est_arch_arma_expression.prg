@@ -48,3 +48,18 @@ eql.makegarch hl
 eqs.makegarch hs
 call within("seasonal residuals", @max(@abs(rs - rl)), 0, 1e-5)
 call within("seasonal variance", @max(@abs(hs - hl)), 0, 1e-5)
+
+' The fit and forecast continue the same disturbances as the list's.
+c = 0
+equation eqa.arch(1,1,c=1e-10) y c x ar(1) ma(1)
+c = 0
+equation eqb.arch(1,1,c=1e-10) y = c(1) + c(2)*x + [ar(1)=c(3), ma(1)=c(4)]
+smpl 296 300
+eqa.forecast fa
+eqb.forecast fb
+eqa.fit ga
+eqb.fit gb
+smpl @all
+call within("forecast", @max(@abs(fb - fa)), 0, 1e-6)
+call within("fit", @max(@abs(gb - ga)), 0, 1e-6)
+call within("fit count", @obs(gb), @obs(ga), 0)
