@@ -88,6 +88,9 @@ struct ArchState {
   // residuals are then its innovations.
   std::unique_ptr<ARMAstruct> arma;
   std::vector<double> armaCells;
+  // An explicit mean equation names its ARMA coefficients' elements; the
+  // cells take their values from these.
+  std::vector<const double*> armaSources;
   const sample* armaSample = nullptr;
 };
 
@@ -108,12 +111,38 @@ std::vector<std::string> tokensOf(const std::string& text) {
 
 int32_t meanOffset(const ArchState& s) { return s.model.options.archInMean != 0 ? 1 : 0; }
 
+// The innovations of the structural residuals v (filled from
+// max(first - p, 0) on) into the residuals of the rows.
+bool armaInnovationsOf(ArchState& s, std::vector<double>& v) {
+  if (s.arma->arTermCount() > 0) s.arma->applyARFilter(v.data(), *s.armaSample);
+  std::vector<double> e = v;
+  if (s.arma->maTermCount() > 0 && !s.arma->applyMAFilter(nullptr, v.data(), *s.armaSample, e.data(), nullptr, -1))
+    return false;
+  for (size_t r = 0; r < s.rows.size(); ++r) s.data.residuals[r] = e[static_cast<size_t>(s.rows[r])];
+  return true;
+}
+
 // The residuals of the mean equation (without an ARCH-M term) at b.
 void meanResiduals(ArchState& s, const std::vector<double>& b) {
   if (s.expression) {
     for (size_t j = 0; j < s.meanElements.size(); ++j) *s.meanElements[j] = b[j];
-    (void)s.handler->computeResidualsSSR(s.byObservation.data());
     s.data.residuals.resize(s.rows.size());
+    if (s.arma != nullptr && !s.rows.empty()) {
+      for (size_t i = 0; i < s.armaCells.size(); ++i) s.armaCells[i] = s.armaSources[i] != nullptr ? *s.armaSources[i] : 0.0;
+      s.arma->expandSeasonalCoefficients();
+      const int32_t last = s.rows.back();
+      const int32_t from = std::max(s.rows.front() - s.arma->largestArLag(), 0);
+      std::vector<double> v(static_cast<size_t>(last) + 1, NA);
+      // The handler first writes its own coefficient vector into the
+      // elements; held empty, the elements keep the values set above.
+      std::vector<double> held;
+      held.swap(s.handler->coefficients);
+      const bool evaluated = s.handler->armaStructuralResiduals(v.data(), from, last);
+      held.swap(s.handler->coefficients);
+      if (evaluated) (void)armaInnovationsOf(s, v);
+      return;
+    }
+    (void)s.handler->computeResidualsSSR(s.byObservation.data());
     for (size_t r = 0; r < s.rows.size(); ++r) s.data.residuals[r] = s.byObservation[static_cast<size_t>(s.rows[r])];
     return;
   }
@@ -134,11 +163,7 @@ void meanResiduals(ArchState& s, const std::vector<double>& b) {
       for (size_t j = 0; j < s.x.size(); ++j) fitted += b[j + static_cast<size_t>(off)] * s.x[j][t];
       v[static_cast<size_t>(t)] = s.y[t] - fitted;
     }
-    if (s.arma->arTermCount() > 0) s.arma->applyARFilter(v.data(), *s.armaSample);
-    std::vector<double> e = v;
-    if (s.arma->maTermCount() > 0 && !s.arma->applyMAFilter(nullptr, v.data(), *s.armaSample, e.data(), nullptr, -1))
-      return;
-    for (size_t r = 0; r < s.rows.size(); ++r) s.data.residuals[r] = e[static_cast<size_t>(s.rows[r])];
+    if (!armaInnovationsOf(s, v)) return;
     if (off != 0) s.arma->lagPolynomials(s.data.meanAr, s.data.meanMa);
     return;
   }
@@ -465,6 +490,25 @@ bool bindMeanCoefficients(ArchState& s, EqHandler& handler) {
   return true;
 }
 
+// The ARMA coefficients of an explicit mean equation follow its own: the
+// elements the terms name join the estimated ones, and the variance block
+// starts after the highest of them.
+void bindArmaCoefficients(ArchState& s, const ARMAstruct& terms) {
+  Page* page = currentPage();
+  auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
+  for (const ARMAstruct::CoefCell& cell : terms.coefficientList()) {
+    s.armaSources.push_back(cell.value);
+    if (cell.value == nullptr) continue;
+    if (std::find(s.meanElements.begin(), s.meanElements.end(), cell.value) != s.meanElements.end()) continue;
+    s.meanElements.push_back(cell.value);
+    s.savedValues.push_back(*cell.value);
+    s.meanLabels.push_back(asciiUpperCopy(cell.text));
+    for (int32_t i = 0; c != nullptr && i < c->rows(); ++i) {
+      if (c->elementAddress(0, i) == cell.value) s.varianceBase = std::max(s.varianceBase, i + 1);
+    }
+  }
+}
+
 // The page's coefficient values come back as they were before an explicit
 // mean equation was evaluated.
 struct MeanValuesRestore {
@@ -493,11 +537,6 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
     return false;
   }
   if (const ARMAstruct* terms = handler.armaStructure(); terms != nullptr) {
-    // ARMA terms in a list mean equation.
-    if (s.expression) {
-      threadErrorSetWithTexts(kNotYetImplemented, vstring("ARMA terms in an explicit ARCH mean equation"), vstring());
-      return false;
-    }
     if (!takeArmaTerms(s, *terms)) return false;
   }
   if (!handler.setUpSample(nullptr)) return false;
@@ -517,6 +556,7 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
     return false;
   if (s.expression) {
     if (!bindMeanCoefficients(s, handler)) return false;
+    if (const ARMAstruct* terms = handler.armaStructure(); terms != nullptr) bindArmaCoefficients(s, *terms);
   } else {
     var_list& list = *handler.variables();
     double* const* columns = list.columnPointers(0);
@@ -640,8 +680,9 @@ bool meanLeastSquares(ArchState& s, std::vector<double>& b, bool withArchInMean)
 
 void varianceStartValues(const ArchState& s, std::vector<double>& b, double x) {
   const ArchOptionSettings& o = s.model.options;
-  if (s.arma != nullptr) {
-    // The ARMA coefficients follow the regressors: plain terms 0.01,
+  if (s.arma != nullptr && !s.expression) {
+    // An explicit equation's ARMA coefficients start from its least
+    // squares. A list's follow the regressors: plain terms 0.01,
     // seasonal ones 0.005.
     const size_t r0 = s.x.size() + static_cast<size_t>(meanOffset(s));
     const ARMAstruct& a = *s.arma;
