@@ -48,6 +48,8 @@ eql.makegarch hl
 eqs.makegarch hs
 call within("seasonal residuals", @max(@abs(rs - rl)), 0, 1e-5)
 call within("seasonal variance", @max(@abs(hs - hl)), 0, 1e-5)
+' Its forecast does not agree with the list form yet and is refused.
+call fails("eqs.forecast yfs", "SAR and SMA")
 
 ' The fit and forecast continue the same disturbances as the list's.
 c = 0
