@@ -347,15 +347,6 @@ class ResidualSearcher final : public LineSearcher {
   RPNequation& residual_;
 };
 
-series* findOrCreateSeries(const std::string& name) {
-  Page* page = currentPage();
-  if (page == nullptr) return nullptr;
-  auto* found = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
-  threadErrorClear();
-  if (found != nullptr) return found;
-  return series::constructNamed(vstring(name.c_str()), true, true, 0);
-}
-
 }  // namespace
 
 void Model::initNoResidual(const std::string& endogenous, const AddFactor& factor, const sample& smpl, bool atActuals,
@@ -371,7 +362,7 @@ void Model::initNoResidual(const std::string& endogenous, const AddFactor& facto
       index = static_cast<int32_t>(e);
   }
   if (index < 0) return;
-  series* written = findOrCreateSeries(target);
+  series* written = pageSeriesOrNew(target);
   if (written == nullptr) return;
   // The equation with its add factor read from the series being written.
   RPNequation& old = *list.at(index);
@@ -463,7 +454,7 @@ void Model::setAddFactors(const std::vector<std::string>& selected, const std::s
           continue;
         }
       }
-      series* written = findOrCreateSeries(target);
+      series* written = pageSeriesOrNew(target);
       if (written == nullptr) return;
       // The whole range of the sample, whatever its condition says.
       for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t)

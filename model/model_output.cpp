@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "model/model_dialogs.h"
 #include "model/model_output.h"
+#include "model/model_solve_run.h"
 #include "model/scenarios.h"
 #include "objects/date_structure.h"
 #include "objects/object_view_services.h"
@@ -49,16 +50,6 @@ std::vector<std::string> overrideNames(const Scenario* s) {
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// A series of the page by name, or a new one filled with NA.
-series* boundSeries(const std::string& name) {
-  Page* page = currentPage();
-  if (page == nullptr || name.empty()) return nullptr;
-  auto* found = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
-  threadErrorClear();
-  if (found != nullptr) return found;
-  return series::constructNamed(vstring(name.c_str()), true, true, 0);
 }
 
 }  // namespace
@@ -195,10 +186,10 @@ bool Model::addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v
   if (threadErrorPending()) return false;
   if (type == kDeviation && kind < 0) {
     // Active less alternate, kept as the deviation series of the variable.
-    series* a = boundSeries(nameOf(d ? 1 : 0));
-    series* b = boundSeries(nameOf(d ? 7 : 6));
+    series* a = pageSeriesOrNew(nameOf(d ? 1 : 0));
+    series* b = pageSeriesOrNew(nameOf(d ? 7 : 6));
     member = nameOf(d ? 13 : 12);
-    series* out = boundSeries(member);
+    series* out = pageSeriesOrNew(member);
     if (threadErrorPending() || a == nullptr || b == nullptr || out == nullptr) return false;
     for (int32_t t = 0; t < out->obsCount(); ++t) {
       const double x = a->valueAt(t);
@@ -211,10 +202,10 @@ bool Model::addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v
   if (type == kPercentDeviation) {
     const std::string a = nameOf(0);
     const std::string b = nameOf(6);
-    if (threadErrorPending() || boundSeries(a) == nullptr || boundSeries(b) == nullptr) return false;
+    if (threadErrorPending() || pageSeriesOrNew(a) == nullptr || pageSeriesOrNew(b) == nullptr) return false;
     member = "100*(" + a + "-" + b + ")/" + b;
   }
-  if (type != kPercentDeviation && kind != 19 && boundSeries(member) == nullptr) return false;
+  if (type != kPercentDeviation && kind != 19 && pageSeriesOrNew(member) == nullptr) return false;
   const auto add = [&](const std::string& text, const std::string& display) {
     const int32_t before = group.count();
     (void)group.addSpecList(vstring(text.c_str()), false, true, 1, false, false);
@@ -227,13 +218,13 @@ bool Model::addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v
     const std::string blanks = spec.layout == 0 ? "      " : "         ";
     if (spec.solutionKind == 2 || spec.solutionKind == 4 || spec.solutionKind == 5) {
       const std::string se = nameOf(kind + 1);
-      if (boundSeries(se) == nullptr || !add(se, spec.datedDisplay == 0 ? blanks + "S.E." : "")) return false;
+      if (pageSeriesOrNew(se) == nullptr || !add(se, spec.datedDisplay == 0 ? blanks + "S.E." : "")) return false;
     }
     if (spec.solutionKind >= 3) {
       for (int32_t k = 2; k <= 3; ++k) {
         const std::string bound = nameOf(kind + k);
         const char* text = k == 2 ? "Upper bound" : "Lower bound";
-        if (boundSeries(bound) == nullptr || !add(bound, spec.datedDisplay == 0 ? blanks + text : "")) return false;
+        if (pageSeriesOrNew(bound) == nullptr || !add(bound, spec.datedDisplay == 0 ? blanks + text : "")) return false;
       }
     }
   }
@@ -360,7 +351,7 @@ void Model::makeResiduals() {
     const nobject* dependent = deps[static_cast<size_t>(e)].object;
     if (dependent == nullptr || dependent->name() == nullptr) continue;
     const std::string name = asciiUpperCopy(dependent->name()) + "_R";
-    series* out = boundSeries(name);
+    series* out = pageSeriesOrNew(name);
     if (out == nullptr) break;
     for (int32_t t = 0; t < out->obsCount(); ++t) (void)out->setNAAt(t);
     (void)group->addSpecList(vstring(name.c_str()), false, true, 0, false, false);
@@ -374,7 +365,7 @@ void Model::makeResiduals() {
       if (dynamic_cast<series*>(bound) == nullptr || bound->name() == nullptr) continue;
       const std::string variable = asciiUpperCopy(bound->name());
       if (!contains(endogenous, variable) && !contains(overrides, variable)) continue;
-      series* active = boundSeries(variable + suffix);
+      series* active = pageSeriesOrNew(variable + suffix);
       if (active == nullptr) break;
       members.rebindMember(k, active);
     }

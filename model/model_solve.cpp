@@ -263,6 +263,15 @@ std::string dateTimeText() {
   return buffer;
 }
 
+series* pageSeriesOrNew(const std::string& name) {
+  Page* page = currentPage();
+  if (page == nullptr || name.empty()) return nullptr;
+  auto* found = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
+  threadErrorClear();
+  if (found != nullptr) return found;
+  return series::constructNamed(vstring(name.c_str()), true, true, 0);
+}
+
 std::string clockText() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};

@@ -137,6 +137,9 @@ std::string replaceNameReads(std::string_view text, const std::string& name, con
 std::string numberText(double value);
 // The date and time line of a run's log ("12/20/26   04:15").
 std::string dateTimeText();
+// A series of the current page by name, or a new one of that name filled
+// with NA; null for an empty name or on error.
+series* pageSeriesOrNew(const std::string& name);
 // The time of day as the solve logs write it (HH:MM:SS).
 std::string clockText();
 // The selected observations of the sample, first to last or last to first.

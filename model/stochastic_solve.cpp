@@ -549,7 +549,6 @@ void Model::solveStochastic(const vstring& sampleText) {
     logLine(vstring((line + clockText()).c_str()));
   };
   std::vector<double> draw;
-  bool stopped = false;
   while (successes < repetitions) {
     const int32_t limit =
         std::min(maxFailures, static_cast<int32_t>(std::floor(2 + 2 * std::max(attempted, 50) * solveSpec.failureFraction)));
@@ -580,10 +579,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
     if (threadErrorPending()) {
       const int32_t code = currentThreadErrorCode();
-      if (code == errorcode::kUserBreak || code == kMissingData) {
-        stopped = true;
-        break;
-      }
+      if (code == errorcode::kUserBreak || code == kMissingData) break;
       const vstring message(formatThreadErrorMessage(false));
       logLine(vstring(("\tError in repetition " + std::to_string(attempted) + ": " + std::string(message.view())).c_str()));
       threadErrorClear();
@@ -617,7 +613,6 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
   }
   if (attempted >= batchFirst) logBatch(attempted);
-  (void)stopped;
   if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
   if (successes < repetitions) logText("Simulation terminated before specified successful repetitions");
   logLine(vstring((std::to_string(successes) + " successful repetitions,  " + std::to_string(failures) + " failure(s)").c_str()));
