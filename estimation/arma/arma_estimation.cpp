@@ -109,7 +109,10 @@ bool EqHandler::takeArmaBracket() {
   SpecStatementParts parts;
   if (!splitSpecStatement(vstring(evaluationText_.c_str()), parts)) return false;
   if (parts.bracket.isEmpty()) return true;
-  const bool backcast = asciiUpperCopy(evaluationText_).find("BACKCAST") != std::string::npos;
+  // The ARCH estimator always backcasts its MA innovations; the views and
+  // forecasts that read these terms must start from the same presample.
+  const bool backcast = asciiUpperCopy(evaluationText_).find("BACKCAST") != std::string::npos ||
+                        equation_.mainMethod() == kArchMethodCode;
   arma_ = std::make_unique<ARMAstruct>(backcast);
   if (!arma_->parseTermText(parts.bracket)) {
     arma_.reset();

@@ -601,16 +601,6 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
   sample_ = &smpl;
   archVariance_.clear();
   if (equation().mainMethod() == kArchMethod) {
-    // The forecast of an explicit mean that holds both seasonal AR and
-    // seasonal MA terms does not agree with the list form yet: refused
-    // rather than wrong.
-    const std::string spec = asciiUpperCopy(equation().specification());
-    if (vstring(spec.c_str()).topLevelEqualsPosition() > 0 && spec.find("SAR(") != std::string::npos &&
-        spec.find("SMA(") != std::string::npos) {
-      threadErrorSetWithTexts(kNotYetImplemented, vstring("forecasts of explicit means with SAR and SMA terms"),
-                              vstring());
-      return false;
-    }
     if (archHookSlot() == nullptr) {
       threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH"), vstring());
       return false;

@@ -48,8 +48,17 @@ eql.makegarch hl
 eqs.makegarch hs
 call within("seasonal residuals", @max(@abs(rs - rl)), 0, 1e-5)
 call within("seasonal variance", @max(@abs(hs - hl)), 0, 1e-5)
-' Its forecast does not agree with the list form yet and is refused.
-call fails("eqs.forecast yfs", "SAR and SMA")
+' Its forecast and fit start from the same backcast innovations as the
+' list form's: with SMA(4) near one they reach far into the forecast.
+smpl 296 300
+eql.forecast yfl
+eqs.forecast yfs
+eql.fit ygl
+eqs.fit ygs
+smpl @all
+call within("seasonal forecast", @max(@abs(yfs - yfl)), 0, 1e-6)
+call within("seasonal fit", @max(@abs(ygs - ygl)), 0, 1e-6)
+call within("seasonal forecast count", @obs(yfs), 5, 0)
 
 ' The fit and forecast continue the same disturbances as the list's.
 c = 0
