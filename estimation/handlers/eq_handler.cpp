@@ -73,14 +73,6 @@ std::vector<std::string> specificationItems(const std::string& text) {
   return items;
 }
 
-// Eight significant digits, no padding.
-std::string significantDigits(double value) {
-  if (isNA(value)) return "NA";
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.8g", value);
-  return text.data();
-}
-
 // The J-statistic of the regressors as their own instruments,
 // (X'e)' (X'X)^-1 (X'e) / (SSR / n): the orthogonality that the least-squares
 // fit attains, zero up to rounding. X'e comes with the fit, summed in
@@ -134,6 +126,13 @@ class ResidualTask final : public SampleDivideRPNThreadedTask {
 };
 
 }  // namespace
+
+std::string significantDigits(double value) {
+  if (isNA(value)) return "NA";
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.8g", value);
+  return text.data();
+}
 
 BaseHandler::~BaseHandler() = default;
 
@@ -482,6 +481,11 @@ void EqHandler::message(const std::string& text) {
   // Held until the new results exist: the equation's present results are the
   // previous estimation's, kept should this one fail.
   pendingMessages_.push_back(text);
+}
+
+void EqHandler::movePendingMessages(EqEstimates& results) {
+  for (const std::string& line : pendingMessages_) results.addHeaderLine(line);
+  pendingMessages_.clear();
 }
 
 int32_t EqHandler::estimate(sample* base) {
@@ -1132,8 +1136,7 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
   residuals_ = resid;
   storePageResiduals();
   recordEstimationSample();
-  for (const std::string& line : pendingMessages_) results.addHeaderLine(line);
-  pendingMessages_.clear();
+  movePendingMessages(results);
 
   std::string labelText;
   for (const std::string& label : labels_) labelText += (labelText.empty() ? "" : " ") + label;
@@ -1164,8 +1167,7 @@ void EqHandler::storeMethodEstimates(const std::vector<double>& b, const std::ve
   storePageResiduals();
   recordEstimationSample();
   EqEstimates& stored = *equation_.estimates();
-  for (const std::string& line : pendingMessages_) stored.addHeaderLine(line);
-  pendingMessages_.clear();
+  movePendingMessages(stored);
   std::string labelText;
   for (const std::string& label : labels_) labelText += (labelText.empty() ? "" : " ") + label;
   equation_.setCoefficientLabels(labelText);

@@ -18,6 +18,10 @@
 
 namespace tamrix {
 
+// Eight significant digits, no padding: the numbers of the estimation
+// settings lines.
+std::string significantDigits(double value);
+
 class DblMatrix;
 class Equation;
 class LsTransfer;
@@ -328,6 +332,8 @@ class EqHandler : public BaseHandler {
   // Drops the messages added so far to the coming results (a method that
   // words its own weighting lines).
   void clearPendingMessages() { pendingMessages_.clear(); }
+  // The held messages become header lines of the new results.
+  void movePendingMessages(EqEstimates& results);
   // Stores the estimates of a method that runs its own estimator over the
   // estimation sample: coefficients, covariance (k x k, row-major), the
   // residuals by estimation row (the page's RESID series), the sample lines,

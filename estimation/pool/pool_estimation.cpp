@@ -28,7 +28,6 @@
 #include "objects/status_message.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/break_check.h"
@@ -47,18 +46,20 @@ void clearStatus() { showStatusMessage(vstring("")); }
 
 }  // namespace
 
-void PoolHandler::buildStackedData() {
+void PoolHandler::buildStackedData(bool arColumns) {
   if (threadErrorPending()) return;
   data_.reset();
   const int32_t n = static_cast<int32_t>(rowMember_.size());
   const int32_t c = commonCount;
   const int32_t b = crossCount;
   const int32_t d = periodRegCount;
+  const int32_t a = arColumns ? commonArCount : 0;
+  const int32_t m = arColumns ? crossArCount : 0;
   const auto value = [&](const PoolList& list, int32_t r, int32_t column) {
     return list.valueAt(rowMember_[size_t(r)], column, index_->periodObservation(rowPeriod_[size_t(r)]));
   };
   dependentSource_ = std::make_unique<Matrix>(1, n, true);
-  regressorSource_ = std::make_unique<Matrix>(std::max(1, c - 1 + b + d), n, true);
+  regressorSource_ = std::make_unique<Matrix>(std::max(1, c - 1 + b + d + a + m), n, true);
   for (int32_t r = 0; r < n; ++r) {
     *dependentSource_->elementAddress(0, r) = value(*lists_[0], r, 0);
     for (int32_t j = 1; j < c; ++j) *regressorSource_->elementAddress(j - 1, r) = value(*lists_[0], r, j);
@@ -70,6 +71,7 @@ void PoolHandler::buildStackedData() {
   if (threadErrorPending()) return;
   for (int32_t j = 0; j < b; ++j) data_->regressors->setColumnKind(c - 1 + j, panelcol::kCrossSection, 0, 0);
   for (int32_t j = 0; j < d; ++j) data_->regressors->setColumnKind(c - 1 + b + j, panelcol::kPeriod, 0, 0);
+  for (int32_t j = 0; j < m; ++j) data_->regressors->setColumnKind(c - 1 + b + d + a + j, panelcol::kCrossSection, 0, 0);
   const int32_t zc = commonInstCount;
   const int32_t zb = crossInstCount;
   const int32_t zd = periodInstCount;
@@ -153,12 +155,6 @@ int32_t PoolHandler::run(std::vector<int32_t>* keepList, bool forTest) {
   return threadErrorPending() ? 1 : 0;
 }
 
-int32_t PoolHandler::runArEstimator(std::vector<int32_t>* /*keepList*/) {
-  if (threadErrorPending()) return 1;
-  threadErrorSetWithTexts(kNotYetImplemented, vstring("Pool estimation with AR terms"), vstring());
-  return 1;
-}
-
 int32_t PoolHandler::runLinearEstimator(std::vector<int32_t>* keepList) {
   if (threadErrorPending()) return 1;
   pool_.applyIterationDefaults();
@@ -188,26 +184,38 @@ int32_t PoolHandler::runLinearEstimator(std::vector<int32_t>* keepList) {
   // The panel design orders its expanded columns by kind; the pool's layout
   // is the specification's: common, then each cross-section specific
   // column by member, then each period specific column by period.
+  storeEstimatorResults(results, unweighted, specificationOrder(*data_->regressors));
+  return threadErrorPending() ? 1 : 0;
+}
+
+void PoolHandler::storeEstimatorResults(const PanelEstimationResults& results,
+                                        const PanelEstimationResults& unweighted,
+                                        const std::vector<int32_t>& positions) {
+  if (threadErrorPending()) return;
+  TsCxEqEstimates* panel = pool_.panelEstimates();
+  EqEstimates* estimates = pool_.estimates();
+  if (panel == nullptr || estimates == nullptr) return;
   const int32_t k = results.coefficients.elementCount();
-  const std::vector<int32_t> order = specificationOrder(*data_->regressors);
-  const int32_t stored = std::min(k, estimates->coefficientCount());
+  const int32_t stored = std::min({k, estimates->coefficientCount(), static_cast<int32_t>(positions.size())});
   for (int32_t j = 0; j < stored; ++j) {
-    estimates->values()[size_t(j)] = results.coefficients.elements()[order[size_t(j)]];
+    estimates->values()[size_t(j)] = results.coefficients.elements()[positions[size_t(j)]];
     for (int32_t i = 0; i < stored; ++i)
-      estimates->covariance(i, j) = *results.covariance.packedElementAt(order[size_t(i)], order[size_t(j)]);
+      estimates->covariance(i, j) =
+          *results.covariance.packedElementAt(positions[size_t(i)], positions[size_t(j)]);
   }
-  const int32_t effects = std::min(results.effects.elementCount(), vectorLength_ - meanCoefficientCount());
+  // The effects follow the coefficients.
+  const int32_t effects = std::min(results.effects.elementCount(), vectorLength_ - coefficientCount());
   std::vector<double> effectValues;
   for (int32_t e = 0; e < effects; ++e) {
-    estimates->values()[size_t(meanCoefficientCount() + e)] = results.effects.elements()[e];
+    estimates->values()[size_t(coefficientCount() + e)] = results.effects.elements()[e];
     effectValues.push_back(results.effects.elements()[e]);
   }
   if (!effectValues.empty()) panel->setEffects(effectValues);
+  movePendingMessages(*estimates);
   if (!results.convergenceText.empty()) estimates->addHeaderLine(results.convergenceText);
   storeStatistics(results, *estimates, true);
   if (settings.glsVariant != 0) storeStatistics(unweighted, *estimates, false);
   clearStatus();
-  return threadErrorPending() ? 1 : 0;
 }
 
 bool PoolHandler::finalResiduals(std::vector<double>& out) {
@@ -218,6 +226,7 @@ bool PoolHandler::finalResiduals(std::vector<double>& out) {
   }
   Vector b(coefficientList_->count(), true, true);
   coefficientList_->copyValuesToVector(b);
+  if (commonArCount + crossArCount > 0) return arFinalResiduals(b, out);
   const int32_t n = sectionCount;
   const int32_t t = periodCount;
   const int32_t c = commonCount;

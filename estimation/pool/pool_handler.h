@@ -20,6 +20,7 @@ namespace tamrix {
 
 class Matrix;
 class PanelEstData;
+class PanelEstimationResults;
 class PanelIndex;
 class Pool;
 class PoolList;
@@ -76,9 +77,36 @@ class PoolHandler final : public TsCxEqHandler {
 
   // The drivers; 0 on success.
   int32_t runLinearEstimator(std::vector<int32_t>* keepList);
-  // AR specifications have their own estimator, which this version does
-  // not have yet: error 400.
+  // Specifications with AR terms: Gauss-Newton steps from the START
+  // option's values, with the AR coefficients of each member placed
+  // member by member at the end.
   int32_t runArEstimator(std::vector<int32_t>* keepList);
+  // The least-squares estimate without the AR terms, into the first
+  // positions of `start` (the AR coefficients 0); false with the error
+  // pending.
+  bool preliminaryEstimate(Vector& start);
+  // "Initial Values: " and the coefficient list's values, when SHOWOPTS.
+  void writeArSettings(bool flag);
+
+  // The AR estimator's side of the handler, over the stacked rows. The
+  // coefficients in the estimation order (common, cross-section specific
+  // by regressor and member, common AR, cross-section specific AR term by
+  // term and member) from the design's column order.
+  void arStoreDesignCoefficients(const Vector& design);
+  // The structural residuals y - Xb of every member over its rows and the
+  // presample its AR lags reach, less each member's fixed effect when
+  // `sectionEffects` is given (one row per member).
+  void arStructuralResiduals(const Matrix* sectionEffects);
+  // The innovations at the stored coefficients by stacked row into column 0.
+  void arInnovations(Matrix& target) const;
+  // The Gauss-Newton data set: the innovations as the dependent column,
+  // the filtered regressors and the lagged structural residuals.
+  void arDerivatives();
+  // 1 less the sum of member i's AR coefficients.
+  double arOneMinusSum(int32_t member) const;
+  // The dependent variable by stacked row.
+  void arDependentValues(Matrix& target) const;
+  PanelIndex* stackedIndex() const { return stackedIndex_.get(); }
 
   // Texts and the estimates record written before the estimator runs.
   void writeCoefficientLabels();
@@ -147,8 +175,20 @@ class PoolHandler final : public TsCxEqHandler {
   // The stacked data of the estimation: the observed pairs in member-major
   // order as the rows of a panel index, the dependent variable and the
   // regressors (common, then cross-section and period specific columns)
-  // and the instruments.
-  void buildStackedData();
+  // and the instruments. With `arColumns` the common and cross-section
+  // specific AR columns follow, for the AR estimator to fill.
+  void buildStackedData(bool arColumns = false);
+  // The results of an estimator into the pool's estimates: stored
+  // coefficient j is the estimator's coefficient positions[j].
+  void storeEstimatorResults(const PanelEstimationResults& results, const PanelEstimationResults& unweighted,
+                             const std::vector<int32_t>& positions);
+  // Member i's AR lags and coefficients at the stored coefficients.
+  void arTerms(int32_t member, std::vector<int32_t>& lags, std::vector<double>& rho) const;
+  double arStructuralAt(int32_t member, int32_t observation) const;
+  // The innovations of an estimated AR specification at the coefficient
+  // list's values `b` (fixed effects after the coefficients), as
+  // finalResiduals lays them out.
+  bool arFinalResiduals(const Vector& b, std::vector<double>& out);
   void restoreIds();
 
   Pool& pool_;
@@ -164,6 +204,11 @@ class PoolHandler final : public TsCxEqHandler {
   // Per stacked row its member and period position.
   std::vector<int32_t> rowMember_;
   std::vector<int32_t> rowPeriod_;
+  // The AR estimator's coefficients in the estimation order and the
+  // structural residuals by member and page observation.
+  std::vector<double> arCoefficients_;
+  std::vector<double> arStructural_;
+  int32_t arPageObs_ = 0;
   int32_t regressionCount_ = 0;
   int32_t vectorLength_ = 0;
   int32_t observations_ = 0;

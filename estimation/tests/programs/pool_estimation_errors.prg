@@ -11,8 +11,6 @@ call poolfails("p1.ls(wgt=persur) inv? c value?", "for period SUR estimation (nu
 call poolfails("p1.tsls inv? c value? capital? @inst c", "Order condition violated - Insufficient instruments")
 call poolfails("p1.ls(cx=r) inv? c value? ar(1)", "Random effects may not be estimated with specifications containing AR terms")
 call poolfails("p1.ls inv? c value? @cxreg ar(1) @perreg capital?", "AR terms not allowed with period specific regressors")
-' The estimator of AR terms is not part of this version.
-call poolfails("p1.ls inv? c value? ar(1)", "Not yet implemented")
 series resid = 1
 call poolfails("p1.ls inv? c value? resid", "RESID")
 call nearscalar("p1.@coefs(3)", ref_gpool_b2, 1e-7)
