@@ -124,6 +124,12 @@ EqHandler* viewHandler(Equation& equation) {
   // ARCH differences its likelihood fast with DERIV=F..., else accurately.
   if (equation.mainMethod() == kArchMethod) handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
   if (isMethod(equation, {5, 12, 13, 14, 15, 18})) return handler;
+  // A panel or pool handler builds its own estimation data, instruments
+  // and AR presample when it is made.
+  if (equation.panelEstimates() != nullptr) {
+    handler->acceptArmaTerms = true;
+    return handler->prepareEstimation() && handler->setUpSample(nullptr) ? handler : nullptr;
+  }
   // The derivative settings the estimate ran with.
   EstimationControlOptions control;
   control.parse(&equation.options());

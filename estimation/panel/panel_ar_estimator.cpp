@@ -140,10 +140,10 @@ void PanelEstimatorAR::computeStatistics(const TsCxEqSettings& settings, const V
                         weighted, keepList);
 }
 
-void PanelEstimatorAR::computeGradients(Matrix& output, bool /*keptWeights*/) {
+void PanelEstimatorAR::computeGradients(Matrix& output, bool keptWeights) {
   if (threadErrorPending()) return;
   std::unique_ptr<PanelLsResids> holder = makeHolder();
-  if (holder != nullptr) gradientsAt(*handler_.index(), *holder, output);
+  if (holder != nullptr) gradientsAt(*handler_.index(), *holder, output, keptWeights);
 }
 
 }  // namespace tamrix

@@ -958,12 +958,19 @@ void PanelEstimatorLS::computeGradients(Matrix& output, bool keptWeights) {
     rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
     re.setUpGlsWeights(settings_, holder.residuals->means, weights_);
   }
+  scoresFrom(*holder.residuals, re, rx, weighted, keptWeights, output);
+}
+
+void PanelEstimatorBase::scoresFrom(PanelEstVector& residual, PanelWorkRecord& re, PanelWorkRecord& rx,
+                                    bool weighted, bool keptWeights, Matrix& output) {
   if (threadErrorPending()) return;
+  const PanelIndex& index = data_.dependent->panelIndex();
+  const int32_t rows = index.pageRows();
   if (!hasInstruments()) {
     data_.regressors->writeAdjusted(output, rx);
     Matrix e(1, rows, true);
     e.fill(NA);
-    holder.residuals->writeAdjusted(e, re);
+    residual.writeAdjusted(e, re);
     if (threadErrorPending()) return;
     for (const int32_t row : index.crossSectionOrder()) {
       const double f = -2.0 * e.elements()[row];
@@ -980,7 +987,7 @@ void PanelEstimatorLS::computeGradients(Matrix& output, bool keptWeights) {
       threadErrorSet(kInstrumentWeightsNotSaved);
       return;
     }
-    (void)instrumentWeighting(gmm, w_, settings_, *holder.residuals);
+    (void)instrumentWeighting(gmm, w_, settings_, residual);
     if (threadErrorPending()) return;
   }
   PanelWorkRecord rz;
@@ -1006,7 +1013,7 @@ void PanelEstimatorLS::computeGradients(Matrix& output, bool keptWeights) {
   const PanelBlock workE = scratchE.take(span, 1);
   for (int32_t g = 0; g < index.groupCount(d); ++g) {
     const PanelBlock zg = data_.instruments->adjustedGroupBlock(d, g, workZ, rz);
-    const PanelBlock eg = holder.residuals->adjustedGroupBlock(d, g, workE, re);
+    const PanelBlock eg = residual.adjustedGroupBlock(d, g, workE, re);
     if (threadErrorPending()) return;
     const int32_t* groupRows = nullptr;
     const int32_t* partners = nullptr;
@@ -1110,7 +1117,8 @@ void PanelEstimatorBaseNLS::statisticsOnDependent(const TsCxEqSettings& settings
                            keepList);
 }
 
-void PanelEstimatorBaseNLS::gradientsAt(const PanelIndex& index, PanelLsResids& holder, Matrix& output) {
+void PanelEstimatorBaseNLS::gradientsAt(const PanelIndex& index, PanelLsResids& holder, Matrix& output,
+                                        bool keptWeights) {
   if (threadErrorPending()) return;
   const int32_t rows = index.pageRows();
   (void)output.resizeFill(k_, rows, NA, false);
@@ -1121,28 +1129,18 @@ void PanelEstimatorBaseNLS::gradientsAt(const PanelIndex& index, PanelLsResids& 
   data_.allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
   data_.updateAllMeans(settings_);
   if (threadErrorPending()) return;
+  // The data set holds the residuals as its dependent variable and the
+  // derivatives as its regressors.
   PanelWorkRecord rx;
   PanelWorkRecord ry;
   rx.setUpFixedEffects(settings_, data_.regressors->means, true);
   ry.setUpFixedEffects(settings_, data_.dependent->means, false);
-  if (settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty) {
+  const bool weighted = settings_.glsVariant != 0 && weights_.state != glsstate::kEmpty;
+  if (weighted) {
     rx.setUpGlsWeights(settings_, data_.regressors->means, weights_);
     ry.setUpGlsWeights(settings_, data_.dependent->means, weights_);
   }
-  Matrix g(k_, rows, true);
-  Matrix e(1, rows, true);
-  e.fill(NA);
-  data_.regressors->writeAdjusted(g, rx);
-  data_.dependent->writeAdjusted(e, ry);
-  if (threadErrorPending()) return;
-  for (int32_t i = 0; i < index.groupCount(1); ++i) {
-    const int32_t* run = nullptr;
-    const int32_t n = index.sectionRun(i, &run, nullptr, nullptr);
-    for (int32_t r = 0; r < n; ++r) {
-      const double f = -2.0 * *e.elementAddress(0, run[r]);
-      for (int32_t c = 0; c < k_; ++c) *output.elementAddress(c, run[r]) = f * *g.elementAddress(c, run[r]);
-    }
-  }
+  scoresFrom(*data_.dependent, ry, rx, weighted, keptWeights, output);
 }
 
 void PanelEstimatorBaseNLS::iterateEstimate(const Vector& start, PanelLsResids& holder) {

@@ -198,6 +198,13 @@ class PanelEstimatorBase {
   // The work records of the dependent variable, regressors and instruments
   // at their means, with the GLS weights applied when asked.
   void setUpRecords(PanelWorkRecord& ry, PanelWorkRecord& rx, PanelWorkRecord& rz, bool weights) const;
+  // The scores -2 e g by observation into `output` (k columns over the page
+  // rows): g the regressors (or derivatives) of the data set adjusted by
+  // rx, projected on the instruments when there are any, e the residual
+  // adjusted by re. With instruments and no kept weighting the weighting
+  // is recomputed from the residual (error 1762 when it cannot be).
+  void scoresFrom(PanelEstVector& residual, PanelWorkRecord& re, PanelWorkRecord& rx, bool weighted,
+                  bool keptWeights, Matrix& output);
   bool solve(PanelWorkRecord& ry, PanelWorkRecord& rx, PanelWorkRecord& rz, bool dropCollinear,
              std::vector<int32_t>* keepList);
   bool hasInstruments() const;
@@ -276,7 +283,7 @@ class PanelEstimatorBaseNLS : public PanelEstimatorBase {
   // The gradients -2 e g by observation at the results' coefficients, with
   // the fixed effects and GLS weights the estimate used, into an output of
   // k columns over the page rows (NA outside the sample).
-  void gradientsAt(const PanelIndex& index, PanelLsResids& holder, Matrix& output);
+  void gradientsAt(const PanelIndex& index, PanelLsResids& holder, Matrix& output, bool keptWeights);
 };
 
 class PanelHandler;

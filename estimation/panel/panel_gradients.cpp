@@ -61,6 +61,12 @@ bool PanelHandler::gradientMatrix(Matrix& output) {
   TriangularMatrix local(1);
   const bool kept = (method == 2 || method == 6) && panel->instrumentWeighting != nullptr;
   TriangularMatrix& w = kept ? *panel->instrumentWeighting : local;
+  // The estimators size their weighting afresh when they are made; the
+  // kept one is put back for the scores.
+  std::vector<double> keptValues;
+  for (int32_t j = 0; kept && j < w.order(); ++j)
+    for (int32_t i = j; i < w.order(); ++i) keptValues.push_back(*w.packedElementAt(i, j));
+  const int32_t keptOrder = kept ? w.order() : 0;
   PanelEstimationResults results;
   std::unique_ptr<PanelEstimatorBase> estimator;
   if (isExpression_)
@@ -70,6 +76,12 @@ bool PanelHandler::gradientMatrix(Matrix& output) {
   else
     estimator = std::make_unique<PanelEstimatorLS>(*data_, settings, results, panel->glsWeights, w, true);
   if (threadErrorPending()) return false;
+  if (kept) {
+    if (w.order() != keptOrder) (void)w.resize(keptOrder, 0.0, false);
+    size_t at = 0;
+    for (int32_t j = 0; j < keptOrder; ++j)
+      for (int32_t i = j; i < keptOrder; ++i) *w.packedElementAt(i, j) = keptValues[at++];
+  }
   for (int32_t p = 0; p < k && p < results.coefficients.elementCount(); ++p)
     results.coefficients.elements()[order[size_t(p)]] = spec.elements()[p];
   Matrix design(1, 1, true);

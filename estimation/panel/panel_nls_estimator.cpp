@@ -129,10 +129,10 @@ void PanelEstimatorNLS::computeStatistics(const TsCxEqSettings& settings, const 
                         weighted, keepList);
 }
 
-void PanelEstimatorNLS::computeGradients(Matrix& output, bool /*keptWeights*/) {
+void PanelEstimatorNLS::computeGradients(Matrix& output, bool keptWeights) {
   if (threadErrorPending()) return;
   PanelLsResids holder(*handler_.index(), settings_);
-  gradientsAt(*handler_.index(), holder, output);
+  gradientsAt(*handler_.index(), holder, output, keptWeights);
 }
 
 }  // namespace tamrix

@@ -410,10 +410,10 @@ void PoolEstimatorAR::computeStatistics(const TsCxEqSettings& settings, const Ve
                         keepList);
 }
 
-void PoolEstimatorAR::computeGradients(Matrix& output, bool /*keptWeights*/) {
+void PoolEstimatorAR::computeGradients(Matrix& output, bool keptWeights) {
   if (threadErrorPending() || handler_.stackedIndex() == nullptr) return;
   PanelLsResids holder(*handler_.stackedIndex(), settings_);
-  gradientsAt(*handler_.stackedIndex(), holder, output);
+  gradientsAt(*handler_.stackedIndex(), holder, output, keptWeights);
 }
 
 }  // namespace tamrix

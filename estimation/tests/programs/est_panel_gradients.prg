@@ -40,5 +40,15 @@ c(3) = 1
 equation n1.ls(cx=f, c=1e-10) inv = c(1) + c(2)*(value + c(3)*capital)
 call sumsnearzero("n1")
 
+' Two-stage equations: the derivatives projected on the instruments (the
+' weighting kept with the estimates) sum to zero at the estimates, and the
+' contributions are not all zero.
+equation t1.tsls(cx=f, c=1e-10) inv c value capital @ c value(-1) capital(-1)
+call sumsnearzero("t1")
+call within("the projected VALUE contributions are not zero", @sumsq(gr_t1_2) > 1, 1, 0)
+equation t2.tsls(cx=f, c=1e-10) inv c value capital ar(1) @ c value(-1) capital(-1)
+call sumsnearzero("t2")
+call within("the projected CAPITAL contributions are not zero", @sumsq(gr_t2_3) > 1, 1, 0)
+
 equation gm.gmm(cx=f) inv c value @ c value capital
 call fails("gm.grads", "(GMM equation)")

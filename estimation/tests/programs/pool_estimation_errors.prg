@@ -11,6 +11,10 @@ call poolfails("p1.ls(wgt=persur) inv? c value?", "for period SUR estimation (nu
 call poolfails("p1.tsls inv? c value? capital? @inst c", "Order condition violated - Insufficient instruments")
 call poolfails("p1.ls(cx=r) inv? c value? ar(1)", "Random effects may not be estimated with specifications containing AR terms")
 call poolfails("p1.ls inv? c value? @cxreg ar(1) @perreg capital?", "AR terms not allowed with period specific regressors")
+' Random effects need more members than coefficients for the between
+' estimator.
+pool p3 _GM _US _GE
+call poolfails("p3.ls(cx=r) inv? c value? capital?", "number of cross sections>number of coefs for between estimator")
 series resid = 1
 call poolfails("p1.ls inv? c value? resid", "RESID")
 call nearscalar("p1.@coefs(3)", ref_gpool_b2, 1e-7)
