@@ -262,17 +262,22 @@ const std::vector<double>* EqHandler::armaCrossProductSource() const {
   return armaWork_->useProjection ? &armaWork_->projected : &armaWork_->derivatives;
 }
 
+bool EqHandler::expressionResidualsAt(double* u, int32_t from, int32_t to) {
+  if (residualExpression_ == nullptr) return false;
+  residualExpression_->bindData(false);
+  for (int32_t t = from; t <= to; ++t) {
+    threadBlock().stringStackTop = -1;
+    u[t] = residualExpression_->evaluateAt(t);
+  }
+  return !threadErrorPending();
+}
+
 bool EqHandler::armaStructuralResiduals(double* u, int32_t from, int32_t to) {
   if (isExpression_) {
     if (residualExpression_ == nullptr) return false;
     pushArmaCoefficients();
     arma_->expandSeasonalCoefficients();
-    residualExpression_->bindData(false);
-    for (int32_t t = from; t <= to; ++t) {
-      threadBlock().stringStackTop = -1;
-      u[t] = residualExpression_->evaluateAt(t);
-    }
-    return !threadErrorPending();
+    return expressionResidualsAt(u, from, to);
   }
   double* const* columns = variables_ != nullptr ? variables_->columnPointers(0) : nullptr;
   if (columns == nullptr) return false;

@@ -431,6 +431,9 @@ class EqHandler : public BaseHandler {
   // the handler's present coefficients, for t = from..to (NA where a value
   // is missing); false with the error pending.
   [[nodiscard]] bool armaStructuralResiduals(double* u, int32_t from, int32_t to);
+  // An explicit specification's residual expression at rows from..to, at
+  // the coefficient values as they stand; false when there is none.
+  [[nodiscard]] bool expressionResidualsAt(double* u, int32_t from, int32_t to);
   // The start values; answers the start fraction used (0 when the
   // coefficients were left as they were).
   double armaStartValues();
@@ -495,7 +498,7 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool fillDerivativeSeries(var_list& list);
   [[nodiscard]] bool fillDerivativeSeries(DblMatrix& target);
   // The per-method Hessian approximation, packed like crossProductOfDerivatives.
-  [[nodiscard]] bool hessianApproximation(std::vector<double>& s);
+  [[nodiscard]] virtual bool hessianApproximation(std::vector<double>& s);
   bool isLeastSquaresType() const;
   bool isIndexModel() const;
 

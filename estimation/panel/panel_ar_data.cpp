@@ -3,6 +3,7 @@
 // Gauss-Newton data set of residuals and derivatives.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "data/matrix/matrix.h"
@@ -20,6 +21,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
@@ -31,7 +33,27 @@ constexpr int32_t kIncomplete = 37;
 
 }  // namespace
 
-void PanelHandler::arStructuralResiduals(Matrix& target, const Vector& b) const {
+double* PanelHandler::arCell(int32_t j) {
+  if (armaStructure_ != nullptr && size_t(j) < armaStructure_->coefficientList().size() &&
+      armaStructure_->coefficientList()[size_t(j)].value != nullptr)
+    return armaStructure_->coefficientList()[size_t(j)].value;
+  return size_t(j) < armaCells_.size() ? &armaCells_[size_t(j)] : nullptr;
+}
+
+void PanelHandler::expressionExtendedResiduals(std::vector<double>& byRow) {
+  const int32_t rows = extendedIndex_->pageRows();
+  byRow.assign(size_t(std::max(rows, 1)), NA);
+  if (extendedSample_ == nullptr) {
+    threadErrorSet(kIncomplete);
+    return;
+  }
+  const int32_t first = std::max(extendedSample_->firstObservation(), 0);
+  const int32_t last = std::min(extendedSample_->lastObservation(), rows - 1);
+  if (last >= first && !expressionResidualsAt(byRow.data(), first, last) && !threadErrorPending())
+    threadErrorSet(kIncomplete);
+}
+
+void PanelHandler::arStructuralResiduals(Matrix& target, const Vector& b) {
   if (threadErrorPending()) return;
   if (armaData_ == nullptr || extendedIndex_ == nullptr || data_ == nullptr) {
     threadErrorSet(kIncomplete);
@@ -39,6 +61,18 @@ void PanelHandler::arStructuralResiduals(Matrix& target, const Vector& b) const 
   }
   const int32_t rows = extendedIndex_->pageRows();
   target.fill(NA);
+  if (isExpression_) {
+    storeDesignCoefficients(b);
+    std::vector<double> byRow;
+    expressionExtendedResiduals(byRow);
+    if (threadErrorPending()) return;
+    for (int32_t i = 0; i < extendedIndex_->groupCount(1); ++i) {
+      const int32_t* run = nullptr;
+      const int32_t n = extendedIndex_->sectionRun(i, &run, nullptr, nullptr);
+      for (int32_t r = 0; r < n; ++r) *target.elementAddress(0, run[r]) = byRow[size_t(run[r])];
+    }
+    return;
+  }
   // The structural coefficients of the design go to the structural data
   // set's own column order through their specification positions.
   const std::vector<int32_t> order = specificationOrder(*data_->regressors);
@@ -93,6 +127,35 @@ void PanelHandler::arDerivatives(const Matrix& structural) {
     threadErrorSet(kIncomplete);
     return;
   }
+  if (isExpression_) {
+    // The fit's derivatives over the extended sample by central
+    // differences of the residuals (f = y - u, so df/dc = -du/dc).
+    const int32_t rows = extendedIndex_->pageRows();
+    const int32_t k = armaRegressorSource_->columnCount();
+    readCoefficientValues();
+    const std::vector<double> at = coefficients;
+    std::vector<double> up;
+    std::vector<double> down;
+    for (int32_t j = 0; j < k && size_t(j) < at.size(); ++j) {
+      const double h = 1e-6 * std::max(std::fabs(at[size_t(j)]), 1.0);
+      coefficients = at;
+      coefficients[size_t(j)] = at[size_t(j)] + h;
+      bindCoefficientValues();
+      expressionExtendedResiduals(up);
+      coefficients[size_t(j)] = at[size_t(j)] - h;
+      bindCoefficientValues();
+      expressionExtendedResiduals(down);
+      if (threadErrorPending()) break;
+      for (int32_t r = 0; r < rows; ++r) {
+        const double a = up[size_t(r)];
+        const double z = down[size_t(r)];
+        *armaRegressorSource_->elementAddress(j, r) = isNA(a) || isNA(z) ? NA : -(a - z) / (2.0 * h);
+      }
+    }
+    coefficients = at;
+    bindCoefficientValues();
+    if (threadErrorPending()) return;
+  }
   arFilter(*dependentSource_, 0, structural, 0);
   const int32_t inner = armaRegressorSource_->columnCount();
   for (int32_t c = 0; c < inner; ++c) arFilter(*regressorSource_, c, *armaRegressorSource_, c);
@@ -100,20 +163,21 @@ void PanelHandler::arDerivatives(const Matrix& structural) {
   // from 1 to 0 is the derivative of the fit.
   const int32_t rows = index_->pageRows();
   Matrix up(1, rows, true);
-  for (int32_t j = 0; j < armaCoefficients_ && size_t(j) < armaCells_.size(); ++j) {
-    const double held = armaCells_[size_t(j)];
-    armaCells_[size_t(j)] = 0.0;
+  for (int32_t j = 0; j < armaCoefficients_ && arCell(j) != nullptr; ++j) {
+    double& cell = *arCell(j);
+    const double held = cell;
+    cell = 0.0;
     armaStructure_->expandSeasonalCoefficients();
     arFilter(*regressorSource_, inner + j, structural, 0);
-    armaCells_[size_t(j)] = 1.0;
+    cell = 1.0;
     armaStructure_->expandSeasonalCoefficients();
     arFilter(up, 0, structural, 0);
-    armaCells_[size_t(j)] = held;
+    cell = held;
     armaStructure_->expandSeasonalCoefficients();
     for (int32_t r = 0; r < rows; ++r) {
-      double& cell = *regressorSource_->elementAddress(inner + j, r);
+      double& derivative = *regressorSource_->elementAddress(inner + j, r);
       const double one = *up.elementAddress(0, r);
-      cell = isNA(cell) || isNA(one) ? NA : cell - one;
+      derivative = isNA(derivative) || isNA(one) ? NA : derivative - one;
     }
   }
 }
@@ -126,9 +190,22 @@ void PanelHandler::storeDesignCoefficients(const Vector& b) {
   for (int32_t p = 0; p < k; ++p) spec.elements()[p] = b.elements()[order[size_t(p)]];
   if (coefficientList_ != nullptr) coefficientList_->storeVectorValues(spec, true, nullptr);
   const int32_t structuralCount = k - armaCoefficients_;
-  for (int32_t j = 0; j < armaCoefficients_ && size_t(j) < armaCells_.size(); ++j)
-    armaCells_[size_t(j)] = spec.elements()[structuralCount + j];
+  if (isExpression_) {
+    coefficients.assign(spec.elements(), spec.elements() + std::max(structuralCount, 0));
+    bindCoefficientValues();
+  }
+  for (int32_t j = 0; j < armaCoefficients_ && arCell(j) != nullptr; ++j)
+    *arCell(j) = spec.elements()[structuralCount + j];
   if (armaStructure_ != nullptr) armaStructure_->expandSeasonalCoefficients();
+}
+
+void PanelHandler::expressionArStartValues(Vector& start) {
+  readCoefficientValues();
+  const int32_t k = regressionCount_;
+  for (int32_t i = 0; i < k && i < start.elementCount() && size_t(i) < coefficients.size(); ++i)
+    start.elements()[i] = coefficients[size_t(i)];
+  for (int32_t j = 0; j < armaCoefficients_ && k + j < start.elementCount() && arCell(j) != nullptr; ++j)
+    start.elements()[k + j] = *arCell(j);
 }
 
 void PanelHandler::estimatedNonlinearResiduals(Matrix& target) {
@@ -136,7 +213,7 @@ void PanelHandler::estimatedNonlinearResiduals(Matrix& target) {
   const TsCxEqEstimates* panel = equation().panelEstimates();
   if (index_ == nullptr || data_ == nullptr || panel == nullptr ||
       (armaStructure_ != nullptr &&
-       (extendedIndex_ == nullptr || armaData_ == nullptr || coefficientList_ == nullptr))) {
+       (extendedIndex_ == nullptr || armaData_ == nullptr || (coefficientList_ == nullptr && !isExpression_)))) {
     threadErrorSet(kIncomplete);
     return;
   }
@@ -166,14 +243,16 @@ void PanelHandler::estimatedNonlinearResiduals(Matrix& target) {
   // a handler made for a view starts with its cells empty.
   const std::vector<int32_t> order = specificationOrder(*data_->regressors);
   const int32_t k = int32_t(order.size());
-  Vector spec(coefficientList_->count(), true, true);
-  coefficientList_->copyValuesToVector(spec);
+  Vector spec(isExpression_ ? k : coefficientList_->count(), true, true);
+  if (isExpression_)
+    expressionArStartValues(spec);
+  else
+    coefficientList_->copyValuesToVector(spec);
   Vector b(k, true, true);
   for (int32_t p = 0; p < k && p < spec.elementCount(); ++p) b.elements()[order[size_t(p)]] = spec.elements()[p];
   const int32_t structuralCount = k - armaCoefficients_;
-  for (int32_t j = 0; j < armaCoefficients_ && size_t(j) < armaCells_.size() && structuralCount + j < spec.elementCount();
-       ++j)
-    armaCells_[size_t(j)] = spec.elements()[structuralCount + j];
+  for (int32_t j = 0; j < armaCoefficients_ && arCell(j) != nullptr && structuralCount + j < spec.elementCount(); ++j)
+    *arCell(j) = spec.elements()[structuralCount + j];
   armaStructure_->expandSeasonalCoefficients();
   Matrix structural(1, extendedIndex_->pageRows(), true);
   arStructuralResiduals(structural, b);

@@ -160,12 +160,6 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
     threadErrorSet(kIncomplete);
     return 1;
   }
-  // AR terms in an explicit equation's bracket need its residuals over the
-  // presample rows, which this version does not evaluate.
-  if (isExpression_ && armaStructure_ != nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
-    return 1;
-  }
   // ITER=NONE takes the weights kept with the estimation this one replaces,
   // which the re-estimation moved aside before the handler ran.
   if (settings.usePreSpecified != 0 && panel->glsWeights.state == glsstate::kEmpty) {
@@ -188,6 +182,8 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
       left.erase(left.find_last_not_of(" \t") + 1);
       equation().setDependentText(panelwords::upper(left));
     }
+  }
+  if (isExpression_ && armaStructure_ == nullptr) {
     Vector start(coefficientCount_, true, true);
     expressionStartValues(start);
     auto nls = std::make_unique<PanelEstimatorNLS>(*this, *data_, settings, results, panel->glsWeights,
@@ -195,6 +191,16 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
     holder = std::make_unique<PanelLsResids>(*index_, settings);
     nls->estimate(&start, nullptr);
     estimator = std::move(nls);
+  } else if (isExpression_) {
+    // An explicit equation with AR terms: its coefficients, then the
+    // bracket's, from their present values.
+    Vector start(coefficientCount_, true, true);
+    expressionArStartValues(start);
+    auto ar = std::make_unique<PanelEstimatorAR>(*this, *data_, settings, results, panel->glsWeights,
+                                                 *panel->instrumentWeighting);
+    holder = ar->makeHolder();
+    ar->estimate(&start, nullptr);
+    estimator = std::move(ar);
   } else if (armaStructure_ != nullptr) {
     // The Gauss-Newton steps start from the START option's values, held in
     // the design's column order.
@@ -329,10 +335,6 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
     return false;
   }
   std::fill_n(out, std::min(rows, target.obsCount()), NA);
-  if (isExpression_ && armaStructure_ != nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
-    return false;
-  }
   if (armaStructure_ != nullptr || isExpression_) {
     // Their fixed effects are estimated values of their own, stored with
     // the estimates, not group means of these residuals.

@@ -973,7 +973,7 @@ void PanelEstimatorBase::scoresFrom(PanelEstVector& residual, PanelWorkRecord& r
     residual.writeAdjusted(e, re);
     if (threadErrorPending()) return;
     for (const int32_t row : index.crossSectionOrder()) {
-      const double f = -2.0 * e.elements()[row];
+      const double f = derivativesOnly_ ? 1.0 : -2.0 * e.elements()[row];
       for (int32_t c = 0; c < k_; ++c) {
         double* x = output.elementAddress(c, row);
         *x = isNA(*x) || isNA(f) ? NA : *x * f;
@@ -1020,7 +1020,7 @@ void PanelEstimatorBase::scoresFrom(PanelEstVector& residual, PanelWorkRecord& r
     const int32_t n = index.groupRun(d, g, &groupRows, &partners, nullptr);
     for (int32_t m = 0; m < n; ++m) {
       const int32_t at = partners[m];
-      const double f = -2.0 * eg.at(at, 0);
+      const double f = derivativesOnly_ ? 1.0 : -2.0 * eg.at(at, 0);
       for (int32_t c = 0; c < k_; ++c) {
         double fitted = 0.0;
         for (int32_t i = 0; i < kz; ++i) fitted += zg.at(at, i) * p[size_t(i) * size_t(k_) + size_t(c)];

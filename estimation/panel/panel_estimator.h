@@ -169,6 +169,9 @@ class PanelEstimatorBase {
   std::vector<double> projectInstruments(const TriangularMatrix& v) const;
 
   int32_t regressorCount() const { return k_; }
+  // The gradient operation writes the adjusted (or projected) derivatives
+  // themselves instead of the scores -2 e g.
+  void setDerivativesOnly(bool on) { derivativesOnly_ = on; }
   int32_t parameterCount() const { return kPrime_; }
   int32_t observationCount() const { return n_; }
 
@@ -216,6 +219,7 @@ class PanelEstimatorBase {
   TriangularMatrix& w_;
   Matrix instrumentCross_;
   int32_t k_ = 0;
+  bool derivativesOnly_ = false;
   int32_t kPrime_ = 0;
   int32_t nfixed_ = 0;
   int32_t nrandom_ = 0;

@@ -32,7 +32,7 @@ constexpr int32_t kNoObservations = 29;
 
 }  // namespace
 
-bool PanelHandler::gradientMatrix(Matrix& output) {
+bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
   if (threadErrorPending()) return false;
   EqEstimates* estimates = equation().estimates();
   TsCxEqEstimates* panel = equation().panelEstimates();
@@ -69,10 +69,10 @@ bool PanelHandler::gradientMatrix(Matrix& output) {
   const int32_t keptOrder = kept ? w.order() : 0;
   PanelEstimationResults results;
   std::unique_ptr<PanelEstimatorBase> estimator;
-  if (isExpression_)
-    estimator = std::make_unique<PanelEstimatorNLS>(*this, *data_, settings, results, panel->glsWeights, w);
-  else if (armaStructure_ != nullptr)
+  if (armaStructure_ != nullptr)
     estimator = std::make_unique<PanelEstimatorAR>(*this, *data_, settings, results, panel->glsWeights, w);
+  else if (isExpression_)
+    estimator = std::make_unique<PanelEstimatorNLS>(*this, *data_, settings, results, panel->glsWeights, w);
   else
     estimator = std::make_unique<PanelEstimatorLS>(*data_, settings, results, panel->glsWeights, w, true);
   if (threadErrorPending()) return false;
@@ -85,6 +85,7 @@ bool PanelHandler::gradientMatrix(Matrix& output) {
   for (int32_t p = 0; p < k && p < results.coefficients.elementCount(); ++p)
     results.coefficients.elements()[order[size_t(p)]] = spec.elements()[p];
   Matrix design(1, 1, true);
+  estimator->setDerivativesOnly(derivativesOnly);
   estimator->computeGradients(design, kept);
   if (threadErrorPending()) return false;
   // Back to specification order.
@@ -114,6 +115,27 @@ bool PanelHandler::gradientSums(std::vector<double>& gradient) {
         if (!isNA(v)) gradient[size_t(c)] += v;
       }
   }
+  return true;
+}
+
+bool PanelHandler::hessianApproximation(std::vector<double>& s) {
+  // G'G of the derivatives as the estimate swept and weighted them (their
+  // projections on the instruments for instrumental methods), packed by
+  // columns of the lower triangle.
+  Matrix g(1, 1, true);
+  if (!gradientMatrix(g, true)) return false;
+  const int32_t k = g.columnCount();
+  std::vector<long double> sums(size_t(k) * size_t(k + 1) / 2, 0.0L);
+  for (int32_t r = 0; r < g.rowCount(); ++r) {
+    bool complete = true;
+    for (int32_t c = 0; c < k && complete; ++c) complete = !isNA(*g.elementAddress(c, r));
+    if (!complete) continue;
+    size_t p = 0;
+    for (int32_t j = 0; j < k; ++j)
+      for (int32_t i = j; i < k; ++i)
+        sums[p++] += static_cast<long double>(*g.elementAddress(i, r)) * *g.elementAddress(j, r);
+  }
+  s.assign(sums.begin(), sums.end());
   return true;
 }
 

@@ -479,13 +479,18 @@ void PanelHandler::buildNonlinearData() {
   }
   if (armaStructure_ != nullptr && extendedIndex_ != nullptr) {
     armaDependentSource_ = workMatrix(1);
-    armaRegressorSource_ = workMatrix(coefficientCount_);
+    std::vector<double> left(size_t(std::max(armaDependentSource_->rowCount(), 1)), NA);
+    if (dependentValues(left))
+      for (int32_t r = 0; r < armaDependentSource_->rowCount(); ++r)
+        *armaDependentSource_->elementAddress(0, r) = left[size_t(r)];
+    if (threadErrorPending()) return;
+    armaRegressorSource_ = workMatrix(regressionCount_);
     armaData_ = std::make_unique<PanelEstData>();
     armaData_->createDependentAndRegressors(*armaDependentSource_, *armaRegressorSource_, *extendedIndex_);
     applyTermTransforms(*armaData_);
     if (threadErrorPending()) return;
     dependentSource_ = workMatrix(1);
-    regressorSource_ = workMatrix(armaData_->regressors->columnCount());
+    regressorSource_ = workMatrix(armaData_->regressors->columnCount() + armaCoefficients_);
   } else {
     dependentSource_ = workMatrix(1);
     regressorSource_ = workMatrix(coefficientCount_);

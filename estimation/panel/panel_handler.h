@@ -122,17 +122,20 @@ class PanelHandler : public TsCxEqHandler {
   // builds (fixed effects and weights as it applies them), by coefficient
   // in specification order (k columns, page rows); error 53 without
   // estimates, 77 for GMM, 1761 for GLS weights that were not kept.
-  [[nodiscard]] bool gradientMatrix(Matrix& output);
+  // With derivativesOnly the adjusted derivatives in place of the scores.
+  [[nodiscard]] bool gradientMatrix(Matrix& output, bool derivativesOnly = false);
+  [[nodiscard]] bool hessianApproximation(std::vector<double>& s) override;
   [[nodiscard]] bool gradientSums(std::vector<double>& gradient) override;
   using EqHandler::fillGradientSeries;
   [[nodiscard]] bool fillGradientSeries(var_list& list, bool plain) override;
 
-  // The Gauss-Newton services of AR list specifications. Coefficient
-  // vectors are in the design's column order.
+  // The Gauss-Newton services of AR specifications, lists or explicit
+  // equations. Coefficient vectors are in the design's column order (an
+  // explicit equation's: its coefficients, then the AR terms').
   //
   // y - Xb of the structural part over the extended sample, by page row
-  // (NA at the other rows).
-  void arStructuralResiduals(Matrix& target, const Vector& b) const;
+  // (NA at the other rows); an explicit equation's residuals at b.
+  void arStructuralResiduals(Matrix& target, const Vector& b);
   // target(o) = source(o) - sum_j rho_j source(o - lag_j) at every
   // observation of the estimation index, the lags in page rows of the
   // same cross-section; NA elsewhere.
@@ -158,6 +161,9 @@ class PanelHandler : public TsCxEqHandler {
   void expressionResiduals(Matrix& target);
   void expressionDerivatives(const Matrix& residuals);
   void storeExpressionCoefficients(const Vector& b);
+  // An explicit equation's start: its coefficients, then its AR terms', as
+  // they stand.
+  void expressionArStartValues(Vector& start);
   void expressionStartValues(Vector& start);
   void expressionDependentValues(Matrix& target) const;
   // The residuals of an AR or explicit specification at the estimates, by
@@ -275,6 +281,12 @@ class PanelHandler : public TsCxEqHandler {
   std::unique_ptr<var_list> coefficientList_;
   std::vector<std::string> derivativeTexts_;
   std::vector<double> armaCells_;
+  // The cell of AR coefficient j: the list's own storage, or the
+  // coefficient element an explicit equation's bracket names.
+  double* arCell(int32_t j);
+  // An explicit equation's residuals by page row over the extended sample
+  // at the coefficients as they stand.
+  void expressionExtendedResiduals(std::vector<double>& byRow);
   std::string dependentText_;
   bool isExpression_ = false;
   bool isList_ = false;

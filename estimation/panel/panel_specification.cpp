@@ -312,8 +312,9 @@ void PanelHandler::parseExpressionSpec() {
   termFlags.assign(size_t(k), 0);
   pdlTermFlags.assign(size_t(k), 0);
   termCount_ = k;
-  coefficientCount_ = columnCount_ = k;
-  regressionCount_ = k - armaCoefficients_;
+  // The AR terms of the bracket follow the specification's coefficients.
+  coefficientCount_ = columnCount_ = k + armaCoefficients_;
+  regressionCount_ = k;
   bool constant = false;
   for (const std::string& d : derivativeTexts_) {
     char* end = nullptr;
@@ -335,8 +336,9 @@ void PanelHandler::setUpCoefficients() {
   if (threadErrorPending() || isExpression_) return;
   // Period-specific columns count once per period.
   const int32_t k = data_ != nullptr && data_->regressors != nullptr ? data_->regressors->expandedCount() : 0;
-  coefficientCount_ = columnCount_ = k;
-  regressionCount_ = k - armaCoefficients_;
+  // The AR terms of the bracket follow the specification's coefficients.
+  coefficientCount_ = columnCount_ = k + armaCoefficients_;
+  regressionCount_ = k;
   if (k < 1) {
     threadErrorSet(kIncomplete);
     return;

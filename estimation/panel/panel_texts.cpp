@@ -183,6 +183,10 @@ void PanelHandler::buildExpressionRepresentation() {
   const std::string& text = equation().specification();
   std::string labels;
   for (int32_t i = 0; i < derivativeCount(); ++i) labels += "C(" + std::to_string(i + 1) + ") ";
+  // The bracket's AR coefficients follow, named as the bracket names them.
+  if (armaStructure_ != nullptr)
+    for (const ARMAstruct::CoefCell& cell : armaStructure_->coefficientList())
+      labels += panelwords::upper(cell.text) + " ";
   equation().setCoefficientLabels(labels);
   // The forecasting text is a copy of its own, so that the effects bracket
   // can go into it alone.
