@@ -34,6 +34,13 @@
 namespace tamrix {
 
 namespace {
+PanelForecastHandlerFactory& panelForecastFactorySlot() {
+  static PanelForecastHandlerFactory slot = nullptr;
+  return slot;
+}
+}  // namespace
+
+namespace {
 
 ArchForecastVariance& archHookSlot() {
   static ArchForecastVariance hook = nullptr;
@@ -537,6 +544,44 @@ void ForecastHandler::keepArmaForecastTerms(std::unique_ptr<ARMAstruct> terms, s
   armaResiduals_ = std::move(residuals);
 }
 
+bool ForecastHandler::prepareArmaForecast(const sample& smpl) {
+  if (armaHookSlot() == nullptr) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(equation().specification().c_str()), vstring());
+    return false;
+  }
+  return armaHookSlot()(*this, smpl);
+}
+
+bool ForecastHandler::structuralDisturbances(int32_t last, std::vector<double>& u) {
+  if (threadErrorPending() || work_ == nullptr || dependent_ == nullptr) return false;
+  if (level_ != nullptr) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("ARMA terms with a transformed dependent variable"),
+                            vstring());
+    return false;
+  }
+  const int32_t end = std::min(last, dependent_->obsCount() - 1);
+  u.assign(static_cast<size_t>(std::max(end, 0)) + 1, NA);
+  usedTerms_.assign((static_cast<size_t>(std::max(end, 0)) + 1) * static_cast<size_t>(std::max(k_, 1)), NA);
+  // An explicit equation reads its coefficients at the estimates.
+  std::vector<double> kept;
+  if (rhs_ != nullptr) {
+    const std::vector<double>& b = equation().estimates()->values();
+    for (size_t j = 0; j < coefficientElements_.size() && j < b.size(); ++j) {
+      kept.push_back(*coefficientElements_[j]);
+      *coefficientElements_[j] = b[j];
+    }
+  }
+  for (int32_t t = 0; t <= end; ++t) {
+    double fitted = NA;
+    const double y = dependent_->elements()[t];
+    if (isNA(y) || !evaluateTerms(t, fitted)) continue;
+    const double effect = effectAt(t);
+    if (!isNA(effect)) u[static_cast<size_t>(t)] = y - fitted - effect;
+  }
+  for (size_t j = 0; j < kept.size(); ++j) *coefficientElements_[j] = kept[j];
+  return !threadErrorPending();
+}
+
 double ForecastHandler::armaPart(int32_t t) const {
   const ARMAstruct& arma = *forecastArma_;
   const int32_t origin = sample_->firstObservation();
@@ -555,6 +600,8 @@ double ForecastHandler::armaPart(int32_t t) const {
     return cache->values()[s - arma.cacheFirst()];
   };
   long double sum = 0.0L;
+  for (int32_t k = 0; k < arma.expandedArCount() + arma.expandedMaCount(); ++k)
+    if (!sameSection(t, arma.lag(k))) return NA;
   for (int32_t k = 0; k < arma.expandedArCount(); ++k) {
     const double u = disturbance(t - arma.lag(k));
     if (isNA(u)) return NA;
@@ -689,10 +736,12 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
 
 bool ForecastHandler::addArmaCoefficientVariance(const sample& smpl, const double* values, double* errors) {
   EqEstimates* results = equation().estimates();
-  if (results == nullptr || armaHookSlot() == nullptr) return false;
+  if (results == nullptr) return false;
   std::vector<double>& b = results->values();
   const std::vector<double> kept = b;
-  const auto k = static_cast<int32_t>(kept.size());
+  // The coefficients with a covariance (a panel's estimates also hold its
+  // effects after them).
+  const int32_t k = std::min(static_cast<int32_t>(kept.size()), results->coefficientCount());
   // The coefficient cells that the moved forecasts write (an explicit
   // equation's coefficient vector) and the estimates get their values back
   // on every path.
@@ -723,9 +772,14 @@ bool ForecastHandler::addArmaCoefficientVariance(const sample& smpl, const doubl
     for (const int32_t direction : {1, -1}) {
       b = kept;
       b[static_cast<size_t>(j)] += direction * h;
-      ForecastHandler moved(equation());
-      if (!armaHookSlot()(moved, smpl) || !moved.prepareForecast() ||
-          !moved.forecast(smpl, dynamic_, false, (direction > 0 ? up : down).data(), nullptr))
+      // A handler of the same kind (a panel equation's restarts by
+      // cross-section) at the moved coefficients.
+      std::unique_ptr<ForecastHandler> moved =
+          equation().panelEstimates() != nullptr && panelForecastFactorySlot() != nullptr
+              ? panelForecastFactorySlot()(equation())
+              : std::make_unique<ForecastHandler>(equation());
+      if (moved == nullptr || !moved->prepareArmaForecast(smpl) || !moved->prepareForecast() ||
+          !moved->forecast(smpl, dynamic_, false, (direction > 0 ? up : down).data(), nullptr))
         return false;
     }
     for (int32_t t = first; t <= last; ++t) {
@@ -813,13 +867,6 @@ viewObject* evaluationView(const sample& smpl, const vstring& forecastName, cons
 
 }  // namespace
 
-namespace {
-PanelForecastHandlerFactory& panelForecastFactorySlot() {
-  static PanelForecastHandlerFactory slot = nullptr;
-  return slot;
-}
-}  // namespace
-
 PanelForecastHandlerFactory installPanelForecastHandlerFactory(PanelForecastHandlerFactory factory) {
   PanelForecastHandlerFactory previous = panelForecastFactorySlot();
   panelForecastFactorySlot() = factory;
@@ -893,11 +940,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
     if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags))
       return nullptr;
     if (armaFlags != 0) {
-      if (armaHookSlot() == nullptr) {
-        threadErrorSetWithTexts(kNotYetImplemented, vstring(equation.specification().c_str()), vstring());
-        return nullptr;
-      }
-      if (!armaHookSlot()(handler, smpl)) return nullptr;
+      if (!handler.prepareArmaForecast(smpl)) return nullptr;
     }
     if (!handler.prepareForecast()) return nullptr;
     if (!handler.forecast(smpl, dynamic, coefficientUncertainty, values.data(), errorOut)) return nullptr;

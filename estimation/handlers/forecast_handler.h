@@ -108,6 +108,10 @@ class ForecastHandler : public EqHandler {
   // none) that the forecast of an equation with ARMA errors continues from.
   // Set by the installed ARMA hook before prepareForecast.
   void keepArmaForecastTerms(std::unique_ptr<ARMAstruct> terms, std::vector<double> residuals);
+  // Runs what the forecast of an equation with ARMA terms needs before
+  // prepareForecast: the installed ARMA hook; a panel equation's handler
+  // has its own.
+  [[nodiscard]] virtual bool prepareArmaForecast(const sample& smpl);
   const ARMAstruct* armaForecastTerms() const { return forecastArma_.get(); }
 
   // The innovation variance at t: the installed ARCH variance, else the
@@ -121,6 +125,14 @@ class ForecastHandler : public EqHandler {
   // What the equation adds at t beyond its terms: 0, a panel equation's
   // estimated effects (NA where none was estimated).
   virtual double effectAt(int32_t t) const;
+
+ protected:
+  // The disturbances y - fit - effect at the estimates at every observation
+  // up to `last` (NA where a value is missing), after prepareForecast.
+  [[nodiscard]] bool structuralDisturbances(int32_t last, std::vector<double>& u);
+  // Whether the observation `lag` before t belongs to t's cross-section:
+  // the ARMA terms read no disturbance of another.
+  virtual bool sameSection(int32_t /*t*/, int32_t /*lag*/) const { return true; }
 
  private:
   struct Term;

@@ -5,7 +5,9 @@
 #include "estimation/panel/panel_handler.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "estimation/panel/panel_data_matrix.h"
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/panel/panel_index.h"
+#include "estimation/panel/panel_spec_words.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "lang/rpn/arma_terms.h"
 #include "objects/page.h"
@@ -43,6 +46,7 @@ constexpr int32_t kExcessiveInstruments = 1306;
 constexpr int32_t kTransformDependent = 1307;
 constexpr int32_t kNotAvailable = 77;
 constexpr int32_t kIncomplete = 37;
+constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kQuestionLimit = 500;
 
 PanelEstimationDriver& driverSlot() {
@@ -164,6 +168,94 @@ PanelForecastHandler::PanelForecastHandler(Equation& equation, int32_t estimatin
   estimates->fillEffectsSeries(*values, nullptr, NA);
   if (threadErrorPending()) return;
   effects_.assign(values->elements(), values->elements() + values->obsCount());
+}
+
+std::unique_ptr<ARMAstruct> PanelForecastHandler::forecastArTerms() {
+  const std::string* forecasting = equation().forecastingEquation();
+  const EqEstimates* estimates = equation().estimates();
+  if (forecasting == nullptr || estimates == nullptr) {
+    threadErrorSet(kEstimatesNotValid);
+    return nullptr;
+  }
+  // The bracket that holds the AR items, such as [AR(1)=C(4), SAR(4)=C(5)].
+  const std::string text = panelwords::upper(*forecasting);
+  size_t open = std::string::npos;
+  for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
+    const size_t first = text.find_first_not_of(' ', at + 1);
+    if (first != std::string::npos && (text.compare(first, 3, "AR(") == 0 || text.compare(first, 4, "SAR(") == 0)) {
+      open = at;
+      break;
+    }
+  }
+  const size_t close = open == std::string::npos ? std::string::npos : text.find(']', open);
+  if (close == std::string::npos) {
+    threadErrorSet(kEstimatesNotValid);
+    return nullptr;
+  }
+  std::vector<std::string> labels;
+  if (equation().coefficientLabels()) labels = panelwords::split(panelwords::upper(*equation().coefficientLabels()));
+  std::vector<int32_t> table(4 * size_t(ARMAstruct::kTableBlock), 0);
+  std::array<int32_t, 4> counts{};
+  std::array<std::vector<double>, 2> values;
+  std::string items = text.substr(open + 1, close - open - 1);
+  for (size_t at = 0; at <= items.size();) {
+    size_t end = items.find(',', at);
+    if (end == std::string::npos) end = items.size();
+    std::string item = items.substr(at, end - at);
+    at = end + 1;
+    item.erase(std::remove(item.begin(), item.end(), ' '), item.end());
+    if (item.empty()) continue;
+    const size_t equals = item.find('=');
+    const std::string term = item.substr(0, equals);
+    const bool seasonal = term.rfind("SAR(", 0) == 0;
+    if (!seasonal && term.rfind("AR(", 0) != 0) continue;
+    const int32_t lag = std::atoi(term.c_str() + (seasonal ? 4 : 3));
+    // The coefficient: the label of its reference (an explicit equation's
+    // C(4)), else of the term (a list's AR(1)).
+    const std::string reference = equals == std::string::npos ? term : item.substr(equals + 1);
+    auto found = std::find(labels.begin(), labels.end(), reference);
+    if (found == labels.end()) found = std::find(labels.begin(), labels.end(), term);
+    const auto position = size_t(found - labels.begin());
+    if (found == labels.end() || position >= estimates->values().size() || lag < 1) {
+      threadErrorSet(kEstimatesNotValid);
+      return nullptr;
+    }
+    const int32_t block = seasonal ? 2 : 0;
+    int32_t& count = counts[size_t(block)];
+    if (count >= ARMAstruct::kTableBlock) {
+      threadErrorSet(kEstimatesNotValid);
+      return nullptr;
+    }
+    table[size_t(block * ARMAstruct::kTableBlock + count++)] = lag;
+    values[seasonal ? 1 : 0].push_back(estimates->values()[position]);
+  }
+  // The cells in the order AR, SAR.
+  forecastArCells_ = values[0];
+  forecastArCells_.insert(forecastArCells_.end(), values[1].begin(), values[1].end());
+  forecastArCells_.resize(ARMAstruct::kCoefficientCapacity, 0.0);
+  auto terms = std::make_unique<ARMAstruct>(false);
+  if (!terms->setTerms(counts[0], 0, counts[2], 0, table.data(), forecastArCells_.data())) return nullptr;
+  terms->expandSeasonalCoefficients();
+  return terms;
+}
+
+bool PanelForecastHandler::prepareArmaForecast(const sample& smpl) {
+  if (threadErrorPending()) return false;
+  std::unique_ptr<ARMAstruct> terms = forecastArTerms();
+  if (terms == nullptr) return false;
+  // The forecast's own preparation reads the terms; the disturbances come
+  // from its fit.
+  keepArmaForecastTerms(terms->clone(), {});
+  if (!prepareForecast()) return false;
+  std::vector<double> u;
+  if (!structuralDisturbances(smpl.lastObservation(), u)) return false;
+  keepArmaForecastTerms(std::move(terms), std::move(u));
+  return true;
+}
+
+bool PanelForecastHandler::sameSection(int32_t t, int32_t lag) const {
+  const workfile* page = activePage();
+  return page != nullptr && t - lag >= 0 && page->structure().sameCrossSection(t, -lag);
 }
 
 double PanelForecastHandler::effectAt(int32_t t) const {

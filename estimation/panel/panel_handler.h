@@ -316,9 +316,19 @@ class PanelForecastHandler final : public PanelHandler {
   // The cross-section and period effects the estimation kept, by
   // observation.
   double effectAt(int32_t t) const override;
+  // AR terms: the forecasting equation's AR bracket at the estimates, and
+  // the disturbances y - fit - effect by observation that they continue.
+  [[nodiscard]] bool prepareArmaForecast(const sample& smpl) override;
+
+ protected:
+  bool sameSection(int32_t t, int32_t lag) const override;
 
  private:
+  // The AR terms of the forecasting equation over their own cells.
+  std::unique_ptr<ARMAstruct> forecastArTerms();
+
   std::vector<double> effects_;
+  std::vector<double> forecastArCells_;
 };
 
 // The predicates of the settings record that the panel estimators share.

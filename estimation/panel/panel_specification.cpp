@@ -336,9 +336,8 @@ void PanelHandler::setUpCoefficients() {
   if (threadErrorPending() || isExpression_) return;
   // Period-specific columns count once per period.
   const int32_t k = data_ != nullptr && data_->regressors != nullptr ? data_->regressors->expandedCount() : 0;
-  // The AR terms of the bracket follow the specification's coefficients.
-  coefficientCount_ = columnCount_ = k + armaCoefficients_;
-  regressionCount_ = k;
+  coefficientCount_ = columnCount_ = k;
+  regressionCount_ = k - armaCoefficients_;
   if (k < 1) {
     threadErrorSet(kIncomplete);
     return;

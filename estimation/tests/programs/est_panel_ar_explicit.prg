@@ -27,6 +27,7 @@ call text("""" + %label + """", "C(4)")
 c = 0
 equation f1.ls(cx=f, c=1e-8) inv = c(1) + c(2)*value + c(3)*capital + [ar(1)=c(4)]
 call armatch("f1", "f1")
+call within("coefficients kept", @rows(f1.@coefs), 4, 0)
 f1.makeresids re
 equation l1.ls(cx=f, c=1e-8) inv c value capital ar(1)
 l1.makeresids rl
