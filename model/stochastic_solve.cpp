@@ -18,6 +18,7 @@
 #include "objects/date_structure.h"
 #include "objects/page.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_struct.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 #include "platform/ui/ui_port.h"
@@ -516,6 +517,10 @@ void Model::solveStochastic(const vstring& sampleText) {
                                                    : j + 1);
       }
     }
+    // The page is structured as a panel of repetitions: REPID by OBSID,
+    // the observation dates when the solved page has them.
+    if (repid != nullptr && obsid != nullptr && !threadErrorPending())
+      (void)structurePageByIds(*madePage, dated ? "REPID" : "REPID OBSID", dated ? "OBSID" : "", false);
     for (const Tracked& tr : tracked) {
       const std::string column = endogenous[tr.variable] + asciiUpperCopy(active->suffix.view());
       repetitionSeries.push_back(series::constructNamed(vstring(column.c_str()), true, true, 0));

@@ -72,6 +72,7 @@ smpl @all
 !mean35 = @elem(y_0m, "35")
 pageselect reps
 call same("rows", @obsrange, 400)
+call same("a panel of repetitions", @ispanel, 1)
 call same("last REPID", @max(repid), 40)
 smpl if obsid = 5
 call near("mean of the kept rows", @mean(y_0), !mean35, 1e-9)
