@@ -1143,6 +1143,24 @@ void PanelEstimatorBaseNLS::gradientsAt(const PanelIndex& index, PanelLsResids& 
   scoresFrom(*data_.dependent, ry, rx, weighted, keptWeights, output);
 }
 
+void PanelEstimatorBaseNLS::estimateWith(const Vector* start, PanelLsResids& holder) {
+  if (threadErrorPending()) return;
+  Vector zeros(k_, true, true);
+  iterateEstimate(start != nullptr ? *start : zeros, holder);
+  if (threadErrorPending()) return;
+  computeStatistics(settings_, results_.coefficients, holder, results_.crossProductInverse, results_, true, nullptr);
+  computeCovariance(results_.covariance, results_.crossProductInverse, settings_, *holder.residuals);
+  if (threadErrorPending()) return;
+  const PanelGroupMeans& effects = holder.effects;
+  const int32_t sections = effects.sectionMeans != nullptr ? effects.sectionMeans->rowCount() : 0;
+  const int32_t periods = effects.periodMeans != nullptr ? effects.periodMeans->rowCount() : 0;
+  const int32_t room = results_.effects.elementCount();
+  for (int32_t i = 0; i < sections && i < room; ++i)
+    results_.effects.elements()[i] = *effects.sectionMeans->elementAddress(0, i);
+  for (int32_t t = 0; t < periods && sections + t < room; ++t)
+    results_.effects.elements()[sections + t] = *effects.periodMeans->elementAddress(0, t);
+}
+
 void PanelEstimatorBaseNLS::iterateEstimate(const Vector& start, PanelLsResids& holder) {
   if (threadErrorPending()) return;
   std::copy_n(start.elements(), size_t(std::min(k_, start.elementCount())), results_.coefficients.elements());

@@ -258,6 +258,10 @@ class PanelEstimatorBaseNLS : public PanelEstimatorBase {
   // text. The statistics, covariance and effects follow in the derived
   // estimate.
   void iterateEstimate(const Vector& start, PanelLsResids& holder);
+  // A whole estimate from `start` (zeros when null) with the holder: the
+  // iterations, the statistics and covariance, and the holder's effects
+  // (cross-section, then period) copied into the results.
+  void estimateWith(const Vector* start, PanelLsResids& holder);
 
  protected:
   // The residuals at the coefficients the specification reads, with the

@@ -53,20 +53,7 @@ void PanelEstimatorNLS::estimate(const Vector* start, std::vector<int32_t>* /*ke
     return;
   }
   PanelLsResids holder(*handler_.index(), settings_);
-  Vector zeros(k_, true, true);
-  iterateEstimate(start != nullptr ? *start : zeros, holder);
-  if (threadErrorPending()) return;
-  computeStatistics(settings_, results_.coefficients, holder, results_.crossProductInverse, results_, true, nullptr);
-  computeCovariance(results_.covariance, results_.crossProductInverse, settings_, *holder.residuals);
-  if (threadErrorPending()) return;
-  const PanelGroupMeans& effects = holder.effects;
-  const int32_t sections = effects.sectionMeans != nullptr ? effects.sectionMeans->rowCount() : 0;
-  const int32_t periods = effects.periodMeans != nullptr ? effects.periodMeans->rowCount() : 0;
-  const int32_t room = results_.effects.elementCount();
-  for (int32_t i = 0; i < sections && i < room; ++i)
-    results_.effects.elements()[i] = *effects.sectionMeans->elementAddress(0, i);
-  for (int32_t t = 0; t < periods && sections + t < room; ++t)
-    results_.effects.elements()[sections + t] = *effects.periodMeans->elementAddress(0, t);
+  estimateWith(start, holder);
 }
 
 void PanelEstimatorNLS::storeCoefficients(const Vector& b) { handler_.storeExpressionCoefficients(b); }

@@ -340,18 +340,9 @@ void PoolEstimatorAR::estimate(const Vector* start, std::vector<int32_t>* /*keep
     threadErrorSet(poolerror::kInternal);
     return;
   }
-  PanelLsResids holder(*index, settings_);
-  Vector zeros(k_, true, true);
-  iterateEstimate(start != nullptr ? *start : zeros, holder);
-  if (threadErrorPending()) return;
-  computeStatistics(settings_, results_.coefficients, holder, results_.crossProductInverse, results_, true, nullptr);
-  computeCovariance(results_.covariance, results_.crossProductInverse, settings_, *holder.residuals);
-  if (threadErrorPending()) return;
   // Only cross-section fixed effects occur with AR terms.
-  const Matrix* effects = holder.effects.sectionMeans.get();
-  const int32_t sections = effects != nullptr ? effects->rowCount() : 0;
-  for (int32_t i = 0; i < sections && i < results_.effects.elementCount(); ++i)
-    results_.effects.elements()[i] = *effects->elementAddress(0, i);
+  PanelLsResids holder(*index, settings_);
+  estimateWith(start, holder);
 }
 
 void PoolEstimatorAR::storeCoefficients(const Vector& b) { handler_.arStoreDesignCoefficients(b); }
