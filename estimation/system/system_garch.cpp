@@ -71,6 +71,9 @@ const char* kindWord(int32_t displayKind) {
   }
 }
 
+// The title of the conditional views: "Conditional " and the kind's word.
+std::string conditionalTitle(int32_t displayKind) { return std::string("Conditional ") + kindWord(displayKind); }
+
 // One member of the series list: selected equations a <= b (positions in
 // the selection).
 struct Member {
@@ -248,7 +251,8 @@ viewObject* System::conditionalGraph(SysHandler& h, const MakeGarchOptions& o, c
   }
   // The graph library builds the member graphs from the series and their
   // display names.
-  viewObject* graph = systemMultipleGraphFor(&group);
+  const std::string title = conditionalTitle(o.displayKind);
+  viewObject* graph = systemMultipleGraphFor(&group, title.c_str());
   if (threadErrorPending()) {
     delete graph;
     return nullptr;
@@ -259,7 +263,7 @@ viewObject* System::conditionalGraph(SysHandler& h, const MakeGarchOptions& o, c
 viewObject* System::conditionalTable(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
                                      const std::vector<double>& path, const std::vector<double>& presample) {
   const auto n = static_cast<int32_t>(selected.size());
-  const std::string title = std::string("Conditional ") + kindWord(o.displayKind);
+  const std::string title = conditionalTitle(o.displayKind);
   Page* page = currentPage();
   sample shown(page, -1, nullptr);
   shown.setFromText(vstring(o.sampleText.c_str()), 0, false);
@@ -474,7 +478,7 @@ viewObject* System::likelihoodContributions(const std::string& nameText, int32_t
     if (member == nullptr || threadErrorPending()) return nullptr;
     fillFrom(*member);
     member->setDisplayName(vstring("Likelihood Contribution"));
-    return form == 1 ? systemMultipleGraphFor(&group) : systemGroupSheetFor(&group);
+    return form == 1 ? systemMultipleGraphFor(&group, "Likelihood Contribution") : systemGroupSheetFor(&group);
   }
   std::unique_ptr<series> made = series::constructEmpty();
   if (made == nullptr || threadErrorPending()) return nullptr;

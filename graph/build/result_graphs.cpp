@@ -520,7 +520,7 @@ viewObject* buildResidualGraphs(const ResidualGraphsRequest& request) {
   return threadErrorPending() ? nullptr : g.release();
 }
 
-viewObject* buildSystemVariablesGraph(var_list& list) {
+viewObject* buildSystemVariablesGraph(var_list& list, const char* title) {
   workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(kNoPage);
@@ -531,6 +531,7 @@ viewObject* buildSystemVariablesGraph(var_list& list) {
   copy->assign(list);
   if (threadErrorPending()) return nullptr;
   auto g = std::make_unique<DynamicMultipleGraph>(std::move(copy), grtype::kLine, 0, nullptr, pageSample(*page), true);
+  if (title != nullptr && *title != '\0' && !threadErrorPending()) (void)g->addTextLabel(vstring(title), false, true);
   return threadErrorPending() ? nullptr : g.release();
 }
 

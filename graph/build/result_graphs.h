@@ -61,7 +61,7 @@ viewObject* buildResidualGraphs(const ResidualGraphsRequest& request);
 
 // A System's or model's variables as a multiple graph over the page, one
 // member each, on its own copy of the list.
-viewObject* buildSystemVariablesGraph(var_list& list);
+viewObject* buildSystemVariablesGraph(var_list& list, const char* title = nullptr);
 
 // Installs every result-graph builder of this file.
 void registerResultGraphBuilders();

@@ -488,12 +488,15 @@ TEST_F(ResultGraphs, SystemVariablesGraphKeepsItsList) {
     auto list = std::make_unique<series_list>(2);
     (void)list->addSpecList(vstring("Y1 Y2"), false, true, 0, false, false);
     ASSERT_EQ(list->count(), 2);
-    g.reset(dynamic_cast<Graph*>(buildSystemVariablesGraph(*list)));
+    g.reset(dynamic_cast<Graph*>(buildSystemVariablesGraph(*list, "Conditional Covariance")));
   }
   ASSERT_NE(g, nullptr);
   const std::vector<Graph*> m = membersOf(*g);
   ASSERT_EQ(m.size(), 2u);
   EXPECT_NEAR(m[1]->layer(0)->element(0)->valueAt(3), 5, 1e-3);
+  // The title is the whole graph's label, not a member's.
+  EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Conditional Covariance"});
+  EXPECT_TRUE(labelsOf(*m[0]).empty());
 }
 
 // Four score series (more than a column list of three names holds): one

@@ -31,13 +31,13 @@ viewObject* systemGroupSheetFor(series_list* list) {
   return groupSheetBuilder(*list);
 }
 
-viewObject* systemMultipleGraphFor(var_list* list) {
+viewObject* systemMultipleGraphFor(var_list* list, const char* title) {
   if (list == nullptr || threadErrorPending()) return nullptr;
   if (multipleGraphBuilder == nullptr) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
-  return multipleGraphBuilder(*list);
+  return multipleGraphBuilder(*list, title);
 }
 
 }  // namespace tamrix

@@ -11,7 +11,7 @@ class var_list;
 class viewObject;
 
 using SystemGroupSheetBuilder = viewObject* (*)(series_list& list);
-using SystemMultipleGraphBuilder = viewObject* (*)(var_list& list);
+using SystemMultipleGraphBuilder = viewObject* (*)(var_list& list, const char* title);
 
 // Install a builder; returns the one it replaces.
 SystemGroupSheetBuilder installSystemGroupSheetBuilder(SystemGroupSheetBuilder builder);
@@ -20,6 +20,7 @@ SystemMultipleGraphBuilder installSystemMultipleGraphBuilder(SystemMultipleGraph
 // The view over the list, owned by the caller; null for a null list, a
 // pending error, or (error 400) no builder installed.
 viewObject* systemGroupSheetFor(series_list* list);
-viewObject* systemMultipleGraphFor(var_list* list);
+// The graph takes the title as its text label when one is given.
+viewObject* systemMultipleGraphFor(var_list* list, const char* title = nullptr);
 
 }  // namespace tamrix
