@@ -594,7 +594,7 @@ class LoadingPreview final : public IDataPreview {
   int32_t headerRowCount() const override { return 0; }
   const char* cellText(int32_t, int32_t) override { return nullptr; }
   const char* rowLabelText(int32_t) override { return ""; }
-  bool indexLists(std::string&, std::string&) override { return false; }
+  bool indexLists(std::vector<int32_t>&, std::vector<int32_t>&) override { return false; }
 };
 
 TEST_F(ImportWizard, ATextSourceFromTheClipboardOpensOnItsLastPage) {
