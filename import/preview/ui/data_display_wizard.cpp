@@ -11,6 +11,7 @@
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/ascii_pages.h"
 #include "import/preview/ui/data_display_page.h"
+#include "import/preview/ui/format_pages.h"
 #include "platform/ui/ui_port.h"
 
 namespace tamrix::importui {
@@ -152,6 +153,7 @@ int32_t runImportWizardWindow(const ImportWizardRequest& request) {
 
 void installImportWizardWindows() {
   registerAsciiPages();
+  registerFormatPages();
   (void)installImportWizardRunner(runImportWizardWindow);
 }
 
