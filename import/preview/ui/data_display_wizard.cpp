@@ -12,6 +12,7 @@
 #include "import/preview/ui/ascii_pages.h"
 #include "import/preview/ui/data_display_page.h"
 #include "import/preview/ui/format_pages.h"
+#include "import/preview/ui/range_pages.h"
 #include "platform/ui/ui_port.h"
 
 namespace tamrix::importui {
@@ -154,6 +155,7 @@ int32_t runImportWizardWindow(const ImportWizardRequest& request) {
 void installImportWizardWindows() {
   registerAsciiPages();
   registerFormatPages();
+  registerRangePages();
   (void)installImportWizardRunner(runImportWizardWindow);
 }
 
