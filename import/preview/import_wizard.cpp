@@ -46,8 +46,7 @@ class DatasetWizardSession final : public ImportWizardSession {
     request.startAtLastPage = runs_ > 0;
     request.extraSteps = intoExistingPage ? 1 : 0;
     request.fromFile = spec.name.find('<') == std::string::npos;
-    int32_t pages = 0;
-    request.pageCount = &pages;
+    request.pageCount = &pages_;
     request.windowPosition = &position_;
     request.captionFormatId = spec.formatId;
     ++runs_;
@@ -60,8 +59,10 @@ class DatasetWizardSession final : public ImportWizardSession {
     spec.table = readSpec_->toText(0);
     return true;
   }
+  int32_t pageCount() const override { return pages_; }
 
  private:
+  int32_t pages_ = 0;
   std::unique_ptr<ReadSpec> readSpec_;
   int32_t runs_ = 0;
   std::array<int32_t, 2> position_{-99, -99};

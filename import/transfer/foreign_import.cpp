@@ -374,6 +374,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       if (threadErrorPending()) return;
       if (wizard != nullptr && wizard->applies(spec)) {
         if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
+        position.steps = wizard->pageCount();
       } else if (chooseImportTable(dataset) < 0) {
         return;
       }

@@ -48,6 +48,8 @@ class ImportWizardSession {
   // Runs it and names the table it describes; false with an error pending
   // (999 after Cancel).
   virtual bool chooseTable(Dataset_r& dataset, bool intoExistingPage) = 0;
+  // The pages of the wizard's last run (0 before one).
+  virtual int32_t pageCount() const { return 0; }
 };
 using ImportWizardSessionFactory = std::function<std::unique_ptr<ImportWizardSession>()>;
 // An empty factory: no wizard.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "gui/dialogs/modal_run.h"
+#include "import/dialogs/ui/import_name_dialogs.h"
+#include "import/dialogs/ui/wf_import_dialog.h"
 #include "gui/dialogs/modal_window.h"
 #include "import/preview/data_preview.h"
 #include "import/preview/import_wizard.h"
@@ -156,6 +158,8 @@ void installImportWizardWindows() {
   registerAsciiPages();
   registerFormatPages();
   registerRangePages();
+  installImportNameDialogs();
+  installWFImportDialogWindow();
   (void)installImportWizardRunner(runImportWizardWindow);
 }
 

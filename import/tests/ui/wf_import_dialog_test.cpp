@@ -1,0 +1,250 @@
+// The workfile-import dialog and its small dialogs offscreen, reached
+// through the import engine as a load command reaches them: the method list
+// of an undated destination, the fixed new-workfile method, Finish refused
+// for a missing start date and <Back, the clash dialog's codes and the
+// rename texts.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/qt_backend.h"
+#include "import/dialogs/ui/import_name_dialogs.h"
+#include "import/dialogs/ui/wf_import_dialog.h"
+#include "import/merge/import_dialogs.h"
+#include "import/merge/import_into_workfile.h"
+#include "import/preview/data_preview.h"
+#include "import/tests/import_page_fixture.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/program_state.h"
+#include "workfile/ui/structure_dialogs.h"
+
+namespace tamrix {
+namespace {
+
+using importui::WFImportDialog;
+using namespace importui::importdlg;
+
+class WFImportWindow : public testing::ImportPageFixture {
+ protected:
+  void SetUp() override {
+    ImportPageFixture::SetUp();
+    // A user at the keyboard, not a program.
+    commandProcessorState().programRunning = false;
+    previousBackend_ = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+    importui::installImportNameDialogs();
+    importui::installWFImportDialogWindow();
+    previousRunner_ = gui::installModalRunner([this](gui::ModalWindow& w) -> int32_t {
+      if (auto* dialog = dynamic_cast<WFImportDialog*>(&w)) {
+        QTimer::singleShot(0, dialog, [this, dialog] {
+          if (script_) script_(*dialog);
+          if (!dialog->hasEnded()) dialog->endDialog(kImportDialogCancel);
+        });
+        return dialog->exec();
+      }
+      if (other_) return other_(w);
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    });
+  }
+  void TearDown() override {
+    (void)installWFImportDialog(nullptr);
+    (void)gui::installModalRunner(previousRunner_);
+    (void)ui::installUiBackend(std::move(previousBackend_));
+    ImportPageFixture::TearDown();
+  }
+
+  int32_t import(workbook* destWorkbook, workfile* destPage, workfile& source, std::vector<series*> list,
+                 int32_t method = importmethod::kUndecided) {
+    std::string sample, destId, id, freq, rename;
+    FrequencyConversion conversion;
+    int32_t expansion = 0;
+    workbook* book = destWorkbook;
+    workfile* page = destPage;
+    method_ = method;
+    return importIntoWorkfile(book, page, sample, &source, list, "", method_, destId, id, freq, rename, "",
+                              mergeflag::kDeleteTransferred | mergeflag::kDiscardSource, conversion, expansion, "",
+                              "", 1, &position_, &state_, nullptr);
+  }
+  static std::vector<std::string> entries(WFImportDialog& d, int32_t id) {
+    std::vector<std::string> out;
+    if (auto* combo = dynamic_cast<QComboBox*>(d.item(id)))
+      for (int i = 0; i < combo->count(); ++i) out.push_back(ui::qt::fromQString(combo->itemText(i)));
+    return out;
+  }
+
+  std::function<void(WFImportDialog&)> script_;
+  std::function<int32_t(gui::ModalWindow&)> other_;
+  std::vector<std::string> messages_;
+  int32_t method_ = importmethod::kUndecided;
+  WizardPosition position_{0, 0, 2};
+  std::array<int32_t, 2> state_{-99, -99};
+  gui::ModalRunner previousRunner_;
+  std::unique_ptr<ui::UiBackend> previousBackend_;
+};
+
+TEST_F(WFImportWindow, AnUndatedDestinationStartsAtMatchedRead) {
+  workfile& dest = page("u 3");
+  (void)alpha("ID", {"a", "b", "c"});
+  workfile& source = sourcePage(3);
+  std::vector<series*> list{alpha("ID", {"c", "z", "a"}), numeric("X", {10, 20, 30})};
+  std::vector<std::string> methods;
+  int32_t methodAfterChoice = -1, methodOfEntry0 = -1;
+  std::string firstLabel, quantileText;
+  bool quantileHiddenFirst = false, quantileShown = false;
+  script_ = [&](WFImportDialog& d) {
+    methods = entries(d, kMethod);
+    auto* method = dynamic_cast<QComboBox*>(d.item(kMethod));
+    method->setCurrentIndex(0);
+    Q_EMIT method->activated(0);
+    methodOfEntry0 = d.settings().method;
+    (void)d.fillItem(kSourceIds, "id");
+    (void)d.fillItem(kDestIds, "id");
+    (void)d.refreshPreview(0);
+    firstLabel = d.grid()->preview().cellText(2, 0);
+    quantileHiddenFirst = d.item(kQuantile)->isHidden();
+    auto* contraction = dynamic_cast<QComboBox*>(d.item(kContraction));
+    contraction->setCurrentIndex(kQuantileCode);
+    Q_EMIT contraction->activated(kQuantileCode);
+    quantileShown = !d.item(kQuantile)->isHidden();
+    quantileText = d.itemText(kQuantile);
+    method->setCurrentIndex(1);
+    Q_EMIT method->activated(1);
+    methodAfterChoice = d.settings().method;
+    d.clickButton(2);
+  };
+  EXPECT_EQ(import(dest.workbookOf(), &dest, source, list), importresult::kCancelled);
+  EXPECT_EQ(methods, (std::vector<std::string>{"Matched read", "Sequential read", "Append to end", "Create new page"}));
+  EXPECT_EQ(methodOfEntry0, importmethod::kMatched);
+  EXPECT_EQ(firstLabel, "3") << "the source's c is the destination's third observation";
+  EXPECT_TRUE(quantileHiddenFirst);
+  EXPECT_TRUE(quantileShown);
+  EXPECT_EQ(quantileText, "0.25") << "no quantile was given";
+  EXPECT_EQ(methodAfterChoice, importmethod::kSequential) << "entry 1 of the undated list";
+  EXPECT_EQ(state_[0], -99) << "Cancel keeps no position";
+}
+
+TEST_F(WFImportWindow, CreateNewWorkfileIsTheOnlyMethod) {
+  workfile& source = sourcePage(3);
+  std::vector<series*> list{numeric("X", {1, 2, 3})};
+  std::vector<std::string> methods;
+  bool enabled = true;
+  int32_t shown = -1;
+  script_ = [&](WFImportDialog& d) {
+    methods = entries(d, kMethod);
+    enabled = d.item(kMethod)->isEnabled();
+    shown = d.currentChild();
+    d.clickButton(1);
+  };
+  EXPECT_EQ(import(nullptr, nullptr, source, list), importresult::kDone) << currentThreadErrorCode();
+  EXPECT_EQ(methods, (std::vector<std::string>{"Create new workfile"}));
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(shown, 4) << "the page with every structure";
+}
+
+TEST_F(WFImportWindow, FinishWithoutAStartDateStaysOpenAndBackEndsTheDialog) {
+  workfile& dest = page("m 2001m01 2001m12");
+  workfile& source = sourcePage(3);
+  std::vector<series*> list{numeric("X", {1, 2, 3})};
+  bool openAfterFinish = false;
+  script_ = [&](WFImportDialog& d) {
+    ASSERT_EQ(d.currentChild(), 0) << "the dated structure page";
+    ASSERT_TRUE(d.fillItem(structdlg::kRegularStart, ""));
+    d.clickButton(1);
+    openAfterFinish = !d.hasEnded();
+    d.clickButton(kBack);
+  };
+  EXPECT_EQ(import(dest.workbookOf(), &dest, source, list, importmethod::kDated), importresult::kBack);
+  EXPECT_TRUE(openAfterFinish);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("Incomplete date specification (no start date provided)"), std::string::npos)
+      << messages_[0];
+  EXPECT_FALSE(threadErrorPending()) << "<Back leaves no error";
+  EXPECT_NE(state_[0], -99) << "the dialog's place is kept";
+}
+
+TEST_F(WFImportWindow, TheClashDialogAnswersItsButtonsCodes) {
+  struct Case {
+    int32_t button, option, code;
+  };
+  const Case cases[] = {
+      {clashanswer::kOverwrite, 0, 170}, {clashanswer::kOverwriteAll, 0, 171}, {importui::namedlg::kMerge, 0, 1000},
+      {importui::namedlg::kMerge, 2, 1004},            {importui::namedlg::kMergeAll, 2, 1005},           {importui::namedlg::kMergeAll, 1, 1003},
+      {clashanswer::kRename, 0, 168},    {clashanswer::kRenameAll, 0, 169},    {clashanswer::kCancel, 0, 7},
+      {clashanswer::kCancelAll, 0, 2},   {-1, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + " option " + std::to_string(c.option));
+    std::string message;
+    other_ = [&](gui::ModalWindow& w) -> int32_t {
+      QTimer::singleShot(0, &w, [&] {
+        message = w.itemText(importui::namedlg::kClashMessage);
+        if (auto* combo = dynamic_cast<QComboBox*>(w.item(importui::namedlg::kMergeOptions)))
+          combo->setCurrentIndex(c.option);
+        if (c.button < 0)
+          QTest::keyClick(&w, Qt::Key_Escape);
+        else
+          (void)w.clickButton(c.button);
+        if (!w.hasEnded()) w.endDialog(-5);
+      });
+      return w.exec();
+    };
+    EXPECT_EQ(runNameClashDialog("GDP"), c.code);
+    EXPECT_EQ(message, "GDP already exists in the workfile.");
+  }
+}
+
+TEST_F(WFImportWindow, RenameTextsAreCheckedAndStoredUpperCase) {
+  struct Case {
+    const char* typed;
+    bool accepted;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"", true, ""},
+      {"c cons_uk * *_uk", true, "C CONS_UK * *_UK"},
+      {"gdp", false, "OLD"},
+      {"a* b?", false, "OLD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WFImportSettings settings;
+    settings.renameText = "OLD";
+    messages_.clear();
+    bool open = false;
+    other_ = [&](gui::ModalWindow& w) -> int32_t {
+      if (dynamic_cast<importui::WFImportRenameSeriesDialog*>(&w) == nullptr) {
+        w.initialise();
+        messages_.push_back(w.describe());
+        return 1;
+      }
+      w.initialise();
+      EXPECT_EQ(w.itemText(importui::namedlg::kRenameField), "OLD");
+      (void)w.fillItem(importui::namedlg::kRenameField, c.typed);
+      (void)w.clickButton(1);
+      open = !w.hasEnded();
+      return w.hasEnded() ? 1 : 2;
+    };
+    const int32_t answer =
+        gui::runModalDialog(std::make_unique<importui::WFImportRenameSeriesDialog>(nullptr, settings));
+    EXPECT_EQ(answer == 1, c.accepted);
+    EXPECT_EQ(open, !c.accepted);
+    EXPECT_EQ(settings.renameText, c.stored);
+    if (!c.accepted) {
+      ASSERT_EQ(messages_.size(), 1u);
+      EXPECT_NE(messages_[0].find("Invalid rename specification"), std::string::npos) << messages_[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
