@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/preview/data_preview.h"
+#include "import/preview/read_spec.h"
+#include "import/preview/ui/data_display_wizard.h"
 #include "import/tests/import_page_fixture.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/program_state.h"
@@ -41,6 +45,7 @@ class WFImportWindow : public testing::ImportPageFixture {
     commandProcessorState().programRunning = false;
     previousBackend_ = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
     importui::installImportNameDialogs();
+    previousDialog_ = installWFImportDialog(nullptr);
     importui::installWFImportDialogWindow();
     previousRunner_ = gui::installModalRunner([this](gui::ModalWindow& w) -> int32_t {
       if (auto* dialog = dynamic_cast<WFImportDialog*>(&w)) {
@@ -57,7 +62,7 @@ class WFImportWindow : public testing::ImportPageFixture {
     });
   }
   void TearDown() override {
-    (void)installWFImportDialog(nullptr);
+    (void)installWFImportDialog(previousDialog_);
     (void)gui::installModalRunner(previousRunner_);
     (void)ui::installUiBackend(std::move(previousBackend_));
     ImportPageFixture::TearDown();
@@ -89,6 +94,8 @@ class WFImportWindow : public testing::ImportPageFixture {
   WizardPosition position_{0, 0, 2};
   std::array<int32_t, 2> state_{-99, -99};
   gui::ModalRunner previousRunner_;
+  gui::ModalRunner previousRunnerForCommand_;
+  WFImportDialogRunner previousDialog_;
   std::unique_ptr<ui::UiBackend> previousBackend_;
 };
 
@@ -244,6 +251,52 @@ TEST_F(WFImportWindow, RenameTextsAreCheckedAndStoredUpperCase) {
       EXPECT_NE(messages_[0].find("Invalid rename specification"), std::string::npos) << messages_[0];
     }
   }
+}
+
+// An interactive IMPORT of a text file into the current page: <Back in the
+// workfile-import dialog opens the wizard again on its last page with the
+// same read specification, and the second Finish imports.
+TEST_F(WFImportWindow, BackReopensTheWizardOnItsLastPage) {
+  const std::filesystem::path folder = testing::testRunDirectory() / "import_back";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "fruit.csv") << "id,price\n1,0.5\n2,0.25\n";
+  workfile& dest = page("u 2");
+  std::vector<int32_t> wizardStarts;
+  std::vector<std::string> wizardTexts, endTexts;
+  int32_t dialogs = 0;
+  previousRunnerForCommand_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    if (auto* sheet = dynamic_cast<importui::AsciiReadDialog*>(&w)) {
+      QTimer::singleShot(0, sheet, [&, sheet] {
+        wizardStarts.push_back(sheet->currentPage());
+        wizardTexts.push_back(sheet->spec().toText(0));
+        (void)sheet->clickButton(gui::kWizardFinishId);
+        endTexts.push_back(sheet->spec().toText(0));
+        if (!sheet->hasEnded()) sheet->endDialog(2);
+      });
+      return sheet->exec();
+    }
+    if (auto* dialog = dynamic_cast<WFImportDialog*>(&w)) {
+      ++dialogs;
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        (void)dialog->clickButton(dialogs == 1 ? kBack : 1);
+        if (!dialog->hasEnded()) dialog->endDialog(2);
+      });
+      return dialog->exec();
+    }
+    w.initialise();
+    messages_.push_back(w.describe());
+    return 1;
+  });
+  const int32_t code = testing::runCommandLine("import \"" + (folder / "fruit.csv").string() + "\"");
+  (void)gui::installModalRunner(previousRunnerForCommand_);
+  EXPECT_EQ(code, 0) << currentThreadErrorCode();
+  ASSERT_EQ(wizardStarts.size(), 2u);
+  EXPECT_EQ(wizardStarts[1], 2) << "the second run opens on the last page";
+  ASSERT_EQ(endTexts.size(), 2u);
+  EXPECT_EQ(wizardTexts[1], endTexts[0]) << "the same read specification";
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(values(dest, "PRICE"), (std::vector<double>{0.5, 0.25}));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
