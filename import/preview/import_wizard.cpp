@@ -30,9 +30,17 @@ class DatasetWizardSession final : public ImportWizardSession {
  public:
   bool applies(const TransferSpec& spec) const override {
     if (!importWizardInstalled() || !ui::canAskUser()) return false;
-    // Binary records need the binary page's format statement to be read at
-    // all; until that page is there, binary sources keep the plain open.
-    if (spec.formatId != kReadSpecText) return false;
+    // The sources the wizard's pages divide: text and binary files,
+    // workbooks and HTML documents.
+    switch (spec.formatId) {
+      case kReadSpecText:
+      case kReadSpecBinary:
+      case kReadSpecExcel97:
+      case kReadSpecHtml:
+      case kReadSpecLotus:
+      case kReadSpecExcel: break;
+      default: return false;
+    }
     return runs_ > 0 || spec.table.empty() || spec.table == kDefaultTable;
   }
 

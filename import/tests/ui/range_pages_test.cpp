@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "import/preview/ui/range_pages.h"
+#include "runtime/program_state.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 #include "import/tests/ui/wizard_fixture.h"
 
 namespace tamrix {
@@ -154,6 +157,41 @@ TEST_F(HtmlPage, TheChosenTableIsPreviewedAndChoosingItAgainLoadsNothing) {
   EXPECT_EQ(secondColumns, 2);
   EXPECT_EQ(after, before);
   EXPECT_NE(spec_.toText(0).find("table="), std::string::npos) << spec_.toText(0);
+}
+
+// An interactive WFOPEN of a workbook: the wizard opens on the range page,
+// and the workfile holds the range it finished with.
+TEST_F(WorkbookPage, AnInteractiveOpenOfAWorkbookRunsTheRangePage) {
+  const bool programBefore = commandProcessorState().programRunning;
+  commandProcessorState().programRunning = false;
+  const size_t openBefore = openWorkbooks().size();
+  bool rangePage = false;
+  previousRunner_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    auto* sheet = dynamic_cast<AsciiReadDialog*>(&w);
+    if (sheet == nullptr) {
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    }
+    QTimer::singleShot(0, sheet, [&, sheet] {
+      rangePage = dynamic_cast<AsciiDlgPageExcel*>(shownPage(*sheet)) != nullptr;
+      auto* list = dynamic_cast<QComboBox*>(sheet->item(kPredefinedList));
+      list->setCurrentIndex(list->findText("Second"));
+      (void)sheet->clickButton(gui::kWizardFinishId);
+      if (!sheet->hasEnded()) sheet->endDialog(2);
+    });
+    return sheet->exec();
+  });
+  const int32_t code =
+      testing::runCommandLine("wfopen \"" + testing::testDataFile("two_sheets_one_name.xlsx") + "\"");
+  commandProcessorState().programRunning = programBefore;
+  EXPECT_EQ(code, 0) << currentThreadErrorCode();
+  EXPECT_TRUE(rangePage);
+  ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
+  workfile* page = activePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->obsCount(), 40) << "the whole second sheet";
+  while (openWorkbooks().size() > openBefore) closeWorkbook(openWorkbooks().back());
 }
 
 }  // namespace
