@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "import/merge/default_id_specs.h"
-#include "import/merge/wf_import_preview.h"
 #include "platform/ui/modal_dialog.h"
 #include "data/series/series.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -55,13 +54,6 @@ bool recheckImportSettings(WFImportMatch& match, WFImportSettings& settings, boo
     }
     settings.calendar = calendar;
   }
-  return ok;
-}
-
-bool recheckImportPreview(WFImportMatch& match, WFImportPreview& preview, WFImportSettings& settings,
-                          bool refillDefaults) {
-  const bool ok = recheckImportSettings(match, settings, refillDefaults);
-  match.fillPreview(preview, settings.seriesList, settings.flags, settings.renameText);
   return ok;
 }
 

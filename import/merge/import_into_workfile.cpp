@@ -10,7 +10,6 @@
 #include "import/merge/import_dialogs.h"
 #include "import/merge/rename_patterns.h"
 #include "import/merge/structure_detection.h"
-#include "import/transfer/transfer_spec.h"
 #include "lang/rpn/rpn_equation.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -155,7 +154,7 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
                            const std::string& genrText, uint32_t flags, FrequencyConversion& conversion,
                            int32_t& expansion, const std::string& newPageName, const std::string& newWorkfileName,
                            int32_t dialogMode, WizardPosition* wizardPosition,
-                           std::array<int32_t, 2>* wizardState, const TransferSpec* transferSpec) {
+                           std::array<int32_t, 2>* wizardState, const TransferSpec* /*transferSpec*/) {
   int32_t result = importresult::kFailed;
   WFImportMatch match;
   const auto failureExit = [&](int32_t outcome) {
@@ -253,7 +252,7 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
       settings.flags = flags;
       settings.seriesList = seriesList;
       settings.matchNA = (flags & mergeflag::kMissingIdsMatch) != 0 ? 1 : 0;
-      settings.formatId = transferSpec != nullptr ? transferSpec->formatId : -1;
+      settings.formatId = wizardPosition != nullptr ? wizardPosition->formatId : -1;
       settings.stepCount = wizardPosition != nullptr ? wizardPosition->steps + 1 : 1;
       settings.windowPosition = wizardState;
     }

@@ -30,6 +30,8 @@ struct WizardPosition {
   int32_t y = 0;
   // The wizard's pages: the import dialog is the step after them.
   int32_t steps = 0;
+  // The source's dataset format, for the dialog's caption; -1 for none.
+  int32_t formatId = -1;
 };
 
 // @GENR and the index-series dialog: the assignment runs on the source

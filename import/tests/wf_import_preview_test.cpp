@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "import/merge/wf_import_match.h"
-#include "import/merge/wf_import_preview.h"
+#include "import/preview/wf_import_preview.h"
 #include "import/preview/read_spec.h"
 #include "import/tests/import_page_fixture.h"
 #include "runtime/dates/frequency_calendar.h"

@@ -22,6 +22,7 @@
 #include "import/transfer/host_option_callback.h"
 #include "import/transfer/row_filter.h"
 #include "import/transfer/table_columns.h"
+#include "import/transfer/table_dialog.h"
 #include "import/transfer/transfer_spec.h"
 #include "import/transfer/value_map_tables.h"
 #include "lang/rpn/rpn_drivers.h"
@@ -122,12 +123,18 @@ ImportWizardSessionFactory& wizardSessions() {
 
 void installImportWizardSessions(ImportWizardSessionFactory factory) { wizardSessions() = std::move(factory); }
 
-int32_t chooseImportTable(Dataset_r& dataset) {
+int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   TransferSpec& spec = dataset.spec;
-  // A dataset of one table of data names it; otherwise the table part
-  // stays (the format's default table when none was given), since no table
-  // dialog or wizard runs here.
-  if (dataset.dataTableCount + dataset.otherTableCount == 1 && !spec.hasManyTables()) {
+  // A dataset of one table of data names it; of several, the user may pick
+  // one; otherwise the table part stays (the format's default table when
+  // none was given).
+  const bool unnamed = spec.table.empty() || spec.table == kDefaultTable;
+  if (interactive && unnamed && dataset.dataTableCount + dataset.otherTableCount > 1 && tableDialogInstalled() &&
+      ui::canAskUser()) {
+    std::string chosen;
+    if (!chooseTableDialog(dataset, true, spec.table, chosen)) return -1;
+    spec.table = chosen;
+  } else if (dataset.dataTableCount + dataset.otherTableCount == 1 && !spec.hasManyTables()) {
     for (int32_t index : dataset.listTables(1 | 4)) {
       Dataset::TableInfo info;
       if (!dataset.tableInfo(index, info)) return -1;
@@ -359,6 +366,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
   int32_t method = importmethod::kUndecided;
   std::array<int32_t, 2> wizardState{-99, -99};
   WizardPosition position;
+  position.formatId = spec.formatId;
   // One wizard for the command's passes: a Back from the import engine
   // opens it again where it was left.
   std::unique_ptr<ImportWizardSession> wizard =
@@ -375,7 +383,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       if (wizard != nullptr && wizard->applies(spec)) {
         if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
         position.steps = wizard->pageCount();
-      } else if (chooseImportTable(dataset) < 0) {
+      } else if (chooseImportTable(dataset, interactive) < 0) {
         return;
       }
       opened = readTableIntoNewPage(dataset, interactive, list);

@@ -16,7 +16,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "import/dialogs/import_structure_spec.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
-#include "import/merge/wf_import_preview.h"
+#include "import/preview/wf_import_preview.h"
 #include "import/preview/import_wizard.h"
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/data_display_page.h"

@@ -6,6 +6,7 @@
 
 #include "gui/dialogs/modal_run.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
+#include "import/dialogs/ui/table_dialog_window.h"
 #include "import/dialogs/ui/wf_import_dialog.h"
 #include "gui/dialogs/modal_window.h"
 #include "import/preview/data_preview.h"
@@ -160,6 +161,7 @@ void installImportWizardWindows() {
   registerRangePages();
   installImportNameDialogs();
   installWFImportDialogWindow();
+  installTableDialogWindow();
   (void)installImportWizardRunner(runImportWizardWindow);
 }
 

@@ -20,6 +20,8 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/qt_backend.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
+#include "import/dialogs/ui/table_dialog_window.h"
+#include "import/transfer/table_dialog.h"
 #include "import/dialogs/ui/wf_import_dialog.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
@@ -296,6 +298,70 @@ TEST_F(WFImportWindow, BackReopensTheWizardOnItsLastPage) {
   EXPECT_EQ(wizardTexts[1], endTexts[0]) << "the same read specification";
   EXPECT_EQ(dialogs, 2);
   EXPECT_EQ(values(dest, "PRICE"), (std::vector<double>{0.5, 0.25}));
+  std::filesystem::remove_all(folder);
+}
+
+// The table dialog of an ODBC source with three tables, through an
+// interactive WFOPEN: the tables listed with the count on the status line,
+// the columns of the chosen one, a query that fails emptying the preview,
+// and the table chosen from the list opened.
+TEST_F(WFImportWindow, TheTableDialogListsTablesAndPreviewsTheirColumns) {
+  const std::filesystem::path folder = testing::testRunDirectory() / "table_dialog";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path database =
+      std::filesystem::path(TAMRIX_IMPORT_TEST_DATA_DIR) / ".." / "programs" / "data" / "sales.db";
+  std::ofstream(folder / "sales.dsn") << "[ODBC]\nDRIVER=libsqlite3odbc.so\nDatabase="
+                                      << std::filesystem::canonical(database).string() << "\n";
+  TableDialogRunner before = installTableDialog(nullptr);
+  importui::installTableDialogWindow();
+  std::vector<std::string> tables;
+  std::string status, countText, failedCount;
+  bool failedPreviewEnabled = true, buildQueryInListMode = true;
+  int32_t columnsShown = -1;
+  previousRunnerForCommand_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    auto* dialog = dynamic_cast<importui::DtableDialog*>(&w);
+    if (dialog == nullptr) {
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    }
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      using namespace importui::tabledlg;
+      if (auto* combo = dynamic_cast<QComboBox*>(dialog->item(kTableList)))
+        for (int i = 0; i < combo->count(); ++i) tables.push_back(ui::qt::fromQString(combo->itemText(i)));
+      status = dialog->countStatus();
+      buildQueryInListMode = dialog->item(kBuildQuery)->isEnabled();
+      (void)dialog->fillItem(kTyped, "1");
+      (void)dialog->clickButton(kTyped);
+      (void)dialog->fillItem(kTypedText, "select nothing from nowhere");
+      QTest::qWait(1200);
+      failedPreviewEnabled = dialog->item(kPreviewGroup)->isEnabled();
+      failedCount = dialog->itemText(kCountText);
+      (void)dialog->clickButton(kFromList);
+      auto* combo = dynamic_cast<QComboBox*>(dialog->item(kTableList));
+      combo->setCurrentIndex(combo->findText("obs"));
+      Q_EMIT combo->activated(combo->currentIndex());
+      columnsShown = dialog->columnList()->topLevelItemCount();
+      countText = dialog->itemText(kCountText);
+      (void)dialog->clickButton(1);
+      if (!dialog->hasEnded()) dialog->endDialog(2);
+    });
+    return dialog->exec();
+  });
+  const size_t openBefore = openWorkbooks().size();
+  const int32_t code = testing::runCommandLine("wfopen \"" + (folder / "sales.dsn").string() + "\"");
+  (void)gui::installModalRunner(previousRunnerForCommand_);
+  (void)installTableDialog(before);
+  EXPECT_EQ(code, 0) << currentThreadErrorCode();
+  EXPECT_EQ(tables, (std::vector<std::string>{"obs", "odd name", "recent"}));
+  EXPECT_EQ(status, "Dataset contains 3 tables");
+  EXPECT_FALSE(buildQueryInListMode);
+  EXPECT_FALSE(failedPreviewEnabled);
+  EXPECT_EQ(failedCount, "");
+  EXPECT_GT(columnsShown, 0);
+  EXPECT_EQ(countText, std::to_string(columnsShown) + " columns found");
+  ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
+  EXPECT_NE(activePage()->findObject(vstring("VALUE"), 0, false), nullptr) << "the obs table";
   std::filesystem::remove_all(folder);
 }
 

@@ -1,9 +1,10 @@
-#include "import/merge/wf_import_preview.h"
+#include "import/preview/wf_import_preview.h"
 
 #include <algorithm>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "import/merge/import_dialogs.h"
 #include "import/merge/match_keys.h"
 #include "import/merge/period_groups.h"
 #include "import/merge/rename_patterns.h"
@@ -258,6 +259,13 @@ void WFImportMatch::fillPreview(WFImportPreview& preview, std::span<series* cons
     }
   }
   preview.fill(listName, list, nullptr, previewSample_.get(), targets, renameText, exclusions);
+}
+
+bool recheckImportPreview(WFImportMatch& match, WFImportPreview& preview, WFImportSettings& settings,
+                          bool refillDefaults) {
+  const bool ok = recheckImportSettings(match, settings, refillDefaults);
+  match.fillPreview(preview, settings.seriesList, settings.flags, settings.renameText);
+  return ok;
 }
 
 }  // namespace tamrix

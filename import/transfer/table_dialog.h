@@ -1,0 +1,33 @@
+#pragma once
+// The table dialog of a dataset that holds several tables: reading picks a
+// table from the list or takes a typed description or query; writing takes
+// a new table's name or an existing table to overwrite. The windowed
+// program installs the dialog; without it nobody is asked.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tamrix {
+
+class Dataset;
+
+struct DtableChoice {
+  int32_t selectFromList = 1;
+  int32_t enterText = 0;
+  std::string tableName;  // the chosen list entry
+  std::string text;       // the typed description, query or name
+  const std::string& answer() const { return selectFromList != 0 ? tableName : text; }
+};
+
+// The dialog's answer: 1 OK, anything else a cancel.
+using TableDialogRunner =
+    std::function<int32_t(Dataset& dataset, DtableChoice& choice, bool read, const std::string& defaultName)>;
+TableDialogRunner installTableDialog(TableDialogRunner runner);
+bool tableDialogInstalled();
+
+// Asks for the table; `name` becomes the answer. Any end but OK is the
+// silent error 999 with `name` emptied and the status line cleared.
+[[nodiscard]] bool chooseTableDialog(Dataset& dataset, bool read, const std::string& defaultName, std::string& name);
+
+}  // namespace tamrix
