@@ -94,15 +94,28 @@ std::string quotedIdentifier(Dataset_r& dataset, const std::string& text) {
 
 // Columns by the transfer's patterns: numbers, texts and dates whose names the
 // keep patterns take and the drop patterns leave.
-bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
+// Text, binary, spreadsheet and HTML sources, whose tables the wizard divides.
+bool isDividedByWizard(int32_t formatId) {
+  switch (formatId) {
+    case 113: case 114: case 115: case 117: case 118: case 121: return true;
+    default: return false;
+  }
+}
+
+bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen, bool ask = false) {
   std::vector<TXColumnInfo> all;
   if (!table.readColumnInfo(all)) return false;
-  const TransferSpec& spec = table.dataset.spec;
+  TransferSpec& spec = table.dataset.spec;
   chosen.clear();
+  // One byte per column, from the patterns; binary columns are never read.
+  std::vector<uint8_t> selected(all.size(), 0);
+  for (size_t i = 0; i < all.size(); ++i)
+    selected[i] = all[i].kind >= 1 && all[i].kind <= 3 && selectByPatterns(false, spec.keep, spec.drop, 0, all[i].name);
+  if (ask && !runReadSpecSheet(table, selected, spec.selectIf)) return false;
   const int32_t truncation = std::max<int32_t>(1, globalSettings().alphaTruncation);
-  for (TXColumnInfo& column : all) {
-    if (column.kind < 1 || column.kind > 3) continue;
-    if (!selectByPatterns(false, spec.keep, spec.drop, 0, column.name)) continue;
+  for (size_t i = 0; i < all.size(); ++i) {
+    TXColumnInfo& column = all[i];
+    if (column.kind < 1 || column.kind > 3 || selected[i] == 0) continue;
     if (column.width < 0) column.width = 40;
     column.width = std::min(column.width, truncation);
     chosen.push_back(std::move(column));
@@ -168,13 +181,16 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   return threadErrorPending() ? -1 : kWizardNext;
 }
 
-workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::vector<series*>& seriesList) {
+workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList) {
   seriesList.clear();
   TransferSpec& spec = dataset.spec;
   Datatable table(dataset, spec.table.empty() ? std::string(kDefaultTable) : spec.table, 0, 0);
   if (!table.ok()) return nullptr;
   std::vector<TXColumnInfo> columns;
-  if (!selectColumns(table, columns)) return nullptr;
+  // The sheet refines the columns of a table that no wizard divided.
+  const bool ask = interactive && readSpecSheetInstalled() && ui::canAskUser() && !spec.hasManyTables() &&
+                   !isDividedByWizard(spec.formatId);
+  if (!selectColumns(table, columns, ask)) return nullptr;
   std::vector<uint8_t> rowMask;
   int32_t rowsUsed = table.rowCount();
   if (threadErrorPending()) return nullptr;

@@ -15,7 +15,26 @@ TableDialogRunner& installedRunner() {
   return runner;
 }
 
+ReadSpecSheetRunner& installedSheet() {
+  static ReadSpecSheetRunner runner;
+  return runner;
+}
+
 }  // namespace
+
+ReadSpecSheetRunner installReadSpecSheet(ReadSpecSheetRunner runner) {
+  return std::exchange(installedSheet(), std::move(runner));
+}
+
+bool readSpecSheetInstalled() { return static_cast<bool>(installedSheet()); }
+
+bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf) {
+  if (!installedSheet() || installedSheet()(table, selected, selectIf) != 1) {
+    threadErrorSet(kCancelledError);
+    return false;
+  }
+  return true;
+}
 
 TableDialogRunner installTableDialog(TableDialogRunner runner) {
   return std::exchange(installedRunner(), std::move(runner));

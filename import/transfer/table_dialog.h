@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tamrix {
 
 class Dataset;
+class Datatable;
 
 struct DtableChoice {
   int32_t selectFromList = 1;
@@ -29,5 +31,15 @@ bool tableDialogInstalled();
 // Asks for the table; `name` becomes the answer. Any end but OK is the
 // silent error 999 with `name` emptied and the status line cleared.
 [[nodiscard]] bool chooseTableDialog(Dataset& dataset, bool read, const std::string& defaultName, std::string& name);
+
+// The property sheet "Table read specification" of an interactive read:
+// the columns to read (one byte per column of the table, 1 chosen, changed
+// in place) and the observation filter. 1 for OK.
+using ReadSpecSheetRunner =
+    std::function<int32_t(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf)>;
+ReadSpecSheetRunner installReadSpecSheet(ReadSpecSheetRunner runner);
+bool readSpecSheetInstalled();
+// Runs the sheet; false with the silent 999 after any end but OK.
+[[nodiscard]] bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf);
 
 }  // namespace tamrix

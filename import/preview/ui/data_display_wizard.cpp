@@ -6,6 +6,7 @@
 
 #include "gui/dialogs/modal_run.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
+#include "import/dialogs/ui/read_spec_sheet.h"
 #include "import/dialogs/ui/table_dialog_window.h"
 #include "import/dialogs/ui/wf_import_dialog.h"
 #include "gui/dialogs/modal_window.h"
@@ -162,6 +163,7 @@ void installImportWizardWindows() {
   installImportNameDialogs();
   installWFImportDialogWindow();
   installTableDialogWindow();
+  installReadSpecSheetWindow();
   (void)installImportWizardRunner(runImportWizardWindow);
 }
 

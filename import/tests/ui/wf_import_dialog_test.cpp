@@ -19,7 +19,9 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/qt_backend.h"
+#include "gui/dialogs/property_sheet.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
+#include "import/dialogs/ui/read_spec_sheet.h"
 #include "import/dialogs/ui/table_dialog_window.h"
 #include "import/transfer/table_dialog.h"
 #include "import/dialogs/ui/wf_import_dialog.h"
@@ -363,6 +365,60 @@ TEST_F(WFImportWindow, TheTableDialogListsTablesAndPreviewsTheirColumns) {
   ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
   EXPECT_NE(activePage()->findObject(vstring("VALUE"), 0, false), nullptr) << "the obs table";
   std::filesystem::remove_all(folder);
+}
+
+// The read specification of a Stata file with value labels: the type boxes
+// limit the Unselect pattern to the kinds checked, the count text follows,
+// and the observation filter keeps the rows it names.
+TEST_F(WFImportWindow, TheReadSpecificationChoosesColumnsByKindAndFiltersRows) {
+  const std::filesystem::path file =
+      std::filesystem::path(TAMRIX_IMPORT_TEST_DATA_DIR) / ".." / "programs" / "data" / "labelled.dta";
+  ReadSpecSheetRunner before = installReadSpecSheet(nullptr);
+  importui::installReadSpecSheetWindow();
+  std::vector<std::string> counts;
+  std::string caption;
+  previousRunnerForCommand_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    auto* sheet = dynamic_cast<gui::TabSheet*>(&w);
+    if (sheet == nullptr) {
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    }
+    QTimer::singleShot(0, sheet, [&, sheet] {
+      using namespace importui::specsheet;
+      caption = ui::qt::fromQString(sheet->windowTitle());
+      auto* page = dynamic_cast<importui::Data_VarselPage*>(sheet->page(0));
+      ASSERT_NE(page, nullptr);
+      counts.push_back(page->countText());
+      // Both columns are numeric: with Series unchecked the pattern touches neither.
+      (void)sheet->fillItem(kSeries, "0");
+      (void)sheet->fillItem(kPattern, "*");
+      (void)sheet->clickButton(kUnselect);
+      counts.push_back(page->countText());
+      (void)sheet->fillItem(kSeries, "1");
+      (void)sheet->fillItem(kPattern, "S*");
+      (void)sheet->clickButton(kUnselect);
+      counts.push_back(page->countText());
+      sheet->setCurrentPage(1);
+      (void)sheet->fillItem(kFilter, "answer=1");
+      (void)sheet->clickButton(1);
+      if (!sheet->hasEnded()) sheet->endDialog(2);
+    });
+    return sheet->exec();
+  });
+  const size_t openBefore = openWorkbooks().size();
+  const int32_t code = testing::runCommandLine("wfopen \"" + std::filesystem::canonical(file).string() + "\"");
+  (void)gui::installModalRunner(previousRunnerForCommand_);
+  (void)installReadSpecSheet(before);
+  EXPECT_EQ(code, 0) << currentThreadErrorCode();
+  EXPECT_EQ(caption, "Table read specification");
+  EXPECT_EQ(counts, (std::vector<std::string>{"2 of 2 variables selected", "2 of 2 variables selected",
+                                               "1 of 2 variables selected"}));
+  ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
+  workfile* opened = activePage();
+  EXPECT_NE(opened->findObject(vstring("ANSWER"), 0, false), nullptr);
+  EXPECT_EQ(opened->findObject(vstring("SIZE"), 0, false), nullptr) << "unselected by its pattern";
+  EXPECT_EQ(values(*opened, "ANSWER"), (std::vector<double>{1})) << "only the rows the filter keeps";
 }
 
 }  // namespace
