@@ -60,7 +60,8 @@ std::string assignedName(const std::string& text) {
 
 }  // namespace
 
-bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list) {
+bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list, series** out) {
+  if (out != nullptr) *out = nullptr;
   workfile* previous = setActivePage(&source);
   {
     sample all(&source, -1, nullptr);
@@ -71,6 +72,7 @@ bool runImportGenr(workfile& source, const std::string& text, std::vector<series
   if (threadErrorPending()) return false;
   auto* made = dynamic_cast<series*>(source.findObject(vstring(assignedName(text).c_str()), 0, false));
   if (made != nullptr && std::find(list.begin(), list.end(), made) == list.end()) list.push_back(made);
+  if (out != nullptr) *out = made;
   return true;
 }
 

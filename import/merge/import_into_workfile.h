@@ -36,8 +36,10 @@ struct WizardPosition {
 
 // @GENR and the index-series dialog: the assignment runs on the source
 // page over all its observations, and a series it made or filled joins the
-// list unless it is there already. False with the assignment's error.
-[[nodiscard]] bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list);
+// list unless it is there already (`made`, when given, points at it; null
+// when the assignment made none). False with the assignment's error.
+[[nodiscard]] bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list,
+                                 series** made = nullptr);
 
 // Results.
 namespace importresult {

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/series/series.h"
 #include "gui/dialogs/dialog_template.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
 #include "import/merge/rename_patterns.h"
+#include "import/transfer/display_formats.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/display_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -115,10 +118,16 @@ void WFImportGenrSeriesDialog::onCommand(int32_t id) {
   }
   text_ = editText(*this, kEquationField, kEquationLimit);
   if (text_.empty() || settings_.sourcePage == nullptr) return;
-  if (!runImportGenr(*settings_.sourcePage, asciiUpperOutsideQuotes(text_), settings_.seriesList)) {
+  series* made = nullptr;
+  if (!runImportGenr(*settings_.sourcePage, asciiUpperOutsideQuotes(text_), settings_.seriesList, &made)) {
     // A series the equation made before it failed stays in the source page.
     showThreadError();
     return;
+  }
+  if (made != nullptr && made->displayFormatRecord() != nullptr) {
+    // The program's default display, then the one its values suggest.
+    made->displayFormatRecord()->init();
+    inferDisplayFormat(*made);
   }
   endDialog(1);
 }

@@ -15,6 +15,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "import/dialogs/import_structure_spec.h"
+#include "import/dialogs/ui/edit_popup.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
 #include "import/preview/wf_import_preview.h"
 #include "import/preview/import_wizard.h"
@@ -128,7 +129,10 @@ WFImportMatchedDlg::WFImportMatchedDlg(WFImportDialog& host, WFImportSettings& s
       contraction(settings.conversion.contraction),
       quantile(settings.conversion.quantile),
       matchNA(settings.matchNA),
-      host_(host) {}
+      host_(host) {
+  if (settings.sourcePage != nullptr) sourceNames_ = gui::pageObjectEntries(*settings.sourcePage);
+  if (settings.destPage != nullptr) destNames_ = gui::pageObjectEntries(*settings.destPage);
+}
 
 void WFImportMatchedDlg::onInitialise() {
   if (auto* combo = dynamic_cast<QComboBox*>(item(kContraction))) {
@@ -140,6 +144,7 @@ void WFImportMatchedDlg::onInitialise() {
   }
   for (int32_t id : {kSourceIds, kDestIds})
     if (auto* edit = dynamic_cast<QLineEdit*>(item(id))) {
+      popups_[id == kSourceIds ? 0 : 1] = new CEditCtlPopup(*edit, id == kSourceIds ? sourceNames_ : destNames_);
       edit->setMaxLength(static_cast<int>(kIdTextLimit));
       connect(edit, &QLineEdit::textEdited, this, [this] { host_.scheduleRefresh(); });
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/controls/completion_list.h"
 #include "gui/dialogs/multi_dialog.h"
 #include "import/merge/import_dialogs.h"
 #include "import/preview/ui/data_display_dialog.h"
@@ -52,6 +53,7 @@ inline constexpr int32_t kQuantileCode = 10;
 }  // namespace importdlg
 
 class WFImportDialog;
+class CEditCtlPopup;
 
 class WFImportMatchedDlg final : public gui::DialogWindow {
  public:
@@ -62,6 +64,8 @@ class WFImportMatchedDlg final : public gui::DialogWindow {
   int32_t contraction = 17;
   double quantile = 0.0;
   int32_t matchNA = 0;
+  // The completion lists of the source (0) and destination (1) fields.
+  CEditCtlPopup* popup(int32_t which) const { return popups_[which != 0 ? 1 : 0]; }
 
  protected:
   void onInitialise() override;
@@ -70,6 +74,8 @@ class WFImportMatchedDlg final : public gui::DialogWindow {
  private:
   void showQuantile();
   WFImportDialog& host_;
+  gui::NobjectInfoStruct sourceNames_, destNames_;
+  CEditCtlPopup* popups_[2] = {nullptr, nullptr};
 };
 
 class WFImportSequentialDlg final : public gui::DialogWindow {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/qt_backend.h"
 #include "gui/dialogs/property_sheet.h"
+#include "import/dialogs/ui/edit_popup.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
 #include "import/dialogs/ui/read_spec_sheet.h"
 #include "import/dialogs/ui/table_dialog_window.h"
@@ -110,6 +112,8 @@ TEST_F(WFImportWindow, AnUndatedDestinationStartsAtMatchedRead) {
   std::vector<series*> list{alpha("ID", {"c", "z", "a"}), numeric("X", {10, 20, 30})};
   std::vector<std::string> methods;
   int32_t methodAfterChoice = -1, methodOfEntry0 = -1;
+  bool popupOpened = false;
+  std::string completed;
   std::string firstLabel, quantileText;
   bool quantileHiddenFirst = false, quantileShown = false;
   script_ = [&](WFImportDialog& d) {
@@ -118,6 +122,16 @@ TEST_F(WFImportWindow, AnUndatedDestinationStartsAtMatchedRead) {
     method->setCurrentIndex(0);
     Q_EMIT method->activated(0);
     methodOfEntry0 = d.settings().method;
+    // The source field's list opens on the first letter and completes the name.
+    auto* source = dynamic_cast<QLineEdit*>(d.item(kSourceIds));
+    source->setFocus();
+    source->clear();
+    QTest::keyClicks(source, "i");
+    QTest::qWait(20);
+    auto* matchedPage = dynamic_cast<importui::WFImportMatchedDlg*>(d.child(1));
+    popupOpened = matchedPage->popup(0)->isOpen();
+    QTest::keyClick(source, Qt::Key_Return);
+    completed = ui::qt::fromQString(source->text());
     (void)d.fillItem(kSourceIds, "id");
     (void)d.fillItem(kDestIds, "id");
     (void)d.refreshPreview(0);
@@ -136,6 +150,8 @@ TEST_F(WFImportWindow, AnUndatedDestinationStartsAtMatchedRead) {
   EXPECT_EQ(import(dest.workbookOf(), &dest, source, list), importresult::kCancelled);
   EXPECT_EQ(methods, (std::vector<std::string>{"Matched read", "Sequential read", "Append to end", "Create new page"}));
   EXPECT_EQ(methodOfEntry0, importmethod::kMatched);
+  EXPECT_TRUE(popupOpened);
+  EXPECT_EQ(completed, "ID");
   EXPECT_EQ(firstLabel, "3") << "the source's c is the destination's third observation";
   EXPECT_TRUE(quantileHiddenFirst);
   EXPECT_TRUE(quantileShown);
@@ -255,6 +271,46 @@ TEST_F(WFImportWindow, RenameTextsAreCheckedAndStoredUpperCase) {
       EXPECT_NE(messages_[0].find("Invalid rename specification"), std::string::npos) << messages_[0];
     }
   }
+}
+
+// The index-series equation runs on the source page; the series it makes
+// joins the import list. An empty text and a failing equation keep the
+// dialog open, the second with its error.
+TEST_F(WFImportWindow, TheIndexSeriesEquationAddsItsSeries) {
+  workfile& source = sourcePage(3);
+  WFImportSettings settings;
+  settings.sourcePage = &source;
+  settings.seriesList = {numeric("X", {1, 2, 3})};
+  struct Case {
+    const char* typed;
+    bool ends;
+    size_t listSize;
+    bool message;
+  };
+  const Case cases[] = {{"", false, 1, false}, {"bad = nosuch * 2", false, 1, true}, {"twice = x * 2", true, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    messages_.clear();
+    bool ended = false;
+    other_ = [&](gui::ModalWindow& w) -> int32_t {
+      if (dynamic_cast<importui::WFImportGenrSeriesDialog*>(&w) == nullptr) {
+        w.initialise();
+        messages_.push_back(w.describe());
+        return 1;
+      }
+      w.initialise();
+      (void)w.fillItem(importui::namedlg::kEquationField, c.typed);
+      (void)w.clickButton(1);
+      ended = w.hasEnded();
+      return ended ? 1 : 2;
+    };
+    (void)gui::runModalDialog(std::make_unique<importui::WFImportGenrSeriesDialog>(nullptr, settings));
+    EXPECT_EQ(ended, c.ends);
+    EXPECT_EQ(settings.seriesList.size(), c.listSize);
+    EXPECT_EQ(!messages_.empty(), c.message);
+  }
+  EXPECT_EQ(values(source, "TWICE"), (std::vector<double>{2, 4, 6}));
+  threadErrorClear();
 }
 
 // An interactive IMPORT of a text file into the current page: <Back in the
