@@ -21,6 +21,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix::importui {
 namespace {
@@ -144,8 +145,11 @@ void DtableDialog::onInitialise() {
   }
   if (!read_) {
     choice_.text = trimmed(defaultName_);
-    if (choice_.text.empty())
-      if (workfile* page = activePage()) choice_.text = page->name();
+    // The current page of the active workfile names a new table.
+    workfile* page = activePage();
+    if (page != nullptr && page->workbookOf() != nullptr && page->workbookOf()->currentPage() != nullptr)
+      page = page->workbookOf()->currentPage();
+    if (choice_.text.empty() && page != nullptr && page->name() != nullptr) choice_.text = page->name();
   }
   for (int32_t id : {kFromList, kTyped})
     if (auto* radio = dynamic_cast<QAbstractButton*>(item(id)))

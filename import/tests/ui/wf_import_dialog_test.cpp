@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -25,7 +26,9 @@
 #include "import/dialogs/ui/import_name_dialogs.h"
 #include "import/dialogs/ui/read_spec_sheet.h"
 #include "import/dialogs/ui/table_dialog_window.h"
+#include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/table_dialog.h"
+#include "import/transfer/transfer_spec.h"
 #include "import/dialogs/ui/wf_import_dialog.h"
 #include "import/merge/import_dialogs.h"
 #include "import/merge/import_into_workfile.h"
@@ -420,6 +423,54 @@ TEST_F(WFImportWindow, TheTableDialogListsTablesAndPreviewsTheirColumns) {
   EXPECT_EQ(countText, std::to_string(columnsShown) + " columns found");
   ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
   EXPECT_NE(activePage()->findObject(vstring("VALUE"), 0, false), nullptr) << "the obs table";
+  std::filesystem::remove_all(folder);
+}
+
+// The write form of the table dialog: it starts on typing a name, the
+// current page's name when the command gave none, and lists the current
+// columns of a table chosen to be overwritten.
+TEST_F(WFImportWindow, TheWriteFormStartsOnTheNameAndShowsATablesColumns) {
+  const std::filesystem::path folder = testing::testRunDirectory() / "table_write";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path database =
+      std::filesystem::path(TAMRIX_IMPORT_TEST_DATA_DIR) / ".." / "programs" / "data" / "sales.db";
+  std::ofstream(folder / "sales.dsn") << "[ODBC]\nDRIVER=libsqlite3odbc.so\nDatabase="
+                                      << std::filesystem::canonical(database).string() << "\n";
+  workfile& current = page("u 4");
+  TransferSpec spec;
+  const std::vector<vstring> options(20);
+  ASSERT_TRUE(spec.init(vstring(("\"" + (folder / "sales.dsn").string() + "\"").c_str()), options))
+      << currentThreadErrorCode();
+  Dataset_r dataset(spec);
+  ASSERT_TRUE(dataset.ok()) << currentThreadErrorCode();
+  DtableChoice choice;
+  std::string typedAtStart, header, count;
+  bool typing = false;
+  other_ = [&](gui::ModalWindow& w) -> int32_t {
+    using namespace importui::tabledlg;
+    auto* dialog = dynamic_cast<importui::DtableDialog*>(&w);
+    if (dialog == nullptr) return 2;
+    dialog->initialise();
+    typing = dynamic_cast<QAbstractButton*>(dialog->item(kTyped))->isChecked();
+    typedAtStart = dialog->itemText(kTypedText);
+    header = ui::qt::fromQString(dialog->columnList()->headerItem()->text(0));
+    (void)dialog->fillItem(kFromList, "1");
+    (void)dialog->clickButton(kFromList);
+    auto* combo = dynamic_cast<QComboBox*>(dialog->item(kTableList));
+    combo->setCurrentIndex(combo->findText("recent"));
+    Q_EMIT combo->activated(combo->currentIndex());
+    count = dialog->itemText(kCountText);
+    (void)dialog->clickButton(1);
+    return dialog->hasEnded() ? 1 : 2;
+  };
+  const int32_t answer =
+      gui::runModalDialog(std::make_unique<importui::DtableDialog>(nullptr, dataset, choice, false, "<data table>"));
+  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(typing);
+  EXPECT_EQ(typedAtStart, std::string(current.name()));
+  EXPECT_EQ(header, "Column");
+  EXPECT_EQ(count, "2 columns found") << "recent holds id and name";
+  EXPECT_EQ(choice.answer(), "recent");
   std::filesystem::remove_all(folder);
 }
 
