@@ -111,7 +111,32 @@ bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen, bool ask
   std::vector<uint8_t> selected(all.size(), 0);
   for (size_t i = 0; i < all.size(); ++i)
     selected[i] = all[i].kind >= 1 && all[i].kind <= 3 && selectByPatterns(false, spec.keep, spec.drop, 0, all[i].name);
-  if (ask && !runReadSpecSheet(table, selected, spec.selectIf)) return false;
+  if (ask) {
+    MapTableChoice maps;
+    maps.choice = spec.mapChoice;
+    auto* reading = dynamic_cast<Dataset_r*>(&table.dataset);
+    if (reading != nullptr) {
+      for (const int32_t index : reading->mapTables) {
+        Dataset::TableInfo info;
+        if (!reading->tableInfo(index, info)) return false;
+        maps.names.push_back(info.name);
+        maps.descriptions.push_back(info.description);
+        maps.selected.push_back(
+            selectByPatterns(false, spec.keepMaps.empty() ? "*" : spec.keepMaps, spec.dropMaps, 0, info.name) ? 1 : 0);
+      }
+    }
+    if (!runReadSpecSheet(table, selected, spec.selectIf, maps)) return false;
+    spec.mapChoice = maps.choice;
+    if (maps.choice == 3) {
+      // The flagged maps become the keep patterns the map step reads.
+      std::string kept;
+      for (size_t i = 0; i < maps.names.size(); ++i)
+        if (maps.selected[i] != 0) kept += (kept.empty() ? "" : " ") + maps.names[i];
+      spec.keepMaps = kept;
+      spec.dropMaps.clear();
+      if (kept.empty()) spec.mapChoice = 1;
+    }
+  }
   const int32_t truncation = std::max<int32_t>(1, globalSettings().alphaTruncation);
   for (size_t i = 0; i < all.size(); ++i) {
     TXColumnInfo& column = all[i];

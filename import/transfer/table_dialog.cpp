@@ -28,8 +28,9 @@ ReadSpecSheetRunner installReadSpecSheet(ReadSpecSheetRunner runner) {
 
 bool readSpecSheetInstalled() { return static_cast<bool>(installedSheet()); }
 
-bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf) {
-  if (!installedSheet() || installedSheet()(table, selected, selectIf) != 1) {
+bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf,
+                      MapTableChoice& maps) {
+  if (!installedSheet() || installedSheet()(table, selected, selectIf, maps) != 1) {
     threadErrorSet(kCancelledError);
     return false;
   }

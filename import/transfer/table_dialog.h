@@ -32,14 +32,24 @@ bool tableDialogInstalled();
 // silent error 999 with `name` emptied and the status line cleared.
 [[nodiscard]] bool chooseTableDialog(Dataset& dataset, bool read, const std::string& defaultName, std::string& name);
 
+// The value-map tables of a read and which of them travel: 0 those attached
+// to the chosen columns, 1 none, 2 all, 3 the ones flagged.
+struct MapTableChoice {
+  std::vector<std::string> names, descriptions;
+  std::vector<uint8_t> selected;
+  int32_t choice = 0;
+};
+
 // The property sheet "Table read specification" of an interactive read:
 // the columns to read (one byte per column of the table, 1 chosen, changed
-// in place) and the observation filter. 1 for OK.
-using ReadSpecSheetRunner =
-    std::function<int32_t(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf)>;
+// in place), the value maps when the dataset has map tables, and the
+// observation filter. 1 for OK.
+using ReadSpecSheetRunner = std::function<int32_t(Datatable& table, std::vector<uint8_t>& selected,
+                                                  std::string& selectIf, MapTableChoice& maps)>;
 ReadSpecSheetRunner installReadSpecSheet(ReadSpecSheetRunner runner);
 bool readSpecSheetInstalled();
 // Runs the sheet; false with the silent 999 after any end but OK.
-[[nodiscard]] bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf);
+[[nodiscard]] bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf,
+                                    MapTableChoice& maps);
 
 }  // namespace tamrix

@@ -4,9 +4,11 @@
 // the checked kinds ("DST_VARIABLES"), and the observation filter
 // ("DST_OBS").
 
+#include <QStringList>
 #include <QTreeWidget>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/dialogs/property_sheet.h"
@@ -19,6 +21,7 @@ namespace tamrix::importui {
 
 inline constexpr const char* kVariablesTemplate = "DST_VARIABLES";
 inline constexpr const char* kObservationsTemplate = "DST_OBS";
+inline constexpr const char* kMapsTemplate = "DST_MAPS";
 
 namespace specsheet {
 inline constexpr int32_t kCountText = 2562;
@@ -31,6 +34,9 @@ inline constexpr int32_t kSeries = 2570;
 inline constexpr int32_t kAlpha = 2571;
 inline constexpr int32_t kDates = 2572;
 inline constexpr int32_t kFilter = 2574;
+inline constexpr int32_t kMapChoice = 2575;
+inline constexpr int32_t kMapList = 2576;
+inline constexpr int32_t kMapGroup = 2581;
 // Type bits of the columns the patterns apply to.
 inline constexpr int32_t kNumericBit = 1;
 inline constexpr int32_t kTextBit = 2;
@@ -44,29 +50,50 @@ struct ListedColumn {
   int32_t kind = 4;
 };
 
-// The selection page over the selection bytes (changed in place).
-class Data_VarselPage final : public gui::PropertyPage {
+// A page that chooses rows of a list by check boxes and name patterns over
+// selection bytes (changed in place): Select adds what a pattern matches,
+// Unselect takes it away, within the kinds of typeMask; rows of kind 4 are
+// never checkable. The count text names the page's noun.
+class Data_selPage : public gui::PropertyPage {
  public:
-  Data_VarselPage(std::vector<ListedColumn> columns, std::vector<uint8_t>& selected);
-  // Rule 1 (Select) or 2 (Unselect) of the pattern text over the columns of
-  // the checked kinds; nothing with an empty text.
+  Data_selPage(std::string_view templateName, int32_t listId, std::vector<ListedColumn> rows,
+               std::vector<uint8_t>& selected, std::string noun, const QStringList& headers);
   void applyPattern(int32_t rule);
-  int32_t typeMask() const;
+  virtual int32_t typeMask() const { return 0xFFFF; }
   std::string countText() const;
   QTreeWidget* list() const { return list_; }
   bool exchangeData(bool save) override;
 
  protected:
   void onCommand(int32_t id) override;
-
- private:
-  void build();
   void showChecks();
   void setItemText(int32_t id, const std::string& text);
-  std::vector<ListedColumn> columns_;
+
+  std::vector<ListedColumn> rows_;
   std::vector<uint8_t>& selected_;
+
+ private:
+  std::string noun_;
   QTreeWidget* list_ = nullptr;
   bool filling_ = false;
+};
+
+// The table's columns, with the kinds the patterns apply to.
+class Data_VarselPage final : public Data_selPage {
+ public:
+  Data_VarselPage(std::vector<ListedColumn> columns, std::vector<uint8_t>& selected);
+  int32_t typeMask() const override;
+};
+
+// The dataset's value-map tables and which of them travel: attached to the
+// chosen columns (0), none (1), all (2) or those checked (3).
+class Data_MapselPage final : public Data_selPage {
+ public:
+  Data_MapselPage(std::vector<ListedColumn> maps, std::vector<uint8_t>& selected, int32_t& choice);
+
+ private:
+  void showMode();
+  int32_t& choice_;
 };
 
 class Data_ObsselPage final : public gui::PropertyPage {

@@ -21,6 +21,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/qt_backend.h"
+#include "data/valmap/value_map.h"
 #include "gui/dialogs/property_sheet.h"
 #include "import/dialogs/ui/edit_popup.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
@@ -482,8 +483,9 @@ TEST_F(WFImportWindow, TheReadSpecificationChoosesColumnsByKindAndFiltersRows) {
       std::filesystem::path(TAMRIX_IMPORT_TEST_DATA_DIR) / ".." / "programs" / "data" / "labelled.dta";
   ReadSpecSheetRunner before = installReadSpecSheet(nullptr);
   importui::installReadSpecSheetWindow();
-  std::vector<std::string> counts;
+  std::vector<std::string> counts, mapNames, mapCounts;
   std::string caption;
+  bool listHiddenFirst = false, listShown = false;
   previousRunnerForCommand_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
     auto* sheet = dynamic_cast<gui::TabSheet*>(&w);
     if (sheet == nullptr) {
@@ -506,7 +508,27 @@ TEST_F(WFImportWindow, TheReadSpecificationChoosesColumnsByKindAndFiltersRows) {
       (void)sheet->fillItem(kPattern, "S*");
       (void)sheet->clickButton(kUnselect);
       counts.push_back(page->countText());
+      // The value labels arrive as map tables: only the one picked travels.
+      auto* maps = dynamic_cast<importui::Data_MapselPage*>(sheet->page(1));
+      ASSERT_NE(maps, nullptr);
       sheet->setCurrentPage(1);
+      for (int i = 0; i < maps->list()->topLevelItemCount(); ++i)
+        mapNames.push_back(ui::qt::fromQString(maps->list()->topLevelItem(i)->text(0)));
+      ASSERT_FALSE(mapNames.empty());
+      listHiddenFirst = maps->list()->isHidden();
+      auto* choice = dynamic_cast<QComboBox*>(sheet->item(kMapChoice));
+      choice->setCurrentIndex(3);
+      Q_EMIT choice->activated(3);
+      listShown = !maps->list()->isHidden();
+      // The map page's own pattern field and buttons (the column page has the same ids).
+      auto* mapPattern = dynamic_cast<QLineEdit*>(maps->item(kPattern));
+      mapPattern->setText("*");
+      dynamic_cast<QAbstractButton*>(maps->item(kUnselect))->click();
+      mapCounts.push_back(maps->countText());
+      mapPattern->setText(ui::qt::toQString(mapNames[0]));
+      dynamic_cast<QAbstractButton*>(maps->item(kSelect))->click();
+      mapCounts.push_back(maps->countText());
+      sheet->setCurrentPage(sheet->pageCount() - 1);
       (void)sheet->fillItem(kFilter, "answer=1");
       (void)sheet->clickButton(1);
       if (!sheet->hasEnded()) sheet->endDialog(2);
@@ -526,6 +548,15 @@ TEST_F(WFImportWindow, TheReadSpecificationChoosesColumnsByKindAndFiltersRows) {
   EXPECT_NE(opened->findObject(vstring("ANSWER"), 0, false), nullptr);
   EXPECT_EQ(opened->findObject(vstring("SIZE"), 0, false), nullptr) << "unselected by its pattern";
   EXPECT_EQ(values(*opened, "ANSWER"), (std::vector<double>{1})) << "only the rows the filter keeps";
+  EXPECT_TRUE(listHiddenFirst) << "the list shows only for maps selected from it";
+  EXPECT_TRUE(listShown);
+  const std::string of = " of " + std::to_string(mapNames.size()) + " maps selected";
+  EXPECT_EQ(mapCounts, (std::vector<std::string>{"0" + of, "1" + of}));
+  objectList all;
+  opened->objectsMatching(all, vstring("*"), false, false);
+  int32_t mapsRead = 0;
+  for (int32_t i = 0; i < all.count(); ++i) mapsRead += dynamic_cast<ValMap*>(all.at(i)) != nullptr ? 1 : 0;
+  EXPECT_EQ(mapsRead, 1) << "only the map picked from the list";
 }
 
 }  // namespace
