@@ -29,6 +29,7 @@ set(floors
   "import/merge/"
   "import/transfer/"
   "import/preview/"
+  "import/dialogs/"
   "estimation/"
   "import/legacy/pool/"
   "model/"

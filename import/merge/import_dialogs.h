@@ -5,6 +5,7 @@
 // port; the windowed program installs the workfile-import dialog, and a
 // quiet import never asks.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,7 +33,7 @@ inline constexpr int32_t kPreferDestinationAll = 1005;
 }  // namespace clashanswer
 
 // The control of the name-clash dialog that shows its message.
-inline constexpr int32_t kClashMessageControl = 1;
+inline constexpr int32_t kClashMessageControl = 101;
 
 // Asks what to do with an incoming series whose name is taken; the message
 // is the name followed by " already exists in the workfile.". A dialog that
@@ -54,6 +55,16 @@ struct WFImportSettings {
   std::string renameText;
   uint32_t flags = 0;
   std::vector<series*> seriesList;
+  // "Match NA values in index series": missing identifiers match as a
+  // category of their own (merge flag 0x100) in this import.
+  int32_t matchNA = 0;
+  // The source's dataset format (-1 none), whether it is a binary file, and
+  // the wizard's steps including this dialog's (1 without a wizard).
+  int32_t formatId = -1;
+  int32_t binarySource = 0;
+  int32_t stepCount = 1;
+  // Where the dialog stood when it last closed; -99 for none.
+  std::array<int32_t, 2>* windowPosition = nullptr;
 };
 
 // The dialog's callback after the user changed a choice: with
@@ -62,6 +73,13 @@ struct WFImportSettings {
 // source has identifier series with a calendar, the calendar goes back into
 // the settings. Whether the set-up worked (its error is then pending).
 [[nodiscard]] bool recheckImportSettings(WFImportMatch& match, WFImportSettings& settings, bool refillDefaults);
+
+class WFImportPreview;
+// The dialog's refresh after a change: recheckImportSettings, then the
+// preview refilled with the settings' list, flags and rename text. Whether
+// the set-up worked.
+[[nodiscard]] bool recheckImportPreview(WFImportMatch& match, WFImportPreview& preview, WFImportSettings& settings,
+                                        bool refillDefaults);
 
 // Results of the workfile-import dialog.
 inline constexpr int32_t kImportDialogFinish = 1;

@@ -58,9 +58,10 @@ std::string assignedName(const std::string& text) {
   return name;
 }
 
-// @GENR: the assignment runs on the source page over all its observations,
-// and a series it made joins the import list.
-bool runGenr(workfile& source, const std::string& text, std::vector<series*>& list) {
+}  // namespace
+
+bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list, series** out) {
+  if (out != nullptr) *out = nullptr;
   workfile* previous = setActivePage(&source);
   {
     sample all(&source, -1, nullptr);
@@ -71,8 +72,11 @@ bool runGenr(workfile& source, const std::string& text, std::vector<series*>& li
   if (threadErrorPending()) return false;
   auto* made = dynamic_cast<series*>(source.findObject(vstring(assignedName(text).c_str()), 0, false));
   if (made != nullptr && std::find(list.begin(), list.end(), made) == list.end()) list.push_back(made);
+  if (out != nullptr) *out = made;
   return true;
 }
+
+namespace {
 
 // Discards the source page: deleted with its workfile when it is the only
 // page there (an error of that deletion is dropped, an earlier one kept),
@@ -151,8 +155,8 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
                            std::string& idText, std::string& freqText, std::string& renameText,
                            const std::string& genrText, uint32_t flags, FrequencyConversion& conversion,
                            int32_t& expansion, const std::string& newPageName, const std::string& newWorkfileName,
-                           int32_t dialogMode, WizardPosition* /*wizardPosition*/,
-                           std::array<int32_t, 2>* /*wizardState*/, const TransferSpec* /*transferSpec*/) {
+                           int32_t dialogMode, WizardPosition* wizardPosition,
+                           std::array<int32_t, 2>* wizardState, const TransferSpec* /*transferSpec*/) {
   int32_t result = importresult::kFailed;
   WFImportMatch match;
   const auto failureExit = [&](int32_t outcome) {
@@ -170,7 +174,7 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
 
   // A failing assignment ends like every other failure: the list deleted,
   // the source page discarded, result 0.
-  if (!genrText.empty() && !runGenr(*sourcePage, genrText, seriesList)) return failureExit(importresult::kFailed);
+  if (!genrText.empty() && !runImportGenr(*sourcePage, genrText, seriesList)) return failureExit(importresult::kFailed);
   if (!renameText.empty() && !isValidRenameSpec(renameText)) {
     threadErrorSetWithTexts(kInvalidRenameSpecError, vstring(), vstring(renameText.c_str()));
     return failureExit(importresult::kFailed);
@@ -249,6 +253,10 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
       settings.renameText = renameText;
       settings.flags = flags;
       settings.seriesList = seriesList;
+      settings.matchNA = (flags & mergeflag::kMissingIdsMatch) != 0 ? 1 : 0;
+      settings.formatId = wizardPosition != nullptr ? wizardPosition->formatId : -1;
+      settings.stepCount = wizardPosition != nullptr ? wizardPosition->steps + 1 : 1;
+      settings.windowPosition = wizardState;
     }
     settings.method = method;
     settings.idText = dialogIdText(idText);
@@ -267,6 +275,8 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
       conversion = settings.conversion;
       expansion = settings.expansion;
       renameText = settings.renameText;
+      flags = settings.flags;
+      seriesList = settings.seriesList;
       freqText = hasFrequency(requested) ? frequencyTextOf(requested) : std::string();
     }
     if (answer == kImportDialogFinish) continue;

@@ -28,7 +28,18 @@ inline constexpr int32_t kInvalidFrequencySpecError = 1612;
 struct WizardPosition {
   int32_t x = 0;
   int32_t y = 0;
+  // The wizard's pages: the import dialog is the step after them.
+  int32_t steps = 0;
+  // The source's dataset format, for the dialog's caption; -1 for none.
+  int32_t formatId = -1;
 };
+
+// @GENR and the index-series dialog: the assignment runs on the source
+// page over all its observations, and a series it made or filled joins the
+// list unless it is there already (`made`, when given, points at it; null
+// when the assignment made none). False with the assignment's error.
+[[nodiscard]] bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list,
+                                 series** made = nullptr);
 
 // Results.
 namespace importresult {

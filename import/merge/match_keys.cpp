@@ -4,6 +4,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "import/merge/wf_import_match.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/ordering/between_lists_comparator.h"
@@ -81,6 +82,11 @@ std::vector<uint8_t> mergeSideKeys(const SideKeys& dest, const std::vector<int32
       reinterpret_cast<const int8_t*>(sourceEnds.data()), 0);
   codes.resize(static_cast<size_t>(std::max(merged, 0)));
   return codes;
+}
+
+bool skipsKey(uint8_t keyFlag, uint32_t mergeFlags) {
+  if ((keyFlag & keyflag::kInvalidDate) != 0) return true;
+  return (keyFlag & keyflag::kMissingComponent) != 0 && (mergeFlags & mergeflag::kMissingIdsMatch) == 0;
 }
 
 }  // namespace tamrix

@@ -57,4 +57,9 @@ std::vector<uint8_t> mergeSideKeys(const SideKeys& dest, const std::vector<int32
                                    const std::vector<int32_t>& sourceObs, const std::vector<uint8_t>& sourceEnds,
                                    const FrequencyCalendar* common);
 
+// Whether the transfer passes over a merged key: one flagged invalid, or
+// one with a missing component unless missing identifiers form a category
+// of their own (merge flag 0x100).
+[[nodiscard]] bool skipsKey(uint8_t keyFlag, uint32_t mergeFlags);
+
 }  // namespace tamrix

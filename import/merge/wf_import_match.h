@@ -21,7 +21,9 @@
 
 namespace tamrix {
 
+class sample;
 class series;
+class WFImportPreview;
 class workfile;
 
 // The frequency-conversion record of an import: a contraction code (17 the
@@ -120,6 +122,18 @@ class WFImportMatch {
                        const std::string& renameText, uint32_t& flags, const FrequencyConversion& conversion,
                        int32_t expansion);
 
+  // Refills the preview of the import dialog for the matching as it now
+  // stands: the row labels come from the destination's observations the
+  // source observations go to (methods 0-3), or from the source's own
+  // structure or calendar (methods 4 and 5).
+  void fillPreview(WFImportPreview& preview, std::span<series* const> list, uint32_t flags,
+                   std::string_view renameText, std::string_view listName = {});
+  // Per source observation, the destination observation it fills, -1, -2 ...
+  // for the source-only keys in turn, and kPreviewShownEarlier for one
+  // that gets none (a passed-over key) or, with collapse, for one whose
+  // destination the observation before it already shows.
+  void previewTargets(std::vector<int32_t>& map, uint32_t flags, bool collapse) const;
+
   // The result, read by the transfer.
   int32_t method = importmethod::kCleared;
   workfile* destPage = nullptr;
@@ -165,6 +179,10 @@ class WFImportMatch {
   [[nodiscard]] bool fail(int32_t code);
   [[nodiscard]] bool failWith(int32_t code, const std::string& subject, const std::string& detail);
 
+  // What the last preview points at; kept past clear, which runs before
+  // every new set-up, so that the preview never points at freed data.
+  std::unique_ptr<sample> previewSample_;
+  std::vector<int32_t> previewTargets_;
   // Series made for the matching ("__DATEID"), deleted by clear.
   std::vector<PageOwnedSeries> owned_;
   // The first new observation of a grown page, -1 when it did not grow.

@@ -57,11 +57,6 @@ bool isNumberedSeriesName(std::string_view name) {
   return std::all_of(name.begin() + 6, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-bool skipsKey(uint8_t flag, uint32_t flags) {
-  if ((flag & keyflag::kInvalidDate) != 0) return true;
-  return (flag & keyflag::kMissingComponent) != 0 && (flags & mergeflag::kMissingIdsMatch) == 0;
-}
-
 // The sizes of the source groups of the merged keys, in key order (0 for
 // keys without source observations).
 std::vector<int32_t> sourceGroupSizes(const std::vector<uint8_t>& keyFlags, const std::vector<uint8_t>& ends) {

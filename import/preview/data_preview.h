@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef struct Dataset Dataset;
 
@@ -57,7 +58,9 @@ class IDataPreview {
   // The cell's text (empty past the last row); null when nothing is loaded.
   virtual const char* cellText(int32_t row, int32_t column) = 0;
   virtual const char* rowLabelText(int32_t row) = 0;
-  virtual bool indexLists(std::string& first, std::string& second) = 0;
+  // The row-label lists of a source whose labels are observation numbers;
+  // false when its rows carry none.
+  virtual bool indexLists(std::vector<int32_t>& first, std::vector<int32_t>& second) = 0;
 };
 
 }  // namespace tamrix

@@ -34,7 +34,7 @@ class DsDataPreview final : public IDataPreview {
   int32_t headerRowCount() const override { return headerRows_; }
   const char* cellText(int32_t row, int32_t column) override;
   const char* rowLabelText(int32_t) override { return ""; }
-  bool indexLists(std::string&, std::string&) override { return false; }
+  bool indexLists(std::vector<int32_t>&, std::vector<int32_t>&) override { return false; }
 
   // How often a table was opened: a reload that changes nothing opens none.
   int32_t tableOpenCount() const { return openCount_; }

@@ -30,9 +30,17 @@ class DatasetWizardSession final : public ImportWizardSession {
  public:
   bool applies(const TransferSpec& spec) const override {
     if (!importWizardInstalled() || !ui::canAskUser()) return false;
-    // Binary records need the binary page's format statement to be read at
-    // all; until that page is there, binary sources keep the plain open.
-    if (spec.formatId != kReadSpecText) return false;
+    // The sources the wizard's pages divide: text and binary files,
+    // workbooks and HTML documents.
+    switch (spec.formatId) {
+      case kReadSpecText:
+      case kReadSpecBinary:
+      case kReadSpecExcel97:
+      case kReadSpecHtml:
+      case kReadSpecLotus:
+      case kReadSpecExcel: break;
+      default: return false;
+    }
     return runs_ > 0 || spec.table.empty() || spec.table == kDefaultTable;
   }
 
@@ -46,8 +54,7 @@ class DatasetWizardSession final : public ImportWizardSession {
     request.startAtLastPage = runs_ > 0;
     request.extraSteps = intoExistingPage ? 1 : 0;
     request.fromFile = spec.name.find('<') == std::string::npos;
-    int32_t pages = 0;
-    request.pageCount = &pages;
+    request.pageCount = &pages_;
     request.windowPosition = &position_;
     request.captionFormatId = spec.formatId;
     ++runs_;
@@ -60,8 +67,10 @@ class DatasetWizardSession final : public ImportWizardSession {
     spec.table = readSpec_->toText(0);
     return true;
   }
+  int32_t pageCount() const override { return pages_; }
 
  private:
+  int32_t pages_ = 0;
   std::unique_ptr<ReadSpec> readSpec_;
   int32_t runs_ = 0;
   std::array<int32_t, 2> position_{-99, -99};

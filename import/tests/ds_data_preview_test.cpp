@@ -51,7 +51,7 @@ TEST_F(Preview, ATableLoadsOnceWithTheRowsItHas) {
   std::string name, description;
   preview.tableInfo(name, description, 0);
   EXPECT_FALSE(name.empty());
-  std::string unlabelled;
+  std::vector<int32_t> unlabelled;
   EXPECT_FALSE(preview.indexLists(unlabelled, unlabelled));
   EXPECT_STREQ(preview.rowLabelText(0), "");
 

@@ -34,7 +34,7 @@ class TablePreview final : public IDataPreview {
   int32_t headerRowCount() const override { return headers; }
   const char* cellText(int32_t, int32_t) override { return ""; }
   const char* rowLabelText(int32_t) override { return ""; }
-  bool indexLists(std::string&, std::string&) override { return false; }
+  bool indexLists(std::vector<int32_t>&, std::vector<int32_t>&) override { return false; }
 };
 
 constexpr int32_t kCharWidth = 7;

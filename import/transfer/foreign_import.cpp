@@ -22,6 +22,7 @@
 #include "import/transfer/host_option_callback.h"
 #include "import/transfer/row_filter.h"
 #include "import/transfer/table_columns.h"
+#include "import/transfer/table_dialog.h"
 #include "import/transfer/transfer_spec.h"
 #include "import/transfer/value_map_tables.h"
 #include "lang/rpn/rpn_drivers.h"
@@ -93,15 +94,53 @@ std::string quotedIdentifier(Dataset_r& dataset, const std::string& text) {
 
 // Columns by the transfer's patterns: numbers, texts and dates whose names the
 // keep patterns take and the drop patterns leave.
-bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen) {
+// Text, binary, spreadsheet and HTML sources, whose tables the wizard divides.
+bool isDividedByWizard(int32_t formatId) {
+  switch (formatId) {
+    case 113: case 114: case 115: case 117: case 118: case 121: return true;
+    default: return false;
+  }
+}
+
+bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen, bool ask = false) {
   std::vector<TXColumnInfo> all;
   if (!table.readColumnInfo(all)) return false;
-  const TransferSpec& spec = table.dataset.spec;
+  TransferSpec& spec = table.dataset.spec;
   chosen.clear();
+  // One byte per column, from the patterns; binary columns are never read.
+  std::vector<uint8_t> selected(all.size(), 0);
+  for (size_t i = 0; i < all.size(); ++i)
+    selected[i] = all[i].kind >= 1 && all[i].kind <= 3 && selectByPatterns(false, spec.keep, spec.drop, 0, all[i].name);
+  if (ask) {
+    MapTableChoice maps;
+    maps.choice = spec.mapChoice;
+    auto* reading = dynamic_cast<Dataset_r*>(&table.dataset);
+    if (reading != nullptr) {
+      for (const int32_t index : reading->mapTables) {
+        Dataset::TableInfo info;
+        if (!reading->tableInfo(index, info)) return false;
+        maps.names.push_back(info.name);
+        maps.descriptions.push_back(info.description);
+        maps.selected.push_back(
+            selectByPatterns(false, spec.keepMaps.empty() ? "*" : spec.keepMaps, spec.dropMaps, 0, info.name) ? 1 : 0);
+      }
+    }
+    if (!runReadSpecSheet(table, selected, spec.selectIf, maps)) return false;
+    spec.mapChoice = maps.choice;
+    if (maps.choice == 3) {
+      // The flagged maps become the keep patterns the map step reads.
+      std::string kept;
+      for (size_t i = 0; i < maps.names.size(); ++i)
+        if (maps.selected[i] != 0) kept += (kept.empty() ? "" : " ") + maps.names[i];
+      spec.keepMaps = kept;
+      spec.dropMaps.clear();
+      if (kept.empty()) spec.mapChoice = 1;
+    }
+  }
   const int32_t truncation = std::max<int32_t>(1, globalSettings().alphaTruncation);
-  for (TXColumnInfo& column : all) {
-    if (column.kind < 1 || column.kind > 3) continue;
-    if (!selectByPatterns(false, spec.keep, spec.drop, 0, column.name)) continue;
+  for (size_t i = 0; i < all.size(); ++i) {
+    TXColumnInfo& column = all[i];
+    if (column.kind < 1 || column.kind > 3 || selected[i] == 0) continue;
     if (column.width < 0) column.width = 40;
     column.width = std::min(column.width, truncation);
     chosen.push_back(std::move(column));
@@ -122,12 +161,18 @@ ImportWizardSessionFactory& wizardSessions() {
 
 void installImportWizardSessions(ImportWizardSessionFactory factory) { wizardSessions() = std::move(factory); }
 
-int32_t chooseImportTable(Dataset_r& dataset) {
+int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   TransferSpec& spec = dataset.spec;
-  // A dataset of one table of data names it; otherwise the table part
-  // stays (the format's default table when none was given), since no table
-  // dialog or wizard runs here.
-  if (dataset.dataTableCount + dataset.otherTableCount == 1 && !spec.hasManyTables()) {
+  // A dataset of one table of data names it; of several, the user may pick
+  // one; otherwise the table part stays (the format's default table when
+  // none was given).
+  const bool unnamed = spec.table.empty() || spec.table == kDefaultTable;
+  if (interactive && unnamed && dataset.dataTableCount + dataset.otherTableCount > 1 && tableDialogInstalled() &&
+      ui::canAskUser()) {
+    std::string chosen;
+    if (!chooseTableDialog(dataset, true, spec.table, chosen)) return -1;
+    spec.table = chosen;
+  } else if (dataset.dataTableCount + dataset.otherTableCount == 1 && !spec.hasManyTables()) {
     for (int32_t index : dataset.listTables(1 | 4)) {
       Dataset::TableInfo info;
       if (!dataset.tableInfo(index, info)) return -1;
@@ -161,13 +206,16 @@ int32_t chooseImportTable(Dataset_r& dataset) {
   return threadErrorPending() ? -1 : kWizardNext;
 }
 
-workbook* readTableIntoNewPage(Dataset_r& dataset, bool /*interactive*/, std::vector<series*>& seriesList) {
+workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList) {
   seriesList.clear();
   TransferSpec& spec = dataset.spec;
   Datatable table(dataset, spec.table.empty() ? std::string(kDefaultTable) : spec.table, 0, 0);
   if (!table.ok()) return nullptr;
   std::vector<TXColumnInfo> columns;
-  if (!selectColumns(table, columns)) return nullptr;
+  // The sheet refines the columns of a table that no wizard divided.
+  const bool ask = interactive && readSpecSheetInstalled() && ui::canAskUser() && !spec.hasManyTables() &&
+                   !isDividedByWizard(spec.formatId);
+  if (!selectColumns(table, columns, ask)) return nullptr;
   std::vector<uint8_t> rowMask;
   int32_t rowsUsed = table.rowCount();
   if (threadErrorPending()) return nullptr;
@@ -359,6 +407,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
   int32_t method = importmethod::kUndecided;
   std::array<int32_t, 2> wizardState{-99, -99};
   WizardPosition position;
+  position.formatId = spec.formatId;
   // One wizard for the command's passes: a Back from the import engine
   // opens it again where it was left.
   std::unique_ptr<ImportWizardSession> wizard =
@@ -374,7 +423,8 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       if (threadErrorPending()) return;
       if (wizard != nullptr && wizard->applies(spec)) {
         if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
-      } else if (chooseImportTable(dataset) < 0) {
+        position.steps = wizard->pageCount();
+      } else if (chooseImportTable(dataset, interactive) < 0) {
         return;
       }
       opened = readTableIntoNewPage(dataset, interactive, list);

@@ -26,10 +26,11 @@ struct TransferSpec;
 void transferForeignDataset(const vstring& text, std::span<const vstring> options, workbook* destWorkbook,
                             workfile* destPage);
 
-// Settles the transfer's table: the only data table of a dataset of one, else
-// the table part as given. The wizard step ("Next", 12324), or -1 with an
-// error pending.
-int32_t chooseImportTable(Dataset_r& dataset);
+// Settles the transfer's table: the only data table of a dataset of one; of
+// several, when none was named and a user can answer, the table dialog's
+// choice; else the table part as given. The wizard step ("Next", 12324), or
+// -1 with an error pending (999 after the dialog's Cancel).
+int32_t chooseImportTable(Dataset_r& dataset, bool interactive = false);
 
 // The table that the transfer names read into a new workfile of one undated
 // page (which becomes current); the series made, in column order. Null
@@ -48,6 +49,8 @@ class ImportWizardSession {
   // Runs it and names the table it describes; false with an error pending
   // (999 after Cancel).
   virtual bool chooseTable(Dataset_r& dataset, bool intoExistingPage) = 0;
+  // The pages of the wizard's last run (0 before one).
+  virtual int32_t pageCount() const { return 0; }
 };
 using ImportWizardSessionFactory = std::function<std::unique_ptr<ImportWizardSession>()>;
 // An empty factory: no wizard.

@@ -11,6 +11,7 @@
 #include "import/preview/data_preview.h"
 #include "import/preview/read_spec.h"
 #include "platform/draw/canvas.h"
+#include "platform/ui/ui_port.h"
 
 namespace tamrix::importui {
 namespace {
@@ -240,7 +241,7 @@ void AsciiDisplayList::syncBars() {
   horizontalBar()->setValue(layout_.offset());
 }
 
-void AsciiDisplayList::rebuild(int32_t modeBits, int32_t /*baseline*/) {
+void AsciiDisplayList::rebuild(int32_t modeBits, int32_t baseline) {
   // The bars take room from the client: lay out, show the bars it needs,
   // and lay out again in the room left.
   const gui::Rect before = clientRect();
@@ -252,6 +253,18 @@ void AsciiDisplayList::rebuild(int32_t modeBits, int32_t /*baseline*/) {
     layout_.setClientSize(after.width, after.height);
     layout_.rebuild(preview_, modeBits);
     syncBars();
+  }
+  if ((modeBits & kPreviewUndivided) != 0 && spec_.fieldType == 1 && spec_.binaryFile == 0) {
+    breaks_.takeFromSpec(spec_, baseline != 0);
+    parent_.columnBreaksChanged(breaks_.differsFromBaseline());
+  } else {
+    std::vector<int32_t> positions;
+    int32_t at = 0;
+    for (int32_t col = 0; col < layout_.columnCount(); ++col) {
+      at += std::max(preview_.columnWidth(layout_.firstColumn() + col), 0) + layout_.gap();
+      positions.push_back(at);
+    }
+    breaks_.setPlain(positions);
   }
   update();
 }
@@ -277,9 +290,59 @@ void AsciiDisplayList::moveWithStrips(int32_t x, int32_t y, int32_t width, int32
   if (repaint) update();
 }
 
-void AsciiDisplayList::setColumnBreaks(std::vector<int32_t> breaks) {
-  breaks_ = std::move(breaks);
+void AsciiDisplayList::setColumnBreaks(const std::vector<int32_t>& breaks) {
+  breaks_.setPlain(breaks);
   update();
+}
+
+void AsciiDisplayList::restoreBreaks() {
+  breaks_.restoreBreaks();
+  parent_.columnBreaksChanged(breaks_.differsFromBaseline());
+  update();
+}
+
+int32_t AsciiDisplayList::boundaryAt(int32_t x) const {
+  const int32_t cw = std::max(layout_.charWidth(), 1);
+  const int32_t shifted = x + layout_.offset() + cw / 2;
+  return shifted >= 0 ? shifted / cw : -((cw - 1 - shifted) / cw);
+}
+
+void AsciiDisplayList::followDrag(int32_t x) {
+  const int32_t limit = std::min(layout_.totalWidthChars() * layout_.charWidth(), clientRect().width);
+  dragX_ = std::clamp(x, 0, std::max(limit, 0));
+}
+
+void AsciiDisplayList::editBreaks(gui::MouseAction action, int32_t x) {
+  const int32_t total = layout_.totalWidthChars();
+  const int32_t b = boundaryAt(x);
+  switch (action) {
+    case gui::MouseAction::Press: {
+      const ColumnBreakEditor::PressResult result = breaks_.press(b, total);
+      if (result == ColumnBreakEditor::PressResult::Outside) return;
+      if (breaks_.isFollowing()) followDrag(x);
+      update();
+      ui::setStatusText(result == ColumnBreakEditor::PressResult::EndOfLine ? "End of line breaks cannot be moved"
+                                                                            : "");
+      return;
+    }
+    case gui::MouseAction::Move:
+      if (!breaks_.isFollowing()) return;
+      followDrag(x);
+      update();
+      return;
+    case gui::MouseAction::Release:
+      (void)breaks_.release(b, total);
+      parent_.columnBreaksChanged(breaks_.differsFromBaseline());
+      dragX_ = -1;
+      update();
+      return;
+    case gui::MouseAction::DoubleClick:
+      if (breaks_.doubleClick(b, total)) {
+        parent_.columnBreaksChanged(breaks_.differsFromBaseline());
+        update();
+      }
+      return;
+  }
 }
 
 void AsciiDisplayList::scrollRowsBy(int32_t rows) {
@@ -313,8 +376,12 @@ void AsciiDisplayList::selectColumn(int32_t column, int32_t notify) {
 
 void AsciiDisplayList::onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at,
                                Qt::KeyboardModifiers) {
+  if (preview_.state() == kPreviewLoading) return;
+  if (layout_.isEditing()) {
+    if (action == gui::MouseAction::Move || button == ui::MouseButton::Left) editBreaks(action, at.x);
+    return;
+  }
   if (action != gui::MouseAction::Press || button != ui::MouseButton::Left) return;
-  if (preview_.state() == kPreviewLoading || layout_.isEditing()) return;
   selectColumn(layout_.columnAt(preview_, at.x), 1);
 }
 
@@ -357,10 +424,18 @@ void AsciiDisplayList::paintPane(draw::Canvas& canvas, const gui::Rect&) {
     }
   }
   canvas.setPen({c.text, 1});
-  for (int32_t position : breaks_) {
-    const int32_t x = position * cw - layout_.offset();
+  for (const ColumnBreak& b : breaks_.breaks()) {
+    const int32_t x = b.position * cw - layout_.offset();
     if (x < 0 || x >= client.width) continue;
     canvas.drawLine(x + 0.5, 0, x + 0.5, client.height);
+  }
+  if (dragX_ >= 0) {
+    // Dotted and inverted over the background, at the nearest boundary.
+    const int32_t x = boundaryAt(dragX_) * cw - layout_.offset();
+    const draw::Rgb inverse{static_cast<uint8_t>(~(c.text.r ^ background.r)),
+                            static_cast<uint8_t>(~(c.text.g ^ background.g)),
+                            static_cast<uint8_t>(~(c.text.b ^ background.b))};
+    for (int32_t y = 1; y < client.height; y += 2) canvas.fillRect({double(x), double(y), 1, 1}, inverse);
   }
   const int32_t totalPixels = layout_.totalWidthChars() * cw - layout_.offset();
   if (editing && totalPixels < client.width) {

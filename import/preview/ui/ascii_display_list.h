@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/windows/pane_widget.h"
+#include "import/preview/column_breaks.h"
 #include "import/preview/preview_grid_layout.h"
 #include "platform/draw/font_metrics.h"
 
@@ -25,6 +26,9 @@ class DataDisplayParent {
   virtual ~DataDisplayParent() = default;
   // Nonzero when the window accepts the column.
   virtual int32_t columnSelected(int32_t column, int32_t setFocus) = 0;
+  // After a load or an edit of the column breaks: whether they now differ
+  // from the baseline (the fixed-width page enables its Undo by it).
+  virtual void columnBreaksChanged(bool /*differsFromBaseline*/) {}
 };
 
 namespace importui {
@@ -84,10 +88,16 @@ class AsciiDisplayList : public gui::PaneWidget {
   // corner and keep their sizes.
   void moveWithStrips(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
   void scrollRowsBy(int32_t rows);
-  // The column breaks, in characters from the grid's start, drawn as lines
-  // (the fixed-width page edits them).
-  void setColumnBreaks(std::vector<int32_t> breaks);
-  const std::vector<int32_t>& columnBreaks() const { return breaks_; }
+  // The column breaks, in characters from the grid's start, drawn as lines;
+  // in editing mode the mouse edits them.
+  void setColumnBreaks(const std::vector<int32_t>& breaks);
+  const ColumnBreakEditor& columnBreaks() const { return breaks_; }
+  // The current breaks become the baseline's copy again.
+  void restoreBreaks();
+  // The breaks as the fixed widths of the ReadSpec.
+  void storeBreakWidths() { breaks_.storeBreakWidths(spec_); }
+  // The x of the dragged break's line in client pixels, -1 when none.
+  int32_t dragLineX() const { return dragX_; }
 
   int32_t selectedColumn() const { return selected_; }
   const PreviewGridLayout& layout() const { return layout_; }
@@ -109,6 +119,10 @@ class AsciiDisplayList : public gui::PaneWidget {
   void attachTo(QWidget* placeholder);
   GridStrip* attachStrip(QWidget* placeholder, GridStrip::Kind kind);
   void syncBars();
+  // The character boundary nearest to a client x.
+  int32_t boundaryAt(int32_t x) const;
+  void followDrag(int32_t x);
+  void editBreaks(gui::MouseAction action, int32_t x);
 
   IDataPreview& preview_;
   ReadSpec& spec_;
@@ -118,7 +132,8 @@ class AsciiDisplayList : public gui::PaneWidget {
   draw::FontSpec font_;
   PreviewGridLayout layout_;
   int32_t selected_ = -1;
-  std::vector<int32_t> breaks_;
+  ColumnBreakEditor breaks_;
+  int32_t dragX_ = -1;
   GridStrip* columnHeader_ = nullptr;
   GridStrip* ruler_ = nullptr;
   GridStrip* lineNumbers_ = nullptr;

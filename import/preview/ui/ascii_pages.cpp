@@ -15,6 +15,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "import/preview/data_preview.h"
 #include "import/preview/read_spec.h"
+#include "import/preview/ui/page_controls.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/text/vstring.h"
@@ -143,51 +144,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kDelimitedPageTemplate, "ASCII Read - Step 2 of 3", {330, 215}, "MS Shell Dlg", 8, kDelimitedControls},
     {kLastPageTemplate, "ASCII Read - Step 3 of 3", {330, 215}, "MS Shell Dlg", 8, kPage3Controls},
 };
-
-template <typename T>
-T* control(const gui::PropertyPage& page, int32_t id) {
-  return dynamic_cast<T*>(page.item(id));
-}
-
-void enable(const gui::PropertyPage& page, std::initializer_list<int32_t> ids, bool on) {
-  for (int32_t id : ids)
-    if (QWidget* w = page.item(id)) w->setEnabled(on);
-}
-
-void setChecked(const gui::PropertyPage& page, int32_t id, bool on) {
-  if (auto* b = control<QAbstractButton>(page, id)) b->setChecked(on);
-}
-
-bool isChecked(const gui::PropertyPage& page, int32_t id) {
-  auto* b = control<QAbstractButton>(page, id);
-  return b != nullptr && b->isChecked();
-}
-
-void fillCombo(const gui::PropertyPage& page, int32_t id, std::initializer_list<std::string_view> items) {
-  auto* combo = control<QComboBox>(page, id);
-  if (combo == nullptr) return;
-  combo->clear();
-  for (std::string_view item : items) combo->addItem(ui::qt::toQString(item));
-}
-
-void setComboIndex(const gui::PropertyPage& page, int32_t id, int32_t index) {
-  if (auto* combo = control<QComboBox>(page, id)) combo->setCurrentIndex(index);
-}
-
-int32_t comboIndex(const gui::PropertyPage& page, int32_t id) {
-  auto* combo = control<QComboBox>(page, id);
-  return combo != nullptr ? combo->currentIndex() : -1;
-}
-
-std::string fieldText(const gui::PropertyPage& page, int32_t id, size_t limit) {
-  std::string text;
-  if (auto* edit = control<QLineEdit>(page, id))
-    text = ui::qt::fromQString(edit->text());
-  else if (auto* multi = control<QPlainTextEdit>(page, id))
-    text = ui::qt::fromQString(multi->toPlainText());
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
 
 // An "Invalid value for" error with its subject; it replaces one set by an
 // earlier check.

@@ -5,12 +5,18 @@
 #include <string>
 
 #include "gui/dialogs/modal_run.h"
+#include "import/dialogs/ui/import_name_dialogs.h"
+#include "import/dialogs/ui/read_spec_sheet.h"
+#include "import/dialogs/ui/table_dialog_window.h"
+#include "import/dialogs/ui/wf_import_dialog.h"
 #include "gui/dialogs/modal_window.h"
 #include "import/preview/data_preview.h"
 #include "import/preview/import_wizard.h"
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/ascii_pages.h"
 #include "import/preview/ui/data_display_page.h"
+#include "import/preview/ui/format_pages.h"
+#include "import/preview/ui/range_pages.h"
 #include "platform/ui/ui_port.h"
 
 namespace tamrix::importui {
@@ -152,6 +158,12 @@ int32_t runImportWizardWindow(const ImportWizardRequest& request) {
 
 void installImportWizardWindows() {
   registerAsciiPages();
+  registerFormatPages();
+  registerRangePages();
+  installImportNameDialogs();
+  installWFImportDialogWindow();
+  installTableDialogWindow();
+  installReadSpecSheetWindow();
   (void)installImportWizardRunner(runImportWizardWindow);
 }
 

@@ -34,6 +34,7 @@
 #include "import/preview/ui/data_display_dialog.h"
 #include "import/preview/ui/data_display_page.h"
 #include "import/preview/ui/data_display_wizard.h"
+#include "import/tests/ui/wizard_fixture.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
@@ -48,85 +49,22 @@ namespace {
 
 using importui::AsciiReadDialog;
 using importui::DataDisplayPage;
+using testing::click;
+using testing::clickOption;
+using testing::shownPage;
+using testing::title;
 using namespace importui::asciipage;
 using importui::kSkipField;
 using importui::kSkipSpin;
 
 std::string csvFile() { return std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/preview/three_rows.csv"; }
 
-std::string title(const QWidget& w) { return ui::qt::fromQString(w.windowTitle()); }
-
-DataDisplayPage* shownPage(AsciiReadDialog& sheet) {
-  return dynamic_cast<DataDisplayPage*>(sheet.page(sheet.currentPage()));
-}
-
-// A click on a radio button or check box lands on its label, not on the
-// empty rest of its template cell.
-void clickOption(AsciiReadDialog& sheet, int32_t id) {
-  QWidget* option = sheet.item(id);
-  ASSERT_NE(option, nullptr) << id;
-  QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
-}
-
-void click(AsciiReadDialog& sheet, int32_t id) {
-  auto* button = dynamic_cast<QAbstractButton*>(sheet.item(id));
-  ASSERT_NE(button, nullptr) << id;
-  QTest::mouseClick(button, Qt::LeftButton);
-}
-
-class ImportWizard : public testing::ThreadErrorFixture {
+class ImportWizard : public testing::WizardFixture {
  protected:
   void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    previousBackend_ = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
-    ASSERT_EQ(DsOpenDataset(&dataset_, 113, csvFile().c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "",
-                            "", "", 0, 0, 0),
-              0);
-    preview_ = std::make_unique<DsDataPreview>(dataset_);
+    WizardFixture::SetUp();
+    openSource(csvFile(), 113);
   }
-  void TearDown() override {
-    (void)gui::installModalRunner(previousRunner_);
-    preview_.reset();
-    (void)DsCloseDataset(dataset_);
-    (void)ui::installUiBackend(std::move(previousBackend_));
-    ThreadErrorFixture::TearDown();
-  }
-
-  // Runs the wizard; `script` drives it from inside its modal loop and the
-  // wizard is cancelled when the script leaves it open. Message boxes are
-  // recorded and answered OK.
-  int32_t run(const std::function<void(AsciiReadDialog&)>& script, ImportWizardRequest request = {}) {
-    previousRunner_ = gui::installModalRunner([this, script](gui::ModalWindow& w) -> int32_t {
-      if (auto* sheet = dynamic_cast<AsciiReadDialog*>(&w)) {
-        QTimer::singleShot(0, sheet, [sheet, script] {
-          script(*sheet);
-          if (!sheet->hasEnded()) sheet->endDialog(2);
-        });
-        return sheet->exec();
-      }
-      if (otherDialog_) return otherDialog_(w);
-      w.initialise();
-      messages_.push_back(w.describe());
-      return 1;
-    });
-    request.preview = preview_.get();
-    request.spec = &spec_;
-    request.windowPosition = &position_;
-    request.captionFormatId = 113;
-    request.pageCount = &pageCount_;
-    return runImportWizard(request);
-  }
-
-  ::Dataset* dataset_ = nullptr;
-  std::unique_ptr<DsDataPreview> preview_;
-  ReadSpec spec_{113};
-  std::array<int32_t, 2> position_{-99, -99};
-  int32_t pageCount_ = 0;
-  std::vector<std::string> messages_;
-  // Answers the dialogs other than the wizard; unset: message boxes, OK.
-  std::function<int32_t(gui::ModalWindow&)> otherDialog_;
-  gui::ModalRunner previousRunner_;
-  std::unique_ptr<ui::UiBackend> previousBackend_;
 };
 
 TEST_F(ImportWizard, ACsvFileWalksThreePagesAndFinishesWithItsText) {
@@ -210,7 +148,7 @@ TEST_F(ImportWizard, AReopenedWizardShowsWhereItWasClosedWithTheNormalCursor) {
 TEST_F(ImportWizard, TheColumnPageIsMadeAgainOnNext) {
   std::vector<std::string> pages;
   run([&](AsciiReadDialog& sheet) {
-    // Fixed widths have no page of their own here: the last page follows.
+    // Fixed widths get their own column page.
     clickOption(sheet, kFixedWidth);
     click(sheet, gui::kWizardNextId);
     pages.push_back(std::to_string(sheet.pageCount()) + " " + sheet.page(sheet.currentPage())->caption());
@@ -220,7 +158,7 @@ TEST_F(ImportWizard, TheColumnPageIsMadeAgainOnNext) {
     pages.push_back(std::to_string(sheet.pageCount()) + " " + sheet.page(sheet.currentPage())->caption());
     pages.push_back(sheet.page(2) == sheet.lastPage() ? "last page last" : "last page moved");
   });
-  EXPECT_EQ(pages, (std::vector<std::string>{"2 ASCII Read - Step 3 of 3", "3 ASCII Read - Step 2 of 3",
+  EXPECT_EQ(pages, (std::vector<std::string>{"3 ASCII Read - Step 2 of 3", "3 ASCII Read - Step 2 of 3",
                                              "last page last"}));
 }
 
@@ -594,7 +532,7 @@ class LoadingPreview final : public IDataPreview {
   int32_t headerRowCount() const override { return 0; }
   const char* cellText(int32_t, int32_t) override { return nullptr; }
   const char* rowLabelText(int32_t) override { return ""; }
-  bool indexLists(std::string&, std::string&) override { return false; }
+  bool indexLists(std::vector<int32_t>&, std::vector<int32_t>&) override { return false; }
 };
 
 TEST_F(ImportWizard, ATextSourceFromTheClipboardOpensOnItsLastPage) {

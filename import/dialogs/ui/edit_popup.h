@@ -1,0 +1,41 @@
+#pragma once
+// A completion list on a one-line edit: typing the first letter of a word
+// opens the provider's list under the edit with the entry the word chooses;
+// Up and Down move in it, Enter or Tab put the chosen entry in place of the
+// word, Escape closes it. Ctrl+Space completes a word that only one entry
+// begins with, or opens the list.
+
+#include <QObject>
+
+class QLineEdit;
+
+namespace tamrix::gui {
+class CompletionPopup;
+class ListProvider;
+}  // namespace tamrix::gui
+
+namespace tamrix::importui {
+
+class CEditCtlPopup final : public QObject {
+ public:
+  // Neither the edit nor the provider is owned; the list closes with the edit.
+  CEditCtlPopup(QLineEdit& edit, const gui::ListProvider& provider);
+  ~CEditCtlPopup() override;
+  bool isOpen() const { return popup_ != nullptr; }
+  gui::CompletionPopup* popup() const { return popup_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void open();
+  void close();
+  void follow();
+  void replaceWord(const std::string& text);
+
+  QLineEdit& edit_;
+  const gui::ListProvider& provider_;
+  gui::CompletionPopup* popup_ = nullptr;
+};
+
+}  // namespace tamrix::importui

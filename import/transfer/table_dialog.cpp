@@ -1,0 +1,59 @@
+#include "import/transfer/table_dialog.h"
+
+#include <utility>
+
+#include "platform/ui/ui_port.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kCancelledError = 999;
+
+TableDialogRunner& installedRunner() {
+  static TableDialogRunner runner;
+  return runner;
+}
+
+ReadSpecSheetRunner& installedSheet() {
+  static ReadSpecSheetRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+ReadSpecSheetRunner installReadSpecSheet(ReadSpecSheetRunner runner) {
+  return std::exchange(installedSheet(), std::move(runner));
+}
+
+bool readSpecSheetInstalled() { return static_cast<bool>(installedSheet()); }
+
+bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf,
+                      MapTableChoice& maps) {
+  if (!installedSheet() || installedSheet()(table, selected, selectIf, maps) != 1) {
+    threadErrorSet(kCancelledError);
+    return false;
+  }
+  return true;
+}
+
+TableDialogRunner installTableDialog(TableDialogRunner runner) {
+  return std::exchange(installedRunner(), std::move(runner));
+}
+
+bool tableDialogInstalled() { return static_cast<bool>(installedRunner()); }
+
+bool chooseTableDialog(Dataset& dataset, bool read, const std::string& defaultName, std::string& name) {
+  DtableChoice choice;
+  const int32_t answer = installedRunner() ? installedRunner()(dataset, choice, read, defaultName) : 2;
+  if (answer != 1) {
+    threadErrorSet(kCancelledError);
+    ui::setStatusText("");
+    name.clear();
+    return false;
+  }
+  name = choice.answer();
+  return true;
+}
+
+}  // namespace tamrix
