@@ -88,9 +88,13 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
     specification = trimmedText(std::string_view(specification).substr(0, at), BlankSet::kSpaceTab);
   }
   if (dialog) {
-    // The estimation sheet belongs to the window layer, which is not part
-    // of this program yet.
-    threadErrorSetWithTexts(400, vstring("Estimation dialog"), vstring());
+    // The sheet opens on what was typed; its OK estimates.
+    equation->setMethodCode(code);
+    equation->options() = options;
+    if (!specification.empty()) equation->setSpecificationText(specification);
+    if (hasSide && mainMethodCode(code) == method::kArch) equation->setVarianceSpec(side);
+    else if (hasSide) equation->setInstrumentSpec(side);
+    (void)equation->runEstimationDialogLoop();
   } else {
     (void)equation->estimateWithRollback(code, specification, &options, hasSide ? &side : nullptr, nullptr,
                                          nullptr);

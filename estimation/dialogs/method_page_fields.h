@@ -1,0 +1,68 @@
+#pragma once
+// The fields of the binary, ordered, censored and count specification pages
+// of the estimation sheet, without their windows: what a page starts from
+// (the equation's variant code and the process's method settings), how it
+// keeps its fields in the method area of the sheet's text block, and what
+// it hands back to the settings and the variant code when it goes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tamrix {
+
+class Equation;
+class EstimationDialogText;
+class MethodOptionState;
+
+// The distribution radios of the binary (15), ordered (13) and censored
+// (12) pages, and for the censored page its censoring points and flags.
+struct ChoiceFields {
+  // One of the three distribution radios is set.
+  std::array<int32_t, 3> distribution{};
+  int32_t actualValue = 0;
+  int32_t indicator = 0;
+  int32_t truncated = 0;
+  std::string left;
+  std::string right;
+};
+
+// The five estimator radios of the count page and its fixed variance
+// parameter text.
+struct CountFields {
+  std::array<int32_t, 5> estimator{};
+  std::string parameter;
+};
+
+// Method-area layout of the pages.
+namespace methodarea {
+inline constexpr int32_t kPointSize = 128;
+inline constexpr int32_t kLeftOffset = 24, kRightOffset = 152;
+inline constexpr int32_t kCountParameterOffset = 20, kCountParameterSize = 16;
+}  // namespace methodarea
+
+// The variant code of a main code's radio (0, 1, 2); the second radio
+// stands for any code that is not one of the three.
+int32_t choiceVariantCode(int32_t mainCode, int32_t radio);
+
+ChoiceFields choiceFieldsFor(const Equation& equation, const MethodOptionState& state);
+// Writes the fields into the block; false with error 1750 when a text does
+// not fit its field (the block keeps what it held).
+[[nodiscard]] bool putChoiceFields(EstimationDialogText& text, const ChoiceFields& fields, bool censored);
+ChoiceFields choiceFieldsOf(const EstimationDialogText& text, bool censored);
+// The page's write back: the variant code (methods 15, 13 and 12) and, for
+// the censored page, the censoring settings.
+void storeChoiceFields(const ChoiceFields& fields, Equation& equation, MethodOptionState& state);
+
+// The count estimators in radio order: Poisson (33), negative binomial ML
+// (34), exponential (35), normal/NLS (36), negative binomial QML (37).
+int32_t countVariantCode(int32_t radio);
+// Whether the estimator takes the fixed variance parameter (the two QML
+// estimators of the last radios).
+bool countUsesParameter(const CountFields& fields);
+CountFields countFieldsFor(const Equation& equation, const MethodOptionState& state);
+[[nodiscard]] bool putCountFields(EstimationDialogText& text, const CountFields& fields);
+CountFields countFieldsOf(const EstimationDialogText& text);
+void storeCountFields(const CountFields& fields, Equation& equation, MethodOptionState& state);
+
+}  // namespace tamrix

@@ -1,0 +1,393 @@
+#include "estimation/dialogs/ui/estimation_sheet.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "estimation/dialogs/estimation_dialog_text.h"
+#include "estimation/dialogs/ui/estimation_options_pages.h"
+#include "estimation/dialogs/ui/page_controls.h"
+#include "estimation/equation/equation.h"
+#include "estimation/glm/ui/glm_options_page.h"
+#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/tscx/ui/tscx_options_page.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using gui::kGroupStart;
+using namespace eqsheet;
+using namespace sheetcontrols;
+
+// Edits take more than a field holds, so that a text that does not fit
+// reaches the block and is refused there instead of being cut unseen.
+constexpr int32_t kEditCapacity = EstimationDialogText::kSpecificationSize;
+
+// Every specification page starts with the method list and the
+// specification and sample edits; the method's own controls follow.
+constexpr const char* kListLabel = "Equation specification: dependent variable followed by list of regressors";
+constexpr const char* kBinaryLabel = "Equation specification: dependent 0/1 variable followed by list of regressors";
+
+std::vector<ControlTemplate> headedBy(const char* label, std::initializer_list<ControlTemplate> own) {
+  std::vector<ControlTemplate> controls = {
+      {-1, ControlKind::Static, "&Method:", {7, 6, 40, 8}},
+      {kMethod, ControlKind::ComboBox, "", {49, 4, 250, 12}},
+      {-1, ControlKind::GroupBox, label, {7, 22, 292, 64}},
+      {kSpecification, ControlKind::Edit, "", {13, 34, 280, 12}},
+      {-1, ControlKind::Static, "&Sample:", {7, 154, 40, 8}},
+      {kSample, ControlKind::Edit, "", {49, 152, 250, 12}},
+  };
+  controls.insert(controls.end(), own.begin(), own.end());
+  return controls;
+}
+
+struct SpecTemplate {
+  const char* name;
+  std::vector<ControlTemplate> controls;
+};
+
+const std::vector<SpecTemplate>& specTemplates() {
+  static const std::vector<SpecTemplate> templates = {
+      {"EQ_SPEC_LS", headedBy(kListLabel, {})},
+      {"EQ_SPEC_TSLS", headedBy(kListLabel,
+                                {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
+                                 {kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}}})},
+      {"EQ_SPEC_GMM", headedBy(kListLabel,
+                               {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
+                                {kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}}})},
+      {"EQ_SPEC_LIML",
+       headedBy(kListLabel,
+                {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
+                 {kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}},
+                 {-1, ControlKind::Static, "&K (leave blank for LIML):", {7, 120, 100, 8}},
+                 {kKClass, ControlKind::Edit, "", {109, 118, 60, 12}},
+                 {kKConstant, ControlKind::CheckBox, "Include a cons&tant", {179, 120, 100, 10}}})},
+      {"EQ_SPEC_Binary",
+       headedBy(kBinaryLabel,
+                {{-1, ControlKind::GroupBox, "Binary estimation method", {7, 92, 292, 28}},
+                 {kFirstChoice, ControlKind::RadioButton, "Lo&git", {13, 104, 60, 10}, kGroupStart},
+                 {kSecondChoice, ControlKind::RadioButton, "&Probit", {83, 104, 60, 10}},
+                 {kThirdChoice, ControlKind::RadioButton, "E&xtreme value", {153, 104, 80, 10}}})},
+      {"EQ_SPEC_Ordered",
+       headedBy(kListLabel,
+                {{-1, ControlKind::GroupBox, "Error distribution", {7, 92, 292, 28}},
+                 {kFirstChoice, ControlKind::RadioButton, "Lo&gistic", {13, 104, 60, 10}, kGroupStart},
+                 {kSecondChoice, ControlKind::RadioButton, "&Normal", {83, 104, 60, 10}},
+                 {kThirdChoice, ControlKind::RadioButton, "E&xtreme value", {153, 104, 80, 10}}})},
+      {"EQ_SPEC_Tobit",
+       headedBy(kListLabel,
+                {{-1, ControlKind::GroupBox, "Distribution", {7, 90, 100, 52}},
+                 {kSecondChoice, ControlKind::RadioButton, "&Normal", {13, 100, 80, 10}, kGroupStart},
+                 {kFirstChoice, ControlKind::RadioButton, "Lo&gistic", {13, 112, 80, 10}},
+                 {kThirdChoice, ControlKind::RadioButton, "E&xtreme", {13, 124, 80, 10}},
+                 {-1, ControlKind::GroupBox, "Dependent variable censoring points", {113, 90, 186, 60}},
+                 {-1, ControlKind::Static, "&Left:", {119, 102, 30, 8}},
+                 {kLeftPoint, ControlKind::Edit, "", {151, 100, 60, 12}},
+                 {-1, ControlKind::Static, "&Right:", {215, 102, 30, 8}},
+                 {kRightPoint, ControlKind::Edit, "", {245, 100, 48, 12}},
+                 {kActualValue, ControlKind::RadioButton, "Actual censoring &value", {119, 116, 170, 10},
+                  kGroupStart},
+                 {kIndicator, ControlKind::RadioButton, "Zero/one censoring indicator", {119, 128, 170, 10}},
+                 {kTruncated, ControlKind::CheckBox, "Truncated sample", {13, 138, 90, 10}}})},
+      {"EQ_SPEC_Count",
+       headedBy(kListLabel,
+                {{-1, ControlKind::GroupBox, "Count estimation method", {7, 90, 292, 56}},
+                 {kPoisson, ControlKind::RadioButton, "&Poisson (ML and QML)", {13, 100, 130, 10}, kGroupStart},
+                 {kNegBinomialMl, ControlKind::RadioButton, "Negative &Binomial (ML)", {13, 112, 130, 10}},
+                 {kExponential, ControlKind::RadioButton, "&Exponential (QML)", {13, 124, 130, 10}},
+                 {kNormalNls, ControlKind::RadioButton, "&Normal/NLS (QML)", {153, 100, 130, 10}},
+                 {kNegBinomialQml, ControlKind::RadioButton, "Negative Binomia&l (QML)", {153, 112, 130, 10}},
+                 {kCountParameterLabel, ControlKind::Static, "Fixed &variance parameter:", {153, 126, 90, 8}},
+                 {kCountParameter, ControlKind::Edit, "", {245, 124, 48, 12}}})},
+      {"EQ_SPEC_QREG", headedBy(kListLabel,
+                                {{-1, ControlKind::Static, "&Quantile to estimate:", {7, 92, 80, 8}},
+                                 {kQuantile, ControlKind::Edit, "", {89, 90, 60, 12}}})},
+  };
+  return templates;
+}
+
+void registerTemplates() {
+  static const std::vector<DialogTemplate> records = [] {
+    std::vector<DialogTemplate> made;
+    for (const SpecTemplate& t : specTemplates())
+      made.push_back({t.name, "Specification", {305, 170}, "MS Shell Dlg", 8, t.controls});
+    return made;
+  }();
+  static const bool registered = [] {
+    for (const DialogTemplate& t : records) gui::registerDialogTemplate(t);
+    return true;
+  }();
+  (void)registered;
+}
+
+// Shows a refusal (a text too long for its field) while the sheet stays
+// open with what was typed.
+bool refused() {
+  if (!threadErrorPending()) return true;
+  showThreadError();
+  return false;
+}
+
+void exchangeRadios(gui::TemplateControls& c, bool save, std::initializer_list<int32_t> ids, int32_t* flags) {
+  int32_t i = 0;
+  for (const int32_t id : ids) c.exchangeCheck(save, id, flags[i++]);
+}
+
+}  // namespace
+
+EqSpecPage::EqSpecPage(std::string_view templateName, EstimationSheetRecords& records)
+    : PropertyPage((registerTemplates(), templateName)), records_(records) {
+  rows_ = estimationMethodRows(records_.isPanel());
+  selected_ = estimationMethodRow(rows_, records_.equation.method());
+  std::vector<const char*> texts;
+  for (const EstimationMethodRow& row : rows_) texts.push_back(row.text);
+  fill(*this, kMethod, texts, static_cast<int32_t>(texts.size()), selected_);
+  onSelection(*this, kMethod, [this] { onMethodSelected(); });
+}
+
+bool EqSpecPage::exchangeData(bool) { return true; }
+
+void EqSpecPage::onMethodSelected() {
+  const int32_t chosen = selectionOf(*this, kMethod);
+  if (chosen == selected_ || chosen >= static_cast<int32_t>(rows_.size())) return;
+  // What was typed is kept first, so that the sheet of the new method opens
+  // on it; a text that does not fit keeps this sheet open.
+  if (!exchangeData(true)) {
+    if (QComboBox* combo = comboOf(*this, kMethod)) {
+      const QSignalBlocker quiet(combo);
+      combo->setCurrentIndex(selected_);
+    }
+    return;
+  }
+  selected_ = chosen;
+  changeEstimationMethod(records_, rows_[static_cast<size_t>(chosen)].code);
+  if (auto* sheet = dynamic_cast<gui::ModalWindow*>(window())) sheet->endDialog(kSheetMethodChanged);
+}
+
+LSEstDialog::LSEstDialog(std::string_view templateName, EstimationSheetRecords& records)
+    : EqSpecPage(templateName, records) {
+  loadSpecificationTexts(records_);
+}
+
+LSEstDialog::~LSEstDialog() { storeSpecificationTexts(records_); }
+
+bool LSEstDialog::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  EstimationDialogText& text = records_.text;
+  std::string specification = text.specification();
+  std::string sample = text.sample();
+  c.exchangeLimitedText(save, kSpecification, specification, kEditCapacity);
+  c.exchangeLimitedText(save, kSample, sample, kEditCapacity);
+  if (!save) return true;
+  if (!text.setSpecification(specification) || !text.setSample(sample)) return refused();
+  return true;
+}
+
+TslsEstDialog::TslsEstDialog(std::string_view templateName, EstimationSheetRecords& records)
+    : LSEstDialog(templateName, records) {}
+
+TslsEstDialog::~TslsEstDialog() { storeInstrumentText(records_); }
+
+bool TslsEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  std::string instruments = records_.instruments;
+  controls().exchangeLimitedText(save, kInstruments, instruments, kEditCapacity);
+  if (!save) return true;
+  // The instrument list is held to the size of the block's method area.
+  if (instruments.size() >= static_cast<size_t>(EstimationDialogText::kInstrumentSize)) {
+    threadErrorSet(kDialogTextTooLongError);
+    return refused();
+  }
+  records_.instruments = instruments;
+  return true;
+}
+
+LimlEstDialog::LimlEstDialog(EstimationSheetRecords& records) : TslsEstDialog("EQ_SPEC_LIML", records) {
+  constant_ = records_.liml.noConstantInstrument ? 0 : 1;
+}
+
+bool LimlEstDialog::exchangeData(bool save) {
+  if (!TslsEstDialog::exchangeData(save)) return false;
+  gui::TemplateControls& c = controls();
+  c.exchangeLimitedText(save, kKClass, records_.liml.kClassText, 32);
+  c.exchangeCheck(save, kKConstant, constant_);
+  if (save) records_.liml.noConstantInstrument = constant_ == 0;
+  return true;
+}
+
+BinaryEstDialog::BinaryEstDialog(std::string_view templateName, EstimationSheetRecords& records)
+    : LSEstDialog(templateName, records) {
+  censored_ = records_.equation.mainMethod() == method::kCensored;
+  fields_ = choiceFieldsFor(records_.equation, records_.methodState);
+  // A text that does not fit stays in the page; the block keeps its field
+  // clear and a save refuses it.
+  if (!putChoiceFields(records_.text, fields_, censored_)) threadErrorClear();
+}
+
+BinaryEstDialog::~BinaryEstDialog() { storeChoiceFields(fields_, records_.equation, records_.methodState); }
+
+bool BinaryEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  gui::TemplateControls& c = controls();
+  ChoiceFields typed = fields_;
+  exchangeRadios(c, save, {kFirstChoice, kSecondChoice, kThirdChoice}, typed.distribution.data());
+  if (censored_) {
+    c.exchangeCheck(save, kActualValue, typed.actualValue);
+    c.exchangeCheck(save, kIndicator, typed.indicator);
+    c.exchangeCheck(save, kTruncated, typed.truncated);
+    c.exchangeLimitedText(save, kLeftPoint, typed.left, kEditCapacity);
+    c.exchangeLimitedText(save, kRightPoint, typed.right, kEditCapacity);
+  }
+  if (!save) return true;
+  if (!putChoiceFields(records_.text, typed, censored_)) return refused();
+  fields_ = typed;
+  return true;
+}
+
+TobitEstDialog::TobitEstDialog(EstimationSheetRecords& records) : BinaryEstDialog("EQ_SPEC_Tobit", records) {}
+
+CountEstDialog::CountEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_Count", records) {
+  fields_ = countFieldsFor(records_.equation, records_.methodState);
+  if (!putCountFields(records_.text, fields_)) threadErrorClear();
+  for (const int32_t id : {kPoisson, kNegBinomialMl, kExponential, kNormalNls, kNegBinomialQml})
+    if (auto* radio = qobject_cast<QAbstractButton*>(item(id)))
+      QObject::connect(radio, &QAbstractButton::toggled, this, [this] { onEstimatorClicked(); });
+  // The estimator takes the fixed parameter only for the two QML methods.
+  enableItems(*this, {kCountParameter, kCountParameterLabel}, countUsesParameter(fields_));
+}
+
+CountEstDialog::~CountEstDialog() { storeCountFields(fields_, records_.equation, records_.methodState); }
+
+void CountEstDialog::onEstimatorClicked() {
+  CountFields shown = fields_;
+  exchangeRadios(controls(), true, {kPoisson, kNegBinomialMl, kExponential, kNormalNls, kNegBinomialQml},
+                 shown.estimator.data());
+  enableItems(*this, {kCountParameter, kCountParameterLabel}, countUsesParameter(shown));
+}
+
+bool CountEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  CountFields typed = fields_;
+  gui::TemplateControls& c = controls();
+  exchangeRadios(c, save, {kPoisson, kNegBinomialMl, kExponential, kNormalNls, kNegBinomialQml},
+                 typed.estimator.data());
+  c.exchangeLimitedText(save, kCountParameter, typed.parameter, kEditCapacity);
+  if (!save) return true;
+  if (!putCountFields(records_.text, typed)) return refused();
+  fields_ = typed;
+  return true;
+}
+
+QregEstDialog::QregEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_QREG", records) {
+  // The options come back from the working list when the sheet is built
+  // again after a change of method.
+  records_.quantile.readOptions(&records_.working);
+}
+
+bool QregEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  controls().exchangeLimitedText(save, kQuantile, records_.quantile.quantileText, 256);
+  if (save) (void)records_.quantile.writeOptions(&records_.working, 0);
+  return true;
+}
+
+EstimationTabSheet::EstimationTabSheet(EstimationSheetRecords& records, QWidget* owner)
+    : TabSheet(kCaption, owner), records_(records) {}
+
+// The pages go one by one in the base's destructor, which moves the current
+// tab over pages already gone: nobody may listen then.
+EstimationTabSheet::~EstimationTabSheet() { QObject::disconnect(switching_); }
+
+void EstimationTabSheet::watchTabs() {
+  auto* tabs = findChild<QTabWidget*>();
+  if (tabs == nullptr) return;
+  // Leaving a page saves it and the page shown next reads what it needs:
+  // the options page enables its controls by the specification typed.
+  switching_ = QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    for (int32_t i = 0; i < pageCount(); ++i)
+      if (i != index) (void)page(i)->exchangeData(true);
+    if (auto* ls = dynamic_cast<LsOptionsPage*>(page(index))) ls->activate(records_.text.specification());
+  });
+}
+
+std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& records, QWidget* owner) {
+  auto sheet = std::make_unique<EstimationTabSheet>(records, owner);
+  Equation& equation = records.equation;
+  const int32_t main = equation.mainMethod();
+  EstimationControlOptions& control = records.control;
+  if (records.isPanel()) {
+    sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+    sheet->addPage(std::make_unique<TsCxEqOptionsPage>(tscxpage::kPanelTemplate, *records.panel));
+    return sheet;
+  }
+  switch (main) {
+    case method::kTsls:
+      sheet->addPage(std::make_unique<TslsEstDialog>("EQ_SPEC_TSLS", records));
+      sheet->addPage(std::make_unique<LsOptionsPage>(eqoptions::kLsTemplate, control, records.tsls));
+      break;
+    case method::kGmm:
+      sheet->addPage(std::make_unique<TslsEstDialog>("EQ_SPEC_GMM", records));
+      sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kBinaryTemplate, control, records.methodState));
+      break;
+    case method::kLiml:
+      sheet->addPage(std::make_unique<LimlEstDialog>(records));
+      sheet->addPage(std::make_unique<LimlDlgOpts>(control, records.liml));
+      break;
+    case method::kArch:
+      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+      sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kArchTemplate, control, records.methodState));
+      break;
+    case method::kCensored:
+      sheet->addPage(std::make_unique<TobitEstDialog>(records));
+      sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kBinaryTemplate, control, records.methodState));
+      break;
+    case method::kOrdered:
+    case method::kBinary:
+      sheet->addPage(std::make_unique<BinaryEstDialog>(main == method::kBinary ? "EQ_SPEC_Binary" : "EQ_SPEC_Ordered",
+                                                       records));
+      sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kBinaryTemplate, control, records.methodState));
+      break;
+    case method::kCount:
+      sheet->addPage(std::make_unique<CountEstDialog>(records));
+      sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kBinaryTemplate, control, records.methodState));
+      break;
+    case method::kQreg:
+      sheet->addPage(std::make_unique<QregEstDialog>(records));
+      sheet->addPage(std::make_unique<QregOptionsPage>(records.quantile, control));
+      break;
+    case method::kGlm:
+      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+      sheet->addPage(std::make_unique<GlmOptionsPage>(records.glm, control));
+      break;
+    case method::kLeastSquares:
+      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+      sheet->addPage(std::make_unique<LsOptionsPage>(eqoptions::kLsTemplate, control, records.ls));
+      break;
+    default:
+      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+      sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kBinaryTemplate, control, records.methodState));
+      break;
+  }
+  sheet->watchTabs();
+  for (int32_t i = 0; i < sheet->pageCount(); ++i)
+    if (auto* ls = dynamic_cast<LsOptionsPage*>(sheet->page(i))) ls->activate(records.text.specification());
+  return sheet;
+}
+
+namespace {
+
+int32_t runEstimationSheet(EstimationSheetRecords& records) {
+  return gui::runModalDialog(makeEstimationSheet(records, nullptr), true);
+}
+
+}  // namespace
+
+void installEstimationSheet() { (void)installEstimationSheetRunner(runEstimationSheet); }
+
+}  // namespace tamrix

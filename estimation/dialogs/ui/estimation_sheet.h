@@ -1,0 +1,140 @@
+#pragma once
+// The "Equation Estimation" sheet: the specification page of the equation's
+// method (the method list, the specification and sample texts and the
+// method's own fields), the panel pages of a panel equation and the options
+// page, over the records of one dialog call. The pages keep their texts in
+// the call's text block and write them back to the equation when the sheet
+// goes, whether it ended with OK, Cancel or a change of method.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/dialogs/estimation_dialog.h"
+#include "estimation/dialogs/method_page_fields.h"
+#include "gui/dialogs/property_sheet.h"
+
+class QWidget;
+
+namespace tamrix {
+
+namespace eqsheet {
+inline constexpr const char* kCaption = "Equation Estimation";
+inline constexpr int32_t kMethod = 635;
+inline constexpr int32_t kSpecification = 604;
+inline constexpr int32_t kSample = 607;
+inline constexpr int32_t kInstruments = 605;
+inline constexpr int32_t kKClass = 311, kKConstant = 326;
+inline constexpr int32_t kQuantile = 6851;
+// Distribution radios of the binary, ordered and censored pages.
+inline constexpr int32_t kFirstChoice = 602, kSecondChoice = 603, kThirdChoice = 636;
+inline constexpr int32_t kActualValue = 640, kIndicator = 641, kTruncated = 1484;
+inline constexpr int32_t kLeftPoint = 638, kRightPoint = 639;
+// Count estimators in radio order and the fixed variance parameter.
+inline constexpr int32_t kPoisson = 654, kNegBinomialMl = 658, kExponential = 655, kNormalNls = 656,
+                         kNegBinomialQml = 657;
+inline constexpr int32_t kCountParameter = 659, kCountParameterLabel = 669;
+}  // namespace eqsheet
+
+// The specification page base: the method list and the change of method.
+class EqSpecPage : public gui::PropertyPage {
+ public:
+  EqSpecPage(std::string_view templateName, EstimationSheetRecords& records);
+
+  bool exchangeData(bool save) override;
+  void onMethodSelected();
+  [[nodiscard]] int32_t selectedRow() const { return selected_; }
+
+ protected:
+  EstimationSheetRecords& records_;
+
+ private:
+  std::vector<EstimationMethodRow> rows_;
+  int32_t selected_ = 0;
+};
+
+// The plain specification page: the specification (604) and sample (607)
+// texts through the text block.
+class LSEstDialog : public EqSpecPage {
+ public:
+  LSEstDialog(std::string_view templateName, EstimationSheetRecords& records);
+  ~LSEstDialog() override;
+  bool exchangeData(bool save) override;
+};
+
+// The instrumental-variable pages (TSLS, GMM, LIML): the instrument list
+// (605); LIML adds the K-class text and the constant flag.
+class TslsEstDialog : public LSEstDialog {
+ public:
+  TslsEstDialog(std::string_view templateName, EstimationSheetRecords& records);
+  ~TslsEstDialog() override;
+  bool exchangeData(bool save) override;
+};
+
+class LimlEstDialog final : public TslsEstDialog {
+ public:
+  explicit LimlEstDialog(EstimationSheetRecords& records);
+  bool exchangeData(bool save) override;
+
+ private:
+  int32_t constant_ = 1;
+};
+
+// Binary and ordered choice, and the censored page built on them: the
+// distribution radios and, censored, the censoring points and flags.
+class BinaryEstDialog : public LSEstDialog {
+ public:
+  BinaryEstDialog(std::string_view templateName, EstimationSheetRecords& records);
+  ~BinaryEstDialog() override;
+  bool exchangeData(bool save) override;
+
+ protected:
+  ChoiceFields fields_;
+  bool censored_ = false;
+};
+
+class TobitEstDialog final : public BinaryEstDialog {
+ public:
+  explicit TobitEstDialog(EstimationSheetRecords& records);
+};
+
+class CountEstDialog final : public LSEstDialog {
+ public:
+  explicit CountEstDialog(EstimationSheetRecords& records);
+  ~CountEstDialog() override;
+  bool exchangeData(bool save) override;
+  void onEstimatorClicked();
+
+ private:
+  CountFields fields_;
+};
+
+// Quantile regression: the quantile text (6851) of the quantile options,
+// which travel through the working option list.
+class QregEstDialog final : public LSEstDialog {
+ public:
+  explicit QregEstDialog(EstimationSheetRecords& records);
+  bool exchangeData(bool save) override;
+};
+
+// The sheet: a tab sheet that saves the page it leaves and lets the
+// options page read the specification typed when it shows.
+class EstimationTabSheet final : public gui::TabSheet {
+ public:
+  EstimationTabSheet(EstimationSheetRecords& records, QWidget* owner);
+  ~EstimationTabSheet() override;
+  void watchTabs();
+
+ private:
+  EstimationSheetRecords& records_;
+  QMetaObject::Connection switching_;
+};
+
+// The sheet for the equation's method.
+std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& records, QWidget* owner);
+
+// Installs the sheet as the runner of the estimation dialog.
+void installEstimationSheet();
+
+}  // namespace tamrix
