@@ -1,0 +1,180 @@
+// The rules of the estimation sheet's pages offscreen, as tables of choices
+// against control states: the ARCH page's robust covariance under non-normal
+// errors, the least-squares page's controls by the kind of specification,
+// the quantile page's bootstrap and sparsity controls, and the count and
+// censored specification pages as they open.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+#include <string>
+
+#include "estimation/dialogs/estimation_control_options.h"
+#include "estimation/dialogs/estimation_dialog.h"
+#include "estimation/dialogs/estimation_dialog_text.h"
+#include "estimation/dialogs/quantile_reg_options.h"
+#include "estimation/dialogs/ui/estimation_options_pages.h"
+#include "estimation/dialogs/ui/estimation_sheet.h"
+#include "estimation/equation/equation.h"
+#include "estimation/tests/ls_small_fixture.h"
+#include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+namespace opt = eqoptions;
+namespace id = eqsheet;
+
+bool enabled(const gui::PropertyPage& page, int32_t control) {
+  return page.item(control) != nullptr && page.item(control)->isEnabled();
+}
+
+bool shown(const gui::PropertyPage& page, int32_t control) {
+  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
+}
+
+bool checked(const gui::PropertyPage& page, int32_t control) {
+  const auto* box = qobject_cast<const QAbstractButton*>(page.item(control));
+  return box != nullptr && box->isChecked();
+}
+
+void choose(const gui::PropertyPage& page, int32_t control, int index) {
+  if (auto* combo = qobject_cast<QComboBox*>(page.item(control))) combo->setCurrentIndex(index);
+}
+
+int count(const gui::PropertyPage& page, int32_t control) {
+  const auto* combo = qobject_cast<const QComboBox*>(page.item(control));
+  return combo == nullptr ? -1 : combo->count();
+}
+
+class EstimationPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    threadErrorClear();
+    ASSERT_TRUE(testing::fillLsSmallSeries());
+  }
+  void TearDown() override { threadErrorClear(); }
+  testing::CreatedWorkfile page_{"u 25"};
+};
+
+TEST_F(EstimationPages, ArchRobustCovarianceOnlyWithNormalErrors) {
+  EstimationControlOptions control;
+  MethodOptionState state;
+  for (const int32_t nonNormal : {1, 0}) {
+    SCOPED_TRACE(nonNormal);
+    control.robustCovariance = 1;
+    state.nonNormal = nonNormal;
+    EqOptionsPage page(opt::kArchTemplate, control, state);
+    ASSERT_TRUE(page.exchangeData(false));
+    EXPECT_EQ(enabled(page, opt::kRobust), nonNormal == 0);
+    EXPECT_EQ(checked(page, opt::kRobust), nonNormal == 0);
+    EXPECT_EQ(count(page, opt::kPresample), 10);
+    ASSERT_TRUE(page.exchangeData(true));
+    EXPECT_EQ(control.robustCovariance, nonNormal == 0 ? 1 : 0) << "Student's t leaves it unchecked";
+  }
+  EqOptionsPage binary("EQ_OPT_Binary_P", control, state);
+  ASSERT_TRUE(binary.exchangeData(false));
+  EXPECT_EQ(count(binary, opt::kPresample), -1) << "only the ARCH page has the presample list";
+  EXPECT_EQ(qobject_cast<QComboBox*>(binary.item(opt::kStartValues))->itemText(0).toStdString(), "Tamrix Supplied");
+}
+
+TEST_F(EstimationPages, LeastSquaresControlsFollowTheSpecification) {
+  struct Case {
+    const char* specification;
+    bool arma;
+    bool iterations;
+    bool weights;
+  };
+  for (const Case& c : {Case{"Y C X1 X2", false, false, true}, Case{"Y C X1 AR(1)", true, true, false},
+                        Case{"Y = C(1) + C(2)*X1^C(3)", false, true, true}, Case{"Y C X1 MA(1)", true, true, false}}) {
+    SCOPED_TRACE(c.specification);
+    EstimationControlOptions control;
+    LsTransfer transfer(3, 14, 0, 2);
+    transfer.weights.type = 1;
+    LsOptionsPage page(opt::kLsTemplate, control, transfer);
+    ASSERT_TRUE(page.exchangeData(false));
+    page.activate(c.specification);
+    for (const int32_t control_id : {opt::kStartValues, opt::kBackcast, opt::kArmaLabel})
+      EXPECT_EQ(enabled(page, control_id), c.arma) << control_id;
+    for (const int32_t control_id : {opt::kMaxIterations, opt::kConvergence, opt::kMarquardt, opt::kSpeed,
+                                     opt::kNumericOnly, opt::kDisplaySettings})
+      EXPECT_EQ(enabled(page, control_id), c.iterations) << control_id;
+    EXPECT_EQ(enabled(page, opt::kWeightType), c.weights);
+    EXPECT_EQ(enabled(page, opt::kWeightSeries), c.weights) << "a weight type is chosen";
+  }
+}
+
+TEST_F(EstimationPages, QuantileBootstrapAndSparsityControls) {
+  EstimationControlOptions control;
+  QuantileRegOptions options;
+  QregOptionsPage page(options, control);
+  ASSERT_TRUE(page.exchangeData(false));
+  EXPECT_FALSE(enabled(page, opt::kReplications)) << "the sandwich covariance has no bootstrap";
+  EXPECT_EQ(count(page, opt::kSparsity), 2) << "and no Siddiqui residual estimate";
+  struct Case {
+    int covariance;
+    int bootMethod;
+    bool boot;
+    bool observations;
+  };
+  for (const Case& c : {Case{2, 1, true, true}, Case{2, 0, true, false}, Case{0, 1, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.covariance << "/" << c.bootMethod);
+    choose(page, opt::kQregCovariance, c.covariance);
+    choose(page, opt::kBootMethod, c.bootMethod);
+    EXPECT_EQ(enabled(page, opt::kReplications), c.boot);
+    EXPECT_EQ(enabled(page, opt::kBootObservations), c.observations);
+  }
+  EXPECT_EQ(count(page, opt::kSparsity), 3);
+  choose(page, opt::kBandwidth, QuantileRegOptions::kUserBandwidth);
+  EXPECT_TRUE(shown(page, opt::kBandwidthText));
+  EXPECT_FALSE(shown(page, opt::kSizeText));
+  choose(page, opt::kBandwidth, QuantileRegOptions::kBofinger);
+  EXPECT_FALSE(shown(page, opt::kBandwidthLabel));
+}
+
+// A sheet of the records for an equation of the code, initialised.
+struct BuiltSheet {
+  explicit BuiltSheet(int32_t code) {
+    equation.setMethodCode(code);
+    equation.setSpecificationText("Y C X1");
+    scope = std::make_unique<EstimationDialogTextScope>(*text);
+    records = std::make_unique<EstimationSheetRecords>(equation, *text);
+    sheet = makeEstimationSheet(*records, nullptr);
+    sheet->initialise();
+  }
+  gui::PropertyPage& specPage() const { return *sheet->page(0); }
+
+  Equation equation;
+  std::unique_ptr<EstimationDialogText> text = std::make_unique<EstimationDialogText>();
+  std::unique_ptr<EstimationDialogTextScope> scope;
+  std::unique_ptr<EstimationSheetRecords> records;
+  std::unique_ptr<gui::TabSheet> sheet;
+};
+
+TEST_F(EstimationPages, CountParameterOpensForTheQmlEstimatorsOnly) {
+  for (const int32_t code : {33, 34, 35, 36, 37}) {
+    SCOPED_TRACE(code);
+    BuiltSheet built(code);
+    const gui::PropertyPage& page = built.specPage();
+    EXPECT_EQ(enabled(page, id::kCountParameter), code == 36 || code == 37);
+    if (auto* radio = qobject_cast<QAbstractButton*>(page.item(id::kNormalNls))) radio->setChecked(true);
+    EXPECT_TRUE(enabled(page, id::kCountParameter)) << "choosing Normal/NLS opens it";
+  }
+}
+
+TEST_F(EstimationPages, CensoredPageOpensCensoringAtZero) {
+  methodOptionState().readOptions(Equation());
+  BuiltSheet built(27);
+  const auto* left = qobject_cast<const QLineEdit*>(built.specPage().item(id::kLeftPoint));
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->text().toStdString(), "0");
+  EXPECT_TRUE(checked(built.specPage(), id::kSecondChoice)) << "code 27 is the normal distribution";
+  EXPECT_TRUE(checked(built.specPage(), id::kActualValue));
+  EXPECT_EQ(built.sheet->page(1)->caption(), "Options");
+}
+
+}  // namespace
+}  // namespace tamrix
