@@ -7,6 +7,7 @@
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/equation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -137,6 +138,133 @@ void storeCountFields(const CountFields& fields, Equation& equation, MethodOptio
   equation.setMethodCode(countVariantCode(setRadio(fields.estimator.data(), 5)));
   // An unusable text gives NA; the estimator then refuses it.
   state.countVariance = optiontexts::numberOf(fields.parameter);
+}
+
+ArchFields archFieldsFor(const Equation& equation, MethodOptionState& state) {
+  ArchFields fields;
+  const int32_t orders[4] = {state.archOrder, state.garchOrder, state.thresholdOrder, state.asymmetricOrder};
+  for (size_t i = 0; i < 4; ++i) fields.orders[i] = std::to_string(orders[i]);
+  fields.power = formatG12(state.power);
+  fields.fixPower = state.powerGiven != 0 ? 1 : 0;
+  // The list has no entry of its own for NGARCH: it shows as GARCH/TARCH.
+  switch (state.model) {
+    case 1: fields.model = 1; break;
+    case 4: fields.model = 2; break;
+    case 2:
+      fields.model = 3;
+      fields.includeThreshold = state.thresholdOrder > 0 ? 1 : 0;
+      break;
+    default: fields.model = 0; break;
+  }
+  if (fields.model == 0) fields.restriction = state.integrated != 0 ? 1 : state.varianceTarget != 0 ? 2 : 0;
+  const int32_t variant = equation.method();
+  // A fixed-parameter flag left over from a t or GED model does not make
+  // normal errors read as GED.
+  if (variant == 39 || variant == 40)
+    fields.distribution = (variant == 39 ? 1 : 0) + 2 * ((variant == 40 ? 1 : 0) + (state.fixedParameter != 0 ? 1 : 0));
+  fields.tDegrees = formatG12(state.tDegrees);
+  fields.gedParameter = formatG12(state.gedParameter);
+  fields.archM = state.archM;
+  const std::string& variance = equation.varianceSpec().value_or("");
+  fields.variance = optiontexts::nameCased(variance, variance.size());
+  state.nonNormal = fields.distribution > 0 ? 1 : 0;
+  return fields;
+}
+
+bool putArchFields(EstimationDialogText& text, const ArchFields& fields) {
+  using namespace archarea;
+  // Every text is checked before anything is written.
+  bool fits = fields.variance.size() < static_cast<size_t>(kVarianceSize);
+  for (const std::string& order : fields.orders) fits = fits && order.size() < static_cast<size_t>(kOrderSize);
+  for (const std::string* p : {&fields.power, &fields.tDegrees, &fields.gedParameter})
+    fits = fits && p->size() < static_cast<size_t>(kParameterSize);
+  if (!fits) {
+    threadErrorSet(kDialogTextTooLongError);
+    return false;
+  }
+  text.setMethodIndex(0, fields.model);
+  text.setMethodIndex(4, fields.archM);
+  text.setMethodIndex(8, fields.distribution);
+  for (size_t i = 0; i < 4; ++i) (void)text.setMethodText(kOrderOffsets[i], kOrderSize, fields.orders[i]);
+  text.setMethodIndex(24, fields.fixPower);
+  text.setMethodIndex(28, fields.includeThreshold);
+  text.setMethodIndex(40, fields.restriction);
+  (void)text.setMethodText(kPowerOffset, kParameterSize, fields.power);
+  (void)text.setMethodText(kTOffset, kParameterSize, fields.tDegrees);
+  (void)text.setMethodText(kGedOffset, kParameterSize, fields.gedParameter);
+  (void)text.setMethodText(kVarianceOffset, kVarianceSize, fields.variance);
+  return true;
+}
+
+ArchFields archFieldsOf(const EstimationDialogText& text) {
+  using namespace archarea;
+  ArchFields fields;
+  fields.model = text.methodIndex(0);
+  fields.archM = text.methodIndex(4);
+  fields.distribution = text.methodIndex(8);
+  for (size_t i = 0; i < 4; ++i) fields.orders[i] = text.methodText(kOrderOffsets[i], kOrderSize);
+  fields.fixPower = text.methodIndex(24);
+  fields.includeThreshold = text.methodIndex(28);
+  fields.restriction = text.methodIndex(40);
+  fields.power = text.methodText(kPowerOffset, kParameterSize);
+  fields.tDegrees = text.methodText(kTOffset, kParameterSize);
+  fields.gedParameter = text.methodText(kGedOffset, kParameterSize);
+  fields.variance = text.methodText(kVarianceOffset, kVarianceSize);
+  return fields;
+}
+
+void applyArchRestriction(ArchFields& fields) {
+  if (fields.restriction != 1 && fields.restriction != 2) return;
+  fields.orders[2] = "0";
+  for (size_t i = 0; i < 2; ++i) {
+    int32_t order = 0;
+    if (optiontexts::integerOf(fields.orders[i], order) && order == 0) fields.orders[i] = "1";
+  }
+}
+
+void storeArchFields(const ArchFields& fields, Equation& equation, MethodOptionState& state) {
+  int32_t* orders[4] = {&state.archOrder, &state.garchOrder, &state.thresholdOrder, &state.asymmetricOrder};
+  for (size_t i = 0; i < 4; ++i) {
+    // An order that is not a number gives 0.
+    int32_t value = 0;
+    *orders[i] = optiontexts::integerOf(fields.orders[i], value) ? value : 0;
+  }
+  state.integrated = 0;
+  state.varianceTarget = 0;
+  state.fixedParameter = 0;
+  const int32_t d = fields.distribution;
+  equation.setMethodCode(d == 1 || d == 3 ? 39 : d == 2 || d == 4 ? 40 : 38);
+  if (d == 3) {
+    state.tDegrees = optiontexts::numberOf(fields.tDegrees);
+    state.fixedParameter = 1;
+  }
+  if (d == 4) {
+    state.gedParameter = optiontexts::numberOf(fields.gedParameter);
+    state.fixedParameter = 1;
+  }
+  const std::string variance = trimmedText(fields.variance, BlankSet::kSpaceTabLine);
+  if (variance.empty())
+    equation.setVarianceSpec(std::nullopt);
+  else
+    equation.setVarianceSpec(optiontexts::upperOutsideQuotes(variance));
+  state.archM = fields.archM;
+  switch (fields.model) {
+    case 1: state.model = 1; break;
+    case 2:
+      state.model = 4;
+      state.power = optiontexts::numberOf(fields.power);
+      state.powerGiven = fields.fixPower != 0 ? 1 : 0;
+      break;
+    case 3:
+      state.model = 2;
+      state.thresholdOrder = fields.includeThreshold != 0 ? 1 : 0;
+      break;
+    default:
+      state.model = 0;
+      state.integrated = fields.restriction == 1 ? 1 : 0;
+      state.varianceTarget = fields.restriction == 2 ? 1 : 0;
+      break;
+  }
 }
 
 }  // namespace tamrix

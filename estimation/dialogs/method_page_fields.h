@@ -65,4 +65,47 @@ CountFields countFieldsFor(const Equation& equation, const MethodOptionState& st
 CountFields countFieldsOf(const EstimationDialogText& text);
 void storeCountFields(const CountFields& fields, Equation& equation, MethodOptionState& state);
 
+// The ARCH page: the model, ARCH-M and distribution lists, the four order
+// texts, the restriction list, the power, the fixed parameters and the
+// variance regressors.
+struct ArchFields {
+  // 0 GARCH/TARCH, 1 EGARCH, 2 PARCH, 3 component ARCH(1,1).
+  int32_t model = 0;
+  int32_t archM = 0;
+  // 0 normal, 1 Student's t, 2 GED, 3 t with fixed df, 4 GED with fixed
+  // parameter.
+  int32_t distribution = 0;
+  // ARCH, GARCH, threshold and asymmetric orders.
+  std::array<std::string, 4> orders;
+  int32_t fixPower = 0;
+  int32_t includeThreshold = 0;
+  // 0 none, 1 IGARCH, 2 variance target.
+  int32_t restriction = 0;
+  std::string power;
+  std::string tDegrees;
+  std::string gedParameter;
+  std::string variance;
+};
+
+namespace archarea {
+inline constexpr int32_t kOrderSize = 3;
+inline constexpr int32_t kOrderOffsets[4] = {12, 15, 18, 21};
+inline constexpr int32_t kParameterSize = 32;
+inline constexpr int32_t kPowerOffset = 44, kTOffset = 76, kGedOffset = 108;
+inline constexpr int32_t kVarianceOffset = 140, kVarianceSize = 4096;
+// What the page clears when it is made, from the first order text on.
+inline constexpr int32_t kClearedBytes = 4210;
+}  // namespace archarea
+
+// The page's start; also sets the process-wide non-normal flag.
+ArchFields archFieldsFor(const Equation& equation, MethodOptionState& state);
+[[nodiscard]] bool putArchFields(EstimationDialogText& text, const ArchFields& fields);
+ArchFields archFieldsOf(const EstimationDialogText& text);
+// A restriction (IGARCH, variance target) has no threshold terms and needs
+// an ARCH and a GARCH term.
+void applyArchRestriction(ArchFields& fields);
+// The page's write back into the settings, the variant code and the
+// variance regressor list.
+void storeArchFields(const ArchFields& fields, Equation& equation, MethodOptionState& state);
+
 }  // namespace tamrix

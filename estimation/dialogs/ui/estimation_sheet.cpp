@@ -105,6 +105,35 @@ const std::vector<SpecTemplate>& specTemplates() {
                  {kNegBinomialQml, ControlKind::RadioButton, "Negative Binomia&l (QML)", {153, 112, 130, 10}},
                  {kCountParameterLabel, ControlKind::Static, "Fixed &variance parameter:", {153, 126, 90, 8}},
                  {kCountParameter, ControlKind::Edit, "", {245, 124, 48, 12}}})},
+      {"EQ_SPEC_ARCH",
+       headedBy("Mean equation: dependent variable followed by regressors",
+                {{-1, ControlKind::Static, "ARCH-M:", {7, 54, 40, 8}},
+                 {kArchM, ControlKind::ComboBox, "", {49, 52, 70, 12}},
+                 {-1, ControlKind::Static, "&Model:", {125, 54, 30, 8}},
+                 {kArchModel, ControlKind::ComboBox, "", {157, 52, 136, 12}},
+                 {kOrderLabel, ControlKind::Static, "Order:", {7, 92, 30, 8}},
+                 {kArchOrderLabel, ControlKind::Static, "&ARCH:", {39, 92, 24, 8}},
+                 {kArchOrder, ControlKind::Edit, "", {65, 90, 20, 12}},
+                 {kGarchOrderLabel, ControlKind::Static, "&GARCH:", {89, 92, 28, 8}},
+                 {kGarchOrder, ControlKind::Edit, "", {119, 90, 20, 12}},
+                 {kThresholdLabel, ControlKind::Static, "&Threshold order:", {145, 92, 56, 8}},
+                 {kThresholdOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
+                 {kAsymmetricLabel, ControlKind::Static, "Asymmetric order:", {145, 92, 56, 8}},
+                 {kAsymmetricOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
+                 {kRestrictionLabel, ControlKind::Static, "&Restrictions:", {229, 80, 50, 8}},
+                 {kRestriction, ControlKind::ComboBox, "", {229, 90, 70, 12}},
+                 {kIncludeThreshold, ControlKind::CheckBox, "", {7, 106, 10, 10}},
+                 {kIncludeThresholdLabel, ControlKind::Static, "Include threshold term", {19, 107, 100, 8}},
+                 {kFixPower, ControlKind::CheckBox, "Fix power at:", {125, 106, 60, 10}},
+                 {kPower, ControlKind::Edit, "", {187, 104, 40, 12}},
+                 {kVarianceLabel, ControlKind::Static, "&Variance regressors:", {7, 120, 80, 8}},
+                 {kVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
+                 {kComponentVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
+                 {-1, ControlKind::Static, "&Error distribution:", {7, 136, 70, 8}},
+                 {kDistribution, ControlKind::ComboBox, "", {79, 134, 110, 12}},
+                 {kParameterLabel, ControlKind::Static, "Parameter:", {195, 136, 40, 8}},
+                 {kTDegrees, ControlKind::Edit, "", {237, 134, 40, 12}},
+                 {kGedParameter, ControlKind::Edit, "", {237, 134, 40, 12}}})},
       {"EQ_SPEC_QREG", headedBy(kListLabel,
                                 {{-1, ControlKind::Static, "&Quantile to estimate:", {7, 92, 80, 8}},
                                  {kQuantile, ControlKind::Edit, "", {89, 90, 60, 12}}})},
@@ -284,6 +313,136 @@ bool CountEstDialog::exchangeData(bool save) {
   return true;
 }
 
+namespace {
+
+constexpr const char* kArchModels[] = {"GARCH/TARCH", "EGARCH", "PARCH", "Component ARCH(1,1)"};
+constexpr const char* kArchMs[] = {"None", "Std. Dev.", "Variance", "Log(Var)"};
+constexpr const char* kDistributions[] = {"Normal (Gaussian)", "Student's t", "Generalized Error (GED)",
+                                          "Student's t with fixed df. ", "GED with fixed parameter"};
+constexpr const char* kRestrictions[] = {"None", "IGARCH", "Variance Target"};
+constexpr int32_t kComponentModel = 3;
+
+QLineEdit* editOf(const gui::PropertyPage& page, int32_t control) {
+  return qobject_cast<QLineEdit*>(page.item(control));
+}
+
+bool isChecked(const gui::PropertyPage& page, int32_t control) {
+  const auto* box = qobject_cast<const QAbstractButton*>(page.item(control));
+  return box != nullptr && box->isChecked();
+}
+
+}  // namespace
+
+ArchEstDialog::ArchEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_ARCH", records) {
+  records_.text.clearMethodArea(archarea::kOrderOffsets[0], archarea::kClearedBytes);
+  fields_ = archFieldsFor(records_.equation, records_.methodState);
+  if (!putArchFields(records_.text, fields_)) threadErrorClear();
+  fill(*this, kArchModel, kArchModels, 4, fields_.model);
+  fill(*this, kArchM, kArchMs, 4, fields_.archM);
+  fill(*this, kDistribution, kDistributions, 5, fields_.distribution);
+  fill(*this, kRestriction, kRestrictions, 3, fields_.restriction);
+  onSelection(*this, kArchModel, [this] { onModelChanged(); });
+  onSelection(*this, kRestriction, [this] { onRestrictionChanged(); });
+  onSelection(*this, kDistribution, [this] { onDistributionChanged(); });
+  if (auto* box = qobject_cast<QAbstractButton*>(item(kFixPower)))
+    QObject::connect(box, &QAbstractButton::toggled, this, [this] { onPowerChecked(); });
+  remembered_ = 0;
+  ArchFields shown = fields_;
+  exchangeFields(false, shown);
+  onModelChanged();
+  onDistributionChanged();
+}
+
+ArchEstDialog::~ArchEstDialog() { storeArchFields(fields_, records_.equation, records_.methodState); }
+
+void ArchEstDialog::onModelChanged() {
+  const int32_t model = selectionOf(*this, kArchModel);
+  const bool e = model == 1 || model == 2;
+  const bool c = model == kComponentModel;
+  showItems(*this, {kArchOrder, kGarchOrder, kArchOrderLabel, kGarchOrderLabel, kOrderLabel}, !c);
+  showItems(*this, {kThresholdLabel, kThresholdOrder}, model == 0);
+  showItems(*this, {kAsymmetricLabel, kAsymmetricOrder}, e);
+  showItems(*this, {kIncludeThreshold, kIncludeThresholdLabel, kComponentVariance}, c);
+  showItems(*this, {kVarianceLabel, kVariance}, !c);
+  enableItems(*this, {kRestriction, kRestrictionLabel}, model == 0);
+  showItems(*this, {kRestriction, kRestrictionLabel}, model == 0 || model == 1);
+  if (model == 1) {
+    if (QComboBox* combo = comboOf(*this, kRestriction)) {
+      const QSignalBlocker quiet(combo);
+      combo->setCurrentIndex(0);
+    }
+  }
+  // The variance regressors follow the model into its edit.
+  QLineEdit* plain = editOf(*this, kVariance);
+  QLineEdit* component = editOf(*this, kComponentVariance);
+  if (plain != nullptr && component != nullptr) {
+    if (c && remembered_ != kComponentModel) component->setText(plain->text());
+    if (!c && remembered_ == kComponentModel) plain->setText(component->text());
+  }
+  remembered_ = model;
+  onPowerChecked();
+  onRestrictionChanged();
+}
+
+void ArchEstDialog::onPowerChecked() {
+  const bool parch = selectionOf(*this, kArchModel) == 2;
+  showItems(*this, {kPower, kFixPower}, parch);
+  enableItems(*this, {kFixPower}, parch);
+  enableItems(*this, {kPower}, parch && isChecked(*this, kFixPower));
+}
+
+void ArchEstDialog::onRestrictionChanged() {
+  const int32_t restriction = selectionOf(*this, kRestriction);
+  if (restriction == 1 || restriction == 2) {
+    ArchFields shown = fields_;
+    exchangeFields(true, shown);
+    shown.restriction = restriction;
+    applyArchRestriction(shown);
+    exchangeFields(false, shown);
+  }
+  enableItems(*this, {kThresholdLabel, kThresholdOrder}, restriction == 0);
+}
+
+void ArchEstDialog::onDistributionChanged() {
+  const int32_t distribution = selectionOf(*this, kDistribution);
+  // The options page offers the robust covariance with normal errors only.
+  records_.methodState.nonNormal = distribution > 0 ? 1 : 0;
+  showItems(*this, {kTDegrees}, distribution == 3);
+  enableItems(*this, {kTDegrees}, distribution == 3);
+  showItems(*this, {kGedParameter}, distribution == 4);
+  enableItems(*this, {kGedParameter}, distribution == 4);
+  showItems(*this, {kParameterLabel}, distribution == 3 || distribution == 4);
+}
+
+void ArchEstDialog::exchangeFields(bool save, ArchFields& fields) {
+  gui::TemplateControls& c = controls();
+  const int32_t ids[4] = {kArchOrder, kGarchOrder, kThresholdOrder, kAsymmetricOrder};
+  for (size_t i = 0; i < 4; ++i) c.exchangeLimitedText(save, ids[i], fields.orders[i], kEditCapacity);
+  c.exchangeCheck(save, kFixPower, fields.fixPower);
+  c.exchangeCheck(save, kIncludeThreshold, fields.includeThreshold);
+  c.exchangeLimitedText(save, kPower, fields.power, kEditCapacity);
+  c.exchangeLimitedText(save, kTDegrees, fields.tDegrees, kEditCapacity);
+  c.exchangeLimitedText(save, kGedParameter, fields.gedParameter, kEditCapacity);
+  c.exchangeLimitedText(save, remembered_ == kComponentModel ? kComponentVariance : kVariance, fields.variance,
+                        kEditCapacity);
+  if (save) {
+    fields.model = selectionOf(*this, kArchModel);
+    fields.archM = selectionOf(*this, kArchM);
+    fields.distribution = selectionOf(*this, kDistribution);
+    fields.restriction = selectionOf(*this, kRestriction);
+  }
+}
+
+bool ArchEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  ArchFields typed = fields_;
+  exchangeFields(save, typed);
+  if (!save) return true;
+  if (!putArchFields(records_.text, typed)) return refused();
+  fields_ = typed;
+  return true;
+}
+
 QregEstDialog::QregEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_QREG", records) {
   // The options come back from the working list when the sheet is built
   // again after a change of method.
@@ -313,6 +472,8 @@ void EstimationTabSheet::watchTabs() {
     for (int32_t i = 0; i < pageCount(); ++i)
       if (i != index) (void)page(i)->exchangeData(true);
     if (auto* ls = dynamic_cast<LsOptionsPage*>(page(index))) ls->activate(records_.text.specification());
+    // The ARCH options follow the distribution chosen on the first page.
+    if (auto* ml = dynamic_cast<EqOptionsPage*>(page(index))) (void)ml->exchangeData(false);
   });
 }
 
@@ -340,7 +501,7 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
       sheet->addPage(std::make_unique<LimlDlgOpts>(control, records.liml));
       break;
     case method::kArch:
-      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+      sheet->addPage(std::make_unique<ArchEstDialog>(records));
       sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kArchTemplate, control, records.methodState));
       break;
     case method::kCensored:

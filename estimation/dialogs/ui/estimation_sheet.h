@@ -35,6 +35,15 @@ inline constexpr int32_t kLeftPoint = 638, kRightPoint = 639;
 inline constexpr int32_t kPoisson = 654, kNegBinomialMl = 658, kExponential = 655, kNormalNls = 656,
                          kNegBinomialQml = 657;
 inline constexpr int32_t kCountParameter = 659, kCountParameterLabel = 669;
+// The ARCH page.
+inline constexpr int32_t kArchModel = 621, kArchM = 632, kDistribution = 670, kRestriction = 204,
+                         kRestrictionLabel = 1001;
+inline constexpr int32_t kArchOrder = 624, kGarchOrder = 625, kThresholdOrder = 1026, kAsymmetricOrder = 1033;
+inline constexpr int32_t kOrderLabel = 1000, kArchOrderLabel = 1028, kGarchOrderLabel = 1029,
+                         kThresholdLabel = 1030, kAsymmetricLabel = 1032;
+inline constexpr int32_t kFixPower = 1037, kPower = 1038, kIncludeThreshold = 1040, kIncludeThresholdLabel = 1042;
+inline constexpr int32_t kTDegrees = 1035, kGedParameter = 1036, kParameterLabel = 1039;
+inline constexpr int32_t kVariance = 620, kVarianceLabel = 1041, kComponentVariance = 633;
 }  // namespace eqsheet
 
 // The specification page base: the method list and the change of method.
@@ -108,6 +117,26 @@ class CountEstDialog final : public LSEstDialog {
 
  private:
   CountFields fields_;
+};
+
+// ARCH: the model, ARCH-M, distribution and restriction lists with the
+// orders, the power, the fixed parameters and the variance regressors.
+class ArchEstDialog final : public LSEstDialog {
+ public:
+  explicit ArchEstDialog(EstimationSheetRecords& records);
+  ~ArchEstDialog() override;
+  bool exchangeData(bool save) override;
+  void onModelChanged();
+  void onPowerChecked();
+  void onRestrictionChanged();
+  void onDistributionChanged();
+
+ private:
+  void exchangeFields(bool save, ArchFields& fields);
+  ArchFields fields_;
+  // The model the controls were last laid out for (the variance text sits
+  // in the component edit for the component model).
+  int32_t remembered_ = 0;
 };
 
 // Quantile regression: the quantile text (6851) of the quantile options,

@@ -149,5 +149,52 @@ TEST_F(EstimationDialogFields, CountParameterAndItsEstimators) {
   state.countVariance = 1.0;
 }
 
+TEST_F(EstimationDialogFields, ArchPageStartsFromTheSettings) {
+  struct Case {
+    int32_t variant;
+    int32_t fixed;
+    int32_t distribution;
+  };
+  // A fixed-parameter flag left from another model does not turn normal
+  // errors into GED.
+  for (const Case& c : {Case{38, 0, 0}, Case{38, 1, 0}, Case{39, 0, 1}, Case{39, 1, 3}, Case{40, 0, 2},
+                        Case{40, 1, 4}}) {
+    SCOPED_TRACE(::testing::Message() << c.variant << "/" << c.fixed);
+    MethodOptionState state;
+    state.fixedParameter = c.fixed;
+    Equation eq;
+    eq.setMethodCode(c.variant);
+    EXPECT_EQ(archFieldsFor(eq, state).distribution, c.distribution);
+    EXPECT_EQ(state.nonNormal, c.distribution > 0 ? 1 : 0);
+  }
+  struct Model {
+    int32_t stateModel;
+    int32_t threshold;
+    int32_t listed;
+    int32_t includeThreshold;
+  };
+  for (const Model& m : {Model{0, 1, 0, 0}, Model{1, 0, 1, 0}, Model{4, 0, 2, 0}, Model{2, 1, 3, 1}, Model{2, 0, 3, 0},
+                         Model{8, 0, 0, 0}}) {
+    SCOPED_TRACE(m.stateModel);
+    MethodOptionState state;
+    state.model = m.stateModel;
+    state.thresholdOrder = m.threshold;
+    const ArchFields fields = archFieldsFor(Equation(), state);
+    EXPECT_EQ(fields.model, m.listed);
+    EXPECT_EQ(fields.includeThreshold, m.includeThreshold);
+  }
+  // Orders that are not numbers give 0.
+  MethodOptionState state;
+  Equation eq;
+  eq.setMethodCode(38);
+  ArchFields fields = archFieldsFor(eq, state);
+  fields.orders = {"x", "2", "", "1"};
+  storeArchFields(fields, eq, state);
+  EXPECT_EQ(state.archOrder, 0);
+  EXPECT_EQ(state.garchOrder, 2);
+  EXPECT_EQ(state.thresholdOrder, 0);
+  EXPECT_FALSE(threadErrorPending());
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -176,5 +176,57 @@ TEST_F(EstimationPages, CensoredPageOpensCensoringAtZero) {
   EXPECT_EQ(built.sheet->page(1)->caption(), "Options");
 }
 
+void setText(const gui::PropertyPage& page, int32_t control, const char* text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(page.item(control))) edit->setText(QString::fromLatin1(text));
+}
+
+std::string textOf(const gui::PropertyPage& page, int32_t control) {
+  const auto* edit = qobject_cast<const QLineEdit*>(page.item(control));
+  return edit == nullptr ? "<none>" : edit->text().toStdString();
+}
+
+TEST_F(EstimationPages, ArchRestrictionModelAndDistribution) {
+  MethodOptionState& state = methodOptionState();
+  {
+    BuiltSheet built(38);
+    const gui::PropertyPage& page = built.specPage();
+    setText(page, id::kArchOrder, "0");
+    setText(page, id::kThresholdOrder, "2");
+    choose(page, id::kRestriction, 1);
+    EXPECT_EQ(textOf(page, id::kArchOrder), "1") << "IGARCH needs an ARCH term";
+    EXPECT_EQ(textOf(page, id::kThresholdOrder), "0");
+    EXPECT_FALSE(enabled(page, id::kThresholdOrder));
+
+    setText(page, id::kVariance, "z1 z2");
+    choose(page, id::kArchModel, 3);
+    EXPECT_TRUE(shown(page, id::kComponentVariance));
+    EXPECT_FALSE(shown(page, id::kVariance));
+    EXPECT_EQ(textOf(page, id::kComponentVariance), "z1 z2") << "the regressors follow the component model";
+    choose(page, id::kArchModel, 0);
+    choose(page, id::kDistribution, 3);
+    EXPECT_TRUE(enabled(page, id::kTDegrees));
+    EXPECT_FALSE(shown(page, id::kGedParameter));
+    setText(page, id::kTDegrees, "5");
+    ASSERT_TRUE(built.sheet->page(0)->exchangeData(true));
+    built.sheet.reset();
+    EXPECT_EQ(built.equation.method(), 39);
+    EXPECT_EQ(state.tDegrees, 5.0);
+    EXPECT_EQ(state.fixedParameter, 1);
+    EXPECT_EQ(state.integrated, 1);
+    EXPECT_EQ(state.archOrder, 1);
+    ASSERT_TRUE(built.equation.varianceSpec().has_value());
+    EXPECT_EQ(*built.equation.varianceSpec(), "Z1 Z2");
+  }
+  {
+    // A t equation without TDIST= opens on Student's t; the options page
+    // then refuses the robust covariance.
+    BuiltSheet built(39);
+    EXPECT_EQ(qobject_cast<QComboBox*>(built.specPage().item(id::kDistribution))->currentIndex(), 1);
+    EXPECT_EQ(state.nonNormal, 1);
+    EXPECT_FALSE(enabled(*built.sheet->page(1), opt::kRobust));
+  }
+  state.readOptions(Equation());
+}
+
 }  // namespace
 }  // namespace tamrix
