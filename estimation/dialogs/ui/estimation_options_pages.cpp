@@ -9,6 +9,7 @@
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/dialogs/quantile_reg_options.h"
+#include "estimation/dialogs/stepwise_options.h"
 #include "estimation/dialogs/ui/page_controls.h"
 #include "gui/dialogs/dialog_template.h"
 #include "runtime/text/vstring.h"
@@ -197,6 +198,73 @@ constexpr ControlTemplate kQregControls[] = {
     {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {13, 194, 50, 8}},
     {kWeightScaling, ControlKind::ComboBox, "", {65, 192, 86, 12}},
 };
+
+constexpr ControlTemplate kStepControls[] = {
+    {-1, ControlKind::Static, "Selection &method:", {7, 6, 70, 8}},
+    {kStepMethod, ControlKind::ComboBox, "", {79, 4, 100, 12}},
+    {kForwards, ControlKind::RadioButton, "&Forwards", {189, 6, 50, 10}, kGroupStart},
+    {kBackwards, ControlKind::RadioButton, "&Backwards", {243, 6, 56, 10}},
+    {kStopGroup, ControlKind::GroupBox, "Stopping criteria", {7, 22, 150, 110}},
+    {kPValue, ControlKind::RadioButton, "&p-value", {13, 34, 50, 10}, kGroupStart},
+    {kTStat, ControlKind::RadioButton, "&t-stat", {71, 34, 50, 10}},
+    {kMaxR2, ControlKind::RadioButton, "Ma&x R-squared increment", {13, 34, 130, 10}, kGroupStart},
+    {kMinR2, ControlKind::RadioButton, "Min R-s&quared increment", {13, 46, 130, 10}},
+    {kForwardTolLabel, ControlKind::Static, "p-&value forwards:", {13, 50, 70, 8}},
+    {kForwardTol, ControlKind::Edit, "", {87, 48, 60, 12}},
+    {kBackwardTolLabel, ControlKind::Static, "p-v&alue backwards:", {13, 66, 70, 8}},
+    {kBackwardTol, ControlKind::Edit, "", {87, 64, 60, 12}},
+    {kUseNumber, ControlKind::CheckBox, "&Use number of regressors", {13, 82, 120, 10}},
+    {kCountLabel, ControlKind::Static, "Number:", {13, 96, 70, 8}},
+    {kCount, ControlKind::Edit, "", {87, 94, 60, 12}},
+    {kSwapLabel, ControlKind::Static, "Number of additional regressors:", {13, 62, 130, 8}},
+    {kSwapCount, ControlKind::Edit, "", {13, 72, 60, 12}},
+    {kCombLabel, ControlKind::Static, "Number of additional regressors:", {13, 34, 130, 8}},
+    {kCombCount, ControlKind::Edit, "", {13, 44, 60, 12}},
+    {kR2Group, ControlKind::Static, "R-squared criterion", {13, 24, 130, 8}},
+    {kStopLabel, ControlKind::GroupBox, "Maximum steps", {163, 22, 150, 70}},
+    {kForwardStepsLabel, ControlKind::Static, "Forwards:", {169, 34, 60, 8}},
+    {kForwardSteps, ControlKind::Edit, "", {231, 32, 76, 12}},
+    {kBackwardStepsLabel, ControlKind::Static, "Backwards:", {169, 50, 60, 8}},
+    {kBackwardSteps, ControlKind::Edit, "", {231, 48, 76, 12}},
+    {kTotalStepsLabel, ControlKind::Static, "Total:", {169, 66, 60, 8}},
+    {kTotalSteps, ControlKind::Edit, "", {231, 64, 76, 12}},
+    {-1, ControlKind::GroupBox, "Weights", {163, 96, 150, 60}},
+    {kWeightType, ControlKind::ComboBox, "", {169, 108, 138, 12}},
+    {kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {169, 124, 50, 8}},
+    {kWeightSeries, ControlKind::Edit, "", {221, 122, 86, 12}},
+    {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {169, 140, 50, 8}},
+    {kWeightScaling, ControlKind::ComboBox, "", {221, 138, 86, 12}},
+};
+
+constexpr ControlTemplate kGmmControls[] = {
+    {-1, ControlKind::GroupBox, "Weighting matrix", {7, 4, 150, 76}},
+    {kGmmWeighting, ControlKind::ComboBox, "", {13, 16, 100, 12}},
+    {kHacOptions, ControlKind::Button, "HAC options", {117, 16, 36, 12}},
+    {kGmmUserMatrixLabel, ControlKind::Static, "&User matrix:", {13, 32, 50, 8}},
+    {kGmmUserMatrix, ControlKind::Edit, "", {65, 30, 86, 12}},
+    {-1, ControlKind::Static, "&Iteration:", {13, 48, 50, 8}},
+    {kGmmIteration, ControlKind::ComboBox, "", {65, 46, 86, 12}},
+    {-1, ControlKind::GroupBox, "Coefficient covariance", {7, 84, 150, 44}},
+    {kGmmCovariance, ControlKind::ComboBox, "", {13, 96, 138, 12}},
+    {kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 112, 100, 10}},
+    {-1, ControlKind::GroupBox, "Weights", {163, 4, 150, 60}},
+    {kWeightType, ControlKind::ComboBox, "", {169, 16, 138, 12}},
+    {kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {169, 32, 50, 8}},
+    {kWeightSeries, ControlKind::Edit, "", {221, 30, 86, 12}},
+    {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {169, 48, 50, 8}},
+    {kWeightScaling, ControlKind::ComboBox, "", {221, 46, 86, 12}},
+    {-1, ControlKind::GroupBox, "Optimization", {163, 68, 150, 60}},
+    {kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {169, 80, 60, 8}},
+    {kMaxIterations, ControlKind::Edit, "", {231, 78, 76, 12}},
+    {kConvergenceLabel, ControlKind::Static, "&Convergence:", {169, 96, 60, 8}},
+    {kConvergence, ControlKind::Edit, "", {231, 94, 76, 12}},
+    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 112, 100, 10}},
+};
+
+constexpr DialogTemplate kStepTemplateRecord{kStepTemplate, "Options", {320, 164}, "MS Shell Dlg", 8, kStepControls};
+constexpr DialogTemplate kGmmTemplateRecord{kGmmTemplate, "Options", {320, 134}, "MS Shell Dlg", 8, kGmmControls};
+const gui::DialogTemplateRegistration kStepRegistered{kStepTemplateRecord};
+const gui::DialogTemplateRegistration kGmmRegistered{kGmmTemplateRecord};
 
 constexpr DialogTemplate kArchTemplateRecord{kArchTemplate, "Options", {320, 180}, "MS Shell Dlg", 8, kArchControls};
 constexpr DialogTemplate kBinaryTemplateRecord{kBinaryTemplate, "Options", {320, 180}, "MS Shell Dlg", 8, kMlControls};
@@ -539,6 +607,170 @@ bool QregOptionsPage::exchangeData(bool save) {
   } else {
     fillSparsity();
     updateVisibility();
+  }
+  return true;
+}
+
+StepOptsDlgPage::StepOptsDlgPage(StepwiseOptions& options) : PropertyPage(kStepTemplate), options_(options) {
+  (void)kStepRegistered;
+  weights_.bind(*this, options_.weights);
+  fill(*this, kStepMethod, StepwiseOptions::kMethodNames, StepwiseOptions::kMethodCount, options_.method);
+  onSelection(*this, kStepMethod, [this] { showMethod(); });
+  onSelection(*this, kWeightType, [this] { weights_.onTypeChanged(); });
+  for (const int32_t id : {kForwards, kBackwards, kPValue, kTStat, kMaxR2, kMinR2})
+    onToggle(*this, id, [this] { showMethod(); });
+  onToggle(*this, kUseNumber, [this] { onUseNumber(); });
+  (void)exchangeData(false);
+  showMethod();
+}
+
+void StepOptsDlgPage::onUseNumber() {
+  if (loading_) return;
+  options_.useNumber = isChecked(*this, kUseNumber) ? 1 : 0;
+  enableItems(*this, {kCount, kCountLabel}, options_.useNumber != 0);
+}
+
+void StepOptsDlgPage::showMethod() {
+  if (loading_) return;
+  (void)exchangeData(true);
+  options_.method = selectionOf(*this, kStepMethod);
+  const auto setLabel = [this](int32_t control, const char* text) {
+    if (auto* label = qobject_cast<QLabel*>(item(control))) label->setText(QString::fromLatin1(text));
+  };
+  const bool t = options_.tStatistic != 0;
+  const int32_t method = options_.method;
+  if (method == StepwiseOptions::kUni || method == StepwiseOptions::kStep) {
+    onUseNumber();
+    (void)exchangeData(false);
+    if (method == StepwiseOptions::kUni) {
+      enableItems(*this, {kForwards, kBackwards, kTStat, kPValue, kUseNumber}, true);
+      enableItems(*this, {kTotalStepsLabel, kTotalSteps}, false);
+      const bool back = options_.backwards != 0;
+      enableItems(*this, {kForwardTol, kForwardTolLabel, kForwardSteps, kForwardStepsLabel}, !back);
+      enableItems(*this, {kBackwardTol, kBackwardTolLabel, kBackwardSteps, kBackwardStepsLabel}, back);
+      setLabel(kForwardTolLabel, t ? "t-&value forwards:" : "p-&value forwards:");
+      setLabel(kBackwardTolLabel, t ? "t-v&alue backwards:" : "p-v&alue backwards:");
+    } else {
+      enableItems(*this,
+                  {kForwards, kBackwards, kTStat, kPValue, kForwardTol, kForwardTolLabel, kBackwardTol,
+                   kBackwardTolLabel, kUseNumber, kTotalStepsLabel, kForwardStepsLabel, kBackwardStepsLabel,
+                   kTotalSteps, kForwardSteps, kBackwardSteps},
+                  true);
+      setLabel(kForwardTolLabel, t ? "t-&stat forwards:" : "p-&value forwards:");
+      setLabel(kBackwardTolLabel, t ? "t-st&at backwards:" : "p-v&alue backwards:");
+    }
+    showItems(*this,
+              {kForwards, kBackwards, kStopLabel, kStopGroup, kTStat, kPValue, kForwardTol, kForwardTolLabel,
+               kBackwardTol, kBackwardTolLabel, kUseNumber, kCount, kCountLabel, kTotalStepsLabel,
+               kForwardStepsLabel, kBackwardStepsLabel, kTotalSteps, kForwardSteps, kBackwardSteps},
+              true);
+    showItems(*this, {kMaxR2, kMinR2, kCombCount, kCombLabel, kSwapCount, kSwapLabel, kR2Group}, false);
+    return;
+  }
+  (void)exchangeData(false);
+  if (method == StepwiseOptions::kSwap) {
+    enableItems(*this, {kCount, kCountLabel}, false);
+    showItems(*this, {kSwapCount, kSwapLabel, kMaxR2, kMinR2, kR2Group}, true);
+    showItems(*this,
+              {kForwards, kBackwards, kCombCount, kCombLabel, kTStat, kPValue, kForwardTol, kForwardTolLabel,
+               kBackwardTol, kBackwardTolLabel, kUseNumber, kTotalStepsLabel, kForwardStepsLabel,
+               kBackwardStepsLabel, kTotalSteps, kForwardSteps, kBackwardSteps, kCount, kCountLabel, kStopLabel,
+               kStopGroup},
+              false);
+    return;
+  }
+  showItems(*this, {kCombCount, kCombLabel}, true);
+  showItems(*this,
+            {kForwards, kBackwards, kSwapCount, kSwapLabel, kTStat, kPValue, kForwardTol, kForwardTolLabel,
+             kBackwardTol, kBackwardTolLabel, kUseNumber, kTotalStepsLabel, kForwardStepsLabel, kBackwardStepsLabel,
+             kTotalSteps, kForwardSteps, kBackwardSteps, kCount, kCountLabel, kStopLabel, kStopGroup, kMaxR2, kMinR2,
+             kR2Group},
+            false);
+}
+
+bool StepOptsDlgPage::exchangeData(bool save) {
+  // Loading sets radios and checks, whose handlers must not save the
+  // controls that are not loaded yet.
+  const bool wasLoading = loading_;
+  if (!save) loading_ = true;
+  weights_.exchange(save);
+  gui::TemplateControls& c = controls();
+  c.exchangeCheck(save, kUseNumber, options_.useNumber);
+  c.exchangeLimitedText(save, kForwardTol, options_.forwardToleranceText, StepwiseOptions::kToleranceLimit);
+  c.exchangeLimitedText(save, kBackwardTol, options_.backwardToleranceText, StepwiseOptions::kToleranceLimit);
+  const int32_t method = options_.method;
+  const int32_t countEdit = method == StepwiseOptions::kSwap   ? kSwapCount
+                            : method == StepwiseOptions::kComb ? kCombCount
+                                                               : kCount;
+  c.exchangeLimitedText(save, countEdit, options_.countText, StepwiseOptions::kLimitTextLimit);
+  c.exchangeLimitedText(save, kForwardSteps, options_.forwardStepsText, StepwiseOptions::kLimitTextLimit);
+  c.exchangeLimitedText(save, kBackwardSteps, options_.backwardStepsText, StepwiseOptions::kLimitTextLimit);
+  c.exchangeLimitedText(save, kTotalSteps, options_.totalStepsText, StepwiseOptions::kLimitTextLimit);
+  c.exchangeRadio(save, kPValue, options_.tStatistic);
+  c.exchangeRadio(save, kMaxR2, options_.minR2);
+  c.exchangeRadio(save, kForwards, options_.backwards);
+  if (save) {
+    for (int32_t* flag : {&options_.tStatistic, &options_.minR2, &options_.backwards}) *flag = std::max(*flag, 0);
+  }
+  loading_ = wasLoading;
+  return true;
+}
+
+GmmOptionsPage::GmmOptionsPage(EstimationControlOptions& control, GmmTransfer& transfer)
+    : PropertyPage(kGmmTemplate), control_(control), transfer_(transfer) {
+  (void)kGmmRegistered;
+  weights_.bind(*this, transfer_.weights);
+  for (const auto& [combo, record] : {std::pair{kGmmWeighting, &transfer_.weighting},
+                                      std::pair{kGmmCovariance, &transfer_.covariance}}) {
+    std::vector<const char*> names;
+    int32_t current = 0;
+    for (size_t i = 0; i < record->allowed.size(); ++i) {
+      if (record->allowed[i] == record->type) current = static_cast<int32_t>(i);
+      names.push_back(LsTransfer::covarianceCodeName(record->allowed[i]));
+    }
+    fill(*this, combo, names, static_cast<int32_t>(names.size()), current);
+  }
+  constexpr const char* kIterations[] = {"1-Step", "2-Step", "Iterate to convergence"};
+  fill(*this, kGmmIteration, kIterations, 3, static_cast<int32_t>(transfer_.iteration));
+  onSelection(*this, kGmmWeighting, [this] { onWeightingChanged(); });
+  onSelection(*this, kWeightType, [this] { weights_.onTypeChanged(); });
+  onWeightingChanged();
+}
+
+void GmmOptionsPage::onWeightingChanged() {
+  const int32_t row = selectionOf(*this, kGmmWeighting);
+  if (row < static_cast<int32_t>(transfer_.weighting.allowed.size()))
+    transfer_.weighting.type = transfer_.weighting.allowed[static_cast<size_t>(row)];
+  showItems(*this, {kHacOptions}, transfer_.weighting.type == kWeightingHac);
+  enableItems(*this, {kGmmUserMatrix, kGmmUserMatrixLabel}, transfer_.weighting.type == kWeightingUser);
+}
+
+void GmmOptionsPage::onCommand(int32_t id) {
+  if (id != kHacOptions) return;
+  LRCovOptions lrcov = transfer_.weighting.lrcov;
+  HacSettings hac = transfer_.weighting.hac;
+  if (runHacOptionsDialog(lrcov, hac, "HAC Options", lrdialog::kHacTemplate)) {
+    transfer_.weighting.lrcov = lrcov;
+    transfer_.weighting.hac = hac;
+  }
+}
+
+bool GmmOptionsPage::exchangeData(bool save) {
+  weights_.exchange(save);
+  gui::TemplateControls& c = controls();
+  c.exchangeLimitedText(save, kGmmUserMatrix, transfer_.userMatrixName, kSeriesText);
+  int32_t iteration = static_cast<int32_t>(transfer_.iteration);
+  c.exchangeListIndex(save, kGmmIteration, iteration);
+  c.exchangeCheck(save, kDfAdjustment, transfer_.dfFlag);
+  c.exchangeLimitedText(save, kMaxIterations, control_.maxIterationsText, kShortText);
+  c.exchangeLimitedText(save, kConvergence, control_.convergenceText, kShortText);
+  c.exchangeCheck(save, kDisplaySettings, control_.displaySettings);
+  if (save) {
+    transfer_.iteration = static_cast<GmmIteration>(std::clamp(iteration, 0, 2));
+    onWeightingChanged();
+    const int32_t row = selectionOf(*this, kGmmCovariance);
+    if (row < static_cast<int32_t>(transfer_.covariance.allowed.size()))
+      transfer_.covariance.type = transfer_.covariance.allowed[static_cast<size_t>(row)];
   }
   return true;
 }

@@ -18,6 +18,8 @@ class LimlTransfer;
 class LsTransfer;
 class MethodOptionState;
 class QuantileRegOptions;
+class StepwiseOptions;
+class GmmTransfer;
 class WeightSpec;
 
 namespace eqoptions {
@@ -46,6 +48,20 @@ inline constexpr int32_t kQregCovariance = 6852, kSparsity = 6853, kBandwidth = 
                          kOutputName = 6860, kSeed = 6861, kClearSeed = 6862, kGenerator = 6876,
                          kQuantileMethod = 6765, kQuantileMethodLabel = 6766, kKernel = 6675,
                          kKernelLabel = 6869;
+// The stepwise page.
+inline constexpr const char* kStepTemplate = "EQ_OPT_STEP";
+inline constexpr int32_t kStepMethod = 231;
+inline constexpr int32_t kPValue = 201, kTStat = 202, kMaxR2 = 245, kMinR2 = 246, kForwards = 205,
+                         kBackwards = 206;
+inline constexpr int32_t kForwardTol = 203, kBackwardTol = 204, kForwardTolLabel = 233, kBackwardTolLabel = 234;
+inline constexpr int32_t kForwardSteps = 207, kBackwardSteps = 208, kTotalSteps = 209, kForwardStepsLabel = 237,
+                         kBackwardStepsLabel = 238, kTotalStepsLabel = 239;
+inline constexpr int32_t kUseNumber = 247, kCount = 210, kCountLabel = 235, kSwapCount = 213, kSwapLabel = 214,
+                         kCombCount = 211, kCombLabel = 212, kStopLabel = 215, kStopGroup = 216, kR2Group = 217;
+// The GMM page.
+inline constexpr const char* kGmmTemplate = "EQ_OPT_GMM";
+inline constexpr int32_t kGmmWeighting = 1610, kGmmIteration = 1611, kGmmCovariance = 1612, kGmmUserMatrix = 1613,
+                         kGmmUserMatrixLabel = 1614;
 }  // namespace eqoptions
 
 // The weight controls of an options page (type 1152, series 1154, scaling
@@ -124,6 +140,39 @@ class QregOptionsPage final : public gui::PropertyPage {
  private:
   QuantileRegOptions& options_;
   EstimationControlOptions& control_;
+  WeightOptionsControls weights_;
+};
+
+class StepOptsDlgPage final : public gui::PropertyPage {
+ public:
+  explicit StepOptsDlgPage(StepwiseOptions& options);
+  bool exchangeData(bool save) override;
+  void onApply() override { weights_.commit(); }
+  // Shows and enables the controls of the method chosen in the list.
+  void showMethod();
+  void onUseNumber();
+
+ private:
+  StepwiseOptions& options_;
+  WeightOptionsControls weights_;
+  bool loading_ = false;
+};
+
+// GMM: the weighting matrix and its iteration, the coefficient covariance,
+// the d.f. flag and the observation weights over the GMM transfer.
+class GmmOptionsPage final : public gui::PropertyPage {
+ public:
+  GmmOptionsPage(EstimationControlOptions& control, GmmTransfer& transfer);
+  bool exchangeData(bool save) override;
+  void onApply() override { weights_.commit(); }
+  void onWeightingChanged();
+
+ protected:
+  void onCommand(int32_t id) override;
+
+ private:
+  EstimationControlOptions& control_;
+  GmmTransfer& transfer_;
   WeightOptionsControls weights_;
 };
 

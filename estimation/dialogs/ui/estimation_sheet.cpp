@@ -1,10 +1,16 @@
 #include "estimation/dialogs/ui/estimation_sheet.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <cmath>
 #include <QLineEdit>
 #include <QTabWidget>
 
 #include "estimation/dialogs/estimation_dialog_text.h"
+#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/glm/glm_family.h"
+#include "estimation/glm/glm_link.h"
+#include "runtime/text/text_helpers.h"
 #include "estimation/dialogs/ui/estimation_options_pages.h"
 #include "estimation/dialogs/ui/page_controls.h"
 #include "estimation/equation/equation.h"
@@ -134,6 +140,19 @@ const std::vector<SpecTemplate>& specTemplates() {
                  {kParameterLabel, ControlKind::Static, "Parameter:", {195, 136, 40, 8}},
                  {kTDegrees, ControlKind::Edit, "", {237, 134, 40, 12}},
                  {kGedParameter, ControlKind::Edit, "", {237, 134, 40, 12}}})},
+      {"EQ_SPEC_STEP", headedBy("Dependent variable followed by list of always included regressors",
+                                {{-1, ControlKind::Static, "&List of search regressors:", {7, 92, 120, 8}},
+                                 {kSearchList, ControlKind::Edit, "", {13, 102, 280, 12}}})},
+      {"EQ_SPEC_GLM",
+       headedBy(kListLabel,
+                {{-1, ControlKind::Static, "&Family:", {7, 92, 40, 8}},
+                 {kFamily, ControlKind::ComboBox, "", {49, 90, 110, 12}},
+                 {kFamilyParameterLabel, ControlKind::Static, "", {165, 92, 60, 8}},
+                 {kFamilyParameter, ControlKind::Edit, "", {227, 90, 66, 12}},
+                 {-1, ControlKind::Static, "&Link:", {7, 110, 40, 8}},
+                 {kLink, ControlKind::ComboBox, "", {49, 108, 110, 12}},
+                 {kLinkParameterLabel, ControlKind::Static, "", {165, 110, 60, 8}},
+                 {kLinkParameter, ControlKind::Edit, "", {227, 108, 66, 12}}})},
       {"EQ_SPEC_QREG", headedBy(kListLabel,
                                 {{-1, ControlKind::Static, "&Quantile to estimate:", {7, 92, 80, 8}},
                                  {kQuantile, ControlKind::Edit, "", {89, 90, 60, 12}}})},
@@ -185,9 +204,12 @@ bool EqSpecPage::exchangeData(bool) { return true; }
 void EqSpecPage::onMethodSelected() {
   const int32_t chosen = selectionOf(*this, kMethod);
   if (chosen == selected_ || chosen >= static_cast<int32_t>(rows_.size())) return;
-  // What was typed is kept first, so that the sheet of the new method opens
-  // on it; a text that does not fit keeps this sheet open.
+  const int32_t before = records_.equation.method();
+  changeEstimationMethod(records_, rows_[static_cast<size_t>(chosen)].code);
+  // What was typed is kept, so that the sheet of the new method opens on
+  // it; a text that does not fit keeps this sheet and its method.
   if (!exchangeData(true)) {
+    changeEstimationMethod(records_, before);
     if (QComboBox* combo = comboOf(*this, kMethod)) {
       const QSignalBlocker quiet(combo);
       combo->setCurrentIndex(selected_);
@@ -195,7 +217,6 @@ void EqSpecPage::onMethodSelected() {
     return;
   }
   selected_ = chosen;
-  changeEstimationMethod(records_, rows_[static_cast<size_t>(chosen)].code);
   if (auto* sheet = dynamic_cast<gui::ModalWindow*>(window())) sheet->endDialog(kSheetMethodChanged);
 }
 
@@ -443,6 +464,134 @@ bool ArchEstDialog::exchangeData(bool save) {
   return true;
 }
 
+StepVarsDlgPage::StepVarsDlgPage(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_STEP", records) {
+  StepwiseOptions& options = records_.stepwise;
+  options.readOptions(&records_.working);
+  const Equation& equation = records_.equation;
+  // The always-included part of the stepwise text while the equation's
+  // specification is still the one the stepwise text gave; what the user
+  // typed since otherwise.
+  std::string shown = equation.specification();
+  if (equation.stepwiseList() && asciiUpperCopy(shown) == asciiUpperCopy(options.specificationCopy)) {
+    std::string always, searched;
+    splitStepwiseSpecification(*equation.stepwiseList(), always, searched);
+    shown = always;
+  }
+  (void)records_.text.setSpecification(optiontexts::nameCased(shown, EstimationDialogText::kSpecificationSize - 1));
+}
+
+bool StepVarsDlgPage::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  StepwiseOptions& options = records_.stepwise;
+  controls().exchangeLimitedText(save, kSearchList, options.searched, kEditCapacity);
+  if (!save) return true;
+  if (options.searched.size() > StepwiseOptions::kListLimit) {
+    threadErrorSet(kDialogTextTooLongError);
+    return refused();
+  }
+  options.alwaysIncluded = records_.text.specification();
+  const Equation& equation = records_.equation;
+  // Leaving stepwise: an untouched list gives back the equation's own
+  // specification (the regressors the search chose).
+  if (equation.mainMethod() != method::kStepls && !equation.specification().empty() &&
+      asciiUpperCopy(options.alwaysIncluded) == asciiUpperCopy(options.loadedAlwaysIncluded))
+    (void)records_.text.setSpecification(equation.specification().substr(0, EstimationDialogText::kSpecificationSize - 1));
+  (void)options.writeOptions(&records_.working, 0);
+  return true;
+}
+
+namespace {
+
+std::string linkName(int32_t code) {
+  if (code >= 0 && code < GlmOptions::kLinkCount) return GlmOptions::kLinkNames[code];
+  GlmFamilyLink pair;
+  pair.setLink(code);
+  if (pair.link() == nullptr) {
+    threadErrorClear();
+    return "?";
+  }
+  return pair.link()->displayName();
+}
+
+std::string parameterText(double value) { return std::isnan(value) ? std::string() : glmNumberText(value); }
+
+}  // namespace
+
+GlmEstDialog::GlmEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_GLM", records) {
+  GlmOptions& glm = records_.glm;
+  glm.parseOptions(records_.working);
+  fill(*this, kFamily, GlmOptions::kFamilyNames, GlmOptions::kFamilyCount, glm.family);
+  onSelection(*this, kFamily, [this] { onFamilyChanged(); });
+  onSelection(*this, kLink, [this] { onLinkChanged(); });
+  shownFamily_ = glm.family;
+  onFamilyChanged();
+}
+
+void GlmEstDialog::onFamilyChanged() {
+  GlmOptions& glm = records_.glm;
+  glm.family = selectionOf(*this, kFamily);
+  glm.pair.setFamily(glm.family);
+  const glm_family* family = glm.pair.family();
+  if (family == nullptr) {
+    threadErrorClear();
+    return;
+  }
+  showItems(*this, {kFamilyParameter, kFamilyParameterLabel}, family->hasParameter());
+  if (auto* label = qobject_cast<QLabel*>(item(kFamilyParameterLabel)))
+    label->setText(ui::qt::toQString(family->parameterName() + ":"));
+  if (glm.family != shownFamily_) {
+    glm.link = family->defaultLink();
+    glm.familyParameterText = parameterText(family->defaultParameter());
+    glm.linkParameterText = parameterText(family->defaultLinkParameter());
+    shownFamily_ = glm.family;
+    if (QLineEdit* edit = qobject_cast<QLineEdit*>(item(kFamilyParameter)))
+      edit->setText(ui::qt::toQString(glm.familyParameterText));
+    if (QLineEdit* edit = qobject_cast<QLineEdit*>(item(kLinkParameter)))
+      edit->setText(ui::qt::toQString(glm.linkParameterText));
+  }
+  std::vector<std::string> names;
+  for (const int32_t code : family->linkCodes()) names.push_back(linkName(code));
+  std::vector<const char*> texts;
+  for (const std::string& n : names) texts.push_back(n.c_str());
+  fill(*this, kLink, texts, static_cast<int32_t>(texts.size()), glm.linkChoiceIndex());
+  onLinkChanged();
+}
+
+void GlmEstDialog::onLinkChanged() {
+  GlmOptions& glm = records_.glm;
+  const glm_family* family = glm.pair.family();
+  if (family == nullptr) return;
+  const std::vector<int32_t>& links = family->linkCodes();
+  const int32_t row = selectionOf(*this, kLink);
+  if (row < static_cast<int32_t>(links.size())) glm.link = links[static_cast<size_t>(row)];
+  glm.pair.setLink(glm.link);
+  const glm_link* link = glm.pair.link();
+  if (link == nullptr) {
+    threadErrorClear();
+    return;
+  }
+  constexpr int32_t kNegativeBinomial = 4, kNegativeBinomialLink = 12;
+  const bool own = glm.family == kNegativeBinomial && glm.link == kNegativeBinomialLink;
+  showItems(*this, {kLinkParameter, kLinkParameterLabel}, link->hasParameter() != 0 && !own);
+  if (auto* label = qobject_cast<QLabel*>(item(kLinkParameterLabel)))
+    label->setText(ui::qt::toQString(link->parameterName() + ":"));
+  // The negative binomial's own link takes the family parameter.
+  if (own && link->hasParameter() != 0) glm.linkParameterText = glm.familyParameterText;
+}
+
+bool GlmEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  GlmOptions& glm = records_.glm;
+  gui::TemplateControls& c = controls();
+  c.exchangeLimitedText(save, kFamilyParameter, glm.familyParameterText, GlmOptions::kParameterTextLength);
+  c.exchangeLimitedText(save, kLinkParameter, glm.linkParameterText, GlmOptions::kParameterTextLength);
+  if (save) {
+    onLinkChanged();
+    (void)glm.writeOptions(records_.working, 0);
+  }
+  return true;
+}
+
 QregEstDialog::QregEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_QREG", records) {
   // The options come back from the working list when the sheet is built
   // again after a change of method.
@@ -494,7 +643,7 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
       break;
     case method::kGmm:
       sheet->addPage(std::make_unique<TslsEstDialog>("EQ_SPEC_GMM", records));
-      sheet->addPage(std::make_unique<EqOptionsPage>(eqoptions::kBinaryTemplate, control, records.methodState));
+      sheet->addPage(std::make_unique<GmmOptionsPage>(control, records.gmm));
       break;
     case method::kLiml:
       sheet->addPage(std::make_unique<LimlEstDialog>(records));
@@ -522,8 +671,12 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
       sheet->addPage(std::make_unique<QregEstDialog>(records));
       sheet->addPage(std::make_unique<QregOptionsPage>(records.quantile, control));
       break;
+    case method::kStepls:
+      sheet->addPage(std::make_unique<StepVarsDlgPage>(records));
+      sheet->addPage(std::make_unique<StepOptsDlgPage>(records.stepwise));
+      break;
     case method::kGlm:
-      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+      sheet->addPage(std::make_unique<GlmEstDialog>(records));
       sheet->addPage(std::make_unique<GlmOptionsPage>(records.glm, control));
       break;
     case method::kLeastSquares:

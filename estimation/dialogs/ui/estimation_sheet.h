@@ -44,6 +44,9 @@ inline constexpr int32_t kOrderLabel = 1000, kArchOrderLabel = 1028, kGarchOrder
 inline constexpr int32_t kFixPower = 1037, kPower = 1038, kIncludeThreshold = 1040, kIncludeThresholdLabel = 1042;
 inline constexpr int32_t kTDegrees = 1035, kGedParameter = 1036, kParameterLabel = 1039;
 inline constexpr int32_t kVariance = 620, kVarianceLabel = 1041, kComponentVariance = 633;
+inline constexpr int32_t kSearchList = 240;
+inline constexpr int32_t kFamily = 8101, kLink = 8102, kFamilyParameter = 8103, kFamilyParameterLabel = 8104,
+                         kLinkParameter = 8105, kLinkParameterLabel = 8106;
 }  // namespace eqsheet
 
 // The specification page base: the method list and the change of method.
@@ -137,6 +140,28 @@ class ArchEstDialog final : public LSEstDialog {
   // The model the controls were last laid out for (the variance text sits
   // in the component edit for the component model).
   int32_t remembered_ = 0;
+};
+
+// Stepwise least squares: the always-included list (604) and the search
+// list (240) of the stepwise options, which travel through the working
+// option list.
+class StepVarsDlgPage final : public LSEstDialog {
+ public:
+  explicit StepVarsDlgPage(EstimationSheetRecords& records);
+  bool exchangeData(bool save) override;
+};
+
+// GLM: the family (8101) and link (8102) lists with their parameters over
+// the GLM options, which travel through the working option list.
+class GlmEstDialog final : public LSEstDialog {
+ public:
+  explicit GlmEstDialog(EstimationSheetRecords& records);
+  bool exchangeData(bool save) override;
+  void onFamilyChanged();
+  void onLinkChanged();
+
+ private:
+  int32_t shownFamily_ = -1;
 };
 
 // Quantile regression: the quantile text (6851) of the quantile options,

@@ -15,6 +15,8 @@
 #include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/quantile_reg_options.h"
+#include "estimation/dialogs/stepwise_options.h"
+#include "estimation/glm/glm_family.h"
 #include "estimation/dialogs/ui/estimation_options_pages.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
 #include "estimation/equation/equation.h"
@@ -226,6 +228,48 @@ TEST_F(EstimationPages, ArchRestrictionModelAndDistribution) {
     EXPECT_FALSE(enabled(*built.sheet->page(1), opt::kRobust));
   }
   state.readOptions(Equation());
+}
+
+TEST_F(EstimationPages, StepwiseMethodsShowTheirControls) {
+  StepwiseOptions options;
+  StepOptsDlgPage page(options);
+  struct Case {
+    int method;
+    int32_t countEdit;
+    bool r2Radios;
+    bool tolerances;
+  };
+  for (const Case& c : {Case{2, opt::kSwapCount, true, false}, Case{3, opt::kCombCount, false, false},
+                        Case{1, opt::kCount, false, true}, Case{0, opt::kCount, false, true}}) {
+    SCOPED_TRACE(c.method);
+    choose(page, opt::kStepMethod, c.method);
+    EXPECT_EQ(options.method, c.method);
+    for (const int32_t edit : {opt::kSwapCount, opt::kCombCount, opt::kCount})
+      EXPECT_EQ(shown(page, edit), edit == c.countEdit) << edit;
+    EXPECT_EQ(textOf(page, c.countEdit), "1") << "the count text follows the method into its edit";
+    EXPECT_EQ(shown(page, opt::kMaxR2), c.r2Radios);
+    EXPECT_EQ(shown(page, opt::kForwardTol), c.tolerances);
+  }
+  // Uni-directional backwards: the forward limits go out of use.
+  if (auto* back = qobject_cast<QAbstractButton*>(page.item(opt::kBackwards))) back->setChecked(true);
+  EXPECT_EQ(options.backwards, 1);
+  EXPECT_FALSE(enabled(page, opt::kForwardTol));
+  EXPECT_TRUE(enabled(page, opt::kBackwardTol));
+  EXPECT_FALSE(enabled(page, opt::kCount)) << "without the use-number check";
+}
+
+TEST_F(EstimationPages, GlmFamilyOffersItsParameterAndLinks) {
+  BuiltSheet built(method::kGlm);
+  const gui::PropertyPage& page = built.specPage();
+  EXPECT_FALSE(shown(page, id::kFamilyParameter)) << "the normal family has no parameter";
+  choose(page, id::kFamily, 8);
+  EXPECT_TRUE(shown(page, id::kFamilyParameter)) << "power mean (p)";
+  EXPECT_EQ(built.records->glm.family, 8);
+  EXPECT_EQ(built.records->glm.link, built.records->glm.pair.family()->defaultLink());
+  ASSERT_TRUE(built.sheet->page(0)->exchangeData(true));
+  bool written = false;
+  for (const std::string& o : built.records->working) written = written || o.rfind("FAMILY=", 0) == 0;
+  EXPECT_TRUE(written) << "the family goes to the working list";
 }
 
 }  // namespace
