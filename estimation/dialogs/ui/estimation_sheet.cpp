@@ -13,6 +13,7 @@
 #include "runtime/text/text_helpers.h"
 #include "estimation/dialogs/ui/estimation_options_pages.h"
 #include "estimation/dialogs/ui/page_controls.h"
+#include "estimation/dialogs/ui/panel_pages.h"
 #include "estimation/equation/equation.h"
 #include "estimation/glm/ui/glm_options_page.h"
 #include "estimation/panel/panel_eq_tran.h"
@@ -153,6 +154,8 @@ const std::vector<SpecTemplate>& specTemplates() {
                  {kLink, ControlKind::ComboBox, "", {49, 108, 110, 12}},
                  {kLinkParameterLabel, ControlKind::Static, "", {165, 110, 60, 8}},
                  {kLinkParameter, ControlKind::Edit, "", {227, 108, 66, 12}}})},
+      {"EQ_SPEC_PANGMM", headedBy(kListLabel,
+                                  {{kWizard, ControlKind::Button, "Dynamic &Panel Wizard...", {13, 92, 100, 14}}})},
       {"EQ_SPEC_QREG", headedBy(kListLabel,
                                 {{-1, ControlKind::Static, "&Quantile to estimate:", {7, 92, 80, 8}},
                                  {kQuantile, ControlKind::Edit, "", {89, 90, 60, 12}}})},
@@ -632,8 +635,15 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
   const int32_t main = equation.mainMethod();
   EstimationControlOptions& control = records.control;
   if (records.isPanel()) {
-    sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
-    sheet->addPage(std::make_unique<TsCxEqOptionsPage>(tscxpage::kPanelTemplate, *records.panel));
+    PanelEstTran& panel = *records.panel;
+    panel.methodKind = main == method::kTsls ? tscx::kTsls : main == method::kGmm ? tscx::kGmm : tscx::kLeastSquares;
+    sheet->addPage(std::make_unique<LSEstDialog>(main == method::kGmm ? "EQ_SPEC_PANGMM" : "EQ_SPEC_LS", records));
+    sheet->addPage(std::make_unique<PanelEqSpecifyPage>(
+        main == method::kGmm ? panelpage::kGmmTemplate : panelpage::kLsTemplate, panel));
+    if (panel.methodKind != tscx::kLeastSquares)
+      sheet->addPage(std::make_unique<PanelInstSpecifyPage>(panel, records.text));
+    sheet->addPage(std::make_unique<TsCxEqOptionsPage>(tscxpage::kPanelTemplate, panel));
+    sheet->watchTabs();
     return sheet;
   }
   switch (main) {

@@ -45,6 +45,7 @@ inline constexpr int32_t kFixPower = 1037, kPower = 1038, kIncludeThreshold = 10
 inline constexpr int32_t kTDegrees = 1035, kGedParameter = 1036, kParameterLabel = 1039;
 inline constexpr int32_t kVariance = 620, kVarianceLabel = 1041, kComponentVariance = 633;
 inline constexpr int32_t kSearchList = 240;
+inline constexpr int32_t kWizard = 6400;
 inline constexpr int32_t kFamily = 8101, kLink = 8102, kFamilyParameter = 8103, kFamilyParameterLabel = 8104,
                          kLinkParameter = 8105, kLinkParameterLabel = 8106;
 }  // namespace eqsheet

@@ -1,0 +1,157 @@
+// The panel pages of the estimation sheet offscreen: the effects lists by
+// method, the GMM weights a transformation starts from, the fallbacks of
+// period effects and the GLS weights under random effects, and a panel
+// equation specified in the sheet estimating as the typed command does.
+#include "estimation/dialogs/ui/panel_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <string>
+#include <vector>
+
+#include "estimation/dialogs/estimation_dialog.h"
+#include "estimation/dialogs/estimation_dialog_text.h"
+#include "estimation/dialogs/ui/estimation_sheet.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/tests/panel/panel_page.h"
+#include "workfile/active_page.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "lang/command/command_processor.h"
+#include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using namespace panelpage;
+
+std::vector<std::string> entries(const gui::PropertyPage& page, int32_t control) {
+  std::vector<std::string> texts;
+  if (const auto* combo = qobject_cast<const QComboBox*>(page.item(control)))
+    for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+  return texts;
+}
+
+std::string current(const gui::PropertyPage& page, int32_t control) {
+  const auto* combo = qobject_cast<const QComboBox*>(page.item(control));
+  return combo == nullptr ? "" : combo->currentText().toStdString();
+}
+
+void choose(const gui::PropertyPage& page, int32_t control, const char* text) {
+  auto* combo = qobject_cast<QComboBox*>(page.item(control));
+  ASSERT_NE(combo, nullptr);
+  const int index = combo->findText(QString::fromLatin1(text));
+  ASSERT_GE(index, 0) << text;
+  combo->setCurrentIndex(index);
+}
+
+bool enabled(const gui::PropertyPage& page, int32_t control) {
+  return page.item(control) != nullptr && page.item(control)->isEnabled();
+}
+
+class PanelPages : public ::testing::Test {
+ protected:
+  void SetUp() override { threadErrorClear(); }
+  void TearDown() override { threadErrorClear(); }
+  PanelEstTran transferFor(int32_t kind) {
+    PanelEstTran t(equation_, false, false);
+    t.methodKind = kind;
+    return t;
+  }
+  Equation equation_;
+};
+
+TEST_F(PanelPages, TslsNeverTransformsTheCrossSection) {
+  PanelEstTran t = transferFor(tscx::kTsls);
+  t.crossSectionEffects = tscx::kFirstDifferences;
+  PanelEqSpecifyPage page(kLsTemplate, t);
+  EXPECT_EQ(entries(page, kCrossEffects), (std::vector<std::string>{"None", "Fixed", "Random"}));
+  EXPECT_EQ(current(page, kCrossEffects), "Fixed") << "a stored difference shows as fixed";
+  EXPECT_FALSE(enabled(page, kGmmWeights));
+}
+
+TEST_F(PanelPages, TransformationsAndTheirGmmWeights) {
+  PanelEstTran t = transferFor(tscx::kGmm);
+  PanelEqSpecifyPage page(kGmmTemplate, t);
+  ASSERT_EQ(entries(page, kCrossEffects).size(), 5u);
+  EXPECT_EQ(current(page, kGmmWeights), "2SLS");
+  choose(page, kPeriodEffects, "Random");
+  choose(page, kCrossEffects, "Difference");
+  EXPECT_EQ(current(page, kGmmWeights), "Difference (AB 1-step)") << "2SLS weights switch to one-step AB";
+  EXPECT_EQ(t.gmmWeighting, 8);
+  EXPECT_EQ(current(page, kPeriodEffects), "None") << "no random periods under a transformation";
+  EXPECT_EQ(entries(page, kPeriodEffects).size(), 2u);
+  const std::vector<std::string> weights = entries(page, kGmmWeights);
+  ASSERT_EQ(weights.size(), 7u);
+  EXPECT_EQ(weights[2], "White period (AB n-step)");
+  EXPECT_EQ(entries(page, kCovariance).size(), 6u);
+  EXPECT_FALSE(enabled(page, kWeights)) << "no GLS weights with a transformation";
+
+  choose(page, kCrossEffects, "Orthogonal deviation");
+  const std::vector<std::string> orthogonal = entries(page, kGmmWeights);
+  EXPECT_EQ(orthogonal.size(), 6u);
+  for (const std::string& w : orthogonal) EXPECT_NE(w, "Difference (AB 1-step)");
+  EXPECT_EQ(current(page, kGmmWeights), "2SLS");
+
+  choose(page, kCrossEffects, "Fixed");
+  choose(page, kPeriodEffects, "Fixed");
+  EXPECT_TRUE(enabled(page, kWeights));
+  choose(page, kPeriodEffects, "Random");
+  EXPECT_FALSE(enabled(page, kWeights)) << "random effects exclude GLS weights";
+  EXPECT_FALSE(enabled(page, kWeightsGroup));
+}
+
+TEST_F(PanelPages, PanelSheetPagesAndAnEstimationFromIt) {
+  // Three cross-sections of five years.
+  testing::CreatedWorkfile dated("a 2000 2004 3");
+  std::vector<double> x(15), y(15);
+  for (size_t r = 0; r < 15; ++r) {
+    x[r] = double(r % 4) + 0.3 * double(r);
+    y[r] = 2.0 * x[r] + double(r % 3) + 0.1 * double((r * 7) % 5);
+  }
+  testing::fillSeries("X", x);
+  testing::fillSeries("Y", y);
+  installEstimationSheet();
+  struct Case {
+    int32_t code;
+    std::vector<std::string> captions;
+  };
+  for (const Case& c : {Case{5, {"Specification", "Panel Options", "Options"}},
+                        Case{2, {"Specification", "Panel Options", "Instruments", "Options"}}}) {
+    SCOPED_TRACE(c.code);
+    Equation eq;
+    eq.setMethodCode(c.code);
+    std::vector<std::string> captions;
+    gui::ScriptedDialogs script;
+    script.expect(gui::ScriptedDialog(eqsheet::kCaption, {}, 2, [&](gui::ModalWindow& window) {
+      auto& sheet = dynamic_cast<gui::TabSheet&>(window);
+      for (int32_t i = 0; i < sheet.pageCount(); ++i) captions.push_back(sheet.page(i)->caption());
+    }));
+    EXPECT_EQ(eq.estimationDialog(), 0);
+    EXPECT_EQ(captions, c.captions);
+    if (c.code == 5) EXPECT_EQ(eq.mainMethod(), method::kLeastSquares) << "ARCH on a panel opens as LS";
+    threadErrorClear();
+  }
+
+  Equation eq;
+  eq.setMethodCode(method::kLeastSquares);
+  gui::ScriptedDialogs script;
+  script.expect(gui::ScriptedDialog(eqsheet::kCaption, {{eqsheet::kSpecification, "Y C X"}, {kCrossEffects, "Fixed"}}));
+  ASSERT_EQ(eq.runEstimationDialogLoop(), 0) << formatThreadErrorMessage(false).view();
+  ASSERT_TRUE(eq.estimated());
+  ASSERT_EQ(testing::runCommandLine("equation eqfe.ls(cx=f) y c x"), 0);
+  nobject* o = dated->findObject(vstring("EQFE"), 0, false);
+  auto* typed = dynamic_cast<Equation*>(o);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(eq.estimationCommandText(), typed->estimationCommandText());
+  ASSERT_EQ(eq.estimates()->coefficientCount(), typed->estimates()->coefficientCount());
+  for (int32_t j = 0; j < typed->estimates()->coefficientCount(); ++j)
+    EXPECT_NEAR(eq.estimates()->values()[static_cast<size_t>(j)], typed->estimates()->values()[static_cast<size_t>(j)],
+                1e-10);
+}
+
+}  // namespace
+}  // namespace tamrix
