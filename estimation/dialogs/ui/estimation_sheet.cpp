@@ -12,6 +12,7 @@
 #include "estimation/glm/glm_link.h"
 #include "runtime/text/text_helpers.h"
 #include "estimation/dialogs/ui/estimation_options_pages.h"
+#include "estimation/dialogs/ui/dpd_wizard.h"
 #include "estimation/dialogs/ui/page_controls.h"
 #include "estimation/dialogs/ui/panel_pages.h"
 #include "estimation/equation/equation.h"
@@ -240,6 +241,25 @@ bool LSEstDialog::exchangeData(bool save) {
   if (!save) return true;
   if (!text.setSpecification(specification) || !text.setSample(sample)) return refused();
   return true;
+}
+
+LSEstDialogWithWizard::LSEstDialogWithWizard(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_PANGMM", records) {}
+
+void LSEstDialogWithWizard::onCommand(int32_t id) {
+  if (id == kWizard) (void)runWizard();
+}
+
+int32_t LSEstDialogWithWizard::runWizard() {
+  // The wizard starts from what was typed.
+  if (!exchangeData(true)) return DpdWizardState::kCancelled;
+  const int32_t result = runDynamicPanelWizard(*records_.panel, records_.text, window());
+  if (result != DpdWizardState::kFinished || threadErrorPending()) return result;
+  if (gui::TabSheet* owner = sheet()) {
+    for (int32_t i = 0; i < owner->pageCount(); ++i) (void)owner->page(i)->exchangeData(false);
+  } else {
+    (void)exchangeData(false);
+  }
+  return result;
 }
 
 TslsEstDialog::TslsEstDialog(std::string_view templateName, EstimationSheetRecords& records)
@@ -637,7 +657,10 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
   if (records.isPanel()) {
     PanelEstTran& panel = *records.panel;
     panel.methodKind = main == method::kTsls ? tscx::kTsls : main == method::kGmm ? tscx::kGmm : tscx::kLeastSquares;
-    sheet->addPage(std::make_unique<LSEstDialog>(main == method::kGmm ? "EQ_SPEC_PANGMM" : "EQ_SPEC_LS", records));
+    if (main == method::kGmm)
+      sheet->addPage(std::make_unique<LSEstDialogWithWizard>(records));
+    else
+      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
     sheet->addPage(std::make_unique<PanelEqSpecifyPage>(
         main == method::kGmm ? panelpage::kGmmTemplate : panelpage::kLsTemplate, panel));
     if (panel.methodKind != tscx::kLeastSquares)

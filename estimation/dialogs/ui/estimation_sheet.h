@@ -76,6 +76,18 @@ class LSEstDialog : public EqSpecPage {
   bool exchangeData(bool save) override;
 };
 
+// The panel GMM page: the plain page with the button that runs the dynamic
+// panel wizard over the sheet's panel option set and text block.
+class LSEstDialogWithWizard final : public LSEstDialog {
+ public:
+  explicit LSEstDialogWithWizard(EstimationSheetRecords& records);
+  // Runs the wizard; after Finish every page of the sheet shows what it wrote.
+  int32_t runWizard();
+
+ protected:
+  void onCommand(int32_t id) override;
+};
+
 // The instrumental-variable pages (TSLS, GMM, LIML): the instrument list
 // (605); LIML adds the K-class text and the constant flag.
 class TslsEstDialog : public LSEstDialog {
