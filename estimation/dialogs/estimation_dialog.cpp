@@ -64,13 +64,32 @@ bool textsTooLong(const Equation& equation) {
 void classify(const std::string& specification, bool& starting, bool& derivatives) {
   starting = derivatives = false;
   if (specification.empty()) return;
-  ThreadErrorScope aside;
+  const ThreadErrorScope aside;
   int32_t isList = 0, isLinear = 0, arma = 0;
   if (vstring(specification.c_str()).classifySpecification(&isList, &isLinear, &arma)) {
     derivatives = isList == 0 && isLinear == 0;
     starting = derivatives || arma != 0;
   }
 }
+
+// The panel option set of the sheet: whether starting values and
+// derivatives apply follows the specification as typed in the sheet.
+class SheetPanelTran final : public PanelEstTran {
+ public:
+  SheetPanelTran(const Equation& equation, const EstimationDialogText& text)
+      : PanelEstTran(equation, false, false), text_(text) {}
+  bool usesStartingValues() const override { return answer(true); }
+  bool usesDerivatives() const override { return answer(false); }
+
+ private:
+  bool answer(bool starting) const {
+    if (threadErrorPending()) return true;
+    bool starts = false, derivatives = false;
+    classify(text_.specification(), starts, derivatives);
+    return starting ? starts : derivatives;
+  }
+  const EstimationDialogText& text_;
+};
 
 }  // namespace
 
@@ -109,9 +128,7 @@ EstimationSheetRecords::EstimationSheetRecords(Equation& eq, EstimationDialogTex
   // the equation's options and may leave an error that stops the call.
   control.initForEquation(equation);
   methodState.readOptions(equation);
-  bool starting = false, derivatives = false;
-  classify(equation.specification(), starting, derivatives);
-  panel = std::make_unique<PanelEstTran>(equation, starting, derivatives);
+  panel = std::make_unique<SheetPanelTran>(equation, text);
   quantile.initForEquation(equation);
   glm = GlmOptions(equation);
   stepwise.initForEquation(equation);

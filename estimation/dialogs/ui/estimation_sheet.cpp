@@ -646,6 +646,7 @@ void EstimationTabSheet::watchTabs() {
     if (auto* ls = dynamic_cast<LsOptionsPage*>(page(index))) ls->activate(records_.text.specification());
     // The ARCH options follow the distribution chosen on the first page.
     if (auto* ml = dynamic_cast<EqOptionsPage*>(page(index))) (void)ml->exchangeData(false);
+    if (auto* panel = dynamic_cast<TsCxEqOptionsPage*>(page(index))) panel->activate();
   });
 }
 

@@ -13,6 +13,7 @@
 #include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
+#include "estimation/tscx/ui/tscx_options_page.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/panel/panel_eq_tran.h"
@@ -151,6 +152,28 @@ TEST_F(PanelPages, PanelSheetPagesAndAnEstimationFromIt) {
   for (int32_t j = 0; j < typed->estimates()->coefficientCount(); ++j)
     EXPECT_NEAR(eq.estimates()->values()[static_cast<size_t>(j)], typed->estimates()->values()[static_cast<size_t>(j)],
                 1e-10);
+}
+
+TEST_F(PanelPages, PanelOptionsFollowTheSpecificationTyped) {
+  testing::CreatedWorkfile dated("a 2000 2004 3");
+  testing::fillSeries("X", std::vector<double>(15, 1.0));
+  testing::fillSeries("Y", std::vector<double>(15, 2.0));
+  Equation eq;
+  eq.setMethodCode(method::kLeastSquares);
+  eq.setSpecificationText("Y C X");
+  auto text = std::make_unique<EstimationDialogText>();
+  const EstimationDialogTextScope scope(*text);
+  EstimationSheetRecords records(eq, *text);
+  std::unique_ptr<gui::TabSheet> sheet = makeEstimationSheet(records, nullptr);
+  sheet->initialise();
+  const int32_t options = sheet->pageCount() - 1;
+  ASSERT_EQ(sheet->page(options)->caption(), "Options");
+  sheet->setCurrentPage(options);
+  EXPECT_FALSE(enabled(*sheet->page(options), tscxpage::kMaxIterations)) << "a linear list needs no iterations";
+  sheet->setCurrentPage(0);
+  ASSERT_TRUE(sheet->fillItem(eqsheet::kSpecification, "Y = C(1) + C(2)*X^C(3)"));
+  sheet->setCurrentPage(options);
+  EXPECT_TRUE(enabled(*sheet->page(options), tscxpage::kMaxIterations)) << "the nonlinear text typed needs them";
 }
 
 }  // namespace
