@@ -79,6 +79,11 @@ TEST_F(EstimationPages, ArchRobustCovarianceOnlyWithNormalErrors) {
   }
   EqOptionsPage binary("EQ_OPT_Binary_P", control, state);
   ASSERT_TRUE(binary.exchangeData(false));
+  for (const bool robust : {false, true}) {
+    if (auto* box = qobject_cast<QAbstractButton*>(binary.item(opt::kRobust))) box->setChecked(robust);
+    for (const int32_t radio : {opt::kWhite, opt::kNeweyWest, opt::kGlmCovariance})
+      EXPECT_EQ(enabled(binary, radio), robust) << radio;
+  }
   EXPECT_EQ(count(binary, opt::kPresample), -1) << "only the ARCH page has the presample list";
   EXPECT_EQ(qobject_cast<QComboBox*>(binary.item(opt::kStartValues))->itemText(0).toStdString(), "Tamrix Supplied");
 }

@@ -156,6 +156,52 @@ TEST_F(EstimationSheet, CensoredAndQuantileEquationsMatchTheirCommands) {
   expectSameEstimation(*median, "equation eqq.qreg(k=e,ngrid=100,q=r,deriv=aa) y c x1 x2", "EQQ");
 }
 
+TEST_F(EstimationSheet, StepwiseAndGlmEquationsFromTheSheet) {
+  std::unique_ptr<Equation> step =
+      throughSheet(method::kStepls, {{id::kSpecification, "Y C"}, {id::kSearchList, "X1 X2"}});
+  ASSERT_NE(step, nullptr);
+  ASSERT_TRUE(step->stepwiseList().has_value());
+  run("equation eqstep.stepls y c @ x1 x2");
+  ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  const Equation* typed = named("EQSTEP");
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(step->specification(), typed->specification()) << "the search chose the same regressors";
+  ASSERT_EQ(step->estimates()->coefficientCount(), typed->estimates()->coefficientCount());
+  for (int32_t j = 0; j < typed->estimates()->coefficientCount(); ++j)
+    EXPECT_NEAR(step->estimates()->values()[static_cast<size_t>(j)], typed->estimates()->values()[static_cast<size_t>(j)],
+                1e-10);
+
+  // A normal GLM with the identity link is least squares.
+  std::unique_ptr<Equation> glm = throughSheet(method::kGlm, {{id::kSpecification, "Y C X1 X2"}});
+  ASSERT_NE(glm, nullptr);
+  const std::vector<double> reference = referenceCoefficients();
+  ASSERT_EQ(reference.size(), 3u);
+  for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(glm->estimates()->values()[j], reference[j], 1e-7) << j;
+}
+
+TEST_F(EstimationSheet, AFailedEstimateOpensTheSheetAgainAndCancelKeepsTheOldEstimation) {
+  run("equation eqprev.ls y c x1");
+  Equation* eq = named("EQPREV");
+  ASSERT_NE(eq, nullptr);
+  const double slope = eq->estimates()->values()[1];
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  ScriptedDialogs script;
+  script.expect(ScriptedDialog(id::kCaption, {{id::kSpecification, "Y C NOSUCH"}}));
+  std::string reopened;
+  script.expect(ScriptedDialog(id::kCaption, {}, 2, [&](ModalWindow& sheet) {
+    reopened = sheet.itemText(id::kSpecification);
+  }));
+  EXPECT_NE(eq->runEstimationDialogLoop(), 0);
+  EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_EQ(reopened, "Y C NOSUCH") << "the sheet opens again on what failed";
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  threadErrorClear();
+  EXPECT_TRUE(eq->estimated());
+  EXPECT_EQ(eq->specification(), "Y C X1");
+  EXPECT_EQ(eq->estimates()->values()[1], slope);
+}
+
 // The starting-value choice each sheet of a call is built with.
 std::vector<int32_t> builtStarts;
 EstimationSheetRunner sheetRunner = nullptr;
