@@ -289,7 +289,9 @@ int32_t runEstimationDialogLoop(Equation& equation) {
   auto backup = std::make_unique<Equation>();
   (void)equation.moveEstimationTo(backup.get());
   for (;;) {
-    if (runEstimationDialog(equation) != 1) break;
+    // Through the virtual operation: an object derived from the equation
+    // brings its own dialog.
+    if (equation.estimationDialog() != 1) break;
     if (!threadErrorPending()) {
       ui::BusyCursor::push();
       equation.setPreviousEstimation(backup.get());

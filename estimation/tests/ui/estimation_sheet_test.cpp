@@ -156,6 +156,32 @@ TEST_F(EstimationSheet, CensoredAndQuantileEquationsMatchTheirCommands) {
   expectSameEstimation(*median, "equation eqq.qreg(k=e,ngrid=100,q=r,deriv=aa) y c x1 x2", "EQQ");
 }
 
+TEST_F(EstimationSheet, BinaryChoiceRadiosGiveTheEstimator) {
+  run("series b = y > 3");
+  ASSERT_FALSE(threadErrorPending());
+  struct Case {
+    int32_t radio;
+    const char* typed;
+    const char* name;
+    int32_t variant;
+  };
+  for (const Case& c : {Case{id::kFirstChoice, "equation eqlogit.logit b c x1", "EQLOGIT", 3},
+                        Case{id::kThirdChoice, "equation eqext.binary(d=x) b c x1", "EQEXT", 26}}) {
+    SCOPED_TRACE(c.typed);
+    std::unique_ptr<Equation> eq = throughSheet(method::kBinary, {{id::kSpecification, "B C X1"}, {c.radio, "1"}});
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(eq->method(), c.variant);
+    run(c.typed);
+    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+    const Equation* typed = named(c.name);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(eq->method(), typed->method());
+    for (int32_t j = 0; j < typed->estimates()->coefficientCount(); ++j)
+      EXPECT_NEAR(eq->estimates()->values()[static_cast<size_t>(j)],
+                  typed->estimates()->values()[static_cast<size_t>(j)], 1e-8);
+  }
+}
+
 TEST_F(EstimationSheet, StepwiseAndGlmEquationsFromTheSheet) {
   std::unique_ptr<Equation> step =
       throughSheet(method::kStepls, {{id::kSpecification, "Y C"}, {id::kSearchList, "X1 X2"}});
