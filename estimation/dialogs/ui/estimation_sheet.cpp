@@ -647,6 +647,7 @@ void EstimationTabSheet::watchTabs() {
     // The ARCH options follow the distribution chosen on the first page.
     if (auto* ml = dynamic_cast<EqOptionsPage*>(page(index))) (void)ml->exchangeData(false);
     if (auto* panel = dynamic_cast<TsCxEqOptionsPage*>(page(index))) panel->activate();
+    if (auto* inst = dynamic_cast<PanelInstSpecifyPage*>(page(index))) (void)inst->exchangeData(false);
   });
 }
 
