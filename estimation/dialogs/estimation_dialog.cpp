@@ -91,6 +91,19 @@ class SheetPanelTran final : public PanelEstTran {
   const EstimationDialogText& text_;
 };
 
+// The weights of the pages whose method has no option record of its own
+// (the maximum-likelihood methods): the weighted check and series of their
+// options page, with the type and scaling words the equation had. Without
+// this a weighted model would lose its weights on OK.
+int32_t writePageWeights(const EstimationSheetRecords& records, EquationOptions& options, int32_t entry) {
+  const EstimationControlOptions& control = records.control;
+  if (control.weighted == 0 || trimmedText(control.weightSeries, BlankSet::kSpaceTab).empty()) return entry;
+  WeightSpec weights = records.ls.weights;
+  weights.weightText = upperOutsideQuotes(trimmedText(control.weightSeries, BlankSet::kSpaceTab));
+  if (weights.type == kWeightNone) weights.type = kWeightInverseStdDev;
+  return weights.writeOptions(std::span<std::string>(options.data(), options.size()), entry);
+}
+
 }  // namespace
 
 std::vector<EstimationMethodRow> estimationMethodRows(bool panel) {
@@ -241,6 +254,11 @@ void convertEstimationSheet(EstimationSheetRecords& records) {
       break;
   }
   if (threadErrorPending()) return;
+  const bool ownWeights = equation.mainMethod() == method::kLeastSquares || equation.mainMethod() == method::kTsls ||
+                          equation.mainMethod() == method::kGmm || equation.mainMethod() == method::kQreg ||
+                          equation.mainMethod() == method::kStepls || equation.mainMethod() == method::kGlm ||
+                          equation.mainMethod() == method::kLiml;
+  if (!ownWeights) entry = writePageWeights(records, options, entry);
   entry = records.methodState.writeOptions(equation, entry);
   entry = records.control.writeStartAndCovarianceOptions(&options, entry);
   (void)records.control.writeControlOptions(&options, entry);

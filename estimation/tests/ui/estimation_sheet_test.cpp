@@ -180,6 +180,21 @@ TEST_F(EstimationSheet, BinaryChoiceRadiosGiveTheEstimator) {
       EXPECT_NEAR(eq->estimates()->values()[static_cast<size_t>(j)],
                   typed->estimates()->values()[static_cast<size_t>(j)], 1e-8);
   }
+
+  // A weighted model keeps its weights through the sheet.
+  run("series v = 1 + x1 * x1");
+  run("equation eqw.logit(w=v) b c x1");
+  ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  Equation* weighted = named("EQW");
+  ASSERT_NE(weighted, nullptr);
+  const std::vector<double> before = weighted->estimates()->values();
+  ScriptedDialogs script;
+  script.expect(ScriptedDialog(id::kCaption, {}));
+  EXPECT_EQ(weighted->runEstimationDialogLoop(), 0) << formatThreadErrorMessage(false).view();
+  bool hasWeight = false;
+  for (const std::string& o : weighted->options()) hasWeight = hasWeight || o == "W=V";
+  EXPECT_TRUE(hasWeight) << weighted->estimationCommandText();
+  for (size_t j = 0; j < before.size(); ++j) EXPECT_NEAR(weighted->estimates()->values()[j], before[j], 1e-8) << j;
 }
 
 TEST_F(EstimationSheet, StepwiseAndGlmEquationsFromTheSheet) {
