@@ -22,6 +22,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -174,6 +175,39 @@ TEST_F(PanelPages, PanelOptionsFollowTheSpecificationTyped) {
   ASSERT_TRUE(sheet->fillItem(eqsheet::kSpecification, "Y = C(1) + C(2)*X^C(3)"));
   sheet->setCurrentPage(options);
   EXPECT_TRUE(enabled(*sheet->page(options), tscxpage::kMaxIterations)) << "the nonlinear text typed needs them";
+}
+
+TEST_F(PanelPages, DecliningAVeryLargeInstrumentSetOpensTheSheetAgain) {
+  // Twenty cross-sections of forty years: the dynamic instruments of Y
+  // come to 741 columns, past the 500 that ask first.
+  testing::CreatedWorkfile dated("a 1961 2000 20");
+  std::vector<double> x(800), y(800);
+  for (size_t r = 0; r < 800; ++r) {
+    x[r] = double((r * 37) % 11) + 0.01 * double(r);
+    y[r] = 0.5 * x[r] + double((r * 13) % 7);
+  }
+  testing::fillSeries("X", x);
+  testing::fillSeries("Y", y);
+  installEstimationSheet();
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  Equation eq;
+  eq.setMethodCode(method::kGmm);
+  gui::ScriptedDialogs script;
+  script.expect(gui::ScriptedDialog(eqsheet::kCaption, {{eqsheet::kSpecification, "Y Y(-1) X"},
+                                                        {kCrossEffects, "Difference"},
+                                                        {kInstruments, "@dyn(y,-2)"}}));
+  std::string instruments;
+  script.expect(gui::ScriptedDialog(eqsheet::kCaption, {}, 2, [&](gui::ModalWindow& sheet) {
+    instruments = sheet.itemText(kInstruments);
+  }));
+  EXPECT_EQ(eq.estimationDialog(), 0);
+  EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
+  EXPECT_EQ(script.pending(), 0u) << "the sheet opened again after the refusal";
+  ASSERT_EQ(ui->shownMessages().size(), 1u);
+  EXPECT_NE(ui->shownMessages()[0].text.find("741"), std::string::npos) << ui->shownMessages()[0].text;
+  EXPECT_EQ(instruments, "@dyn(y,-2)") << "what was typed stays";
+  EXPECT_EQ(currentThreadErrorCode(), 999);
 }
 
 }  // namespace
