@@ -197,6 +197,36 @@ TEST_F(EstimationSheet, BinaryChoiceRadiosGiveTheEstimator) {
   for (size_t j = 0; j < before.size(); ++j) EXPECT_NEAR(weighted->estimates()->values()[j], before[j], 1e-8) << j;
 }
 
+TEST_F(EstimationSheet, CountEstimatorsAndTheirParameterFromTheSheet) {
+  run("series n = @round(abs(y))");
+  ASSERT_FALSE(threadErrorPending());
+  struct Case {
+    std::vector<std::pair<int32_t, std::string>> fields;
+    const char* typed;
+    const char* name;
+    int32_t variant;
+  };
+  for (const Case& c : {Case{{}, "equation eqpois.count n c x1", "EQPOIS", 33},
+                        Case{{{id::kNormalNls, "1"}, {id::kCountParameter, "2"}}, "equation eqnls.count(d=n,v=2) n c x1",
+                             "EQNLS", 36}}) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::pair<int32_t, std::string>> fields = {{id::kSpecification, "N C X1"}};
+    fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+    std::unique_ptr<Equation> eq = throughSheet(method::kCount, fields);
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(eq->method(), c.variant);
+    run(c.typed);
+    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+    const Equation* typed = named(c.name);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(eq->method(), typed->method());
+    ASSERT_EQ(eq->estimates()->coefficientCount(), typed->estimates()->coefficientCount());
+    for (int32_t j = 0; j < typed->estimates()->coefficientCount(); ++j)
+      EXPECT_NEAR(eq->estimates()->values()[static_cast<size_t>(j)],
+                  typed->estimates()->values()[static_cast<size_t>(j)], 1e-8);
+  }
+}
+
 TEST_F(EstimationSheet, StepwiseAndGlmEquationsFromTheSheet) {
   std::unique_ptr<Equation> step =
       throughSheet(method::kStepls, {{id::kSpecification, "Y C"}, {id::kSearchList, "X1 X2"}});
