@@ -273,6 +273,33 @@ TEST_F(EstimationSheet, AFailedEstimateOpensTheSheetAgainAndCancelKeepsTheOldEst
   EXPECT_EQ(eq->estimates()->values()[1], slope);
 }
 
+TEST_F(EstimationSheet, PromptOpensTheSheetAndCancelKeepsTheFormerEstimation) {
+  run("equation eqp.ls y c x1");
+  Equation* eq = named("EQP");
+  ASSERT_NE(eq, nullptr);
+  const double slope = eq->estimates()->values()[1];
+  {
+    ScriptedDialogs script;
+    std::string shown;
+    script.expect(ScriptedDialog(id::kCaption, {}, 2, [&](ModalWindow& sheet) {
+      shown = sheet.itemText(id::kSpecification);
+    }));
+    run("equation eqp.ls(prompt) y c x2");
+    EXPECT_EQ(shown, "Y C X2") << "the sheet opens on the typed text";
+    threadErrorClear();
+    EXPECT_TRUE(eq->estimated());
+    EXPECT_EQ(eq->specification(), "Y C X1");
+    EXPECT_EQ(eq->estimates()->values()[1], slope);
+  }
+  ScriptedDialogs script;
+  script.expect(ScriptedDialog(id::kCaption, {}));
+  run("equation eqp.ls(prompt) y c x1 x2");
+  ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+  EXPECT_EQ(eq->specification(), "Y C X1 X2");
+  const std::vector<double> reference = referenceCoefficients();
+  for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(eq->estimates()->values()[j], reference[j], 1e-10) << j;
+}
+
 // The starting-value choice each sheet of a call is built with.
 std::vector<int32_t> builtStarts;
 EstimationSheetRunner sheetRunner = nullptr;
