@@ -147,6 +147,7 @@ ArchFields archFieldsFor(const Equation& equation, MethodOptionState& state) {
   fields.power = formatG12(state.power);
   fields.fixPower = state.powerGiven != 0 ? 1 : 0;
   // The list has no entry of its own for NGARCH: it shows as GARCH/TARCH.
+  fields.openedModel = state.model;
   switch (state.model) {
     case 1: fields.model = 1; break;
     case 4: fields.model = 2; break;
@@ -260,7 +261,7 @@ void storeArchFields(const ArchFields& fields, Equation& equation, MethodOptionS
       state.thresholdOrder = fields.includeThreshold != 0 ? 1 : 0;
       break;
     default:
-      state.model = 0;
+      state.model = fields.openedModel == 8 ? 8 : 0;
       state.integrated = fields.restriction == 1 ? 1 : 0;
       state.varianceTarget = fields.restriction == 2 ? 1 : 0;
       break;

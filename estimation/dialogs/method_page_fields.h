@@ -85,6 +85,9 @@ struct ArchFields {
   std::string tDegrees;
   std::string gedParameter;
   std::string variance;
+  // The settings' model the page opened on: an NGARCH model, which the
+  // list shows as GARCH/TARCH, stays NGARCH unless another model is chosen.
+  int32_t openedModel = 0;
 };
 
 namespace archarea {

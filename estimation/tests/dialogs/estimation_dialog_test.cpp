@@ -183,6 +183,19 @@ TEST_F(EstimationDialogFields, ArchPageStartsFromTheSettings) {
     EXPECT_EQ(fields.model, m.listed);
     EXPECT_EQ(fields.includeThreshold, m.includeThreshold);
   }
+  {
+    // NGARCH shows as GARCH/TARCH and is kept unless another model is chosen.
+    MethodOptionState state;
+    state.model = 8;
+    Equation eq;
+    eq.setMethodCode(38);
+    ArchFields fields = archFieldsFor(eq, state);
+    storeArchFields(fields, eq, state);
+    EXPECT_EQ(state.model, 8);
+    fields.model = 1;
+    storeArchFields(fields, eq, state);
+    EXPECT_EQ(state.model, 1);
+  }
   // Orders that are not numbers give 0.
   MethodOptionState state;
   Equation eq;
