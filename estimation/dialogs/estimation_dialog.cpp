@@ -128,11 +128,14 @@ int32_t estimationMethodRow(const std::vector<EstimationMethodRow>& rows, int32_
   return 0;
 }
 
-bool isPanelContext(const Equation& equation) {
-  const int32_t main = equation.mainMethod();
-  if (main != 1 && main != 2 && main != 5 && main != 6) return false;
+bool isPanelPage() {
   const Page* page = currentPage();
   return page != nullptr && page->isPanel();
+}
+
+bool isPanelContext(const Equation& equation) {
+  const int32_t main = equation.mainMethod();
+  return (main == 1 || main == 2 || main == 5 || main == 6) && isPanelPage();
 }
 
 EstimationSheetRecords::EstimationSheetRecords(Equation& eq, EstimationDialogText& block)

@@ -47,6 +47,9 @@ int32_t estimationMethodRow(const std::vector<EstimationMethodRow>& rows, int32_
 
 // Method LS, TSLS, ARCH or GMM on a page structured as a panel.
 bool isPanelContext(const Equation& equation);
+// Whether the active page is structured as a panel (the method list of
+// such a page has its own rows).
+bool isPanelPage();
 
 class EstimationSheetRecords {
  public:

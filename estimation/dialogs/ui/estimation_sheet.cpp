@@ -195,7 +195,7 @@ void exchangeRadios(gui::TemplateControls& c, bool save, std::initializer_list<i
 
 EqSpecPage::EqSpecPage(std::string_view templateName, EstimationSheetRecords& records)
     : PropertyPage((registerTemplates(), templateName)), records_(records) {
-  rows_ = estimationMethodRows(records_.isPanel());
+  rows_ = estimationMethodRows(isPanelPage());
   selected_ = estimationMethodRow(rows_, records_.equation.method());
   std::vector<const char*> texts;
   for (const EstimationMethodRow& row : rows_) texts.push_back(row.text);

@@ -122,18 +122,22 @@ TEST_F(PanelPages, PanelSheetPagesAndAnEstimationFromIt) {
     std::vector<std::string> captions;
   };
   for (const Case& c : {Case{5, {"Specification", "Panel Options", "Options"}},
-                        Case{2, {"Specification", "Panel Options", "Instruments", "Options"}}}) {
+                        Case{2, {"Specification", "Panel Options", "Instruments", "Options"}},
+                        Case{15, {"Specification", "Options"}}}) {
     SCOPED_TRACE(c.code);
     Equation eq;
     eq.setMethodCode(c.code);
     std::vector<std::string> captions;
+    int rows = 0;
     gui::ScriptedDialogs script;
     script.expect(gui::ScriptedDialog(eqsheet::kCaption, {}, 2, [&](gui::ModalWindow& window) {
       auto& sheet = dynamic_cast<gui::TabSheet&>(window);
+      if (const auto* methods = qobject_cast<const QComboBox*>(sheet.item(eqsheet::kMethod))) rows = methods->count();
       for (int32_t i = 0; i < sheet.pageCount(); ++i) captions.push_back(sheet.page(i)->caption());
     }));
     EXPECT_EQ(eq.estimationDialog(), 0);
     EXPECT_EQ(captions, c.captions);
+    EXPECT_EQ(rows, 11) << "a panel page lists no ARCH and no cointegrating regression";
     if (c.code == 5) EXPECT_EQ(eq.mainMethod(), method::kLeastSquares) << "ARCH on a panel opens as LS";
     threadErrorClear();
   }
