@@ -142,6 +142,18 @@ TEST_F(EstimationSheet, TslsWithInstrumentsMatchesTheClosedForm) {
   EXPECT_NEAR(eq->estimates()->values()[1], slope, 1e-9);
   EXPECT_NEAR(eq->estimates()->values()[0], my - slope * m1, 1e-9);
   expectSameEstimation(*eq, "equation eqiv.tsls(deriv=aa) y c x1 @ c x2", "EQIV");
+
+  // Exactly identified, GMM and LIML give the same instrumental-variable
+  // estimates whatever their weighting.
+  for (const int32_t code : {method::kGmm, method::kLiml}) {
+    SCOPED_TRACE(code);
+    std::unique_ptr<Equation> iv =
+        throughSheet(code, {{id::kSpecification, "Y C X1"}, {id::kInstruments, "c x2"}});
+    ASSERT_NE(iv, nullptr);
+    EXPECT_EQ(iv->mainMethod(), code);
+    EXPECT_NEAR(iv->estimates()->values()[1], slope, 1e-8);
+    EXPECT_NEAR(iv->estimates()->values()[0], my - slope * m1, 1e-8);
+  }
 }
 
 TEST_F(EstimationSheet, CensoredAndQuantileEquationsMatchTheirCommands) {
