@@ -138,7 +138,9 @@ TEST_F(PanelPages, PanelSheetPagesAndAnEstimationFromIt) {
     EXPECT_EQ(eq.estimationDialog(), 0);
     EXPECT_EQ(captions, c.captions);
     EXPECT_EQ(rows, 11) << "a panel page lists no ARCH and no cointegrating regression";
-    if (c.code == 5) EXPECT_EQ(eq.mainMethod(), method::kLeastSquares) << "ARCH on a panel opens as LS";
+    if (c.code == 5) {
+      EXPECT_EQ(eq.mainMethod(), method::kLeastSquares) << "ARCH on a panel opens as LS";
+    }
     threadErrorClear();
   }
 
