@@ -262,13 +262,24 @@ int32_t LSEstDialogWithWizard::runWizard() {
   return result;
 }
 
-TslsEstDialog::TslsEstDialog(std::string_view templateName, EstimationSheetRecords& records)
-    : LSEstDialog(templateName, records) {}
+LsEstDialog::LsEstDialog(std::string_view templateName, EstimationSheetRecords& records, LsTransfer& transfer)
+    : LSEstDialog(templateName, records), transfer_(transfer) {
+  transfer_.specification = records_.text.specification();
+}
+
+bool LsEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  if (save) transfer_.specification = records_.text.specification();
+  return true;
+}
+
+TslsEstDialog::TslsEstDialog(std::string_view templateName, EstimationSheetRecords& records, LsTransfer& transfer)
+    : LsEstDialog(templateName, records, transfer) {}
 
 TslsEstDialog::~TslsEstDialog() { storeInstrumentText(records_); }
 
 bool TslsEstDialog::exchangeData(bool save) {
-  if (!LSEstDialog::exchangeData(save)) return false;
+  if (!LsEstDialog::exchangeData(save)) return false;
   std::string instruments = records_.instruments;
   controls().exchangeLimitedText(save, kInstruments, instruments, kEditCapacity);
   if (!save) return true;
@@ -281,7 +292,18 @@ bool TslsEstDialog::exchangeData(bool save) {
   return true;
 }
 
-LimlEstDialog::LimlEstDialog(EstimationSheetRecords& records) : TslsEstDialog("EQ_SPEC_LIML", records) {
+GmmEstDialog::GmmEstDialog(EstimationSheetRecords& records) : TslsEstDialog("EQ_SPEC_GMM", records, records.tsls) {
+  records_.gmm.specification = records_.text.specification();
+}
+
+bool GmmEstDialog::exchangeData(bool save) {
+  if (!TslsEstDialog::exchangeData(save)) return false;
+  if (save) records_.gmm.specification = records_.text.specification();
+  return true;
+}
+
+LimlEstDialog::LimlEstDialog(EstimationSheetRecords& records)
+    : TslsEstDialog("EQ_SPEC_LIML", records, records.liml) {
   constant_ = records_.liml.noConstantInstrument ? 0 : 1;
 }
 
@@ -673,11 +695,11 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
   }
   switch (main) {
     case method::kTsls:
-      sheet->addPage(std::make_unique<TslsEstDialog>("EQ_SPEC_TSLS", records));
+      sheet->addPage(std::make_unique<TslsEstDialog>("EQ_SPEC_TSLS", records, records.tsls));
       sheet->addPage(std::make_unique<LsOptionsPage>(eqoptions::kLsTemplate, control, records.tsls));
       break;
     case method::kGmm:
-      sheet->addPage(std::make_unique<TslsEstDialog>("EQ_SPEC_GMM", records));
+      sheet->addPage(std::make_unique<GmmEstDialog>(records));
       sheet->addPage(std::make_unique<GmmOptionsPage>(control, records.gmm));
       break;
     case method::kLiml:
@@ -715,7 +737,7 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
       sheet->addPage(std::make_unique<GlmOptionsPage>(records.glm, control));
       break;
     case method::kLeastSquares:
-      sheet->addPage(std::make_unique<LSEstDialog>("EQ_SPEC_LS", records));
+      sheet->addPage(std::make_unique<LsEstDialog>("EQ_SPEC_LS", records, records.ls));
       sheet->addPage(std::make_unique<LsOptionsPage>(eqoptions::kLsTemplate, control, records.ls));
       break;
     default:

@@ -88,12 +88,29 @@ class LSEstDialogWithWizard final : public LSEstDialog {
   void onCommand(int32_t id) override;
 };
 
+// The least-squares page of an ordinary equation: the plain page, whose
+// specification the least-squares option record also holds.
+class LsEstDialog : public LSEstDialog {
+ public:
+  LsEstDialog(std::string_view templateName, EstimationSheetRecords& records, LsTransfer& transfer);
+  bool exchangeData(bool save) override;
+
+ protected:
+  LsTransfer& transfer_;
+};
+
 // The instrumental-variable pages (TSLS, GMM, LIML): the instrument list
 // (605); LIML adds the K-class text and the constant flag.
-class TslsEstDialog : public LSEstDialog {
+class TslsEstDialog : public LsEstDialog {
  public:
-  TslsEstDialog(std::string_view templateName, EstimationSheetRecords& records);
+  TslsEstDialog(std::string_view templateName, EstimationSheetRecords& records, LsTransfer& transfer);
   ~TslsEstDialog() override;
+  bool exchangeData(bool save) override;
+};
+
+class GmmEstDialog final : public TslsEstDialog {
+ public:
+  explicit GmmEstDialog(EstimationSheetRecords& records);
   bool exchangeData(bool save) override;
 };
 
