@@ -510,13 +510,12 @@ bool Model::isIdentityOf(const std::string& endogenous) {
 
 void Model::addAssignDialog() {
   if (threadErrorPending() || !ensureParsed()) return;
-  AddFactorAssignRecord record;
-  if (!askAddFactorAssignment(record)) return;
+  AddFactorAssignOptions options;
+  if (!askAddFactorAssignment(options)) return;
   std::vector<std::string> selected;
   if (!selectEquations(vstring("@ALL"), selected, false)) return;
-  const int32_t mode = record.scope == AddFactorAssignRecord::kRemoveAll ? 2 : record.variableShift ? 1 : 0;
-  assignAddFactors(selected, mode, !record.keepTypes, record.createSeries,
-                   record.scope == AddFactorAssignRecord::kStochasticOnly);
+  assignAddFactors(selected, addFactorAssignMode(options), options.keepExistingTypes == 0,
+                   options.createBaselineSeries != 0, options.stochasticOnly != 0);
 }
 
 void Model::setAddFactorsDialog() {

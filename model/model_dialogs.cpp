@@ -44,20 +44,31 @@ bool askMerge(MergeRecord& record) {
   return true;
 }
 
-bool askAddFactorAssignment(AddFactorAssignRecord& record) {
+namespace {
+
+int32_t* assignFields(AddFactorAssignOptions& o, int32_t i) {
+  int32_t* fields[7] = {&o.allEquations,   &o.stochasticOnly,    &o.removeAll,           &o.interceptShift,
+                        &o.variableShift,  &o.keepExistingTypes, &o.createBaselineSeries};
+  return fields[i];
+}
+
+}  // namespace
+
+int32_t addFactorAssignMode(const AddFactorAssignOptions& options) {
+  if (options.removeAll != 0) return 2;
+  return options.variableShift > 0 ? 1 : 0;
+}
+
+bool askAddFactorAssignment(AddFactorAssignOptions& options) {
   namespace dlg = addfactordlg;
   ui::DialogRequest request;
   request.templateName = dlg::kAssignTemplate;
-  request.values.setNumber(dlg::kScope, record.scope);
-  request.values.setNumber(dlg::kType, record.variableShift ? 1 : 0);
-  request.values.setNumber(dlg::kKeepTypes, record.keepTypes ? 1 : 0);
-  request.values.setNumber(dlg::kCreateSeries, record.createSeries ? 1 : 0);
+  for (int32_t i = 0; i < 7; ++i) request.values.setNumber(dlg::kAssignControls[i], *assignFields(options, i));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
+  // The record is read only after OK.
   if (!answer.confirmed()) return false;
-  record.scope = std::clamp(answer.values.number(dlg::kScope), 0, 2);
-  record.variableShift = answer.values.number(dlg::kType) == 1;
-  record.keepTypes = answer.values.number(dlg::kKeepTypes) != 0;
-  record.createSeries = answer.values.number(dlg::kCreateSeries) != 0;
+  for (int32_t i = 0; i < 7; ++i)
+    *assignFields(options, i) = answer.values.number(dlg::kAssignControls[i], *assignFields(options, i)) != 0 ? 1 : 0;
   return true;
 }
 

@@ -42,15 +42,16 @@ namespace addfactordlg {
 inline constexpr const char* kAssignTemplate = "MOD_GLOBALAFASSIGN";
 inline constexpr const char* kSetTemplate = "MOD_GLOBALAFSET";
 inline constexpr const char* kOverrideTemplate = "MOD_GLOBALAFOVERRIDE";
-// Assignment: the scope radio group (all, stochastic only, none), the type
-// radio group (intercept, variable), keep types, create series.
-inline constexpr int32_t kScope = 2610;
+// Assignment: each control travels as its check state under its id.
+inline constexpr int32_t kAllEquations = 2610;
 inline constexpr int32_t kStochasticOnly = 2611;
 inline constexpr int32_t kRemoveAll = 2612;
-inline constexpr int32_t kType = 2613;
+inline constexpr int32_t kInterceptShift = 2613;
 inline constexpr int32_t kVariableShift = 2614;
 inline constexpr int32_t kKeepTypes = 2615;
 inline constexpr int32_t kCreateSeries = 2619;
+inline constexpr int32_t kAssignControls[7] = {kAllEquations,  kStochasticOnly, kRemoveAll,   kInterceptShift,
+                                               kVariableShift, kKeepTypes,      kCreateSeries};
 // Setting values: the method radio group (zero, actuals, actives,
 // baseline), the apply-to group and the sample.
 inline constexpr int32_t kMethod = 2601;
@@ -67,15 +68,23 @@ inline constexpr int32_t kOverride = 2616;
 inline constexpr int32_t kOverrideAll = 2617;
 }  // namespace addfactordlg
 
-struct AddFactorAssignRecord {
-  static constexpr int32_t kAllEquations = 0;
-  static constexpr int32_t kStochasticOnly = 1;
-  static constexpr int32_t kRemoveAll = 2;
-  int32_t scope = kStochasticOnly;
-  bool variableShift = false;
-  bool keepTypes = true;
-  bool createSeries = true;
+// The choices of the add-factor assignment dialog, one check state of its
+// control each (1 checked, 0 not), in the dialog's order: the three
+// equation radios, the two type radios, keep the existing types, create the
+// baseline series. Set afresh at every opening: choices are not kept.
+struct AddFactorAssignOptions {
+  int32_t allEquations = 0;
+  int32_t stochasticOnly = 1;
+  int32_t removeAll = 0;
+  int32_t interceptShift = 1;
+  int32_t variableShift = 0;
+  int32_t keepExistingTypes = 1;
+  int32_t createBaselineSeries = 1;
 };
+
+// The assignment mode the options give: 2 removes every add factor, 1 the
+// endogenous variable shift, 0 the intercept shift.
+int32_t addFactorAssignMode(const AddFactorAssignOptions& options);
 
 struct AddFactorSetRecord {
   // Methods in the order of the dialog's buttons: zero, at actuals, at
@@ -97,7 +106,7 @@ struct AddFactorOverrideRecord {
 };
 
 // The add-factor dialogs; on OK the record holds the answer.
-[[nodiscard]] bool askAddFactorAssignment(AddFactorAssignRecord& record);
+[[nodiscard]] bool askAddFactorAssignment(AddFactorAssignOptions& options);
 [[nodiscard]] bool askSetAddFactors(AddFactorSetRecord& record);
 [[nodiscard]] bool askAddFactorOverrides(AddFactorOverrideRecord& record);
 

@@ -33,6 +33,7 @@
 #include "estimation/ui/breakpoint_dialogs.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
+#include "estimation/dialogs/ui/estimation_sheet.h"
 #include "gui/windows/object_window_services.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
 #include "import/preview/ui/data_display_wizard.h"
@@ -87,6 +88,7 @@ void installWindowServices() {
   installPrCompSheet();
   installArmaStructDialog();
   installQregTestSheet();
+  installEstimationSheet();
   installMakeGarchDialog();
   installSystemResidualDialogs();
   installModelDialogs();

@@ -1,5 +1,6 @@
 #include "estimation/equation/equation.h"
 
+#include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/stepwise/stepwise_selection.h"
 
 #include <algorithm>
@@ -397,6 +398,10 @@ int32_t Equation::estimate(sample* smpl, bool updateCoefficients, bool forceOrdi
   }
   return 0;
 }
+
+int32_t Equation::estimationDialog() { return runEstimationDialog(*this); }
+
+int32_t Equation::runEstimationDialogLoop() { return tamrix::runEstimationDialogLoop(*this); }
 
 void Equation::copySpecificationFrom(const Equation& other) {
   releaseContents();

@@ -148,6 +148,8 @@ class Equation : public nobject {
   void setSampleText(std::string text) { sampleText_ = std::move(text); }
   const std::optional<std::string>& instrumentSpec() const { return instrumentSpec_; }
   const std::optional<std::string>& varianceSpec() const { return varianceSpec_; }
+  void setInstrumentSpec(std::optional<std::string> list) { instrumentSpec_ = std::move(list); }
+  void setVarianceSpec(std::optional<std::string> list) { varianceSpec_ = std::move(list); }
   const std::optional<std::string>& trendSpec() const { return trendSpec_; }
   const std::optional<std::string>& stepwiseList() const { return stepwiseList_; }
   // The steps of the last stepwise search; set by the stepwise estimator,
@@ -255,6 +257,12 @@ class Equation : public nobject {
   virtual BaseHandler* makeHandler(int32_t a, int32_t b, int32_t c, bool forceOrdinary,
                                    int32_t handlerOption);
   virtual int32_t estimate(sample* smpl, bool updateCoefficients, bool forceOrdinary, int32_t handlerOption);
+  // The "Equation Estimation" sheet: 1 after OK, 0 after Cancel or when it
+  // could not open (error pending).
+  virtual int32_t estimationDialog();
+  // The sheet, then an estimate, until one succeeds or the user cancels
+  // (nonzero, with the former specification and results back).
+  int32_t runEstimationDialogLoop();
 
   // A copy of the estimates with the factor of their covariance, for a
   // model's stochastic simulation; null when not estimated or while an

@@ -7,6 +7,7 @@
 
 #include "estimation/equation/estimation_commands.h"
 
+#include <memory>
 #include <string>
 
 #include "estimation/equation/equation.h"
@@ -88,9 +89,25 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
     specification = trimmedText(std::string_view(specification).substr(0, at), BlankSet::kSpaceTab);
   }
   if (dialog) {
-    // The estimation sheet belongs to the window layer, which is not part
-    // of this program yet.
-    threadErrorSetWithTexts(400, vstring("Estimation dialog"), vstring());
+    // The former estimation is kept aside before the sheet opens on what
+    // was typed, so that Cancel or a failure gives it back whole.
+    std::unique_ptr<Equation> backup;
+    if (equation->estimated()) {
+      backup = std::make_unique<Equation>();
+      (void)equation->moveEstimationTo(backup.get());
+    }
+    equation->setMethodCode(code);
+    equation->options() = options;
+    if (!specification.empty()) equation->setSpecificationText(specification);
+    if (hasSide && mainMethodCode(code) == method::kArch)
+      equation->setVarianceSpec(side);
+    else if (hasSide)
+      equation->setInstrumentSpec(side);
+    (void)equation->runEstimationDialogLoop();
+    if (threadErrorPending() && backup != nullptr) {
+      const ThreadErrorScope aside;
+      (void)backup->moveEstimationTo(equation);
+    }
   } else {
     (void)equation->estimateWithRollback(code, specification, &options, hasSide ? &side : nullptr, nullptr,
                                          nullptr);

@@ -162,12 +162,8 @@ TEST_F(ControlSearch, AddFactorDialogs) {
   m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
   m.appendSpecificationLine(vstring("@identity p = x + z"));
   testing::ScopedScriptedUi script;
-  ui::DialogValues assign;
-  assign.setNumber(addfactordlg::kScope, AddFactorAssignRecord::kStochasticOnly);
-  assign.setNumber(addfactordlg::kType, 0);
-  assign.setNumber(addfactordlg::kKeepTypes, 1);
-  assign.setNumber(addfactordlg::kCreateSeries, 1);
-  script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk, assign);
+  // OK on the dialog's defaults.
+  script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk);
   (void)m.runView(Model::kAddAssignView, 0);
   ASSERT_TRUE(m.ensureParsed());
   ASSERT_NE(m.addFactorOf("X"), nullptr);
@@ -197,6 +193,46 @@ TEST_F(ControlSearch, AddFactorDialogs) {
   ASSERT_FALSE(threadErrorPending());
   EXPECT_EQ(testing::str(m.scenarios.active->overrideList), "X_A");
   EXPECT_NE(pageSeries("X_A_1"), nullptr);
+}
+
+// The assignment dialog's three answers on a small model: OK on the
+// defaults, Cancel, and removing every add factor whatever the other
+// choices say.
+TEST_F(ControlSearch, AddFactorAssignmentAnswers) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  m.appendSpecificationLine(vstring("@identity p = x + z"));
+  m.appendSpecificationLine(vstring("@add(v) p p_v"));
+  testing::ScopedScriptedUi script;
+  script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk);
+  (void)m.runView(Model::kAddAssignView, 0);
+  ASSERT_FALSE(threadErrorPending());
+  ASSERT_EQ(script->dialogRequests().size(), 1u);
+  const ui::DialogValues& asked = script->dialogRequests()[0].values;
+  const int32_t defaults[7] = {0, 1, 0, 1, 0, 1, 1};
+  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(asked.number(addfactordlg::kAssignControls[i], -1), defaults[i]) << i;
+  ASSERT_TRUE(m.ensureParsed());
+  ASSERT_NE(m.addFactorOf("X"), nullptr);
+  EXPECT_EQ(m.addFactorOf("X")->type, 1) << "an intercept shift";
+  EXPECT_EQ(m.addFactorOf("P"), nullptr) << "the identity loses its add factor";
+  EXPECT_NE(pageSeries("X_A"), nullptr) << "the missing baseline series is made";
+
+  script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerCancel);
+  (void)m.runView(Model::kAddAssignView, 0);
+  ASSERT_TRUE(m.ensureParsed());
+  EXPECT_NE(m.addFactorOf("X"), nullptr) << "Cancel changes nothing";
+
+  ui::DialogValues none;
+  none.setNumber(addfactordlg::kStochasticOnly, 0);
+  none.setNumber(addfactordlg::kRemoveAll, 1);
+  none.setNumber(addfactordlg::kInterceptShift, 0);
+  none.setNumber(addfactordlg::kVariableShift, 1);
+  none.setNumber(addfactordlg::kKeepTypes, 0);
+  script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk, none);
+  (void)m.runView(Model::kAddAssignView, 0);
+  ASSERT_FALSE(threadErrorPending());
+  ASSERT_TRUE(m.ensureParsed());
+  EXPECT_TRUE(m.addFactors().empty());
 }
 
 }  // namespace

@@ -53,20 +53,26 @@ const gui::DialogTemplateRegistration kMergeRegistered{kMergeTemplateRecord};
 namespace af = addfactordlg;
 
 constexpr ControlTemplate kAssignControls[] = {
-    {-1, ControlKind::GroupBox, "Assign add factors to", {7, 7, 230, 50}},
-    {af::kScope, ControlKind::RadioButton, "All equations including identities", {14, 19, 210, 10}, gui::kGroupStart},
+    {-1, ControlKind::GroupBox, "Global add factor equation assignment", {7, 7, 230, 64}},
+    {af::kAllEquations, ControlKind::RadioButton, "All equations including identities", {14, 19, 210, 10},
+     gui::kGroupStart},
     {af::kStochasticOnly, ControlKind::RadioButton, "All stochastic equations - No identities", {14, 31, 210, 10}},
     {af::kRemoveAll, ControlKind::RadioButton, "None -  Remove all add factors", {14, 43, 210, 10}},
-    {-1, ControlKind::GroupBox, "Factor type", {7, 62, 230, 38}},
-    {af::kType, ControlKind::RadioButton, "Equation intercept (residual) shift", {14, 74, 210, 10}, gui::kGroupStart},
-    {af::kVariableShift, ControlKind::RadioButton, "Endogenous variable shift", {14, 86, 210, 10}},
-    {af::kKeepTypes, ControlKind::CheckBox, "Do not change existing factors types.  Selection applies only to new factors",
-     {7, 105, 230, 18}},
-    {af::kCreateSeries, ControlKind::CheckBox, "Create baseline factor series if they do not already exist", {7, 126, 230, 10}},
+    {af::kCreateSeries, ControlKind::CheckBox, "Create baseline factor series if they do not already exist",
+     {14, 56, 220, 10}},
+    {-1, ControlKind::GroupBox, "Add factor type", {7, 76, 230, 58}},
+    {af::kInterceptShift, ControlKind::RadioButton, "Equation intercept (residual) shift", {14, 88, 210, 10},
+     gui::kGroupStart},
+    {af::kVariableShift, ControlKind::RadioButton, "Endogenous variable shift", {14, 100, 210, 10}},
+    {af::kKeepTypes, ControlKind::CheckBox,
+     "Do not change existing factors types.  Selection applies only to new factors", {14, 112, 220, 18}},
+    {-1, ControlKind::Static,
+     "Add factors for specific equa- tions can be assigned from the equation's properties dialog.",
+     {7, 140, 230, 18}},
     {1, ControlKind::DefaultButton, "OK", {245, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {245, 26, 50, 14}},
 };
-constexpr DialogTemplate kAssignRecord{af::kAssignTemplate, "Add Factor Assignment", {302, 144}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kAssignRecord{af::kAssignTemplate, "Add Factor Assignment", {302, 164}, "MS Shell Dlg", 8,
                                        kAssignControls};
 const gui::DialogTemplateRegistration kAssignRegistered{kAssignRecord};
 
@@ -173,6 +179,23 @@ class LeverSearchDialog final : public gui::RequestDialog {
   int32_t textCapacity(int32_t id) const override { return (id == kSample ? kSampleChars : kNameChars) + 1; }
 };
 
+// The assignment dialog over its seven choices: each control, the radio
+// buttons too, is exchanged as its own check state.
+class GAFAssignDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  bool exchangeData(bool save) override {
+    for (const int32_t id : af::kAssignControls) {
+      int32_t state = record().number(id);
+      controls().exchangeCheck(save, id, state);
+      if (save) record().setNumber(id, state);
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 void installModelDialogs() {
@@ -187,10 +210,12 @@ void installModelDialogs() {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<ModOutDialog>(request, owner);
     });
-  for (const char* name : {af::kAssignTemplate, af::kOverrideTemplate})
-    gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
-      return std::make_unique<gui::RequestDialog>(request, owner);
-    });
+  gui::registerRequestDialog(af::kAssignTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<GAFAssignDialog>(request, owner);
+  });
+  gui::registerRequestDialog(af::kOverrideTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<gui::RequestDialog>(request, owner);
+  });
   gui::registerRequestDialog(af::kSetTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<GAFSetDialog>(request, owner);
   });

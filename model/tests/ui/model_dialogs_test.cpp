@@ -68,25 +68,28 @@ TEST(ModelMergeDialog, SourceAndNameComeBack) {
 namespace tamrix {
 namespace {
 
-TEST(AddFactorDialogs, RadioGroupsAndChecksComeBack) {
+TEST(AddFactorDialogs, EveryChoiceComesBackAsItsCheckState) {
   installModelDialogs();
+  namespace af = addfactordlg;
   ui::DialogRequest request;
-  request.templateName = addfactordlg::kAssignTemplate;
-  request.values.setNumber(addfactordlg::kScope, 1);
-  request.values.setNumber(addfactordlg::kType, 0);
-  request.values.setNumber(addfactordlg::kKeepTypes, 1);
-  request.values.setNumber(addfactordlg::kCreateSeries, 1);
+  request.templateName = af::kAssignTemplate;
+  const AddFactorAssignOptions defaults;
+  for (const auto& [id, value] : {std::pair{af::kAllEquations, defaults.allEquations},
+                                  {af::kStochasticOnly, defaults.stochasticOnly}, {af::kRemoveAll, defaults.removeAll},
+                                  {af::kInterceptShift, defaults.interceptShift},
+                                  {af::kVariableShift, defaults.variableShift},
+                                  {af::kKeepTypes, defaults.keepExistingTypes},
+                                  {af::kCreateSeries, defaults.createBaselineSeries}})
+    request.values.setNumber(id, value);
   gui::ScriptedDialogs script;
-  script.expect({addfactordlg::kAssignTemplate,
-                 {{addfactordlg::kRemoveAll, "1"}, {addfactordlg::kVariableShift, "1"}, {addfactordlg::kKeepTypes, "0"}},
+  script.expect({af::kAssignTemplate,
+                 {{af::kRemoveAll, "1"}, {af::kVariableShift, "1"}, {af::kKeepTypes, "0"}},
                  ui::kAnswerOk,
-                 {}});
+                 [](gui::ModalWindow& dialog) { EXPECT_EQ(dialog.windowTitle().toStdString(), "Add Factor Assignment"); }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
-  EXPECT_EQ(answer.values.number(addfactordlg::kScope), 2);
-  EXPECT_EQ(answer.values.number(addfactordlg::kType), 1);
-  EXPECT_EQ(answer.values.number(addfactordlg::kKeepTypes), 0);
-  EXPECT_EQ(answer.values.number(addfactordlg::kCreateSeries), 1);
+  const int32_t expected[7] = {0, 0, 1, 0, 1, 0, 1};
+  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(answer.values.number(af::kAssignControls[i], -1), expected[i]) << i;
 }
 
 }  // namespace
