@@ -483,7 +483,8 @@ void SpoolViewObject::setMemberVerticalIndent(int32_t index, int32_t tenths) {
 }
 
 void SpoolViewObject::setWidthLimit(int32_t type, double tenths, bool recurse) {
-  if (!(tenths > 5 && tenths <= 200)) return;
+  // The display-mode dialog accepts 5 tenths itself; the commands keep their own stricter range.
+  if (!(tenths >= 5 && tenths <= 200)) return;
   cachedWidth_ = cachedHeight_ = 0;
   ownEntry_->naturalHeight = ownEntry_->naturalWidth = -1;
   double w0 = 1;

@@ -416,13 +416,7 @@ nobject* SpoolViewObject::removeMember(int32_t index, bool destroy) {
   nobject* m = member(index);
   if (m == nullptr) return nullptr;
   ownEntry_->heightAtScale = 0;
-  const std::string name = upper(nameOf(m));
-  if (name.compare(0, 8, "UNTITLED") == 0 && name.size() > 8) {
-    const std::string rest = name.substr(8);
-    if (rest.find_first_not_of("0123456789") == std::string::npos && std::atoi(rest.c_str()) == untitledCounter_) {
-      --untitledCounter_;
-    }
-  }
+  releaseUntitledName(nameOf(m));
   (void)ownObjects().remove(m, false);
   WinInfo* e = entries_[static_cast<size_t>(index)];
   entries_.erase(entries_.begin() + index);
@@ -535,6 +529,15 @@ void SpoolViewObject::renameMember(int32_t index, const std::string& name) {
   }
   m->copyNameIntoHeader(name.c_str());
   touch();
+}
+
+void SpoolViewObject::releaseUntitledName(const std::string& oldName) {
+  const std::string name = upper(oldName);
+  if (name.compare(0, 8, "UNTITLED") != 0 || name.size() <= 8) return;
+  const std::string rest = name.substr(8);
+  if (rest.find_first_not_of("0123456789") == std::string::npos && std::atoi(rest.c_str()) == untitledCounter_) {
+    --untitledCounter_;
+  }
 }
 
 void SpoolViewObject::setMemberDisplayName(int32_t index, const std::string& text) {

@@ -188,6 +188,9 @@ class SpoolViewObject : public obHolder {
   void renameMember(int32_t index, const std::string& name);
   void setMemberDisplayName(int32_t index, const std::string& text);
   void setMemberComment(int32_t index, const std::string& text);
+  // A member named UNTITLEDn with n the untitled counter gives its number
+  // back (the counter goes down by one) when it is removed or renamed.
+  void releaseUntitledName(const std::string& oldName);
 
   // Layout (spool_layout.cpp): pixel sizes and positions of the members.
   int32_t displayModeOf(int32_t type) const;
@@ -339,6 +342,7 @@ class SpoolViewObject : public obHolder {
 // error pending when the reference names nothing that has output.
 using SpoolMemberSource = nobject* (*)(const vstring& reference);
 SpoolMemberSource installSpoolMemberSource(SpoolMemberSource source);
+SpoolMemberSource currentSpoolMemberSource();
 
 // What SAVE writes: the path, the format (outputformat codes: text, RTF or
 // CSV), and whether titles and comment lines lead the members.
