@@ -17,6 +17,9 @@
 
 namespace tamrix {
 
+namespace draw {
+struct FontSpec;
+}
 class OutputFilter;
 class Spool;
 class diskBuffer;
@@ -204,6 +207,8 @@ class SpoolViewObject : public obHolder {
   int32_t spacingPixels() const;
   int32_t frameInset() const;
   int32_t namesLineHeightAtZoom() const;
+  // The names font at the spool's zoom, in screen pixels.
+  draw::FontSpec namesFontSpec() const;
   int32_t titleHeight(const WinInfo* memberEntry) const;
   int32_t commentHeight(int32_t index) const;
   double widthLimitOf(int32_t type) const;

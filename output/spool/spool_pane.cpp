@@ -63,6 +63,11 @@ void SpoolPaneModel::updateScrollRange() {
 }
 
 void SpoolPaneModel::setPosition(int32_t x, int32_t y) {
+  if (!main_) {
+    scrollX_ = 0;
+    scrollY_ = std::clamp(y, 0, contentHeight_);
+    return;
+  }
   // The range plus one, as the scroll bars allow.
   scrollX_ = std::clamp(x, 0, rangeX_ > 0 ? rangeX_ + 1 : 0);
   scrollY_ = std::clamp(y, 0, rangeY_ > 0 ? rangeY_ + 1 : 0);

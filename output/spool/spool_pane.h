@@ -74,7 +74,8 @@ class SpoolPaneModel {
   int32_t rangeY() const { return rangeY_; }
   int32_t scrollX() const { return scrollX_; }
   int32_t scrollY() const { return scrollY_; }
-  // Clamped into 0 ... range + 1.
+  // Clamped into 0 ... range + 1; a nested pane (not the main one) moves
+  // within its content only to show the lower part of a very tall spool.
   void setPosition(int32_t x, int32_t y);
   void lineScroll(int32_t lines) { setPosition(scrollX_, scrollY_ + lines * kLineStep); }
   // Page moves go to member tops, at most one page, and back to the left edge.

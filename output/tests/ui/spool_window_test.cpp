@@ -1,0 +1,467 @@
+// The spool window offscreen with real events: only members in view have
+// live panes, zoom, a very tall member scrolled to its end, mouse resizing,
+// the popups by what lies under the click, a double click on a name line,
+// the tree pane's moves, and drops from the workfile window. A picture of a
+// spool with its tree, a table, a text and a nested spool is kept for
+// people to look at.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
+#include "objects/object_list.h"
+#include "output/spool/spool_dialogs.h"
+#include "output/spool/spool_object.h"
+#include "output/table/dense_sheet.h"
+#include "output/text/text_object.h"
+#include "output/spool/ui/spool_tree.h"
+#include "output/spool/ui/spool_window.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/ui/workfile_window.h"
+
+namespace tamrix {
+namespace {
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+std::vector<std::string> memberNames(const SpoolViewObject& s) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < s.memberCount(); ++i) out.emplace_back(s.member(i)->name());
+  return out;
+}
+
+class SpoolWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installObjectWindowServices();
+    installSpoolWindows();
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    // Shown, so that the windows get their resize events as on a desktop.
+    area_.show();
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.tableCharWidth = 7;
+    frame.metrics.verticalScrollBarWidth = 17;
+    frame.metrics.frameClient = {1000, 800};
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    gui::frameState() = gui::FrameState{};
+    commandProcessorState().programRunning = false;
+    threadErrorClear();
+    for (const ui::ShownMessage& m : ui_->unexpectedMessages()) ADD_FAILURE() << m.style << ": " << m.text;
+  }
+  // Objects named into the page as their declarations name them.
+  TextObject* text(const char* name, std::initializer_list<const char*> lines) {
+    auto* t = new TextObject();
+    for (const char* line : lines) t->appendLine(vstring(line), true, false);
+    EXPECT_TRUE(t->assignName(vstring(name), true, true));
+    return t;
+  }
+  SpoolViewObject* makeSpool(const char* name, std::initializer_list<nobject*> members) {
+    SpoolViewObject* s = SpoolViewObject::constructNamed(vstring(name), true);
+    EXPECT_NE(s, nullptr);
+    for (nobject* m : members) append(*s, *m);
+    return s;
+  }
+  // APPEND's copy of an object.
+  static void append(SpoolViewObject& s, nobject& o) {
+    ASSERT_TRUE(s.appendObject(SpoolViewObject::copyOutputObject(o), -1, -1, true, true, nullptr));
+  }
+  // A child spool of its own members, appended as APPEND of a spool does.
+  static SpoolViewObject* child(SpoolViewObject& parent, const char* name, std::initializer_list<nobject*> members) {
+    SpoolViewObject* c = SpoolViewObject::constructNamed(vstring(name), false);
+    for (nobject* m : members) append(*c, *m);
+    EXPECT_TRUE(parent.appendObject(c, -1, 1.0, true, false, nullptr));
+    return c;
+  }
+  SpoolViewObject* spool(const char* name) {
+    return dynamic_cast<SpoolViewObject*>(activePage()->findObject(vstring(name), 0, false));
+  }
+  // Opens the spool's window at a size; its pane, or null.
+  SpoolSubWin* open(const char* name, int32_t width = 700, int32_t height = 500) {
+    SpoolViewObject* s = spool(name);
+    if (s == nullptr) return nullptr;
+    auto* window = dynamic_cast<SpoolWindow*>(gui::showObjectWindow(*s, nullptr, true, true));
+    if (window == nullptr || window->subWindow() == nullptr) return nullptr;
+    window->subWindow()->resize(width, height);
+    QApplication::processEvents();
+    return window->spoolPane();
+  }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::CreatedWorkfile wf_{"u 10", "UNDATED"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  QMdiArea area_;
+};
+
+TEST_F(SpoolWindows, AnEmptySpoolPaintsNothingAndHasNoRange) {
+  (void)makeSpool("S", {});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->paneKind(), gui::PaneKind::Spool);
+  EXPECT_EQ(pane->livePaneCount(), 0);
+  EXPECT_EQ(pane->model().rangeY(), 0);
+  EXPECT_EQ(pane->model().rangeX(), 0);
+  EXPECT_FALSE(pane->grab().isNull());
+  auto* window = dynamic_cast<SpoolWindow*>(pane->owner());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->procMenuNumber(), 112);
+}
+
+TEST_F(SpoolWindows, OfTwoHundredMembersOnlyThoseInViewHavePanes) {
+  TextObject* tx = text("TX", {"first line", "second line"});
+  SpoolViewObject* sp = makeSpool("S", {});
+  for (int32_t i = 0; i < 200; ++i) append(*sp, *tx);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  SpoolViewObject& s = pane->spool();
+  ASSERT_EQ(s.memberCount(), 200);
+  const auto check = [&] {
+    int32_t alive = 0;
+    for (const SpoolMemberPlace& p : pane->model().placements()) {
+      EXPECT_EQ(pane->memberPane(s.member(p.index)) != nullptr, p.alive) << "member " << p.index;
+      alive += p.alive ? 1 : 0;
+    }
+    EXPECT_EQ(pane->livePaneCount(), alive);
+    EXPECT_GT(alive, 0);
+    EXPECT_LT(alive, 30);
+  };
+  check();
+  pane->model().setPosition(0, pane->model().rangeY());
+  pane->relayout();
+  check();
+  EXPECT_EQ(pane->memberPane(s.member(0)), nullptr) << "scrolled out: destroyed";
+  ASSERT_NE(pane->memberPane(s.member(199)), nullptr);
+  EXPECT_TRUE(pane->memberPane(s.member(199))->testAttribute(Qt::WA_TransparentForMouseEvents))
+      << "embedded views are display-only";
+}
+
+TEST_F(SpoolWindows, ZoomRefusalsAndDoubling) {
+  TextObject* tx = text("TX", {std::string(120, 'w').c_str()});
+  SpoolViewObject* sp = makeSpool("S", {});
+  for (int32_t i = 0; i < 30; ++i) append(*sp, *tx);
+  SpoolSubWin* pane = open("S", 120, 300);
+  ASSERT_GT(pane->model().rangeX(), 20);
+  ASSERT_NE(pane, nullptr);
+  pane->model().setPosition(10, 300);
+  pane->relayout();
+  EXPECT_EQ(pane->setZoom(0.05), 0);
+  EXPECT_EQ(pane->setZoom(12), 0);
+  EXPECT_DOUBLE_EQ(pane->zoomX(), 1.0);
+  ASSERT_EQ(pane->setZoom(2), 1);
+  EXPECT_DOUBLE_EQ(pane->zoomY(), 2.0);
+  EXPECT_EQ(pane->model().scrollX(), 20);
+  EXPECT_EQ(pane->model().scrollY(), 600);
+}
+
+TEST_F(SpoolWindows, AMemberFortyThousandPixelsTallShowsItsEnd) {
+  TextObject* tx = text("TX", {});
+  for (int32_t i = 0; i < 3200; ++i) tx->appendLine(vstring("line"), true, false);
+  (void)makeSpool("S", {tx});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  SpoolViewObject& s = pane->spool();
+  ASSERT_GT(s.memberHeight(0, -1), 40000);
+  pane->model().setPosition(0, pane->model().rangeY());
+  pane->relayout();
+  gui::TSubWindow* member = pane->memberPane(s.member(0));
+  ASSERT_NE(member, nullptr);
+  const SpoolMemberPlace p = pane->model().placements()[0];
+  EXPECT_GE(p.contentShift, 32000);
+  EXPECT_EQ(member->y(), p.top);
+  EXPECT_GE(member->y(), -32000);
+  EXPECT_GT(member->y() + member->height(), 0) << "the end of the text is in view";
+}
+
+TEST_F(SpoolWindows, MouseResizingAndTheRightClickPopups) {
+  TextObject* tx = text("TX", {"some text", "more"});
+  (void)makeSpool("S", {tx, tx});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  SpoolViewObject& s = pane->spool();
+  const SpoolMemberPlace first = pane->model().placements()[0];
+  const QPoint edge(first.left + first.width, first.top + first.height / 2);
+  sendMouse(pane, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(pane->cursor().shape(), Qt::SizeHorCursor);
+  sendMouse(pane, QEvent::MouseMove, QPoint(first.left - 30, edge.y()), Qt::NoButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, QPoint(first.left - 30, edge.y()), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(s.memberWidth(0, -1), 10) << "no narrower than ten pixels";
+  ASSERT_NE(pane->memberPane(s.member(0)), nullptr);
+  EXPECT_EQ(pane->memberPane(s.member(0))->width(), 10);
+
+  // Empty space: the selection goes, and the right click asks for popup 117.
+  (void)s.selectMember(1, true);
+  const QPoint empty(680, 5);
+  sendMouse(pane, QEvent::MouseButtonPress, empty, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(s.selectedIndex(), -1);
+  sendMouse(pane, QEvent::MouseButtonPress, empty, Qt::RightButton, Qt::RightButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, empty, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(pane->lastPopup(), spoolcmd::kEmptyPopup);
+  const SpoolMemberPlace second = pane->model().placements()[1];
+  const QPoint onSecond(second.left + 2, second.top + 2);
+  sendMouse(pane, QEvent::MouseButtonRelease, onSecond, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(pane->lastPopup(), spoolcmd::kMemberPopup);
+  EXPECT_EQ(s.selectedIndex(), 1);
+  QApplication::processEvents();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->inherits("QMenu")) w->close();
+  }
+}
+
+TEST_F(SpoolWindows, NoResizeInAFixedSpool) {
+  TextObject* tx = text("TX", {"some text"});
+  (void)makeSpool("S", {tx, tx});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  SpoolViewObject& s = pane->spool();
+  const SpoolMemberPlace first = pane->model().placements()[0];
+  s.setOptions(s.options() | spooloption::kFixed);
+  pane->rebuild();
+  const int32_t w = s.memberWidth(0, -1);
+  const QPoint edge(first.left + first.width, first.top + first.height / 2);
+  sendMouse(pane, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+  EXPECT_NE(pane->cursor().shape(), Qt::SizeHorCursor) << "no resize cursor";
+  sendMouse(pane, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseMove, QPoint(edge.x() + 50, edge.y()), Qt::NoButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, QPoint(edge.x() + 50, edge.y()), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(s.memberWidth(0, -1), w);
+}
+
+TEST_F(SpoolWindows, ADoubleClickBeyondTheLabelTextRenames) {
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  sp->setOptions(sp->options() | spooloption::kTitles);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  SpoolViewObject& s = pane->spool();
+  const int32_t line = s.namesLineHeightAtZoom();
+  const SpoolMemberPlace second = pane->model().placements()[1];
+  const QPoint far(650, second.top - line / 2);
+  ASSERT_EQ(pane->model().hitLabel(far.x(), far.y()).part, 1);
+  ui::DialogValues answer;
+  answer.setText(spooldlg::kName, "renamed");
+  ui_->expectDialog(spooldlg::kNameTemplate, ui::kAnswerOk, answer);
+  sendMouse(pane, QEvent::MouseButtonDblClick, far, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+  EXPECT_EQ(std::string(s.member(1)->name()), "RENAMED");
+}
+
+TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
+  struct Case {
+    const char* what;
+    int32_t dragged;  // top-level row
+    int32_t target;   // top-level row
+    bool lowerHalf;
+    std::vector<std::string> order;  // top-level names after
+    std::vector<std::string> inner;  // the child spool's names after
+  };
+  const Case cases[] = {
+      {"upper half: before the item", 3, 1, false, {"TA", "TC", "TB", "INNER"}, {"TX"}},
+      {"the first item: first", 2, 0, false, {"INNER", "TA", "TB", "TC"}, {"TX"}},
+      {"upper half of a child spool: before it", 0, 2, false, {"TB", "TA", "INNER", "TC"}, {"TX"}},
+      {"lower half of a child spool: appended into it", 0, 2, true, {"TB", "INNER", "TC"}, {"TX", "TA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Members of the spool's own, named as APPEND names them.
+    const auto member = [](const char* name, const char* line) {
+      auto* t = new TextObject();
+      t->appendLine(vstring(line), true, false);
+      t->copyNameIntoHeader(name);
+      return t;
+    };
+    const std::string spoolName = "TREESP" + std::to_string(&c - cases);
+    SpoolViewObject* sp = makeSpool(spoolName.c_str(), {});
+    ASSERT_TRUE(sp->appendObject(member("TA", "aa"), -1, -1, true, false, nullptr));
+    ASSERT_TRUE(sp->appendObject(member("TB", "bb"), -1, -1, true, false, nullptr));
+    SpoolViewObject* inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
+    ASSERT_TRUE(inner->appendObject(member("TX", "xx"), -1, -1, true, false, nullptr));
+    ASSERT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
+    ASSERT_TRUE(sp->appendObject(member("TC", "cc"), -1, -1, true, false, nullptr));
+    sp->setOptions(sp->options() | spooloption::kTree);
+    SpoolSubWin* pane = open(spoolName.c_str(), 800, 500);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->tree(), nullptr) << "the tree flag asks for the tree";
+    SpoolTreeCtrl& tree = pane->tree()->control();
+    ASSERT_EQ(tree.topLevelItemCount(), 4);
+    QTreeWidgetItem* from = tree.topLevelItem(c.dragged);
+    QTreeWidgetItem* to = tree.topLevelItem(c.target);
+    const QRect fromRect = tree.visualItemRect(from);
+    const QRect toRect = tree.visualItemRect(to);
+    const QPoint start = fromRect.center();
+    const QPoint end(toRect.center().x(), c.lowerHalf ? toRect.bottom() - 1 : toRect.top() + 1);
+    QWidget* port = tree.viewport();
+    sendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(port, QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
+              Qt::LeftButton);
+    sendMouse(port, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    sendMouse(port, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    SpoolViewObject& s = pane->spool();
+    EXPECT_EQ(memberNames(s), c.order);
+    EXPECT_EQ(memberNames(*inner), c.inner);
+    // The tree shows what the spool holds.
+    ASSERT_EQ(tree.topLevelItemCount(), static_cast<int>(c.order.size()));
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+      EXPECT_EQ(tree.topLevelItem(i)->text(0).toUpper().toStdString(), c.order[static_cast<size_t>(i)]);
+    }
+    // Each case has its own window.
+    pane->owner()->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(SpoolWindows, ATreeMoveRefusedWhileEditingAndClosedPicturesInAHiddenChild) {
+  TextObject* a = text("TA", {"aa"});
+  TextObject* x = text("TX", {"xx"});
+  SpoolViewObject* sp = makeSpool("TREESP", {a});
+  (void)child(*sp, "INNER", {x});
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("TREESP", 800, 500);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  SpoolViewObject& s = pane->spool();
+  SpoolTreeCtrl& tree = pane->tree()->control();
+  auto* child = dynamic_cast<SpoolViewObject*>(s.member(1));
+  ASSERT_NE(child, nullptr);
+  s.setMemberShown(1, false);
+  pane->rebuild();
+  QTreeWidgetItem* inner = tree.topLevelItem(1);
+  ASSERT_EQ(inner->childCount(), 1);
+  EXPECT_EQ(inner->data(0, SpoolTreeCtrl::kImageRole).toInt(), SpoolTreeCtrl::imageIndex(18, false));
+  EXPECT_TRUE(child->entry(0)->shown);
+  EXPECT_EQ(inner->child(0)->data(0, SpoolTreeCtrl::kImageRole).toInt(), SpoolTreeCtrl::imageIndex(6, false))
+      << "closed inside a hidden child spool";
+  EXPECT_EQ(tree.topLevelItem(0)->data(0, SpoolTreeCtrl::kImageRole).toInt(), SpoolTreeCtrl::imageIndex(6, true));
+
+  (void)s.selectMember(0, true);
+  s.setEditMode(true);
+  pane->rebuild();
+  QWidget* port = tree.viewport();
+  const QPoint start = tree.visualItemRect(tree.topLevelItem(0)).center();
+  sendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(port, QEvent::MouseMove, start + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
+  sendMouse(port, QEvent::MouseButtonRelease, start + QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(memberNames(s), (std::vector<std::string>{"TA", "INNER"}));
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("All tree modification features are disabled"), std::string::npos);
+}
+
+TEST_F(SpoolWindows, TheSplitterKeepsFiftyTwoPixels) {
+  TextObject* a = text("A", {"aa"});
+  SpoolViewObject* sp = makeSpool("SP", {a});
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("SP", 800, 500);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  pane->tree()->dragSplitterTo(20);
+  EXPECT_EQ(pane->tree()->width(), 52);
+  EXPECT_EQ(pane->spool().treeWidth(), 52);
+  EXPECT_EQ(pane->x(), 52) << "the pane starts beside the tree";
+  pane->tree()->dragSplitterTo(200);
+  EXPECT_EQ(pane->tree()->width(), 200);
+  pane->spool().setTreeWidth(3);
+  EXPECT_EQ(pane->spool().treeWidth(), 10) << "the stored width is at least 10";
+}
+
+TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
+  (void)text("TA", {"aa"});
+  (void)text("TB", {"bb"});
+  (void)makeSpool("SP", {});
+  SpoolSubWin* pane = open("SP");
+  ASSERT_NE(pane, nullptr);
+  gui::TWFWindow* workfileWindow = gui::openWorkfileWindow(*wf_.book());
+  ASSERT_NE(workfileWindow, nullptr);
+  ASSERT_NE(workfileWindow->listPane(), nullptr);
+  objectList dragged;
+  (void)dragged.append(activePage()->findObject(vstring("TA"), 0, false));
+  (void)dragged.append(activePage()->findObject(vstring("TB"), 0, false));
+  EXPECT_EQ(pane->dragOverObjects(nullptr, &dragged, 10, 10, false), gui::kDropNone) << "not from a workfile window";
+  const void* source = workfileWindow->listPane();
+  EXPECT_EQ(pane->dragOverObjects(source, &dragged, 10, 10, false), gui::kDropCopy);
+  int32_t effect = gui::kDropNone;
+  pane->dropObjects(source, &dragged, 10, 10, &effect, false);
+  EXPECT_EQ(effect, gui::kDropCopy);
+  SpoolViewObject& s = pane->spool();
+  EXPECT_EQ(memberNames(s), (std::vector<std::string>{"TA", "TB"}));
+  EXPECT_NE(s.member(0), activePage()->findObject(vstring("TA"), 0, false)) << "a copy";
+  (void)dragged.truncate(0);
+}
+
+TEST_F(SpoolWindows, APictureOfASpoolWithItsTree) {
+  auto* t1 = new DenseSheet;
+  t1->constructSized(2, 3, 12, false);
+  const char* cells[3][2] = {{"Variable", "Value"}, {"x", "1.5"}, {"y", "2.25"}};
+  for (int32_t r = 0; r < 3; ++r) {
+    for (int32_t c = 0; c < 2; ++c) t1->enterText(c, r, vstring(cells[r][c]));
+  }
+  ASSERT_TRUE(t1->assignName(vstring("T1"), true, true));
+  TextObject* tx = text("TX", {"A text member of the spool.", "Its second line."});
+  TextObject* note = text("NOTE", {"Inside the nested spool."});
+  SpoolViewObject* sp = makeSpool("SP", {t1, tx});
+  (void)child(*sp, "INNER", {note});
+  sp->setOptions(sp->options() | spooloption::kTree | spooloption::kTitles);
+  SpoolSubWin* pane = open("SP", 800, 520);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  (void)pane->spool().selectMember(1, true);
+  pane->rebuild();
+  QApplication::processEvents();
+  QWidget* frame = pane->parentWidget();
+  ASSERT_NE(frame, nullptr);
+  const QImage picture = frame->grab().toImage();
+  ASSERT_FALSE(picture.isNull());
+  const char* folder = std::getenv("TAMRIX_SCREENSHOT_DIR");
+  const std::filesystem::path dir = folder != nullptr ? folder : testing::freshTestPath("pictures").string();
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(picture.save(QString::fromStdString((dir / "spool_window.png").string())));
+  // Probes: the selection frame's blue band and a nested pane exist.
+  int32_t blue = 0;
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    for (int32_t x = 0; x < picture.width(); ++x) blue += picture.pixel(x, y) == qRgb(64, 64, 255) ? 1 : 0;
+  }
+  EXPECT_GT(blue, 20);
+  auto* nested = dynamic_cast<SpoolSubWin*>(pane->memberPane(pane->spool().member(2)));
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->livePaneCount(), 1);
+}
+
+}  // namespace
+}  // namespace tamrix
