@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -174,9 +176,18 @@ gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   if (!editing) {
     // The page scrolls, not the embedded views.
     pane->setScrollBarsShown(false, false);
+    for (QWidget* child : pane->findChildren<QWidget*>()) {
+      if (auto* section = dynamic_cast<gui::PaneWidget*>(child)) section->setScrollBarsShown(false, false);
+    }
     for (auto* area : pane->findChildren<QAbstractScrollArea*>()) {
       area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    // Text shows as measured: no frame, margin or wrapping of its own.
+    for (auto* text : pane->findChildren<QPlainTextEdit*>()) {
+      text->setFrameShape(QFrame::NoFrame);
+      text->setLineWrapMode(QPlainTextEdit::NoWrap);
+      text->document()->setDocumentMargin(0);
     }
   }
   pane->show();

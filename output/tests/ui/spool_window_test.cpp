@@ -427,7 +427,7 @@ TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
 
 TEST_F(SpoolWindows, APictureOfASpoolWithItsTree) {
   auto* t1 = new DenseSheet;
-  t1->constructSized(2, 3, 12, false);
+  t1->constructSized(2, 3, 80, true);
   const char* cells[3][2] = {{"Variable", "Value"}, {"x", "1.5"}, {"y", "2.25"}};
   for (int32_t r = 0; r < 3; ++r) {
     for (int32_t c = 0; c < 2; ++c) t1->enterText(c, r, vstring(cells[r][c]));
