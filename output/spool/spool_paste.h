@@ -1,9 +1,7 @@
 #pragma once
-// The object clipboard as a spool pastes it: the "TXHolder" format names
-// the workfile and page the objects were copied from and the objects, in
-// order. Pasting appends a stand-alone copy of each object's default view,
-// stopping at the first object that no longer exists, with the active page
-// restored whatever happens.
+// The object clipboard's record as a spool pastes it: the "TXHolder"
+// format names the workfile and page the objects were copied from and the
+// objects, in order (the window layer's paste reads it).
 
 #include <cstdint>
 #include <string>
@@ -11,8 +9,6 @@
 #include <vector>
 
 namespace tamrix {
-
-class SpoolViewObject;
 
 // The clipboard's record: "TXHOLDER", the workfile's name, the page's name,
 // then one object name a line (CR LF or LF).
@@ -29,10 +25,5 @@ inline constexpr size_t kHolderNameLimit = 255;
 std::string writeHolderClipboard(const HolderClipboard& holder);
 // False for bytes that are no holder record (nothing is filled then).
 [[nodiscard]] bool readHolderClipboard(std::string_view bytes, HolderClipboard& holder);
-
-// Appends the entries of the program's object clipboard to the spool; the
-// number appended. An empty clipboard appends nothing.
-int32_t pasteHolderClipboard(SpoolViewObject& spool);
-int32_t pasteHolderEntries(SpoolViewObject& spool, const HolderClipboard& holder);
 
 }  // namespace tamrix

@@ -32,7 +32,10 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
+#include "platform/ui/clipboard.h"
 #include "workfile/active_page.h"
+#include "workfile/files/workfile_files.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/ui/workfile_window.h"
 
@@ -595,7 +598,8 @@ void SpoolSubWin::runSpoolCommand(int32_t n) {
     case spoolcmd::kShowHide: (void)model_.toggleMemberShown(item.index); break;
     case 1219: spool_->flatten(-1); break;
     case spoolcmd::kNewSpool: (void)runNewSpoolsDialog(*spool_); break;
-    case spoolcmd::kDisplayModes: (void)runDisplayModeDialog(*spool_); break;
+    // On the spool the user sees: while a member of a child is edited that is not the root.
+    case spoolcmd::kDisplayModes: (void)runDisplayModeDialog(*spool_->displayedSpool()); break;
     case spoolcmd::kName: (void)runMemberNameDialog(*owner, item.index); break;
     case spoolcmd::kEdit: editSelected(); return;
     case spoolcmd::kProperties: (void)runMemberPropertiesDialog(*owner, item.index, spool_->zoom()); break;
@@ -746,6 +750,50 @@ void SpoolSubWin::dropObjects(const void* source, objectList* objects, int32_t x
   }
   if (appendCopies(dropped) > 0 && effect != nullptr) *effect = gui::kDropCopy;
 }
+
+// Pasting the object clipboard.
+
+namespace {
+constexpr std::string_view kHolderFormat = "application/x-tamrix-TXHolder";
+}  // namespace
+
+int32_t pasteHolderEntries(SpoolViewObject& spool, const HolderClipboard& holder) {
+  // An unnamed workfile is the active one.
+  workbook* book = holder.workfile.empty() ? dynamic_cast<workbook*>(activePage())
+                                           : findOpenWorkfile(vstring(holder.workfile.c_str()));
+  threadErrorClear();
+  if (book == nullptr && !holder.workfile.empty()) return 0;
+  workfile* page = activePage();
+  if (book != nullptr) {
+    page = holder.page.empty() ? book->pageOf() : book->findPageByName(vstring(holder.page.c_str()));
+    if (page == nullptr) return 0;
+  }
+  int32_t appended = 0;
+  {
+    // The page comes back however the paste ends.
+    const ActivePageScope scope(page);
+    for (const std::string& name : holder.names) {
+      nobject* found = page->findObject(vstring(name.c_str()), 0, false);
+      threadErrorClear();
+      // An entry deleted since the copy ends the paste.
+      if (found == nullptr) break;
+      nobject* copy = SpoolViewObject::copyOutputObject(*found);
+      if (copy == nullptr || !spool.appendObject(copy, -1, -1, true, true, nullptr)) break;
+      ++appended;
+    }
+  }
+  if (appended > 0) spool.touch();
+  return appended;
+}
+
+int32_t pasteHolderClipboard(SpoolViewObject& spool) {
+  std::string bytes;
+  if (!ui::clipboard().data(kHolderFormat, bytes)) return 0;
+  HolderClipboard holder;
+  if (!readHolderClipboard(bytes, holder) || holder.names.empty()) return 0;
+  return pasteHolderEntries(spool, holder);
+}
+
 
 // SpoolWindow.
 

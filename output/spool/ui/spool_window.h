@@ -169,6 +169,15 @@ class SpoolWindow final : public gui::TNOBWindow {
   SpoolViewObject& spool_;
 };
 
+struct HolderClipboard;
+
+// Appends the entries of the program's object clipboard to the spool, each
+// a stand-alone copy of the object, stopping at the first entry that no
+// longer exists; the active page comes back whatever happens. The number
+// appended; an empty clipboard appends nothing.
+int32_t pasteHolderClipboard(SpoolViewObject& spool);
+int32_t pasteHolderEntries(SpoolViewObject& spool, const HolderClipboard& holder);
+
 // Opens the spool's window; null when none could be made.
 SpoolWindow* openSpoolWindow(SpoolViewObject& spool);
 

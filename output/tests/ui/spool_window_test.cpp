@@ -25,12 +25,16 @@
 #include "objects/object_list.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
+#include "output/spool/spool_paste.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
+#include "workfile/pages/workbook.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -461,6 +465,91 @@ TEST_F(SpoolWindows, APictureOfASpoolWithItsTree) {
   auto* nested = dynamic_cast<SpoolSubWin*>(pane->memberPane(pane->spool().member(2)));
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(nested->livePaneCount(), 1);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+TEST_F(SpoolWindows, CommandsRefusedWithTheirMessages) {
+  struct Case {
+    const char* what;
+    int32_t command;
+    bool onChild;       // the displayed spool is the child (its member edited)
+    bool hideSelected;  // the selected member is closed first
+    const char* message;
+  };
+  const Case cases[] = {
+      {"borders on a child spool", spoolcmd::kBorders, true, false, "Border lines and seperator lines"},
+      {"properties while editing", spoolcmd::kProperties486, true, false, "Spool settings cannot be changed"},
+      {"editing a closed member", spoolcmd::kEdit, false, true, "Editing an object which is closed"},
+      {"resizing a closed member", spoolcmd::kResetSize, false, true, "Resizing an object which is closed"},
+      {"display modes while editing", spoolcmd::kDisplayModes, true, false, "The display mode can not be changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* t = new TextObject();
+    t->appendLine(vstring("line"), true, false);
+    t->copyNameIntoHeader("TA");
+    const std::string name = "CMD" + std::to_string(&c - cases);
+    SpoolViewObject* sp = makeSpool(name.c_str(), {});
+    SpoolViewObject* inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
+    ASSERT_TRUE(inner->appendObject(t, -1, -1, true, false, nullptr));
+    ASSERT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
+    SpoolSubWin* pane = open(name.c_str());
+    ASSERT_NE(pane, nullptr);
+    if (c.onChild) {
+      inner->editMember(0);
+      ASSERT_EQ(sp->displayedSpool(), inner);
+    } else {
+      (void)sp->selectMember(0, true);
+    }
+    if (c.hideSelected) sp->entry(0)->shown = false;
+    const size_t before = ui_->shownMessages().size();
+    if (c.command >= spoolcmd::kFirst) {
+      pane->runSpoolCommand(c.command - spoolcmd::kFirst);
+    } else {
+      pane->runFrameCommand(c.command);
+    }
+    ASSERT_EQ(ui_->shownMessages().size(), before + 1);
+    EXPECT_NE(ui_->shownMessages().back().text.find(c.message), std::string::npos) << ui_->shownMessages().back().text;
+    EXPECT_FALSE(threadErrorPending()) << "shown at once";
+    EXPECT_TRUE(ui_->dialogRequests().empty()) << "no dialog opens";
+    pane->owner()->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(SpoolWindows, APasteStopsAtAnEntryDeletedMeanwhileAndRestoresThePage) {
+  (void)text("TA", {"aa"});
+  (void)text("TB", {"bb"});
+  (void)text("TC", {"cc"});
+  SpoolViewObject* sp = makeSpool("SP", {});
+  SpoolSubWin* pane = open("SP");
+  ASSERT_NE(pane, nullptr);
+  workfile* page = activePage();
+  workfile* first = wf_.book()->pageOf();
+  HolderClipboard holder;
+  holder.workfile = std::string(wf_.book()->name());
+  holder.page = std::string(first->name());
+  holder.names = {"TA", "TB", "TC"};
+  const std::string bytes = writeHolderClipboard(holder);
+  const ui::ClipboardItem item{"application/x-tamrix-TXHolder", bytes};
+  ASSERT_TRUE(ui::clipboard().setContents(std::span<const ui::ClipboardItem>(&item, 1)));
+  nobject* b = page->findObject(vstring("TB"), 0, false);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->removeFromActivePage());
+  delete b;
+  // The paste runs from another page being active.
+  workfile* other = wf_.addPage("u 5", "OTHER");
+  wf_.book()->activatePage(other);
+  ASSERT_NE(other, first);
+  pane->paneCommand(spoolcmd::kPaste);
+  EXPECT_EQ(memberNames(*sp), (std::vector<std::string>{"TA"}));
+  EXPECT_EQ(activePage(), page) << "the active page comes back";
+  EXPECT_EQ(wf_.book()->pageOf(), other);
 }
 
 }  // namespace
