@@ -383,4 +383,20 @@ bool SpoolPaneModel::toggleMemberShown(int32_t index) {
   return shown;
 }
 
+std::string editHeaderText(std::string_view name, std::string_view displayName, bool ownSpoolEditing, int32_t room,
+                           const std::function<int32_t(std::string_view)>& measure) {
+  std::string text = "Editing: " + std::string(name);
+  if (!displayName.empty()) text += "     Display Name: " + std::string(displayName);
+  if (measure(text) <= room) return text;
+  const std::string head = ownSpoolEditing ? std::string() : text.substr(0, 1);
+  std::string rest = text.substr(head.size());
+  while (rest.size() > 1) {
+    rest.erase(0, 1);
+    const std::string candidate = head + "..." + rest;
+    if (rest.size() <= 1) break;
+    if (measure(candidate) <= room) return candidate;
+  }
+  return ownSpoolEditing ? "Modify..." : "...";
+}
+
 }  // namespace tamrix

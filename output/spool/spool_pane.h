@@ -7,6 +7,9 @@
 // pane and moves real child panes to what it says.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamrix {
@@ -142,5 +145,14 @@ class SpoolPaneModel {
   int32_t lastX_ = -1;
   int32_t lastY_ = -1;
 };
+
+// The edit header's text: "Editing: " and the edited object's name (with
+// "     Display Name: " and its display name when it has one), shortened
+// from the front until it fits the room: the first character stays (none
+// when the pane's own spool is the one in edit mode), then "...", then the
+// rest less one more character each time; at the last character it becomes
+// "Modify..." (own spool) or "...".
+std::string editHeaderText(std::string_view name, std::string_view displayName, bool ownSpoolEditing, int32_t room,
+                           const std::function<int32_t(std::string_view)>& measure);
 
 }  // namespace tamrix

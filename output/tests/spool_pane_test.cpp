@@ -245,5 +245,30 @@ TEST_F(SpoolPane, TheExpandBoxClosesAndOpensAMember) {
   EXPECT_EQ(pane.hitExpandBox(line * 4, y), -1) << "beside the box";
 }
 
+TEST(SpoolEditHeader, ShortensFromTheFrontUntilItFits) {
+  // A fake measure of 7 pixels a character.
+  const auto measure = [](std::string_view text) { return static_cast<int32_t>(text.size()) * 7; };
+  struct Case {
+    const char* name;
+    const char* display;
+    bool own;
+    int32_t room;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"TAB1", "", false, 200, "Editing: TAB1"},
+      {"TAB1", "Sales", false, 1000, "Editing: TAB1     Display Name: Sales"},
+      // 13 characters do not fit in 12: "E" + "..." + the last 8.
+      {"TAB1", "", false, 12 * 7, "E...ng: TAB1"},
+      {"TAB1", "", true, 12 * 7, "...ing: TAB1"},
+      {"TAB1", "", false, 4 * 7, "..."},
+      {"TAB1", "", true, 3 * 7, "Modify..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(editHeaderText(c.name, c.display, c.own, c.room, measure), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/layout/window_placement.h"
+#include "gui/look/shared_resources.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_scroller.h"
@@ -213,7 +214,21 @@ void SpoolSubWin::relayout() {
     model_.setClientSize(client.width, client.height);
     if (main_) placeTree();
   }
-  const std::vector<SpoolMemberPlace> places = model_.placements();
+  const bool editing = spool_->inEditMode();
+  if (editing != panesForEditing_) {
+    // Embedded and edited views differ in their settings: they are made again.
+    for (auto& [member, pane] : panes_) delete pane.data();
+    panes_.clear();
+    panesForEditing_ = editing;
+  }
+  placeCloseButton();
+  std::vector<SpoolMemberPlace> places = model_.placements();
+  const int32_t header = editHeaderHeight();
+  for (SpoolMemberPlace& p : places) {
+    if (!editing || !p.alive) continue;
+    p.top += header;
+    p.height = std::max(p.height - header, 1);
+  }
   std::map<const nobject*, QPointer<gui::TSubWindow>> kept;
   const int32_t band = model_.isMainPane() ? model_.clientHeight() : height();
   for (const SpoolMemberPlace& p : places) {
@@ -261,6 +276,49 @@ void SpoolSubWin::syncScrollBars() {
   h->setRange(0, model_.rangeX());
   h->setPageStep(std::max(model_.clientWidth(), 1));
   h->setValue(model_.scrollX());
+}
+
+int32_t SpoolSubWin::editHeaderHeight() const {
+  if (!main_ || !spool_->inEditMode()) return 0;
+  const gui::SharedResources* shared = gui::SharedResources::current();
+  const draw::FontSpec font = shared != nullptr ? shared->smallFont() : draw::FontSpec{};
+  return static_cast<int32_t>(std::ceil(draw::measureFontMetrics(font).height)) + 8;
+}
+
+std::string SpoolSubWin::editHeader(int32_t room) const {
+  // The chain of edited child spools down to the innermost edited object.
+  SpoolViewObject* s = spool_;
+  nobject* edited = nullptr;
+  while (s != nullptr && s->inEditMode()) {
+    edited = s->member(s->selectedIndex());
+    auto* child = dynamic_cast<SpoolViewObject*>(edited);
+    if (child == nullptr || !child->inEditMode()) break;
+    s = child;
+  }
+  const LabelRecord* labels = edited != nullptr ? edited->labelRecord() : nullptr;
+  const std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
+  const gui::SharedResources* shared = gui::SharedResources::current();
+  const draw::FontSpec font = shared != nullptr ? shared->smallFont() : draw::FontSpec{};
+  return editHeaderText(nameOf(edited), display, spool_->inEditMode(), room,
+                        [&font](std::string_view text) {
+                          return static_cast<int32_t>(std::ceil(draw::measureTextWidth(font, text)));
+                        });
+}
+
+void SpoolSubWin::placeCloseButton() {
+  const int32_t header = editHeaderHeight();
+  if (header == 0) {
+    closeButton_.reset();
+    return;
+  }
+  if (closeButton_ == nullptr) {
+    closeButton_ = std::make_unique<QPushButton>(QStringLiteral("Close"), this);
+    closeButton_->setObjectName(QStringLiteral("closeEdit"));
+    QObject::connect(closeButton_.get(), &QPushButton::clicked, this, [this] { closeEditLevel(); });
+  }
+  closeButton_->setGeometry(0, 1, 50, header - 2);
+  closeButton_->show();
+  closeButton_->raise();
 }
 
 void SpoolSubWin::onScroll(bool vertical, ScrollCode code, int32_t position) {
@@ -319,6 +377,24 @@ void SpoolSubWin::placeTree() {
 void SpoolSubWin::paint(draw::Canvas& canvas, const gui::Rect& update) {
   canvas.fillRect({double(update.x), double(update.y), double(update.width), double(update.height)},
                   {255, 255, 255});
+  if (const int32_t header = editHeaderHeight(); header > 0) {
+    // A raised band with the edited object's name, centred beside the Close button.
+    const double w = model_.clientWidth();
+    canvas.fillRect({0, 0, w, double(header)}, {212, 208, 200});
+    canvas.setPen({{255, 255, 255}, 1});
+    canvas.drawLine(0, 0.5, w, 0.5);
+    canvas.setPen({kSeparatorGrey, 1});
+    canvas.drawLine(0, header - 0.5, w, header - 0.5);
+    const int32_t reserve = 53;
+    const std::string text = editHeader(static_cast<int32_t>(w) - reserve - 4);
+    const gui::SharedResources* shared = gui::SharedResources::current();
+    const draw::FontSpec font = shared != nullptr ? shared->smallFont() : draw::FontSpec{};
+    canvas.setFont(font);
+    canvas.setTextColour(kBlack);
+    const double tw = draw::measureTextWidth(font, text);
+    const double th = draw::measureFontMetrics(font).height;
+    canvas.drawText((w - tw) / 2 + reserve / 2.0, (header - th) / 2, text);
+  }
   if (spool_->inEditMode() || spool_->memberCount() == 0) return;
   const std::vector<SpoolMemberPlace> places = model_.placements();
   const bool labels = (spool_->options() & (spooloption::kTitles | spooloption::kComments)) != 0 &&

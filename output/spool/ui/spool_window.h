@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
 #include "output/spool/spool_pane.h"
 
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -123,6 +125,12 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   TreeSubWindow* tree() const { return tree_.get(); }
   int32_t treeWidth() const;
 
+  // The band of the edit header at the pane's top (0 outside edit mode) and
+  // its text for a room of pixels.
+  int32_t editHeaderHeight() const;
+  std::string editHeader(int32_t room) const;
+  QPushButton* closeButton() const { return closeButton_.get(); }
+
   // Appends copies of the objects, in order, until one fails.
   int32_t appendCopies(const std::vector<nobject*>& objects);
 
@@ -139,6 +147,7 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   void syncScrollBars();
   void doubleClick(gui::Point at);
   void placeTree();
+  void placeCloseButton();
   void drawLabels(draw::Canvas& canvas, const SpoolMemberPlace& place, bool firstShown);
   void drawSelectionFrame(draw::Canvas& canvas, const SpoolMemberPlace& place);
   gui::TSubWindow* makeMemberPane(nobject& member);
@@ -149,6 +158,9 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   std::map<const nobject*, QPointer<gui::TSubWindow>> panes_;
   std::unique_ptr<TreeSubWindow> tree_;
   std::unique_ptr<Commands> commands_;
+  std::unique_ptr<QPushButton> closeButton_;
+  // Whether the live panes were made for edit mode.
+  bool panesForEditing_ = false;
   int32_t lastPopup_ = 0;
   bool relaying_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
@@ -550,6 +551,40 @@ TEST_F(SpoolWindows, APasteStopsAtAnEntryDeletedMeanwhileAndRestoresThePage) {
   EXPECT_EQ(memberNames(*sp), (std::vector<std::string>{"TA"}));
   EXPECT_EQ(activePage(), page) << "the active page comes back";
   EXPECT_EQ(wf_.book()->pageOf(), other);
+}
+
+TEST_F(SpoolWindows, ADoubleClickOnAMemberEditsItAndCloseEndsTheEdit) {
+  TextObject* tx = text("TX", {"some text", "more"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  const SpoolMemberPlace second = pane->model().placements()[1];
+  const QPoint inside(second.left + 5, second.top + 5);
+  sendMouse(pane, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
+  sendMouse(pane, QEvent::MouseButtonDblClick, inside, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_TRUE(sp->inEditMode());
+  EXPECT_EQ(pane->model().rangeY(), 0) << "no scrolling while editing";
+  ASSERT_NE(pane->closeButton(), nullptr);
+  EXPECT_EQ(pane->closeButton()->text().toStdString(), "Close");
+  EXPECT_EQ(pane->editHeader(1000).substr(0, 10), "Editing: T");
+  gui::TSubWindow* edited = pane->memberPane(sp->member(1));
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(pane->livePaneCount(), 1) << "only the edited member";
+  EXPECT_EQ(edited->y(), pane->editHeaderHeight());
+  EXPECT_EQ(edited->width(), pane->model().clientWidth());
+  EXPECT_FALSE(edited->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the edited view takes the mouse";
+  QTest::mouseClick(pane->closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(sp->inEditMode());
+  EXPECT_EQ(pane->closeButton(), nullptr);
+  EXPECT_EQ(pane->livePaneCount(), 2);
+  // A closed member cannot be edited.
+  sp->setMemberShown(0, false);
+  (void)sp->selectMember(0, true);
+  pane->editSelected();
+  EXPECT_FALSE(sp->inEditMode());
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Editing an object which is closed"), std::string::npos);
 }
 
 }  // namespace
