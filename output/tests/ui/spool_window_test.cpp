@@ -587,5 +587,74 @@ TEST_F(SpoolWindows, ADoubleClickOnAMemberEditsItAndCloseEndsTheEdit) {
   EXPECT_NE(ui_->shownMessages().back().text.find("Editing an object which is closed"), std::string::npos);
 }
 
+TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
+  auto* t = new TextObject();
+  t->appendLine(vstring("line"), true, false);
+  t->copyNameIntoHeader("TA");
+  auto* x = new TextObject();
+  x->appendLine(vstring("inside"), true, false);
+  x->copyNameIntoHeader("TX");
+  SpoolViewObject* sp = makeSpool("SP", {});
+  ASSERT_TRUE(sp->appendObject(t, -1, -1, true, false, nullptr));
+  SpoolViewObject* inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
+  ASSERT_TRUE(inner->appendObject(x, -1, -1, true, false, nullptr));
+  ASSERT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("SP", 800, 500);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  SpoolTreeCtrl& tree = pane->tree()->control();
+  // A click on a member in the pane selects its item.
+  const SpoolMemberPlace first = pane->model().placements()[0];
+  const QPoint onFirst(first.left + 3, first.top + 3);
+  sendMouse(pane, QEvent::MouseButtonPress, onFirst, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, onFirst, Qt::LeftButton, Qt::NoButton);
+  ASSERT_NE(tree.currentItem(), nullptr);
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+  EXPECT_EQ(pane->currentItem().member, sp->member(0)) << "the current item comes from the tree";
+
+  // While a member of the child is edited, a top-level member is outside the edit spool.
+  inner->editMember(0);
+  pane->rebuild();
+  ASSERT_EQ(sp->displayedSpool(), inner);
+  QWidget* port = tree.viewport();
+  const QPoint onTop = tree.visualItemRect(tree.topLevelItem(0)).center();
+  sendMouse(port, QEvent::MouseButtonDblClick, onTop, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Cannot edit an object outside the current edit spool"),
+            std::string::npos);
+}
+
+TEST_F(SpoolWindows, TheFrameButtonsFlipTheSpoolsFlags) {
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  auto* window = dynamic_cast<SpoolWindow*>(pane->owner());
+  ASSERT_NE(window, nullptr);
+  const struct {
+    int32_t command;
+    int32_t bit;
+  } cases[] = {{spoolcmd::kBorders, spooloption::kBorders},
+               {spoolcmd::kNames, spooloption::kTitles},
+               {spoolcmd::kComments, spooloption::kComments},
+               {spoolcmd::kDisplayNames, spooloption::kDisplayNames},
+               {spoolcmd::kTree, spooloption::kTree}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const int32_t before = sp->options() & c.bit;
+    window->onCommand(c.command);
+    EXPECT_NE(sp->options() & c.bit, before);
+    window->onCommand(c.command);
+    EXPECT_EQ(sp->options() & c.bit, before);
+  }
+  for (int32_t k = 0; k < 2; ++k) {
+    window->onCommand(spoolcmd::kTree);
+    const bool wanted = (sp->options() & spooloption::kTree) != 0;
+    EXPECT_EQ(pane->tree() != nullptr, wanted) << "the tree comes and goes with its flag";
+    EXPECT_EQ(pane->x(), wanted ? pane->tree()->width() : 0) << "the pane sits beside the tree";
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
