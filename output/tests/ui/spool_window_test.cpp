@@ -656,5 +656,43 @@ TEST_F(SpoolWindows, TheFrameButtonsFlipTheSpoolsFlags) {
   }
 }
 
+TEST_F(SpoolWindows, AMoveTheSpoolRefusesLeavesTheTreeAsItWas) {
+  auto* t = new TextObject();
+  t->appendLine(vstring("line"), true, false);
+  t->copyNameIntoHeader("TA");
+  auto* x = new TextObject();
+  x->appendLine(vstring("inside"), true, false);
+  x->copyNameIntoHeader("TX");
+  SpoolViewObject* sp = makeSpool("SP", {});
+  ASSERT_TRUE(sp->appendObject(t, -1, -1, true, false, nullptr));
+  SpoolViewObject* inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
+  ASSERT_TRUE(inner->appendObject(x, -1, -1, true, false, nullptr));
+  ASSERT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
+  // A fixed spool takes no moves.
+  inner->setOptions(inner->options() | spooloption::kFixed);
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("SP", 800, 500);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  SpoolTreeCtrl& tree = pane->tree()->control();
+  QWidget* port = tree.viewport();
+  const QRect from = tree.visualItemRect(tree.topLevelItem(0));
+  const QRect to = tree.visualItemRect(tree.topLevelItem(1));
+  sendMouse(port, QEvent::MouseButtonPress, from.center(), Qt::LeftButton, Qt::LeftButton);
+  sendMouse(port, QEvent::MouseMove, from.center() + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
+            Qt::LeftButton);
+  const QPoint lower(to.center().x(), to.bottom() - 1);
+  sendMouse(port, QEvent::MouseMove, lower, Qt::NoButton, Qt::LeftButton);
+  sendMouse(port, QEvent::MouseButtonRelease, lower, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(memberNames(*sp), (std::vector<std::string>{"TA", "INNER"}));
+  EXPECT_EQ(memberNames(*inner), (std::vector<std::string>{"TX"}));
+  ASSERT_EQ(tree.topLevelItemCount(), 2);
+  EXPECT_EQ(tree.topLevelItem(0)->text(0).toUpper().toStdString(), "TA");
+  EXPECT_EQ(tree.topLevelItem(1)->childCount(), 1);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("fixed"), std::string::npos) << ui_->shownMessages().back().text;
+  EXPECT_FALSE(threadErrorPending());
+}
+
 }  // namespace
 }  // namespace tamrix
