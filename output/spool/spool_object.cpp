@@ -193,6 +193,13 @@ nobject* SpoolViewObject::member(int32_t index) const {
   return static_cast<nobject*>(objects().at(index));
 }
 
+int32_t SpoolViewObject::indexOfMember(const nobject* m) const {
+  for (int32_t i = 0; i < memberCount(); ++i) {
+    if (member(i) == m) return i;
+  }
+  return -1;
+}
+
 WinInfo* SpoolViewObject::entry(int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(entries_.size())) return nullptr;
   return entries_[static_cast<size_t>(index)];

@@ -163,6 +163,8 @@ class SpoolViewObject : public obHolder {
   // Members.
   int32_t memberCount() const;
   nobject* member(int32_t index) const;
+  // The member's index; -1 when it is none of this spool's.
+  int32_t indexOfMember(const nobject* member) const;
   WinInfo* entry(int32_t index) const;
   WinInfo& ownEntry() const { return *ownEntry_; }
   SpoolViewObject* parentSpool() const { return parent_; }

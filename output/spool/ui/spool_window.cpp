@@ -200,8 +200,14 @@ gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
     return nullptr;
   }
   // Outside edit mode embedded views are for display only: the spool pane
-  // gets their clicks and keeps the focus.
+  // gets their clicks and keeps the focus. They show at the member's scale.
   setDisplayOnly(*pane, !editing);
+  const int32_t index = spool_->indexOfMember(&member);
+  const double scale = index >= 0 ? spool_->memberScale(index, 0) : 1.0;
+  if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(scale - 1.0) > 1e-9) {
+    (void)pane->setZoom(scale);
+  }
+  if (editing) pane->setFocus();
   return pane;
 }
 
@@ -276,6 +282,13 @@ void SpoolSubWin::syncScrollBars() {
   h->setRange(0, model_.rangeX());
   h->setPageStep(std::max(model_.clientWidth(), 1));
   h->setValue(model_.scrollX());
+}
+
+gui::TSubWindow* SpoolSubWin::editedPane() {
+  if (!spool_->inEditMode()) return this;
+  gui::TSubWindow* pane = memberPane(spool_->member(spool_->selectedIndex()));
+  if (auto* nested = dynamic_cast<SpoolSubWin*>(pane)) return nested->editedPane();
+  return pane != nullptr ? pane : this;
 }
 
 int32_t SpoolSubWin::editHeaderHeight() const {

@@ -112,6 +112,9 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   // The frame's buttons 298 ... 301, 486 and 6659.
   void runFrameCommand(int32_t id);
   void editSelected();
+  // While a member is edited, its live pane (followed down through edited
+  // child spools); otherwise this pane.
+  gui::TSubWindow* editedPane();
   void closeEditLevel();
   void resetMemberSize(const SpoolItemRef& item);
   void toggleTree();

@@ -574,6 +574,7 @@ TEST_F(SpoolWindows, ADoubleClickOnAMemberEditsItAndCloseEndsTheEdit) {
   EXPECT_EQ(edited->y(), pane->editHeaderHeight());
   EXPECT_EQ(edited->width(), pane->model().clientWidth());
   EXPECT_FALSE(edited->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the edited view takes the mouse";
+  EXPECT_EQ(pane->editedPane(), edited);
   QTest::mouseClick(pane->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(sp->inEditMode());
   EXPECT_EQ(pane->closeButton(), nullptr);
