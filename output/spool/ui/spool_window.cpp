@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
+#include <QRegion>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -266,7 +268,12 @@ void SpoolSubWin::relayout() {
   panes_ = std::move(kept);
   syncScrollBars();
   relaying_ = false;
-  update();
+  // Only the gaps between the member panes: the panes paint themselves.
+  QRegion gaps(rect());
+  for (const auto& [member, pane] : panes_) {
+    if (pane != nullptr) gaps -= QRegion(pane->geometry());
+  }
+  update(gaps);
 }
 
 void SpoolSubWin::syncScrollBars() {
@@ -368,7 +375,14 @@ void SpoolSubWin::onScroll(bool vertical, ScrollCode code, int32_t position) {
   relayout();
 }
 
-void SpoolSubWin::onWheel(int32_t delta, Point /*at*/, Qt::KeyboardModifiers /*keys*/) {
+void SpoolSubWin::onWheel(int32_t delta, Point at, Qt::KeyboardModifiers keys) {
+  // While a member is edited the wheel scrolls the edited view.
+  if (gui::TSubWindow* edited = editedPane(); edited != this) {
+    QWheelEvent wheel(QPointF(at.x, at.y), mapToGlobal(QPointF(at.x, at.y)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      keys, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edited, &wheel);
+    return;
+  }
   // Two lines of ten pixels a notch.
   model_.setPosition(model_.scrollX(), model_.scrollY() - delta * 2 * SpoolPaneModel::kLineStep / 120);
   relayout();

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
@@ -194,6 +195,11 @@ TEST_F(SpoolWindows, ZoomRefusalsAndDoubling) {
   EXPECT_DOUBLE_EQ(pane->zoomY(), 2.0);
   EXPECT_EQ(pane->model().scrollX(), 20);
   EXPECT_EQ(pane->model().scrollY(), 600);
+  // A wheel notch down scrolls two ten-pixel lines.
+  QWheelEvent wheel(QPointF(10, 10), pane->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(pane, &wheel);
+  EXPECT_EQ(pane->model().scrollY(), 620);
 }
 
 TEST_F(SpoolWindows, AMemberFortyThousandPixelsTallShowsItsEnd) {
