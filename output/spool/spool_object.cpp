@@ -36,6 +36,13 @@ std::string nameOf(const nobject* o) { return o != nullptr && o->hasName() ? std
 
 SpoolViewObject* asSpool(nobject* o) { return dynamic_cast<SpoolViewObject*>(o); }
 
+SpoolMemberWatcher*& watcherSlot() {
+  static SpoolMemberWatcher* watcher = nullptr;
+  return watcher;
+}
+
+SpoolMemberWatcher* memberWatcher() { return watcherSlot(); }
+
 // The width in tenths of an inch of 61 characters of the table font.
 double defaultGraphFixedWidth() {
   const TableFont font = settingsTableFont();
@@ -69,6 +76,7 @@ SpoolViewObject::~SpoolViewObject() {
   objectList& list = ownObjects();
   for (int32_t i = list.count() - 1; i >= 0; --i) {
     nobject* m = static_cast<nobject*>(list.at(i));
+    if (SpoolMemberWatcher* watcher = memberWatcher()) watcher->memberLeaving(*this, *m);
     (void)list.remove(m, false);
     WinInfo* e = entry(i);
     if (SpoolViewObject* child = asSpool(m)) {
@@ -422,6 +430,7 @@ bool SpoolViewObject::resolvePosition(const std::string& location, const std::st
 nobject* SpoolViewObject::removeMember(int32_t index, bool destroy) {
   nobject* m = member(index);
   if (m == nullptr) return nullptr;
+  if (SpoolMemberWatcher* watcher = memberWatcher()) watcher->memberLeaving(*this, *m);
   ownEntry_->heightAtScale = 0;
   releaseUntitledName(nameOf(m));
   (void)ownObjects().remove(m, false);
@@ -585,6 +594,12 @@ void SpoolViewObject::setMemberComment(int32_t index, const std::string& text) {
   flush();
   for (WinInfo* e : entries_) e->heightAtScale = e->widthAtScale = 0;
   touch();
+}
+
+SpoolMemberWatcher* installSpoolMemberWatcher(SpoolMemberWatcher* watcher) {
+  SpoolMemberWatcher* previous = watcherSlot();
+  watcherSlot() = watcher;
+  return previous;
 }
 
 }  // namespace tamrix

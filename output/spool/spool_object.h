@@ -344,6 +344,16 @@ class SpoolViewObject : public obHolder {
   bool editChain_ = false;
 };
 
+// Told before a member leaves a spool (removed, moved, flattened or
+// destroyed with it), while the member still lives: the window layer drops
+// the member's live pane, which holds on to it. None installed: nobody.
+class SpoolMemberWatcher {
+ public:
+  virtual ~SpoolMemberWatcher() = default;
+  virtual void memberLeaving(const SpoolViewObject& spool, const nobject& member) = 0;
+};
+SpoolMemberWatcher* installSpoolMemberWatcher(SpoolMemberWatcher* watcher);
+
 // What turns an object reference of APPEND and INSERT into a new output
 // object, owned by the caller: the command layer installs it. Null with an
 // error pending when the reference names nothing that has output.

@@ -85,6 +85,27 @@ void removeWithConfirmation(SpoolViewObject& owner, int32_t index) {
   owner.touch();
 }
 
+
+// Every live spool pane, so that a member leaving its spool takes its pane
+// along before the member goes.
+std::vector<SpoolSubWin*>& livePanes() {
+  static std::vector<SpoolSubWin*> panes;
+  return panes;
+}
+
+class PaneDropper final : public SpoolMemberWatcher {
+ public:
+  void memberLeaving(const SpoolViewObject& spool, const nobject& member) override {
+    // Dropping a nested spool's pane takes that pane out of the list: walk a copy,
+    // and skip panes gone meanwhile.
+    const std::vector<SpoolSubWin*> panes = livePanes();
+    for (SpoolSubWin* pane : panes) {
+      if (std::find(livePanes().begin(), livePanes().end(), pane) == livePanes().end()) continue;
+      if (&pane->spool() == &spool) pane->dropMemberPane(&member);
+    }
+  }
+};
+
 }  // namespace
 
 // The pane's commands reach it through the popup menus.
@@ -110,9 +131,13 @@ SpoolSubWin::SpoolSubWin(gui::TBaseWindow* owner, SpoolViewObject& spool, bool m
   // A spool with too many members never gets a tree.
   if (main && spool.totalCount() > kTreeMemberLimit) spool.setOptions(spool.options() & ~spooloption::kTree);
   if (main) (void)registerDropTarget(this, gui::dropflag::kAcceptObjects);
+  static PaneDropper dropper;
+  (void)installSpoolMemberWatcher(&dropper);
+  livePanes().push_back(this);
 }
 
 SpoolSubWin::~SpoolSubWin() {
+  std::erase(livePanes(), this);
   for (auto& [member, pane] : panes_) delete pane.data();
   panes_.clear();
   tree_.reset();
@@ -130,6 +155,13 @@ int32_t SpoolSubWin::setZoom(double factor) {
   if (model_.setZoom(factor) == 0) return 0;
   relayout();
   return 1;
+}
+
+void SpoolSubWin::dropMemberPane(const nobject* member) {
+  const auto found = panes_.find(member);
+  if (found == panes_.end()) return;
+  delete found->second.data();
+  panes_.erase(found);
 }
 
 gui::TSubWindow* SpoolSubWin::memberPane(const nobject* member) const {
@@ -267,6 +299,7 @@ void SpoolSubWin::relayout() {
   }
   panes_ = std::move(kept);
   syncScrollBars();
+  placedStamp_ = spool_->stamp();
   relaying_ = false;
   // Only the gaps between the member panes: the panes paint themselves.
   QRegion gaps(rect());
@@ -402,6 +435,17 @@ void SpoolSubWin::placeTree() {
 }
 
 void SpoolSubWin::paint(draw::Canvas& canvas, const gui::Rect& update) {
+  if (spool_->stamp() != placedStamp_ && !rebuildQueued_) {
+    // Changed by a command since the panes were placed: placed again once this paint is done.
+    rebuildQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          rebuildQueued_ = false;
+          rebuild();
+        },
+        Qt::QueuedConnection);
+  }
   canvas.fillRect({double(update.x), double(update.y), double(update.width), double(update.height)},
                   {255, 255, 255});
   if (const int32_t header = editHeaderHeight(); header > 0) {

@@ -15,6 +15,7 @@
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
+#include "objects/change_stamp.h"
 #include "output/spool/spool_pane.h"
 
 class QPushButton;
@@ -103,6 +104,8 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   // The live pane of a member; null when it has none.
   gui::TSubWindow* memberPane(const nobject* member) const;
   int32_t livePaneCount() const;
+  // Destroys the member's live pane, before the member leaves the spool.
+  void dropMemberPane(const nobject* member);
   // A nested pane sees what its parent lets through.
   void setVisibleBand(int32_t top, int32_t height);
 
@@ -164,6 +167,10 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   std::unique_ptr<QPushButton> closeButton_;
   // Whether the live panes were made for edit mode.
   bool panesForEditing_ = false;
+  // The spool's change stamp when the panes were last placed: a spool
+  // changed by a command lays itself out again at the next paint.
+  ChangeStamp placedStamp_{};
+  bool rebuildQueued_ = false;
   int32_t lastPopup_ = 0;
   bool relaying_ = false;
 };

@@ -701,5 +701,51 @@ TEST_F(SpoolWindows, AMoveTheSpoolRefusesLeavesTheTreeAsItWas) {
   EXPECT_FALSE(threadErrorPending());
 }
 
+TEST_F(SpoolWindows, ADoubleClickOnCommentLinesEditsTheCommentAndDeleteAsksFirst) {
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  sp->setOptions(sp->options() | spooloption::kTitles | spooloption::kComments);
+  sp->setMemberComment(1, "old note");
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  pane->rebuild();
+  const SpoolMemberPlace second = pane->model().placements()[1];
+  const QPoint onComment(400, second.top - 2);
+  ASSERT_EQ(pane->model().hitLabel(onComment.x(), onComment.y()).part, 2);
+  ui::DialogValues answer;
+  answer.setText(spooldlg::kText, "new note");
+  ui_->expectDialog(spooldlg::kCommentTemplate, ui::kAnswerOk, answer);
+  sendMouse(pane, QEvent::MouseButtonDblClick, onComment, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+  EXPECT_EQ(sp->memberComment(1), "new note");
+
+  // Delete removes the selected member once the user agrees.
+  (void)sp->selectMember(0, true);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  QTest::keyClick(pane, Qt::Key_Delete);
+  EXPECT_EQ(sp->memberCount(), 2) << "No keeps it";
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  QTest::keyClick(pane, Qt::Key_Delete);
+  EXPECT_EQ(sp->memberCount(), 1);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+}
+
+TEST_F(SpoolWindows, AMemberRemovedByACommandTakesItsPaneAlong) {
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx, tx});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->livePaneCount(), 3);
+  nobject* second = sp->member(1);
+  // As REMOVE does, with the window open.
+  (void)sp->removeMember(1, true);
+  EXPECT_EQ(pane->memberPane(second), nullptr);
+  EXPECT_EQ(pane->livePaneCount(), 2);
+  pane->repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(pane->model().placements().size(), 2u);
+  EXPECT_EQ(pane->livePaneCount(), 2);
+}
+
 }  // namespace
 }  // namespace tamrix
