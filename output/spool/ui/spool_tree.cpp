@@ -1,6 +1,8 @@
 #include "output/spool/ui/spool_tree.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QTimerEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -146,6 +148,31 @@ void SpoolTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   TreeControl::mouseMoveEvent(event);
+  // While dragging the tree scrolls when the pointer rests at its edge.
+  if (isDragging() && !scrollTimer_.isActive()) scrollTimer_.start(kAutoScrollMs, this);
+}
+
+void SpoolTreeCtrl::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != scrollTimer_.timerId()) {
+    TreeControl::timerEvent(event);
+    return;
+  }
+  if (!isDragging()) {
+    scrollTimer_.stop();
+    return;
+  }
+  (void)autoScrollStep(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+bool SpoolTreeCtrl::autoScrollStep(QPoint at) {
+  QTreeWidgetItem* under = itemAt(at);
+  if (under == nullptr) return false;
+  const int before = verticalScrollBar()->value();
+  for (QTreeWidgetItem* next : {itemAbove(under), itemBelow(under)}) {
+    if (next != nullptr) scrollToItem(next);
+  }
+  viewport()->update();
+  return verticalScrollBar()->value() != before;
 }
 
 void SpoolTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
@@ -165,6 +192,7 @@ void SpoolTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const QRect r = visualItemRect(releaseTarget_);
     releaseIntoSpool_ = at.y() > r.top() + r.height() / 2;
   }
+  scrollTimer_.stop();
   TreeControl::mouseReleaseEvent(event);
   releaseTarget_ = nullptr;
 }

@@ -6,6 +6,7 @@
 // click, moves members by dragging (into a child spool over the lower half
 // of its item), and has a splitter strip on its right edge.
 
+#include <QBasicTimer>
 #include <QWidget>
 #include <cstdint>
 
@@ -32,6 +33,10 @@ class SpoolTreeCtrl final : public gui::TreeControl {
   bool canDropInto(QTreeWidgetItem* item) const override;
   SpoolItemRef refOf(const QTreeWidgetItem* item) const;
   int32_t lastPopup() const { return lastPopup_; }
+  // One tick of the drag's auto-scroll: resting on the first or last visible
+  // item brings the one beyond it into view. True when the tree scrolled.
+  bool autoScrollStep(QPoint at);
+  static constexpr int32_t kAutoScrollMs = 150;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -40,6 +45,7 @@ class SpoolTreeCtrl final : public gui::TreeControl {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   TreeSubWindow& pane_;
@@ -49,6 +55,7 @@ class SpoolTreeCtrl final : public gui::TreeControl {
   bool moving_ = false;
   bool dragRefused_ = false;
   int32_t lastPopup_ = 0;
+  QBasicTimer scrollTimer_;
 };
 
 class TreeSubWindow final : public QWidget {

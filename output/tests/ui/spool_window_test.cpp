@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
 #include <QTreeWidget>
@@ -619,6 +620,16 @@ TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
   ASSERT_NE(tree.currentItem(), nullptr);
   EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
   EXPECT_EQ(pane->currentItem().member, sp->member(0)) << "the current item comes from the tree";
+  // A right click on an item: the child spool's popup, or any member's.
+  for (const auto& [row, popup] : {std::pair{1, spoolcmd::kSpoolPopup}, std::pair{0, spoolcmd::kMemberPopup}}) {
+    // On the label: a click beside it is on no item.
+    const QRect r = tree.visualItemRect(tree.topLevelItem(row));
+    const QPoint at(r.left() + 4, r.center().y());
+    sendMouse(tree.viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(tree.lastPopup(), popup);
+    EXPECT_EQ(pane->currentItem().member, sp->member(row));
+    while (QWidget* popupShown = QApplication::activePopupWidget()) popupShown->close();
+  }
 
   // While a member of the child is edited, a top-level member is outside the edit spool.
   inner->editMember(0);
@@ -745,6 +756,32 @@ TEST_F(SpoolWindows, AMemberRemovedByACommandTakesItsPaneAlong) {
   QApplication::processEvents();
   EXPECT_EQ(pane->model().placements().size(), 2u);
   EXPECT_EQ(pane->livePaneCount(), 2);
+}
+
+TEST_F(SpoolWindows, TheTreeScrollsWhenTheDragRestsOnItsEdge) {
+  TextObject* tx = text("TX", {"line"});
+  SpoolViewObject* sp = makeSpool("S", {});
+  for (int32_t i = 0; i < 40; ++i) append(*sp, *tx);
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("S", 700, 200);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  SpoolTreeCtrl& tree = pane->tree()->control();
+  ASSERT_GT(tree.verticalScrollBar()->maximum(), 0) << "more items than rows";
+  tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->maximum() / 2);
+  const int middle = tree.verticalScrollBar()->value();
+  // Resting on the first visible item brings the one above into view.
+  const QPoint top(20, 2);
+  EXPECT_TRUE(tree.autoScrollStep(top));
+  EXPECT_LT(tree.verticalScrollBar()->value(), middle);
+  // And on the last visible one, the one below.
+  tree.verticalScrollBar()->setValue(middle);
+  const QPoint bottom(20, tree.viewport()->height() - 2);
+  EXPECT_TRUE(tree.autoScrollStep(bottom));
+  EXPECT_GT(tree.verticalScrollBar()->value(), middle);
+  // Away from the edges nothing moves.
+  tree.verticalScrollBar()->setValue(middle);
+  EXPECT_FALSE(tree.autoScrollStep(QPoint(20, tree.viewport()->height() / 2)));
 }
 
 }  // namespace
