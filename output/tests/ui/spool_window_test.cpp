@@ -784,5 +784,36 @@ TEST_F(SpoolWindows, TheTreeScrollsWhenTheDragRestsOnItsEdge) {
   EXPECT_FALSE(tree.autoScrollStep(QPoint(20, tree.viewport()->height() / 2)));
 }
 
+TEST_F(SpoolWindows, ShowHideAndResetSizeActOnTheCurrentItem) {
+  TextObject* tx = text("TX", {"some text", "more"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  sp->setOptions(sp->options() & ~spooloption::kTree);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  const int32_t natural = sp->memberWidth(0, -1);
+  // Narrowed by its edge, then back to its own size.
+  const SpoolMemberPlace first = pane->model().placements()[0];
+  const QPoint edge(first.left + first.width, first.top + first.height / 2);
+  sendMouse(pane, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseMove, QPoint(edge.x() - 20, edge.y()), Qt::NoButton, Qt::LeftButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, QPoint(edge.x() - 20, edge.y()), Qt::LeftButton, Qt::NoButton);
+  ASSERT_LT(sp->memberWidth(0, -1), natural);
+  ASSERT_EQ(pane->currentItem().index, 0);
+  EXPECT_TRUE(pane->commandEnabled(spoolcmd::kResetSize));
+  pane->paneCommand(spoolcmd::kResetSize);
+  EXPECT_EQ(sp->memberWidth(0, -1), natural);
+
+  pane->paneCommand(spoolcmd::kShowHide);
+  EXPECT_FALSE(sp->entry(0)->shown);
+  EXPECT_EQ(pane->memberPane(sp->member(0)), nullptr) << "a closed member has no pane";
+  // Nothing selected: the commands on a member are off.
+  (void)sp->selectMember(-1, true);
+  EXPECT_FALSE(pane->commandEnabled(spoolcmd::kShowHide));
+  EXPECT_TRUE(pane->commandEnabled(spoolcmd::kAppendExisting));
+  (void)sp->selectMember(0, true);
+  pane->paneCommand(spoolcmd::kShowHide);
+  EXPECT_TRUE(sp->entry(0)->shown);
+}
+
 }  // namespace
 }  // namespace tamrix
