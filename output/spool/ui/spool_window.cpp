@@ -281,6 +281,11 @@ void SpoolSubWin::relayout() {
     }
     if (pane == nullptr) pane = makeMemberPane(*member);
     if (pane == nullptr) continue;
+    // A member resized since its pane was made shows at its new scale.
+    const double scale = spool_->memberScale(p.index, 0);
+    if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(pane->zoomX() - scale) > 0.005) {
+      (void)pane->setZoom(scale);
+    }
     kept[member] = pane;
     pane->setGeometry(p.left, p.top, std::max(p.width, 1), std::max(p.height, 1));
     if (auto* nested = dynamic_cast<SpoolSubWin*>(pane)) {

@@ -798,6 +798,8 @@ TEST_F(SpoolWindows, ShowHideAndResetSizeActOnTheCurrentItem) {
   sendMouse(pane, QEvent::MouseMove, QPoint(edge.x() - 20, edge.y()), Qt::NoButton, Qt::LeftButton);
   sendMouse(pane, QEvent::MouseButtonRelease, QPoint(edge.x() - 20, edge.y()), Qt::LeftButton, Qt::NoButton);
   ASSERT_LT(sp->memberWidth(0, -1), natural);
+  ASSERT_NE(pane->memberPane(sp->member(0)), nullptr);
+  EXPECT_NEAR(pane->memberPane(sp->member(0))->zoomX(), sp->memberScale(0, 0), 0.01) << "the view follows the scale";
   ASSERT_EQ(pane->currentItem().index, 0);
   EXPECT_TRUE(pane->commandEnabled(spoolcmd::kResetSize));
   pane->paneCommand(spoolcmd::kResetSize);
