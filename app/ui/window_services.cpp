@@ -39,6 +39,7 @@
 #include "import/preview/ui/data_display_wizard.h"
 #include "model/ui/model_dialogs.h"
 #include "data/valmap/ui/valmap_window.h"
+#include "output/spool/ui/spool_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
@@ -71,6 +72,7 @@ void installWindowServices() {
   installMakeResidDialog();
   installConfidenceIntervalDialog();
   installTextWindows();
+  installSpoolWindows();
   installLeverageDialog();
   installLeveragePlotDialog();
   installBreakpointDialogs();

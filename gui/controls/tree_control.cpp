@@ -203,8 +203,9 @@ void TreeControl::drop() {
     const int index = parent->indexOfChild(target);
     QTreeWidgetItem* after = index > 0 ? parent->child(index - 1) : target;
     const bool asFirst = index == 0;
-    if (after == source) {
-      // Already just before the target: it stays where it is.
+    if (after == source && dropHighlight_ == nullptr) {
+      // Already just before the target: it stays where it is (a drop into
+      // the target itself still moves).
       setCurrentItem(source);
     } else if (moveItem(source, after, asFirst)) {
       setCurrentItem(source);

@@ -101,6 +101,8 @@ bool programRunning() { return commandProcessorState().programRunning; }
 
 }  // namespace
 
+SpoolMemberSource currentSpoolMemberSource() { return memberSource(); }
+
 SpoolMemberSource installSpoolMemberSource(SpoolMemberSource source) {
   const SpoolMemberSource previous = memberSource();
   memberSource() = source;

@@ -201,14 +201,18 @@ int32_t SpoolViewObject::frameInset() const {
   return parent_ == nullptr && (options_ & spooloption::kBorders) != 0 ? 4 : 5;
 }
 
-int32_t SpoolViewObject::namesLineHeightAtZoom() const {
+draw::FontSpec SpoolViewObject::namesFontSpec() const {
   draw::FontSpec spec;
   spec.face = std::string(namesFont_.faceName());
   const int32_t points = cut(namesFont_.height * zoom());
   spec.pixelHeight = std::max(1, draw::pointsToPixels(points, cut(10.0 * verticalFactor())));
   spec.weight = namesFont_.weight;
   spec.italic = namesFont_.italic != 0;
-  return static_cast<int32_t>(std::ceil(draw::measureFontMetrics(spec).height));
+  return spec;
+}
+
+int32_t SpoolViewObject::namesLineHeightAtZoom() const {
+  return static_cast<int32_t>(std::ceil(draw::measureFontMetrics(namesFontSpec()).height));
 }
 
 int32_t SpoolViewObject::titleHeight(const WinInfo* memberEntry) const {
@@ -483,7 +487,8 @@ void SpoolViewObject::setMemberVerticalIndent(int32_t index, int32_t tenths) {
 }
 
 void SpoolViewObject::setWidthLimit(int32_t type, double tenths, bool recurse) {
-  if (!(tenths > 5 && tenths <= 200)) return;
+  // The display-mode dialog accepts 5 tenths itself; the commands keep their own stricter range.
+  if (!(tenths >= 5 && tenths <= 200)) return;
   cachedWidth_ = cachedHeight_ = 0;
   ownEntry_->naturalHeight = ownEntry_->naturalWidth = -1;
   double w0 = 1;

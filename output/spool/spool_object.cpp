@@ -36,6 +36,13 @@ std::string nameOf(const nobject* o) { return o != nullptr && o->hasName() ? std
 
 SpoolViewObject* asSpool(nobject* o) { return dynamic_cast<SpoolViewObject*>(o); }
 
+SpoolMemberWatcher*& watcherSlot() {
+  static SpoolMemberWatcher* watcher = nullptr;
+  return watcher;
+}
+
+SpoolMemberWatcher* memberWatcher() { return watcherSlot(); }
+
 // The width in tenths of an inch of 61 characters of the table font.
 double defaultGraphFixedWidth() {
   const TableFont font = settingsTableFont();
@@ -69,6 +76,7 @@ SpoolViewObject::~SpoolViewObject() {
   objectList& list = ownObjects();
   for (int32_t i = list.count() - 1; i >= 0; --i) {
     nobject* m = static_cast<nobject*>(list.at(i));
+    if (SpoolMemberWatcher* watcher = memberWatcher()) watcher->memberLeaving(*this, *m);
     (void)list.remove(m, false);
     WinInfo* e = entry(i);
     if (SpoolViewObject* child = asSpool(m)) {
@@ -191,6 +199,13 @@ int32_t SpoolViewObject::memberCount() const { return objects().count(); }
 nobject* SpoolViewObject::member(int32_t index) const {
   if (index < 0 || index >= memberCount()) return nullptr;
   return static_cast<nobject*>(objects().at(index));
+}
+
+int32_t SpoolViewObject::indexOfMember(const nobject* m) const {
+  for (int32_t i = 0; i < memberCount(); ++i) {
+    if (member(i) == m) return i;
+  }
+  return -1;
 }
 
 WinInfo* SpoolViewObject::entry(int32_t index) const {
@@ -415,14 +430,9 @@ bool SpoolViewObject::resolvePosition(const std::string& location, const std::st
 nobject* SpoolViewObject::removeMember(int32_t index, bool destroy) {
   nobject* m = member(index);
   if (m == nullptr) return nullptr;
+  if (SpoolMemberWatcher* watcher = memberWatcher()) watcher->memberLeaving(*this, *m);
   ownEntry_->heightAtScale = 0;
-  const std::string name = upper(nameOf(m));
-  if (name.compare(0, 8, "UNTITLED") == 0 && name.size() > 8) {
-    const std::string rest = name.substr(8);
-    if (rest.find_first_not_of("0123456789") == std::string::npos && std::atoi(rest.c_str()) == untitledCounter_) {
-      --untitledCounter_;
-    }
-  }
+  releaseUntitledName(nameOf(m));
   (void)ownObjects().remove(m, false);
   WinInfo* e = entries_[static_cast<size_t>(index)];
   entries_.erase(entries_.begin() + index);
@@ -537,6 +547,15 @@ void SpoolViewObject::renameMember(int32_t index, const std::string& name) {
   touch();
 }
 
+void SpoolViewObject::releaseUntitledName(const std::string& oldName) {
+  const std::string name = upper(oldName);
+  if (name.compare(0, 8, "UNTITLED") != 0 || name.size() <= 8) return;
+  const std::string rest = name.substr(8);
+  if (rest.find_first_not_of("0123456789") == std::string::npos && std::atoi(rest.c_str()) == untitledCounter_) {
+    --untitledCounter_;
+  }
+}
+
 void SpoolViewObject::setMemberDisplayName(int32_t index, const std::string& text) {
   nobject* m = member(index);
   if (m == nullptr) return;
@@ -575,6 +594,12 @@ void SpoolViewObject::setMemberComment(int32_t index, const std::string& text) {
   flush();
   for (WinInfo* e : entries_) e->heightAtScale = e->widthAtScale = 0;
   touch();
+}
+
+SpoolMemberWatcher* installSpoolMemberWatcher(SpoolMemberWatcher* watcher) {
+  SpoolMemberWatcher* previous = watcherSlot();
+  watcherSlot() = watcher;
+  return previous;
 }
 
 }  // namespace tamrix

@@ -17,6 +17,9 @@
 
 namespace tamrix {
 
+namespace draw {
+struct FontSpec;
+}
 class OutputFilter;
 class Spool;
 class diskBuffer;
@@ -160,6 +163,8 @@ class SpoolViewObject : public obHolder {
   // Members.
   int32_t memberCount() const;
   nobject* member(int32_t index) const;
+  // The member's index; -1 when it is none of this spool's.
+  int32_t indexOfMember(const nobject* member) const;
   WinInfo* entry(int32_t index) const;
   WinInfo& ownEntry() const { return *ownEntry_; }
   SpoolViewObject* parentSpool() const { return parent_; }
@@ -188,6 +193,9 @@ class SpoolViewObject : public obHolder {
   void renameMember(int32_t index, const std::string& name);
   void setMemberDisplayName(int32_t index, const std::string& text);
   void setMemberComment(int32_t index, const std::string& text);
+  // A member named UNTITLEDn with n the untitled counter gives its number
+  // back (the counter goes down by one) when it is removed or renamed.
+  void releaseUntitledName(const std::string& oldName);
 
   // Layout (spool_layout.cpp): pixel sizes and positions of the members.
   int32_t displayModeOf(int32_t type) const;
@@ -201,6 +209,8 @@ class SpoolViewObject : public obHolder {
   int32_t spacingPixels() const;
   int32_t frameInset() const;
   int32_t namesLineHeightAtZoom() const;
+  // The names font at the spool's zoom, in screen pixels.
+  draw::FontSpec namesFontSpec() const;
   int32_t titleHeight(const WinInfo* memberEntry) const;
   int32_t commentHeight(int32_t index) const;
   double widthLimitOf(int32_t type) const;
@@ -334,11 +344,22 @@ class SpoolViewObject : public obHolder {
   bool editChain_ = false;
 };
 
+// Told before a member leaves a spool (removed, moved, flattened or
+// destroyed with it), while the member still lives: the window layer drops
+// the member's live pane, which holds on to it. None installed: nobody.
+class SpoolMemberWatcher {
+ public:
+  virtual ~SpoolMemberWatcher() = default;
+  virtual void memberLeaving(const SpoolViewObject& spool, const nobject& member) = 0;
+};
+SpoolMemberWatcher* installSpoolMemberWatcher(SpoolMemberWatcher* watcher);
+
 // What turns an object reference of APPEND and INSERT into a new output
 // object, owned by the caller: the command layer installs it. Null with an
 // error pending when the reference names nothing that has output.
 using SpoolMemberSource = nobject* (*)(const vstring& reference);
 SpoolMemberSource installSpoolMemberSource(SpoolMemberSource source);
+SpoolMemberSource currentSpoolMemberSource();
 
 // What SAVE writes: the path, the format (outputformat codes: text, RTF or
 // CSV), and whether titles and comment lines lead the members.

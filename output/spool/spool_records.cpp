@@ -21,6 +21,7 @@
 #include "objects/label_record.h"
 #include "objects/object_header.h"
 #include "output/spool/print_destination.h"
+#include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -212,6 +213,7 @@ void registerSpoolObject() {
   (void)recordtype::registerRecordReader(SpoolViewObject::kRecordType, SpoolViewObject::constructFromRecord);
   (void)installSpoolObjectOutput(&appender);
   registerSpoolPrinting();
+  (void)installSpoolSaveDialog(runSpoolFileSaveDialog);
 }
 
 }  // namespace tamrix

@@ -72,8 +72,8 @@ void writeLabels(const SpoolViewObject& spool, int32_t i, Spool& out, bool title
 SpoolSaveOptions SpoolSaveOptions::defaultsFor(const SpoolViewObject& spool) {
   SpoolSaveOptions options;
   if (spool.hasName()) {
-    std::string name(spool.name());
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The name keeps its case, as every path does.
+    const std::string name(spool.name());
     options.path = std::string(resolveFilePath(vstring((name + ".txt").c_str()), vstring()).view());
     threadErrorClear();
   }

@@ -147,7 +147,7 @@ TEST_F(SpoolLayout, WidthsFollowTheDisplayModeAndRefuseFixedModeAndTheLimit) {
   EXPECT_EQ(threadErrorRecord().code, spoolerror::kBadWidth);
   threadErrorClear();
   s->setWidthLimit(5, 250, true);
-  EXPECT_EQ(s->tableWidthLimit(), 50) << "limits outside (5, 200] tenths are ignored";
+  EXPECT_EQ(s->tableWidthLimit(), 50) << "limits outside [5, 200] tenths are ignored";
 }
 
 TEST_F(SpoolLayout, SettersOutsideTheirRangesFailAndChangeNothing) {

@@ -16,6 +16,8 @@ spool s
 s.append t1 tx
 s.comment tx "about tx"
 s.save Plain
+' in a batch run nobody answers the prompt: the name and options stand
+s.save(prompt) Prompted
 s.save(title) Titled
 s.save(title, comment) Commented
 s.save(t=csv, title) Sheet

@@ -26,7 +26,9 @@
 #include "gui/windows/window_collection.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
+#include "output/spool/ui/spool_window.h"
 #include "output/table/ui/table_window.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -35,7 +37,11 @@
 #include "workfile/active_page.h"
 
 namespace tamrix::testing {
-void afterOffscreenApplicationStarts() { gui::installTableWindows(); }
+void afterOffscreenApplicationStarts() {
+  gui::installTableWindows();
+  installTextWindows();
+  installSpoolWindows();
+}
 }  // namespace tamrix::testing
 
 namespace tamrix {

@@ -1,0 +1,422 @@
+#include "output/spool/spool_dialogs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "objects/label_record.h"
+#include "objects/nobject.h"
+#include "objects/object_names.h"
+#include "output/spool/output_filter.h"
+#include "output/spool/spool_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using namespace spooldlg;
+
+constexpr int32_t kGraph = 4;
+constexpr int32_t kTable = 5;
+
+// What an edit box of capacity n hands back: its first n - 1 characters.
+std::string limited(const std::string& text, int32_t capacity) {
+  return text.substr(0, static_cast<size_t>(std::max(capacity - 1, 0)));
+}
+
+std::string formatted(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
+
+// Tenths of an inch shown in inches.
+std::string inchesText(double tenths) { return formatted(tenths / 10.0); }
+
+// A number typed in a box; false when the text is not one.
+bool readNumber(const std::string& text, double& value) {
+  if (text.empty() || !isNumericText(text.c_str())) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && std::isfinite(value);
+}
+
+bool readInches(const std::string& text, double low, double high, double& value) {
+  return readNumber(text, value) && value >= low && value <= high;
+}
+
+int32_t tenthsOf(double inches) { return static_cast<int32_t>(std::trunc(inches * 10.0 + 1e-9)); }
+
+void report(int32_t code) {
+  threadErrorSet(code);
+  showThreadError();
+}
+
+// Cuts a number's text after two decimals.
+std::string twoDecimals(std::string text) {
+  const size_t dot = text.find('.');
+  if (dot != std::string::npos && text.size() > dot + 3) text.resize(dot + 3);
+  return text;
+}
+
+std::string upperText(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<std::string> blankTokens(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string withoutQuotes(std::string token) {
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
+  return token;
+}
+
+std::string memberName(const nobject* m) { return m != nullptr && m->hasName() ? std::string(m->name()) : std::string(); }
+
+size_t fileNameStart(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+bool runSpoolAttrDialog(SpoolViewObject& spool) {
+  struct Flag {
+    int32_t id;
+    int32_t bit;
+  };
+  static constexpr Flag kFlags[] = {{kBorders, spooloption::kBorders},     {kTableTitles, spooloption::kTableTitles},
+                                    {kNames, spooloption::kTitles},        {kComments, spooloption::kComments},
+                                    {kMargins, spooloption::kMargins},     {kDisplayNames, spooloption::kDisplayNames}};
+  ui::DialogRequest request;
+  request.templateName = kAttrTemplate;
+  for (const Flag& f : kFlags) request.values.setNumber(f.id, (spool.options() & f.bit) != 0 ? 1 : 0);
+  request.values.setText(kSpacing, inchesText(spool.verticalSpacing()));
+  request.values.setText(kVerticalMargin, inchesText(spool.topMargin()));
+  request.values.setText(kHorizontalMargin, inchesText(spool.leftMargin()));
+  request.values.setNumber(kRootFlag, spool.parentSpool() == nullptr ? 1 : 0);
+  // Borders belong to the root spool only: a child keeps its bit whatever the box says.
+  const bool root = spool.parentSpool() == nullptr;
+  for (;;) {
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return false;
+    request.values = answer.values;
+    int32_t options = spool.options();
+    for (const Flag& f : kFlags) {
+      if (f.id == kBorders && !root) continue;
+      options = answer.values.number(f.id, 0) != 0 ? (options | f.bit) : (options & ~f.bit);
+    }
+    spool.setOptions(options);
+    double spacing = 0;
+    if (!readInches(limited(answer.values.text(kSpacing), kAttrTextCapacity), 0, 5, spacing)) {
+      report(spoolerror::kBadSpacing);
+      continue;
+    }
+    spool.setVerticalSpacing(tenthsOf(spacing));
+    if (threadErrorPending()) {
+      showThreadError();
+      continue;
+    }
+    double top = 0;
+    double left = 0;
+    if (!readInches(limited(answer.values.text(kVerticalMargin), kAttrTextCapacity), 0, 5, top) ||
+        !readInches(limited(answer.values.text(kHorizontalMargin), kAttrTextCapacity), 0, 5, left)) {
+      report(spoolerror::kBadMargin);
+      continue;
+    }
+    spool.setMargins(tenthsOf(left), tenthsOf(top));
+    if (threadErrorPending()) {
+      showThreadError();
+      continue;
+    }
+    spool.invalidateSizes();
+    spool.touch();
+    return true;
+  }
+}
+
+bool runDisplayModeDialog(SpoolViewObject& spool) {
+  if (spool.parentSpool() != nullptr) {
+    report(spoolerror::kDisplayModeWhileEditing);
+    return false;
+  }
+  const int32_t graphMode = std::clamp(spool.displayModeOf(kGraph), 1, 3);
+  const int32_t tableMode = std::clamp(spool.displayModeOf(kTable), 1, 2);
+  ui::DialogRequest request;
+  request.templateName = kDisplayModeTemplate;
+  request.values.setNumber(kGraphMode, graphMode - 1);
+  request.values.setNumber(kTableMode, tableMode - 1);
+  request.values.setText(kGraphLimitText, inchesText(spool.graphWidthLimit()).substr(0, 7));
+  request.values.setText(kGraphFixedText, inchesText(spool.graphFixedWidth()).substr(0, 4));
+  request.values.setText(kTableLimitText, inchesText(spool.tableWidthLimit()).substr(0, 7));
+  request.values.setText(kGraphBox, graphMode == 1   ? request.values.text(kGraphLimitText)
+                                    : graphMode == 3 ? request.values.text(kGraphFixedText)
+                                                     : std::string());
+  request.values.setText(kTableBox, tableMode == 1 ? request.values.text(kTableLimitText) : std::string());
+  request.values.setNumber(kResetNative, 0);
+  for (;;) {
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return false;
+    request.values = answer.values;
+    const int32_t newGraph = std::clamp(answer.values.number(kGraphMode, 0), 0, 2) + 1;
+    const int32_t newTable = std::clamp(answer.values.number(kTableMode, 0), 0, 1) + 1;
+    const bool reset = answer.values.number(kResetNative, 0) != 0;
+    double graphResult = 0;
+    double tableResult = 0;
+    const bool graphRead = readNumber(answer.values.text(kGraphBox).substr(0, 6), graphResult);
+    const bool tableRead = readNumber(answer.values.text(kTableBox).substr(0, 6), tableResult);
+    graphResult *= 10;
+    tableResult *= 10;
+    // Limits are compared in tenths; 0.5 and 20 inches are allowed.
+    const auto inRange = [](double tenths) { return tenths >= 5 - 1e-9 && tenths <= 200 + 1e-9; };
+    const bool graphOk = newGraph == 2 || (graphRead && inRange(graphResult));
+    const bool tableOk = newTable == 2 || (tableRead && inRange(tableResult));
+    if (!reset && (!graphOk || !tableOk)) {
+      report(spoolerror::kBadDisplayLimit);
+      continue;
+    }
+    if (!reset) {
+      spool.setDisplayMode(kGraph, newGraph);
+      if (newGraph == 1) spool.setWidthLimit(kGraph, graphResult, true);
+      if (newGraph == 3) spool.setFixedWidth(kGraph, graphResult);
+      spool.setDisplayMode(kTable, newTable);
+      if (newTable == 1) spool.setWidthLimit(kTable, tableResult, true);
+    } else {
+      spool.resetOwnScales(0);
+    }
+    if (threadErrorPending()) showThreadError();
+    spool.invalidateSizes();
+    spool.touch();
+    return true;
+  }
+}
+
+bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double paneZoom) {
+  WinInfo* e = owner.entry(index);
+  nobject* m = owner.member(index);
+  if (e == nullptr || m == nullptr) return false;
+  const double hppi = spoolHorizontalFactor() * 10.0;
+  const double vppi = spoolVerticalFactor() * 10.0;
+  const double heightInches = std::trunc(owner.memberHeight(index, -1) * paneZoom / vppi * 100.0) / 100.0;
+  const double widthInches = std::trunc(owner.memberWidth(index, -1) / hppi * 100.0) / 100.0;
+  const std::string widthShown = twoDecimals(formatted(widthInches));
+  const double ratio = heightInches > 0 ? widthInches / heightInches : 1.0;
+  const int32_t type = m->typeCode();
+  const bool fixedWidth = (type == kGraph || type == kTable) && owner.displayModeOf(type) == 3;
+
+  ui::DialogRequest request;
+  request.templateName = kObjectAttrTemplate;
+  request.values.setText(kWidthBox, widthShown);
+  request.values.setText(kHeightText, twoDecimals(formatted(heightInches)));
+  request.values.setText(kRatioText, formatted(ratio).substr(0, 6));
+  request.values.setText(kRatioValue, formatted(ratio));
+  request.values.setText(kHorizontalIndent, inchesText(e->horizontalIndent));
+  request.values.setText(kVerticalIndent, inchesText(e->verticalIndent));
+  request.values.setNumber(kFixedWidthFlag, fixedWidth ? 1 : 0);
+  for (;;) {
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return false;
+    request.values = answer.values;
+    double horizontal = 0;
+    double vertical = 0;
+    if (!readInches(limited(answer.values.text(kHorizontalIndent), kIndentCapacity), 0, 5, horizontal) ||
+        !readInches(limited(answer.values.text(kVerticalIndent), kIndentCapacity), 0, 5, vertical)) {
+      report(spoolerror::kBadIndent);
+      continue;
+    }
+    const std::string widthText = limited(answer.values.text(kWidthBox), kSizeCapacity);
+    double width = 0;
+    if (!readInches(widthText, 1, 30, width)) {
+      report(spoolerror::kBadWidth);
+      continue;
+    }
+    if (widthText != widthShown) {
+      const int32_t native = owner.naturalWidthOf(index);
+      if (native > 0) {
+        e->clearCachedSizes();
+        (void)owner.setMemberScale(index, (width + 0.01) / (native / hppi), 0);
+      }
+    }
+    owner.setMemberHorizontalIndent(index, tenthsOf(horizontal));
+    owner.setMemberVerticalIndent(index, tenthsOf(vertical));
+    if (threadErrorPending()) showThreadError();
+    owner.clearMemberSizes();
+    owner.invalidateSizes();
+    owner.touch();
+    return true;
+  }
+}
+
+bool runMemberNameDialog(SpoolViewObject& owner, int32_t index) {
+  nobject* m = owner.member(index);
+  if (m == nullptr) return false;
+  const LabelRecord* labels = m->labelRecord();
+  ui::DialogRequest request;
+  request.templateName = kNameTemplate;
+  request.values.setText(kPrompt, "Enter new object names:");
+  request.values.setText(kName, limited(memberName(m), kNameCapacity));
+  request.values.setText(kDisplayName,
+                         limited(labels != nullptr ? std::string(labels->displayName.view()) : std::string(),
+                                 kNameCapacity));
+  for (;;) {
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return false;
+    request.values = answer.values;
+    const std::string name = upperText(limited(answer.values.text(kName), kNameCapacity));
+    const std::string display = limited(answer.values.text(kDisplayName), kNameCapacity);
+    request.values.setText(kName, name);
+    if (!owner.isMemberNameFree(name, index)) {
+      request.values.setText(kPrompt, "\"" + name + "\" already exists. Please choose another name.");
+      continue;
+    }
+    if (isValidObjectName(vstring(name.c_str()), false) != 0) {
+      threadErrorClear();
+      request.values.setText(kPrompt, "\"" + name + "\" is an illegal or reserved name. Please choose another name.");
+      continue;
+    }
+    const std::string old = memberName(m);
+    if (upperText(old) != name) owner.releaseUntitledName(old);
+    m->copyNameIntoHeader(name.c_str());
+    owner.setMemberDisplayName(index, display);
+    owner.touch();
+    return true;
+  }
+}
+
+std::vector<std::string> splitCommentLines(const std::string& text) {
+  constexpr size_t kLine = 80;
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t crlf = text.find("\r\n", i);
+    const size_t end = crlf == std::string::npos ? text.size() : crlf;
+    const size_t n = std::min(end - i, kLine);
+    lines.push_back(text.substr(i, n));
+    i += n;
+    // A full line runs on into the next without a break to skip.
+    if (n < kLine && i == crlf) i += 2;
+  }
+  return lines;
+}
+
+bool runMemberCommentDialog(SpoolViewObject& owner, int32_t index) {
+  nobject* m = owner.member(index);
+  if (m == nullptr) return false;
+  std::string joined;
+  if (const LabelRecord* labels = m->labelRecord()) {
+    for (int32_t k = 0; k < labels->remarks.count(); ++k) {
+      if (k > 0) joined += "\r\n";
+      joined += std::string(labels->remarks.at(k)->view());
+    }
+  }
+  ui::DialogRequest request;
+  request.templateName = kCommentTemplate;
+  request.values.setText(kText, joined);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  const bool last = index == owner.memberCount() - 1;
+  const int32_t before = last ? 0 : owner.commentHeight(index);
+  m->clearRemarks();
+  LabelRecord* labels = m->labelRecord(true);
+  // A multi-line box hands back bare line feeds; the stored form breaks at CR LF.
+  std::string typed;
+  for (const char c : limited(answer.values.text(kText), kTextCapacity)) {
+    if (c == '\n' && (typed.empty() || typed.back() != '\r')) typed += '\r';
+    typed += c;
+  }
+  for (const std::string& line : splitCommentLines(typed)) {
+    LabelRecord::appendLine(labels->remarks, vstring(line.c_str()));
+  }
+  if (!last) owner.shiftMembers(index + 1, 0, owner.commentHeight(index) - before);
+  owner.touch();
+  owner.invalidateSizes();
+  return true;
+}
+
+int32_t runAppendObjectsDialog(SpoolViewObject& spool) {
+  ui::DialogRequest request;
+  request.templateName = kAddObjectTemplate;
+  request.values.setText(kText, "");
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return 0;
+  const SpoolMemberSource source = currentSpoolMemberSource();
+  int32_t appended = 0;
+  for (const std::string& token : blankTokens(limited(answer.values.text(kText), kTextCapacity))) {
+    const std::string name = upperText(withoutQuotes(token));
+    nobject* made = source != nullptr ? source(vstring(name.c_str())) : nullptr;
+    if (made == nullptr) {
+      // Names after the first that does not resolve are not tried.
+      threadErrorClear();
+      threadErrorSetWithTexts(spoolerror::kNoSuchObject, vstring(name.c_str()), vstring());
+      showThreadError();
+      break;
+    }
+    if (!spool.appendObject(made, -1, -1, true, true, nullptr)) {
+      showThreadError();
+      break;
+    }
+    ++appended;
+  }
+  if (appended > 0) spool.touch();
+  return appended;
+}
+
+int32_t runNewSpoolsDialog(SpoolViewObject& spool) {
+  ui::DialogRequest request;
+  request.templateName = kAddSpoolTemplate;
+  request.values.setText(kText, "");
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return 0;
+  int32_t appended = 0;
+  for (const std::string& token : blankTokens(limited(answer.values.text(kText), kTextCapacity))) {
+    SpoolViewObject* child = SpoolViewObject::constructNamed(vstring(upperText(token).c_str()), false);
+    if (child == nullptr || !spool.appendObject(child, -1, 1.0, true, false, nullptr)) {
+      showThreadError();
+      break;
+    }
+    ++appended;
+  }
+  if (appended > 0) spool.touch();
+  return appended;
+}
+
+std::string withSpoolFileExtension(const std::string& name, const char* extension, bool addWhenMissing) {
+  const size_t start = fileNameStart(name);
+  if (start >= name.size()) return name;
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot >= start) return name.substr(0, dot) + extension;
+  return addWhenMissing ? name + extension : name;
+}
+
+bool runSpoolFileSaveDialog(SpoolViewObject& /*spool*/, SpoolSaveOptions& options) {
+  if (!ui::canAskUser()) return true;
+  ui::DialogRequest request;
+  request.templateName = kFileSaveTemplate;
+  request.values.setText(kFileName, options.path);
+  request.values.setNumber(kFileType, options.format == outputformat::kCsv   ? 0
+                                      : options.format == outputformat::kRtf ? 2
+                                                                             : 1);
+  request.values.setNumber(kIncludeTitles, options.titles ? 1 : 0);
+  request.values.setNumber(kIncludeComments, options.comments ? 1 : 0);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  static constexpr int32_t kTypes[] = {outputformat::kCsv, outputformat::kText, outputformat::kRtf};
+  options.path = answer.values.text(kFileName);
+  options.format = kTypes[std::clamp(answer.values.number(kFileType, 1), 0, 2)];
+  options.titles = answer.values.number(kIncludeTitles, 0) != 0;
+  options.comments = answer.values.number(kIncludeComments, 0) != 0;
+  return true;
+}
+
+}  // namespace tamrix
