@@ -26,6 +26,7 @@
 #include "estimation/pool/ui/pool_window.h"
 #include "estimation/discrete/ui/binary_dialogs.h"
 #include "estimation/arch/ui/makegarch_dialog.h"
+#include "estimation/system/ui/sys_estimation_sheet.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
@@ -89,6 +90,7 @@ void installWindowServices() {
   installQregTestSheet();
   installMakeGarchDialog();
   installSystemResidualDialogs();
+  installSystemEstimationSheet();
   installModelDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
