@@ -27,6 +27,8 @@
 #include "estimation/discrete/ui/binary_dialogs.h"
 #include "estimation/arch/ui/makegarch_dialog.h"
 #include "estimation/system/ui/sys_estimation_sheet.h"
+#include "estimation/system/ui/sys_garch_dialog_window.h"
+#include "estimation/system/ui/system_window.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
@@ -91,6 +93,8 @@ void installWindowServices() {
   installMakeGarchDialog();
   installSystemResidualDialogs();
   installSystemEstimationSheet();
+  installSystemGarchDialog();
+  installSystemWindow();
   installModelDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();

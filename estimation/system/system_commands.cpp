@@ -12,6 +12,7 @@
 #include "lang/command/declarations.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
+#include "objects/view_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "output/table/table.h"
@@ -182,7 +183,12 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
 viewObject* System::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
   if (code == 13 || code == 14) return derivativeView(code == 13);
-  if (code != 0 && code < kFirstEstimateCode) return systemView(code);
+  if (code != 0 && code < kFirstEstimateCode) {
+    // The view carries its code, so that the window records what it shows.
+    viewObject* view = systemView(code);
+    if (view != nullptr) view->setViewCode(code);
+    return view;
+  }
   return RPNModel::runView(code, flags);
 }
 
