@@ -29,6 +29,7 @@
 #include "estimation/system/ui/sys_estimation_sheet.h"
 #include "estimation/system/ui/sys_garch_dialog_window.h"
 #include "estimation/system/ui/system_window.h"
+#include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
@@ -95,6 +96,7 @@ void installWindowServices() {
   installSystemEstimationSheet();
   installSystemGarchDialog();
   installSystemWindow();
+  installVARSpecificationSheet();
   installModelDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
