@@ -29,6 +29,7 @@
 #include "estimation/system/ui/sys_estimation_sheet.h"
 #include "estimation/system/ui/sys_garch_dialog_window.h"
 #include "estimation/system/ui/system_window.h"
+#include "estimation/var/ui/var_analysis_sheets.h"
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
@@ -97,6 +98,7 @@ void installWindowServices() {
   installSystemGarchDialog();
   installSystemWindow();
   installVARSpecificationSheet();
+  installVarAnalysisSheets();
   installModelDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
