@@ -30,6 +30,7 @@
 #include "estimation/system/ui/sys_garch_dialog_window.h"
 #include "estimation/system/ui/system_window.h"
 #include "estimation/var/ui/var_analysis_sheets.h"
+#include "estimation/var/ui/var_residual_dialogs.h"
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
@@ -99,6 +100,7 @@ void installWindowServices() {
   installSystemWindow();
   installVARSpecificationSheet();
   installVarAnalysisSheets();
+  installMultivariateResidualDialogs();
   installModelDialogs();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
