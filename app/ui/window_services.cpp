@@ -43,6 +43,7 @@
 #include "import/legacy/ui/foreign_dialog_windows.h"
 #include "import/preview/ui/data_display_wizard.h"
 #include "model/ui/model_dialogs.h"
+#include "model/ui/model_window.h"
 #include "data/valmap/ui/valmap_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
@@ -102,6 +103,7 @@ void installWindowServices() {
   installVarAnalysisSheets();
   installMultivariateResidualDialogs();
   installModelDialogs();
+  installModelWindow();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
   importui::installImportWizardWindows();
