@@ -100,7 +100,7 @@ bool checkVARSpecRecord(const VARSpecRecord& r) {
   if (r.vectorErrorCorrection == 0) return true;
   const size_t words = wordsOf(upperOutsideQuotes(r.endogenousText)).size();
   if (words <= 1) {
-    threadErrorSetWithTexts(kTwoSeriesError, vstring(), vstring("VEC specification requires at least 2 series."));
+    threadErrorSetWithTexts(kTwoSeriesError, vstring("VEC specification requires at least 2 series."), vstring());
     return false;
   }
   const int32_t rank = std::atoi(r.rankText.c_str());

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <memory>
@@ -168,7 +170,10 @@ TEST_F(SysEstimationSheetTest, OrderEditsStopAtNineAndChangeTheGrid) {
   EXPECT_EQ(r.archTerms.archOrder, 9);
   type(*est_, id::kArchOrder, "3");
   type(*est_, id::kGarchOrder, "1");
-  est_->applyOrderEdits();
+  // Leaving an order edit applies the edits at once and stops the timer.
+  QFocusEvent leave(QEvent::FocusOut);
+  QCoreApplication::sendEvent(est_->item(id::kGarchOrder), &leave);
+  EXPECT_FALSE(est_->editTimerActive());
   EXPECT_EQ(listRows(*est_), (std::vector<std::string>{"CONSTANT", "ARCH(1)", "ARCH(2)", "ARCH(3)", "GARCH(1)"}));
   EXPECT_EQ(r.archTerms.typeCodes[3], kIndefinite) << "new lags take the model's word";
   // The garch(1) row was NONE: selecting it makes it indefinite.
