@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -192,6 +194,26 @@ TEST_F(SysEstimationSheetTest, OrderEditsStopAtNineAndChangeTheGrid) {
   system_->dialogToOptions(&r);
   EXPECT_EQ(system_->archSpecText,
             "@DIAGVECH  C(INDEF)   ARCH(1,INDEF)   ARCH(2,INDEF)   ARCH(3,INDEF)   GARCH(1,Diag)");
+}
+
+// The edit timer itself: the first tick caps the typed order at 9, the
+// next one applies it.
+TEST_F(SysEstimationSheetTest, TheEditTimerAppliesTheOrdersOnItsTicks) {
+  system_->method = sysmethod::kARCH;
+  SysEstimationDialogData r;
+  open(r);
+  type(*est_, id::kArchOrder, "12");
+  auto waitTick = [] {
+    QEventLoop loop;
+    QTimer::singleShot(id::kEditTimerMs + 150, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  waitTick();
+  EXPECT_EQ(editText(*est_, id::kArchOrder), "9");
+  EXPECT_EQ(r.archTerms.archOrder, 1);
+  waitTick();
+  EXPECT_EQ(r.archTerms.archOrder, 9);
+  EXPECT_EQ(listRows(*est_).size(), 11U);
 }
 
 TEST_F(SysEstimationSheetTest, ModelChangesRetypeTheExogenousRows) {
