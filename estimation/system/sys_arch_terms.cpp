@@ -23,9 +23,10 @@ struct TypeWord {
 
 // Tried in this order; anything else is a scalar.
 constexpr TypeWord kTypeWords[] = {
-    {"SCALAR", kScalar, 1}, {"COMMON", kScalar, 1},  {"DIAG", kDiag, 1},          {"INDIV", kDiag, 1},
-    {"RANK1", kRankMatrix, 1}, {"FULLRANK", kRankMatrix, -1}, {"INDEF", kIndefinite, -1},
-    {"MATRIX", kRankMatrix, 1}, {"NONE", kNone, 1},  {"VT", kTarget, 1},
+    {"SCALAR", kScalar, 1},     {"COMMON", kScalar, 1},     {"DIAG", kDiag, 1},
+    {"INDIV", kDiag, 1},        {"RANK1", kRankMatrix, 1},  {"FULLRANK", kRankMatrix, -1},
+    {"INDEF", kIndefinite, -1}, {"MATRIX", kRankMatrix, 1}, {"NONE", kNone, 1},
+    {"VT", kTarget, 1},
 };
 
 TypeWord typeOfWord(const vstring& word) {
@@ -85,9 +86,8 @@ void SysArchTerms::sortTerms() {
   std::iota(order.begin(), order.end(), size_t{0});
   // Stable, so that the exogenous rows (all with one key) keep the order of
   // exogText.
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return 100 * kinds[a] + lags[a] < 100 * kinds[b] + lags[b];
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return 100 * kinds[a] + lags[a] < 100 * kinds[b] + lags[b]; });
   auto permute = [&](std::vector<int32_t>& v) {
     std::vector<int32_t> out(v.size());
     for (size_t i = 0; i < order.size(); ++i) out[i] = v[order[i]];
@@ -247,8 +247,8 @@ vstring& SysArchTerms::rowLabel(int32_t n) {
 vstring& SysArchTerms::choiceLabel(int32_t choice, int32_t row) const {
   if (threadErrorPending()) return nextTempString().clear();
   if (model == kDiagVech || model == kDiagBekk) {
-    static constexpr const char* kLabels[] = {"None",           "Scalar",           "Diagonal",
-                                              "Rank 1 Matrix",  "Full Rank Matrix", "Indefinite Matrix"};
+    static constexpr const char* kLabels[] = {"None",          "Scalar",           "Diagonal",
+                                              "Rank 1 Matrix", "Full Rank Matrix", "Indefinite Matrix"};
     if (choice >= 0 && choice <= 5) return temp(kLabels[choice]);
     if (choice == 6) return temp(model == kDiagVech ? "Variance Target" : "Rank 1 Matrix");
     return nextTempString().clear();

@@ -73,8 +73,12 @@ class SysArchTerms {
 
  private:
   bool hasRow(int32_t row) const { return row >= 0 && row < termCount(); }
-  bool isConstantRow(int32_t row) const { return hasRow(row) && kinds[static_cast<size_t>(row)] == archterm::kConstant; }
-  bool isExogRow(int32_t row) const { return hasRow(row) && kinds[static_cast<size_t>(row)] == archterm::kExog; }
+  bool isConstantRow(int32_t row) const {
+    return hasRow(row) && kinds[static_cast<size_t>(row)] == archterm::kConstant;
+  }
+  bool isExogRow(int32_t row) const {
+    return hasRow(row) && kinds[static_cast<size_t>(row)] == archterm::kExog;
+  }
   bool isLagRow(int32_t row) const { return hasRow(row) && !isConstantRow(row) && !isExogRow(row); }
   void sortTerms();
   void truncateTerms(size_t count);

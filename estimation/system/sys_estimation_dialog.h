@@ -72,7 +72,8 @@ struct SysEstimationDialogData {
 // Runs the sheet on the record: 1 for OK, 0 for Cancel; 2 at once while an
 // error is pending. The window library installs the sheet; without it, or
 // without a user to answer, the answer is error 80 and 0.
-int32_t runSystemEstimationSheet(System& system, SysEstimationDialogData& record, const ui::NativeWindow* owner);
+int32_t runSystemEstimationSheet(System& system, SysEstimationDialogData& record,
+                                 const ui::NativeWindow* owner);
 
 using SystemEstimationSheetRunner = int32_t (*)(System& system, SysEstimationDialogData& record,
                                                 const ui::NativeWindow* owner);

@@ -39,14 +39,15 @@ std::string upper(std::string_view text) { return asciiUpperCopy(std::string(tex
 
 std::string nameBeforeEquals(const std::string& word) {
   const size_t equals = word.find('=');
-  return equals == std::string::npos ? std::string() : upper(trimmedView(word.substr(0, equals), BlankSet::kSpaceTab));
+  return equals == std::string::npos ? std::string()
+                                     : upper(trimmedView(word.substr(0, equals), BlankSet::kSpaceTab));
 }
 
 std::string valueAfterEquals(const std::string& word) {
   const size_t equals = word.find('=');
-  return equals == std::string::npos ? std::string()
-                                     : std::string(trimmedView(std::string_view(word).substr(equals + 1),
-                                                               BlankSet::kSpaceTab));
+  return equals == std::string::npos
+             ? std::string()
+             : std::string(trimmedView(std::string_view(word).substr(equals + 1), BlankSet::kSpaceTab));
 }
 
 bool isSignedDigits(std::string_view text) {
@@ -197,7 +198,8 @@ SystemEstimationSheetRunner installSystemEstimationSheetRunner(SystemEstimationS
   return previous;
 }
 
-int32_t runSystemEstimationSheet(System& system, SysEstimationDialogData& record, const ui::NativeWindow* owner) {
+int32_t runSystemEstimationSheet(System& system, SysEstimationDialogData& record,
+                                 const ui::NativeWindow* owner) {
   if (threadErrorPending()) return 2;
   if (theSheetRunner == nullptr || !ui::canAskUser()) {
     threadErrorSet(errorcode::kIncompleteInBatch);
@@ -218,7 +220,8 @@ void System::optionsToDialog(SysEstimationDialogData* record) const {
   r.bandwidthFixed = bandwidthMethod == 0 ? 1 : 0;
   r.bandwidthAndrews = bandwidthMethod == 1 ? 1 : 0;
   r.bandwidthVariableNW = bandwidthMethod == 2 ? 1 : 0;
-  r.bandwidthText = fixedBandwidth < 0 ? std::string("NW") : cut(std::to_string(fixedBandwidth), kBandwidthChars);
+  r.bandwidthText =
+      fixedBandwidth < 0 ? std::string("NW") : cut(std::to_string(fixedBandwidth), kBandwidthChars);
   r.iterateCoefs = r.simultaneous = r.sequential = r.coefsOnce = 0;
   switch (iterationMode) {
     case 1: r.simultaneous = 1; break;
@@ -289,7 +292,8 @@ void System::dialogToOptions(SysEstimationDialogData* record) {
     if (!r.storedBackcastWord.empty() && r.presampleChoice == r.storedPresampleChoice)
       put(r.storedBackcastWord);
     else
-      put(r.presampleChoice == 0 ? std::string("BACKCAST=1") : "BACKCAST=0." + std::to_string(10 - r.presampleChoice));
+      put(r.presampleChoice == 0 ? std::string("BACKCAST=1")
+                                 : "BACKCAST=0." + std::to_string(10 - r.presampleChoice));
     if (!r.coefName.empty() && upper(r.coefName) != "C") put("COEF=" + r.coefName);
     if (r.startingCoefs == 1) put("S");
     if (r.startingCoefs == 2) put("FLEXM");
@@ -298,7 +302,8 @@ void System::dialogToOptions(SysEstimationDialogData* record) {
     else if (r.robustSE != 0)
       put("H");
   }
-  for (int32_t i = 0; i < kSystemOptionSlots; ++i) options[static_cast<size_t>(i)] = words[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < kSystemOptionSlots; ++i)
+    options[static_cast<size_t>(i)] = words[static_cast<size_t>(i)];
   touch();
 }
 

@@ -74,8 +74,8 @@ bool readCount(const std::string& text, const char* what, int32_t& out) {
   char* end = nullptr;
   const long v = std::strtol(t.c_str(), &end, 10);
   if (t.empty() || *end != '\0' || v < 1 || v > 1000000) {
-    threadErrorSetWithTexts(kCountError, vstring((std::string("Invalid number of ") + what + ": " + t).c_str()),
-                            vstring());
+    threadErrorSetWithTexts(
+        kCountError, vstring((std::string("Invalid number of ") + what + ": " + t).c_str()), vstring());
     return false;
   }
   out = static_cast<int32_t>(v);
@@ -138,13 +138,13 @@ bool readImpulseRecord(const ImpulseResponseRecord& r, ImpRsp& s) {
   if (r.seMonteCarlo != 0 && !readCount(r.repetitionsText, "repetitions", repetitions)) return false;
   s.periods = periods;
   if (r.seMonteCarlo != 0) s.repetitions = repetitions;
-  s.impulseKind = r.structural != 0         ? varnum::kImpulseStructural
-                  : r.residualOneSD != 0    ? varnum::kImpulseOneSd
-                  : r.residualOneUnit != 0  ? varnum::kImpulseOneUnit
-                  : r.generalized != 0      ? varnum::kImpulseGeneralized
-                  : r.userSpecified != 0    ? varnum::kImpulseUser
-                  : r.choleskyNoDof != 0    ? varnum::kImpulseCholeskyNoDof
-                                            : varnum::kImpulseCholesky;
+  s.impulseKind = r.structural != 0        ? varnum::kImpulseStructural
+                  : r.residualOneSD != 0   ? varnum::kImpulseOneSd
+                  : r.residualOneUnit != 0 ? varnum::kImpulseOneUnit
+                  : r.generalized != 0     ? varnum::kImpulseGeneralized
+                  : r.userSpecified != 0   ? varnum::kImpulseUser
+                  : r.choleskyNoDof != 0   ? varnum::kImpulseCholeskyNoDof
+                                           : varnum::kImpulseCholesky;
   s.userMatrixName = trimmedText(r.userMatrixName, BlankSet::kSpaceTab);
   s.choleskyOrder = trimmedText(r.choleskyOrder, BlankSet::kSpaceTab);
   s.seKind = readSe(r.seAnalytic, r.seMonteCarlo);
@@ -211,7 +211,8 @@ std::string impulsesToNames(const std::string& text, const std::vector<std::stri
     std::string piece = w < typed.size() ? typed[w] : words[w];
     if (isNumberWord(words[w])) {
       const double a = std::strtod(words[w].c_str(), nullptr);
-      if (a >= 1 && a <= static_cast<double>(names.size()) && a == static_cast<double>(static_cast<int64_t>(a)))
+      if (a >= 1 && a <= static_cast<double>(names.size()) &&
+          a == static_cast<double>(static_cast<int64_t>(a)))
         piece = names[static_cast<size_t>(a) - 1];
     }
     out += piece + ' ';
@@ -221,7 +222,8 @@ std::string impulsesToNames(const std::string& text, const std::vector<std::stri
 
 std::string svarRestrictionHelpText(const std::vector<std::string>& names) {
   std::string out = "Endogenous variable list:\r\n";
-  for (size_t i = 0; i < names.size(); ++i) out += "@e" + std::to_string(i + 1) + " = " + names[i] + " residuals\r\n";
+  for (size_t i = 0; i < names.size(); ++i)
+    out += "@e" + std::to_string(i + 1) + " = " + names[i] + " residuals\r\n";
   out += "\r\nShort-run example:\r\n@e1 = C(1)*@u1\r\n";
   int32_t c = 2;
   for (size_t i = 2; i <= names.size(); ++i) {
@@ -240,15 +242,17 @@ void SVARhandler::writeDialogRecord(SVAROptionRecord& r, const std::string& endo
   r.bNameText = cut(results.bName, kNameChars);
   r.lrNameText = cut(results.lrName, kNameChars);
   if (varObject.svarText != nullptr && varObject.svarText->length() > 0)
-    r.restrictionText = cut(std::string(varObject.svarText->text(), static_cast<size_t>(varObject.svarText->length())),
-                            kSvarTextChars);
+    r.restrictionText =
+        cut(std::string(varObject.svarText->text(), static_cast<size_t>(varObject.svarText->length())),
+            kSvarTextChars);
   r.helpText = cut(svarRestrictionHelpText(wordsOf(upperOutsideQuotes(endogenousText))), kSvarTextChars);
   r.byMatrix = results.restrictionType == 1 || results.restrictionType == 2 ? 1 : 0;
   r.byText = 1 - r.byMatrix;
   r.shortRunPattern = results.restrictionType == 1 ? 1 : 0;
   r.longRunPattern = results.restrictionType == 2 ? 1 : 0;
   r.maxIterationsText = cut(std::to_string(results.maxIterations), kNameChars);
-  r.convergenceText = cut(isNA(results.convergence) ? std::string("NA") : g12(results.convergence), kNameChars);
+  r.convergenceText =
+      cut(isNA(results.convergence) ? std::string("NA") : g12(results.convergence), kNameChars);
   r.normalizeSignBox = results.normalizeSign;
   r.startFixed = results.startKind == 0 ? 1 : 0;
   r.startUniform = results.startKind == 1 ? 1 : 0;
@@ -291,7 +295,8 @@ void writeJohansenTestRecord(const VAR& var, JohansenTestRecord& r) {
     r.restrictionText = cut(std::string(var.cointText->text(), static_cast<size_t>(var.cointText->length())),
                             kJohansenRestrictionChars);
   const Settings& settings = globalSettings();
-  r.maxIterationsText = std::to_string(var.johansen.maxIterations > 0 ? var.johansen.maxIterations : settings.maxIterations);
+  r.maxIterationsText =
+      std::to_string(var.johansen.maxIterations > 0 ? var.johansen.maxIterations : settings.maxIterations);
   r.convergenceText = g12(var.johansen.tolerance > 0.0 ? var.johansen.tolerance : settings.convergence);
 }
 
@@ -354,6 +359,8 @@ Table* johansenTestFromSheet(VAR& var) {
   return table;
 }
 
-bool hasStructuralResults(const VAR& var) { return var.svarResults != nullptr && var.svarResults->status != 4; }
+bool hasStructuralResults(const VAR& var) {
+  return var.svarResults != nullptr && var.svarResults->status != 4;
+}
 
 }  // namespace tamrix

@@ -100,7 +100,8 @@ bool checkVARSpecRecord(const VARSpecRecord& r) {
   if (r.vectorErrorCorrection == 0) return true;
   const size_t words = wordsOf(upperOutsideQuotes(r.endogenousText)).size();
   if (words <= 1) {
-    threadErrorSetWithTexts(kTwoSeriesError, vstring("VEC specification requires at least 2 series."), vstring());
+    threadErrorSetWithTexts(kTwoSeriesError, vstring("VEC specification requires at least 2 series."),
+                            vstring());
     return false;
   }
   const int32_t rank = std::atoi(r.rankText.c_str());
@@ -142,10 +143,12 @@ int32_t VAR::writeSpecificationRecord(VARSpecRecord& r) const {
   r.maxIterationsText =
       cut(johansen.maxIterations > 0 ? std::to_string(johansen.maxIterations) : g12(settings.maxIterations),
           kIterationChars);
-  r.convergenceText = cut(g12(johansen.tolerance > 0.0 ? johansen.tolerance : settings.convergence), kIterationChars);
+  r.convergenceText =
+      cut(g12(johansen.tolerance > 0.0 ? johansen.tolerance : settings.convergence), kIterationChars);
   r.rankText = cut(std::to_string(rank), kRankChars);
   if (cointText != nullptr && cointText->length() > 0)
-    r.restrictionText = cut(std::string(cointText->text(), static_cast<size_t>(cointText->length())), kRestrictionChars);
+    r.restrictionText =
+        cut(std::string(cointText->text(), static_cast<size_t>(cointText->length())), kRestrictionChars);
   return threadErrorPending() ? 0 : 1;
 }
 
@@ -169,8 +172,8 @@ int32_t VAR::readSpecificationRecord(VARSpecRecord& r) {
     johansen.tolerance = std::strtod(r.convergenceText.c_str(), nullptr);
   }
   if (threadErrorPending()) return 0;
-  setSpecification(vec ? 1 : 0, joinedWords(endog), trimmedText(r.lagText, BlankSet::kSpaceTab), joinedWords(exog),
-                   smpl, trend, newRank);
+  setSpecification(vec ? 1 : 0, joinedWords(endog), trimmedText(r.lagText, BlankSet::kSpaceTab),
+                   joinedWords(exog), smpl, trend, newRank);
   return threadErrorPending() ? 0 : 1;
 }
 

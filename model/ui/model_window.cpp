@@ -34,7 +34,8 @@ ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker aske
   return previous;
 }
 
-TModelWindow::TModelWindow(Model& model, workbook* book) : TNOBWindow(model, book, openingWidth()), model_(model) {}
+TModelWindow::TModelWindow(Model& model, workbook* book)
+    : TNOBWindow(model, book, openingWidth()), model_(model) {}
 
 int32_t TModelWindow::solveFromBar() {
   // A model that does not compile is not solved; its error says why.

@@ -65,17 +65,25 @@ constexpr ControlTemplate kEstControls[] = {
     {kBandwidth, ControlKind::Edit, "", {138, 67, 22, 12}},
     {kBandwidthLabel, ControlKind::Static, "&Number or NW", {106, 82, 80, 8}},
     {kBandwidthNote, ControlKind::Static, "for Newey-West", {106, 92, 80, 8}},
-    {kLaggedInstruments, ControlKind::CheckBox,
-     "&Add lagged regressors to instruments for linear equations with AR terms", {7, 146, 290, 10}},
-    {kIdentityWeighting, ControlKind::CheckBox,
-     "&Identity weighting matrix in estimation (2SLS coefs && GMM robust std.errors)", {7, 158, 290, 10}},
+    {kLaggedInstruments,
+     ControlKind::CheckBox,
+     "&Add lagged regressors to instruments for linear equations with AR terms",
+     {7, 146, 290, 10}},
+    {kIdentityWeighting,
+     ControlKind::CheckBox,
+     "&Identity weighting matrix in estimation (2SLS coefs && GMM robust std.errors)",
+     {7, 158, 290, 10}},
     {-1, ControlKind::Static, "&Sample", {7, 174, 60, 8}},
     {kSample, ControlKind::Edit, "", {7, 184, 290, 12}},
 };
 
 constexpr ControlTemplate kItrControls[] = {
     {kIterationGroup, ControlKind::GroupBox, "Iteration control", {7, 4, 140, 62}},
-    {kIterateCoefs, ControlKind::RadioButton, "Iterate &coefs to convergence", {13, 16, 128, 10}, kGroupStart},
+    {kIterateCoefs,
+     ControlKind::RadioButton,
+     "Iterate &coefs to convergence",
+     {13, 16, 128, 10},
+     kGroupStart},
     {kSimultaneous, ControlKind::RadioButton, "&Simultaneous updating", {13, 28, 128, 10}},
     {kSequential, ControlKind::RadioButton, "S&equential updating", {13, 40, 128, 10}},
     {kCoefsOnce, ControlKind::RadioButton, "Update coefs &once", {13, 52, 128, 10}},
@@ -101,7 +109,8 @@ constexpr ControlTemplate kItrControls[] = {
     {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {155, 136, 130, 10}},
 };
 
-constexpr DialogTemplate kEstRecord{kEstTemplate, "Estimation Method", {305, 202}, "MS Shell Dlg", 8, kEstControls};
+constexpr DialogTemplate kEstRecord{kEstTemplate, "Estimation Method", {305, 202}, "MS Shell Dlg", 8,
+                                    kEstControls};
 constexpr DialogTemplate kItrRecord{kItrTemplate, "Options", {305, 202}, "MS Shell Dlg", 8, kItrControls};
 const gui::DialogTemplateRegistration kEstRegistered{kEstRecord};
 const gui::DialogTemplateRegistration kItrRegistered{kItrRecord};
@@ -120,13 +129,13 @@ constexpr const char* kModelNames[] = {"Diagonal VECH", "Constant Conditional Co
 constexpr const char* kDistributionNames[] = {"Multivariate Normal ", "Multivariate Student's t"};
 constexpr const char* kStartNames[] = {"Tamrix Supplied", "User Supplied "};
 
-constexpr int32_t kArchIds[] = {kArchGroup,     kModelLabel,       kModel,        kArchLabel,      kArchOrder,
-                                kTarchLabel,    kTarchOrder,       kGarchLabel,   kGarchOrder,     kRegressorsLabel,
-                                kRegressors,    kCoefficientsLabel, kCoefficients, kRestrictionLabel, kRestriction,
-                                kDistributionLabel, kDistribution};
-constexpr int32_t kHacIds[] = {kHacGroup, kPrewhiten,        kKernelGroup,      kBartlett, kQuadratic, kBandwidthGroup,
-                               kFixed,    kAndrews,          kVariableNW,       kBandwidth, kBandwidthLabel,
-                               kBandwidthNote};
+constexpr int32_t kArchIds[] = {
+    kArchGroup,    kModelLabel,       kModel,       kArchLabel,         kArchOrder,   kTarchLabel,
+    kTarchOrder,   kGarchLabel,       kGarchOrder,  kRegressorsLabel,   kRegressors,  kCoefficientsLabel,
+    kCoefficients, kRestrictionLabel, kRestriction, kDistributionLabel, kDistribution};
+constexpr int32_t kHacIds[] = {kHacGroup,   kPrewhiten,      kKernelGroup,    kBartlett,
+                               kQuadratic,  kBandwidthGroup, kFixed,          kAndrews,
+                               kVariableNW, kBandwidth,      kBandwidthLabel, kBandwidthNote};
 constexpr int32_t kIterationIds[] = {kIterationGroup, kIterateCoefs, kSimultaneous, kSequential, kCoefsOnce};
 constexpr int32_t kOptimisationIds[] = {kOptimisationGroup, kMarquardt, kBhhh};
 constexpr int32_t kArchOptionIds[] = {kArchOptionsGroup, kStartingCoefs, kCoefName, kPresample, kRobustSE};
@@ -147,7 +156,8 @@ void showItem(const gui::PropertyPage& page, int32_t id, bool on) {
   if (QWidget* w = page.item(id)) w->setVisible(on);
 }
 
-void fillCombo(const gui::PropertyPage& page, int32_t id, const char* const* names, int32_t count, int32_t selected) {
+void fillCombo(const gui::PropertyPage& page, int32_t id, const char* const* names, int32_t count,
+               int32_t selected) {
   auto* combo = itemOf<QComboBox>(page, id);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
@@ -174,7 +184,8 @@ int32_t leadingNumber(const std::string& text) {
   bool negative = false;
   if (i < head.size() && (head[i] == '+' || head[i] == '-')) negative = head[i++] == '-';
   int32_t value = 0;
-  for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i) value = value * 10 + (head[i] - '0');
+  for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i)
+    value = value * 10 + (head[i] - '0');
   return negative ? -value : value;
 }
 
@@ -295,7 +306,8 @@ void SysTabEstPage::applyOrderEdits() {
     int32_t id;
     int32_t kind;
   };
-  for (const OrderEdit e : {OrderEdit{kArchOrder, kArch}, OrderEdit{kGarchOrder, kGarch}, OrderEdit{kTarchOrder, kTarch}}) {
+  for (const OrderEdit e :
+       {OrderEdit{kArchOrder, kArch}, OrderEdit{kGarchOrder, kGarch}, OrderEdit{kTarchOrder, kTarch}}) {
     const int32_t n = leadingNumber(editText(*this, e.id));
     if (n >= 10) {
       // Orders stop at 9; the grid follows on the next tick.
@@ -442,7 +454,10 @@ SysTabItrPage::SysTabItrPage(SysEstimationDialogData& record) : PropertyPage(kIt
 bool SysTabItrPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
   EstimationControlOptions& o = record_.controlOptions;
-  int32_t iteration = record_.simultaneous != 0 ? 1 : record_.sequential != 0 ? 2 : record_.coefsOnce != 0 ? 3 : 0;
+  int32_t iteration = record_.simultaneous != 0 ? 1
+                      : record_.sequential != 0 ? 2
+                      : record_.coefsOnce != 0  ? 3
+                                                : 0;
   int32_t algorithm = o.bhhh != 0 ? 1 : 0;
   int32_t derivatives = o.derivativesSpeed != 0 ? 1 : 0;
   c.exchangeRadio(save, kIterateCoefs, iteration);
@@ -493,7 +508,8 @@ void SysTabItrPage::showEvent(QShowEvent* event) {
 void SysTabItrPage::refreshForMethod() {
   const int32_t m = record_.methodChoice;
   const bool gmm = m == sysdialog::kChoiceGmmCross || m == sysdialog::kChoiceGmmTime;
-  const bool iterates = (m == 1 || m == 2 || m == 4 || m == 5 || gmm) && !(gmm && record_.identityWeighting != 0);
+  const bool iterates =
+      (m == 1 || m == 2 || m == 4 || m == 5 || gmm) && !(gmm && record_.identityWeighting != 0);
   for (const int32_t id : kIterationIds) enableItem(*this, id, iterates);
   for (const int32_t id : kOptimisationIds) enableItem(*this, id, m == 6 || m == sysdialog::kChoiceArch);
   const bool arch = m == sysdialog::kChoiceArch;
@@ -525,7 +541,8 @@ std::unique_ptr<gui::TabSheet> makeSystemEstimationSheet(SysEstimationDialogData
 namespace {
 
 int32_t runSheet(System& /*system*/, SysEstimationDialogData& record, const ui::NativeWindow* owner) {
-  return gui::runModalDialog(makeSystemEstimationSheet(record, gui::widgetOf(owner))) == ui::kAnswerOk ? 1 : 0;
+  return gui::runModalDialog(makeSystemEstimationSheet(record, gui::widgetOf(owner))) == ui::kAnswerOk ? 1
+                                                                                                       : 0;
 }
 
 }  // namespace

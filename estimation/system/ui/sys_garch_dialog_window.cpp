@@ -72,8 +72,8 @@ class MakeMVGarchDialog final : public gui::RequestDialog {
       setItemText(kGraphs, "Group");
       setItemText(kMatrices, "Matrix");
       setItemText(kSampleBox, "Period");
-      for (const int32_t id : {kList, kGroupVariances, kGroupVariancesOff, kIncludePresample, kIncludePresampleOff,
-                               kSample})
+      for (const int32_t id :
+           {kList, kGroupVariances, kGroupVariancesOff, kIncludePresample, kIncludePresampleOff, kSample})
         showItem(id, false);
     } else {
       for (const int32_t id : {kBaseNameLabel, kBaseName, kDate, kPresample, kDateText}) showItem(id, false);

@@ -52,8 +52,8 @@ TEST_F(SysArchTermsTest, RowsSortByKindThenLagAndExogenousRowsKeepTheirOrder) {
   g.addTerm(kArch, vstring("MATRIX"), 2, 0, nullptr);
   g.addTerm(kConstant, vstring("VT"), 0, 0, nullptr);
   g.addTerm(kArch, vstring("whatever"), 1, 0, nullptr);
-  EXPECT_EQ(labels(g), (std::vector<std::string>{"CONSTANT", "ARCH(1)", "ARCH(2)", "TARCH(1)", "GARCH(1)", "Z",
-                                                 "A"}));
+  EXPECT_EQ(labels(g),
+            (std::vector<std::string>{"CONSTANT", "ARCH(1)", "ARCH(2)", "TARCH(1)", "GARCH(1)", "Z", "A"}));
   EXPECT_EQ(g.typeCodes, (std::vector<int32_t>{kTarget, kScalar, kRankMatrix, kRankMatrix, kRankMatrix,
                                                kIndefinite, kDiag}));
   EXPECT_EQ(g.rankFlags[3], -1);
@@ -106,11 +106,20 @@ TEST_F(SysArchTermsTest, SpecificationTextsOfTheThreeModels) {
     const char* text;
   };
   const Case cases[] = {
-      {kCcc, {{kConstant, "SCALAR"}, {kArch, "SCALAR"}, {kGarch, "SCALAR"}}, nullptr, "@CCC C ARCH(1) GARCH(1)"},
+      {kCcc,
+       {{kConstant, "SCALAR"}, {kArch, "SCALAR"}, {kGarch, "SCALAR"}},
+       nullptr,
+       "@CCC C ARCH(1) GARCH(1)"},
       {kDiagVech, {{kConstant, "INDEF"}, {kArch, "INDEF"}}, nullptr, "@DIAGVECH  C(INDEF)   ARCH(1,INDEF) "},
       // NONE rows are left out in every model.
-      {kDiagVech, {{kConstant, "NONE"}, {kGarch, "NONE"}, {kGarch, "DIAG"}}, nullptr, "@DIAGVECH  GARCH(2,Diag)"},
-      {kCcc, {{kConstant, "VT"}, {kTarch, "NONE"}, {kTarch, "SCALAR"}}, "x", "@CCC C(VT) TARCH(2) Exog(x,INDIV)"},
+      {kDiagVech,
+       {{kConstant, "NONE"}, {kGarch, "NONE"}, {kGarch, "DIAG"}},
+       nullptr,
+       "@DIAGVECH  GARCH(2,Diag)"},
+      {kCcc,
+       {{kConstant, "VT"}, {kTarch, "NONE"}, {kTarch, "SCALAR"}},
+       "x",
+       "@CCC C(VT) TARCH(2) Exog(x,INDIV)"},
       // BEKK lag rows always print as rank one.
       {kDiagBekk,
        {{kConstant, "FULLRANK"}, {kArch, "DIAG"}, {kArch, "SCALAR"}},
@@ -124,7 +133,8 @@ TEST_F(SysArchTermsTest, SpecificationTextsOfTheThreeModels) {
     SysArchTerms g;
     g.model = c.model;
     int32_t next[4] = {0, 1, 1, 1};
-    for (const auto& [kind, word] : c.terms) g.addTerm(kind, vstring(word), kind == kConstant ? 0 : next[kind]++, 0, nullptr);
+    for (const auto& [kind, word] : c.terms)
+      g.addTerm(kind, vstring(word), kind == kConstant ? 0 : next[kind]++, 0, nullptr);
     if (c.exog != nullptr) {
       const vstring name(c.exog);
       g.addTerm(kExog, vstring(c.model == kCcc ? "INDIV" : "INDEF"), 0, 0, &name);

@@ -55,7 +55,8 @@ class SystemEstimationDialogTest : public testing::ThreadErrorFixture {
     g.buildRowLabels();
     std::vector<std::string> out;
     for (int32_t i = 0; i < g.termCount(); ++i)
-      out.push_back(std::string(g.rowLabel(i).view()) + ":" + std::to_string(g.typeCodes[static_cast<size_t>(i)]));
+      out.push_back(std::string(g.rowLabel(i).view()) + ":" +
+                    std::to_string(g.typeCodes[static_cast<size_t>(i)]));
     return out;
   }
 
@@ -67,7 +68,8 @@ TEST_F(SystemEstimationDialogTest, MethodsMapToTheListBothWays) {
   struct Case {
     int32_t method, cross, choice;
   };
-  for (const Case c : {Case{0, 0, 0}, Case{5, 0, 5}, Case{6, 1, 7}, Case{6, 0, 8}, Case{7, 0, 6}, Case{8, 0, 9}}) {
+  for (const Case c :
+       {Case{0, 0, 0}, Case{5, 0, 5}, Case{6, 1, 7}, Case{6, 0, 8}, Case{7, 0, 6}, Case{8, 0, 9}}) {
     SCOPED_TRACE(c.choice);
     int32_t choice = -1, method = -1, cross = -1;
     EXPECT_TRUE(methodChoiceOf(c.method, c.cross, choice));
@@ -97,7 +99,8 @@ TEST_F(SystemEstimationDialogTest, VarianceTextsFillTheGrid) {
       {"", kDiagVech, {"CONSTANT:6", "ARCH(1):6", "GARCH(1):6"}},
       {"@CCC", kCcc, {"CONSTANT:6", "ARCH(1):5", "GARCH(1):5"}},
       {"@diagvech garch(2)", kDiagVech, {"CONSTANT:0", "GARCH(1):0", "GARCH(2):6"}},
-      {"@DIAGBEKK C(FULLRANK) ARCH(1,SCALAR) TARCH(1) EXOG(z) junk(1)", kDiagBekk,
+      {"@DIAGBEKK C(FULLRANK) ARCH(1,SCALAR) TARCH(1) EXOG(z) junk(1)",
+       kDiagBekk,
        {"CONSTANT:5", "ARCH(1):5", "TARCH(1):5", "Z:6"}},
       {"@CCC C ARCH(2) EXOG(u) EXOG(v,COMMON)", kCcc, {"CONSTANT:1", "ARCH(1):0", "ARCH(2):1", "U:2", "V:1"}},
   };

@@ -10,10 +10,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,7 +106,8 @@ TEST_F(SysEstimationSheetTest, TheMethodDecidesWhichSettingsShowAndWork) {
   SysEstimationDialogData r;
   open(r);
   EXPECT_EQ(sheet_->scriptName(), "System Estimation");
-  EXPECT_FALSE(shown(*sheet_->page(0), id::kArchGroup) && sheet_->item(gui::kApplyButtonId)->isVisibleTo(sheet_.get()));
+  EXPECT_FALSE(shown(*sheet_->page(0), id::kArchGroup) &&
+               sheet_->item(gui::kApplyButtonId)->isVisibleTo(sheet_.get()));
   EXPECT_EQ(comboItems(*est_, id::kMethod).size(), 10U);
   EXPECT_EQ(comboItems(*est_, id::kMethod)[9], "ARCH - Conditional Heteroskedasticity");
   struct Case {
@@ -176,14 +177,16 @@ TEST_F(SysEstimationSheetTest, OrderEditsStopAtNineAndChangeTheGrid) {
   QFocusEvent leave(QEvent::FocusOut);
   QCoreApplication::sendEvent(est_->item(id::kGarchOrder), &leave);
   EXPECT_FALSE(est_->editTimerActive());
-  EXPECT_EQ(listRows(*est_), (std::vector<std::string>{"CONSTANT", "ARCH(1)", "ARCH(2)", "ARCH(3)", "GARCH(1)"}));
+  EXPECT_EQ(listRows(*est_),
+            (std::vector<std::string>{"CONSTANT", "ARCH(1)", "ARCH(2)", "ARCH(3)", "GARCH(1)"}));
   EXPECT_EQ(r.archTerms.typeCodes[3], kIndefinite) << "new lags take the model's word";
   // The garch(1) row was NONE: selecting it makes it indefinite.
   EXPECT_EQ(r.archTerms.typeCodes[4], kNone);
   qobject_cast<QListWidget*>(est_->item(id::kCoefficients))->setCurrentRow(4);
   EXPECT_EQ(r.archTerms.typeCodes[4], kIndefinite);
   EXPECT_EQ(comboItems(*est_, id::kRestriction),
-            (std::vector<std::string>{"Scalar", "Diagonal", "Rank 1 Matrix", "Full Rank Matrix", "Indefinite Matrix"}));
+            (std::vector<std::string>{"Scalar", "Diagonal", "Rank 1 Matrix", "Full Rank Matrix",
+                                      "Indefinite Matrix"}));
   auto* restriction = qobject_cast<QComboBox*>(est_->item(id::kRestriction));
   EXPECT_EQ(restriction->currentIndex(), 4);
   restriction->setCurrentIndex(1);
@@ -254,9 +257,10 @@ TEST_F(SysEstimationSheetTest, OkWritesTheSystemAndCancelLeavesIt) {
   EXPECT_EQ(system_->iterationMode, 4);
   {
     gui::ScriptedDialogs script;
-    script.expect({"System Estimation",
-                   {{id::kMethod, "Full Information Maximum Likelihood"}, {id::kBhhh, "1"}, {id::kMaxIterations, "77"}},
-                   1});
+    script.expect(
+        {"System Estimation",
+         {{id::kMethod, "Full Information Maximum Likelihood"}, {id::kBhhh, "1"}, {id::kMaxIterations, "77"}},
+         1});
     EXPECT_EQ(system_->estimationDialog(), 1);
     EXPECT_TRUE(script.unexpected().empty());
   }

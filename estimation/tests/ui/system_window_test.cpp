@@ -60,8 +60,8 @@ class SystemWindowTest : public ::testing::Test {
     frame.metrics.frameClient = {1000, 800};
     threadErrorClear();
     registerSystemCommands();
-    for (const char* text : {"series x = @trend", "series y = 1 + 2 * x + @sin(x)", "series w = 3 - x + @cos(2 * x)",
-                             "system s1"}) {
+    for (const char* text : {"series x = @trend", "series y = 1 + 2 * x + @sin(x)",
+                             "series w = 3 - x + @cos(2 * x)", "system s1"}) {
       vstring line(text);
       theCommandProcessor().dispatch(line, nullptr, false);
       ASSERT_EQ(currentThreadErrorCode(), 0) << text;

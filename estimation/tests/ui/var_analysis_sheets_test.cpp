@@ -63,8 +63,12 @@ TEST(VarImpulseConversion, NamesAndNumbersKeepWordsThatMatchNothing) {
     const char* converted;
   };
   const Case cases[] = {
-      {true, "cons gdp", "2 1 "},       {true, "inv Gpd", "3 Gpd "},   {true, "2 gdp", "2 gdp"},
-      {false, "3 1", "INV GDP "},       {false, "1 4 0", "GDP 4 0 "}, {false, "gdp 2", "gdp 2"},
+      {true, "cons gdp", "2 1 "},
+      {true, "inv Gpd", "3 Gpd "},
+      {true, "2 gdp", "2 gdp"},
+      {false, "3 1", "INV GDP "},
+      {false, "1 4 0", "GDP 4 0 "},
+      {false, "gdp 2", "gdp 2"},
       {true, "", ""},
   };
   for (const Case& c : cases) {

@@ -39,11 +39,11 @@ class VarPromptPaths : public ::testing::Test {
     previousAnalysis_ = installVarAnalysisRunners({});
     installVARSpecificationSheet();
     installVarAnalysisSheets();
-    for (const char* line : {"series t = @trend", "series e1 = @sin(1.7 * t * t)",
-                             "series e2 = @cos(2.3 * t * t + 1)", "series y1 = e1", "series y2 = e2", "smpl 2 120",
-                             "genr y1 = 0.5 * y1(-1) + e1", "genr y2 = 0.2 * y1(-1) + 0.3 * y2(-1) + 0.5 * e1 + e2",
-                             "smpl @all", "var v1.ls 1 1 y1 y2", "DO_ v1.append(svar) @e1 = c(1)*@u1",
-                             "DO_ v1.append(svar) @e2 = c(2)*@e1 + c(3)*@u2"}) {
+    for (const char* line :
+         {"series t = @trend", "series e1 = @sin(1.7 * t * t)", "series e2 = @cos(2.3 * t * t + 1)",
+          "series y1 = e1", "series y2 = e2", "smpl 2 120", "genr y1 = 0.5 * y1(-1) + e1",
+          "genr y2 = 0.2 * y1(-1) + 0.3 * y2(-1) + 0.5 * e1 + e2", "smpl @all", "var v1.ls 1 1 y1 y2",
+          "DO_ v1.append(svar) @e1 = c(1)*@u1", "DO_ v1.append(svar) @e2 = c(2)*@e1 + c(3)*@u2"}) {
       run(line);
       ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
     }

@@ -98,7 +98,8 @@ TEST_F(VarSpecSheetTest, VecEntriesNeedTwoSeriesAndARankBelowTheirCount) {
     EXPECT_EQ(checkVARSpecRecord(r), c.error == 0);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     if (c.error == 998) {
-      EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("VEC specification requires at least 2 series."),
+      EXPECT_NE(std::string(formatThreadErrorMessage(false).view())
+                    .find("VEC specification requires at least 2 series."),
                 std::string::npos);
     }
     threadErrorClear();
@@ -118,7 +119,7 @@ TEST_F(VarSpecSheetTest, TheKindSwitchAddsOrRemovesTheConstant) {
   auto* basics = dynamic_cast<VARVECSpecPage*>(sheet->page(0));
   auto* coint = dynamic_cast<CointSpecPage*>(sheet->page(1));
   auto* restrict = dynamic_cast<VARRestrictPage*>(sheet->page(2));
-  ASSERT_TRUE(basics != nullptr && coint != nullptr && restrict != nullptr);
+  ASSERT_TRUE(basics != nullptr && coint != nullptr&& restrict != nullptr);
   EXPECT_EQ(sheet->page(0)->caption(), "Basics");
   EXPECT_EQ(sheet->page(2)->caption(), "VEC Restrictions");
   EXPECT_EQ(lineText(*basics, id::kExogenous), "W");

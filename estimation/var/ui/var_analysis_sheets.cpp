@@ -129,12 +129,20 @@ constexpr ControlTemplate kSvarOptimControls[] = {
 
 constexpr ControlTemplate kCointExogControls[] = {
     {-1, ControlKind::GroupBox, "Deterministic trend assumption of test", {7, 4, 290, 90}},
-    {varsheet::kTrend1, ControlKind::RadioButton, "&1)   No intercept or trend in CE or test VAR", {13, 14, 280, 10},
+    {varsheet::kTrend1,
+     ControlKind::RadioButton,
+     "&1)   No intercept or trend in CE or test VAR",
+     {13, 14, 280, 10},
      kGroupStart},
-    {3160, ControlKind::RadioButton, "&2)   Intercept (no trend) in CE - no intercept in VAR", {13, 26, 280, 10}},
+    {3160,
+     ControlKind::RadioButton,
+     "&2)   Intercept (no trend) in CE - no intercept in VAR",
+     {13, 26, 280, 10}},
     {3161, ControlKind::RadioButton, "&3)   Intercept (no trend) in CE and test VAR", {13, 38, 280, 10}},
     {3162, ControlKind::RadioButton, "&4)   Intercept and trend in CE - no trend in VAR", {13, 50, 280, 10}},
-    {varsheet::kTrend5, ControlKind::RadioButton, "&5)   Intercept and trend in CE - linear trend in VAR",
+    {varsheet::kTrend5,
+     ControlKind::RadioButton,
+     "&5)   Intercept and trend in CE - linear trend in VAR",
      {13, 62, 280, 10}},
     {kCSummarize, ControlKind::RadioButton, "&6)   Summarize all 5 sets of assumptions", {13, 76, 280, 10}},
     {-1, ControlKind::Static, "Exog variables:", {7, 100, 70, 8}},
@@ -148,17 +156,19 @@ constexpr ControlTemplate kCointExogControls[] = {
     {kCSize, ControlKind::Edit, "", {107, 144, 40, 12}},
 };
 
-constexpr DialogTemplate kDisplayRecord{kDisplayTemplate, "Display", {305, 150}, "MS Shell Dlg", 8, kDisplayControls};
+constexpr DialogTemplate kDisplayRecord{kDisplayTemplate, "Display", {305, 150},
+                                        "MS Shell Dlg",   8,         kDisplayControls};
 constexpr DialogTemplate kImpulseRecord{kImpulseTemplate, "Impulse Definition", {305, 150}, "MS Shell Dlg", 8,
                                         kImpulseControls};
-constexpr DialogTemplate kDecompRecord{kDecompTemplate, "VAR Variance Decompositions", {305, 154}, "MS Shell Dlg", 8,
-                                       kDecompControls};
-constexpr DialogTemplate kSvarRestrictRecord{kSvarRestrictTemplate, "Identifying Restrictions", {305, 200},
-                                             "MS Shell Dlg", 8, kSvarRestrictControls};
-constexpr DialogTemplate kSvarOptimRecord{kSvarOptimTemplate, "Optimization Control", {305, 120}, "MS Shell Dlg", 8,
-                                          kSvarOptimControls};
-constexpr DialogTemplate kCointExogRecord{kCointExogTemplate, "Cointegration Test Specification", {305, 180},
-                                          "MS Shell Dlg", 8, kCointExogControls};
+constexpr DialogTemplate kDecompRecord{
+    kDecompTemplate, "VAR Variance Decompositions", {305, 154}, "MS Shell Dlg", 8, kDecompControls};
+constexpr DialogTemplate kSvarRestrictRecord{
+    kSvarRestrictTemplate, "Identifying Restrictions", {305, 200}, "MS Shell Dlg", 8, kSvarRestrictControls};
+constexpr DialogTemplate kSvarOptimRecord{
+    kSvarOptimTemplate, "Optimization Control", {305, 120}, "MS Shell Dlg", 8, kSvarOptimControls};
+constexpr DialogTemplate kCointExogRecord{
+    kCointExogTemplate, "Cointegration Test Specification", {305, 180}, "MS Shell Dlg", 8,
+    kCointExogControls};
 const gui::DialogTemplateRegistration kDisplayRegistered{kDisplayRecord};
 const gui::DialogTemplateRegistration kImpulseRegistered{kImpulseRecord};
 const gui::DialogTemplateRegistration kDecompRegistered{kDecompRecord};
@@ -345,8 +355,9 @@ bool ImpRspImpulsePage::exchangeData(bool save) {
   if (!save) {
     enableIds(*this, {kStructural}, context_.structuralAvailable);
     enableIds(*this, {kUserMatrix}, record_.userSpecified != 0);
-    const bool noOrder = record_.structural != 0 || record_.residualOneSD != 0 || record_.residualOneUnit != 0 ||
-                         record_.generalized != 0 || record_.userSpecified != 0;
+    const bool noOrder = record_.structural != 0 || record_.residualOneSD != 0 ||
+                         record_.residualOneUnit != 0 || record_.generalized != 0 ||
+                         record_.userSpecified != 0;
     enableIds(*this, {kCholeskyOrder}, !noOrder);
   }
   return true;
@@ -386,7 +397,8 @@ bool VDecompDialog::exchangeData(bool save) {
 }
 
 void VDecompDialog::enableSe(bool on) {
-  for (const int32_t id : {kSeGroup, kDSeNone, kDSeMonteCarlo, kDRepetitions, kRepetitionsLabel}) enableItem(id, on);
+  for (const int32_t id : {kSeGroup, kDSeNone, kDSeMonteCarlo, kDRepetitions, kRepetitionsLabel})
+    enableItem(id, on);
 }
 
 void VDecompDialog::onInitialise() {
@@ -397,8 +409,8 @@ void VDecompDialog::onInitialise() {
     enableSe(false);
   else if (record_.seNone != 0 || record_.seAnalytic != 0)
     enableItem(kDRepetitions, false);
-  for (const int32_t id : {kDCombined, kDStructural, kDTable, kDMultiple, kDCholesky, kDSeNone, kDSeAnalytic,
-                           kDSeMonteCarlo})
+  for (const int32_t id :
+       {kDCombined, kDStructural, kDTable, kDMultiple, kDCholesky, kDSeNone, kDSeAnalytic, kDSeMonteCarlo})
     if (auto* b = qobject_cast<QAbstractButton*>(item(id)))
       QObject::connect(b, &QAbstractButton::toggled, this, [this, id](bool on) {
         if (on && !loading_) onClicked(id);
@@ -497,7 +509,8 @@ void SVARRestrictPage::shortRunMode() {
   enableIds(*this, {kSLrName}, false);
 }
 
-SVAROptimOptionPage::SVAROptimOptionPage(SVAROptionRecord& record) : PropertyPage(kSvarOptimTemplate), record_(record) {}
+SVAROptimOptionPage::SVAROptimOptionPage(SVAROptionRecord& record)
+    : PropertyPage(kSvarOptimTemplate), record_(record) {}
 
 bool SVAROptimOptionPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
@@ -558,17 +571,19 @@ bool CointRestrictPage::exchangeData(bool save) {
 
 void CointRestrictPage::refresh() {
   const bool impose = record_.imposeRestrictions != 0;
-  setStatic(item(varsheet::kGuide), cointRestrictionGuide(impose, wordsOf(upperOutsideQuotes(var_.endogText))));
+  setStatic(item(varsheet::kGuide),
+            cointRestrictionGuide(impose, wordsOf(upperOutsideQuotes(var_.endogText))));
   using namespace varsheet;
-  enableIds(*this, {kRestrictions, kMaxIterations, kConvergence, kRestrictionLabel, kMaxIterationsLabel,
-                 kConvergenceLabel, kIterationGroup},
-         impose);
+  enableIds(*this,
+            {kRestrictions, kMaxIterations, kConvergence, kRestrictionLabel, kMaxIterationsLabel,
+             kConvergenceLabel, kIterationGroup},
+            impose);
 }
 
 // The sheets and their runners.
 
-std::unique_ptr<gui::TabSheet> makeImpulseResponseSheet(ImpulseResponseRecord& record, VAR& var, const ImpRsp& engine,
-                                                        QWidget* owner) {
+std::unique_ptr<gui::TabSheet> makeImpulseResponseSheet(ImpulseResponseRecord& record, VAR& var,
+                                                        const ImpRsp& engine, QWidget* owner) {
   ImpulseContext context;
   context.k = var.eqCount;
   context.names = !engine.endogNames.empty() ? engine.endogNames : var.depNames;
@@ -590,8 +605,8 @@ std::unique_ptr<gui::TabSheet> makeSVAROptionSheet(SVAROptionRecord& record, VAR
   return sheet;
 }
 
-std::unique_ptr<gui::TabSheet> makeCointegrationTestSheet(JohansenTestRecord& record, bool withRestrictions, VAR& var,
-                                                          QWidget* owner) {
+std::unique_ptr<gui::TabSheet> makeCointegrationTestSheet(JohansenTestRecord& record, bool withRestrictions,
+                                                          VAR& var, QWidget* owner) {
   auto sheet = std::make_unique<gui::TabSheet>(kCointCaption, owner);
   sheet->addPage(std::make_unique<CointExogPage>(record));
   if (withRestrictions) sheet->addPage(std::make_unique<CointRestrictPage>(record, var));
@@ -608,7 +623,8 @@ int32_t runImpulse(const ui::NativeWindow* owner, ImpulseResponseRecord& r, VAR&
 }
 
 int32_t runDecomposition(const ui::NativeWindow* owner, VarianceDecompositionRecord& r, VAR& var) {
-  return ok(gui::runModalDialog(std::make_unique<VDecompDialog>(gui::widgetOf(owner), r, hasStructuralResults(var))));
+  return ok(gui::runModalDialog(
+      std::make_unique<VDecompDialog>(gui::widgetOf(owner), r, hasStructuralResults(var))));
 }
 
 int32_t runSvar(const ui::NativeWindow* owner, SVAROptionRecord& r, VAR& var) {

@@ -33,7 +33,8 @@ inline constexpr const char* kSvarOptimTemplate = "VAR_SVARoptim";
 inline constexpr const char* kCointCaption = "Johansen Cointegration Test";
 inline constexpr const char* kCointExogTemplate = "VAR_CointExog";
 // Impulse responses.
-inline constexpr int32_t kPeriods = 2100, kOneSd = 2101, kGeneralized = 2102, kUser = 2103, kUserMatrix = 2104;
+inline constexpr int32_t kPeriods = 2100, kOneSd = 2101, kGeneralized = 2102, kUser = 2103,
+                         kUserMatrix = 2104;
 inline constexpr int32_t kCholeskyDof = 2105, kCholeskyOrder = 2106, kSeNone = 2107, kSeAnalytic = 2108;
 inline constexpr int32_t kSeMonteCarlo = 2109, kRepetitions = 2110, kTable = 2111, kMultiple = 2112;
 inline constexpr int32_t kCombined = 2113, kImpulses = 2114, kResponses = 2115, kAccumulated = 2117;
@@ -156,11 +157,11 @@ class CointRestrictPage final : public gui::PropertyPage {
   bool loading_ = false;
 };
 
-std::unique_ptr<gui::TabSheet> makeImpulseResponseSheet(ImpulseResponseRecord& record, VAR& var, const ImpRsp& engine,
-                                                        QWidget* owner);
+std::unique_ptr<gui::TabSheet> makeImpulseResponseSheet(ImpulseResponseRecord& record, VAR& var,
+                                                        const ImpRsp& engine, QWidget* owner);
 std::unique_ptr<gui::TabSheet> makeSVAROptionSheet(SVAROptionRecord& record, VAR& var, QWidget* owner);
-std::unique_ptr<gui::TabSheet> makeCointegrationTestSheet(JohansenTestRecord& record, bool withRestrictions, VAR& var,
-                                                          QWidget* owner);
+std::unique_ptr<gui::TabSheet> makeCointegrationTestSheet(JohansenTestRecord& record, bool withRestrictions,
+                                                          VAR& var, QWidget* owner);
 
 // Installs the four dialogs as the VAR's analysis runners.
 void installVarAnalysisSheets();

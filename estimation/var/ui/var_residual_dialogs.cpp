@@ -50,22 +50,29 @@ constexpr ControlTemplate kSystemCorrelogramControls[] = {
 constexpr ControlTemplate kNormalityControls[] = {
     {-1, ControlKind::GroupBox, "Residual factorization", {7, 7, 200, 64}},
     {kFactorCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {13, 19, 185, 10}, kGroupStart},
-    {kFactorCorrelation, ControlKind::RadioButton, "Inverse square root of residual co&rrelation matrix",
+    {kFactorCorrelation,
+     ControlKind::RadioButton,
+     "Inverse square root of residual co&rrelation matrix",
      {13, 31, 185, 10}},
-    {kFactorCovariance, ControlKind::RadioButton, "Inverse square root of residual co&variance matrix",
+    {kFactorCovariance,
+     ControlKind::RadioButton,
+     "Inverse square root of residual co&variance matrix",
      {13, 43, 185, 10}},
-    {kFactorStructural, ControlKind::RadioButton, "Factorization from &identified (structural) VAR",
+    {kFactorStructural,
+     ControlKind::RadioButton,
+     "Factorization from &identified (structural) VAR",
      {13, 55, 185, 10}},
     {1, ControlKind::DefaultButton, "OK", {215, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {215, 25, 50, 14}},
 };
 
-constexpr DialogTemplate kCorrelogramRecord{kCorrelogramTemplate, "Residual Cross-Correlations", {212, 82},
-                                            "MS Shell Dlg", 8, kCorrelogramControls};
-constexpr DialogTemplate kSystemCorrelogramRecord{kSystemCorrelogramTemplate, "Residual Cross-Correlations",
-                                                  {212, 164}, "MS Shell Dlg", 8, kSystemCorrelogramControls};
-constexpr DialogTemplate kNormalityRecord{kNormalityTemplate, "Residual Normality Test", {272, 78}, "MS Shell Dlg",
-                                          8, kNormalityControls};
+constexpr DialogTemplate kCorrelogramRecord{
+    kCorrelogramTemplate, "Residual Cross-Correlations", {212, 82}, "MS Shell Dlg", 8, kCorrelogramControls};
+constexpr DialogTemplate kSystemCorrelogramRecord{
+    kSystemCorrelogramTemplate, "Residual Cross-Correlations", {212, 164}, "MS Shell Dlg", 8,
+    kSystemCorrelogramControls};
+constexpr DialogTemplate kNormalityRecord{
+    kNormalityTemplate, "Residual Normality Test", {272, 78}, "MS Shell Dlg", 8, kNormalityControls};
 const gui::DialogTemplateRegistration kCorrelogramRegistered{kCorrelogramRecord};
 const gui::DialogTemplateRegistration kSystemCorrelogramRegistered{kSystemCorrelogramRecord};
 const gui::DialogTemplateRegistration kNormalityRegistered{kNormalityRecord};
@@ -129,9 +136,10 @@ void installMultivariateResidualDialogs() {
   gui::registerRequestDialog(kCorrelogramTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultCorrelDialog>(request, owner, false));
   });
-  gui::registerRequestDialog(kSystemCorrelogramTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultCorrelDialog>(request, owner, true));
-  });
+  gui::registerRequestDialog(
+      kSystemCorrelogramTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+        return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultCorrelDialog>(request, owner, true));
+      });
   gui::registerRequestDialog(kNormalityTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultJBeraDialog>(request, owner));
   });

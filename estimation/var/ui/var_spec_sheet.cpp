@@ -45,13 +45,23 @@ constexpr ControlTemplate kBasicsControls[] = {
 constexpr ControlTemplate kCointControls[] = {
     {kTrendGroup, ControlKind::GroupBox, "Deterministic Trend Specification", {7, 4, 290, 96}},
     {kTrendNote1, ControlKind::Static, "Assume no deterministic trend in data:", {13, 14, 270, 8}},
-    {kTrend1, ControlKind::RadioButton, "&1)   No intercept or trend in CE or VAR", {19, 24, 270, 10}, kGroupStart},
-    {3160, ControlKind::RadioButton, "&2)   Intercept (no trend) in CE - no intercept in VAR", {19, 36, 270, 10}},
+    {kTrend1,
+     ControlKind::RadioButton,
+     "&1)   No intercept or trend in CE or VAR",
+     {19, 24, 270, 10},
+     kGroupStart},
+    {3160,
+     ControlKind::RadioButton,
+     "&2)   Intercept (no trend) in CE - no intercept in VAR",
+     {19, 36, 270, 10}},
     {3173, ControlKind::Static, "Allow for linear deterministic trend in data:", {13, 48, 270, 8}},
     {3161, ControlKind::RadioButton, "&3)   Intercept (no trend) in CE and VAR", {19, 58, 270, 10}},
     {3162, ControlKind::RadioButton, "&4)   Intercept and trend in CE - no trend in VAR", {19, 70, 270, 10}},
     {kTrendNote3, ControlKind::Static, "Allow for quadratic deterministic trend in data:", {13, 80, 270, 8}},
-    {kTrend5, ControlKind::RadioButton, "&5)   Intercept and trend in CE- linear trend in VAR", {19, 88, 270, 10}},
+    {kTrend5,
+     ControlKind::RadioButton,
+     "&5)   Intercept and trend in CE- linear trend in VAR",
+     {19, 88, 270, 10}},
     {kRankGroup, ControlKind::GroupBox, "Cointegrating equations", {7, 104, 290, 28}},
     {kRankLabel, ControlKind::Static, "Number of cointegrating equations:", {13, 116, 140, 8}},
     {kRank, ControlKind::Edit, "", {156, 114, 30, 12}},
@@ -61,7 +71,10 @@ constexpr ControlTemplate kCointControls[] = {
 constexpr ControlTemplate kRestrictControls[] = {
     {kImpose, ControlKind::CheckBox, "&Impose Restrictions", {7, 4, 120, 10}},
     {kRestrictionGroup, ControlKind::GroupBox, "VEC Coefficient Restrictions", {7, 18, 290, 70}},
-    {kRestrictionLabel, ControlKind::Static, "Enter restriction:  (Example:  B(1,1)=1, A(2,1)=0 )", {13, 28, 270, 8}},
+    {kRestrictionLabel,
+     ControlKind::Static,
+     "Enter restriction:  (Example:  B(1,1)=1, A(2,1)=0 )",
+     {13, 28, 270, 8}},
     {kRestrictions, ControlKind::MultiLineEdit, "", {13, 38, 278, 44}},
     {kGuide, ControlKind::MultiLineEdit, "", {7, 92, 290, 70}, gui::kReadOnly},
     {kIterationGroup, ControlKind::GroupBox, "Restricted estimation options", {7, 166, 290, 30}},
@@ -71,8 +84,10 @@ constexpr ControlTemplate kRestrictControls[] = {
     {kConvergence, ControlKind::Edit, "", {197, 178, 70, 12}},
 };
 
-constexpr DialogTemplate kBasicsRecord{kBasicsTemplate, "Basics", {305, 200}, "MS Shell Dlg", 8, kBasicsControls};
-constexpr DialogTemplate kCointRecord{kCointTemplate, "Cointegration", {305, 200}, "MS Shell Dlg", 8, kCointControls};
+constexpr DialogTemplate kBasicsRecord{kBasicsTemplate, "Basics", {305, 200},
+                                       "MS Shell Dlg",  8,        kBasicsControls};
+constexpr DialogTemplate kCointRecord{kCointTemplate, "Cointegration", {305, 200}, "MS Shell Dlg", 8,
+                                      kCointControls};
 constexpr DialogTemplate kRestrictRecord{kRestrictTemplate, "VEC Restrictions", {305, 200}, "MS Shell Dlg", 8,
                                          kRestrictControls};
 const gui::DialogTemplateRegistration kBasicsRegistered{kBasicsRecord};
@@ -95,7 +110,8 @@ void setItemText(const gui::PropertyPage& page, int32_t id, const std::string& t
   if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) edit->setPlainText(q);
 }
 
-void exchangeMultiLine(const gui::PropertyPage& page, bool save, int32_t id, std::string& buffer, int32_t capacity) {
+void exchangeMultiLine(const gui::PropertyPage& page, bool save, int32_t id, std::string& buffer,
+                       int32_t capacity) {
   auto* edit = qobject_cast<QPlainTextEdit*>(page.item(id));
   if (edit == nullptr) return;
   if (save) {
@@ -157,8 +173,10 @@ bool VARVECSpecPage::exchangeData(bool save) {
   if (!save) {
     // The texts follow the kind shown.
     if (QWidget* w = item(kExogenousNote))
-      qobject_cast<QLabel*>(w)->setText(kind_ == 1 ? QStringLiteral("Do NOT include C or Trend in VEC's") : QString());
-    setItemText(*this, kLagGroup, kind_ == 1 ? "&Lag Intervals for D( Endogenous ):" : "&Lag Intervals for Endogenous:");
+      qobject_cast<QLabel*>(w)->setText(kind_ == 1 ? QStringLiteral("Do NOT include C or Trend in VEC's")
+                                                   : QString());
+    setItemText(*this, kLagGroup,
+                kind_ == 1 ? "&Lag Intervals for D( Endogenous ):" : "&Lag Intervals for Endogenous:");
   }
   loading_ = wasLoading;
   return true;
@@ -176,7 +194,8 @@ void VARVECSpecPage::refresh() {
 
 bool CointSpecPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
-  for (int32_t i = 0; i < 5; ++i) c.exchangeCheck(save, kTrend1 + i, record_.trendCaseRadios[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < 5; ++i)
+    c.exchangeCheck(save, kTrend1 + i, record_.trendCaseRadios[static_cast<size_t>(i)]);
   c.exchangeLimitedText(save, kRank, record_.rankText, kRankChars);
   if (!save) refresh();
   return true;
@@ -217,7 +236,7 @@ bool VARRestrictPage::exchangeData(bool save) {
 void VARRestrictPage::refresh() {
   const bool vec = record_.vectorErrorCorrection != 0;
   const bool impose = record_.imposeRestrictions != 0;
-  constexpr int32_t kEditable[] = {kRestrictions,     kMaxIterations, kConvergence,     kRestrictionLabel,
+  constexpr int32_t kEditable[] = {kRestrictions,       kMaxIterations,    kConvergence,   kRestrictionLabel,
                                    kMaxIterationsLabel, kConvergenceLabel, kIterationGroup};
   if (!vec) {
     setItemText(*this, kGuide, "\r\n      Options do not apply to Unrestricted VARs");
@@ -227,7 +246,8 @@ void VARRestrictPage::refresh() {
     return;
   }
   (void)var_;
-  setItemText(*this, kGuide, cointRestrictionGuide(impose, wordsOf(upperOutsideQuotes(record_.endogenousText))));
+  setItemText(*this, kGuide,
+              cointRestrictionGuide(impose, wordsOf(upperOutsideQuotes(record_.endogenousText))));
   enableItem(*this, kImpose, true);
   enableItem(*this, kRestrictionGroup, true);
   for (const int32_t id : kEditable) enableItem(*this, id, impose);
@@ -245,7 +265,9 @@ std::unique_ptr<gui::TabSheet> makeVARSpecificationSheet(VARSpecRecord& record, 
 namespace {
 
 int32_t runSheet(const ui::NativeWindow* owner, VARSpecRecord& record, VAR& var) {
-  return gui::runModalDialog(makeVARSpecificationSheet(record, var, gui::widgetOf(owner))) == ui::kAnswerOk ? 1 : 0;
+  return gui::runModalDialog(makeVARSpecificationSheet(record, var, gui::widgetOf(owner))) == ui::kAnswerOk
+             ? 1
+             : 0;
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ inline constexpr const char* kCaption = "VAR Specification";
 inline constexpr const char* kBasicsTemplate = "VAR_VECSpecPage";
 inline constexpr const char* kCointTemplate = "VAR_CointSpecPage";
 inline constexpr const char* kRestrictTemplate = "VAR_RestrictPage";
-inline constexpr int32_t kEndogenous = 700, kExogenous = 701, kVar = 703, kVec = 704, kLags = 705, kSample = 706;
+inline constexpr int32_t kEndogenous = 700, kExogenous = 701, kVar = 703, kVec = 704, kLags = 705,
+                         kSample = 706;
 inline constexpr int32_t kExogenousNote = 709, kLagGroup = 710;
 inline constexpr int32_t kTrend1 = 3159, kTrend5 = 3163, kRank = 3164, kRankLabel = 3165, kTrendGroup = 3166;
 inline constexpr int32_t kTrendNote1 = 3172, kTrendNote3 = 3174, kRankGroup = 3181, kDoesNotApply = 3190;
@@ -33,7 +34,8 @@ inline constexpr int32_t kConvergenceLabel = 3169, kIterationGroup = 3170, kRest
 // The page base: every page reads and writes the one record.
 class VAROptPage : public gui::PropertyPage {
  public:
-  VAROptPage(std::string_view templateName, VARSpecRecord& record) : PropertyPage(templateName), record_(record) {}
+  VAROptPage(std::string_view templateName, VARSpecRecord& record)
+      : PropertyPage(templateName), record_(record) {}
   // Puts the page's controls in step with the record.
   virtual void refresh() = 0;
   void onSetActive() override { refresh(); }
