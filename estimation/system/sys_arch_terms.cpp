@@ -131,7 +131,9 @@ void SysArchTerms::addTerm(int32_t kind, const vstring& word, int32_t lag, int32
   kinds.push_back(kind);
   rankFlags.push_back(type.rank);
   lags.push_back(lag);
-  if (hasConstant + exogCount + archOrder + garchOrder + tarchOrder > 1) sortTerms();
+  // By the number of rows: a term of lag 0 (ARCH(0)) raises no order, and
+  // counting orders would leave it unsorted before the constant.
+  if (kinds.size() > 1) sortTerms();
 }
 
 void SysArchTerms::fillMissingLags() {

@@ -58,6 +58,12 @@ TEST_F(SysArchTermsTest, RowsSortByKindThenLagAndExogenousRowsKeepTheirOrder) {
                                                kIndefinite, kDiag}));
   EXPECT_EQ(g.rankFlags[3], -1);
   EXPECT_EQ(g.exogText.view(), "z a");
+
+  // A lag-0 term raises no order but is still a row to sort.
+  SysArchTerms zero;
+  zero.addTerm(kArch, vstring("INDEF"), 0, 0, nullptr);
+  zero.addTerm(kConstant, vstring("NONE"), 0, 0, nullptr);
+  EXPECT_EQ(zero.kinds, (std::vector<int32_t>{kConstant, kArch}));
   EXPECT_EQ(g.rowLabel(7).view(), "");
   EXPECT_EQ(g.rowLabel(-1).view(), "");
 }
