@@ -26,6 +26,12 @@
 #include "estimation/pool/ui/pool_window.h"
 #include "estimation/discrete/ui/binary_dialogs.h"
 #include "estimation/arch/ui/makegarch_dialog.h"
+#include "estimation/system/ui/sys_estimation_sheet.h"
+#include "estimation/system/ui/sys_garch_dialog_window.h"
+#include "estimation/system/ui/system_window.h"
+#include "estimation/var/ui/var_analysis_sheets.h"
+#include "estimation/var/ui/var_residual_dialogs.h"
+#include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
@@ -38,6 +44,7 @@
 #include "import/legacy/ui/foreign_dialog_windows.h"
 #include "import/preview/ui/data_display_wizard.h"
 #include "model/ui/model_dialogs.h"
+#include "model/ui/model_window.h"
 #include "data/valmap/ui/valmap_window.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
@@ -93,7 +100,14 @@ void installWindowServices() {
   installEstimationSheet();
   installMakeGarchDialog();
   installSystemResidualDialogs();
+  installSystemEstimationSheet();
+  installSystemGarchDialog();
+  installSystemWindow();
+  installVARSpecificationSheet();
+  installVarAnalysisSheets();
+  installMultivariateResidualDialogs();
   installModelDialogs();
+  installModelWindow();
   dbui::installDatabaseDialogs();
   importui::installForeignDialogs();
   importui::installImportWizardWindows();

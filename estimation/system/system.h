@@ -35,6 +35,10 @@ class coef_list;
 class series_list;
 class diskBuffer;
 struct CoefficientReference;
+struct SysEstimationDialogData;
+namespace ui {
+class NativeWindow;
+}
 struct MemberValue;
 
 // Errors of Systems.
@@ -141,6 +145,15 @@ class System : public RPNModel {
   void loadCoefficients(bool keep);
   // The saved values go back (under a saved error state).
   void restoreCoefficients();
+
+  // The System Estimation dialog on a record filled from the System: 1
+  // when it was confirmed and written back, else 0 (the System unchanged).
+  // The owner window may be null (the main frame).
+  int32_t estimationDialog(const ui::NativeWindow* owner = nullptr);
+  // The record from the fields, option words and variance text, and back;
+  // nothing without a record or while an error is pending.
+  void optionsToDialog(SysEstimationDialogData* record) const;
+  void dialogToOptions(SysEstimationDialogData* record);
 
   // The estimation procedure: ARCH text for method 8 (may be empty), and
   // options that replace `options` when given.

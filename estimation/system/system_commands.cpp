@@ -12,6 +12,9 @@
 #include "lang/command/declarations.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
+#include "objects/view_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "output/table/table.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -65,6 +68,9 @@ object* readSystem(diskBuffer& buffer, int32_t variant) { return System::constru
 viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   if (code >= kFirstEstimateCode && code <= kLastEstimateCode) {
+    const int32_t oldMethod = method, oldCross = gmmCrossSection, oldPrewhiten = prewhiten, oldKernel = kernel,
+                  oldBandwidthMethod = bandwidthMethod, oldBandwidth = fixedBandwidth;
+    const std::string oldSample = sampleText;
     method = code - kFirstEstimateCode;
     // Each estimation runs over the page's current sample.
     if (Page* page = currentPage()) sampleText = std::string(page->currentSampleText().view());
@@ -78,10 +84,35 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     // The command's words replace the stored ones (none given clears them);
     // the iteration mode and GMM settings they set stay with the System.
     std::vector<vstring> words;
-    for (const vstring& o : procOptions)
-      if (asciiUpperCopy(std::string(o.view())) != "PROMPT") words.push_back(o);
+    bool prompt = false;
+    for (const vstring& o : procOptions) {
+      if (asciiUpperCopy(std::string(o.view())) == "PROMPT")
+        prompt = true;
+      else
+        words.push_back(o);
+    }
     words.resize(kSystemOptionSlots);
-    estimate(std::string(arguments.view()), words);
+    if (prompt) {
+      // The dialog sets the method and the option words; a cancel leaves
+      // the System as it was.
+      if (!ui::canAskUser()) {
+        threadErrorSet(errorcode::kIncompleteInBatch);
+        return nullptr;
+      }
+      if (estimationDialog() != 1) {
+        method = oldMethod;
+        gmmCrossSection = oldCross;
+        prewhiten = oldPrewhiten;
+        kernel = oldKernel;
+        bandwidthMethod = oldBandwidthMethod;
+        fixedBandwidth = oldBandwidth;
+        sampleText = oldSample;
+        return nullptr;
+      }
+      estimate(std::string(), {});
+    } else {
+      estimate(std::string(arguments.view()), words);
+    }
     if (estimated != 0 && header() != nullptr) header()->lastViewCode = 1;
     return nullptr;
   }
@@ -152,7 +183,12 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
 viewObject* System::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
   if (code == 13 || code == 14) return derivativeView(code == 13);
-  if (code != 0 && code < kFirstEstimateCode) return systemView(code);
+  if (code != 0 && code < kFirstEstimateCode) {
+    // The view carries its code, so that the window records what it shows.
+    viewObject* view = systemView(code);
+    if (view != nullptr) view->setViewCode(code);
+    return view;
+  }
   return RPNModel::runView(code, flags);
 }
 

@@ -12,6 +12,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "estimation/system/sys_garch_dialog.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/sys_make_options.h"
 #include "estimation/system/system.h"
@@ -22,10 +23,12 @@
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -148,6 +151,16 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
     o.graphForm = 1;
   }
   if (!std::string(trimmedView(arguments, BlankSet::kSpaceTab)).empty() && !o.setVariables(arguments)) return fail();
+  std::vector<vstring> slots(words.begin(), words.end());
+  slots.resize(std::max<size_t>(slots.size(), kSystemOptionSlots));
+  if (promptAllowed(slots.data()) && ui::canAskUser()) {
+    ui::DialogRequest request;
+    request.templateName = sysgarchdlg::kTemplate;
+    writeGarchDialogValues(o, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed() || !readGarchDialogValues(answer.values, o)) return fail();
+    o.systemName = vstring(own.c_str());
+  }
   Page* page = currentPage();
   if (page == nullptr) return fail();
   sample shown(page, -1, nullptr);

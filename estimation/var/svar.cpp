@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/var_ma_numerics.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
@@ -23,6 +25,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/command_options.h"
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -360,9 +363,18 @@ bool SVARhandler::prepare(std::span<const vstring> options) {
   bool prompt = false;
   if (!parseOptions(options, prompt)) return false;
   ui::setStatusText("Setting up Structural VAR estimation...");
-  // The option sheet is a window of the user interface; without one the
-  // options set everything up.
-  if (prompt) return false;
+  if (!prompt) return setupRestrictions();
+  // The option sheet asks where a user can answer; a cancel, or a run
+  // without prompts, estimates nothing and raises nothing.
+  std::vector<vstring> slots(options.begin(), options.end());
+  slots.resize(std::max<size_t>(slots.size(), kCommandOptionSlots));
+  const VarAnalysisRunners& runners = varAnalysisRunners();
+  if (!interactivePromptAllowed(slots.data()) || runners.svar == nullptr || !ui::canAskUser()) return false;
+  SVAROptionRecord record;
+  writeDialogRecord(record, varObject.endogText);
+  if (runners.svar(nullptr, record, varObject) != 1) return false;
+  readDialogRecord(record);
+  ui::setStatusText("Setting up Structural VAR estimation...");
   return setupRestrictions();
 }
 

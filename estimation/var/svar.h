@@ -19,6 +19,7 @@
 namespace tamrix {
 
 class VAR;
+struct SVAROptionRecord;
 class Vector;
 class vstring;
 class Table;
@@ -87,6 +88,11 @@ class SVARhandler : public BaseHandler {
   // Score (n) and information (n x n) at `coefficients`; false when B is
   // singular.
   [[nodiscard]] bool scoreAndInformation(std::vector<double>& score, std::vector<double>& information);
+
+  // The option sheet's record from the settings (with the help text for
+  // the endogenous list), and the settings back from it.
+  void writeDialogRecord(SVAROptionRecord& record, const std::string& endogenousText) const;
+  void readDialogRecord(const SVAROptionRecord& record);
 
   VAR& varObject;
   SVARresults& results;

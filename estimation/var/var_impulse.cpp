@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "estimation/var/imp_rsp.h"
+#include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/svar.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
@@ -251,6 +252,24 @@ namespace {
 // Installed at start-up by the graph subsystem.
 constinit VarImpulseGraphBuilder impulseGraphBuilder = nullptr;
 
+// The impulse-response sheet or the decomposition dialog on the settings;
+// false after a cancel (quietly) or with the error pending.
+bool askImpulseSettings(VAR& var, ImpRsp& work, bool decomposition) {
+  const VarAnalysisRunners& runners = varAnalysisRunners();
+  if (!canRunVarDialog(decomposition ? runners.decomposition != nullptr : runners.impulse != nullptr)) return false;
+  if (work.endogNames.empty()) work.endogNames = var.depNames;
+  if (decomposition) {
+    VarianceDecompositionRecord record;
+    writeDecompositionRecord(work, record);
+    if (runners.decomposition(nullptr, record, var) != 1) return false;
+    return readDecompositionRecord(record, work);
+  }
+  ImpulseResponseRecord record;
+  writeImpulseRecord(work, record);
+  if (runners.impulse(nullptr, record, var, work) != 1) return false;
+  return readImpulseRecord(record, work);
+}
+
 }  // namespace
 
 viewObject* VAR::impulseView(std::span<const vstring> options, const std::string& arguments, int32_t view) {
@@ -284,6 +303,9 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
     work.responsesText = trimmedText(left, BlankSet::kSpaceTab);
     work.impulsesText = trimmedText(right, BlankSet::kSpaceTab);
   }
+  bool prompt = false;
+  for (const vstring& option : options) prompt = prompt || asciiUpperCopy(option.view()) == "PROMPT";
+  if (prompt && !askImpulseSettings(*this, work, decomposition)) return nullptr;
   std::vector<int32_t> rows;
   std::vector<int32_t> columns;
   if (!work.variableList(*this, work.responsesText, rows)) return nullptr;

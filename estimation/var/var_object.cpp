@@ -502,11 +502,21 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   }
   while (!lags.empty() && lags.back() == ' ') lags.pop_back();
   std::vector<std::string> endog(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.end());
-  if (endog.empty()) {
-    // The specification sheet that would ask for them is not built yet.
-    threadErrorSet(kVarNoEndogenousError);
-    return false;
+  // "?" first or PROMPT anywhere asks for the specification sheet, as does
+  // a command without endogenous variables outside a program.
+  bool dialog = false;
+  for (size_t k = 0; k < options.size(); ++k) {
+    const std::string o = asciiUpperCopy(options[k].view());
+    if ((k == 0 && o == "?") || o == "PROMPT") dialog = true;
   }
+  if (endog.empty()) {
+    if (inProgram && !dialog) {
+      threadErrorSet(kVarNoEndogenousError);
+      return false;
+    }
+    dialog = true;
+  }
+  if (dialog) return estimateWithSheet(newKind, joined(endog), exog);
   int32_t trend = 0;
   int32_t newRank = 1;
   bool restrict = false;
@@ -561,6 +571,27 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   johansen = spec;
   setSpecification(newKind, joined(endog), lags, exog, std::string(), trend, newRank);
   if (!threadErrorPending() && estimateNow()) return true;
+  HeldError held;
+  held.take();
+  backup.moveStateTo(*this);
+  held.putBack();
+  return false;
+}
+
+bool VAR::estimateWithSheet(int32_t newKind, const std::string& endog, const std::string& exog) {
+  VAR backup;
+  moveStateTo(backup);
+  for (auto [from, to] : {std::pair{&backup.cointText, &cointText}, std::pair{&backup.svarText, &svarText}}) {
+    if (*from == nullptr) continue;
+    *to = std::make_unique<TextObject>();
+    if ((*from)->length() > 0)
+      (*to)->appendBuffer(std::string((*from)->text(), static_cast<size_t>((*from)->length())));
+  }
+  kind = newKind;
+  if (!endog.empty()) endogText = endog;
+  if (!exog.empty()) exogText = exog;
+  if (specificationDialog() == 1 && !threadErrorPending() && estimateNow()) return true;
+  // A cancel or a failure leaves the VAR as it was; an error still reaches the user.
   HeldError held;
   held.take();
   backup.moveStateTo(*this);

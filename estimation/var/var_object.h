@@ -55,6 +55,7 @@ inline constexpr int32_t kVarMaxEndogenous = 30;
 std::string describeLagPairs(const std::string& text);
 
 class VAR;
+struct VARSpecRecord;
 struct JohansenData;
 struct JohansenSolution;
 
@@ -200,6 +201,16 @@ class VAR : public nobject {
   // estimates; on failure the former state comes back with the error kept.
   // True on success.
   bool estimate(int32_t kind, const std::string& arguments, std::span<const vstring> options);
+  // The "VAR Specification" sheet: 1 when the specification was taken, 0
+  // on cancel; entries that fail the VEC checks are shown and the sheet
+  // opens again with them.
+  int32_t specificationDialog();
+  // The estimate procedure's sheet path: the kind and the lists typed go in
+  // first; false after a cancel or failure, with the VAR as it was.
+  bool estimateWithSheet(int32_t kind, const std::string& endog, const std::string& exog);
+  // The record from the specification, and back (1, or 0 with the error).
+  int32_t writeSpecificationRecord(VARSpecRecord& record) const;
+  int32_t readSpecificationRecord(VARSpecRecord& record);
   // Stores the specification in one step; an empty sample text takes the
   // page's current sample.
   void setSpecification(int32_t kind, const std::string& endog, const std::string& lags,

@@ -11,6 +11,7 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "estimation/var/johansen_test.h"
+#include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "estimation/var/svar.h"
@@ -658,7 +659,10 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
     case 6: return impulseView(options, args, 1);
     case 210: return makeResiduals(args, options);
     case 216: return makeCoint(options);
-    case 7: return JohansenTest::run(*this, options);
+    case 7:
+      for (const vstring& o : options)
+        if (asciiUpperCopy(o.view()) == "PROMPT") return johansenTestFromSheet(*this);
+      return JohansenTest::run(*this, options);
     case 17: return arRootsView(options, false);
     case 15: return laglenView(options);
     case 29: return waldTestView(true, options);

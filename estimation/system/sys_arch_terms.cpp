@@ -1,0 +1,387 @@
+#include "estimation/system/sys_arch_terms.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+#include <string>
+
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+
+namespace tamrix {
+namespace {
+
+using namespace archterm;
+
+constexpr int32_t kUnbalancedParenthesis = 23;
+
+struct TypeWord {
+  const char* word;
+  int32_t code;
+  int32_t rank;
+};
+
+// Tried in this order; anything else is a scalar.
+constexpr TypeWord kTypeWords[] = {
+    {"SCALAR", kScalar, 1},     {"COMMON", kScalar, 1},     {"DIAG", kDiag, 1},
+    {"INDIV", kDiag, 1},        {"RANK1", kRankMatrix, 1},  {"FULLRANK", kRankMatrix, -1},
+    {"INDEF", kIndefinite, -1}, {"MATRIX", kRankMatrix, 1}, {"NONE", kNone, 1},
+    {"VT", kTarget, 1},
+};
+
+TypeWord typeOfWord(const vstring& word) {
+  for (const TypeWord& t : kTypeWords)
+    if (word.equalsIgnoreCase(t.word)) return t;
+  return {"", kScalar, 1};
+}
+
+// Token n of the text, with a parenthesis error of the reader cleared.
+std::string tokenAt(const vstring& text, int32_t n) {
+  command reader(text);
+  std::string token;
+  for (int32_t i = 0; i <= n; ++i) {
+    token = std::string(reader.nextToken().view());
+    if (token.empty()) break;
+  }
+  if (currentThreadErrorCode() == kUnbalancedParenthesis) threadErrorClear();
+  return token;
+}
+
+std::vector<std::string> tokensOf(const vstring& text) {
+  command reader(text);
+  std::vector<std::string> tokens;
+  for (;;) {
+    std::string token(reader.nextToken().view());
+    if (token.empty()) break;
+    tokens.push_back(std::move(token));
+  }
+  if (currentThreadErrorCode() == kUnbalancedParenthesis) threadErrorClear();
+  return tokens;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+vstring& temp(const std::string& text) { return nextTempString().assignView(text); }
+
+}  // namespace
+
+int32_t SysArchTerms::orderOf(int32_t kind) const {
+  if (kind == kArch) return archOrder;
+  if (kind == kTarch) return tarchOrder;
+  if (kind == kGarch) return garchOrder;
+  return 0;
+}
+
+void SysArchTerms::sortTerms() {
+  std::vector<size_t> order(kinds.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  // Stable, so that the exogenous rows (all with one key) keep the order of
+  // exogText.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return 100 * kinds[a] + lags[a] < 100 * kinds[b] + lags[b]; });
+  auto permute = [&](std::vector<int32_t>& v) {
+    std::vector<int32_t> out(v.size());
+    for (size_t i = 0; i < order.size(); ++i) out[i] = v[order[i]];
+    v = std::move(out);
+  };
+  permute(typeCodes);
+  permute(kinds);
+  permute(rankFlags);
+  permute(lags);
+}
+
+void SysArchTerms::truncateTerms(size_t count) {
+  count = std::min(count, kinds.size());
+  typeCodes.resize(count);
+  kinds.resize(count);
+  rankFlags.resize(count);
+  lags.resize(count);
+}
+
+void SysArchTerms::addTerm(int32_t kind, const vstring& word, int32_t lag, int32_t /*unused*/,
+                           const vstring* exog) {
+  if (threadErrorPending()) return;
+  const TypeWord type = typeOfWord(word);
+  if (exog != nullptr) {
+    if (hasConstant + exogCount == 0) {
+      exogText = *exog;
+    } else {
+      if (!exogText.isEmpty()) exogText.appendChar(' ');
+      exogText.append(*exog);
+    }
+  }
+  switch (kind) {
+    case kConstant: hasConstant = 1; break;
+    case kArch: archOrder = std::max(archOrder, lag); break;
+    case kTarch: tarchOrder = std::max(tarchOrder, lag); break;
+    case kGarch: garchOrder = std::max(garchOrder, lag); break;
+    case kExog: ++exogCount; break;
+    default: break;
+  }
+  typeCodes.push_back(type.code);
+  kinds.push_back(kind);
+  rankFlags.push_back(type.rank);
+  lags.push_back(lag);
+  // By the number of rows: a term of lag 0 (ARCH(0)) raises no order, and
+  // counting orders would leave it unsorted before the constant.
+  if (kinds.size() > 1) sortTerms();
+}
+
+void SysArchTerms::fillMissingLags() {
+  if (threadErrorPending()) return;
+  for (const int32_t kind : {kArch, kGarch, kTarch}) {
+    const int32_t order = orderOf(kind);
+    std::vector<bool> present(static_cast<size_t>(std::max(order, 0)) + 1, false);
+    for (size_t i = 0; i < kinds.size(); ++i)
+      if (kinds[i] == kind && lags[i] >= 1 && lags[i] <= order) present[static_cast<size_t>(lags[i])] = true;
+    for (int32_t lag = 1; lag <= order; ++lag)
+      if (!present[static_cast<size_t>(lag)]) addTerm(kind, vstring("NONE"), lag, 0, nullptr);
+  }
+}
+
+void SysArchTerms::raiseOrder(int32_t kind, int32_t order, const vstring& word) {
+  if (threadErrorPending() || (kind != kArch && kind != kTarch && kind != kGarch)) return;
+  while (orderOf(kind) < order && !threadErrorPending()) addTerm(kind, word, orderOf(kind) + 1, 0, nullptr);
+}
+
+void SysArchTerms::lowerOrder(int32_t kind, int32_t order) {
+  if (threadErrorPending() || kinds.empty()) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == kind && lags[i] > order) {
+      switch (kind) {
+        case kConstant: hasConstant = 0; break;
+        case kArch: --archOrder; break;
+        case kTarch: --tarchOrder; break;
+        case kGarch: --garchOrder; break;
+        case kExog: --exogCount; break;
+        default: break;
+      }
+      continue;
+    }
+    typeCodes[kept] = typeCodes[i];
+    kinds[kept] = kinds[i];
+    rankFlags[kept] = rankFlags[i];
+    lags[kept] = lags[i];
+    ++kept;
+  }
+  truncateTerms(kept);
+}
+
+int32_t SysArchTerms::setExogText(const command& text) {
+  if (threadErrorPending()) return 0;
+  const size_t k = static_cast<size_t>(hasConstant + archOrder + garchOrder + tarchOrder);
+  const int32_t oldCount = exogCount;
+  const std::vector<std::string> fresh = tokensOf(text);
+  if (threadErrorPending()) return 0;
+  if (fresh.empty()) {
+    truncateTerms(k);
+    exogCount = 0;
+    exogText.clear();
+    return -oldCount;
+  }
+  // The old rows' types by name, so that a name kept keeps its type.
+  const std::vector<std::string> old = tokensOf(exogText);
+  struct Kept {
+    int32_t code = -1;
+    int32_t rank = 1;
+  };
+  std::vector<Kept> kept(fresh.size());
+  for (size_t j = 0; j < fresh.size(); ++j) {
+    for (size_t i = 0; i < old.size(); ++i) {
+      const size_t row = k + i;
+      if (!sameNoCase(fresh[j], old[i]) || row >= kinds.size()) continue;
+      kept[j] = {typeCodes[row], rankFlags[row]};
+      break;
+    }
+  }
+  truncateTerms(k);
+  exogCount = 0;
+  const vstring word(model == kCcc ? "INDIV" : "INDEF");
+  for (size_t j = 0; j < fresh.size(); ++j) {
+    const vstring name(fresh[j].c_str());
+    addTerm(kExog, word, 0, 0, &name);
+    if (kept[j].code > 0) {
+      typeCodes.back() = kept[j].code;
+      rankFlags.back() = kept[j].rank;
+    }
+  }
+  exogText = text;
+  return static_cast<int32_t>(fresh.size()) - oldCount;
+}
+
+void SysArchTerms::buildRowLabels() {
+  if (threadErrorPending()) return;
+  std::string labels;
+  const std::vector<std::string> names = tokensOf(exogText);
+  size_t nextName = 0;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const std::string lag = std::to_string(lags[i]);
+    switch (kinds[i]) {
+      case kConstant: labels += " CONSTANT"; break;
+      case kArch: labels += " ARCH(" + lag + ")"; break;
+      case kTarch: labels += " TARCH(" + lag + ")"; break;
+      case kGarch: labels += " GARCH(" + lag + ")"; break;
+      case kExog:
+        labels += " ";
+        if (nextName < names.size()) labels += upper(names[nextName++]);
+        break;
+      default: break;
+    }
+  }
+  rowLabels.setText(vstring(labels.c_str()));
+}
+
+vstring& SysArchTerms::rowLabel(int32_t n) {
+  if (threadErrorPending() || n < 0) return nextTempString().clear();
+  return temp(tokenAt(rowLabels, n));
+}
+
+vstring& SysArchTerms::choiceLabel(int32_t choice, int32_t row) const {
+  if (threadErrorPending()) return nextTempString().clear();
+  if (model == kDiagVech || model == kDiagBekk) {
+    static constexpr const char* kLabels[] = {"None",          "Scalar",           "Diagonal",
+                                              "Rank 1 Matrix", "Full Rank Matrix", "Indefinite Matrix"};
+    if (choice >= 0 && choice <= 5) return temp(kLabels[choice]);
+    if (choice == 6) return temp(model == kDiagVech ? "Variance Target" : "Rank 1 Matrix");
+    return nextTempString().clear();
+  }
+  if (model == kCcc) {
+    if (isExogRow(row)) return temp(choice <= 1 ? "Common" : "Individual");
+    if (isConstantRow(row) && choice == 2) return temp("Variance Target");
+    return temp(choice == 0 ? "None" : "Scalar");
+  }
+  return nextTempString().clear();
+}
+
+int32_t SysArchTerms::choiceCount(int32_t row, bool withTarget) const {
+  if (threadErrorPending()) return 0;
+  const bool target = hasConstant == 1 && withTarget;
+  const int32_t c = isConstantRow(row) && target ? 1 : 0;
+  switch (model) {
+    case kDiagVech: return 6 + c;
+    case kDiagBekk: return isLagRow(row) ? 5 : 5 + (target ? 1 : 0);
+    case kCcc: return isExogRow(row) ? 3 : 2 + c;
+    default: return 2 + c;
+  }
+}
+
+int32_t SysArchTerms::choiceOf(int32_t row) const {
+  if (threadErrorPending() || !hasRow(row)) return 0;
+  const int32_t code = typeCodes[static_cast<size_t>(row)];
+  if (model == kCcc) {
+    if (isConstantRow(row)) return code <= 2 ? std::max(code, 0) : 2;
+    if (isExogRow(row)) return code >= 2 ? 2 : std::max(code, 0);
+    return code > 0 ? 1 : 0;
+  }
+  if (model == kDiagBekk && isLagRow(row)) return 2;
+  int32_t choice = code;
+  switch (code) {
+    case kRankMatrix: choice = rankFlags[static_cast<size_t>(row)] < 0 ? 4 : 3; break;
+    case kIndefinite: choice = 5; break;
+    case kTarget: choice = model == kDiagVech ? 6 : 4; break;
+    default: break;
+  }
+  return std::max(choice, 0);
+}
+
+void SysArchTerms::setChoice(int32_t row, int32_t choice) {
+  if (threadErrorPending() || !hasRow(row)) return;
+  int32_t& code = typeCodes[static_cast<size_t>(row)];
+  int32_t& rank = rankFlags[static_cast<size_t>(row)];
+  switch (choice) {
+    case 0: code = kNone; break;
+    case 1: code = kScalar; break;
+    case 2: code = kDiag; break;
+    case 3: code = kRankMatrix, rank = 1; break;
+    case 4: code = kRankMatrix, rank = -1; break;
+    case 5: code = kIndefinite, rank = -1; break;
+    case 6: code = kTarget, rank = -1; break;
+    default: break;
+  }
+}
+
+int32_t SysArchTerms::effectiveType(int32_t row) const {
+  if (threadErrorPending() || !hasRow(row)) return 0;
+  const int32_t code = typeCodes[static_cast<size_t>(row)];
+  if (model == kDiagVech || model == kDiagBekk) return code;
+  if (model != kCcc) return 1;
+  if (isConstantRow(row) && code > 1) return kTarget;
+  if (isExogRow(row) && code > 1) return kDiag;
+  return 1;
+}
+
+void SysArchTerms::setType(int32_t row, int32_t code) {
+  if (threadErrorPending() || !hasRow(row)) return;
+  typeCodes[static_cast<size_t>(row)] = code;
+}
+
+vstring& SysArchTerms::specText() const {
+  if (threadErrorPending()) return nextTempString().clear();
+  const std::vector<std::string> names = tokensOf(exogText);
+  size_t nextName = 0;
+  auto takeName = [&]() { return nextName < names.size() ? names[nextName++] : std::string(); };
+  std::string text;
+  if (model == kCcc) {
+    text = "@CCC";
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      const int32_t code = typeCodes[i];
+      const std::string lag = std::to_string(lags[i]);
+      // The name is taken even for an absent row, so later rows keep theirs.
+      const std::string name = kinds[i] == kExog ? takeName() : std::string();
+      if (code == kNone) continue;
+      switch (kinds[i]) {
+        // The CCC grid stores its variance-target choice as 2, a parsed VT as 8.
+        case kConstant: text += code >= 2 ? " C(VT)" : " C"; break;
+        case kArch: text += " ARCH(" + lag + ")"; break;
+        case kTarch: text += " TARCH(" + lag + ")"; break;
+        case kGarch: text += " GARCH(" + lag + ")"; break;
+        case kExog: text += " Exog(" + name + "," + (code == kScalar ? "COMMON)" : "INDIV)"); break;
+        default: break;
+      }
+    }
+    return temp(text);
+  }
+  if (model != kDiagVech && model != kDiagBekk) return nextTempString().clear();
+  const bool bekk = model == kDiagBekk;
+  text = bekk ? "@DIAGBEKK" : "@DIAGVECH";
+  const std::string lagClose = bekk ? ",RANK1)" : ",";
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const int32_t code = typeCodes[i];
+    const std::string lag = std::to_string(lags[i]);
+    const std::string name = kinds[i] == kExog ? takeName() : std::string();
+    if (code == kNone) continue;
+    std::string piece;
+    switch (kinds[i]) {
+      case kConstant: piece = " C("; break;
+      case kArch: piece = " ARCH(" + lag + lagClose; break;
+      case kTarch: piece = " TARCH(" + lag + lagClose; break;
+      case kGarch: piece = " GARCH(" + lag + lagClose; break;
+      case kExog: piece = " Exog(" + name + ","; break;
+      default: continue;
+    }
+    const bool closed = bekk && (kinds[i] == kArch || kinds[i] == kTarch || kinds[i] == kGarch);
+    if (!closed) {
+      switch (code) {
+        case kScalar: piece += "Scalar)"; break;
+        case kDiag: piece += "Diag)"; break;
+        case kIndefinite: piece += "INDEF) "; break;
+        case kTarget: piece += "VT)"; break;
+        default: piece += rankFlags[i] < 0 ? "FULLRANK)" : "RANK1)"; break;
+      }
+    }
+    text += " " + piece;
+  }
+  return temp(text);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,68 @@
+#include "estimation/system/sys_garch_dialog.h"
+
+#include <string>
+
+#include "estimation/system/sys_make_options.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using namespace sysgarchdlg;
+
+bool takeText(const ui::DialogValues& v, int32_t id, size_t limit, const char* option, std::string& out) {
+  if (!v.hasText(id)) return true;
+  std::string text = v.text(id);
+  if (text.size() + 1 > limit) {
+    threadErrorSetWithTexts(kOptionTooLongError, vstring(), vstring(option));
+    return false;
+  }
+  out = std::move(text);
+  return true;
+}
+
+}  // namespace
+
+void setGarchDisplayKind(MakeGarchOptions& o, int32_t kind) {
+  static constexpr int32_t kElements[] = {0, 1, 2, 2};
+  static constexpr int32_t kScale[] = {0, 2, 0, 1};
+  if (kind < 0 || kind > 3) return;
+  o.displayKind = kind;
+  o.elements = kElements[kind];
+  o.scale = kScale[kind];
+}
+
+void writeGarchDialogValues(const MakeGarchOptions& o, ui::DialogValues& v) {
+  v.setNumber(kGenerateMode, o.generate);
+  v.setNumber(kDisplay, o.displayKind);
+  v.setNumber(kFormGroup, o.matrixForm != 0 ? 1 : o.listForm != 0 ? 2 : 0);
+  v.setNumber(kGroupVariances, o.groupVariances);
+  v.setNumber(kDateGroup, o.presampleChoice != 0 ? 1 : 0);
+  v.setNumber(kIncludePresample, o.includePresample);
+  v.setText(kVariables, o.variablesText);
+  v.setText(kSample, o.sampleText);
+  v.setText(kDateText, o.dateText);
+  v.setText(kBaseName, o.baseName);
+}
+
+bool readGarchDialogValues(const ui::DialogValues& v, MakeGarchOptions& o) {
+  if (threadErrorPending()) return false;
+  setGarchDisplayKind(o, v.number(kDisplay, o.displayKind));
+  const int32_t form = v.number(kFormGroup, 0);
+  o.graphForm = form == 0 ? 1 : 0;
+  o.matrixForm = form == 1 ? 1 : 0;
+  o.listForm = form == 2 ? 1 : 0;
+  o.groupVariances = v.number(kGroupVariances, o.groupVariances) != 0 ? 1 : 0;
+  const int32_t date = v.number(kDateGroup, o.presampleChoice != 0 ? 1 : 0);
+  o.presampleChoice = date == 1 ? 1 : 0;
+  o.dateChoice = date == 1 ? 0 : 1;
+  o.includePresample = v.number(kIncludePresample, o.includePresample) != 0 ? 1 : 0;
+  return takeText(v, kVariables, MakeGarchOptions::kVariablesTextBytes, "VARIABLES", o.variablesText) &&
+         takeText(v, kSample, MakeGarchOptions::kSampleTextBytes, "SAMPLE", o.sampleText) &&
+         takeText(v, kDateText, MakeGarchOptions::kDateTextBytes, "DATE", o.dateText) &&
+         takeText(v, kBaseName, MakeGarchOptions::kBaseNameBytes, "NAME", o.baseName);
+}
+
+}  // namespace tamrix

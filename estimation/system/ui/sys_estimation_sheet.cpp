@@ -1,0 +1,552 @@
+#include "estimation/system/ui/sys_estimation_sheet.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "estimation/system/sys_arch_terms.h"
+#include "estimation/system/sys_estimation_dialog.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/native_window.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/text/command.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using gui::kGroupStart;
+using namespace systab;
+using namespace archterm;
+
+constexpr int32_t kUnbalancedParenthesis = 23;
+
+constexpr ControlTemplate kEstControls[] = {
+    {-1, ControlKind::Static, "Estimation &method", {7, 4, 120, 8}},
+    {kMethod, ControlKind::ComboBox, "", {7, 14, 170, 12}},
+    // The ARCH specification and the HAC settings share the middle of the page.
+    {kArchGroup, ControlKind::GroupBox, "Variance and distribution specification", {7, 30, 290, 140}},
+    {kModelLabel, ControlKind::Static, "M&odel type:", {13, 42, 50, 8}},
+    {kModel, ControlKind::ComboBox, "", {65, 40, 120, 12}},
+    {kArchLabel, ControlKind::Static, "A&RCH:", {13, 58, 30, 8}},
+    {kArchOrder, ControlKind::Edit, "", {45, 56, 20, 12}},
+    {kTarchLabel, ControlKind::Static, "&TARCH:", {75, 58, 32, 8}},
+    {kTarchOrder, ControlKind::Edit, "", {109, 56, 20, 12}},
+    {kGarchLabel, ControlKind::Static, "GAR&CH:", {139, 58, 32, 8}},
+    {kGarchOrder, ControlKind::Edit, "", {173, 56, 20, 12}},
+    {kRegressorsLabel, ControlKind::Static, "Variance re&gressors:", {13, 74, 100, 8}},
+    {kRegressors, ControlKind::Edit, "", {13, 84, 278, 12}},
+    {kCoefficientsLabel, ControlKind::Static, "Coe&fficient:", {13, 100, 60, 8}},
+    {kCoefficients, ControlKind::ListBox, "", {13, 110, 100, 56}},
+    {kRestrictionLabel, ControlKind::Static, "&Restriction:", {125, 100, 60, 8}},
+    {kRestriction, ControlKind::ComboBox, "", {125, 110, 120, 12}},
+    {kDistributionLabel, ControlKind::Static, "Error d&istribution", {125, 130, 80, 8}},
+    {kDistribution, ControlKind::ComboBox, "", {125, 140, 120, 12}},
+    {kHacGroup, ControlKind::GroupBox, "GMM-Time series (HAC)", {7, 30, 200, 112}},
+    {kPrewhiten, ControlKind::CheckBox, "&Prewhitening by VAR(1)", {13, 42, 150, 10}},
+    {kKernelGroup, ControlKind::GroupBox, "Kernel options", {13, 56, 70, 40}},
+    {kBartlett, ControlKind::RadioButton, "&Bartlett", {19, 68, 55, 10}, kGroupStart},
+    {kQuadratic, ControlKind::RadioButton, "&Quadratic", {19, 80, 55, 10}},
+    {kBandwidthGroup, ControlKind::GroupBox, "Bandwidth selection", {90, 56, 112, 82}},
+    {kFixed, ControlKind::RadioButton, "&Fixed: ", {96, 68, 40, 10}, kGroupStart},
+    {kAndrews, ControlKind::RadioButton, "&Andrews", {96, 104, 60, 10}},
+    {kVariableNW, ControlKind::RadioButton, "&Variable - Newey-West", {96, 116, 100, 10}},
+    {kBandwidth, ControlKind::Edit, "", {138, 67, 22, 12}},
+    {kBandwidthLabel, ControlKind::Static, "&Number or NW", {106, 82, 80, 8}},
+    {kBandwidthNote, ControlKind::Static, "for Newey-West", {106, 92, 80, 8}},
+    {kLaggedInstruments,
+     ControlKind::CheckBox,
+     "&Add lagged regressors to instruments for linear equations with AR terms",
+     {7, 146, 290, 10}},
+    {kIdentityWeighting,
+     ControlKind::CheckBox,
+     "&Identity weighting matrix in estimation (2SLS coefs && GMM robust std.errors)",
+     {7, 158, 290, 10}},
+    {-1, ControlKind::Static, "&Sample", {7, 174, 60, 8}},
+    {kSample, ControlKind::Edit, "", {7, 184, 290, 12}},
+};
+
+constexpr ControlTemplate kItrControls[] = {
+    {kIterationGroup, ControlKind::GroupBox, "Iteration control", {7, 4, 140, 62}},
+    {kIterateCoefs,
+     ControlKind::RadioButton,
+     "Iterate &coefs to convergence",
+     {13, 16, 128, 10},
+     kGroupStart},
+    {kSimultaneous, ControlKind::RadioButton, "&Simultaneous updating", {13, 28, 128, 10}},
+    {kSequential, ControlKind::RadioButton, "S&equential updating", {13, 40, 128, 10}},
+    {kCoefsOnce, ControlKind::RadioButton, "Update coefs &once", {13, 52, 128, 10}},
+    {kArchOptionsGroup, ControlKind::GroupBox, "ARCH options", {7, 4, 140, 112}},
+    {-1, ControlKind::Static, "S&tarting coefficient value:", {13, 16, 128, 8}},
+    {kStartingCoefs, ControlKind::ComboBox, "", {13, 26, 128, 12}},
+    {-1, ControlKind::Static, "&Coefficient name:", {13, 42, 128, 8}},
+    {kCoefName, ControlKind::Edit, "", {13, 52, 60, 12}},
+    {-1, ControlKind::Static, "&Starting (presample) covariance:", {13, 68, 128, 8}},
+    {kPresample, ControlKind::ComboBox, "", {13, 78, 128, 12}},
+    {kRobustSE, ControlKind::CheckBox, "Bollerslev-&Wooldridge SE", {13, 98, 128, 10}},
+    {kOptimisationGroup, ControlKind::GroupBox, "Optimization algorithm", {155, 4, 142, 38}},
+    {kMarquardt, ControlKind::RadioButton, "&Marquardt", {161, 16, 128, 10}, kGroupStart},
+    {kBhhh, ControlKind::RadioButton, "&Berndt-Hall-Hall-Hausman", {161, 28, 128, 10}},
+    {-1, ControlKind::GroupBox, "Derivatives", {155, 46, 142, 50}},
+    {kAccuracy, ControlKind::RadioButton, "&Accuracy", {161, 58, 128, 10}, kGroupStart},
+    {kSpeed, ControlKind::RadioButton, "Spee&d", {161, 70, 128, 10}},
+    {kNumericOnly, ControlKind::CheckBox, "Use &numeric only", {161, 82, 128, 10}},
+    {-1, ControlKind::Static, "Max &Iterations:", {155, 104, 62, 8}},
+    {kMaxIterations, ControlKind::Edit, "", {220, 102, 70, 12}},
+    {-1, ControlKind::Static, "Con&vergence:", {155, 120, 62, 8}},
+    {kConvergence, ControlKind::Edit, "", {220, 118, 70, 12}},
+    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {155, 136, 130, 10}},
+};
+
+constexpr DialogTemplate kEstRecord{kEstTemplate, "Estimation Method", {305, 202}, "MS Shell Dlg", 8,
+                                    kEstControls};
+constexpr DialogTemplate kItrRecord{kItrTemplate, "Options", {305, 202}, "MS Shell Dlg", 8, kItrControls};
+const gui::DialogTemplateRegistration kEstRegistered{kEstRecord};
+const gui::DialogTemplateRegistration kItrRegistered{kItrRecord};
+
+constexpr const char* kMethodNames[] = {"Ordinary Least Squares",
+                                        "Weighted L.S. (equation weights)",
+                                        "Seemingly Unrelated Regression",
+                                        "Two-Stage Least Squares",
+                                        "Weighted Two-Stage Least Squares",
+                                        "Three-Stage Least Squares",
+                                        "Full Information Maximum Likelihood",
+                                        "GMM - Cross Section (White cov.)",
+                                        "GMM - Time series (HAC)",
+                                        "ARCH - Conditional Heteroskedasticity"};
+constexpr const char* kModelNames[] = {"Diagonal VECH", "Constant Conditional Correlation", "Diagonal BEKK"};
+constexpr const char* kDistributionNames[] = {"Multivariate Normal ", "Multivariate Student's t"};
+constexpr const char* kStartNames[] = {"Tamrix Supplied", "User Supplied "};
+
+constexpr int32_t kArchIds[] = {
+    kArchGroup,    kModelLabel,       kModel,       kArchLabel,         kArchOrder,   kTarchLabel,
+    kTarchOrder,   kGarchLabel,       kGarchOrder,  kRegressorsLabel,   kRegressors,  kCoefficientsLabel,
+    kCoefficients, kRestrictionLabel, kRestriction, kDistributionLabel, kDistribution};
+constexpr int32_t kHacIds[] = {kHacGroup,   kPrewhiten,      kKernelGroup,    kBartlett,
+                               kQuadratic,  kBandwidthGroup, kFixed,          kAndrews,
+                               kVariableNW, kBandwidth,      kBandwidthLabel, kBandwidthNote};
+constexpr int32_t kIterationIds[] = {kIterationGroup, kIterateCoefs, kSimultaneous, kSequential, kCoefsOnce};
+constexpr int32_t kOptimisationIds[] = {kOptimisationGroup, kMarquardt, kBhhh};
+constexpr int32_t kArchOptionIds[] = {kArchOptionsGroup, kStartingCoefs, kCoefName, kPresample, kRobustSE};
+
+constexpr int32_t kCoefNameChars = 32;
+constexpr int32_t kControlTextChars = 16;
+
+template <typename W = QWidget>
+W* itemOf(const gui::PropertyPage& page, int32_t id) {
+  return qobject_cast<W*>(page.item(id));
+}
+
+void enableItem(const gui::PropertyPage& page, int32_t id, bool on) {
+  if (QWidget* w = page.item(id)) w->setEnabled(on);
+}
+
+void showItem(const gui::PropertyPage& page, int32_t id, bool on) {
+  if (QWidget* w = page.item(id)) w->setVisible(on);
+}
+
+void fillCombo(const gui::PropertyPage& page, int32_t id, const char* const* names, int32_t count,
+               int32_t selected) {
+  auto* combo = itemOf<QComboBox>(page, id);
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (int32_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(names[i]));
+  combo->setCurrentIndex(selected >= 0 && selected < count ? selected : -1);
+}
+
+int32_t comboSelection(const gui::PropertyPage& page, int32_t id) {
+  const auto* combo = itemOf<QComboBox>(page, id);
+  return combo == nullptr ? -1 : combo->currentIndex();
+}
+
+std::string editText(const gui::PropertyPage& page, int32_t id) {
+  const auto* edit = itemOf<QLineEdit>(page, id);
+  return edit == nullptr ? std::string() : ui::qt::fromQString(edit->text());
+}
+
+// The whole number at the start of the first three characters: an
+// optional sign and the digits that follow; 0 without digits.
+int32_t leadingNumber(const std::string& text) {
+  const std::string head = text.substr(0, 3);
+  size_t i = 0;
+  bool negative = false;
+  if (i < head.size() && (head[i] == '+' || head[i] == '-')) negative = head[i++] == '-';
+  int32_t value = 0;
+  for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i)
+    value = value * 10 + (head[i] - '0');
+  return negative ? -value : value;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+const char* modelTypeWord(int32_t model) {
+  if (model == kCcc) return "SCALAR";
+  if (model == kDiagBekk) return "DIAG";
+  return "INDEF";
+}
+
+}  // namespace
+
+SysTabEstPage::SysTabEstPage(SysEstimationDialogData& record, bool laggedInstrumentsAllowed)
+    : PropertyPage(kEstTemplate), record_(record), laggedAllowed_(laggedInstrumentsAllowed) {
+  (void)kEstRegistered;
+  (void)kItrRegistered;
+  timer_.setInterval(kEditTimerMs);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { applyOrderEdits(); });
+  for (const int32_t id : {kArchOrder, kTarchOrder, kGarchOrder, kRegressors})
+    if (QWidget* w = item(id)) w->installEventFilter(this);
+  if (auto* e = itemOf<QLineEdit>(*this, kRegressors))
+    QObject::connect(e, &QLineEdit::textChanged, this, [this] { restartTimer(); });
+  if (auto* c = itemOf<QComboBox>(*this, kMethod))
+    QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onMethodSelected(); });
+  if (auto* c = itemOf<QComboBox>(*this, kModel))
+    QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onModelSelected(); });
+  if (auto* c = itemOf<QComboBox>(*this, kRestriction))
+    QObject::connect(c, &QComboBox::activated, this, [this] { onRestrictionSelected(); });
+  if (auto* c = itemOf<QComboBox>(*this, kDistribution))
+    QObject::connect(c, &QComboBox::currentIndexChanged, this,
+                     [this](int index) { record_.tDistribution = std::max(index, 0); });
+  // Check boxes and radio buttons do not come through onCommand.
+  for (const int32_t id : {kFixed, kAndrews, kVariableNW, kIdentityWeighting})
+    if (auto* b = itemOf<QAbstractButton>(*this, id))
+      QObject::connect(b, &QAbstractButton::toggled, this, [this, id] { onCommand(id); });
+  if (auto* l = itemOf<QListWidget>(*this, kCoefficients))
+    QObject::connect(l, &QListWidget::currentRowChanged, this, [this] { onRowSelected(); });
+}
+
+bool SysTabEstPage::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  using namespace sysdialog;
+  if (save) applyOrderEdits();
+  c.exchangeLimitedText(save, kSample, record_.sampleText, static_cast<int32_t>(kSampleChars) + 1);
+  c.exchangeCheck(save, kLaggedInstruments, record_.addLaggedInstruments);
+  c.exchangeCheck(save, kIdentityWeighting, record_.identityWeighting);
+  c.exchangeCheck(save, kPrewhiten, record_.prewhiten);
+  c.exchangeCheck(save, kBartlett, record_.kernelBartlett);
+  c.exchangeCheck(save, kQuadratic, record_.kernelQuadratic);
+  c.exchangeCheck(save, kFixed, record_.bandwidthFixed);
+  c.exchangeCheck(save, kAndrews, record_.bandwidthAndrews);
+  c.exchangeCheck(save, kVariableNW, record_.bandwidthVariableNW);
+  c.exchangeLimitedText(save, kBandwidth, record_.bandwidthText, static_cast<int32_t>(kBandwidthChars) + 1);
+  c.exchangeLimitedText(save, kArchOrder, record_.archOrderText, static_cast<int32_t>(kOrderChars) + 1);
+  c.exchangeLimitedText(save, kTarchOrder, record_.tarchOrderText, static_cast<int32_t>(kOrderChars) + 1);
+  c.exchangeLimitedText(save, kGarchOrder, record_.garchOrderText, static_cast<int32_t>(kOrderChars) + 1);
+  c.exchangeLimitedText(save, kRegressors, record_.varianceRegressorsText,
+                        static_cast<int32_t>(kRegressorChars) + 1);
+  if (save) {
+    const int32_t method = comboSelection(*this, kMethod);
+    if (method >= 0) record_.methodChoice = method;
+    return true;
+  }
+  fillCombo(*this, kMethod, kMethodNames, 10, record_.methodChoice);
+  fillCombo(*this, kModel, kModelNames, 3, record_.archModel);
+  record_.archTerms.model = record_.archModel;
+  fillCombo(*this, kDistribution, kDistributionNames, 2, record_.tDistribution);
+  applyOrderEdits();
+  refreshList();
+  onMethodSelected();
+  onBandwidthSelected();
+  refreshList();
+  refreshRestriction(true);
+  opened_ = true;
+  timer_.start();
+  return true;
+}
+
+bool SysTabEstPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    restartTimer();
+  } else if (event->type() == QEvent::FocusOut) {
+    applyOrderEdits();
+    timer_.stop();
+  }
+  return PropertyPage::eventFilter(watched, event);
+}
+
+void SysTabEstPage::onCommand(int32_t id) {
+  if (id == kFixed || id == kAndrews || id == kVariableNW) onBandwidthSelected();
+  if (id == kIdentityWeighting) {
+    controls().exchangeCheck(true, kIdentityWeighting, record_.identityWeighting);
+    if (onLayoutChange_) onLayoutChange_();
+  }
+}
+
+void SysTabEstPage::restartTimer() {
+  if (opened_) timer_.start();
+}
+
+int32_t SysTabEstPage::selectedRow() const {
+  const auto* list = itemOf<QListWidget>(*this, kCoefficients);
+  return list == nullptr ? -1 : list->currentRow();
+}
+
+void SysTabEstPage::applyOrderEdits() {
+  if (threadErrorPending()) return;
+  SysArchTerms& grid = record_.archTerms;
+  const vstring word(modelTypeWord(grid.model));
+  const int32_t rowsBefore = grid.termCount();
+  bool changed = false;
+  struct OrderEdit {
+    int32_t id;
+    int32_t kind;
+  };
+  for (const OrderEdit e :
+       {OrderEdit{kArchOrder, kArch}, OrderEdit{kGarchOrder, kGarch}, OrderEdit{kTarchOrder, kTarch}}) {
+    const int32_t n = leadingNumber(editText(*this, e.id));
+    if (n >= 10) {
+      // Orders stop at 9; the grid follows on the next tick.
+      if (auto* edit = itemOf<QLineEdit>(*this, e.id)) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(QStringLiteral("9"));
+      }
+      continue;
+    }
+    if (n > grid.orderOf(e.kind)) {
+      grid.raiseOrder(e.kind, n, word);
+      changed = true;
+    } else if (n < grid.orderOf(e.kind)) {
+      grid.lowerOrder(e.kind, n);
+      changed = true;
+    }
+  }
+  const std::string regressors = editText(*this, kRegressors);
+  if (!sameNoCase(regressors, grid.exogText.view())) {
+    (void)grid.setExogText(command(vstring(regressors.c_str())));
+    if (currentThreadErrorCode() == kUnbalancedParenthesis) threadErrorClear();
+    if (threadErrorPending()) return;
+    changed = true;
+  }
+  if (!changed && rowsBefore == grid.termCount()) return;
+  const int32_t previous = selectedRow();
+  refreshList();
+  if (auto* list = itemOf<QListWidget>(*this, kCoefficients); list != nullptr && previous >= list->count()) {
+    const QSignalBlocker quiet(list);
+    list->setCurrentRow(list->count() - 1);
+  }
+  refreshRestriction(false);
+}
+
+void SysTabEstPage::refreshList() {
+  auto* list = itemOf<QListWidget>(*this, kCoefficients);
+  if (list == nullptr) return;
+  SysArchTerms& grid = record_.archTerms;
+  grid.buildRowLabels();
+  const int32_t previous = list->currentRow();
+  const QSignalBlocker quiet(list);
+  list->clear();
+  for (int32_t i = 0; i < grid.termCount(); ++i) list->addItem(ui::qt::toQString(grid.rowLabel(i).view()));
+  if (list->count() > 0) list->setCurrentRow(std::clamp(previous, 0, list->count() - 1));
+}
+
+void SysTabEstPage::refreshRestriction(bool openingRule) {
+  auto* combo = itemOf<QComboBox>(*this, kRestriction);
+  if (combo == nullptr) return;
+  SysArchTerms& grid = record_.archTerms;
+  const int32_t r = selectedRow();
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  if (r < 0 || r >= grid.termCount()) return;
+  const size_t at = static_cast<size_t>(r);
+  const int32_t kind = grid.kinds[at];
+  const bool lagRow = kind == kArch || kind == kTarch || kind == kGarch;
+  if (grid.typeCodes[at] == kNone) {
+    int32_t code = kIndefinite;
+    if (grid.model == kDiagBekk) code = lagRow ? kDiag : kIndefinite;
+    if (grid.model == kCcc) code = kind == kExog ? kDiag : kScalar;
+    grid.setType(r, code);
+    if (code == kIndefinite) grid.rankFlags[at] = -1;
+  }
+  const int32_t count = grid.choiceCount(r, true);
+  for (int32_t choice = 1; choice < count; ++choice)
+    combo->addItem(ui::qt::toQString(grid.choiceLabel(choice, r).view()));
+  combo->setCurrentIndex(grid.choiceOf(r) - 1);
+  bool enabled = true;
+  if (grid.model == kCcc || grid.model == kDiagBekk) {
+    enabled = !lagRow;
+    // At opening and after a model change CCC keeps the combo on TARCH rows.
+    if (openingRule && grid.model == kCcc && kind == kTarch) enabled = true;
+  }
+  enableItem(*this, kRestriction, enabled);
+  enableItem(*this, kRestrictionLabel, enabled);
+}
+
+void SysTabEstPage::onRestrictionSelected() {
+  const int32_t r = selectedRow();
+  const int32_t chosen = comboSelection(*this, kRestriction);
+  if (r < 0 || chosen < 0) return;
+  record_.archTerms.setChoice(r, chosen + 1);
+  refreshList();
+  refreshRestriction(false);
+}
+
+void SysTabEstPage::onRowSelected() {
+  if (record_.methodChoice != sysdialog::kChoiceArch) return;
+  refreshList();
+  refreshRestriction(false);
+}
+
+void SysTabEstPage::onModelSelected() {
+  const int32_t chosen = comboSelection(*this, kModel);
+  if (chosen < 0) return;
+  SysArchTerms& grid = record_.archTerms;
+  const bool crossesCcc = (chosen == kCcc) != (grid.model == kCcc);
+  record_.archModel = chosen;
+  grid.model = chosen;
+  if (crossesCcc) {
+    for (int32_t i = 0; i < grid.termCount(); ++i)
+      if (grid.kinds[static_cast<size_t>(i)] == kExog) grid.setType(i, chosen == kCcc ? kDiag : kRankMatrix);
+  }
+  applyOrderEdits();
+  refreshList();
+  refreshRestriction(true);
+}
+
+void SysTabEstPage::onBandwidthSelected() {
+  const auto* fixed = itemOf<QAbstractButton>(*this, kFixed);
+  const bool on = fixed != nullptr && fixed->isChecked() && record_.methodChoice == sysdialog::kChoiceGmmTime;
+  for (const int32_t id : {kBandwidth, kBandwidthLabel, kBandwidthNote}) enableItem(*this, id, on);
+}
+
+void SysTabEstPage::onMethodSelected() {
+  const int32_t chosen = comboSelection(*this, kMethod);
+  if (chosen >= 0) record_.methodChoice = chosen;
+  const int32_t m = record_.methodChoice;
+  const bool arch = m == sysdialog::kChoiceArch;
+  for (const int32_t id : kArchIds) showItem(*this, id, arch);
+  for (const int32_t id : kHacIds) showItem(*this, id, !arch);
+  showItem(*this, kLaggedInstruments, !arch);
+  showItem(*this, kIdentityWeighting, !arch);
+  if (arch) {
+    refreshList();
+    refreshRestriction(false);
+  } else {
+    const bool gmm = m == sysdialog::kChoiceGmmCross || m == sysdialog::kChoiceGmmTime;
+    enableItem(*this, kLaggedInstruments, laggedAllowed_ && (m == 3 || m == 4 || m == 5 || gmm));
+    enableItem(*this, kIdentityWeighting, gmm);
+    for (const int32_t id : kHacIds) enableItem(*this, id, m == sysdialog::kChoiceGmmTime);
+    onBandwidthSelected();
+  }
+  if (onLayoutChange_) onLayoutChange_();
+}
+
+SysTabItrPage::SysTabItrPage(SysEstimationDialogData& record) : PropertyPage(kItrTemplate), record_(record) {
+  for (const int32_t id : {kStartingCoefs, kPresample})
+    if (auto* c = itemOf<QComboBox>(*this, id))
+      QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { storeSelections(); });
+}
+
+bool SysTabItrPage::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  EstimationControlOptions& o = record_.controlOptions;
+  int32_t iteration = record_.simultaneous != 0 ? 1
+                      : record_.sequential != 0 ? 2
+                      : record_.coefsOnce != 0  ? 3
+                                                : 0;
+  int32_t algorithm = o.bhhh != 0 ? 1 : 0;
+  int32_t derivatives = o.derivativesSpeed != 0 ? 1 : 0;
+  c.exchangeRadio(save, kIterateCoefs, iteration);
+  c.exchangeRadio(save, kMarquardt, algorithm);
+  c.exchangeRadio(save, kAccuracy, derivatives);
+  c.exchangeCheck(save, kNumericOnly, o.numericDerivativesOnly);
+  c.exchangeLimitedText(save, kMaxIterations, o.maxIterationsText, kControlTextChars + 1);
+  c.exchangeLimitedText(save, kConvergence, o.convergenceText, kControlTextChars + 1);
+  c.exchangeCheck(save, kDisplaySettings, o.displaySettings);
+  c.exchangeLimitedText(save, kCoefName, record_.coefName, kCoefNameChars + 1);
+  c.exchangeCheck(save, kRobustSE, record_.robustSE);
+  if (save) {
+    record_.iterateCoefs = iteration == 0 ? 1 : 0;
+    record_.simultaneous = iteration == 1 ? 1 : 0;
+    record_.sequential = iteration == 2 ? 1 : 0;
+    record_.coefsOnce = iteration == 3 ? 1 : 0;
+    o.bhhh = algorithm == 1 ? 1 : 0;
+    o.marquardt = 1 - o.bhhh;
+    o.derivativesSpeed = derivatives == 1 ? 1 : 0;
+    o.derivativesAccuracy = 1 - o.derivativesSpeed;
+    storeSelections();
+    if (record_.tDistribution != 0) record_.robustSE = 0;
+    return true;
+  }
+  fillCombo(*this, kStartingCoefs, kStartNames, 2, record_.startingCoefs);
+  std::string presample[10];
+  const char* names[10];
+  presample[0] = "Unconditional (parameter = 1)";
+  for (int32_t k = 1; k <= 9; ++k) presample[k] = "Backcast parameter = 0." + std::to_string(10 - k);
+  for (int32_t k = 0; k < 10; ++k) names[k] = presample[k].c_str();
+  fillCombo(*this, kPresample, names, 10, record_.presampleChoice);
+  refreshForMethod();
+  return true;
+}
+
+void SysTabItrPage::storeSelections() {
+  const int32_t start = comboSelection(*this, kStartingCoefs);
+  const int32_t presample = comboSelection(*this, kPresample);
+  if (start >= 0) record_.startingCoefs = start;
+  if (presample >= 0) record_.presampleChoice = presample;
+}
+
+void SysTabItrPage::showEvent(QShowEvent* event) {
+  refreshForMethod();
+  PropertyPage::showEvent(event);
+}
+
+void SysTabItrPage::refreshForMethod() {
+  const int32_t m = record_.methodChoice;
+  const bool gmm = m == sysdialog::kChoiceGmmCross || m == sysdialog::kChoiceGmmTime;
+  const bool iterates =
+      (m == 1 || m == 2 || m == 4 || m == 5 || gmm) && !(gmm && record_.identityWeighting != 0);
+  for (const int32_t id : kIterationIds) enableItem(*this, id, iterates);
+  for (const int32_t id : kOptimisationIds) enableItem(*this, id, m == 6 || m == sysdialog::kChoiceArch);
+  const bool arch = m == sysdialog::kChoiceArch;
+  for (const int32_t id : kArchOptionIds) showItem(*this, id, arch);
+  for (const int32_t id : kIterationIds) showItem(*this, id, !arch);
+  storeSelections();
+  const bool studentT = record_.tDistribution != 0;
+  enableItem(*this, kRobustSE, !studentT);
+  if (studentT) {
+    if (auto* box = itemOf<QAbstractButton>(*this, kRobustSE)) box->setChecked(false);
+    record_.robustSE = 0;
+  }
+  storeSelections();
+}
+
+std::unique_ptr<gui::TabSheet> makeSystemEstimationSheet(SysEstimationDialogData& record, QWidget* owner) {
+  auto sheet = std::make_unique<gui::TabSheet>(kCaption, owner);
+  auto est = std::make_unique<SysTabEstPage>(record, true);
+  auto itr = std::make_unique<SysTabItrPage>(record);
+  SysTabItrPage* options = itr.get();
+  est->setOnLayoutChange([options] { options->refreshForMethod(); });
+  sheet->addPage(std::move(est));
+  sheet->addPage(std::move(itr));
+  // The sheet has OK and Cancel only.
+  if (QWidget* apply = sheet->item(gui::kApplyButtonId)) apply->hide();
+  return sheet;
+}
+
+namespace {
+
+int32_t runSheet(System& /*system*/, SysEstimationDialogData& record, const ui::NativeWindow* owner) {
+  return gui::runModalDialog(makeSystemEstimationSheet(record, gui::widgetOf(owner))) == ui::kAnswerOk ? 1
+                                                                                                       : 0;
+}
+
+}  // namespace
+
+void installSystemEstimationSheet() { (void)installSystemEstimationSheetRunner(&runSheet); }
+
+}  // namespace tamrix

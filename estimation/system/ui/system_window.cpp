@@ -1,0 +1,89 @@
+#include "estimation/system/ui/system_window.h"
+
+#include <memory>
+
+#include "estimation/system/system.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
+#include "objects/object_header.h"
+#include "output/text/text_object.h"
+#include "platform/ui/file_dialog.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kSpecificationView = 0;
+constexpr int32_t kOutputView = 1;
+// The text-file filter of the open dialog.
+constexpr int32_t kTextFileFilter = 809;
+// Views whose pane is rebuilt rather than redrawn.
+constexpr int32_t kRebuiltView = 7;
+
+// A scroll bar and 63 character widths.
+int32_t openingWidth() {
+  const gui::FrameState& frame = gui::frameState();
+  return frame.metrics.verticalScrollBarWidth + 63 * frame.metrics.tableCharWidth;
+}
+
+std::unique_ptr<gui::TNOBWindow> makeSystemWindow(nobject& object, workbook* book) {
+  auto* system = dynamic_cast<System*>(&object);
+  if (system == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  return std::make_unique<TSystemWindow>(*system, book);
+}
+
+}  // namespace
+
+void TSystemWindow::showSystemView(int32_t code) {
+  // The view code is the object's, so that the window reopens on it.
+  if (system_.header() != nullptr) system_.header()->lastViewCode = static_cast<uint8_t>(code);
+  (void)showViewByCode(code, 0);
+}
+
+TSystemWindow::TSystemWindow(System& system, workbook* book)
+    : TNOBWindow(system, book, openingWidth()), system_(system) {}
+
+int32_t TSystemWindow::estimateFromBar() {
+  if (system_.estimationDialog(nativeWindow()) != 1) return 0;
+  system_.estimate(std::string(), {});
+  if (threadErrorPending()) {
+    showThreadError(nativeWindow());
+    showSystemView(kSpecificationView);
+  } else {
+    showSystemView(kOutputView);
+  }
+  refreshActiveWindow(false);
+  return 1;
+}
+
+void TSystemWindow::loadTextFromFile() {
+  ui::FileDialogRequest request;
+  request.kind = kTextFileFilter;
+  request.open = true;
+  const ui::FileDialogAnswer answer = ui::runFileDialog(request, this);
+  if (answer.path.empty()) return;
+  TextObject loaded;
+  if (loaded.loadFromFile(vstring(answer.path.c_str()), true, false, true) == 1) {
+    system_.appendTextObject(&loaded);
+    if (system_.confirmTextChanges() != 0) {
+      system_.clearEstimates();
+      showSystemView(kSpecificationView);
+    }
+  }
+  refreshActiveWindow(false);
+  if (threadErrorPending()) showThreadError(nativeWindow());
+}
+
+void TSystemWindow::refreshFrame() {
+  TNOBWindow::refreshFrame();
+  const int32_t code = system_.header() != nullptr ? system_.header()->lastViewCode : kSpecificationView;
+  if (pane() != nullptr && pane()->view() != nullptr && code != kRebuiltView)
+    pane()->redrawContent();
+  else
+    (void)showViewByCode(code, 0);
+}
+
+void installSystemWindow() { (void)gui::installObjectWindowMaker(typecode::kSystem, makeSystemWindow); }
+
+}  // namespace tamrix

@@ -1,0 +1,152 @@
+// The System's window offscreen: Systems open in their own window class;
+// its Estimate button runs the estimation sheet (Cancel leaves the System,
+// its estimates and the view alone; OK estimates and shows the output; a
+// failed estimation shows the error once and stays on the specification);
+// a text file inserted into an estimated System drops the estimates.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "estimation/system/sys_estimation_dialog.h"
+#include "estimation/system/system.h"
+#include "estimation/system/ui/sys_estimation_sheet.h"
+#include "estimation/system/ui/system_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/windows/command_bars.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+namespace id = systab;
+
+class SystemWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installClassBarBindings();
+    installSystemWindow();
+    installSystemEstimationSheet();
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.frameClient = {1000, 800};
+    threadErrorClear();
+    registerSystemCommands();
+    for (const char* text : {"series x = @trend", "series y = 1 + 2 * x + @sin(x)",
+                             "series w = 3 - x + @cos(2 * x)", "system s1"}) {
+      vstring line(text);
+      theCommandProcessor().dispatch(line, nullptr, false);
+      ASSERT_EQ(currentThreadErrorCode(), 0) << text;
+    }
+    system_ = dynamic_cast<System*>(currentPage()->findObject(vstring("S1"), 0, false));
+    ASSERT_NE(system_, nullptr);
+    system_->appendLine(vstring("y = c(1) + c(2)*x"), true, false);
+    system_->appendLine(vstring("w = c(3) + c(4)*x"), true, false);
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    (void)installSystemEstimationSheetRunner(nullptr);
+    gui::frameState() = gui::FrameState{};
+    threadErrorClear();
+  }
+  TSystemWindow* open() {
+    auto* window = dynamic_cast<TSystemWindow*>(gui::showObjectWindow(*system_, nullptr, true, true));
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+  int32_t viewCode() const { return system_->header()->lastViewCode; }
+
+  testing::ScopedScriptedUi ui_;
+  testing::CreatedWorkfile page_{"a 1990 2019"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  QMdiArea area_;
+  System* system_ = nullptr;
+};
+
+TEST_F(SystemWindowTest, EstimateRunsTheSheetAndShowsTheOutput) {
+  TSystemWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  gui::ScriptedDialogs script;
+  script.expect({id::kCaption, {{id::kMethod, "Seemingly Unrelated Regression"}}, gui::kPressEscape});
+  EXPECT_EQ(window->estimateFromBar(), 0);
+  EXPECT_FALSE(system_->isEstimated());
+  EXPECT_EQ(system_->method, sysmethod::kLS);
+  script.expect({id::kCaption, {{id::kMethod, "Seemingly Unrelated Regression"}}, 1});
+  EXPECT_EQ(window->estimateFromBar(), 1);
+  EXPECT_TRUE(system_->isEstimated());
+  EXPECT_EQ(system_->method, sysmethod::kSUR);
+  EXPECT_EQ(viewCode(), 1);
+  // Cancel keeps the estimates and the view.
+  script.expect({id::kCaption, {{id::kMethod, "Three-Stage Least Squares"}}, gui::kPressEscape});
+  EXPECT_EQ(window->estimateFromBar(), 0);
+  EXPECT_TRUE(system_->isEstimated());
+  EXPECT_EQ(viewCode(), 1);
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
+TEST_F(SystemWindowTest, AFailedEstimationStaysOnTheSpecification) {
+  TSystemWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  gui::ScriptedDialogs script;
+  // Three-stage least squares without instruments cannot run.
+  script.expect({id::kCaption, {{id::kMethod, "Three-Stage Least Squares"}}, 1});
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  EXPECT_EQ(window->estimateFromBar(), 1);
+  EXPECT_FALSE(system_->isEstimated());
+  EXPECT_EQ(viewCode(), 0);
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(ui_->shownMessages().size(), 1U);
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
+TEST_F(SystemWindowTest, AnInsertedTextFileDropsTheEstimates) {
+  system_->estimate(std::string(), {});
+  ASSERT_TRUE(system_->isEstimated());
+  TSystemWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  const std::string path = (std::filesystem::temp_directory_path() / "more_equations.txt").string();
+  std::ofstream(path) << "z = c(5) + c(6)*x\n";
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  ui_->expectFileDialog(answer);
+  window->loadTextFromFile();
+  EXPECT_FALSE(system_->isEstimated());
+  EXPECT_NE(std::string(system_->text()).find("z = c(5) + c(6)*x"), std::string::npos);
+  EXPECT_EQ(viewCode(), 0);
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace tamrix

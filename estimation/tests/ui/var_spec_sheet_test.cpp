@@ -1,0 +1,187 @@
+// The "VAR Specification" sheet: the record filled from a VAR and read back
+// (trend cases, a VEC's exogenous list without C), the VEC checks after OK
+// with the sheet opening again on the same entries, the kind switch on the
+// Basics page, the "do not apply" state of the other pages for a VAR, and
+// Cancel leaving the VAR as it was.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <memory>
+#include <string>
+
+#include "estimation/var/ui/var_spec_sheet.h"
+#include "estimation/var/var_object.h"
+#include "estimation/var/var_spec_dialog.h"
+#include "gui/dialogs/property_sheet.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+namespace id = varsheet;
+
+bool enabled(const gui::PropertyPage& page, int32_t control) {
+  return page.item(control) != nullptr && page.item(control)->isEnabled();
+}
+bool shown(const gui::PropertyPage& page, int32_t control) {
+  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
+}
+std::string lineText(const gui::PropertyPage& page, int32_t control) {
+  auto* e = qobject_cast<QLineEdit*>(page.item(control));
+  return e == nullptr ? std::string() : ui::qt::fromQString(e->text());
+}
+std::string boxText(const gui::PropertyPage& page, int32_t control) {
+  auto* e = qobject_cast<QPlainTextEdit*>(page.item(control));
+  return e == nullptr ? std::string() : ui::qt::fromQString(e->toPlainText());
+}
+
+class VarSpecSheetTest : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    previous_ = installVARSpecSheetRunner(nullptr);
+  }
+  void TearDown() override {
+    (void)installVARSpecSheetRunner(previous_);
+    ThreadErrorFixture::TearDown();
+  }
+  testing::CreatedWorkfile page_{"q 1990 2009"};
+  VARSpecSheetRunner previous_ = nullptr;
+};
+
+TEST_F(VarSpecSheetTest, TheRecordCarriesTheTrendCaseBothWays) {
+  struct Case {
+    int32_t trend;
+    size_t radio;
+  };
+  for (const Case c : {Case{3, 0}, Case{4, 1}, Case{0, 2}, Case{1, 3}, Case{2, 4}}) {
+    SCOPED_TRACE(c.trend);
+    VAR var;
+    var.setSpecification(1, "X Y Z", "1 2", "C W", "", c.trend, 2);
+    VARSpecRecord r;
+    ASSERT_EQ(var.writeSpecificationRecord(r), 1);
+    EXPECT_EQ(r.trendCaseRadios[c.radio], 1);
+    EXPECT_EQ(r.vectorErrorCorrection, 1);
+    EXPECT_EQ(r.exogenousText, "W");
+    EXPECT_EQ(r.rankText, "2");
+    VAR other;
+    r.exogenousText = "c w";
+    ASSERT_EQ(other.readSpecificationRecord(r), 1);
+    EXPECT_EQ(other.trendCase, c.trend);
+    EXPECT_EQ(other.rank, 2);
+    EXPECT_EQ(other.exogText, "W");
+    EXPECT_EQ(other.kind, 1);
+  }
+}
+
+TEST_F(VarSpecSheetTest, VecEntriesNeedTwoSeriesAndARankBelowTheirCount) {
+  struct Case {
+    const char* endogenous;
+    const char* rank;
+    int32_t error;
+  };
+  const Case cases[] = {{"x y z", "1", 0}, {"x y z", "2", 0}, {"x y z", "0", 92}, {"x y z", "3", 92},
+                        {"x y z", "", 92}, {"x", "1", 998},   {"", "1", 998}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.endogenous) + " / " + c.rank);
+    VARSpecRecord r;
+    r.vectorErrorCorrection = 1;
+    r.endogenousText = c.endogenous;
+    r.rankText = c.rank;
+    EXPECT_EQ(checkVARSpecRecord(r), c.error == 0);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    if (c.error == 998) {
+      EXPECT_NE(std::string(formatThreadErrorMessage(false).view())
+                    .find("VEC specification requires at least 2 series."),
+                std::string::npos);
+    }
+    threadErrorClear();
+  }
+  VARSpecRecord var;
+  var.unrestrictedVAR = 1;
+  EXPECT_TRUE(checkVARSpecRecord(var));
+}
+
+TEST_F(VarSpecSheetTest, TheKindSwitchAddsOrRemovesTheConstant) {
+  VAR var;
+  var.setSpecification(1, "X Y", "1 2", "W", "", 0, 1);
+  VARSpecRecord r;
+  ASSERT_EQ(var.writeSpecificationRecord(r), 1);
+  std::unique_ptr<gui::TabSheet> sheet = makeVARSpecificationSheet(r, var, nullptr);
+  sheet->initialise();
+  auto* basics = dynamic_cast<VARVECSpecPage*>(sheet->page(0));
+  auto* coint = dynamic_cast<CointSpecPage*>(sheet->page(1));
+  auto* restrict = dynamic_cast<VARRestrictPage*>(sheet->page(2));
+  ASSERT_TRUE(basics != nullptr && coint != nullptr&& restrict != nullptr);
+  EXPECT_EQ(sheet->page(0)->caption(), "Basics");
+  EXPECT_EQ(sheet->page(2)->caption(), "VEC Restrictions");
+  EXPECT_EQ(lineText(*basics, id::kExogenous), "W");
+  EXPECT_TRUE(shown(*coint, id::kRank));
+  EXPECT_TRUE(enabled(*restrict, id::kImpose));
+  EXPECT_FALSE(enabled(*restrict, id::kRestrictions)) << "not imposed";
+  EXPECT_NE(boxText(*restrict, id::kGuide).find("Impose Restrictions"), std::string::npos);
+
+  qobject_cast<QAbstractButton*>(basics->item(id::kVar))->click();
+  EXPECT_EQ(basics->kind(), 0);
+  EXPECT_EQ(lineText(*basics, id::kExogenous), "C W");
+  coint->refresh();
+  restrict->refresh();
+  EXPECT_FALSE(shown(*coint, id::kRank));
+  EXPECT_FALSE(enabled(*coint, id::kTrend1));
+  EXPECT_EQ(qobject_cast<QLabel*>(coint->item(id::kDoesNotApply))->text().toStdString(),
+            "Options do not apply to Unrestricted VAR");
+  EXPECT_FALSE(enabled(*restrict, id::kImpose));
+  EXPECT_EQ(boxText(*restrict, id::kGuide), "\n      Options do not apply to Unrestricted VARs");
+
+  qobject_cast<QAbstractButton*>(basics->item(id::kVec))->click();
+  EXPECT_EQ(lineText(*basics, id::kExogenous), "W");
+  restrict->refresh();
+  qobject_cast<QAbstractButton*>(restrict->item(id::kImpose))->click();
+  EXPECT_TRUE(enabled(*restrict, id::kRestrictions));
+  EXPECT_EQ(r.imposeRestrictions, 1);
+}
+
+TEST_F(VarSpecSheetTest, FailedChecksReopenTheSheetWithTheEntries) {
+  testing::ScopedScriptedUi user;
+  installVARSpecificationSheet();
+  VAR var;
+  var.setSpecification(1, "X Y Z", "1 2", "", "", 0, 1);
+  gui::ScriptedDialogs script;
+  std::string rankSeen;
+  script.expect({id::kCaption, {{id::kRank, "3"}}, 1});
+  script.expect({id::kCaption, {}, 1, [&](gui::ModalWindow& d) {
+                   rankSeen = ui::qt::fromQString(qobject_cast<QLineEdit*>(d.item(id::kRank))->text());
+                   (void)d.fillItem(id::kRank, "2");
+                 }});
+  user->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  EXPECT_EQ(var.specificationDialog(), 1);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(script.seen().size(), 2U);
+  EXPECT_EQ(rankSeen, "3") << "the entries stay";
+  EXPECT_EQ(var.rank, 2);
+  ASSERT_EQ(user->shownMessages().size(), 1U);
+  EXPECT_NE(user->shownMessages()[0].text.find("cointegrating"), std::string::npos);
+
+  script.expect({id::kCaption, {{id::kRank, "1"}}, gui::kPressEscape});
+  EXPECT_EQ(var.specificationDialog(), 0);
+  EXPECT_EQ(var.rank, 2);
+  EXPECT_FALSE(threadErrorPending());
+}
+
+TEST_F(VarSpecSheetTest, WithoutAUserThePromptIsIncompleteInBatch) {
+  VAR var;
+  var.setSpecification(0, "X Y", "1 2", "C", "", 0, 1);
+  EXPECT_EQ(var.specificationDialog(), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 80);
+  threadErrorClear();
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,192 @@
+// The VAR's side of the "VAR Specification" sheet: the record filled from
+// the specification, the checks a VEC's entries must pass, and the record
+// read back into the VAR.
+
+#include "estimation/var/var_spec_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "estimation/var/var_object.h"
+#include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+using namespace varspec;
+
+VARSpecSheetRunner theRunner = nullptr;
+
+std::string cut(std::string text, int32_t capacity) {
+  if (static_cast<int32_t>(text.size()) > capacity - 1) text.resize(static_cast<size_t>(capacity - 1));
+  return text;
+}
+
+std::string g12(double x) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  return buffer;
+}
+
+std::string upperOutsideQuotes(const std::string& text) {
+  vstring v(text.c_str());
+  v.upperCaseOutsideQuotes();
+  return std::string(v.view());
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  command reader(vstring(text.c_str()));
+  std::vector<std::string> words;
+  for (;;) {
+    std::string w(reader.nextToken().view());
+    if (w.empty()) break;
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+std::string joinedWords(const std::string& text) {
+  std::string out;
+  for (const std::string& w : wordsOf(text)) {
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
+// Trend case radio (0-based) of a trend code and back: codes 3, 4, 0, 1, 2
+// are the cases 1 to 5.
+int32_t caseOfTrend(int32_t code) {
+  switch (code) {
+    case 3: return 0;
+    case 4: return 1;
+    case 1: return 3;
+    case 2: return 4;
+    default: return 2;
+  }
+}
+
+int32_t trendOfRadios(const std::array<int32_t, 5>& radios) {
+  if (radios[0] != 0) return 3;
+  if (radios[1] != 0) return 4;
+  if (radios[3] != 0) return 1;
+  if (radios[4] != 0) return 2;
+  return 0;
+}
+
+}  // namespace
+
+std::string exogenousWithoutConstant(const std::string& text) {
+  std::string out;
+  for (const std::string& w : wordsOf(text)) {
+    if (w == "C" || w == "c") continue;
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
+bool checkVARSpecRecord(const VARSpecRecord& r) {
+  if (r.vectorErrorCorrection == 0) return true;
+  const size_t words = wordsOf(upperOutsideQuotes(r.endogenousText)).size();
+  if (words <= 1) {
+    threadErrorSetWithTexts(kTwoSeriesError, vstring("VEC specification requires at least 2 series."),
+                            vstring());
+    return false;
+  }
+  const int32_t rank = std::atoi(r.rankText.c_str());
+  if (rank < 1 || rank >= static_cast<int32_t>(words)) {
+    threadErrorSet(kRankError);
+    return false;
+  }
+  return true;
+}
+
+VARSpecSheetRunner installVARSpecSheetRunner(VARSpecSheetRunner runner) {
+  const VARSpecSheetRunner previous = theRunner;
+  theRunner = runner;
+  return previous;
+}
+
+int32_t runVARSpecificationSheet(const ui::NativeWindow* owner, VARSpecRecord& record, VAR& var) {
+  if (threadErrorPending()) return 0;
+  if (theRunner == nullptr || !ui::canAskUser()) {
+    threadErrorSet(errorcode::kIncompleteInBatch);
+    return 0;
+  }
+  return theRunner(owner, record, var);
+}
+
+int32_t VAR::writeSpecificationRecord(VARSpecRecord& r) const {
+  if (threadErrorPending()) return 0;
+  r = VARSpecRecord{};
+  const bool vec = kind == 1;
+  r.unrestrictedVAR = vec ? 0 : 1;
+  r.vectorErrorCorrection = vec ? 1 : 0;
+  r.endogenousText = cut(endogText, kEndogenousChars);
+  r.exogenousText = cut(vec ? exogenousWithoutConstant(exogText) : exogText, kExogenousChars);
+  r.lagText = cut(lagText, kLagChars);
+  r.sampleText = cut(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), kSampleChars);
+  r.trendCaseRadios[static_cast<size_t>(caseOfTrend(trendCase))] = 1;
+  r.imposeRestrictions = restrictCoint ? 1 : 0;
+  const Settings& settings = globalSettings();
+  r.maxIterationsText =
+      cut(johansen.maxIterations > 0 ? std::to_string(johansen.maxIterations) : g12(settings.maxIterations),
+          kIterationChars);
+  r.convergenceText =
+      cut(g12(johansen.tolerance > 0.0 ? johansen.tolerance : settings.convergence), kIterationChars);
+  r.rankText = cut(std::to_string(rank), kRankChars);
+  if (cointText != nullptr && cointText->length() > 0)
+    r.restrictionText =
+        cut(std::string(cointText->text(), static_cast<size_t>(cointText->length())), kRestrictionChars);
+  return threadErrorPending() ? 0 : 1;
+}
+
+int32_t VAR::readSpecificationRecord(VARSpecRecord& r) {
+  if (threadErrorPending()) return 0;
+  const bool vec = r.vectorErrorCorrection != 0;
+  const std::string endog = upperOutsideQuotes(r.endogenousText);
+  std::string exog = upperOutsideQuotes(r.exogenousText);
+  const std::string smpl = upperOutsideQuotes(r.sampleText);
+  int32_t trend = trendCase;
+  int32_t newRank = rank;
+  if (vec) {
+    exog = exogenousWithoutConstant(exog);
+    trend = trendOfRadios(r.trendCaseRadios);
+    newRank = std::atoi(r.rankText.c_str());
+    restrictCoint = r.imposeRestrictions != 0;
+    if (cointText == nullptr) cointText = std::make_unique<TextObject>();
+    cointText->clearText();
+    if (!r.restrictionText.empty()) cointText->appendBuffer(r.restrictionText);
+    johansen.maxIterations = std::atoi(r.maxIterationsText.c_str());
+    johansen.tolerance = std::strtod(r.convergenceText.c_str(), nullptr);
+  }
+  if (threadErrorPending()) return 0;
+  setSpecification(vec ? 1 : 0, joinedWords(endog), trimmedText(r.lagText, BlankSet::kSpaceTab),
+                   joinedWords(exog), smpl, trend, newRank);
+  return threadErrorPending() ? 0 : 1;
+}
+
+int32_t VAR::specificationDialog() {
+  if (threadErrorPending()) return 0;
+  VARSpecRecord record;
+  if (writeSpecificationRecord(record) == 0) return 0;
+  for (;;) {
+    if (runVARSpecificationSheet(nullptr, record, *this) != 1) return 0;
+    if (checkVARSpecRecord(record)) return readSpecificationRecord(record);
+    // The entries stay for the next round.
+    showThreadError();
+  }
+}
+
+}  // namespace tamrix

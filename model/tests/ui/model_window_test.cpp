@@ -1,0 +1,131 @@
+// The model's window offscreen: models open in their own window class; the
+// Solve button solves a model that compiles (into the baseline's result
+// series), stops with the error shown once for one that does not, and
+// solves nothing when the options sheet is cancelled.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "data/series/series.h"
+#include "gui/windows/command_bars.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/window_collection.h"
+#include "model/model.h"
+#include "model/ui/model_window.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+int32_t gAsked = 0;
+int32_t gAnswer = 1;
+int32_t askOptions(Model&, const ui::NativeWindow*) {
+  ++gAsked;
+  return gAnswer;
+}
+
+class ModelWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installClassBarBindings();
+    installModelWindow();
+    previousAsker_ = installModelSolveOptionsAsker(&askOptions);
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.frameClient = {1000, 800};
+    threadErrorClear();
+    registerModelObject();
+    for (const char* name : {"X", "Z"}) {
+      series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+      ASSERT_NE(s, nullptr);
+      for (int32_t t = 0; t < s->obsCount(); ++t) (void)s->setValueAt(t, 1.0);
+    }
+    model_ = new Model();
+    ASSERT_TRUE(model_->rename(vstring("M"), true, true));
+    gAsked = 0;
+    gAnswer = 1;
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    (void)installModelSolveOptionsAsker(previousAsker_);
+    gui::frameState() = gui::FrameState{};
+    threadErrorClear();
+  }
+  TModelWindow* open() {
+    // The window opens on the text view, as after the TEXT command.
+    model_->header()->lastViewCode = Model::kTextView;
+    auto* window = dynamic_cast<TModelWindow*>(gui::showObjectWindow(*model_, nullptr, true, true));
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+  static series* result(const char* name) {
+    nobject* o = currentPage()->findObject(vstring(name), 0, false);
+    threadErrorClear();
+    return dynamic_cast<series*>(o);
+  }
+
+  testing::ScopedScriptedUi ui_;
+  testing::TestPage page_{"a 1950 1960"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  ModelSolveOptionsAsker previousAsker_ = nullptr;
+  QMdiArea area_;
+  Model* model_ = nullptr;
+};
+
+TEST_F(ModelWindowTest, SolveChecksTheModelAsksForOptionsAndSolves) {
+  model_->appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  TModelWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  gAnswer = 0;
+  EXPECT_EQ(window->solveFromBar(), 0);
+  EXPECT_EQ(gAsked, 1);
+  EXPECT_EQ(result("X_0"), nullptr) << "a cancelled sheet solves nothing";
+  gAnswer = 1;
+  EXPECT_EQ(window->solveFromBar(), 1);
+  series* x = result("X_0");
+  ASSERT_NE(x, nullptr);
+  // x = 0.5 x(-1) + 1 with x(1950) = 1 gives 1.5 for 1951, 1.75 for 1952.
+  EXPECT_DOUBLE_EQ(x->valueAt(1), 1.5);
+  EXPECT_DOUBLE_EQ(x->valueAt(2), 1.75);
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_TRUE(ui_->shownMessages().empty());
+}
+
+TEST_F(ModelWindowTest, AModelThatDoesNotCompileIsNotSolved) {
+  model_->appendSpecificationLine(vstring("x = 0.5 * (z"));
+  TModelWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  EXPECT_EQ(window->solveFromBar(), 0);
+  EXPECT_EQ(gAsked, 0);
+  EXPECT_EQ(ui_->shownMessages().size(), 1U);
+  EXPECT_FALSE(threadErrorPending());
+}
+
+}  // namespace
+}  // namespace tamrix

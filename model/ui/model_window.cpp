@@ -1,0 +1,68 @@
+#include "model/ui/model_window.h"
+
+#include <memory>
+
+#include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
+#include "model/model.h"
+#include "objects/object_header.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+ModelSolveOptionsAsker theAsker = nullptr;
+
+// A scroll bar and 65 character widths.
+int32_t openingWidth() {
+  const gui::FrameState& frame = gui::frameState();
+  return frame.metrics.verticalScrollBarWidth + 65 * frame.metrics.tableCharWidth;
+}
+
+std::unique_ptr<gui::TNOBWindow> makeModelWindow(nobject& object, workbook* book) {
+  auto* model = dynamic_cast<Model*>(&object);
+  if (model == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  return std::make_unique<TModelWindow>(*model, book);
+}
+
+}  // namespace
+
+ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker) {
+  const ModelSolveOptionsAsker previous = theAsker;
+  theAsker = asker;
+  return previous;
+}
+
+TModelWindow::TModelWindow(Model& model, workbook* book)
+    : TNOBWindow(model, book, openingWidth()), model_(model) {}
+
+int32_t TModelWindow::solveFromBar() {
+  // A model that does not compile is not solved; its error says why.
+  if (!model_.ensureParsed()) {
+    showThreadError(nativeWindow());
+    return 0;
+  }
+  if (theAsker != nullptr && theAsker(model_, nativeWindow()) != 1) {
+    if (threadErrorPending()) showThreadError(nativeWindow());
+    return 0;
+  }
+  model_.solve(vstring());
+  if (threadErrorPending()) showThreadError(nativeWindow());
+  model_.touch();
+  refreshActiveWindow(false);
+  return 1;
+}
+
+void TModelWindow::refreshFrame() {
+  const int32_t code = model_.header() != nullptr ? model_.header()->lastViewCode : Model::kTextView;
+  if (pane() == nullptr || code == Model::kTextView)
+    (void)showViewByCode(code, 0);
+  else
+    pane()->redrawContent();
+  TBaseWindow::refreshFrame();
+}
+
+void installModelWindow() { (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow); }
+
+}  // namespace tamrix

@@ -1,0 +1,38 @@
+#pragma once
+// The window of a model: the named-object window whose Solve button checks
+// that the model compiles, asks for the solve options and solves, and
+// which rebuilds its text view when the frame is refreshed.
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/windows/nob_window.h"
+
+namespace tamrix {
+
+class Model;
+
+class TModelWindow final : public gui::TNOBWindow {
+ public:
+  TModelWindow(Model& model, workbook* book);
+
+  // The bar's Solve button.
+  void forecast() override { (void)solveFromBar(); }
+  // 0 when the model does not compile or the options were cancelled, else
+  // 1 after the solve (an error then is shown and cleared).
+  int32_t solveFromBar();
+  void refreshFrame() override;
+
+ private:
+  Model& model_;
+};
+
+// The options sheet the Solve button asks; 1 for OK. Until the window
+// library installs one, the model solves with the options it holds.
+using ModelSolveOptionsAsker = int32_t (*)(Model& model, const ui::NativeWindow* owner);
+ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker);
+
+// Makes models open in their own window class.
+void installModelWindow();
+
+}  // namespace tamrix
