@@ -66,11 +66,11 @@ struct TableSaveWindow {
 using TableSaveDialog = bool (*)(TableSaveOptions& options, const ui::NativeWindow* parent);
 TableSaveDialog installTableSaveDialog(TableSaveDialog dialog);
 
-// A table command's cell range: "@ALL", a cell ("B2"), two cells ("B2:D4",
-// corners in any order), whole columns ("B:D" or "B") or whole rows ("2:4");
-// -1 stands for a whole dimension. Columns and rows come back 0-based. On a
-// bad part, error 1503 (columns) or 1504 (rows) is set with the range and
-// false returned.
+// SAVE's range word in the grammar of the table commands (cell_range.h):
+// "@ALL", a cell ("B2"), two cells ("B2:D4", corners in any order), whole
+// columns ("B:D" or "B") or whole rows ("2:4"); -1 stands for a whole
+// dimension. Columns and rows come back 0-based. A text that does not read
+// is error 1511; a column or a row on one corner only is error 1503 or 1504.
 bool parseTableRange(std::string_view text, int32_t& c1, int32_t& r1, int32_t& c2, int32_t& r2);
 
 // Reads the SAVE command's option words (F, N, R, S, T, each with an

@@ -58,8 +58,9 @@ TEST_F(TableSave, BadOptionsAreRefusedWithTheirErrorAndWriteNothing) {
       {{"S=4"}, "bad_scale", 1518},
       {{"S=201"}, "bad_scale", 1518},
       {{"S=big"}, "bad_scale", 1521},
-      {{"R=B0"}, "bad_row", 1504},
-      {{"R=?1"}, "bad_column", 1503},
+      {{"R=B0"}, "bad_row", 1511},
+      {{"R=?1"}, "bad_column", 1511},
+      {{"R=2:D4"}, "bad_row", 1503},
       {{"R=B2:4"}, "bad_column", 1503},
       {{"Q=1"}, "bad_word", 1522},
       {{"R=A1:Z2"}, "beyond_columns", 1503},  // beyond the table: reported, not silent
