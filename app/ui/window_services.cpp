@@ -39,6 +39,7 @@
 #include "model/ui/model_dialogs.h"
 #include "data/valmap/ui/valmap_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
+#include "output/table/ui/table_file_dialogs_ui.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
@@ -57,6 +58,8 @@ void installWindowServices() {
   installInterpolateDialog();
   installSortOrderDialogs();
   installInsertDeleteDialogs();
+  // The table's save-options and cell-comment dialogs.
+  installTableFileDialogs();
   installValMapWindow();
   installEqualityTestDialogs();
   installTramoPropertySheet();

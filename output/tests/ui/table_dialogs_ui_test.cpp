@@ -11,8 +11,12 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
+#include "output/table/table_save.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
+#include "output/table/ui/table_file_dialogs_ui.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
 
 namespace tamrix {
 namespace {
@@ -67,6 +71,73 @@ TEST(TableDialogs, DeleteChoiceShowsTheCornerCells) {
   EXPECT_EQ(answer.values.text(kCellEdit), "B3");
   EXPECT_EQ(answer.values.text(kSecondEdit), "D3");
   EXPECT_EQ(label, "&to cell:");
+}
+
+// "Table File Save": the type list moves the extension and shows the image
+// size for RTF and HTML only; a size outside 5 to 200 and a path without a
+// file name are shown at once and keep the dialog open.
+TEST(TableDialogs, SaveDialogFollowsTheTypeAndRefusesBadSizesAndFolders) {
+  installTableFileDialogs();
+  testing::ScopedScriptedUi ui;
+  TableSaveOptions options;
+  options.path = "/data/tab1.csv";
+  const ui::DialogRequest request = tableSaveDialogRequest(options, nullptr);
+  using namespace tabfilesave;
+  {
+    ScriptedDialogs script;
+    script.expect({kTemplate, {}, 2, [](ModalWindow& dialog) {
+                     EXPECT_TRUE(dialog.item(kImageSize)->isHidden()) << "CSV has no image size";
+                     EXPECT_TRUE(dialog.fillItem(kType, "Rich Text Format (*.rtf)"));
+                     EXPECT_EQ(dialog.itemText(kPath), "/data/tab1.rtf");
+                     EXPECT_FALSE(dialog.item(kImageSize)->isHidden());
+                     dialog.setItemText(kImageSize, "150");
+                     EXPECT_TRUE(dialog.fillItem(kType, "Comma Separated Value (*.csv)"));
+                     EXPECT_EQ(dialog.itemText(kImageSize), "100") << "CSV goes back to 100%";
+                     EXPECT_EQ(dialog.itemText(kPath), "/data/tab1.csv");
+                   }});
+    (void)gui::runRequestDialog(request, nullptr);
+    EXPECT_TRUE(script.unexpected().empty());
+  }
+  struct Refusal {
+    const char* size;
+    const char* path;
+    const char* message;
+  };
+  for (const Refusal& k : {Refusal{"4", "/data/t.rtf", "Scale percent must be >5% and <200%."},
+                           Refusal{"201", "/data/t.rtf", "Scale percent must be >5% and <200%."},
+                           Refusal{"100", "/data/", "Filename not specified."}}) {
+    SCOPED_TRACE(k.size);
+    ScriptedDialogs script;
+    script.expect({kTemplate, {{kType, "Rich Text Format (*.rtf)"}, {kImageSize, k.size}, {kPath, k.path}}, 2,
+                   [](ModalWindow& dialog) {
+                     EXPECT_TRUE(dialog.clickButton(1));
+                     EXPECT_FALSE(dialog.hasEnded()) << "stays open";
+                   }});
+    (void)gui::runRequestDialog(request, nullptr);
+    ASSERT_FALSE(ui->shownMessages().empty());
+    EXPECT_NE(ui->shownMessages().back().text.find(k.message), std::string::npos) << ui->shownMessages().back().text;
+  }
+  for (const char* size : {"5", "200"}) {
+    ScriptedDialogs script;
+    script.expect({kTemplate, {{kType, "Web page (*.htm)"}, {kImageSize, size}}, 1, {}});
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+    EXPECT_EQ(answer.button, 1) << size;
+    TableSaveOptions read = options;
+    EXPECT_TRUE(readTableSaveAnswer(answer.values, read));
+    EXPECT_EQ(read.fileType, 3);
+    EXPECT_EQ(read.path, "/data/tab1.htm");
+  }
+}
+
+TEST(TableDialogs, CommentEditHoldsAt255Characters) {
+  installTableFileDialogs();
+  ui::DialogRequest request;
+  request.templateName = cellcomment::kTemplate;
+  request.values.setText(cellcomment::kText, "old note");
+  ScriptedDialogs script;
+  script.expect({cellcomment::kTemplate, {{cellcomment::kText, std::string(300, 'x')}}, 1, {}});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_EQ(answer.values.text(cellcomment::kText), std::string(255, 'x'));
 }
 
 }  // namespace
