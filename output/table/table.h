@@ -141,6 +141,9 @@ class Table : public viewObject {
   virtual void insertOrDeleteCells(bool rows, bool remove, int32_t position, int32_t count);
   // Whether windows mark the cells that hold comments.
   bool commentMarksShown() const { return commentMarksShown_; }
+  // The page of the "Table Options" sheet that was used last; it opens again.
+  int32_t optionsPage() const { return optionsPage_; }
+  void setOptionsPage(int32_t index) { optionsPage_ = index; }
   // Prints to the destination of the print settings, else on the printer.
   void print() override;
   // Writes the rows and columns of the range through the filter's table writer.
@@ -392,6 +395,7 @@ class Table : public viewObject {
   bool rowHeightsOn_ = false;
   bool autoRemove_ = false;
   bool commentMarksShown_ = true;
+  int32_t optionsPage_ = 0;
 
   // The visible-row mapping's cache and the row iterator.
   int32_t cachedRow_ = -1;

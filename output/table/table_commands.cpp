@@ -6,6 +6,7 @@
 // menu command does.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -19,8 +20,11 @@
 #include "output/table/dense_sheet.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/table.h"
+#include "output/table/table_options.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
@@ -694,9 +698,34 @@ namespace view {
 constexpr int32_t kTable = 0;
 constexpr int32_t kGrid = 9;
 constexpr int32_t kInsertDelete = 10;
+constexpr int32_t kCellFormat = 12;
 constexpr int32_t kCommentMarks = 13;
 constexpr int32_t kText = 14;
 }  // namespace view
+
+constexpr int32_t kNoCurrentCell = 1526;
+constexpr const char* kCellFormatQuestion =
+    "Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and edit highlighted cell "
+    "format(s)?";
+
+// The cell-format dialog over the selection (the current cell when nothing
+// is selected); a table outside edit mode asks first and switches it on
+// when the dialog was confirmed.
+void openCellFormat(Table& t) {
+  const std::array<int32_t, 6>& s = t.selection();
+  if (s[0] < 0 || s[1] < 0) {
+    threadErrorSet(kNoCurrentCell);
+    showThreadError();
+    return;
+  }
+  const bool switchOn = t.settings().editMode == 0;
+  if (switchOn && ui::messageBox("MSG_QUESTION_YN", kCellFormatQuestion) != ui::kAnswerYes) return;
+  CellBlock block{s[0], s[1], s[0], s[1]};
+  if (s[2] >= 0 && s[3] >= 0 && s[4] >= s[2] && s[5] >= s[3]) block = CellBlock{s[2], s[3], s[4], s[5]};
+  const CellFormatDialog dialog = cellFormatDialog();
+  if (dialog != nullptr && dialog(t, block) && switchOn) t.settings().editMode = 1;
+}
+
 }  // namespace
 
 viewObject* Table::showView(int32_t viewCode, int32_t /*option*/) {
@@ -712,6 +741,9 @@ viewObject* Table::showView(int32_t viewCode, int32_t /*option*/) {
         (void)insertDeleteWithDialog(*dense, s);
       }
       return threadErrorPending() ? nullptr : this;
+    case view::kCellFormat:
+      openCellFormat(*this);
+      return nullptr;
     case view::kCommentMarks:
       commentMarksShown_ = !commentMarksShown_;
       touch();

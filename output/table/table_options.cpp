@@ -1,6 +1,7 @@
 #include "output/table/table_options.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -533,6 +534,13 @@ int64_t fontSampleBackground(int64_t fill, int64_t text, bool contrast) {
   const int64_t mean = ((text & 0xFF) + ((text >> 8) & 0xFF) + ((text >> 16) & 0xFF)) / 3;
   return mean >= 197 ? 0x808080 : 0xFFFFFF;
 }
+
+namespace {
+std::atomic<CellFormatDialog> installedFormatDialog{nullptr};
+}  // namespace
+
+CellFormatDialog installCellFormatDialog(CellFormatDialog dialog) { return installedFormatDialog.exchange(dialog); }
+CellFormatDialog cellFormatDialog() { return installedFormatDialog.load(); }
 
 bool applyTableOptions(Table& t, const CellBlock& block, const TableOptionsResult& result) {
   t.touch();

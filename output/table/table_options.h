@@ -161,4 +161,11 @@ struct TableOptionsResult {
 // break stopped it.
 bool applyTableOptions(Table& table, const CellBlock& block, const TableOptionsResult& result);
 
+// The table's cell-format dialog over a block: true when it was confirmed.
+// Windows install the "Table Options" sheet; without one (headless) the
+// cell-format view opens nothing.
+using CellFormatDialog = bool (*)(Table& table, const CellBlock& block);
+CellFormatDialog installCellFormatDialog(CellFormatDialog dialog);
+CellFormatDialog cellFormatDialog();
+
 }  // namespace tamrix

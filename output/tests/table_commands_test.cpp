@@ -14,11 +14,14 @@
 
 #include "output/table/cell_range.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/table_options.h"
 #include "output/table/table_entries.h"
 #include "app/startup/engine_services.h"
 #include "lang/eval/table_statements.h"
 #include "output/tests/read_back.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -235,6 +238,32 @@ TEST_F(TableCommands, ViewsFlipTheGridAndTheCommentMarksAndRenderText) {
   ASSERT_NE(text, nullptr);
   EXPECT_NE(text.get(), static_cast<viewObject*>(&t));
   EXPECT_EQ(t.showView(0, 0), &t);
+}
+
+TEST_F(TableCommands, TheCellFormatViewNeedsACellAndSwitchesEditModeOn) {
+  testing::ScopedScriptedUi ui;
+  Table& t = freshTable("F1");
+  t.settings().editMode = 0;
+  EXPECT_EQ(t.showView(12, 0), nullptr);
+  ASSERT_EQ(ui->shownMessages().size(), 1u);
+  EXPECT_NE(ui->shownMessages()[0].text.find("A cell must be selected"), std::string::npos);
+  EXPECT_FALSE(threadErrorPending()) << "shown at once";
+
+  static CellBlock opened;
+  const CellFormatDialog before = installCellFormatDialog([](Table&, const CellBlock& b) {
+    opened = b;
+    return true;
+  });
+  t.selection() = {1, 1, 1, 1, 2, 3};
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  (void)t.showView(12, 0);
+  EXPECT_EQ(t.settings().editMode, 0) << "declined: no dialog";
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)t.showView(12, 0);
+  EXPECT_EQ(t.settings().editMode, 1);
+  EXPECT_EQ(opened.lastColumn, 2);
+  EXPECT_EQ(opened.lastRow, 3);
+  (void)installCellFormatDialog(before);
 }
 
 // A range text as parsed: first column, first row, last column, last row.

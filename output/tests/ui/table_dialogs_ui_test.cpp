@@ -6,7 +6,13 @@
 
 #include <string>
 
+#include <QCheckBox>
+
 #include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/property_sheet.h"
+#include "output/table/dense_table.h"
+#include "output/table/table_options.h"
+#include "output/table/ui/table_options_sheet.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "output/table/insert_delete_dialogs.h"
@@ -138,6 +144,71 @@ TEST(TableDialogs, CommentEditHoldsAt255Characters) {
   script.expect({cellcomment::kTemplate, {{cellcomment::kText, std::string(300, 'x')}}, 1, {}});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_EQ(answer.values.text(cellcomment::kText), std::string(255, 'x'));
+}
+
+// "Table Options" over a selection of mixed fonts, underlines, fills and
+// two-digit years: OK without touching leaves every cell as it was; ticking
+// underline sets it on all cells, each keeping its face and size; the page
+// used last opens again.
+TEST(TableDialogs, TableOptionsLeaveMixedValuesAloneAndRememberThePage) {
+  using namespace tableoptions;
+  threadErrorClear();
+  DenseTable t;
+  t.constructSized(4, 3, 100, true);
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 4; ++c) t.setNumberFormatted(c, r, c + r + 0.5, c == 1 ? 0x183 : 0x83);
+  TableFont courier = t.cellFont(0, 0);
+  courier.setFaceName("Courier New");
+  courier.height = 14;
+  t.setRangeFont(0, 0, 0, 0, courier, false, 63);
+  TableFont underlined = t.cellFont(1, 1);
+  underlined.underline = 1;
+  t.setRangeFont(1, 1, 1, 1, underlined, false, 63);
+  (void)t.setRangeFillColour(2, 2, 2, 2, 0x0000FF, false);
+  const auto snapshot = [&t] {
+    std::string s;
+    for (int32_t r = 0; r < 3; ++r) {
+      for (int32_t c = 0; c < 3; ++c) {
+        const TableFont f = t.cellFont(c, r);
+        s += std::to_string(t.cellFormatWord(c, r)) + "/" + std::to_string(t.cellAt(c, r)->displayWord()) + "/" +
+             std::string(f.faceName()) + std::to_string(f.height) + std::to_string(f.underline) + "/" +
+             std::to_string(t.cellFillColour(c, r)) + ";";
+      }
+    }
+    return s;
+  };
+  const CellBlock block{0, 0, 2, 2};
+  const std::string before = snapshot();
+  {
+    ScriptedDialogs script;
+    script.expect({kCaption, {}, 1, [](ModalWindow& dialog) {
+                     EXPECT_EQ(dialog.itemText(kFace), "") << "mixed faces show empty";
+                     auto* box = qobject_cast<QCheckBox*>(dialog.item(kUnderline));
+                     ASSERT_NE(box, nullptr);
+                     EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+                     auto* year = qobject_cast<QCheckBox*>(dialog.item(kTwoDigitYear));
+                     ASSERT_NE(year, nullptr);
+                     EXPECT_EQ(year->checkState(), Qt::PartiallyChecked);
+                     static_cast<gui::TabSheet&>(dialog).setCurrentPage(2);
+                   }});
+    EXPECT_TRUE(showTableOptions(t, block, nullptr));
+    EXPECT_TRUE(script.unexpected().empty());
+  }
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(t.optionsPage(), 2);
+  {
+    ScriptedDialogs script;
+    script.expect({kCaption, {{kUnderline, "1"}}, 1, [](ModalWindow& dialog) {
+                     EXPECT_EQ(static_cast<gui::TabSheet&>(dialog).currentPage(), 2) << "the page used last";
+                   }});
+    EXPECT_TRUE(showTableOptions(t, block, nullptr));
+  }
+  EXPECT_EQ(t.cellFont(0, 0).underline, 1);
+  EXPECT_EQ(t.cellFont(0, 0).faceName(), "Courier New");
+  EXPECT_EQ(t.cellFont(0, 0).height, 14);
+  EXPECT_EQ(t.cellFont(2, 2).underline, 1);
+  EXPECT_EQ(t.cellAt(1, 0)->displayWord(), 0x183) << "two-digit years left as they were";
+  EXPECT_EQ(t.cellAt(0, 0)->displayWord(), 0x83);
 }
 
 }  // namespace

@@ -1,0 +1,443 @@
+#include "output/table/ui/table_options_sheet.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/property_sheet.h"
+#include "output/table/table.h"
+#include "output/table/table_options.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace tableoptions;
+
+constexpr ControlTemplate kFormatControls[] = {
+    {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
+    {kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
+    {kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
+    {kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
+    {kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
+    {kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
+    {kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
+    {kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
+    {kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
+    {kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
+    {kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
+    {-1, ControlKind::Static, "Justification", {7, 98, 60, 8}},
+    {kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
+    {-1, ControlKind::Static, "Indent", {140, 98, 30, 8}},
+    {kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
+    {-1, ControlKind::Static, "Column width:", {7, 116, 60, 8}},
+    {kWidth, ControlKind::Edit, "", {70, 114, 40, 12}},
+    {-1, ControlKind::Static, "Row height:", {7, 132, 60, 8}},
+    {kRowHeight, ControlKind::Edit, "", {70, 130, 40, 12}},
+    {kVertical, ControlKind::ComboBox, "", {120, 130, 60, 60}},
+};
+constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150}, "MS Shell Dlg", 8,
+                                         kFormatControls};
+const gui::DialogTemplateRegistration kFormatRegistered{kFormatTemplate};
+
+constexpr ControlTemplate kFontControls[] = {
+    {-1, ControlKind::Static, "Font", {7, 7, 60, 8}},
+    {kFace, ControlKind::ComboBox, "", {7, 18, 110, 80}},
+    {-1, ControlKind::Static, "Style", {122, 7, 40, 8}},
+    {kStyle, ControlKind::ComboBox, "", {122, 18, 50, 60}},
+    {-1, ControlKind::Static, "Size", {176, 7, 30, 8}},
+    {kSize, ControlKind::ComboBox, "", {176, 18, 30, 80}},
+    {kStrikeOut, ControlKind::CheckBox, "Stri&keout", {7, 40, 60, 10}},
+    {kUnderline, ControlKind::CheckBox, "&Underline", {70, 40, 60, 10}},
+    {-1, ControlKind::Static, "Fill:", {7, 58, 20, 8}},
+    {kFill, ControlKind::Button, "Auto", {30, 56, 60, 14}},
+    {-1, ControlKind::Static, "Text:", {100, 58, 20, 8}},
+    {kText, ControlKind::Button, "Auto", {124, 56, 60, 14}},
+};
+constexpr DialogTemplate kFontTemplate{"FONT_PAGE", "Font/Color", {210, 150}, "MS Shell Dlg", 8, kFontControls};
+const gui::DialogTemplateRegistration kFontRegistered{kFontTemplate};
+
+constexpr ControlTemplate kBorderControls[] = {
+    {-1, ControlKind::GroupBox, "Presets", {7, 4, 196, 40}},
+    {kAll, ControlKind::Button, "", {20, 16, 22, 20}},
+    {kOutside, ControlKind::Button, "", {70, 16, 22, 20}},
+    {kInside, ControlKind::Button, "", {120, 16, 22, 20}},
+    {kInsideLabel, ControlKind::Static, "Inside", {146, 22, 30, 8}},
+    {-1, ControlKind::GroupBox, "Border", {7, 48, 196, 74}},
+    {kTop, ControlKind::Button, "", {20, 60, 22, 20}},
+    {kBottom, ControlKind::Button, "", {20, 96, 22, 20}},
+    {kLeft, ControlKind::Button, "", {60, 96, 22, 20}},
+    {kRight, ControlKind::Button, "", {140, 96, 22, 20}},
+    {kInsideVertical, ControlKind::Button, "", {100, 96, 22, 20}},
+    {kInsideHorizontal, ControlKind::Button, "", {20, 78, 22, 16}},
+    {kDoubleLine, ControlKind::CheckBox, "Double horizontal lines through cell", {7, 128, 180, 10}},
+};
+constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS", "Borders/Lines", {210, 150}, "MS Shell Dlg", 8,
+                                         kBorderControls};
+const gui::DialogTemplateRegistration kBorderRegistered{kBorderTemplate};
+
+QComboBox* comboOf(const gui::PropertyPage& page, int32_t id) { return qobject_cast<QComboBox*>(page.item(id)); }
+QCheckBox* checkOf(const gui::PropertyPage& page, int32_t id) { return qobject_cast<QCheckBox*>(page.item(id)); }
+
+void fillCombo(const gui::PropertyPage& page, int32_t id, const std::vector<std::string>& rows, int32_t selected) {
+  QComboBox* combo = comboOf(page, id);
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (const std::string& row : rows) combo->addItem(ui::qt::toQString(row));
+  combo->setCurrentIndex(selected >= 0 && selected < combo->count() ? selected : -1);
+}
+
+int32_t comboChoice(const gui::PropertyPage& page, int32_t id) {
+  const QComboBox* combo = comboOf(page, id);
+  return combo == nullptr ? -1 : combo->currentIndex();
+}
+
+std::string editText(const gui::PropertyPage& page, int32_t id) {
+  if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) return ui::qt::fromQString(edit->text());
+  if (const QComboBox* combo = comboOf(page, id)) return ui::qt::fromQString(combo->currentText());
+  return {};
+}
+
+void setEditText(const gui::PropertyPage& page, int32_t id, const std::string& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) edit->setText(ui::qt::toQString(text));
+}
+
+// A three-state box offers its third state only when it opened mixed, and
+// only until the user first changes it.
+void setTriState(const gui::PropertyPage& page, int32_t id, int32_t state) {
+  QCheckBox* box = checkOf(page, id);
+  if (box == nullptr) return;
+  const QSignalBlocker quiet(box);
+  box->setTristate(state == kStateMixed);
+  box->setCheckState(state == kStateMixed ? Qt::PartiallyChecked : (state == kStateOn ? Qt::Checked : Qt::Unchecked));
+  QObject::connect(box, &QCheckBox::stateChanged, box, [box](int s) {
+    if (s != Qt::PartiallyChecked) box->setTristate(false);
+  });
+}
+
+int32_t triState(const gui::PropertyPage& page, int32_t id) {
+  const QCheckBox* box = checkOf(page, id);
+  if (box == nullptr) return kStateMixed;
+  switch (box->checkState()) {
+    case Qt::Checked: return kStateOn;
+    case Qt::Unchecked: return kStateOff;
+    default: return kStateMixed;
+  }
+}
+
+void showControl(const gui::PropertyPage& page, int32_t id, bool on) {
+  if (QWidget* w = page.item(id)) w->setVisible(on);
+}
+
+const std::vector<std::string> kFormatNames = {"Fixed characters", "Significant digits", "Fixed decimal",
+                                               "Scientific notation", "Percentage", "Fraction", "Period",
+                                               "Day", "Day-Time", "Time"};
+
+class FormatPage final : public gui::PropertyPage {
+ public:
+  explicit FormatPage(FormatTransfer& f) : PropertyPage("TAB_NUMFORMAT"), f_(f) {
+    if (QComboBox* combo = comboOf(*this, kFormat)) {
+      QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) { formatChanged(index); });
+    }
+    if (QCheckBox* box = checkOf(*this, kCommaOrDayFirst)) {
+      QObject::connect(box, &QCheckBox::stateChanged, this, [this](int) { updateControls(); });
+    }
+  }
+
+  bool exchangeData(bool save) override {
+    if (save) {
+      f_.format = comboChoice(*this, kFormat);
+      f_.digits = editText(*this, kDigits);
+      f_.commaOrDayFirst = triState(*this, kCommaOrDayFirst);
+      f_.thousands = triState(*this, kThousands);
+      f_.parentheses = triState(*this, kParentheses);
+      f_.trailingPercent = triState(*this, kTrailingPercent);
+      f_.twoDigitYear = triState(*this, kTwoDigitYear);
+      f_.datePicture = comboChoice(*this, kDatePicture);
+      f_.justification = comboChoice(*this, kJustification);
+      f_.indent = editText(*this, kIndent);
+      f_.width = editText(*this, kWidth);
+      f_.rowHeight = editText(*this, kRowHeight);
+      f_.vertical = comboChoice(*this, kVertical);
+      return true;
+    }
+    fillCombo(*this, kFormat, kFormatNames, f_.format);
+    setEditText(*this, kDigits, f_.digits);
+    setTriState(*this, kCommaOrDayFirst, f_.commaOrDayFirst);
+    setTriState(*this, kThousands, f_.thousands);
+    setTriState(*this, kParentheses, f_.parentheses);
+    setTriState(*this, kTrailingPercent, f_.trailingPercent);
+    setTriState(*this, kTwoDigitYear, f_.twoDigitYear);
+    fillCombo(*this, kJustification, {"Auto", "Left", "Center", "Right"}, f_.justification);
+    setEditText(*this, kIndent, f_.indent);
+    setEditText(*this, kWidth, f_.width);
+    setEditText(*this, kRowHeight, f_.rowHeight);
+    fillCombo(*this, kVertical, {"Top", "Center", "Bottom"}, f_.vertical);
+    shown_ = f_.format;
+    updateControls();
+    fillCombo(*this, kDatePicture, datePicturesOf(f_.format, triState(*this, kCommaOrDayFirst) == kStateOn),
+              f_.datePicture);
+    return true;
+  }
+
+ private:
+  void formatChanged(int32_t index) {
+    if (index != shown_ && index >= 0 && index <= 4) {
+      setEditText(*this, kDigits, digitsOnFormatChange(shown_, index, editText(*this, kDigits)));
+    }
+    shown_ = index;
+    updateControls();
+  }
+
+  void updateControls() {
+    const int32_t format = comboChoice(*this, kFormat);
+    if (auto* label = page(kDigitsLabel)) label->setProperty("text", QString::fromLatin1(digitsLabelOf(format)));
+    const bool date = format >= 6;
+    showControl(*this, kDigits, !date && format >= 0);
+    showControl(*this, kDigitsLabel, !date);
+    for (const int32_t id : {kThousands, kParentheses, kTrailingPercent}) showControl(*this, id, !date);
+    showControl(*this, kDatePicture, date);
+    showControl(*this, kDateLabel, date);
+    showControl(*this, kTwoDigitYear, date && format != 9);
+    showControl(*this, kCommaOrDayFirst, format != 9);
+    if (auto* box = checkOf(*this, kCommaOrDayFirst))
+      box->setText(QString::fromLatin1(date ? "Day/month order" : "Comma as decimal"));
+    // The list follows the format and the day-first tick, keeping its place.
+    fillCombo(*this, kDatePicture, datePicturesOf(format, triState(*this, kCommaOrDayFirst) == kStateOn),
+              comboChoice(*this, kDatePicture));
+  }
+
+  QWidget* page(int32_t id) const { return item(id); }
+
+  FormatTransfer& f_;
+  int32_t shown_ = -1;
+};
+
+// The picture of a border button: a cell frame with the button's lines.
+QIcon borderPicture(int32_t id, bool on) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::white);
+  QPainter p(&pixmap);
+  p.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+  p.drawRect(3, 3, 17, 17);
+  p.drawLine(12, 3, 12, 20);
+  p.drawLine(3, 12, 20, 12);
+  p.setPen(QPen(on ? Qt::black : QColor(160, 160, 160), 2));
+  const auto outline = [&p] { p.drawRect(3, 3, 17, 17); };
+  const auto inside = [&p] {
+    p.drawLine(12, 3, 12, 20);
+    p.drawLine(3, 12, 20, 12);
+  };
+  switch (id) {
+    case kAll: outline(); inside(); break;
+    case kOutside: outline(); break;
+    case kInside: inside(); break;
+    case kTop: p.drawLine(3, 3, 20, 3); break;
+    case kBottom: p.drawLine(3, 20, 20, 20); break;
+    case kLeft: p.drawLine(3, 3, 3, 20); break;
+    case kRight: p.drawLine(20, 3, 20, 20); break;
+    case kInsideVertical: p.drawLine(12, 3, 12, 20); break;
+    case kInsideHorizontal: p.drawLine(3, 12, 20, 12); break;
+    default: break;
+  }
+  if (!on) {
+    p.setPen(QPen(Qt::red, 1));
+    p.drawLine(18, 18, 22, 22);
+  }
+  return QIcon(pixmap);
+}
+
+struct ButtonOf {
+  int32_t id;
+  BorderButtons::Button button;
+};
+constexpr ButtonOf kBorderButtons[] = {
+    {kAll, BorderButtons::kAll},       {kOutside, BorderButtons::kOutside},
+    {kInside, BorderButtons::kInside}, {kTop, BorderButtons::kTop},
+    {kBottom, BorderButtons::kBottom}, {kLeft, BorderButtons::kLeft},
+    {kRight, BorderButtons::kRight},   {kInsideVertical, BorderButtons::kVertical},
+    {kInsideHorizontal, BorderButtons::kHorizontal},
+};
+
+class BorderPage final : public gui::PropertyPage {
+ public:
+  explicit BorderPage(BorderTransfer& b) : PropertyPage("TAB_BORDERS"), b_(b), buttons_(b) {
+    for (const ButtonOf& k : kBorderButtons) {
+      auto* button = qobject_cast<QPushButton*>(item(k.id));
+      if (button == nullptr) continue;
+      button->setVisible(buttons_.isShown(k.button));
+      QObject::connect(button, &QPushButton::clicked, this, [this, k] {
+        buttons_.click(k.button);
+        showButtons();
+      });
+    }
+    showControl(*this, kInsideLabel, buttons_.isShown(BorderButtons::kInside));
+    showButtons();
+  }
+
+  bool exchangeData(bool save) override {
+    if (save) {
+      b_.doubleLine = triState(*this, kDoubleLine);
+    } else {
+      setTriState(*this, kDoubleLine, b_.doubleLine);
+    }
+    return true;
+  }
+
+ private:
+  void showButtons() {
+    for (const ButtonOf& k : kBorderButtons) {
+      auto* button = qobject_cast<QPushButton*>(item(k.id));
+      if (button != nullptr) button->setIcon(borderPicture(k.id, buttons_.isOn(k.button)));
+    }
+  }
+
+  BorderTransfer& b_;
+  BorderButtons buttons_;
+};
+
+std::string colourText(int64_t colour) {
+  if (colour < 0) return "Auto";
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(colour & 0xFF),
+                static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
+  return text;
+}
+
+class FontPage final : public gui::PropertyPage {
+ public:
+  FontPage(const FontSelectionState& start, TableOptionsResult& r)
+      : PropertyPage("FONT_PAGE"), start_(start), r_(r), fill_(start.fillColour), text_(start.textColour) {
+    for (const int32_t id : {kFace, kSize, kStyle}) {
+      if (QComboBox* combo = comboOf(*this, id)) combo->setEditable(true);
+    }
+    colourButton(kFill, fill_, fillChanged_);
+    colourButton(kText, text_, textChanged_);
+  }
+
+  bool exchangeData(bool save) override {
+    if (save) {
+      const std::string face = editText(*this, kFace);
+      const std::string size = editText(*this, kSize);
+      const std::string style = editText(*this, kStyle);
+      r_.fontEdited = face != startFace_ || size != startSize_ || style != startStyle_;
+      r_.font = start_.font;
+      r_.font.setFaceName(face);
+      r_.font.height = static_cast<int16_t>(std::max(0, std::atoi(size.c_str())));
+      r_.font.weight = static_cast<int16_t>(fontWeightOfStyle(style));
+      r_.font.italic = style.find("Italic") != std::string::npos ? 1 : 0;
+      r_.fontMask = fontPartMask(face, r_.font.height, style);
+      r_.underline = triState(*this, kUnderline);
+      r_.underlineChanged = r_.underline != start_.underline;
+      r_.strikeOut = triState(*this, kStrikeOut);
+      r_.strikeOutChanged = r_.strikeOut != start_.strikeOut;
+      r_.fillChosen = fillChanged_ && fill_ >= 0;
+      r_.fill = static_cast<uint32_t>(std::max<int64_t>(fill_, 0));
+      r_.textChosen = textChanged_ && text_ >= 0;
+      r_.text = static_cast<uint32_t>(std::max<int64_t>(text_, 0));
+      return true;
+    }
+    std::vector<std::string> faces;
+    for (const QString& family : QFontDatabase::families()) faces.push_back(ui::qt::fromQString(family));
+    startFace_ = std::string(start_.font.faceName());
+    startSize_ = start_.font.height > 0 ? std::to_string(start_.font.height) : std::string();
+    startStyle_ = start_.font.weight < 0 ? std::string() : fontStyleText(start_.font.weight, start_.font.italic != 0);
+    const auto at = [](const std::vector<std::string>& rows, const std::string& text) {
+      const auto found = std::find(rows.begin(), rows.end(), text);
+      return found == rows.end() ? -1 : static_cast<int32_t>(found - rows.begin());
+    };
+    fillCombo(*this, kFace, faces, at(faces, startFace_));
+    if (QComboBox* combo = comboOf(*this, kFace)) combo->setEditText(ui::qt::toQString(startFace_));
+    const std::vector<std::string> sizes = fontSizeEntries(startSize_);
+    fillCombo(*this, kSize, sizes, at(sizes, startSize_));
+    const std::vector<std::string> styles = {"Regular", "Bold", "Italic", "Bold Italic"};
+    fillCombo(*this, kStyle, styles, at(styles, startStyle_));
+    if (QComboBox* combo = comboOf(*this, kStyle)) combo->setEditText(ui::qt::toQString(startStyle_));
+    setTriState(*this, kUnderline, start_.underline);
+    setTriState(*this, kStrikeOut, start_.strikeOut);
+    return true;
+  }
+
+ private:
+  void colourButton(int32_t id, int64_t& colour, bool& changed) {
+    auto* button = qobject_cast<QPushButton*>(item(id));
+    if (button == nullptr) return;
+    button->setText(ui::qt::toQString(colourText(colour)));
+    QObject::connect(button, &QPushButton::clicked, this, [this, button, &colour, &changed] {
+      const QColor initial = colour < 0 ? QColor(Qt::white)
+                                        : QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                                                 static_cast<int>((colour >> 16) & 0xFF));
+      const QColor chosen = QColorDialog::getColor(initial, this);
+      if (!chosen.isValid()) return;
+      colour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+      changed = true;
+      button->setText(ui::qt::toQString(colourText(colour)));
+    });
+  }
+
+  const FontSelectionState& start_;
+  TableOptionsResult& r_;
+  int64_t fill_;
+  int64_t text_;
+  bool fillChanged_ = false;
+  bool textChanged_ = false;
+  std::string startFace_;
+  std::string startSize_;
+  std::string startStyle_;
+};
+
+}  // namespace
+
+bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
+  (void)kFormatRegistered;
+  (void)kFontRegistered;
+  (void)kBorderRegistered;
+  TableOptionsResult result;
+  result.format = FormatTransfer::fromRange(table, block);
+  result.borders = BorderTransfer::fromRange(table, block);
+  const FontSelectionState font = FontSelectionState::fromRange(table, block);
+  result.borders.doubleLine = font.doubleLine;
+  result.underline = font.underline;
+  result.strikeOut = font.strikeOut;
+
+  auto sheet = std::make_unique<gui::TabSheet>(kCaption, owner, table.optionsPage());
+  gui::TabSheet* kept = sheet.get();
+  sheet->addPage(std::make_unique<FormatPage>(result.format));
+  sheet->addPage(std::make_unique<FontPage>(font, result));
+  sheet->addPage(std::make_unique<BorderPage>(result.borders));
+  int32_t lastPage = table.optionsPage();
+  QObject::connect(kept, &QDialog::finished, kept, [kept, &lastPage](int) { lastPage = kept->currentPage(); });
+  const int32_t answer = gui::runModalDialog(std::move(sheet));
+  table.setOptionsPage(lastPage);
+  if (answer != ui::kAnswerOk) return false;
+  result.doubleLine = result.borders.doubleLine;
+  (void)applyTableOptions(table, block, result);
+  return true;
+}
+
+void installTableOptionsSheet() {
+  (void)installCellFormatDialog([](Table& table, const CellBlock& block) {
+    return showTableOptions(table, block, nullptr);
+  });
+}
+
+}  // namespace tamrix
