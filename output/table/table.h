@@ -26,6 +26,7 @@
 namespace tamrix {
 
 class DenseSheet;
+struct FormatTransfer;
 struct TableSaveWindow;
 class ResultSample;
 class TextObject;
@@ -139,6 +140,11 @@ class Table : public viewObject {
   // Inserts or deletes `count` whole rows or columns at `position`; tables
   // that compute their cells have none to move and ignore it.
   virtual void insertOrDeleteCells(bool rows, bool remove, int32_t position, int32_t count);
+  // The display formats of spreadsheet columns c1..c2 (the "Display
+  // Format" dialog): false when there is nothing to format, as for tables
+  // that are no spreadsheets.
+  virtual bool collectColumnFormats(int32_t /*c1*/, int32_t /*c2*/, FormatTransfer& /*out*/) { return false; }
+  virtual void applyColumnFormats(int32_t /*c1*/, int32_t /*c2*/, const FormatTransfer& /*in*/) {}
   // Whether windows mark the cells that hold comments.
   bool commentMarksShown() const { return commentMarksShown_; }
   // The page of the "Table Options" sheet that was used last; it opens again.

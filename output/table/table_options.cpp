@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "output/table/table.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
 #include "runtime/thread_error.h"
 
@@ -261,6 +263,72 @@ void FormatTransfer::applyToDisplayRecord(DisplayFormat& record, int32_t word) c
     result = static_cast<uint16_t>((result & 0xFFF0) | n);
   }
   target = static_cast<int16_t>(result);
+}
+
+const std::vector<std::string>& formatNames() {
+  static const std::vector<std::string> names = {"Fixed characters", "Significant digits", "Fixed decimal",
+                                                 "Scientific notation", "Percentage", "Fraction", "Period",
+                                                 "Day", "Day-Time", "Time"};
+  return names;
+}
+
+namespace {
+
+std::string rowsText(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += (text.empty() ? "" : "\n") + row;
+  return text;
+}
+
+}  // namespace
+
+void putFormatTransfer(const FormatTransfer& f, ui::DialogValues& v) {
+  using namespace formatctl;
+  v.setText(kFormat, rowsText(formatNames()));
+  v.setNumber(kFormat, f.format);
+  v.setText(kDigits, f.digits);
+  v.setNumber(kCommaOrDayFirst, f.commaOrDayFirst);
+  v.setNumber(kThousands, f.thousands);
+  v.setNumber(formatctl::kParentheses, f.parentheses);
+  v.setNumber(kTrailingPercent, f.trailingPercent);
+  v.setNumber(kTwoDigitYear, f.twoDigitYear);
+  v.setText(kDatePicture, rowsText(datePicturesOf(f.format, f.commaOrDayFirst == kStateOn)));
+  v.setNumber(kDatePicture, f.datePicture);
+  v.setText(kJustification, "Auto\nLeft\nCenter\nRight");
+  v.setNumber(kJustification, f.justification);
+  v.setText(kIndent, f.indent);
+  v.setText(kWidth, f.width);
+  v.setNumber(kApplyToSeries, f.applyToSeries);
+}
+
+void takeFormatTransfer(const ui::DialogValues& v, FormatTransfer& f) {
+  using namespace formatctl;
+  f.format = v.number(kFormat, f.format);
+  f.digits = v.text(kDigits);
+  f.commaOrDayFirst = v.number(kCommaOrDayFirst, f.commaOrDayFirst);
+  f.thousands = v.number(kThousands, f.thousands);
+  f.parentheses = v.number(formatctl::kParentheses, f.parentheses);
+  f.trailingPercent = v.number(kTrailingPercent, f.trailingPercent);
+  f.twoDigitYear = v.number(kTwoDigitYear, f.twoDigitYear);
+  f.datePicture = v.number(kDatePicture, f.datePicture);
+  f.justification = v.number(kJustification, f.justification);
+  f.indent = v.text(kIndent);
+  f.width = v.text(kWidth);
+  f.applyToSeries = v.number(kApplyToSeries, f.applyToSeries);
+}
+
+bool showDisplayFormatDialog(Table& sheet, int32_t firstColumn, int32_t lastColumn) {
+  FormatTransfer f;
+  if (!sheet.collectColumnFormats(firstColumn, lastColumn, f)) return false;
+  ui::DialogRequest request;
+  request.templateName = f.allAlpha ? formatctl::kAlphaTemplate : formatctl::kSeriesTemplate;
+  putFormatTransfer(f, request.values);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  takeFormatTransfer(answer.values, f);
+  sheet.applyColumnFormats(firstColumn, lastColumn, f);
+  sheet.touch();
+  return !threadErrorPending();
 }
 
 const char* digitsLabelOf(int32_t format) {

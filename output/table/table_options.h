@@ -19,6 +19,34 @@ namespace tamrix {
 class Table;
 struct DisplayFormat;
 
+namespace ui {
+class DialogValues;
+}
+
+// The controls the format page and the "Display Format" dialogs share.
+namespace formatctl {
+inline constexpr int32_t kDigits = 3900;
+inline constexpr int32_t kJustification = 3901;
+inline constexpr int32_t kIndent = 3902;
+inline constexpr int32_t kFormat = 3903;
+inline constexpr int32_t kCommaOrDayFirst = 3904;
+inline constexpr int32_t kThousands = 3905;
+inline constexpr int32_t kDigitsLabel = 3906;
+inline constexpr int32_t kParentheses = 3907;
+inline constexpr int32_t kWidth = 3908;
+inline constexpr int32_t kTrailingPercent = 3909;
+inline constexpr int32_t kRowHeight = 3910;
+inline constexpr int32_t kVertical = 3911;
+inline constexpr int32_t kReset = 3912;
+inline constexpr int32_t kDatePicture = 3913;
+inline constexpr int32_t kTwoDigitYear = 3914;
+inline constexpr int32_t kDateLabel = 3915;
+inline constexpr int32_t kApplyToSeries = 3916;
+inline constexpr const char* kSeriesTemplate = "TAB_SERFORMAT";
+inline constexpr const char* kGroupTemplate = "TAB_GRPFORMAT";
+inline constexpr const char* kAlphaTemplate = "TAB_SERFORMAT_ALPHA";
+}  // namespace formatctl
+
 // A selected block: first column, first row, last column, last row.
 struct CellBlock {
   int32_t firstColumn = 0;
@@ -62,6 +90,20 @@ struct FormatTransfer {
   void applyToRange(Table& table, const CellBlock& block) const;
   void applyToDisplayRecord(DisplayFormat& format, int32_t word) const;
 };
+
+// The ten format names in code order.
+const std::vector<std::string>& formatNames();
+
+// The display-format dialog's values of a record (lists as rows and their
+// choice, edits as texts, the five tri-states as 0, 1 or 2) and back.
+void putFormatTransfer(const FormatTransfer& f, ui::DialogValues& values);
+void takeFormatTransfer(const ui::DialogValues& values, FormatTransfer& f);
+
+// The "Display Format" dialog of a spreadsheet over its columns c1..c2:
+// collects the columns' formats (nothing opens when the view has none),
+// runs "TAB_SERFORMAT_ALPHA" for alpha columns, else "TAB_SERFORMAT", and
+// applies the answer. True when it was confirmed.
+bool showDisplayFormatDialog(Table& sheet, int32_t firstColumn, int32_t lastColumn);
 
 // The label of the digits edit for a format index; empty for date formats.
 const char* digitsLabelOf(int32_t format);

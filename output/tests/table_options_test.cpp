@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/engine_services.h"
+#include "data/series/series.h"
+#include "data/views/object_tables.h"
 #include "output/table/dense_table.h"
+#include "platform/ui/modal_dialog.h"
+#include "workfile/active_page.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/break_check.h"
@@ -260,6 +265,43 @@ TEST_F(TableOptions, ABreakDuringTheFontChangeKeepsWhatWasChanged) {
   EXPECT_EQ(t_.cellFont(0, 0).height, 20) << "the cell changed before the break keeps its font";
   EXPECT_NE(t_.cellFont(2, 2).height, 20);
   EXPECT_EQ(t_.cellFormatWord(0, 0) & kDoubleRule, 0u) << "the steps after the font do not run";
+}
+
+// The "Display Format" dialog of a series spreadsheet edits the series'
+// own display format; widths are whole characters there.
+TEST(DisplayFormatDialog, ASeriesSpreadsheetEditsItsSeriesFormat) {
+  static const bool installed = [] {
+    installEngineServices();
+    return true;
+  }();
+  (void)installed;
+  threadErrorClear();
+  testing::CreatedWorkfile page(testing::undatedOf(3));
+  ASSERT_EQ(testing::runCommandLine("series x = 1.5"), 0);
+  auto* x = dynamic_cast<series*>(page->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  SeriesSpreadSheet sheet(*x);
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues answer;
+  FormatTransfer chosen = FormatTransfer::fromDisplayRecord(x->displayFormat(), true, 0);
+  chosen.format = 2;
+  chosen.digits = "4";
+  chosen.width = "12.75";
+  chosen.thousands = kStateOn;
+  putFormatTransfer(chosen, answer);
+  ui->expectDialog(formatctl::kSeriesTemplate, ui::kAnswerOk, answer);
+  EXPECT_TRUE(showDisplayFormatDialog(sheet, 1, 1));
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].templateName, formatctl::kSeriesTemplate);
+  EXPECT_EQ(static_cast<uint16_t>(x->displayFormat().numberWord), 0x1034);
+  EXPECT_EQ(x->displayFormat().columnWidth, 120);
+  EXPECT_EQ(sheet.columnWidth(1), 120);
+
+  // Tables that are no spreadsheets open nothing.
+  DenseTable plain;
+  plain.constructSized(2, 2, 100, true);
+  EXPECT_FALSE(showDisplayFormatDialog(plain, 0, 1));
+  EXPECT_EQ(ui->dialogRequests().size(), 1u);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/property_sheet.h"
+#include "gui/dialogs/request_dialog.h"
+#include "runtime/display_format.h"
 #include "output/table/table.h"
 #include "output/table/table_options.h"
 #include "platform/ui/message_styles.h"
@@ -58,6 +60,36 @@ constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150}, 
                                          kFormatControls};
 const gui::DialogTemplateRegistration kFormatRegistered{kFormatTemplate};
 
+constexpr ControlTemplate kSerFormatControls[] = {
+    {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
+    {kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
+    {kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
+    {kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
+    {kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
+    {kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
+    {kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
+    {kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
+    {kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
+    {kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
+    {kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
+    {-1, ControlKind::Static, "Justification", {7, 98, 60, 8}},
+    {kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
+    {-1, ControlKind::Static, "Indent", {140, 98, 30, 8}},
+    {kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
+    {-1, ControlKind::Static, "Width in units of numeric characters:", {7, 116, 130, 8}},
+    {kWidth, ControlKind::Edit, "", {140, 114, 40, 12}},
+    {kReset, ControlKind::Button, "Reset to Spreadsheet Defaults", {7, 134, 120, 14}},
+    {kApplyToSeries, ControlKind::CheckBox, "Apply to underlying series", {7, 152, 120, 10}, gui::kHidden},
+    {1, ControlKind::DefaultButton, "OK", {140, 134, 30, 14}},
+    {2, ControlKind::Button, "Cancel", {174, 134, 30, 14}},
+};
+constexpr DialogTemplate kSerFormatTemplate{kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
+                                            kSerFormatControls};
+const gui::DialogTemplateRegistration kSerFormatRegistered{kSerFormatTemplate};
+constexpr DialogTemplate kAlphaFormatTemplate{kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
+                                              kSerFormatControls};
+const gui::DialogTemplateRegistration kAlphaFormatRegistered{kAlphaFormatTemplate};
+
 constexpr ControlTemplate kFontControls[] = {
     {-1, ControlKind::Static, "Font", {7, 7, 60, 8}},
     {kFace, ControlKind::ComboBox, "", {7, 18, 110, 80}},
@@ -94,10 +126,19 @@ constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS", "Borders/Lines", {210, 1
                                          kBorderControls};
 const gui::DialogTemplateRegistration kBorderRegistered{kBorderTemplate};
 
-QComboBox* comboOf(const gui::PropertyPage& page, int32_t id) { return qobject_cast<QComboBox*>(page.item(id)); }
-QCheckBox* checkOf(const gui::PropertyPage& page, int32_t id) { return qobject_cast<QCheckBox*>(page.item(id)); }
+// The helpers serve property pages and template dialogs alike: both find
+// their controls by id.
+template <typename Host>
+QComboBox* comboOf(const Host& page, int32_t id) {
+  return qobject_cast<QComboBox*>(page.item(id));
+}
+template <typename Host>
+QCheckBox* checkOf(const Host& page, int32_t id) {
+  return qobject_cast<QCheckBox*>(page.item(id));
+}
 
-void fillCombo(const gui::PropertyPage& page, int32_t id, const std::vector<std::string>& rows, int32_t selected) {
+template <typename Host>
+void fillCombo(const Host& page, int32_t id, const std::vector<std::string>& rows, int32_t selected) {
   QComboBox* combo = comboOf(page, id);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
@@ -106,24 +147,28 @@ void fillCombo(const gui::PropertyPage& page, int32_t id, const std::vector<std:
   combo->setCurrentIndex(selected >= 0 && selected < combo->count() ? selected : -1);
 }
 
-int32_t comboChoice(const gui::PropertyPage& page, int32_t id) {
+template <typename Host>
+int32_t comboChoice(const Host& page, int32_t id) {
   const QComboBox* combo = comboOf(page, id);
   return combo == nullptr ? -1 : combo->currentIndex();
 }
 
-std::string editText(const gui::PropertyPage& page, int32_t id) {
+template <typename Host>
+std::string editText(const Host& page, int32_t id) {
   if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) return ui::qt::fromQString(edit->text());
   if (const QComboBox* combo = comboOf(page, id)) return ui::qt::fromQString(combo->currentText());
   return {};
 }
 
-void setEditText(const gui::PropertyPage& page, int32_t id, const std::string& text) {
+template <typename Host>
+void setEditText(const Host& page, int32_t id, const std::string& text) {
   if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) edit->setText(ui::qt::toQString(text));
 }
 
 // A three-state box offers its third state only when it opened mixed, and
 // only until the user first changes it.
-void setTriState(const gui::PropertyPage& page, int32_t id, int32_t state) {
+template <typename Host>
+void setTriState(const Host& page, int32_t id, int32_t state) {
   QCheckBox* box = checkOf(page, id);
   if (box == nullptr) return;
   const QSignalBlocker quiet(box);
@@ -134,7 +179,8 @@ void setTriState(const gui::PropertyPage& page, int32_t id, int32_t state) {
   });
 }
 
-int32_t triState(const gui::PropertyPage& page, int32_t id) {
+template <typename Host>
+int32_t triState(const Host& page, int32_t id) {
   const QCheckBox* box = checkOf(page, id);
   if (box == nullptr) return kStateMixed;
   switch (box->checkState()) {
@@ -144,92 +190,170 @@ int32_t triState(const gui::PropertyPage& page, int32_t id) {
   }
 }
 
-void showControl(const gui::PropertyPage& page, int32_t id, bool on) {
+template <typename Host>
+void showControl(const Host& page, int32_t id, bool on) {
   if (QWidget* w = page.item(id)) w->setVisible(on);
 }
 
-const std::vector<std::string> kFormatNames = {"Fixed characters", "Significant digits", "Fixed decimal",
-                                               "Scientific notation", "Percentage", "Fraction", "Period",
-                                               "Day", "Day-Time", "Time"};
+// What the format controls do as the user changes them: digits defaults on
+// a format change, the digits label, the controls shown for numeric and
+// date formats, the day-first relabelling and the date list.
+template <typename Host>
+class FormatBehaviour {
+ public:
+  explicit FormatBehaviour(Host& host) : host_(host) {}
+
+  void connect() {
+    if (QComboBox* combo = comboOf(host_, kFormat)) {
+      QObject::connect(combo, &QComboBox::currentIndexChanged, &host_, [this](int index) { formatChanged(index); });
+    }
+    if (QCheckBox* box = checkOf(host_, kCommaOrDayFirst)) {
+      QObject::connect(box, &QCheckBox::stateChanged, &host_, [this](int) { update(); });
+    }
+  }
+  void opened(int32_t format) {
+    shown_ = format;
+    update();
+  }
+  void update() {
+    const int32_t format = comboChoice(host_, kFormat);
+    if (QWidget* label = host_.item(kDigitsLabel)) label->setProperty("text", QString::fromLatin1(digitsLabelOf(format)));
+    const bool date = format >= 6;
+    showControl(host_, kDigits, !date && format >= 0);
+    showControl(host_, kDigitsLabel, !date);
+    for (const int32_t id : {kThousands, kParentheses, kTrailingPercent}) showControl(host_, id, !date);
+    showControl(host_, kDatePicture, date);
+    showControl(host_, kDateLabel, date);
+    showControl(host_, kTwoDigitYear, date && format != 9);
+    showControl(host_, kCommaOrDayFirst, format != 9);
+    if (QCheckBox* box = checkOf(host_, kCommaOrDayFirst))
+      box->setText(QString::fromLatin1(date ? "Day/month order" : "Comma as decimal"));
+    // The list follows the format and the day-first tick, keeping its place.
+    fillCombo(host_, kDatePicture, datePicturesOf(format, triState(host_, kCommaOrDayFirst) == kStateOn),
+              comboChoice(host_, kDatePicture));
+  }
+
+ private:
+  void formatChanged(int32_t index) {
+    if (index != shown_ && index >= 0 && index <= 4) {
+      setEditText(host_, kDigits, digitsOnFormatChange(shown_, index, editText(host_, kDigits)));
+    }
+    shown_ = index;
+    update();
+  }
+
+  Host& host_;
+  int32_t shown_ = -1;
+};
+
+// The tri-states and lists of a record into the controls and back.
+template <typename Host>
+void showTransfer(Host& host, const FormatTransfer& f) {
+  fillCombo(host, kFormat, formatNames(), f.format);
+  setEditText(host, kDigits, f.digits);
+  setTriState(host, kCommaOrDayFirst, f.commaOrDayFirst);
+  setTriState(host, kThousands, f.thousands);
+  setTriState(host, kParentheses, f.parentheses);
+  setTriState(host, kTrailingPercent, f.trailingPercent);
+  setTriState(host, kTwoDigitYear, f.twoDigitYear);
+  fillCombo(host, kJustification, {"Auto", "Left", "Center", "Right"}, f.justification);
+  setEditText(host, kIndent, f.indent);
+  setEditText(host, kWidth, f.width);
+  fillCombo(host, kDatePicture, datePicturesOf(f.format, f.commaOrDayFirst == kStateOn), f.datePicture);
+}
+
+template <typename Host>
+void readTransfer(const Host& host, FormatTransfer& f) {
+  f.format = comboChoice(host, kFormat);
+  f.digits = editText(host, kDigits);
+  f.commaOrDayFirst = triState(host, kCommaOrDayFirst);
+  f.thousands = triState(host, kThousands);
+  f.parentheses = triState(host, kParentheses);
+  f.trailingPercent = triState(host, kTrailingPercent);
+  f.twoDigitYear = triState(host, kTwoDigitYear);
+  f.datePicture = comboChoice(host, kDatePicture);
+  f.justification = comboChoice(host, kJustification);
+  f.indent = editText(host, kIndent);
+  f.width = editText(host, kWidth);
+}
 
 class FormatPage final : public gui::PropertyPage {
  public:
-  explicit FormatPage(FormatTransfer& f) : PropertyPage("TAB_NUMFORMAT"), f_(f) {
-    if (QComboBox* combo = comboOf(*this, kFormat)) {
-      QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) { formatChanged(index); });
-    }
-    if (QCheckBox* box = checkOf(*this, kCommaOrDayFirst)) {
-      QObject::connect(box, &QCheckBox::stateChanged, this, [this](int) { updateControls(); });
-    }
+  explicit FormatPage(FormatTransfer& f) : PropertyPage("TAB_NUMFORMAT"), f_(f), behaviour_(*this) {
+    behaviour_.connect();
   }
 
   bool exchangeData(bool save) override {
     if (save) {
-      f_.format = comboChoice(*this, kFormat);
-      f_.digits = editText(*this, kDigits);
-      f_.commaOrDayFirst = triState(*this, kCommaOrDayFirst);
-      f_.thousands = triState(*this, kThousands);
-      f_.parentheses = triState(*this, kParentheses);
-      f_.trailingPercent = triState(*this, kTrailingPercent);
-      f_.twoDigitYear = triState(*this, kTwoDigitYear);
-      f_.datePicture = comboChoice(*this, kDatePicture);
-      f_.justification = comboChoice(*this, kJustification);
-      f_.indent = editText(*this, kIndent);
-      f_.width = editText(*this, kWidth);
+      readTransfer(*this, f_);
       f_.rowHeight = editText(*this, kRowHeight);
       f_.vertical = comboChoice(*this, kVertical);
       return true;
     }
-    fillCombo(*this, kFormat, kFormatNames, f_.format);
-    setEditText(*this, kDigits, f_.digits);
-    setTriState(*this, kCommaOrDayFirst, f_.commaOrDayFirst);
-    setTriState(*this, kThousands, f_.thousands);
-    setTriState(*this, kParentheses, f_.parentheses);
-    setTriState(*this, kTrailingPercent, f_.trailingPercent);
-    setTriState(*this, kTwoDigitYear, f_.twoDigitYear);
-    fillCombo(*this, kJustification, {"Auto", "Left", "Center", "Right"}, f_.justification);
-    setEditText(*this, kIndent, f_.indent);
-    setEditText(*this, kWidth, f_.width);
+    showTransfer(*this, f_);
     setEditText(*this, kRowHeight, f_.rowHeight);
     fillCombo(*this, kVertical, {"Top", "Center", "Bottom"}, f_.vertical);
-    shown_ = f_.format;
-    updateControls();
+    behaviour_.opened(f_.format);
     fillCombo(*this, kDatePicture, datePicturesOf(f_.format, triState(*this, kCommaOrDayFirst) == kStateOn),
               f_.datePicture);
     return true;
   }
 
  private:
-  void formatChanged(int32_t index) {
-    if (index != shown_ && index >= 0 && index <= 4) {
-      setEditText(*this, kDigits, digitsOnFormatChange(shown_, index, editText(*this, kDigits)));
-    }
-    shown_ = index;
-    updateControls();
-  }
-
-  void updateControls() {
-    const int32_t format = comboChoice(*this, kFormat);
-    if (auto* label = page(kDigitsLabel)) label->setProperty("text", QString::fromLatin1(digitsLabelOf(format)));
-    const bool date = format >= 6;
-    showControl(*this, kDigits, !date && format >= 0);
-    showControl(*this, kDigitsLabel, !date);
-    for (const int32_t id : {kThousands, kParentheses, kTrailingPercent}) showControl(*this, id, !date);
-    showControl(*this, kDatePicture, date);
-    showControl(*this, kDateLabel, date);
-    showControl(*this, kTwoDigitYear, date && format != 9);
-    showControl(*this, kCommaOrDayFirst, format != 9);
-    if (auto* box = checkOf(*this, kCommaOrDayFirst))
-      box->setText(QString::fromLatin1(date ? "Day/month order" : "Comma as decimal"));
-    // The list follows the format and the day-first tick, keeping its place.
-    fillCombo(*this, kDatePicture, datePicturesOf(format, triState(*this, kCommaOrDayFirst) == kStateOn),
-              comboChoice(*this, kDatePicture));
-  }
-
-  QWidget* page(int32_t id) const { return item(id); }
-
   FormatTransfer& f_;
-  int32_t shown_ = -1;
+  FormatBehaviour<FormatPage> behaviour_;
+};
+
+// The spreadsheet "Display Format" dialog: the format controls without row
+// height and vertical alignment; the alpha template keeps only width,
+// justification and indent; "Reset to Spreadsheet Defaults" shows the
+// program's default format without its width.
+class SerDisplayDialog final : public gui::RequestDialog {
+ public:
+  SerDisplayDialog(const ui::DialogRequest& request, QWidget* owner, bool alpha)
+      : RequestDialog(request, owner), alpha_(alpha), behaviour_(*this) {
+    takeFormatTransfer(request.values, f_);
+  }
+
+ protected:
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    behaviour_.connect();
+    showTransfer(*this, f_);
+    behaviour_.opened(f_.format);
+    if (alpha_) {
+      for (const int32_t id : {kFormat, kDigits, kDigitsLabel, kCommaOrDayFirst, kThousands, kParentheses,
+                               kTrailingPercent, kDatePicture, kDateLabel, kTwoDigitYear}) {
+        enableItem(id, false);
+        showItem(id, false);
+      }
+    }
+  }
+  bool exchangeData(bool save) override {
+    if (!save) return true;
+    readTransfer(*this, f_);
+    if (auto* box = checkOf(*this, kApplyToSeries)) f_.applyToSeries = box->isChecked() ? 1 : 0;
+    putFormatTransfer(f_, record());
+    return true;
+  }
+  void onCommand(int32_t id) override {
+    if (id == kReset) {
+      DisplayFormat defaults;
+      defaults.init();
+      FormatTransfer reset = FormatTransfer::fromDisplayRecord(defaults, false, 0);
+      reset.allAlpha = f_.allAlpha;
+      f_ = reset;
+      showTransfer(*this, f_);
+      behaviour_.opened(f_.format);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+
+ private:
+  bool alpha_;
+  FormatTransfer f_;
+  FormatBehaviour<SerDisplayDialog> behaviour_;
 };
 
 // The picture of a border button: a cell frame with the button's lines.
@@ -435,6 +559,14 @@ bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
 }
 
 void installTableOptionsSheet() {
+  (void)kSerFormatRegistered;
+  (void)kAlphaFormatRegistered;
+  gui::registerRequestDialog(kSeriesTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<SerDisplayDialog>(request, owner, false);
+  });
+  gui::registerRequestDialog(kAlphaTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<SerDisplayDialog>(request, owner, true);
+  });
   (void)installCellFormatDialog([](Table& table, const CellBlock& block) {
     return showTableOptions(table, block, nullptr);
   });

@@ -5,32 +5,19 @@
 
 #include <cstdint>
 
+#include "output/table/table_options.h"
+
 class QWidget;
 
 namespace tamrix {
 
 class Table;
-struct CellBlock;
 
 // Control ids of the pages.
 namespace tableoptions {
 inline constexpr const char* kCaption = "Table Options";
-// "TAB_NUMFORMAT"
-inline constexpr int32_t kDigits = 3900;
-inline constexpr int32_t kJustification = 3901;
-inline constexpr int32_t kIndent = 3902;
-inline constexpr int32_t kFormat = 3903;
-inline constexpr int32_t kCommaOrDayFirst = 3904;
-inline constexpr int32_t kThousands = 3905;
-inline constexpr int32_t kDigitsLabel = 3906;
-inline constexpr int32_t kParentheses = 3907;
-inline constexpr int32_t kWidth = 3908;
-inline constexpr int32_t kTrailingPercent = 3909;
-inline constexpr int32_t kRowHeight = 3910;
-inline constexpr int32_t kVertical = 3911;
-inline constexpr int32_t kDatePicture = 3913;
-inline constexpr int32_t kTwoDigitYear = 3914;
-inline constexpr int32_t kDateLabel = 3915;
+// "TAB_NUMFORMAT": the format controls (formatctl::).
+using namespace formatctl;
 // "FONT_PAGE"
 inline constexpr int32_t kStrikeOut = 6450;
 inline constexpr int32_t kUnderline = 6451;
@@ -56,7 +43,8 @@ inline constexpr int32_t kDoubleLine = 6421;
 // Runs the sheet over the block of the table; true when it was confirmed
 // and applied.
 bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner);
-// Installs the sheet as the table's cell-format dialog.
+// Installs the sheet as the table's cell-format dialog, and registers the
+// spreadsheet "Display Format" dialogs.
 void installTableOptionsSheet();
 
 }  // namespace tamrix

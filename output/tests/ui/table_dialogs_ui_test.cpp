@@ -211,5 +211,40 @@ TEST(TableDialogs, TableOptionsLeaveMixedValuesAloneAndRememberThePage) {
   EXPECT_EQ(t.cellAt(0, 0)->displayWord(), 0x83);
 }
 
+// The spreadsheet "Display Format" dialog: a format change puts its digits
+// default in; the alpha template hides the numeric controls.
+TEST(TableDialogs, DisplayFormatDialogFollowsTheFormatAndHidesNumbersForAlpha) {
+  installTableOptionsSheet();
+  FormatTransfer f;
+  f.format = 2;
+  f.digits = "3";
+  f.commaOrDayFirst = f.thousands = f.parentheses = f.trailingPercent = f.twoDigitYear = kStateOff;
+  f.justification = 0;
+  f.width = "12.0";
+  ui::DialogRequest request;
+  request.templateName = formatctl::kSeriesTemplate;
+  putFormatTransfer(f, request.values);
+  {
+    ScriptedDialogs script;
+    script.expect({formatctl::kSeriesTemplate, {{formatctl::kFormat, "Scientific notation"}}, 1,
+                   [](ModalWindow& dialog) { EXPECT_EQ(dialog.itemText(formatctl::kDigits), "4"); }});
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+    EXPECT_EQ(answer.button, 1);
+    FormatTransfer read;
+    takeFormatTransfer(answer.values, read);
+    EXPECT_EQ(read.format, 3);
+    EXPECT_EQ(read.digits, "4");
+  }
+  request.templateName = formatctl::kAlphaTemplate;
+  ScriptedDialogs script;
+  script.expect({formatctl::kAlphaTemplate, {}, 2, [](ModalWindow& dialog) {
+                   EXPECT_FALSE(dialog.item(formatctl::kFormat)->isEnabled());
+                   EXPECT_TRUE(dialog.item(formatctl::kFormat)->isHidden());
+                   EXPECT_FALSE(dialog.item(formatctl::kWidth)->isHidden());
+                 }});
+  (void)gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
 }  // namespace
 }  // namespace tamrix
