@@ -577,6 +577,19 @@ std::vector<std::string> fontSizeEntries(const std::string& sizeText) {
   return out;
 }
 
+int32_t completedEntry(const std::vector<std::string>& entries, const std::string& typed) {
+  if (typed.empty()) return -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& e = entries[i];
+    if (e.size() != typed.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < e.size() && same; ++k)
+      same = std::tolower(static_cast<unsigned char>(e[k])) == std::tolower(static_cast<unsigned char>(typed[k]));
+    if (same) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
 std::string fontStyleText(int32_t weight, bool italic) {
   if (italic) return weight < 700 ? "Italic" : "Bold Italic";
   if (weight >= 700) return "Bold";

@@ -170,6 +170,9 @@ struct FontSelectionState {
 // The font picker's reading of the font: the size list with the current
 // size put in its place, the style text, and the mask of the parts chosen.
 std::vector<std::string> fontSizeEntries(const std::string& sizeText);
+// Auto-completion of the face, style and size boxes: the entry equal to
+// the typed text without regard to case; -1 for none (a prefix is none).
+int32_t completedEntry(const std::vector<std::string>& entries, const std::string& typed);
 std::string fontStyleText(int32_t weight, bool italic);
 int32_t fontWeightOfStyle(const std::string& style);
 int32_t fontPartMask(const std::string& face, int32_t points, const std::string& style);

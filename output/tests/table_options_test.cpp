@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "workfile/active_page.h"
+#include "platform/draw/font_metrics.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/break_check.h"
@@ -190,6 +192,15 @@ TEST(FontPicker, SizesStylesMasksAndTheSample) {
   EXPECT_EQ(sizes("72").back(), "72");
   EXPECT_EQ(sizes("").front(), "") << "a mixed size opens on an empty first entry";
   EXPECT_EQ(sizes("6").front(), "6");
+  // Typing completes only a whole entry, case aside; the faces come from
+  // the system and hold the stand-in of the table face.
+  const std::vector<std::string> faces = draw::installedFontFamilies();
+  EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+  const int32_t found = completedEntry(faces, "liberation sans");
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(faces[static_cast<size_t>(found)], "Liberation Sans");
+  EXPECT_EQ(completedEntry(faces, "lib"), -1);
+  EXPECT_EQ(completedEntry(fontSizeEntries("9"), "14"), 5);
   EXPECT_EQ(fontWeightOfStyle("Bold"), 700);
   EXPECT_EQ(fontWeightOfStyle("Italic"), 400);
   EXPECT_EQ(fontStyleText(700, true), "Bold Italic");

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,6 +22,7 @@
 #include "runtime/display_format.h"
 #include "output/table/table.h"
 #include "output/table/table_options.h"
+#include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 
@@ -452,7 +452,21 @@ class FontPage final : public gui::PropertyPage {
   FontPage(const FontSelectionState& start, TableOptionsResult& r)
       : PropertyPage("FONT_PAGE"), start_(start), r_(r), fill_(start.fillColour), text_(start.textColour) {
     for (const int32_t id : {kFace, kSize, kStyle}) {
-      if (QComboBox* combo = comboOf(*this, id)) combo->setEditable(true);
+      QComboBox* combo = comboOf(*this, id);
+      if (combo == nullptr) continue;
+      combo->setEditable(true);
+      // A typed text equal to an entry (case aside) selects it.
+      QObject::connect(combo, &QComboBox::editTextChanged, this, [combo](const QString& text) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < combo->count(); ++i) rows.push_back(ui::qt::fromQString(combo->itemText(i)));
+        const int32_t found = completedEntry(rows, ui::qt::fromQString(text));
+        if (found < 0 || found == combo->currentIndex()) return;
+        const QSignalBlocker quiet(combo);
+        QLineEdit* edit = combo->lineEdit();
+        const int caret = edit != nullptr ? edit->cursorPosition() : 0;
+        combo->setCurrentIndex(found);
+        if (edit != nullptr) edit->setCursorPosition(std::min(caret, static_cast<int>(edit->text().size())));
+      });
     }
     colourButton(kFill, fill_, fillChanged_);
     colourButton(kText, text_, textChanged_);
@@ -480,8 +494,8 @@ class FontPage final : public gui::PropertyPage {
       r_.text = static_cast<uint32_t>(std::max<int64_t>(text_, 0));
       return true;
     }
-    std::vector<std::string> faces;
-    for (const QString& family : QFontDatabase::families()) faces.push_back(ui::qt::fromQString(family));
+    faces_ = draw::installedFontFamilies();
+    const std::vector<std::string>& faces = faces_;
     startFace_ = std::string(start_.font.faceName());
     startSize_ = start_.font.height > 0 ? std::to_string(start_.font.height) : std::string();
     startStyle_ = start_.font.weight < 0 ? std::string() : fontStyleText(start_.font.weight, start_.font.italic != 0);
@@ -524,6 +538,7 @@ class FontPage final : public gui::PropertyPage {
   int64_t text_;
   bool fillChanged_ = false;
   bool textChanged_ = false;
+  std::vector<std::string> faces_;
   std::string startFace_;
   std::string startSize_;
   std::string startStyle_;
