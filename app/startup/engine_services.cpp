@@ -1,4 +1,5 @@
 #include "app/startup/engine_services.h"
+#include "output/table/table_print.h"
 
 #include "analysis/classify/classify_procedure.h"
 #include "analysis/covariance/covariance_views.h"
@@ -186,6 +187,8 @@ void installEngineServices() {
   (void)installLagWindowSampleMaker(lagWindowSampleOf);
   (void)installSampleTextWithoutNAsMaker(sampleTextWithoutNAsOf);
   registerTableRecordReaders();
+  // Tables print through their own routine: chunks, pages, repeated headers.
+  registerTablePrinting();
   registerDataObjectRecords();
   registerLinkRecordReader();
   registerLinkDeclaration();

@@ -48,6 +48,8 @@
 #include "data/valmap/ui/valmap_window.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
+#include "output/table/ui/table_file_dialogs_ui.h"
+#include "output/table/ui/table_options_sheet.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
@@ -66,6 +68,9 @@ void installWindowServices() {
   installInterpolateDialog();
   installSortOrderDialogs();
   installInsertDeleteDialogs();
+  // The table's save-options, cell-comment and cell-format dialogs.
+  installTableFileDialogs();
+  installTableOptionsSheet();
   installValMapWindow();
   installEqualityTestDialogs();
   installTramoPropertySheet();

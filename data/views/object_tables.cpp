@@ -13,6 +13,7 @@
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "output/table/table_options.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
@@ -67,6 +68,41 @@ SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<serie
       }
     }
   }
+}
+
+namespace {
+
+// A series or matrix view edits its object's own display format: the
+// number word, and the width of the data column.
+bool collectObjectFormat(nobject* source, FormatTransfer& out) {
+  auto* m = dynamic_cast<nvMatrix*>(source);
+  if (m == nullptr) return false;
+  out = FormatTransfer::fromDisplayRecord(m->displayFormat(), true, 0);
+  out.allAlpha = dynamic_cast<seriesAlpha*>(source) != nullptr;
+  return true;
+}
+
+void applyObjectFormat(nobject* source, Table& view, const FormatTransfer& in) {
+  auto* m = dynamic_cast<nvMatrix*>(source);
+  if (m == nullptr) return;
+  in.applyToDisplayRecord(*m->displayFormatRecord(), 0);
+  view.setColumnWidth(1, m->displayFormat().columnWidth);
+  source->touch();
+}
+
+}  // namespace
+
+bool SeriesSpreadSheet::collectColumnFormats(int32_t, int32_t, FormatTransfer& out) {
+  return collectObjectFormat(source_, out);
+}
+void SeriesSpreadSheet::applyColumnFormats(int32_t, int32_t, const FormatTransfer& in) {
+  applyObjectFormat(source_, *this, in);
+}
+bool MatrixTable::collectColumnFormats(int32_t, int32_t, FormatTransfer& out) {
+  return collectObjectFormat(source_, out);
+}
+void MatrixTable::applyColumnFormats(int32_t, int32_t, const FormatTransfer& in) {
+  applyObjectFormat(source_, *this, in);
 }
 
 MatrixTable::MatrixTable(const BaseMatrix& m) : source_(const_cast<BaseMatrix*>(&m)) {

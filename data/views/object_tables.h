@@ -26,6 +26,9 @@ class SeriesSpreadSheet : public DenseTable {
  public:
   explicit SeriesSpreadSheet(const series& s);
   nobject* sourceObject() const override { return source_; }
+  // The series' display format, edited through the "Display Format" dialog.
+  bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
+  void applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) override;
 
  private:
   nobject* source_;
@@ -38,6 +41,9 @@ class MatrixTable : public DenseTable {
  public:
   explicit MatrixTable(const BaseMatrix& m);
   nobject* sourceObject() const override { return source_; }
+  // The matrix's display format, as for a series.
+  bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
+  void applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) override;
 
  private:
   nobject* source_;

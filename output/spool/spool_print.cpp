@@ -13,6 +13,8 @@
 #include "output/spool/print_job_printer.h"
 #include "output/spool/spool.h"
 #include "output/spool/spool_object.h"
+#include "output/table/table.h"
+#include "output/table/table_print.h"
 #include "output/spool/output_filter.h"
 #include "platform/print/print_job.h"
 #include "runtime/text/vstring.h"
@@ -129,6 +131,14 @@ bool printMember(SpoolViewObject& spool, int32_t i, PagePen& pen, bool applyMode
     if (!pen.topOfPage) pen.newPage();
     ok = viewPrintRoutine(kGraphType)(*view, vstring(), pen.job);
     pen.newPage();
+  } else if (auto* table = dynamic_cast<Table*>(m)) {
+    // A table continues on the page where the member above it ended.
+    TableSpoolPlacement placement;
+    placement.top = pen.y;
+    placement.left = x;
+    placement.scale = memberPrintScale(spool, i, pen);
+    ok = printTablePages(*table, vstring(), pen.job, TablePrintRange{}, &placement);
+    pen.y = placement.bottom;
   } else if (!text.empty()) {
     pen.y = printTextLines(text, pen.job, x, pen.y, memberPrintScale(spool, i, pen));
   }

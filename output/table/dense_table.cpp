@@ -209,6 +209,19 @@ void DenseTable::setFormatWord(int32_t c, int32_t r, uint32_t word) {
   storeCell(c, r, *target);
 }
 
+void DenseTable::insertOrDeleteCells(bool rows, bool remove, int32_t position, int32_t count) {
+  const int32_t columnCount = rows ? 0 : count;
+  const int32_t rowCount = rows ? count : 0;
+  const int32_t atC = rows ? 0 : position;
+  const int32_t atR = rows ? position : 0;
+  if (remove) {
+    deleteCells(columnCount, rowCount, atC, atR, -1, -1);
+  } else {
+    insertCells(columnCount, rowCount, atC, atR, -1, -1);
+  }
+  touch();
+}
+
 bool DenseTable::isValidCell(int32_t c, int32_t r, bool report) {
   if (c >= 0 && r >= 0 && (c >= geometry_.columns || r >= geometry_.rows)) {
     insertCells(std::max(0, c + 1 - geometry_.columns), std::max(0, r + 1 - geometry_.rows),

@@ -43,6 +43,7 @@ class DenseTable : public Table {
   // columns added a range of rows; -1 in both is no block.
   void insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int32_t from, int32_t to);
   void deleteCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int32_t from, int32_t to);
+  void insertOrDeleteCells(bool rows, bool remove, int32_t position, int32_t count) override;
   // The rows and columns up to the last used (each at least 1): a cell is
   // used when it holds something, has a double rule or colours.
   void usedSize(int32_t& rows, int32_t& columns);

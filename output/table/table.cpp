@@ -168,11 +168,6 @@ void Table::showRow(int32_t r) { setRowFlags(r, rowflag::kRule); }
 
 nobject* Table::frozenCopy() { return makeSheetCopy(); }
 
-viewObject* Table::runView(int32_t /*code*/, int32_t /*flags*/) {
-  if (threadErrorPending()) return nullptr;
-  return this;
-}
-
 void Table::print() {
   if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
   printOnPrinter(*this, nameTempString());

@@ -26,6 +26,7 @@
 namespace tamrix {
 
 class DenseSheet;
+struct FormatTransfer;
 struct TableSaveWindow;
 class ResultSample;
 class TextObject;
@@ -119,11 +120,36 @@ class Table : public viewObject {
   // The freeze: a new sheet holding a copy of the visible table.
   virtual DenseSheet* makeSheetCopy();
   nobject* frozenCopy() override;
-  // The table's procedures: SAVE writes it to a file (saveAs); the cell
-  // formatting and editing commands are refused as not built yet.
+  // The table's procedures (table_commands.cpp): codes 202-220 format,
+  // comment, save, insert into and copy from the table; every other code
+  // goes to the generic object procedures. A range or value error stops a
+  // command before the table changes.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
-  // A table is its own view: a window shows the table itself.
+  // The table's views through showView.
   viewObject* runView(int32_t code, int32_t flags) override;
+  // The views: 0 the table itself, 9 the grid flipped, 10 the insert-delete
+  // dialog (table objects), 13 the comment marks flipped (no new view), 14
+  // the table as a text object (owned by the caller).
+  viewObject* showView(int32_t code, int32_t option);
+  // A command's cell range (cell_range.h) with "@ALL" for the whole table.
+  // Unless skipped, columns must lie in [0, columns] and rows in [0, rows]
+  // (one past the end names a position after the last). False with error
+  // 1511 pending.
+  [[nodiscard]] bool parseCellRange(std::span<const vstring> arguments, int32_t& c1, int32_t& r1, int32_t& c2,
+                                    int32_t& r2, bool keepOrder, bool skipRowCheck, bool skipColumnCheck);
+  // Inserts or deletes `count` whole rows or columns at `position`; tables
+  // that compute their cells have none to move and ignore it.
+  virtual void insertOrDeleteCells(bool rows, bool remove, int32_t position, int32_t count);
+  // The display formats of spreadsheet columns c1..c2 (the "Display
+  // Format" dialog): false when there is nothing to format, as for tables
+  // that are no spreadsheets.
+  virtual bool collectColumnFormats(int32_t /*c1*/, int32_t /*c2*/, FormatTransfer& /*out*/) { return false; }
+  virtual void applyColumnFormats(int32_t /*c1*/, int32_t /*c2*/, const FormatTransfer& /*in*/) {}
+  // Whether windows mark the cells that hold comments.
+  bool commentMarksShown() const { return commentMarksShown_; }
+  // The page of the "Table Options" sheet that was used last; it opens again.
+  int32_t optionsPage() const { return optionsPage_; }
+  void setOptionsPage(int32_t index) { optionsPage_ = index; }
   // Prints to the destination of the print settings, else on the printer.
   void print() override;
   // Writes the rows and columns of the range through the filter's table writer.
@@ -216,6 +242,10 @@ class Table : public viewObject {
   // weight, 0x20 strike-out (63: the whole font).
   virtual void setRangeFont(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const TableFont& font,
                             bool wholeTable, int32_t attributeMask);
+  // Makes row r at least as tall as the tallest font of its cells in
+  // columns c1..c2 plus the grid line (heights never shrink); the pixel
+  // sizes are those of the pane at 96 pixels per inch.
+  void growRowToFonts(int32_t r, int32_t c1, int32_t c2, int32_t standardRowPixels, int32_t gridLinePixels);
   // In the overflow state both set error 998 and change nothing.
   bool setRangeTextColour(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t colour, bool wholeTable);
   bool setRangeFillColour(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t colour, bool wholeTable);
@@ -370,6 +400,8 @@ class Table : public viewObject {
   int32_t sizingMode_ = 0;
   bool rowHeightsOn_ = false;
   bool autoRemove_ = false;
+  bool commentMarksShown_ = true;
+  int32_t optionsPage_ = 0;
 
   // The visible-row mapping's cache and the row iterator.
   int32_t cachedRow_ = -1;

@@ -402,21 +402,8 @@ bool applyFont(TableSection& cells, bool whole, const TableFont& font, int32_t m
     return true;
   }
   const auto& g = cells.geometry();
-  const double standard = std::max(1, g.standardRowHeight());
-  const double base = draw::measureFontMetrics(table.fontObject(96, false, -1)).height;
-  for (int32_t v = std::max(v1, 0); v <= v2; ++v) {
-    const int32_t r = cells.tableRow(v);
-    double tallest = base;
-    for (int32_t c = std::max(c1, 0); c <= c2; ++c) {
-      const cell* found = table.cellAt(c, r);
-      if (found == nullptr) continue;
-      const int32_t index = found->fontIndex();
-      tallest = std::max(tallest, draw::measureFontMetrics(table.fontObject(96, false, index)).height);
-    }
-    const int32_t pixels = static_cast<int32_t>(std::ceil(tallest)) + g.gridLineHeight();
-    const int32_t tenths = static_cast<int32_t>(pixels * 10 / standard);
-    if (tenths > table.rowHeight(r)) table.setRowHeight(r, tenths);
-  }
+  for (int32_t v = std::max(v1, 0); v <= v2; ++v)
+    table.growRowToFonts(cells.tableRow(v), c1, c2, g.standardRowHeight(), g.gridLineHeight());
   table.releaseGdiObjects();
   cells.geometry().rebuildEdges(table);
   return true;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 
 #include "output/table/table.h"
+#include "platform/draw/font_metrics.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/break_check.h"
 #include "runtime/thread_error.h"
@@ -296,6 +298,21 @@ void Table::setRowFormatWord(int32_t r, uint32_t word) {
 
 void Table::setColumnFormatWord(int32_t c, uint32_t word) {
   for (int32_t r = 0; r < rows(); ++r) setFormatWord(c, r, word);
+}
+
+void Table::growRowToFonts(int32_t r, int32_t c1, int32_t c2, int32_t standardRowPixels,
+                           int32_t gridLinePixels) {
+  const double standard = std::max(1, standardRowPixels);
+  double tallest = draw::measureFontMetrics(fontObject(96, false, -1)).height;
+  for (int32_t c = std::max(c1, 0); c <= c2; ++c) {
+    const cell* found = cellAt(c, r);
+    if (found == nullptr) continue;
+    const int32_t index = found->fontIndex();
+    tallest = std::max(tallest, draw::measureFontMetrics(fontObject(96, false, index)).height);
+  }
+  const int32_t pixels = static_cast<int32_t>(std::ceil(tallest)) + gridLinePixels;
+  const int32_t tenths = static_cast<int32_t>(pixels * 10 / standard);
+  if (tenths > rowHeight(r)) setRowHeight(r, tenths);
 }
 
 void Table::setRangeFont(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const TableFont& font,

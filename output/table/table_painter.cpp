@@ -418,7 +418,7 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
         available = 0;
       }
       drawRules(canvas, p);
-      if (t.hasCommentSupport() && commented) {
+      if (t.hasCommentSupport() && t.commentMarksShown() && commented) {
         const draw::Point mark[] = {{p.rect.right - 1.0, p.rect.top - 1.0},
                                     {p.rect.right - 1.0, p.rect.top + 3.0},
                                     {p.rect.right - 4.0, p.rect.top - 1.0}};

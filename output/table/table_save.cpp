@@ -15,9 +15,9 @@
 
 #include "output/spool/output_filter.h"
 #include "output/spool/spool.h"
+#include "output/table/cell_range.h"
 #include "output/table/table.h"
 #include "runtime/files/file_names.h"
-#include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -36,49 +36,6 @@ void setError(int32_t code, std::string_view detail) {
   threadErrorSetWithTexts(code, vstring(), vstring(std::string(detail).c_str()));
 }
 
-// One side of a range: column letters, row digits, or both.
-struct RangePart {
-  int32_t column = -1;
-  int32_t row = -1;
-  bool columnBad = false;
-  bool rowBad = false;
-};
-
-RangePart readPart(std::string_view text) {
-  RangePart part;
-  size_t i = 0;
-  int64_t column = 0;
-  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) != 0) {
-    column = column * 26 + (std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 1);
-    if (column > 0x7fffffff) part.columnBad = true;
-    ++i;
-  }
-  if (i > 0) part.column = static_cast<int32_t>(std::min<int64_t>(column, 0x7fffffff) - 1);
-  const size_t digits = i;
-  int64_t row = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0) {
-    row = row * 10 + (text[i] - '0');
-    if (row > 0x7fffffff) part.rowBad = true;
-    ++i;
-  }
-  if (i > digits) {
-    if (row < 1) part.rowBad = true;
-    part.row = static_cast<int32_t>(std::min<int64_t>(row, 0x7fffffff) - 1);
-  }
-  if (i < text.size()) {
-    // Something that is neither letters nor digits: blame the part it sits in.
-    if (i == digits && digits == 0) {
-      part.columnBad = true;
-    } else if (i > digits) {
-      part.rowBad = true;
-    } else {
-      part.columnBad = true;
-    }
-  }
-  if (text.empty()) part.columnBad = true;
-  return part;
-}
-
 }  // namespace
 
 TableSaveDialog installTableSaveDialog(TableSaveDialog dialog) { return installedDialog.exchange(dialog); }
@@ -87,27 +44,22 @@ bool parseTableRange(std::string_view textIn, int32_t& c1, int32_t& r1, int32_t&
   const std::string text = asciiUpperCopy(trimmedText(textIn, BlankSet::kCSpace));
   c1 = r1 = c2 = r2 = -1;
   if (text == "@ALL") return true;
-  const size_t colon = text.find(':');
-  const RangePart a = readPart(std::string_view(text).substr(0, colon));
-  const RangePart b = colon == std::string::npos ? a : readPart(std::string_view(text).substr(colon + 1));
-  const bool columnsBad = a.columnBad || b.columnBad || (a.column < 0) != (b.column < 0);
-  const bool rowsBad = a.rowBad || b.rowBad || (a.row < 0) != (b.row < 0) || (a.column < 0 && a.row < 0);
-  if (columnsBad) {
+  const vstring argument(text.c_str());
+  CellRangeValues v;
+  if (!parseRangeText(std::span<const vstring>(&argument, 1), v, false)) return false;
+  // A corner with a column and one without (B2:4) names no block.
+  if ((v.firstColumn < 0) != (v.lastColumn < 0)) {
     setError(saveerror::kInvalidColumn, text);
     return false;
   }
-  if (rowsBad) {
+  if ((v.firstRow < 0) != (v.lastRow < 0)) {
     setError(saveerror::kInvalidRow, text);
     return false;
   }
-  if (a.column >= 0) {
-    c1 = std::min(a.column, b.column);
-    c2 = std::max(a.column, b.column);
-  }
-  if (a.row >= 0) {
-    r1 = std::min(a.row, b.row);
-    r2 = std::max(a.row, b.row);
-  }
+  c1 = v.firstColumn;
+  r1 = v.firstRow;
+  c2 = v.lastColumn;
+  r2 = v.lastRow;
   return true;
 }
 
@@ -254,15 +206,21 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
   int32_t r1 = options.firstRow;
   int32_t c2 = options.lastColumn;
   int32_t r2 = options.lastRow;
-  if (options.rangeChoice == 0 || c1 < 0 || r1 < 0 || c2 < 0 || r2 < 0) {
-    int32_t usedRows = 0;
-    int32_t usedColumns = 0;
-    usedExtent(usedRows, usedColumns, 1);
+  int32_t usedRows = 0;
+  int32_t usedColumns = 0;
+  usedExtent(usedRows, usedColumns, 1);
+  if (options.rangeChoice == 0) c1 = r1 = c2 = r2 = -1;
+  // Whole columns (B:D) or whole rows (2:4) take the used extent of the
+  // other dimension.
+  if (c1 < 0 || c2 < 0) {
     c1 = 0;
-    r1 = 0;
     c2 = usedColumns - 1;
+  }
+  if (r1 < 0 || r2 < 0) {
+    r1 = 0;
     r2 = usedRows - 1;
-  } else if (c2 >= columns() || r2 >= rows()) {
+  }
+  if (c2 >= columns() || r2 >= rows()) {
     // A range beyond the table is reported like any other bad range.
     std::string where = "(" + std::to_string(r1 + 1) + "," + std::to_string(c1 + 1) + ")-(" +
                         std::to_string(r2 + 1) + "," + std::to_string(c2 + 1) + ")";
@@ -285,31 +243,6 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
                      options.scale, options.naText.c_str(), false);
   filter->writeTrailer(spool);
   return spool.close() && !threadErrorPending();
-}
-
-viewObject* Table::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
-  if (threadErrorPending()) return nullptr;
-  if (code < 0) code = lastViewCode();
-  constexpr int32_t kFirstCellCommand = 202;
-  constexpr int32_t kSave = 213;
-  constexpr int32_t kLastCellCommand = 220;
-  constexpr int32_t kNotYetImplemented = 400;
-  if (code == kSave) {
-    std::vector<std::string> words;
-    for (const vstring& option : options) {
-      if (!option.isEmpty()) words.emplace_back(option.view());
-    }
-    // The file's name as typed: its case is kept.
-    vstring name(typedFormOfArguments(arguments));
-    name.stripQuotes();
-    (void)saveAs(nullptr, words, std::string(name.view()), false);
-    return nullptr;
-  }
-  if (code >= kFirstCellCommand && code <= kLastCellCommand) {
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
-  }
-  return runDefaultProc(code, options, arguments);
 }
 
 }  // namespace tamrix

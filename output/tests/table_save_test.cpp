@@ -15,6 +15,8 @@
 #include "output/tests/read_back.h"
 #include "platform/sys/child_process.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -58,8 +60,9 @@ TEST_F(TableSave, BadOptionsAreRefusedWithTheirErrorAndWriteNothing) {
       {{"S=4"}, "bad_scale", 1518},
       {{"S=201"}, "bad_scale", 1518},
       {{"S=big"}, "bad_scale", 1521},
-      {{"R=B0"}, "bad_row", 1504},
-      {{"R=?1"}, "bad_column", 1503},
+      {{"R=B0"}, "bad_row", 1511},
+      {{"R=?1"}, "bad_column", 1511},
+      {{"R=2:D4"}, "bad_row", 1503},
       {{"R=B2:4"}, "bad_column", 1503},
       {{"Q=1"}, "bad_word", 1522},
       {{"R=A1:Z2"}, "beyond_columns", 1503},  // beyond the table: reported, not silent
@@ -174,6 +177,97 @@ TEST_F(TableSave, TheDialogDecidesForWindowsAndCanCancel) {
   EXPECT_TRUE(t_.saveAs(nullptr, {}, "", true));
   EXPECT_TRUE(fs::exists(testing::testRunDirectory() / "chosen.txt"));
   installTableSaveDialog(before);
+}
+
+// The save dialog as a request of the dialog port, answered by script.
+TEST_F(TableSave, TheSaveDialogOpensOnTheTablesNameAndReadsItsAnswer) {
+  testing::ScopedScriptedUi ui;
+  DenseTable named;
+  named.constructSized(2, 2, 100, true);
+  named.copyNameIntoHeader("TAB1");
+  const TableSaveOptions start = TableSaveOptions::defaultsFor(named);
+  ASSERT_TRUE(start.path.ends_with("/tab1.csv")) << start.path;
+
+  // Without a selection only "Save entire table" is offered.
+  const ui::DialogRequest plain = tableSaveDialogRequest(start, nullptr);
+  EXPECT_EQ(plain.templateName, "TAB_FILESAVE");
+  EXPECT_EQ(plain.values.text(tabfilesave::kPath), start.path);
+  EXPECT_EQ(plain.values.number(tabfilesave::kType), 0) << "CSV first";
+  EXPECT_EQ(plain.values.text(tabfilesave::kRange), "Save entire table");
+  EXPECT_EQ(plain.values.text(tabfilesave::kImageSize), "100");
+
+  const fs::path file = scratch("dialog.rtf");
+  const TableSaveDialog before = installTableSaveDialog(runTableSaveOptionsDialog);
+  ui::DialogValues rtf = plain.values;
+  rtf.setText(tabfilesave::kPath, file.string());
+  rtf.setNumber(tabfilesave::kType, 2);
+  rtf.setText(tabfilesave::kImageSize, "150");
+  rtf.setNumber(tabfilesave::kRange, 1);
+  ui->expectDialog("TAB_FILESAVE", ui::kAnswerOk, rtf);
+  TableSaveWindow window{nullptr, 0, 0, 1, 1};
+  EXPECT_TRUE(t_.saveAs(&window, {}, "", false));
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(tabfilesave::kRange), "Save entire table\nSave selection");
+  EXPECT_NE(testing::readFileBytes(file).find("{\\rtf"), std::string::npos);
+  installTableSaveDialog(before);
+
+  // The answer read back: the scale only for RTF and HTML, 5 to 200.
+  struct Answer {
+    int32_t typeIndex;
+    const char* size;
+    const char* path;
+    int32_t error;
+    double scale;
+  };
+  const Answer answers[] = {
+      {3, "200", "/d/t.htm", 0, 2.0}, {3, "5", "/d/t.htm", 0, 0.05}, {2, "4", "/d/t.rtf", 1518, 0},
+      {2, "201", "/d/t.rtf", 1518, 0}, {0, "150", "/d/t.csv", 0, 1.0}, {0, "100", "/d/", 1519, 0},
+  };
+  for (const Answer& k : answers) {
+    SCOPED_TRACE(k.size);
+    ui::DialogValues v = plain.values;
+    v.setNumber(tabfilesave::kType, k.typeIndex);
+    v.setText(tabfilesave::kImageSize, k.size);
+    v.setText(tabfilesave::kPath, k.path);
+    TableSaveOptions o = start;
+    EXPECT_EQ(readTableSaveAnswer(v, o), k.error == 0);
+    EXPECT_EQ(currentThreadErrorCode(), k.error);
+    if (k.error == 0) {
+      EXPECT_DOUBLE_EQ(o.scale, k.scale);
+    }
+    threadErrorClear();
+  }
+}
+
+TEST_F(TableSave, TypeChangesReplaceTheExtensionOfTheFileName) {
+  struct Case {
+    const char* path;
+    int32_t type;
+    bool add;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"/d/tab1.csv", 2, false, "/d/tab1.rtf"}, {"/d/Tab1.CSV", 3, false, "/d/Tab1.htm"},
+      {"/d/tab1", 1, false, "/d/tab1"},         {"/d/tab1", 4, true, "/d/tab1.csv"},
+      {"/d/v1.2/x", 1, true, "/d/v1.2/x.txt"},  {"/d/", 2, true, "/d/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(pathWithTableTypeExtension(c.path, c.type, c.add), c.result);
+  }
+}
+
+TEST_F(TableSave, TheCommentDialogKeepsAtMost255Characters) {
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues long_;
+  long_.setText(cellcomment::kText, std::string(300, 'c'));
+  ui->expectDialog("TAB_CELLCOMMENT", ui::kAnswerOk, long_);
+  std::string text = "old";
+  ASSERT_TRUE(runCellCommentDialog(text));
+  EXPECT_EQ(text, std::string(255, 'c'));
+  ui->expectDialog("TAB_CELLCOMMENT", ui::kAnswerCancel);
+  EXPECT_FALSE(runCellCommentDialog(text));
+  EXPECT_EQ(text, std::string(255, 'c'));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -167,6 +168,30 @@ std::string resolvedFamily(std::string_view face) {
   if (matched == nullptr || FcPatternGetString(matched.get(), FC_FAMILY, 0, &family) != FcResultMatch)
     return {};
   return reinterpret_cast<const char*>(family);
+}
+
+std::vector<std::string> installedFontFamilies() {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  ensureFontLibraries();
+  PatternPtr pattern(FcPatternCreate());
+  FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern.get(), properties);
+  FcObjectSetDestroy(properties);
+  std::vector<std::string> families;
+  if (fonts != nullptr) {
+    for (int i = 0; i < fonts->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+      const std::string_view utf8 = reinterpret_cast<const char*>(family);
+      std::string text = platform::utf8ToCp1252(utf8, '\x01');
+      if (text.find('\x01') != std::string::npos) continue;
+      families.push_back(std::move(text));
+    }
+    FcFontSetDestroy(fonts);
+  }
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
 }
 
 FontMetrics measureFontMetrics(const FontSpec& font) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamrix::draw {
 
@@ -43,6 +44,10 @@ std::string resolvedFamily(std::string_view face);
 // Whether the system has the face (or the family that stands in for it),
 // rather than only a fallback that Fontconfig would give for any name.
 bool isFaceInstalled(std::string_view face);
+
+// The font families Fontconfig has, each once, sorted, in Windows-1252
+// (families whose names do not fit the code page are left out).
+std::vector<std::string> installedFontFamilies();
 
 // The metrics of a font, measured once per distinct font and kept.
 FontMetrics measureFontMetrics(const FontSpec& font);

@@ -31,6 +31,7 @@ struct PrintSetup {
   float sizeFactor = 1;
   int32_t verticalAlignment = 1;  // 0 top, 1 centred, 2 bottom
   int32_t pagePosition = 0;       // device units: the bottom of the last picture
+  int32_t boxAroundTables = 1;    // printed tables are framed by a double box
 };
 PrintSetup& printSetup();
 

@@ -8,7 +8,6 @@ wfcreate a 1990 2000
 series x = @trend
 series y = 2 * x
 group g x y
-table(2, 2) t
 
 ' command words without a subsystem: estimation, graphs, databases, page
 ' operations, outside programs; WFDELETE is in no chain of the processor
@@ -30,8 +29,6 @@ endif
 
 ' views and procedures that the object's class lists but does not build
 call fails("x.html", "HTML Not yet implemented in this version")
-call fails("t.setwidth(1) 20", "SETWIDTH Not yet implemented in this version")
-call fails("t.setfillcolor(a1) red", "SETFILLCOLOR Not yet implemented in this version")
 call fails("show x.line(ab=kernel)", "LINE Not yet implemented in this version")
 call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
 ' a view word that no procedure serves, frozen without a word

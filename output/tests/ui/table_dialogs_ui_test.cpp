@@ -6,13 +6,23 @@
 
 #include <string>
 
+#include <QCheckBox>
+
 #include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/property_sheet.h"
+#include "output/table/dense_table.h"
+#include "output/table/table_options.h"
+#include "output/table/ui/table_options_sheet.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
+#include "output/table/table_save.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
 #include "output/table/ui/sort_order_dialogs_ui.h"
+#include "output/table/ui/table_file_dialogs_ui.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
 
 namespace tamrix {
 namespace {
@@ -67,6 +77,173 @@ TEST(TableDialogs, DeleteChoiceShowsTheCornerCells) {
   EXPECT_EQ(answer.values.text(kCellEdit), "B3");
   EXPECT_EQ(answer.values.text(kSecondEdit), "D3");
   EXPECT_EQ(label, "&to cell:");
+}
+
+// "Table File Save": the type list moves the extension and shows the image
+// size for RTF and HTML only; a size outside 5 to 200 and a path without a
+// file name are shown at once and keep the dialog open.
+TEST(TableDialogs, SaveDialogFollowsTheTypeAndRefusesBadSizesAndFolders) {
+  installTableFileDialogs();
+  testing::ScopedScriptedUi ui;
+  TableSaveOptions options;
+  options.path = "/data/tab1.csv";
+  const ui::DialogRequest request = tableSaveDialogRequest(options, nullptr);
+  using namespace tabfilesave;
+  {
+    ScriptedDialogs script;
+    script.expect({kTemplate, {}, 2, [](ModalWindow& dialog) {
+                     EXPECT_TRUE(dialog.item(kImageSize)->isHidden()) << "CSV has no image size";
+                     EXPECT_TRUE(dialog.fillItem(kType, "Rich Text Format (*.rtf)"));
+                     EXPECT_EQ(dialog.itemText(kPath), "/data/tab1.rtf");
+                     EXPECT_FALSE(dialog.item(kImageSize)->isHidden());
+                     dialog.setItemText(kImageSize, "150");
+                     EXPECT_TRUE(dialog.fillItem(kType, "Comma Separated Value (*.csv)"));
+                     EXPECT_EQ(dialog.itemText(kImageSize), "100") << "CSV goes back to 100%";
+                     EXPECT_EQ(dialog.itemText(kPath), "/data/tab1.csv");
+                   }});
+    (void)gui::runRequestDialog(request, nullptr);
+    EXPECT_TRUE(script.unexpected().empty());
+  }
+  struct Refusal {
+    const char* size;
+    const char* path;
+    const char* message;
+  };
+  for (const Refusal& k : {Refusal{"4", "/data/t.rtf", "Scale percent must be >5% and <200%."},
+                           Refusal{"201", "/data/t.rtf", "Scale percent must be >5% and <200%."},
+                           Refusal{"100", "/data/", "Filename not specified."}}) {
+    SCOPED_TRACE(k.size);
+    ScriptedDialogs script;
+    script.expect({kTemplate, {{kType, "Rich Text Format (*.rtf)"}, {kImageSize, k.size}, {kPath, k.path}}, 2,
+                   [](ModalWindow& dialog) {
+                     EXPECT_TRUE(dialog.clickButton(1));
+                     EXPECT_FALSE(dialog.hasEnded()) << "stays open";
+                   }});
+    (void)gui::runRequestDialog(request, nullptr);
+    ASSERT_FALSE(ui->shownMessages().empty());
+    EXPECT_NE(ui->shownMessages().back().text.find(k.message), std::string::npos) << ui->shownMessages().back().text;
+  }
+  for (const char* size : {"5", "200"}) {
+    ScriptedDialogs script;
+    script.expect({kTemplate, {{kType, "Web page (*.htm)"}, {kImageSize, size}}, 1, {}});
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+    EXPECT_EQ(answer.button, 1) << size;
+    TableSaveOptions read = options;
+    EXPECT_TRUE(readTableSaveAnswer(answer.values, read));
+    EXPECT_EQ(read.fileType, 3);
+    EXPECT_EQ(read.path, "/data/tab1.htm");
+  }
+}
+
+TEST(TableDialogs, CommentEditHoldsAt255Characters) {
+  installTableFileDialogs();
+  ui::DialogRequest request;
+  request.templateName = cellcomment::kTemplate;
+  request.values.setText(cellcomment::kText, "old note");
+  ScriptedDialogs script;
+  script.expect({cellcomment::kTemplate, {{cellcomment::kText, std::string(300, 'x')}}, 1, {}});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_EQ(answer.values.text(cellcomment::kText), std::string(255, 'x'));
+}
+
+// "Table Options" over a selection of mixed fonts, underlines, fills and
+// two-digit years: OK without touching leaves every cell as it was; ticking
+// underline sets it on all cells, each keeping its face and size; the page
+// used last opens again.
+TEST(TableDialogs, TableOptionsLeaveMixedValuesAloneAndRememberThePage) {
+  using namespace tableoptions;
+  threadErrorClear();
+  DenseTable t;
+  t.constructSized(4, 3, 100, true);
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 4; ++c) t.setNumberFormatted(c, r, c + r + 0.5, c == 1 ? 0x183 : 0x83);
+  TableFont courier = t.cellFont(0, 0);
+  courier.setFaceName("Courier New");
+  courier.height = 14;
+  t.setRangeFont(0, 0, 0, 0, courier, false, 63);
+  TableFont underlined = t.cellFont(1, 1);
+  underlined.underline = 1;
+  t.setRangeFont(1, 1, 1, 1, underlined, false, 63);
+  (void)t.setRangeFillColour(2, 2, 2, 2, 0x0000FF, false);
+  const auto snapshot = [&t] {
+    std::string s;
+    for (int32_t r = 0; r < 3; ++r) {
+      for (int32_t c = 0; c < 3; ++c) {
+        const TableFont f = t.cellFont(c, r);
+        s += std::to_string(t.cellFormatWord(c, r)) + "/" + std::to_string(t.cellAt(c, r)->displayWord()) + "/" +
+             std::string(f.faceName()) + std::to_string(f.height) + std::to_string(f.underline) + "/" +
+             std::to_string(t.cellFillColour(c, r)) + ";";
+      }
+    }
+    return s;
+  };
+  const CellBlock block{0, 0, 2, 2};
+  const std::string before = snapshot();
+  {
+    ScriptedDialogs script;
+    script.expect({kCaption, {}, 1, [](ModalWindow& dialog) {
+                     EXPECT_EQ(dialog.itemText(kFace), "") << "mixed faces show empty";
+                     auto* box = qobject_cast<QCheckBox*>(dialog.item(kUnderline));
+                     ASSERT_NE(box, nullptr);
+                     EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+                     auto* year = qobject_cast<QCheckBox*>(dialog.item(kTwoDigitYear));
+                     ASSERT_NE(year, nullptr);
+                     EXPECT_EQ(year->checkState(), Qt::PartiallyChecked);
+                     static_cast<gui::TabSheet&>(dialog).setCurrentPage(2);
+                   }});
+    EXPECT_TRUE(showTableOptions(t, block, nullptr));
+    EXPECT_TRUE(script.unexpected().empty());
+  }
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(t.optionsPage(), 2);
+  {
+    ScriptedDialogs script;
+    script.expect({kCaption, {{kUnderline, "1"}}, 1, [](ModalWindow& dialog) {
+                     EXPECT_EQ(static_cast<gui::TabSheet&>(dialog).currentPage(), 2) << "the page used last";
+                   }});
+    EXPECT_TRUE(showTableOptions(t, block, nullptr));
+  }
+  EXPECT_EQ(t.cellFont(0, 0).underline, 1);
+  EXPECT_EQ(t.cellFont(0, 0).faceName(), "Courier New");
+  EXPECT_EQ(t.cellFont(0, 0).height, 14);
+  EXPECT_EQ(t.cellFont(2, 2).underline, 1);
+  EXPECT_EQ(t.cellAt(1, 0)->displayWord(), 0x183) << "two-digit years left as they were";
+  EXPECT_EQ(t.cellAt(0, 0)->displayWord(), 0x83);
+}
+
+// The spreadsheet "Display Format" dialog: a format change puts its digits
+// default in; the alpha template hides the numeric controls.
+TEST(TableDialogs, DisplayFormatDialogFollowsTheFormatAndHidesNumbersForAlpha) {
+  installTableOptionsSheet();
+  FormatTransfer f;
+  f.format = 2;
+  f.digits = "3";
+  f.commaOrDayFirst = f.thousands = f.parentheses = f.trailingPercent = f.twoDigitYear = kStateOff;
+  f.justification = 0;
+  f.width = "12.0";
+  ui::DialogRequest request;
+  request.templateName = formatctl::kSeriesTemplate;
+  putFormatTransfer(f, request.values);
+  {
+    ScriptedDialogs script;
+    script.expect({formatctl::kSeriesTemplate, {{formatctl::kFormat, "Scientific notation"}}, 1,
+                   [](ModalWindow& dialog) { EXPECT_EQ(dialog.itemText(formatctl::kDigits), "4"); }});
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+    EXPECT_EQ(answer.button, 1);
+    FormatTransfer read;
+    takeFormatTransfer(answer.values, read);
+    EXPECT_EQ(read.format, 3);
+    EXPECT_EQ(read.digits, "4");
+  }
+  request.templateName = formatctl::kAlphaTemplate;
+  ScriptedDialogs script;
+  script.expect({formatctl::kAlphaTemplate, {}, 2, [](ModalWindow& dialog) {
+                   EXPECT_FALSE(dialog.item(formatctl::kFormat)->isEnabled());
+                   EXPECT_TRUE(dialog.item(formatctl::kFormat)->isHidden());
+                   EXPECT_FALSE(dialog.item(formatctl::kWidth)->isHidden());
+                 }});
+  (void)gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
 }
 
 }  // namespace

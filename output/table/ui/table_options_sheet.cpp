@@ -1,0 +1,590 @@
+#include "output/table/ui/table_options_sheet.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/property_sheet.h"
+#include "gui/dialogs/request_dialog.h"
+#include "runtime/display_format.h"
+#include "output/table/table.h"
+#include "output/table/table_options.h"
+#include "platform/draw/font_metrics.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace tableoptions;
+
+constexpr ControlTemplate kFormatControls[] = {
+    {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
+    {kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
+    {kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
+    {kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
+    {kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
+    {kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
+    {kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
+    {kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
+    {kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
+    {kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
+    {kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
+    {-1, ControlKind::Static, "Justification", {7, 98, 60, 8}},
+    {kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
+    {-1, ControlKind::Static, "Indent", {140, 98, 30, 8}},
+    {kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
+    {-1, ControlKind::Static, "Column width:", {7, 116, 60, 8}},
+    {kWidth, ControlKind::Edit, "", {70, 114, 40, 12}},
+    {-1, ControlKind::Static, "Row height:", {7, 132, 60, 8}},
+    {kRowHeight, ControlKind::Edit, "", {70, 130, 40, 12}},
+    {kVertical, ControlKind::ComboBox, "", {120, 130, 60, 60}},
+};
+constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150}, "MS Shell Dlg", 8,
+                                         kFormatControls};
+const gui::DialogTemplateRegistration kFormatRegistered{kFormatTemplate};
+
+constexpr ControlTemplate kSerFormatControls[] = {
+    {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
+    {kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
+    {kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
+    {kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
+    {kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
+    {kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
+    {kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
+    {kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
+    {kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
+    {kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
+    {kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
+    {-1, ControlKind::Static, "Justification", {7, 98, 60, 8}},
+    {kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
+    {-1, ControlKind::Static, "Indent", {140, 98, 30, 8}},
+    {kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
+    {-1, ControlKind::Static, "Width in units of numeric characters:", {7, 116, 130, 8}},
+    {kWidth, ControlKind::Edit, "", {140, 114, 40, 12}},
+    {kReset, ControlKind::Button, "Reset to Spreadsheet Defaults", {7, 134, 120, 14}},
+    {kApplyToSeries, ControlKind::CheckBox, "Apply to underlying series", {7, 152, 120, 10}, gui::kHidden},
+    {1, ControlKind::DefaultButton, "OK", {140, 134, 30, 14}},
+    {2, ControlKind::Button, "Cancel", {174, 134, 30, 14}},
+};
+constexpr DialogTemplate kSerFormatTemplate{kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
+                                            kSerFormatControls};
+const gui::DialogTemplateRegistration kSerFormatRegistered{kSerFormatTemplate};
+constexpr DialogTemplate kAlphaFormatTemplate{kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
+                                              kSerFormatControls};
+const gui::DialogTemplateRegistration kAlphaFormatRegistered{kAlphaFormatTemplate};
+
+constexpr ControlTemplate kFontControls[] = {
+    {-1, ControlKind::Static, "Font", {7, 7, 60, 8}},
+    {kFace, ControlKind::ComboBox, "", {7, 18, 110, 80}},
+    {-1, ControlKind::Static, "Style", {122, 7, 40, 8}},
+    {kStyle, ControlKind::ComboBox, "", {122, 18, 50, 60}},
+    {-1, ControlKind::Static, "Size", {176, 7, 30, 8}},
+    {kSize, ControlKind::ComboBox, "", {176, 18, 30, 80}},
+    {kStrikeOut, ControlKind::CheckBox, "Stri&keout", {7, 40, 60, 10}},
+    {kUnderline, ControlKind::CheckBox, "&Underline", {70, 40, 60, 10}},
+    {-1, ControlKind::Static, "Fill:", {7, 58, 20, 8}},
+    {kFill, ControlKind::Button, "Auto", {30, 56, 60, 14}},
+    {-1, ControlKind::Static, "Text:", {100, 58, 20, 8}},
+    {kText, ControlKind::Button, "Auto", {124, 56, 60, 14}},
+};
+constexpr DialogTemplate kFontTemplate{"FONT_PAGE", "Font/Color", {210, 150}, "MS Shell Dlg", 8, kFontControls};
+const gui::DialogTemplateRegistration kFontRegistered{kFontTemplate};
+
+constexpr ControlTemplate kBorderControls[] = {
+    {-1, ControlKind::GroupBox, "Presets", {7, 4, 196, 40}},
+    {kAll, ControlKind::Button, "", {20, 16, 22, 20}},
+    {kOutside, ControlKind::Button, "", {70, 16, 22, 20}},
+    {kInside, ControlKind::Button, "", {120, 16, 22, 20}},
+    {kInsideLabel, ControlKind::Static, "Inside", {146, 22, 30, 8}},
+    {-1, ControlKind::GroupBox, "Border", {7, 48, 196, 74}},
+    {kTop, ControlKind::Button, "", {20, 60, 22, 20}},
+    {kBottom, ControlKind::Button, "", {20, 96, 22, 20}},
+    {kLeft, ControlKind::Button, "", {60, 96, 22, 20}},
+    {kRight, ControlKind::Button, "", {140, 96, 22, 20}},
+    {kInsideVertical, ControlKind::Button, "", {100, 96, 22, 20}},
+    {kInsideHorizontal, ControlKind::Button, "", {20, 78, 22, 16}},
+    {kDoubleLine, ControlKind::CheckBox, "Double horizontal lines through cell", {7, 128, 180, 10}},
+};
+constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS", "Borders/Lines", {210, 150}, "MS Shell Dlg", 8,
+                                         kBorderControls};
+const gui::DialogTemplateRegistration kBorderRegistered{kBorderTemplate};
+
+// The helpers serve property pages and template dialogs alike: both find
+// their controls by id.
+template <typename Host>
+QComboBox* comboOf(const Host& page, int32_t id) {
+  return qobject_cast<QComboBox*>(page.item(id));
+}
+template <typename Host>
+QCheckBox* checkOf(const Host& page, int32_t id) {
+  return qobject_cast<QCheckBox*>(page.item(id));
+}
+
+template <typename Host>
+void fillCombo(const Host& page, int32_t id, const std::vector<std::string>& rows, int32_t selected) {
+  QComboBox* combo = comboOf(page, id);
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (const std::string& row : rows) combo->addItem(ui::qt::toQString(row));
+  combo->setCurrentIndex(selected >= 0 && selected < combo->count() ? selected : -1);
+}
+
+template <typename Host>
+int32_t comboChoice(const Host& page, int32_t id) {
+  const QComboBox* combo = comboOf(page, id);
+  return combo == nullptr ? -1 : combo->currentIndex();
+}
+
+template <typename Host>
+std::string editText(const Host& page, int32_t id) {
+  if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) return ui::qt::fromQString(edit->text());
+  if (const QComboBox* combo = comboOf(page, id)) return ui::qt::fromQString(combo->currentText());
+  return {};
+}
+
+template <typename Host>
+void setEditText(const Host& page, int32_t id, const std::string& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) edit->setText(ui::qt::toQString(text));
+}
+
+// A three-state box offers its third state only when it opened mixed, and
+// only until the user first changes it.
+template <typename Host>
+void setTriState(const Host& page, int32_t id, int32_t state) {
+  QCheckBox* box = checkOf(page, id);
+  if (box == nullptr) return;
+  const QSignalBlocker quiet(box);
+  box->setTristate(state == kStateMixed);
+  box->setCheckState(state == kStateMixed ? Qt::PartiallyChecked : (state == kStateOn ? Qt::Checked : Qt::Unchecked));
+  QObject::connect(box, &QCheckBox::stateChanged, box, [box](int s) {
+    if (s != Qt::PartiallyChecked) box->setTristate(false);
+  });
+}
+
+template <typename Host>
+int32_t triState(const Host& page, int32_t id) {
+  const QCheckBox* box = checkOf(page, id);
+  if (box == nullptr) return kStateMixed;
+  switch (box->checkState()) {
+    case Qt::Checked: return kStateOn;
+    case Qt::Unchecked: return kStateOff;
+    default: return kStateMixed;
+  }
+}
+
+template <typename Host>
+void showControl(const Host& page, int32_t id, bool on) {
+  if (QWidget* w = page.item(id)) w->setVisible(on);
+}
+
+// What the format controls do as the user changes them: digits defaults on
+// a format change, the digits label, the controls shown for numeric and
+// date formats, the day-first relabelling and the date list.
+template <typename Host>
+class FormatBehaviour {
+ public:
+  explicit FormatBehaviour(Host& host) : host_(host) {}
+
+  void connect() {
+    if (QComboBox* combo = comboOf(host_, kFormat)) {
+      QObject::connect(combo, &QComboBox::currentIndexChanged, &host_, [this](int index) { formatChanged(index); });
+    }
+    if (QCheckBox* box = checkOf(host_, kCommaOrDayFirst)) {
+      QObject::connect(box, &QCheckBox::stateChanged, &host_, [this](int) { update(); });
+    }
+  }
+  void opened(int32_t format) {
+    shown_ = format;
+    update();
+  }
+  void update() {
+    const int32_t format = comboChoice(host_, kFormat);
+    if (QWidget* label = host_.item(kDigitsLabel)) label->setProperty("text", QString::fromLatin1(digitsLabelOf(format)));
+    const bool date = format >= 6;
+    showControl(host_, kDigits, !date && format >= 0);
+    showControl(host_, kDigitsLabel, !date);
+    for (const int32_t id : {kThousands, kParentheses, kTrailingPercent}) showControl(host_, id, !date);
+    showControl(host_, kDatePicture, date);
+    showControl(host_, kDateLabel, date);
+    showControl(host_, kTwoDigitYear, date && format != 9);
+    showControl(host_, kCommaOrDayFirst, format != 9);
+    if (QCheckBox* box = checkOf(host_, kCommaOrDayFirst))
+      box->setText(QString::fromLatin1(date ? "Day/month order" : "Comma as decimal"));
+    // The list follows the format and the day-first tick, keeping its place.
+    fillCombo(host_, kDatePicture, datePicturesOf(format, triState(host_, kCommaOrDayFirst) == kStateOn),
+              comboChoice(host_, kDatePicture));
+  }
+
+ private:
+  void formatChanged(int32_t index) {
+    if (index != shown_ && index >= 0 && index <= 4) {
+      setEditText(host_, kDigits, digitsOnFormatChange(shown_, index, editText(host_, kDigits)));
+    }
+    shown_ = index;
+    update();
+  }
+
+  Host& host_;
+  int32_t shown_ = -1;
+};
+
+// The tri-states and lists of a record into the controls and back.
+template <typename Host>
+void showTransfer(Host& host, const FormatTransfer& f) {
+  fillCombo(host, kFormat, formatNames(), f.format);
+  setEditText(host, kDigits, f.digits);
+  setTriState(host, kCommaOrDayFirst, f.commaOrDayFirst);
+  setTriState(host, kThousands, f.thousands);
+  setTriState(host, kParentheses, f.parentheses);
+  setTriState(host, kTrailingPercent, f.trailingPercent);
+  setTriState(host, kTwoDigitYear, f.twoDigitYear);
+  fillCombo(host, kJustification, {"Auto", "Left", "Center", "Right"}, f.justification);
+  setEditText(host, kIndent, f.indent);
+  setEditText(host, kWidth, f.width);
+  fillCombo(host, kDatePicture, datePicturesOf(f.format, f.commaOrDayFirst == kStateOn), f.datePicture);
+}
+
+template <typename Host>
+void readTransfer(const Host& host, FormatTransfer& f) {
+  f.format = comboChoice(host, kFormat);
+  f.digits = editText(host, kDigits);
+  f.commaOrDayFirst = triState(host, kCommaOrDayFirst);
+  f.thousands = triState(host, kThousands);
+  f.parentheses = triState(host, kParentheses);
+  f.trailingPercent = triState(host, kTrailingPercent);
+  f.twoDigitYear = triState(host, kTwoDigitYear);
+  f.datePicture = comboChoice(host, kDatePicture);
+  f.justification = comboChoice(host, kJustification);
+  f.indent = editText(host, kIndent);
+  f.width = editText(host, kWidth);
+}
+
+class FormatPage final : public gui::PropertyPage {
+ public:
+  explicit FormatPage(FormatTransfer& f) : PropertyPage("TAB_NUMFORMAT"), f_(f), behaviour_(*this) {
+    behaviour_.connect();
+  }
+
+  bool exchangeData(bool save) override {
+    if (save) {
+      readTransfer(*this, f_);
+      f_.rowHeight = editText(*this, kRowHeight);
+      f_.vertical = comboChoice(*this, kVertical);
+      return true;
+    }
+    showTransfer(*this, f_);
+    setEditText(*this, kRowHeight, f_.rowHeight);
+    fillCombo(*this, kVertical, {"Top", "Center", "Bottom"}, f_.vertical);
+    behaviour_.opened(f_.format);
+    fillCombo(*this, kDatePicture, datePicturesOf(f_.format, triState(*this, kCommaOrDayFirst) == kStateOn),
+              f_.datePicture);
+    return true;
+  }
+
+ private:
+  FormatTransfer& f_;
+  FormatBehaviour<FormatPage> behaviour_;
+};
+
+// The spreadsheet "Display Format" dialog: the format controls without row
+// height and vertical alignment; the alpha template keeps only width,
+// justification and indent; "Reset to Spreadsheet Defaults" shows the
+// program's default format without its width.
+class SerDisplayDialog final : public gui::RequestDialog {
+ public:
+  SerDisplayDialog(const ui::DialogRequest& request, QWidget* owner, bool alpha)
+      : RequestDialog(request, owner), alpha_(alpha), behaviour_(*this) {
+    takeFormatTransfer(request.values, f_);
+  }
+
+ protected:
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    behaviour_.connect();
+    showTransfer(*this, f_);
+    behaviour_.opened(f_.format);
+    if (alpha_) {
+      for (const int32_t id : {kFormat, kDigits, kDigitsLabel, kCommaOrDayFirst, kThousands, kParentheses,
+                               kTrailingPercent, kDatePicture, kDateLabel, kTwoDigitYear}) {
+        enableItem(id, false);
+        showItem(id, false);
+      }
+    }
+  }
+  bool exchangeData(bool save) override {
+    if (!save) return true;
+    readTransfer(*this, f_);
+    if (auto* box = checkOf(*this, kApplyToSeries)) f_.applyToSeries = box->isChecked() ? 1 : 0;
+    putFormatTransfer(f_, record());
+    return true;
+  }
+  void onCommand(int32_t id) override {
+    if (id == kReset) {
+      DisplayFormat defaults;
+      defaults.init();
+      FormatTransfer reset = FormatTransfer::fromDisplayRecord(defaults, false, 0);
+      reset.allAlpha = f_.allAlpha;
+      f_ = reset;
+      showTransfer(*this, f_);
+      behaviour_.opened(f_.format);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+
+ private:
+  bool alpha_;
+  FormatTransfer f_;
+  FormatBehaviour<SerDisplayDialog> behaviour_;
+};
+
+// The picture of a border button: a cell frame with the button's lines.
+QIcon borderPicture(int32_t id, bool on) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::white);
+  QPainter p(&pixmap);
+  p.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+  p.drawRect(3, 3, 17, 17);
+  p.drawLine(12, 3, 12, 20);
+  p.drawLine(3, 12, 20, 12);
+  p.setPen(QPen(on ? Qt::black : QColor(160, 160, 160), 2));
+  const auto outline = [&p] { p.drawRect(3, 3, 17, 17); };
+  const auto inside = [&p] {
+    p.drawLine(12, 3, 12, 20);
+    p.drawLine(3, 12, 20, 12);
+  };
+  switch (id) {
+    case kAll: outline(); inside(); break;
+    case kOutside: outline(); break;
+    case kInside: inside(); break;
+    case kTop: p.drawLine(3, 3, 20, 3); break;
+    case kBottom: p.drawLine(3, 20, 20, 20); break;
+    case kLeft: p.drawLine(3, 3, 3, 20); break;
+    case kRight: p.drawLine(20, 3, 20, 20); break;
+    case kInsideVertical: p.drawLine(12, 3, 12, 20); break;
+    case kInsideHorizontal: p.drawLine(3, 12, 20, 12); break;
+    default: break;
+  }
+  if (!on) {
+    p.setPen(QPen(Qt::red, 1));
+    p.drawLine(18, 18, 22, 22);
+  }
+  return QIcon(pixmap);
+}
+
+struct ButtonOf {
+  int32_t id;
+  BorderButtons::Button button;
+};
+constexpr ButtonOf kBorderButtons[] = {
+    {kAll, BorderButtons::kAll},       {kOutside, BorderButtons::kOutside},
+    {kInside, BorderButtons::kInside}, {kTop, BorderButtons::kTop},
+    {kBottom, BorderButtons::kBottom}, {kLeft, BorderButtons::kLeft},
+    {kRight, BorderButtons::kRight},   {kInsideVertical, BorderButtons::kVertical},
+    {kInsideHorizontal, BorderButtons::kHorizontal},
+};
+
+class BorderPage final : public gui::PropertyPage {
+ public:
+  explicit BorderPage(BorderTransfer& b) : PropertyPage("TAB_BORDERS"), b_(b), buttons_(b) {
+    for (const ButtonOf& k : kBorderButtons) {
+      auto* button = qobject_cast<QPushButton*>(item(k.id));
+      if (button == nullptr) continue;
+      button->setVisible(buttons_.isShown(k.button));
+      QObject::connect(button, &QPushButton::clicked, this, [this, k] {
+        buttons_.click(k.button);
+        showButtons();
+      });
+    }
+    showControl(*this, kInsideLabel, buttons_.isShown(BorderButtons::kInside));
+    showButtons();
+  }
+
+  bool exchangeData(bool save) override {
+    if (save) {
+      b_.doubleLine = triState(*this, kDoubleLine);
+    } else {
+      setTriState(*this, kDoubleLine, b_.doubleLine);
+    }
+    return true;
+  }
+
+ private:
+  void showButtons() {
+    for (const ButtonOf& k : kBorderButtons) {
+      auto* button = qobject_cast<QPushButton*>(item(k.id));
+      if (button != nullptr) button->setIcon(borderPicture(k.id, buttons_.isOn(k.button)));
+    }
+  }
+
+  BorderTransfer& b_;
+  BorderButtons buttons_;
+};
+
+std::string colourText(int64_t colour) {
+  if (colour < 0) return "Auto";
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(colour & 0xFF),
+                static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
+  return text;
+}
+
+class FontPage final : public gui::PropertyPage {
+ public:
+  FontPage(const FontSelectionState& start, TableOptionsResult& r)
+      : PropertyPage("FONT_PAGE"), start_(start), r_(r), fill_(start.fillColour), text_(start.textColour) {
+    for (const int32_t id : {kFace, kSize, kStyle}) {
+      QComboBox* combo = comboOf(*this, id);
+      if (combo == nullptr) continue;
+      combo->setEditable(true);
+      // A typed text equal to an entry (case aside) selects it.
+      QObject::connect(combo, &QComboBox::editTextChanged, this, [combo](const QString& text) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < combo->count(); ++i) rows.push_back(ui::qt::fromQString(combo->itemText(i)));
+        const int32_t found = completedEntry(rows, ui::qt::fromQString(text));
+        if (found < 0 || found == combo->currentIndex()) return;
+        const QSignalBlocker quiet(combo);
+        QLineEdit* edit = combo->lineEdit();
+        const int caret = edit != nullptr ? edit->cursorPosition() : 0;
+        combo->setCurrentIndex(found);
+        if (edit != nullptr) edit->setCursorPosition(std::min(caret, static_cast<int>(edit->text().size())));
+      });
+    }
+    colourButton(kFill, fill_, fillChanged_);
+    colourButton(kText, text_, textChanged_);
+  }
+
+  bool exchangeData(bool save) override {
+    if (save) {
+      const std::string face = editText(*this, kFace);
+      const std::string size = editText(*this, kSize);
+      const std::string style = editText(*this, kStyle);
+      r_.fontEdited = face != startFace_ || size != startSize_ || style != startStyle_;
+      r_.font = start_.font;
+      r_.font.setFaceName(face);
+      r_.font.height = static_cast<int16_t>(std::max(0, std::atoi(size.c_str())));
+      r_.font.weight = static_cast<int16_t>(fontWeightOfStyle(style));
+      r_.font.italic = style.find("Italic") != std::string::npos ? 1 : 0;
+      r_.fontMask = fontPartMask(face, r_.font.height, style);
+      r_.underline = triState(*this, kUnderline);
+      r_.underlineChanged = r_.underline != start_.underline;
+      r_.strikeOut = triState(*this, kStrikeOut);
+      r_.strikeOutChanged = r_.strikeOut != start_.strikeOut;
+      r_.fillChosen = fillChanged_ && fill_ >= 0;
+      r_.fill = static_cast<uint32_t>(std::max<int64_t>(fill_, 0));
+      r_.textChosen = textChanged_ && text_ >= 0;
+      r_.text = static_cast<uint32_t>(std::max<int64_t>(text_, 0));
+      return true;
+    }
+    faces_ = draw::installedFontFamilies();
+    const std::vector<std::string>& faces = faces_;
+    startFace_ = std::string(start_.font.faceName());
+    startSize_ = start_.font.height > 0 ? std::to_string(start_.font.height) : std::string();
+    startStyle_ = start_.font.weight < 0 ? std::string() : fontStyleText(start_.font.weight, start_.font.italic != 0);
+    const auto at = [](const std::vector<std::string>& rows, const std::string& text) {
+      const auto found = std::find(rows.begin(), rows.end(), text);
+      return found == rows.end() ? -1 : static_cast<int32_t>(found - rows.begin());
+    };
+    fillCombo(*this, kFace, faces, at(faces, startFace_));
+    if (QComboBox* combo = comboOf(*this, kFace)) combo->setEditText(ui::qt::toQString(startFace_));
+    const std::vector<std::string> sizes = fontSizeEntries(startSize_);
+    fillCombo(*this, kSize, sizes, at(sizes, startSize_));
+    const std::vector<std::string> styles = {"Regular", "Bold", "Italic", "Bold Italic"};
+    fillCombo(*this, kStyle, styles, at(styles, startStyle_));
+    if (QComboBox* combo = comboOf(*this, kStyle)) combo->setEditText(ui::qt::toQString(startStyle_));
+    setTriState(*this, kUnderline, start_.underline);
+    setTriState(*this, kStrikeOut, start_.strikeOut);
+    return true;
+  }
+
+ private:
+  void colourButton(int32_t id, int64_t& colour, bool& changed) {
+    auto* button = qobject_cast<QPushButton*>(item(id));
+    if (button == nullptr) return;
+    button->setText(ui::qt::toQString(colourText(colour)));
+    QObject::connect(button, &QPushButton::clicked, this, [this, button, &colour, &changed] {
+      const QColor initial = colour < 0 ? QColor(Qt::white)
+                                        : QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                                                 static_cast<int>((colour >> 16) & 0xFF));
+      const QColor chosen = QColorDialog::getColor(initial, this);
+      if (!chosen.isValid()) return;
+      colour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+      changed = true;
+      button->setText(ui::qt::toQString(colourText(colour)));
+    });
+  }
+
+  const FontSelectionState& start_;
+  TableOptionsResult& r_;
+  int64_t fill_;
+  int64_t text_;
+  bool fillChanged_ = false;
+  bool textChanged_ = false;
+  std::vector<std::string> faces_;
+  std::string startFace_;
+  std::string startSize_;
+  std::string startStyle_;
+};
+
+}  // namespace
+
+bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
+  (void)kFormatRegistered;
+  (void)kFontRegistered;
+  (void)kBorderRegistered;
+  TableOptionsResult result;
+  result.format = FormatTransfer::fromRange(table, block);
+  result.borders = BorderTransfer::fromRange(table, block);
+  const FontSelectionState font = FontSelectionState::fromRange(table, block);
+  result.borders.doubleLine = font.doubleLine;
+  result.underline = font.underline;
+  result.strikeOut = font.strikeOut;
+
+  auto sheet = std::make_unique<gui::TabSheet>(kCaption, owner, table.optionsPage());
+  gui::TabSheet* kept = sheet.get();
+  sheet->addPage(std::make_unique<FormatPage>(result.format));
+  sheet->addPage(std::make_unique<FontPage>(font, result));
+  sheet->addPage(std::make_unique<BorderPage>(result.borders));
+  int32_t lastPage = table.optionsPage();
+  QObject::connect(kept, &QDialog::finished, kept, [kept, &lastPage](int) { lastPage = kept->currentPage(); });
+  const int32_t answer = gui::runModalDialog(std::move(sheet));
+  table.setOptionsPage(lastPage);
+  if (answer != ui::kAnswerOk) return false;
+  result.doubleLine = result.borders.doubleLine;
+  (void)applyTableOptions(table, block, result);
+  return true;
+}
+
+void installTableOptionsSheet() {
+  (void)kSerFormatRegistered;
+  (void)kAlphaFormatRegistered;
+  gui::registerRequestDialog(kSeriesTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<SerDisplayDialog>(request, owner, false);
+  });
+  gui::registerRequestDialog(kAlphaTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<SerDisplayDialog>(request, owner, true);
+  });
+  (void)installCellFormatDialog([](Table& table, const CellBlock& block) {
+    return showTableOptions(table, block, nullptr);
+  });
+}
+
+}  // namespace tamrix
