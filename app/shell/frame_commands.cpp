@@ -15,7 +15,9 @@ namespace {
 // The command needs its number.
 constexpr int32_t kMissingArgument = 606;
 
-ColorThemeApplier theApplier = storeColorTheme;
+void storeOnly(int32_t value) { (void)storeColorTheme(value); }
+
+ColorThemeApplier theApplier = storeOnly;
 CloseAllWindows theCloseAll = nullptr;
 
 void colorThemeCommand(CommandProcessor& p) {
@@ -39,14 +41,13 @@ int32_t storedColorTheme() {
                                                  kColorThemeDefault);
 }
 
-void storeColorTheme(int32_t value) {
-  // A failed write leaves error 48 with the file's path for the caller to show.
-  (void)SettingsStore(globalSettings()).writeInt(settingssection::kOptions, kColorThemeSettingKey, value);
+bool storeColorTheme(int32_t value) {
+  return SettingsStore(globalSettings()).writeInt(settingssection::kOptions, kColorThemeSettingKey, value);
 }
 
 ColorThemeApplier installColorThemeApplier(ColorThemeApplier applier) {
   const ColorThemeApplier previous = theApplier;
-  theApplier = applier != nullptr ? applier : storeColorTheme;
+  theApplier = applier != nullptr ? applier : storeOnly;
   return previous;
 }
 

@@ -12,9 +12,12 @@ inline constexpr int32_t kColorThemeSettingKey = 121;
 inline constexpr int32_t kColorThemeDefault = 15;
 
 int32_t storedColorTheme();
-void storeColorTheme(int32_t value);
+// False, with error 48 and the file's path, when the settings file cannot
+// be written.
+[[nodiscard]] bool storeColorTheme(int32_t value);
 
-// Applies a theme value; the default stores it.
+// Applies a theme value; the default stores it (and leaves a failed
+// write's error for the command to show).
 using ColorThemeApplier = void (*)(int32_t value);
 ColorThemeApplier installColorThemeApplier(ColorThemeApplier applier);
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/shell/frame_commands.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix::gui {
 namespace {
@@ -287,7 +288,9 @@ ThemeRepaint installThemeRepaint(ThemeRepaint repaint) {
 
 const ThemeColors& applyColorTheme(int32_t value) {
   if (value < 0) value = storedColorTheme();
-  if (value >= 0) storeColorTheme(value);
+  // The theme reports nothing: a settings file that cannot be written
+  // leaves the colours applied and no error behind.
+  if (value >= 0 && !threadErrorPending() && !storeColorTheme(value)) threadErrorClear();
   buildThemeColors(theSet, value, conditionSource());
   if (repaintHook != nullptr) repaintHook(theSet);
   return theSet;
