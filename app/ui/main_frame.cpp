@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_store.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -229,6 +231,7 @@ bool TTamrixFrame::create() {
   (void)installColorThemeApplier(applyThemeFromCommand);
   (void)installCloseAllWindows(closeEveryWindow);
   (void)gui::applyColorTheme(-1);
+  updatePlacementMetrics();
 
   auto* docking = new QShortcut(QKeySequence(Qt::Key_F4), this);
   QObject::connect(docking, &QShortcut::activated, this, [this] { onCommand(194); });
@@ -297,8 +300,24 @@ void TTamrixFrame::layoutCommandWindow() {
   state.metrics.commandStrip = height;
 }
 
+void TTamrixFrame::updatePlacementMetrics() {
+  if (area_ == nullptr) return;
+  // The measures that place new object windows in the client area.
+  gui::PlacementMetrics& m = gui::frameState().metrics;
+  const QStyle* look = area_->style();
+  m.captionHeight = look->pixelMetric(QStyle::PM_TitleBarHeight);
+  m.sizingFrameWidth = look->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  m.sizingFrameHeight = m.sizingFrameWidth;
+  m.verticalScrollBarWidth = look->pixelMetric(QStyle::PM_ScrollBarExtent);
+  m.frameDigitWidth = QFontMetrics(area_->font()).horizontalAdvance(QLatin1Char('0'));
+  m.tableCharWidth = measureFontMetrics(globalSettings().tableFont).charWidth;
+  m.frameClient = {area_->viewport()->width(), area_->viewport()->height()};
+  m.frameIconic = isMinimized();
+}
+
 void TTamrixFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  updatePlacementMetrics();
   layoutCommandWindow();
   if (PopupMessage* popup = openPopupMessage(); popup != nullptr && area_ != nullptr) {
     popup->placeAt(area_->geometry());

@@ -89,6 +89,9 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
   // Places the docked command window at the top of the client area, at
   // least 30 pixels high; a floating one stays where it is.
   void layoutCommandWindow();
+  // The measures new object windows are placed by: caption, frame and
+  // scroll bar sizes, the fonts' widths and the client's size.
+  void updatePlacementMetrics();
 
   int32_t applicationLook() const { return look_; }
   void setApplicationLook(int32_t look);

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
@@ -87,7 +90,10 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     }
     const bool floating =
         SettingsStore(globalSettings()).readInt(settingssection::kPosition, kCommandFloatKey, 0) != 0;
-    frame->resize(1024, 720);
+    // A first size that fits the screen; the stored placement may change it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 720);
+    frame->resize(std::min(1024, room.width()), std::min(720, room.height()));
     CommandWindow* command = createCommandWindow(floating);
     if (command == nullptr) {
       destroySplash();
@@ -114,7 +120,12 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &app.application(), idlePass);
 
-    const std::string text = line.file.empty() ? std::string() : commandForFile(line.file, line.arguments);
+    // A file named on the command line is the shell's: relative to the
+    // folder the program was started in, not to the stored data folder.
+    std::error_code error;
+    const std::string file =
+        line.file.empty() ? std::string() : std::filesystem::absolute(line.file, error).lexically_normal().string();
+    const std::string text = file.empty() ? std::string() : commandForFile(file, line.arguments);
     if (!text.empty()) {
       destroySplash();
       executeCommandText(text.c_str(), true);
