@@ -12,6 +12,7 @@
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/window_services.h"
 #include "gui/look/color_theme.h"
@@ -75,6 +76,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
   ui::qt::UiApp app(argc, argv);
   gui::installQtUiBackend();
   installWindowServices();
+  installMenuDialogs();
   int status = 0;
   {
     ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});

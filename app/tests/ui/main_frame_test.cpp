@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,10 +24,13 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_list_dialog.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/window_services.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/active_page.h"
+#include "data/series/series.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/color_theme.h"
@@ -48,9 +52,9 @@
 namespace tamrix {
 namespace testing {
 void afterOffscreenApplicationStarts() {
-  installEngineServices();
-  // As the windowed start does.
+  // As the windowed start does; the test main started the engine.
   installWindowServices();
+  installMenuDialogs();
 }
 }  // namespace testing
 
@@ -548,6 +552,72 @@ TEST(SplashWindow, AStatusStripOnlyOnceATextWasSet) {
   const QImage shown = splash.grab().toImage();
   EXPECT_EQ(shown.pixelColor(152, 262), QColor(Qt::white)) << "the strip";
   EXPECT_EQ(shown.pixelColor(100, 100), splash.picture().pixelColor(100, 100));
+}
+
+// The dialogs of commands typed without their arguments, run by the window
+// backend and answered by script as a user would.
+class MenuDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    threadErrorClear();
+    previous_ = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+    executeCommandText("wfcreate(wf=dialogs) u 10", true);
+    executeCommandText("series x = 11 - @trend", true);
+    ASSERT_FALSE(threadErrorPending());
+  }
+  void TearDown() override {
+    while (!openWorkbooks().empty()) closeWorkbook(openWorkbooks().back());
+    (void)ui::installUiBackend(std::move(previous_));
+    threadErrorClear();
+  }
+
+  std::unique_ptr<ui::UiBackend> previous_;
+};
+
+TEST_F(MenuDialogsTest, TheDialogsTakeWhatTheUserTyped) {
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"Genr", {{778, "y = x * 2"}}, 1});
+  executeCommandText("genr", true);
+  dialogs.expect({"OBJ_COPY", {{920, "x"}, {921, "z"}}, 1});
+  executeCommandText("copy", true);
+  dialogs.expect({"OBJ_NEW", {{332, "Matrix-Vector-Coef"}, {333, "m"}}, 1});
+  dialogs.expect({"OBJ_NEWMATRIX", {{772, "1"}, {775, "3"}, {774, "3"}}, 1});
+  executeCommandText("new", true);
+  dialogs.expect({"WF_Sort", {{854, "x"}, {855, "1"}}, 1});
+  executeCommandText("sort", true);
+  dialogs.expect({"Sample", {{490, "3 6"}, {491, "x > 4"}}, 1});
+  executeCommandText("smpl", true);
+  dialogs.expect({"PROG_RUN", {}, 2});
+  executeCommandText("run", true);
+  EXPECT_EQ(dialogs.seen(),
+            (std::vector<std::string>{"Genr", "OBJ_COPY", "OBJ_NEW", "OBJ_NEWMATRIX", "WF_Sort", "Sample", "PROG_RUN"}));
+  EXPECT_TRUE(dialogs.unexpected().empty()) << (dialogs.unexpected().empty() ? "" : dialogs.unexpected()[0]);
+  EXPECT_EQ(dialogs.pending(), 0u);
+
+  // What the answers did: x ran 11 down to 2; y = 2x and z = x were made,
+  // then the sort put the rows in ascending order of x (2 at the first
+  // observation ... 11 at the tenth); m is a symmetric matrix; the sample is observations
+  // 3-6 where x > 4, so a series made now fills 4-6 but not 3, where x is 4.
+  executeCommandText("series ones = 1", true);
+  ASSERT_FALSE(threadErrorPending());
+  const auto seriesNamed = [](const char* name) {
+    return dynamic_cast<series*>(activePage()->findObject(vstring(name), typecode::kSeries, false));
+  };
+  series* x = seriesNamed("X");
+  series* y = seriesNamed("Y");
+  series* z = seriesNamed("Z");
+  series* ones = seriesNamed("ONES");
+  ASSERT_TRUE(x != nullptr && y != nullptr && z != nullptr && ones != nullptr);
+  EXPECT_EQ(x->valueAt(0), 2) << "sorted ascending";
+  EXPECT_EQ(x->valueAt(9), 11);
+  EXPECT_EQ(y->valueAt(0), 4);
+  EXPECT_EQ(z->valueAt(9), 11);
+  std::vector<int32_t> filled;
+  for (int32_t i = 0; i < ones->obsCount(); ++i) {
+    if (!std::isnan(ones->valueAt(i))) filled.push_back(i);
+  }
+  EXPECT_EQ(filled, (std::vector<int32_t>{3, 4, 5}));
+  EXPECT_NE(activePage()->findObject(vstring("M"), typecode::kSymmetricMatrix, false), nullptr);
 }
 
 }  // namespace
