@@ -7,7 +7,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "app/shell/headless_start.h"
@@ -15,6 +17,7 @@
 #include "app/ui/main_frame.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
 #include "output/text/ui/command_window.h"
@@ -223,6 +226,48 @@ void swapCommandFocus() {
   }
 }
 
+// The pane of the active object window that edit and spreadsheet items
+// address; null without one.
+gui::TSubWindow* activePane() {
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  if (window == nullptr) return nullptr;
+  gui::TSubWindow* pane = window->activeCommandPane();
+  return pane != nullptr ? pane : window->pane();
+}
+
+// Edit, print and spreadsheet items go to the active pane, the window
+// brought up to date first; false for other numbers.
+bool runPaneItem(int32_t id) {
+  static constexpr int32_t kPaneItems[] = {229, 24322, 24323, 24324, 24329, 230, 286, 231, 284, 266, 254, 255, 253, 252, 297};
+  if (std::find(std::begin(kPaneItems), std::end(kPaneItems), id) == std::end(kPaneItems)) return false;
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  gui::TSubWindow* pane = activePane();
+  if (window == nullptr || pane == nullptr) return true;
+  window->refreshIfPending();
+  ui::pushBusyCursor();
+  switch (id) {
+    case 229: pane->print(); break;
+    case 24322: pane->cut(); break;
+    case 24323: pane->copy(); break;
+    case 24324: pane->paste(); break;
+    case 24329: pane->pasteSpecial(); break;
+    case 230: pane->toggleSample(); break;
+    case 286: pane->toggleObsIds(); break;
+    case 231: pane->toggleDetails(); break;
+    case 284: pane->toggleTranspose(); break;
+    case 266: pane->clearContents(0); break;
+    case 254: pane->insertOrDeleteObservations(false); break;
+    case 255: pane->insertOrDeleteObservations(true); break;
+    case 253: pane->openSelected(); break;
+    case 252: pane->removeSeries(); break;
+    case 297: pane->insertSeries(); break;
+    default: break;
+  }
+  ui::popBusyCursor();
+  if (threadErrorPending()) showThreadError();
+  return true;
+}
+
 void runNumberedWindowCommand(int32_t id) {
   gui::TBaseWindow* window = gui::currentObjectWindow();
   if (window == nullptr) return;
@@ -285,6 +330,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     if (const AddinEntry* e = addinAt(activeObjectType(), id - framecommand::kFirstObjectAddin)) runAddin(*e);
     return true;
   }
+  if (runPaneItem(id)) return true;
   if ((id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1251 || id == 1199) {
     runNumberedWindowCommand(id);
     return true;
