@@ -10,6 +10,7 @@
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/prog_registry.h"
 #include "app/ui/main_frame.h"
+#include "gui/menus/addin_menu.h"
 
 namespace tamrix {
 namespace {
@@ -58,7 +59,7 @@ std::optional<std::string> chooseAddinProgram(int32_t typeCode) {
   const ProgRegistry& registry = progRegistry();
   for (int32_t i = 0; i < registry.entryCount(); ++i) {
     const AddinEntry* e = registry.entry(i);
-    if (e != nullptr && addinServes(*e, typeCode)) entries.push_back(e);
+    if (e != nullptr && gui::addinServes(*e, typeCode)) entries.push_back(e);
   }
   std::optional<std::string> chosen;
   if (gui::runModalDialog(std::make_unique<AddinListDialog>(std::move(entries), &chosen)) != 1) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "app/ui/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,6 +25,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/look/color_theme.h"
 #include "gui/look/shared_resources.h"
+#include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/window_collection.h"
@@ -38,6 +40,7 @@
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
@@ -59,6 +62,7 @@ constexpr std::string_view kLookEntry = "ApplicationLook";
 constexpr int32_t kNotImplemented = 400;
 constexpr int32_t kObjectTypeMenu = 26;
 constexpr int32_t kObjectTypeMenuReplacement = 61;
+constexpr int32_t kClientAreaPopup = 103;
 
 // Positions of the menu bar.
 constexpr int32_t kFilePopup = 0;
@@ -146,29 +150,6 @@ std::vector<MenuItem> recentFileItems(std::span<const std::string> recent, std::
   return items;
 }
 
-bool addinServes(const AddinEntry& entry, int32_t typeCode) {
-  if ((entry.flags & kAddinMenuEntry) == 0) return false;
-  if (typeCode == 0) return entry.objectType == 0;
-  return entry.objectType != 0 && typecode::typeCodeMatches(entry.objectType, typeCode);
-}
-
-std::vector<MenuItem> addinMenuItems(const ProgRegistry& registry, int32_t typeCode, int32_t firstCommand,
-                                     int32_t moreCommand) {
-  std::vector<MenuItem> items;
-  int32_t listed = 0;
-  for (int32_t i = 0; i < registry.entryCount(); ++i) {
-    const AddinEntry* e = registry.entry(i);
-    if (e == nullptr || !addinServes(*e, typeCode)) continue;
-    if (listed == 10) {
-      items.push_back(commandItem(moreCommand, "More..."));
-      break;
-    }
-    items.push_back(commandItem(firstCommand + listed, e->menuText));
-    ++listed;
-  }
-  return items;
-}
-
 std::string droppedFileCommand(std::string_view path) {
   if (isAddinPackage(path)) {
     threadErrorSet(kNotImplemented);
@@ -232,6 +213,13 @@ bool TTamrixFrame::create() {
   (void)installCloseAllWindows(closeEveryWindow);
   (void)gui::applyColorTheme(-1);
   updatePlacementMetrics();
+
+  // The client area's own context menu is main popup 103.
+  area_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(area_->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QApplication::activePopupWidget() != nullptr || (QApplication::mouseButtons() & Qt::LeftButton)) return;
+    (void)gui::showMainMenuPopup(kClientAreaPopup, area_->viewport()->mapToGlobal(at), this);
+  });
 
   auto* docking = new QShortcut(QKeySequence(Qt::Key_F4), this);
   QObject::connect(docking, &QShortcut::activated, this, [this] { onCommand(194); });
@@ -324,6 +312,13 @@ void TTamrixFrame::resizeEvent(QResizeEvent* event) {
   }
 }
 
+void TTamrixFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (PopupMessage* popup = openPopupMessage(); popup != nullptr && area_ != nullptr) {
+    popup->placeAt(area_->geometry());
+  }
+}
+
 void TTamrixFrame::setApplicationLook(int32_t look) {
   look_ = look;
   (void)platform::regWriteDword(kProfileKey, kLookEntry, static_cast<uint32_t>(look));
@@ -377,11 +372,11 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
     }
     case kAddinsPopup: {
       menu->clear();
-      std::vector<MenuItem> items = addinMenuItems(progRegistry(), 0, framecommand::kFirstGlobalAddin,
+      std::vector<MenuItem> items = gui::addinMenuItems(progRegistry(), 0, framecommand::kFirstGlobalAddin,
                                                    framecommand::kMoreGlobalAddins);
       if (!items.empty()) items.push_back(separatorItem());
       if (nobject* shown = window != nullptr ? window->namedObject() : nullptr) {
-        std::vector<MenuItem> typed = addinMenuItems(progRegistry(), shown->typeCode(),
+        std::vector<MenuItem> typed = gui::addinMenuItems(progRegistry(), shown->typeCode(),
                                                      framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
         if (!typed.empty()) {
           items.insert(items.end(), typed.begin(), typed.end());
@@ -471,8 +466,37 @@ bool TTamrixFrame::closeAllWindows() {
   return true;
 }
 
+void TTamrixFrame::restorePlacement() {
+  const SettingsStore store(globalSettings());
+  using namespace settingskey;
+  const int32_t width = store.readInt(settingssection::kPosition, kMainWidth, 0);
+  const int32_t height = store.readInt(settingssection::kPosition, kMainHeight, 0);
+  if (width > 0 && height > 0) {
+    move(store.readInt(settingssection::kPosition, kMainLeft, 0), store.readInt(settingssection::kPosition, kMainTop, 0));
+    resize(width, height);
+  }
+  const int32_t command = store.readInt(settingssection::kPosition, kCommandHeight, 0);
+  if (command > 0) dockedHeight_ = std::max(command, kMinimumDockedCommandHeight);
+}
+
+void TTamrixFrame::savePlacement() {
+  SettingsStore store(globalSettings());
+  using namespace settingskey;
+  const QRect normal = normalGeometry();
+  const bool written = store.writeInt(settingssection::kPosition, kMainLeft, normal.x()) &&
+                       store.writeInt(settingssection::kPosition, kMainTop, normal.y()) &&
+                       store.writeInt(settingssection::kPosition, kMainWidth, normal.width()) &&
+                       store.writeInt(settingssection::kPosition, kMainHeight, normal.height()) &&
+                       store.writeInt(settingssection::kPosition, kMaximised, isMaximized() ? 1 : 0) &&
+                       store.writeInt(settingssection::kPosition, kCommandHeight, dockedHeight_);
+  // A settings file that cannot be written keeps the old placement; the
+  // program still closes.
+  if (!written) threadErrorClear();
+}
+
 bool TTamrixFrame::closeQuery() {
   if (!closeAllWindows()) return false;
+  if (commandWindow() != nullptr) savePlacement();
   if (isVisible()) hide();
   return true;
 }

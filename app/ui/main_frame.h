@@ -26,8 +26,6 @@ class QMenu;
 
 namespace tamrix {
 
-struct AddinEntry;
-class ProgRegistry;
 class StatusBar;
 
 inline constexpr std::string_view kMainMenuName = "101";
@@ -54,16 +52,6 @@ inline constexpr int32_t kExit = 24310;
 // inside it (case kept), each shortened by `compact`; none for empty slots.
 std::vector<gui::MenuItem> recentFileItems(std::span<const std::string> recent, std::string_view currentFolder,
                                            const std::function<std::string(std::string_view)>& compact);
-
-// Whether a registry entry belongs in the add-in menu of a type (0: the
-// global menu): a menu entry, global, or serving objects of that type.
-bool addinServes(const AddinEntry& entry, int32_t typeCode);
-
-// The add-in items of a menu: the menu entries of the registry that are
-// global (typeCode 0) or serve the type, at most ten from `firstCommand`
-// on, and an eleventh as "More..." with `moreCommand`.
-std::vector<gui::MenuItem> addinMenuItems(const ProgRegistry& registry, int32_t typeCode, int32_t firstCommand,
-                                          int32_t moreCommand);
 
 // The command a file dropped on the frame runs: OPEN(HISTORY) with the
 // quoted path; empty for an add-in package (".aipz" in any case), which
@@ -102,6 +90,10 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
   // Whether the frame may close: every window closed, the placement saved,
   // the frame hidden.
   bool closeQuery();
+  // The frame's place and size and the docked command window's height, as
+  // the settings keep them from the last close.
+  void restorePlacement();
+  void savePlacement();
 
   // Fills a menu-bar popup as it opens (File, Object, View, Proc, Add-ins).
   void fillPopup(int32_t index, QMenu* menu);
@@ -119,6 +111,7 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void timerEvent(QTimerEvent* event) override;

@@ -15,6 +15,8 @@
 #include "app/shell/headless_start.h"
 #include "app/shell/idle_turn.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/status_bar.h"
+#include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
@@ -188,7 +190,7 @@ const AddinEntry* addinAt(int32_t typeCode, int32_t index) {
   int32_t seen = 0;
   for (int32_t i = 0; i < registry.entryCount(); ++i) {
     const AddinEntry* e = registry.entry(i);
-    if (e != nullptr && addinServes(*e, typeCode) && seen++ == index) return e;
+    if (e != nullptr && gui::addinServes(*e, typeCode) && seen++ == index) return e;
   }
   return nullptr;
 }
@@ -395,6 +397,9 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       return true;
     }
     case framecommand::kNoAddins:
+      return true;
+    case kResetStatusCommand:
+      if (StatusBar* bar = frame.statusLine(); bar != nullptr && displayUpdatesWanted()) bar->resetMessage(true, false);
       return true;
     default:
       return false;

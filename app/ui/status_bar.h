@@ -27,9 +27,7 @@ namespace tamrix {
 
 struct FontDescription;
 
-inline constexpr int32_t kStatusBarId = 999;
-inline constexpr int32_t kStatusRepaintTimer = 1234;
-// The status line's command that clears its message.
+// The command that clears the status line's message.
 inline constexpr int32_t kResetStatusCommand = 3008;
 
 // Where the message, the meter and the panes stand on a line of a given

@@ -96,6 +96,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 720);
     frame->resize(std::min(1024, room.width()), std::min(720, room.height()));
+    frame->restorePlacement();
     CommandWindow* command = createCommandWindow(floating);
     if (command == nullptr) {
       destroySplash();

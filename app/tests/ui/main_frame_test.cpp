@@ -34,6 +34,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/color_theme.h"
+#include "gui/menus/addin_menu.h"
 #include "gui/qt_backend.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/base_window.h"
@@ -365,14 +366,24 @@ void registerAddins() {
 
 TEST_F(MainFrameTest, TwelveAddinsOfATypeGiveTenItemsAndMore) {
   registerAddins();
-  const std::vector<gui::MenuItem> typed = addinMenuItems(progRegistry(), typecode::kSeries,
+  const std::vector<gui::MenuItem> typed = gui::addinMenuItems(progRegistry(), typecode::kSeries,
                                                           framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
   ASSERT_EQ(typed.size(), 11u);
   EXPECT_EQ(typed[9].command, 24021);
   EXPECT_EQ(typed[9].text, "Series tool 9");
   EXPECT_EQ(typed[10].command, 24024);
   EXPECT_EQ(typed[10].text, "More...");
-  EXPECT_TRUE(addinMenuItems(progRegistry(), typecode::kMatrix, 24012, 24024).empty());
+  EXPECT_TRUE(gui::addinMenuItems(progRegistry(), typecode::kMatrix, 24012, 24024).empty());
+  // The Proc popup of an object window ends with the same list as "&Add-ins",
+  // or one item that runs nothing when no add-in serves the type.
+  const gui::MenuItem ofSeries = gui::objectAddinSubmenu(progRegistry(), typecode::kSeries);
+  EXPECT_EQ(ofSeries.text, "&Add-ins");
+  ASSERT_EQ(ofSeries.items.size(), 11u);
+  EXPECT_EQ(ofSeries.items[10].command, 24024);
+  const gui::MenuItem ofMatrix = gui::objectAddinSubmenu(progRegistry(), typecode::kMatrix);
+  ASSERT_EQ(ofMatrix.items.size(), 1u);
+  EXPECT_EQ(ofMatrix.items[0].command, 241);
+  EXPECT_EQ(ofMatrix.items[0].text, "No Add-ins exist for this object");
 
   // The Add-ins menu without an object window: ten global items, "More...",
   // then the manager and the download item.
@@ -446,6 +457,21 @@ TEST_F(MainFrameTest, TheCloseBoxAsksForTheExitThatTheIdleTurnCarriesOut) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(exitState(), 0) << "a cancelled exit lets the program go on";
   (void)installExitAction(previous);
+}
+
+TEST_F(MainFrameTest, ThePlacementIsKeptFromOneCloseToTheNextStart) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "frame_placement";
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  frame_->setDockedCommandHeight(77);
+  frame_->resize(640, 480);
+  ASSERT_TRUE(frame_->closeQuery());
+  EXPECT_FALSE(frame_->isVisible());
+  TTamrixFrame next;
+  ASSERT_TRUE(next.create());
+  next.restorePlacement();
+  EXPECT_EQ(next.size(), QSize(640, 480));
+  EXPECT_EQ(next.dockedCommandHeight(), 77);
 }
 
 TEST_F(MainFrameTest, CloseAllClosesEveryWindowButTheCommandWindow) {
