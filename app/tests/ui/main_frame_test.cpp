@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/shell/frame_commands.h"
+#include "app/shell/headless_start.h"
 #include "app/shell/idle_turn.h"
 #include "app/startup/engine_services.h"
 #include "app/ui/about_dialog.h"
@@ -40,6 +41,7 @@
 #include "gui/windows/base_window.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
@@ -254,10 +256,11 @@ class MainFrameTest : public ::testing::Test {
     ASSERT_EQ(currentThreadErrorCode(), 0);
   }
   void TearDown() override {
-    while (!openWorkbooks().empty()) closeWorkbook(openWorkbooks().back());
+    // The windows go before the workfiles whose objects they show.
     const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
     for (gui::TBaseWindow* w : open) w->closeWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    while (!openWorkbooks().empty()) closeWorkbook(openWorkbooks().back());
     frame_.reset();
     gui::frameState() = gui::FrameState{};
     memoryProgRegistry().clear();
@@ -490,6 +493,27 @@ TEST_F(MainFrameTest, CloseAllClosesEveryWindowButTheCommandWindow) {
   ASSERT_EQ(gui::openWindows().size(), 1u);
   EXPECT_TRUE(gui::openWindows()[0]->isCommandWindow());
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
+// A program's SHOW opens its window in the frame, as a typed one does.
+TEST_F(MainFrameTest, AProgramOpensItsWindowsInTheFrame) {
+  const std::filesystem::path program = std::filesystem::temp_directory_path() / "shows.prg";
+  testing::writeFileBytes(program, "wfcreate(wf=shown) a 2000 2005\r\nseries y = @trend\r\ntext notes\r\nshow notes\r\nshow y\r\n");
+  const size_t before = gui::openWindows().size();
+  executeCommandText(("run " + quotedCommandPath(program.string())).c_str(), true);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  EXPECT_EQ(gui::openWindows().size(), before + 3) << "the workfile, the text and the series";
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    ASSERT_NE(w->subWindow(), nullptr);
+    EXPECT_TRUE(w->subWindow()->isVisible()) << w->caption().view();
+    EXPECT_GT(w->subWindow()->width(), 50) << w->caption().view();
+  }
+  // WFCLOSE, its save question answered No, takes the workfile's object
+  // windows with it.
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);
+  executeCommandText("wfclose", true);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(gui::openWindows().size(), before);
 }
 
 TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {
