@@ -167,25 +167,38 @@ void StatusBar::timerEvent(QTimerEvent* event) {
   paintNow();
 }
 
-void StatusBar::updatePaneTexts() {
+std::array<std::string, 3> StatusBar::currentPaneTexts() const {
+  std::array<std::string, 3> texts;
   if (commandProcessorState().programRunning) {
-    paneTexts_[0] = "F1 key breaks out of program.";
+    texts[0] = "F1 key breaks out of program.";
   } else if (dataTransfer_) {
-    paneTexts_[0] = "F1 key cancels data transfer.";
+    texts[0] = "F1 key cancels data transfer.";
   } else {
     // Paths keep their case: on this system another case is another folder.
-    paneTexts_[0] = "Path = " + currentPathText();
+    texts[0] = "Path = " + currentPathText();
   }
   const DBRegistryEntry* database = defaultDatabase();
-  paneTexts_[1] = "DB = " + (database != nullptr ? database->alias : std::string());
+  texts[1] = "DB = " + (database != nullptr ? database->alias : std::string());
   workbook* book = activeWorkbook();
-  paneTexts_[2] = book != nullptr ? "WF = " + lowerCased(std::string(book->bookName().view())) : "WF = none";
+  texts[2] = book != nullptr ? "WF = " + lowerCased(std::string(book->bookName().view())) : "WF = none";
+  return texts;
+}
+
+void StatusBar::refreshPanes() {
+  if (currentPaneTexts() == paneTexts_) return;
+  const std::string waiting = newText_;
+  const bool pending = timer_.isActive();
+  newText_ = shownText_;
+  paintNow();
+  // A message still waiting for its turn keeps waiting.
+  newText_ = waiting;
+  if (pending) timer_.start(kRepaintDelayMs, this);
 }
 
 void StatusBar::paintNow() {
   timer_.stop();
   shownText_ = newText_;
-  updatePaneTexts();
+  paneTexts_ = currentPaneTexts();
   ++paintCount_;
   const QFontMetrics metrics(font());
   StatusLayoutInput in;

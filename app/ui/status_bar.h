@@ -83,6 +83,10 @@ class StatusBar final : public QWidget, public gui::StatusLine, public ProgressM
   void hideMeter() override;
   bool meterShown() const { return meterShown_; }
 
+  // Repaints when a pane's text changed since the last paint (the idle turn
+  // asks, so that the panes follow the end of a program or a new workfile).
+  void refreshPanes();
+
   // While set, the Path pane tells that F1 cancels the transfer.
   void setDataTransfer(bool on) { dataTransfer_ = on; }
 
@@ -104,7 +108,7 @@ class StatusBar final : public QWidget, public gui::StatusLine, public ProgressM
 
  private:
   void paintNow();
-  void updatePaneTexts();
+  std::array<std::string, 3> currentPaneTexts() const;
 
   Clock clock_;
   std::string newText_;

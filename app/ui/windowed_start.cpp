@@ -14,6 +14,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
+#include "app/ui/status_bar.h"
 #include "app/ui/window_services.h"
 #include "gui/look/color_theme.h"
 #include "gui/qt_backend.h"
@@ -67,6 +68,7 @@ void idlePass() {
     (void)exitRequestHook(request == kExitAsUser ? 0 : 1);
   }
   (void)idleTurn();
+  if (StatusBar* bar = mainStatusBar()) bar->refreshPanes();
   inside = false;
 }
 

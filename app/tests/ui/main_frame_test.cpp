@@ -158,7 +158,8 @@ TEST(StatusLineLayout, ANarrowingLineDropsPathThenDbThenWf) {
 TEST(StatusLinePanes, TellTheFolderTheDatabaseAndTheWorkfile) {
   SettingsScope settings;
   globalSettings().defaultDataFolder = "/home/Ann/Data";
-  StatusBar bar(nullptr);
+  HandClock clock;
+  StatusBar bar(nullptr, [&clock] { return clock.now; });
   bar.resize(900, 22);
   bar.setMessage("x", true);
   EXPECT_EQ(bar.paneTexts()[0], "Path = /home/Ann/Data") << "the folder keeps its case";
@@ -167,6 +168,16 @@ TEST(StatusLinePanes, TellTheFolderTheDatabaseAndTheWorkfile) {
   bar.setMessage("y", true);
   commandProcessorState().programRunning = false;
   EXPECT_EQ(bar.paneTexts()[0], "F1 key breaks out of program.");
+  // Once the program ended the idle turn's refresh brings the pane back,
+  // without showing a message that waits for its turn.
+  bar.setMessage("waiting", false);
+  bar.refreshPanes();
+  EXPECT_EQ(bar.paneTexts()[0], "Path = /home/Ann/Data");
+  EXPECT_EQ(bar.shownText(), "y");
+  EXPECT_TRUE(bar.repaintPending());
+  const int32_t painted = bar.paintCount();
+  bar.refreshPanes();
+  EXPECT_EQ(bar.paintCount(), painted) << "nothing changed";
 }
 
 TEST(StatusLinePosting, TextsFromFourThreadsArriveAndTheLatestShows) {
