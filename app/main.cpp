@@ -1,23 +1,32 @@
-// The program's entry: runs without windows when asked (-b) or when a
-// program file is given and there is no display.
+// The program's entry: runs without windows when asked (-b), or when a
+// program file is given and there is no display; otherwise it opens its
+// main window.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/shell/headless_start.h"
+#include "app/shell/windowed_start.h"
+
+namespace {
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const tamrix::StartCommandLine line = tamrix::parseStartCommandLine(argc, argv);
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool displayAvailable =
-      (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
-  if (line.file.empty() && line.error.empty()) {
-    std::fprintf(stderr, "usage: tamrix -b FILE.prg [arguments]\n");
+  // A set platform (offscreen runs) counts as a display.
+  const bool displayAvailable = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+  if (tamrix::runsHeadless(line, displayAvailable) || !line.error.empty()) return tamrix::runHeadless(line);
+  if (!displayAvailable) {
+    std::fprintf(stderr,
+                 "usage: tamrix [FILE [arguments]]      with windows\n"
+                 "       tamrix -b FILE.prg [arguments] without windows\n");
     return 1;
   }
-  if (tamrix::runsHeadless(line, displayAvailable) || !line.error.empty()) return tamrix::runHeadless(line);
-  std::fprintf(stderr, "tamrix: the windowed start is not part of this build; use -b to run %s\n",
-               line.file.c_str());
-  return 1;
+  return tamrix::runWindowed(line, argc, argv);
 }

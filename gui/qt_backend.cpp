@@ -1,9 +1,6 @@
 #include "gui/qt_backend.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QStatusBar>
-#include <QTimer>
 
 #include "gui/dialogs/alpha_to_num.h"
 #include "gui/dialogs/file_chooser.h"
@@ -23,15 +20,19 @@
 namespace tamrix::gui {
 namespace {
 
-// A status text shown sooner than this after the last is held back and
-// shown by a timer, unless forced.
-constexpr auto kStatusPacing = std::chrono::milliseconds(50);
+StatusLine* theStatusLine = nullptr;
 
 }  // namespace
 
-QtUiBackend::QtUiBackend() : statusTimer_(std::make_unique<QTimer>()) {
-  statusTimer_->setSingleShot(true);
-  QObject::connect(statusTimer_.get(), &QTimer::timeout, [this] { showStatusNow(); });
+StatusLine* installStatusLine(StatusLine* line) {
+  StatusLine* previous = theStatusLine;
+  theStatusLine = line;
+  return previous;
+}
+
+StatusLine* statusLine() { return theStatusLine; }
+
+QtUiBackend::QtUiBackend() {
   // The program dialogs belong to the foundation, not to an area.
   installUserDialogs();
 }
@@ -46,25 +47,12 @@ void QtUiBackend::beep() { QApplication::beep(); }
 
 void QtUiBackend::setStatusText(std::string_view text, bool force) {
   if (!ui::isUiThread()) {
+    // The text travels by value: the worker's buffer may change meanwhile.
     ui::qt::queueCall([this, shown = std::string(text), force] { setStatusText(shown, force); });
     return;
   }
-  statusWaiting_ = text;
-  const auto now = std::chrono::steady_clock::now();
-  if (force || (now - statusPainted_ >= kStatusPacing && statusWaiting_ != statusShown_)) {
-    statusTimer_->stop();
-    showStatusNow();
-  } else if (!statusTimer_->isActive()) {
-    statusTimer_->start(static_cast<int>(kStatusPacing.count()));
-  }
-}
-
-void QtUiBackend::showStatusNow() {
-  statusShown_ = statusWaiting_;
-  statusPainted_ = std::chrono::steady_clock::now();
-  if (auto* frame = qobject_cast<QMainWindow*>(mainFrameWindow())) {
-    frame->statusBar()->showMessage(ui::qt::toQString(statusShown_));
-  }
+  statusGiven_ = text;
+  if (theStatusLine != nullptr) theStatusLine->setMessage(text, force);
 }
 
 void QtUiBackend::pumpEvents(ui::UiEventFilter filter) {

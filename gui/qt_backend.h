@@ -5,16 +5,25 @@
 // filter, the busy cursor, the desktop's clipboard, and calls queued to the
 // interface thread.
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include "platform/ui/qt/qt_clipboard.h"
 #include "platform/ui/ui_port.h"
 
-class QTimer;
-
 namespace tamrix::gui {
+
+// The frame's status line, to which the backend hands every status text;
+// the line does its own pacing.
+class StatusLine {
+ public:
+  virtual ~StatusLine() = default;
+  virtual void setMessage(std::string_view text, bool force) = 0;
+};
+// The frame installs its line and removes it (null) when it goes; the
+// previous line.
+StatusLine* installStatusLine(StatusLine* line);
+StatusLine* statusLine();
 
 class QtUiBackend final : public ui::UiBackend {
  public:
@@ -36,17 +45,12 @@ class QtUiBackend final : public ui::UiBackend {
                                       const ui::FileDialogRequest& request) override;
   void postCall(std::function<void()> call) override;
 
-  // The status text last shown and the one waiting for its turn.
-  const std::string& statusShown() const { return statusShown_; }
+  // The status text last given on the interface thread.
+  const std::string& statusGiven() const { return statusGiven_; }
 
  private:
-  void showStatusNow();
-
   ui::qt::QtClipboard clipboard_;
-  std::string statusShown_;
-  std::string statusWaiting_;
-  std::chrono::steady_clock::time_point statusPainted_{};
-  std::unique_ptr<QTimer> statusTimer_;
+  std::string statusGiven_;
 };
 
 // Installs the window backend on the calling (interface) thread; the

@@ -1,6 +1,8 @@
 #include "app/startup/engine_services.h"
 #include "output/table/table_print.h"
 
+#include "app/shell/frame_commands.h"
+
 #include "analysis/classify/classify_procedure.h"
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/factor/factor_object.h"
@@ -151,6 +153,8 @@ void runWorkbookDialog(const char* word, workbook& book) {
 }  // namespace
 
 void installEngineServices() {
+  // CTHEME and CLOSEALL; the windowed start installs what they do there.
+  registerFrameCommands();
   // The layers below the command language read the line being run through this view.
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);

@@ -125,7 +125,7 @@ class HeadlessRunTest : public ::testing::Test {
   }
 
   RunResult run(const std::vector<std::string>& words) {
-    std::string commandLine = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
+    std::string commandLine = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
                               std::string(tamrixTestBuildRoot()) + "/app/tamrix'";
     for (const std::string& w : words) commandLine += " '" + w + "'";
     commandLine += " 2>'" + (dir_ / "stderr.txt").string() + "'";
@@ -240,6 +240,7 @@ TEST_F(HeadlessRunTest, InterruptStopsARunningLoopAtOnce) {
   if (child == 0) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
     std::FILE* err = std::freopen(errors.c_str(), "w", stderr);
     if (err == nullptr) ::_exit(99);
     ::execl(binary.c_str(), binary.c_str(), "-b", program.c_str(), static_cast<char*>(nullptr));

@@ -180,16 +180,33 @@ TEST(QtText, WindowsCodePageCrossesTheBoundary) {
   EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d")), "?") << "outside the code page";
 }
 
-TEST(QtStatusLine, ForcedTextsShowAtOnceOthersArePaced) {
+// The backend hands every text to the frame's line, which paces them; a
+// worker's text arrives later, on the interface thread, by value.
+TEST(QtStatusLine, TextsReachTheInstalledLine) {
+  struct Line final : StatusLine {
+    std::vector<std::pair<std::string, bool>> given;
+    void setMessage(std::string_view text, bool force) override { given.emplace_back(text, force); }
+  } line;
   auto backendOwner = std::make_unique<QtUiBackend>();
   QtUiBackend* backend = backendOwner.get();
   auto previous = ui::installUiBackend(std::move(backendOwner));
+  StatusLine* previousLine = installStatusLine(&line);
   ui::setStatusText("first", true);
-  EXPECT_EQ(backend->statusShown(), "first");
   ui::setStatusText("second", false);
-  EXPECT_EQ(backend->statusShown(), "first") << "too soon after the last";
-  QTest::qWait(80);
-  EXPECT_EQ(backend->statusShown(), "second") << "shown by the timer";
+  std::thread worker([] {
+    std::string text = "from a worker";
+    ui::setStatusText(text, false);
+    text.assign("overwritten");
+  });
+  worker.join();
+  ASSERT_EQ(line.given.size(), 2u) << "the worker's text waits for the event loop";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(line.given.size(), 3u);
+  EXPECT_EQ(line.given[0], std::make_pair(std::string("first"), true));
+  EXPECT_EQ(line.given[1], std::make_pair(std::string("second"), false));
+  EXPECT_EQ(line.given[2].first, "from a worker");
+  EXPECT_EQ(backend->statusGiven(), "from a worker");
+  (void)installStatusLine(previousLine);
   (void)ui::installUiBackend(std::move(previous));
 }
 

@@ -1,16 +1,21 @@
 #include "gui/windows/button_bar_wnd.h"
 
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include "gui/look/shared_resources.h"
+#include "gui/menus/addin_menu.h"
 #include "gui/menus/popup_menu.h"
 #include "gui/windows/bar_combos.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
+#include "objects/nobject.h"
+#include "runtime/prog_registry.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix::gui {
 
@@ -162,7 +167,20 @@ void ButtonBarWnd::mouseReleaseEvent(QMouseEvent* event) {
   TBaseWindow& owner = *owner_;
   switch (id) {
     case kViewPopupCommand: (void)showMainMenuPopup(owner.viewMenuNumber(), below, &owner); return;
-    case kProcPopupCommand: (void)showMainMenuPopup(owner.procMenuNumber(), below, &owner); return;
+    case kProcPopupCommand: {
+      QMenu* menu = showMainMenuPopup(owner.procMenuNumber(), below, &owner);
+      // An object's Proc menu ends with the add-ins of its type, whose
+      // commands the main frame runs.
+      const nobject* object = owner.namedObject();
+      CommandTarget* frame = mainFrameCommandTarget();
+      if (menu != nullptr && frame != nullptr && object != nullptr && object->typeCode() != typecode::kSample) {
+        menu->addSeparator();
+        QMenu* addins = buildMenu(objectAddinSubmenu(progRegistry(), object->typeCode()), frame, menu);
+        addins->setTitle(QStringLiteral("&Add-ins"));
+        menu->addMenu(addins);
+      }
+      return;
+    }
     case kObjectPopupCommand: (void)showMainMenuPopup(owner.objectMenuNumber(), below, &owner); return;
     default: sendStripCommand(owner, id);
   }

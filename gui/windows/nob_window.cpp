@@ -89,6 +89,18 @@ TNOBWindow::~TNOBWindow() {
     (void)held->releaseOrDelete();
 }
 
+void TNOBWindow::closeBeforeObjectGoes() {
+  // An untitled object is the window's own, not the workfile's: it goes
+  // with the window as usual.
+  if (object_ != nullptr && !object_->hasName()) {
+    closeWindow();
+    return;
+  }
+  detachView();
+  letGoOfObject();
+  closeWindow();
+}
+
 void TNOBWindow::letGoOfObject() {
   nobject* held = object_;
   object_ = nullptr;

@@ -29,6 +29,10 @@ class TNOBWindow : public TBaseWindow {
 
   nobject* shownObject() const override { return object_; }
   nobject* namedObject() const override { return object_; }
+  // Closes the window ahead of its object, which is about to be destroyed
+  // with its workfile: the pane goes while the object lives, and the hold
+  // is given back at once. A window's own untitled object goes with it.
+  void closeBeforeObjectGoes();
   void updateCaption() override;
   // The caption follows the object's name; no file path is made of it.
   void setTitleText(const vstring& /*text*/) override { updateCaption(); }

@@ -194,6 +194,18 @@ void TWFWindow::renameObject() {
 
 void TWFWindow::closeWindow() {
   if (book_ != nullptr) {
+    // The workfile goes after its window (WFCLOSE, a closed program's
+    // workfile): the windows of its objects go first, their panes while the
+    // objects still live, so that none is left over a freed object.
+    WindowCollection objects;
+    objects.collect(book_, selection::kNamedObjects);
+    for (TBaseWindow* w : objects.windows()) {
+      if (auto* named = dynamic_cast<TNOBWindow*>(w)) {
+        named->closeBeforeObjectGoes();
+      } else {
+        w->closeWindow();
+      }
+    }
     if (TSubWindow* shown = pane()) {
       if (book_->frame() == shown) book_->setFrame(nullptr);
       shown->clearShownView();

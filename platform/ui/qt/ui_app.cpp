@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QMetaObject>
 #include <QObject>
 
@@ -13,11 +14,29 @@ namespace {
 
 UiApp* theApp = nullptr;
 
+bool showsActivity(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+      return true;
+    case QEvent::MouseButtonPress:
+      return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 class UiApp::Filter final : public QObject {
  public:
   bool eventFilter(QObject* target, QEvent* event) override {
+    // A spontaneous event reaches the filter once for each object it passes;
+    // noting the first is enough.
+    if (activityNote_ != nullptr && event->spontaneous() && showsActivity(event)) activityNote_();
     const UiEventFilter filter = pumpFilter_ != nullptr                            ? pumpFilter_
                                  : busyFilter_ != nullptr && busyCursorDepth() > 0 ? busyFilter_
                                                                                    : nullptr;
@@ -28,6 +47,7 @@ class UiApp::Filter final : public QObject {
 
   UiEventFilter pumpFilter_ = nullptr;
   UiEventFilter busyFilter_ = nullptr;
+  ActivityNote activityNote_ = nullptr;
 };
 
 UiApp::UiApp(int& argc, char** argv)
@@ -48,6 +68,8 @@ QApplication& UiApp::application() { return *application_; }
 UiApp* UiApp::instance() { return theApp; }
 
 void UiApp::setBusyFilter(UiEventFilter filter) { filter_->busyFilter_ = filter; }
+
+void UiApp::setActivityNote(ActivityNote note) { filter_->activityNote_ = note; }
 
 void UiApp::pumpEvents(UiEventFilter filter) {
   // A pump inside a pump (a queued call that checks for a break) judges by

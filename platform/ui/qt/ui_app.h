@@ -29,6 +29,12 @@ class UiApp {
   // of the break check are judged by this filter too (the shell installs the
   // break check's own filter).
   void setBusyFilter(UiEventFilter filter);
+  // Called for every event that shows the user at work (a key, a button
+  // release, a double click, a middle button, the wheel, a shortcut): the
+  // program is busy until its next idle turn.
+  using ActivityNote = void (*)();
+  void setActivityNote(ActivityNote note);
+
   // Delivers the events pending for the interface thread without waiting for
   // new ones; those the filter drops never reach their window.
   void pumpEvents(UiEventFilter filter);

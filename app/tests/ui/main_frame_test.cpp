@@ -1,0 +1,685 @@
+// The main frame offscreen: the status line's pacing, panes and popup, the
+// menus the frame fills, the menu commands and what they reach, drops, the
+// docked command window, the close box and the exit at the idle turn, the
+// splash and the about box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/shell/frame_commands.h"
+#include "app/shell/headless_start.h"
+#include "app/shell/idle_turn.h"
+#include "app/startup/engine_services.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/addin_list_dialog.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/menu_dialogs.h"
+#include "app/ui/splash_window.h"
+#include "app/ui/status_bar.h"
+#include "app/ui/window_services.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/active_page.h"
+#include "data/series/series.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/look/color_theme.h"
+#include "gui/menus/addin_menu.h"
+#include "gui/qt_backend.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/base_window.h"
+#include "lang/command/command_chains.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
+#include "output/text/ui/command_window.h"
+#include "output/text/ui/text_window.h"
+#include "platform/testing/test_support.h"
+#include "runtime/exit_request.h"
+#include "runtime/prog_registry.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace testing {
+void afterOffscreenApplicationStarts() {
+  // As the windowed start does; the test main started the engine.
+  installWindowServices();
+  installMenuDialogs();
+}
+}  // namespace testing
+
+namespace {
+
+// The status line.
+
+// A clock the test moves by hand.
+struct HandClock {
+  int64_t now = 10000;
+};
+
+TEST(StatusLinePacing, ABurstPaintsOnceAndItsLastTextShowsFromTheTimer) {
+  HandClock clock;
+  StatusBar bar(nullptr, [&clock] { return clock.now; });
+  bar.resize(600, 22);
+  bar.setMessage("first", false);
+  EXPECT_EQ(bar.shownText(), "first") << "the first text paints at once";
+  const int32_t painted = bar.paintCount();
+
+  clock.now += 10;  // 0.01 s later
+  bar.setMessage("second", false);
+  EXPECT_EQ(bar.shownText(), "first") << "too soon after the last paint";
+  EXPECT_TRUE(bar.repaintPending());
+  EXPECT_EQ(bar.paintCount(), painted);
+  QTest::qWait(260);
+  EXPECT_EQ(bar.shownText(), "second") << "the 200 ms timer shows the last text";
+  EXPECT_FALSE(bar.repaintPending());
+
+  // The same text again after more than 0.05 s waits for the timer.
+  clock.now += 100;
+  const int32_t before = bar.paintCount();
+  bar.setMessage("second", false);
+  EXPECT_EQ(bar.paintCount(), before);
+  EXPECT_TRUE(bar.repaintPending());
+
+  // A new text after more than 0.05 s paints at once, and a forced one always.
+  clock.now += 60;
+  bar.setMessage("third", false);
+  EXPECT_EQ(bar.shownText(), "third");
+  bar.setMessage("fourth", true);
+  EXPECT_EQ(bar.shownText(), "fourth");
+  // An empty text never paints at once unless forced.
+  clock.now += 1000;
+  bar.setMessage("", false);
+  EXPECT_EQ(bar.shownText(), "fourth");
+  bar.resetMessage(true, true);
+  EXPECT_EQ(bar.shownText(), "");
+}
+
+TEST(StatusLineLayout, ANarrowingLineDropsPathThenDbThenWf) {
+  // Height 20 gives a gap of 8; message 100 wide ends at 2*8 + 100 + 2 = 118.
+  struct Case {
+    int32_t right;
+    bool path, db, wf;
+  };
+  const Case cases[] = {
+      {700, true, true, true},
+      // Right to left from right - 10: WF takes 80 + 16, DB 90 + 16, Path
+      // 200; a pane stands when its left edge stays right of 118.
+      {500, false, true, true},
+      {300, false, false, true},
+      {200, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    StatusLayoutInput in;
+    in.right = c.right;
+    in.height = 20;
+    in.messageWidth = 100;
+    in.paneWidths = {200, 90, 80};
+    const StatusLayout out = layoutStatusLine(in);
+    EXPECT_EQ(out.paneShown[0], c.path);
+    EXPECT_EQ(out.paneShown[1], c.db);
+    EXPECT_EQ(out.paneShown[2], c.wf);
+    EXPECT_EQ(out.messageX, 10);
+  }
+  // The WF pane of a wide line: text at right - g - 2 - width + 1, its
+  // separator g further left.
+  StatusLayoutInput in;
+  in.right = 700;
+  in.height = 20;
+  in.messageWidth = 100;
+  in.paneWidths = {200, 90, 80};
+  const StatusLayout wide = layoutStatusLine(in);
+  EXPECT_EQ(wide.paneX[2], 700 - 8 - 2 - 80 + 1);
+  EXPECT_EQ(wide.separators[2], 700 - 8 - 2 - 80 - 8);
+  // A meter of one inch takes its room first, with its own separator.
+  in.meterShown = true;
+  in.meterWidth = 96;
+  const StatusLayout metered = layoutStatusLine(in);
+  ASSERT_TRUE(metered.meterPlaced);
+  EXPECT_EQ(metered.meterRight, 700 - 8 - 2);
+  EXPECT_EQ(metered.meterLeft, 700 - 8 - 96);
+  EXPECT_EQ(metered.paneX[2], 700 - 10 - 96 - 16 - 80 + 1);
+}
+
+TEST(StatusLinePanes, TellTheFolderTheDatabaseAndTheWorkfile) {
+  SettingsScope settings;
+  globalSettings().defaultDataFolder = "/home/Ann/Data";
+  HandClock clock;
+  StatusBar bar(nullptr, [&clock] { return clock.now; });
+  bar.resize(900, 22);
+  bar.setMessage("x", true);
+  EXPECT_EQ(bar.paneTexts()[0], "Path = /home/Ann/Data") << "the folder keeps its case";
+  EXPECT_EQ(bar.paneTexts()[2], "WF = none");
+  commandProcessorState().programRunning = true;
+  bar.setMessage("y", true);
+  commandProcessorState().programRunning = false;
+  EXPECT_EQ(bar.paneTexts()[0], "F1 key breaks out of program.");
+  // Once the program ended the idle turn's refresh brings the pane back,
+  // without showing a message that waits for its turn.
+  bar.setMessage("waiting", false);
+  bar.refreshPanes();
+  EXPECT_EQ(bar.paneTexts()[0], "Path = /home/Ann/Data");
+  EXPECT_EQ(bar.shownText(), "y");
+  EXPECT_TRUE(bar.repaintPending());
+  const int32_t painted = bar.paintCount();
+  bar.refreshPanes();
+  EXPECT_EQ(bar.paintCount(), painted) << "nothing changed";
+}
+
+TEST(StatusLinePosting, TextsFromFourThreadsArriveAndTheLatestShows) {
+  auto backend = std::make_unique<gui::QtUiBackend>();
+  auto previous = ui::installUiBackend(std::move(backend));
+  StatusBar bar(nullptr);
+  bar.resize(600, 22);
+  setMainStatusBar(&bar);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([t] {
+      for (int i = 0; i < 50; ++i) {
+        std::string text = "worker " + std::to_string(t) + " step " + std::to_string(i);
+        postStatusMessage(text, 0, 0);
+        text.assign(40, '#');  // the sender's buffer changes at once
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  postStatusMessage("the last", 0, 0);
+  QTest::qWait(300);
+  EXPECT_EQ(bar.newText(), "the last");
+  EXPECT_EQ(bar.shownText(), "the last");
+  setMainStatusBar(nullptr);
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+TEST(PopupMessage, FortyLinesShowThirtyOneAndLongLinesBreakAtABlank) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\n";
+  // Four pixels a character; 300 pixels hold 75.
+  const auto measure = [](std::string_view s) { return static_cast<int32_t>(s.size()) * 4; };
+  const std::vector<std::string> lines = popupMessageLines(text, 300, 10, measure);
+  ASSERT_EQ(lines.size(), 31u);
+  EXPECT_EQ(lines.back(), "line 30");
+  const std::string longLine = std::string(70, 'a') + " " + std::string(20, 'b');
+  const std::vector<std::string> cut = popupMessageLines(longLine + "   ", 300, 10, measure);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0], std::string(70, 'a') + " ") << "shortened back to just after the blank";
+
+  PopupMessage* popup = showPopupMessage(text, 0);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->lines().size(), 31u);
+  EXPECT_EQ(popup->stayMs(), kPopupStayMs);
+  PopupMessage* second = showPopupMessage("again", 5000);
+  EXPECT_EQ(openPopupMessage(), second) << "one popup at a time";
+  closePopupMessage();
+  EXPECT_EQ(openPopupMessage(), nullptr);
+}
+
+TEST(FontMeasures, AnEqualDescriptionIsAnsweredFromTheCache) {
+  FontDescription font;
+  font.face = "Courier New";
+  font.heightPoints = 10;
+  const FontMeasure first = measureFontMetrics(font);
+  const int32_t measured = fontMeasurementCount();
+  FontDescription same = font;
+  same.charset = 0;  // not compared
+  same.quality = 5;
+  const FontMeasure again = measureFontMetrics(same);
+  EXPECT_EQ(fontMeasurementCount(), measured);
+  EXPECT_EQ(again.lineHeight, first.lineHeight);
+  EXPECT_EQ(again.charWidth, first.charWidth);
+  same.weight = 700;
+  (void)measureFontMetrics(same);
+  EXPECT_EQ(fontMeasurementCount(), measured + 1);
+  // A fixed-width font: ten characters of "Coefficien" over 8.5 is wider
+  // than the digits' rule.
+  EXPECT_EQ(characterWidthFrom(85, 80), 10);
+  EXPECT_EQ(characterWidthFrom(60, 100), 10);
+  EXPECT_EQ(characterWidthFrom(59, 71), 8);
+}
+
+// The frame.
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    threadErrorClear();
+    frame_ = std::make_unique<TTamrixFrame>();
+    ASSERT_TRUE(frame_->create());
+    frame_->resize(900, 700);
+    frame_->show();
+    ASSERT_NE(createCommandWindow(false), nullptr);
+    gui::frameState().commandWindow = commandWindow();
+    frame_->layoutCommandWindow();
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+  }
+  void TearDown() override {
+    // The windows go before the workfiles whose objects they show.
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    while (!openWorkbooks().empty()) closeWorkbook(openWorkbooks().back());
+    frame_.reset();
+    gui::frameState() = gui::FrameState{};
+    memoryProgRegistry().clear();
+    threadErrorClear();
+  }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  std::unique_ptr<TTamrixFrame> frame_;
+};
+
+// The command lines the menu items issue, caught by handlers that record them.
+std::vector<std::string>& issuedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void recordLine(CommandProcessor& p) { issuedLines().emplace_back(p.line.view()); }
+
+TEST_F(MainFrameTest, MenuItemsIssueTheCommandLinesTheUserCouldType) {
+  struct Case {
+    int32_t id;
+    const char* word;
+    const char* line;
+  };
+  const Case cases[] = {
+      {277, "CREATE", "CREATE"},
+      {24331, "EDIT", "EDIT"},
+      {24345, "LOAD", "LOAD(FOREIGN)"},
+      {24343, "OPEN", "OPEN(P)"},
+      {794, "IMPORT", "IMPORT(FOREIGN)"},
+      {260, "STATS", "STATS(C)"},
+      {267, "STATS", "STATS(I)"},
+      {242, "GENR", "GENR"},
+      {221, "VAR", "VAR"},
+      {203, "PAGESTRUCT", "PAGESTRUCT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    issuedLines().clear();
+    const CommandHandler previous = registerCommandHandler(c.word, recordLine);
+    frame_->onCommand(c.id);
+    (void)registerCommandHandler(c.word, previous);
+    ASSERT_EQ(issuedLines().size(), 1u);
+    EXPECT_EQ(issuedLines()[0], c.line);
+  }
+}
+
+TEST_F(MainFrameTest, RecentFilesOpenQuotedAndEmptySlotsDoNothing) {
+  globalSettings().recentFiles = {};
+  globalSettings().recentFiles[0] = "/data/my work.wf1";
+  globalSettings().recentFiles[2] = "\"/data/q.wf1\"";
+  issuedLines().clear();
+  const CommandHandler previous = registerCommandHandler("OPEN", recordLine);
+  frame_->onCommand(1400);
+  frame_->onCommand(1401);
+  frame_->onCommand(1402);
+  (void)registerCommandHandler("OPEN", previous);
+  EXPECT_EQ(issuedLines(),
+            (std::vector<std::string>{"OPEN(HISTORY) \"/data/my work.wf1\"", "OPEN(HISTORY) \"/data/q.wf1\""}));
+}
+
+TEST(RecentFileItems, NumberedFromTheMostRecentWithTheFolderLeftOff) {
+  const std::vector<std::string> none(10);
+  EXPECT_TRUE(recentFileItems(none, "/w", {}).empty()) << "no separator without files";
+  std::vector<std::string> recent(10);
+  recent[0] = "/w/Data/a.wf1";
+  recent[1] = "/W/Data/b.wf1";  // another folder on this system
+  recent[3] = "\"/w/c.prg\"";
+  const std::vector<gui::MenuItem> items = recentFileItems(recent, "/w/Data", {});
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].kind, gui::MenuItem::Kind::Separator);
+  EXPECT_EQ(items[1].text, "&0 a.wf1");
+  EXPECT_EQ(items[1].command, 1400);
+  EXPECT_EQ(items[2].text, "&1 /W/Data/b.wf1");
+  EXPECT_EQ(items[3].text, "&3 /w/c.prg");
+  EXPECT_EQ(items[3].command, 1403);
+}
+
+TEST_F(MainFrameTest, TheFileMenuListsRecentFilesEachTimeItOpens) {
+  globalSettings().recentFiles = {};
+  QMenu* file = frame_->menuBarPopup(0);
+  ASSERT_NE(file, nullptr);
+  frame_->fillPopup(0, file);
+  const qsizetype plain = file->actions().size();
+  globalSettings().recentFiles[0] = "/tmp/a.wf1";
+  frame_->fillPopup(0, file);
+  frame_->fillPopup(0, file);
+  ASSERT_EQ(file->actions().size(), plain + 2) << "one separator and one item, not doubled";
+  EXPECT_EQ(file->actions().back()->data().toInt(), 1400);
+}
+
+// Twelve add-ins of one type, eleven global ones and one kept out of menus.
+void registerAddins() {
+  MemoryProgRegistry& registry = memoryProgRegistry();
+  registry.clear();
+  for (int i = 0; i < 12; ++i) {
+    registry.add({kAddinMenuEntry, typecode::kSeries, "Series tool " + std::to_string(i), "ST" + std::to_string(i),
+                  "/addins/series tool " + std::to_string(i) + ".prg"});
+  }
+  registry.add({0, 0, "Not in menus", "G", "/addins/hidden.prg"});
+  for (int i = 0; i < 11; ++i) {
+    registry.add({kAddinMenuEntry, 0, "Global " + std::to_string(i), "G" + std::to_string(i),
+                  "/addins/global " + std::to_string(i) + ".prg"});
+  }
+}
+
+TEST_F(MainFrameTest, TwelveAddinsOfATypeGiveTenItemsAndMore) {
+  registerAddins();
+  const std::vector<gui::MenuItem> typed = gui::addinMenuItems(progRegistry(), typecode::kSeries,
+                                                          framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
+  ASSERT_EQ(typed.size(), 11u);
+  EXPECT_EQ(typed[9].command, 24021);
+  EXPECT_EQ(typed[9].text, "Series tool 9");
+  EXPECT_EQ(typed[10].command, 24024);
+  EXPECT_EQ(typed[10].text, "More...");
+  EXPECT_TRUE(gui::addinMenuItems(progRegistry(), typecode::kMatrix, 24012, 24024).empty());
+  // The Proc popup of an object window ends with the same list as "&Add-ins",
+  // or one item that runs nothing when no add-in serves the type.
+  const gui::MenuItem ofSeries = gui::objectAddinSubmenu(progRegistry(), typecode::kSeries);
+  EXPECT_EQ(ofSeries.text, "&Add-ins");
+  ASSERT_EQ(ofSeries.items.size(), 11u);
+  EXPECT_EQ(ofSeries.items[10].command, 24024);
+  const gui::MenuItem ofMatrix = gui::objectAddinSubmenu(progRegistry(), typecode::kMatrix);
+  ASSERT_EQ(ofMatrix.items.size(), 1u);
+  EXPECT_EQ(ofMatrix.items[0].command, 241);
+  EXPECT_EQ(ofMatrix.items[0].text, "No Add-ins exist for this object");
+
+  // The Add-ins menu without an object window: ten global items, "More...",
+  // then the manager and the download item.
+  QMenu* addins = frame_->menuBarPopup(7);
+  frame_->fillPopup(7, addins);
+  std::vector<int32_t> ids;
+  for (QAction* a : addins->actions()) ids.push_back(a->isSeparator() ? -1 : a->data().toInt());
+  std::vector<int32_t> expected;
+  for (int32_t i = 0; i < 10; ++i) expected.push_back(24000 + i);
+  expected.insert(expected.end(), {24023, -1, 24010, 1926});
+  EXPECT_EQ(ids, expected);
+
+  // An add-in runs through EXEC with its path quoted; "More..." lists the
+  // global ones and runs the chosen one.
+  issuedLines().clear();
+  const CommandHandler previous = registerCommandHandler("EXEC", recordLine);
+  frame_->onCommand(24001);
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"PROGLISTDIR", {{kAddinList, "Global 10"}}, 1});
+  frame_->onCommand(framecommand::kMoreGlobalAddins);
+  dialogs.expect({"PROGLISTDIR", {}, 2});
+  frame_->onCommand(framecommand::kMoreGlobalAddins);
+  (void)registerCommandHandler("EXEC", previous);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(issuedLines(),
+            (std::vector<std::string>{"EXEC \"/addins/global 1.prg\"", "EXEC \"/addins/global 10.prg\""}));
+}
+
+TEST_F(MainFrameTest, DropsOpenWorkfilesWithHistoryAndRefusePackages) {
+  EXPECT_EQ(droppedFileCommand("/data/a b.wf1"), "OPEN(HISTORY) \"/data/a b.wf1\"");
+  for (const char* package : {"/x/tool.aipz", "/x/TOOL.AIPZ", "/x/t.AiPz"}) {
+    SCOPED_TRACE(package);
+    threadErrorClear();
+    EXPECT_EQ(droppedFileCommand(package), "");
+    EXPECT_EQ(currentThreadErrorCode(), 400);
+  }
+  threadErrorClear();
+  ui_->expectMessage("MSG_ERROR", 1);
+  frame_->runDroppedFile("/x/tool.aipz");
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented in this version"), std::string::npos);
+}
+
+TEST_F(MainFrameTest, TheDockedCommandWindowIsNeverLowerThanThirtyPixels) {
+  CommandWindow* command = commandWindow();
+  ASSERT_NE(command, nullptr);
+  ASSERT_NE(command->subWindow(), nullptr);
+  frame_->setDockedCommandHeight(5);
+  EXPECT_EQ(frame_->dockedCommandHeight(), kMinimumDockedCommandHeight);
+  EXPECT_EQ(command->subWindow()->height(), kMinimumDockedCommandHeight);
+  EXPECT_EQ(command->subWindow()->y(), 0);
+  EXPECT_EQ(command->subWindow()->width(), frame_->clientAreaWindow()->viewport()->width());
+  frame_->setDockedCommandHeight(120);
+  EXPECT_EQ(command->subWindow()->height(), 120);
+}
+
+TEST_F(MainFrameTest, TheCloseBoxAsksForTheExitThatTheIdleTurnCarriesOut) {
+  ui_->setMainFrameVisible(true);
+  int32_t asked = 0;
+  static int32_t* counter = nullptr;
+  counter = &asked;
+  const ExitAction previous = installExitAction([] {
+    ++*counter;
+    return false;  // the user cancelled
+  });
+  frame_->close();
+  EXPECT_TRUE(frame_->isVisible()) << "the close box does not close at once";
+  EXPECT_EQ(exitState(), 1);
+  EXPECT_FALSE(idleTurn());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(exitState(), 0) << "a cancelled exit lets the program go on";
+  (void)installExitAction(previous);
+}
+
+TEST_F(MainFrameTest, ThePlacementIsKeptFromOneCloseToTheNextStart) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "frame_placement";
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  frame_->setDockedCommandHeight(77);
+  frame_->resize(640, 480);
+  ASSERT_TRUE(frame_->closeQuery());
+  EXPECT_FALSE(frame_->isVisible());
+  TTamrixFrame next;
+  ASSERT_TRUE(next.create());
+  next.restorePlacement();
+  EXPECT_EQ(next.size(), QSize(640, 480));
+  EXPECT_EQ(next.dockedCommandHeight(), 77);
+}
+
+TEST_F(MainFrameTest, CloseAllClosesEveryWindowButTheCommandWindow) {
+  executeCommandText("wfcreate(wf=closing) a 2000 2005", true);
+  executeCommandText("text notes", true);
+  executeCommandText("show notes", true);
+  ASSERT_FALSE(threadErrorPending());
+  ASSERT_GE(gui::openWindows().size(), 3u) << "the command, workfile and text windows";
+  // The untitled workfile asks before it goes; Yes deletes it.
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"OBJ_DEL_UNTITLED", {}, ui::kAnswerYes});
+  executeCommandText("closeall", true);
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(gui::openWindows().size(), 1u);
+  EXPECT_TRUE(gui::openWindows()[0]->isCommandWindow());
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
+// A program's SHOW opens its window in the frame, as a typed one does.
+TEST_F(MainFrameTest, AProgramOpensItsWindowsInTheFrame) {
+  const std::filesystem::path program = std::filesystem::temp_directory_path() / "shows.prg";
+  testing::writeFileBytes(program, "wfcreate(wf=shown) a 2000 2005\r\nseries y = @trend\r\ntext notes\r\nshow notes\r\nshow y\r\n");
+  const size_t before = gui::openWindows().size();
+  executeCommandText(("run " + quotedCommandPath(program.string())).c_str(), true);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  EXPECT_EQ(gui::openWindows().size(), before + 3) << "the workfile, the text and the series";
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    ASSERT_NE(w->subWindow(), nullptr);
+    EXPECT_TRUE(w->subWindow()->isVisible()) << w->caption().view();
+    EXPECT_GT(w->subWindow()->width(), 50) << w->caption().view();
+  }
+  // WFCLOSE, its save question answered No, takes the workfile's object
+  // windows with it.
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);
+  executeCommandText("wfclose", true);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(gui::openWindows().size(), before);
+}
+
+TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {
+  EXPECT_FALSE(frame_->commandState(242)->enabled) << "Generate Series needs a workfile";
+  EXPECT_FALSE(frame_->commandState(790)->enabled);
+  EXPECT_TRUE(frame_->commandState(277)->enabled);
+  executeCommandText("wfcreate(wf=m) a 2000 2005", true);
+  EXPECT_TRUE(frame_->commandState(242)->enabled);
+  EXPECT_TRUE(frame_->commandState(790)->enabled);
+  globalSettings().updateDays = 0;
+  EXPECT_TRUE(frame_->commandState(306)->checked);
+  EXPECT_FALSE(frame_->commandState(305)->checked);
+}
+
+TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
+  static std::vector<std::string> opened;
+  static bool accept = true;
+  opened.clear();
+  const DesktopOpener previous = installDesktopOpener([](const std::string& target) {
+    opened.push_back(target);
+    return accept;
+  });
+  globalSettings().helpFolder = "/opt/tamrix/docs";
+  frame_->onCommand(1912);
+  frame_->onCommand(1911);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "/opt/tamrix/docs/Tamrix 7 Users Guide I.pdf");
+  EXPECT_TRUE(opened[1].starts_with("https://"));
+  accept = false;
+  ui_->expectMessage("MSG_ERROR", 1);
+  ui_->expectMessage("MSG_ERROR", 1);
+  frame_->onCommand(1914);
+  frame_->onCommand(1923);
+  accept = true;
+  (void)installDesktopOpener(previous);
+  ASSERT_EQ(ui_->shownMessages().size(), 2u);
+  EXPECT_NE(ui_->shownMessages()[0].text.find("Unable to open file"), std::string::npos);
+  EXPECT_NE(ui_->shownMessages()[0].text.find("Command Ref.pdf"), std::string::npos);
+  EXPECT_NE(ui_->shownMessages()[1].text.find("Unable to open Tamrix home page"), std::string::npos);
+}
+
+TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
+  for (int32_t id : {304, 24010, 196, 1906}) {
+    SCOPED_TRACE(id);
+    ui_->expectMessage("MSG_ERROR", 1);
+    const size_t before = ui_->shownMessages().size();
+    frame_->onCommand(id);
+    ASSERT_EQ(ui_->shownMessages().size(), before + 1);
+    EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented in this version"), std::string::npos);
+  }
+}
+
+TEST_F(MainFrameTest, TheAboutBoxSwapsVersionAndCreditsAndFollowsTheScreen) {
+  EXPECT_EQ(aboutTemplateFor(96), "ABOUTBOX");
+  EXPECT_EQ(aboutTemplateFor(120), "ABOUTBOXBIGFONT");
+  EXPECT_TRUE(creditsText(96).starts_with("By:  "));
+  EXPECT_NE(creditsText(96).find("\n       "), std::string::npos);
+  EXPECT_EQ(creditsText(120).find("By:"), std::string::npos);
+  EXPECT_EQ(creditsText(120).find("\n "), std::string::npos) << "no indent at 120 dots per inch";
+
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"ABOUTBOX", {}, 1, [](gui::ModalWindow& about) {
+                    EXPECT_TRUE(about.item(kVersionText)->isVisibleTo(&about));
+                    EXPECT_FALSE(about.item(kCreditsText)->isVisibleTo(&about));
+                    EXPECT_NE(about.itemText(kVersionText).find(" Edition - "), std::string::npos);
+                    ASSERT_TRUE(about.clickButton(kCreditsButton));
+                    EXPECT_FALSE(about.item(kVersionText)->isVisibleTo(&about));
+                    EXPECT_TRUE(about.item(kCreditsText)->isVisibleTo(&about));
+                    ASSERT_TRUE(about.clickButton(kCreditsButton));
+                    EXPECT_TRUE(about.item(kVersionText)->isVisibleTo(&about));
+                  }});
+  frame_->onCommand(248);
+  EXPECT_EQ(dialogs.seen(), (std::vector<std::string>{"ABOUTBOX"}));
+  EXPECT_TRUE(dialogs.unexpected().empty());
+}
+
+TEST(SplashWindow, AStatusStripOnlyOnceATextWasSet) {
+  TTXSplashWindow splash;
+  ASSERT_EQ(splash.picture().size(), QSize(356, 288));
+  splash.showSplash();
+  const QPoint inStrip(200, 270);
+  const QColor picture = splash.picture().pixelColor(inStrip);
+  ASSERT_NE(picture, QColor(Qt::white));
+  EXPECT_EQ(splash.grab().toImage().pixelColor(inStrip), picture) << "the picture alone";
+  splash.setStatusText("Loading");
+  const QImage shown = splash.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(152, 262), QColor(Qt::white)) << "the strip";
+  EXPECT_EQ(shown.pixelColor(100, 100), splash.picture().pixelColor(100, 100));
+}
+
+// The dialogs of commands typed without their arguments, run by the window
+// backend and answered by script as a user would.
+class MenuDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    threadErrorClear();
+    previous_ = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+    executeCommandText("wfcreate(wf=dialogs) u 10", true);
+    executeCommandText("series x = 11 - @trend", true);
+    ASSERT_FALSE(threadErrorPending());
+  }
+  void TearDown() override {
+    while (!openWorkbooks().empty()) closeWorkbook(openWorkbooks().back());
+    (void)ui::installUiBackend(std::move(previous_));
+    threadErrorClear();
+  }
+
+  std::unique_ptr<ui::UiBackend> previous_;
+};
+
+TEST_F(MenuDialogsTest, TheDialogsTakeWhatTheUserTyped) {
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"Genr", {{778, "y = x * 2"}}, 1});
+  executeCommandText("genr", true);
+  dialogs.expect({"OBJ_COPY", {{920, "x"}, {921, "z"}}, 1});
+  executeCommandText("copy", true);
+  dialogs.expect({"OBJ_NEW", {{332, "Matrix-Vector-Coef"}, {333, "m"}}, 1});
+  dialogs.expect({"OBJ_NEWMATRIX", {{772, "1"}, {775, "3"}, {774, "3"}}, 1});
+  executeCommandText("new", true);
+  dialogs.expect({"WF_Sort", {{854, "x"}, {855, "1"}}, 1});
+  executeCommandText("sort", true);
+  dialogs.expect({"Sample", {{490, "3 6"}, {491, "x > 4"}}, 1});
+  executeCommandText("smpl", true);
+  dialogs.expect({"PROG_RUN", {}, 2});
+  executeCommandText("run", true);
+  EXPECT_EQ(dialogs.seen(),
+            (std::vector<std::string>{"Genr", "OBJ_COPY", "OBJ_NEW", "OBJ_NEWMATRIX", "WF_Sort", "Sample", "PROG_RUN"}));
+  EXPECT_TRUE(dialogs.unexpected().empty()) << (dialogs.unexpected().empty() ? "" : dialogs.unexpected()[0]);
+  EXPECT_EQ(dialogs.pending(), 0u);
+
+  // What the answers did: x ran 11 down to 2; y = 2x and z = x were made,
+  // then the sort put the rows in ascending order of x (2 at the first
+  // observation ... 11 at the tenth); m is a symmetric matrix; the sample is observations
+  // 3-6 where x > 4, so a series made now fills 4-6 but not 3, where x is 4.
+  executeCommandText("series ones = 1", true);
+  ASSERT_FALSE(threadErrorPending());
+  const auto seriesNamed = [](const char* name) {
+    return dynamic_cast<series*>(activePage()->findObject(vstring(name), typecode::kSeries, false));
+  };
+  series* x = seriesNamed("X");
+  series* y = seriesNamed("Y");
+  series* z = seriesNamed("Z");
+  series* ones = seriesNamed("ONES");
+  ASSERT_TRUE(x != nullptr && y != nullptr && z != nullptr && ones != nullptr);
+  EXPECT_EQ(x->valueAt(0), 2) << "sorted ascending";
+  EXPECT_EQ(x->valueAt(9), 11);
+  EXPECT_EQ(y->valueAt(0), 4);
+  EXPECT_EQ(z->valueAt(9), 11);
+  std::vector<int32_t> filled;
+  for (int32_t i = 0; i < ones->obsCount(); ++i) {
+    if (!std::isnan(ones->valueAt(i))) filled.push_back(i);
+  }
+  EXPECT_EQ(filled, (std::vector<int32_t>{3, 4, 5}));
+  EXPECT_NE(activePage()->findObject(vstring("M"), typecode::kSymmetricMatrix, false), nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix

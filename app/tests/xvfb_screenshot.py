@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""The windowed program under a real X server: starts Xvfb, runs the built
+program without -b on windowed_screen.prg, waits for the marker the program
+writes once its windows are up, takes the root window with xwd, checks that
+the picture is not one colour and keeps it, then lets the program end and
+checks its status and log.
+
+usage: xvfb_screenshot.py TAMRIX PROGRAM WORK_DIR PICTURE
+Exit status 77 (skipped) when Xvfb or xwd is missing."""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+
+SKIPPED = 77
+
+
+def distinct_pixels(path):
+    """The number of distinct pixel values (up to 17) of an XWD file in
+    ZPixmap format with 24 or 32 bits a pixel."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _version, pixmap_format, depth, width, height = fields[:6]
+    bits_per_pixel, bytes_per_line = fields[11], fields[12]
+    ncolors = fields[19]
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+        raise SystemExit(f"unexpected picture format {pixmap_format}/{bits_per_pixel} (depth {depth})")
+    size = bits_per_pixel // 8
+    start = header_size + ncolors * 12
+    seen = set()
+    for row in range(0, height, 4):
+        line = data[start + row * bytes_per_line:start + row * bytes_per_line + width * size]
+        for x in range(0, len(line) - size + 1, 4 * size):
+            seen.add(line[x:x + 3])
+        if len(seen) > 16:
+            break
+    return len(seen)
+
+
+def main():
+    tamrix, program, work, picture = sys.argv[1:5]
+    if shutil.which("Xvfb") is None or shutil.which("xwd") is None:
+        print("Xvfb or xwd is not installed")
+        return SKIPPED
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "config"))
+    os.makedirs(os.path.join(work, "tmp"))
+    shutil.copy(program, work)
+    display = f":{90 + os.getpid() % 500}"
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = None
+    try:
+        time.sleep(1.0)
+        env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        # The sanitizer build reports the display libraries' caches as leaks.
+        env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(program), "lsan_display.supp")
+        env.update(DISPLAY=display, XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"))
+        child = subprocess.Popen([tamrix, os.path.basename(program), work], cwd=work, env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        marker = os.path.join(work, "windows_up.txt")
+        deadline = time.time() + 60
+        while not os.path.exists(marker):
+            if child.poll() is not None or time.time() > deadline:
+                out, err = child.communicate(timeout=5) if child.poll() is not None else (b"", b"")
+                print("the windows did not come up", out.decode(errors="replace"), err.decode(errors="replace"))
+                return 1
+            time.sleep(0.2)
+        time.sleep(1.0)  # let the frame paint
+        os.makedirs(os.path.dirname(picture), exist_ok=True)
+        subprocess.run(["xwd", "-root", "-silent", "-display", display, "-out", picture], check=True, timeout=30)
+        colours = distinct_pixels(picture)
+        with open(os.path.join(work, "stop"), "w") as f:
+            f.write("stop\n")
+        out, err = child.communicate(timeout=60)
+        status = child.returncode
+        if colours < 2:
+            print(f"the picture {picture} is one colour")
+            return 1
+        if status != 0:
+            print(f"the program ended with {status}:", err.decode(errors="replace")[-4000:])
+            return 1
+        with open(os.path.join(work, "screen_log.txt"), encoding="latin-1") as f:
+            log = f.read()
+        if "stopped after" not in log:
+            print(f"the log holds {log!r}")
+            return 1
+        print(f"{colours}+ colours in {picture}")
+        return 0
+    finally:
+        if child is not None and child.poll() is None:
+            child.kill()
+        server.terminate()
+        server.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

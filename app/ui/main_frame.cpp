@@ -1,0 +1,553 @@
+#include "app/ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimerEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/shell/frame_commands.h"
+#include "app/ui/status_bar.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/look/color_theme.h"
+#include "gui/look/shared_resources.h"
+#include "gui/menus/addin_menu.h"
+#include "gui/windows/base_window.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
+#include "objects/nobject.h"
+#include "output/text/ui/command_window.h"
+#include "output/text/ui/edit_client.h"
+#include "platform/settings/registry_paths.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/prog_registry.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "app/shell/headless_start.h"
+
+namespace tamrix::resources {
+extern const char kMainMenuText[];
+}  // namespace tamrix::resources
+
+namespace tamrix {
+namespace {
+
+using gui::MenuItem;
+
+constexpr std::string_view kProfileKey = "HKCU\\Software\\Kelmora\\Tamrix\\Settings";
+constexpr std::string_view kLookEntry = "ApplicationLook";
+constexpr int32_t kNotImplemented = 400;
+constexpr int32_t kObjectTypeMenu = 26;
+constexpr int32_t kObjectTypeMenuReplacement = 61;
+constexpr int32_t kClientAreaPopup = 103;
+
+// Positions of the menu bar.
+constexpr int32_t kFilePopup = 0;
+constexpr int32_t kObjectPopup = 2;
+constexpr int32_t kViewPopup = 3;
+constexpr int32_t kProcPopup = 4;
+constexpr int32_t kAddinsPopup = 7;
+
+QPointer<TTamrixFrame> theFrame;
+
+MenuItem commandItem(int32_t id, std::string text) {
+  MenuItem item;
+  item.kind = MenuItem::Kind::Command;
+  item.command = id;
+  item.text = std::move(text);
+  return item;
+}
+
+MenuItem separatorItem() {
+  MenuItem item;
+  item.kind = MenuItem::Kind::Separator;
+  return item;
+}
+
+void appendItems(QMenu* menu, const std::vector<MenuItem>& items, gui::CommandTarget* target) {
+  MenuItem popup;
+  popup.kind = MenuItem::Kind::Popup;
+  popup.items = items;
+  QMenu* built = gui::buildMenu(popup, target, menu);
+  for (QAction* action : built->actions()) {
+    built->removeAction(action);
+    action->setParent(menu);
+    menu->addAction(action);
+  }
+  built->deleteLater();
+}
+
+bool isAddinPackage(std::string_view path) { return asciiEndsWithNoCase(path, ".aipz"); }
+
+int32_t readLook() {
+  uint32_t look = gui::kDefaultApplicationLook;
+  if (!platform::regReadDword(kProfileKey, kLookEntry, look)) return gui::kDefaultApplicationLook;
+  return static_cast<int32_t>(look);
+}
+
+// The frame's part of a theme change: its look, then its repaint.
+void repaintForTheme(const gui::ThemeColors& colors) {
+  TTamrixFrame* frame = mainFrame();
+  if (frame == nullptr) return;
+  frame->setApplicationLook(colors.look);
+  if (colors.repaint) frame->update();
+}
+
+void applyThemeFromCommand(int32_t value) { (void)gui::applyColorTheme(value); }
+
+bool closeEveryWindow() {
+  TTamrixFrame* frame = mainFrame();
+  return frame == nullptr || frame->closeAllWindows();
+}
+
+}  // namespace
+
+std::vector<MenuItem> recentFileItems(std::span<const std::string> recent, std::string_view currentFolder,
+                                      const std::function<std::string(std::string_view)>& compact) {
+  std::vector<MenuItem> items;
+  int32_t index = 0;
+  for (const std::string& stored : recent) {
+    std::string_view path = stored;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    if (path.empty()) {
+      ++index;
+      continue;
+    }
+    // The folder is compared with its case: on this system another case is
+    // another folder.
+    if (!currentFolder.empty() && path.size() > currentFolder.size() && path.starts_with(currentFolder) &&
+        path[currentFolder.size()] == '/') {
+      path.remove_prefix(currentFolder.size() + 1);
+    }
+    if (items.empty()) items.push_back(separatorItem());
+    items.push_back(commandItem(framecommand::kFirstRecentFile + index,
+                                "&" + std::to_string(index) + " " + (compact ? compact(path) : std::string(path))));
+    ++index;
+  }
+  return items;
+}
+
+std::string droppedFileCommand(std::string_view path) {
+  if (isAddinPackage(path)) {
+    threadErrorSet(kNotImplemented);
+    return {};
+  }
+  return "OPEN(HISTORY) " + quotedCommandPath(path);
+}
+
+// The frame.
+
+TTamrixFrame::TTamrixFrame() : look_(readLook()) {
+  setWindowTitle(QStringLiteral("Tamrix"));
+  setAcceptDrops(true);
+  theFrame = this;
+}
+
+TTamrixFrame::~TTamrixFrame() {
+  if (theFrame == this) theFrame = nullptr;
+  gui::FrameState& state = gui::frameState();
+  if (state.mdiArea == area_) state.mdiArea = nullptr;
+  if (mainStatusBar() == statusBar_) setMainStatusBar(nullptr);
+  if (gui::statusLine() == statusBar_) (void)gui::installStatusLine(nullptr);
+  if (gui::mainFrameCommandTarget() == this) gui::setMainFrameCommandTarget(nullptr);
+  if (gui::mainFrameWindow() == this) gui::setMainFrameWindow(nullptr);
+  (void)gui::installThemeRepaint(nullptr);
+  (void)installColorThemeApplier(nullptr);
+  (void)installCloseAllWindows(nullptr);
+}
+
+bool TTamrixFrame::create() {
+  buildMenuBar();
+  // The client over the status line, which takes the status font's height.
+  auto* client = new QWidget(this);
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  area_ = new QMdiArea(client);
+  area_->setObjectName(QStringLiteral("mdiclient"));
+  statusBar_ = new StatusBar(client);
+  statusBar_->setFixedHeight(statusBar_->lineHeight());
+  column->addWidget(area_, 1);
+  column->addWidget(statusBar_, 0);
+  setCentralWidget(client);
+  setMainStatusBar(statusBar_);
+  (void)gui::installStatusLine(statusBar_);
+
+  // Shared resources live as long as the program; building twice builds once.
+  static gui::SharedResources resources;
+  if (!resources.isBuilt()) (void)resources.build();
+
+  gui::FrameState& state = gui::frameState();
+  state.mdiArea = area_;
+  state.currentObjectWindow = nullptr;
+  state.commandWindow = nullptr;
+  state.cascade = gui::CascadeCounters{};
+  gui::setMainFrameWindow(this);
+  gui::setMainFrameCommandTarget(this);
+
+  (void)gui::installThemeRepaint(repaintForTheme);
+  (void)installColorThemeApplier(applyThemeFromCommand);
+  (void)installCloseAllWindows(closeEveryWindow);
+  (void)gui::applyColorTheme(-1);
+  updatePlacementMetrics();
+
+  // The client area's own context menu is main popup 103.
+  area_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(area_->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QApplication::activePopupWidget() != nullptr || (QApplication::mouseButtons() & Qt::LeftButton)) return;
+    (void)gui::showMainMenuPopup(kClientAreaPopup, area_->viewport()->mapToGlobal(at), this);
+  });
+
+  auto* docking = new QShortcut(QKeySequence(Qt::Key_F4), this);
+  QObject::connect(docking, &QShortcut::activated, this, [this] { onCommand(194); });
+  auto* swap = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  QObject::connect(swap, &QShortcut::activated, this, [this] { onCommand(199); });
+  auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
+  QObject::connect(next, &QShortcut::activated, this, [this] { onCommand(198); });
+
+  ui::setStatusText("Welcome to Tamrix", true);
+  return true;
+}
+
+void TTamrixFrame::buildMenuBar() {
+  // The menu bar's text is data; a later registration of the same name wins.
+  (void)gui::registerMenuResource(resources::kMainMenuText);
+  const gui::MenuBar* bar = gui::findMenuBar(kMainMenuName);
+  if (bar == nullptr) return;
+  for (const MenuItem& popup : bar->popups) {
+    QMenu* menu = gui::buildMenu(popup, this, menuBar());
+    menu->setTitle(ui::qt::toQString(popup.text));
+    menuBar()->addMenu(menu);
+    const auto index = static_cast<int32_t>(popups_.size());
+    popups_.push_back(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, index, menu] { fillPopup(index, menu); });
+  }
+}
+
+QMenu* TTamrixFrame::menuBarPopup(int32_t index) const {
+  return index >= 0 && index < static_cast<int32_t>(popups_.size()) ? popups_[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t TTamrixFrame::menuBarHeight() const { return menuWidget() != nullptr ? menuWidget()->height() : 0; }
+
+int32_t TTamrixFrame::dockedCommandHeight() const {
+  const CommandWindow* window = commandWindow();
+  return window != nullptr && window->isFloating() ? 0 : dockedHeight_;
+}
+
+void TTamrixFrame::setDockedCommandHeight(int32_t height) {
+  const CommandWindow* window = commandWindow();
+  if (window != nullptr && window->isFloating()) return;
+  dockedHeight_ = height;
+  layoutCommandWindow();
+}
+
+void TTamrixFrame::layoutCommandWindow() {
+  CommandWindow* window = commandWindow();
+  if (window == nullptr || area_ == nullptr) return;
+  QMdiSubWindow* sub = window->subWindow();
+  if (sub == nullptr) return;
+  gui::FrameState& state = gui::frameState();
+  state.commandWindowFixed = !window->isFloating();
+  if (window->isFloating()) {
+    sub->setWindowFlags(Qt::SubWindow);
+    sub->show();
+    return;
+  }
+  const int32_t client = area_->viewport()->height();
+  int32_t height = dockedHeight_;
+  if (!isMinimized()) height = std::min(height, client);
+  height = std::max(height, kMinimumDockedCommandHeight);
+  dockedHeight_ = height;
+  sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+  sub->setGeometry(0, 0, area_->viewport()->width(), height);
+  sub->show();
+  state.metrics.commandStrip = height;
+}
+
+void TTamrixFrame::updatePlacementMetrics() {
+  if (area_ == nullptr) return;
+  // The measures that place new object windows in the client area.
+  gui::PlacementMetrics& m = gui::frameState().metrics;
+  const QStyle* look = area_->style();
+  m.captionHeight = look->pixelMetric(QStyle::PM_TitleBarHeight);
+  m.sizingFrameWidth = look->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  m.sizingFrameHeight = m.sizingFrameWidth;
+  m.verticalScrollBarWidth = look->pixelMetric(QStyle::PM_ScrollBarExtent);
+  m.frameDigitWidth = QFontMetrics(area_->font()).horizontalAdvance(QLatin1Char('0'));
+  m.tableCharWidth = measureFontMetrics(globalSettings().tableFont).charWidth;
+  m.frameClient = {area_->viewport()->width(), area_->viewport()->height()};
+  m.frameIconic = isMinimized();
+}
+
+void TTamrixFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  updatePlacementMetrics();
+  layoutCommandWindow();
+  if (PopupMessage* popup = openPopupMessage(); popup != nullptr && area_ != nullptr) {
+    popup->placeAt(area_->geometry());
+  }
+}
+
+void TTamrixFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (PopupMessage* popup = openPopupMessage(); popup != nullptr && area_ != nullptr) {
+    popup->placeAt(area_->geometry());
+  }
+}
+
+void TTamrixFrame::setApplicationLook(int32_t look) {
+  look_ = look;
+  (void)platform::regWriteDword(kProfileKey, kLookEntry, static_cast<uint32_t>(look));
+  update();
+}
+
+void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  switch (index) {
+    case kFilePopup: {
+      for (QAction* action : menu->actions()) {
+        const int32_t id = action->data().toInt();
+        if (id >= framecommand::kFirstRecentFile && id <= framecommand::kLastRecentFile) {
+          menu->removeAction(action);
+          delete action;
+        }
+      }
+      // The separator that headed the list goes with it.
+      const QList<QAction*> actions = menu->actions();
+      if (!actions.isEmpty() && actions.back()->isSeparator() && actions.back()->property("recent").toBool()) {
+        menu->removeAction(actions.back());
+      }
+      const int32_t width = 3 * static_cast<int32_t>(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+      const QFontMetrics metrics(menu->font());
+      std::vector<MenuItem> items = recentFileItems(
+          globalSettings().recentFiles, globalSettings().defaultDataFolder, [&](std::string_view path) {
+            return ui::qt::fromQString(metrics.elidedText(ui::qt::toQString(path), Qt::ElideMiddle, width));
+          });
+      const qsizetype before = menu->actions().size();
+      appendItems(menu, items, this);
+      if (!items.empty()) menu->actions()[before]->setProperty("recent", true);
+      return;
+    }
+    case kObjectPopup:
+    case kViewPopup:
+    case kProcPopup: {
+      menu->clear();
+      if (window == nullptr) return;
+      int32_t number = index == kObjectPopup ? window->objectMenuNumber()
+                       : index == kViewPopup ? window->viewMenuNumber()
+                                             : window->procMenuNumber();
+      if (index == kObjectPopup && number == kObjectTypeMenu) number = kObjectTypeMenuReplacement;
+      const MenuItem* popup = gui::mainSubMenu(number);
+      if (index == kObjectPopup && (popup == nullptr || popup->items.empty())) {
+        // The main menu's own object items stand in for an empty popup.
+        const gui::MenuBar* bar = gui::findMenuBar(kMainMenuName);
+        popup = bar != nullptr && bar->popups.size() > 2 ? &bar->popups[2] : nullptr;
+      }
+      if (popup != nullptr) appendItems(menu, popup->items, window);
+      return;
+    }
+    case kAddinsPopup: {
+      menu->clear();
+      std::vector<MenuItem> items = gui::addinMenuItems(progRegistry(), 0, framecommand::kFirstGlobalAddin,
+                                                   framecommand::kMoreGlobalAddins);
+      if (!items.empty()) items.push_back(separatorItem());
+      if (nobject* shown = window != nullptr ? window->namedObject() : nullptr) {
+        std::vector<MenuItem> typed = gui::addinMenuItems(progRegistry(), shown->typeCode(),
+                                                     framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
+        if (!typed.empty()) {
+          items.insert(items.end(), typed.begin(), typed.end());
+          items.push_back(separatorItem());
+        }
+      }
+      items.push_back(commandItem(framecommand::kManageAddins, "&Manage Add-ins..."));
+      items.push_back(commandItem(framecommand::kDownloadAddins, "&Download Add-ins"));
+      appendItems(menu, items, this);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
+  const gui::TBaseWindow* window = gui::currentObjectWindow();
+  const bool workfileActive = activeWorkbook() != nullptr;
+  gui::CommandState state;
+  switch (id) {
+    case 198: {
+      gui::WindowCollection windows;
+      windows.collect(nullptr, gui::selection::kEveryWindow);
+      state.enabled = windows.count() > 1;
+      return state;
+    }
+    case 226:
+    case 227:
+    case 279:
+    case 280:
+    case 281:
+    case 790:
+    case 791:
+    case 792:
+    case 794:
+      state.enabled = workfileActive;
+      return state;
+    case 202: case 207: case 208: case 215: case 220: case 221: case 222: case 223: case 224:
+    case 240: case 242: case 258: case 259: case 260: case 261: case 262: case 267: case 272:
+    case 287: case 793:
+      state.enabled = workfileActive;
+      return state;
+    case 304:
+      state.enabled = globalSettings().lastUpdatePath.empty();
+      return state;
+    case 305:
+      state.checked = globalSettings().updateDays != 0;
+      return state;
+    case 306:
+      state.checked = globalSettings().updateDays == 0;
+      return state;
+    case 24324:
+    case 24329:
+      state.enabled = window == nullptr || window->canPaste(id == 24329 ? 1 : 0);
+      return state;
+    default:
+      return state;
+  }
+}
+
+void TTamrixFrame::onCommand(int32_t id) {
+  if (!runMenuCommand(*this, id)) {
+    if (gui::TBaseWindow* window = gui::currentObjectWindow()) window->onCommand(id);
+  }
+}
+
+bool TTamrixFrame::closeAllWindows() {
+  for (int32_t selection : {gui::selection::kWorkfileWindows, gui::selection::kTextWindows}) {
+    gui::WindowCollection windows;
+    windows.collect(nullptr, selection);
+    const std::vector<gui::TBaseWindow*>& list = windows.windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      if (threadErrorPending()) break;
+      gui::TBaseWindow* window = *it;
+      if (window->isCommandWindow()) continue;
+      if (window->windowKind() == gui::WindowKind::Program && commandProcessorState().programRunning) continue;
+      if (!window->canClose()) break;
+      window->closeWindow();
+    }
+  }
+  if (threadErrorPending()) {
+    showThreadError();
+    return false;
+  }
+  closePopupMessage();
+  return true;
+}
+
+void TTamrixFrame::restorePlacement() {
+  const SettingsStore store(globalSettings());
+  using namespace settingskey;
+  const int32_t width = store.readInt(settingssection::kPosition, kMainWidth, 0);
+  const int32_t height = store.readInt(settingssection::kPosition, kMainHeight, 0);
+  if (width > 0 && height > 0) {
+    move(store.readInt(settingssection::kPosition, kMainLeft, 0), store.readInt(settingssection::kPosition, kMainTop, 0));
+    resize(width, height);
+  }
+  const int32_t command = store.readInt(settingssection::kPosition, kCommandHeight, 0);
+  if (command > 0) dockedHeight_ = std::max(command, kMinimumDockedCommandHeight);
+}
+
+void TTamrixFrame::savePlacement() {
+  SettingsStore store(globalSettings());
+  using namespace settingskey;
+  const QRect normal = normalGeometry();
+  const bool written = store.writeInt(settingssection::kPosition, kMainLeft, normal.x()) &&
+                       store.writeInt(settingssection::kPosition, kMainTop, normal.y()) &&
+                       store.writeInt(settingssection::kPosition, kMainWidth, normal.width()) &&
+                       store.writeInt(settingssection::kPosition, kMainHeight, normal.height()) &&
+                       store.writeInt(settingssection::kPosition, kMaximised, isMaximized() ? 1 : 0) &&
+                       store.writeInt(settingssection::kPosition, kCommandHeight, dockedHeight_);
+  // A settings file that cannot be written keeps the old placement; the
+  // program still closes.
+  if (!written) threadErrorClear();
+}
+
+bool TTamrixFrame::closeQuery() {
+  if (!closeAllWindows()) return false;
+  if (commandWindow() != nullptr) savePlacement();
+  if (isVisible()) hide();
+  return true;
+}
+
+void TTamrixFrame::closeEvent(QCloseEvent* event) {
+  // The close box asks for the exit; the next idle turn carries it out.
+  event->ignore();
+  onCommand(framecommand::kExit);
+}
+
+void TTamrixFrame::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != dockingTimer_.timerId()) {
+    QMainWindow::timerEvent(event);
+    return;
+  }
+  dockingTimer_.stop();
+  if (CommandWindow* window = commandWindow()) {
+    window->toggleDocking();
+    layoutCommandWindow();
+  }
+}
+
+void TTamrixFrame::runDroppedFile(std::string_view path) {
+  const std::string text = droppedFileCommand(path);
+  if (text.empty()) {
+    showThreadError();
+    return;
+  }
+  executeCommandText(text.c_str(), true);
+}
+
+void TTamrixFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTamrixFrame::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  event->acceptProposedAction();
+  for (const QUrl& url : urls) {
+    if (url.isLocalFile()) runDroppedFile(ui::qt::fromQString(url.toLocalFile()));
+  }
+}
+
+TTamrixFrame* mainFrame() { return theFrame; }
+
+TTamrixFrame* focusMainFrame() {
+  CommandWindow* window = commandWindow();
+  if (window == nullptr) return nullptr;
+  if (TEditClient* editor = window->editor()) editor->setFocus();
+  gui::setCurrentObjectWindow(window);
+  return mainFrame();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,146 @@
+#pragma once
+// The program's one main window: the menu bar of menu 101, the MDI area in
+// which every object window lives, the command window docked at the top of
+// that area (or floating), and the status line along the bottom. The frame
+// fills the dynamic menus as they open (recent files, the active window's
+// Object, View and Proc menus, the Add-ins menu), answers which commands
+// are enabled, carries out the menu commands, opens files dropped on it,
+// and turns its close box into an exit request that the next idle turn
+// carries out through its close query.
+
+#include <QMainWindow>
+#include <QBasicTimer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/menus/menu_table.h"
+#include "gui/menus/popup_menu.h"
+
+class QMdiArea;
+class QMenu;
+
+namespace tamrix {
+
+class StatusBar;
+
+inline constexpr std::string_view kMainMenuName = "101";
+inline constexpr int32_t kDefaultDockedCommandHeight = 100;
+inline constexpr int32_t kMinimumDockedCommandHeight = 30;
+inline constexpr int32_t kToggleDockingTimer = 121212;
+
+// Menu commands the frame itself knows by number.
+namespace framecommand {
+inline constexpr int32_t kFirstRecentFile = 1400;
+inline constexpr int32_t kLastRecentFile = 1409;
+inline constexpr int32_t kFirstGlobalAddin = 24000;
+inline constexpr int32_t kFirstObjectAddin = 24012;
+inline constexpr int32_t kMoreGlobalAddins = 24023;
+inline constexpr int32_t kMoreObjectAddins = 24024;
+inline constexpr int32_t kManageAddins = 24010;
+inline constexpr int32_t kDownloadAddins = 1926;
+inline constexpr int32_t kNoAddins = 241;
+inline constexpr int32_t kExit = 24310;
+}  // namespace framecommand
+
+// The numbered recent-file items: "&<index> <path>", index 0 the most
+// recent, the current folder and its separator left off the front of a path
+// inside it (case kept), each shortened by `compact`; none for empty slots.
+std::vector<gui::MenuItem> recentFileItems(std::span<const std::string> recent, std::string_view currentFolder,
+                                           const std::function<std::string(std::string_view)>& compact);
+
+// The command a file dropped on the frame runs: OPEN(HISTORY) with the
+// quoted path; empty for an add-in package (".aipz" in any case), which
+// sets error 400 since packages are not installed by this version.
+std::string droppedFileCommand(std::string_view path);
+
+class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
+ public:
+  TTamrixFrame();
+  ~TTamrixFrame() override;
+  TTamrixFrame(const TTamrixFrame&) = delete;
+  TTamrixFrame& operator=(const TTamrixFrame&) = delete;
+
+  // The creation steps: menu bar, status line, shared resources, colour
+  // theme, "Welcome to Tamrix"; the frame becomes the windows' frame.
+  bool create();
+
+  StatusBar* statusLine() const { return statusBar_; }
+  QMdiArea* clientAreaWindow() const { return area_; }
+  int32_t menuBarHeight() const;
+  int32_t dockedCommandHeight() const;
+  void setDockedCommandHeight(int32_t height);
+  // Places the docked command window at the top of the client area, at
+  // least 30 pixels high; a floating one stays where it is.
+  void layoutCommandWindow();
+  // The measures new object windows are placed by: caption, frame and
+  // scroll bar sizes, the fonts' widths and the client's size.
+  void updatePlacementMetrics();
+
+  int32_t applicationLook() const { return look_; }
+  void setApplicationLook(int32_t look);
+
+  // Closes the workfile windows, then the text windows (the command window
+  // stays), each asked first; true when all closed.
+  bool closeAllWindows();
+  // Whether the frame may close: every window closed, the placement saved,
+  // the frame hidden.
+  bool closeQuery();
+  // The frame's place and size and the docked command window's height, as
+  // the settings keep them from the last close.
+  void restorePlacement();
+  void savePlacement();
+
+  // Fills a menu-bar popup as it opens (File, Object, View, Proc, Add-ins).
+  void fillPopup(int32_t index, QMenu* menu);
+  // The popup of the menu bar at a position (0 File ... 9 Help).
+  QMenu* menuBarPopup(int32_t index) const;
+
+  void runDroppedFile(std::string_view path);
+  // F4: the docking of the command window toggles 20 ms later.
+  void startDockingToggle() { dockingTimer_.start(20, this); }
+
+  // CommandTarget.
+  void onCommand(int32_t id) override;
+  std::optional<gui::CommandState> commandState(int32_t id) const override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void buildMenuBar();
+
+  QMdiArea* area_ = nullptr;
+  StatusBar* statusBar_ = nullptr;
+  std::vector<QMenu*> popups_;
+  int32_t dockedHeight_ = kDefaultDockedCommandHeight;
+  int32_t look_;
+  QBasicTimer dockingTimer_;
+};
+
+// The main frame; null before it is made and after it goes.
+TTamrixFrame* mainFrame();
+
+// Gives the focus to the command window's editor and makes it the current
+// object window; the frame, or null without a command window.
+TTamrixFrame* focusMainFrame();
+
+// What the menus run by number (menu_commands.cpp): true when the number
+// is one of theirs.
+bool runMenuCommand(TTamrixFrame& frame, int32_t id);
+
+// How documents and web addresses open: the desktop's opener by default
+// (xdg-open); tests install their own. True when it took the target.
+using DesktopOpener = bool (*)(const std::string& target);
+DesktopOpener installDesktopOpener(DesktopOpener opener);
+
+}  // namespace tamrix

@@ -1,0 +1,409 @@
+// The menu commands of the main menu, the object windows' menus and the
+// toolbar popups. Most issue the command line the user could type, so that
+// a menu item and the command do the same thing; the rest act on windows,
+// open documents, run add-ins or end the program.
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "app/shell/headless_start.h"
+#include "app/shell/idle_turn.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/status_bar.h"
+#include "gui/menus/addin_menu.h"
+#include "gui/windows/base_window.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
+#include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
+#include "output/text/ui/command_window.h"
+#include "output/text/ui/edit_client.h"
+#include "platform/settings/registry_paths.h"
+#include "platform/sys/spawned_process.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/exit_request.h"
+#include "runtime/prog_registry.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/addin_list_dialog.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotImplemented = 400;
+constexpr int32_t kUnableToOpenFile = 46;
+constexpr int32_t kUnableToOpenHomePage = 1034;
+constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
+constexpr std::string_view kDisabledByAdministrator = "This feature has been disabled by your administrator.";
+
+struct CommandLineItem {
+  int32_t id;
+  const char* text;
+  bool forWindow;  // issued for the active object window
+};
+
+// Items that issue the command line the user could type.
+constexpr CommandLineItem kCommandLines[] = {
+    {277, "CREATE", false},      {283, "DBCREATE", false},       {24331, "EDIT", false},
+    {276, "PROGRAM", false},     {24332, "LOAD", false},         {24345, "LOAD(FOREIGN)", false},
+    {24342, "DBOPEN", false},    {24343, "OPEN(P)", false},      {24347, "OPEN(A)", false},
+    {24344, "OPEN(T)", false},   {294, "PAGELOAD", false},       {295, "PAGESAVE", false},
+    {279, "CBOC", false},        {280, "TSDFETCH", false},       {281, "TSDSTORE", false},
+    {790, "READ", false},        {794, "IMPORT(FOREIGN)", false}, {792, "WRITE", false},
+    {791, "CFETCH", false},      {228, "RUN", false},            {275, "NEW", false},
+    {226, "FETCH", false},       {202, "SMPL", true},            {287, "QUICKGRAPH", false},
+    {203, "PAGESTRUCT", false},  {240, "LS", false},             {215, "DATA", false},
+    {205, "SYS", false},         {207, "IDENT", false},          {208, "UROOT", false},
+    {793, "VRATIO", false},      {222, "HIST", false},           {258, "SMOOTH", false},
+    {219, "SEAS", false},        {223, "HPF", false},            {262, "COINT", false},
+    {259, "CROSS", false},       {261, "COR", false},            {220, "COV", false},
+    {260, "STATS(C)", false},    {267, "STATS(I)", false},       {224, "CAUSE", false},
+    {221, "VAR", false},         {242, "GENR", false},           {272, "SHOW", false},
+    {218, "GENR", true},
+};
+
+struct DocumentItem {
+  int32_t id;
+  const char* file;
+};
+
+constexpr DocumentItem kDocuments[] = {
+    {1912, "Tamrix 7 Users Guide I.pdf"}, {1916, "Tamrix 7 Users Guide II.pdf"},
+    {1914, "Tamrix 7 Command Ref.pdf"},   {1925, "Tamrix 7 Object Ref.pdf"},
+    {1927, "Tamrix 71 Supplement.pdf"},   {1930, "Tamrix 72 Supplement.pdf"},
+};
+
+struct WebItem {
+  int32_t id;
+  const char* address;
+};
+
+// The maker's pages; the addresses are this build's settings.
+constexpr WebItem kWebItems[] = {
+    {1911, "https://www.tamrix.org/"},
+    {1926, "https://www.tamrix.org/addins/"},
+    {1923, "https://forum.tamrix.org/"},
+};
+
+constexpr int32_t kHelpTopics[] = {1906, 1900, 1902, 1903, 1904, 1913, 1928, 1907};
+
+// The administrator's switches, read once from the machine's policy key: a
+// value is on when it reads "1", "yes" or "y" in any case.
+struct PolicySwitch {
+  bool disabled = false;
+  std::string message;
+};
+
+PolicySwitch readPolicySwitch(const char* feature, const char* messageName) {
+  PolicySwitch out;
+  std::string text;
+  if (!platform::regReadString(kPolicyKey, feature, text)) return out;
+  out.disabled = asciiEqualsNoCase(text, "1") || asciiEqualsNoCase(text, "yes") || asciiEqualsNoCase(text, "y");
+  if (out.disabled && !platform::regReadString(kPolicyKey, messageName, out.message)) out.message.clear();
+  return out;
+}
+
+const PolicySwitch& documentationPolicy() {
+  static const PolicySwitch policy = readPolicySwitch("DisablePDFHelpFeature", "DisablePDFHelpMsg");
+  return policy;
+}
+
+const PolicySwitch& updatePolicy() {
+  static const PolicySwitch policy = readPolicySwitch("DisableUpdateFeature", "DisableUpdateMsg");
+  return policy;
+}
+
+void showDisabledByAdministrator(const PolicySwitch& policy) {
+  std::string text(kDisabledByAdministrator);
+  if (!policy.message.empty()) text += "\r\n\r\n" + policy.message;
+  (void)ui::messageBox("MSG_EXCLAMATION", text);
+}
+
+// The desktop opens what it is given; xdg-open answers once it handed it on.
+bool openWithDesktop(const std::string& target) {
+  platform::SpawnRequest request;
+  request.arguments = {"xdg-open", target};
+  request.streams = platform::SpawnStreams::kNull;
+  std::string failure;
+  std::unique_ptr<platform::SpawnedProcess> child = platform::SpawnedProcess::start(request, failure);
+  if (child == nullptr) return false;
+  if (child->wait(10000, {}) != platform::SpawnedProcess::WaitEnd::kExited) {
+    child->release();
+    return true;
+  }
+  return child->exitCode() == 0;
+}
+
+DesktopOpener theOpener = openWithDesktop;
+
+void showErrorWithPath(int32_t code, const std::string& path) {
+  threadErrorSetWithTexts(code, vstring(path.c_str()), vstring());
+  showThreadError();
+}
+
+void openDocument(const std::string& path) {
+  if (!theOpener(path)) showErrorWithPath(kUnableToOpenFile, path);
+}
+
+std::string documentPath(std::string_view file) {
+  return (std::filesystem::path(globalSettings().helpFolder) / std::string(file)).string();
+}
+
+void openReadme() {
+  const std::filesystem::path readme = documentPath("Readme.pdf");
+  const std::filesystem::path patch = documentPath("ReadmePatch.pdf");
+  std::error_code error;
+  if (!std::filesystem::exists(readme, error)) return;
+  std::filesystem::path chosen = readme;
+  if (std::filesystem::exists(patch, error) &&
+      std::filesystem::last_write_time(patch, error) > std::filesystem::last_write_time(readme, error)) {
+    chosen = patch;
+  }
+  openDocument(chosen.string());
+}
+
+void notImplemented() {
+  threadErrorSet(kNotImplemented);
+  showThreadError();
+}
+
+// Runs an add-in's program; the path is always quoted, so that a blank or
+// a quote in it cannot change the command.
+void runAddin(const AddinEntry& entry) {
+  const std::string text = "EXEC " + quotedCommandPath(entry.programPath);
+  executeCommandText(text.c_str(), true);
+}
+
+// The i-th menu entry that is global (typeCode 0) or serves the type.
+const AddinEntry* addinAt(int32_t typeCode, int32_t index) {
+  const ProgRegistry& registry = progRegistry();
+  int32_t seen = 0;
+  for (int32_t i = 0; i < registry.entryCount(); ++i) {
+    const AddinEntry* e = registry.entry(i);
+    if (e != nullptr && gui::addinServes(*e, typeCode) && seen++ == index) return e;
+  }
+  return nullptr;
+}
+
+int32_t activeObjectType() {
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  nobject* shown = window != nullptr ? window->namedObject() : nullptr;
+  return shown != nullptr ? shown->typeCode() : 0;
+}
+
+void runRecentFile(int32_t slot) {
+  const std::string& stored = globalSettings().recentFiles[static_cast<size_t>(slot)];
+  if (stored.empty()) return;
+  const bool quoted = stored.size() >= 2 && stored.front() == '"' && stored.back() == '"';
+  const std::string text = "OPEN(HISTORY) " + (quoted ? stored : quotedCommandPath(stored));
+  executeCommandText(text.c_str(), true);
+}
+
+void activateNextWindow(TTamrixFrame& frame) {
+  QMdiArea* area = frame.clientAreaWindow();
+  if (area == nullptr) return;
+  area->activateNextSubWindow();
+}
+
+void swapCommandFocus() {
+  CommandWindow* command = commandWindow();
+  if (command == nullptr) return;
+  TEditClient* editor = command->editor();
+  const bool inCommand = editor != nullptr && editor->hasFocus();
+  gui::TBaseWindow* active = gui::frameState().activeChild;
+  if (inCommand && active != nullptr && active != command) {
+    active->setFocus();
+  } else if (editor != nullptr) {
+    (void)focusMainFrame();
+  }
+}
+
+// The pane of the active object window that edit and spreadsheet items
+// address; null without one.
+gui::TSubWindow* activePane() {
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  if (window == nullptr) return nullptr;
+  gui::TSubWindow* pane = window->activeCommandPane();
+  return pane != nullptr ? pane : window->pane();
+}
+
+// Edit, print and spreadsheet items go to the active pane, the window
+// brought up to date first; false for other numbers.
+bool runPaneItem(int32_t id) {
+  static constexpr int32_t kPaneItems[] = {229, 24322, 24323, 24324, 24329, 230, 286, 231, 284, 266, 254, 255, 253, 252, 297};
+  if (std::find(std::begin(kPaneItems), std::end(kPaneItems), id) == std::end(kPaneItems)) return false;
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  gui::TSubWindow* pane = activePane();
+  if (window == nullptr || pane == nullptr) return true;
+  window->refreshIfPending();
+  ui::pushBusyCursor();
+  switch (id) {
+    case 229: pane->print(); break;
+    case 24322: pane->cut(); break;
+    case 24323: pane->copy(); break;
+    case 24324: pane->paste(); break;
+    case 24329: pane->pasteSpecial(); break;
+    case 230: pane->toggleSample(); break;
+    case 286: pane->toggleObsIds(); break;
+    case 231: pane->toggleDetails(); break;
+    case 284: pane->toggleTranspose(); break;
+    case 266: pane->clearContents(0); break;
+    case 254: pane->insertOrDeleteObservations(false); break;
+    case 255: pane->insertOrDeleteObservations(true); break;
+    case 253: pane->openSelected(); break;
+    case 252: pane->removeSeries(); break;
+    case 297: pane->insertSeries(); break;
+    default: break;
+  }
+  ui::popBusyCursor();
+  if (threadErrorPending()) showThreadError();
+  return true;
+}
+
+void runNumberedWindowCommand(int32_t id) {
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  if (window == nullptr) return;
+  window->setFocus();
+  const int32_t previous = commandActive;
+  commandActive = 1;
+  window->onCommand(id);
+  commandActive = previous;
+}
+
+}  // namespace
+
+DesktopOpener installDesktopOpener(DesktopOpener opener) {
+  const DesktopOpener previous = theOpener;
+  theOpener = opener != nullptr ? opener : openWithDesktop;
+  return previous;
+}
+
+bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
+  for (const CommandLineItem& item : kCommandLines) {
+    if (item.id != id) continue;
+    if (item.forWindow) {
+      executeCommandTextForWindow(item.text, gui::currentObjectWindow(), true);
+    } else {
+      executeCommandText(item.text, true);
+    }
+    if (id == 228 && threadErrorPending()) showThreadError();
+    return true;
+  }
+  for (const DocumentItem& item : kDocuments) {
+    if (item.id != id) continue;
+    if (documentationPolicy().disabled) {
+      showDisabledByAdministrator(documentationPolicy());
+    } else {
+      openDocument(documentPath(item.file));
+    }
+    return true;
+  }
+  for (const WebItem& item : kWebItems) {
+    if (item.id != id) continue;
+    if (!theOpener(item.address)) showErrorWithPath(kUnableToOpenHomePage, item.address);
+    return true;
+  }
+  for (int32_t topic : kHelpTopics) {
+    if (topic != id) continue;
+    // The help files are not part of this build.
+    ui::clearStatusText();
+    notImplemented();
+    return true;
+  }
+  if (id >= framecommand::kFirstRecentFile && id <= framecommand::kLastRecentFile) {
+    runRecentFile(id - framecommand::kFirstRecentFile);
+    return true;
+  }
+  if (id >= framecommand::kFirstGlobalAddin && id < framecommand::kFirstGlobalAddin + 10) {
+    if (const AddinEntry* e = addinAt(0, id - framecommand::kFirstGlobalAddin)) runAddin(*e);
+    return true;
+  }
+  if (id >= framecommand::kFirstObjectAddin && id < framecommand::kFirstObjectAddin + 10) {
+    if (const AddinEntry* e = addinAt(activeObjectType(), id - framecommand::kFirstObjectAddin)) runAddin(*e);
+    return true;
+  }
+  if (runPaneItem(id)) return true;
+  if ((id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1251 || id == 1199) {
+    runNumberedWindowCommand(id);
+    return true;
+  }
+  switch (id) {
+    case framecommand::kExit:
+      (void)exitRequestHook(0);
+      return true;
+    case framecommand::kMoreGlobalAddins:
+    case framecommand::kMoreObjectAddins: {
+      const int32_t type = id == framecommand::kMoreGlobalAddins ? 0 : activeObjectType();
+      if (std::optional<std::string> path = chooseAddinProgram(type)) {
+        const std::string text = "EXEC " + quotedCommandPath(*path);
+        executeCommandText(text.c_str(), true);
+      }
+      return true;
+    }
+    case framecommand::kManageAddins:
+    case 304:
+      if (id == 304 && updatePolicy().disabled) {
+        showDisabledByAdministrator(updatePolicy());
+        return true;
+      }
+      // The add-in manager and the update check are not part of this build.
+      notImplemented();
+      return true;
+    case 196:
+      notImplemented();
+      return true;
+    case 1908:
+      if (documentationPolicy().disabled) {
+        showDisabledByAdministrator(documentationPolicy());
+      } else {
+        openReadme();
+      }
+      return true;
+    case 1909: {
+      const std::string page =
+          (std::filesystem::path(globalSettings().programFolder) / "Example Files" / "readme.html").string();
+      openDocument(page);
+      return true;
+    }
+    case 248:
+      runAboutBox();
+      return true;
+    case 476:
+    case 57654:
+      (void)frame.closeAllWindows();
+      return true;
+    case 199:
+      swapCommandFocus();
+      return true;
+    case 194:
+      frame.startDockingToggle();
+      return true;
+    case 198:
+      activateNextWindow(frame);
+      return true;
+    case gui::kCascadeCommand: {
+      gui::WindowCollection windows;
+      windows.cascade();
+      return true;
+    }
+    case framecommand::kNoAddins:
+      return true;
+    case kResetStatusCommand:
+      if (StatusBar* bar = frame.statusLine(); bar != nullptr && displayUpdatesWanted()) bar->resetMessage(true, false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tamrix

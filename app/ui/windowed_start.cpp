@@ -1,0 +1,150 @@
+#include "app/shell/windowed_start.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QScreen>
+#include <QThread>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/shell/idle_turn.h"
+#include "app/startup/program_startup.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/menu_dialogs.h"
+#include "app/ui/splash_window.h"
+#include "app/ui/status_bar.h"
+#include "app/ui/window_services.h"
+#include "gui/look/color_theme.h"
+#include "gui/qt_backend.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/object_window_services.h"
+#include "lang/command/command_processor.h"
+#include "output/text/ui/command_window.h"
+#include "platform/ui/qt/ui_app.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/exit_request.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kCommandFloatKey = 133;
+constexpr unsigned long kSplashFirstMs = 300;
+constexpr unsigned long kSplashLastMs = 500;
+
+// The display's answers to the colour theme: gradients are drawn by the
+// painter, the depth is the screen's, and the desktop gives no high-contrast flag.
+gui::ThemeConditions displayConditions() {
+  gui::ThemeConditions conditions;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  conditions.bitsPerPixel = screen != nullptr ? screen->depth() : 32;
+  return conditions;
+}
+
+// The exit an idle turn carries out: asked as the user would (the close
+// query asks to save), or without questions when a program asked for it.
+bool exitThroughFrame() {
+  TTamrixFrame* frame = mainFrame();
+  if (frame != nullptr && exitState() == 1 && !frame->closeQuery()) return false;
+  if (frame != nullptr) frame->hide();
+  QCoreApplication::exit(0);
+  return true;
+}
+
+// One idle pass, when the event queue has emptied: never inside a modal
+// dialog, a menu, or work that pumps events itself.
+void idlePass() {
+  static bool inside = false;
+  if (inside || QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return;
+  if (ui::busyCursorDepth() > 0 || commandProcessorState().programRunning) return;
+  inside = true;
+  if (const int32_t request = takeExitRequest(); request != 0) {
+    (void)exitRequestHook(request == kExitAsUser ? 0 : 1);
+  }
+  (void)idleTurn();
+  if (StatusBar* bar = mainStatusBar()) bar->refreshPanes();
+  inside = false;
+}
+
+}  // namespace
+
+int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
+  ui::qt::UiApp app(argc, argv);
+  gui::installQtUiBackend();
+  installWindowServices();
+  installMenuDialogs();
+  int status = 0;
+  {
+    ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
+    (void)gui::installThemeConditionSource(displayConditions);
+    showSplashWindow();
+    QCoreApplication::processEvents();
+    QThread::msleep(kSplashFirstMs);
+
+    auto frame = std::make_unique<TTamrixFrame>();
+    if (!frame->create()) {
+      destroySplash();
+      return 1;
+    }
+    const bool floating =
+        SettingsStore(globalSettings()).readInt(settingssection::kPosition, kCommandFloatKey, 0) != 0;
+    // A first size that fits the screen; the stored placement may change it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 720);
+    frame->resize(std::min(1024, room.width()), std::min(720, room.height()));
+    frame->restorePlacement();
+    CommandWindow* command = createCommandWindow(floating);
+    if (command == nullptr) {
+      destroySplash();
+      if (threadErrorPending()) showThreadError();
+      return 1;
+    }
+    gui::frameState().commandWindow = command;
+    gui::frameState().cascade = gui::CascadeCounters{};
+    if (globalSettings().mainWindowMaximised != 0) {
+      frame->showMaximized();
+    } else {
+      frame->show();
+    }
+    frame->layoutCommandWindow();
+    if (TTXSplashWindow* splash = splashWindow(); splash != nullptr && !threadErrorPending()) {
+      splash->raise();
+      splash->repaint();
+    }
+    frame->repaint();
+    if (threadErrorPending()) showThreadError();
+
+    (void)installExitAction(exitThroughFrame);
+    app.setActivityNote(noteBusy);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &app.application(), idlePass);
+
+    // A file named on the command line is the shell's: relative to the
+    // folder the program was started in, not to the stored data folder.
+    std::error_code error;
+    const std::string file =
+        line.file.empty() ? std::string() : std::filesystem::absolute(line.file, error).lexically_normal().string();
+    const std::string text = file.empty() ? std::string() : commandForFile(file, line.arguments);
+    if (!text.empty()) {
+      destroySplash();
+      executeCommandText(text.c_str(), true);
+    }
+    if (splashWindow() != nullptr) {
+      QThread::msleep(kSplashLastMs);
+      destroySplash();
+    }
+    status = QApplication::exec();
+    (void)installExitAction(nullptr);
+    app.setActivityNote(nullptr);
+    frame.reset();
+  }
+  return status;
+}
+
+}  // namespace tamrix
