@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
 #include "sets/lists/group_views.h"
 #include "sets/lists/var_list.h"
@@ -397,6 +399,7 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   static const vstring none;
   switch (code) {
     case 0: return new GroupSpreadSheet(*this);
+    case 1: return makeGroupReport();
     case 5: return correlogramView(nullptr, {});
     case 6: return crossCorrelogram(nullptr, {});
     case 7: return cointegrationTest(none, {}, none);
@@ -422,6 +425,13 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   bool served = false;
   viewObject* view = route(*this, code, {}, none, served);
   return served ? view : nullptr;
+}
+
+Table* series_list::makeGroupReport() {
+  if (threadErrorPending()) return nullptr;
+  auto report = std::make_unique<GroupReport>(*this);
+  if (threadErrorPending()) return nullptr;
+  return report.release();
 }
 
 }  // namespace tamrix

@@ -359,6 +359,10 @@ class series_list : public var_list {
   // false with the error pending (109, 1501, 1502, 1506, 1511, 1553, 1555).
   bool runDisplayProcedure(int32_t code, std::span<const vstring> options, const vstring& arguments);
   bool setSortOrder(std::span<const vstring> options);
+  // The group report (the dated table, view 1) from the group's report
+  // settings; null with the error pending (475 on an undated or irregular
+  // page).
+  Table* makeGroupReport();
   // A new symmetric matrix of the members' covariances over the sample; see
   // list_data.cpp.
   nvMatrix* covarianceMatrix(sample* smpl, bool divideByN);
