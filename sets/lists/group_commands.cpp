@@ -23,6 +23,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/group_def_screen.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
 #include "sets/lists/group_views.h"
@@ -400,6 +401,7 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 0: return new GroupSpreadSheet(*this);
     case 1: return makeGroupReport();
+    case 2: return new GroupDefScreen(*this);
     case 5: return correlogramView(nullptr, {});
     case 6: return crossCorrelogram(nullptr, {});
     case 7: return cointegrationTest(none, {}, none);

@@ -88,20 +88,22 @@ GroupReport::~GroupReport() = default;
 
 nobject* GroupReport::sourceObject() const { return group_; }
 
-GroupReportSpec& GroupReport::spec() const {
-  auto* own = dynamic_cast<GroupReportSpec*>(group_->displaySpec());
+GroupReportSpec& groupReportSpecOf(series_list& group) {
+  auto* own = dynamic_cast<GroupReportSpec*>(group.displaySpec());
   if (own != nullptr) return *own;
   const Page* page = currentPage();
   std::unique_ptr<GroupReportSpec> made =
       GroupReportSpec::withDefaults(page != nullptr ? page->range().cycleLength() : 1);
   // Settings read back from a workfile keep their table part.
-  if (auto* stored = dynamic_cast<GroupReportSettings*>(group_->displaySpec())) {
+  if (auto* stored = dynamic_cast<GroupReportSettings*>(group.displaySpec())) {
     static_cast<GroupReportSettings&>(*made) = std::move(*stored);
   }
   GroupReportSpec* kept = made.get();
-  group_->setDisplaySpec(std::move(made));
+  group.setDisplaySpec(std::move(made));
   return *kept;
 }
+
+GroupReportSpec& GroupReport::spec() const { return groupReportSpecOf(*group_); }
 
 void GroupReport::yearPeriod(int32_t obs, int32_t& year, int32_t& period) const {
   const int32_t index = year0_ * periods_ + (period0_ - 1) + obs;

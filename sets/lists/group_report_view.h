@@ -58,6 +58,10 @@ struct GroupReportSpec : public GroupReportSettings {
   static std::unique_ptr<GroupReportSpec> withDefaults(int32_t cycleLength);
 };
 
+// The group's report settings, attached with the defaults when it has none
+// (a table part read from a workfile is kept).
+GroupReportSpec& groupReportSpecOf(series_list& group);
+
 class GroupReport : public DenseTable {
  public:
   // The report of the group with its settings (created with the defaults

@@ -12,6 +12,10 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "sets/lists/group_report_dialogs.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
@@ -130,6 +134,82 @@ TEST_F(AnnualReport, AutomaticFormatsFollowTheRangeOfEachRow) {
     EXPECT_EQ(cellText(report, 2, c.row), c.second);
   }
   EXPECT_EQ(cellText(report, 1, 0), "1990");
+}
+
+// The dialogs' record: formats out of range become automatic, the table
+// dialog's combo positions are one lower than the stored ones, and the
+// positions map back to the bits.
+TEST(GroupReportDialogs, RecordRulesOfBothDialogs) {
+  GroupReportDialogRecord entry;
+  entry.formatChoice[0] = GroupReportDialogRecord::kFixedDecimal;
+  entry.decimals[0] = "13";
+  entry.formatChoice[1] = GroupReportDialogRecord::kFixedChars;
+  entry.characters[1] = "0";
+  entry.lists.row1Transform = 4;
+  entry.lists.row1Conversion = 2;
+  entry.lists.row2Transform = 7;
+  uint32_t flags[2] = {0, 0};
+  int32_t format[2] = {0, 0};
+  entry.storeRows(flags, format);
+  EXPECT_EQ(format[0], kAutomaticFormat);
+  EXPECT_EQ(format[1], kAutomaticFormat);
+  EXPECT_EQ(flags[0], kPercentChange | kTransformThenAverage);
+  EXPECT_EQ(flags[1], kNoRow | kTableDefaultConversion);
+  entry.decimals[0] = "12";
+  entry.characters[1] = "15";
+  entry.storeRows(flags, format);
+  EXPECT_EQ(format[0], 12);
+  EXPECT_EQ(format[1], -15);
+  // Loading gives back the positions.
+  GroupReportDialogRecord back;
+  back.loadRows(flags, format);
+  EXPECT_EQ(back.lists.row1Transform, 4);
+  EXPECT_EQ(back.lists.row1Conversion, 2);
+  EXPECT_EQ(back.lists.row2Transform, 7);
+  EXPECT_EQ(back.characters[1], "15");
+
+  std::unique_ptr<GroupReportSpec> spec = GroupReportSpec::withDefaults(4);
+  GroupReportDialogRecord table;
+  table.loadTable(*spec);
+  ui::DialogValues shown;
+  table.toValues(shown);
+  // Level (stored 1) shows first; average then transform likewise.
+  EXPECT_EQ(shown.number(GroupReportDialogState::kRow1Transform), 0);
+  EXPECT_EQ(shown.number(GroupReportDialogState::kRow1Conversion), 0);
+  ui::DialogValues chosen = shown;
+  chosen.setNumber(GroupReportDialogState::kRow1Transform, 3);  // "1 Period % Change"
+  chosen.setNumber(GroupReportDialogState::kSecondColumns, 4);  // "None"
+  chosen.setText(1660, "0");
+  EXPECT_EQ(table.fromValues(chosen), 0);
+  table.storeTable(*spec);
+  EXPECT_EQ(static_cast<uint32_t>(spec->defaults.transform[0]), kPercentChange | kAverageThenTransform);
+  EXPECT_EQ(spec->columnFrequency[1], kNoColumns);
+  EXPECT_EQ(spec->yearsPerRow, 1) << "at least one";
+}
+
+TEST_F(QuarterlyReport, AnotherSeriesInTheEntryDialogDropsTheEdits) {
+  makeSeries("X", std::vector<double>(12, 1.0));
+  makeSeries("Y", std::vector<double>(12, 2.0));
+  auto g = groupOf("X Y");
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues otherSeries;
+  otherSeries.setNumber(GroupReportDialogState::kRow1Transform, 2);  // edited, then dropped
+  otherSeries.setNumber(GroupReportDialogState::kSeriesName, 1);
+  ui->expectDialog("TAB_GRS_Entry", ui::kAnswerOk, otherSeries);
+  ui::DialogValues yRows;
+  yRows.setNumber(GroupReportDialogState::kSeriesName, 1);
+  yRows.setNumber(GroupReportDialogState::kRow2Transform, 4);  // "1 Period % Change"
+  ui->expectDialog("TAB_GRS_Entry", ui::kAnswerOk, yRows);
+  ASSERT_TRUE(runGroupReportEntryDialog(*g, 0));
+  const GroupReportSpec& spec = groupReportSpecOf(*g);
+  EXPECT_EQ(spec.members.count("X"), 1u);
+  EXPECT_EQ(spec.members.at("X").flags[0], kTableDefaultConversion | kTableDefaultTransform);
+  EXPECT_EQ(spec.members.at("Y").flags[1] & kTransformBits, kPercentChange);
+  // The report shows Y's second row labelled by its change.
+  GroupReport report(*g);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // Three blanks, then the suffix with its own leading blank.
+  EXPECT_EQ(cellText(report, 0, 4), "    (% ch.)");
 }
 
 }  // namespace

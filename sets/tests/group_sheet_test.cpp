@@ -16,6 +16,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/group_def_screen.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
@@ -140,6 +141,36 @@ TEST_F(GroupSheet, MovingAndDeletingMembers) {
   sheet.deleteMembers(2, 3);
   EXPECT_EQ(members(), (std::vector<std::string>{"W"}));
   EXPECT_EQ(sheet.columns(), 3);
+}
+
+TEST_F(GroupSheet, TheDefinitionEditorAppliesItsLines) {
+  GroupDefScreen editor(*group_);
+  std::vector<std::string> lines = editor.allLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], GroupDefScreen::kHeading);
+  EXPECT_EQ(lines[1], "X");
+  // Closing without edits never asks: the scripted user has no answer.
+  {
+    testing::ScopedScriptedUi ui;
+    EXPECT_TRUE(editor.closeQuery());
+  }
+  // Lower case becomes upper case outside quotes; a line may hold several items.
+  editor.clearText();
+  editor.appendCString(GroupDefScreen::kHeading);
+  editor.appendCString("w x");
+  editor.appendCString("log(y)");
+  ASSERT_TRUE(editor.apply());
+  EXPECT_EQ(members(), (std::vector<std::string>{"W", "X", "LOG(Y)"}));
+  // An unknown name is shown and leaves the group as it was.
+  editor.appendCString("nosuch");
+  EXPECT_FALSE(editor.apply());
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(group_->count(), 3);
+  // No member lines empty the group.
+  editor.clearText();
+  editor.appendCString(GroupDefScreen::kHeading);
+  ASSERT_TRUE(editor.apply());
+  EXPECT_EQ(group_->count(), 0);
 }
 
 }  // namespace
