@@ -103,6 +103,23 @@ GroupReportSpec& groupReportSpecOf(series_list& group) {
   return *kept;
 }
 
+void series_list::setMemberRowLabel(const vstring& text, int32_t member, int32_t row) {
+  if (member < 0 || member >= count() || row < 0 || row > 1) return;
+  groupReportSpecOf(*this).members[std::string(memberText(member).view())].label[row] = std::string(text.view());
+  touch();
+}
+
+void series_list::setMemberHeader(const vstring& text, int32_t member) {
+  if (member < 0 || member >= count()) return;
+  groupReportSpecOf(*this).members[std::string(memberText(member).view())].header = std::string(text.view());
+  touch();
+}
+
+void series_list::setReportTitleText(const vstring& text) {
+  groupReportSpecOf(*this).title = std::string(text.view());
+  touch();
+}
+
 GroupReportSpec& GroupReport::spec() const { return groupReportSpecOf(*group_); }
 
 void GroupReport::yearPeriod(int32_t obs, int32_t& year, int32_t& period) const {
@@ -484,7 +501,7 @@ bool GroupReport::rebuild() {
   constructSized(cols, rows, 100, false);
   if (threadErrorPending()) return false;
   const GroupReportSpec& s = spec();
-  if (s.useDisplayNames >= 0) setTitle(group_->nameTempString());
+  setTitle(s.title ? vstring(s.title->c_str()) : group_->nameTempString());
   resolveFormats();
   fill();
   return !threadErrorPending();

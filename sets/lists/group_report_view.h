@@ -52,6 +52,7 @@ struct MemberDisplaySpec {
 // moves.
 struct GroupReportSpec : public GroupReportSettings {
   std::map<std::string, MemberDisplaySpec> members;
+  std::optional<std::string> title;
   // The settings of a new report on a page of the cycle length: levels
   // averaged, no second row, automatic formats, native and annual columns,
   // one year a row (five on annual pages), "-- " for NA.

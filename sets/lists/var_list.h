@@ -363,6 +363,12 @@ class series_list : public var_list {
   // settings; null with the error pending (475 on an undated or irregular
   // page).
   Table* makeGroupReport();
+  // The labels other subsystems give a result group's report: row label 0
+  // or 1 of a member, a member's header row text, the report's title. Each
+  // touches the group; a member outside the group changes nothing.
+  void setMemberRowLabel(const vstring& text, int32_t member, int32_t row);
+  void setMemberHeader(const vstring& text, int32_t member);
+  void setReportTitleText(const vstring& text);
   // A new symmetric matrix of the members' covariances over the sample; see
   // list_data.cpp.
   nvMatrix* covarianceMatrix(sample* smpl, bool divideByN);

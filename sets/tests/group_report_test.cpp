@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -107,6 +108,22 @@ TEST_F(QuarterlyReport, LevelCellsAtTheDataFrequencyTakeTypedNumbers) {
   for (int32_t t = 0; t < 12; ++t) {
     if (t != 1) EXPECT_DOUBLE_EQ(x->elements()[t], 1) << t;
   }
+}
+
+TEST_F(QuarterlyReport, ResultGroupsLabelTheirRows) {
+  makeSeries("X", std::vector<double>(12, 1.0));
+  auto g = groupOf("X");
+  g->setMemberRowLabel(vstring("Output"), 0, 0);
+  g->setMemberHeader(vstring("Real"), 0);
+  g->setReportTitleText(vstring("Forecasts"));
+  g->setMemberRowLabel(vstring("ignored"), 5, 0);
+  GroupReport report(*g);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // Block 0: the year, the header, the row.
+  EXPECT_EQ(cellText(report, 0, 2), "Real");
+  EXPECT_EQ(cellText(report, 0, 3), "Output");
+  EXPECT_EQ(cellText(report, 1, 2), "");
+  EXPECT_EQ(testing::str(report.title()), "Forecasts");
 }
 
 class AnnualReport : public testing::ThreadErrorFixture {
