@@ -19,9 +19,6 @@ namespace tamrix {
 class series_list;
 
 namespace groupsheet {
-inline constexpr int32_t kSortTooManySeries = 1512;
-inline constexpr int32_t kSortedGroupObservations = 1524;
-inline constexpr int32_t kUneditableSeries = 1560;
 inline constexpr int32_t kObservationColumnFixed = 1597;
 // From this many new series a paste asks first.
 inline constexpr int32_t kPasteQuestionFrom = 51;
