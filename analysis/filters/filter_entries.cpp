@@ -8,6 +8,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "runtime/text/vstring.h"
+#include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "stats/filters/correlogram_lags.h"
 
@@ -38,6 +39,23 @@ viewObject* smoothingEntry(const ViewEntryCall& call) {
 // The series correlogram: the lag count and difference order the view
 // command or the dialog left in the display bytes, over the page's sample.
 viewObject* correlogramEntry(const ViewEntryCall& call) {
+  // A group shows the correlogram of its first member, with its own settings.
+  if (auto* group = dynamic_cast<var_list*>(call.object)) {
+    std::unique_ptr<sample> range = currentSampleCopy();
+    if (range == nullptr) return nullptr;
+    if ((call.mode & correlogrammode::kAsk) != 0) {
+      const int32_t defaultLags = correlogramDefaultLagsForCount(range->maxIncludedPerCrossSection());
+      const ui::DialogAnswer answer = ui::runModalDialog(
+          identDialogRequest(group->displayCodeAt(1), group->displayCodeAt(2), defaultLags));
+      uint8_t lagByte = group->displayCodeAt(1);
+      uint8_t orderByte = group->displayCodeAt(2);
+      readIdentDialog(answer.values, defaultLags, lagByte, orderByte);
+      group->setDisplayCode(1, lagByte);
+      group->setDisplayCode(2, orderByte);
+      if (!answer.confirmed()) return nullptr;
+    }
+    return IdentTable::fromGroup(*group, group->displayCodeAt(1), group->displayCodeAt(2) / 7, *range, 0);
+  }
   auto* s = dynamic_cast<series*>(call.object);
   if (s == nullptr) return nullptr;
   std::unique_ptr<sample> range = currentSampleCopy();

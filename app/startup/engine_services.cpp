@@ -37,6 +37,8 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
 #include "data/views/view_entries.h"
+#include "lang/solve/system_views.h"
+#include "sets/lists/group_sheet.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
 #include "estimation/arch/arch_estimation.h"
@@ -229,6 +231,10 @@ void installEngineServices() {
   registerTramoSeatsEntry();
   registerSeasonalAdjustEntries();
   installGroupViewEntries();
+  // A System's made group shows as a group spreadsheet; the System deletes
+  // the group once the sheet is built.
+  (void)installSystemGroupSheetBuilder(
+      [](series_list& list) -> viewObject* { return new GroupSpreadSheet(list, false); });
   registerEqualityTestEntries();
   registerCovarianceEntries();
   registerPrincipalComponentsEntries();

@@ -95,6 +95,10 @@ MatrixShape checkedDenseShape(int32_t columns, int32_t rows);
 // The payload of a dense matrix of the shape with its table of column starts.
 int32_t denseMatrixPayload(MatrixShape shape);
 
+// The word of a display format that shows values of the kind (the one
+// DisplayFormat::wordFor reads), for SETFORMAT to replace.
+int16_t& displayFormatWordFor(DisplayFormat& format, int32_t valueKind);
+
 class BaseMatrix : public nvMatrix, public PageValueObject {
  public:
   ~BaseMatrix() override;

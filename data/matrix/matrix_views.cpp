@@ -75,20 +75,6 @@ void setViewCodeTo(BaseMatrix& m, int32_t code) {
   if (m.header() != nullptr) m.header()->lastViewCode = static_cast<uint8_t>(code);
 }
 
-// The word of the record that shows values of the kind (DisplayFormat::wordFor).
-int16_t& formatWordFor(DisplayFormat& format, int32_t valueKind) {
-  switch (valueKind) {
-    case 1:
-    case 2: return isDateFormatWord(format.numberWord) ? format.alternateWord : format.numberWord;
-    case 3:
-    case 4:
-    case 5: return format.textWord;
-    case 6:
-    case 7: return format.alternateWord;
-    default: return format.numberWord;
-  }
-}
-
 // The final view code of a view code once its view is built.
 int32_t finalViewCode(const BaseMatrix& m, int32_t code) {
   switch (code) {
@@ -103,6 +89,20 @@ int32_t finalViewCode(const BaseMatrix& m, int32_t code) {
 }
 
 }  // namespace
+
+// The word of the record that shows values of the kind (DisplayFormat::wordFor).
+int16_t& displayFormatWordFor(DisplayFormat& format, int32_t valueKind) {
+  switch (valueKind) {
+    case 1:
+    case 2: return isDateFormatWord(format.numberWord) ? format.alternateWord : format.numberWord;
+    case 3:
+    case 4:
+    case 5: return format.textWord;
+    case 6:
+    case 7: return format.alternateWord;
+    default: return format.numberWord;
+  }
+}
 
 bool BaseMatrix::refuseDisplayOptions(std::span<const vstring> options) {
   const std::string text = optionsText(options);
@@ -260,7 +260,7 @@ bool BaseMatrix::setDisplayFormat(std::span<const vstring> options, const vstrin
   // Date pictures keep their case: the word is read again as it was typed.
   command typed(typedFormOfArguments(argument));
   const std::string first(typed.nextToken().view());
-  int16_t& word = formatWordFor(*displayFormatRecord(), valueKind());
+  int16_t& word = displayFormatWordFor(*displayFormatRecord(), valueKind());
   DisplayFormat parsed = displayFormat();
   parsed.numberWord = word;
   if (!parsed.parse(first.c_str()) || threadErrorPending()) {

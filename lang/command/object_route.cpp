@@ -28,6 +28,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/group_views.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 
@@ -866,6 +867,13 @@ void registerObjectRouteCommands() {
   for (const char* word : {"CAUSE", "COINT", "COR", "COV", "CROSS", "CROSSTAB", "STATS", "XTAB"}) {
     (void)registerCommandHandler(word, runOnDefaultGroup);
   }
+  (void)installCommandSlot(CommandSlot::kGroupView, runOnDefaultGroup);
+  // The group views that make an equation, a VAR or a factor object run
+  // their command line here, with prompting.
+  (void)installGroupCommandRunner([](const vstring& line) {
+    vstring text(line);
+    executeCommand(text, true);
+  });
 }
 
 }  // namespace tamrix

@@ -310,8 +310,10 @@ TEST_F(CommandRoute, ShowPicksTheObjectOfAList) {
   EXPECT_EQ(run("SHOW A T1").error, 73);
   // Without a window to take it, the untitled group of a list goes with the command.
   EXPECT_EQ(run("DO A B").error, 0);
-  // A group has no spreadsheet in this version to print.
-  EXPECT_EQ(run("PRINT A B").message, "SPREADSHEET Not yet implemented in this version.");
+  // The untitled group prints its spreadsheet.
+  // The untitled group prints its spreadsheet: it reaches the printer,
+  // which a test run has none of.
+  EXPECT_EQ(run("PRINT A B").error, 500);
   EXPECT_EQ(windows_.shown.size(), 2u);
 
   // Nobody can answer the prompt of an empty SHOW in a run without a user.

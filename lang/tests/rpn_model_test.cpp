@@ -139,9 +139,13 @@ TEST_F(RPNModels, SystemViewsWaitForTheirBuilders) {
   series_list list(30);
   EXPECT_EQ(systemGroupSheetFor(nullptr), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);
+  // The spreadsheets install their builder at start-up; without one the
+  // sheet is 400.
+  const SystemGroupSheetBuilder sheets = installSystemGroupSheetBuilder(nullptr);
   EXPECT_EQ(systemGroupSheetFor(&list), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 400);
   threadErrorClear();
+  (void)installSystemGroupSheetBuilder(sheets);
   // The graph subsystem installs its builder at start-up; without one the
   // graph is 400 as well.
   const SystemMultipleGraphBuilder graphs = installSystemMultipleGraphBuilder(nullptr);

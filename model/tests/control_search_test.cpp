@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/model.h"
 #include "model/model_output.h"
 #include "objects/page.h"
+#include "objects/view_object.h"
 #include "sets/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -256,7 +258,8 @@ TEST_F(ControlSearch, MakeGroupDialogBuildsTheGroup) {
   answer.setText(outputdlg::kVariableList, "x");
   answer.setNumber(outputdlg::kBySeriesType, 1);  // by variable
   script->expectDialog(outputdlg::kGroupTemplate, ui::kAnswerOk, answer);
-  (void)m.runView(Model::kMakeGroupView, 0);
+  // The model window shows the group's dated table; the window would own it.
+  const std::unique_ptr<viewObject> shown(m.runView(Model::kMakeGroupView, 0));
   ASSERT_FALSE(threadErrorPending()) << testing::str(formatThreadErrorMessage(false));
   const var_list* group = m.lastOutputGroup();
   ASSERT_NE(group, nullptr);

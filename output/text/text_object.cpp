@@ -160,6 +160,8 @@ void TextObject::appendBytes(const char* bytes, int32_t n, bool exactGrowth) {
   markChanged();
 }
 
+void TextObject::appendCString(const char* text) { appendLine(vstring(text), true, false); }
+
 void TextObject::appendLine(const vstring& text, bool addLineEnd, bool unquote) {
   if (threadErrorPending()) return;
   vstring line(text);

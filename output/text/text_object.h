@@ -133,6 +133,8 @@ class TextObject : public viewObject, public TextSink {
   void appendLine(const vstring& text, bool addLineEnd, bool unquote);
   // TextSink: one line with its line end.
   void appendLine(std::string_view line) override;
+  // A C string as a new line, as it stands.
+  void appendCString(const char* text);
   // Appends the other object's text, growing the buffer to exactly the need.
   void appendText(const TextObject& other);
   // Into the pane at the caret when one shows the object, else appendText.

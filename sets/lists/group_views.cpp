@@ -10,7 +10,18 @@ GroupViewRouter& installedRouter() {
   return router;
 }
 
+GroupCommandRunner& installedRunner() {
+  static GroupCommandRunner runner = nullptr;
+  return runner;
+}
+
 }  // namespace
+
+GroupCommandRunner installGroupCommandRunner(GroupCommandRunner runner) {
+  return std::exchange(installedRunner(), runner);
+}
+
+GroupCommandRunner groupCommandRunner() { return installedRunner(); }
 
 GroupViewRouter installGroupViewRouter(GroupViewRouter router) {
   return std::exchange(installedRouter(), router);

@@ -24,6 +24,14 @@ using GroupViewRouter = viewObject* (*)(series_list& group, int32_t code, std::s
 GroupViewRouter installGroupViewRouter(GroupViewRouter router);
 GroupViewRouter groupViewRouter();
 
+// Runs a command line through the command processor with prompting: the
+// views that make an equation, a VAR or a factor object of the group's
+// series. The command layer installs it; without it such a view is error
+// 400.
+using GroupCommandRunner = void (*)(const vstring& commandLine);
+GroupCommandRunner installGroupCommandRunner(GroupCommandRunner runner);
+GroupCommandRunner groupCommandRunner();
+
 // Installs the router through which groups reach the entries of their view
 // codes in the view-entry table (data/views/view_entries.h): code 14 the
 // equality tests between the members, codes 91 and 92 the covariance

@@ -36,6 +36,8 @@ class SampleObservations;
 
 class vstring;
 class sample;
+class Table;
+class viewObject;
 class BaseMatrix;
 class vsample;
 class Vector;
@@ -222,6 +224,19 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   int32_t sortMembers(std::span<int32_t> order, int32_t attribute, bool descending, int32_t options,
                       int32_t width);
 
+  // Statistical outputs of the members (group_stats.cpp), each a result
+  // table over the sample (null: the page's current sample), or null with
+  // the error pending. The descriptive statistics over the common sample
+  // (common) or each member's own observations; the cross-correlogram of
+  // members 0 and 1; the pairwise Granger causality tests; the correlogram
+  // of member 0 and the Johansen test, whose tables other subsystems build.
+  Table* descriptiveStats(const vsample* smpl, bool common);
+  Table* crossCorrelogram(const vsample* smpl, std::span<const vstring> options);
+  Table* grangerCausality(const vsample* smpl, std::span<const vstring> options);
+  viewObject* correlogramView(const vsample* smpl, std::span<const vstring> options);
+  viewObject* cointegrationTest(const vstring& arguments, std::span<const vstring> options,
+                                const vstring& sampleText);
+
   // Group rows: the members' series take the matrix's columns over the
   // sample (one row per included observation). Errors 131, 129 (the
   // matrix's name) and 29; the source must be a matrix object.
@@ -335,9 +350,25 @@ class series_list : public var_list {
   // views the group view router serves are built through it; the other
   // procedures, not built yet, are refused (error 400).
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
-  // The views that the installed group view router builds (group_views.h);
-  // null for the others.
+  // The view of a code (an empty group shows its spreadsheet for every code
+  // but the definition editor's); those of other subsystems through the
+  // installed group view router (group_views.h); null for the others.
   viewObject* runView(int32_t code, int32_t flags) override;
+  // SETJUST, SETINDENT, SETFORMAT, SETWIDTH (codes 224 to 227) over the
+  // member range of the first option, SORT (228) from the option keys;
+  // false with the error pending (109, 1501, 1502, 1506, 1511, 1553, 1555).
+  bool runDisplayProcedure(int32_t code, std::span<const vstring> options, const vstring& arguments);
+  bool setSortOrder(std::span<const vstring> options);
+  // The group report (the dated table, view 1) from the group's report
+  // settings; null with the error pending (475 on an undated or irregular
+  // page).
+  Table* makeGroupReport();
+  // The labels other subsystems give a result group's report: row label 0
+  // or 1 of a member, a member's header row text, the report's title. Each
+  // touches the group; a member outside the group changes nothing.
+  void setMemberRowLabel(const vstring& text, int32_t member, int32_t row);
+  void setMemberHeader(const vstring& text, int32_t member);
+  void setReportTitleText(const vstring& text);
   // A new symmetric matrix of the members' covariances over the sample; see
   // list_data.cpp.
   nvMatrix* covarianceMatrix(sample* smpl, bool divideByN);
@@ -402,6 +433,15 @@ int32_t groupMemberCode(const vstring& word);
 // coefficient. NA for another kind, a group without exactly two members, no
 // usable observation or a pending error.
 double forecastAccuracy(int32_t kind, const series_list& group, SampleObservations* sample);
+
+// The residual sum of squares of the least-squares regression of column
+// `dependent` on the columns `predictors` of the rows (row after row, each
+// `width` values): the coefficients from the packed lower triangle (row by
+// row) of the rows' cross products, whose predictor block is factored by
+// Cholesky with relative pivot tolerance 1e-11, the squared residuals summed
+// over the rows. NA when the factorisation fails.
+double regressionRss(std::span<const double> crossProducts, std::span<const double> rows, int32_t width,
+                     int32_t dependent, std::span<const int32_t> predictors);
 
 // The cross-product matrix's choleskyDropCollinear with the dropped members
 // removed from the list; without a list, choleskyInPlace and 0.

@@ -56,14 +56,11 @@ freeze(mode=overwrite, tx) sc.sheet
 call celltext(tx, 2, 1, "SC")
 
 ' what cannot be frozen
-group g x
 svector(2) sv
 call fails("freeze(t9) nosuch.sheet", "NOSUCH is not defined")
 call fails("freeze(t9) x.nosuchview", "NOSUCHVIEW is not a valid view for X")
 call fails("freeze(t9) st.sheet", "SHEET is not a valid view for ST")
 call fails("freeze(t9) x.sort", "SORT is not a valid view for X")
-call fails("freeze(t9) g.sheet", "Not yet implemented in this version")
-call fails("freeze(t9) g.stats", "Not yet implemented in this version")
 call fails("freeze(t9) x.stats", "Not yet implemented in this version")
 call fails("freeze(t9) sv", "Not yet implemented in this version")
 if @isobject("t9") then

@@ -28,7 +28,7 @@ endif
 call same("g(2) at 2002", g(2)(2), @log(20))
 call fails("g.add nosuch", "NOSUCH is not defined")
 call fails("g.resample", "Not yet implemented in this version")
-call fails("g.setformat f.2", "Not yet implemented in this version")
+call fails("g.setformat f.2", "Invalid cell range")
 
 valmap vm
 vm.append 1 one 2 "Two words"

@@ -32,7 +32,8 @@ call fails("x.html", "HTML Not yet implemented in this version")
 call fails("show x.line(ab=kernel)", "LINE Not yet implemented in this version")
 call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
 ' a view word that no procedure serves, frozen without a word
-call fails("freeze(fz) g", "SPREADSHEET Not yet implemented in this version")
+svector(2) sv
+call fails("freeze(fz) sv", "Not yet implemented in this version")
 if @isobject("fz") then
   call fail("a refused freeze left an object")
 endif
@@ -41,7 +42,7 @@ endif
 ' default equation (which a page without equations lacks), a model or a
 ' system
 call fails("crosstab x y", "CROSSTAB Not yet implemented in this version")
-call fails("stats x y", "STATS Not yet implemented in this version")
+call fails("xtab x y", "XTAB Not yet implemented in this version")
 call fails("forecast yf", "DefaultEq is not defined")
 call fails("wald c(1) = 0", "DefaultEq is not defined")
 model m1

@@ -1,0 +1,439 @@
+// The command and view steps of groups: the view and procedure codes of the
+// group's keyword table, the option bytes the view words keep in the
+// object's display codes, and the display procedures (SETJUST, SETINDENT,
+// SETFORMAT, SETWIDTH, SORT) over a range of members.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/base_matrix.h"
+#include "data/views/view_entries.h"
+#include "objects/object_window.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
+#include "runtime/display_format.h"
+#include "runtime/program_state.h"
+#include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/group_def_screen.h"
+#include "sets/lists/group_report_view.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/group_views.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kPanelStructure = 1301;
+constexpr int32_t kInvalidJustification = 109;
+constexpr int32_t kInvalidIndentation = 1501;
+constexpr int32_t kInvalidDisplayFormat = 1502;
+constexpr int32_t kInvalidColumnWidth = 1506;
+constexpr int32_t kInvalidCellRange = 1511;
+constexpr int32_t kTooManySortKeys = 1553;
+constexpr int32_t kInvalidSortSeries = 1555;
+constexpr int32_t kMaxWidthOrIndent = 200;
+
+// Option bytes of the group (display codes of the object header).
+constexpr int32_t kSheetByte = 0;
+constexpr int32_t kLagByte = 1;
+constexpr int32_t kOrderCaseByte = 2;
+constexpr int32_t kTestLagByte = 3;
+
+std::vector<std::string> optionWords(std::span<const vstring> options) {
+  std::vector<std::string> words;
+  for (const vstring& o : options) {
+    if (!o.isEmpty()) words.emplace_back(o.view());
+  }
+  return words;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+uint8_t byteValue(const std::string& digits) {
+  return static_cast<uint8_t>(std::min(std::atoi(digits.substr(0, 9).c_str()), 255));
+}
+
+std::string upper(std::string_view text) { return asciiUpperCopy(text); }
+
+viewObject* entry(ViewEntry which, series_list& group, int32_t code, std::span<const vstring> options,
+                  const vstring& arguments) {
+  ViewEntryCall call;
+  call.object = &group;
+  call.code = code;
+  call.options = options;
+  call.arguments = &arguments;
+  return runViewEntry(which, call);
+}
+
+// The views that run a command over the group's text instead of building one.
+bool runGroupCommand(const std::string& head, const series_list& group) {
+  GroupCommandRunner run = groupCommandRunner();
+  if (run == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return false;
+  }
+  std::string text(group.toText(false, false).view());
+  if (!text.empty() && text.back() != ' ') text += ' ';
+  std::string line = head + text;
+  // An equation needs its constant.
+  if (head.rfind("LS", 0) == 0 && group.constantIndex() < 0) line += "C";
+  run(vstring(line.c_str()));
+  return true;
+}
+
+// The member index of one end of a display range: a member's text, else a
+// spreadsheet column reference (column A the first member); -1 when it is
+// neither, or names a row.
+int32_t rangeEnd(const series_list& group, const std::string& end) {
+  for (int32_t i = 0; i < group.count(); ++i) {
+    if (asciiUpperCopy(group.memberText(i).view()) == upper(end)) return i;
+  }
+  if (end.empty() || !std::all_of(end.begin(), end.end(),
+                                  [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
+    return -1;
+  int32_t column = 0;
+  int32_t row = 0;
+  // A bare column reads as the column's first cell.
+  DenseTable::parseCellReference(vstring((end + "1").c_str()), column, row);
+  return column >= 0 && column < group.count() ? column : -1;
+}
+
+// The members a display procedure changes: from..to inclusive, and whether
+// the range is "@ALL" (which also takes the group-wide format). False with
+// error 1511 when the range cannot be resolved.
+bool displayRange(const series_list& group, std::span<const vstring> options, int32_t& from, int32_t& to,
+                  bool& all) {
+  const std::vector<std::string> words = optionWords(options);
+  const std::string range = words.empty() ? std::string() : words[0];
+  all = upper(range) == "@ALL";
+  if (all) {
+    from = 0;
+    to = group.count() - 1;
+    return true;
+  }
+  const size_t colon = range.find(':');
+  const std::string first = range.substr(0, colon);
+  const std::string second = colon == std::string::npos ? first : range.substr(colon + 1);
+  from = rangeEnd(group, first);
+  to = rangeEnd(group, second);
+  if (from < 0 || to < 0) {
+    threadErrorSetWithTexts(kInvalidCellRange, vstring(), vstring(range.c_str()));
+    return false;
+  }
+  if (from > to) std::swap(from, to);
+  return true;
+}
+
+int32_t justificationCode(const std::string& word) {
+  if (word == "LEFT" || word == "L") return 0;
+  if (word == "RIGHT" || word == "R") return 2;
+  if (word == "CENTER" || word == "C") return 4;
+  if (word == "AUTO" || word == "A") return 1;
+  return -1;
+}
+
+int32_t valueKindOf(const nobject* o) { return o != nullptr ? o->valueKind() : 0; }
+
+std::string firstWord(std::string_view text) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::string();
+  const size_t end = text.find(' ', start);
+  return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+// The sort key of one option word: a signed 1-based member position, 0
+// for "obs" (its sign into obsSign); false (error 1555) for anything else.
+bool sortKeyOf(const series_list& group, std::string word, int32_t& key, int32_t& obsSign) {
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+  int32_t sign = 1;
+  if (!word.empty() && (word[0] == '-' || word[0] == '+')) {
+    sign = word[0] == '-' ? -1 : 1;
+    word.erase(0, 1);
+  }
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+  const std::string name = upper(word);
+  if (name == "OBS") {
+    key = 0;
+    obsSign = sign;
+    return true;
+  }
+  for (int32_t i = 0; i < group.count(); ++i) {
+    if (asciiUpperCopy(group.memberText(i).view()) == name) {
+      key = sign * (i + 1);
+      return true;
+    }
+  }
+  if (allDigits(word)) {
+    const int32_t at = std::atoi(word.substr(0, 9).c_str());
+    if (at >= 1 && at <= group.count()) {
+      key = sign * at;
+      return true;
+    }
+  }
+  threadErrorSetWithTexts(kInvalidSortSeries, vstring(), vstring(word.c_str()));
+  return false;
+}
+
+}  // namespace
+
+bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return false;
+  constexpr int32_t kSetJust = 224;
+  constexpr int32_t kSetIndent = 225;
+  constexpr int32_t kSetFormat = 226;
+  constexpr int32_t kSetWidth = 227;
+  if (code == 228) return setSortOrder(options);
+  int32_t from = 0;
+  int32_t to = -1;
+  bool all = false;
+  if (!displayRange(*this, options, from, to, all)) return false;
+  const std::string word = upper(firstWord(arguments.view()));
+  // Each member's override and, for "@ALL", the group's own format.
+  std::vector<DisplayFormat*> formats;
+  std::vector<int32_t> kinds;
+  for (int32_t i = from; i <= to; ++i) {
+    formats.push_back(memberDisplayFormat(i));
+    kinds.push_back(valueKindOf(memberAt(i)));
+  }
+  if (all) {
+    formats.push_back(displayFormatRecord());
+    kinds.push_back(0);
+  }
+  switch (code) {
+    case kSetJust: {
+      const int32_t j = justificationCode(word);
+      if (j < 0) {
+        threadErrorSetWithTexts(kInvalidJustification, vstring(), arguments);
+        return false;
+      }
+      for (DisplayFormat* f : formats) f->settings[1] = static_cast<uint8_t>(j);
+      break;
+    }
+    case kSetIndent: {
+      const bool integer = allDigits(word);
+      const int32_t indent = integer ? std::atoi(word.substr(0, 9).c_str()) : -1;
+      if (indent < 0 || indent > kMaxWidthOrIndent) {
+        threadErrorSetWithTexts(kInvalidIndentation, vstring(), arguments);
+        return false;
+      }
+      for (DisplayFormat* f : formats) f->settings[0] = static_cast<uint8_t>(indent);
+      break;
+    }
+    case kSetWidth: {
+      const double w = arguments.isNumericText() ? arguments.toDouble() : -1;
+      if (!(w > 0 && w < kMaxWidthOrIndent)) {
+        threadErrorSetWithTexts(kInvalidColumnWidth, vstring(), vstring("Value width must be >0 and <200"));
+        return false;
+      }
+      for (DisplayFormat* f : formats) f->columnWidth = static_cast<int16_t>(w * 10);
+      break;
+    }
+    case kSetFormat: {
+      if (word.empty()) {
+        threadErrorSetWithTexts(kInvalidDisplayFormat, vstring(), vstring());
+        return false;
+      }
+      // Date pictures keep their case: the word is read as it was typed.
+      const std::string typed = firstWord(typedFormOfArguments(arguments).view());
+      for (size_t k = 0; k < formats.size(); ++k) {
+        int16_t& target = displayFormatWordFor(*formats[k], kinds[k]);
+        DisplayFormat parsed = *formats[k];
+        parsed.numberWord = target;
+        if (!parsed.parse(typed.c_str()) || threadErrorPending()) {
+          if (!threadErrorPending())
+            threadErrorSetWithTexts(kInvalidDisplayFormat, vstring(), vstring(typed.c_str()));
+          return false;
+        }
+        target = parsed.numberWord;
+      }
+      break;
+    }
+    default: return false;
+  }
+  touch();
+  if (ObjectWindow* w = window()) w->repaint(true);
+  return true;
+}
+
+bool series_list::setSortOrder(std::span<const vstring> options) {
+  const std::vector<std::string> words = optionWords(options);
+  int32_t keys[3] = {0, 0, 0};
+  int32_t n = 0;
+  int32_t obsSign = 1;
+  for (const std::string& w : words) {
+    int32_t key = 0;
+    if (!sortKeyOf(*this, w, key, obsSign)) return false;
+    if (key == 0) break;
+    if (n == 3) {
+      threadErrorSet(kTooManySortKeys);
+      return false;
+    }
+    keys[n++] = key;
+  }
+  setSortKeys(keys[0], keys[1], keys[2], static_cast<uint8_t>(obsSign < 0 ? 1 : 0));
+  if (ObjectWindow* w = window()) w->repaint(true);
+  return true;
+}
+
+viewObject* series_list::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  constexpr int32_t kAppend = 201;
+  constexpr int32_t kDrop = 202;
+  constexpr int32_t kFirstProcedure = 200;
+  constexpr int32_t kLastGroupProcedure = 232;
+  const std::vector<std::string> words = optionWords(options);
+  const bool numericFirst = !words.empty() && allDigits(words[0]);
+  switch (code) {
+    case kAppend:
+      // Existing series and expressions; no new series, no member twice. The
+      // error is shown here so that the members still get their refresh.
+      (void)addSpecList(arguments, false, false, 1, true, false);
+      if (threadErrorPending()) showThreadError();
+      touch();
+      notifyDependents(1, false);
+      return nullptr;
+    case kDrop:
+      removeMembers(arguments);
+      touch();
+      notifyDependents(1, false);
+      return nullptr;
+    case 224:
+    case 225:
+    case 226:
+    case 227:
+    case 228: (void)runDisplayProcedure(code, options, arguments); return nullptr;
+    case 0: {
+      // T has to be given each time; S and A set and clear the stored choice.
+      uint8_t byte = static_cast<uint8_t>(displayCodeAt(kSheetByte) & ~0x08);
+      for (size_t k = 0; k < words.size() && k < 4; ++k) {
+        switch (std::toupper(static_cast<unsigned char>(words[k][0]))) {
+          case 'A': byte &= static_cast<uint8_t>(~0x01); break;
+          case 'S': byte |= 0x01; break;
+          case 'T': byte |= 0x08; break;
+          default: break;
+        }
+      }
+      setDisplayCode(kSheetByte, byte);
+      return nullptr;
+    }
+    default: break;
+  }
+  if (code < kFirstProcedure && count_ == 0 && code != 2) return runView(0, 1);
+  switch (code) {
+    case 5: {
+      int32_t order = 0;
+      for (const std::string& w : words) {
+        if (std::toupper(static_cast<unsigned char>(w[0])) != 'D') continue;
+        const size_t eq = w.find('=');
+        const std::string value = eq == std::string::npos ? w.substr(1) : w.substr(eq + 1);
+        order = allDigits(value) ? std::min(std::atoi(value.substr(0, 9).c_str()), 36) : 0;
+        break;
+      }
+      setDisplayCode(kOrderCaseByte, static_cast<uint8_t>(displayCodeAt(kOrderCaseByte) % 7 + 7 * order));
+      if (numericFirst) setDisplayCode(kLagByte, byteValue(words[0]));
+      return correlogramView(nullptr, options);
+    }
+    case 6:
+      if (numericFirst) setDisplayCode(kLagByte, byteValue(words[0]));
+      return crossCorrelogram(nullptr, options);
+    case 7: {
+      const std::string method = upper(optionValue("METHOD", options.data(), static_cast<int32_t>(options.size())).view());
+      // The single-equation tests belong to the cointegrating regression.
+      if (method == "EG" || method == "PO" || method == "HANSEN" || method == "PARK") {
+        threadErrorSet(kNotYetImplemented);
+        return nullptr;
+      }
+      return cointegrationTest(arguments, options, vstring());
+    }
+    case 8: return runView(!words.empty() && std::toupper(static_cast<unsigned char>(words[0][0])) == 'I' ? 9 : 8, 1);
+    case 10:
+      if (numericFirst) setDisplayCode(kTestLagByte, byteValue(words[0]));
+      return grangerCausality(nullptr, options);
+    case 11: {
+      const Page* page = currentPage();
+      if (page != nullptr && page->isPanel()) {
+        threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"), vstring());
+        return nullptr;
+      }
+      break;
+    }
+    case 15: (void)runGroupCommand("LS(?) ", *this); return nullptr;
+    case 16: (void)runGroupCommand("VAREST(?) 1 2 ", *this); return nullptr;
+    case 21: (void)runGroupCommand("FACTEST(?) ", *this); return nullptr;
+    default: break;
+  }
+  if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
+  // Views, and the procedures that other subsystems build, go through the
+  // router first.
+  if (code >= 0) {
+    if (GroupViewRouter route = groupViewRouter()) {
+      bool served = false;
+      viewObject* view = route(*this, code, options, arguments, served);
+      if (served) return view;
+    }
+  }
+  if (code > kFirstProcedure && code <= kLastGroupProcedure) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return runDefaultProc(code, options, arguments);
+}
+
+viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  // An empty group has nothing to show but its (empty) spreadsheet.
+  if (count_ == 0 && code != 2) code = 0;
+  static const vstring none;
+  switch (code) {
+    case 0: return new GroupSpreadSheet(*this);
+    case 1: return makeGroupReport();
+    case 2: return new GroupDefScreen(*this);
+    case 5: return correlogramView(nullptr, {});
+    case 6: return crossCorrelogram(nullptr, {});
+    case 7: return cointegrationTest(none, {}, none);
+    case 8: return descriptiveStats(nullptr, true);
+    case 9: return descriptiveStats(nullptr, false);
+    case 10: return grangerCausality(nullptr, {});
+    case 11: {
+      const Page* page = currentPage();
+      if (page != nullptr && page->isPanel()) {
+        threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"), vstring());
+        return nullptr;
+      }
+      break;
+    }
+    case 52: return entry(ViewEntry::kObjectGraph, *this, code, {}, none);
+    case 53: return entry(ViewEntry::kGraphPrompt, *this, code, {}, none);
+    default: break;
+  }
+  if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, {}, none);
+  GroupViewRouter route = groupViewRouter();
+  if (route == nullptr) return nullptr;
+  // A window's view has no option words: the view asks for its settings.
+  bool served = false;
+  viewObject* view = route(*this, code, {}, none, served);
+  return served ? view : nullptr;
+}
+
+Table* series_list::makeGroupReport() {
+  if (threadErrorPending()) return nullptr;
+  auto report = std::make_unique<GroupReport>(*this);
+  if (threadErrorPending()) return nullptr;
+  return report.release();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,332 @@
+#include "sets/lists/group_sheet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "objects/object_names.h"
+#include "objects/object_view_services.h"
+#include "objects/page.h"
+#include "objects/sample_range.h"
+#include "output/table/cell_format.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/display_format.h"
+#include "runtime/missing_value.h"
+#include "runtime/ordering/multi_key_sort.h"
+#include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace {
+
+using namespace groupsheet;
+
+constexpr int32_t kLabelColumnWidth = 100;
+constexpr int32_t kNotFound = 6;
+constexpr uint32_t kHeadingWord = cellformat::kCentre;
+constexpr uint32_t kLabelWord = cellformat::kLeft | cellformat::kReadOnly;
+constexpr uint8_t kTransposedBit = 0x08;
+// The kind dialog's radio group.
+constexpr int32_t kKindRadio = 1;
+
+// The format the member shows with: its override in the group, else its own.
+DisplayFormat formatOf(const series_list& group, int32_t i) {
+  if (const DisplayFormat* own = group.record(i).format) return *own;
+  if (const auto* m = dynamic_cast<const nvMatrix*>(group.memberAt(i))) return m->displayFormat();
+  return DisplayFormat{};
+}
+
+uint32_t justificationWord(const DisplayFormat& f) {
+  const uint8_t j = f.settings[1];
+  return j == 0 ? cellformat::kLeft : (j == 4 ? cellformat::kCentre : cellformat::kRight);
+}
+
+// The member's value at the observation, read at its lag; NA outside its data.
+double valueAt(const series_list& group, int32_t i, int32_t obs) {
+  const double* data = group.memberData(i);
+  const int32_t at = obs + group.memberLag(i);
+  if (data == nullptr || at < 0 || at >= group.memberRows(i)) return NA;
+  return data[at];
+}
+
+// The observations in the order of the group's sort keys (each member's
+// values at its lag, NA first ascending), ties by observation, descending
+// when the sort option says so.
+void sortObservations(const series_list& group, std::vector<int32_t>& shown) {
+  int32_t keys[3] = {0, 0, 0};
+  uint8_t option = 0;
+  group.sortKeys(keys, option);
+  const auto n = static_cast<int32_t>(shown.size());
+  if (keys[0] == 0) {
+    if (option != 0) std::reverse(shown.begin(), shown.end());
+    return;
+  }
+  MultiKeySort sort = MultiKeySort::fromCount(n, false);
+  std::vector<double> values(static_cast<size_t>(n));
+  for (const int32_t key : keys) {
+    if (key == 0) break;
+    const int32_t member = (key < 0 ? -key : key) - 1;
+    for (int32_t p = 0; p < n; ++p) values[p] = valueAt(group, member, shown[p]);
+    sort.addKeyArray(values.data(), key < 0, kTiesAsSorted);
+  }
+  sort.addIntKey(shown.data(), option != 0, kTiesAsSorted);
+  if (threadErrorPending() || sort.entryCount() != n) return;
+  std::vector<int32_t> sorted(static_cast<size_t>(n));
+  for (int32_t p = 0; p < n; ++p) sorted[p] = shown[sort.entryAt(p)];
+  shown = std::move(sorted);
+}
+
+bool memberChangeable(const nobject* o) {
+  return o != nullptr && o->isChangeable() && dynamic_cast<const series*>(o) != nullptr;
+}
+
+// The kind of a new series for a typed value: numeric when it reads as a
+// number, alpha otherwise.
+int32_t kindOfValue(const std::string& text) {
+  const vstring v(text.c_str());
+  return v.isNumericText() ? kNumericKind : kAlphaKind;
+}
+
+// Asks the kind of a series that the user named; -1 when cancelled. Without
+// a user the series is numeric.
+int32_t askSeriesKind() {
+  if (!ui::canAskUser()) return kNumericKind;
+  ui::DialogRequest request;
+  request.templateName = "TAB_GRP_NEWSER";
+  request.values.setNumber(kKindRadio, kNumericKind);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return -1;
+  return std::clamp(answer.values.number(kKindRadio, kNumericKind), kNumericKind, kAlphaKind);
+}
+
+// A new series of the kind named into the page; null with the error pending.
+series* makeSeries(const std::string& name, int32_t kind) {
+  if (kind == kAlphaKind) return seriesAlpha::constructNamed(0, vstring(name.c_str()), true, true);
+  series* s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (s != nullptr && kind == kDateKind) initDateFormatWord(s->displayFormatRecord()->numberWord);
+  return s;
+}
+
+std::string shortened(std::string name) {
+  if (name.size() > 32) name = name.substr(0, 30) + "...";
+  return name;
+}
+
+}  // namespace
+
+GroupSpreadSheet::GroupSpreadSheet(series_list& group, bool keepSource)
+    : group_(&group), keepSource_(keepSource) {
+  rebuild();
+  if (!keepSource_) group_ = nullptr;
+}
+
+nobject* GroupSpreadSheet::sourceObject() const { return group_; }
+
+int32_t GroupSpreadSheet::observationAt(int32_t position) const {
+  return position >= 1 && position < static_cast<int32_t>(obsIndex_.size()) ? obsIndex_[position] : -1;
+}
+
+void GroupSpreadSheet::rebuild() {
+  if (group_ == nullptr || threadErrorPending()) return;
+  series_list& group = *group_;
+  transposed_ = (group.displayCodeAt(0) & kTransposedBit) != 0;
+  const Page* page = currentPage();
+  std::vector<int32_t> shown;
+  if (page != nullptr) {
+    const auto* current = dynamic_cast<const vsample*>(page->currentSample());
+    const vsample& range = current != nullptr ? *current : page->range();
+    for (int32_t t = std::max(range.first(), 0); t <= range.last(); ++t) {
+      if (range.isIncluded(t)) shown.push_back(t);
+    }
+  }
+  sortObservations(group, shown);
+  obsIndex_.assign(1, -1);
+  obsIndex_.insert(obsIndex_.end(), shown.begin(), shown.end());
+  const auto n = static_cast<int32_t>(shown.size());
+  const int32_t m = group.count();
+  const int32_t width = group.displayFormat().columnWidth;
+  releaseAll();
+  if (transposed_) {
+    constructSized(n + 1, m + 2, width, false);
+  } else {
+    constructSized(m + 2, n + 1, width, false);
+  }
+  if (threadErrorPending()) return;
+  setTitle(group.nameTempString());
+  setColumnWidth(0, kLabelColumnWidth);
+  setText(0, 0, vstring("obs"), kHeadingWord | cellformat::kReadOnly);
+  for (int32_t p = 1; p <= n; ++p) {
+    const vstring& label = page->range().obsLabel(obsIndex_[p]);
+    if (transposed_) {
+      setText(p, 0, label, kHeadingWord | cellformat::kReadOnly);
+    } else {
+      setText(0, p, label, kLabelWord);
+    }
+  }
+  for (int32_t i = 0; i < m && !threadErrorPending(); ++i) {
+    const DisplayFormat f = formatOf(group, i);
+    const nobject* member = group.memberAt(i);
+    const int16_t word = f.wordFor(member != nullptr ? member->valueKind() : 0);
+    const uint32_t justify = justificationWord(f) | (memberChangeable(member) ? 0u : cellformat::kReadOnly);
+    const int32_t c = transposed_ ? 0 : i + 1;
+    const int32_t r = transposed_ ? i + 1 : 0;
+    setText(c, r, group.memberText(i), transposed_ ? cellformat::kLeft : kHeadingWord);
+    if (!transposed_) setColumnWidth(i + 1, f.columnWidth);
+    const auto* alpha = dynamic_cast<const seriesAlpha*>(member);
+    for (int32_t p = 1; p <= n; ++p) {
+      const int32_t vc = transposed_ ? p : i + 1;
+      const int32_t vr = transposed_ ? i + 1 : p;
+      if (alpha != nullptr) {
+        vstring text;
+        text.assignView(alpha->textAt(obsIndex_[p] + group.memberLag(i)));
+        setText(vc, vr, text, justify);
+      } else {
+        setNumberFormatted(vc, vr, valueAt(group, i, obsIndex_[p]), static_cast<uint16_t>(word));
+        setFormatWord(vc, vr, justify);
+      }
+    }
+  }
+}
+
+void GroupSpreadSheet::storeValue(int32_t member, int32_t position, const std::string& text) {
+  auto* s = dynamic_cast<series*>(group_->memberAt(member));
+  const int32_t obs = observationAt(position);
+  if (s == nullptr || obs < 0 || !memberChangeable(s)) return;
+  const int32_t at = obs + group_->memberLag(member);
+  if (at < 0 || at >= s->obsCount()) return;
+  group_->touch();
+  if (auto* alpha = dynamic_cast<seriesAlpha*>(s)) {
+    (void)alpha->setTextAt(at, text, true);
+  } else {
+    (void)s->setFromTextAt(at, vstring(text.c_str()));
+  }
+  s->notifyDependents(0, true);
+}
+
+void GroupSpreadSheet::addMemberFromText(int32_t position, const std::string& text) {
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  if (position > 0) {
+    // A value typed into the new column: a series under a free name.
+    const int32_t kind = kindOfValue(text);
+    const vstring name(page->uniqueNameFor(vstring(kind == kAlphaKind ? "ALPHA" : "SER"), false));
+    series* s = makeSeries(std::string(name.view()), kind);
+    if (s != nullptr) (void)group_->addMember(s, 0, false, -1, false, nullptr);
+    return;
+  }
+  const std::string upper = asciiUpperOutsideQuotes(text);
+  (void)group_->addSpecItem(vstring(upper.c_str()), false, false, -1, false, 1, false, false, true, false);
+  if (!threadErrorPending()) return;
+  if (currentThreadErrorCode() != kNotFound) return;
+  threadErrorClear();
+  if (isValidObjectName(vstring(upper.c_str()), true) != 0) return;
+  const int32_t kind = askSeriesKind();
+  if (kind < 0) return;
+  series* s = makeSeries(upper, kind);
+  if (s != nullptr) (void)group_->addMember(s, 0, false, -1, false, nullptr);
+}
+
+void GroupSpreadSheet::replaceMemberFromText(int32_t member, const std::string& text) {
+  const std::string upper = asciiUpperOutsideQuotes(text);
+  const int32_t before = group_->count();
+  // Each item of the list goes in at the member's place, in order.
+  command items{vstring(upper.c_str())};
+  int32_t at = member;
+  for (vstring item(items.nextToken()); !item.isEmpty() && !threadErrorPending(); item = items.nextToken()) {
+    const int32_t had = group_->count();
+    (void)group_->addSpecItem(item, false, true, at, false, 1, false, false, true, false);
+    at += group_->count() - had;
+  }
+  if (!threadErrorPending() && group_->count() > before) {
+    group_->removeAt(at);
+    group_->touch();
+    group_->notifyDependents(1, false);
+    return;
+  }
+  // Whatever went in before the failure goes again.
+  while (group_->count() > before && at > member) group_->removeAt(--at);
+  threadErrorClear();
+  if (isValidObjectName(vstring(upper.c_str()), true) != 0) return;
+  nobject* o = group_->memberAt(member);
+  if (o == nullptr || !o->hasName() || group_->memberLag(member) != 0) return;
+  const std::string old(o->nameTempString().view());
+  const std::string question = "Rename " + shortened(old) + " as " + shortened(upper) + "?";
+  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+  if (!o->rename(vstring(upper.c_str()), true, true)) return;
+  group_->setMemberText(member, vstring(upper.c_str()));
+  group_->touch();
+  group_->notifyDependents(1, false);
+}
+
+void GroupSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
+  if (group_ == nullptr || threadErrorPending() || c < 0 || r < 0 || c >= columns() || r >= rows()) return;
+  const int32_t p = transposed_ ? c : r;
+  const int32_t k = transposed_ ? r : c;
+  const int32_t m = group_->count();
+  const std::string text(chars != nullptr ? chars : "");
+  if (k == 0 || k > m + 1) return;
+  if (k == m + 1) {
+    addMemberFromText(p, text);
+    if (p > 0 && !threadErrorPending() && group_->count() > m) storeValue(group_->count() - 1, p, text);
+  } else if (p > 0) {
+    storeValue(k - 1, p, text);
+  } else {
+    replaceMemberFromText(k - 1, text);
+  }
+  if (threadErrorPending()) showThreadError();
+  rebuild();
+}
+
+bool GroupSpreadSheet::confirmPaste(int32_t firstSlot, int32_t lastSlot) {
+  if (group_ == nullptr) return false;
+  const int32_t existing = group_->count();
+  const int32_t created = std::max(0, lastSlot - std::max(firstSlot - 1, existing));
+  if (created < kPasteQuestionFrom) return true;
+  const std::string question = "The Paste operation you have requested will create " + std::to_string(created) +
+                               " new series.\r\n\r\nContinue with Paste?";
+  return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
+}
+
+void GroupSpreadSheet::moveBlock(int32_t first, int32_t count, int32_t target) {
+  if (group_ == nullptr || threadErrorPending()) return;
+  if (first <= 0) {
+    threadErrorSet(kObservationColumnFixed);
+    showThreadError();
+    return;
+  }
+  const int32_t m = group_->count();
+  if (count < 1 || first > m) return;
+  count = std::min(count, m - first + 1);
+  group_->moveMembers(first - 1, count, std::clamp(target - 1, 0, m));
+  group_->touch();
+  rebuild();
+}
+
+void GroupSpreadSheet::deleteMembers(int32_t first, int32_t last) {
+  if (group_ == nullptr || threadErrorPending()) return;
+  last = std::min(last, group_->count());
+  for (int32_t k = last; k >= std::max(first, 1); --k) group_->removeAt(k - 1);
+  group_->touch();
+  group_->notifyDependents(1, false);
+  rebuild();
+}
+
+void GroupSpreadSheet::openMembers(int32_t first, int32_t last) {
+  if (group_ == nullptr || threadErrorPending() || last < first || last >= group_->count() || first < 0) return;
+  if (first == last) {
+    if (nobject* o = group_->memberAt(first)) (void)objectViewServices().showInNewWindow(*o);
+    return;
+  }
+  auto members = std::make_unique<series_list>(last - first + 1);
+  for (int32_t i = first; i <= last; ++i) (void)members->addMemberFrom(*group_, i, 0);
+  if (objectViewServices().showInNewWindow(*members)) (void)members.release();
+}
+
+}  // namespace tamrix

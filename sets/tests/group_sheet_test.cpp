@@ -1,0 +1,177 @@
+#include "sets/lists/group_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "objects/page.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/group_def_screen.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace {
+
+using testing::str;
+
+// An undated page of six observations with series X, Y and W, and the
+// group G of the three.
+class GroupSheet : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    x_ = makeSeries("X", 1);
+    y_ = makeSeries("Y", 10);
+    w_ = makeSeries("W", 100);
+    group_ = new series_list(4);
+    ASSERT_TRUE(group_->assignName(vstring("G"), true, true));
+    (void)group_->addSpecList(vstring("X Y W"), false, false, 0, false, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+  }
+
+  static series* makeSeries(const char* name, double scale) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    EXPECT_NE(s, nullptr);
+    for (int32_t t = 0; t < s->obsCount(); ++t) s->elements()[t] = scale * (t + 1);
+    return s;
+  }
+
+  std::vector<std::string> members() const {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < group_->count(); ++i) out.push_back(str(group_->memberText(i)));
+    return out;
+  }
+
+  testing::CreatedWorkfile page_{"u 6"};
+  series* x_ = nullptr;
+  series* y_ = nullptr;
+  series* w_ = nullptr;
+  series_list* group_ = nullptr;
+};
+
+TEST_F(GroupSheet, ANumberInTheEmptyColumnMakesASeriesFromSer) {
+  GroupSpreadSheet sheet(*group_);
+  ASSERT_EQ(sheet.columns(), 5) << "labels, three members and the new-series column";
+  ASSERT_EQ(sheet.rows(), 7);
+  EXPECT_EQ(str(*sheet.textCellText(0, 0, false)), "obs");
+  sheet.setTextChars(4, 4, "2.5");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(group_->count(), 4);
+  auto* made = dynamic_cast<series*>(group_->memberAt(3));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(str(made->nameTempString()).rfind("SER", 0), 0u) << str(made->nameTempString());
+  EXPECT_DOUBLE_EQ(made->valueAt(3), 2.5) << "the fourth observation listed";
+  EXPECT_TRUE(isNA(made->valueAt(2)));
+  EXPECT_EQ(sheet.columns(), 6) << "the sheet grows by the new member";
+}
+
+TEST_F(GroupSheet, TypingOverCellsAndHeadings) {
+  GroupSpreadSheet sheet(*group_);
+  sheet.setTextChars(2, 1, "42");
+  EXPECT_DOUBLE_EQ(y_->valueAt(0), 42);
+  // Two names over the heading of member 2 take its place.
+  sheet.setTextChars(2, 0, "w x");
+  EXPECT_EQ(members(), (std::vector<std::string>{"X", "W", "X", "W"}));
+  // Column 0 takes no typing.
+  sheet.setTextChars(0, 2, "7");
+  EXPECT_DOUBLE_EQ(x_->valueAt(1), 2);
+}
+
+TEST_F(GroupSheet, ALegalNewNameOverAHeadingRenamesWhenConfirmed) {
+  GroupSpreadSheet sheet(*group_);
+  {
+    testing::ScopedScriptedUi ui;
+    ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+    sheet.setTextChars(1, 0, "xnew");
+  }
+  EXPECT_EQ(str(x_->nameTempString()), "XNEW");
+  EXPECT_EQ(members()[0], "XNEW");
+}
+
+TEST_F(GroupSheet, ANewNameInTheEmptyColumnAsksTheKind) {
+  GroupSpreadSheet sheet(*group_);
+  {
+    testing::ScopedScriptedUi ui;
+    ui::DialogValues alpha;
+    alpha.setNumber(1, groupsheet::kAlphaKind);
+    ui->expectDialog("TAB_GRP_NEWSER", ui::kAnswerOk, alpha);
+    sheet.setTextChars(4, 0, "label");
+  }
+  ASSERT_EQ(group_->count(), 4);
+  EXPECT_EQ(members()[3], "LABEL");
+  EXPECT_NE(dynamic_cast<seriesAlpha*>(group_->memberAt(3)), nullptr);
+}
+
+TEST_F(GroupSheet, PastesOfFiftyOneNewSeriesAsk) {
+  GroupSpreadSheet sheet(*group_);
+  // Slots 4 to 53 are fifty new series.
+  EXPECT_TRUE(sheet.confirmPaste(1, 53));
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_FALSE(sheet.confirmPaste(1, 54));
+}
+
+TEST_F(GroupSheet, RowsFollowTheSampleAndTheSortKeys) {
+  group_->setSortKeys(-2, 0, 0, 0);
+  GroupSpreadSheet sorted(*group_);
+  EXPECT_EQ(sorted.observationAt(1), 5) << "Y descending";
+  group_->setSortKeys(0, 0, 0, 1);
+  GroupSpreadSheet reversed(*group_);
+  EXPECT_EQ(reversed.observationAt(1), 5);
+  EXPECT_EQ(reversed.observationAt(6), 0);
+}
+
+TEST_F(GroupSheet, MovingAndDeletingMembers) {
+  GroupSpreadSheet sheet(*group_);
+  sheet.moveBlock(0, 1, 2);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "shown and cleared";
+  EXPECT_EQ(members(), (std::vector<std::string>{"X", "Y", "W"}));
+  sheet.moveBlock(3, 1, 1);
+  EXPECT_EQ(members(), (std::vector<std::string>{"W", "X", "Y"}));
+  sheet.deleteMembers(2, 3);
+  EXPECT_EQ(members(), (std::vector<std::string>{"W"}));
+  EXPECT_EQ(sheet.columns(), 3);
+}
+
+TEST_F(GroupSheet, TheDefinitionEditorAppliesItsLines) {
+  GroupDefScreen editor(*group_);
+  std::vector<std::string> lines = editor.allLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], GroupDefScreen::kHeading);
+  EXPECT_EQ(lines[1], "X");
+  // Closing without edits never asks: the scripted user has no answer.
+  {
+    testing::ScopedScriptedUi ui;
+    EXPECT_TRUE(editor.closeQuery());
+  }
+  // Lower case becomes upper case outside quotes; a line may hold several items.
+  editor.clearText();
+  editor.appendCString(GroupDefScreen::kHeading);
+  editor.appendCString("w x");
+  editor.appendCString("log(y)");
+  ASSERT_TRUE(editor.apply());
+  EXPECT_EQ(members(), (std::vector<std::string>{"W", "X", "LOG(Y)"}));
+  // An unknown name is shown and leaves the group as it was.
+  editor.appendCString("nosuch");
+  EXPECT_FALSE(editor.apply());
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(group_->count(), 3);
+  // No member lines empty the group.
+  editor.clearText();
+  editor.appendCString(GroupDefScreen::kHeading);
+  ASSERT_TRUE(editor.apply());
+  EXPECT_EQ(group_->count(), 0);
+}
+
+}  // namespace
+}  // namespace tamrix

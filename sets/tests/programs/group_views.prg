@@ -1,0 +1,46 @@
+' The views of a group by their words: an empty group shows its
+' spreadsheet for every view word; APPEND reports a member it cannot add
+' and keeps the others, DROP removes members; the correlogram of the first
+' member and the Johansen test come from the views of series and VARs.
+include ../../../lang/tests/programs/_fn_checks
+include ../../../data/tests/programs/_view_checks
+wfcreate u 30
+series x = @sin(0.37 * @obsnum ^ 2) + 0.1 * @obsnum
+series y = @cos(0.71 * @obsnum ^ 2) + 0.05 * @obsnum
+
+group e
+%words = "sheet stats cross cause correl coint cor cov line scat uroot"
+for !i = 1 to @wcount(%words)
+  %w = @word(%words, !i)
+  freeze(v{!i}) e.{%w}
+  call celltext(v{!i}, 2, 1, "1")
+next
+
+group g x
+g.append y
+if g.@count <> 2 then
+  call fail("APPEND leaves " + @str(g.@count) + " members")
+endif
+call fails("g.append nosuch", "NOSUCH")
+if g.@count <> 2 then
+  call fail("a failed APPEND leaves " + @str(g.@count) + " members")
+endif
+g.drop x
+if g.@count <> 1 or g.@seriesname(1) <> "Y" then
+  call fail("DROP X leaves " + g.@members)
+endif
+g.append x
+
+' the correlogram of the first member is the series' own
+freeze(cg) g.correl(5)
+freeze(cs) y.correl(5)
+call celltext(cg, 7, 4, cs(7, 4))
+call celltext(cg, 11, 4, cs(11, 4))
+
+' the Johansen test runs on the members with the case and lag interval
+' given, and keeps both for the next time
+freeze(jt) g.coint(b) 1 2
+call celltext(jt, 4, 1, "Series: Y X")
+freeze(jt2) g.coint
+call celltext(jt2, 3, 1, "Trend assumption: Intercept in the cointegrating equations only")
+call celltext(jt2, 5, 1, "Lags interval (in first differences): 1 to 2")
