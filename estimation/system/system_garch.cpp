@@ -282,9 +282,50 @@ viewObject* System::conditionalTable(SysHandler& h, const MakeGarchOptions& o, c
   shown.setFromText(vstring(o.sampleText.c_str()), 0, false);
   if (threadErrorPending()) return nullptr;
   if (o.listForm != 0) {
-    // The spreadsheet of the series belongs to the table windows' builder.
-    auto group = std::make_unique<series_list>(n * (n + 1) / 2 + 1);
-    group->addEmptySeries(o.elements == 2 ? n : n * (n + 1) / 2);
+    // The series list in the order the record asks (variances first for a
+    // list of correlations, whose variances then leave it), labelled as
+    // the moments they hold; the spreadsheet belongs to the table windows'
+    // builder.
+    const bool variancesFirst = o.elements == 1 || o.groupVariances != 0;
+    std::vector<Member> members;
+    if (variancesFirst || o.elements == 2) {
+      if (o.elements != 1)
+        for (int32_t r = 0; r < n; ++r) members.push_back({r, r});
+      for (int32_t r = 0; r < n && o.elements != 2; ++r)
+        for (int32_t c = r + 1; c < n; ++c) members.push_back({r, c});
+    } else {
+      for (int32_t r = 0; r < n; ++r) {
+        members.push_back({r, r});
+        for (int32_t c = r + 1; c < n; ++c) members.push_back({r, c});
+      }
+    }
+    Moments moments;
+    moments.path = path;
+    moments.equations = equationCount;
+    moments.m = equationCount * (equationCount + 1) / 2;
+    moments.selected = selected;
+    const std::vector<std::string> names = wordsOf(equationNames);
+    auto nameOf = [&](int32_t a) { return names[static_cast<size_t>(selected[static_cast<size_t>(a)])]; };
+    auto group = std::make_unique<series_list>(static_cast<int32_t>(members.size()) + 1);
+    group->addEmptySeries(static_cast<int32_t>(members.size()));
+    if (threadErrorPending()) return nullptr;
+    for (size_t i = 0; i < members.size(); ++i) {
+      auto* target = dynamic_cast<series*>(group->memberAt(static_cast<int32_t>(i)));
+      if (target == nullptr) continue;
+      const Member& member = members[i];
+      for (int32_t t = 0; t < target->obsCount(); ++t) {
+        const int32_t k = t < static_cast<int32_t>(h.positionOf.size()) ? h.positionOf[static_cast<size_t>(t)] : -1;
+        target->elements()[t] = k < 0 || !shown.isIncluded(t) ? NA : moments.value(k, member.a, member.b, o);
+      }
+      const std::string label =
+          member.a == member.b
+              ? (o.scale == 1 ? "Std(" : "Var(") + nameOf(member.a) + ")"
+              : std::string(o.elements == 1 ? "Cor(" : "Cov(") + nameOf(member.a) + "," + nameOf(member.b) + ")";
+      // The sheet heads its columns with the members' texts.
+      target->setDisplayName(vstring(label.c_str()));
+      group->setMemberText(static_cast<int32_t>(i), vstring(label.c_str()));
+      group->setMemberLabel(static_cast<int32_t>(i), vstring(label.c_str()));
+    }
     return systemGroupSheetFor(group.get());
   }
   const std::vector<std::string> names = wordsOf(equationNames);

@@ -19,6 +19,19 @@ next
 s2.makegarch(mat, date=5, name=hm)
 call within("H01_02 at 5 against the matrix", h01_02(5), hm(1, 2), 1e-12)
 call within("H02 at 5 against the matrix", h02(5), hm(2, 2), 1e-12)
+' The GARCH view's list form: a spreadsheet of the moments, variances
+' first, headed by what each holds, with the matrix's values at each
+' observation; a list of correlations holds the correlations alone.
+freeze(gli) s2.garch(list)
+%head = gli(1, 4)
+if @instr(%head, "Cov(") <> 1 then
+  call fail("the list's fourth column is headed [" + %head + "]")
+endif
+call within("Var of the first at 5 in the list", @val(gli(6, 2)), hm(1, 1), 1e-5)
+call within("Var of the second at 5 in the list", @val(gli(6, 3)), hm(2, 2), 1e-5)
+call within("the covariance at 5 in the list", @val(gli(6, 4)), hm(1, 2), 1e-5)
+freeze(gk) s2.garch(list, cor)
+call within("the correlation at 5 in the list", @val(gk(6, 2)), hm(1, 2) / @sqrt(hm(1, 1) * hm(2, 2)), 1e-5)
 s2.makegarch(cor, name=r)
 if @isobject("r01") or not @isobject("r01_02") then
   call fail("correlations make only R01_02")
