@@ -24,6 +24,7 @@
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/spec_statement.h"
+#include "lang/solve/system_views.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -542,12 +543,6 @@ viewObject* derivativesGroupView(Equation& equation, bool gradients, bool spread
     threadErrorSet(kNotForMethodError);
     return nullptr;
   }
-  if (spreadsheet) {
-    // The group display sheet belongs to the group views, not installed in
-    // this version.
-    threadErrorSetWithTexts(kNotInstalledError, vstring("Group spreadsheet"), vstring());
-    return nullptr;
-  }
   std::string title;
   if (gradients) {
     title = "Gradients of the Objective Function";
@@ -567,7 +562,13 @@ viewObject* derivativesGroupView(Equation& equation, bool gradients, bool spread
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
     std::unique_ptr<series_list> list = makeDerivativeSeries(*handler, gradients, text, true);
-    if (list != nullptr && !threadErrorPending()) {
+    if (spreadsheet && list != nullptr && !threadErrorPending()) {
+      // One column a coefficient, headed by its name, through the group
+      // spreadsheet that the table views install.
+      for (int32_t i = 0; i < list->count() && static_cast<size_t>(i) < names.size(); ++i)
+        list->setMemberText(i, vstring(names[static_cast<size_t>(i)].c_str()));
+      result = systemGroupSheetFor(list.get());
+    } else if (list != nullptr && !threadErrorPending()) {
       DerivativeGraphRequest request;
       request.title = title;
       request.graphSample = handler->estimationSample();

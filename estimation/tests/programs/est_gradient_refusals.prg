@@ -1,6 +1,7 @@
 ' What the gradient and derivative views refuse, and the index form of a
 ' binary equation's derivatives: GMM has no gradients of its objective but
-' shows its derivatives; the series spreadsheet waits for the group sheet;
+' shows its derivatives, as a table, as series and as a spreadsheet whose
+' columns are the series;
 ' the quantile regression keeps its own gradients view.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_reference
@@ -27,7 +28,16 @@ if @instr(tb(4, 1), "Specification: INDEX = ") <> 1 then
   seterr "binary derivatives specification: " + tb(4, 1)
 endif
 
-call fails("freeze(ts) eqm.derivs(t)", "Not yet implemented")
+freeze(ts) eqm.derivs(t)
+%head = ts(1, 3)
+if %head <> "C(2)" then
+  seterr "the spreadsheet's third column is headed [" + %head + "]"
+endif
+call within("the spreadsheet's derivative at obs 3", @val(ts(4, 3)), @elem(md2, "3"), 1e-5)
+equation eql.ls y c x
+freeze(tg) eql.grads(t)
+eql.makegrads lg1 lg2
+call within("the spreadsheet's gradient at obs 3", @val(tg(4, 3)), @elem(lg2, "3"), 1e-5)
 
 equation eqq.qreg y c x
 freeze(tq) eqq.grads
