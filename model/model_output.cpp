@@ -23,8 +23,9 @@
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "sets/samples/sample.h"
+#include "sets/lists/group_report_view.h"
 #include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
@@ -33,6 +34,13 @@ constexpr int32_t kUnknownObject = 6;
 constexpr int32_t kChangedReason = 1;
 
 enum SeriesType { kActuals, kActive, kAlternate, kDeviation, kPercentDeviation, kTypeCount };
+
+// The title suffixes of the transformations, and their display codes in a
+// group's dated table.
+const char* const kTransformSuffix[] = {"", " (dif)", " (year dif)", " (% ch.)", " (% ch. a.r.)", " (year % ch.)"};
+constexpr uint32_t kTransformDisplay[] = {2, 64, 128, 4, 16, 8};
+// The dated table averages each period before the transformation.
+constexpr uint32_t kAverageFirst = 4096;
 
 bool included(const ModelOutputSpec& spec, int32_t type) {
   switch (type) {
@@ -235,17 +243,44 @@ std::unique_ptr<series_list> Model::makeOutputGroup(ModelOutputSpec& spec) {
   std::vector<OutputVariable> vars;
   if (!collectOutputVariables(spec, vars) || vars.empty()) return nullptr;
   auto group = std::make_unique<series_list>(static_cast<int32_t>(vars.size()) * spec.kindCount + 4);
+  const bool labelled = spec.datedDisplay == 0;
+  const int32_t transform = std::clamp(spec.transformation, 0, 5);
+  const std::string suffix = kTransformSuffix[transform];
+  const std::string activeName = scenarios.active != nullptr ? std::string(scenarios.active->name.view()) : "";
+  const std::string alternateName = scenarios.alternate != nullptr ? std::string(scenarios.alternate->name.view()) : "";
+  if (labelled) {
+    // The dated table shows the transformation, and a single list its title.
+    groupReportSpecOf(*group).defaults.transform[0] = static_cast<int32_t>(kTransformDisplay[transform] + kAverageFirst);
+    if (spec.layout == 0) {
+      std::string title = alternateName;
+      if (included(spec, kActive)) title = activeName;
+      else if (included(spec, kAlternate)) title = alternateName;
+      else if (included(spec, kDeviation)) title = activeName + " Deviation From " + alternateName;
+      else if (included(spec, kPercentDeviation)) title = activeName + " Percent Deviation From " + alternateName;
+      group->setReportTitleText(vstring((title + suffix).c_str()));
+    }
+  }
+  // A heading before the first member of each block (a variable's with
+  // layout 1, a series type's with layout 2).
+  const auto headed = [&](int32_t first, const std::string& heading) {
+    if (labelled && group->count() > first) group->setMemberHeader(vstring((heading + suffix).c_str()), first);
+  };
   if (spec.layout == 2) {
     for (int32_t type = 0; type < kTypeCount; ++type) {
       if (!included(spec, type)) continue;
+      const int32_t first = group->count();
       for (const OutputVariable& v : vars)
         if (!addOutputSeries(spec, v, type, *group)) return nullptr;
+      const char* const names[] = {"Actuals", "", "", "Deviation", "% Deviation"};
+      headed(first, type == kActive ? activeName : type == kAlternate ? alternateName : names[type]);
     }
   } else {
     for (const OutputVariable& v : vars) {
+      const int32_t first = group->count();
       for (int32_t type = 0; type < kTypeCount; ++type) {
         if (included(spec, type) && !addOutputSeries(spec, v, type, *group)) return nullptr;
       }
+      if (spec.layout == 1) headed(first, v.name);
     }
   }
   return threadErrorPending() ? nullptr : std::move(group);
@@ -395,9 +430,6 @@ ModelGraphBuilder& graphBuilderSlot() {
   static ModelGraphBuilder builder = nullptr;
   return builder;
 }
-
-// The title suffixes of the transformations.
-const char* const kTransformSuffix[] = {"", " (dif)", " (year dif)", " (% ch.)", " (% ch. a.r.)", " (year % ch.)"};
 
 std::vector<double> pageValues(const std::string& name, int32_t n) {
   std::vector<double> out(static_cast<size_t>(n), NA);

@@ -52,3 +52,32 @@ if @isobject("grp6") then
   seterr "an empty list made a group"
 endif
 call fails("m1.makegroup grp7 nosuch", "NOSUCH")
+
+' On an annual page the group's dated table takes headings and the
+' transformation: by variable a heading before each variable's rows, by
+' series type one before each type's (the scenario's name), and with T=PCH
+' the percent changes.
+wfcreate(wf=dated) a 2000 2009
+series g = @trend
+series cons = 0
+series y = 0
+model m2
+m2.append cons = 10 + 0.5 * y
+m2.append y = cons + g
+m2.solve
+m2.scenario(n, a=_h) "High"
+m2.scenario(c) "Baseline"
+m2.override g
+series g_h = g + 10
+m2.solve
+m2.makegroup(a, c, t=pch) dg1 @endog
+freeze(dt1) dg1.dtable
+%cell = dt1(3, 1)
+call sametext("heading of the first variable", %cell, "CONS (% ch.)")
+call near("percent change of CONS_0 in 2001", @val(dt1(6, 3)), 100 * (@elem(cons_0, "2001") / @elem(cons_0, "2000") - 1), 0.01)
+m2.makegroup(c, g=s) dg2 y cons
+freeze(dt2) dg2.dtable
+%cell = dt2(3, 1)
+call sametext("heading of the active series", %cell, "High")
+%cell = dt2(6, 1)
+call sametext("heading of the alternate series", %cell, "Baseline")
