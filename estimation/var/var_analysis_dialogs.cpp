@@ -44,23 +44,6 @@ std::string g12(double x) {
   return buffer;
 }
 
-std::vector<std::string> wordsOf(const std::string& text) {
-  command reader(vstring(text.c_str()));
-  std::vector<std::string> words;
-  for (;;) {
-    std::string w(reader.nextToken().view());
-    if (w.empty()) break;
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
-std::string upperOutsideQuotes(const std::string& text) {
-  vstring v(text.c_str());
-  v.upperCaseOutsideQuotes();
-  return std::string(v.view());
-}
-
 bool isNumberWord(const std::string& w) {
   if (w.empty()) return false;
   char* end = nullptr;
@@ -185,14 +168,14 @@ bool readDecompositionRecord(const VarianceDecompositionRecord& r, ImpRsp& s) {
 }
 
 std::string impulsesToNumbers(const std::string& text, const std::vector<std::string>& names) {
-  const std::vector<std::string> words = wordsOf(upperOutsideQuotes(text));
+  const std::vector<std::string> words = commandTokens(upperCasedOutsideQuotes(text));
   if (words.empty() || isNumberWord(words[0])) return text;
-  const std::vector<std::string> typed = wordsOf(text);
+  const std::vector<std::string> typed = commandTokens(text);
   std::string out;
   for (size_t w = 0; w < words.size(); ++w) {
     std::string piece = w < typed.size() ? typed[w] : words[w];
     for (size_t i = 0; i < names.size(); ++i) {
-      if (namesMatch(upperOutsideQuotes(names[i]), words[w])) {
+      if (namesMatch(upperCasedOutsideQuotes(names[i]), words[w])) {
         piece = std::to_string(i + 1);
         break;
       }
@@ -203,9 +186,9 @@ std::string impulsesToNumbers(const std::string& text, const std::vector<std::st
 }
 
 std::string impulsesToNames(const std::string& text, const std::vector<std::string>& names) {
-  const std::vector<std::string> words = wordsOf(upperOutsideQuotes(text));
+  const std::vector<std::string> words = commandTokens(upperCasedOutsideQuotes(text));
   if (words.empty() || !isNumberWord(words[0])) return text;
-  const std::vector<std::string> typed = wordsOf(text);
+  const std::vector<std::string> typed = commandTokens(text);
   std::string out;
   for (size_t w = 0; w < words.size(); ++w) {
     std::string piece = w < typed.size() ? typed[w] : words[w];
@@ -245,7 +228,7 @@ void SVARhandler::writeDialogRecord(SVAROptionRecord& r, const std::string& endo
     r.restrictionText =
         cut(std::string(varObject.svarText->text(), static_cast<size_t>(varObject.svarText->length())),
             kSvarTextChars);
-  r.helpText = cut(svarRestrictionHelpText(wordsOf(upperOutsideQuotes(endogenousText))), kSvarTextChars);
+  r.helpText = cut(svarRestrictionHelpText(commandTokens(upperCasedOutsideQuotes(endogenousText))), kSvarTextChars);
   r.byMatrix = results.restrictionType == 1 || results.restrictionType == 2 ? 1 : 0;
   r.byText = 1 - r.byMatrix;
   r.shortRunPattern = results.restrictionType == 1 ? 1 : 0;
@@ -350,7 +333,7 @@ Table* johansenTestFromSheet(VAR& var) {
   }
   const std::string lags = var.lagText, exog = var.exogText;
   var.lagText = trimmedText(record.lagText, BlankSet::kSpaceTab);
-  var.exogText = joined(wordsOf(upperOutsideQuotes(record.exogenousText)));
+  var.exogText = joined(commandTokens(upperCasedOutsideQuotes(record.exogenousText)));
   std::vector<vstring> words;
   for (const std::string& w : johansenTestOptions(record)) words.emplace_back(w.c_str());
   Table* table = JohansenTest::run(var, words);

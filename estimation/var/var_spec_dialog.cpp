@@ -38,26 +38,9 @@ std::string g12(double x) {
   return buffer;
 }
 
-std::string upperOutsideQuotes(const std::string& text) {
-  vstring v(text.c_str());
-  v.upperCaseOutsideQuotes();
-  return std::string(v.view());
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  command reader(vstring(text.c_str()));
-  std::vector<std::string> words;
-  for (;;) {
-    std::string w(reader.nextToken().view());
-    if (w.empty()) break;
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
 std::string joinedWords(const std::string& text) {
   std::string out;
-  for (const std::string& w : wordsOf(text)) {
+  for (const std::string& w : commandTokens(text)) {
     if (!out.empty()) out += ' ';
     out += w;
   }
@@ -88,7 +71,7 @@ int32_t trendOfRadios(const std::array<int32_t, 5>& radios) {
 
 std::string exogenousWithoutConstant(const std::string& text) {
   std::string out;
-  for (const std::string& w : wordsOf(text)) {
+  for (const std::string& w : commandTokens(text)) {
     if (w == "C" || w == "c") continue;
     if (!out.empty()) out += ' ';
     out += w;
@@ -98,7 +81,7 @@ std::string exogenousWithoutConstant(const std::string& text) {
 
 bool checkVARSpecRecord(const VARSpecRecord& r) {
   if (r.vectorErrorCorrection == 0) return true;
-  const size_t words = wordsOf(upperOutsideQuotes(r.endogenousText)).size();
+  const size_t words = commandTokens(upperCasedOutsideQuotes(r.endogenousText)).size();
   if (words <= 1) {
     threadErrorSetWithTexts(kTwoSeriesError, vstring("VEC specification requires at least 2 series."),
                             vstring());
@@ -155,9 +138,9 @@ int32_t VAR::writeSpecificationRecord(VARSpecRecord& r) const {
 int32_t VAR::readSpecificationRecord(VARSpecRecord& r) {
   if (threadErrorPending()) return 0;
   const bool vec = r.vectorErrorCorrection != 0;
-  const std::string endog = upperOutsideQuotes(r.endogenousText);
-  std::string exog = upperOutsideQuotes(r.exogenousText);
-  const std::string smpl = upperOutsideQuotes(r.sampleText);
+  const std::string endog = upperCasedOutsideQuotes(r.endogenousText);
+  std::string exog = upperCasedOutsideQuotes(r.exogenousText);
+  const std::string smpl = upperCasedOutsideQuotes(r.sampleText);
   int32_t trend = trendCase;
   int32_t newRank = rank;
   if (vec) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/dates/date_reader.h"
 #include "runtime/missing_value.h"
@@ -541,6 +542,23 @@ bool isExpressionDelimiter(char c) {
 bool vstring::isSingleToken() const {
   command line(*this);
   return line.nextToken().equals(*this);
+}
+
+std::vector<std::string> commandTokens(const std::string& text) {
+  command reader(vstring(text.c_str()));
+  std::vector<std::string> words;
+  for (;;) {
+    std::string w(reader.nextToken().view());
+    if (w.empty()) break;
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+std::string upperCasedOutsideQuotes(const std::string& text) {
+  vstring v(text.c_str());
+  v.upperCaseOutsideQuotes();
+  return std::string(v.view());
 }
 
 }  // namespace tamrix

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "runtime/text/vstring.h"
 
@@ -121,5 +123,11 @@ class command : public vstring {
 
 // NUL, tab, line feed, blank and + - = ( ) , < > * / ^.
 bool isExpressionDelimiter(char c);
+
+// Every token of the text as command::nextToken reads it, up to the first
+// empty one.
+std::vector<std::string> commandTokens(const std::string& text);
+// The text upper-cased outside its quotes.
+std::string upperCasedOutsideQuotes(const std::string& text);
 
 }  // namespace tamrix

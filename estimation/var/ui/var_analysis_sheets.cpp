@@ -222,23 +222,6 @@ void exchangeMultiLine(QWidget* w, bool save, std::string& buffer, int32_t capac
     edit->setPlainText(ui::qt::toQString(buffer));
 }
 
-std::string upperOutsideQuotes(const std::string& text) {
-  vstring v(text.c_str());
-  v.upperCaseOutsideQuotes();
-  return std::string(v.view());
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  command reader(vstring(text.c_str()));
-  std::vector<std::string> words;
-  for (;;) {
-    std::string w(reader.nextToken().view());
-    if (w.empty()) break;
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
 }  // namespace
 
 // Impulse responses: the display page.
@@ -572,7 +555,7 @@ bool CointRestrictPage::exchangeData(bool save) {
 void CointRestrictPage::refresh() {
   const bool impose = record_.imposeRestrictions != 0;
   setStatic(item(varsheet::kGuide),
-            cointRestrictionGuide(impose, wordsOf(upperOutsideQuotes(var_.endogText))));
+            cointRestrictionGuide(impose, commandTokens(upperCasedOutsideQuotes(var_.endogText))));
   using namespace varsheet;
   enableIds(*this,
             {kRestrictions, kMaxIterations, kConvergence, kRestrictionLabel, kMaxIterationsLabel,

@@ -121,23 +121,6 @@ void exchangeMultiLine(const gui::PropertyPage& page, bool save, int32_t id, std
   }
 }
 
-std::string upperOutsideQuotes(const std::string& text) {
-  vstring v(text.c_str());
-  v.upperCaseOutsideQuotes();
-  return std::string(v.view());
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  command reader(vstring(text.c_str()));
-  std::vector<std::string> words;
-  for (;;) {
-    std::string w(reader.nextToken().view());
-    if (w.empty()) break;
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
 }  // namespace
 
 void VAROptPage::showEvent(QShowEvent* event) {
@@ -184,7 +167,7 @@ bool VARVECSpecPage::exchangeData(bool save) {
 
 void VARVECSpecPage::refresh() {
   (void)exchangeData(true);
-  const std::string exog = exogenousWithoutConstant(upperOutsideQuotes(record_.exogenousText));
+  const std::string exog = exogenousWithoutConstant(upperCasedOutsideQuotes(record_.exogenousText));
   record_.exogenousText = kind_ == 1 ? exog : "C " + exog;
   if (static_cast<int32_t>(record_.exogenousText.size()) > kExogenousChars - 1)
     record_.exogenousText.resize(static_cast<size_t>(kExogenousChars - 1));
@@ -247,7 +230,7 @@ void VARRestrictPage::refresh() {
   }
   (void)var_;
   setItemText(*this, kGuide,
-              cointRestrictionGuide(impose, wordsOf(upperOutsideQuotes(record_.endogenousText))));
+              cointRestrictionGuide(impose, commandTokens(upperCasedOutsideQuotes(record_.endogenousText))));
   enableItem(*this, kImpose, true);
   enableItem(*this, kRestrictionGroup, true);
   for (const int32_t id : kEditable) enableItem(*this, id, impose);
