@@ -1,0 +1,307 @@
+// The value-axis pages of the graph options sheet offscreen: each control
+// action and the attribute fields it leaves, the page an axis opens on, the
+// choices offered by graph kind, "Undo Page" and Cancel through the
+// session's snapshot. A picture of each page is kept for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/pages/axis_page_rules.h"
+#include "graph/pages/option_session.h"
+#include "graph/tests/graph_fixtures.h"
+#include "graph/ui/axis_pages.h"
+#include "gui/dialogs/dialog_template.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+namespace {
+
+namespace id = axisctl;
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+
+constexpr ControlTemplate kSheetControls[] = {
+    {gui::kTreeAreaId, ControlKind::GroupBox, "", {7, 7, 90, 200}},
+    {gui::kTreeApplyId, ControlKind::Button, "&Apply", {300, 215, 50, 14}},
+    {1, ControlKind::DefaultButton, "&OK", {355, 215, 50, 14}},
+    {2, ControlKind::Button, "&Cancel", {410, 215, 50, 14}},
+};
+constexpr DialogTemplate kSheetTemplate{"AxisPagesTestSheet", "Graph Options", {470, 236}, "MS Shell Dlg", 8,
+                                        kSheetControls};
+const gui::DialogTemplateRegistration kSheetRegistered{kSheetTemplate};
+
+// A tree sheet holding the one page under test, as the options sheet
+// holds its pages.
+class PageSheet final : public gui::TreePropertySheet {
+ public:
+  using MakePage = std::function<std::unique_ptr<GrOptPage>(gui::TreePropertySheet&)>;
+  explicit PageSheet(MakePage make) : TreePropertySheet(nullptr, "AxisPagesTestSheet", true, false), make_(std::move(make)) {}
+  GrOptPage* page = nullptr;
+
+ protected:
+  void addPages() override {
+    auto made = make_(*this);
+    page = made.get();
+    (void)addPage(std::move(made), "Page");
+  }
+
+ private:
+  MakePage make_;
+};
+
+// Two series over ten observations; the second on the axis given.
+std::unique_ptr<Graph> lineGraph(int32_t secondAxis, int32_t firstAxis = 0) {
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  std::vector<double> a;
+  std::vector<double> b;
+  for (int32_t i = 0; i < 10; ++i) {
+    a.push_back(1 + i);
+    b.push_back(100 - 3 * i);
+  }
+  GraphLayer* layer = testing::addDataLayer(*g, grtype::kLine, {a, b});
+  layer->elementLineStyle(0)->setRequestedAxis(firstAxis);
+  layer->elementLineStyle(1)->setRequestedAxis(secondAxis);
+  g->rebuildScales(-1);
+  return g;
+}
+
+struct Fixture {
+  std::unique_ptr<Graph> graph;
+  std::unique_ptr<GrOptionSession> session;
+  std::unique_ptr<PageSheet> sheet;
+  GrAttributes& attrs() const { return *graph->attributes(); }
+
+  template <typename P>
+  P& open(std::unique_ptr<Graph> g, std::function<std::unique_ptr<P>(gui::TreePropertySheet&, GrOptionSession&)> make) {
+    graph = std::move(g);
+    session = std::make_unique<GrOptionSession>(graph.get());
+    sheet = std::make_unique<PageSheet>([this, make](gui::TreePropertySheet& s) { return make(s, *session); });
+    sheet->resize(720, 420);
+    sheet->initialise();
+    return *static_cast<P*>(sheet->page);
+  }
+};
+
+GrAxisScalePage& openScale(Fixture& f, std::unique_ptr<Graph> g, int32_t axis) {
+  return f.open<GrAxisScalePage>(std::move(g), [axis](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrAxisScalePage>(s, o, axis);
+  });
+}
+
+GrAxisLabelPage& openLabel(Fixture& f, std::unique_ptr<Graph> g, int32_t axis, bool global = false) {
+  return f.open<GrAxisLabelPage>(std::move(g), [axis, global](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrAxisLabelPage>(s, o, axis, global);
+  });
+}
+
+QComboBox* comboOf(GrOptPage& p, int32_t c) { return qobject_cast<QComboBox*>(p.item(c)); }
+std::string textOf(GrOptPage& p, int32_t c) { return p.itemText(c); }
+bool enabled(GrOptPage& p, int32_t c) { return p.item(c) != nullptr && p.item(c)->isEnabled(); }
+void leaveEdit(GrOptPage& p, int32_t c, std::string_view text) {
+  auto* e = qobject_cast<QLineEdit*>(p.item(c));
+  ASSERT_NE(e, nullptr);
+  e->setText(ui::qt::toQString(text));
+  Q_EMIT e->editingFinished();
+}
+
+void keepPicture(QWidget& w, const char* name) {
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(w.grab().toImage().save(QString::fromStdString((folder / name).string()), "PNG"));
+}
+
+TEST(AxisScalePage, OpensOnTheAxisThatHasSeries) {
+  struct Case {
+    int32_t first, second, asked, opened;
+  } cases[] = {{1, 1, 0, 1}, {0, 1, 1, 1}, {0, 1, 0, 0}, {0, 0, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << c.second << " asked " << c.asked);
+    Fixture f;
+    GrAxisScalePage& page = openScale(f, lineGraph(c.second, c.first), c.asked);
+    EXPECT_EQ(page.editedAxis(), c.opened);
+    EXPECT_EQ(comboOf(page, id::kEditAxis)->currentIndex(), c.opened);
+    EXPECT_EQ(textOf(page, id::kMethodGroup), std::string(axispage::kAxisNames[c.opened]) + " axis scaling method");
+  }
+}
+
+TEST(AxisScalePage, ControlActionsLeaveTheirFields) {
+  Fixture f;
+  GrAxisScalePage& page = openScale(f, lineGraph(1), 0);
+  keepPicture(*f.sheet, "axis_scale_page.png");
+  GrAxisRecord& left = f.attrs().axes[0];
+
+  // Automatic end points keep the edits off; user end points take typed values.
+  EXPECT_FALSE(enabled(page, id::kMax));
+  ASSERT_TRUE(page.fillItem(id::kEndpoints, "User specified"));
+  EXPECT_EQ(left.rangeMode, 2);
+  EXPECT_TRUE(enabled(page, id::kMax));
+  leaveEdit(page, id::kMax, "1,250.5");
+  leaveEdit(page, id::kMin, "no number");
+  EXPECT_DOUBLE_EQ(left.userMax, 1250.5);
+  EXPECT_TRUE(isNA(left.userMin));
+
+  ASSERT_TRUE(page.fillItem(id::kMethod, "Logarithmic scaling"));
+  EXPECT_EQ(left.scaleKind, 2);
+  ASSERT_TRUE(page.fillItem(id::kInvert, "1"));
+  EXPECT_NE(left.axisFlags & kAxisInverted, 0);
+
+  // Series on the left and the right axis: overlap can be chosen.
+  EXPECT_TRUE(enabled(page, id::kOverlap));
+  ASSERT_TRUE(page.fillItem(id::kOverlap, "1"));
+  EXPECT_NE(f.attrs().scaleFlags & 0x20, 0);
+
+  // Another axis keeps what was typed for the first.
+  ASSERT_TRUE(page.fillItem(id::kEditAxis, "Right Axis"));
+  EXPECT_EQ(page.editedAxis(), 1);
+  EXPECT_DOUBLE_EQ(left.userMax, 1250.5);
+  EXPECT_EQ(textOf(page, id::kEndpointGroup), "Right axis scale endpoints");
+  EXPECT_EQ(page.selectedIndex(), 1) << "the first series on the right axis";
+  EXPECT_EQ(textOf(page, id::kSeriesName), "#2  C2") << "the element's name";
+
+  // The right axis's series goes to the left: no dual scales remain.
+  ASSERT_TRUE(page.fillItem(id::kAssignLeft, "1"));
+  EXPECT_EQ(axispage::elementAxis(*f.graph, 1), 0);
+  EXPECT_EQ(page.editedAxis(), 0);
+  EXPECT_FALSE(enabled(page, id::kOverlap));
+  EXPECT_TRUE(page.canUndo());
+}
+
+TEST(AxisScalePage, UndoPageRestoresItsGroupAndCancelEverything) {
+  Fixture f;
+  GrAxisScalePage& page = openScale(f, lineGraph(1), 0);
+  ASSERT_TRUE(page.fillItem(id::kMethod, "Linear - force zero"));
+  ASSERT_TRUE(page.fillItem(id::kAssignRight, "1"));
+  f.attrs().axes[0].tickStyle = 3;  // another page's group
+  page.undoPage();
+  EXPECT_EQ(f.attrs().axes[0].scaleKind, 0);
+  EXPECT_EQ(axispage::elementAxis(*f.graph, 0), 0);
+  EXPECT_EQ(comboOf(page, id::kMethod)->currentIndex(), 0);
+  EXPECT_FALSE(page.canUndo());
+  EXPECT_EQ(f.attrs().axes[0].tickStyle, 3) << "undo of one page leaves the others' groups";
+  f.session->restoreAll();
+  EXPECT_EQ(f.attrs().axes[0].tickStyle, 0);
+}
+
+TEST(AxisScalePage, ChoicesFollowTheKindOfGraph) {
+  {
+    SCOPED_TRACE("multiple graph: unset end points are the members' own");
+    auto g = lineGraph(0);
+    g->attributes()->types[0].subKind |= 0x10;
+    g->attributes()->axes[0].rangeMode = 2;
+    g->attributes()->axes[0].userMax = NA;
+    g->attributes()->axes[0].userMin = 0.1 + 0.2;
+    Fixture f;
+    GrAxisScalePage& page = openScale(f, std::move(g), 0);
+    EXPECT_EQ(textOf(page, id::kMax), "Local Max");
+    EXPECT_EQ(textOf(page, id::kMin), "0.300000") << "nine characters of digits, not the binary noise";
+  }
+  {
+    SCOPED_TRACE("frozen categorical graph: no normalised data");
+    auto g = lineGraph(0);
+    g->attributes()->types[0].type |= 0x500000;
+    Fixture f;
+    GrAxisScalePage& page = openScale(f, std::move(g), 0);
+    EXPECT_EQ(comboOf(page, id::kMethod)->count(), 3);
+  }
+  {
+    Fixture f;
+    GrAxisScalePage& page = openScale(f, lineGraph(0), 0);
+    EXPECT_EQ(comboOf(page, id::kMethod)->count(), 4);
+    EXPECT_FALSE(enabled(page, id::kOverlap)) << "all series on one axis";
+  }
+}
+
+TEST(AxisLabelPage, ControlActionsLeaveTheirFields) {
+  Fixture f;
+  GrAxisLabelPage& page = openLabel(f, lineGraph(0), 0);
+  keepPicture(*f.sheet, "axis_label_page.png");
+  GrAxisRecord& left = f.attrs().axes[0];
+  const uint8_t before = left.axisFlags;
+
+  ASSERT_TRUE(page.fillItem(id::kThousands, "0"));
+  EXPECT_EQ(left.axisFlags & 0x20, 0x20) << "unticked separator sets the bit";
+  ASSERT_TRUE(page.fillItem(id::kCommaDecimal, "1"));
+  EXPECT_EQ(left.axisFlags & 0x10, 0x10);
+  ASSERT_TRUE(page.fillItem(id::kLeadingZeros, "0"));
+  EXPECT_EQ(left.axisFlags & 0x40, 0x40);
+
+  ASSERT_TRUE(page.fillItem(id::kUnits, "Millions: 1e6"));
+  ASSERT_TRUE(page.fillItem(id::kDecimals, "2"));
+  EXPECT_EQ(left.unitsCode, (3 << 4) | 3) << "decimals 2 is entry 3 in the high nibble";
+
+  auto* prefix = qobject_cast<QLineEdit*>(page.item(id::kPrefix));
+  prefix->setText("");
+  prefix->insert("AB");
+  Q_EMIT prefix->editingFinished();
+  EXPECT_EQ(left.labelFormat[0], 'A');
+  EXPECT_EQ(page.affixes()[0], 'A');
+  EXPECT_EQ(page.affixes()[1], '\0');
+
+  struct ZeroCase {
+    const char* text;
+    uint8_t bits;
+  } zeros[] = {{"Zero line, foreground", 0x82}, {"Zero line, background", 0x02}, {"No zero line", 0x00}};
+  for (const ZeroCase& z : zeros) {
+    SCOPED_TRACE(z.text);
+    ASSERT_TRUE(page.fillItem(id::kZeroLine, z.text));
+    EXPECT_EQ(left.axisFlags & 0x82, z.bits);
+  }
+
+  ASSERT_TRUE(page.fillItem(id::kAngle, "-45"));
+  EXPECT_EQ(left.labelAngle[1], 10) << "index i is 105 - 15 i degrees";
+  ASSERT_TRUE(page.fillItem(id::kTicks, "No Ticks"));
+  EXPECT_EQ(left.tickStyle, 3);
+  ASSERT_TRUE(page.fillItem(id::kHideLabels, "1"));
+  EXPECT_NE(left.axisFlags & kAxisLabelsHidden, 0);
+  ASSERT_TRUE(page.fillItem(id::kBothAxes, "1"));
+  EXPECT_NE(f.attrs().scaleFlags & 0x01, 0);
+
+  page.undoPage();
+  EXPECT_EQ(left.axisFlags, before);
+  EXPECT_EQ(left.unitsCode, 0);
+  EXPECT_EQ(left.labelFormat[0], 0);
+  EXPECT_EQ(f.attrs().scaleFlags & 0x01, 0);
+  EXPECT_TRUE(comboOf(page, id::kUnits)->currentIndex() == 0);
+}
+
+TEST(AxisLabelPage, LabelBothAxesOnlyWithoutDualScalesExceptForTheDefaults) {
+  struct Case {
+    int32_t second;
+    bool global;
+    bool enabled;
+  } cases[] = {{1, false, false}, {0, false, true}, {1, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "second on " << c.second << (c.global ? " global" : ""));
+    Fixture f;
+    GrAxisLabelPage& page = openLabel(f, lineGraph(c.second), 0, c.global);
+    EXPECT_EQ(enabled(page, id::kBothAxes), c.enabled);
+  }
+}
+
+TEST(AxisLabelPage, ALockedAxisKeepsItsTicksAndLabels) {
+  auto g = lineGraph(0);
+  g->attributes()->fixedMask = 0x10000000;
+  Fixture f;
+  GrAxisLabelPage& page = openLabel(f, std::move(g), 0);
+  EXPECT_FALSE(enabled(page, id::kTicks));
+  EXPECT_FALSE(enabled(page, id::kHideLabels));
+  ASSERT_TRUE(page.fillItem(id::kEditAxis, "Right Axis"));
+  EXPECT_TRUE(enabled(page, id::kTicks));
+  EXPECT_EQ(textOf(page, id::kFontButton), "Right Axis Font");
+}
+
+}  // namespace
+}  // namespace tamrix
