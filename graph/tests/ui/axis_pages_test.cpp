@@ -21,6 +21,12 @@
 #include "graph/pages/option_session.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/ui/axis_pages.h"
+#include "graph/ui/obs_axis_page.h"
+#include "graph/axis/date_label_word.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "objects/date_base.h"
+#include "objects/sample_range.h"
+#include "runtime/dates/civil_calendar.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/missing_value.h"
@@ -301,6 +307,137 @@ TEST(AxisLabelPage, ALockedAxisKeepsItsTicksAndLabels) {
   ASSERT_TRUE(page.fillItem(id::kEditAxis, "Right Axis"));
   EXPECT_TRUE(enabled(page, id::kTicks));
   EXPECT_EQ(textOf(page, id::kFontButton), "Right Axis Font");
+}
+
+// A line graph of one series over a sample of the frequency text, starting
+// January 2000, of n observations.
+std::unique_ptr<Graph> sampledGraph(const char* frequency, int32_t n) {
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  int32_t day = 0;
+  (void)dayFromYearMonthDay(2000, 1, 1, false, day);
+  vsample s(frequencyCodeOfText(frequency, nullptr), DatePair{day, 0}, DatePair{day, 0}, nullptr);
+  std::vector<double> v;
+  for (int32_t i = 0; i < n; ++i) v.push_back(i);
+  const auto m = testing::matrixOfColumns({v});
+  GraphLayer* layer = g->addLayer(grtype::kLine, 0, 32000);
+  layer->setData(*m, &s, nullptr, 0, n - 1);
+  g->countLayerElements();
+  g->attachStyles();
+  return g;
+}
+
+GrAxisObsPage& openObs(Fixture& f, std::unique_ptr<Graph> g, bool global = false) {
+  return f.open<GrAxisObsPage>(std::move(g), [global](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrAxisObsPage>(s, o, global);
+  });
+}
+
+TEST(AxisObsPage, ObservationsToLabelFollowTheFrequency) {
+  struct Case {
+    const char* frequency;
+    int32_t offered;
+    const char* last;
+  } cases[] = {{"A", 5, "Custom (Step = Year)"},
+               {"Q", 6, "Custom (Step = Quarter)"},
+               {"M", 7, "Custom (Step = Month)"},
+               {"D5", 8, "Custom (Step = Day)"},
+               {"U", 4, "Custom (Step = One Obs.)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    Fixture f;
+    GrAxisObsPage& page = openObs(f, sampledGraph(c.frequency, 12));
+    QComboBox* modes = comboOf(page, obsctl::kLabelMode);
+    ASSERT_EQ(modes->count(), c.offered);
+    EXPECT_EQ(ui::qt::fromQString(modes->itemText(c.offered - 1)), c.last);
+  }
+}
+
+TEST(AxisObsPage, AStoredModeBeyondTheOfferedOnesBecomesTheLast) {
+  auto g = sampledGraph("M", 12);
+  g->attributes()->obsLabelOption = 6;
+  g->attributes()->title = "LABELS";  // labelled by text: four entries
+  Fixture f;
+  GrAxisObsPage& page = openObs(f, std::move(g));
+  EXPECT_EQ(page.offeredModes(), 4);
+  EXPECT_EQ(f.attrs().obsLabelOption, 3);
+  EXPECT_EQ(page.itemText(obsctl::kLabelMode), "Custom (Step = One Obs.)");
+}
+
+TEST(AxisObsPage, ControlActionsLeaveTheirFields) {
+  Fixture f;
+  GrAxisObsPage& page = openObs(f, sampledGraph("M", 24));
+  keepPicture(*f.sheet, "obs_axis_page.png");
+  GrAttributes& a = f.attrs();
+  EXPECT_EQ(page.itemText(obsctl::kAlignment), "1/1/1900");
+  EXPECT_FALSE(enabled(page, obsctl::kSteps));
+
+  ASSERT_TRUE(page.fillItem(obsctl::kLabelMode, "Custom (Step = Month)"));
+  EXPECT_EQ(a.obsLabelOption, 6);
+  EXPECT_TRUE(enabled(page, obsctl::kSteps));
+  page.setItemText(obsctl::kSteps, "3");
+  page.setItemText(obsctl::kAlignment, "1/1/2000 and more than sixteen");
+  EXPECT_TRUE(page.commitPage());
+  EXPECT_EQ(a.dateLabelStep, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.obsLabelBlock)), "1/1/2000 and mo") << "the field's 15";
+
+  // A format mode lists its pictures; the custom mode shows the edit only.
+  ASSERT_TRUE(page.fillItem(obsctl::kFormatMode, "Month Year"));
+  EXPECT_EQ(dateFormatMode(a.dateLabelRule), 4);
+  EXPECT_EQ(dateFormatChoice(a.dateLabelRule), 0);
+  EXPECT_TRUE(page.dateFormatTouched());
+  EXPECT_FALSE(page.item(obsctl::kFormat)->isHidden());
+  EXPECT_EQ(comboOf(page, obsctl::kFormat)->count(), dateFormatEntryCount(4, false));
+  ASSERT_TRUE(page.fillItem(obsctl::kFourDigit, "1"));
+  EXPECT_TRUE(dateFourDigitYears(a.dateLabelRule));
+  ASSERT_TRUE(page.fillItem(obsctl::kFormatMode, "Custom"));
+  EXPECT_TRUE(page.item(obsctl::kFormat)->isHidden());
+  EXPECT_TRUE(page.item(obsctl::kAutoFormats)->isHidden());
+  EXPECT_FALSE(page.item(obsctl::kCustomFormat)->isHidden());
+  EXPECT_FALSE(enabled(page, obsctl::kTwoRows));
+
+  struct Positioning {
+    const char* text;
+    int32_t mode;
+  } positions[] = {{"Center label on period - tick between obs", 2},
+                   {"Label start of period - tick on obs", 1},
+                   {"Automatic label and tick placement", 0}};
+  for (const Positioning& p : positions) {
+    SCOPED_TRACE(p.text);
+    ASSERT_TRUE(page.fillItem(obsctl::kPositioning, p.text));
+    EXPECT_EQ(a.obsTickMode(), p.mode);
+  }
+  ASSERT_TRUE(page.fillItem(obsctl::kMinorTicks, "0"));
+  EXPECT_NE(a.scaleFlags & 0x08, 0) << "minor ticks are off when the box is clear";
+
+  // Rotating puts the first series on the bottom axis; the page then edits
+  // the left one.
+  ASSERT_TRUE(page.fillItem(obsctl::kRotation, "Rotated - Obs axis on left"));
+  EXPECT_EQ(axispage::elementAxis(*f.graph, 0), 2);
+  EXPECT_EQ(page.pageAxis(), 0);
+
+  page.undoPage();
+  EXPECT_EQ(a.obsLabelOption, 0);
+  EXPECT_EQ(a.dateLabelRule, kDefaultDateLabelWord);
+  EXPECT_EQ(axispage::elementAxis(*f.graph, 0), 0);
+  EXPECT_EQ(page.pageAxis(), 2);
+}
+
+TEST(AxisObsPage, XYGraphsHaveNoObservationAxis) {
+  auto g = sampledGraph("A", 5);
+  g->attributes()->types[0].type |= 0x01;
+  Fixture f;
+  GrAxisObsPage& page = openObs(f, std::move(g));
+  ASSERT_EQ(comboOf(page, obsctl::kRotation)->count(), 1);
+  EXPECT_EQ(page.itemText(obsctl::kRotation), "Graph has no Obs/Date axis");
+  EXPECT_FALSE(enabled(page, obsctl::kLabelMode));
+}
+
+TEST(AxisObsPage, FrozenGraphsAndTheDefaultsShowNoLabelSeries) {
+  for (bool global : {false, true}) {
+    Fixture f;
+    GrAxisObsPage& page = openObs(f, sampledGraph("A", 5), global);
+    EXPECT_TRUE(page.item(obsctl::kLabelSeries)->isHidden());
+  }
 }
 
 }  // namespace
