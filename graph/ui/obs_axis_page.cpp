@@ -240,6 +240,8 @@ void GrAxisObsPage::readLabelSeries() {
   if (name.size() > static_cast<size_t>(kLabelSeriesChars)) name.resize(kLabelSeriesChars);
   vstring typed;
   typed.assignView(name);
+  // Object names are matched as the command language writes them.
+  typed.upperCaseAll();
   if (name.empty()) {
     a.title.clear();
   } else if (obspage::findObsLabelSeries(typed) != nullptr) {

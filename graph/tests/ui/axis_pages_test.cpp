@@ -24,6 +24,12 @@
 #include "graph/ui/obs_axis_page.h"
 #include "graph/axis/date_label_word.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "graph/pages/obs_page_rules.h"
+#include "graph/build/live_graph.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "workfile/active_page.h"
 #include "objects/date_base.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/civil_calendar.h"
@@ -85,15 +91,21 @@ std::unique_ptr<Graph> lineGraph(int32_t secondAxis, int32_t firstAxis = 0) {
 }
 
 struct Fixture {
-  std::unique_ptr<Graph> graph;
+  std::unique_ptr<Graph> owned;
+  Graph* graph = nullptr;
   std::unique_ptr<GrOptionSession> session;
   std::unique_ptr<PageSheet> sheet;
   GrAttributes& attrs() const { return *graph->attributes(); }
 
   template <typename P>
   P& open(std::unique_ptr<Graph> g, std::function<std::unique_ptr<P>(gui::TreePropertySheet&, GrOptionSession&)> make) {
-    graph = std::move(g);
-    session = std::make_unique<GrOptionSession>(graph.get());
+    owned = std::move(g);
+    return openOn<P>(owned.get(), std::move(make));
+  }
+  template <typename P>
+  P& openOn(Graph* g, std::function<std::unique_ptr<P>(gui::TreePropertySheet&, GrOptionSession&)> make) {
+    graph = g;
+    session = std::make_unique<GrOptionSession>(graph);
     sheet = std::make_unique<PageSheet>([this, make](gui::TreePropertySheet& s) { return make(s, *session); });
     sheet->resize(720, 420);
     sheet->initialise();
@@ -430,6 +442,34 @@ TEST(AxisObsPage, XYGraphsHaveNoObservationAxis) {
   ASSERT_EQ(comboOf(page, obsctl::kRotation)->count(), 1);
   EXPECT_EQ(page.itemText(obsctl::kRotation), "Graph has no Obs/Date axis");
   EXPECT_FALSE(enabled(page, obsctl::kLabelMode));
+}
+
+TEST(AxisObsPage, ALabelSeriesIsStoredAndARefusedNameIsCleared) {
+  testing::CreatedWorkfile workfile("m 2000 2001");
+  ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+  ASSERT_EQ(testing::runCommandLine("alpha months = @strdate(\"mon\")"), 0);
+  ASSERT_EQ(testing::runCommandLine("line(n=g) x"), 0);
+  auto* live = dynamic_cast<LiveGraph*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(live, nullptr);
+  Graph* g = live->currentGraph(false);
+  ASSERT_NE(g, nullptr);
+  ASSERT_FALSE(obspage::isFrozenGraph(*g)) << "a graph of the page's data updates";
+  Fixture f;
+  GrAxisObsPage& page = f.openOn<GrAxisObsPage>(g, [](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrAxisObsPage>(s, o, false);
+  });
+  ASSERT_FALSE(page.item(obsctl::kLabelSeries)->isHidden());
+  ASSERT_TRUE(enabled(page, obsctl::kLabelSeries));
+  leaveEdit(page, obsctl::kLabelSeries, "months");
+  EXPECT_EQ(std::string(g->attributes()->title.view()), "MONTHS");
+
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_EXCLAMATION", ui::kAnswerOk);
+  leaveEdit(page, obsctl::kLabelSeries, "x");
+  ASSERT_EQ(ui->shownMessages().size(), 1u);
+  EXPECT_EQ(ui->shownMessages()[0].text, "Invalid series name for obs labels.");
+  EXPECT_TRUE(g->attributes()->title.isEmpty());
+  EXPECT_EQ(page.itemText(obsctl::kLabelSeries), "");
 }
 
 TEST(AxisObsPage, FrozenGraphsAndTheDefaultsShowNoLabelSeries) {
