@@ -254,7 +254,7 @@ void GrAxisScalePage::onControl(int32_t control) {
       return;
     case id::kNoOverlap:
     case id::kOverlap:
-      attrs().setOverlappingScales(isChecked(id::kOverlap));
+      attrs().setOverlappingScales(control == id::kOverlap);
       noteChange();
       return;
     default: return;
@@ -390,7 +390,7 @@ void GrAxisLabelPage::onControl(int32_t control) {
     case id::kPrefix:
     case id::kSuffix: readAffixes(); break;
     case id::kNoOverlap:
-    case id::kOverlap: a.setOverlappingScales(isChecked(id::kOverlap)); break;
+    case id::kOverlap: a.setOverlappingScales(control == id::kOverlap); break;
     default: return;
   }
   noteChange();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <string>
@@ -34,6 +35,7 @@ void GrOptPage::noteChange() {
 
 void GrOptPage::undoPage() {
   session_.undoGroups(groups_);
+  afterUndo();
   const Filling quiet(*this);
   loadControls();
 }
@@ -85,9 +87,11 @@ void GrOptPage::watchCombo(int32_t id) {
 
 void GrOptPage::watchCheck(int32_t id) {
   if (auto* b = qobject_cast<QAbstractButton*>(item(id))) {
-    connect(b, &QAbstractButton::toggled, this, [this, id, b](bool on) {
-      // A radio button reports its own turning on, not its partner's off.
-      if (filling() || (b->autoExclusive() && !on)) return;
+    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+    connect(b, &QAbstractButton::toggled, this, [this, id, radio](bool on) {
+      // A radio button reports its own turning on, not its partner's off;
+      // the partner may not have turned off yet, so handlers go by the id.
+      if (filling() || (radio && !on)) return;
       onControl(id);
     });
   }
@@ -104,6 +108,14 @@ void GrOptPage::watchList(int32_t id) {
 void GrOptPage::watchEdit(int32_t id) {
   if (auto* e = qobject_cast<QLineEdit*>(item(id))) {
     connect(e, &QLineEdit::editingFinished, this, [this, id] {
+      if (!filling()) onControl(id);
+    });
+  }
+}
+
+void GrOptPage::watchEditText(int32_t id) {
+  if (auto* e = qobject_cast<QLineEdit*>(item(id))) {
+    connect(e, &QLineEdit::textEdited, this, [this, id] {
       if (!filling()) onControl(id);
     });
   }

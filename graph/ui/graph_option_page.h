@@ -37,6 +37,8 @@ class GrOptPage : public gui::TreePropertyPage {
  protected:
   // Puts the attribute set into the controls.
   virtual void loadControls() {}
+  // What a page must redo on the graph itself once its groups are back.
+  virtual void afterUndo() {}
   // A control handler wrote a new value into the attribute set.
   void noteChange();
 
@@ -59,6 +61,8 @@ class GrOptPage : public gui::TreePropertyPage {
   void watchCheck(int32_t id);
   void watchList(int32_t id);
   void watchEdit(int32_t id);
+  // Every edit the user types into an edit control.
+  void watchEditText(int32_t id);
   virtual void onControl(int32_t /*id*/) {}
   bool filling() const { return filling_ > 0; }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "graph/tests/graph_fixtures.h"
 #include "graph/ui/axis_pages.h"
 #include "graph/ui/obs_axis_page.h"
+#include "graph/ui/frame_pages.h"
 #include "graph/axis/date_label_word.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "graph/pages/obs_page_rules.h"
@@ -128,6 +130,10 @@ GrAxisLabelPage& openLabel(Fixture& f, std::unique_ptr<Graph> g, int32_t axis, b
 QComboBox* comboOf(GrOptPage& p, int32_t c) { return qobject_cast<QComboBox*>(p.item(c)); }
 std::string textOf(GrOptPage& p, int32_t c) { return p.itemText(c); }
 bool enabled(GrOptPage& p, int32_t c) { return p.item(c) != nullptr && p.item(c)->isEnabled(); }
+bool isChecked(GrOptPage& p, int32_t c) {
+  const auto* b = qobject_cast<const QAbstractButton*>(p.item(c));
+  return b != nullptr && b->isChecked();
+}
 void leaveEdit(GrOptPage& p, int32_t c, std::string_view text) {
   auto* e = qobject_cast<QLineEdit*>(p.item(c));
   ASSERT_NE(e, nullptr);
@@ -477,6 +483,146 @@ TEST(AxisObsPage, FrozenGraphsAndTheDefaultsShowNoLabelSeries) {
     Fixture f;
     GrAxisObsPage& page = openObs(f, sampledGraph("A", 5), global);
     EXPECT_TRUE(page.item(obsctl::kLabelSeries)->isHidden());
+  }
+}
+
+void typeInto(GrOptPage& p, int32_t c, std::string_view text) {
+  auto* e = qobject_cast<QLineEdit*>(p.item(c));
+  ASSERT_NE(e, nullptr);
+  e->setText(ui::qt::toQString(text));
+  Q_EMIT e->textEdited(e->text());
+}
+
+template <typename P>
+P& openPage(Fixture& f, std::unique_ptr<Graph> g, std::function<std::unique_ptr<P>(gui::TreePropertySheet&, GrOptionSession&)> make) {
+  return f.open<P>(std::move(g), std::move(make));
+}
+
+GrFrameSizePage& openSize(Fixture& f, std::unique_ptr<Graph> g) {
+  return openPage<GrFrameSizePage>(f, std::move(g), [](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrFrameSizePage>(s, o);
+  });
+}
+
+GrFrameGridPage& openGrid(Fixture& f, std::unique_ptr<Graph> g, bool global = false) {
+  return openPage<GrFrameGridPage>(f, std::move(g), [global](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrFrameGridPage>(s, o, global);
+  });
+}
+
+TEST(FrameSizePage, SizesAreClampedAndTheAspectFollows) {
+  Fixture f;
+  GrFrameSizePage& page = openSize(f, lineGraph(0));
+  keepPicture(*f.sheet, "frame_size_page.png");
+  GrAttributes& a = f.attrs();
+
+  ASSERT_TRUE(page.fillItem(framectl::kFixedInches, "1"));
+  EXPECT_EQ(a.frameFlags & 0x02, 0);
+  typeInto(page, framectl::kHeight, "0.1");
+  EXPECT_EQ(a.frameHeight, 25) << "at least 0.25 inch";
+  typeInto(page, framectl::kHeight, "3");
+  typeInto(page, framectl::kWidth, "40");
+  EXPECT_EQ(a.frameWidth, 3000) << "at most 30 inches";
+  typeInto(page, framectl::kWidth, "4");
+  EXPECT_EQ(page.itemText(framectl::kAspect), "1.333") << "4 / 3 to three decimals";
+  typeInto(page, framectl::kWidth, "wide");
+  EXPECT_EQ(a.frameWidth, 400) << "no number changes nothing";
+
+  ASSERT_TRUE(page.fillItem(framectl::kAutoAspect, "1"));
+  EXPECT_NE(a.frameFlags & 0x02, 0);
+  EXPECT_FALSE(enabled(page, framectl::kWidth));
+  typeInto(page, framectl::kAspect, "2");
+  EXPECT_EQ(a.frameWidth, 600) << "2 x 3 inches";
+  EXPECT_EQ(page.itemText(framectl::kWidth), "6.00");
+  EXPECT_NE(f.session->applyAllMask.groups & kFrameSizeChanged, 0u);
+
+  ASSERT_TRUE(page.fillItem(framectl::kIndentX, ".15\""));
+  EXPECT_EQ(a.marginX, 3);
+  page.undoPage();
+  EXPECT_EQ(a.frameWidth, 500);
+  EXPECT_EQ(a.frameHeight, 300);
+  EXPECT_EQ(a.marginX, 0);
+}
+
+TEST(FrameSizePage, AFixedSizeIsNotTyped) {
+  auto g = lineGraph(0);
+  g->attributes()->fixedMask = 0x02 | 0x30;
+  Fixture f;
+  GrFrameSizePage& page = openSize(f, std::move(g));
+  for (int32_t c : {framectl::kHeight, framectl::kWidth, framectl::kAutoAspect, framectl::kIndentX}) {
+    SCOPED_TRACE(c);
+    EXPECT_FALSE(enabled(page, c));
+  }
+  typeInto(page, framectl::kHeight, "5");
+  EXPECT_EQ(f.attrs().frameHeight, 300);
+}
+
+TEST(FrameGridPage, GridModesByFrequency) {
+  struct Case {
+    int32_t frequency;
+    int32_t modes;
+  } cases[] = {{9, 3}, {39, 3}, {10, 4}, {11, 4}, {12, 5}, {13, 6}, {17, 6}, {18, 7}, {25, 7}, {26, 8}, {40, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    EXPECT_EQ(GrFrameGridPage::gridModesOfFrequency(c.frequency), c.modes);
+  }
+  Fixture monthly;
+  EXPECT_EQ(comboOf(openGrid(monthly, sampledGraph("M", 12)), framectl::kGridMode)->count(), 6);
+  Fixture defaults;
+  EXPECT_EQ(comboOf(openGrid(defaults, sampledGraph("M", 12), true), framectl::kGridMode)->count(), 2);
+}
+
+TEST(FrameGridPage, ControlActionsLeaveTheirFields) {
+  auto g = sampledGraph("Q", 12);
+  g->attributes()->axes[2].axisFlags |= kAxisGridLines;
+  Fixture f;
+  GrFrameGridPage& page = openGrid(f, std::move(g));
+  keepPicture(*f.sheet, "frame_grid_page.png");
+  GrAttributes& a = f.attrs();
+  EXPECT_EQ(a.dateLabelOption, 1) << "a step of 0 starts as 1";
+  EXPECT_FALSE(enabled(page, framectl::kGridBottom)) << "the observation axis";
+  EXPECT_FALSE(isChecked(page, framectl::kGridBottom));
+  EXPECT_FALSE(enabled(page, framectl::kGridStep));
+
+  ASSERT_TRUE(page.fillItem(framectl::kGridLeft, "1"));
+  EXPECT_NE(a.axes[0].axisFlags & kAxisGridLines, 0);
+  ASSERT_TRUE(page.fillItem(framectl::kGridMode, "Custom (Step = Year)"));
+  EXPECT_EQ(a.gridOption, 3);
+  EXPECT_TRUE(enabled(page, framectl::kGridStep));
+  typeInto(page, framectl::kGridStep, "4");
+  for (const char* bad : {"0", "-2", "often"}) {
+    SCOPED_TRACE(bad);
+    typeInto(page, framectl::kGridStep, bad);
+    EXPECT_EQ(a.dateLabelOption, 4);
+  }
+  ASSERT_TRUE(page.fillItem(framectl::kGridPattern, "Dash 2"));
+  EXPECT_EQ(a.gridPattern, 2);
+  ASSERT_TRUE(page.fillItem(framectl::kGridOnTop, "1"));
+  EXPECT_EQ(a.dataOption, 1);
+  page.undoPage();
+  EXPECT_EQ(a.gridOption, 0);
+  EXPECT_EQ(a.dataOption, 0);
+  EXPECT_EQ(a.axes[0].axisFlags & kAxisGridLines, 0);
+}
+
+TEST(FrameGridPage, TheObservationAxisFollowsTheGraph) {
+  {
+    SCOPED_TRACE("horizontal: the left axis is the observation axis");
+    Fixture f;
+    GrFrameGridPage& page = openGrid(f, lineGraph(2, 2));
+    EXPECT_FALSE(enabled(page, framectl::kGridLeft));
+    EXPECT_TRUE(enabled(page, framectl::kGridBottom));
+  }
+  {
+    SCOPED_TRACE("XY: every value axis, no observation grid");
+    auto g = lineGraph(0);
+    g->attributes()->types[0].type |= 0x01;
+    Fixture f;
+    GrFrameGridPage& page = openGrid(f, std::move(g));
+    for (int32_t c : {framectl::kGridLeft, framectl::kGridRight, framectl::kGridBottom, framectl::kGridTop}) {
+      EXPECT_TRUE(enabled(page, c));
+    }
+    EXPECT_FALSE(enabled(page, framectl::kGridMode));
   }
 }
 
