@@ -24,6 +24,7 @@
 #include "graph/ui/axis_pages.h"
 #include "graph/ui/obs_axis_page.h"
 #include "graph/ui/frame_pages.h"
+#include "graph/ui/legend_page.h"
 #include "graph/axis/date_label_word.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "graph/pages/obs_page_rules.h"
@@ -624,6 +625,64 @@ TEST(FrameGridPage, TheObservationAxisFollowsTheGraph) {
     }
     EXPECT_FALSE(enabled(page, framectl::kGridMode));
   }
+}
+
+GrLegendAttrPage& openLegend(Fixture& f, std::unique_ptr<Graph> g) {
+  return openPage<GrLegendAttrPage>(f, std::move(g), [](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrLegendAttrPage>(s, o, false);
+  });
+}
+
+TEST(LegendAttrPage, PlacementCoordinatesAndColumns) {
+  auto g = lineGraph(0);
+  g->attributes()->legendOption = 7;
+  Fixture f;
+  GrLegendAttrPage& page = openLegend(f, std::move(g));
+  keepPicture(*f.sheet, "legend_page.png");
+  GrAttributes& a = f.attrs();
+  EXPECT_EQ(page.itemText(legendctl::kColumns), "Auto");
+  EXPECT_EQ(a.legendOption, 0) << "a column count beyond 5 is stored as automatic";
+  EXPECT_FALSE(page.canUndo()) << "opening is no change";
+
+  struct Case {
+    const char* placement;
+    uint8_t code;
+    bool coordinates;
+  } cases[] = {{"User", 5, true}, {"Left", 3, false}, {"Bottom Right", 2, false}, {"User", 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placement);
+    ASSERT_TRUE(page.fillItem(legendctl::kPlacement, c.placement));
+    EXPECT_EQ(a.legendPosition, c.code);
+    EXPECT_EQ(enabled(page, legendctl::kX), c.coordinates);
+    EXPECT_EQ(enabled(page, legendctl::kY), c.coordinates);
+  }
+  typeInto(page, legendctl::kX, "1.239");
+  EXPECT_EQ(a.legendX, 123) << "floor of 123.9";
+  typeInto(page, legendctl::kY, "-0.5");
+  EXPECT_EQ(a.legendY, -50);
+  for (const char* bad : {"left", "99999"}) {
+    SCOPED_TRACE(bad);
+    typeInto(page, legendctl::kY, bad);
+    EXPECT_EQ(a.legendY, -50);
+  }
+  ASSERT_TRUE(page.fillItem(legendctl::kColumns, "3"));
+  EXPECT_EQ(a.legendOption, 3);
+  ASSERT_TRUE(page.fillItem(legendctl::kDisplay, "0"));
+  EXPECT_EQ(a.legendFlags & 0x01, 0);
+  page.undoPage();
+  EXPECT_EQ(a.legendPosition, 0);
+  EXPECT_EQ(a.legendX, 0);
+  EXPECT_EQ(a.legendFlags & 0x01, 1);
+}
+
+TEST(LegendAttrPage, APlainXYPairHasNothingToArrange) {
+  auto g = lineGraph(0);
+  g->attributes()->types[0].type = (g->attributes()->types[0].type & ~0x0Fu) | 0x01;
+  Fixture f;
+  GrLegendAttrPage& page = openLegend(f, std::move(g));
+  EXPECT_FALSE(enabled(page, legendctl::kPlacement));
+  EXPECT_FALSE(enabled(page, legendctl::kColumns));
+  EXPECT_TRUE(enabled(page, legendctl::kDisplay));
 }
 
 }  // namespace
