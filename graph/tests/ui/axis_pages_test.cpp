@@ -25,6 +25,8 @@
 #include "graph/ui/obs_axis_page.h"
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/legend_page.h"
+#include "graph/ui/template_pages.h"
+#include "platform/settings/ini_file.h"
 #include "graph/axis/date_label_word.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "graph/pages/obs_page_rules.h"
@@ -683,6 +685,48 @@ TEST(LegendAttrPage, APlainXYPairHasNothingToArrange) {
   EXPECT_FALSE(enabled(page, legendctl::kPlacement));
   EXPECT_FALSE(enabled(page, legendctl::kColumns));
   EXPECT_TRUE(enabled(page, legendctl::kDisplay));
+}
+
+TEST(TemplateManagePage, AddsAndRemovesUserTemplates) {
+  namespace fs = std::filesystem;
+  const fs::path folder = platform::settingsFolder();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  testing::CreatedWorkfile workfile("a 1990 1999");
+  for (const char* line : {"series x = @trend", "freeze(g) x.line", "freeze(modern) x.line"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  Fixture f;
+  auto& page = openPage<GrTemplateManagePage>(f, lineGraph(0), [](gui::TreePropertySheet& s, GrOptionSession& o) {
+    return std::make_unique<GrTemplateManagePage>(s, o);
+  });
+  keepPicture(*f.sheet, "template_manage_page.png");
+  auto* graphs = qobject_cast<QListWidget*>(page.item(templatectl::kGraphs));
+  auto* templates = qobject_cast<QListWidget*>(page.item(templatectl::kTemplates));
+  ASSERT_EQ(graphs->count(), 1) << "MODERN is named like a predefined template";
+  EXPECT_FALSE(page.item(templatectl::kLeftOutNote)->isHidden());
+  EXPECT_EQ(page.itemText(templatectl::kGraphsLabel), "Graphs as templates:*");
+  EXPECT_FALSE(enabled(page, templatectl::kAdd));
+  EXPECT_FALSE(enabled(page, templatectl::kRemoveAll)) << "no user template yet";
+
+  ASSERT_TRUE(page.fillItem(templatectl::kGraphs, "G"));
+  EXPECT_TRUE(enabled(page, templatectl::kAdd));
+  EXPECT_EQ(page.itemText(templatectl::kName), "G");
+  page.setItemText(templatectl::kName, "Mine");
+  ASSERT_TRUE(page.clickButton(templatectl::kAdd));
+  EXPECT_TRUE(fs::exists(folder / "MineT.in6"));
+  ASSERT_EQ(templates->count(), 10);
+  EXPECT_EQ(ui::qt::fromQString(templates->currentItem()->text()), "Mine");
+  EXPECT_TRUE(enabled(page, templatectl::kRemove));
+
+  ASSERT_TRUE(page.fillItem(templatectl::kTemplates, "Modern"));
+  EXPECT_FALSE(enabled(page, templatectl::kRemove)) << "predefined entries stay";
+  ASSERT_TRUE(page.fillItem(templatectl::kTemplates, "Mine"));
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ASSERT_TRUE(page.clickButton(templatectl::kRemove));
+  EXPECT_FALSE(fs::exists(folder / "MineT.in6"));
+  EXPECT_EQ(templates->count(), 9);
+  fs::remove_all(folder);
 }
 
 }  // namespace
