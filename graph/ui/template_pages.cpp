@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "graph/build/live_graph.h"
 #include "graph/commands/graph_templates.h"
+#include "graph/model/graph.h"
 #include "graph/pages/template_store.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/nobject.h"
@@ -51,10 +53,10 @@ const gui::DialogTemplateRegistration kRegistered{kManageTemplate};
 constexpr int32_t kPredefinedCount = 9;
 constexpr int32_t kNameChars = 35;
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
+std::string lowerCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 QListWidget* listOf(const GrOptPage& page, int32_t control) { return qobject_cast<QListWidget*>(page.item(control)); }
@@ -75,21 +77,29 @@ void fillList(QListWidget* l, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-TemplateLists templateLists(int32_t firstPredefined) {
+TemplateLists templateLists(int32_t firstPredefined, const Graph* editing) {
   TemplateLists out;
   for (int32_t i = std::max(0, firstPredefined); i < kPredefinedCount; ++i) out.templates.emplace_back(kTemplateStyleNames[i]);
   for (std::string& n : grtemplates::userTemplateNames()) out.templates.push_back(std::move(n));
   const Page* page = currentPage();
   if (page == nullptr) return out;
+  // The graph being edited is known by its live graph's name when one shows it.
+  std::string editedName;
+  if (editing != nullptr) {
+    const nobject* named = dynamic_cast<const LiveGraph*>(editing->source);
+    if (named == nullptr) named = dynamic_cast<const nobject*>(static_cast<const viewObject*>(editing));
+    if (named != nullptr && named->name() != nullptr) editedName = lowerCopy(named->name());
+  }
   objectList all;
   page->objectsMatching(all, vstring("*"), false, false);
   for (int32_t i = 0; i < all.count(); ++i) {
     const auto* o = dynamic_cast<const nobject*>(all.at(i));
-    if (o == nullptr || (o->typeCode() != typecode::kGraph && o->typeCode() != 19)) continue;
-    const std::string name = o->name();
-    const bool predefined = std::any_of(std::begin(kTemplateStyleNames), std::end(kTemplateStyleNames),
-                                        [&](const char* p) { return sameNoCase(name, p); });
-    if (predefined) out.graphLeftOut = true;
+    if (o == nullptr || o->name() == nullptr || (o->typeCode() != typecode::kGraph && o->typeCode() != 19)) continue;
+    const std::string name = lowerCopy(o->name());
+    if (name == editedName) continue;
+    const bool taken = std::any_of(out.templates.begin(), out.templates.end(),
+                                   [&](const std::string& t) { return lowerCopy(t) == name; });
+    if (taken) out.graphLeftOut = true;
     else out.graphs.push_back(name);
   }
   return out;
@@ -106,7 +116,7 @@ void GrTemplateManagePage::onInitialise() {
 }
 
 void GrTemplateManagePage::refill() {
-  const TemplateLists lists = templateLists(0);
+  const TemplateLists lists = templateLists(0, graph());
   fillList(listOf(*this, id::kTemplates), lists.templates);
   fillList(listOf(*this, id::kGraphs), lists.graphs);
   showItem(id::kLeftOutNote, lists.graphLeftOut);

@@ -28,14 +28,15 @@ inline constexpr int32_t kRemoveAllLabel = 429;
 }  // namespace templatectl
 
 // The entries of the two lists both template pages show: predefined names
-// from `firstPredefined` on, then the user templates; the page's graphs
-// without those named like a predefined template.
+// from `firstPredefined` on, then the user templates; the page's graphs by
+// their lower-cased names, without the graph being edited and those named
+// like an entry of the first list.
 struct TemplateLists {
   std::vector<std::string> templates;
   std::vector<std::string> graphs;
   bool graphLeftOut = false;
 };
-TemplateLists templateLists(int32_t firstPredefined);
+TemplateLists templateLists(int32_t firstPredefined, const Graph* editing);
 
 class GrTemplateManagePage final : public GrOptPage {
  public:

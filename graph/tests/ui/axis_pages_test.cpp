@@ -708,9 +708,9 @@ TEST(TemplateManagePage, AddsAndRemovesUserTemplates) {
   EXPECT_FALSE(enabled(page, templatectl::kAdd));
   EXPECT_FALSE(enabled(page, templatectl::kRemoveAll)) << "no user template yet";
 
-  ASSERT_TRUE(page.fillItem(templatectl::kGraphs, "G"));
+  ASSERT_TRUE(page.fillItem(templatectl::kGraphs, "g"));
   EXPECT_TRUE(enabled(page, templatectl::kAdd));
-  EXPECT_EQ(page.itemText(templatectl::kName), "G");
+  EXPECT_EQ(page.itemText(templatectl::kName), "g");
   page.setItemText(templatectl::kName, "Mine");
   ASSERT_TRUE(page.clickButton(templatectl::kAdd));
   EXPECT_TRUE(fs::exists(folder / "MineT.in6"));
