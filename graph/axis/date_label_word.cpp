@@ -178,6 +178,18 @@ int32_t dateFormatMode(uint64_t word) { return static_cast<int32_t>((word >> 60)
 int32_t dateFormatChoice(uint64_t word) { return static_cast<int32_t>((word >> 56) & 0xF); }
 bool dateFourDigitYears(uint64_t word) { return ((word >> 52) & 1) != 0; }
 
+int32_t dateFormatEntryCount(int32_t mode, bool fourDigit) {
+  if (mode < 1 || mode > 9) return 0;
+  const FormatMode& m = formatModes()[static_cast<size_t>(mode - 1)];
+  return static_cast<int32_t>((fourDigit ? m.fourDigit : m.twoDigit).size());
+}
+
+std::string_view dateFormatEntry(int32_t mode, int32_t choice, bool fourDigit) {
+  if (choice < 0 || choice >= dateFormatEntryCount(mode, fourDigit)) return {};
+  const FormatMode& m = formatModes()[static_cast<size_t>(mode - 1)];
+  return (fourDigit ? m.fourDigit : m.twoDigit)[static_cast<size_t>(choice)];
+}
+
 bool dateFormatPictures(int32_t mode, int32_t choice, bool fourDigit, DatePictures& out) {
   if (mode < 1 || mode > 9) return false;
   const FormatMode& m = formatModes()[static_cast<size_t>(mode - 1)];

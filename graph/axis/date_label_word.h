@@ -45,6 +45,11 @@ int32_t dateFormatMode(uint64_t word);
 int32_t dateFormatChoice(uint64_t word);
 bool dateFourDigitYears(uint64_t word);
 
+// The one-row pictures that format modes 1 to 9 list (with two- or
+// four-digit years); none for other modes.
+int32_t dateFormatEntryCount(int32_t mode, bool fourDigit);
+std::string_view dateFormatEntry(int32_t mode, int32_t choice, bool fourDigit);
+
 struct DatePictures {
   std::string oneRow;
   std::string firstRow;

@@ -87,12 +87,29 @@ bool isLinkedTo(const Graph& g) { return g.hasSource(); }
 
 }  // namespace
 
+// The template file of a name in the folder: the command language
+// upper-cases names, the files keep the case they were saved with, so the
+// name is matched without case against what the folder holds.
+namespace {
+std::filesystem::path templateFileOf(const std::filesystem::path& folder, const std::string& base,
+                                     std::string_view suffix) {
+  const std::string wanted = upperCopy(base + std::string(suffix));
+  std::error_code ec;
+  const std::filesystem::path exact = folder / (base + std::string(suffix));
+  if (std::filesystem::is_regular_file(exact, ec)) return exact;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    if (upperCopy(e.path().filename().string()) == wanted) return e.path();
+  }
+  return exact;
+}
+}  // namespace
+
 std::unique_ptr<GrAttributes> readTemplateFile(const vstring& name) {
   if (name.isEmpty() || isValidObjectName(name, false) != 0) return nullptr;
   const std::filesystem::path folder = platform::settingsFolder();
   const std::string base(name.view());
-  if (auto set = attributesOfImage(folder / (base + "T.in6"))) return set;
-  return attributesOfImage(folder / (base + "T.ini"));
+  if (auto set = attributesOfImage(templateFileOf(folder, base, "T.in6"))) return set;
+  return attributesOfImage(templateFileOf(folder, base, "T.ini"));
 }
 
 std::filesystem::path graphDefaultsPath() { return platform::settingsFolder() / kGraphDefaultsFile; }

@@ -18,6 +18,7 @@
 #include "graph/model/graph.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
+#include "graph/pages/obs_page_rules.h"
 #include "runtime/program_state.h"
 #include "matrix/ordering/index_sorts.h"
 #include "objects/sample_range.h"
@@ -52,11 +53,7 @@ bool hasOwnLabels(const Graph& g) {
   return g.obsLabels != nullptr && (a == nullptr || (a->scaleFlags & 0x04) == 0);
 }
 
-// A graph is frozen when no live source rebuilds it.
-bool isFrozenGraph(const Graph& g) {
-  const auto* live = dynamic_cast<const LiveGraph*>(g.source);
-  return live == nullptr || (live->modeWord() & 0x0F) == 0;
-}
+using obspage::isFrozenGraph;
 
 // The graph's own labels, made from its sample's labels when it has none.
 fstringArray* ensureOwnLabels(Graph& g) {
@@ -120,11 +117,7 @@ int32_t sortKeyIndex(Graph& g, const std::string& key, bool box) {
 }
 
 // The alpha series of the name in the current page; null for none.
-seriesAlpha* findLabelSeries(const vstring& name) {
-  Page* page = currentPage();
-  if (page == nullptr || name.isEmpty()) return nullptr;
-  return dynamic_cast<seriesAlpha*>(page->findObject(name, 0, false));
-}
+seriesAlpha* findLabelSeries(const vstring& name) { return obspage::findObsLabelSeries(name); }
 
 // SETOBSLABEL(SERIES) name: a frozen graph takes the series' texts as its
 // labels now; another keeps the name to label by when it is rebuilt.

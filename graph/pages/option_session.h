@@ -1,0 +1,75 @@
+#pragma once
+// The state one open graph options sheet shares with its pages: the
+// snapshot of the graph's attribute sets taken when the sheet opened, and
+// the masks of groups changed since then and of groups to be copied to the
+// member graphs. Pages edit the live attribute set; this record is how
+// "Undo Page" and Cancel put groups back from the snapshot.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tamrix {
+
+class GrAttributes;
+class Graph;
+
+// A pair of group words: the groups proper and the extended bits.
+struct GrGroupMask {
+  uint32_t groups = 0;
+  uint32_t extended = 0;
+  bool meets(const GrGroupMask& other) const {
+    return (groups & other.groups) != 0 || (extended & other.extended) != 0;
+  }
+  void add(const GrGroupMask& other) {
+    groups |= other.groups;
+    extended |= other.extended;
+  }
+  void remove(const GrGroupMask& other) {
+    groups &= ~other.groups;
+    extended &= ~other.extended;
+  }
+};
+
+// Template pages stand for every group.
+inline constexpr uint32_t kTemplateGroupBits = 0x8000 | 0x10000;
+inline constexpr GrGroupMask kAllTemplateGroups{0x0FDBFFF8, 0x04200000};
+
+class GrOptionSession {
+ public:
+  // Takes the snapshot of the graph's attribute set and those chained
+  // after it (the member graphs of a multiple graph). A null graph edits
+  // the global defaults set.
+  explicit GrOptionSession(Graph* graph);
+  ~GrOptionSession();
+  GrOptionSession(const GrOptionSession&) = delete;
+  GrOptionSession& operator=(const GrOptionSession&) = delete;
+
+  Graph* graph() const { return graph_; }
+  // The set the pages edit: the graph's own, or the global defaults.
+  GrAttributes& working() const;
+  const GrAttributes& snapshot() const { return *snapshots_.front(); }
+
+  GrGroupMask modifiedMask;
+  GrGroupMask applyAllMask;
+  bool undoInProgress = false;
+
+  // The groups a page stands for once template pages are widened.
+  static GrGroupMask effective(const GrGroupMask& page);
+  // A page changed its groups: they count as modified and go to the
+  // members on commit; the graph lays out again as the preview.
+  void noteChange(const GrGroupMask& page);
+  // Copies the page's groups back from the snapshot into every set of the
+  // chain and forgets that they changed.
+  void undoGroups(const GrGroupMask& page);
+  // Cancel of the sheet: every group of every set back as it was.
+  void restoreAll();
+
+ private:
+  void copyFromSnapshots(uint32_t groups, uint32_t modifiers);
+
+  Graph* graph_;
+  std::vector<std::unique_ptr<GrAttributes>> snapshots_;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,340 @@
+#include "graph/ui/frame_pages.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "graph/controls/attribute_items.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/pages/axis_page_rules.h"
+#include "gui/dialogs/dialog_template.h"
+#include "objects/sample_range.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+namespace id = framectl;
+
+constexpr ControlTemplate kSizeControls[] = {
+    {-1, ControlKind::GroupBox, "Frame size", {7, 4, 190, 92}},
+    {id::kHeightLabel, ControlKind::Static, "Height in inches:", {13, 17, 70, 8}},
+    {id::kHeight, ControlKind::Edit, "", {90, 15, 40, 12}},
+    {id::kWidthLabel, ControlKind::Static, "Width:", {13, 33, 70, 8}},
+    {id::kAutoAspect, ControlKind::RadioButton, "Auto aspect ratio", {13, 47, 80, 10}, gui::kGroupStart},
+    {id::kAspectLabel, ControlKind::Static, "Default:", {100, 48, 30, 8}},
+    {id::kAspect, ControlKind::Edit, "", {132, 46, 40, 12}},
+    {id::kAspectNote, ControlKind::Static, "x height", {174, 48, 20, 8}},
+    {id::kFixedInches, ControlKind::RadioButton, "Inches:", {13, 63, 80, 10}},
+    {id::kWidth, ControlKind::Edit, "", {132, 62, 40, 12}},
+    {id::kAutoReduce, ControlKind::CheckBox, "Auto reduce frame size in multiple graphs to make text appear larger",
+     {13, 78, 180, 16}},
+    {-1, ControlKind::GroupBox, "Graph position in frame", {7, 100, 190, 46}},
+    {id::kIndentXLabel, ControlKind::Static, "Horizontal indent:", {13, 113, 70, 8}},
+    {id::kIndentX, ControlKind::ComboBox, "", {90, 111, 50, 12}},
+    {id::kIndentYLabel, ControlKind::Static, "Vertical indent:", {13, 129, 70, 8}},
+    {id::kIndentY, ControlKind::ComboBox, "", {90, 127, 50, 12}},
+};
+constexpr DialogTemplate kSizeTemplate{"GRT_FRAME_SIZE", "Size & Indents", {204, 152}, "MS Shell Dlg", 8,
+                                       kSizeControls};
+
+constexpr ControlTemplate kGridControls[] = {
+    {-1, ControlKind::GroupBox, "Data scale grid lines", {7, 4, 150, 64}},
+    {id::kGridLeft, ControlKind::CheckBox, "Left axis scale", {13, 16, 80, 10}},
+    {id::kGridRight, ControlKind::CheckBox, "Right axis scale", {13, 28, 80, 10}},
+    {id::kGridBottom, ControlKind::CheckBox, "Bottom axis scale", {13, 40, 80, 10}},
+    {id::kGridTop, ControlKind::CheckBox, "Top axis scale", {13, 52, 80, 10}},
+    {-1, ControlKind::GroupBox, "Obs & date axis grid lines", {7, 72, 150, 44}},
+    {id::kGridMode, ControlKind::ComboBox, "", {13, 83, 138, 12}},
+    {id::kGridStepLabel, ControlKind::Static, "Steps:", {13, 100, 30, 8}},
+    {id::kGridStep, ControlKind::Edit, "", {45, 98, 40, 12}},
+    {-1, ControlKind::GroupBox, "Grid line attributes", {165, 4, 130, 64}},
+    {-1, ControlKind::Static, "Pattern:", {171, 17, 34, 8}},
+    {id::kGridPattern, ControlKind::ComboBox, "", {207, 15, 82, 12}},
+    {-1, ControlKind::Static, "Width:", {171, 33, 34, 8}},
+    {id::kGridWidth, ControlKind::ComboBox, "", {207, 31, 82, 12}},
+    {id::kGridOnTop, ControlKind::CheckBox, "Draw grid lines in foreground", {171, 50, 120, 10}},
+};
+constexpr DialogTemplate kGridTemplate{"GRT_FRAME_GRID", "Grid Lines", {302, 122}, "MS Shell Dlg", 8,
+                                       kGridControls};
+
+const bool kRegistered = [] {
+  gui::registerDialogTemplate(kSizeTemplate);
+  gui::registerDialogTemplate(kGridTemplate);
+  return true;
+}();
+
+constexpr const char* kIndents[] = {".00\"", ".05\"", ".10\"", ".15\"", ".20\"", ".25\"", ".30\"", ".35\"",
+                                    ".40\"", ".45\"", ".50\"", ".55\"", ".60\"", ".65\"", ".70\"", ".75\"", nullptr};
+constexpr const char* kGridModes[] = {"No grid lines",          "Automatic grid placement", "Custom (Step = One obs)",
+                                      "Custom (Step = Year)",   "Custom (Step = Quarter)",  "Custom (Step = Month)",
+                                      "Custom (Step = Day)",    "Custom (Step = Hour)",     nullptr};
+constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
+                                     "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
+constexpr int32_t kGridAxisIds[4] = {id::kGridLeft, id::kGridRight, id::kGridBottom, id::kGridTop};
+
+constexpr uint16_t kAutoAspectBit = 0x02;
+constexpr uint16_t kAutoReduceBit = 0x04;
+constexpr uint32_t kSizeFixed = 0x02;
+constexpr uint32_t kIndentsUnused = 0x30;
+
+// A number in the w.d form, without the blanks that pad it.
+std::string numberText(double value, float spec) {
+  vstring v;
+  v.assignNumber(value, spec, 0);
+  std::string text(v.view());
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The typed text of an edit, cut to the characters the page reads.
+vstring typedText(const GrOptPage& page, int32_t control, size_t most) {
+  const auto* e = qobject_cast<const QLineEdit*>(page.item(control));
+  std::string text = e == nullptr ? std::string() : ui::qt::fromQString(e->text());
+  if (text.size() > most) text.resize(most);
+  vstring v;
+  v.assignView(text);
+  return v;
+}
+
+}  // namespace
+
+// ---- frame size ----
+
+GrFrameSizePage::GrFrameSizePage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrOptPage(sheet, session, "GRT_FRAME_SIZE", {0x10, 0}) {}
+
+void GrFrameSizePage::onInitialise() {
+  for (int32_t c : {id::kHeight, id::kWidth, id::kAspect}) watchEditText(c);
+  for (int32_t c : {id::kAutoAspect, id::kFixedInches, id::kAutoReduce}) watchCheck(c);
+  watchCombo(id::kIndentX);
+  watchCombo(id::kIndentY);
+  loadControls();
+}
+
+void GrFrameSizePage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  const bool fixed = (a.fixedMask & kSizeFixed) != 0;
+  const bool autoAspect = (a.frameFlags & kAutoAspectBit) != 0;
+  setCheck(id::kAutoAspect, autoAspect);
+  setCheck(id::kFixedInches, !autoAspect);
+  enableItem(id::kWidth, !autoAspect && !fixed);
+  for (int32_t c : {id::kAspect, id::kAspectLabel, id::kAspectNote}) enableItem(c, autoAspect && !fixed);
+  for (int32_t c : {id::kHeightLabel, id::kWidthLabel, id::kHeight, id::kAutoReduce, id::kAutoAspect,
+                    id::kFixedInches}) {
+    enableItem(c, !fixed);
+  }
+  setCheck(id::kAutoReduce, (a.frameFlags & kAutoReduceBit) != 0);
+
+  fillCombo(id::kIndentX, kIndents, 16, a.marginX);
+  fillCombo(id::kIndentY, kIndents, 16, a.marginY);
+  const bool indents = (a.fixedMask & kIndentsUnused) == 0;
+  for (int32_t c : {id::kIndentX, id::kIndentY, id::kIndentXLabel, id::kIndentYLabel}) enableItem(c, indents);
+
+  a.normaliseFrameSize();
+  const double h = a.frameHeight / 100.0;
+  const double w = a.frameWidth / 100.0;
+  setItemText(id::kHeight, numberText(h, 4.2f));
+  setItemText(id::kWidth, numberText(w, 4.2f));
+  setItemText(id::kAspect, numberText(w / h, 4.3f));
+}
+
+void GrFrameSizePage::onHeight() {
+  const vstring text = typedText(*this, id::kHeight, 5);
+  if (!text.isNumericText()) return;
+  attrs().setFrameHeightInches(text.toDouble());
+  if (isChecked(id::kAutoAspect)) onAspect();
+  else onWidth();
+  markSizeChanged();
+}
+
+void GrFrameSizePage::onWidth() {
+  const vstring text = typedText(*this, id::kWidth, 7);
+  if (!text.isNumericText()) return;
+  GrAttributes& a = attrs();
+  a.setFrameWidthInches(text.toDouble());
+  if (!isChecked(id::kAutoAspect)) {
+    const Filling quiet(*this);
+    setItemText(id::kAspect, numberText(a.frameWidth / 100.0 / (a.frameHeight / 100.0), 4.3f));
+  }
+  markSizeChanged();
+  noteChange();
+}
+
+void GrFrameSizePage::onAspect() {
+  const vstring text = typedText(*this, id::kAspect, 7);
+  GrAttributes& a = attrs();
+  if (text.isNumericText()) {
+    a.setFrameWidthInches(text.toDouble() * (a.frameHeight / 100.0) + 0.000001);
+    if (isChecked(id::kAutoAspect)) {
+      const Filling quiet(*this);
+      setItemText(id::kWidth, numberText(a.frameWidth / 100.0, 4.2f));
+    }
+    markSizeChanged();
+  }
+  noteChange();
+}
+
+void GrFrameSizePage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  const bool fixed = (a.fixedMask & kSizeFixed) != 0;
+  switch (control) {
+    case id::kHeight: onHeight(); return;
+    case id::kWidth: onWidth(); return;
+    case id::kAspect: onAspect(); return;
+    case id::kAutoAspect:
+    case id::kFixedInches:
+      if (!fixed) {
+        a.frameFlags = static_cast<uint16_t>(control == id::kAutoAspect ? a.frameFlags | kAutoAspectBit
+                                                                         : a.frameFlags & ~kAutoAspectBit);
+      }
+      markSizeChanged();
+      loadControls();
+      noteChange();
+      return;
+    case id::kAutoReduce:
+      if (!fixed) {
+        a.frameFlags = static_cast<uint16_t>(isChecked(id::kAutoReduce) ? a.frameFlags | kAutoReduceBit
+                                                                          : a.frameFlags & ~kAutoReduceBit);
+      }
+      markSizeChanged();
+      loadControls();
+      noteChange();
+      return;
+    case id::kIndentX:
+    case id::kIndentY: {
+      const int32_t sel = comboSelection(control);
+      if (sel < 0) return;
+      (control == id::kIndentX ? a.marginX : a.marginY) = static_cast<uint8_t>(sel);
+      noteChange();
+      return;
+    }
+    default: return;
+  }
+}
+
+// ---- grid lines ----
+
+GrFrameGridPage::GrFrameGridPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
+    : GrOptPage(sheet, session, "GRT_FRAME_GRID", {0x20, 0}), global_(global) {}
+
+int32_t GrFrameGridPage::gridModesOfFrequency(int32_t f) {
+  if (f == kUndatedCode || f < 10) return 3;
+  if (f < 12) return 4;
+  if (f < 13) return 5;
+  if (f < 18) return 6;
+  if (f < 26) return 7;
+  return 8;
+}
+
+void GrFrameGridPage::onInitialise() {
+  for (int32_t c : {id::kGridLeft, id::kGridRight, id::kGridBottom, id::kGridTop, id::kGridOnTop}) watchCheck(c);
+  for (int32_t c : {id::kGridMode, id::kGridPattern, id::kGridWidth}) watchCombo(c);
+  watchEditText(id::kGridStep);
+
+  const vsample* s = graph() != nullptr ? graph()->sample() : nullptr;
+  offered_ = global_ ? 2 : (s != nullptr ? gridModesOfFrequency(s->frequency()) : 3);
+  GrAttributes& a = attrs();
+  if (a.dateLabelOption == 0) a.dateLabelOption = 1;
+  loadControls();
+}
+
+int32_t GrFrameGridPage::observationAxis() {
+  const GrAttributes& a = attrs();
+  if ((a.types[0].type & 0x0F) != 0) return -1;
+  Graph* g = graph();
+  const int32_t first = g != nullptr && axispage::seriesElementCount(*g) > 0 ? axispage::elementAxis(*g, 0) : 0;
+  return first == 2 || first == 3 ? 0 : 2;
+}
+
+void GrFrameGridPage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  const int32_t obsAxis = global_ ? -2 : observationAxis();
+  for (int32_t i = 0; i < 4; ++i) {
+    const bool isObs = i == obsAxis;
+    enableItem(kGridAxisIds[i], !isObs);
+    setCheck(kGridAxisIds[i], !isObs && (a.axes[i].axisFlags & kAxisGridLines) != 0);
+  }
+  const bool hasObsAxis = obsAxis != -1;
+  fillCombo(id::kGridMode, kGridModes, offered_, a.gridOption);
+  setItemText(id::kGridStep, std::to_string(a.dateLabelOption));
+  enableItem(id::kGridMode, hasObsAxis);
+  setCheck(id::kGridOnTop, a.dataOption != 0);
+  const bool custom = hasObsAxis && a.gridOption > 1;
+  enableItem(id::kGridStep, custom);
+  enableItem(id::kGridStepLabel, custom);
+
+  fillCombo(id::kGridPattern, kPatterns, 11, a.gridPattern);
+  std::vector<std::string> widths;
+  for (int32_t code = 0; code < 10; ++code) widths.emplace_back(lineWidthName(code));
+  std::vector<const char*> texts;
+  for (const std::string& w : widths) texts.push_back(w.c_str());
+  texts.push_back(nullptr);
+  fillCombo(id::kGridWidth, texts.data(), 10, a.gridWidth);
+}
+
+void GrFrameGridPage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  for (int32_t i = 0; i < 4; ++i) {
+    if (control != kGridAxisIds[i]) continue;
+    GrAxisRecord& r = a.axes[i];
+    r.axisFlags = static_cast<uint8_t>(isChecked(control) ? r.axisFlags | kAxisGridLines
+                                                           : r.axisFlags & ~kAxisGridLines);
+    noteChange();
+    return;
+  }
+  const int32_t sel = comboSelection(control);
+  switch (control) {
+    case id::kGridMode:
+      if (sel < 0) return;
+      a.gridOption = static_cast<uint8_t>(sel);
+      loadControls();
+      noteChange();
+      return;
+    case id::kGridStep: {
+      const vstring text = typedText(*this, id::kGridStep, 16);
+      if (!text.isNumericText()) return;
+      const double v = text.toDouble();
+      if (!(v >= 1) || v > 65535) return;
+      a.dateLabelOption = static_cast<uint16_t>(v);
+      noteChange();
+      return;
+    }
+    case id::kGridPattern:
+      if (sel < 0) return;
+      a.gridPattern = static_cast<uint8_t>(sel);
+      noteChange();
+      return;
+    case id::kGridWidth:
+      if (sel < 0) return;
+      a.setGridWidth(sel);
+      noteChange();
+      return;
+    case id::kGridOnTop:
+      a.dataOption = isChecked(id::kGridOnTop) ? 1 : 0;
+      noteChange();
+      return;
+    default: return;
+  }
+}
+
+bool GrFrameGridPage::commitPage() {
+  if (graph() != nullptr) graph()->setGridOnTop(isChecked(id::kGridOnTop));
+  return true;
+}
+
+void GrFrameGridPage::afterUndo() {
+  if (graph() != nullptr) graph()->setGridOnTop(session().snapshot().dataOption != 0);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,134 @@
+#include "graph/ui/legend_page.h"
+
+#include <QLineEdit>
+#include <cmath>
+#include <string>
+
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/pages/axis_page_rules.h"
+#include "gui/dialogs/dialog_template.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+namespace id = legendctl;
+
+constexpr ControlTemplate kControls[] = {
+    {id::kDisplay, ControlKind::CheckBox, "Display legend", {7, 7, 100, 10}},
+    {-1, ControlKind::GroupBox, "Legend position", {7, 22, 150, 62}},
+    {id::kPlacement, ControlKind::ComboBox, "", {13, 34, 138, 12}},
+    {id::kXLabel, ControlKind::Static, "&X", {13, 52, 10, 8}},
+    {id::kX, ControlKind::Edit, "", {25, 50, 40, 12}},
+    {id::kYLabel, ControlKind::Static, "&Y", {75, 52, 10, 8}},
+    {id::kY, ControlKind::Edit, "", {87, 50, 40, 12}},
+    {-1, ControlKind::Static, "Position in inches from the frame's top left", {13, 68, 140, 8}},
+    {-1, ControlKind::GroupBox, "Legend attributes", {165, 22, 130, 62}},
+    {id::kInBox, ControlKind::CheckBox, "Legend in &Box", {171, 34, 100, 10}},
+    {id::kColumnsLabel, ControlKind::Static, "Legend Columns:", {171, 52, 60, 8}},
+    {id::kColumns, ControlKind::ComboBox, "", {235, 50, 50, 12}},
+    {id::kFontButton, ControlKind::Button, "Legend &Font", {171, 66, 80, 14}},
+};
+constexpr DialogTemplate kTemplate{"GRT_LEGENDATTR", "Attributes", {302, 92}, "MS Shell Dlg", 8, kControls};
+constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_LEGENDATTR", "Legend", {302, 92}, "MS Shell Dlg", 8, kControls};
+const bool kRegistered = [] {
+  gui::registerDialogTemplate(kTemplate);
+  gui::registerDialogTemplate(kGlobalTemplate);
+  return true;
+}();
+
+constexpr const char* kPlacements[] = {"Bottom Center", "Bottom Left", "Bottom Right", "Left", "Right", "User",
+                                       nullptr};
+constexpr const char* kColumnChoices[] = {"Auto", "1", "2", "3", "4", "5", nullptr};
+constexpr uint8_t kUserPlacement = 5;
+
+std::string inchesText(int16_t hundredths) {
+  vstring v;
+  v.assignNumber(hundredths / 100.0, 5.2f, 0);
+  std::string text(v.view());
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
+GrLegendAttrPage::GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
+    : GrSerSelectPage(sheet, session, global ? "GRT_GLOBAL_LEGENDATTR" : "GRT_LEGENDATTR", {0x200, 0}) {}
+
+void GrLegendAttrPage::onInitialise() {
+  watchCheck(id::kDisplay);
+  watchCheck(id::kInBox);
+  watchCombo(id::kPlacement);
+  watchCombo(id::kColumns);
+  watchEditText(id::kX);
+  watchEditText(id::kY);
+  // The graph font dialog this button opens is not part of the program yet.
+  enableItem(id::kFontButton, false);
+  GrAttributes& a = attrs();
+  if (a.legendOption > 5) a.legendOption = 0;
+  {
+    const Filling quiet(*this);
+    setItemText(id::kX, inchesText(a.legendX));
+    setItemText(id::kY, inchesText(a.legendY));
+  }
+  loadControls();
+  // Opening the page is no change of the user's.
+  session().modifiedMask.groups &= ~0x200u;
+}
+
+void GrLegendAttrPage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  setCheck(id::kDisplay, (a.legendFlags & 0x01) != 0);
+  fillCombo(id::kPlacement, kPlacements, 6, a.legendPosition);
+  setCheck(id::kInBox, a.legendBox != 0);
+  const bool user = a.legendPosition == kUserPlacement;
+  for (int32_t c : {id::kX, id::kY, id::kXLabel, id::kYLabel}) enableItem(c, user);
+  // A plain XY graph of two series has one entry: nothing to arrange.
+  const bool plainXYPair =
+      graph() != nullptr && (a.types[0].type & 0x0F) == 1 && axispage::seriesElementCount(*graph()) == 2;
+  for (int32_t c : {id::kPlacement, id::kInBox, id::kColumns, id::kColumnsLabel}) enableItem(c, !plainXYPair);
+  fillCombo(id::kColumns, kColumnChoices, 6, a.legendOption);
+}
+
+void GrLegendAttrPage::readCoordinate(int32_t control) {
+  const auto* e = qobject_cast<const QLineEdit*>(item(control));
+  std::string text = e == nullptr ? std::string() : ui::qt::fromQString(e->text());
+  if (text.size() > 7) text.resize(7);
+  vstring v;
+  v.assignView(text);
+  if (!v.isNumericText()) return;
+  const double x = v.toDouble();
+  if (!std::isfinite(x) || std::fabs(x) > 300) return;
+  (control == id::kX ? attrs().legendX : attrs().legendY) = static_cast<int16_t>(std::floor(x * 100));
+  noteChange();
+}
+
+void GrLegendAttrPage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  switch (control) {
+    case id::kDisplay: a.setLegendShown(isChecked(id::kDisplay)); break;
+    case id::kPlacement:
+      if (comboSelection(id::kPlacement) < 0) return;
+      a.legendPosition = static_cast<uint8_t>(comboSelection(id::kPlacement));
+      loadControls();
+      break;
+    case id::kInBox: a.legendBox = isChecked(id::kInBox) ? 1 : 0; break;
+    case id::kColumns:
+      if (comboSelection(id::kColumns) < 0) return;
+      a.legendOption = static_cast<uint8_t>(comboSelection(id::kColumns));
+      loadControls();
+      break;
+    case id::kX:
+    case id::kY: readCoordinate(control); return;
+    default: return;
+  }
+  noteChange();
+}
+
+}  // namespace tamrix

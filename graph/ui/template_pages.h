@@ -1,0 +1,57 @@
+#pragma once
+// The template management page of the graph options sheet
+// (GrTemplateManagePage, "GRT_TEMPLATE_MANAGE", group 0x10000): the
+// predefined and user templates, the graphs of the page, and adding a
+// graph as a user template or removing user templates.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graph/ui/graph_option_page.h"
+
+namespace tamrix {
+
+namespace templatectl {
+inline constexpr int32_t kTemplates = 425;
+inline constexpr int32_t kGraphs = 426;
+inline constexpr int32_t kGraphsLabel = 446;
+inline constexpr int32_t kLeftOutNote = 421;
+inline constexpr int32_t kNameLabel = 422;
+inline constexpr int32_t kName = 423;
+inline constexpr int32_t kAdd = 437;
+inline constexpr int32_t kAddLabel = 438;
+inline constexpr int32_t kRemove = 427;
+inline constexpr int32_t kRemoveLabel = 439;
+inline constexpr int32_t kRemoveAll = 428;
+inline constexpr int32_t kRemoveAllLabel = 429;
+}  // namespace templatectl
+
+// The entries of the two lists both template pages show: predefined names
+// from `firstPredefined` on, then the user templates; the page's graphs by
+// their lower-cased names, without the graph being edited and those named
+// like an entry of the first list.
+struct TemplateLists {
+  std::vector<std::string> templates;
+  std::vector<std::string> graphs;
+  bool graphLeftOut = false;
+};
+TemplateLists templateLists(int32_t firstPredefined, const Graph* editing);
+
+class GrTemplateManagePage final : public GrOptPage {
+ public:
+  GrTemplateManagePage(gui::TreePropertySheet& sheet, GrOptionSession& session);
+
+  // "Add": the selected graph saved under the typed name; true when saved
+  // or kept.
+  bool addTemplate();
+  void refill();
+
+ protected:
+  void onInitialise() override;
+  void loadControls() override;
+  void onCommand(int32_t id) override;
+  void onControl(int32_t id) override;
+};
+
+}  // namespace tamrix
