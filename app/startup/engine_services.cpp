@@ -231,10 +231,11 @@ void installEngineServices() {
   registerTramoSeatsEntry();
   registerSeasonalAdjustEntries();
   installGroupViewEntries();
-  // A System's made group shows as a group spreadsheet; the System deletes
-  // the group once the sheet is built.
-  (void)installSystemGroupSheetBuilder(
-      [](series_list& list) -> viewObject* { return new GroupSpreadSheet(list, false); });
+  // A System's made group shows as a display sheet over its own copy; the
+  // System deletes the group once the sheet is built.
+  (void)installSystemGroupSheetBuilder([](series_list& list, const char* title, const vsample* rows) -> viewObject* {
+    return makeGroupDisplaySheet(list, title, rows);
+  });
   registerEqualityTestEntries();
   registerCovarianceEntries();
   registerPrincipalComponentsEntries();

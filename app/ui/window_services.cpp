@@ -58,6 +58,8 @@
 #include "workfile/ui/object_paste_copy.h"
 #include "workfile/ui/structure_dialogs.h"
 #include "workfile/ui/workfile_window.h"
+// The group window.
+#include "sets/lists/ui/group_window.h"
 // Graph windows.
 #include "graph/ui/graph_window.h"
 
@@ -126,6 +128,8 @@ void installWindowServices() {
   gui::installWorkfileWindows();
   // Graph windows.
   installGraphWindows();
+  // The group window.
+  installGroupWindow();
 }
 
 }  // namespace tamrix

@@ -22,13 +22,13 @@ SystemMultipleGraphBuilder installSystemMultipleGraphBuilder(SystemMultipleGraph
   return std::exchange(multipleGraphBuilder, builder);
 }
 
-viewObject* systemGroupSheetFor(series_list* list) {
+viewObject* systemGroupSheetFor(series_list* list, const char* title, const vsample* rows) {
   if (list == nullptr || threadErrorPending()) return nullptr;
   if (groupSheetBuilder == nullptr) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
-  return groupSheetBuilder(*list);
+  return groupSheetBuilder(*list, title, rows);
 }
 
 viewObject* systemMultipleGraphFor(var_list* list, const char* title) {

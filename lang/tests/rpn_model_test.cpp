@@ -156,7 +156,8 @@ TEST_F(RPNModels, SystemViewsWaitForTheirBuilders) {
 
   TextObject shown;
   shownView = &shown;
-  const SystemGroupSheetBuilder before = installSystemGroupSheetBuilder([](series_list&) { return shownView; });
+  const SystemGroupSheetBuilder before = installSystemGroupSheetBuilder(
+      [](series_list&, const char*, const vsample*) { return shownView; });
   EXPECT_EQ(systemGroupSheetFor(&list), &shown);
   (void)installSystemGroupSheetBuilder(before);
 }

@@ -15,8 +15,8 @@
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
-#include "runtime/error_codes.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -57,8 +57,9 @@ std::vector<std::string> optionWords(std::span<const vstring> options) {
 }
 
 bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+  });
 }
 
 uint8_t byteValue(const std::string& digits) {
@@ -150,7 +151,8 @@ std::string firstWord(std::string_view text) {
   const size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return std::string();
   const size_t end = text.find(' ', start);
-  return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  return std::string(
+      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 // The sort key of one option word: a signed 1-based member position, 0
@@ -188,7 +190,8 @@ bool sortKeyOf(const series_list& group, std::string word, int32_t& key, int32_t
 
 }  // namespace
 
-bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> options,
+                                      const vstring& arguments) {
   if (threadErrorPending()) return false;
   constexpr int32_t kSetJust = 224;
   constexpr int32_t kSetIndent = 225;
@@ -350,7 +353,8 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       if (numericFirst) setDisplayCode(kLagByte, byteValue(words[0]));
       return crossCorrelogram(nullptr, options);
     case 7: {
-      const std::string method = upper(optionValue("METHOD", options.data(), static_cast<int32_t>(options.size())).view());
+      const std::string method =
+          upper(optionValue("METHOD", options.data(), static_cast<int32_t>(options.size())).view());
       // The single-equation tests belong to the cointegrating regression.
       if (method == "EG" || method == "PO" || method == "HANSEN" || method == "PARK") {
         threadErrorSet(kNotYetImplemented);
@@ -358,14 +362,17 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       }
       return cointegrationTest(arguments, options, vstring());
     }
-    case 8: return runView(!words.empty() && std::toupper(static_cast<unsigned char>(words[0][0])) == 'I' ? 9 : 8, 1);
+    case 8:
+      return runView(!words.empty() && std::toupper(static_cast<unsigned char>(words[0][0])) == 'I' ? 9 : 8,
+                     1);
     case 10:
       if (numericFirst) setDisplayCode(kTestLagByte, byteValue(words[0]));
       return grangerCausality(nullptr, options);
     case 11: {
       const Page* page = currentPage();
       if (page != nullptr && page->isPanel()) {
-        threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"), vstring());
+        threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"),
+                                vstring());
         return nullptr;
       }
       break;
@@ -397,36 +404,43 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   if (code < 0) code = lastViewCode();
   // An empty group has nothing to show but its (empty) spreadsheet.
   if (count_ == 0 && code != 2) code = 0;
-  static const vstring none;
-  switch (code) {
-    case 0: return new GroupSpreadSheet(*this);
-    case 1: return makeGroupReport();
-    case 2: return new GroupDefScreen(*this);
-    case 5: return correlogramView(nullptr, {});
-    case 6: return crossCorrelogram(nullptr, {});
-    case 7: return cointegrationTest(none, {}, none);
-    case 8: return descriptiveStats(nullptr, true);
-    case 9: return descriptiveStats(nullptr, false);
-    case 10: return grangerCausality(nullptr, {});
-    case 11: {
-      const Page* page = currentPage();
-      if (page != nullptr && page->isPanel()) {
-        threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"), vstring());
-        return nullptr;
+  // The window records the code a view carries as the group's current view,
+  // which its refresh and its reopening show again.
+  viewObject* view = [this, code]() -> viewObject* {
+    static const vstring none;
+    switch (code) {
+      case 0: return new GroupSpreadSheet(*this);
+      case 1: return makeGroupReport();
+      case 2: return new GroupDefScreen(*this);
+      case 5: return correlogramView(nullptr, {});
+      case 6: return crossCorrelogram(nullptr, {});
+      case 7: return cointegrationTest(none, {}, none);
+      case 8: return descriptiveStats(nullptr, true);
+      case 9: return descriptiveStats(nullptr, false);
+      case 10: return grangerCausality(nullptr, {});
+      case 11: {
+        const Page* page = currentPage();
+        if (page != nullptr && page->isPanel()) {
+          threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"),
+                                  vstring());
+          return nullptr;
+        }
+        break;
       }
-      break;
+      case 52: return entry(ViewEntry::kObjectGraph, *this, code, {}, none);
+      case 53: return entry(ViewEntry::kGraphPrompt, *this, code, {}, none);
+      default: break;
     }
-    case 52: return entry(ViewEntry::kObjectGraph, *this, code, {}, none);
-    case 53: return entry(ViewEntry::kGraphPrompt, *this, code, {}, none);
-    default: break;
-  }
-  if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, {}, none);
-  GroupViewRouter route = groupViewRouter();
-  if (route == nullptr) return nullptr;
-  // A window's view has no option words: the view asks for its settings.
-  bool served = false;
-  viewObject* view = route(*this, code, {}, none, served);
-  return served ? view : nullptr;
+    if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, {}, none);
+    GroupViewRouter route = groupViewRouter();
+    if (route == nullptr) return nullptr;
+    // A window's view has no option words: the view asks for its settings.
+    bool served = false;
+    viewObject* routed = route(*this, code, {}, none, served);
+    return served ? routed : nullptr;
+  }();
+  if (view != nullptr && view->viewCode() == 0) view->setViewCode(code);
+  return view;
 }
 
 Table* series_list::makeGroupReport() {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
+#include "output/text/text_object.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -101,6 +103,60 @@ GroupReportSpec& groupReportSpecOf(series_list& group) {
   GroupReportSpec* kept = made.get();
   group.setDisplaySpec(std::move(made));
   return *kept;
+}
+
+namespace {
+
+std::unique_ptr<object> textRow(const std::string& text) {
+  std::unique_ptr<TextObject> t(TextObject::constructWithCapacity(static_cast<int32_t>(text.size()) + 2));
+  if (t == nullptr) return nullptr;
+  t->appendLine(std::string_view(text));
+  return t;
+}
+
+std::optional<std::string> rowText(const std::unique_ptr<object>& o) {
+  const auto* t = dynamic_cast<const TextObject*>(o.get());
+  if (t == nullptr) return std::nullopt;
+  std::string text(t->view());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+GroupReportEntry storedEntryOf(const MemberDisplaySpec& spec) {
+  GroupReportEntry entry;
+  for (size_t r = 0; r < 2; ++r) {
+    entry.transform[r] = static_cast<int32_t>(spec.flags[r]);
+    entry.format[r] = spec.format[r];
+    if (spec.label[r]) entry.rowObject[r] = textRow(*spec.label[r]);
+  }
+  if (spec.header) entry.heading = textRow(*spec.header);
+  return entry;
+}
+
+MemberDisplaySpec memberSpecOf(const GroupReportEntry& entry) {
+  MemberDisplaySpec spec;
+  for (size_t r = 0; r < 2; ++r) {
+    spec.flags[r] = static_cast<uint32_t>(entry.transform[r]);
+    spec.format[r] = entry.format[r];
+    spec.label[r] = rowText(entry.rowObject[r]);
+  }
+  spec.header = rowText(entry.heading);
+  return spec;
+}
+
+std::optional<GroupReportEntry> storedMemberEntry(const series_list& group, int32_t i) {
+  const auto* spec = dynamic_cast<const GroupReportSpec*>(group.displaySpec());
+  if (spec == nullptr || i < 0 || i >= group.count()) return std::nullopt;
+  const auto it = spec->members.find(std::string(group.memberText(i).view()));
+  if (it == spec->members.end()) return std::nullopt;
+  return storedEntryOf(it->second);
+}
+
+void restoreMemberEntry(series_list& group, int32_t i, const GroupReportEntry& entry) {
+  if (i < 0 || i >= group.count()) return;
+  groupReportSpecOf(group).members[std::string(group.memberText(i).view())] = memberSpecOf(entry);
 }
 
 void series_list::setMemberRowLabel(const vstring& text, int32_t member, int32_t row) {

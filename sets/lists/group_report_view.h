@@ -59,6 +59,16 @@ struct GroupReportSpec : public GroupReportSettings {
   static std::unique_ptr<GroupReportSpec> withDefaults(int32_t cycleLength);
 };
 
+// A member's report rows as the stored row description (record 41), and
+// back; labels and the header travel as one-line text objects.
+GroupReportEntry storedEntryOf(const MemberDisplaySpec& spec);
+MemberDisplaySpec memberSpecOf(const GroupReportEntry& entry);
+// The stored row description of member i when its settings differ from the
+// table's; none otherwise (and for lists without report settings).
+std::optional<GroupReportEntry> storedMemberEntry(const series_list& group, int32_t i);
+// Settings read back for member i, attached under its text.
+void restoreMemberEntry(series_list& group, int32_t i, const GroupReportEntry& entry);
+
 // The group's report settings, attached with the defaults when it has none
 // (a table part read from a workfile is kept).
 GroupReportSpec& groupReportSpecOf(series_list& group);

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/views/series_sheet_layout.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
+#include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -29,6 +33,8 @@ namespace {
 using namespace groupsheet;
 
 constexpr int32_t kLabelColumnWidth = 100;
+// Label widths are measured as a screen shows the table.
+constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr int32_t kNotFound = 6;
 constexpr uint32_t kHeadingWord = cellformat::kCentre;
 constexpr uint32_t kLabelWord = cellformat::kLeft | cellformat::kReadOnly;
@@ -121,13 +127,66 @@ std::string shortened(std::string name) {
 
 }  // namespace
 
-GroupSpreadSheet::GroupSpreadSheet(series_list& group, bool keepSource)
-    : group_(&group), keepSource_(keepSource) {
+GroupSpreadSheet::GroupSpreadSheet(series_list& group, int32_t displayOnly)
+    : group_(&group), owns_(displayOnly > 0) {
   rebuild();
-  if (!keepSource_) group_ = nullptr;
 }
 
-nobject* GroupSpreadSheet::sourceObject() const { return group_; }
+GroupSpreadSheet::~GroupSpreadSheet() {
+  if (owns_) delete group_;
+}
+
+nobject* GroupSpreadSheet::sourceObject() const { return owns_ ? nullptr : group_; }
+
+int32_t GroupSpreadSheet::obsLabelColumnWidth(int32_t extra) {
+  const Page* page = currentPage();
+  int32_t frequency = 0;
+  std::string widest;
+  if (page != nullptr) {
+    const auto* current = dynamic_cast<const vsample*>(page->currentSample());
+    frequency = (current != nullptr ? *current : page->range()).frequency();
+    const vsample& range = page->range();
+    for (int32_t t = 0; t < range.obsCount(); ++t) {
+      const std::string_view label = range.obsLabel(t).view();
+      if (label.size() > widest.size()) widest.assign(label);
+    }
+  }
+  const draw::FontSpec& font = fontObject(kScreenPixelsPerInch, false, -1);
+  const int32_t width = observationLabelColumnWidth(frequency, draw::measureTextWidth(font, widest),
+                                                    draw::measureFontMetrics(font).averageCharWidth, extra);
+  labelWidth_ = width;
+  setColumnWidth(0, width);
+  return width;
+}
+
+void GroupSpreadSheet::fixRows(std::vector<int32_t> rows) {
+  fixedRows_ = std::move(rows);
+  rowsFixed_ = true;
+  rebuild();
+}
+
+GroupDisplaySheet::GroupDisplaySheet(series_list& group, int32_t owns) : GroupSpreadSheet(group, owns) {}
+
+GroupDisplaySheet* makeGroupDisplaySheet(series_list& list, const char* title, const vsample* rows) {
+  if (threadErrorPending()) return nullptr;
+  auto copy = std::make_unique<series_list>(list, false);
+  if (threadErrorPending()) return nullptr;
+  auto sheet = std::make_unique<GroupDisplaySheet>(*copy.release(), 1);
+  if (threadErrorPending()) return nullptr;
+  if (title != nullptr) sheet->setTitle(vstring(title));
+  (void)sheet->obsLabelColumnWidth(0);
+  if (rows != nullptr) sheet->selectSampleRows(*rows);
+  if (threadErrorPending()) return nullptr;
+  return sheet.release();
+}
+
+void GroupDisplaySheet::selectSampleRows(const vsample& rows) {
+  std::vector<int32_t> shown;
+  for (int32_t t = std::max(rows.first(), 0); t <= rows.last(); ++t) {
+    if (rows.isIncluded(t)) shown.push_back(t);
+  }
+  fixRows(std::move(shown));
+}
 
 int32_t GroupSpreadSheet::observationAt(int32_t position) const {
   return position >= 1 && position < static_cast<int32_t>(obsIndex_.size()) ? obsIndex_[position] : -1;
@@ -136,17 +195,23 @@ int32_t GroupSpreadSheet::observationAt(int32_t position) const {
 void GroupSpreadSheet::rebuild() {
   if (group_ == nullptr || threadErrorPending()) return;
   series_list& group = *group_;
-  transposed_ = (group.displayCodeAt(0) & kTransposedBit) != 0;
+  transposed_ = !owns_ && (group.displayCodeAt(0) & kTransposedBit) != 0;
   const Page* page = currentPage();
   std::vector<int32_t> shown;
-  if (page != nullptr) {
+  if (rowsFixed_) {
+    // Rows a listing chose stay within the page and keep their order.
+    const int32_t last = page != nullptr ? page->range().obsCount() : 0;
+    for (const int32_t t : fixedRows_) {
+      if (t >= 0 && t < last) shown.push_back(t);
+    }
+  } else if (page != nullptr) {
     const auto* current = dynamic_cast<const vsample*>(page->currentSample());
     const vsample& range = current != nullptr ? *current : page->range();
     for (int32_t t = std::max(range.first(), 0); t <= range.last(); ++t) {
       if (range.isIncluded(t)) shown.push_back(t);
     }
+    sortObservations(group, shown);
   }
-  sortObservations(group, shown);
   obsIndex_.assign(1, -1);
   obsIndex_.insert(obsIndex_.end(), shown.begin(), shown.end());
   const auto n = static_cast<int32_t>(shown.size());
@@ -159,8 +224,8 @@ void GroupSpreadSheet::rebuild() {
     constructSized(m + 2, n + 1, width, false);
   }
   if (threadErrorPending()) return;
-  setTitle(group.nameTempString());
-  setColumnWidth(0, kLabelColumnWidth);
+  if (!owns_) setTitle(group.nameTempString());
+  setColumnWidth(0, labelWidth_ > 0 ? labelWidth_ : kLabelColumnWidth);
   setText(0, 0, vstring("obs"), kHeadingWord | cellformat::kReadOnly);
   for (int32_t p = 1; p <= n; ++p) {
     const vstring& label = page->range().obsLabel(obsIndex_[p]);
@@ -266,7 +331,8 @@ void GroupSpreadSheet::replaceMemberFromText(int32_t member, const std::string& 
 }
 
 void GroupSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
-  if (group_ == nullptr || threadErrorPending() || c < 0 || r < 0 || c >= columns() || r >= rows()) return;
+  if (group_ == nullptr || owns_ || threadErrorPending() || c < 0 || r < 0 || c >= columns() || r >= rows())
+    return;
   const int32_t p = transposed_ ? c : r;
   const int32_t k = transposed_ ? r : c;
   const int32_t m = group_->count();
@@ -285,17 +351,17 @@ void GroupSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
 }
 
 bool GroupSpreadSheet::confirmPaste(int32_t firstSlot, int32_t lastSlot) {
-  if (group_ == nullptr) return false;
+  if (group_ == nullptr || owns_) return false;
   const int32_t existing = group_->count();
   const int32_t created = std::max(0, lastSlot - std::max(firstSlot - 1, existing));
   if (created < kPasteQuestionFrom) return true;
-  const std::string question = "The Paste operation you have requested will create " + std::to_string(created) +
-                               " new series.\r\n\r\nContinue with Paste?";
+  const std::string question = "The Paste operation you have requested will create " +
+                               std::to_string(created) + " new series.\r\n\r\nContinue with Paste?";
   return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
 }
 
 void GroupSpreadSheet::moveBlock(int32_t first, int32_t count, int32_t target) {
-  if (group_ == nullptr || threadErrorPending()) return;
+  if (group_ == nullptr || owns_ || threadErrorPending()) return;
   if (first <= 0) {
     threadErrorSet(kObservationColumnFixed);
     showThreadError();
@@ -310,7 +376,7 @@ void GroupSpreadSheet::moveBlock(int32_t first, int32_t count, int32_t target) {
 }
 
 void GroupSpreadSheet::deleteMembers(int32_t first, int32_t last) {
-  if (group_ == nullptr || threadErrorPending()) return;
+  if (group_ == nullptr || owns_ || threadErrorPending()) return;
   last = std::min(last, group_->count());
   for (int32_t k = last; k >= std::max(first, 1); --k) group_->removeAt(k - 1);
   group_->touch();
@@ -319,7 +385,8 @@ void GroupSpreadSheet::deleteMembers(int32_t first, int32_t last) {
 }
 
 void GroupSpreadSheet::openMembers(int32_t first, int32_t last) {
-  if (group_ == nullptr || threadErrorPending() || last < first || last >= group_->count() || first < 0) return;
+  if (group_ == nullptr || threadErrorPending() || last < first || last >= group_->count() || first < 0)
+    return;
   if (first == last) {
     if (nobject* o = group_->memberAt(first)) (void)objectViewServices().showInNewWindow(*o);
     return;

@@ -17,6 +17,7 @@
 namespace tamrix {
 
 class series_list;
+class vsample;
 
 namespace groupsheet {
 inline constexpr int32_t kObservationColumnFixed = 1597;
@@ -31,14 +32,25 @@ inline constexpr int32_t kAlphaKind = 2;
 class GroupSpreadSheet : public DenseTable {
  public:
   // Transposed when the group's spreadsheet option byte asks for it. A
-  // sheet of a group that its caller deletes afterwards (keepSource false)
-  // has no source object and takes no typing.
-  explicit GroupSpreadSheet(series_list& group, bool keepSource = true);
+  // positive displayOnly makes the sheet own the group (a temporary of a
+  // result listing, deleted with the sheet) and keeps it untransposed; such
+  // a sheet has no source object and takes no typing.
+  explicit GroupSpreadSheet(series_list& group, int32_t displayOnly = 0);
+  ~GroupSpreadSheet() override;
+  GroupSpreadSheet(const GroupSpreadSheet&) = delete;
+  GroupSpreadSheet& operator=(const GroupSpreadSheet&) = delete;
   nobject* sourceObject() const override;
   bool isTransposed() const { return transposed_; }
+  // Whether only the sample's observations have rows.
+  virtual bool isSampleOnly() const { return true; }
 
-  // Lays the sheet out again from the group, the sample and the data.
+  // Lays the sheet out again from the group, the rows chosen (the current
+  // sample's, or those selectSampleRows fixed) and the data.
   void rebuild();
+  // The width of the observation-label column: a base by the page's
+  // frequency or the widest label of the page measured in the table's font,
+  // whichever is larger, plus the extra; set on column 0 and returned.
+  int32_t obsLabelColumnWidth(int32_t extra);
   // The observation shown at a position (1-based); -1 beyond them.
   int32_t observationAt(int32_t position) const;
   int32_t positionCount() const { return static_cast<int32_t>(obsIndex_.size()) - 1; }
@@ -62,10 +74,39 @@ class GroupSpreadSheet : public DenseTable {
   void replaceMemberFromText(int32_t member, const std::string& text);
   void storeValue(int32_t member, int32_t position, const std::string& text);
 
+  void layout();
+
+ protected:
+  // Observations fixed by the caller instead of the current sample's.
+  void fixRows(std::vector<int32_t> rows);
+
+ private:
   series_list* group_;
-  bool keepSource_;
+  bool owns_;
   bool transposed_ = false;
+  bool rowsFixed_ = false;
+  int32_t labelWidth_ = 0;
+  std::vector<int32_t> fixedRows_;
   std::vector<int32_t> obsIndex_;
 };
+
+// The group spreadsheet of result listings: it owns a temporary group,
+// never transposes, and lists the observations of a result sample rather
+// than the current sample's.
+class GroupDisplaySheet : public GroupSpreadSheet {
+ public:
+  // The group is the sheet's from here on when owns is positive.
+  GroupDisplaySheet(series_list& group, int32_t owns);
+  bool isSampleOnly() const override { return false; }
+  // Shows exactly the observations the sample includes, from its first to
+  // its last, in order.
+  void selectSampleRows(const vsample& rows);
+};
+
+// The display sheet of a result listing over a copy of the list's members
+// (the caller keeps its list), titled when a title is given, its label
+// column sized to the page, over the sample's rows when given; null with
+// the error pending.
+GroupDisplaySheet* makeGroupDisplaySheet(series_list& list, const char* title, const vsample* rows);
 
 }  // namespace tamrix

@@ -5,7 +5,8 @@
 // Fixed part, no trailing part: the specification text; with a list of
 // page objects (type 31) their count and directory indexes; the count d of
 // display settings references (-1 without settings) and, when d >= 0, the
-// list's settings and d member references; the member count n; the depend
+// list's settings and d member references (a member's own report rows, or
+// empty); the member count n; the depend
 // text; the list's 16-byte display block and display order byte; each
 // member's display block and flag byte (1: the member has a display format
 // of its own); each member's display code and a 32-bit 0.
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "output/table/group_report.h"
 #include "output/table/list_display_spec.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -23,6 +26,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/group_report_view.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
@@ -119,9 +123,19 @@ void var_list::writeRecord(workIOFile& file, ObjRef& ref, const vstring& specTex
     displaySpec_->writeRecord(file, nested);
     if (threadErrorPending()) return;
     record.writeObjectRef(nested);
-    // Members keep no settings of their own: empty references.
-    nested.clear();
-    for (int32_t i = 0; i < d; ++i) record.writeObjectRef(nested);
+    // A member's report rows of its own travel as its row description; the
+    // others as empty references.
+    const auto* group = dynamic_cast<const series_list*>(this);
+    for (int32_t i = 0; i < d; ++i) {
+      nested.clear();
+      if (group != nullptr) {
+        if (std::optional<GroupReportEntry> entry = storedMemberEntry(*group, i)) {
+          entry->writeRecord(file, nested);
+          if (threadErrorPending()) return;
+        }
+      }
+      record.writeObjectRef(nested);
+    }
   }
   record.writeInt16(static_cast<int16_t>(n));
   record.writeNestedString(nested, dependText, recordtype::kString);
@@ -147,13 +161,24 @@ void var_list::readDisplaySpecs(diskBuffer& record, int32_t members) {
     threadErrorSet(kRecordTooShort);
     return;
   }
-  for (int32_t j = 0; j < members; ++j) (void)record.readObjectRef();
+  std::vector<ObjRef> memberRefs(static_cast<size_t>(members));
+  for (ObjRef& ref : memberRefs) ref = record.readObjectRef();
   if (threadErrorPending()) return;
   if (listRef.type == 0 || listRef.size == 0) return;
   if (ListDisplaySpecReader reader = listDisplaySpecReader()) {
     std::unique_ptr<ListDisplaySpec> spec = reader(record.file(), listRef);
     if (threadErrorPending()) return;
     setDisplaySpec(std::move(spec));
+  }
+  // The members' own rows, for the members the group has come back with.
+  auto* group = dynamic_cast<series_list*>(this);
+  if (group == nullptr || displaySpec() == nullptr) return;
+  for (int32_t j = 0; j < members && j < count_; ++j) {
+    const ObjRef& ref = memberRefs[static_cast<size_t>(j)];
+    if (ref.type != groupreport::kEntryRecord || ref.size == 0) continue;
+    std::optional<GroupReportEntry> entry = GroupReportEntry::readRecord(record.file(), ref);
+    if (threadErrorPending()) return;
+    if (entry) restoreMemberEntry(*group, j, *entry);
   }
 }
 

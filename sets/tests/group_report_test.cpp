@@ -4,10 +4,16 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/series/series.h"
+#include "output/table/dense_sheet.h"
+#include "output/text/text_object.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/records/work_io_file.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -124,6 +130,44 @@ TEST_F(QuarterlyReport, ResultGroupsLabelTheirRows) {
   EXPECT_EQ(cellText(report, 0, 3), "Output");
   EXPECT_EQ(cellText(report, 1, 2), "");
   EXPECT_EQ(testing::str(report.title()), "Forecasts");
+}
+
+TEST_F(QuarterlyReport, MemberRowsTravelWithTheGroupsRecord) {
+  registerTableRecordReaders();
+  registerTextRecordReader();
+  makeSeries("X", std::vector<double>(12, 1.0));
+  makeSeries("Y", std::vector<double>(12, 2.0));
+  auto g = groupOf("X Y");
+  g->setMemberRowLabel(vstring("Output"), 1, 0);
+  g->setMemberHeader(vstring(""), 1);
+  GroupReportSpec& spec = groupReportSpecOf(*g);
+  spec.naLabel = "n/a";
+  MemberDisplaySpec& y = spec.members["Y"];
+  y.flags[1] = kSecondRow | kPercentChange | kLastPeriod;
+  y.format[1] = -6;
+
+  workIOFile file;
+  ASSERT_TRUE(file.create(testing::testRunDirectory() / "group_with_report.bin"));
+  ObjRef ref;
+  g->write(file, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  diskBuffer record(file);
+  record.openRecord(ref);
+  std::unique_ptr<series_list> back(series_list::readRecord(record));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->count(), 2);
+  const GroupReportSpec& read = groupReportSpecOf(*back);
+  EXPECT_EQ(read.naLabel, "n/a");
+  EXPECT_EQ(read.members.count("X"), 0u) << "X keeps the table's rows";
+  ASSERT_EQ(read.members.count("Y"), 1u);
+  const MemberDisplaySpec& rows = read.members.at("Y");
+  EXPECT_EQ(rows.label[0], std::optional<std::string>("Output"));
+  EXPECT_EQ(rows.label[1], std::nullopt);
+  EXPECT_EQ(rows.header, std::optional<std::string>("")) << "a blank header row stays";
+  EXPECT_EQ(rows.flags[1], y.flags[1]);
+  EXPECT_EQ(rows.format[1], -6);
+  EXPECT_EQ(rows.flags[0], y.flags[0]);
 }
 
 class AnnualReport : public testing::ThreadErrorFixture {

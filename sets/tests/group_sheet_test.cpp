@@ -17,6 +17,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/group_def_screen.h"
+#include "sets/samples/sample.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
@@ -141,6 +142,49 @@ TEST_F(GroupSheet, MovingAndDeletingMembers) {
   sheet.deleteMembers(2, 3);
   EXPECT_EQ(members(), (std::vector<std::string>{"W"}));
   EXPECT_EQ(sheet.columns(), 3);
+}
+
+TEST_F(GroupSheet, AResultListingOwnsItsCopyAndListsItsSample) {
+  // A result group the caller deletes at once, asking for a transposed view.
+  auto result = std::make_unique<series_list>(3);
+  result->addEmptySeries(2);
+  auto* first = dynamic_cast<series*>(result->memberAt(0));
+  ASSERT_NE(first, nullptr);
+  for (int32_t t = 0; t < first->obsCount(); ++t) first->elements()[t] = 10.0 * t;
+  result->setDisplayCode(0, 0x08);
+  sample rows(currentPage(), -1, nullptr);
+  rows.setFromText(vstring("2 3 5 6"), 0, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<GroupDisplaySheet> sheet(makeGroupDisplaySheet(*result, "Likelihood Contribution", &rows));
+  result.reset();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->isTransposed()) << "a listing never transposes";
+  EXPECT_FALSE(sheet->isSampleOnly());
+  EXPECT_EQ(sheet->sourceObject(), nullptr);
+  EXPECT_EQ(str(sheet->title()), "Likelihood Contribution");
+  // Observations 2, 3, 5 and 6 (1-based), the gap left out.
+  ASSERT_EQ(sheet->positionCount(), 4);
+  const std::vector<int32_t> shown = {sheet->observationAt(1), sheet->observationAt(2), sheet->observationAt(3),
+                                      sheet->observationAt(4)};
+  EXPECT_EQ(shown, (std::vector<int32_t>{1, 2, 4, 5}));
+  EXPECT_EQ(sheet->rows(), 5);
+  // The values outlive the caller's group: 10 x obs at observation 4.
+  EXPECT_EQ(str(*sheet->textCellText(1, 3, false)), "40.00000");
+  EXPECT_EQ(str(*sheet->textCellText(0, 3, false)), "5");
+  // Typing into a listing changes nothing.
+  sheet->setTextChars(1, 1, "7");
+  EXPECT_EQ(str(*sheet->textCellText(1, 1, false)), "10.00000");
+  EXPECT_EQ(sheet->columns(), 4);
+}
+
+TEST_F(GroupSheet, TheLabelColumnTakesTheFrequencyBaseOnAnUndatedPage) {
+  GroupDisplaySheet sheet(*new series_list(*group_, false), 1);
+  // Undated labels of one digit stay below the undated base of 70.
+  EXPECT_EQ(sheet.obsLabelColumnWidth(0), 70);
+  EXPECT_EQ(sheet.obsLabelColumnWidth(15), 85);
+  EXPECT_EQ(sheet.columnWidth(0), 85);
+  sheet.rebuild();
+  EXPECT_EQ(sheet.columnWidth(0), 85) << "kept over a relayout";
 }
 
 TEST_F(GroupSheet, TheDefinitionEditorAppliesItsLines) {

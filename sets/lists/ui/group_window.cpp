@@ -1,0 +1,61 @@
+#include "sets/lists/ui/group_window.h"
+
+#include <memory>
+
+#include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
+#include "objects/nobject.h"
+#include "objects/view_object.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/group_report_view.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace {
+
+int32_t initialWidth() {
+  const gui::PlacementMetrics& m = gui::frameState().metrics;
+  return m.verticalScrollBarWidth + groupwindow::kWidthChars * m.tableCharWidth;
+}
+
+std::unique_ptr<gui::TNOBWindow> makeGroupWindow(nobject& object, workbook* book) {
+  auto* group = dynamic_cast<series_list*>(&object);
+  if (group == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  return std::make_unique<TGroupWindow>(*group, book);
+}
+
+}  // namespace
+
+int32_t groupRefreshViewCode(int32_t code) {
+  using namespace groupwindow;
+  return code >= kFirstGraphKind && code <= kLastGraphKind ? kGraphView : code;
+}
+
+TGroupWindow::TGroupWindow(series_list& group, workbook* book) : TNOBWindow(group, book, initialWidth()) {}
+
+bool TGroupWindow::isLive() const { return shownObject() != nullptr && TNOBWindow::isLive(); }
+
+void TGroupWindow::refreshFrame() {
+  TNOBWindow::refreshFrame();
+  nobject* group = shownObject();
+  if (group == nullptr) return;
+  const int32_t code = group->lastViewCode();
+  viewObject* view = pane() != nullptr ? pane()->view() : nullptr;
+  if (view != nullptr && (code == kDefaultViewCode || code == 1 || code == kLabelViewCode)) {
+    // The sheet and the report keep their place and selection: laid out
+    // again from the group rather than replaced.
+    if (auto* sheet = dynamic_cast<GroupSpreadSheet*>(view)) {
+      sheet->rebuild();
+    } else if (auto* report = dynamic_cast<GroupReport*>(view)) {
+      (void)report->rebuild();
+    }
+    pane()->invalidateContents();
+    return;
+  }
+  (void)showViewByCode(groupRefreshViewCode(code), 0);
+}
+
+void installGroupWindow() { (void)gui::installObjectWindowMaker(typecode::kGroup, makeGroupWindow); }
+
+}  // namespace tamrix

@@ -1,0 +1,129 @@
+// The group's window offscreen: groups open in their own window, 65 table
+// characters and a scroll bar wide; a refresh lays the spreadsheet out again
+// in place (the same view, the new data) and builds a statistics table anew.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <string>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "data/series/series.h"
+#include "gui/tests/offscreen_application.h"
+#include "gui/windows/command_bars.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/sub_window.h"
+#include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
+#include "objects/page.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/ui/group_window.h"
+#include "sets/lists/var_list.h"
+
+namespace tamrix {
+namespace testing {
+// The group window needs nothing installed beyond what start-up does.
+void afterOffscreenApplicationStarts() {}
+}  // namespace testing
+
+namespace {
+
+using testing::str;
+
+class GroupWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installClassBarBindings();
+    installGroupWindow();
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.tableCharWidth = 8;
+    frame.metrics.verticalScrollBarWidth = 17;
+    frame.metrics.frameClient = {1000, 800};
+    threadErrorClear();
+    for (const char* text : {"series x = @trend", "series y = 2 * x", "group g x y"}) {
+      vstring line(text);
+      theCommandProcessor().dispatch(line, nullptr, false);
+      ASSERT_EQ(currentThreadErrorCode(), 0) << text;
+    }
+    group_ = dynamic_cast<series_list*>(currentPage()->findObject(vstring("G"), 0, false));
+    ASSERT_NE(group_, nullptr);
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    gui::frameState() = gui::FrameState{};
+    threadErrorClear();
+  }
+
+  testing::ScopedScriptedUi ui_;
+  testing::TestPage page_{"u 5"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  QMdiArea area_;
+  series_list* group_ = nullptr;
+};
+
+TEST(GroupWindowCodes, GraphKindsComeBackAsTheGraphView) {
+  const struct {
+    int32_t code;
+    int32_t shown;
+  } cases[] = {{29, 29}, {30, 52}, {33, 52}, {44, 52}, {45, 45}, {52, 52}, {3, 3}};
+  for (const auto& c : cases) EXPECT_EQ(groupRefreshViewCode(c.code), c.shown) << c.code;
+}
+
+TEST_F(GroupWindow, OpensWideAndRefreshesItsSheetInPlace) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  // 17 + 65 x 8, and the sizing frame's allowance of one character.
+  EXPECT_EQ(window->creationRect().width, 17 + 65 * 8 + 8);
+  ASSERT_NE(window->pane(), nullptr);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "4.000000");
+  auto* y = dynamic_cast<series*>(currentPage()->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  y->elements()[2] = 9;
+  window->refreshFrame();
+  EXPECT_EQ(window->pane()->view(), sheet) << "the same sheet, laid out again";
+  EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "9.000000");
+}
+
+TEST_F(GroupWindow, AStatisticsTableIsBuiltAgain) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  // The descriptive statistics (view 8), as the View menu shows them.
+  (void)window->showViewByCode(8, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(window->pane(), nullptr);
+  const viewObject* before = window->pane()->view();
+  ASSERT_NE(dynamic_cast<const Table*>(before), nullptr);
+  ASSERT_EQ(group_->lastViewCode(), 8);
+  window->refreshFrame();
+  ASSERT_NE(window->pane(), nullptr);
+  EXPECT_NE(window->pane()->view(), before) << "a new table";
+  EXPECT_NE(dynamic_cast<const Table*>(window->pane()->view()), nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix
