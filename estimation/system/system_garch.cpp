@@ -23,7 +23,6 @@
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
-#include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -73,12 +72,6 @@ const char* kindWord(int32_t displayKind) {
     case 3: return "Standard Deviation";
     default: return "Covariance";
   }
-}
-
-// A spreadsheet of the table views with its title.
-viewObject* titledSheet(viewObject* sheet, const std::string& title) {
-  if (auto* table = dynamic_cast<Table*>(sheet)) table->setTitle(vstring(title.c_str()));
-  return sheet;
 }
 
 // The title of the conditional views: "Conditional " and the kind's word.
@@ -333,7 +326,7 @@ viewObject* System::conditionalTable(SysHandler& h, const MakeGarchOptions& o, c
       group->setMemberText(static_cast<int32_t>(i), vstring(label.c_str()));
       group->setMemberLabel(static_cast<int32_t>(i), vstring(label.c_str()));
     }
-    return titledSheet(systemGroupSheetFor(group.get()), title);
+    return systemGroupSheetFor(group.get(), title.c_str(), &shown);
   }
   const std::vector<std::string> names = wordsOf(equationNames);
   const int32_t m = equationCount * (equationCount + 1) / 2;
@@ -540,7 +533,7 @@ viewObject* System::likelihoodContributions(const std::string& nameText, int32_t
     fillFrom(*member);
     member->setDisplayName(vstring("Likelihood Contribution"));
     return form == 1 ? systemMultipleGraphFor(&group, "Likelihood Contribution")
-                     : titledSheet(systemGroupSheetFor(&group), "Likelihood Contribution");
+                     : systemGroupSheetFor(&group, "Likelihood Contribution", h.systemSample.get());
   }
   std::unique_ptr<series> made = series::constructEmpty();
   if (made == nullptr || threadErrorPending()) return nullptr;
