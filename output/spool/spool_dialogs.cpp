@@ -11,6 +11,7 @@
 #include "objects/object_names.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/spool_object.h"
+#include "output/table/table_options.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -110,6 +111,12 @@ bool runSpoolAttrDialog(SpoolViewObject& spool) {
   const bool root = spool.parentSpool() == nullptr;
   for (;;) {
     const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button == kAttrFont) {
+      // The font is the spool's at once, whatever the properties' answer.
+      request.values = answer.values;
+      (void)chooseSpoolNamesFont(spool);
+      continue;
+    }
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     int32_t options = spool.options();
@@ -144,6 +151,16 @@ bool runSpoolAttrDialog(SpoolViewObject& spool) {
     spool.touch();
     return true;
   }
+}
+
+bool chooseSpoolNamesFont(SpoolViewObject& spool) {
+  const FontDialog dialog = fontDialog();
+  if (dialog == nullptr) return false;
+  TableFont font = spool.namesFont();
+  int64_t colour = 0xFFFFFF;
+  if (!dialog(font, colour)) return false;
+  spool.setNamesFont(font);
+  return true;
 }
 
 bool runDisplayModeDialog(SpoolViewObject& spool) {

@@ -30,6 +30,8 @@ inline constexpr int32_t kSpacing = 6621;
 inline constexpr int32_t kVerticalMarginLabel = 6632;
 inline constexpr int32_t kHorizontalMarginLabel = 6633;
 inline constexpr int32_t kAttrTextCapacity = 4;
+// The "Font" button: the names font, taken at once.
+inline constexpr int32_t kAttrFont = 6634;
 // 1 on a root spool: only there the borders box is enabled.
 inline constexpr int32_t kRootFlag = 7603;
 
@@ -106,6 +108,9 @@ inline constexpr int32_t kNoSuchObject = 1035;
 
 // The spool properties: flags, spacing and margins. True after OK.
 bool runSpoolAttrDialog(SpoolViewObject& spool);
+// The font dialog on the spool's names font, its colour starting white; on
+// OK the spool takes the font. True when it was taken.
+bool chooseSpoolNamesFont(SpoolViewObject& spool);
 // The display modes of the root spool (error 1572 on any other). True after
 // OK with the modes applied.
 bool runDisplayModeDialog(SpoolViewObject& spool);

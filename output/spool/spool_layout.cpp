@@ -677,6 +677,14 @@ void SpoolViewObject::setZoom(double z) {
   ownEntry_->widthAtScale = widthAt(z);
 }
 
+void SpoolViewObject::setNamesFont(const TableFont& font) {
+  namesFont_ = font;
+  // The label lines change height with the font.
+  clearMemberSizes();
+  invalidateSizes();
+  rootSpool()->touch();
+}
+
 // Display state.
 
 bool SpoolViewObject::selectMember(int32_t index, bool flag) {

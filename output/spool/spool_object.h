@@ -254,6 +254,8 @@ class SpoolViewObject : public obHolder {
   void invalidateSizes();
   void clearMemberSizes();
   void setZoom(double z);
+  // Member names and comments take the font; the spool is marked changed.
+  void setNamesFont(const TableFont& font);
   void setTreeWidth(int32_t width) { treeWidth_ = width > 10 ? width : 10; }
 
   // Display state: selection, shown members and edit mode.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "output/table/table.h"
+#include "output/table/table_options.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/break_check.h"
@@ -330,17 +331,8 @@ void Table::setRangeFont(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const T
       if (target == nullptr) continue;
       TableFont chosen = font;
       if (attributeMask != 63) {
-        chosen = cellFont(c, r);
+        chosen = fontWithParts(cellFont(c, r), font, attributeMask);
         target = cellAt(c, r);
-        if ((attributeMask & 0x2) != 0) chosen.height = font.height;
-        if ((attributeMask & 0x1) != 0) {
-          chosen.face = font.face;
-          chosen.charSet = font.charSet;
-        }
-        if ((attributeMask & 0x4) != 0) chosen.italic = font.italic;
-        if ((attributeMask & 0x10) != 0) chosen.weight = font.weight;
-        if ((attributeMask & 0x8) != 0) chosen.underline = font.underline;
-        if ((attributeMask & 0x20) != 0) chosen.strikeOut = font.strikeOut;
       }
       setCellFont(*target, chosen, false);
       storeCell(c, r, *target);

@@ -265,6 +265,61 @@ void FormatTransfer::applyToDisplayRecord(DisplayFormat& record, int32_t word) c
   target = static_cast<int16_t>(result);
 }
 
+void CommonFormatTransfer::add(const FormatTransfer& c, bool wordParts) {
+  FormatTransfer& t = common_;
+  if (!seen_) {
+    t.width = c.width;
+    t.justification = c.justification;
+    t.indent = c.indent;
+    t.allAlpha = c.allAlpha;
+    seen_ = true;
+  } else {
+    if (t.width != c.width) t.width.clear();
+    if (t.justification != c.justification) t.justification = -1;
+    if (t.indent != c.indent) t.indent.clear();
+    t.allAlpha = t.allAlpha && c.allAlpha;
+  }
+  if (!wordParts) return;
+  if (!wordSeen_) {
+    t.format = c.format;
+    t.digits = c.digits;
+    t.commaOrDayFirst = c.commaOrDayFirst;
+    t.thousands = c.thousands;
+    t.parentheses = c.parentheses;
+    t.trailingPercent = c.trailingPercent;
+    t.datePicture = c.datePicture;
+    t.twoDigitYear = c.twoDigitYear;
+    wordSeen_ = true;
+    return;
+  }
+  const auto state = [](int32_t& common, int32_t next) {
+    if (common != next) common = kStateMixed;
+  };
+  if (t.format != c.format) t.format = -1;
+  if (t.digits != c.digits) t.digits.clear();
+  state(t.commaOrDayFirst, c.commaOrDayFirst);
+  state(t.thousands, c.thousands);
+  state(t.parentheses, c.parentheses);
+  state(t.trailingPercent, c.trailingPercent);
+  state(t.twoDigitYear, c.twoDigitYear);
+  if (t.datePicture != c.datePicture) t.datePicture = -1;
+}
+
+int32_t displayWordSelector(const DisplayFormat& format, int32_t valueKind) {
+  // The same choice as wordFor, which gives the word's value, not which
+  // word to edit.
+  switch (valueKind) {
+    case 1:
+    case 2: return isDateFormatWord(format.numberWord) ? 1 : 0;
+    case 3:
+    case 4:
+    case 5: return 2;
+    case 6:
+    case 7: return 1;
+    default: return 0;
+  }
+}
+
 const std::vector<std::string>& formatNames() {
   static const std::vector<std::string> names = {"Fixed characters", "Significant digits", "Fixed decimal",
                                                  "Scientific notation", "Percentage", "Fraction", "Period",
@@ -317,16 +372,23 @@ void takeFormatTransfer(const ui::DialogValues& v, FormatTransfer& f) {
   f.applyToSeries = v.number(kApplyToSeries, f.applyToSeries);
 }
 
-bool showDisplayFormatDialog(Table& sheet, int32_t firstColumn, int32_t lastColumn) {
+bool showDisplayFormatDialog(Table& sheet, int32_t firstColumn, int32_t lastColumn, bool* seriesChanged) {
+  if (seriesChanged != nullptr) *seriesChanged = false;
   FormatTransfer f;
   if (!sheet.collectColumnFormats(firstColumn, lastColumn, f)) return false;
   ui::DialogRequest request;
-  request.templateName = f.allAlpha ? formatctl::kAlphaTemplate : formatctl::kSeriesTemplate;
+  request.templateName = f.allAlpha       ? formatctl::kAlphaTemplate
+                         : f.groupColumns ? formatctl::kGroupTemplate
+                                          : formatctl::kSeriesTemplate;
+  // Only the group template shows the box; the others never apply to series.
+  if (!f.groupColumns) f.applyToSeries = 0;
   putFormatTransfer(f, request.values);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   takeFormatTransfer(answer.values, f);
+  if (!f.groupColumns) f.applyToSeries = 0;
   sheet.applyColumnFormats(firstColumn, lastColumn, f);
+  if (seriesChanged != nullptr) *seriesChanged = f.applyToSeries == kStateOn;
   sheet.touch();
   return !threadErrorPending();
 }
@@ -608,6 +670,21 @@ int32_t fontPartMask(const std::string& face, int32_t points, const std::string&
   return mask;
 }
 
+TableFont fontWithParts(const TableFont& base, const TableFont& chosen, int32_t mask) {
+  if (mask == 63) return chosen;
+  TableFont out = base;
+  if ((mask & 0x2) != 0) out.height = chosen.height;
+  if ((mask & 0x1) != 0) {
+    out.face = chosen.face;
+    out.charSet = chosen.charSet;
+  }
+  if ((mask & 0x4) != 0) out.italic = chosen.italic;
+  if ((mask & 0x10) != 0) out.weight = chosen.weight;
+  if ((mask & 0x8) != 0) out.underline = chosen.underline;
+  if ((mask & 0x20) != 0) out.strikeOut = chosen.strikeOut;
+  return out;
+}
+
 int64_t fontSampleBackground(int64_t fill, int64_t text, bool contrast) {
   if (fill == -1) return -1;
   if (!contrast) return fill;
@@ -621,6 +698,13 @@ std::atomic<CellFormatDialog> installedFormatDialog{nullptr};
 }  // namespace
 
 CellFormatDialog installCellFormatDialog(CellFormatDialog dialog) { return installedFormatDialog.exchange(dialog); }
+
+namespace {
+std::atomic<FontDialog> installedFontDialog{nullptr};
+}  // namespace
+
+FontDialog installFontDialog(FontDialog dialog) { return installedFontDialog.exchange(dialog); }
+FontDialog fontDialog() { return installedFontDialog.load(); }
 CellFormatDialog cellFormatDialog() { return installedFormatDialog.load(); }
 
 bool applyTableOptions(Table& t, const CellBlock& block, const TableOptionsResult& result) {

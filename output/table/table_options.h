@@ -77,6 +77,9 @@ struct FormatTransfer {
   // Spreadsheets only.
   bool allAlpha = false;
   int32_t applyToSeries = 0;
+  // The columns are a group's members: the dialog offers "Apply to
+  // underlying series".
+  bool groupColumns = false;
   // Tables only.
   std::string rowHeight;
   int32_t vertical = -1;  // 0 "Top", 1 "Center", 2 "Bottom"
@@ -91,6 +94,26 @@ struct FormatTransfer {
   void applyToDisplayRecord(DisplayFormat& format, int32_t word) const;
 };
 
+// The transfer common to several columns' display formats: width,
+// justification and indent over every column added, the display word's parts
+// over the columns that take part (numeric ones); a part that differs
+// becomes mixed, and word parts stay mixed when no column took part.
+class CommonFormatTransfer {
+ public:
+  void add(const FormatTransfer& column, bool wordParts);
+  bool empty() const { return !seen_; }
+  const FormatTransfer& result() const { return common_; }
+
+ private:
+  FormatTransfer common_;
+  bool seen_ = false;
+  bool wordSeen_ = false;
+};
+
+// The record's selector (0 number, 1 alternate, 2 text) of the word that
+// DisplayFormat::wordFor shows values of the kind with.
+int32_t displayWordSelector(const DisplayFormat& format, int32_t valueKind);
+
 // The ten format names in code order.
 const std::vector<std::string>& formatNames();
 
@@ -99,11 +122,14 @@ const std::vector<std::string>& formatNames();
 void putFormatTransfer(const FormatTransfer& f, ui::DialogValues& values);
 void takeFormatTransfer(const ui::DialogValues& values, FormatTransfer& f);
 
-// The "Display Format" dialog of a spreadsheet over its columns c1..c2:
-// collects the columns' formats (nothing opens when the view has none),
-// runs "TAB_SERFORMAT_ALPHA" for alpha columns, else "TAB_SERFORMAT", and
-// applies the answer. True when it was confirmed.
-bool showDisplayFormatDialog(Table& sheet, int32_t firstColumn, int32_t lastColumn);
+// The "Display Format" dialog of a spreadsheet over its columns c1..c2
+// (rows of a transposed group sheet): collects the columns' formats (nothing
+// opens when the view has none), runs "TAB_SERFORMAT_ALPHA" for alpha
+// columns, else "TAB_GRPFORMAT" for a group's members, else "TAB_SERFORMAT",
+// and applies the answer. True when it was confirmed. `seriesChanged`, when
+// given, tells whether the series behind a group were changed too, so that
+// the window refreshes the page's other windows.
+bool showDisplayFormatDialog(Table& sheet, int32_t firstColumn, int32_t lastColumn, bool* seriesChanged = nullptr);
 
 // The label of the digits edit for a format index; empty for date formats.
 const char* digitsLabelOf(int32_t format);
@@ -176,6 +202,9 @@ int32_t completedEntry(const std::vector<std::string>& entries, const std::strin
 std::string fontStyleText(int32_t weight, bool italic);
 int32_t fontWeightOfStyle(const std::string& style);
 int32_t fontPartMask(const std::string& face, int32_t points, const std::string& style);
+// `base` with the parts of `chosen` that the mask selects (the bits of
+// Table::setRangeFont's attribute mask; 63 takes the whole font).
+TableFont fontWithParts(const TableFont& base, const TableFont& chosen, int32_t mask);
 // The sample's background: -1 transparent; white, or grey 0x808080 for a
 // light text colour under the contrast flag; else the fill colour.
 int64_t fontSampleBackground(int64_t fill, int64_t text, bool contrast);
@@ -205,6 +234,13 @@ struct TableOptionsResult {
 // was changed), the effects cell by cell, the double lines. False when a
 // break stopped it.
 bool applyTableOptions(Table& table, const CellBlock& block, const TableOptionsResult& result);
+
+// The font dialog over a font and a text colour: true when confirmed, both
+// then as the user chose. Windows install it; without one (headless) no
+// font dialog opens.
+using FontDialog = bool (*)(TableFont& font, int64_t& colour);
+FontDialog installFontDialog(FontDialog dialog);
+FontDialog fontDialog();
 
 // The table's cell-format dialog over a block: true when it was confirmed.
 // Windows install the "Table Options" sheet; without one (headless) the

@@ -14,6 +14,7 @@
 #include "objects/label_record.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
+#include "output/table/table_options.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
@@ -102,6 +103,42 @@ TEST_F(SpoolDialogs, SpoolPropertiesCheckSpacingThenMargins) {
       EXPECT_EQ(ui->dialogRequests()[1].values.text(kSpacing), c.spacing) << "asked again on what was typed";
     }
   }
+}
+
+// The properties' "Font" button opens the font dialog on the names font
+// with white as its colour; the spool takes the font at once, and keeps it
+// when the properties are then cancelled.
+TEST_F(SpoolDialogs, TheFontButtonSetsTheNamesFontAtOnce) {
+  static int64_t colourSeen = -1;
+  static std::string faceSeen;
+  const FontDialog previous = installFontDialog([](TableFont& font, int64_t& colour) {
+    colourSeen = colour;
+    faceSeen = std::string(font.faceName());
+    font.setFaceName("Courier New");
+    font.height = 14;
+    return true;
+  });
+  std::unique_ptr<SpoolViewObject> s = spoolOf({"A"});
+  const std::string before(s->namesFont().faceName());
+  const int32_t lineBefore = s->namesLineHeightAtZoom();
+  testing::ScopedScriptedUi ui;
+  ui->expectDialog(kAttrTemplate, kAttrFont);
+  ui->expectDialog(kAttrTemplate, ui::kAnswerCancel);
+  EXPECT_FALSE(runSpoolAttrDialog(*s));
+  EXPECT_EQ(ui->pendingAnswers(), 0u) << "the properties open again after the font";
+  EXPECT_EQ(colourSeen, 0xFFFFFF);
+  EXPECT_EQ(faceSeen, before);
+  EXPECT_EQ(s->namesFont().faceName(), "Courier New");
+  EXPECT_EQ(s->namesFont().height, 14);
+  EXPECT_GT(s->namesLineHeightAtZoom(), lineBefore) << "14 points against the 9 of the table font";
+
+  // A cancelled font dialog leaves the font; none installed opens nothing.
+  (void)installFontDialog([](TableFont&, int64_t&) { return false; });
+  EXPECT_FALSE(chooseSpoolNamesFont(*s));
+  (void)installFontDialog(nullptr);
+  EXPECT_FALSE(chooseSpoolNamesFont(*s));
+  EXPECT_EQ(s->namesFont().height, 14);
+  (void)installFontDialog(previous);
 }
 
 TEST_F(SpoolDialogs, DisplayModeLimitsAreInclusiveAndOnlyTheRootChanges) {

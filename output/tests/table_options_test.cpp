@@ -278,6 +278,22 @@ TEST_F(TableOptions, ABreakDuringTheFontChangeKeepsWhatWasChanged) {
   EXPECT_EQ(t_.cellFormatWord(0, 0) & kDoubleRule, 0u) << "the steps after the font do not run";
 }
 
+// The selector names the very word wordFor shows each kind with, for a
+// numeric and for a date number word.
+TEST(DisplayFormatDialog, TheWordSelectorFollowsWordFor) {
+  for (const int16_t numberWord : {int16_t{0x33}, int16_t{0x80}}) {
+    DisplayFormat f;
+    f.numberWord = numberWord;
+    f.alternateWord = 0x45;
+    f.textWord = 0x26;
+    const int16_t words[] = {f.numberWord, f.alternateWord, f.textWord};
+    for (int32_t kind = 0; kind <= 8; ++kind) {
+      SCOPED_TRACE(kind);
+      EXPECT_EQ(words[displayWordSelector(f, kind)], f.wordFor(kind));
+    }
+  }
+}
+
 // The "Display Format" dialog of a series spreadsheet edits the series'
 // own display format; widths are whole characters there.
 TEST(DisplayFormatDialog, ASeriesSpreadsheetEditsItsSeriesFormat) {

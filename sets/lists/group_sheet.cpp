@@ -14,6 +14,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
+#include "output/table/table_options.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -258,6 +259,61 @@ void GroupSpreadSheet::rebuild() {
       }
     }
   }
+}
+
+bool GroupSpreadSheet::membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const {
+  if (group_ == nullptr) return false;
+  first = std::max(std::min(c1, c2) - 1, 0);
+  last = std::min(std::max(c1, c2) - 1, group_->count() - 1);
+  return first <= last;
+}
+
+bool GroupSpreadSheet::collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) {
+  int32_t first = 0;
+  int32_t last = -1;
+  if (!membersOf(c1, c2, first, last)) return false;
+  CommonFormatTransfer common;
+  for (int32_t i = first; i <= last; ++i) {
+    const DisplayFormat f = formatOf(*group_, i);
+    const nobject* member = group_->memberAt(i);
+    const int32_t kind = member != nullptr ? member->valueKind() : 0;
+    FormatTransfer column = FormatTransfer::fromDisplayRecord(f, true, displayWordSelector(f, kind));
+    column.allAlpha = dynamic_cast<const seriesAlpha*>(member) != nullptr;
+    common.add(column, !column.allAlpha);
+  }
+  out = common.result();
+  out.groupColumns = true;
+  out.applyToSeries = kStateOff;
+  return true;
+}
+
+void GroupSpreadSheet::applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) {
+  int32_t first = 0;
+  int32_t last = -1;
+  if (!membersOf(c1, c2, first, last)) return;
+  // Alpha members take the width, justification and indent only: the
+  // numeric parts were collected from the numeric members.
+  FormatTransfer textOnly;
+  textOnly.width = in.width;
+  textOnly.justification = in.justification;
+  textOnly.indent = in.indent;
+  for (int32_t i = first; i <= last; ++i) {
+    nobject* member = group_->memberAt(i);
+    const int32_t kind = member != nullptr ? member->valueKind() : 0;
+    const FormatTransfer& use = dynamic_cast<const seriesAlpha*>(member) != nullptr ? textOnly : in;
+    DisplayFormat* own = group_->memberDisplayFormat(i);
+    use.applyToDisplayRecord(*own, displayWordSelector(*own, kind));
+    if (in.applyToSeries == kStateOn) {
+      if (auto* m = dynamic_cast<nvMatrix*>(member)) {
+        DisplayFormat* record = m->displayFormatRecord();
+        use.applyToDisplayRecord(*record, displayWordSelector(*record, kind));
+        m->touch();
+      }
+    }
+  }
+  group_->touch();
+  // The member columns take their new widths from the formats.
+  rebuild();
 }
 
 void GroupSpreadSheet::storeValue(int32_t member, int32_t position, const std::string& text) {

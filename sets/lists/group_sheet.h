@@ -55,6 +55,14 @@ class GroupSpreadSheet : public DenseTable {
   int32_t observationAt(int32_t position) const;
   int32_t positionCount() const { return static_cast<int32_t>(obsIndex_.size()) - 1; }
 
+  // The "Display Format" dialog over the members of columns c1..c2 (rows
+  // when transposed; column 1 is the first member): width, justification
+  // and indent common to all, the display word's parts common to the
+  // numeric members. Applying edits each member's format in the group, and
+  // the series' own format too when "Apply to underlying series" is ticked.
+  bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
+  void applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) override;
+
   // Typing into a cell (see the header comment); errors are shown at the end.
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
   // Whether a paste over the member slots first..last (1-based) may go on:
@@ -73,6 +81,8 @@ class GroupSpreadSheet : public DenseTable {
   void addMemberFromText(int32_t position, const std::string& text);
   void replaceMemberFromText(int32_t member, const std::string& text);
   void storeValue(int32_t member, int32_t position, const std::string& text);
+  // The members of columns c1..c2, limited to the group; false when none.
+  bool membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const;
 
   void layout();
 

@@ -9,9 +9,13 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "objects/page.h"
+#include "output/table/table_options.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -215,6 +219,101 @@ TEST_F(GroupSheet, TheDefinitionEditorAppliesItsLines) {
   editor.appendCString(GroupDefScreen::kHeading);
   ASSERT_TRUE(editor.apply());
   EXPECT_EQ(group_->count(), 0);
+}
+
+// The "Display Format" dialog over member columns: what the members share
+// is shown, a difference is mixed, and OK edits the members' formats in the
+// group, and the series' own only when asked.
+TEST_F(GroupSheet, DisplayFormatsOfMembersAndOfTheirSeries) {
+  ASSERT_TRUE(x_->displayFormatRecord()->parse("F.3"));
+  ASSERT_TRUE(y_->displayFormatRecord()->parse("F.3"));
+  ASSERT_TRUE(w_->displayFormatRecord()->parse("F.2"));
+  GroupSpreadSheet sheet(*group_);
+  FormatTransfer two;
+  ASSERT_TRUE(sheet.collectColumnFormats(1, 2, two));
+  EXPECT_TRUE(two.groupColumns);
+  EXPECT_EQ(two.format, 2) << "Fixed decimal";
+  EXPECT_EQ(two.digits, "3");
+  EXPECT_EQ(two.width, "12.0");
+  FormatTransfer three;
+  ASSERT_TRUE(sheet.collectColumnFormats(1, 4, three)) << "the new-member column is beyond the members";
+  EXPECT_EQ(three.format, 2);
+  EXPECT_EQ(three.digits, "") << "3 and 2 decimals differ";
+  FormatTransfer none;
+  EXPECT_FALSE(sheet.collectColumnFormats(0, 0, none)) << "the label column has no member";
+
+  testing::ScopedScriptedUi ui;
+  FormatTransfer chosen = two;
+  chosen.format = 3;
+  chosen.digits = "4";
+  chosen.width = "15.5";
+  ui::DialogValues answer;
+  putFormatTransfer(chosen, answer);
+  ui->expectDialog(formatctl::kGroupTemplate, ui::kAnswerOk, answer);
+  bool seriesChanged = true;
+  EXPECT_TRUE(showDisplayFormatDialog(sheet, 1, 2, &seriesChanged));
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].templateName, formatctl::kGroupTemplate);
+  EXPECT_FALSE(seriesChanged);
+  // 0x40 scientific with 4 digits; widths are whole characters.
+  EXPECT_EQ(static_cast<uint16_t>(group_->memberDisplayFormat(0)->numberWord), 0x44);
+  EXPECT_EQ(static_cast<uint16_t>(group_->memberDisplayFormat(1)->numberWord), 0x44);
+  EXPECT_EQ(group_->memberDisplayFormat(1)->columnWidth, 150);
+  EXPECT_EQ(sheet.columnWidth(2), 150) << "the sheet is laid out again";
+  EXPECT_EQ(sheet.columnWidth(3), 120) << "W was not selected";
+  EXPECT_EQ(static_cast<uint16_t>(x_->displayFormat().numberWord), 0x33) << "the series keep their own";
+
+  chosen.applyToSeries = kStateOn;
+  chosen.thousands = kStateOn;
+  putFormatTransfer(chosen, answer);
+  ui->expectDialog(formatctl::kGroupTemplate, ui::kAnswerOk, answer);
+  EXPECT_TRUE(showDisplayFormatDialog(sheet, 2, 2, &seriesChanged));
+  EXPECT_TRUE(seriesChanged);
+  EXPECT_EQ(static_cast<uint16_t>(y_->displayFormat().numberWord), 0x1044);
+  EXPECT_EQ(y_->displayFormat().columnWidth, 150);
+  EXPECT_EQ(static_cast<uint16_t>(x_->displayFormat().numberWord), 0x33);
+}
+
+// Alpha members share only width, justification and indent: a numeric
+// format chosen over a mixed selection leaves the alpha member's words, and
+// a selection of alpha members alone opens the alpha template.
+TEST_F(GroupSheet, AlphaMembersTakeOnlyTheTextParts) {
+  ASSERT_NE(seriesAlpha::constructNamed(0, vstring("A"), true, true), nullptr);
+  ASSERT_TRUE(x_->displayFormatRecord()->parse("F.3"));
+  auto* mixed = new series_list(2);
+  ASSERT_TRUE(mixed->assignName(vstring("GA"), true, true));
+  (void)mixed->addSpecList(vstring("X A"), false, false, 0, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(mixed->count(), 2);
+  GroupSpreadSheet sheet(*mixed);
+  FormatTransfer both;
+  ASSERT_TRUE(sheet.collectColumnFormats(1, 2, both));
+  EXPECT_FALSE(both.allAlpha);
+  EXPECT_EQ(both.format, 2) << "from X alone";
+  EXPECT_EQ(both.digits, "3");
+  const DisplayFormat alphaBefore = *mixed->memberDisplayFormat(1);
+
+  testing::ScopedScriptedUi ui;
+  FormatTransfer chosen = both;
+  chosen.format = 4;
+  chosen.digits = "1";
+  chosen.justification = 3;
+  chosen.width = "20";
+  ui::DialogValues answer;
+  putFormatTransfer(chosen, answer);
+  ui->expectDialog(formatctl::kGroupTemplate, ui::kAnswerOk, answer);
+  EXPECT_TRUE(showDisplayFormatDialog(sheet, 1, 2));
+  const DisplayFormat& alpha = *mixed->memberDisplayFormat(1);
+  EXPECT_EQ(alpha.textWord, alphaBefore.textWord);
+  EXPECT_EQ(alpha.numberWord, alphaBefore.numberWord);
+  EXPECT_EQ(alpha.columnWidth, 200);
+  EXPECT_EQ(alpha.settings[1], 2) << "right";
+  EXPECT_EQ(static_cast<uint16_t>(mixed->memberDisplayFormat(0)->numberWord), 0x51) << "percentage, 1 digit";
+
+  ui->expectDialog(formatctl::kAlphaTemplate, ui::kAnswerCancel, answer);
+  EXPECT_FALSE(showDisplayFormatDialog(sheet, 2, 2));
+  ASSERT_EQ(ui->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui->dialogRequests()[1].templateName, formatctl::kAlphaTemplate);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ constexpr ControlTemplate kAttrControls[] = {
     {kVerticalMargin, ControlKind::Edit, "", {205, 44, 30, 12}},
     {kHorizontalMarginLabel, ControlKind::Static, "&Horizontal (inches):", {120, 62, 80, 8}},
     {kHorizontalMargin, ControlKind::Edit, "", {205, 60, 30, 12}},
+    {kAttrFont, ControlKind::Button, "Font", {10, 88, 50, 14}},
     {1, ControlKind::DefaultButton, "OK", {70, 88, 50, 14}},
     {2, ControlKind::Button, "Cancel", {130, 88, 50, 14}},
 };
@@ -66,6 +67,16 @@ class SpoolAttrDialog final : public gui::RequestDialog {
       }
     });
     follow(kNames, [this](bool on) { enableItem(kDisplayNames, on); });
+  }
+
+  // The font dialog runs from the engine, on the spool, and the properties
+  // open again with the values as they stood.
+  void onCommand(int32_t id) override {
+    if (id == kAttrFont) {
+      endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
   }
 
  private:

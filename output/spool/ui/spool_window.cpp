@@ -703,6 +703,10 @@ void SpoolSubWin::paneCommand(int32_t code) {
 
 void SpoolSubWin::print() { spool_->print(); }
 
+void SpoolSubWin::chooseFont() {
+  if (chooseSpoolNamesFont(*spool_)) rebuild();
+}
+
 void SpoolSubWin::paste() {
   if (pasteHolderClipboard(*spool_) > 0) rebuild();
 }

@@ -122,6 +122,8 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   void resetMemberSize(const SpoolItemRef& item);
   void toggleTree();
   void toggleDisplayNames();
+  // The font dialog on the spool's names font; on OK the pane is rebuilt.
+  void chooseFont() override;
   // The popup for the point: 113 a child spool, 114 another member, 117 none.
   void showContextMenuAt(gui::Point at);
   int32_t lastPopup() const { return lastPopup_; }

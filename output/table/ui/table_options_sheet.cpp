@@ -89,6 +89,9 @@ const gui::DialogTemplateRegistration kSerFormatRegistered{kSerFormatTemplate};
 constexpr DialogTemplate kAlphaFormatTemplate{kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
                                               kSerFormatControls};
 const gui::DialogTemplateRegistration kAlphaFormatRegistered{kAlphaFormatTemplate};
+constexpr DialogTemplate kGroupFormatTemplate{kGroupTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
+                                              kSerFormatControls};
+const gui::DialogTemplateRegistration kGroupFormatRegistered{kGroupFormatTemplate};
 
 constexpr ControlTemplate kFontControls[] = {
     {-1, ControlKind::Static, "Font", {7, 7, 60, 8}},
@@ -99,7 +102,7 @@ constexpr ControlTemplate kFontControls[] = {
     {kSize, ControlKind::ComboBox, "", {176, 18, 30, 80}},
     {kStrikeOut, ControlKind::CheckBox, "Stri&keout", {7, 40, 60, 10}},
     {kUnderline, ControlKind::CheckBox, "&Underline", {70, 40, 60, 10}},
-    {-1, ControlKind::Static, "Fill:", {7, 58, 20, 8}},
+    {kFillLabel, ControlKind::Static, "Fill:", {7, 58, 20, 8}},
     {kFill, ControlKind::Button, "Auto", {30, 56, 60, 14}},
     {-1, ControlKind::Static, "Text:", {100, 58, 20, 8}},
     {kText, ControlKind::Button, "Auto", {124, 56, 60, 14}},
@@ -310,8 +313,9 @@ class FormatPage final : public gui::PropertyPage {
 // program's default format without its width.
 class SerDisplayDialog final : public gui::RequestDialog {
  public:
-  SerDisplayDialog(const ui::DialogRequest& request, QWidget* owner, bool alpha)
-      : RequestDialog(request, owner), alpha_(alpha), behaviour_(*this) {
+  enum class Kind { kSeries, kAlpha, kGroup };
+  SerDisplayDialog(const ui::DialogRequest& request, QWidget* owner, Kind kind)
+      : RequestDialog(request, owner), alpha_(kind == Kind::kAlpha), group_(kind == Kind::kGroup), behaviour_(*this) {
     takeFormatTransfer(request.values, f_);
   }
 
@@ -321,6 +325,9 @@ class SerDisplayDialog final : public gui::RequestDialog {
     behaviour_.connect();
     showTransfer(*this, f_);
     behaviour_.opened(f_.format);
+    // Only a group's members have series behind them.
+    showItem(kApplyToSeries, group_);
+    if (auto* box = checkOf(*this, kApplyToSeries)) box->setChecked(group_ && f_.applyToSeries == kStateOn);
     if (alpha_) {
       for (const int32_t id : {kFormat, kDigits, kDigitsLabel, kCommaOrDayFirst, kThousands, kParentheses,
                                kTrailingPercent, kDatePicture, kDateLabel, kTwoDigitYear}) {
@@ -332,7 +339,7 @@ class SerDisplayDialog final : public gui::RequestDialog {
   bool exchangeData(bool save) override {
     if (!save) return true;
     readTransfer(*this, f_);
-    if (auto* box = checkOf(*this, kApplyToSeries)) f_.applyToSeries = box->isChecked() ? 1 : 0;
+    if (auto* box = checkOf(*this, kApplyToSeries)) f_.applyToSeries = group_ && box->isChecked() ? 1 : 0;
     putFormatTransfer(f_, record());
     return true;
   }
@@ -352,6 +359,7 @@ class SerDisplayDialog final : public gui::RequestDialog {
 
  private:
   bool alpha_;
+  bool group_;
   FormatTransfer f_;
   FormatBehaviour<SerDisplayDialog> behaviour_;
 };
@@ -449,8 +457,11 @@ std::string colourText(int64_t colour) {
 
 class FontPage final : public gui::PropertyPage {
  public:
-  FontPage(const FontSelectionState& start, TableOptionsResult& r)
+  // Without fill the page picks a font and its text colour alone.
+  FontPage(const FontSelectionState& start, TableOptionsResult& r, bool withFill = true)
       : PropertyPage("FONT_PAGE"), start_(start), r_(r), fill_(start.fillColour), text_(start.textColour) {
+    showControl(*this, kFill, withFill);
+    showControl(*this, kFillLabel, withFill);
     for (const int32_t id : {kFace, kSize, kStyle}) {
       QComboBox* combo = comboOf(*this, id);
       if (combo == nullptr) continue;
@@ -573,18 +584,43 @@ bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
   return true;
 }
 
+bool chooseFontDialog(TableFont& font, int64_t& colour, QWidget* owner) {
+  FontSelectionState start;
+  start.font = font;
+  start.underline = font.underline != 0 ? kStateOn : kStateOff;
+  start.strikeOut = font.strikeOut != 0 ? kStateOn : kStateOff;
+  start.textColour = colour;
+  TableOptionsResult result;
+  auto sheet = std::make_unique<gui::TabSheet>(kFontCaption, owner, 0);
+  sheet->addPage(std::make_unique<FontPage>(start, result, false));
+  if (gui::runModalDialog(std::move(sheet)) != ui::kAnswerOk) return false;
+  TableFont chosen = font;
+  if (result.fontEdited) chosen = fontWithParts(chosen, result.font, result.fontMask);
+  if (result.underlineChanged && result.underline != kStateMixed) chosen.underline = static_cast<uint8_t>(result.underline);
+  if (result.strikeOutChanged && result.strikeOut != kStateMixed) chosen.strikeOut = static_cast<uint8_t>(result.strikeOut);
+  if (result.textChosen) colour = result.text;
+  font = chosen;
+  return true;
+}
+
 void installTableOptionsSheet() {
   (void)kSerFormatRegistered;
   (void)kAlphaFormatRegistered;
+  (void)kGroupFormatRegistered;
+  using Kind = SerDisplayDialog::Kind;
   gui::registerRequestDialog(kSeriesTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<SerDisplayDialog>(request, owner, false);
+    return std::make_unique<SerDisplayDialog>(request, owner, Kind::kSeries);
   });
   gui::registerRequestDialog(kAlphaTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<SerDisplayDialog>(request, owner, true);
+    return std::make_unique<SerDisplayDialog>(request, owner, Kind::kAlpha);
+  });
+  gui::registerRequestDialog(kGroupTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<SerDisplayDialog>(request, owner, Kind::kGroup);
   });
   (void)installCellFormatDialog([](Table& table, const CellBlock& block) {
     return showTableOptions(table, block, nullptr);
   });
+  (void)installFontDialog([](TableFont& font, int64_t& colour) { return chooseFontDialog(font, colour, nullptr); });
 }
 
 }  // namespace tamrix

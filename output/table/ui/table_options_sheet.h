@@ -26,6 +26,9 @@ inline constexpr int32_t kSize = 6460;
 inline constexpr int32_t kStyle = 6461;
 inline constexpr int32_t kFill = 6417;
 inline constexpr int32_t kText = 6418;
+inline constexpr int32_t kFillLabel = 6419;
+// The font dialog: the font page alone, without fill.
+inline constexpr const char* kFontCaption = "Font";
 // "TAB_BORDERS"
 inline constexpr int32_t kAll = 891;
 inline constexpr int32_t kOutside = 892;
@@ -43,8 +46,11 @@ inline constexpr int32_t kDoubleLine = 6421;
 // Runs the sheet over the block of the table; true when it was confirmed
 // and applied.
 bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner);
-// Installs the sheet as the table's cell-format dialog, and registers the
-// spreadsheet "Display Format" dialogs.
+// The font dialog on a font and its text colour (no fill): true when
+// confirmed, both then as chosen; parts left alone stay as they were.
+bool chooseFontDialog(TableFont& font, int64_t& colour, QWidget* owner);
+// Installs the sheet as the table's cell-format dialog and the font dialog,
+// and registers the spreadsheet "Display Format" dialogs.
 void installTableOptionsSheet();
 
 }  // namespace tamrix

@@ -33,6 +33,8 @@
 #include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "output/table/ui/table_options_sheet.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
@@ -275,6 +277,28 @@ TEST_F(SpoolWindows, NoResizeInAFixedSpool) {
   sendMouse(pane, QEvent::MouseMove, QPoint(edge.x() + 50, edge.y()), Qt::NoButton, Qt::LeftButton);
   sendMouse(pane, QEvent::MouseButtonRelease, QPoint(edge.x() + 50, edge.y()), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(s.memberWidth(0, -1), w);
+}
+
+// The pane's font command opens the font dialog on the names font; the
+// spool takes the size and the labels grow with it.
+TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
+  installTableOptionsSheet();
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  sp->setOptions(sp->options() | spooloption::kTitles);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  SpoolViewObject& s = pane->spool();
+  const std::string face(s.namesFont().faceName());
+  const int32_t secondTop = pane->model().placements()[1].top;
+  gui::ScriptedDialogs script;
+  script.expect({tableoptions::kFontCaption, {{tableoptions::kSize, "20"}}, 1});
+  pane->chooseFont();
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_EQ(s.namesFont().height, 20);
+  EXPECT_EQ(std::string(s.namesFont().faceName()), face);
+  EXPECT_GT(pane->model().placements()[1].top, secondTop) << "the name lines are taller";
 }
 
 TEST_F(SpoolWindows, ADoubleClickBeyondTheLabelTextRenames) {

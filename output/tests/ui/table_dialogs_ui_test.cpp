@@ -246,5 +246,62 @@ TEST(TableDialogs, DisplayFormatDialogFollowsTheFormatAndHidesNumbersForAlpha) {
   EXPECT_TRUE(script.unexpected().empty());
 }
 
+// The font dialog is the font page alone: no fill; what the user leaves
+// stays, a typed size and a ticked underline are taken.
+TEST(TableDialogs, TheFontDialogTakesOnlyWhatWasChanged) {
+  using namespace tableoptions;
+  TableFont font;
+  font.setFaceName("Courier New");
+  font.height = 9;
+  font.weight = 700;
+  int64_t colour = 0xFFFFFF;
+  {
+    ScriptedDialogs script;
+    script.expect({kFontCaption, {{kSize, "14"}, {kUnderline, "1"}}, 1, [](ModalWindow& dialog) {
+                     EXPECT_TRUE(dialog.item(kFill)->isHidden());
+                     EXPECT_FALSE(dialog.item(kText)->isHidden());
+                   }});
+    EXPECT_TRUE(chooseFontDialog(font, colour, nullptr));
+    EXPECT_TRUE(script.unexpected().empty());
+  }
+  EXPECT_EQ(font.faceName(), "Courier New");
+  EXPECT_EQ(font.height, 14);
+  EXPECT_EQ(font.weight, 700) << "the style was left as it was";
+  EXPECT_EQ(font.underline, 1);
+  EXPECT_EQ(font.strikeOut, 0);
+  EXPECT_EQ(colour, 0xFFFFFF);
+
+  ScriptedDialogs script;
+  script.expect({kFontCaption, {{kSize, "20"}}, 2});
+  EXPECT_FALSE(chooseFontDialog(font, colour, nullptr));
+  EXPECT_EQ(font.height, 14) << "cancelled";
+}
+
+// Only the group template shows "Apply to underlying series"; its tick comes
+// back in the answer, and the series template never answers it.
+TEST(TableDialogs, OnlyTheGroupFormatDialogAppliesToTheSeries) {
+  installTableOptionsSheet();
+  FormatTransfer f;
+  f.format = 2;
+  f.digits = "3";
+  ui::DialogRequest request;
+  putFormatTransfer(f, request.values);
+  for (const char* name : {formatctl::kGroupTemplate, formatctl::kSeriesTemplate}) {
+    SCOPED_TRACE(name);
+    const bool group = std::string(name) == formatctl::kGroupTemplate;
+    request.templateName = name;
+    ScriptedDialogs script;
+    script.expect({name, {{formatctl::kApplyToSeries, "1"}}, 1, [group](ModalWindow& dialog) {
+                     EXPECT_EQ(dialog.item(formatctl::kApplyToSeries)->isHidden(), !group);
+                   }});
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+    EXPECT_TRUE(script.unexpected().empty());
+    FormatTransfer read;
+    takeFormatTransfer(answer.values, read);
+    EXPECT_EQ(read.applyToSeries, group ? 1 : 0);
+    EXPECT_EQ(read.digits, "3");
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
