@@ -187,6 +187,21 @@ TEST_F(WriteSpecWindow, TheSheetChoosesSeriesSampleAndMapOptions) {
   EXPECT_FALSE(x->valMapName().isEmpty()) << "all maps travel";
 }
 
+// Patterns touch every plain series, and a link only when the box of its
+// value kind is checked.
+TEST_F(WriteSpecWindow, LinkBoxesLimitPatternsToLinksOfTheirKind) {
+  WriteSpecChoice choice;
+  choice.members = {{"X1", "", false, false, false}, {"XL", "", false, true, false}, {"XA", "", true, true, false}};
+  choice.selected = {1, 1, 1};
+  importui::Data_SerselPage page(importui::listedMembers(choice), choice.selected);
+  EXPECT_EQ(rows(page.list(), 1), (std::vector<std::string>{"Series", "Link", "Alpha link"}));
+  dynamic_cast<QAbstractButton*>(page.item(kSeriesLink))->setChecked(false);
+  dynamic_cast<QLineEdit*>(page.item(kPattern))->setText("x*");
+  dynamic_cast<QAbstractButton*>(page.item(kUnselect))->click();
+  EXPECT_EQ(choice.selected, (std::vector<uint8_t>{0, 1, 0}));
+  EXPECT_EQ(page.countText(), "1 of 3 series selected");
+}
+
 // Cancel is the silent 999 and leaves no file; clauses on the command
 // line skip the sheet.
 TEST_F(WriteSpecWindow, CancelWritesNothingAndClausesAskNothing) {
