@@ -14,6 +14,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "platform/testing/test_support.h"
 #include "data/series/series.h"
+#include "import/transfer/table_dialog.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -127,6 +128,10 @@ TEST_F(ForeignExport, NoToTheOverwriteQuestionLeavesTheTableAlone) {
   auto* backend = new ui::ScriptedUiBackend();
   std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::unique_ptr<ui::UiBackend>(backend));
   commandProcessorState().programRunning = false;
+  // Only the question is scripted here: the table dialog and the write
+  // sheet of an interactive save stay out of the way.
+  TableDialogRunner tableDialog = installTableDialog(nullptr);
+  WriteSpecSheetRunner writeSheet = installWriteSpecSheet(nullptr);
   backend->expectMessage("MSG_QUESTION_YANC", ui::kAnswerNo);
   EXPECT_EQ(run("save(type=sasxport) " + target), 0);
   bool named = false;
@@ -136,6 +141,8 @@ TEST_F(ForeignExport, NoToTheOverwriteQuestionLeavesTheTableAlone) {
   EXPECT_EQ(run("save(type=sasxport) " + target), 999);
   EXPECT_EQ(backend->pendingAnswers(), 0u);
   commandProcessorState().programRunning = true;
+  (void)installWriteSpecSheet(writeSheet);
+  (void)installTableDialog(tableDialog);
   (void)ui::installUiBackend(std::move(previous));
 
   ASSERT_EQ(run("wfopen(wf=back) " + target), 0) << currentThreadErrorCode();

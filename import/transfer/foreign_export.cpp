@@ -1,5 +1,6 @@
 #include "import/transfer/foreign_export.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -10,16 +11,19 @@
 #include "data/series/series_alpha.h"
 #include "data/valmap/value_map.h"
 #include "import/transfer/dataset_wrappers.h"
+#include "import/transfer/table_dialog.h"
 #include "import/transfer/transfer_spec.h"
 #include "import/transfer/value_map_tables.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/progress_report.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -51,7 +55,22 @@ struct ExportColumn {
   DsVarRecord columnType{};  // the column's type in the dataset
   bool asLabels = false;     // the labels of the series' value map, as text
   std::string mapTable;      // the value-map table the column names
+  bool endDates = false;     // the page's dates, ends of the periods
 };
+
+// A program, a prompt-free run or a window-less start asks nobody.
+bool askingUser() {
+  const CommandProcessorState& state = commandProcessorState();
+  return !state.programRunning && !state.noPrompt && ui::canAskUser();
+}
+
+// Text, binary, spreadsheet and HTML targets name no table of their own.
+bool asksNoTable(int32_t formatId) {
+  switch (formatId) {
+    case 113: case 114: case 115: case 117: case 118: case 121: return true;
+    default: return false;
+  }
+}
 
 std::string upperName(const std::string& name) { return upperCopy(name); }
 
@@ -59,10 +78,127 @@ bool isDateFormatted(const series& s) {
   return isDateFormatWord(const_cast<series&>(s).displayFormatRecord()->numberWord);
 }
 
+// The identifier columns put in front of the write list: the page's
+// identifier series (moved to the front of `chosen`), or for a regularly
+// dated page its dates (and, when asked, the ends of its periods).
+void addIdentifierColumns(workfile& page, std::vector<series*>& chosen, std::vector<ExportColumn>& columns,
+                          bool withEndDates) {
+  const WFStructure& structure = page.structure();
+  vstring cross, date;
+  structure.idSeriesNames(cross, date);
+  std::vector<series*> ids;
+  for (const vstring* name : {&date, &cross}) {
+    if (name->isEmpty()) continue;
+    if (auto* s = dynamic_cast<series*>(page.findObject(*name, 0, false))) ids.push_back(s);
+  }
+  if (!ids.empty()) {
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+      std::erase(chosen, *it);
+      chosen.insert(chosen.begin(), *it);
+    }
+  } else if (!structure.isUndated() && !structure.isNumberedUndated()) {
+    ExportColumn dates;
+    dates.name = "_DATE_";
+    dates.element.type = kDateElement;
+    dates.columnType = dates.element;
+    columns.push_back(dates);
+    if (withEndDates) {
+      dates.name = "_ENDDATE_";
+      dates.endDates = true;
+      columns.push_back(dates);
+    }
+  }
+}
+
+ExportColumn seriesColumn(series* s) {
+  ExportColumn column;
+  column.source = s;
+  column.name = std::string(s->name());
+  return column;
+}
+
+// The page's value maps, flagged by the map patterns.
+void listValueMaps(workfile& page, const TransferSpec& spec, WriteSpecChoice& choice) {
+  objectList all;
+  page.objectsMatching(all, vstring("*"), false, false);
+  for (int32_t i = 0; i < all.count(); ++i) {
+    auto* map = dynamic_cast<ValMap*>(all.at(i));
+    if (map == nullptr) continue;
+    const std::string name(map->name());
+    choice.mapNames.push_back(name);
+    choice.mapDescriptions.push_back(std::string(map->labelFieldByKeyword(vstring("Description")).view()));
+    choice.mapSelected.push_back(
+        selectByPatterns(false, spec.keepMaps.empty() ? "*" : spec.keepMaps, spec.dropMaps, 0, name) ? 1 : 0);
+  }
+}
+
+// The write dialog: every series of the page but RESID, the identifier
+// columns with the ends of the periods (which start unselected), preselected
+// by the keep and drop patterns; the sheet then settles the series, the
+// maps, the sample and the map options. False with the error pending.
+bool selectByDialog(workfile& page, TransferSpec& spec, bool mapsStorable, std::vector<ExportColumn>& columns) {
+  std::vector<series*> all;
+  objectList found;
+  page.objectsMatching(found, vstring("*"), true, false);
+  for (int32_t k = 0; k < found.count(); ++k)
+    if (auto* s = dynamic_cast<series*>(found.at(k)); s != nullptr && upperCopy(std::string(s->name())) != "RESID")
+      all.push_back(s);
+  std::vector<ExportColumn> listed;
+  if (spec.writeIds) addIdentifierColumns(page, all, listed, true);
+  const size_t dateColumns = listed.size();
+  for (series* s : all) listed.push_back(seriesColumn(s));
+
+  WriteSpecChoice choice;
+  if (mapsStorable) listValueMaps(page, spec, choice);
+  if (listed.empty() && choice.mapNames.empty()) {
+    foreignDataError("There are no valid series or maps in the workfile");
+    return false;
+  }
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const ExportColumn& column = listed[i];
+    WriteListMember member;
+    member.name = column.name;
+    if (column.source != nullptr) {
+      member.description = std::string(column.source->labelFieldByKeyword(vstring("Description")).view());
+      member.alpha = dynamic_cast<seriesAlpha*>(column.source) != nullptr;
+      member.link = column.source->kind() == serieskind::kLink;
+    } else {
+      member.dates = true;
+    }
+    choice.members.push_back(member);
+    // The page's dates go out as with the clauses; their ends only when chosen.
+    const bool on = i < dateColumns
+                        ? !column.endDates
+                        : selectByPatterns(false, spec.keep.empty() ? "*" : spec.keep, spec.drop, 0, column.name);
+    choice.selected.push_back(on ? 1 : 0);
+  }
+  choice.mapChoice = spec.mapChoice;
+  choice.mapType = spec.mapType;
+  choice.mapValues = spec.mapValues;
+  choice.sampleText = spec.sampleText;
+  if (!runWriteSpecSheet(choice)) return false;
+
+  for (size_t i = 0; i < listed.size(); ++i)
+    if (i < choice.selected.size() && choice.selected[i] != 0) columns.push_back(listed[i]);
+  spec.sampleText = choice.sampleText.find_first_not_of(" \t\r\n") == std::string::npos ? "@all" : choice.sampleText;
+  spec.mapType = choice.mapType;
+  spec.mapValues = choice.mapValues;
+  spec.mapChoice = choice.mapNames.empty() ? std::min(choice.mapChoice, 1) : choice.mapChoice;
+  spec.keepMaps.clear();
+  spec.dropMaps.clear();
+  if (spec.mapChoice == 3) {
+    // The flagged maps become the patterns the map plan reads.
+    for (size_t i = 0; i < choice.mapNames.size(); ++i)
+      if (choice.mapSelected[i] != 0) spec.keepMaps += (spec.keepMaps.empty() ? "" : " ") + choice.mapNames[i];
+    if (spec.keepMaps.empty()) spec.mapChoice = 1;
+  }
+  return true;
+}
+
 // The write list by the transfer's clauses: the page's dates or identifiers
 // first, then the series the keep patterns name, less RESID and the drop
 // patterns.
-std::vector<ExportColumn> selectForExport(workfile& page, TransferSpec& spec) {
+std::vector<ExportColumn> selectByClauses(workfile& page, TransferSpec& spec) {
   std::vector<ExportColumn> columns;
   std::vector<series*> chosen;
   const auto add = [&chosen](series* s) {
@@ -85,36 +221,12 @@ std::vector<ExportColumn> selectForExport(workfile& page, TransferSpec& spec) {
     i = end;
   }
 
-  const WFStructure& structure = page.structure();
-  if (spec.writeIds) {
-    vstring cross, date;
-    structure.idSeriesNames(cross, date);
-    std::vector<series*> ids;
-    for (const vstring* name : {&date, &cross}) {
-      if (name->isEmpty()) continue;
-      if (auto* s = dynamic_cast<series*>(page.findObject(*name, 0, false))) ids.push_back(s);
-    }
-    if (!ids.empty()) {
-      for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-        std::erase(chosen, *it);
-        chosen.insert(chosen.begin(), *it);
-      }
-    } else if (!structure.isUndated() && !structure.isNumberedUndated()) {
-      ExportColumn dates;
-      dates.name = "_DATE_";
-      dates.element.type = kDateElement;
-      dates.columnType = dates.element;
-      columns.push_back(dates);
-    }
-  }
+  if (spec.writeIds) addIdentifierColumns(page, chosen, columns, false);
   for (series* s : chosen) {
     const std::string name(s->name());
     if (upperCopy(name) == "RESID") continue;
     if (!spec.drop.empty() && selectByPatterns(true, "", spec.drop, 2, name) == false) continue;
-    ExportColumn column;
-    column.source = s;
-    column.name = name;
-    columns.push_back(column);
+    columns.push_back(seriesColumn(s));
   }
   return columns;
 }
@@ -213,7 +325,7 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
                              text.empty() ? kMissing : 0);
       } else {
         double value = NA;
-        if (column.source == nullptr) value = datePairToNumber(structure.obsDate(obs, false));
+        if (column.source == nullptr) value = datePairToNumber(structure.obsDate(obs, column.endDates));
         else value = column.source->valueAt(obs);
         status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, &value,
                              isNA(value) ? kMissing : 0);
@@ -286,14 +398,32 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
 
   Dataset_w dataset(spec);
   if (threadErrorPending()) return;
+  const bool interactive = askingUser();
   if (!spec.hasTablePart()) {
     if (spec.table.empty()) spec.table = kDefaultTable;
+  } else if (interactive && tableDialogInstalled()) {
+    // Files whose tables the format itself lays out are asked nothing.
+    if (asksNoTable(spec.formatId)) {
+      spec.table.clear();
+    } else {
+      std::string chosen;
+      if (chooseTableDialog(dataset, false, spec.table, chosen)) spec.table = chosen;
+    }
   } else {
     std::string trimmed = spec.table;
     if (upperCopy(trimmed) == upperCopy(kDefaultTable)) spec.table = std::string(page.name());
   }
-  std::vector<ExportColumn> columns = selectForExport(page, spec);
-  if (columns.empty()) foreignDataError("No valid series or maps have been selected");
+  std::vector<ExportColumn> columns;
+  bool mapsOnly = false;
+  if (threadErrorPending()) {
+    // a cancelled table dialog: nothing more is asked or written
+  } else if (interactive && !spec.anyClause && writeSpecSheetInstalled()) {
+    // The sheet may send maps without any series.
+    mapsOnly = selectByDialog(page, spec, dataset.mapsStorable, columns) && (spec.mapChoice == 2 || spec.mapChoice == 3);
+  } else {
+    columns = selectByClauses(page, spec);
+  }
+  if (columns.empty() && !mapsOnly && !threadErrorPending()) foreignDataError("No valid series or maps have been selected");
 
   if (!threadErrorPending()) {
     sample smpl(&page, -1, nullptr);

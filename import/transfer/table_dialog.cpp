@@ -20,7 +20,26 @@ ReadSpecSheetRunner& installedSheet() {
   return runner;
 }
 
+WriteSpecSheetRunner& installedWriteSheet() {
+  static WriteSpecSheetRunner runner;
+  return runner;
+}
+
 }  // namespace
+
+WriteSpecSheetRunner installWriteSpecSheet(WriteSpecSheetRunner runner) {
+  return std::exchange(installedWriteSheet(), std::move(runner));
+}
+
+bool writeSpecSheetInstalled() { return static_cast<bool>(installedWriteSheet()); }
+
+bool runWriteSpecSheet(WriteSpecChoice& choice) {
+  if (!installedWriteSheet() || installedWriteSheet()(choice) != 1) {
+    threadErrorSet(kCancelledError);
+    return false;
+  }
+  return true;
+}
 
 ReadSpecSheetRunner installReadSpecSheet(ReadSpecSheetRunner runner) {
   return std::exchange(installedSheet(), std::move(runner));

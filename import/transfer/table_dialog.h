@@ -52,4 +52,34 @@ bool readSpecSheetInstalled();
 [[nodiscard]] bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf,
                                     MapTableChoice& maps);
 
+// A member of the write list: a series of the page or one of its date
+// columns, with its value kind and whether it is a link.
+struct WriteListMember {
+  std::string name, description;
+  bool alpha = false;
+  bool link = false;
+  bool dates = false;
+};
+
+// What the property sheet "Write specification" edits in place: the members
+// chosen (one byte each, 1 written), the page's value maps with their bytes
+// when it has any, which maps travel (0 attached, 1 none, 2 all, 3 those
+// flagged), their form (0 numeric, 1 character, 2 both), labels or values
+// for mapped series, and the sample text.
+struct WriteSpecChoice {
+  std::vector<WriteListMember> members;
+  std::vector<uint8_t> selected;
+  std::vector<std::string> mapNames, mapDescriptions;
+  std::vector<uint8_t> mapSelected;
+  int32_t mapChoice = 0;
+  int32_t mapType = 0;
+  int32_t mapValues = 1;
+  std::string sampleText;
+};
+using WriteSpecSheetRunner = std::function<int32_t(WriteSpecChoice& choice)>;
+WriteSpecSheetRunner installWriteSpecSheet(WriteSpecSheetRunner runner);
+bool writeSpecSheetInstalled();
+// Runs the sheet; false with the silent 999 after any end but OK.
+[[nodiscard]] bool runWriteSpecSheet(WriteSpecChoice& choice);
+
 }  // namespace tamrix

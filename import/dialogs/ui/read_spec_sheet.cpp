@@ -43,6 +43,8 @@ constexpr ControlTemplate kVariableControls[] = {
     {kSeries, ControlKind::CheckBox, "&Series", {168, 132, 60, 10}},
     {kAlpha, ControlKind::CheckBox, "&Alpha", {168, 144, 60, 10}},
     {kDates, ControlKind::CheckBox, "&Dates", {168, 156, 60, 10}},
+    {kSeriesLink, ControlKind::CheckBox, "&Series link", {232, 132, 66, 10}},
+    {kAlphaLink, ControlKind::CheckBox, "&Alpha link", {232, 144, 66, 10}},
 };
 
 constexpr ControlTemplate kObservationControls[] = {
@@ -190,11 +192,15 @@ void Data_selPage::applyPattern(int32_t rule) {
       continue;
     }
     // A row of a kind left unchecked keeps its byte.
-    if ((bitOfKind(rows_[i].kind) & mask) == 0) continue;
+    if (!takesPart(rows_[i], mask)) continue;
     selected_[i] = selectByPatterns(selected_[i] != 0, pattern, pattern, rule, rows_[i].name) ? 1 : 0;
   }
   showChecks();
   setItemText(kCountText, countText());
+}
+
+bool Data_selPage::takesPart(const ListedColumn& row, int32_t mask) const {
+  return (bitOfKind(row.kind) & mask) != 0;
 }
 
 void Data_selPage::onCommand(int32_t id) {
@@ -211,6 +217,9 @@ Data_VarselPage::Data_VarselPage(std::vector<ListedColumn> columns, std::vector<
     : Data_selPage(kVariablesTemplate, kList, std::move(columns), selected, "Variable",
                    {"Name", "Type", "Description"}) {
   for (int32_t id : {kSeries, kAlpha, kDates}) setChecked(*this, id, true);
+  // Links belong to a page being written.
+  for (int32_t id : {kSeriesLink, kAlphaLink})
+    if (QWidget* w = item(id)) w->hide();
 }
 
 int32_t Data_VarselPage::typeMask() const {
@@ -218,7 +227,8 @@ int32_t Data_VarselPage::typeMask() const {
          (isChecked(*this, kDates) ? kDateBit : 0);
 }
 
-Data_MapselPage::Data_MapselPage(std::vector<ListedColumn> maps, std::vector<uint8_t>& selected, int32_t& choice)
+Data_BaseMapselPage::Data_BaseMapselPage(std::vector<ListedColumn> maps, std::vector<uint8_t>& selected,
+                                         int32_t& choice)
     : Data_selPage(kMapsTemplate, kMapList, std::move(maps), selected, "Maps", {"Name", "Description"}),
       choice_(choice) {
   fillCombo(*this, kMapChoice, {"Attached to selected series", "None", "All", "Selected from list"});
@@ -231,7 +241,7 @@ Data_MapselPage::Data_MapselPage(std::vector<ListedColumn> maps, std::vector<uin
   showMode();
 }
 
-void Data_MapselPage::showMode() {
+void Data_BaseMapselPage::showMode() {
   const bool listed = choice_ == 3;
   for (int32_t id : {kMapGroup, kCountText}) {
     if (QWidget* w = item(id)) w->setVisible(listed);
@@ -252,8 +262,12 @@ bool Data_ObsselPage::exchangeData(bool save) {
   return true;
 }
 
-void installReadSpecSheetWindow() {
+void registerSpecSheetTemplates() {
   for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+}
+
+void installReadSpecSheetWindow() {
+  registerSpecSheetTemplates();
   (void)installReadSpecSheet([](Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf,
                                  MapTableChoice& maps) -> int32_t {
     std::vector<ListedColumn> columns = listedColumns(table);

@@ -37,6 +37,8 @@ inline constexpr int32_t kFilter = 2574;
 inline constexpr int32_t kMapChoice = 2575;
 inline constexpr int32_t kMapList = 2576;
 inline constexpr int32_t kMapGroup = 2581;
+inline constexpr int32_t kSeriesLink = 2583;
+inline constexpr int32_t kAlphaLink = 2584;
 // Type bits of the columns the patterns apply to.
 inline constexpr int32_t kNumericBit = 1;
 inline constexpr int32_t kTextBit = 2;
@@ -48,6 +50,7 @@ inline constexpr int32_t kDateBit = 4;
 struct ListedColumn {
   std::string name, type, description;
   int32_t kind = 4;
+  bool link = false;  // a series link of the page being written
 };
 
 // A page that chooses rows of a list by check boxes and name patterns over
@@ -60,6 +63,8 @@ class Data_selPage : public gui::PropertyPage {
                std::vector<uint8_t>& selected, std::string noun, const QStringList& headers);
   void applyPattern(int32_t rule);
   virtual int32_t typeMask() const { return 0xFFFF; }
+  // Whether a pattern step with the type mask touches the row.
+  virtual bool takesPart(const ListedColumn& row, int32_t mask) const;
   std::string countText() const;
   QTreeWidget* list() const { return list_; }
   bool exchangeData(bool save) override;
@@ -85,15 +90,21 @@ class Data_VarselPage final : public Data_selPage {
   int32_t typeMask() const override;
 };
 
-// The dataset's value-map tables and which of them travel: attached to the
-// chosen columns (0), none (1), all (2) or those checked (3).
-class Data_MapselPage final : public Data_selPage {
+// Value maps and which of them travel: attached to the chosen columns or
+// series (0), none (1), all (2) or those checked (3).
+class Data_BaseMapselPage : public Data_selPage {
  public:
-  Data_MapselPage(std::vector<ListedColumn> maps, std::vector<uint8_t>& selected, int32_t& choice);
+  Data_BaseMapselPage(std::vector<ListedColumn> maps, std::vector<uint8_t>& selected, int32_t& choice);
 
  private:
   void showMode();
   int32_t& choice_;
+};
+
+// The dataset's value-map tables, for a read.
+class Data_MapselPage final : public Data_BaseMapselPage {
+ public:
+  using Data_BaseMapselPage::Data_BaseMapselPage;
 };
 
 class Data_ObsselPage final : public gui::PropertyPage {
@@ -107,6 +118,9 @@ class Data_ObsselPage final : public gui::PropertyPage {
 
 // The columns of an open table as the pages list them.
 std::vector<ListedColumn> listedColumns(Datatable& table);
+
+// The templates the read and write sheets share.
+void registerSpecSheetTemplates();
 
 // Installs the sheet as the import's read specification.
 void installReadSpecSheetWindow();

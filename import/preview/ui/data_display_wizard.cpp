@@ -7,6 +7,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
 #include "import/dialogs/ui/read_spec_sheet.h"
+#include "import/dialogs/ui/write_spec_sheet.h"
 #include "import/dialogs/ui/table_dialog_window.h"
 #include "import/dialogs/ui/wf_import_dialog.h"
 #include "gui/dialogs/modal_window.h"
@@ -164,6 +165,7 @@ void installImportWizardWindows() {
   installWFImportDialogWindow();
   installTableDialogWindow();
   installReadSpecSheetWindow();
+  installWriteSpecSheetWindow();
   (void)installImportWizardRunner(runImportWizardWindow);
 }
 
