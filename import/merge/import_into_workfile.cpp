@@ -60,13 +60,24 @@ std::string assignedName(const std::string& text) {
 
 }  // namespace
 
-bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list, series** out) {
+bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list, series** out,
+                   bool* dates) {
   if (out != nullptr) *out = nullptr;
+  if (dates != nullptr) *dates = false;
   workfile* previous = setActivePage(&source);
   {
     sample all(&source, -1, nullptr);
     RPNequation assignment;
     assignment.runAssignment(vstring(text.c_str()), &all);
+    const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+    if (dates != nullptr && !threadErrorPending() && equals > 0) {
+      // The right side alone: its last instruction is the outermost
+      // function.
+      RPNequation right;
+      if (right.compileText(vstring(text.substr(static_cast<size_t>(equals)).c_str()), 0))
+        *dates = right.yieldsDateValue() != 0;
+      threadErrorClear();
+    }
   }
   (void)setActivePage(previous);
   if (threadErrorPending()) return false;

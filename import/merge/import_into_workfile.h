@@ -38,8 +38,10 @@ struct WizardPosition {
 // page over all its observations, and a series it made or filled joins the
 // list unless it is there already (`made`, when given, points at it; null
 // when the assignment made none). False with the assignment's error.
+// With `dates`, it tells whether the right side's outermost function gives
+// a date, so that the series made can show dates.
 [[nodiscard]] bool runImportGenr(workfile& source, const std::string& text, std::vector<series*>& list,
-                                 series** made = nullptr);
+                                 series** made = nullptr, bool* dates = nullptr);
 
 // Results.
 namespace importresult {

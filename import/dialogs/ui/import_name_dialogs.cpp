@@ -119,14 +119,17 @@ void WFImportGenrSeriesDialog::onCommand(int32_t id) {
   text_ = editText(*this, kEquationField, kEquationLimit);
   if (text_.empty() || settings_.sourcePage == nullptr) return;
   series* made = nullptr;
-  if (!runImportGenr(*settings_.sourcePage, asciiUpperOutsideQuotes(text_), settings_.seriesList, &made)) {
+  bool dates = false;
+  if (!runImportGenr(*settings_.sourcePage, asciiUpperOutsideQuotes(text_), settings_.seriesList, &made, &dates)) {
     // A series the equation made before it failed stays in the source page.
     showThreadError();
     return;
   }
   if (made != nullptr && made->displayFormatRecord() != nullptr) {
-    // The program's default display, then the one its values suggest.
+    // The program's default display (dates for a date-returning function),
+    // then the one its values suggest.
     made->displayFormatRecord()->init();
+    if (dates) initDateFormatWord(made->displayFormatRecord()->numberWord);
     inferDisplayFormat(*made);
   }
   endDialog(1);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gui/dialogs/modal_run.h"
@@ -38,6 +39,7 @@
 #include "import/preview/ui/data_display_wizard.h"
 #include "import/tests/import_page_fixture.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/display_format.h"
 #include "runtime/program_state.h"
 #include "workfile/ui/structure_dialogs.h"
 
@@ -314,6 +316,23 @@ TEST_F(WFImportWindow, TheIndexSeriesEquationAddsItsSeries) {
     EXPECT_EQ(!messages_.empty(), c.message);
   }
   EXPECT_EQ(values(source, "TWICE"), (std::vector<double>{2, 4, 6}));
+  // A series made by a date-returning function shows dates; another keeps
+  // a number format.
+  for (const auto& [typed, name, dated] :
+       {std::tuple{"when = @dateval(\"2001-03-04\")", "WHEN", true}, std::tuple{"thrice = x * 3", "THRICE", false}}) {
+    SCOPED_TRACE(typed);
+    other_ = [&](gui::ModalWindow& w) -> int32_t {
+      w.initialise();
+      (void)w.fillItem(importui::namedlg::kEquationField, typed);
+      (void)w.clickButton(1);
+      return w.hasEnded() ? 1 : 2;
+    };
+    (void)gui::runModalDialog(std::make_unique<importui::WFImportGenrSeriesDialog>(nullptr, settings));
+    auto* made = dynamic_cast<series*>(source.findObject(vstring(name), 0, false));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->displayFormatRecord(), nullptr);
+    EXPECT_EQ(isDateFormatWord(made->displayFormatRecord()->numberWord), dated);
+  }
   threadErrorClear();
 }
 
