@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -302,6 +303,9 @@ void WFImportDialog::onInitialise() {
   }
   initialised_ = true;
   (void)refreshPreview(1);
+  // The hosted pages finish their own layout after this; one repaint
+  // shortly after puts the title and the grid over them.
+  QTimer::singleShot(20, this, [this] { update(); });
 }
 
 void WFImportDialog::fillMethods() {
