@@ -15,6 +15,7 @@
 #include "analysis/factor/ui/factor_window.h"
 #include "app/startup/engine_services.h"
 #include "data/matrix/triangular_matrix.h"
+#include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_window_services.h"
@@ -40,23 +41,10 @@ class FactorWindow : public ::testing::Test {
     (void)installed;
     gui::installClassBarBindings();
     installFactorWindow();
-    previous_ = installObjectViewServices(&services_);
-    area_.resize(1000, 800);
-    gui::FrameState& frame = gui::frameState();
-    frame = gui::FrameState{};
-    frame.mdiArea = &area_;
-    frame.metrics.captionHeight = 18;
-    frame.metrics.frameDigitWidth = 7;
-    frame.metrics.frameClient = {1000, 800};
-    threadErrorClear();
+    frame_.open();
   }
   void TearDown() override {
-    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
-    for (gui::TBaseWindow* w : open) w->closeWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    (void)installObjectViewServices(previous_);
-    gui::frameState() = gui::FrameState{};
-    threadErrorClear();
+    frame_.close();
   }
 
   FactorAnalysis* namedFactor() {
@@ -67,9 +55,7 @@ class FactorWindow : public ::testing::Test {
 
   testing::ScopedScriptedUi ui_;
   testing::TestPage page_{"u 10"};
-  gui::WindowViewServices services_;
-  ObjectViewServices* previous_ = nullptr;
-  QMdiArea area_;
+  testing::WindowTestFrame frame_;
 };
 
 TEST_F(FactorWindow, EstimateActionRunsTheSpecificationDialog) {

@@ -12,6 +12,7 @@
 #include "data/valmap/ui/valmap_window.h"
 #include "data/valmap/valmap_table.h"
 #include "data/valmap/value_map.h"
+#include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_window_services.h"
@@ -36,30 +37,15 @@ class ValMapWindow : public ::testing::Test {
     (void)installed;
     gui::installClassBarBindings();
     installValMapWindow();
-    previous_ = installObjectViewServices(&services_);
-    area_.resize(1000, 800);
-    gui::FrameState& frame = gui::frameState();
-    frame = gui::FrameState{};
-    frame.mdiArea = &area_;
-    frame.metrics.captionHeight = 18;
-    frame.metrics.frameDigitWidth = 7;
-    frame.metrics.frameClient = {1000, 800};
-    threadErrorClear();
+    frame_.open();
   }
   void TearDown() override {
-    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
-    for (gui::TBaseWindow* w : open) w->closeWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    (void)installObjectViewServices(previous_);
-    gui::frameState() = gui::FrameState{};
-    threadErrorClear();
+    frame_.close();
   }
 
   testing::ScopedScriptedUi ui_;
   testing::TestPage page_{"u 10"};
-  gui::WindowViewServices services_;
-  ObjectViewServices* previous_ = nullptr;
-  QMdiArea area_;
+  testing::WindowTestFrame frame_;
 };
 
 TEST_F(ValMapWindow, ClosingWithUnsavedEditsAsksFirst) {

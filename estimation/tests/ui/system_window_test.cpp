@@ -20,6 +20,7 @@
 #include "estimation/system/ui/sys_estimation_sheet.h"
 #include "estimation/system/ui/system_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -50,15 +51,7 @@ class SystemWindowTest : public ::testing::Test {
     gui::installClassBarBindings();
     installSystemWindow();
     installSystemEstimationSheet();
-    previous_ = installObjectViewServices(&services_);
-    area_.resize(1000, 800);
-    gui::FrameState& frame = gui::frameState();
-    frame = gui::FrameState{};
-    frame.mdiArea = &area_;
-    frame.metrics.captionHeight = 18;
-    frame.metrics.frameDigitWidth = 7;
-    frame.metrics.frameClient = {1000, 800};
-    threadErrorClear();
+    frame_.open();
     registerSystemCommands();
     for (const char* text : {"series x = @trend", "series y = 1 + 2 * x + @sin(x)",
                              "series w = 3 - x + @cos(2 * x)", "system s1"}) {
@@ -72,13 +65,8 @@ class SystemWindowTest : public ::testing::Test {
     system_->appendLine(vstring("w = c(3) + c(4)*x"), true, false);
   }
   void TearDown() override {
-    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
-    for (gui::TBaseWindow* w : open) w->closeWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    (void)installObjectViewServices(previous_);
+    frame_.close();
     (void)installSystemEstimationSheetRunner(nullptr);
-    gui::frameState() = gui::FrameState{};
-    threadErrorClear();
   }
   TSystemWindow* open() {
     auto* window = dynamic_cast<TSystemWindow*>(gui::showObjectWindow(*system_, nullptr, true, true));
@@ -89,9 +77,7 @@ class SystemWindowTest : public ::testing::Test {
 
   testing::ScopedScriptedUi ui_;
   testing::CreatedWorkfile page_{"a 1990 2019"};
-  gui::WindowViewServices services_;
-  ObjectViewServices* previous_ = nullptr;
-  QMdiArea area_;
+  testing::WindowTestFrame frame_;
   System* system_ = nullptr;
 };
 

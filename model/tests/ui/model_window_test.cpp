@@ -11,6 +11,7 @@
 
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
+#include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -46,15 +47,7 @@ class ModelWindowTest : public ::testing::Test {
     gui::installClassBarBindings();
     installModelWindow();
     previousAsker_ = installModelSolveOptionsAsker(&askOptions);
-    previous_ = installObjectViewServices(&services_);
-    area_.resize(1000, 800);
-    gui::FrameState& frame = gui::frameState();
-    frame = gui::FrameState{};
-    frame.mdiArea = &area_;
-    frame.metrics.captionHeight = 18;
-    frame.metrics.frameDigitWidth = 7;
-    frame.metrics.frameClient = {1000, 800};
-    threadErrorClear();
+    frame_.open();
     registerModelObject();
     for (const char* name : {"X", "Z"}) {
       series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
@@ -67,13 +60,8 @@ class ModelWindowTest : public ::testing::Test {
     gAnswer = 1;
   }
   void TearDown() override {
-    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
-    for (gui::TBaseWindow* w : open) w->closeWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    (void)installObjectViewServices(previous_);
+    frame_.close();
     (void)installModelSolveOptionsAsker(previousAsker_);
-    gui::frameState() = gui::FrameState{};
-    threadErrorClear();
   }
   TModelWindow* open() {
     // The window opens on the text view, as after the TEXT command.
@@ -90,10 +78,8 @@ class ModelWindowTest : public ::testing::Test {
 
   testing::ScopedScriptedUi ui_;
   testing::TestPage page_{"a 1950 1960"};
-  gui::WindowViewServices services_;
-  ObjectViewServices* previous_ = nullptr;
   ModelSolveOptionsAsker previousAsker_ = nullptr;
-  QMdiArea area_;
+  testing::WindowTestFrame frame_;
   Model* model_ = nullptr;
 };
 

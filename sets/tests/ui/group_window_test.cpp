@@ -11,6 +11,7 @@
 
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
+#include "gui/testing/window_test_frame.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
@@ -48,17 +49,10 @@ class GroupWindow : public ::testing::Test {
     (void)installed;
     gui::installClassBarBindings();
     installGroupWindow();
-    previous_ = installObjectViewServices(&services_);
-    area_.resize(1000, 800);
+    frame_.open();
     gui::FrameState& frame = gui::frameState();
-    frame = gui::FrameState{};
-    frame.mdiArea = &area_;
-    frame.metrics.captionHeight = 18;
-    frame.metrics.frameDigitWidth = 7;
     frame.metrics.tableCharWidth = 8;
     frame.metrics.verticalScrollBarWidth = 17;
-    frame.metrics.frameClient = {1000, 800};
-    threadErrorClear();
     for (const char* text : {"series x = @trend", "series y = 2 * x", "group g x y"}) {
       vstring line(text);
       theCommandProcessor().dispatch(line, nullptr, false);
@@ -68,19 +62,12 @@ class GroupWindow : public ::testing::Test {
     ASSERT_NE(group_, nullptr);
   }
   void TearDown() override {
-    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
-    for (gui::TBaseWindow* w : open) w->closeWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    (void)installObjectViewServices(previous_);
-    gui::frameState() = gui::FrameState{};
-    threadErrorClear();
+    frame_.close();
   }
 
   testing::ScopedScriptedUi ui_;
   testing::TestPage page_{"u 5"};
-  gui::WindowViewServices services_;
-  ObjectViewServices* previous_ = nullptr;
-  QMdiArea area_;
+  testing::WindowTestFrame frame_;
   series_list* group_ = nullptr;
 };
 
