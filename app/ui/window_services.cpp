@@ -17,6 +17,7 @@
 #include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
+#include "analysis/seasonal/ui/x12_property_sheet.h"
 #include "analysis/unitroot/ui/unit_root_dialog_window.h"
 #include "analysis/longrun/ui/longrun_dialog_windows.h"
 #include "analysis/panelcoint/ui/pcoint_dialog_window.h"
@@ -76,6 +77,7 @@ void installWindowServices() {
   installValMapWindow();
   installEqualityTestDialogs();
   installTramoPropertySheet();
+  installX12PropertySheet();
   installSeasDialog();
   installBdsDialog();
   installEdfDialog();
