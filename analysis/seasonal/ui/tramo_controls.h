@@ -96,7 +96,7 @@ inline void watchSelection(gui::PropertyPage& page, int32_t id, int32_t& selecte
 }
 
 inline void showEntries(const gui::PropertyPage& page, int32_t id, const std::vector<std::string>& entries,
-                 int32_t selected) {
+                        int32_t selected) {
   auto* list = qobject_cast<QListWidget*>(page.item(id));
   if (list == nullptr) return;
   const QSignalBlocker quiet(list);
@@ -115,7 +115,8 @@ inline bool removeAfterAsking(std::vector<std::string>& list, int32_t& selected,
   constexpr std::string_view kQuestionStyle = "MSG_QUESTION_YN";
   if (!hasRow(list, selected)) return false;
   const std::string question = "Remove " + list[static_cast<size_t>(selected)] + std::string(ending);
-  if (ui::messageBoxFor(nullptr, kQuestionStyle, question, ui::defaultAnswerOf(kQuestionStyle)) != ui::kAnswerYes) {
+  if (ui::messageBoxFor(nullptr, kQuestionStyle, question, ui::defaultAnswerOf(kQuestionStyle)) !=
+      ui::kAnswerYes) {
     return false;
   }
   return tramoListRemove(list, selected);

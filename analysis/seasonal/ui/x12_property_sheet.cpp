@@ -48,11 +48,17 @@ constexpr ControlTemplate kX11Controls[] = {
     {ctl::kSaveD10, ControlKind::CheckBox, "Final &seasonal factors ( _SF)", {14, 132, 220, 10}},
     {ctl::kSaveD12, ControlKind::CheckBox, "Final &trend-cycle ( _TC)", {14, 144, 220, 10}},
     {ctl::kSaveD13, ControlKind::CheckBox, "Final &irregular component ( _IR)", {14, 156, 220, 10}},
-    {ctl::kSaveD16, ControlKind::CheckBox, "&Combined seasonal/trading day factors ( _D16)", {14, 168, 220, 10}},
-    {ctl::kSaveD18, ControlKind::CheckBox, "Combined &holiday/trading day factors ( _D18)", {14, 180, 220, 10}},
+    {ctl::kSaveD16,
+     ControlKind::CheckBox,
+     "&Combined seasonal/trading day factors ( _D16)",
+     {14, 168, 220, 10}},
+    {ctl::kSaveD18,
+     ControlKind::CheckBox,
+     "Combined &holiday/trading day factors ( _D18)",
+     {14, 180, 220, 10}},
 };
-constexpr DialogTemplate kX11Template{"X12_X11", "Seasonal Adjustment", {250, 202}, "MS Shell Dlg", 8,
-                                      kX11Controls};
+constexpr DialogTemplate kX11Template{"X12_X11", "Seasonal Adjustment", {250, 202}, "MS Shell Dlg",
+                                      8,         kX11Controls};
 const gui::DialogTemplateRegistration kX11Registered{kX11Template};
 
 constexpr ControlTemplate kArimaControls[] = {
@@ -76,7 +82,10 @@ constexpr ControlTemplate kArimaControls[] = {
     {ctl::kFileLabel, ControlKind::Static, "File:", {14, 111, 20, 8}},
     {ctl::kModelFile, ControlKind::Edit, "", {36, 109, 146, 12}},
     {ctl::kBrowse, ControlKind::Button, "Browse...", {186, 108, 50, 14}},
-    {ctl::kSelectBest, ControlKind::CheckBox, "Select &best  (default is first acceptable)", {14, 126, 222, 10}},
+    {ctl::kSelectBest,
+     ControlKind::CheckBox,
+     "Select &best  (default is first acceptable)",
+     {14, 126, 222, 10}},
     {ctl::kOutOfSample,
      ControlKind::CheckBox,
      "Select by &out-of-sample fit (default in-sample)",
@@ -96,7 +105,11 @@ constexpr ControlTemplate kTradeControls[] = {
     {ctl::kCalendarArima, ControlKind::RadioButton, "Adjust in &ARIMA step", {14, 43, 100, 10}},
     {ctl::kAicTest, ControlKind::CheckBox, "Apply only if significant (&AIC) ", {120, 31, 118, 10}},
     {ctl::kTradingGroup, ControlKind::GroupBox, "Trading Day Effects", {7, 62, 236, 62}},
-    {ctl::kTradingNone, ControlKind::RadioButton, "No trading day effects", {14, 74, 200, 10}, gui::kGroupStart},
+    {ctl::kTradingNone,
+     ControlKind::RadioButton,
+     "No trading day effects",
+     {14, 74, 200, 10},
+     gui::kGroupStart},
     {ctl::kTradingFlow, ControlKind::RadioButton, "Flow &day-of-week/leap year effects", {14, 86, 200, 10}},
     {ctl::kTradingOneCoef,
      ControlKind::RadioButton,
@@ -119,8 +132,8 @@ constexpr ControlTemplate kTradeControls[] = {
     {ctl::kStatCanEasterWindow, ControlKind::ComboBox, "", {130, 180, 30, 12}},
     {ctl::kStatCanEasterLabel, ControlKind::Static, "days before", {164, 182, 60, 8}},
 };
-constexpr DialogTemplate kTradeTemplate{"X12_Trade", "Trading Day/Holiday", {250, 202}, "MS Shell Dlg", 8,
-                                        kTradeControls};
+constexpr DialogTemplate kTradeTemplate{"X12_Trade", "Trading Day/Holiday", {250, 202}, "MS Shell Dlg",
+                                        8,           kTradeControls};
 const gui::DialogTemplateRegistration kTradeRegistered{kTradeTemplate};
 
 constexpr ControlTemplate kOutlierControls[] = {
@@ -135,8 +148,8 @@ constexpr ControlTemplate kOutlierControls[] = {
     {ctl::kX11Edit, ControlKind::Button, "&Edit", {182, 132, 54, 14}},
     {ctl::kX11Remove, ControlKind::Button, "&Remove", {182, 150, 54, 14}},
 };
-constexpr DialogTemplate kOutlierTemplate{"X12_Outlier", "Outliers", {250, 202}, "MS Shell Dlg", 8,
-                                          kOutlierControls};
+constexpr DialogTemplate kOutlierTemplate{"X12_Outlier",  "Outliers", {250, 202},
+                                          "MS Shell Dlg", 8,          kOutlierControls};
 const gui::DialogTemplateRegistration kOutlierRegistered{kOutlierTemplate};
 
 constexpr ControlTemplate kDiagnosticControls[] = {
@@ -149,8 +162,8 @@ constexpr ControlTemplate kDiagnosticControls[] = {
     {ctl::kOutlierDetection, ControlKind::CheckBox, "&Outlier detection", {14, 88, 150, 10}},
     {ctl::kSpectra, ControlKind::CheckBox, "&Spectral plots", {14, 100, 150, 10}},
 };
-constexpr DialogTemplate kDiagnosticTemplate{"X12_DIAG", "Diagnostics", {250, 202}, "MS Shell Dlg", 8,
-                                             kDiagnosticControls};
+constexpr DialogTemplate kDiagnosticTemplate{"X12_DIAG", "Diagnostics",      {250, 202}, "MS Shell Dlg",
+                                             8,          kDiagnosticControls};
 const gui::DialogTemplateRegistration kDiagnosticRegistered{kDiagnosticTemplate};
 
 constexpr ControlTemplate kDateControls[] = {
@@ -174,8 +187,8 @@ constexpr DialogTemplate kDateTemplate{"X12_OutlierDate", "Outlier Dates", {193,
                                        kDateControls};
 const gui::DialogTemplateRegistration kDateRegistered{kDateTemplate};
 
-constexpr std::string_view kSeasonalFilters[] = {"Auto (X12 default)", "S3 X 1", "S3 X 3",     "S3 X 5",
-                                                 "S3 X 9",             "S3 X 15", "Stable", "X11 default"};
+constexpr std::string_view kSeasonalFilters[] = {
+    "Auto (X12 default)", "S3 X 1", "S3 X 3", "S3 X 5", "S3 X 9", "S3 X 15", "Stable", "X11 default"};
 
 std::vector<std::string> numbersFrom(int32_t first, int32_t last) {
   std::vector<std::string> texts;
@@ -224,7 +237,8 @@ bool X12X11OptPage::exchangeData(bool save) {
   controls().exchangeCheck(save, ctl::kLogAdditive, d.modeLogAdditive);
   controls().exchangeCheck(save, ctl::kTrendAuto, d.trendAuto);
   controls().exchangeCheck(save, ctl::kTrendFixed, d.trendManual);
-  controls().exchangeLimitedText(save, ctl::kTrendLength, d.trendLengthText, X12SheetData::kShortTextCapacity);
+  controls().exchangeLimitedText(save, ctl::kTrendLength, d.trendLengthText,
+                                 X12SheetData::kShortTextCapacity);
   controls().exchangeLimitedText(save, ctl::kBaseName, d.baseName, X12SheetData::kBaseNameCapacity);
   controls().exchangeCheck(save, ctl::kSaveD11, d.saveD11);
   controls().exchangeCheck(save, ctl::kSaveD10, d.saveD10);
@@ -247,7 +261,8 @@ X12regARIMAOptPage::X12regARIMAOptPage(X12SheetData& data) : PropertyPage("X12_R
       if (on) applySourceLayout(source);
     });
   }
-  for (int32_t kind : {ctl::kTransformNone, ctl::kTransformAuto, ctl::kTransformLogit, ctl::kTransformPower}) {
+  for (int32_t kind :
+       {ctl::kTransformNone, ctl::kTransformAuto, ctl::kTransformLogit, ctl::kTransformPower}) {
     onToggled(*this, kind, [this, kind](bool on) {
       if (on) enable(*this, ctl::kPower, kind == ctl::kTransformPower);
     });
@@ -280,10 +295,12 @@ bool X12regARIMAOptPage::exchangeData(bool save) {
   controls().exchangeLimitedText(save, ctl::kModelFile, d.modelFileText, X12SheetData::kModelTextCapacity);
   controls().exchangeCheck(save, ctl::kSelectBest, d.automaticBest);
   controls().exchangeCheck(save, ctl::kOutOfSample, d.automaticOutOfSample);
-  controls().exchangeLimitedText(save, ctl::kModelSample, d.modelSampleText, X12SheetData::kSampleTextCapacity);
+  controls().exchangeLimitedText(save, ctl::kModelSample, d.modelSampleText,
+                                 X12SheetData::kSampleTextCapacity);
   if (!save) {
-    applySourceLayout(d.arimaGiven != 0 ? ctl::kArimaInline : d.arimaAutomatic != 0 ? ctl::kArimaFile
-                                                                                    : ctl::kArimaNone);
+    applySourceLayout(d.arimaGiven != 0       ? ctl::kArimaInline
+                      : d.arimaAutomatic != 0 ? ctl::kArimaFile
+                                              : ctl::kArimaNone);
     enable(*this, ctl::kPower, d.transformPower != 0);
   }
   return true;
@@ -298,7 +315,8 @@ void X12regARIMAOptPage::browse() {
   vstring path(asciiUpperCopy(answer.path).c_str());
   path.applyNameCase(false);
   data_.modelFileText = std::string(path.view()).substr(0, X12SheetData::kModelTextCapacity - 1);
-  controls().exchangeLimitedText(false, ctl::kModelFile, data_.modelFileText, X12SheetData::kModelTextCapacity);
+  controls().exchangeLimitedText(false, ctl::kModelFile, data_.modelFileText,
+                                 X12SheetData::kModelTextCapacity);
   // Every page that is up keeps what it shows.
   if (gui::TabSheet* owner = sheet()) {
     for (int32_t i = 0; i < owner->pageCount(); ++i) (void)owner->page(i)->exchangeData(true);
@@ -330,7 +348,8 @@ X12TradeHolidayOptPage::X12TradeHolidayOptPage(X12SheetData& data, int32_t perio
   bindChoice(*this, controls(), ctl::kEasterWindow, numbersFrom(1, 25), data_.easterWindowIndex);
   bindChoice(*this, controls(), ctl::kLaborWindow, numbersFrom(1, 25), data_.laborWindowIndex);
   bindChoice(*this, controls(), ctl::kThanksWindow, numbersFrom(-8, 17), data_.thanksWindowIndex);
-  bindChoice(*this, controls(), ctl::kStatCanEasterWindow, numbersFrom(1, 24), data_.statCanEasterWindowIndex);
+  bindChoice(*this, controls(), ctl::kStatCanEasterWindow, numbersFrom(1, 24),
+             data_.statCanEasterWindowIndex);
   for (int32_t id : {ctl::kTradingNone, ctl::kTradingFlow, ctl::kTradingOneCoef, ctl::kTradingStock}) {
     onToggled(*this, id, [this, id](bool on) {
       if (!on) return;
@@ -354,9 +373,9 @@ void X12TradeHolidayOptPage::flipWindow(size_t holiday) {
 }
 
 void X12TradeHolidayOptPage::applyNone() {
-  for (int32_t id : {ctl::kAicTest, ctl::kTradingGroup, ctl::kTradingNone, ctl::kTradingFlow, ctl::kTradingOneCoef,
-                     ctl::kTradingStock, ctl::kStockDay, ctl::kStockDayLabel, ctl::kHolidayGroup, ctl::kEaster,
-                     ctl::kLabor, ctl::kThanks, ctl::kStatCanEaster}) {
+  for (int32_t id : {ctl::kAicTest, ctl::kTradingGroup, ctl::kTradingNone, ctl::kTradingFlow,
+                     ctl::kTradingOneCoef, ctl::kTradingStock, ctl::kStockDay, ctl::kStockDayLabel,
+                     ctl::kHolidayGroup, ctl::kEaster, ctl::kLabor, ctl::kThanks, ctl::kStatCanEaster}) {
     enable(*this, id, false);
   }
   for (int32_t id = ctl::kEasterWindow; id <= ctl::kStatCanEasterLabel; ++id) enable(*this, id, false);
@@ -364,9 +383,9 @@ void X12TradeHolidayOptPage::applyNone() {
 
 void X12TradeHolidayOptPage::applyEnabled() {
   (void)exchangeData(true);
-  for (int32_t id : {ctl::kAicTest, ctl::kTradingGroup, ctl::kTradingNone, ctl::kTradingFlow, ctl::kTradingOneCoef,
-                     ctl::kHolidayGroup, ctl::kEaster, ctl::kStatCanEaster, ctl::kEasterLabel,
-                     ctl::kStatCanEasterLabel}) {
+  for (int32_t id :
+       {ctl::kAicTest, ctl::kTradingGroup, ctl::kTradingNone, ctl::kTradingFlow, ctl::kTradingOneCoef,
+        ctl::kHolidayGroup, ctl::kEaster, ctl::kStatCanEaster, ctl::kEasterLabel, ctl::kStatCanEasterLabel}) {
     enable(*this, id, true);
   }
   enable(*this, ctl::kStockDay, !stockListOff_);
@@ -410,8 +429,9 @@ bool X12TradeHolidayOptPage::exchangeData(bool save) {
   showChoice(controls(), ctl::kThanksWindow, d.thanksWindowIndex);
   showChoice(controls(), ctl::kStatCanEasterWindow, d.statCanEasterWindowIndex);
   if (!monthly()) {
-    for (int32_t id : {ctl::kTradingStock, ctl::kStockDayLabel, ctl::kStockDay, ctl::kLabor, ctl::kLaborWindow,
-                       ctl::kLaborLabel, ctl::kThanks, ctl::kThanksWindow, ctl::kThanksLabel}) {
+    for (int32_t id :
+         {ctl::kTradingStock, ctl::kStockDayLabel, ctl::kStockDay, ctl::kLabor, ctl::kLaborWindow,
+          ctl::kLaborLabel, ctl::kThanks, ctl::kThanksWindow, ctl::kThanksLabel}) {
       enable(*this, id, false);
     }
   }
@@ -507,7 +527,8 @@ void X12OutlierDateDialog::applyLayout(bool twoDates) {
 
 void X12OutlierDateDialog::onInitialise() {
   if (x11Step_) {
-    date_ = X12OutlierDate{1, 0, 0, 0, date_.firstYear, date_.secondYear, date_.firstPeriod, date_.secondPeriod};
+    date_ =
+        X12OutlierDate{1, 0, 0, 0, date_.firstYear, date_.secondYear, date_.firstPeriod, date_.secondPeriod};
     for (int32_t id : {ctl::kTypeLevelShift, ctl::kTypeTemporary, ctl::kTypeRamp}) enableItem(id, false);
   }
   applyLayout(!x11Step_ && date_.ramp != 0);
@@ -540,7 +561,8 @@ bool X12OutlierDateDialog::exchangeData(bool save) {
   return true;
 }
 
-bool runX12OutlierDateDialog(QWidget* owner, X12OutlierDate& date, bool x11Step, const TramoSampleSpan& span) {
+bool runX12OutlierDateDialog(QWidget* owner, X12OutlierDate& date, bool x11Step,
+                             const TramoSampleSpan& span) {
   while (true) {
     if (gui::runModalDialog(std::make_unique<X12OutlierDateDialog>(owner, date, x11Step, span)) !=
         ui::kAnswerOk) {

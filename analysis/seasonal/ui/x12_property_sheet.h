@@ -21,7 +21,8 @@ class X12Options;
 // The controls of the pages and the date dialog, by id.
 namespace x12ctl {
 // "X12_X11"
-inline constexpr int32_t kMultiplicative = 1964, kAdditive = 1965, kPseudoAdditive = 1966, kLogAdditive = 1967;
+inline constexpr int32_t kMultiplicative = 1964, kAdditive = 1965, kPseudoAdditive = 1966,
+                         kLogAdditive = 1967;
 inline constexpr int32_t kSeasonalFilter = 2011;
 inline constexpr int32_t kTrendAuto = 2023, kTrendFixed = 2024, kTrendLength = 1982;
 inline constexpr int32_t kBaseName = 1960;
@@ -37,12 +38,15 @@ inline constexpr int32_t kFileGroup = 2019, kFileLabel = 2020, kModelFile = 1962
 inline constexpr int32_t kSelectBest = 2010, kOutOfSample = 2029, kModelSample = 2064;
 // "X12_Trade"
 inline constexpr int32_t kCalendarNone = 2031, kCalendarX11 = 2032, kCalendarArima = 2033, kAicTest = 2034;
-inline constexpr int32_t kTradingGroup = 2043, kTradingNone = 2054, kTradingFlow = 2035, kTradingOneCoef = 2036,
-                         kTradingStock = 2037, kStockDay = 2038, kStockDayLabel = 2045;
-inline constexpr int32_t kHolidayGroup = 2044, kEaster = 2039, kLabor = 2040, kThanks = 2041, kStatCanEaster = 2042;
+inline constexpr int32_t kTradingGroup = 2043, kTradingNone = 2054, kTradingFlow = 2035,
+                         kTradingOneCoef = 2036, kTradingStock = 2037, kStockDay = 2038,
+                         kStockDayLabel = 2045;
+inline constexpr int32_t kHolidayGroup = 2044, kEaster = 2039, kLabor = 2040, kThanks = 2041,
+                         kStatCanEaster = 2042;
 inline constexpr int32_t kEasterWindow = 2046, kLaborWindow = 2047, kThanksWindow = 2048,
                          kStatCanEasterWindow = 2049;
-inline constexpr int32_t kEasterLabel = 2050, kLaborLabel = 2051, kThanksLabel = 2052, kStatCanEasterLabel = 2053;
+inline constexpr int32_t kEasterLabel = 2050, kLaborLabel = 2051, kThanksLabel = 2052,
+                         kStatCanEasterLabel = 2053;
 // "X12_Outlier"
 inline constexpr int32_t kArimaOutliers = 2059, kArimaAdd = 2060, kArimaEdit = 2061, kArimaRemove = 2062;
 inline constexpr int32_t kX11Outliers = 2055, kX11Add = 2056, kX11Edit = 2057, kX11Remove = 2058;
@@ -50,7 +54,8 @@ inline constexpr int32_t kX11Outliers = 2055, kX11Add = 2056, kX11Edit = 2057, k
 inline constexpr int32_t kStabilityNone = 2030, kSlidingSpans = 2005, kHistory = 2003;
 inline constexpr int32_t kResidualChecks = 2001, kOutlierDetection = 2004, kSpectra = 3030;
 // "X12_OutlierDate"
-inline constexpr int32_t kTypeAdditive = 3000, kTypeLevelShift = 3001, kTypeTemporary = 3002, kTypeRamp = 3003;
+inline constexpr int32_t kTypeAdditive = 3000, kTypeLevelShift = 3001, kTypeTemporary = 3002,
+                         kTypeRamp = 3003;
 inline constexpr int32_t kFirstYear = 3004, kSecondYear = 3005, kFirstPeriod = 3006, kSecondPeriod = 3007;
 inline constexpr int32_t kFirstYearLabel = 3008, kFirstPeriodLabel = 3009, kSecondYearLabel = 3010,
                          kSecondPeriodLabel = 3011;

@@ -25,8 +25,8 @@
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "platform/testing/test_support.h"
-#include "runtime/settings/settings.h"
 #include "platform/ui/message_styles.h"
+#include "runtime/settings/settings.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -75,7 +75,8 @@ class X12SheetWindow : public testing::TramoPageTest {
     installWindowServices();
     previousTemp_ = globalSettings().tempFolder;
     work_ = testing::freshTestPath(
-        (std::string("x12-sheet-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str());
+        (std::string("x12-sheet-") + ::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .c_str());
     std::filesystem::create_directories(work_);
     globalSettings().tempFolder = work_.string();
     x12Options().resetAll();
@@ -92,7 +93,8 @@ class X12SheetWindow : public testing::TramoPageTest {
   }
 
   // Types the command; the sheet is answered by `button` after `inspect`.
-  testing::CommandOutcome typed(const std::string& line, int32_t button, std::function<void(ModalWindow&)> inspect,
+  testing::CommandOutcome typed(const std::string& line, int32_t button,
+                                std::function<void(ModalWindow&)> inspect,
                                 std::vector<std::pair<int32_t, std::string>> fields = {}) {
     script_.expect({kSheet, std::move(fields), button, std::move(inspect)});
     return testing::runTramoLine(line, false);
@@ -123,8 +125,8 @@ TEST_F(X12SheetWindow, PagesAndWhatEachChoiceEnablesAndCancelEndsQuietly) {
     EXPECT_EQ(d.itemText(ctl::kBaseName), "X");
     EXPECT_TRUE(ticked(d, ctl::kSaveD11));
     EXPECT_EQ(choices(d, ctl::kSeasonalFilter),
-              (std::vector<std::string>{"Auto (X12 default)", "S3 X 1", "S3 X 3", "S3 X 5", "S3 X 9", "S3 X 15",
-                                        "Stable", "X11 default"}));
+              (std::vector<std::string>{"Auto (X12 default)", "S3 X 1", "S3 X 3", "S3 X 5", "S3 X 9",
+                                        "S3 X 15", "Stable", "X11 default"}));
     EXPECT_TRUE(ticked(d, ctl::kTrendAuto));
     EXPECT_EQ(d.itemText(ctl::kTrendLength), "13") << "monthly data";
     EXPECT_FALSE(enabled(d, ctl::kTrendLength));
@@ -133,7 +135,8 @@ TEST_F(X12SheetWindow, PagesAndWhatEachChoiceEnablesAndCancelEndsQuietly) {
 
     // ARIMA: the model's source shows its own controls.
     EXPECT_TRUE(ticked(d, ctl::kArimaNone));
-    for (int32_t id : {ctl::kInlineModel, ctl::kModelFile, ctl::kBrowse, ctl::kSelectBest}) EXPECT_FALSE(shown(d, id));
+    for (int32_t id : {ctl::kInlineModel, ctl::kModelFile, ctl::kBrowse, ctl::kSelectBest})
+      EXPECT_FALSE(shown(d, id));
     ASSERT_TRUE(d.clickButton(ctl::kArimaInline));
     EXPECT_TRUE(shown(d, ctl::kInlineModel) && shown(d, ctl::kInlineGroup));
     EXPECT_FALSE(shown(d, ctl::kModelFile));
@@ -152,11 +155,13 @@ TEST_F(X12SheetWindow, PagesAndWhatEachChoiceEnablesAndCancelEndsQuietly) {
     // Trading day and holidays: nothing without an adjustment step; the
     // stock-day list stays off until its button is marked.
     EXPECT_TRUE(ticked(d, ctl::kCalendarNone));
-    for (int32_t id : {ctl::kAicTest, ctl::kTradingFlow, ctl::kTradingStock, ctl::kEaster, ctl::kEasterWindow}) {
+    for (int32_t id :
+         {ctl::kAicTest, ctl::kTradingFlow, ctl::kTradingStock, ctl::kEaster, ctl::kEasterWindow}) {
       EXPECT_FALSE(enabled(d, id)) << id;
     }
     ASSERT_TRUE(d.clickButton(ctl::kCalendarX11));
-    for (int32_t id : {ctl::kAicTest, ctl::kTradingFlow, ctl::kTradingStock, ctl::kEaster, ctl::kLabor, ctl::kThanks}) {
+    for (int32_t id :
+         {ctl::kAicTest, ctl::kTradingFlow, ctl::kTradingStock, ctl::kEaster, ctl::kLabor, ctl::kThanks}) {
       EXPECT_TRUE(enabled(d, id)) << id;
     }
     EXPECT_FALSE(enabled(d, ctl::kStockDay));
@@ -189,21 +194,21 @@ TEST_F(X12SheetWindow, OkRunsWithTheSheetsValues) {
   x12Options().regressionOutlierDates = {"ls1992.05"};
   x12Options().rememberedSeries = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
   x12Options().rememberedPage = activePage();
-  const testing::CommandOutcome o = typed(
-      "x.x12", 1,
-      [](ModalWindow& d) {
-        ASSERT_TRUE(d.clickButton(ctl::kAdditive));
-        ASSERT_TRUE(d.clickButton(ctl::kTrendFixed));
-        ASSERT_TRUE(d.fillItem(ctl::kTrendLength, "9"));
-        ASSERT_TRUE(d.fillItem(ctl::kSeasonalFilter, "S3 X 5"));
-        ASSERT_TRUE(d.clickButton(ctl::kSaveD10));
-        ASSERT_TRUE(d.clickButton(ctl::kCalendarArima));
-        ASSERT_TRUE(d.clickButton(ctl::kTradingFlow));
-        ASSERT_TRUE(d.clickButton(ctl::kEaster));
-        ASSERT_TRUE(d.fillItem(ctl::kEasterWindow, "8"));
-        EXPECT_EQ(rows(d, ctl::kArimaOutliers), std::vector<std::string>{"ls1992.05"});
-      },
-      {{ctl::kBaseName, "adj"}});
+  const testing::CommandOutcome o =
+      typed("x.x12", 1,
+            [](ModalWindow& d) {
+              ASSERT_TRUE(d.clickButton(ctl::kAdditive));
+              ASSERT_TRUE(d.clickButton(ctl::kTrendFixed));
+              ASSERT_TRUE(d.fillItem(ctl::kTrendLength, "9"));
+              ASSERT_TRUE(d.fillItem(ctl::kSeasonalFilter, "S3 X 5"));
+              ASSERT_TRUE(d.clickButton(ctl::kSaveD10));
+              ASSERT_TRUE(d.clickButton(ctl::kCalendarArima));
+              ASSERT_TRUE(d.clickButton(ctl::kTradingFlow));
+              ASSERT_TRUE(d.clickButton(ctl::kEaster));
+              ASSERT_TRUE(d.fillItem(ctl::kEasterWindow, "8"));
+              EXPECT_EQ(rows(d, ctl::kArimaOutliers), std::vector<std::string>{"ls1992.05"});
+            },
+            {{ctl::kBaseName, "adj"}});
   EXPECT_EQ(o.error, 9) << "the outside program is missing: " << o.message;
   const X12Options& x = x12Options();
   EXPECT_EQ(x.baseName, "ADJ");
@@ -280,8 +285,9 @@ TEST_F(X12SheetWindow, OutlierListsAndTheirDateDialog) {
                       ASSERT_TRUE(child.fillItem(ctl::kSecondYear, "1991"));
                       ASSERT_TRUE(child.fillItem(ctl::kSecondPeriod, "5"));
                     }});
-    script_.expect({kDateDialog, {}, 1,
-                    [](ModalWindow& child) { ASSERT_TRUE(child.fillItem(ctl::kSecondPeriod, "6")); }});
+    script_.expect({kDateDialog, {}, 1, [](ModalWindow& child) {
+                      ASSERT_TRUE(child.fillItem(ctl::kSecondPeriod, "6"));
+                    }});
     ASSERT_TRUE(d.clickButton(ctl::kArimaAdd));
     EXPECT_EQ(rows(d, ctl::kArimaOutliers), (std::vector<std::string>{"ls1990.04", "rp1991.06-1991.06"}));
 
@@ -326,9 +332,8 @@ TEST_F(X12SheetWindow, OptionsSkipTheSheetUnlessPromptIsGiven) {
   EXPECT_EQ(testing::runTramoLine("x.x12(mode=a) x", false).error, 9);
   EXPECT_TRUE(script_.seen().empty());
   // PROMPT asks, with the options already in the sheet.
-  const testing::CommandOutcome o = typed("x.x12(mode=a, prompt) x", 2, [](ModalWindow& d) {
-    EXPECT_TRUE(ticked(d, ctl::kAdditive));
-  });
+  const testing::CommandOutcome o =
+      typed("x.x12(mode=a, prompt) x", 2, [](ModalWindow& d) { EXPECT_TRUE(ticked(d, ctl::kAdditive)); });
   EXPECT_EQ(o.error, 0) << o.message;
   EXPECT_EQ(script_.seen(), std::vector<std::string>{kSheet});
 }
