@@ -46,6 +46,7 @@
 #include "import/preview/ui/data_display_wizard.h"
 #include "model/ui/model_dialogs.h"
 #include "model/ui/model_window.h"
+#include "data/series/ui/series_properties_sheet.h"
 #include "data/valmap/ui/valmap_window.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
@@ -75,6 +76,7 @@ void installWindowServices() {
   installTableFileDialogs();
   installTableOptionsSheet();
   installValMapWindow();
+  installSeriesPropertiesSheet();
   installEqualityTestDialogs();
   installTramoPropertySheet();
   installX12PropertySheet();
