@@ -13,6 +13,7 @@
 #include "data/views/view_entries.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/modal_window.h"
 #include "objects/page.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
@@ -117,7 +118,7 @@ bool isMarked(const gui::PropertyPage& page, int32_t id) {
 }
 
 void setControlText(const gui::PropertyPage& page, int32_t id, const char* text) {
-  if (QWidget* control = page.item(id)) control->setProperty("text", QString::fromLatin1(text));
+  gui::setControlText(page.item(id), text);
 }
 
 int32_t displayWordOf(const series& s) {
