@@ -54,7 +54,8 @@ int32_t conversionCodeOf(int32_t lowToHigh, int32_t highToLow, bool propagate) {
 
 bool applySeriesProperties(series& s, SeriesPropTransfer& t) {
   if (threadErrorPending()) return false;
-  auto* alpha = dynamic_cast<seriesAlpha*>(&s);
+  // A link derives from the alpha series but converts like any series.
+  auto* alpha = s.kind() == serieskind::kLink ? nullptr : dynamic_cast<seriesAlpha*>(&s);
   if (alpha == nullptr) s.setConversionCode(static_cast<int16_t>(conversionCodeOf(t.lowToHigh, t.highToLow, t.propagate)));
 
   const std::string text = trimmedCopy(t.formulaText);

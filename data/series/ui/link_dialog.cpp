@@ -66,7 +66,8 @@ constexpr ControlTemplate kPasteControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteTemplate{l::kPaste, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteControls};
+constexpr DialogTemplate kPasteTemplate{l::kPaste, "Paste Special", {294, 242}, "MS Shell Dlg",
+                                        8,         kPasteControls};
 const gui::DialogTemplateRegistration kPasteRegistered{kPasteTemplate};
 
 constexpr ControlTemplate kPasteFrequencyControls[] = {
@@ -94,7 +95,8 @@ constexpr ControlTemplate kPasteFrequencyControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteFrequencyTemplate{l::kPasteFrequency, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteFrequencyControls};
+constexpr DialogTemplate kPasteFrequencyTemplate{
+    l::kPasteFrequency, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteFrequencyControls};
 const gui::DialogTemplateRegistration kPasteFrequencyRegistered{kPasteFrequencyTemplate};
 
 constexpr ControlTemplate kPasteAlphaControls[] = {
@@ -128,7 +130,8 @@ constexpr ControlTemplate kPasteAlphaControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteAlphaTemplate{l::kPasteAlpha, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteAlphaControls};
+constexpr DialogTemplate kPasteAlphaTemplate{
+    l::kPasteAlpha, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteAlphaControls};
 const gui::DialogTemplateRegistration kPasteAlphaRegistered{kPasteAlphaTemplate};
 
 constexpr ControlTemplate kPasteNameControls[] = {
@@ -145,7 +148,8 @@ constexpr ControlTemplate kPasteNameControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteNameTemplate{l::kPasteName, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteNameControls};
+constexpr DialogTemplate kPasteNameTemplate{l::kPasteName,     "Paste Special", {294, 242}, "MS Shell Dlg", 8,
+                                            kPasteNameControls};
 const gui::DialogTemplateRegistration kPasteNameRegistered{kPasteNameTemplate};
 
 constexpr ControlTemplate kImportConversionControls[] = {
@@ -158,7 +162,8 @@ constexpr ControlTemplate kImportConversionControls[] = {
     {1, ControlKind::DefaultButton, "OK", {7, 222, 50, 14}},
     {2, ControlKind::Button, "Cancel", {63, 222, 50, 14}},
 };
-constexpr DialogTemplate kImportConversionTemplate{l::kImportConversion, "Frequency Conversion", {294, 242}, "MS Shell Dlg", 8, kImportConversionControls};
+constexpr DialogTemplate kImportConversionTemplate{
+    l::kImportConversion, "Frequency Conversion", {294, 242}, "MS Shell Dlg", 8, kImportConversionControls};
 const gui::DialogTemplateRegistration kImportConversionRegistered{kImportConversionTemplate};
 
 }  // namespace
@@ -315,17 +320,17 @@ void LinkControls::update() {
   if (listedAlpha_ != spec_.alphaSource) fillContractions();
   if (item(l::kByDate) != nullptr) spec_.mergeBy = isChecked(l::kByMatchMerge) ? 1 : 0;
   const bool merge = spec_.mergeBy == 1;
-  for (const int32_t id : {l::kMergeGroup, l::kContraction, l::kContractionLabel, l::kSourceIds, l::kSourceIdsLabel,
-                           l::kDestinationIds, l::kDestinationIdsLabel, l::kSourceSample, l::kSampleLabel,
-                           l::kNaAsCategory, l::kQuantile, l::kQuantileLabel})
+  for (const int32_t id : {l::kMergeGroup, l::kContraction, l::kContractionLabel, l::kSourceIds,
+                           l::kSourceIdsLabel, l::kDestinationIds, l::kDestinationIdsLabel, l::kSourceSample,
+                           l::kSampleLabel, l::kNaAsCategory, l::kQuantile, l::kQuantileLabel})
     show(id, merge);
   const bool quantile = merge && spec_.contractionMethod == kQuantileMethod;
   enable(l::kQuantile, quantile);
   enable(l::kQuantileLabel, quantile);
 
   const bool conversionShown = !merge && spec_.rawCopy == 0;
-  for (const int32_t id : {l::kConversionGroup, l::kHighToLow, l::kHighToLowLabel, l::kLowToHigh, l::kLowToHighLabel,
-                           l::kNoPartialPeriods})
+  for (const int32_t id : {l::kConversionGroup, l::kHighToLow, l::kHighToLowLabel, l::kLowToHigh,
+                           l::kLowToHighLabel, l::kNoPartialPeriods})
     show(id, conversionShown || item(l::kByDate) == nullptr);
   const bool converting = spec_.frequencyConversionApplies != 0;
   for (const int32_t id : {l::kHighToLow, l::kHighToLowLabel, l::kConversionGroup}) enable(id, converting);
@@ -359,11 +364,8 @@ void LinkDialog::onCommand(int32_t id) {
       links_.exchange(true);
       done(id);
       return;
-    case l::kCancelAll:
-      done(id);
-      return;
-    default:
-      DialogWindow::onCommand(id);
+    case l::kCancelAll: done(id); return;
+    default: DialogWindow::onCommand(id);
   }
 }
 

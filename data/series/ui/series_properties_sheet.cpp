@@ -10,6 +10,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/series/ui/link_dialog.h"
 #include "data/views/view_entries.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
@@ -19,9 +20,14 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/display_format.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/links/link_paste_spec.h"
+#include "workfile/links/series_link.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -99,6 +105,43 @@ constexpr ControlTemplate kValMapControls[] = {
 constexpr DialogTemplate kValMapTemplate{"SERIES_PROP_VALMAP", "Value Map", {210, 160},
                                          "MS Shell Dlg",       8,           kValMapControls};
 const gui::DialogTemplateRegistration kValMapRegistered{kValMapTemplate};
+
+namespace l = linkdlg;
+constexpr ControlTemplate kLinkControls[] = {
+    {l::kGroupTitle, ControlKind::GroupBox, "Paste as", {7, 7, 280, 60}},
+    {-1, ControlKind::Static, "Name:", {14, 20, 110, 8}},
+    {l::kNamePattern, ControlKind::Edit, "", {126, 18, 80, 12}},
+    {-1, ControlKind::Static, "Source series:", {14, 36, 110, 8}},
+    {l::kSourceSeries, ControlKind::Edit, "", {126, 34, 80, 12}},
+    {-1, ControlKind::Static, "Source page:", {14, 52, 110, 8}},
+    {l::kSourcePage, ControlKind::Edit, "", {126, 50, 80, 12}},
+    {l::kByValue, ControlKind::RadioButton, "Series (by Value)", {14, 72, 100, 10}, gui::kGroupStart},
+    {l::kAsLink, ControlKind::RadioButton, "Link", {120, 72, 100, 10}},
+    {l::kMergeByGroup, ControlKind::GroupBox, "Merge by", {7, 86, 280, 24}},
+    {l::kByDate, ControlKind::RadioButton, "Date", {14, 96, 120, 10}, gui::kGroupStart},
+    {l::kByMatchMerge, ControlKind::RadioButton, "General match merge", {140, 96, 120, 10}},
+    {l::kConversionGroup, ControlKind::GroupBox, "Frequency conversion", {7, 114, 280, 62}},
+    {l::kHighToLowLabel, ControlKind::Static, "High to low:", {14, 126, 60, 8}},
+    {l::kHighToLow, ControlKind::ComboBox, "", {80, 124, 120, 12}},
+    {l::kNoPartialPeriods, ControlKind::CheckBox, "No conversion of partial periods", {80, 140, 150, 10}},
+    {l::kLowToHighLabel, ControlKind::Static, "Low to high:", {14, 158, 60, 8}},
+    {l::kLowToHigh, ControlKind::ComboBox, "", {80, 156, 120, 12}},
+    {l::kMergeGroup, ControlKind::GroupBox, "Match merge", {7, 114, 280, 100}},
+    {l::kContractionLabel, ControlKind::Static, "Contraction method:", {14, 126, 70, 8}},
+    {l::kContraction, ControlKind::ComboBox, "", {90, 124, 120, 12}},
+    {l::kQuantileLabel, ControlKind::Static, "Quantile:", {214, 126, 30, 8}},
+    {l::kQuantile, ControlKind::Edit, "", {246, 124, 34, 12}},
+    {l::kSourceIdsLabel, ControlKind::Static, "Source ID:", {14, 142, 70, 8}},
+    {l::kSourceIds, ControlKind::Edit, "", {90, 140, 190, 12}},
+    {l::kDestinationIdsLabel, ControlKind::Static, "Destination ID:", {14, 158, 70, 8}},
+    {l::kDestinationIds, ControlKind::Edit, "", {90, 156, 190, 12}},
+    {l::kSampleLabel, ControlKind::Static, "Source sample:", {14, 174, 70, 8}},
+    {l::kSourceSample, ControlKind::Edit, "", {90, 172, 190, 12}},
+    {l::kNaAsCategory, ControlKind::CheckBox, "Treat NA as ID category", {90, 190, 150, 10}},
+};
+constexpr DialogTemplate kLinkTemplate{"SERIES_PROP_LINK_SPEC", "Link Spec", {294, 214},
+                                       "MS Shell Dlg",          8,           kLinkControls};
+const gui::DialogTemplateRegistration kLinkRegistered{kLinkTemplate};
 
 const std::vector<std::string> kHighToLowMethods = {
     "Tamrix default",    "Average observations", "Sum observations", "First observation",
@@ -256,6 +299,50 @@ bool SerFCPage::exchangeData(bool save) {
   return true;
 }
 
+// ---- link ----
+
+void deriveLinkMatchKinds(LinkPasteSpec& spec, const workfile* destination) {
+  spec.rawCopy = 0;
+  spec.frequencyConversionApplies = 0;
+  spec.lowToHighAllowed = 0;
+  const workbook* book = destination != nullptr ? destination->workbookOf() : nullptr;
+  workfile* source =
+      book != nullptr ? book->findPageByName(vstring(asciiUpperCopy(spec.sourcePage).c_str())) : nullptr;
+  threadErrorClear();
+  if (source == nullptr) return;
+  const int32_t from = source->range().frequency();
+  const int32_t into = destination->range().frequency();
+  const bool sourceUndated = from == kUndatedCode;
+  const bool destinationUndated = into == kUndatedCode;
+  const bool panels = !sourceUndated && !destinationUndated && source->isPanel() && destination->isPanel() &&
+                      from == into && source->obsCount() == destination->obsCount();
+  spec.rawCopy = sourceUndated != destinationUndated || panels ? 1 : 0;
+  spec.frequencyConversionApplies = !sourceUndated && !destinationUndated && from != into ? 1 : 0;
+  // A structured source cannot spread its values over a finer calendar.
+  spec.lowToHighAllowed = source->structure().isIndexed() ? 0 : 1;
+  const nobject* found =
+      source->findObjectOfType(vstring(asciiUpperCopy(spec.sourceSeries).c_str()), 0, false);
+  threadErrorClear();
+  spec.alphaSource = found != nullptr && found->typeCode() == typecode::kAlpha ? 1 : 0;
+  if (spec.alphaSource != 0 && spec.frequencyConversionApplies != 0) spec.mergeBy = 1;
+}
+
+SerLinkPage::SerLinkPage(series& s, SeriesPropTransfer& transfer, LinkPasteSpec& spec)
+    : SerPropPage("SERIES_PROP_LINK_SPEC", s, transfer), spec_(spec), links_(spec, controls(), *this) {
+  links_.sourceEdited = [](LinkPasteSpec& edited) { deriveLinkMatchKinds(edited, activePage()); };
+}
+
+bool SerLinkPage::exchangeData(bool save) {
+  if (!save && !initialised_) {
+    initialised_ = true;
+    links_.initialise();
+    return true;
+  }
+  links_.exchange(save);
+  if (!save) links_.update();
+  return true;
+}
+
 // ---- value map ----
 
 SerValMapPage::SerValMapPage(series& s, SeriesPropTransfer& transfer)
@@ -269,27 +356,63 @@ bool SerValMapPage::exchangeData(bool save) {
 
 // ---- the sheet ----
 
+namespace {
+
+constexpr int32_t kLinkCircularError = 1066;
+constexpr int32_t kLinkMergeError = 1067;
+
+// A link's definition back from the page, with its checks: a match merge
+// that cannot be set up is error 1067, a link that leads back to itself
+// error 1066. The values go either way and come again when next used.
+bool applyLinkPage(seriesLink& link, const LinkPasteSpec& spec) {
+  spec.applyToLink(link);
+  if (!link.resolve()) {
+    threadErrorSet(kLinkMergeError);
+  } else if (link.dependsOnItself()) {
+    threadErrorSet(kLinkCircularError);
+  }
+  link.invalidate();
+  if (!threadErrorPending()) return true;
+  showThreadError();
+  threadErrorClear();
+  return false;
+}
+
+}  // namespace
+
 bool showSeriesProperties(series& s, int32_t pageIndex) {
   if (threadErrorPending()) return false;
-  const bool alpha = s.typeCode() == typecode::kAlpha;
-  const bool link = s.kind() == serieskind::kLink;
+  auto* link = dynamic_cast<seriesLink*>(&s);
+  const bool alpha = s.typeCode() == typecode::kAlpha && link == nullptr;
   const int32_t word = displayWordOf(s);
   SeriesPropTransfer transfer = readSeriesProperties(s);
   FormatTransfer format = FormatTransfer::fromDisplayRecord(*s.displayFormatRecord(), true, word);
   format.allAlpha = alpha;
+  LinkPasteSpec spec;
+  if (link != nullptr) {
+    spec.fromLink(link->definition(), link->linkKind() == kAlphaLinkKind);
+    spec.pasteAs = 1;
+    spec.filledFromLink = 1;
+    spec.namePattern = std::string(s.name());
+    deriveLinkMatchKinds(spec, activePage());
+  }
   const workfile* page = activePage();
   const bool dated = page != nullptr && page->range().frequency() != kUndatedCode;
-  const bool valuesPage = !link && !s.isUnnamedDerived();
+  const bool valuesPage = link == nullptr && !s.isUnnamedDerived();
   while (true) {
     auto sheet = std::make_unique<gui::TabSheet>(kSeriesPropertiesCaption, nullptr, std::max(0, pageIndex));
     sheet->showItem(gui::kApplyButtonId, false);
     sheet->addPage(std::make_unique<SerDisplayPage>(format, alpha));
     if (valuesPage) sheet->addPage(std::make_unique<SerValuePage>(s, transfer));
+    if (link != nullptr) sheet->addPage(std::make_unique<SerLinkPage>(s, transfer, spec));
     if (!alpha && dated) sheet->addPage(std::make_unique<SerFCPage>(s, transfer));
     sheet->addPage(std::make_unique<SerValMapPage>(s, transfer));
     if (gui::runModalDialog(std::move(sheet)) != ui::kAnswerOk) return false;
-    if (applySeriesProperties(s, transfer)) break;
-    if (threadErrorPending()) return false;
+    if (!applySeriesProperties(s, transfer)) {
+      if (threadErrorPending()) return false;
+      continue;
+    }
+    if (link == nullptr || applyLinkPage(*link, spec)) break;
   }
   format.applyToDisplayRecord(*s.displayFormatRecord(), word);
   s.touch();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "data/series/series_properties.h"
+#include "data/series/ui/link_dialog.h"
 #include "gui/dialogs/property_sheet.h"
 #include "output/table/table_options.h"
 #include "output/table/ui/format_controls.h"
@@ -14,6 +15,8 @@
 namespace tamrix {
 
 class series;
+class workfile;
+struct LinkPasteSpec;
 
 namespace serpropctl {
 // "SERIES_PROP_UPDATE"
@@ -75,6 +78,26 @@ class SerFCPage final : public SerPropPage {
  private:
   void enablePropagate();
 };
+
+// "SERIES_PROP_LINK_SPEC": a link series' source, match and methods, on
+// the paste dialog's controls. The page's record goes back to the link on
+// OK (applyToLink).
+class SerLinkPage final : public SerPropPage {
+ public:
+  SerLinkPage(series& s, SeriesPropTransfer& transfer, LinkPasteSpec& spec);
+  bool exchangeData(bool save) override;
+
+ private:
+  LinkPasteSpec& spec_;
+  LinkControls links_;
+  bool initialised_ = false;
+};
+
+// What the link's pages allow, derived from the record's source page and
+// series and the destination page: raw copies, frequency conversion, the
+// low-to-high methods and a text source (which matches by a general merge
+// when it must convert).
+void deriveLinkMatchKinds(LinkPasteSpec& spec, const workfile* destination);
 
 // "SERIES_PROP_VALMAP": the attached value map's name.
 class SerValMapPage final : public SerPropPage {

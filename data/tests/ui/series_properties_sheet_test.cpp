@@ -13,6 +13,7 @@
 
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
+#include "data/series/ui/link_dialog.h"
 #include "data/series/ui/series_properties_sheet.h"
 #include "data/valmap/value_map.h"
 #include "gui/dialogs/modal_window.h"
@@ -176,6 +177,38 @@ TEST_F(SeriesPropertiesSheet, DisplayDigitsRulesAndTheValueMap) {
   EXPECT_EQ(x->displayFormatRecord()->numberWord & 0xF, 3);
   EXPECT_EQ(std::string(x->valMapName().view()), "LABELS");
   EXPECT_NE(x->valMap(), nullptr);
+}
+
+TEST_F(SeriesPropertiesSheet, LinkPageRedefinesTheLink) {
+  testing::CreatedWorkfile book("a 2000 2003", "main");
+  for (const char* line : {"pagecreate(page=quarters) q 2000 2003", "series z = 1", "pageselect main",
+                           "link lk", "do_ lk.linkto quarters\\z"}) {
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  }
+  series* lk = named("lk");
+  ASSERT_NE(lk, nullptr);
+  EXPECT_EQ(lk->valueAt(0), 1) << "the default conversion averages the quarters";
+  properties("lk", {{linkdlg::kHighToLow, "Sum observations"}}, 1, [](ModalWindow& d) {
+    EXPECT_EQ(captions(d),
+              (std::vector<std::string>{"Display", "Link Spec", "Freq Conversion", "Value Map"}));
+    EXPECT_EQ(d.itemText(linkdlg::kByDate), "Date with frequency conversion");
+    EXPECT_EQ(d.itemText(linkdlg::kSourcePage), "QUARTERS");
+    EXPECT_TRUE(enabled(d, linkdlg::kHighToLow));
+    EXPECT_TRUE(hidden(d, linkdlg::kContraction)) << "a date link has no contraction";
+  });
+  ASSERT_EQ(testing::runCommandLine("series v = lk"), 0);
+  EXPECT_EQ(named("v")->valueAt(0), 4) << "four quarters summed";
+  lk = named("lk");
+  // A merge on a series the source page does not have is refused, shown,
+  // and the sheet opens again.
+  script_.expect({kSeriesPropertiesCaption, {{linkdlg::kSourceSeries, "nosuch"}}, 1});
+  script_.expect({kSeriesPropertiesCaption, {}, 2, [](ModalWindow& d) {
+                    EXPECT_EQ(d.itemText(linkdlg::kSourceSeries), "nosuch");
+                  }});
+  (void)lk->runView(17, 0);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Unable to perform Matched Merge"), std::string::npos)
+      << ui_->shownMessages().back().text;
 }
 
 }  // namespace
