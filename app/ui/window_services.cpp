@@ -47,6 +47,7 @@
 #include "model/ui/model_dialogs.h"
 #include "model/ui/model_window.h"
 #include "data/series/ui/series_properties_sheet.h"
+#include "data/series/ui/series_window.h"
 #include "data/valmap/ui/valmap_window.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
@@ -134,6 +135,7 @@ void installWindowServices() {
   installGraphWindows();
   // The group window.
   installGroupWindow();
+  installSeriesWindow();
 }
 
 }  // namespace tamrix
