@@ -242,6 +242,9 @@ class Graph : public viewObject, public GraphObject {
   void setElementLayerValue(int32_t i, int32_t value);
   uint32_t elementDisplayColour(int32_t i) const;
   bool drawsInColour() const;
+  // Values run along the horizontal axis: an observation-family graph whose
+  // first layer's first element is on a horizontal axis.
+  bool isRotated() const;
   int32_t obsCount() const;
   int32_t maxMemberElementCount();
   int32_t maxMemberLineCount();
