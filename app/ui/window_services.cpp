@@ -59,6 +59,7 @@
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
 #include "workfile/ui/object_paste_copy.h"
+#include "workfile/ui/link_dialogs.h"
 #include "workfile/ui/structure_dialogs.h"
 #include "workfile/ui/workfile_window.h"
 // The group window.
@@ -128,6 +129,7 @@ void installWindowServices() {
   gui::installTableWindows();
   installPageSheets();
   installStructureDialogs();
+  installLinkDialogs();
   installCopyObjectPaste();
   installObjectFilterWindow();
   gui::installWorkfileWindows();
