@@ -111,6 +111,13 @@ void breakOne(nobject& o) {
 
 bool inProgram() { return commandProcessorState().programRunning; }
 
+// The page a command acts on; error 20 without one.
+workfile* commandPage() {
+  workfile* page = activePage();
+  if (page == nullptr) threadErrorSet(errorcode::kNoWorkfile);
+  return page;
+}
+
 // Makes each target's page the active one of its workbook while it is
 // acted on, and the page that was active again afterwards.
 class PageTurns {
@@ -219,11 +226,8 @@ UnlinkDialog installUnlinkDialog(UnlinkDialog dialog) {
 }
 
 void refreshLinksCommand(int32_t scope, const vstring& rawArguments) {
-  workfile* page = activePage();
-  if (page == nullptr) {
-    threadErrorSet(errorcode::kNoWorkfile);
-    return;
-  }
+  workfile* page = commandPage();
+  if (page == nullptr) return;
   LinkManageOptions options;
   options.init({});
   options.scope = scope;
@@ -240,11 +244,8 @@ void refreshLinksCommand(int32_t scope, const vstring& rawArguments) {
 }
 
 void unlinkLinksCommand(int32_t scope) {
-  workfile* page = activePage();
-  if (page == nullptr) {
-    threadErrorSet(errorcode::kNoWorkfile);
-    return;
-  }
+  workfile* page = commandPage();
+  if (page == nullptr) return;
   LinkManageOptions options;
   options.init({});
   options.scope = scope;
@@ -252,11 +253,8 @@ void unlinkLinksCommand(int32_t scope) {
 }
 
 void unlinkCommand(const vstring& rawArguments, std::span<nobject* const> selection) {
-  workfile* page = activePage();
-  if (page == nullptr) {
-    threadErrorSet(errorcode::kNoWorkfile);
-    return;
-  }
+  workfile* page = commandPage();
+  if (page == nullptr) return;
   UnlinkRequest request;
   request.init(*page, selection, false);
   LinkManageOptions links;

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <cctype>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "data/series/link_spec.h"
@@ -69,6 +71,11 @@ constexpr ControlTemplate kPasteControls[] = {
 constexpr DialogTemplate kPasteTemplate{l::kPaste, "Paste Special", {294, 242}, "MS Shell Dlg",
                                         8,         kPasteControls};
 const gui::DialogTemplateRegistration kPasteRegistered{kPasteTemplate};
+// A series' link page: the paste dialog's controls without its four buttons.
+constexpr DialogTemplate kLinkPageTemplate{
+    linkdlg::kLinkPage, "Link Spec", {294, 214},
+    "MS Shell Dlg",     8,           std::span(kPasteControls).first(std::size(kPasteControls) - 4)};
+const gui::DialogTemplateRegistration kLinkPageRegistered{kLinkPageTemplate};
 
 constexpr ControlTemplate kPasteFrequencyControls[] = {
     {l::kGroupTitle, ControlKind::GroupBox, "Paste as", {7, 7, 280, 60}},
@@ -371,6 +378,7 @@ void LinkDialog::onCommand(int32_t id) {
 
 int32_t runLinkDialog(LinkPasteSpec& spec, std::string_view templateName) {
   (void)kPasteRegistered;
+  (void)kLinkPageRegistered;
   (void)kPasteFrequencyRegistered;
   (void)kPasteAlphaRegistered;
   (void)kPasteNameRegistered;

@@ -28,6 +28,8 @@ inline constexpr std::string_view kPasteFrequency = "LINK_PASTEFC";
 inline constexpr std::string_view kPasteAlpha = "LINK_PASTEALPHA";
 inline constexpr std::string_view kPasteName = "LINK_PASTE_NAME";
 inline constexpr std::string_view kImportConversion = "WF_IMPORT_CONVMETHOD";
+// A link series' page of its "Properties" sheet.
+inline constexpr std::string_view kLinkPage = "SERIES_PROP_LINK_SPEC";
 
 inline constexpr int32_t kByValue = 3600;
 inline constexpr int32_t kByDate = 3601;

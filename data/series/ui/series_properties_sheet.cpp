@@ -16,6 +16,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "objects/page.h"
+#include "output/table/ui/table_options_sheet.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -40,33 +41,6 @@ namespace ctl = serpropctl;
 
 constexpr int32_t kFormulaCapacity = 32768;
 constexpr int32_t kValMapCapacity = 32;
-
-constexpr ControlTemplate kFormatControls[] = {
-    {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
-    {kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
-    {kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
-    {kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
-    {kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
-    {kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
-    {kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
-    {kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
-    {kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
-    {kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
-    {kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
-    {-1, ControlKind::Static, "Justification", {7, 98, 60, 8}},
-    {kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
-    {-1, ControlKind::Static, "Indent", {140, 98, 30, 8}},
-    {kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
-    {-1, ControlKind::Static, "Width in units of numeric characters:", {7, 116, 130, 8}},
-    {kWidth, ControlKind::Edit, "", {140, 114, 40, 12}},
-    {kReset, ControlKind::Button, "Reset to Spreadsheet Defaults", {7, 134, 120, 14}},
-};
-constexpr DialogTemplate kFormatTemplate{"SERIES_PROP_FORMAT", "Display", {210, 160},
-                                         "MS Shell Dlg",       8,         kFormatControls};
-const gui::DialogTemplateRegistration kFormatRegistered{kFormatTemplate};
-constexpr DialogTemplate kAlphaFormatTemplate{
-    "SERIES_PROP_FORMAT_ALPHA", "Display", {210, 160}, "MS Shell Dlg", 8, kFormatControls};
-const gui::DialogTemplateRegistration kAlphaFormatRegistered{kAlphaFormatTemplate};
 
 constexpr ControlTemplate kValueControls[] = {
     {ctl::kValuesGroup, ControlKind::GroupBox, "Series values", {7, 7, 196, 150}},
@@ -106,43 +80,6 @@ constexpr DialogTemplate kValMapTemplate{"SERIES_PROP_VALMAP", "Value Map", {210
                                          "MS Shell Dlg",       8,           kValMapControls};
 const gui::DialogTemplateRegistration kValMapRegistered{kValMapTemplate};
 
-namespace l = linkdlg;
-constexpr ControlTemplate kLinkControls[] = {
-    {l::kGroupTitle, ControlKind::GroupBox, "Paste as", {7, 7, 280, 60}},
-    {-1, ControlKind::Static, "Name:", {14, 20, 110, 8}},
-    {l::kNamePattern, ControlKind::Edit, "", {126, 18, 80, 12}},
-    {-1, ControlKind::Static, "Source series:", {14, 36, 110, 8}},
-    {l::kSourceSeries, ControlKind::Edit, "", {126, 34, 80, 12}},
-    {-1, ControlKind::Static, "Source page:", {14, 52, 110, 8}},
-    {l::kSourcePage, ControlKind::Edit, "", {126, 50, 80, 12}},
-    {l::kByValue, ControlKind::RadioButton, "Series (by Value)", {14, 72, 100, 10}, gui::kGroupStart},
-    {l::kAsLink, ControlKind::RadioButton, "Link", {120, 72, 100, 10}},
-    {l::kMergeByGroup, ControlKind::GroupBox, "Merge by", {7, 86, 280, 24}},
-    {l::kByDate, ControlKind::RadioButton, "Date", {14, 96, 120, 10}, gui::kGroupStart},
-    {l::kByMatchMerge, ControlKind::RadioButton, "General match merge", {140, 96, 120, 10}},
-    {l::kConversionGroup, ControlKind::GroupBox, "Frequency conversion", {7, 114, 280, 62}},
-    {l::kHighToLowLabel, ControlKind::Static, "High to low:", {14, 126, 60, 8}},
-    {l::kHighToLow, ControlKind::ComboBox, "", {80, 124, 120, 12}},
-    {l::kNoPartialPeriods, ControlKind::CheckBox, "No conversion of partial periods", {80, 140, 150, 10}},
-    {l::kLowToHighLabel, ControlKind::Static, "Low to high:", {14, 158, 60, 8}},
-    {l::kLowToHigh, ControlKind::ComboBox, "", {80, 156, 120, 12}},
-    {l::kMergeGroup, ControlKind::GroupBox, "Match merge", {7, 114, 280, 100}},
-    {l::kContractionLabel, ControlKind::Static, "Contraction method:", {14, 126, 70, 8}},
-    {l::kContraction, ControlKind::ComboBox, "", {90, 124, 120, 12}},
-    {l::kQuantileLabel, ControlKind::Static, "Quantile:", {214, 126, 30, 8}},
-    {l::kQuantile, ControlKind::Edit, "", {246, 124, 34, 12}},
-    {l::kSourceIdsLabel, ControlKind::Static, "Source ID:", {14, 142, 70, 8}},
-    {l::kSourceIds, ControlKind::Edit, "", {90, 140, 190, 12}},
-    {l::kDestinationIdsLabel, ControlKind::Static, "Destination ID:", {14, 158, 70, 8}},
-    {l::kDestinationIds, ControlKind::Edit, "", {90, 156, 190, 12}},
-    {l::kSampleLabel, ControlKind::Static, "Source sample:", {14, 174, 70, 8}},
-    {l::kSourceSample, ControlKind::Edit, "", {90, 172, 190, 12}},
-    {l::kNaAsCategory, ControlKind::CheckBox, "Treat NA as ID category", {90, 190, 150, 10}},
-};
-constexpr DialogTemplate kLinkTemplate{"SERIES_PROP_LINK_SPEC", "Link Spec", {294, 214},
-                                       "MS Shell Dlg",          8,           kLinkControls};
-const gui::DialogTemplateRegistration kLinkRegistered{kLinkTemplate};
-
 const std::vector<std::string> kHighToLowMethods = {
     "Tamrix default",    "Average observations", "Sum observations", "First observation",
     "Last observations", "Max observation",      "Min observation",  "No down conversions"};
@@ -172,11 +109,18 @@ int32_t displayWordOf(const series& s) {
 
 // ---- display ----
 
+namespace {
+
+// The page's template, registered before the page is built from it.
+const char* displayTemplate(bool alpha) {
+  registerSeriesDisplayPages();
+  return alpha ? kSeriesAlphaPageTemplateName : kSeriesPageTemplateName;
+}
+
+}  // namespace
+
 SerDisplayPage::SerDisplayPage(FormatTransfer& format, bool alpha)
-    : PropertyPage(alpha ? "SERIES_PROP_FORMAT_ALPHA" : "SERIES_PROP_FORMAT"),
-      format_(format),
-      alpha_(alpha),
-      behaviour_(*this) {
+    : PropertyPage(displayTemplate(alpha)), format_(format), alpha_(alpha), behaviour_(*this) {
   behaviour_.connect();
 }
 
@@ -328,7 +272,7 @@ void deriveLinkMatchKinds(LinkPasteSpec& spec, const workfile* destination) {
 }
 
 SerLinkPage::SerLinkPage(series& s, SeriesPropTransfer& transfer, LinkPasteSpec& spec)
-    : SerPropPage("SERIES_PROP_LINK_SPEC", s, transfer), spec_(spec), links_(spec, controls(), *this) {
+    : SerPropPage(linkdlg::kLinkPage, s, transfer), spec_(spec), links_(spec, controls(), *this) {
   links_.sourceEdited = [](LinkPasteSpec& edited) { deriveLinkMatchKinds(edited, activePage()); };
 }
 

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,12 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/request_dialog.h"
-#include "runtime/display_format.h"
 #include "output/table/table.h"
 #include "output/table/table_options.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/display_format.h"
 
 namespace tamrix {
 namespace {
@@ -59,8 +61,8 @@ constexpr ControlTemplate kFormatControls[] = {
     {kRowHeight, ControlKind::Edit, "", {70, 130, 40, 12}},
     {kVertical, ControlKind::ComboBox, "", {120, 130, 60, 60}},
 };
-constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150}, "MS Shell Dlg", 8,
-                                         kFormatControls};
+constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150},
+                                         "MS Shell Dlg",  8,        kFormatControls};
 const gui::DialogTemplateRegistration kFormatRegistered{kFormatTemplate};
 
 constexpr ControlTemplate kSerFormatControls[] = {
@@ -86,15 +88,23 @@ constexpr ControlTemplate kSerFormatControls[] = {
     {1, ControlKind::DefaultButton, "OK", {140, 134, 30, 14}},
     {2, ControlKind::Button, "Cancel", {174, 134, 30, 14}},
 };
-constexpr DialogTemplate kSerFormatTemplate{kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
-                                            kSerFormatControls};
+constexpr DialogTemplate kSerFormatTemplate{
+    kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kSerFormatRegistered{kSerFormatTemplate};
-constexpr DialogTemplate kAlphaFormatTemplate{kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
-                                              kSerFormatControls};
+constexpr DialogTemplate kAlphaFormatTemplate{
+    kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kAlphaFormatRegistered{kAlphaFormatTemplate};
-constexpr DialogTemplate kGroupFormatTemplate{kGroupTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
-                                              kSerFormatControls};
+constexpr DialogTemplate kGroupFormatTemplate{
+    kGroupTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kGroupFormatRegistered{kGroupFormatTemplate};
+// A series' display page of its "Properties" sheet: the dialog's controls
+// without "Apply to underlying series", OK and Cancel.
+constexpr std::span<const ControlTemplate> kSeriesPageControls =
+    std::span(kSerFormatControls).first(std::size(kSerFormatControls) - 3);
+constexpr DialogTemplate kSeriesPageTemplate{kSeriesPageTemplateName, "Display", {210, 160},
+                                             "MS Shell Dlg",          8,         kSeriesPageControls};
+constexpr DialogTemplate kSeriesAlphaPageTemplate{
+    kSeriesAlphaPageTemplateName, "Display", {210, 160}, "MS Shell Dlg", 8, kSeriesPageControls};
 
 constexpr ControlTemplate kFontControls[] = {
     {-1, ControlKind::Static, "Font", {7, 7, 60, 8}},
@@ -110,7 +120,8 @@ constexpr ControlTemplate kFontControls[] = {
     {-1, ControlKind::Static, "Text:", {100, 58, 20, 8}},
     {kText, ControlKind::Button, "Auto", {124, 56, 60, 14}},
 };
-constexpr DialogTemplate kFontTemplate{"FONT_PAGE", "Font/Color", {210, 150}, "MS Shell Dlg", 8, kFontControls};
+constexpr DialogTemplate kFontTemplate{"FONT_PAGE", "Font/Color", {210, 150}, "MS Shell Dlg",
+                                       8,           kFontControls};
 const gui::DialogTemplateRegistration kFontRegistered{kFontTemplate};
 
 constexpr ControlTemplate kBorderControls[] = {
@@ -128,7 +139,7 @@ constexpr ControlTemplate kBorderControls[] = {
     {kInsideHorizontal, ControlKind::Button, "", {20, 78, 22, 16}},
     {kDoubleLine, ControlKind::CheckBox, "Double horizontal lines through cell", {7, 128, 180, 10}},
 };
-constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS", "Borders/Lines", {210, 150}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS",  "Borders/Lines", {210, 150}, "MS Shell Dlg", 8,
                                          kBorderControls};
 const gui::DialogTemplateRegistration kBorderRegistered{kBorderTemplate};
 
@@ -167,7 +178,10 @@ class SerDisplayDialog final : public gui::RequestDialog {
  public:
   enum class Kind { kSeries, kAlpha, kGroup };
   SerDisplayDialog(const ui::DialogRequest& request, QWidget* owner, Kind kind)
-      : RequestDialog(request, owner), alpha_(kind == Kind::kAlpha), group_(kind == Kind::kGroup), behaviour_(*this) {
+      : RequestDialog(request, owner),
+        alpha_(kind == Kind::kAlpha),
+        group_(kind == Kind::kGroup),
+        behaviour_(*this) {
     takeFormatTransfer(request.values, f_);
   }
 
@@ -232,7 +246,10 @@ QIcon borderPicture(int32_t id, bool on) {
     p.drawLine(3, 12, 20, 12);
   };
   switch (id) {
-    case kAll: outline(); inside(); break;
+    case kAll:
+      outline();
+      inside();
+      break;
     case kOutside: outline(); break;
     case kInside: inside(); break;
     case kTop: p.drawLine(3, 3, 20, 3); break;
@@ -255,10 +272,14 @@ struct ButtonOf {
   BorderButtons::Button button;
 };
 constexpr ButtonOf kBorderButtons[] = {
-    {kAll, BorderButtons::kAll},       {kOutside, BorderButtons::kOutside},
-    {kInside, BorderButtons::kInside}, {kTop, BorderButtons::kTop},
-    {kBottom, BorderButtons::kBottom}, {kLeft, BorderButtons::kLeft},
-    {kRight, BorderButtons::kRight},   {kInsideVertical, BorderButtons::kVertical},
+    {kAll, BorderButtons::kAll},
+    {kOutside, BorderButtons::kOutside},
+    {kInside, BorderButtons::kInside},
+    {kTop, BorderButtons::kTop},
+    {kBottom, BorderButtons::kBottom},
+    {kLeft, BorderButtons::kLeft},
+    {kRight, BorderButtons::kRight},
+    {kInsideVertical, BorderButtons::kVertical},
     {kInsideHorizontal, BorderButtons::kHorizontal},
 };
 
@@ -361,7 +382,8 @@ class FontPage final : public gui::PropertyPage {
     const std::vector<std::string>& faces = faces_;
     startFace_ = std::string(start_.font.faceName());
     startSize_ = start_.font.height > 0 ? std::to_string(start_.font.height) : std::string();
-    startStyle_ = start_.font.weight < 0 ? std::string() : fontStyleText(start_.font.weight, start_.font.italic != 0);
+    startStyle_ =
+        start_.font.weight < 0 ? std::string() : fontStyleText(start_.font.weight, start_.font.italic != 0);
     const auto at = [](const std::vector<std::string>& rows, const std::string& text) {
       const auto found = std::find(rows.begin(), rows.end(), text);
       return found == rows.end() ? -1 : static_cast<int32_t>(found - rows.begin());
@@ -384,9 +406,10 @@ class FontPage final : public gui::PropertyPage {
     if (button == nullptr) return;
     button->setText(ui::qt::toQString(colourText(colour)));
     QObject::connect(button, &QPushButton::clicked, this, [this, button, &colour, &changed] {
-      const QColor initial = colour < 0 ? QColor(Qt::white)
-                                        : QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                                                 static_cast<int>((colour >> 16) & 0xFF));
+      const QColor initial =
+          colour < 0 ? QColor(Qt::white)
+                     : QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                              static_cast<int>((colour >> 16) & 0xFF));
       const QColor chosen = QColorDialog::getColor(initial, this);
       if (!chosen.isValid()) return;
       colour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
@@ -427,7 +450,8 @@ bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
   sheet->addPage(std::make_unique<FontPage>(font, result));
   sheet->addPage(std::make_unique<BorderPage>(result.borders));
   int32_t lastPage = table.optionsPage();
-  QObject::connect(kept, &QDialog::finished, kept, [kept, &lastPage](int) { lastPage = kept->currentPage(); });
+  QObject::connect(kept, &QDialog::finished, kept,
+                   [kept, &lastPage](int) { lastPage = kept->currentPage(); });
   const int32_t answer = gui::runModalDialog(std::move(sheet));
   table.setOptionsPage(lastPage);
   if (answer != ui::kAnswerOk) return false;
@@ -448,11 +472,22 @@ bool chooseFontDialog(TableFont& font, int64_t& colour, QWidget* owner) {
   if (gui::runModalDialog(std::move(sheet)) != ui::kAnswerOk) return false;
   TableFont chosen = font;
   if (result.fontEdited) chosen = fontWithParts(chosen, result.font, result.fontMask);
-  if (result.underlineChanged && result.underline != kStateMixed) chosen.underline = static_cast<uint8_t>(result.underline);
-  if (result.strikeOutChanged && result.strikeOut != kStateMixed) chosen.strikeOut = static_cast<uint8_t>(result.strikeOut);
+  if (result.underlineChanged && result.underline != kStateMixed)
+    chosen.underline = static_cast<uint8_t>(result.underline);
+  if (result.strikeOutChanged && result.strikeOut != kStateMixed)
+    chosen.strikeOut = static_cast<uint8_t>(result.strikeOut);
   if (result.textChosen) colour = result.text;
   font = chosen;
   return true;
+}
+
+void registerSeriesDisplayPages() {
+  static const bool registered = [] {
+    gui::registerDialogTemplate(kSeriesPageTemplate);
+    gui::registerDialogTemplate(kSeriesAlphaPageTemplate);
+    return true;
+  }();
+  (void)registered;
 }
 
 void installTableOptionsSheet() {
@@ -469,10 +504,10 @@ void installTableOptionsSheet() {
   gui::registerRequestDialog(kGroupTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<SerDisplayDialog>(request, owner, Kind::kGroup);
   });
-  (void)installCellFormatDialog([](Table& table, const CellBlock& block) {
-    return showTableOptions(table, block, nullptr);
-  });
-  (void)installFontDialog([](TableFont& font, int64_t& colour) { return chooseFontDialog(font, colour, nullptr); });
+  (void)installCellFormatDialog(
+      [](Table& table, const CellBlock& block) { return showTableOptions(table, block, nullptr); });
+  (void)installFontDialog(
+      [](TableFont& font, int64_t& colour) { return chooseFontDialog(font, colour, nullptr); });
 }
 
 }  // namespace tamrix
