@@ -671,9 +671,7 @@ TextObject* Model::blockReport() {
   return text.release();
 }
 
-viewObject* Model::outputDialog(bool graph, bool ownWindow) {
-  if (threadErrorPending() || !ensureParsed()) return nullptr;
-  std::unique_ptr<ModelOutputSpec>& kept = graph ? graphDialogSpec_ : groupDialogSpec_;
+ModelOutputSpec Model::seededDialogSpec(std::unique_ptr<ModelOutputSpec>& kept) {
   if (kept == nullptr) kept = std::make_unique<ModelOutputSpec>();
   ModelOutputSpec spec = *kept;
   spec.activeIndex = std::max(0, scenarios.indexOf(scenarios.active));
@@ -682,9 +680,21 @@ viewObject* Model::outputDialog(bool graph, bool ownWindow) {
     spec.sampleText = std::string(solveSpec.sampleText.view());
     if (const Page* page = currentPage()) spec.sampleText = std::string(page->currentSampleText().view());
   }
+  return spec;
+}
+
+std::vector<std::string> Model::scenarioNames() const {
   std::vector<std::string> names;
   for (int32_t i = 0; i < scenarios.count(); ++i) names.emplace_back(scenarios.at(i)->name.view());
-  if (!askModelOutput(spec, names, graph)) return nullptr;
+  return names;
+}
+
+viewObject* Model::outputDialog(bool graph, bool ownWindow) {
+  if (threadErrorPending() || !ensureParsed()) return nullptr;
+  std::unique_ptr<ModelOutputSpec>& kept = graph ? graphDialogSpec_ : groupDialogSpec_;
+  ModelOutputSpec spec = seededDialogSpec(kept);
+  if (!askModelOutput(spec, scenarioNames(), graph ? OutputDialogKind::kGraph : OutputDialogKind::kGroup))
+    return nullptr;
   spec.mode = graph ? 1 : 0;
   resolveOutputSpec(spec);
   *kept = spec;
