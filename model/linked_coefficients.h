@@ -1,9 +1,10 @@
 #pragma once
-// The estimated equations a model links whose coefficients a stochastic
-// solve draws when it accounts for coefficient uncertainty.
+// The estimated equations and Systems a model links whose coefficients a
+// stochastic solve draws when it accounts for coefficient uncertainty.
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -17,18 +18,20 @@ struct LinkedCoefficientDraw {
   LinkedCoefficientDraw& operator=(LinkedCoefficientDraw&&) noexcept;
   ~LinkedCoefficientDraw();
 
-  // The variable the equation determines (upper case) and the equation.
-  std::string endogenous;
-  std::string equationName;
-  // The equation's model line with its coefficients as @COEF(n).
-  std::string text;
-  // Its estimates with the factor of their covariance.
+  // The linked object's name (upper case).
+  std::string objectName;
+  // Each equation of the object: the variable it determines (upper case)
+  // and its line with the coefficients as @COEF(n), n their place in the
+  // coefficient vector from 1.
+  std::vector<std::pair<std::string, std::string>> lines;
+  // The estimates with the factor of their covariance.
   std::unique_ptr<SimulationCoef> coefficients;
 };
 
-// The model's plain links to estimated equations that can draw: each with
-// a positive definite covariance. An equation whose covariance is not
-// positive definite is left out with a line for the log in notes.
+// The model's plain links to estimated equations and Systems that can
+// draw: each with a positive definite covariance. An object whose
+// covariance is not positive definite is left out with a line for the log
+// in notes.
 std::vector<LinkedCoefficientDraw> linkedCoefficientDraws(Model& model, std::vector<std::string>& notes);
 
 }  // namespace tamrix

@@ -265,38 +265,44 @@ void Model::solveStochastic(const vstring& sampleText) {
   std::vector<std::string> coefficientNotes;
   std::vector<LinkedCoefficientDraw> linkedDraws;
   if (solveSpec.coefUncertainty != 0) linkedDraws = linkedCoefficientDraws(*this, coefficientNotes);
+  // One coefficient vector of the solve's own for each linked object,
+  // filled by each repetition's draw and read by that object's equations.
   struct CoefficientDraws {
     SimulationCoef* draws;
     coefficient* values;
   };
-  std::vector<CoefficientDraws> drawingEquations;
+  std::vector<CoefficientDraws> drawingEquations(linkedDraws.size(), CoefficientDraws{nullptr, nullptr});
   for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
     RPNequation& old = *list.at(e);
     const std::string endogenousName = asciiUpperCopy(deps[static_cast<size_t>(e)].object->name());
-    const auto drawn = std::find_if(linkedDraws.begin(), linkedDraws.end(), [&](const LinkedCoefficientDraw& d) {
-      return d.endogenous == endogenousName;
-    });
-    SimulationCoef* coefficients = drawn != linkedDraws.end() ? drawn->coefficients.get() : nullptr;
-    // An equation that draws its coefficients reads them from a coefficient
-    // vector of the solve's own, which each repetition fills.
+    size_t object = 0;
+    const std::string* linkedText = nullptr;
+    for (; object < linkedDraws.size() && linkedText == nullptr; ++object)
+      for (const auto& [endogenous, text] : linkedDraws[object].lines)
+        if (endogenous == endogenousName) linkedText = &text;
+    SimulationCoef* coefficients = linkedText != nullptr ? linkedDraws[--object].coefficients.get() : nullptr;
     std::string drawnText;
     if (coefficients != nullptr) {
-      const std::string vectorName = freeSeriesName(*page, "SIMCOEF_");
-      coefficient* values = coefficient::constructNamed(vstring(vectorName.c_str()), coefficients->elementCount(), true, true);
-      if (values == nullptr) {
-        cleanup();
-        return;
+      CoefficientDraws& target = drawingEquations[object];
+      if (target.values == nullptr) {
+        const std::string vectorName = freeSeriesName(*page, "SIMCOEF_");
+        target.values = coefficient::constructNamed(vstring(vectorName.c_str()), coefficients->elementCount(), true, true);
+        if (target.values == nullptr) {
+          cleanup();
+          return;
+        }
+        coefficientNames.push_back(vectorName);
+        target.draws = coefficients;
+        for (int32_t k = 0; k < coefficients->elementCount(); ++k) target.values->elements()[k] = coefficients->elements()[k];
       }
-      coefficientNames.push_back(vectorName);
-      for (int32_t k = 0; k < coefficients->elementCount(); ++k) values->elements()[k] = coefficients->elements()[k];
-      drawnText = drawn->text;
+      const std::string vectorName(target.values->name());
+      drawnText = *linkedText;
       for (int32_t k = 1; k <= coefficients->elementCount(); ++k) {
         const std::string from = "@COEF(" + std::to_string(k) + ")";
         const std::string to = vectorName + "(" + std::to_string(k) + ")";
         for (size_t at = drawnText.find(from); at != std::string::npos; at = drawnText.find(from, at + to.size()))
           drawnText.replace(at, from.size(), to);
       }
-      drawingEquations.push_back({coefficients, values});
     }
     SpecStatementParts parts;
     const vstring source = coefficients != nullptr ? vstring(drawnText.c_str()) : static_cast<const vstring&>(old.text());
@@ -751,7 +757,7 @@ void Model::solveStochastic(const vstring& sampleText) {
       }
     }
     for (const CoefficientDraws& d : drawingEquations) {
-      if (d.draws->drawCoefficients() != 0) continue;
+      if (d.draws == nullptr || d.draws->drawCoefficients() != 0) continue;
       for (int32_t k = 0; k < d.draws->elementCount(); ++k) d.values->elements()[k] = d.draws->elements()[k];
     }
     for (size_t j = 0; j < order.size(); ++j) innovations.draw(draws[j]);
@@ -834,7 +840,8 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
   }
   if (attempted >= batchFirst) logBatch(attempted);
-  for (const CoefficientDraws& d : drawingEquations) d.draws->restoreCoefficients();
+  for (const CoefficientDraws& d : drawingEquations)
+    if (d.draws != nullptr) d.draws->restoreCoefficients();
   if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
   if (successes < repetitions) logText("Simulation terminated before specified successful repetitions");
   logLine(vstring((std::to_string(successes) + " successful repetitions,  " + std::to_string(failures) + " failure(s)").c_str()));

@@ -57,3 +57,36 @@ smpl @all
 call near("s.d. with innovations", @elem(y_0s, "60"), !sd, 0.03 * !sd)
 
 call fails("m2.stochastic(c=x)", "C=X")
+
+' A linked System draws its coefficients jointly from the System's
+' coefficient covariance: with both equations' innovations off, y at x = 1
+' varies as c1 + c2 and w at z = 1 as c3 + c4, and y - w as
+' c1 + c2 - c3 - c4 (the cross covariances of the two equations count).
+series z = nrnd
+series w = 1 - x + z + nrnd
+smpl 1 50
+system s1
+s1.append y = c(1) + c(2) * x
+s1.append w = c(3) + c(4) * z
+s1.sur
+smpl 58 60
+z = 1
+smpl @all
+sym vs = s1.@coefcov
+model m3
+m3.merge s1
+m3.innov y i w i
+series gap = y - w
+m3.append @identity gap = y - w
+m3.solveopt(s=s)
+m3.stochastic(r=20000, c=t)
+smpl 58 60
+m3.solve
+smpl @all
+!sdy = @sqrt(vs(1, 1) + 2 * vs(1, 2) + vs(2, 2))
+!sdw = @sqrt(vs(3, 3) + 2 * vs(3, 4) + vs(4, 4))
+!vd = vs(1, 1) + vs(2, 2) + vs(3, 3) + vs(4, 4) + 2 * (vs(1, 2) - vs(1, 3) - vs(1, 4) - vs(2, 3) - vs(2, 4) + vs(3, 4))
+call near("system y s.d.", @elem(y_0s, "59"), !sdy, 0.03 * !sdy)
+call near("system w s.d.", @elem(w_0s, "59"), !sdw, 0.03 * !sdw)
+call near("system y - w s.d.", @elem(gap_0s, "59"), @sqrt(!vd), 0.03 * @sqrt(!vd))
+call near("system y mean", @elem(y_0m, "59"), s1.@coefs(1) + s1.@coefs(2), 0.04 * !sdy)
