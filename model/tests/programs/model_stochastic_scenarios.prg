@@ -52,6 +52,22 @@ if @isobject("y_h") or @isobject("y_0") then
   seterr "a stochastic solve left level series"
 endif
 
+' P= keeps both scenarios' repetitions: the alternate's column beside the
+' active's, 20 apart in every row.
+m1.solveopt(s=m)
+m1.stochastic(r=30, p=reps)
+smpl 31 40
+m1.solve
+smpl @all
+%solved = @pagename
+pageselect reps
+series gapy = y_h - y_0
+call same("rows", @obsrange, 300)
+call near("largest gap", @max(gapy), 20, 1e-8)
+call near("smallest gap", @min(gapy), 20, 1e-8)
+pageselect {%solved}
+m1.stochastic(p="")
+
 ' A shocked exogenous variable that the scenario overrides is shocked
 ' around its override series, with the same draw in both scenarios.
 model m2
