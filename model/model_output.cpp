@@ -371,7 +371,6 @@ void Model::makeResiduals() {
     return;
   }
   if (!prepareSample(vstring())) return;
-  Page* page = currentPage();
   RPNEquationList& list = equations();
   std::vector<ModelVariable> deps;
   list.dependentVariables(deps);
