@@ -52,6 +52,11 @@ if @isobject("y_h") or @isobject("y_0") then
   seterr "a stochastic solve left level series"
 endif
 
+' MAKEGROUP gathers both scenarios' statistics and the deviations'.
+m1.makegroup(c, d, s=s) grp y
+%names = grp.@members
+call sametext("stochastic group", %names, "Y_HM Y_HS Y_0M Y_0S Y_H_0M Y_H_0S ")
+
 ' P= keeps both scenarios' repetitions: the alternate's column beside the
 ' active's, 20 apart in every row.
 m1.solveopt(s=m)
