@@ -305,8 +305,15 @@ void Model::solveStochastic(const vstring& sampleText) {
       }
     }
     SpecStatementParts parts;
-    const vstring source = coefficients != nullptr ? vstring(drawnText.c_str()) : static_cast<const vstring&>(old.text());
-    if (!splitSpecStatement(source, parts) || !parts.hasEquals) continue;
+    if (!splitSpecStatement(old.text(), parts) || !parts.hasEquals) continue;
+    if (coefficients != nullptr) {
+      // The drawn coefficients enter the right side; an ARMA term keeps its
+      // estimated coefficients, as the equation's own text states them.
+      SpecStatementParts drawnParts;
+      if (!splitSpecStatement(vstring(drawnText.c_str()), drawnParts) || !drawnParts.hasEquals) continue;
+      parts.left = drawnParts.left;
+      parts.right = drawnParts.right;
+    }
     std::string right(parts.right.view());
     for (const auto& [variable, working] : renamed) right = replaceNameReads(right, variable, working, false);
     const bool identity = old.isIdentity();

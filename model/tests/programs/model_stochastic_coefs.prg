@@ -56,6 +56,32 @@ smpl @all
 !sd = @sqrt(v(1, 1) + 4 * v(1, 2) + 4 * v(2, 2) + s2)
 call near("s.d. with innovations", @elem(y_0s, "60"), !sd, 0.03 * !sd)
 
+'' An equation with an AR term draws its regression coefficients from their
+' covariance and keeps its AR coefficient: in a static solve the AR term
+' adds the estimated coefficient times the actual lagged disturbance, and
+' at x = 0 the spread is that of the constant alone.
+series ua = 0
+smpl 2 60
+ua = 0.5 * ua(-1) + nrnd
+smpl @all
+series ya = 2 + 0.5 * x + ua
+smpl 2 50
+equation eqa.ls ya c x ar(1)
+smpl @all
+sym va = eqa.@coefcov
+model m4
+m4.merge eqa
+m4.innov ya i
+m4.solveopt(s=s, d=s)
+m4.stochastic(r=20000, c=t)
+smpl 58 60
+m4.solve
+smpl @all
+!sda = @sqrt(va(1, 1))
+call near("AR equation s.d. at x = 0", @elem(ya_0s, "58"), !sda, 0.03 * !sda)
+!ua57 = @elem(ya, "57") - eqa.@coefs(1) - eqa.@coefs(2) * @elem(x, "57")
+call near("AR equation mean at x = 0", @elem(ya_0m, "58"), eqa.@coefs(1) + eqa.@coefs(3) * !ua57, 0.04 * !sda)
+
 call fails("m2.stochastic(c=x)", "C=X")
 
 ' A linked System draws its coefficients jointly from the System's
