@@ -272,6 +272,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     coefficient* values;
   };
   std::vector<CoefficientDraws> drawingEquations(linkedDraws.size(), CoefficientDraws{nullptr, nullptr});
+  std::vector<int32_t> drawnArmaEquations;
   for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
     RPNequation& old = *list.at(e);
     const std::string endogenousName = asciiUpperCopy(deps[static_cast<size_t>(e)].object->name());
@@ -307,12 +308,10 @@ void Model::solveStochastic(const vstring& sampleText) {
     SpecStatementParts parts;
     if (!splitSpecStatement(old.text(), parts) || !parts.hasEquals) continue;
     if (coefficients != nullptr) {
-      // The drawn coefficients enter the right side; an ARMA term keeps its
-      // estimated coefficients, as the equation's own text states them.
-      SpecStatementParts drawnParts;
-      if (!splitSpecStatement(vstring(drawnText.c_str()), drawnParts) || !drawnParts.hasEquals) continue;
-      parts.left = drawnParts.left;
-      parts.right = drawnParts.right;
+      // The drawn coefficients enter the right side and the ARMA term; the
+      // term's values are made again from each repetition's draw.
+      if (!splitSpecStatement(vstring(drawnText.c_str()), parts) || !parts.hasEquals) continue;
+      if (!parts.bracket.isEmpty()) drawnArmaEquations.push_back(e);
     }
     std::string right(parts.right.view());
     for (const auto& [variable, working] : renamed) right = replaceNameReads(right, variable, working, false);
@@ -628,7 +627,18 @@ void Model::solveStochastic(const vstring& sampleText) {
   // start of each repetition.
   struct ErrorStructure {
     int32_t index = 0;
+    const ARMAstruct* terms = nullptr;
     std::vector<std::pair<int32_t, double>> ar, ma;
+    // The expanded lags and coefficients as the structure holds them now.
+    void read() {
+      ar.clear();
+      ma.clear();
+      for (int32_t i = 0; i < terms->expandedArCount(); ++i) ar.emplace_back(terms->lag(i), terms->coefficient(i));
+      for (int32_t i = 0; i < terms->expandedMaCount(); ++i) {
+        const int32_t at = terms->expandedArCount() + i;
+        ma.emplace_back(terms->lag(at), terms->coefficient(at));
+      }
+    }
   };
   std::vector<ErrorStructure> errorStructures;
   if (solveSpec.dynamic != 0) {
@@ -637,11 +647,8 @@ void Model::solveStochastic(const vstring& sampleText) {
       if (terms == nullptr) continue;
       ErrorStructure structure;
       structure.index = k;
-      for (int32_t i = 0; i < terms->expandedArCount(); ++i) structure.ar.emplace_back(terms->lag(i), terms->coefficient(i));
-      for (int32_t i = 0; i < terms->expandedMaCount(); ++i) {
-        const int32_t at = terms->expandedArCount() + i;
-        structure.ma.emplace_back(terms->lag(at), terms->coefficient(at));
-      }
+      structure.terms = terms;
+      structure.read();
       errorStructures.push_back(std::move(structure));
     }
   }
@@ -766,6 +773,15 @@ void Model::solveStochastic(const vstring& sampleText) {
     for (const CoefficientDraws& d : drawingEquations) {
       if (d.draws == nullptr || d.draws->drawCoefficients() != 0) continue;
       for (int32_t k = 0; k < d.draws->elementCount(); ++k) d.values->elements()[k] = d.draws->elements()[k];
+    }
+    // The ARMA terms of equations with drawn coefficients: their values from
+    // the disturbances at the drawn coefficients, without the innovations
+    // of the repetition before.
+    if (!drawnArmaEquations.empty()) {
+      for (series* shock : shocks)
+        for (const int32_t t : slots) (void)shock->setValueAt(t, 0.0);
+      for (const int32_t e : drawnArmaEquations) list.at(e)->evaluateArmaTerms(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0, nullptr);
+      for (ErrorStructure& structure : errorStructures) structure.read();
     }
     for (size_t j = 0; j < order.size(); ++j) innovations.draw(draws[j]);
     for (const ErrorStructure& structure : errorStructures) {

@@ -56,10 +56,11 @@ smpl @all
 !sd = @sqrt(v(1, 1) + 4 * v(1, 2) + 4 * v(2, 2) + s2)
 call near("s.d. with innovations", @elem(y_0s, "60"), !sd, 0.03 * !sd)
 
-'' An equation with an AR term draws its regression coefficients from their
-' covariance and keeps its AR coefficient: in a static solve the AR term
-' adds the estimated coefficient times the actual lagged disturbance, and
-' at x = 0 the spread is that of the constant alone.
+'' An equation with an AR term draws its AR coefficient with the others, and
+' its term is made again from each draw: with the innovation off, y at
+' period 58 (x = 0) is c1 + phi (y(57) - c1 - c2 x(57)). The same draws made
+' here from the Cholesky factor of the coefficient covariance give the
+' second estimate of its mean and spread.
 series ua = 0
 smpl 2 60
 ua = 0.5 * ua(-1) + nrnd
@@ -68,7 +69,6 @@ series ya = 2 + 0.5 * x + ua
 smpl 2 50
 equation eqa.ls ya c x ar(1)
 smpl @all
-sym va = eqa.@coefcov
 model m4
 m4.merge eqa
 m4.innov ya i
@@ -77,10 +77,21 @@ m4.stochastic(r=20000, c=t)
 smpl 58 60
 m4.solve
 smpl @all
-!sda = @sqrt(va(1, 1))
-call near("AR equation s.d. at x = 0", @elem(ya_0s, "58"), !sda, 0.03 * !sda)
-!ua57 = @elem(ya, "57") - eqa.@coefs(1) - eqa.@coefs(2) * @elem(x, "57")
-call near("AR equation mean at x = 0", @elem(ya_0m, "58"), eqa.@coefs(1) + eqa.@coefs(3) * !ua57, 0.04 * !sda)
+sym va = eqa.@coefcov
+matrix lc = @cholesky(va)
+if lc(1, 2) <> 0 then
+  matrix lc = @transpose(lc)
+endif
+matrix bb = lc * @mnrnd(3, 20000)
+vector(20000) one = 1
+vector b1 = @transpose(@rowextract(bb, 1)) + eqa.@coefs(1) * one
+vector b2 = @transpose(@rowextract(bb, 2)) + eqa.@coefs(2) * one
+vector b3 = @transpose(@rowextract(bb, 3)) + eqa.@coefs(3) * one
+vector u57 = @elem(ya, "57") * one - b1 - @elem(x, "57") * b2
+vector y58 = b1 + @emult(b3, u57)
+!sda = @stdev(y58)
+call near("AR equation s.d.", @elem(ya_0s, "58"), !sda, 0.03 * !sda)
+call near("AR equation mean", @elem(ya_0m, "58"), @mean(y58), 0.06 * !sda)
 
 call fails("m2.stochastic(c=x)", "C=X")
 
