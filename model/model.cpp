@@ -49,6 +49,10 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (code == kMakeGraphView || code == kMakeGraphWindowView)
     return outputDialog(true, code == kMakeGraphWindowView);
   if (code == kTraceView) return traceView(vstring());
+  if (code == kStoreView || code == kFetchView || code == kDeleteView) {
+    selectSeriesDialog(code);
+    return nullptr;
+  }
   if (code == kAddAssignView || code == kAddSetView || code == kAddOverrideView) {
     if (code == kAddAssignView) addAssignDialog();
     if (code == kAddSetView) setAddFactorsDialog();

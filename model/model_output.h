@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -63,6 +64,12 @@ struct ModelGraphPanel {
   std::string title;
   std::vector<std::vector<double>> lines;
   std::vector<std::string> legends;
+  // Upper and lower columns of the stochastic bands around the lines: one
+  // band is drawn as a filled area behind them, several as lines.
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> bands;
+  // The line each band goes with.
+  std::vector<int32_t> bandLines;
+  std::string bandLegend;
 };
 
 struct ModelGraphRequest {

@@ -128,20 +128,27 @@ constexpr ControlTemplate kOutputControls[] = {
     {od::kBySeriesType, ControlKind::RadioButton, "Group by series type", {190, 92, 110, 10}, gui::kGroupStart},
     {od::kByVariable, ControlKind::RadioButton, "Group by variable", {190, 104, 110, 10}},
     {od::kOneEach, ControlKind::RadioButton, "One graph each", {190, 116, 110, 10}},
-    {-1, ControlKind::Static, "Units:", {7, 140, 50, 10}},
-    {od::kTransformation, ControlKind::ComboBox, "", {60, 138, 120, 80}},
     {1, ControlKind::DefaultButton, "OK", {305, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {305, 26, 50, 14}},
+    // The units, which the selection dialog ends before.
+    {-1, ControlKind::Static, "Units:", {7, 140, 50, 10}},
+    {od::kTransformation, ControlKind::ComboBox, "", {60, 138, 120, 80}},
     // The graph dialog's sample; the group dialog ends before it.
     {-1, ControlKind::Static, "Sample:", {190, 140, 40, 10}},
     {od::kSample, ControlKind::Edit, "", {232, 138, 68, 12}},
 };
 constexpr std::span<const ControlTemplate> kGroupControls{kOutputControls, std::size(kOutputControls) - 2};
 constexpr std::span<const ControlTemplate> kGraphControls{kOutputControls};
+constexpr std::span<const ControlTemplate> kSelectControls{kOutputControls, std::size(kOutputControls) - 4};
 constexpr DialogTemplate kGroupRecord{od::kGroupTemplate, "Make Group/Table", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
 constexpr DialogTemplate kGraphRecord{od::kGraphTemplate, "Make Graph", {362, 158}, "MS Shell Dlg", 8, kGraphControls};
+constexpr DialogTemplate kOpenRecord{od::kOpenTemplate, "Open Series", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
+constexpr DialogTemplate kSelectRecord{od::kSelectTemplate, "Select Series", {362, 158}, "MS Shell Dlg", 8,
+                                       kSelectControls};
 const gui::DialogTemplateRegistration kGroupRegistered{kGroupRecord};
 const gui::DialogTemplateRegistration kGraphRegistered{kGraphRecord};
+const gui::DialogTemplateRegistration kOpenRegistered{kOpenRecord};
+const gui::DialogTemplateRegistration kSelectRegistered{kSelectRecord};
 
 // The variable list at its 32,000 characters.
 class ModOutDialog final : public gui::RequestDialog {
@@ -206,7 +213,9 @@ void installModelDialogs() {
   (void)kOverrideRegistered;
   (void)kGroupRegistered;
   (void)kGraphRegistered;
-  for (const char* name : {od::kGroupTemplate, od::kGraphTemplate})
+  (void)kOpenRegistered;
+  (void)kSelectRegistered;
+  for (const char* name : {od::kGroupTemplate, od::kGraphTemplate, od::kOpenTemplate, od::kSelectTemplate})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<ModOutDialog>(request, owner);
     });
