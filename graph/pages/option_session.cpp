@@ -4,6 +4,7 @@
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "runtime/text/vstring.h"
 
 namespace tamrix {
 
@@ -49,11 +50,42 @@ void GrOptionSession::copyFromSnapshots(uint32_t groups, uint32_t modifiers) {
 void GrOptionSession::undoGroups(const GrGroupMask& page) {
   const GrGroupMask e = effective(page);
   copyFromSnapshots(e.groups, 0);
+  if ((e.groups & 0x20000) != 0) {
+    applyToExistingObjects = false;
+    pendingObjectTemplate.clear();
+  }
   undoInProgress = true;
   applyAllMask.remove(e);
   undoInProgress = false;
   modifiedMask.remove(e);
   if (graph_ != nullptr) graph_->refreshTopGraph();
+}
+
+void GrOptionSession::restoreMembers(const GrGroupMask& groups) {
+  size_t i = 0;
+  for (GrAttributes* a = &working(); a != nullptr && i < snapshots_.size(); a = a->next(), ++i) {
+    if (i > 0) a->copySelected(*snapshots_[i], groups.groups, 0);
+  }
+  if (graph_ != nullptr) graph_->refreshTopGraph();
+}
+
+void GrOptionSession::commit() {
+  if (graph_ == nullptr) return;
+  graph_->propagateToMembers(applyAllMask.groups, applyAllMask.extended);
+  if (applyToExistingObjects) {
+    graph_->applyLineShadeStyleToAll(nullptr);
+    graph_->applyTextStyleToAll(nullptr);
+  }
+  if (!pendingObjectTemplate.empty() && graph_->attributes() != nullptr) {
+    // Only the objects are taken here: the attributes stay as the pages
+    // left them (bold, wide and the rest of the template's choices).
+    const auto kept = graph_->attributes()->clone();
+    (void)graph_->applyTemplate(vstring(pendingObjectTemplate.c_str()), 1, false, false, false, false, false, false);
+    graph_->attributes()->copySelected(*kept, kEveryGroup, 0);
+  }
+  applyToExistingObjects = false;
+  pendingObjectTemplate.clear();
+  graph_->refreshTopGraph();
 }
 
 void GrOptionSession::restoreAll() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tamrix {
@@ -53,6 +54,15 @@ class GrOptionSession {
   GrGroupMask modifiedMask;
   GrGroupMask applyAllMask;
   bool undoInProgress = false;
+  // A page other than a template page changed since the template page was
+  // last shown.
+  bool otherPageChanged = false;
+  // At commit: the object defaults go onto the graph's existing text and
+  // line/shade objects; the named graph's objects replace the graph's.
+  bool applyToExistingObjects = false;
+  std::string pendingObjectTemplate;
+  // A user template that the apply page had chosen was replaced or removed.
+  bool templatesChanged = false;
 
   // The groups a page stands for once template pages are widened.
   static GrGroupMask effective(const GrGroupMask& page);
@@ -62,8 +72,14 @@ class GrOptionSession {
   // Copies the page's groups back from the snapshot into every set of the
   // chain and forgets that they changed.
   void undoGroups(const GrGroupMask& page);
+  // The members' copies of the groups back from the snapshot (the first
+  // set, the graph's own, keeps its edits).
+  void restoreMembers(const GrGroupMask& groups);
   // Cancel of the sheet: every group of every set back as it was.
   void restoreAll();
+  // Apply or OK: the groups marked for all graphs go to the members, then
+  // the object choices of the template page are carried out.
+  void commit();
 
  private:
   void copyFromSnapshots(uint32_t groups, uint32_t modifiers);

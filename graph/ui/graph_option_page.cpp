@@ -13,6 +13,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
+#include "graph/ui/graph_options_sheet.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix {
@@ -28,16 +29,44 @@ GrOptPage::GrOptPage(gui::TreePropertySheet& sheet, GrOptionSession& session, st
 
 GrOptPage::~GrOptPage() = default;
 
+namespace {
+GrPropertySheet* optionsSheetOf(gui::TreePropertySheet& sheet) { return dynamic_cast<GrPropertySheet*>(&sheet); }
+}  // namespace
+
 void GrOptPage::noteChange() {
   if (filling()) return;
   session_.noteChange(groups_);
+  if (!isTemplatePage()) session_.otherPageChanged = true;
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->pageChanged();
+}
+
+void GrOptPage::loadPage() {
+  loadControls();
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();
 }
 
 void GrOptPage::undoPage() {
   session_.undoGroups(groups_);
   afterUndo();
-  const Filling quiet(*this);
-  loadControls();
+  {
+    const Filling quiet(*this);
+    loadControls();
+  }
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();
+}
+
+void GrOptPage::applyAllToggled(bool checked) {
+  const GrGroupMask e = GrOptionSession::effective(groups_);
+  if (!session_.undoInProgress) {
+    session_.modifiedMask.add(e);
+    session_.applyAllMask.add(e);
+  }
+  if (!checked && session_.working().isMultipleSet()) session_.restoreMembers(e);
+  if (checked) {
+    session_.applyAllMask.add(groups_);
+  } else {
+    session_.applyAllMask.remove(groups_);
+  }
 }
 
 QComboBox* GrOptPage::combo(int32_t id) const { return qobject_cast<QComboBox*>(item(id)); }

@@ -31,7 +31,12 @@ class GrOptPage : public gui::TreePropertyPage {
   // "Undo Page": the page's groups from the snapshot, then the controls.
   void undoPage();
 
-  void loadPage() override { loadControls(); }
+  void loadPage() override;
+  // The sheet's box "Apply page options to all graphs" was turned: off
+  // takes back what the page pushed to the member graphs.
+  void applyAllToggled(bool checked);
+  // Template pages stand for every group.
+  bool isTemplatePage() const { return (groups_.groups & kTemplateGroupBits) != 0; }
   bool hasChanges() const override { return canUndo(); }
 
  protected:

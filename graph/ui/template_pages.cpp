@@ -14,9 +14,12 @@
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -49,6 +52,38 @@ constexpr ControlTemplate kManageControls[] = {
 constexpr DialogTemplate kManageTemplate{"GRT_TEMPLATE_MANAGE", "Manage", {302, 176}, "MS Shell Dlg", 8,
                                          kManageControls};
 const gui::DialogTemplateRegistration kRegistered{kManageTemplate};
+
+constexpr ControlTemplate kApplyControls[] = {
+    {-1, ControlKind::Static, "Predefined templates:", {7, 4, 120, 8}},
+    {id::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 72}},
+    {id::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
+    {id::kGraphs, ControlKind::ListBox, "", {165, 14, 130, 72}},
+    {id::kLeftOutNote, ControlKind::Static, "*Graphs with the same name as a predefined template are not listed.",
+     {165, 88, 130, 16}},
+    {id::kBold, ControlKind::CheckBox, "Bold", {7, 92, 40, 10}},
+    {id::kWide, ControlKind::CheckBox, "Wide", {50, 92, 40, 10}},
+    {id::kEnglish, ControlKind::CheckBox, "English labels", {90, 92, 70, 10}},
+    {id::kOptionsGroup, ControlKind::GroupBox, "", {7, 104, 150, 36}},
+    {id::kApplyAxis, ControlKind::CheckBox, "Apply axis label && scaling options", {13, 113, 140, 10}},
+    {id::kApplyLegend, ControlKind::CheckBox, "Apply legend text", {13, 126, 140, 10}},
+    {id::kObjectsGroup, ControlKind::GroupBox, "Text && line/shade objects", {7, 142, 288, 56}},
+    {id::kKeepObjects, ControlKind::RadioButton, "Do not apply template to existing text && line/shade objects",
+     {13, 152, 278, 10}, gui::kGroupStart},
+    {id::kRestyleObjects, ControlKind::RadioButton, "Apply template settings to existing text && line/shade objects",
+     {13, 164, 278, 10}},
+    {id::kReplaceObjects, ControlKind::RadioButton, "Replace text && line/shade objects with those of template graph",
+     {13, 176, 278, 10}},
+    {id::kObjectsNote, ControlKind::Static, "Objects are replaced when the dialog's changes are applied.",
+     {13, 188, 278, 8}},
+};
+constexpr DialogTemplate kApplyTemplate{"GRT_TEMPLATE_APPLY", "Apply template", {302, 202}, "MS Shell Dlg", 8,
+                                        kApplyControls};
+const gui::DialogTemplateRegistration kApplyRegistered{kApplyTemplate};
+
+constexpr const char* kAskPredefined =
+    "Applying this template will change all options in the dialog to those of the template.\r\rContinue?";
+constexpr const char* kAskGraph =
+    "Applying this template will change all options in the dialog to those of the template. Proceed?";
 
 constexpr int32_t kPredefinedCount = 9;
 constexpr int32_t kNameChars = 35;
@@ -103,6 +138,149 @@ TemplateLists templateLists(int32_t firstPredefined, const Graph* editing) {
     else out.graphs.push_back(name);
   }
   return out;
+}
+
+GrTemplateApplyPage::GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrOptPage(sheet, session, "GRT_TEMPLATE_APPLY", {0x8000, 0}) {}
+
+void GrTemplateApplyPage::onInitialise() {
+  watchList(id::kTemplates);
+  watchList(id::kGraphs);
+  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kApplyAxis, id::kApplyLegend, id::kKeepObjects,
+                    id::kRestyleObjects, id::kReplaceObjects}) {
+    watchCheck(c);
+  }
+  setCheck(id::kRestyleObjects, true);
+  resetTemplateChoice(true);
+}
+
+void GrTemplateApplyPage::refreshLists() {
+  const TemplateLists lists = templateLists(0, graph());
+  fillList(listOf(*this, id::kTemplates), lists.templates);
+  fillList(listOf(*this, id::kGraphs), lists.graphs);
+  showItem(id::kLeftOutNote, lists.graphLeftOut);
+  setItemText(id::kGraphsLabel, lists.graphLeftOut ? "Graphs as templates:*" : "Graphs as templates:");
+}
+
+void GrTemplateApplyPage::resetTemplateChoice(bool keepObjects) {
+  refreshLists();
+  if (keepObjects && isChecked(id::kReplaceObjects)) {
+    setCheck(id::kRestyleObjects, true);
+    setCheck(id::kReplaceObjects, false);
+  }
+  applyAxis_ = false;
+  applyLegend_ = false;
+  loadControls();
+}
+
+void GrTemplateApplyPage::loadPage() {
+  refreshLists();
+  if (!session().templatesChanged && !chosen_.empty()) {
+    for (int32_t list : {id::kTemplates, id::kGraphs}) {
+      QListWidget* l = listOf(*this, list);
+      const QList<QListWidgetItem*> found =
+          l != nullptr ? l->findItems(ui::qt::toQString(chosen_), Qt::MatchExactly) : QList<QListWidgetItem*>();
+      if (found.isEmpty()) continue;
+      const QSignalBlocker quiet(l);
+      l->setCurrentItem(found.front());
+      break;
+    }
+  }
+  loadControls();
+  // Another page changed the graph since the template went on: the choice
+  // no longer describes it.
+  if (session().otherPageChanged) resetTemplateChoice(false);
+  session().otherPageChanged = false;
+  GrOptPage::loadPage();
+}
+
+void GrTemplateApplyPage::loadControls() {
+  const Filling quiet(*this);
+  const bool fromGraph = !selectedText(*this, id::kGraphs).empty();
+  const bool any = fromGraph || !selectedText(*this, id::kTemplates).empty();
+  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kKeepObjects, id::kRestyleObjects, id::kObjectsNote,
+                    id::kOptionsGroup, id::kApplyAxis, id::kApplyLegend}) {
+    enableItem(c, any);
+  }
+  enableItem(id::kReplaceObjects, fromGraph);
+}
+
+void GrTemplateApplyPage::onControl(int32_t control) {
+  const auto clearList = [this](int32_t list) {
+    if (QListWidget* l = listOf(*this, list)) {
+      const QSignalBlocker quiet(l);
+      l->setCurrentRow(-1);
+    }
+  };
+  switch (control) {
+    case id::kTemplates:
+      if (selectedText(*this, id::kTemplates).empty()) return;
+      clearList(id::kGraphs);
+      if (ui::messageBox("MSG_QUESTION_YN", kAskPredefined) != ui::kAnswerYes) {
+        resetTemplateChoice(true);
+        return;
+      }
+      enableItem(id::kReplaceObjects, false);
+      if (isChecked(id::kReplaceObjects)) {
+        setCheck(id::kRestyleObjects, true);
+        setCheck(id::kReplaceObjects, false);
+      }
+      applyChosenTemplate();
+      return;
+    case id::kGraphs:
+      if (selectedText(*this, id::kGraphs).empty()) return;
+      clearList(id::kTemplates);
+      if (ui::messageBox("MSG_QUESTION_YN", kAskGraph) != ui::kAnswerYes) {
+        resetTemplateChoice(true);
+        return;
+      }
+      applyChosenTemplate();
+      enableItem(id::kReplaceObjects, true);
+      return;
+    case id::kKeepObjects:
+    case id::kRestyleObjects:
+    case id::kReplaceObjects:
+      setObjectOptions();
+      noteTemplateChange();
+      return;
+    default: applyChosenTemplate(); return;
+  }
+}
+
+void GrTemplateApplyPage::applyChosenTemplate() {
+  std::string name = selectedText(*this, id::kTemplates);
+  if (name.empty()) name = selectedText(*this, id::kGraphs);
+  if (name.empty() || graph() == nullptr) return;
+  applyAxis_ = isChecked(id::kApplyAxis);
+  applyLegend_ = isChecked(id::kApplyLegend);
+  chosen_ = name;
+  (void)graph()->applyTemplate(vstring(name.c_str()), 0, false, isChecked(id::kBold), isChecked(id::kWide),
+                               isChecked(id::kEnglish), applyAxis_, applyLegend_);
+  if (threadErrorPending()) showThreadError(nullptr);
+  setObjectOptions();
+  noteTemplateChange();
+}
+
+void GrTemplateApplyPage::setObjectOptions() {
+  session().applyToExistingObjects = !isChecked(id::kKeepObjects);
+  loadControls();
+  session().pendingObjectTemplate = isChecked(id::kReplaceObjects) ? selectedText(*this, id::kGraphs) : std::string();
+}
+
+void GrTemplateApplyPage::noteTemplateChange() {
+  if (filling()) return;
+  GrOptPage::noteChange();
+  // Axis label texts and the members' axis assignments stay unless the
+  // axis settings are applied; legend texts go to the members when applied.
+  GrGroupMask& all = session().applyAllMask;
+  all.groups &= ~0x00100000u;
+  if (!applyAxis_) all.extended |= 0x02000000;
+  if (applyLegend_) all.extended &= ~0x00200000u;
+}
+
+void GrTemplateApplyPage::afterUndo() {
+  chosen_.clear();
+  resetTemplateChoice(true);
 }
 
 GrTemplateManagePage::GrTemplateManagePage(gui::TreePropertySheet& sheet, GrOptionSession& session)

@@ -25,6 +25,18 @@ inline constexpr int32_t kRemove = 427;
 inline constexpr int32_t kRemoveLabel = 439;
 inline constexpr int32_t kRemoveAll = 428;
 inline constexpr int32_t kRemoveAllLabel = 429;
+// The apply page.
+inline constexpr int32_t kBold = 434;
+inline constexpr int32_t kWide = 435;
+inline constexpr int32_t kEnglish = 447;
+inline constexpr int32_t kOptionsGroup = 448;
+inline constexpr int32_t kApplyAxis = 449;
+inline constexpr int32_t kApplyLegend = 450;
+inline constexpr int32_t kKeepObjects = 430;
+inline constexpr int32_t kRestyleObjects = 431;
+inline constexpr int32_t kReplaceObjects = 432;
+inline constexpr int32_t kObjectsGroup = 433;
+inline constexpr int32_t kObjectsNote = 436;
 }  // namespace templatectl
 
 // The entries of the two lists both template pages show: predefined names
@@ -37,6 +49,37 @@ struct TemplateLists {
   bool graphLeftOut = false;
 };
 TemplateLists templateLists(int32_t firstPredefined, const Graph* editing);
+
+// Applies a predefined or user template, or another graph of the page, to
+// the graph edited (GrTemplateApplyPage, "GRT_TEMPLATE_APPLY", group
+// 0x8000, standing for every group). Each choice asks first; the object
+// choices are carried out when the sheet commits.
+class GrTemplateApplyPage final : public GrOptPage {
+ public:
+  GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
+
+  const std::string& chosenTemplate() const { return chosen_; }
+  void loadPage() override;
+
+ protected:
+  void onInitialise() override;
+  void loadControls() override;
+  void onControl(int32_t id) override;
+  void afterUndo() override;
+
+ private:
+  void refreshLists();
+  void resetTemplateChoice(bool keepObjects);
+  void applyChosenTemplate();
+  void setObjectOptions();
+  // The template's change: every group, less the axis settings or the
+  // legend texts the boxes keep.
+  void noteTemplateChange();
+
+  std::string chosen_;
+  bool applyAxis_ = false;
+  bool applyLegend_ = false;
+};
 
 class GrTemplateManagePage final : public GrOptPage {
  public:

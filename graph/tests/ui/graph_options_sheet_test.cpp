@@ -1,0 +1,428 @@
+// The graph options sheet offscreen, run modally with scripted answers:
+// the pages its tree holds for each kind of graph, the page each start
+// code opens, its own buttons, and what OK, Cancel, Apply, "Undo Page" and
+// "Apply page options to all graphs" leave in the graph and its members.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
+#include <QListWidget>
+#include <QTreeWidgetItem>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/objects/gr_text_object.h"
+#include "graph/pages/option_session.h"
+#include "graph/pages/options_sheet.h"
+#include "graph/tests/graph_fixtures.h"
+#include "graph/ui/colour_combo.h"
+#include "graph/ui/frame_pages.h"
+#include "graph/ui/graph_option_page.h"
+#include "graph/ui/graph_options_sheet.h"
+#include "graph/ui/template_pages.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+std::unique_ptr<Graph> lineGraph(int32_t seriesAxis = 0, uint32_t type = grtype::kLine) {
+  auto g = std::make_unique<Graph>(type, 0, nullptr, nullptr);
+  std::vector<double> a;
+  std::vector<double> b;
+  for (int32_t i = 0; i < 8; ++i) {
+    a.push_back(1 + i);
+    b.push_back(20 - i);
+  }
+  GraphLayer* layer = testing::addDataLayer(*g, type, {a, b});
+  layer->elementLineStyle(0)->setRequestedAxis(seriesAxis);
+  layer->elementLineStyle(1)->setRequestedAxis(seriesAxis);
+  g->rebuildScales(-1);
+  return g;
+}
+
+std::unique_ptr<Graph> multipleGraph() {
+  auto a = lineGraph();
+  auto b = lineGraph();
+  std::vector<nobject*> list{a.get(), b.get()};
+  auto m = std::make_unique<Graph>(std::span<nobject* const>(list));
+  m->linkMemberAttributes();
+  return m;
+}
+
+// The labels of the tree: "Group: page, page".
+std::vector<std::string> treeOf(GrPropertySheet& s) {
+  std::vector<std::string> out;
+  for (int i = 0; i < s.tree().topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = s.tree().topLevelItem(i);
+    std::string line = ui::qt::fromQString(top->text(0)) + ":";
+    for (int k = 0; k < top->childCount(); ++k) line += (k == 0 ? " " : ", ") + ui::qt::fromQString(top->child(k)->text(0));
+    out.push_back(line);
+  }
+  return out;
+}
+
+GrPropertySheet& sheetOf(gui::ModalWindow& w) { return dynamic_cast<GrPropertySheet&>(w); }
+bool shown(gui::ModalWindow& w, int32_t id) { return w.item(id) != nullptr && !w.item(id)->isHidden(); }
+bool enabled(gui::ModalWindow& w, int32_t id) { return w.item(id) != nullptr && w.item(id)->isEnabled(); }
+bool checked(gui::ModalWindow& w, int32_t id) {
+  const auto* b = qobject_cast<const QAbstractButton*>(w.item(id));
+  return b != nullptr && b->isChecked();
+}
+
+// Picks entry k of the current page's indent combo as the user would.
+void pickIndent(GrPropertySheet& s, int32_t k) {
+  if (s.currentPath() != "Frame & Size/Size & Indents") s.tree().clickItem(s.findNode("Frame & Size", "Size & Indents"), true);
+  GrOptPage* page = s.currentOptPage();
+  ASSERT_NE(page, nullptr);
+  auto* c = qobject_cast<QComboBox*>(page->item(framectl::kIndentX));
+  ASSERT_NE(c, nullptr);
+  c->setCurrentIndex(k);
+  Q_EMIT c->activated(k);
+}
+
+void openPage(GrPropertySheet& s, const char* group, const char* child) {
+  QTreeWidgetItem* node = s.findNode(group, child);
+  ASSERT_NE(node, nullptr) << group << "/" << child;
+  s.tree().clickItem(node, true);
+}
+
+// Runs the sheet with one scripted visit: `inspect` sees it, then `button`.
+int32_t runSheet(Graph* g, int32_t mode, const std::function<void(GrPropertySheet&)>& inspect, int32_t button = 2,
+                 bool ownWindow = true) {
+  gui::ScriptedDialogs script;
+  script.expect({"GRT_SHEET", {}, button, [&](gui::ModalWindow& w) { inspect(sheetOf(w)); }});
+  const int32_t result = runGraphOptionsSheet(g, ownWindow, mode);
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
+  return result;
+}
+
+void keepPicture(QWidget& w, const char* name) {
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(w.grab().toImage().save(QString::fromStdString((folder / name).string()), "PNG"));
+}
+
+TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
+  const std::vector<std::string> graphTree = {"Frame & Size: Color & Border, Size & Indents",
+                                              "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
+                                              "Legend: Attributes",
+                                              "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie",
+                                              "Templates & Objects: Apply template, Manage templates"};
+  auto g = lineGraph();
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    EXPECT_EQ(treeOf(s), graphTree);
+    EXPECT_EQ(s.windowTitle().toStdString(), "Graph Options");
+    EXPECT_TRUE(shown(s, gui::kTreeApplyId)) << "opened from the graph's own window";
+    EXPECT_FALSE(enabled(s, gui::kTreeApplyId)) << "nothing to apply yet";
+    keepPicture(s, "graph_options_sheet.png");
+  });
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) { EXPECT_FALSE(shown(s, gui::kTreeApplyId)); }, 2, false);
+
+  (void)runSheet(nullptr, 2, [&](GrPropertySheet& s) {
+    EXPECT_EQ(treeOf(s), (std::vector<std::string>{"Frame & Size: Color & Border, Size & Indents",
+                                                   "Axes & Scaling: Data axis, Obs/Date axis, Grid Lines",
+                                                   "Legend: Attributes",
+                                                   "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie"}));
+    EXPECT_EQ(s.windowTitle().toStdString(), "Graphics Defaults");
+    EXPECT_FALSE(shown(s, gui::kTreeApplyId)) << "the defaults sheet has no Apply";
+  });
+
+  auto box = lineGraph(0, 0x500000);
+  (void)runSheet(box.get(), 1, [&](GrPropertySheet& s) {
+    EXPECT_EQ(s.mode(), grsheet::kBoxplotTree);
+    EXPECT_EQ(treeOf(s).size(), 3u) << "a box-plot tree has no legend group";
+    EXPECT_EQ(s.findNode("Legend", ""), nullptr);
+  });
+
+  auto m = multipleGraph();
+  Graph* member = m->firstMember();
+  ASSERT_NE(member, nullptr);
+  (void)runSheet(member, 1, [&](GrPropertySheet& s) {
+    EXPECT_EQ(treeOf(s), std::vector<std::string>{"Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie"})
+        << "a member graph has only its elements' pages";
+  });
+}
+
+TEST(GraphOptionsSheet, StartCodesOpenTheirPages) {
+  struct Case {
+    int32_t mode;
+    bool horizontal;
+    uint32_t type;
+    const char* path;
+  } cases[] = {
+      {1, false, grtype::kLine, "Graph Elements/Lines & Symbols"},
+      {-1, false, 0x20, "Graph Elements/Fill Areas"},
+      {1, false, 0x80, "Frame & Size/Color & Border"},
+      {9, false, grtype::kLine, "Legend/Attributes"},
+      {10, false, grtype::kLine, "Axes & Scaling/Data scaling"},
+      {12, false, grtype::kLine, "Axes & Scaling/Obs/Date axis"},
+      {10, true, grtype::kLine, "Axes & Scaling/Obs/Date axis"},
+      {12, true, grtype::kLine, "Axes & Scaling/Data scaling"},
+      {12, false, 0x1, "Axes & Scaling/Data scaling"},
+      {15, false, grtype::kLine, "Templates & Objects/Apply template"},
+      {16, false, grtype::kLine, "Axes & Scaling/Data scaling"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.horizontal ? " horizontal" : ""));
+    auto g = lineGraph(c.horizontal ? 2 : 0, c.type);
+    (void)runSheet(g.get(), c.mode, [&](GrPropertySheet& s) { EXPECT_EQ(s.currentPath(), c.path); });
+  }
+}
+
+TEST(GraphOptionsSheet, OkKeepsAndCancelRestores) {
+  auto g = lineGraph();
+  GrAttributes& a = *g->attributes();
+  const int32_t before = a.marginX;
+  const int32_t picked = before == 3 ? 4 : 3;
+  EXPECT_EQ(runSheet(g.get(), 1, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 2), 2);
+  EXPECT_EQ(a.marginX, before) << "Cancel puts the snapshot back";
+  EXPECT_EQ(runSheet(g.get(), 1, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 1), 1);
+  EXPECT_EQ(a.marginX, picked);
+}
+
+TEST(GraphOptionsSheet, SingleGraphButtonsUndoAndApply) {
+  auto g = lineGraph();
+  GrAttributes& a = *g->attributes();
+  const int32_t before = a.marginX;
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    EXPECT_FALSE(shown(s, sheetctl::kApplyAll)) << "only a frozen multiple graph offers the box";
+    EXPECT_EQ(s.itemText(sheetctl::kUndoPage), "Undo Page Edits");
+    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
+    pickIndent(s, before == 5 ? 6 : 5);
+    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+    EXPECT_TRUE(enabled(s, gui::kTreeApplyId));
+    EXPECT_TRUE(s.session().applyAllMask.meets(GrGroupMask{0x10, 0})) << "the change still counts for all graphs";
+    s.clickButton(sheetctl::kUndoPage);
+    EXPECT_EQ(a.marginX, before);
+    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
+    EXPECT_TRUE(enabled(s, gui::kTreeApplyId)) << "an undo is something to apply";
+    pickIndent(s, 7);
+    s.clickButton(gui::kTreeApplyId);
+    EXPECT_FALSE(enabled(s, gui::kTreeApplyId));
+    EXPECT_EQ(a.marginX, 7);
+  }, 2);
+  EXPECT_EQ(a.marginX, before) << "Cancel after Apply still restores the snapshot";
+}
+
+TEST(GraphOptionsSheet, FrozenMultipleGraphAppliesPagesToAllMembers) {
+  auto m = multipleGraph();
+  Graph* first = m->firstMember();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->attributes(), nullptr);
+  GrAttributes& own = *m->attributes();
+  const int32_t before = first->attributes()->marginX;
+  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
+    EXPECT_TRUE(shown(s, sheetctl::kApplyAll));
+    EXPECT_EQ(s.itemText(sheetctl::kUndoPage), "Undo Page");
+    EXPECT_FALSE(checked(s, sheetctl::kApplyAll));
+    pickIndent(s, 9);
+    EXPECT_TRUE(checked(s, sheetctl::kApplyAll)) << "a change goes to every member unless the box is cleared";
+    openPage(s, "Templates & Objects", "Apply template");
+    EXPECT_FALSE(shown(s, sheetctl::kApplyAll)) << "template pages stand for every group";
+    openPage(s, "Frame & Size", "Size & Indents");
+    EXPECT_TRUE(checked(s, sheetctl::kApplyAll));
+  }, 1);
+  EXPECT_EQ(own.marginX, 9);
+  EXPECT_EQ(first->attributes()->marginX, 9) << "OK copies the page's groups to the members";
+  EXPECT_NE(before, 9);
+
+  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
+    pickIndent(s, 2);
+    auto* box = qobject_cast<QAbstractButton*>(s.item(sheetctl::kApplyAll));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    EXPECT_FALSE(s.session().applyAllMask.meets(GrGroupMask{0x10, 0}));
+  }, 1);
+  EXPECT_EQ(own.marginX, 2);
+  EXPECT_EQ(first->attributes()->marginX, 9) << "with the box cleared the members keep their own";
+}
+
+
+TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
+  auto g = lineGraph();
+  GrAttributes& a = *g->attributes();
+  const GrSettings before = static_cast<const GrSettings&>(a);
+  const GrColourCombo::Chooser previous =
+      GrColourCombo::installChooser([](uint32_t& colour, QComboBox*) { return colour = 0x123456, true; });
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Frame & Size", "Color & Border");
+    ASSERT_EQ(s.currentPath(), "Frame & Size/Color & Border");
+    auto& page = dynamic_cast<GrFrameColorPage&>(*s.currentOptPage());
+    const auto pickCombo = [&](int32_t id, int32_t k) {
+      auto* c = qobject_cast<QComboBox*>(page.item(id));
+      ASSERT_NE(c, nullptr);
+      ASSERT_LT(k, c->count()) << id;
+      c->setCurrentIndex(k);
+      Q_EMIT c->activated(k);
+    };
+    const auto click = [&](int32_t id) { qobject_cast<QAbstractButton*>(page.item(id))->click(); };
+    struct Case {
+      const char* what;
+      std::function<void()> act;
+      std::function<bool()> holds;
+    } cases[] = {
+        {"background from the palette", [&] { pickCombo(framectl::kBackground, 3); },
+         [&] { return a.backgroundColour == GrColourCombo::paletteColour(2); }},
+        {"frame fill from the chooser", [&] { pickCombo(framectl::kFrameFill, GrColourCombo::kPaletteSize + 1); },
+         [&] { return a.plotFillColour == 0x123456; }},
+        {"grayscale clears the colour bit", [&] { click(framectl::kGrayscale); },
+         [&] { return (a.frameFlags & 0x10) == 0; }},
+        {"transparent background", [&] { click(framectl::kTransparent); },
+         [&] { return (a.frameFlags & 0x20) == ((before.frameFlags & 0x20) ^ 0x20); }},
+        {"frame fill dark at top", [&] { pickCombo(framectl::kFillGradient, 2); },
+         [&] { return (a.frameFlags & 0x3000) == 0x2000; }},
+        {"background light at top", [&] { pickCombo(framectl::kBackgroundGradient, 1); },
+         [&] { return (a.frameFlags & 0xC000) == 0x4000; }},
+        {"no border", [&] { pickCombo(framectl::kBorderStyle, 16); }, [&] { return a.frameStyle == 16; }},
+        {"border width", [&] { pickCombo(framectl::kBorderWidth, 10); }, [&] { return a.frameLineWidth == 10; }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      c.act();
+      EXPECT_TRUE(c.holds());
+    }
+    EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBackground))->currentIndex(), 0)
+        << "the first entry shows the chosen colour";
+    EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBorderStyle))->itemText(0).toStdString(), "Labeled Axes");
+    keepPicture(page, "graph_frame_colour_page.png");
+  });
+  (void)GrColourCombo::installChooser(previous);
+  EXPECT_EQ(a.backgroundColour, before.backgroundColour);
+  EXPECT_EQ(a.plotFillColour, before.plotFillColour);
+  EXPECT_EQ(a.frameFlags, before.frameFlags);
+  EXPECT_EQ(a.frameStyle, before.frameStyle);
+  EXPECT_EQ(a.frameLineWidth, before.frameLineWidth);
+
+  a.fixedMask |= 0x04;
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Frame & Size", "Color & Border");
+    EXPECT_FALSE(enabled(*s.currentOptPage(), framectl::kBorderStyle)) << "the type fixes the border";
+  });
+}
+
+TEST(FrameColorPage, MembersTakeTheBackgroundOnOk) {
+  auto m = multipleGraph();
+  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Frame & Size", "Color & Border");
+    auto* c = qobject_cast<QComboBox*>(s.currentOptPage()->item(framectl::kBackground));
+    ASSERT_NE(c, nullptr);
+    c->setCurrentIndex(5);
+    Q_EMIT c->activated(5);
+  }, 1);
+  int32_t members = 0;
+  for (GrAttributes* a = m->attributes()->next(); a != nullptr; a = a->next(), ++members)
+    EXPECT_EQ(a->backgroundColour, GrColourCombo::paletteColour(4));
+  EXPECT_GE(members, 2);
+}
+
+// Graphs of a workfile page made by the commands, for the template pages.
+class TemplateApply : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* line : {"series x = @trend", "freeze(g1) x.line", "freeze(g2) x.line", "freeze(g3) x.line",
+                             "do g2.addtext(t) \"from g2\"", "do g3.template midnight"})
+      ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  }
+  Graph* graph(const char* name) {
+    return dynamic_cast<Graph*>(page_->findObject(vstring(name), typecode::kGraph, false));
+  }
+  static void pick(GrPropertySheet& s, int32_t list, const char* text) {
+    auto* page = s.currentOptPage();
+    ASSERT_NE(page, nullptr);
+    auto* l = qobject_cast<QListWidget*>(page->item(list));
+    ASSERT_NE(l, nullptr);
+    const QList<QListWidgetItem*> found = l->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    l->setCurrentItem(found.front());
+  }
+  // The free texts of a graph.
+  static std::vector<std::string> textsOf(const Graph& g) {
+    std::vector<std::string> out;
+    for (int32_t i = kFirstUserSlot; i < g.childCount(); ++i) {
+      const GraphObject* c = g.childAt(i);
+      if (c != nullptr && c->kind() == grobkind::kText) out.push_back(static_cast<const GrTextObject*>(c)->text);
+    }
+    return out;
+  }
+  static std::vector<std::string> rows(GrPropertySheet& s, int32_t list) {
+    std::vector<std::string> out;
+    auto* l = qobject_cast<QListWidget*>(s.currentOptPage()->item(list));
+    for (int i = 0; l != nullptr && i < l->count(); ++i) out.push_back(ui::qt::fromQString(l->item(i)->text()));
+    return out;
+  }
+
+  testing::CreatedWorkfile page_{"a 1990 1999"};
+};
+
+TEST_F(TemplateApply, ChoosingAsksAppliesAndCancelRestores) {
+  Graph* g1 = graph("G1");
+  ASSERT_NE(g1, nullptr);
+  const uint32_t midnight = graph("G3")->attributes()->backgroundColour;
+  const uint32_t before = g1->attributes()->backgroundColour;
+  ASSERT_NE(midnight, before) << "the template changes the background";
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)runSheet(g1, grsheet::kTemplates, [&](GrPropertySheet& s) {
+    EXPECT_EQ(s.currentPath(), "Templates & Objects/Apply template");
+    const std::vector<std::string> templates = rows(s, templatectl::kTemplates);
+    ASSERT_GE(templates.size(), 9u);
+    EXPECT_EQ(templates[0], "Global Defaults");
+    EXPECT_EQ(rows(s, templatectl::kGraphs), (std::vector<std::string>{"g2", "g3"})) << "not the graph edited";
+    EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kBold)) << "nothing chosen yet";
+    pick(s, templatectl::kTemplates, "Midnight");
+    EXPECT_EQ(g1->attributes()->backgroundColour, before) << "No keeps the graph";
+    EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kBold));
+    pick(s, templatectl::kTemplates, "Midnight");
+    EXPECT_EQ(g1->attributes()->backgroundColour, midnight) << "as the TEMPLATE command gives";
+    EXPECT_TRUE(enabled(*s.currentOptPage(), templatectl::kBold));
+    EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kReplaceObjects)) << "a predefined template has no objects";
+    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+    s.clickButton(sheetctl::kUndoPage);
+    EXPECT_EQ(g1->attributes()->backgroundColour, before) << "Undo Page of a template page restores every group";
+    pick(s, templatectl::kTemplates, "Midnight");
+  }, 2);
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+  EXPECT_EQ(g1->attributes()->backgroundColour, before) << "Cancel restores the snapshot";
+}
+
+TEST_F(TemplateApply, ReplacingObjectsHappensOnOk) {
+  Graph* g1 = graph("G1");
+  Graph* g2 = graph("G2");
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(g2, nullptr);
+  const std::vector<std::string> replacing = textsOf(*g2);
+  ASSERT_NE(textsOf(*g1), replacing);
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)runSheet(g1, grsheet::kTemplates, [&](GrPropertySheet& s) {
+    pick(s, templatectl::kGraphs, "g2");
+    GrOptPage* page = s.currentOptPage();
+    EXPECT_TRUE(enabled(*page, templatectl::kReplaceObjects));
+    auto* replace = qobject_cast<QAbstractButton*>(page->item(templatectl::kReplaceObjects));
+    ASSERT_NE(replace, nullptr);
+    replace->click();
+    EXPECT_EQ(s.session().pendingObjectTemplate, "g2");
+    EXPECT_NE(textsOf(*g1), replacing) << "the objects wait for the commit";
+  }, 1);
+  EXPECT_EQ(textsOf(*g1), replacing) << "g2's texts came over";
+}
+
+}  // namespace
+}  // namespace tamrix
