@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/layers/graph_layer.h"
@@ -24,6 +25,7 @@
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/ui/colour_combo.h"
+#include "graph/ui/element_pages.h"
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/graph_options_sheet.h"
@@ -328,6 +330,117 @@ TEST(FrameColorPage, MembersTakeTheBackgroundOnOk) {
   for (GrAttributes* a = m->attributes()->next(); a != nullptr; a = a->next(), ++members)
     EXPECT_EQ(a->backgroundColour, GrColourCombo::paletteColour(4));
   EXPECT_GE(members, 2);
+}
+
+// The current page's combo k picked as the user picks it.
+void pickOn(GrOptPage& page, int32_t id, int32_t k) {
+  auto* c = qobject_cast<QComboBox*>(page.item(id));
+  ASSERT_NE(c, nullptr) << id;
+  ASSERT_LT(k, c->count()) << id;
+  c->setCurrentIndex(k);
+  Q_EMIT c->activated(k);
+}
+void clickOn(GrOptPage& page, int32_t id) {
+  auto* b = qobject_cast<QAbstractButton*>(page.item(id));
+  ASSERT_NE(b, nullptr) << id;
+  b->click();
+}
+int32_t comboAt(GrOptPage& page, int32_t id) { return qobject_cast<QComboBox*>(page.item(id))->currentIndex(); }
+
+TEST(LinesPage, UseRulesPatternsAndElementSelection) {
+  namespace e = elementctl;
+  auto g = lineGraph();
+  GrAttributes& a = *g->attributes();
+  const auto style = [&](int32_t i) { int32_t k = 0; return g->layerOfElement(i, false, &k)->elementLineStyle(k); };
+  const uint8_t pattern0 = style(0)->linePattern;
+  const uint32_t colour1 = style(1)->lineColour;
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    ASSERT_EQ(s.currentPath(), "Graph Elements/Lines & Symbols");
+    GrOptPage& p = *s.currentOptPage();
+    EXPECT_EQ(p.itemText(e::kSeriesName), "#1  C1");
+    pickOn(p, e::kUse, 1);
+    EXPECT_NE(style(0)->linePattern & 0x80, 0) << "symbol only hides the line";
+    EXPECT_EQ(style(0)->symbol & 0x80, 0);
+    pickOn(p, e::kPattern, 3);
+    EXPECT_EQ(style(0)->linePattern, 3) << "a pattern draws the line again";
+    EXPECT_EQ(comboAt(p, e::kUse), 2) << "Line & Symbol";
+    pickOn(p, e::kUse, 0);
+    EXPECT_NE(style(0)->symbol & 0x80, 0);
+    pickOn(p, e::kSymbol, 5);
+    EXPECT_EQ(style(0)->symbol, 5) << "a symbol for a hidden symbol draws both";
+    EXPECT_EQ(style(0)->linePattern & 0x80, 0);
+    pickOn(p, e::kWidth, 10);
+    pickOn(p, e::kSymbolSize, 4);
+    EXPECT_EQ(style(0)->lineWidth, 10);
+    EXPECT_EQ(style(0)->symbolSize, 4);
+    clickOn(p, e::kSolidAlways);
+    EXPECT_EQ(std::pair(a.axisPosA, a.axisPosB), std::pair(uint8_t{1}, uint8_t{0}));
+    clickOn(p, e::kPatternAlways);
+    EXPECT_EQ(std::pair(a.axisPosA, a.axisPosB), std::pair(uint8_t{0}, uint8_t{1}));
+    pickOn(p, e::kAntialias, 2);
+    pickOn(p, e::kInterpolation, 3);
+    EXPECT_EQ(a.seriesGroupMode, 0x32);
+
+    auto* list = qobject_cast<QListWidget*>(p.item(e::kList));
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1);
+    EXPECT_EQ(p.itemText(e::kSeriesName), "#2  C2");
+    const uint32_t colour0 = style(0)->lineColour;
+    pickOn(p, e::kColour, 6);
+    EXPECT_EQ(style(1)->lineColour, GrColourCombo::paletteColour(5));
+    EXPECT_EQ(style(0)->lineColour, colour0) << "the first element keeps its own";
+    keepPicture(p, "graph_lines_page.png");
+  });
+  EXPECT_EQ(style(0)->linePattern, pattern0) << "Cancel restores the element styles";
+  EXPECT_EQ(style(1)->lineColour, colour1);
+}
+
+TEST(LinesPage, AGraphWithoutElementsListsNone) {
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Graph Elements", "Lines & Symbols");
+    GrOptPage& p = *s.currentOptPage();
+    EXPECT_FALSE(enabled(p, elementctl::kList));
+    EXPECT_EQ(p.itemText(elementctl::kSeriesName), "None in this Graph");
+    EXPECT_FALSE(enabled(p, elementctl::kPattern));
+  });
+}
+
+TEST(FillPages, FillsAndBarWordBits) {
+  namespace e = elementctl;
+  auto g = lineGraph(0, 0x20);
+  GrAttributes& a = *g->attributes();
+  const auto style = [&](int32_t i) { int32_t k = 0; return g->layerOfElement(i, false, &k)->elementLineStyle(k); };
+  const uint16_t word = a.displayFlags;
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    ASSERT_EQ(s.currentPath(), "Graph Elements/Fill Areas");
+    GrOptPage& fill = *s.currentOptPage();
+    qobject_cast<QListWidget*>(fill.item(e::kList))->setCurrentRow(1);
+    pickOn(fill, e::kPattern, 4);
+    pickOn(fill, e::kSymbol, 2);
+    pickOn(fill, e::kColour, 3);
+    EXPECT_EQ(style(1)->fillGray, 4);
+    EXPECT_EQ(style(1)->fillHatch, 2);
+    EXPECT_EQ(style(1)->fillColour, GrColourCombo::paletteColour(2));
+
+    openPage(s, "Graph Elements", "Bar-Area-Pie");
+    GrOptPage& bars = *s.currentOptPage();
+    EXPECT_EQ(checked(bars, e::kOutlineBands), (word & 0x8000) != 0) << "the box shows the stored bit";
+    clickOn(bars, e::kLabelAbove);
+    EXPECT_EQ(a.displayFlags & 0x300, 0x100);
+    clickOn(bars, e::kLabelIn);
+    EXPECT_EQ(a.displayFlags & 0x300, 0x200) << "in bar clears above bar";
+    clickOn(bars, e::kNoLabels);
+    EXPECT_EQ(a.displayFlags & 0x300, 0);
+    pickOn(bars, e::kBarFill, 2);
+    EXPECT_EQ(a.displayFlags & 0x3, 2);
+    clickOn(bars, e::kOutlineBands);
+    EXPECT_EQ(a.displayFlags & 0x8000, (word & 0x8000) ^ 0x8000);
+    clickOn(bars, e::kStackPosNeg);
+    EXPECT_EQ(a.displayFlags & 0x4000, (word & 0x4000) ^ 0x4000);
+  }, 1);
+  EXPECT_EQ(style(1)->fillGray, 4) << "OK keeps the edits";
+  EXPECT_EQ(a.displayFlags & 0x3, 2);
 }
 
 // Graphs of a workfile page made by the commands, for the template pages.
