@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "graph/build/live_graph.h"
+
 namespace tamrix {
 
 class GrAttributes;
@@ -35,6 +37,29 @@ struct GrGroupMask {
 // Template pages stand for every group.
 inline constexpr uint32_t kTemplateGroupBits = 0x8000 | 0x10000;
 inline constexpr GrGroupMask kAllTemplateGroups{0x0FDBFFF8, 0x04200000};
+
+// The graph export defaults the defaults sheet edits, as the "Graph Save
+// ..." settings keep them.
+struct GraphExportSettings {
+  int32_t fileType = 1;
+  int32_t units = 0;
+  int32_t boundingBox = 1;
+  int32_t kern = 1;
+  int32_t singleBlock = 0;
+  int32_t colour = 1;
+  int32_t showOnCopy = 1;
+
+  static GraphExportSettings fromSettings();
+  // Into the global settings and the settings file; false when the file
+  // could not be written.
+  [[nodiscard]] bool store() const;
+  friend bool operator==(const GraphExportSettings&, const GraphExportSettings&) = default;
+};
+
+// The update rules as a live graph's mode word keeps them (0 off, else
+// 16 x (updating - 1) + condition + 1), and back.
+AutoUpdateChoice updateChoiceOfModeWord(int32_t word);
+int32_t modeWordOfChoice(const AutoUpdateChoice& choice);
 
 class GrOptionSession {
  public:
@@ -63,6 +88,10 @@ class GrOptionSession {
   std::string pendingObjectTemplate;
   // A user template that the apply page had chosen was replaced or removed.
   bool templatesChanged = false;
+  // The export defaults (the defaults sheet) and the update rules (a live
+  // graph, or the defaults for new ones; none for other graphs).
+  GraphExportSettings exportSettings;
+  std::unique_ptr<AutoUpdateChoice> updateChoice;
 
   // The groups a page stands for once template pages are widened.
   static GrGroupMask effective(const GrGroupMask& page);

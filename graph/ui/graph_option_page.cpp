@@ -40,6 +40,10 @@ void GrOptPage::noteChange() {
   if (GrPropertySheet* s = optionsSheetOf(sheet())) s->pageChanged();
 }
 
+void GrOptPage::refreshSheetButtons() {
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();
+}
+
 void GrOptPage::loadPage() {
   loadControls();
   if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();

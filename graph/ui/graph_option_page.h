@@ -27,9 +27,9 @@ class GrOptPage : public gui::TreePropertyPage {
 
   GrGroupMask groups() const { return groups_; }
   // Whether the sheet's "Undo Page" has something of this page to undo.
-  bool canUndo() const { return session_.modifiedMask.meets(GrOptionSession::effective(groups_)); }
+  virtual bool canUndo() const { return session_.modifiedMask.meets(GrOptionSession::effective(groups_)); }
   // "Undo Page": the page's groups from the snapshot, then the controls.
-  void undoPage();
+  virtual void undoPage();
 
   void loadPage() override;
   // The sheet's box "Apply page options to all graphs" was turned: off
@@ -46,6 +46,9 @@ class GrOptPage : public gui::TreePropertyPage {
   virtual void afterUndo() {}
   // A control handler wrote a new value into the attribute set.
   void noteChange();
+  // The sheet's buttons follow the page again (a page that edits a record
+  // of its own instead of the attribute set).
+  void refreshSheetButtons();
 
   GrOptionSession& session() const { return session_; }
   Graph* graph() const { return session_.graph(); }

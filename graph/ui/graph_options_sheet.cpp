@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <memory>
+#include <optional>
 
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
@@ -15,10 +16,15 @@
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/legend_page.h"
 #include "graph/ui/obs_axis_page.h"
+#include "graph/ui/settings_pages.h"
 #include "graph/ui/template_pages.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -92,6 +98,9 @@ void GrPropertySheet::addPages() {
                                 {"Grid Lines", new GrFrameGridPage(*this, o, true)}});
     addGroup("Legend", {{"Attributes", new GrLegendAttrPage(*this, o, true)}});
     addElementPages();
+    addGroup("Exporting", {{"General", new GrMetafilePage(*this, o)}});
+    addGroup("Samples & Panel Data", {{"General", new GrSamplePage(*this, o)}});
+    if (o.updateChoice) addGroup("Graph Freezing", {{"Freeze prompt", new GrFreezePromptPage(*this, o)}});
     return;
   }
   Graph* g = o.graph();
@@ -113,6 +122,12 @@ void GrPropertySheet::addPages() {
   const bool box = mode_ == grsheet::kBoxplotTree;
   addGroup("Templates & Objects", {{box ? "Select" : "Apply template", new GrTemplateApplyPage(*this, o)},
                                    {box ? "Manage" : "Manage templates", new GrTemplateManagePage(*this, o)}});
+  // Graphs that can be linked to data: those without a source and live ones.
+  if (!g->hasSource() || liveSourceOf(*g) != nullptr) {
+    GrOptPage* rules = o.updateChoice ? static_cast<GrOptPage*>(new GrLiveUpdatePage(*this, o))
+                                      : static_cast<GrOptPage*>(new GrNoUpdatePage(*this, o));
+    addGroup("Graph Updating", {{"Update rules", rules}});
+  }
 }
 
 void GrPropertySheet::addElementPages() {
@@ -250,10 +265,21 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
   const int32_t liveMode = live != nullptr ? live->modeWord() : 0;
   const bool bound =
       graph != nullptr && graph->parentGraph() == nullptr && graph->hasSource() && (live == nullptr || liveMode != 0);
+  Settings& settings = globalSettings();
+  std::unique_ptr<AutoUpdateChoice> initial;
+  if (live != nullptr) {
+    initial = std::make_unique<AutoUpdateChoice>(AutoUpdateChoice::fromLiveGraph(*live, settings.graphFreezePrompt != 0));
+  } else if (graph == nullptr) {
+    initial = std::make_unique<AutoUpdateChoice>(updateChoiceOfModeWord(settings.autoUpdate));
+    initial->showDialog = settings.graphFreezePrompt != 0 ? 1 : 0;
+  }
   if (live != nullptr) live->setModeWord(0);
   int32_t result = 0;
+  std::optional<AutoUpdateChoice> chosen;
   {
     GrOptionSession session(graph);
+    session.exportSettings = GraphExportSettings::fromSettings();
+    session.updateChoice = std::move(initial);
     auto sheet = std::make_unique<GrPropertySheet>(nullptr, session, ownWindow && graph != nullptr, bound, mode);
     sheet->resize(sheet->sizeHint());
     result = gui::runModalDialog(std::move(sheet));
@@ -269,8 +295,38 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
     } else if (result != 1) {
       session.restoreAll();
     }
+    if (result == 1 && graph == nullptr) {
+      // The defaults sheet's records become the global defaults.
+      const AutoUpdateChoice& c = *session.updateChoice;
+      settings.autoUpdate = modeWordOfChoice(c);
+      settings.graphFreezePrompt = c.showDialog;
+      SettingsStore file(settings);
+      if (!session.exportSettings.store() ||
+          !file.writeInt(settingssection::kOptions, settingskey::kAutoUpdate, settings.autoUpdate) ||
+          !file.writeInt(settingssection::kOptions, settingskey::kGraphFreezePrompt, settings.graphFreezePrompt)) {
+        showThreadError(nullptr);
+      }
+    }
+    if (result == 1 && live != nullptr) {
+      const AutoUpdateChoice& c = *session.updateChoice;
+      chosen = c;
+      if (c.updating != 0 && c.condition == 0) {
+        vstring text(c.sampleText.c_str());
+        text.upperCaseAll();
+        if (!text.equals(live->sampleText())) {
+          live->setSampleText(text);
+          live->markChanged();
+        }
+      }
+    }
   }
-  if (live != nullptr) live->setModeWord(liveMode);
+  if (live != nullptr) {
+    live->setModeWord(liveMode);
+    if (chosen && modeWordOfChoice(*chosen) != liveMode) {
+      live->setMode(chosen->updating, chosen->condition, 0);
+      live->markChanged();
+    }
+  }
   return result;
 }
 

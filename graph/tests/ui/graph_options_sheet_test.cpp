@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidgetItem>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/build/live_graph.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -29,12 +31,16 @@
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/graph_options_sheet.h"
+#include "graph/ui/settings_pages.h"
 #include "graph/ui/template_pages.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 
@@ -124,7 +130,8 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
                                               "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
                                               "Legend: Attributes",
                                               "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie",
-                                              "Templates & Objects: Apply template, Manage templates"};
+                                              "Templates & Objects: Apply template, Manage templates",
+                                              "Graph Updating: Update rules"};
   auto g = lineGraph();
   (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
     EXPECT_EQ(treeOf(s), graphTree);
@@ -139,7 +146,9 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
     EXPECT_EQ(treeOf(s), (std::vector<std::string>{"Frame & Size: Color & Border, Size & Indents",
                                                    "Axes & Scaling: Data axis, Obs/Date axis, Grid Lines",
                                                    "Legend: Attributes",
-                                                   "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie"}));
+                                                   "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie",
+                                                   "Exporting: General", "Samples & Panel Data: General",
+                                                   "Graph Freezing: Freeze prompt"}));
     EXPECT_EQ(s.windowTitle().toStdString(), "Graphics Defaults");
     EXPECT_FALSE(shown(s, gui::kTreeApplyId)) << "the defaults sheet has no Apply";
   });
@@ -147,7 +156,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   auto box = lineGraph(0, 0x500000);
   (void)runSheet(box.get(), 1, [&](GrPropertySheet& s) {
     EXPECT_EQ(s.mode(), grsheet::kBoxplotTree);
-    EXPECT_EQ(treeOf(s).size(), 3u) << "a box-plot tree has no legend group";
+    EXPECT_EQ(treeOf(s).size(), 4u) << "a box-plot tree has no legend group";
     EXPECT_EQ(s.findNode("Legend", ""), nullptr);
   });
 
@@ -535,6 +544,118 @@ TEST_F(TemplateApply, ReplacingObjectsHappensOnOk) {
     EXPECT_NE(textsOf(*g1), replacing) << "the objects wait for the commit";
   }, 1);
   EXPECT_EQ(textsOf(*g1), replacing) << "g2's texts came over";
+}
+
+TEST(DefaultsPages, ExportUnitsFollowTheTypeAndOkStoresTheSettings) {
+  namespace c = settingsctl;
+  const SettingsScope keep;
+  Settings& settings = globalSettings();
+  const auto folder = testing::freshTestPath("options_sheet_ini");
+  std::filesystem::create_directories(folder);
+  settings.iniFolder = folder.string();
+  settings.graphSaveType = 1;
+  settings.graphSaveUnits = 0;
+  const auto units = [](GrOptPage& p) { return qobject_cast<QComboBox*>(p.item(c::kUnits))->count(); };
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
+    openPage(s, "Exporting", "General");
+    GrOptPage& p = *s.currentOptPage();
+    EXPECT_EQ(units(p), 4) << "no pixels for a vector type";
+    pickOn(p, c::kFileType, 3);
+    EXPECT_EQ(units(p), 5) << "a bitmap offers pixels";
+    pickOn(p, c::kUnits, 4);
+    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+    pickOn(p, c::kFileType, 1);
+    EXPECT_EQ(units(p), 4);
+    EXPECT_EQ(comboAt(p, c::kUnits), 0) << "pixels fall back to inches";
+    clickOn(p, c::kSingleBlock);
+    EXPECT_EQ(s.session().exportSettings.kern, 0);
+    s.clickButton(sheetctl::kUndoPage);
+    EXPECT_EQ(s.session().exportSettings, GraphExportSettings::fromSettings()) << "Undo Page restores the record";
+    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
+    pickOn(p, c::kFileType, 6);
+    openPage(s, "Samples & Panel Data", "General");
+    openPage(s, "Exporting", "General");
+    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage)) << "shown again, the page has no change of its own";
+  }, 2);
+  EXPECT_EQ(settings.graphSaveType, 1) << "Cancel stores nothing";
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
+    openPage(s, "Exporting", "General");
+    pickOn(*s.currentOptPage(), c::kFileType, 6);
+    openPage(s, "Graph Freezing", "Freeze prompt");
+    clickOn(*s.currentOptPage(), c::kFreezePrompt);
+  }, 1);
+  EXPECT_EQ(settings.graphSaveType, 6);
+  EXPECT_EQ(settings.graphFreezePrompt, 0);
+  EXPECT_EQ(SettingsStore(settings).readInt(settingssection::kOptions, settingskey::kGraphSaveType, -1), 6)
+      << "the settings file has it too";
+}
+
+TEST(DefaultsPages, SampleBreaksAndPanelBands) {
+  namespace c = settingsctl;
+  GrAttributes& d = graphDefaultAttributes();
+  const uint8_t breaks = d.missingValueMode;
+  const uint16_t panel = d.layoutCode;
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
+    openPage(s, "Samples & Panel Data", "General");
+    GrOptPage& p = *s.currentOptPage();
+    clickOn(p, c::kSegment);
+    clickOn(p, c::kConnect);
+    EXPECT_EQ(d.missingValueMode, (breaks & 0x2) != 0 ? 4 : 6);
+    clickOn(p, c::kPad);
+    EXPECT_EQ(d.missingValueMode & 0x5, 1);
+    const auto bands = [&] { return qobject_cast<QComboBox*>(p.item(c::kPanelBand))->count(); };
+    pickOn(p, c::kPanelMode, 3);
+    EXPECT_EQ(bands(), 4);
+    EXPECT_EQ(p.itemText(c::kPanelBandLabel), "Number of Std. Deviations");
+    pickOn(p, c::kPanelBand, 2);
+    EXPECT_EQ(d.layoutCode, 0x23);
+    pickOn(p, c::kPanelMode, 4);
+    EXPECT_EQ(bands(), 7);
+    EXPECT_EQ(d.layoutCode, 4) << "a new mode starts without bands";
+    pickOn(p, c::kPanelMode, 1);
+    EXPECT_FALSE(enabled(p, c::kPanelBand));
+  }, 2);
+  EXPECT_EQ(d.missingValueMode, breaks) << "Cancel restores the defaults";
+  EXPECT_EQ(d.layoutCode, panel);
+}
+
+TEST_F(TemplateApply, UpdateRulesOfALiveGraph) {
+  namespace c = settingsctl;
+  ASSERT_EQ(testing::runCommandLine("line(n=lg) x"), 0);
+  auto* live = dynamic_cast<LiveGraph*>(page_->findObject(vstring("LG"), typecode::kGraph, false));
+  ASSERT_NE(live, nullptr);
+  const int32_t before = live->modeWord();
+  ASSERT_NE(before, 0);
+  (void)runSheet(live->graph(), 1, [&](GrPropertySheet& s) {
+    EXPECT_EQ(live->modeWord(), 0) << "no rebuilds while the sheet is open";
+    openPage(s, "Graph Updating", "Update rules");
+    GrOptPage& p = *s.currentOptPage();
+    ASSERT_NE(dynamic_cast<GrLiveUpdatePage*>(&p), nullptr);
+    clickOn(p, c::kOff);
+    EXPECT_FALSE(enabled(p, c::kSampleText));
+    EXPECT_FALSE(enabled(p, c::kDataOrSample));
+    clickOn(p, c::kManual);
+    EXPECT_TRUE(enabled(p, c::kSampleText));
+    clickOn(p, c::kDataChanges);
+    auto* e = qobject_cast<QLineEdit*>(p.item(c::kSampleText));
+    e->setText("1992 1995");
+  }, 2);
+  EXPECT_EQ(live->modeWord(), before) << "Cancel keeps the rules";
+  (void)runSheet(live->graph(), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Graph Updating", "Update rules");
+    GrOptPage& p = *s.currentOptPage();
+    clickOn(p, c::kManual);
+    clickOn(p, c::kDataChanges);
+    qobject_cast<QLineEdit*>(p.item(c::kSampleText))->setText("1992 1995");
+  }, 1);
+  EXPECT_EQ(live->modeWord(), 1) << "manual over the sample text";
+  EXPECT_EQ(std::string(live->sampleText().view()), "1992 1995");
+
+  (void)runSheet(graph("G1"), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Graph Updating", "Update rules");
+    GrOptPage& p = *s.currentOptPage();
+    ASSERT_NE(dynamic_cast<GrNoUpdatePage*>(&p), nullptr) << "a frozen graph is not linked to data";
+  });
 }
 
 }  // namespace
