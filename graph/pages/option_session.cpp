@@ -96,7 +96,8 @@ void GrOptionSession::undoGroups(const GrGroupMask& page) {
   const GrGroupMask e = effective(page);
   copyFromSnapshots(e.groups, 0);
   if ((e.groups & 0x20000) != 0) {
-    applyToExistingObjects = false;
+    applyToExistingLineShade = false;
+    applyToExistingText = false;
     pendingObjectTemplate.clear();
   }
   undoInProgress = true;
@@ -117,10 +118,8 @@ void GrOptionSession::restoreMembers(const GrGroupMask& groups) {
 void GrOptionSession::commit() {
   if (graph_ == nullptr) return;
   graph_->propagateToMembers(applyAllMask.groups, applyAllMask.extended);
-  if (applyToExistingObjects) {
-    graph_->applyLineShadeStyleToAll(nullptr);
-    graph_->applyTextStyleToAll(nullptr);
-  }
+  if (applyToExistingLineShade) graph_->applyLineShadeStyleToAll(nullptr);
+  if (applyToExistingText) graph_->applyTextStyleToAll(nullptr);
   if (!pendingObjectTemplate.empty() && graph_->attributes() != nullptr) {
     // Only the objects are taken here: the attributes stay as the pages
     // left them (bold, wide and the rest of the template's choices).
@@ -128,7 +127,8 @@ void GrOptionSession::commit() {
     (void)graph_->applyTemplate(vstring(pendingObjectTemplate.c_str()), 1, false, false, false, false, false, false);
     graph_->attributes()->copySelected(*kept, kEveryGroup, 0);
   }
-  applyToExistingObjects = false;
+  applyToExistingLineShade = false;
+  applyToExistingText = false;
   pendingObjectTemplate.clear();
   graph_->refreshTopGraph();
 }

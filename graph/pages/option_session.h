@@ -84,7 +84,8 @@ class GrOptionSession {
   bool otherPageChanged = false;
   // At commit: the object defaults go onto the graph's existing text and
   // line/shade objects; the named graph's objects replace the graph's.
-  bool applyToExistingObjects = false;
+  bool applyToExistingLineShade = false;
+  bool applyToExistingText = false;
   std::string pendingObjectTemplate;
   // A user template that the apply page had chosen was replaced or removed.
   bool templatesChanged = false;

@@ -100,6 +100,8 @@ void GrPropertySheet::addPages() {
     addElementPages();
     addGroup("Exporting", {{"General", new GrMetafilePage(*this, o)}});
     addGroup("Samples & Panel Data", {{"General", new GrSamplePage(*this, o)}});
+    addGroup("Templates & Objects", {{"Manage templates", new GrTemplateManagePage(*this, o)},
+                                     {"Object options", new GrObjectPage(*this, o, true)}});
     if (o.updateChoice) addGroup("Graph Freezing", {{"Freeze prompt", new GrFreezePromptPage(*this, o)}});
     return;
   }
@@ -121,7 +123,8 @@ void GrPropertySheet::addPages() {
   }
   const bool box = mode_ == grsheet::kBoxplotTree;
   addGroup("Templates & Objects", {{box ? "Select" : "Apply template", new GrTemplateApplyPage(*this, o)},
-                                   {box ? "Manage" : "Manage templates", new GrTemplateManagePage(*this, o)}});
+                                   {box ? "Manage" : "Manage templates", new GrTemplateManagePage(*this, o)},
+                                   {box ? "Objects" : "Object options", new GrObjectPage(*this, o, false)}});
   // Graphs that can be linked to data: those without a source and live ones.
   if (!g->hasSource() || liveSourceOf(*g) != nullptr) {
     GrOptPage* rules = o.updateChoice ? static_cast<GrOptPage*>(new GrLiveUpdatePage(*this, o))

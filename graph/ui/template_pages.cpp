@@ -9,7 +9,10 @@
 #include "graph/build/live_graph.h"
 #include "graph/commands/graph_templates.h"
 #include "graph/model/graph.h"
+#include "graph/controls/attribute_items.h"
+#include "graph/model/gr_attributes.h"
 #include "graph/pages/template_store.h"
+#include "graph/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -79,6 +82,33 @@ constexpr ControlTemplate kApplyControls[] = {
 constexpr DialogTemplate kApplyTemplate{"GRT_TEMPLATE_APPLY", "Apply template", {302, 202}, "MS Shell Dlg", 8,
                                         kApplyControls};
 const gui::DialogTemplateRegistration kApplyRegistered{kApplyTemplate};
+
+constexpr ControlTemplate kObjectControls[] = {
+    {-1, ControlKind::GroupBox, "Line/Shade objects", {7, 4, 288, 84}},
+    {-1, ControlKind::Static, "Shade Color", {13, 17, 60, 8}},
+    {id::kShadeColour, ControlKind::ComboBox, "", {80, 15, 100, 12}},
+    {-1, ControlKind::Static, "Line Color", {13, 33, 60, 8}},
+    {id::kLineColour, ControlKind::ComboBox, "", {80, 31, 100, 12}},
+    {-1, ControlKind::Static, "Line Pattern", {13, 49, 60, 8}},
+    {id::kLinePattern, ControlKind::ComboBox, "", {80, 47, 100, 12}},
+    {-1, ControlKind::Static, "Line Width", {13, 65, 60, 8}},
+    {id::kLineWidth, ControlKind::ComboBox, "", {80, 63, 100, 12}},
+    {id::kExistingLines, ControlKind::CheckBox, "Apply to existing line/shade objects", {185, 47, 105, 18}},
+    {-1, ControlKind::GroupBox, "Text objects", {7, 92, 288, 52}},
+    {-1, ControlKind::Static, "Box fill color", {13, 105, 60, 8}},
+    {id::kTextFill, ControlKind::ComboBox, "", {80, 103, 100, 12}},
+    {-1, ControlKind::Static, "Frame color", {13, 121, 60, 8}},
+    {id::kTextFrame, ControlKind::ComboBox, "", {80, 119, 100, 12}},
+    {id::kExistingTexts, ControlKind::CheckBox, "Apply to existing text objects", {185, 119, 105, 18}},
+    {-1, ControlKind::Static, "Changes to existing text && line/shade objects cannot be undone after Apply.",
+     {7, 150, 288, 8}},
+};
+constexpr DialogTemplate kObjectTemplate{"GRT_OBJECT", "Object options", {302, 164}, "MS Shell Dlg", 8,
+                                         kObjectControls};
+const gui::DialogTemplateRegistration kObjectRegistered{kObjectTemplate};
+
+constexpr const char* kObjectPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
+                                           "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
 
 constexpr const char* kAskPredefined =
     "Applying this template will change all options in the dialog to those of the template.\r\rContinue?";
@@ -262,7 +292,8 @@ void GrTemplateApplyPage::applyChosenTemplate() {
 }
 
 void GrTemplateApplyPage::setObjectOptions() {
-  session().applyToExistingObjects = !isChecked(id::kKeepObjects);
+  session().applyToExistingLineShade = !isChecked(id::kKeepObjects);
+  session().applyToExistingText = session().applyToExistingLineShade;
   loadControls();
   session().pendingObjectTemplate = isChecked(id::kReplaceObjects) ? selectedText(*this, id::kGraphs) : std::string();
 }
@@ -353,6 +384,62 @@ void GrTemplateManagePage::onControl(int32_t control) {
     }
   }
   loadControls();
+}
+
+GrObjectPage::GrObjectPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
+    : GrOptPage(sheet, session, "GRT_OBJECT", {0x20000, 0}), global_(global) {
+  session.applyToExistingLineShade = false;
+  session.applyToExistingText = false;
+  session.pendingObjectTemplate.clear();
+}
+
+void GrObjectPage::onInitialise() {
+  const int32_t ids[4] = {id::kShadeColour, id::kLineColour, id::kTextFill, id::kTextFrame};
+  for (int32_t i = 0; i < 4; ++i) colours_[i] = new GrColourCombo(combo(ids[i]), [this] { noteChange(); });
+  watchCombo(id::kLinePattern);
+  watchCombo(id::kLineWidth);
+  watchCheck(id::kExistingLines);
+  watchCheck(id::kExistingTexts);
+}
+
+void GrObjectPage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  uint32_t* bound[4] = {&a.panelColour1, &a.panelColour2, &a.panelColour4, &a.panelColour3};
+  for (int32_t i = 0; i < 4; ++i) {
+    colours_[i]->bind(bound[i]);
+    colours_[i]->load();
+  }
+  fillCombo(id::kLinePattern, kObjectPatterns, 11, a.panelOption);
+  std::vector<std::string> names;
+  for (int32_t code = 0; code < 11; ++code) names.emplace_back(lineWidthName(code));
+  std::vector<const char*> widths;
+  for (const std::string& n : names) widths.push_back(n.c_str());
+  widths.push_back(nullptr);
+  fillCombo(id::kLineWidth, widths.data(), 11, a.panelLineWidth);
+  setCheck(id::kExistingLines, session().applyToExistingLineShade);
+  setCheck(id::kExistingTexts, session().applyToExistingText);
+  enableItem(id::kExistingLines, !global_);
+  enableItem(id::kExistingTexts, !global_);
+}
+
+void GrObjectPage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  const int32_t sel = comboSelection(control);
+  switch (control) {
+    case id::kLinePattern:
+      if (sel < 0) return;
+      a.panelOption = static_cast<uint8_t>(sel);
+      break;
+    case id::kLineWidth:
+      if (sel < 0) return;
+      a.panelLineWidth = static_cast<uint8_t>(sel);
+      break;
+    case id::kExistingLines: session().applyToExistingLineShade = isChecked(control); break;
+    case id::kExistingTexts: session().applyToExistingText = isChecked(control); break;
+    default: return;
+  }
+  noteChange();
 }
 
 }  // namespace tamrix

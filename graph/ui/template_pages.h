@@ -37,7 +37,35 @@ inline constexpr int32_t kRestyleObjects = 431;
 inline constexpr int32_t kReplaceObjects = 432;
 inline constexpr int32_t kObjectsGroup = 433;
 inline constexpr int32_t kObjectsNote = 436;
+// The object defaults page.
+inline constexpr int32_t kShadeColour = 637;
+inline constexpr int32_t kLineColour = 634;
+inline constexpr int32_t kLinePattern = 632;
+inline constexpr int32_t kLineWidth = 635;
+inline constexpr int32_t kTextFill = 511;
+inline constexpr int32_t kTextFrame = 510;
+inline constexpr int32_t kExistingLines = 488;
+inline constexpr int32_t kExistingTexts = 489;
 }  // namespace templatectl
+
+class GrColourCombo;
+
+// The look new text and line/shade objects start from (GrObjectPage,
+// "GRT_OBJECT", group 0x20000), and whether the objects already in the
+// graph take it at commit; those changes are not undone.
+class GrObjectPage final : public GrOptPage {
+ public:
+  GrObjectPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);
+
+ protected:
+  void onInitialise() override;
+  void loadControls() override;
+  void onControl(int32_t id) override;
+
+ private:
+  bool global_;
+  GrColourCombo* colours_[4] = {};
+};
 
 // The entries of the two lists both template pages show: predefined names
 // from `firstPredefined` on, then the user templates; the page's graphs by

@@ -130,7 +130,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
                                               "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
                                               "Legend: Attributes",
                                               "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie",
-                                              "Templates & Objects: Apply template, Manage templates",
+                                              "Templates & Objects: Apply template, Manage templates, Object options",
                                               "Graph Updating: Update rules"};
   auto g = lineGraph();
   (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
@@ -148,6 +148,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
                                                    "Legend: Attributes",
                                                    "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie",
                                                    "Exporting: General", "Samples & Panel Data: General",
+                                                   "Templates & Objects: Manage templates, Object options",
                                                    "Graph Freezing: Freeze prompt"}));
     EXPECT_EQ(s.windowTitle().toStdString(), "Graphics Defaults");
     EXPECT_FALSE(shown(s, gui::kTreeApplyId)) << "the defaults sheet has no Apply";
@@ -655,6 +656,43 @@ TEST_F(TemplateApply, UpdateRulesOfALiveGraph) {
     openPage(s, "Graph Updating", "Update rules");
     GrOptPage& p = *s.currentOptPage();
     ASSERT_NE(dynamic_cast<GrNoUpdatePage*>(&p), nullptr) << "a frozen graph is not linked to data";
+  });
+}
+
+TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
+  namespace t = templatectl;
+  Graph* g2 = graph("G2");
+  const auto frames = [&] {
+    std::vector<uint32_t> out;
+    for (int32_t i = kFirstUserSlot; i < g2->childCount(); ++i)
+      if (auto* text = dynamic_cast<GrTextObject*>(g2->childAt(i))) out.push_back(text->frameColour);
+    return out;
+  };
+  const std::vector<uint32_t> before = frames();
+  ASSERT_FALSE(before.empty());
+  const uint32_t red = GrColourCombo::paletteColour(2);
+  ASSERT_NE(before.front(), red);
+  (void)runSheet(g2, 1, [&](GrPropertySheet& s) {
+    openPage(s, "Templates & Objects", "Object options");
+    GrOptPage& p = *s.currentOptPage();
+    pickOn(p, t::kTextFrame, 3);
+    pickOn(p, t::kLinePattern, 4);
+    pickOn(p, t::kLineWidth, 6);
+  }, 1);
+  GrAttributes& a = *g2->attributes();
+  EXPECT_EQ(a.panelColour3, red) << "new text objects start from it";
+  EXPECT_EQ(a.panelOption, 4);
+  EXPECT_EQ(a.panelLineWidth, 6);
+  EXPECT_EQ(frames(), before) << "existing objects keep their look unless asked";
+  (void)runSheet(g2, 1, [&](GrPropertySheet& s) {
+    openPage(s, "Templates & Objects", "Object options");
+    clickOn(*s.currentOptPage(), t::kExistingTexts);
+    EXPECT_EQ(frames(), before) << "applied at the commit";
+  }, 1);
+  EXPECT_EQ(frames(), std::vector<uint32_t>(before.size(), red));
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
+    openPage(s, "Templates & Objects", "Object options");
+    EXPECT_FALSE(enabled(*s.currentOptPage(), t::kExistingTexts)) << "the defaults have no objects";
   });
 }
 
