@@ -1,12 +1,15 @@
 #include "graph/ui/element_pages.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "graph/controls/attribute_items.h"
+#include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -84,7 +87,40 @@ constexpr ControlTemplate kSpecialControls[] = {
 constexpr DialogTemplate kSpecialTemplate{"GRT_SPECIALTYPE", "Bar-Area-Pie", {302, 110}, "MS Shell Dlg", 8,
                                           kSpecialControls};
 
+constexpr ControlTemplate kBoxControls[] = {
+    {-1, ControlKind::GroupBox, "Elements shown", {7, 4, 100, 82}},
+    {id::kShowMedian, ControlKind::CheckBox, "Median", {13, 15, 80, 10}},
+    {id::kShowMean, ControlKind::CheckBox, "Mean", {13, 27, 80, 10}},
+    {id::kShowWhiskers, ControlKind::CheckBox, "Whiskers", {13, 39, 80, 10}},
+    {id::kShowStaples, ControlKind::CheckBox, "Staples", {13, 51, 80, 10}},
+    {id::kShowNear, ControlKind::CheckBox, "Near outliers", {13, 63, 80, 10}},
+    {id::kShowFar, ControlKind::CheckBox, "Far outliers", {13, 75, 85, 10}},
+    {-1, ControlKind::GroupBox, "Box width", {7, 90, 100, 48}},
+    {id::kWidthFixed, ControlKind::RadioButton, "&Fixed width", {13, 101, 90, 10}, gui::kGroupStart},
+    {id::kWidthObs, ControlKind::RadioButton, "&Proportional to obs", {13, 113, 90, 10}},
+    {id::kWidthRoot, ControlKind::RadioButton, "Proportional &Sqrt(obs)", {13, 125, 90, 10}},
+    {-1, ControlKind::GroupBox, "Median 95% confidence", {7, 142, 100, 48}},
+    {id::kConfidenceNone, ControlKind::RadioButton, "&None", {13, 153, 80, 10}, gui::kGroupStart},
+    {id::kConfidenceShade, ControlKind::RadioButton, "&Shade", {13, 165, 80, 10}},
+    {id::kConfidenceNotch, ControlKind::RadioButton, "&Notch", {13, 177, 80, 10}},
+    {-1, ControlKind::Static, "Element", {115, 6, 40, 8}},
+    {id::kBoxElement, ControlKind::ListBox, "", {115, 16, 90, 62}},
+    {id::kBoxPreview, ControlKind::GroupBox, "", {210, 6, 85, 72}},
+    {-1, ControlKind::Static, "Color", {115, 86, 50, 8}},
+    {id::kColour, ControlKind::ComboBox, "", {170, 84, 125, 12}},
+    {-1, ControlKind::Static, "Line pattern", {115, 102, 50, 8}},
+    {id::kPattern, ControlKind::ComboBox, "", {170, 100, 125, 12}},
+    {-1, ControlKind::Static, "Line width", {115, 118, 50, 8}},
+    {id::kWidth, ControlKind::ComboBox, "", {170, 116, 125, 12}},
+    {-1, ControlKind::Static, "Symbol", {115, 134, 50, 8}},
+    {id::kSymbol, ControlKind::ComboBox, "", {170, 132, 125, 12}},
+    {-1, ControlKind::Static, "Symbol size", {115, 150, 50, 8}},
+    {id::kSymbolSize, ControlKind::ComboBox, "", {170, 148, 125, 12}},
+};
+constexpr DialogTemplate kBoxTemplate{"GRT_BOXPLOT", "Boxplots", {302, 196}, "MS Shell Dlg", 8, kBoxControls};
+
 const bool kRegistered = [] {
+  gui::registerDialogTemplate(kBoxTemplate);
   gui::registerDialogTemplate(kLineTemplate);
   gui::registerDialogTemplate(kFillTemplate);
   gui::registerDialogTemplate(kSpecialTemplate);
@@ -311,6 +347,202 @@ void GrFillPage::onControl(int32_t control) {
     return;
   }
   noteChange();
+}
+
+namespace {
+
+constexpr const char* kBoxElements[] = {"Box & Whisker", "Median", "Mean", "Near outliers", "Far outliers"};
+
+// The box plot the page previews, drawn from the working attributes in
+// the rows the click test reads; a click chooses the part under it.
+class BoxPlotPreview final : public QWidget {
+ public:
+  BoxPlotPreview(QWidget* parent, GrBoxplotPage& page, const GrAttributes& attributes)
+      : QWidget(parent), page_(page), attributes_(attributes) {}
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const int32_t h = height();
+    const int32_t w = width();
+    const auto row = [h](int32_t k) { return boxPlotPreviewRow(k, h); };
+    const auto colour = [this](int32_t e) {
+      const uint32_t c = attributes_.boxColour(e);
+      return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    };
+    const int32_t cx = w / 2;
+    const int32_t half = w / 5;
+    p.setPen(QPen(colour(kBoxBox), 1));
+    p.drawRect(cx - half, row(56), 2 * half, row(148) - row(56));
+    if (attributes_.isBoxShown(kBoxWhiskers)) {
+      p.drawLine(cx, row(36), cx, row(56));
+      p.drawLine(cx, row(148), cx, row(182));
+    }
+    if (attributes_.isBoxShown(kBoxStaples)) {
+      p.drawLine(cx - half / 2, row(36), cx + half / 2, row(36));
+      p.drawLine(cx - half / 2, row(182), cx + half / 2, row(182));
+    }
+    if (attributes_.isBoxShown(kBoxMedian)) {
+      p.setPen(QPen(colour(kBoxMedian), 2));
+      p.drawLine(cx - half, row(103), cx + half, row(103));
+    }
+    const auto mark = [&](int32_t e, int32_t k) {
+      if (!attributes_.isBoxShown(e)) return;
+      p.setPen(QPen(colour(e), 1));
+      p.drawEllipse(QPoint(cx, row(k)), 3, 3);
+    };
+    mark(kBoxMean, 96);
+    if (page_.outliersShown()) {
+      mark(kBoxNear, 12);
+      mark(kBoxFar, 2);
+      mark(kBoxNear, 194);
+      mark(kBoxFar, 204);
+    }
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    BoxPlotPreviewShown shown;
+    shown.farOutliers = attributes_.isBoxShown(kBoxFar) && page_.outliersShown();
+    shown.nearOutliers = attributes_.isBoxShown(kBoxNear) && page_.outliersShown();
+    shown.staples = attributes_.isBoxShown(kBoxStaples);
+    shown.whiskers = attributes_.isBoxShown(kBoxWhiskers);
+    shown.mean = attributes_.isBoxShown(kBoxMean);
+    shown.median = attributes_.isBoxShown(kBoxMedian);
+    const int32_t code = boxPlotElementAtRow(static_cast<int32_t>(event->position().y()), height(), shown);
+    if (code >= 0) page_.selectElement(code);
+  }
+
+ private:
+  GrBoxplotPage& page_;
+  const GrAttributes& attributes_;
+};
+
+}  // namespace
+
+GrBoxplotPage::GrBoxplotPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrOptPage(sheet, session, "GRT_BOXPLOT", {0x4000, 0}) {}
+
+void GrBoxplotPage::onInitialise() {
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kBoxElement))) {
+    for (const char* e : kBoxElements) list->addItem(QString::fromLatin1(e));
+    list->setCurrentRow(0);
+  }
+  if (QWidget* frame = item(id::kBoxPreview)) {
+    preview_ = new BoxPlotPreview(this, *this, attrs());
+    preview_->setGeometry(frame->geometry().adjusted(2, 8, -2, -2));
+  }
+  colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
+  watchList(id::kBoxElement);
+  for (int32_t c : {id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize}) watchCombo(c);
+  for (int32_t c : {id::kShowMedian, id::kShowMean, id::kShowNear, id::kShowFar, id::kShowWhiskers, id::kShowStaples,
+                    id::kWidthFixed, id::kWidthObs, id::kWidthRoot, id::kConfidenceNone, id::kConfidenceShade,
+                    id::kConfidenceNotch}) {
+    watchCheck(c);
+  }
+}
+
+int32_t GrBoxplotPage::selectedElement() const {
+  const auto* list = qobject_cast<const QListWidget*>(item(id::kBoxElement));
+  return list != nullptr ? std::max(list->currentRow(), 0) : 0;
+}
+
+void GrBoxplotPage::selectElement(int32_t code) {
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kBoxElement))) {
+    const QSignalBlocker quiet(list);
+    list->setCurrentRow(std::clamp(code, 0, 4));
+  }
+  loadControls();
+}
+
+bool GrBoxplotPage::outliersShown() {
+  Graph* g = graph();
+  if (g == nullptr) return true;
+  if ((attrs().types[0].type & 0x0FF00000) == 0x200000) return true;
+  if (!g->anyBoxPlot()) return false;
+  const auto* options = dynamic_cast<const BPAttributes*>(attrs().boxPlotOptions());
+  return options == nullptr || options->keepOutliers != 0;
+}
+
+void GrBoxplotPage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  const bool outliers = outliersShown();
+  setCheck(id::kShowMean, a.isBoxShown(kBoxMean));
+  setCheck(id::kShowMedian, a.isBoxShown(kBoxMedian));
+  setCheck(id::kShowNear, outliers && a.isBoxShown(kBoxNear));
+  setCheck(id::kShowFar, outliers && a.isBoxShown(kBoxFar));
+  enableItem(id::kShowNear, outliers);
+  enableItem(id::kShowFar, outliers);
+  setCheck(id::kShowWhiskers, a.isBoxShown(kBoxWhiskers));
+  setCheck(id::kShowStaples, a.isBoxShown(kBoxStaples));
+  const int32_t rule = (a.boxFlags >> 2) & 0x3;
+  setCheck(id::kWidthFixed, rule == 0);
+  setCheck(id::kWidthObs, rule == 1);
+  setCheck(id::kWidthRoot, rule == 2);
+  setCheck(id::kConfidenceNone, a.boxConfidence == 0);
+  setCheck(id::kConfidenceShade, a.boxConfidence == 1);
+  setCheck(id::kConfidenceNotch, a.boxConfidence == 2);
+  const int32_t e = selectedElement();
+  std::vector<std::string> widthNames;
+  for (int32_t code = 0; code < kLineWidths; ++code) widthNames.emplace_back(lineWidthName(code));
+  std::vector<const char*> widths;
+  fillNames(widthNames, widths);
+  fillCombo(id::kPattern, kPatterns, 11, a.boxSymbol(e));
+  fillCombo(id::kSymbol, kSymbols, 12, a.boxSymbol(e));
+  fillCombo(id::kWidth, widths.data(), kLineWidths, a.boxWidth(e));
+  fillCombo(id::kSymbolSize, kSizes, 8, a.boxSize(e));
+  const int32_t entry = std::clamp(e, 0, 4);
+  colour_->bind(&a.boxColours[entry]);
+  colour_->load();
+  const bool symbol = e >= kBoxMean && e <= kBoxFar;
+  enableItem(id::kPattern, !symbol);
+  enableItem(id::kSymbol, symbol);
+  enableItem(id::kSymbolSize, symbol);
+  if (preview_ != nullptr) preview_->update();
+}
+
+void GrBoxplotPage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  const int32_t e = selectedElement();
+  const int32_t sel = comboSelection(control);
+  switch (control) {
+    case id::kBoxElement: loadControls(); return;
+    case id::kPattern:
+    case id::kSymbol:
+      if (sel < 0) return;
+      a.setBoxSymbol(e, sel);
+      break;
+    case id::kWidth:
+      if (sel < 0 || sel > 23) return;
+      a.setBoxWidth(e, sel);
+      break;
+    case id::kSymbolSize:
+      if (sel < 0) return;
+      a.setBoxSize(e, sel);
+      break;
+    case id::kShowMedian: a.setBoxShown(kBoxMedian, isChecked(control)); break;
+    case id::kShowMean: a.setBoxShown(kBoxMean, isChecked(control)); break;
+    case id::kShowNear: a.setBoxShown(kBoxNear, isChecked(control)); break;
+    case id::kShowFar: a.setBoxShown(kBoxFar, isChecked(control)); break;
+    case id::kShowWhiskers: a.setBoxShown(kBoxWhiskers, isChecked(control)); break;
+    case id::kShowStaples: a.setBoxShown(kBoxStaples, isChecked(control)); break;
+    case id::kWidthFixed:
+    case id::kWidthObs:
+    case id::kWidthRoot: {
+      const int32_t rule = control == id::kWidthFixed ? 0 : control == id::kWidthObs ? 1 : 2;
+      a.boxFlags = static_cast<uint8_t>((a.boxFlags & ~0x0C) | (rule << 2));
+      noteChange();
+      return;
+    }
+    case id::kConfidenceNone:
+    case id::kConfidenceShade:
+    case id::kConfidenceNotch:
+      a.boxConfidence = static_cast<uint8_t>(control - id::kConfidenceNone);
+      break;
+    default: return;
+  }
+  noteChange();
+  if (preview_ != nullptr) preview_->update();
 }
 
 GrFillSpecialPage::GrFillSpecialPage(gui::TreePropertySheet& sheet, GrOptionSession& session)

@@ -9,6 +9,8 @@
 
 #include "graph/ui/graph_option_page.h"
 
+class QWidget;
+
 namespace tamrix {
 
 class GrColourCombo;
@@ -38,6 +40,21 @@ inline constexpr int32_t kOutlineAreas = 405;
 inline constexpr int32_t kBarSpace = 413;
 inline constexpr int32_t kStackPosNeg = 414;
 inline constexpr int32_t kLabelPies = 417;
+
+inline constexpr int32_t kBoxElement = 1037;
+inline constexpr int32_t kBoxPreview = 1038;
+inline constexpr int32_t kShowMedian = 1031;
+inline constexpr int32_t kShowWhiskers = 1032;
+inline constexpr int32_t kShowStaples = 1033;
+inline constexpr int32_t kShowNear = 1034;
+inline constexpr int32_t kShowFar = 1035;
+inline constexpr int32_t kShowMean = 1036;
+inline constexpr int32_t kConfidenceNone = 1026;
+inline constexpr int32_t kConfidenceShade = 1027;
+inline constexpr int32_t kConfidenceNotch = 1028;
+inline constexpr int32_t kWidthFixed = 1039;
+inline constexpr int32_t kWidthObs = 1030;
+inline constexpr int32_t kWidthRoot = 1040;
 }  // namespace elementctl
 
 // The base of the two pages with an element list: the list shows every
@@ -77,6 +94,31 @@ class GrFillPage final : public GrElementListPage {
   void onInitialise() override;
   void loadControls() override;
   void onControl(int32_t id) override;
+};
+
+// How box plots are drawn (GrBoxplotPage, "GRT_BOXPLOT", group 0x4000):
+// the parts shown, the box width rule, the median's confidence display and
+// the colour, line and symbol of each part, over a preview whose clicks
+// choose the part.
+class GrBoxplotPage final : public GrOptPage {
+ public:
+  GrBoxplotPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
+  // The part chosen: 0 box and whiskers, 1 median, 2 mean, 3 near and 4 far
+  // outliers.
+  int32_t selectedElement() const;
+  // The preview's click on a part.
+  void selectElement(int32_t code);
+  // Whether the graph can show outliers.
+  bool outliersShown();
+
+ protected:
+  void onInitialise() override;
+  void loadControls() override;
+  void onControl(int32_t id) override;
+
+ private:
+  GrColourCombo* colour_ = nullptr;
+  QWidget* preview_ = nullptr;
 };
 
 class GrFillSpecialPage final : public GrOptPage {

@@ -117,6 +117,7 @@ void GrPropertySheet::addPages() {
                               {"Data axis labels", new GrAxisLabelPage(*this, o, axis_, false)},
                               {"Obs/Date axis", new GrAxisObsPage(*this, o, false)},
                               {"Grid Lines", new GrFrameGridPage(*this, o, false)}});
+  if (mode_ == grsheet::kBoxplotTree) addGroup("Boxplots", {{"General", new GrBoxplotPage(*this, o)}});
   if (mode_ != grsheet::kBoxplotTree) {
     addGroup("Legend", {{"Attributes", new GrLegendAttrPage(*this, o, false)}});
     addElementPages();
@@ -137,7 +138,8 @@ void GrPropertySheet::addElementPages() {
   GrOptionSession& o = session_;
   addGroup("Graph Elements", {{"Lines & Symbols", new GrLinesPage(*this, o)},
                               {"Fill Areas", new GrFillPage(*this, o)},
-                              {"Bar-Area-Pie", new GrFillSpecialPage(*this, o)}});
+                              {"Bar-Area-Pie", new GrFillSpecialPage(*this, o)},
+                              {"Boxplots", new GrBoxplotPage(*this, o)}});
 }
 
 QTreeWidgetItem* GrPropertySheet::findNode(std::string_view group, std::string_view child) const {
@@ -192,6 +194,7 @@ void GrPropertySheet::selectStartPage() {
         default: break;
       }
     }
+    if (mode_ == grsheet::kBoxplotTree) start = findNode("Boxplots", "General");
   }
   if (start != nullptr) tree().selectPageItem(start);
 }

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "graph/build/live_graph.h"
+#include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -129,7 +132,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   const std::vector<std::string> graphTree = {"Frame & Size: Color & Border, Size & Indents",
                                               "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
                                               "Legend: Attributes",
-                                              "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie",
+                                              "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
                                               "Templates & Objects: Apply template, Manage templates, Object options",
                                               "Graph Updating: Update rules"};
   auto g = lineGraph();
@@ -146,7 +149,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
     EXPECT_EQ(treeOf(s), (std::vector<std::string>{"Frame & Size: Color & Border, Size & Indents",
                                                    "Axes & Scaling: Data axis, Obs/Date axis, Grid Lines",
                                                    "Legend: Attributes",
-                                                   "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie",
+                                                   "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
                                                    "Exporting: General", "Samples & Panel Data: General",
                                                    "Templates & Objects: Manage templates, Object options",
                                                    "Graph Freezing: Freeze prompt"}));
@@ -157,7 +160,8 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   auto box = lineGraph(0, 0x500000);
   (void)runSheet(box.get(), 1, [&](GrPropertySheet& s) {
     EXPECT_EQ(s.mode(), grsheet::kBoxplotTree);
-    EXPECT_EQ(treeOf(s).size(), 4u) << "a box-plot tree has no legend group";
+    EXPECT_EQ(treeOf(s).size(), 5u) << "a box-plot tree has no legend group";
+    EXPECT_EQ(s.currentPath(), "Boxplots/General");
     EXPECT_EQ(s.findNode("Legend", ""), nullptr);
   });
 
@@ -165,7 +169,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   Graph* member = m->firstMember();
   ASSERT_NE(member, nullptr);
   (void)runSheet(member, 1, [&](GrPropertySheet& s) {
-    EXPECT_EQ(treeOf(s), std::vector<std::string>{"Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie"})
+    EXPECT_EQ(treeOf(s), std::vector<std::string>{"Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots"})
         << "a member graph has only its elements' pages";
   });
 }
@@ -451,6 +455,54 @@ TEST(FillPages, FillsAndBarWordBits) {
   }, 1);
   EXPECT_EQ(style(1)->fillGray, 4) << "OK keeps the edits";
   EXPECT_EQ(a.displayFlags & 0x3, 2);
+}
+
+TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
+  namespace e = elementctl;
+  auto g = lineGraph(0, 0x500000);
+  GrAttributes& a = *g->attributes();
+  const int32_t meanSymbol = a.boxSymbol(kBoxMean);
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    ASSERT_EQ(s.currentPath(), "Boxplots/General");
+    auto& p = dynamic_cast<GrBoxplotPage&>(*s.currentOptPage());
+    auto* list = qobject_cast<QListWidget*>(p.item(e::kBoxElement));
+    ASSERT_EQ(list->count(), 5);
+    const int32_t size = a.boxSize(kBoxMean);
+    pickOn(p, e::kSymbolSize, size == 5 ? 6 : 5);
+    EXPECT_EQ(a.boxSize(kBoxMean), size) << "a size for the box changes nothing";
+    list->setCurrentRow(kBoxMean);
+    EXPECT_FALSE(enabled(p, e::kPattern));
+    EXPECT_TRUE(enabled(p, e::kSymbol));
+    EXPECT_TRUE(enabled(p, e::kSymbolSize));
+    list->setCurrentRow(kBoxMedian);
+    EXPECT_TRUE(enabled(p, e::kPattern));
+    EXPECT_FALSE(enabled(p, e::kSymbol));
+    clickOn(p, e::kShowMean);
+    EXPECT_FALSE(a.isBoxShown(kBoxMean));
+    clickOn(p, e::kShowMean);
+    EXPECT_TRUE(a.isBoxShown(kBoxMean));
+    EXPECT_EQ(a.boxSymbol(kBoxMean), meanSymbol) << "hiding and showing keeps the symbol";
+    clickOn(p, e::kConfidenceNotch);
+    EXPECT_EQ(a.boxConfidence, 2);
+    clickOn(p, e::kWidthRoot);
+    EXPECT_EQ((a.boxFlags >> 2) & 0x3, 2);
+    clickOn(p, e::kShowStaples);
+    EXPECT_FALSE(a.isBoxShown(kBoxStaples));
+    // A click on the mean's row of the preview chooses the mean.
+    QWidget* preview = nullptr;
+    for (QWidget* w : p.findChildren<QWidget*>()) {
+      if (w->metaObject() == &QWidget::staticMetaObject && w->parentWidget() == &p && w->height() > 20) preview = w;
+    }
+    ASSERT_NE(preview, nullptr);
+    const int32_t y = boxPlotPreviewRow(96, preview->height());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(preview->width() / 2.0, y), preview->mapToGlobal(QPointF(0, y)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(preview, &press);
+    EXPECT_EQ(p.selectedElement(), kBoxMean);
+    keepPicture(p, "graph_boxplot_page.png");
+  }, 2);
+  EXPECT_EQ(a.boxConfidence, 0) << "Cancel restores";
+  EXPECT_TRUE(a.isBoxShown(kBoxStaples));
 }
 
 // Graphs of a workfile page made by the commands, for the template pages.
