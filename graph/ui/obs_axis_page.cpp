@@ -8,6 +8,7 @@
 
 #include "graph/axis/date_label_word.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/ui/obs_label_dialogs.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
@@ -59,6 +60,7 @@ constexpr ControlTemplate kControls[] = {
     {id::kLabelSeriesText, ControlKind::Static, "Obs labels from series:", {165, 150, 150, 8}},
     {id::kLabelSeries, ControlKind::Edit, "", {165, 160, 100, 12}},
     {id::kLabelSeriesNote, ControlKind::Static, "Blank for default labels", {165, 175, 150, 8}},
+    {id::kCustomLabels, ControlKind::Button, "Add custom obs labels", {165, 150, 150, 14}},
 };
 constexpr DialogTemplate kTemplate{"GRT_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8, kControls};
 constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8,
@@ -223,6 +225,13 @@ void GrAxisObsPage::refresh() {
   // A graph that rebuilds from its data may be labelled by a series.
   const bool seriesLabels = !global_ && g != nullptr && !obspage::isFrozenGraph(*g);
   for (int32_t c : {id::kLabelSeries, id::kLabelSeriesText, id::kLabelSeriesNote}) showItem(c, seriesLabels);
+  // A graph that does not update keeps labels of its own.
+  const bool ownLabels = !global_ && g != nullptr && !seriesLabels;
+  showItem(id::kCustomLabels, ownLabels);
+  if (ownLabels) {
+    enableItem(id::kCustomLabels, g->sample() != nullptr);
+    setItemText(id::kCustomLabels, g->obsLabels != nullptr ? "Edit custom obs labels" : "Add custom obs labels");
+  }
   if (seriesLabels) {
     const Page* page = currentPage();
     const char* refusal = s == nullptr || page == nullptr ? "Series labels cannot be used with this graph"
@@ -325,6 +334,16 @@ void GrAxisObsPage::onControl(int32_t control) {
     default: return;
   }
   noteChange();
+  refresh();
+}
+
+void GrAxisObsPage::onCommand(int32_t control) {
+  if (control != id::kCustomLabels || graph() == nullptr) {
+    GrSerSelectPage::onCommand(control);
+    return;
+  }
+  if (editCustomObsLabels(this, *graph(), axis_)) noteChange();
+  graph()->refreshTopGraph();
   refresh();
 }
 

@@ -36,6 +36,7 @@ inline constexpr int32_t kMinorTicks = 419;
 inline constexpr int32_t kLabelSeries = 535;
 inline constexpr int32_t kLabelSeriesText = 540;
 inline constexpr int32_t kLabelSeriesNote = 541;
+inline constexpr int32_t kCustomLabels = 526;
 }  // namespace obsctl
 
 class GrAxisObsPage final : public GrSerSelectPage {
@@ -57,6 +58,8 @@ class GrAxisObsPage final : public GrSerSelectPage {
   void onInitialise() override;
   void loadControls() override { refresh(); }
   void onControl(int32_t id) override;
+  // "Axis Labels": the graph's custom observation labels in their dialogs.
+  void onCommand(int32_t id) override;
 
  private:
   void setRuleBits(uint64_t mask, uint64_t bits);

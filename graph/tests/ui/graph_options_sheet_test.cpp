@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTreeWidgetItem>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/series/fstring_array.h"
 #include "graph/build/live_graph.h"
 #include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
@@ -34,9 +36,12 @@
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/graph_options_sheet.h"
+#include "graph/ui/obs_axis_page.h"
+#include "graph/ui/obs_label_dialogs.h"
 #include "graph/ui/settings_pages.h"
 #include "graph/ui/template_pages.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/layout/dialog_units.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
@@ -746,6 +751,84 @@ TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
     openPage(s, "Templates & Objects", "Object options");
     EXPECT_FALSE(enabled(*s.currentOptPage(), t::kExistingTexts)) << "the defaults have no objects";
   });
+}
+
+TEST_F(TemplateApply, CustomObservationLabels) {
+  namespace o = obslabelctl;
+  Graph* g1 = graph("G1");
+  ASSERT_EQ(g1->obsLabels, nullptr);
+  const auto labelAt = [&](int32_t i) { return std::string(g1->obsLabels->textAt(i)); };
+  const auto editRow = [](gui::ModalWindow& w, int32_t row, const char* text) {
+    auto& d = dynamic_cast<GrAxisLabelDlg&>(w);
+    ASSERT_NE(d.list(), nullptr);
+    d.list()->item(row, 1)->setText(QString::fromLatin1(text));
+  };
+  {
+    SCOPED_TRACE("the button of the observation axis page; Cancel of the first dialog adds nothing");
+    (void)runSheet(g1, 12, [&](GrPropertySheet& s) {
+      GrOptPage& p = *s.currentOptPage();
+      EXPECT_TRUE(shown(p, obsctl::kCustomLabels));
+      EXPECT_EQ(p.itemText(obsctl::kCustomLabels), "Add custom obs labels");
+      gui::ScriptedDialogs inner;
+      inner.expect({"GR_OptionScaleInit", {}, 2});
+      p.clickButton(obsctl::kCustomLabels);
+      EXPECT_EQ(inner.seen(), std::vector<std::string>{"GR_OptionScaleInit"}) << "no editing dialog";
+    });
+    EXPECT_EQ(g1->obsLabels, nullptr);
+  }
+  testing::ScopedScriptedUi ui;
+  {
+    SCOPED_TRACE("observation numbers, then an edit cancelled without saving");
+    gui::ScriptedDialogs script;
+    script.expect({"GR_OptionScaleInit", {{o::kNumbers, "1"}}, 1});
+    script.expect({"GR_OptionScaleLabels", {}, 2, [&](gui::ModalWindow& w) {
+                     auto& d = dynamic_cast<GrAxisLabelDlg&>(w);
+                     EXPECT_EQ(d.itemText(o::kGroup), "Bottom Axis Labels");
+                     ASSERT_EQ(d.list()->rowCount(), 10);
+                     EXPECT_EQ(d.list()->columnWidth(1), gui::horizontalPixels(297, d.baseUnits()))
+                         << "ten labels leave room for the full column";
+                     EXPECT_EQ(d.list()->item(2, 1)->text().toStdString(), "3");
+                     editRow(w, 2, "three");
+                   }});
+    ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+    EXPECT_FALSE(editCustomObsLabels(nullptr, *g1, 2));
+    ASSERT_NE(g1->obsLabels, nullptr);
+    EXPECT_EQ(labelAt(2), "3") << "Cancel then No keeps the labels";
+  }
+  {
+    SCOPED_TRACE("the labels there: straight to the editing dialog, OK keeps the edit");
+    gui::ScriptedDialogs script;
+    script.expect({"GR_OptionScaleLabels", {}, 1, [&](gui::ModalWindow& w) { editRow(w, 0, "first"); }});
+    EXPECT_TRUE(editCustomObsLabels(nullptr, *g1, 2));
+    EXPECT_EQ(labelAt(0), "first");
+    EXPECT_EQ(labelAt(1), "2");
+  }
+  {
+    SCOPED_TRACE("Remove asks and returns to default labels");
+    gui::ScriptedDialogs script;
+    script.expect({"GR_OptionScaleLabels", {}, o::kRemove});
+    ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+    EXPECT_TRUE(editCustomObsLabels(nullptr, *g1, 2));
+    EXPECT_EQ(g1->obsLabels, nullptr);
+    EXPECT_EQ(g1->groupLabels, nullptr);
+  }
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+
+  testing::CreatedWorkfile eleven("a 1990 2000");
+  ASSERT_EQ(testing::runCommandLine("series z = @trend"), 0);
+  ASSERT_EQ(testing::runCommandLine("freeze(g9) z.line"), 0);
+  auto* g9 = dynamic_cast<Graph*>(eleven->findObject(vstring("G9"), typecode::kGraph, false));
+  ASSERT_NE(g9, nullptr);
+  gui::ScriptedDialogs script;
+  script.expect({"GR_OptionScaleInit", {{o::kBlank, "1"}}, 1});
+  script.expect({"GR_OptionScaleLabels", {}, 1, [&](gui::ModalWindow& w) {
+                   auto& d = dynamic_cast<GrAxisLabelDlg&>(w);
+                   ASSERT_EQ(d.list()->rowCount(), 11);
+                   EXPECT_EQ(d.list()->columnWidth(1), gui::horizontalPixels(280, d.baseUnits()))
+                       << "eleven labels make room for the scroll bar";
+                   EXPECT_EQ(d.list()->item(0, 1)->text().toStdString(), "") << "empty strings";
+                 }});
+  EXPECT_TRUE(editCustomObsLabels(nullptr, *g9, 2));
 }
 
 }  // namespace
