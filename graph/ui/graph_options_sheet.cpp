@@ -12,6 +12,7 @@
 #include "graph/pages/options_sheet.h"
 #include "graph/ui/axis_pages.h"
 #include "graph/ui/element_pages.h"
+#include "graph/ui/font_page.h"
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/legend_page.h"
@@ -123,6 +124,7 @@ void GrPropertySheet::addPages() {
     addElementPages();
   }
   const bool box = mode_ == grsheet::kBoxplotTree;
+  addGroup("Quick Fonts", {{"General", new GrFontPage(*this, o)}});
   addGroup("Templates & Objects", {{box ? "Select" : "Apply template", new GrTemplateApplyPage(*this, o)},
                                    {box ? "Manage" : "Manage templates", new GrTemplateManagePage(*this, o)},
                                    {box ? "Objects" : "Object options", new GrObjectPage(*this, o, false)}});

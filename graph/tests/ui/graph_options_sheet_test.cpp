@@ -33,6 +33,7 @@
 #include "graph/tests/graph_fixtures.h"
 #include "graph/ui/colour_combo.h"
 #include "graph/ui/element_pages.h"
+#include "graph/ui/font_page.h"
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/graph_options_sheet.h"
@@ -138,6 +139,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
                                               "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
                                               "Legend: Attributes",
                                               "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
+                                              "Quick Fonts: General",
                                               "Templates & Objects: Apply template, Manage templates, Object options",
                                               "Graph Updating: Update rules"};
   auto g = lineGraph();
@@ -165,7 +167,7 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   auto box = lineGraph(0, 0x500000);
   (void)runSheet(box.get(), 1, [&](GrPropertySheet& s) {
     EXPECT_EQ(s.mode(), grsheet::kBoxplotTree);
-    EXPECT_EQ(treeOf(s).size(), 5u) << "a box-plot tree has no legend group";
+    EXPECT_EQ(treeOf(s).size(), 6u) << "a box-plot tree has no legend group";
     EXPECT_EQ(s.currentPath(), "Boxplots/General");
     EXPECT_EQ(s.findNode("Legend", ""), nullptr);
   });
@@ -508,6 +510,56 @@ TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
   }, 2);
   EXPECT_EQ(a.boxConfidence, 0) << "Cancel restores";
   EXPECT_TRUE(a.isBoxShown(kBoxStaples));
+}
+
+// The size typed into the font page's size box.
+void typeSize(GrOptPage& p, const char* points) {
+  auto* c = qobject_cast<QComboBox*>(p.item(fontctl::kSize));
+  ASSERT_NE(c, nullptr);
+  c->setEditText(QString::fromLatin1(points));
+  Q_EMIT c->activated(c->currentIndex());
+}
+
+TEST(FontPage, LeavingThroughTheTreeAsksAndOkAppliesWithoutAsking) {
+  auto g = lineGraph();
+  GrAttributes& a = *g->attributes();
+  const int32_t legendHeight = a.legendFont.height;
+  ASSERT_NE(legendHeight, -1400);
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Quick Fonts", "General");
+    GrOptPage& p = *s.currentOptPage();
+    typeSize(p, "14");
+    clickOn(p, fontctl::kLegend);
+    openPage(s, "Legend", "Attributes");
+    EXPECT_EQ(a.legendFont.height, legendHeight) << "No leaves the legend font";
+    openPage(s, "Quick Fonts", "General");
+    EXPECT_FALSE(checked(p, fontctl::kLegend)) << "and clears the box";
+    typeSize(p, "14");
+    clickOn(p, fontctl::kLegend);
+    openPage(s, "Legend", "Attributes");
+    EXPECT_EQ(a.legendFont.height, -1400) << "Yes applies at once";
+  }, 1);
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+  ASSERT_EQ(ui->shownMessages().size(), 2u);
+  EXPECT_EQ(ui->shownMessages()[0].text, "Apply font changes now?");
+
+  auto m = multipleGraph();
+  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
+    openPage(s, "Quick Fonts", "General");
+    GrOptPage& p = *s.currentOptPage();
+    typeSize(p, "18");
+    clickOn(p, fontctl::kAxes);
+  }, 1);
+  int32_t members = 0;
+  Graph* cursor = nullptr;
+  for (Graph* g2 = m->nextMemberOf(cursor); g2 != nullptr; g2 = m->nextMemberOf(cursor), ++members) {
+    for (const GrAxisRecord& r : g2->attributes()->axes) EXPECT_EQ(r.labelFont.height, -1800);
+  }
+  EXPECT_EQ(members, 2) << "every member of a multiple graph";
+  EXPECT_EQ(ui->shownMessages().size(), 2u) << "OK asks nothing";
 }
 
 // Graphs of a workfile page made by the commands, for the template pages.
