@@ -37,6 +37,7 @@
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/graph_options_sheet.h"
+#include "graph/ui/legend_page.h"
 #include "graph/ui/obs_axis_page.h"
 #include "graph/ui/obs_label_dialogs.h"
 #include "graph/ui/settings_pages.h"
@@ -560,6 +561,33 @@ TEST(FontPage, LeavingThroughTheTreeAsksAndOkAppliesWithoutAsking) {
   }
   EXPECT_EQ(members, 2) << "every member of a multiple graph";
   EXPECT_EQ(ui->shownMessages().size(), 2u) << "OK asks nothing";
+}
+
+TEST(LegendEntries, EditedInPlaceAndUndone) {
+  auto g = lineGraph();
+  const auto entry = [&](int32_t i) { return std::string(g->attributes()->lineStyle(i)->legendText.view()); };
+  (void)runSheet(g.get(), 9, [&](GrPropertySheet& s) {
+    auto& p = dynamic_cast<GrLegendAttrPage&>(*s.currentOptPage());
+    QTableWidget* list = p.entryList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2");
+    list->item(1, 1)->setText(QStringLiteral("Second"));
+    EXPECT_EQ(entry(1), "Second");
+    EXPECT_EQ(entry(0), "C1");
+    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+    s.clickButton(sheetctl::kUndoPage);
+    EXPECT_EQ(entry(1), "C2");
+    EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2") << "the list shows what is stored";
+    list->item(0, 1)->setText(QStringLiteral("First"));
+  }, 1);
+  EXPECT_EQ(entry(0), "First");
+  auto m = multipleGraph();
+  (void)runSheet(m.get(), 9, [&](GrPropertySheet& s) {
+    auto& p = dynamic_cast<GrLegendAttrPage&>(*s.currentOptPage());
+    EXPECT_EQ(p.entryList(), nullptr) << "members with legends of their own";
+    EXPECT_FALSE(shown(p, legendctl::kEntriesGroup));
+  });
 }
 
 // Graphs of a workfile page made by the commands, for the template pages.
