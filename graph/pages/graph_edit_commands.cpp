@@ -16,6 +16,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -64,13 +65,12 @@ std::string inchesText(int32_t hundredths) {
   return buffer;
 }
 
+// The value of a field's text; false when it is no number.
 bool numberOf(const std::string& text, double& value) {
-  const char* start = text.c_str();
-  char* end = nullptr;
-  value = std::strtod(start, &end);
-  if (end == start) return false;
-  while (*end == ' ') ++end;
-  return *end == '\0' && std::isfinite(value);
+  const vstring v(text.c_str());
+  if (!v.isNumericText()) return false;
+  value = v.toDouble();
+  return std::isfinite(value);
 }
 
 int32_t memberTotal(Graph& graph) {

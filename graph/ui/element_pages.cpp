@@ -128,8 +128,6 @@ const bool kRegistered = [] {
 }();
 
 constexpr const char* kUses[] = {"Line only", "Symbol only", "Line & Symbol", nullptr};
-constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
-                                     "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
 constexpr const char* kSymbols[] = {"Circle",         "Filled circle",   "Transparent circle", "Star",
                                     "Diagonal cross", "Cross",           "Filled square",      "Square",
                                     "Filled triangle up", "Triangle up", "Filled triangle down", "Triangle down",
@@ -218,14 +216,10 @@ void GrLinesPage::loadControls() {
   for (int32_t c : {id::kUse, id::kColour, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize}) enableItem(c, any);
   colour_->bind(any ? &s->lineColour : nullptr);
   colour_->load();
-  std::vector<std::string> widthNames;
-  for (int32_t code = 0; code < kLineWidths; ++code) widthNames.emplace_back(lineWidthName(code));
-  std::vector<const char*> widths;
-  fillNames(widthNames, widths);
   const bool lineShown = any && (s->linePattern & kHidden) == 0;
   const bool symbolShown = any && (s->symbol & kHidden) == 0;
-  fillCombo(id::kPattern, kPatterns, 11, any ? s->linePattern & 0x7F : 0);
-  fillCombo(id::kWidth, widths.data(), kLineWidths, any ? s->lineWidth : 0);
+  fillPatternCombo(id::kPattern, any ? s->linePattern & 0x7F : 0);
+  fillWidthCombo(id::kWidth, kLineWidths, any ? s->lineWidth : 0);
   fillCombo(id::kSymbol, kSymbols, 14, any ? s->symbol & 0x7F : 0);
   fillCombo(id::kSymbolSize, kSizes, 8, any ? s->symbolSize : 0);
   fillCombo(id::kUse, kUses, 3, !symbolShown ? 0 : !lineShown ? 1 : 2);
@@ -483,13 +477,9 @@ void GrBoxplotPage::loadControls() {
   setCheck(id::kConfidenceShade, a.boxConfidence == 1);
   setCheck(id::kConfidenceNotch, a.boxConfidence == 2);
   const int32_t e = selectedElement();
-  std::vector<std::string> widthNames;
-  for (int32_t code = 0; code < kLineWidths; ++code) widthNames.emplace_back(lineWidthName(code));
-  std::vector<const char*> widths;
-  fillNames(widthNames, widths);
-  fillCombo(id::kPattern, kPatterns, 11, a.boxSymbol(e));
+  fillPatternCombo(id::kPattern, a.boxSymbol(e));
   fillCombo(id::kSymbol, kSymbols, 12, a.boxSymbol(e));
-  fillCombo(id::kWidth, widths.data(), kLineWidths, a.boxWidth(e));
+  fillWidthCombo(id::kWidth, kLineWidths, a.boxWidth(e));
   fillCombo(id::kSymbolSize, kSizes, 8, a.boxSize(e));
   const int32_t entry = std::clamp(e, 0, 4);
   colour_->bind(&a.boxColours[entry]);

@@ -100,8 +100,6 @@ constexpr const char* kIndents[] = {".00\"", ".05\"", ".10\"", ".15\"", ".20\"",
 constexpr const char* kGridModes[] = {"No grid lines",          "Automatic grid placement", "Custom (Step = One obs)",
                                       "Custom (Step = Year)",   "Custom (Step = Quarter)",  "Custom (Step = Month)",
                                       "Custom (Step = Day)",    "Custom (Step = Hour)",     nullptr};
-constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
-                                     "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
 constexpr int32_t kGridAxisIds[4] = {id::kGridLeft, id::kGridRight, id::kGridBottom, id::kGridTop};
 
 constexpr uint16_t kAutoAspectBit = 0x02;
@@ -298,13 +296,8 @@ void GrFrameGridPage::loadControls() {
   enableItem(id::kGridStep, custom);
   enableItem(id::kGridStepLabel, custom);
 
-  fillCombo(id::kGridPattern, kPatterns, 11, a.gridPattern);
-  std::vector<std::string> widths;
-  for (int32_t code = 0; code < 10; ++code) widths.emplace_back(lineWidthName(code));
-  std::vector<const char*> texts;
-  for (const std::string& w : widths) texts.push_back(w.c_str());
-  texts.push_back(nullptr);
-  fillCombo(id::kGridWidth, texts.data(), 10, a.gridWidth);
+  fillPatternCombo(id::kGridPattern, a.gridPattern);
+  fillWidthCombo(id::kGridWidth, 10, a.gridWidth);
 }
 
 void GrFrameGridPage::onControl(int32_t control) {
@@ -432,12 +425,7 @@ void GrFrameColorPage::loadControls() {
   const bool fixed = (a.fixedMask & kBorderStyleFixed) != 0;
   enableItem(id::kBorderStyle, !fixed);
   enableItem(id::kBorderStyleLabel, !fixed);
-  std::vector<std::string> widthNames;
-  for (int32_t code = 0; code < kBorderWidths; ++code) widthNames.emplace_back(lineWidthName(code));
-  std::vector<const char*> widths;
-  for (const std::string& w : widthNames) widths.push_back(w.c_str());
-  widths.push_back(nullptr);
-  fillCombo(id::kBorderWidth, widths.data(), kBorderWidths, a.frameLineWidth);
+  fillWidthCombo(id::kBorderWidth, kBorderWidths, a.frameLineWidth);
   fillCombo(id::kFillGradient, kGradients, 3, (a.frameFlags >> kFillGradientShift) & 0x3);
   fillCombo(id::kBackgroundGradient, kGradients, 3, (a.frameFlags >> kBackgroundGradientShift) & 0x3);
 }

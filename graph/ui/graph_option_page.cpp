@@ -8,7 +8,9 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -84,6 +86,21 @@ void GrOptPage::fillCombo(int32_t id, const char* const* texts, int32_t maxCount
     c->addItem(ui::qt::toQString(texts[i]));
   }
   c->setCurrentIndex(selected >= 0 && selected < c->count() ? selected : (c->count() > 0 ? 0 : -1));
+}
+
+void GrOptPage::fillPatternCombo(int32_t id, int32_t selected) {
+  static constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
+                                              "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
+  fillCombo(id, kPatterns, 11, selected);
+}
+
+void GrOptPage::fillWidthCombo(int32_t id, int32_t count, int32_t selected) {
+  std::vector<std::string> names;
+  for (int32_t code = 0; code < count; ++code) names.emplace_back(lineWidthName(code));
+  std::vector<const char*> texts;
+  for (const std::string& n : names) texts.push_back(n.c_str());
+  texts.push_back(nullptr);
+  fillCombo(id, texts.data(), count, selected);
 }
 
 int32_t GrOptPage::comboSelection(int32_t id) const {

@@ -59,6 +59,10 @@ class GrOptPage : public gui::TreePropertyPage {
   // Empties the combo, inserts the texts up to the first empty one or
   // maxCount, and selects `selected` when it is in range, else the first.
   void fillCombo(int32_t id, const char* const* texts, int32_t maxCount, int32_t selected);
+  // The line pattern list (11 entries, "Solid" to "Dash 10") and the line
+  // width list (`count` widths from the thinnest), selecting `selected`.
+  void fillPatternCombo(int32_t id, int32_t selected);
+  void fillWidthCombo(int32_t id, int32_t count, int32_t selected);
   int32_t comboSelection(int32_t id) const;
   void selectCombo(int32_t id, int32_t index);
   void setCheck(int32_t id, bool on);

@@ -9,7 +9,6 @@
 #include "graph/build/live_graph.h"
 #include "graph/commands/graph_templates.h"
 #include "graph/model/graph.h"
-#include "graph/controls/attribute_items.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/pages/template_store.h"
 #include "graph/ui/colour_combo.h"
@@ -107,8 +106,6 @@ constexpr DialogTemplate kObjectTemplate{"GRT_OBJECT", "Object options", {302, 1
                                          kObjectControls};
 const gui::DialogTemplateRegistration kObjectRegistered{kObjectTemplate};
 
-constexpr const char* kObjectPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
-                                           "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
 
 constexpr const char* kAskPredefined =
     "Applying this template will change all options in the dialog to those of the template.\r\rContinue?";
@@ -410,13 +407,8 @@ void GrObjectPage::loadControls() {
     colours_[i]->bind(bound[i]);
     colours_[i]->load();
   }
-  fillCombo(id::kLinePattern, kObjectPatterns, 11, a.panelOption);
-  std::vector<std::string> names;
-  for (int32_t code = 0; code < 11; ++code) names.emplace_back(lineWidthName(code));
-  std::vector<const char*> widths;
-  for (const std::string& n : names) widths.push_back(n.c_str());
-  widths.push_back(nullptr);
-  fillCombo(id::kLineWidth, widths.data(), 11, a.panelLineWidth);
+  fillPatternCombo(id::kLinePattern, a.panelOption);
+  fillWidthCombo(id::kLineWidth, 11, a.panelLineWidth);
   setCheck(id::kExistingLines, session().applyToExistingLineShade);
   setCheck(id::kExistingTexts, session().applyToExistingText);
   enableItem(id::kExistingLines, !global_);
