@@ -47,7 +47,9 @@ constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Changes to text objects cannot be undone after Apply.", {7, 118, 288, 8}},
 };
 constexpr DialogTemplate kTemplate{"GRT_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8, kControls};
+constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8, kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplate};
+const gui::DialogTemplateRegistration kGlobalRegistered{kGlobalTemplate};
 
 constexpr const char* kStyles[] = {"Regular", "Bold", "Italic", "Bold Italic", nullptr};
 constexpr int32_t kSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
@@ -56,8 +58,8 @@ constexpr int32_t kRegular = 400;
 
 }  // namespace
 
-GrFontPage::GrFontPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
-    : GrOptPage(sheet, session, "GRT_FONT", {0x100000, 0}) {
+GrFontPage::GrFontPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
+    : GrOptPage(sheet, session, global ? "GRT_GLOBAL_FONT" : "GRT_FONT", {0x100000, 0}) {
   loadFont(session.snapshot().legendFont);
 }
 
@@ -164,38 +166,44 @@ bool GrFontPage::savePage(gui::SaveKind kind) {
 
 bool GrFontPage::commitPage() {
   Graph* g = graph();
-  if (g == nullptr || !anyTarget()) return true;
+  if (!anyTarget()) return true;
   const LogFont f = chosenFont();
   font_ = f;
   const bool axes = isChecked(id::kAxes);
   const bool texts = isChecked(id::kTexts);
   const bool legend = isChecked(id::kLegend);
   const bool obs = isChecked(id::kObsLabels);
-  const auto apply = [&](Graph& target) {
-    GrAttributes* a = target.attributes();
+  // The fonts of a set; the free texts of its graph, when it has one, take
+  // the new text font.
+  const auto apply = [&](GrAttributes* a, Graph* target) {
     if (a == nullptr) return;
     if (axes) {
       for (GrAxisRecord& r : a->axes) internFont(r.labelFont, f);
     }
     if (texts) {
       internFont(a->textFont, f);
-      // The free texts already in the graph take the new font.
-      GrTextObject model(&target, false, std::string(), 4);
-      model.setOwnFont(a->textFont);
-      target.applyTextStyleToAll(&model);
+      if (target != nullptr) {
+        GrTextObject model(target, false, std::string(), 4);
+        model.setOwnFont(a->textFont);
+        target->applyTextStyleToAll(&model);
+      }
     }
     if (legend) internFont(a->legendFont, f);
     // The observation labels are drawn in the observation axis's font.
     if (obs) internFont(a->axes[2].labelFont, f);
   };
-  apply(*g);
-  if (g->isMultiple()) {
-    Graph* cursor = nullptr;
-    for (Graph* m = g->nextMemberOf(cursor); m != nullptr && !threadErrorPending(); m = g->nextMemberOf(cursor)) {
-      if (m != g) apply(*m);
+  if (g == nullptr) {
+    apply(&attrs(), nullptr);
+  } else {
+    apply(g->attributes(), g);
+    if (g->isMultiple()) {
+      Graph* cursor = nullptr;
+      for (Graph* m = g->nextMemberOf(cursor); m != nullptr && !threadErrorPending(); m = g->nextMemberOf(cursor)) {
+        if (m != g) apply(m->attributes(), m);
+      }
     }
+    g->refreshTopGraph();
   }
-  g->refreshTopGraph();
   changed_ = false;
   return true;
 }

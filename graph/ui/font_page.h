@@ -28,7 +28,8 @@ inline constexpr int32_t kObsLabels = 436;
 
 class GrFontPage final : public GrOptPage {
  public:
-  GrFontPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
+  // `global`: on the defaults sheet, where the fonts of the defaults change.
+  GrFontPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global = false);
 
   // Leaving through the tree asks before the chosen fonts are applied.
   bool savePage(gui::SaveKind kind) override;

@@ -101,7 +101,9 @@ void GrPropertySheet::addPages() {
     addElementPages();
     addGroup("Exporting", {{"General", new GrMetafilePage(*this, o)}});
     addGroup("Samples & Panel Data", {{"General", new GrSamplePage(*this, o)}});
-    addGroup("Templates & Objects", {{"Manage templates", new GrTemplateManagePage(*this, o)},
+    addGroup("Quick Fonts", {{"General", new GrFontPage(*this, o, true)}});
+    addGroup("Templates & Objects", {{"Apply template", new GrTemplateApplyPage(*this, o, true)},
+                                     {"Manage templates", new GrTemplateManagePage(*this, o)},
                                      {"Object options", new GrObjectPage(*this, o, true)}});
     if (o.updateChoice) addGroup("Graph Freezing", {{"Freeze prompt", new GrFreezePromptPage(*this, o)}});
     return;

@@ -81,6 +81,9 @@ constexpr ControlTemplate kApplyControls[] = {
 constexpr DialogTemplate kApplyTemplate{"GRT_TEMPLATE_APPLY", "Apply template", {302, 202}, "MS Shell Dlg", 8,
                                         kApplyControls};
 const gui::DialogTemplateRegistration kApplyRegistered{kApplyTemplate};
+constexpr DialogTemplate kGlobalApplyTemplate{"GRT_GLOBAL_TEMPLATE_APPLY", "Apply template", {302, 142}, "MS Shell Dlg", 8,
+                                              kApplyControls};
+const gui::DialogTemplateRegistration kGlobalApplyRegistered{kGlobalApplyTemplate};
 
 constexpr ControlTemplate kObjectControls[] = {
     {-1, ControlKind::GroupBox, "Line/Shade objects", {7, 4, 288, 84}},
@@ -113,6 +116,8 @@ constexpr const char* kAskGraph =
     "Applying this template will change all options in the dialog to those of the template. Proceed?";
 
 constexpr int32_t kPredefinedCount = 9;
+// The groups a template gives a graph.
+constexpr uint32_t kTemplatedGroups = 0xCBFFF8;
 constexpr int32_t kNameChars = 35;
 
 std::string lowerCopy(std::string_view text) {
@@ -167,8 +172,9 @@ TemplateLists templateLists(int32_t firstPredefined, const Graph* editing) {
   return out;
 }
 
-GrTemplateApplyPage::GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
-    : GrOptPage(sheet, session, "GRT_TEMPLATE_APPLY", {0x8000, 0}) {}
+GrTemplateApplyPage::GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
+    : GrOptPage(sheet, session, global ? "GRT_GLOBAL_TEMPLATE_APPLY" : "GRT_TEMPLATE_APPLY", {0x8000, 0}),
+      global_(global) {}
 
 void GrTemplateApplyPage::onInitialise() {
   watchList(id::kTemplates);
@@ -178,11 +184,17 @@ void GrTemplateApplyPage::onInitialise() {
     watchCheck(c);
   }
   setCheck(id::kRestyleObjects, true);
+  if (global_) {
+    // The defaults have no objects of their own.
+    for (int32_t c : {id::kKeepObjects, id::kRestyleObjects, id::kReplaceObjects, id::kObjectsGroup, id::kObjectsNote})
+      showItem(c, false);
+    setItemText(id::kApplyAxis, "Apply axis settings && series label");
+  }
   resetTemplateChoice(true);
 }
 
 void GrTemplateApplyPage::refreshLists() {
-  const TemplateLists lists = templateLists(0, graph());
+  const TemplateLists lists = templateLists(global_ ? 1 : 0, graph());
   fillList(listOf(*this, id::kTemplates), lists.templates);
   fillList(listOf(*this, id::kGraphs), lists.graphs);
   showItem(id::kLeftOutNote, lists.graphLeftOut);
@@ -277,12 +289,23 @@ void GrTemplateApplyPage::onControl(int32_t control) {
 void GrTemplateApplyPage::applyChosenTemplate() {
   std::string name = selectedText(*this, id::kTemplates);
   if (name.empty()) name = selectedText(*this, id::kGraphs);
-  if (name.empty() || graph() == nullptr) return;
+  if (name.empty()) return;
   applyAxis_ = isChecked(id::kApplyAxis);
   applyLegend_ = isChecked(id::kApplyLegend);
   chosen_ = name;
-  (void)graph()->applyTemplate(vstring(name.c_str()), 0, false, isChecked(id::kBold), isChecked(id::kWide),
-                               isChecked(id::kEnglish), applyAxis_, applyLegend_);
+  const vstring text(name.c_str());
+  if (graph() != nullptr) {
+    (void)graph()->applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide), isChecked(id::kEnglish),
+                                 applyAxis_, applyLegend_);
+  } else {
+    // The defaults take the template through a graph made from them.
+    Graph probe(0x10, 0, nullptr, nullptr);
+    if (probe.attributes() != nullptr &&
+        probe.applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide), isChecked(id::kEnglish),
+                            applyAxis_, applyLegend_) != 0) {
+      attrs().copySelected(*probe.attributes(), kTemplatedGroups, 0);
+    }
+  }
   if (threadErrorPending()) showThreadError(nullptr);
   setObjectOptions();
   noteTemplateChange();

@@ -84,7 +84,9 @@ TemplateLists templateLists(int32_t firstPredefined, const Graph* editing);
 // choices are carried out when the sheet commits.
 class GrTemplateApplyPage final : public GrOptPage {
  public:
-  GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
+  // `global`: on the defaults sheet, where the template goes into the
+  // global defaults and "Global Defaults" itself is not offered.
+  GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global = false);
 
   const std::string& chosenTemplate() const { return chosen_; }
   void loadPage() override;
@@ -104,6 +106,7 @@ class GrTemplateApplyPage final : public GrOptPage {
   // legend texts the boxes keep.
   void noteTemplateChange();
 
+  bool global_;
   std::string chosen_;
   bool applyAxis_ = false;
   bool applyLegend_ = false;

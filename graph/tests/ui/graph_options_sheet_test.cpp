@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -159,7 +160,8 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
                                                    "Legend: Attributes",
                                                    "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
                                                    "Exporting: General", "Samples & Panel Data: General",
-                                                   "Templates & Objects: Manage templates, Object options",
+                                                   "Quick Fonts: General",
+                                                   "Templates & Objects: Apply template, Manage templates, Object options",
                                                    "Graph Freezing: Freeze prompt"}));
     EXPECT_EQ(s.windowTitle().toStdString(), "Graphics Defaults");
     EXPECT_FALSE(shown(s, gui::kTreeApplyId)) << "the defaults sheet has no Apply";
@@ -909,6 +911,33 @@ TEST_F(TemplateApply, CustomObservationLabels) {
                    EXPECT_EQ(d.list()->item(0, 1)->text().toStdString(), "") << "empty strings";
                  }});
   EXPECT_TRUE(editCustomObsLabels(nullptr, *g9, 2));
+}
+
+TEST_F(TemplateApply, TheDefaultsSheetTakesTemplatesAndFonts) {
+  GrAttributes& d = graphDefaultAttributes();
+  const std::unique_ptr<GrAttributes> saved = d.clone();
+  const uint32_t midnight = graph("G3")->attributes()->backgroundColour;
+  const uint32_t before = d.backgroundColour;
+  ASSERT_NE(before, midnight);
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
+    openPage(s, "Templates & Objects", "Apply template");
+    const std::vector<std::string> templates = rows(s, templatectl::kTemplates);
+    ASSERT_FALSE(templates.empty());
+    EXPECT_EQ(std::count(templates.begin(), templates.end(), "Global Defaults"), 0) << "not offered to themselves";
+    pick(s, templatectl::kTemplates, "Midnight");
+    EXPECT_EQ(d.backgroundColour, midnight) << "as the TEMPLATE command gives a graph";
+  }, 2);
+  EXPECT_EQ(d.backgroundColour, before) << "Cancel restores the defaults";
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
+    openPage(s, "Quick Fonts", "General");
+    GrOptPage& p = *s.currentOptPage();
+    typeSize(p, "16");
+    clickOn(p, fontctl::kLegend);
+  }, 1);
+  EXPECT_EQ(d.legendFont.height, -1600);
+  saved->copyTo(&d, false);
 }
 
 }  // namespace
