@@ -181,5 +181,11 @@ TEST_F(GraphEditCommands, WithoutAnInstalledSheetNothingOpens) {
   EXPECT_EQ(graph("frozen")->runOptionsSheet(false, 9), 0);
 }
 
+TEST_F(GraphEditCommands, TemplateWithoutANameOpensTheTemplatePage) {
+  testing::ScopedScriptedUi ui;
+  EXPECT_EQ(testing::runCommandLine("do frozen.template"), 0);
+  EXPECT_EQ(sheetModes, std::vector<int32_t>{15}) << "typed by the user: the sheet on its template page";
+}
+
 }  // namespace
 }  // namespace tamrix
