@@ -6,20 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "data/series/fstring_array.h"
 #include "graph/axis/date_label_word.h"
 #include "graph/layers/graph_layer.h"
-#include "graph/ui/obs_label_dialogs.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
 #include "graph/pages/obs_page_rules.h"
+#include "graph/ui/obs_label_dialogs.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -345,6 +348,44 @@ void GrAxisObsPage::onCommand(int32_t control) {
   if (editCustomObsLabels(this, *graph(), axis_)) noteChange();
   graph()->refreshTopGraph();
   refresh();
+}
+
+bool GrAxisObsPage::savePage(gui::SaveKind kind) {
+  if (kind != gui::SaveKind::Cancel && !global_ && !checkPage()) return false;
+  return GrSerSelectPage::savePage(kind);
+}
+
+bool GrAxisObsPage::checkPage() {
+  (void)commitPage();
+  Graph* g = graph();
+  vsample* s = g != nullptr ? g->sample() : nullptr;
+  GrAttributes& a = attrs();
+  const uint64_t word = a.dateLabelRule;
+  const int32_t mode = dateFormatMode(word);
+  const std::string custom = blockText(a.obsLabelBlock + kCustomFormatOffset, kCustomFormatField);
+  const std::string picture =
+      mode == kCustomMode ? custom : std::string(dateFormatEntry(mode, dateFormatChoice(word), dateFourDigitYears(word)));
+  if (mode == kCustomMode && s != nullptr && s->obsDateText(s->first(), custom.c_str(), false).isEmpty()) {
+    threadErrorClear();
+    (void)ui::messageBox("MSG_ERROR", "Error in custom date specification.");
+    if (QWidget* edit = item(id::kCustomFormat)) edit->setFocus();
+    return false;
+  }
+  if (dateFormatTouched_ && g != nullptr && g->obsLabels != nullptr &&
+      ui::messageBox("MSG_QUESTION_YN", "Graph contains custom axis labels.\n\nReplace these with specified date formatting?") ==
+          ui::kAnswerYes) {
+    if (mode != 0 && s != nullptr) {
+      fstringArray& labels = *g->obsLabels;
+      for (int32_t k = 0; k < labels.cellCount(); ++k) {
+        (void)labels.setString(k, s->obsDateText(s->first() + k, picture.c_str(), false).view(), true);
+      }
+    } else {
+      g->obsLabels.reset();
+    }
+    g->refreshTopGraph();
+  }
+  dateFormatTouched_ = false;
+  return true;
 }
 
 bool GrAxisObsPage::commitPage() {

@@ -53,6 +53,9 @@ class GrAxisObsPage final : public GrSerSelectPage {
   // The texts stored when the sheet commits: steps, alignment, custom
   // format and two-row labels.
   bool commitPage() override;
+  // Leaving or committing checks a custom date format and asks before the
+  // graph's custom labels give way to the date format chosen.
+  bool savePage(gui::SaveKind kind) override;
 
  protected:
   void onInitialise() override;
@@ -63,6 +66,7 @@ class GrAxisObsPage final : public GrSerSelectPage {
 
  private:
   void setRuleBits(uint64_t mask, uint64_t bits);
+  bool checkPage();
   void readLabelSeries();
   bool isCategorical();
 

@@ -940,5 +940,33 @@ TEST_F(TemplateApply, TheDefaultsSheetTakesTemplatesAndFonts) {
   saved->copyTo(&d, false);
 }
 
+TEST_F(TemplateApply, ObsAxisPageChecksItsDateFormatOnLeaving) {
+  Graph* g1 = graph("G1");
+  ASSERT_EQ(testing::runCommandLine("do g1.setobslabel(obsnum)"), 0);
+  ASSERT_NE(g1->obsLabels, nullptr);
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)runSheet(g1, 12, [&](GrPropertySheet& s) {
+    ASSERT_EQ(s.currentPath(), "Axes & Scaling/Obs/Date axis");
+    GrOptPage& p = *s.currentOptPage();
+    pickOn(p, obsctl::kFormatMode, 10);
+    auto* custom = qobject_cast<QLineEdit*>(p.item(obsctl::kCustomFormat));
+    ASSERT_NE(custom, nullptr);
+    custom->setText(QString());
+    openPage(s, "Legend", "Attributes");
+    EXPECT_EQ(s.currentPath(), "Axes & Scaling/Obs/Date axis") << "a custom format that writes no date keeps the user";
+    custom->setText(QStringLiteral("YYYY"));
+    openPage(s, "Legend", "Attributes");
+    EXPECT_EQ(s.currentPath(), "Legend/Attributes");
+  }, 1);
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+  ASSERT_EQ(ui->shownMessages().size(), 2u);
+  EXPECT_EQ(ui->shownMessages()[0].text, "Error in custom date specification.");
+  ASSERT_NE(g1->obsLabels, nullptr);
+  EXPECT_EQ(std::string(g1->obsLabels->textAt(0)), "1990") << "the labels took the date format";
+  EXPECT_EQ(std::string(g1->obsLabels->textAt(9)), "1999");
+}
+
 }  // namespace
 }  // namespace tamrix
