@@ -33,7 +33,8 @@ constexpr const char* kTextFrozenOnly =
 constexpr const char* kSortFrozenOnly =
     "Sorting can only be done on frozen graphs with updating disabled.\n\nFreeze this graph and then sort.";
 constexpr const char* kSortWhileUpdating =
-    "Sorting can not be done while Graph Updating is enabled.\n\nTurn off updating from the Graph Options dialog "
+    "Sorting can not be done while Graph Updating is enabled.\n\nTurn off updating from the Graph Options "
+    "dialog "
     "and then sort.";
 
 // Controls of the alignment dialog.
@@ -154,8 +155,9 @@ int32_t Graph::editObjectInSheet(GraphObject& object, bool ownWindow) {
   }
   Graph* owner = object.parentGraph();
   if (owner == nullptr) return 0;
-  const bool legend = object.kind() == grobkind::kLegend ||
-                      (object.kind() == grobkind::kText && static_cast<GrTextObject&>(object).isAxisTitle != 0);
+  const bool legend =
+      object.kind() == grobkind::kLegend ||
+      (object.kind() == grobkind::kText && static_cast<GrTextObject&>(object).isAxisTitle != 0);
   if (!legend) return 0;
   // A member's legend belongs to the graph that governs the member.
   Graph* governing = owner->parentGraph() != nullptr ? owner->topGraph() : owner;
@@ -166,8 +168,7 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
   const bool own = window != nullptr;
   switch (index) {
     case 0:
-    case 1:
-      return runOptionsSheet(own, grsheet::kFirstPage);
+    case 1: return runOptionsSheet(own, grsheet::kFirstPage);
     case 2:
       if (!isMultiple()) {
         exclaim(window, kPositionOnlyMultiple);
@@ -184,8 +185,7 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
       }
       if (index == 3 && window != nullptr) window->clearSelection();
       return 0;
-    case 4:
-      return runOptionsSheet(own, grsheet::kTemplates);
+    case 4: return runOptionsSheet(own, grsheet::kTemplates);
     case 5:
       if (!allowsObjectEdits()) {
         exclaim(window, kTextFrozenOnly);
@@ -194,7 +194,8 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
       return 0;
     case 7: {
       GraphObject* selected = window != nullptr ? window->selectedObject() : nullptr;
-      const int32_t result = editObjectInSheet(selected != nullptr ? *selected : static_cast<GraphObject&>(*this), own);
+      const int32_t result =
+          editObjectInSheet(selected != nullptr ? *selected : static_cast<GraphObject&>(*this), own);
       if (window != nullptr) window->clearSelection();
       touch();
       refreshTopGraph();
@@ -202,8 +203,7 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
       if (window != nullptr) window->repaintGraph();
       return result;
     }
-    case 8:
-      return saveToFileWithDialog() ? 1 : 0;
+    case 8: return saveToFileWithDialog() ? 1 : 0;
     case 9: {
       if (!allowsObjectEdits()) {
         exclaim(window, kSortFrozenOnly);
@@ -228,8 +228,7 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
       window->showNewObject(copy);
       return 1;
     }
-    default:
-      return index;
+    default: return index;
   }
 }
 

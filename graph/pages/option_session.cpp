@@ -124,7 +124,8 @@ void GrOptionSession::commit() {
     // Only the objects are taken here: the attributes stay as the pages
     // left them (bold, wide and the rest of the template's choices).
     const auto kept = graph_->attributes()->clone();
-    (void)graph_->applyTemplate(vstring(pendingObjectTemplate.c_str()), 1, false, false, false, false, false, false);
+    (void)graph_->applyTemplate(vstring(pendingObjectTemplate.c_str()), 1, false, false, false, false, false,
+                                false);
     graph_->attributes()->copySelected(*kept, kEveryGroup, 0);
   }
   applyToExistingLineShade = false;

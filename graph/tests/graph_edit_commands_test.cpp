@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
-#include "graph/device/graph_export.h"
 #include "graph/build/live_graph.h"
+#include "graph/device/graph_export.h"
 #include "graph/model/graph.h"
 #include "graph/pages/options_sheet.h"
 #include "platform/testing/test_support.h"
@@ -34,11 +34,13 @@ int32_t recordSheet(Graph* /*graph*/, bool /*ownWindow*/, int32_t mode) {
 constexpr const char* kPosition = "Position only applies to multiple graphs.";
 constexpr const char* kLines =
     "Lines && shading can only be applied to frozen graphs.\n\nFreeze this graph and then add lines/shading.";
-constexpr const char* kText = "Text can only be applied to frozen graphs.\n\nFreeze this graph and then add text.";
+constexpr const char* kText =
+    "Text can only be applied to frozen graphs.\n\nFreeze this graph and then add text.";
 constexpr const char* kSortFrozen =
     "Sorting can only be done on frozen graphs with updating disabled.\n\nFreeze this graph and then sort.";
 constexpr const char* kSortUpdating =
-    "Sorting can not be done while Graph Updating is enabled.\n\nTurn off updating from the Graph Options dialog "
+    "Sorting can not be done while Graph Updating is enabled.\n\nTurn off updating from the Graph Options "
+    "dialog "
     "and then sort.";
 
 class GraphEditCommands : public testing::ThreadErrorFixture {
@@ -46,8 +48,9 @@ class GraphEditCommands : public testing::ThreadErrorFixture {
   void SetUp() override {
     testing::ThreadErrorFixture::SetUp();
     page_ = std::make_unique<testing::CreatedWorkfile>("a 1990 1999");
-    for (const char* line : {"series x = @trend", "series y = x^2", "freeze(frozen) x.line", "line(n=live) x y",
-                             "line(n=liveoff) x y", "do liveoff.setupdate(off)", "graph mult.merge frozen live"})
+    for (const char* line :
+         {"series x = @trend", "series y = x^2", "freeze(frozen) x.line", "line(n=live) x y",
+          "line(n=liveoff) x y", "do liveoff.setupdate(off)", "graph mult.merge frozen live"})
       ASSERT_EQ(testing::runCommandLine(line), 0) << line;
     int32_t code = 70;
     nobject* x = (*page_)->findObjectOfType(vstring("X"), 0, true);
@@ -90,24 +93,15 @@ TEST_F(GraphEditCommands, IndexTableOverGraphStates) {
     int32_t result;
   };
   const Case cases[] = {
-      {"view", 5, kText, nullptr, -1, 0},
-      {"view", 3, kLines, nullptr, -1, 0},
-      {"view", 6, kLines, nullptr, -1, 0},
-      {"view", 9, kSortFrozen, nullptr, -1, 0},
-      {"frozen", 5, nullptr, nullptr, -1, 0},
-      {"frozen", 2, kPosition, nullptr, -1, 0},
-      {"frozen", 9, nullptr, "GROUP_SORT", -1, 0},
-      {"live", 9, kSortUpdating, nullptr, -1, 0},
-      {"liveoff", 9, nullptr, "GROUP_SORT", -1, 0},
-      {"live", 5, nullptr, nullptr, -1, 0},
-      {"mult", 2, nullptr, "GR_MultAlign", -1, 0},
-      {"view", 0, nullptr, nullptr, 1, 1},
-      {"frozen", 1, nullptr, nullptr, 1, 1},
-      {"frozen", 4, nullptr, nullptr, 15, 1},
-      {"view", 7, nullptr, nullptr, 1, 1},
-      {"frozen", 8, nullptr, "GR_FileSave", -1, 0},
-      {"frozen", 11, nullptr, nullptr, -1, 11},
-      {"view", 11, nullptr, nullptr, -1, 11},
+      {"view", 5, kText, nullptr, -1, 0},           {"view", 3, kLines, nullptr, -1, 0},
+      {"view", 6, kLines, nullptr, -1, 0},          {"view", 9, kSortFrozen, nullptr, -1, 0},
+      {"frozen", 5, nullptr, nullptr, -1, 0},       {"frozen", 2, kPosition, nullptr, -1, 0},
+      {"frozen", 9, nullptr, "GROUP_SORT", -1, 0},  {"live", 9, kSortUpdating, nullptr, -1, 0},
+      {"liveoff", 9, nullptr, "GROUP_SORT", -1, 0}, {"live", 5, nullptr, nullptr, -1, 0},
+      {"mult", 2, nullptr, "GR_MultAlign", -1, 0},  {"view", 0, nullptr, nullptr, 1, 1},
+      {"frozen", 1, nullptr, nullptr, 1, 1},        {"frozen", 4, nullptr, nullptr, 15, 1},
+      {"view", 7, nullptr, nullptr, 1, 1},          {"frozen", 8, nullptr, "GR_FileSave", -1, 0},
+      {"frozen", 11, nullptr, nullptr, -1, 11},     {"view", 11, nullptr, nullptr, -1, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.graph) + " index " + std::to_string(c.index));

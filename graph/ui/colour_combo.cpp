@@ -18,7 +18,8 @@ constexpr std::array<uint32_t, GrColourCombo::kPaletteSize> kPalette = {
 };
 
 QColor qcolourOf(uint32_t c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
 }
 
 QIcon swatch(uint32_t c) {

@@ -52,7 +52,8 @@ constexpr ControlTemplate kLineControls[] = {
     {-1, ControlKind::Static, "Interpolation:", {155, 178, 60, 8}},
     {id::kInterpolation, ControlKind::ComboBox, "", {218, 176, 77, 12}},
 };
-constexpr DialogTemplate kLineTemplate{"GRT_LINE", "Lines & Symbols", {302, 200}, "MS Shell Dlg", 8, kLineControls};
+constexpr DialogTemplate kLineTemplate{"GRT_LINE", "Lines & Symbols", {302, 200}, "MS Shell Dlg",
+                                       8,          kLineControls};
 
 constexpr ControlTemplate kFillControls[] = {
     {-1, ControlKind::Static, "Select fill area:", {7, 4, 100, 8}},
@@ -66,7 +67,8 @@ constexpr ControlTemplate kFillControls[] = {
     {-1, ControlKind::Static, "Hatch", {131, 49, 45, 8}},
     {id::kSymbol, ControlKind::ComboBox, "", {180, 47, 109, 12}},
 };
-constexpr DialogTemplate kFillTemplate{"GRT_FILL", "Fill Areas", {302, 152}, "MS Shell Dlg", 8, kFillControls};
+constexpr DialogTemplate kFillTemplate{"GRT_FILL", "Fill Areas", {302, 152}, "MS Shell Dlg",
+                                       8,          kFillControls};
 
 constexpr ControlTemplate kSpecialControls[] = {
     {-1, ControlKind::GroupBox, "Bar graphs", {7, 4, 140, 100}},
@@ -75,7 +77,9 @@ constexpr ControlTemplate kSpecialControls[] = {
     {id::kLabelIn, ControlKind::RadioButton, "Label &in bar", {13, 44, 120, 10}},
     {id::kNoLabels, ControlKind::RadioButton, "&No bar labels", {13, 56, 120, 10}},
     {id::kBarSpace, ControlKind::CheckBox, "&Space between bars", {13, 70, 120, 10}},
-    {id::kStackPosNeg, ControlKind::CheckBox, "S&tack positive && negative values separately (Excel style)",
+    {id::kStackPosNeg,
+     ControlKind::CheckBox,
+     "S&tack positive && negative values separately (Excel style)",
      {13, 82, 130, 18}},
     {-1, ControlKind::GroupBox, "Outline fill areas", {155, 4, 140, 52}},
     {id::kOutlineBars, ControlKind::CheckBox, "&Bars", {161, 15, 100, 10}},
@@ -128,12 +132,23 @@ const bool kRegistered = [] {
 }();
 
 constexpr const char* kUses[] = {"Line only", "Symbol only", "Line & Symbol", nullptr};
-constexpr const char* kSymbols[] = {"Circle",         "Filled circle",   "Transparent circle", "Star",
-                                    "Diagonal cross", "Cross",           "Filled square",      "Square",
-                                    "Filled triangle up", "Triangle up", "Filled triangle down", "Triangle down",
-                                    "Obs label",      "Dot & obs label", nullptr};
-constexpr const char* kSizes[] = {"X-Small", "Small",    "Medium",   "Large",
-                                  "X-Large", "2X-Large", "3X-Large", "4X-Large", nullptr};
+constexpr const char* kSymbols[] = {"Circle",
+                                    "Filled circle",
+                                    "Transparent circle",
+                                    "Star",
+                                    "Diagonal cross",
+                                    "Cross",
+                                    "Filled square",
+                                    "Square",
+                                    "Filled triangle up",
+                                    "Triangle up",
+                                    "Filled triangle down",
+                                    "Triangle down",
+                                    "Obs label",
+                                    "Dot & obs label",
+                                    nullptr};
+constexpr const char* kSizes[] = {"X-Small",  "Small",    "Medium",   "Large", "X-Large",
+                                  "2X-Large", "3X-Large", "4X-Large", nullptr};
 constexpr const char* kAntialiasing[] = {"Auto", "On", "Off", nullptr};
 constexpr const char* kInterpolations[] = {"Linear", "Mild spline", "Medium spline", "Full spline", nullptr};
 constexpr const char* kHatches[] = {"None",     "Diagonal cross", "Horizontal",        "Forward diagonal",
@@ -213,7 +228,8 @@ void GrLinesPage::loadControls() {
   fillElementList();
   GrLineStyle* s = elementStyle();
   const bool any = s != nullptr;
-  for (int32_t c : {id::kUse, id::kColour, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize}) enableItem(c, any);
+  for (int32_t c : {id::kUse, id::kColour, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize})
+    enableItem(c, any);
   colour_->bind(any ? &s->lineColour : nullptr);
   colour_->load();
   const bool lineShown = any && (s->linePattern & kHidden) == 0;
@@ -363,7 +379,8 @@ class BoxPlotPreview final : public QWidget {
     const auto row = [h](int32_t k) { return boxPlotPreviewRow(k, h); };
     const auto colour = [this](int32_t e) {
       const uint32_t c = attributes_.boxColour(e);
-      return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+      return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                    static_cast<int>((c >> 16) & 0xFF));
     };
     const int32_t cx = w / 2;
     const int32_t half = w / 5;
@@ -428,9 +445,9 @@ void GrBoxplotPage::onInitialise() {
   colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
   watchList(id::kBoxElement);
   for (int32_t c : {id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize}) watchCombo(c);
-  for (int32_t c : {id::kShowMedian, id::kShowMean, id::kShowNear, id::kShowFar, id::kShowWhiskers, id::kShowStaples,
-                    id::kWidthFixed, id::kWidthObs, id::kWidthRoot, id::kConfidenceNone, id::kConfidenceShade,
-                    id::kConfidenceNotch}) {
+  for (int32_t c : {id::kShowMedian, id::kShowMean, id::kShowNear, id::kShowFar, id::kShowWhiskers,
+                    id::kShowStaples, id::kWidthFixed, id::kWidthObs, id::kWidthRoot, id::kConfidenceNone,
+                    id::kConfidenceShade, id::kConfidenceNotch}) {
     watchCheck(c);
   }
 }
@@ -526,9 +543,7 @@ void GrBoxplotPage::onControl(int32_t control) {
     }
     case id::kConfidenceNone:
     case id::kConfidenceShade:
-    case id::kConfidenceNotch:
-      a.boxConfidence = static_cast<uint8_t>(control - id::kConfidenceNone);
-      break;
+    case id::kConfidenceNotch: a.boxConfidence = static_cast<uint8_t>(control - id::kConfidenceNone); break;
     default: return;
   }
   noteChange();
@@ -540,8 +555,8 @@ GrFillSpecialPage::GrFillSpecialPage(gui::TreePropertySheet& sheet, GrOptionSess
 
 void GrFillSpecialPage::onInitialise() {
   watchCombo(id::kBarFill);
-  for (int32_t c : {id::kLabelAbove, id::kLabelIn, id::kNoLabels, id::kBarSpace, id::kStackPosNeg, id::kOutlineBars,
-                    id::kOutlineAreas, id::kOutlineBands, id::kLabelPies}) {
+  for (int32_t c : {id::kLabelAbove, id::kLabelIn, id::kNoLabels, id::kBarSpace, id::kStackPosNeg,
+                    id::kOutlineBars, id::kOutlineAreas, id::kOutlineBands, id::kLabelPies}) {
     watchCheck(c);
   }
 }

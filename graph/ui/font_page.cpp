@@ -47,7 +47,8 @@ constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Changes to text objects cannot be undone after Apply.", {7, 118, 288, 8}},
 };
 constexpr DialogTemplate kTemplate{"GRT_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8, kControls};
-constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8, kControls};
+constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8,
+                                         kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplate};
 const gui::DialogTemplateRegistration kGlobalRegistered{kGlobalTemplate};
 
@@ -78,13 +79,15 @@ void GrFontPage::onInitialise() {
     sizes->setEditable(true);
   }
   for (int32_t c : {id::kFace, id::kStyle, id::kSize}) watchCombo(c);
-  for (int32_t c : {id::kStrikeOut, id::kUnderline, id::kAxes, id::kTexts, id::kLegend, id::kObsLabels}) watchCheck(c);
+  for (int32_t c : {id::kStrikeOut, id::kUnderline, id::kAxes, id::kTexts, id::kLegend, id::kObsLabels})
+    watchCheck(c);
 }
 
 void GrFontPage::loadControls() {
   const Filling quiet(*this);
   if (QComboBox* faces = combo(id::kFace)) {
-    const QString face = QString::fromLatin1(font_.faceName, static_cast<int>(strnlen(font_.faceName, LogFont::kFaceNameBytes)));
+    const QString face = QString::fromLatin1(
+        font_.faceName, static_cast<int>(strnlen(font_.faceName, LogFont::kFaceNameBytes)));
     const int found = faces->findText(face, Qt::MatchFixedString);
     if (found >= 0) faces->setCurrentIndex(found);
     faces->setEditText(face);
@@ -124,7 +127,8 @@ void GrFontPage::showSample() {
   auto* sample = qobject_cast<QLabel*>(item(id::kSample));
   if (sample == nullptr) return;
   const LogFont f = chosenFont();
-  QFont shown(QString::fromLatin1(f.faceName, static_cast<int>(strnlen(f.faceName, LogFont::kFaceNameBytes))));
+  QFont shown(
+      QString::fromLatin1(f.faceName, static_cast<int>(strnlen(f.faceName, LogFont::kFaceNameBytes))));
   shown.setPointSizeF(std::max(1.0, f.height / -100.0));
   shown.setBold(f.weight >= kBold);
   shown.setItalic(f.italic != 0);
@@ -198,7 +202,8 @@ bool GrFontPage::commitPage() {
     apply(g->attributes(), g);
     if (g->isMultiple()) {
       Graph* cursor = nullptr;
-      for (Graph* m = g->nextMemberOf(cursor); m != nullptr && !threadErrorPending(); m = g->nextMemberOf(cursor)) {
+      for (Graph* m = g->nextMemberOf(cursor); m != nullptr && !threadErrorPending();
+           m = g->nextMemberOf(cursor)) {
         if (m != g) apply(m->attributes(), m);
       }
     }

@@ -74,7 +74,9 @@ constexpr ControlTemplate kColourControls[] = {
     {-1, ControlKind::Static, "Background:", {13, 49, 50, 8}},
     {id::kBackground, ControlKind::ComboBox, "", {65, 47, 96, 12}},
     {id::kBackgroundGradient, ControlKind::ComboBox, "", {65, 63, 96, 12}},
-    {id::kTransparent, ControlKind::CheckBox, "Make &background transparent for printing and file saving",
+    {id::kTransparent,
+     ControlKind::CheckBox,
+     "Make &background transparent for printing and file saving",
      {13, 79, 150, 20}},
     {id::kGrayscale, ControlKind::CheckBox, "Use &grayscale-no color", {7, 110, 120, 10}},
     {-1, ControlKind::GroupBox, "Frame border", {175, 4, 120, 70}},
@@ -97,9 +99,10 @@ const bool kRegistered = [] {
 
 constexpr const char* kIndents[] = {".00\"", ".05\"", ".10\"", ".15\"", ".20\"", ".25\"", ".30\"", ".35\"",
                                     ".40\"", ".45\"", ".50\"", ".55\"", ".60\"", ".65\"", ".70\"", ".75\"", nullptr};
-constexpr const char* kGridModes[] = {"No grid lines",          "Automatic grid placement", "Custom (Step = One obs)",
-                                      "Custom (Step = Year)",   "Custom (Step = Quarter)",  "Custom (Step = Month)",
-                                      "Custom (Step = Day)",    "Custom (Step = Hour)",     nullptr};
+constexpr const char* kGridModes[] = {
+    "No grid lines",        "Automatic grid placement", "Custom (Step = One obs)",
+    "Custom (Step = Year)", "Custom (Step = Quarter)",  "Custom (Step = Month)",
+    "Custom (Step = Day)",  "Custom (Step = Hour)",     nullptr};
 constexpr int32_t kGridAxisIds[4] = {id::kGridLeft, id::kGridRight, id::kGridBottom, id::kGridTop};
 
 constexpr uint16_t kAutoAspectBit = 0x02;
@@ -397,14 +400,18 @@ GrFrameColorPage::GrFrameColorPage(gui::TreePropertySheet& sheet, GrOptionSessio
     : GrOptPage(sheet, session, "GRT_FRAME_COLOR", {0x8, 0}) {}
 
 GrColourCombo* GrFrameColorPage::colourCombo(int32_t control) const {
-  return control == id::kFrameFill ? fill_ : control == id::kBackground ? background_ : control == id::kBorderColour ? border_ : nullptr;
+  return control == id::kFrameFill      ? fill_
+         : control == id::kBackground   ? background_
+         : control == id::kBorderColour ? border_
+                                        : nullptr;
 }
 
 void GrFrameColorPage::onInitialise() {
   fill_ = new GrColourCombo(combo(id::kFrameFill), [this] { noteChange(); });
   background_ = new GrColourCombo(combo(id::kBackground), [this] { noteChange(); });
   border_ = new GrColourCombo(combo(id::kBorderColour), [this] { noteChange(); });
-  for (int32_t c : {id::kFillGradient, id::kBackgroundGradient, id::kBorderStyle, id::kBorderWidth}) watchCombo(c);
+  for (int32_t c : {id::kFillGradient, id::kBackgroundGradient, id::kBorderStyle, id::kBorderWidth})
+    watchCombo(c);
   for (int32_t c : {id::kTransparent, id::kGrayscale}) watchCheck(c);
 }
 

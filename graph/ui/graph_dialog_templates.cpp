@@ -72,8 +72,8 @@ constexpr ControlTemplate kMultAlignControls[] = {
     {1, ControlKind::DefaultButton, "OK", {184, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {184, 24, 50, 14}},
 };
-constexpr DialogTemplate kMultAlignTemplate{"GR_MultAlign", "Multiple Graph Alignment", {241, 118}, "MS Shell Dlg", 8,
-                                            kMultAlignControls};
+constexpr DialogTemplate kMultAlignTemplate{
+    "GR_MultAlign", "Multiple Graph Alignment", {241, 118}, "MS Shell Dlg", 8, kMultAlignControls};
 
 // The spacing edits are for the manual mode only.
 class MultAlignDialog final : public gui::RequestDialog {

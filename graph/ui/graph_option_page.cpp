@@ -32,7 +32,9 @@ GrOptPage::GrOptPage(gui::TreePropertySheet& sheet, GrOptionSession& session, st
 GrOptPage::~GrOptPage() = default;
 
 namespace {
-GrPropertySheet* optionsSheetOf(gui::TreePropertySheet& sheet) { return dynamic_cast<GrPropertySheet*>(&sheet); }
+GrPropertySheet* optionsSheetOf(gui::TreePropertySheet& sheet) {
+  return dynamic_cast<GrPropertySheet*>(&sheet);
+}
 }  // namespace
 
 void GrOptPage::noteChange() {

@@ -44,8 +44,8 @@ constexpr ControlTemplate kSheetControls[] = {
     {2, ControlKind::Button, "&Cancel", {370, 224, 44, 14}},
     {gui::kTreeApplyId, ControlKind::Button, "&Apply", {418, 224, 44, 14}},
 };
-constexpr DialogTemplate kSheetTemplate{"GRT_SHEET", "Graph Options", {469, 245}, "MS Shell Dlg", 8,
-                                        kSheetControls};
+constexpr DialogTemplate kSheetTemplate{"GRT_SHEET", "Graph Options", {469, 245}, "MS Shell Dlg",
+                                        8,           kSheetControls};
 const gui::DialogTemplateRegistration kSheetRegistered{kSheetTemplate};
 
 LiveGraph* liveSourceOf(Graph& graph) {
@@ -86,14 +86,15 @@ void GrPropertySheet::addGroup(std::string_view group,
                                std::initializer_list<std::pair<const char*, GrOptPage*>> pages) {
   if (pages.size() == 0) return;
   QTreeWidgetItem* node = addPage(nullptr, group);
-  for (const auto& [label, page] : pages) (void)addPage(std::unique_ptr<gui::TreePropertyPage>(page), label, node);
+  for (const auto& [label, page] : pages)
+    (void)addPage(std::unique_ptr<gui::TreePropertyPage>(page), label, node);
 }
 
 void GrPropertySheet::addPages() {
   GrOptionSession& o = session_;
   if (mode_ == grsheet::kDefaults) {
-    addGroup("Frame & Size",
-             {{"Color & Border", new GrFrameColorPage(*this, o)}, {"Size & Indents", new GrFrameSizePage(*this, o)}});
+    addGroup("Frame & Size", {{"Color & Border", new GrFrameColorPage(*this, o)},
+                              {"Size & Indents", new GrFrameSizePage(*this, o)}});
     addGroup("Axes & Scaling", {{"Data axis", new GrAxisLabelPage(*this, o, 0, true)},
                                 {"Obs/Date axis", new GrAxisObsPage(*this, o, true)},
                                 {"Grid Lines", new GrFrameGridPage(*this, o, true)}});
@@ -114,8 +115,8 @@ void GrPropertySheet::addPages() {
     addElementPages();
     return;
   }
-  addGroup("Frame & Size",
-           {{"Color & Border", new GrFrameColorPage(*this, o)}, {"Size & Indents", new GrFrameSizePage(*this, o)}});
+  addGroup("Frame & Size", {{"Color & Border", new GrFrameColorPage(*this, o)},
+                            {"Size & Indents", new GrFrameSizePage(*this, o)}});
   addGroup("Axes & Scaling", {{"Data scaling", new GrAxisScalePage(*this, o, axis_)},
                               {"Data axis labels", new GrAxisLabelPage(*this, o, axis_, false)},
                               {"Obs/Date axis", new GrAxisObsPage(*this, o, false)},
@@ -189,12 +190,17 @@ void GrPropertySheet::selectStartPage() {
     const uint32_t word = t.type & 0xF0F000FF;
     if ((t.subKind & 0x0F) == 0) {
       switch (word) {
-        case 0x10: case 0x40: case 0x50: case 0x1: case 0x20000001:
-          start = findNode("Graph Elements", "Lines & Symbols");
-          break;
-        case 0x20: case 0x30: case 0x70: case 0x3: case 0x10000001: case 0x300000:
-          start = findNode("Graph Elements", "Fill Areas");
-          break;
+        case 0x10:
+        case 0x40:
+        case 0x50:
+        case 0x1:
+        case 0x20000001: start = findNode("Graph Elements", "Lines & Symbols"); break;
+        case 0x20:
+        case 0x30:
+        case 0x70:
+        case 0x3:
+        case 0x10000001:
+        case 0x300000: start = findNode("Graph Elements", "Fill Areas"); break;
         default: break;
       }
     }
@@ -273,12 +279,13 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
   // A live graph is not rebuilt from its data while its options are edited.
   LiveGraph* live = graph != nullptr ? liveSourceOf(*graph) : nullptr;
   const int32_t liveMode = live != nullptr ? live->modeWord() : 0;
-  const bool bound =
-      graph != nullptr && graph->parentGraph() == nullptr && graph->hasSource() && (live == nullptr || liveMode != 0);
+  const bool bound = graph != nullptr && graph->parentGraph() == nullptr && graph->hasSource() &&
+                     (live == nullptr || liveMode != 0);
   Settings& settings = globalSettings();
   std::unique_ptr<AutoUpdateChoice> initial;
   if (live != nullptr) {
-    initial = std::make_unique<AutoUpdateChoice>(AutoUpdateChoice::fromLiveGraph(*live, settings.graphFreezePrompt != 0));
+    initial = std::make_unique<AutoUpdateChoice>(
+        AutoUpdateChoice::fromLiveGraph(*live, settings.graphFreezePrompt != 0));
   } else if (graph == nullptr) {
     initial = std::make_unique<AutoUpdateChoice>(updateChoiceOfModeWord(settings.autoUpdate));
     initial->showDialog = settings.graphFreezePrompt != 0 ? 1 : 0;
@@ -290,7 +297,8 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
     GrOptionSession session(graph);
     session.exportSettings = GraphExportSettings::fromSettings();
     session.updateChoice = std::move(initial);
-    auto sheet = std::make_unique<GrPropertySheet>(nullptr, session, ownWindow && graph != nullptr, bound, mode);
+    auto sheet =
+        std::make_unique<GrPropertySheet>(nullptr, session, ownWindow && graph != nullptr, bound, mode);
     sheet->resize(sheet->sizeHint());
     result = gui::runModalDialog(std::move(sheet));
     if (graph != nullptr) {
@@ -313,7 +321,8 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
       SettingsStore file(settings);
       if (!session.exportSettings.store() ||
           !file.writeInt(settingssection::kOptions, settingskey::kAutoUpdate, settings.autoUpdate) ||
-          !file.writeInt(settingssection::kOptions, settingskey::kGraphFreezePrompt, settings.graphFreezePrompt)) {
+          !file.writeInt(settingssection::kOptions, settingskey::kGraphFreezePrompt,
+                         settings.graphFreezePrompt)) {
         showThreadError(nullptr);
       }
     }

@@ -9,16 +9,16 @@
 
 #include "graph/build/live_graph.h"
 #include "graph/device/graph_bitmap.h"
-#include "graph/model/graph_draw_record.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_draw_record.h"
 #include "graph/model/graph_object.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/graph_pane_geometry.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/pane_factory.h"
 #include "platform/draw/canvas.h"
-#include "platform/draw/image_surface.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/draw/image_surface.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -112,7 +112,8 @@ const ui::NativeWindow* TGraphSubWindow::nativeWindow() const { return owner(); 
 
 void TGraphSubWindow::showNewObject(nobject* object) {
   if (object == nullptr) return;
-  if (gui::showObjectWindow(*object, nullptr, true, true) == nullptr && threadErrorPending()) showThreadError(owner());
+  if (gui::showObjectWindow(*object, nullptr, true, true) == nullptr && threadErrorPending())
+    showThreadError(owner());
 }
 
 void TGraphSubWindow::setSelection(GraphObject* object) {

@@ -90,7 +90,8 @@ void GrLegendAttrPage::onInitialise() {
     entries_ = new QTableWidget(this);
     entries_->setGeometry(place->geometry());
     entries_->setColumnCount(2);
-    entries_->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Legend Entry -  click text to edit")});
+    entries_->setHorizontalHeaderLabels(
+        {QStringLiteral("#"), QStringLiteral("Legend Entry -  click text to edit")});
     entries_->verticalHeader()->hide();
     entries_->setStyleSheet(QStringLiteral("background: white"));
     const int32_t w = place->width();
@@ -139,7 +140,8 @@ void GrLegendAttrPage::fillEntries() {
     number->setFlags(number->flags() & ~Qt::ItemIsEditable);
     entries_->setItem(i, 0, number);
     const GrLineStyle* s = attrs().lineStyle(i);
-    entries_->setItem(i, 1, new QTableWidgetItem(s != nullptr ? ui::qt::toQString(s->legendText.view()) : QString()));
+    entries_->setItem(
+        i, 1, new QTableWidgetItem(s != nullptr ? ui::qt::toQString(s->legendText.view()) : QString()));
   }
 }
 

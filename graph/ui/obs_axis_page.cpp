@@ -233,7 +233,8 @@ void GrAxisObsPage::refresh() {
   showItem(id::kCustomLabels, ownLabels);
   if (ownLabels) {
     enableItem(id::kCustomLabels, g->sample() != nullptr);
-    setItemText(id::kCustomLabels, g->obsLabels != nullptr ? "Edit custom obs labels" : "Add custom obs labels");
+    setItemText(id::kCustomLabels,
+                g->obsLabels != nullptr ? "Edit custom obs labels" : "Add custom obs labels");
   }
   if (seriesLabels) {
     const Page* page = currentPage();
@@ -364,16 +365,19 @@ bool GrAxisObsPage::checkPage() {
   const int32_t mode = dateFormatMode(word);
   const std::string custom = blockText(a.obsLabelBlock + kCustomFormatOffset, kCustomFormatField);
   const std::string picture =
-      mode == kCustomMode ? custom : std::string(dateFormatEntry(mode, dateFormatChoice(word), dateFourDigitYears(word)));
+      mode == kCustomMode
+          ? custom
+          : std::string(dateFormatEntry(mode, dateFormatChoice(word), dateFourDigitYears(word)));
   if (mode == kCustomMode && s != nullptr && s->obsDateText(s->first(), custom.c_str(), false).isEmpty()) {
     threadErrorClear();
     (void)ui::messageBox("MSG_ERROR", "Error in custom date specification.");
     if (QWidget* edit = item(id::kCustomFormat)) edit->setFocus();
     return false;
   }
+  constexpr const char* kReplaceLabels =
+      "Graph contains custom axis labels.\n\nReplace these with specified date formatting?";
   if (dateFormatTouched_ && g != nullptr && g->obsLabels != nullptr &&
-      ui::messageBox("MSG_QUESTION_YN", "Graph contains custom axis labels.\n\nReplace these with specified date formatting?") ==
-          ui::kAnswerYes) {
+      ui::messageBox("MSG_QUESTION_YN", kReplaceLabels) == ui::kAnswerYes) {
     if (mode != 0 && s != nullptr) {
       fstringArray& labels = *g->obsLabels;
       for (int32_t k = 0; k < labels.cellCount(); ++k) {

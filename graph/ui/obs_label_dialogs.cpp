@@ -12,10 +12,10 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/layout/dialog_units.h"
 #include "objects/page.h"
+#include "objects/sample_range.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
-#include "objects/sample_range.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -31,7 +31,11 @@ namespace id = obslabelctl;
 constexpr ControlTemplate kInitControls[] = {
     {101, ControlKind::Static, "Graph currently uses default axis labels.", {7, 7, 200, 8}},
     {102, ControlKind::Static, "Initialize custom labels with:", {7, 21, 200, 8}},
-    {id::kStandard, ControlKind::RadioButton, "&Standard observation labels", {15, 34, 180, 10}, gui::kGroupStart},
+    {id::kStandard,
+     ControlKind::RadioButton,
+     "&Standard observation labels",
+     {15, 34, 180, 10},
+     gui::kGroupStart},
     {id::kNumbers, ControlKind::RadioButton, "&Observation numbers", {15, 47, 180, 10}},
     {id::kBlank, ControlKind::RadioButton, "&Uninitialized (empty strings)", {15, 60, 180, 10}},
     {id::kSeries, ControlKind::RadioButton, "&Series in workfile:", {15, 73, 80, 10}},
@@ -40,19 +44,22 @@ constexpr ControlTemplate kInitControls[] = {
     {1, ControlKind::DefaultButton, "OK", {212, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {212, 24, 50, 14}},
 };
-constexpr DialogTemplate kInitTemplate{"GR_OptionScaleInit", "Axis label initialize", {269, 102}, "MS Shell Dlg", 8,
-                                       kInitControls};
+constexpr DialogTemplate kInitTemplate{
+    "GR_OptionScaleInit", "Axis label initialize", {269, 102}, "MS Shell Dlg", 8, kInitControls};
 
 constexpr ControlTemplate kLabelControls[] = {
     {id::kGroup, ControlKind::GroupBox, "", {7, 4, 360, 180}},
     {id::kList, ControlKind::GroupBox, "", {13, 16, 348, 162}},
-    {102, ControlKind::Static, "To replace these labels, remove and reinitialize with new labels.", {7, 190, 260, 8}},
+    {102,
+     ControlKind::Static,
+     "To replace these labels, remove and reinitialize with new labels.",
+     {7, 190, 260, 8}},
     {id::kRemove, ControlKind::Button, "&Remove Labels", {7, 204, 70, 14}},
     {1, ControlKind::DefaultButton, "OK", {262, 204, 50, 14}},
     {2, ControlKind::Button, "Cancel", {317, 204, 50, 14}},
 };
-constexpr DialogTemplate kLabelTemplate{"GR_OptionScaleLabels", "Edit custom obs labels", {374, 224}, "MS Shell Dlg",
-                                        8, kLabelControls};
+constexpr DialogTemplate kLabelTemplate{
+    "GR_OptionScaleLabels", "Edit custom obs labels", {374, 224}, "MS Shell Dlg", 8, kLabelControls};
 
 const bool kRegistered = [] {
   gui::registerDialogTemplate(kInitTemplate);
@@ -87,7 +94,8 @@ void GrAxisInitDlg::onInitialise() {
   enableItem(id::kSeriesName, false);
   showItem(id::kSeriesNote, false);
   Page* page = currentPage();
-  if (page != nullptr && page->range().frequency() != kUndatedCode) setItemText(id::kStandard, "Standard observation labels (dates)");
+  if (page != nullptr && page->range().frequency() != kUndatedCode)
+    setItemText(id::kStandard, "Standard observation labels (dates)");
   if (const char* refusal = seriesLabelRefusal(graph_)) {
     enableItem(id::kSeries, false);
     setItemText(id::kSeriesNote, refusal);
@@ -108,8 +116,8 @@ void GrAxisInitDlg::onCommand(int32_t control) {
     DialogWindow::onCommand(control);
     return;
   }
-  Kind kind = checkedIn(*this, id::kNumbers) ? kObsNumbers
-              : checkedIn(*this, id::kBlank) ? kEmptyLabels
+  Kind kind = checkedIn(*this, id::kNumbers)  ? kObsNumbers
+              : checkedIn(*this, id::kBlank)  ? kEmptyLabels
               : checkedIn(*this, id::kSeries) ? kSeriesLabels
                                               : kStandardLabels;
   std::string name = itemText(id::kSeriesName);

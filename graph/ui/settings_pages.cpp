@@ -18,18 +18,24 @@ namespace id = settingsctl;
 
 constexpr ControlTemplate kSampleControls[] = {
     {-1, ControlKind::GroupBox, "Sample breaks && missing values", {7, 4, 288, 62}},
-    {id::kDrop, ControlKind::RadioButton, "&Drop excluded observations/dates", {13, 15, 200, 10}, gui::kGroupStart},
+    {id::kDrop,
+     ControlKind::RadioButton,
+     "&Drop excluded observations/dates",
+     {13, 15, 200, 10},
+     gui::kGroupStart},
     {id::kPad, ControlKind::RadioButton, "&Pad missing observations/dates", {13, 27, 200, 10}},
     {id::kSegment, ControlKind::RadioButton, "&Segment with lines", {13, 39, 200, 10}},
-    {id::kConnect, ControlKind::CheckBox, "&Connect adjacent non-missing observations in line && area graphs",
+    {id::kConnect,
+     ControlKind::CheckBox,
+     "&Connect adjacent non-missing observations in line && area graphs",
      {13, 51, 270, 10}},
     {-1, ControlKind::GroupBox, "Panel data", {7, 70, 288, 50}},
     {id::kPanelMode, ControlKind::ComboBox, "", {13, 82, 160, 12}},
     {id::kPanelBandLabel, ControlKind::Static, "", {13, 101, 100, 8}},
     {id::kPanelBand, ControlKind::ComboBox, "", {115, 99, 120, 12}},
 };
-constexpr DialogTemplate kSampleTemplate{"GRT_GLOBAL_SAMPLE", "Samples & Panel Data", {302, 126}, "MS Shell Dlg",
-                                         8, kSampleControls};
+constexpr DialogTemplate kSampleTemplate{
+    "GRT_GLOBAL_SAMPLE", "Samples & Panel Data", {302, 126}, "MS Shell Dlg", 8, kSampleControls};
 
 constexpr ControlTemplate kExportControls[] = {
     {-1, ControlKind::GroupBox, "File export", {7, 4, 288, 56}},
@@ -39,31 +45,54 @@ constexpr ControlTemplate kExportControls[] = {
     {id::kUnits, ControlKind::ComboBox, "", {55, 31, 70, 12}},
     {id::kBoundingBox, ControlKind::CheckBox, "&Include bounding box in postscript file", {13, 47, 200, 10}},
     {-1, ControlKind::GroupBox, "Metafile text", {7, 64, 288, 40}},
-    {id::kKern, ControlKind::RadioButton, "Kern text for most accurate label placement", {13, 75, 270, 10},
+    {id::kKern,
+     ControlKind::RadioButton,
+     "Kern text for most accurate label placement",
+     {13, 75, 270, 10},
      gui::kGroupStart},
-    {id::kSingleBlock, ControlKind::RadioButton,
-     "Keep label as a single block of text so that it can be edited in other programs", {13, 87, 278, 10}},
+    {id::kSingleBlock,
+     ControlKind::RadioButton,
+     "Keep label as a single block of text so that it can be edited in other programs",
+     {13, 87, 278, 10}},
     {id::kColour, ControlKind::CheckBox, "&Use color", {7, 110, 100, 10}},
-    {id::kShowOnCopy, ControlKind::CheckBox, "Display options dialog on all copy operations", {7, 122, 200, 10}},
+    {id::kShowOnCopy,
+     ControlKind::CheckBox,
+     "Display options dialog on all copy operations",
+     {7, 122, 200, 10}},
 };
-constexpr DialogTemplate kExportTemplate{"GRT_GLOBAL_EXPORT", "Exporting", {302, 138}, "MS Shell Dlg", 8,
-                                         kExportControls};
+constexpr DialogTemplate kExportTemplate{"GRT_GLOBAL_EXPORT", "Exporting", {302, 138},
+                                         "MS Shell Dlg",      8,           kExportControls};
 
 constexpr ControlTemplate kUpdateControls[] = {
     {-1, ControlKind::GroupBox, "Graph updating", {7, 4, 288, 50}},
-    {id::kOff, ControlKind::RadioButton, "Off - Graph is frozen and does not update", {13, 15, 270, 10},
+    {id::kOff,
+     ControlKind::RadioButton,
+     "Off - Graph is frozen and does not update",
+     {13, 15, 270, 10},
      gui::kGroupStart},
-    {id::kManual, ControlKind::RadioButton, "Manual - Update when requested or type is changed", {13, 27, 270, 10}},
-    {id::kAutomatic, ControlKind::RadioButton, "Automatic - Update whenever update condition is met",
+    {id::kManual,
+     ControlKind::RadioButton,
+     "Manual - Update when requested or type is changed",
+     {13, 27, 270, 10}},
+    {id::kAutomatic,
+     ControlKind::RadioButton,
+     "Automatic - Update whenever update condition is met",
      {13, 39, 270, 10}},
     {-1, ControlKind::GroupBox, "Update condition", {7, 58, 288, 54}},
-    {id::kDataChanges, ControlKind::RadioButton, "Update when data change, using this sample:", {13, 69, 270, 10},
+    {id::kDataChanges,
+     ControlKind::RadioButton,
+     "Update when data change, using this sample:",
+     {13, 69, 270, 10},
      gui::kGroupStart},
-    {id::kDataOrSample, ControlKind::RadioButton, "Update when data or the workfile sample change",
+    {id::kDataOrSample,
+     ControlKind::RadioButton,
+     "Update when data or the workfile sample change",
      {13, 97, 270, 10}},
     {id::kSampleLabel, ControlKind::Static, "Sample:", {23, 83, 30, 8}},
     {id::kSampleText, ControlKind::Edit, "", {55, 81, 230, 12}},
-    {-1, ControlKind::Static, "The updating options will not be applied until you hit OK and exit this dialog.",
+    {-1,
+     ControlKind::Static,
+     "The updating options will not be applied until you hit OK and exit this dialog.",
      {7, 118, 288, 8}},
 };
 constexpr DialogTemplate kUpdateTemplate{"GRT_AUTOUPDATE", "Update rules", {302, 130}, "MS Shell Dlg", 8,
@@ -72,11 +101,12 @@ constexpr DialogTemplate kUpdateTemplate{"GRT_AUTOUPDATE", "Update rules", {302,
 constexpr ControlTemplate kNoUpdateControls[] = {
     {-1, ControlKind::Static, "This graph is not linked to data and can not be updated", {7, 7, 288, 8}},
 };
-constexpr DialogTemplate kNoUpdateTemplate{"GRT_NOUPDATE", "Update rules", {302, 30}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kNoUpdateTemplate{"GRT_NOUPDATE",   "Update rules", {302, 30}, "MS Shell Dlg", 8,
                                            kNoUpdateControls};
 
 constexpr ControlTemplate kFreezeControls[] = {
-    {id::kFreezePrompt, ControlKind::CheckBox,
+    {id::kFreezePrompt,
+     ControlKind::CheckBox,
      "Display a dialog to prompt for update options when freezing graphs that are capable of auto updating.",
      {7, 7, 288, 20}},
 };
@@ -84,14 +114,14 @@ constexpr DialogTemplate kFreezeTemplate{"GRT_GLOBALFREEZE", "Freeze prompt", {3
                                          kFreezeControls};
 
 const bool kRegistered = [] {
-  for (const DialogTemplate* t : {&kSampleTemplate, &kExportTemplate, &kUpdateTemplate, &kNoUpdateTemplate,
-                                  &kFreezeTemplate}) {
+  for (const DialogTemplate* t :
+       {&kSampleTemplate, &kExportTemplate, &kUpdateTemplate, &kNoUpdateTemplate, &kFreezeTemplate}) {
     gui::registerDialogTemplate(*t);
   }
   return true;
 }();
 
-constexpr const char* kPanelModes[] = {"Stack cross section data", "Individual cross section graphs",
+constexpr const char* kPanelModes[] = {"Stack cross section data",      "Individual cross section graphs",
                                        "Combined cross section graphs", "Mean plus SD bounds",
                                        "Median plus extreme quantiles", nullptr};
 constexpr const char* kDeviationBands[] = {"None", "1 Std.Dev.", "2 Std.Dev.", "3 Std.Dev.", nullptr};
@@ -160,8 +190,9 @@ void GrSamplePage::onControl(int32_t control) {
     case id::kPad:
     case id::kSegment:
     case id::kConnect:
-      a.missingValueMode = static_cast<uint8_t>((isChecked(id::kSegment) ? 4 : 0) + (isChecked(id::kPad) ? 1 : 0) +
-                                                (isChecked(id::kConnect) ? 2 : 0));
+      a.missingValueMode =
+          static_cast<uint8_t>((isChecked(id::kSegment) ? 4 : 0) + (isChecked(id::kPad) ? 1 : 0) +
+                               (isChecked(id::kConnect) ? 2 : 0));
       break;
     case id::kPanelMode: {
       const int32_t sel = comboSelection(control);
@@ -188,7 +219,8 @@ GrMetafilePage::GrMetafilePage(gui::TreePropertySheet& sheet, GrOptionSession& s
 void GrMetafilePage::onInitialise() {
   watchCombo(id::kFileType);
   watchCombo(id::kUnits);
-  for (int32_t c : {id::kBoundingBox, id::kKern, id::kSingleBlock, id::kColour, id::kShowOnCopy}) watchCheck(c);
+  for (int32_t c : {id::kBoundingBox, id::kKern, id::kSingleBlock, id::kColour, id::kShowOnCopy})
+    watchCheck(c);
 }
 
 void GrMetafilePage::fillUnits() {
@@ -289,7 +321,8 @@ void GrLiveUpdatePage::storeRecord() {
 
 void GrLiveUpdatePage::loadControls() {
   const bool on = !isChecked(id::kOff);
-  for (int32_t c : {id::kDataChanges, id::kDataOrSample, id::kSampleLabel, id::kSampleText}) enableItem(c, on);
+  for (int32_t c : {id::kDataChanges, id::kDataOrSample, id::kSampleLabel, id::kSampleText})
+    enableItem(c, on);
 }
 
 void GrLiveUpdatePage::onControl(int32_t /*id*/) { loadControls(); }
@@ -313,11 +346,13 @@ GrFreezePromptPage::GrFreezePromptPage(gui::TreePropertySheet& sheet, GrOptionSe
 void GrFreezePromptPage::onInitialise() { watchCheck(id::kFreezePrompt); }
 
 void GrFreezePromptPage::loadControls() {
-  if (const AutoUpdateChoice* r = session().updateChoice.get()) setCheck(id::kFreezePrompt, r->showDialog == 1);
+  if (const AutoUpdateChoice* r = session().updateChoice.get())
+    setCheck(id::kFreezePrompt, r->showDialog == 1);
 }
 
 void GrFreezePromptPage::onControl(int32_t /*id*/) {
-  if (AutoUpdateChoice* r = session().updateChoice.get()) r->showDialog = isChecked(id::kFreezePrompt) ? 1 : 0;
+  if (AutoUpdateChoice* r = session().updateChoice.get())
+    r->showDialog = isChecked(id::kFreezePrompt) ? 1 : 0;
 }
 
 }  // namespace tamrix

@@ -8,8 +8,8 @@
 
 #include "graph/build/live_graph.h"
 #include "graph/commands/graph_templates.h"
-#include "graph/model/graph.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
 #include "graph/pages/template_store.h"
 #include "graph/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
@@ -60,7 +60,9 @@ constexpr ControlTemplate kApplyControls[] = {
     {id::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 72}},
     {id::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
     {id::kGraphs, ControlKind::ListBox, "", {165, 14, 130, 72}},
-    {id::kLeftOutNote, ControlKind::Static, "*Graphs with the same name as a predefined template are not listed.",
+    {id::kLeftOutNote,
+     ControlKind::Static,
+     "*Graphs with the same name as a predefined template are not listed.",
      {165, 88, 130, 16}},
     {id::kBold, ControlKind::CheckBox, "Bold", {7, 92, 40, 10}},
     {id::kWide, ControlKind::CheckBox, "Wide", {50, 92, 40, 10}},
@@ -69,20 +71,29 @@ constexpr ControlTemplate kApplyControls[] = {
     {id::kApplyAxis, ControlKind::CheckBox, "Apply axis label && scaling options", {13, 113, 140, 10}},
     {id::kApplyLegend, ControlKind::CheckBox, "Apply legend text", {13, 126, 140, 10}},
     {id::kObjectsGroup, ControlKind::GroupBox, "Text && line/shade objects", {7, 142, 288, 56}},
-    {id::kKeepObjects, ControlKind::RadioButton, "Do not apply template to existing text && line/shade objects",
-     {13, 152, 278, 10}, gui::kGroupStart},
-    {id::kRestyleObjects, ControlKind::RadioButton, "Apply template settings to existing text && line/shade objects",
+    {id::kKeepObjects,
+     ControlKind::RadioButton,
+     "Do not apply template to existing text && line/shade objects",
+     {13, 152, 278, 10},
+     gui::kGroupStart},
+    {id::kRestyleObjects,
+     ControlKind::RadioButton,
+     "Apply template settings to existing text && line/shade objects",
      {13, 164, 278, 10}},
-    {id::kReplaceObjects, ControlKind::RadioButton, "Replace text && line/shade objects with those of template graph",
+    {id::kReplaceObjects,
+     ControlKind::RadioButton,
+     "Replace text && line/shade objects with those of template graph",
      {13, 176, 278, 10}},
-    {id::kObjectsNote, ControlKind::Static, "Objects are replaced when the dialog's changes are applied.",
+    {id::kObjectsNote,
+     ControlKind::Static,
+     "Objects are replaced when the dialog's changes are applied.",
      {13, 188, 278, 8}},
 };
 constexpr DialogTemplate kApplyTemplate{"GRT_TEMPLATE_APPLY", "Apply template", {302, 202}, "MS Shell Dlg", 8,
                                         kApplyControls};
 const gui::DialogTemplateRegistration kApplyRegistered{kApplyTemplate};
-constexpr DialogTemplate kGlobalApplyTemplate{"GRT_GLOBAL_TEMPLATE_APPLY", "Apply template", {302, 142}, "MS Shell Dlg", 8,
-                                              kApplyControls};
+constexpr DialogTemplate kGlobalApplyTemplate{
+    "GRT_GLOBAL_TEMPLATE_APPLY", "Apply template", {302, 142}, "MS Shell Dlg", 8, kApplyControls};
 const gui::DialogTemplateRegistration kGlobalApplyRegistered{kGlobalApplyTemplate};
 
 constexpr ControlTemplate kObjectControls[] = {
@@ -102,13 +113,14 @@ constexpr ControlTemplate kObjectControls[] = {
     {-1, ControlKind::Static, "Frame color", {13, 121, 60, 8}},
     {id::kTextFrame, ControlKind::ComboBox, "", {80, 119, 100, 12}},
     {id::kExistingTexts, ControlKind::CheckBox, "Apply to existing text objects", {185, 119, 105, 18}},
-    {-1, ControlKind::Static, "Changes to existing text && line/shade objects cannot be undone after Apply.",
+    {-1,
+     ControlKind::Static,
+     "Changes to existing text && line/shade objects cannot be undone after Apply.",
      {7, 150, 288, 8}},
 };
-constexpr DialogTemplate kObjectTemplate{"GRT_OBJECT", "Object options", {302, 164}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kObjectTemplate{"GRT_OBJECT",   "Object options", {302, 164}, "MS Shell Dlg", 8,
                                          kObjectControls};
 const gui::DialogTemplateRegistration kObjectRegistered{kObjectTemplate};
-
 
 constexpr const char* kAskPredefined =
     "Applying this template will change all options in the dialog to those of the template.\r\rContinue?";
@@ -186,7 +198,8 @@ void GrTemplateApplyPage::onInitialise() {
   setCheck(id::kRestyleObjects, true);
   if (global_) {
     // The defaults have no objects of their own.
-    for (int32_t c : {id::kKeepObjects, id::kRestyleObjects, id::kReplaceObjects, id::kObjectsGroup, id::kObjectsNote})
+    for (int32_t c :
+         {id::kKeepObjects, id::kRestyleObjects, id::kReplaceObjects, id::kObjectsGroup, id::kObjectsNote})
       showItem(c, false);
     setItemText(id::kApplyAxis, "Apply axis settings && series label");
   }
@@ -217,8 +230,9 @@ void GrTemplateApplyPage::loadPage() {
   if (!session().templatesChanged && !chosen_.empty()) {
     for (int32_t list : {id::kTemplates, id::kGraphs}) {
       QListWidget* l = listOf(*this, list);
-      const QList<QListWidgetItem*> found =
-          l != nullptr ? l->findItems(ui::qt::toQString(chosen_), Qt::MatchExactly) : QList<QListWidgetItem*>();
+      const QList<QListWidgetItem*> found = l != nullptr
+                                                ? l->findItems(ui::qt::toQString(chosen_), Qt::MatchExactly)
+                                                : QList<QListWidgetItem*>();
       if (found.isEmpty()) continue;
       const QSignalBlocker quiet(l);
       l->setCurrentItem(found.front());
@@ -237,8 +251,8 @@ void GrTemplateApplyPage::loadControls() {
   const Filling quiet(*this);
   const bool fromGraph = !selectedText(*this, id::kGraphs).empty();
   const bool any = fromGraph || !selectedText(*this, id::kTemplates).empty();
-  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kKeepObjects, id::kRestyleObjects, id::kObjectsNote,
-                    id::kOptionsGroup, id::kApplyAxis, id::kApplyLegend}) {
+  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kKeepObjects, id::kRestyleObjects,
+                    id::kObjectsNote, id::kOptionsGroup, id::kApplyAxis, id::kApplyLegend}) {
     enableItem(c, any);
   }
   enableItem(id::kReplaceObjects, fromGraph);
@@ -295,14 +309,14 @@ void GrTemplateApplyPage::applyChosenTemplate() {
   chosen_ = name;
   const vstring text(name.c_str());
   if (graph() != nullptr) {
-    (void)graph()->applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide), isChecked(id::kEnglish),
-                                 applyAxis_, applyLegend_);
+    (void)graph()->applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide),
+                                 isChecked(id::kEnglish), applyAxis_, applyLegend_);
   } else {
     // The defaults take the template through a graph made from them.
     Graph probe(0x10, 0, nullptr, nullptr);
     if (probe.attributes() != nullptr &&
-        probe.applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide), isChecked(id::kEnglish),
-                            applyAxis_, applyLegend_) != 0) {
+        probe.applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide),
+                            isChecked(id::kEnglish), applyAxis_, applyLegend_) != 0) {
       attrs().copySelected(*probe.attributes(), kTemplatedGroups, 0);
     }
   }
@@ -315,7 +329,8 @@ void GrTemplateApplyPage::setObjectOptions() {
   session().applyToExistingLineShade = !isChecked(id::kKeepObjects);
   session().applyToExistingText = session().applyToExistingLineShade;
   loadControls();
-  session().pendingObjectTemplate = isChecked(id::kReplaceObjects) ? selectedText(*this, id::kGraphs) : std::string();
+  session().pendingObjectTemplate =
+      isChecked(id::kReplaceObjects) ? selectedText(*this, id::kGraphs) : std::string();
 }
 
 void GrTemplateApplyPage::noteTemplateChange() {

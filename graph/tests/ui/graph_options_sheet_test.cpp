@@ -8,10 +8,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -88,7 +88,8 @@ std::vector<std::string> treeOf(GrPropertySheet& s) {
   for (int i = 0; i < s.tree().topLevelItemCount(); ++i) {
     QTreeWidgetItem* top = s.tree().topLevelItem(i);
     std::string line = ui::qt::fromQString(top->text(0)) + ":";
-    for (int k = 0; k < top->childCount(); ++k) line += (k == 0 ? " " : ", ") + ui::qt::fromQString(top->child(k)->text(0));
+    for (int k = 0; k < top->childCount(); ++k)
+      line += (k == 0 ? " " : ", ") + ui::qt::fromQString(top->child(k)->text(0));
     out.push_back(line);
   }
   return out;
@@ -104,7 +105,8 @@ bool checked(gui::ModalWindow& w, int32_t id) {
 
 // Picks entry k of the current page's indent combo as the user would.
 void pickIndent(GrPropertySheet& s, int32_t k) {
-  if (s.currentPath() != "Frame & Size/Size & Indents") s.tree().clickItem(s.findNode("Frame & Size", "Size & Indents"), true);
+  if (s.currentPath() != "Frame & Size/Size & Indents")
+    s.tree().clickItem(s.findNode("Frame & Size", "Size & Indents"), true);
   GrOptPage* page = s.currentOptPage();
   ASSERT_NE(page, nullptr);
   auto* c = qobject_cast<QComboBox*>(page->item(framectl::kIndentX));
@@ -120,8 +122,8 @@ void openPage(GrPropertySheet& s, const char* group, const char* child) {
 }
 
 // Runs the sheet with one scripted visit: `inspect` sees it, then `button`.
-int32_t runSheet(Graph* g, int32_t mode, const std::function<void(GrPropertySheet&)>& inspect, int32_t button = 2,
-                 bool ownWindow = true) {
+int32_t runSheet(Graph* g, int32_t mode, const std::function<void(GrPropertySheet&)>& inspect,
+                 int32_t button = 2, bool ownWindow = true) {
   gui::ScriptedDialogs script;
   script.expect({"GRT_SHEET", {}, button, [&](gui::ModalWindow& w) { inspect(sheetOf(w)); }});
   const int32_t result = runGraphOptionsSheet(g, ownWindow, mode);
@@ -137,13 +139,14 @@ void keepPicture(QWidget& w, const char* name) {
 }
 
 TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
-  const std::vector<std::string> graphTree = {"Frame & Size: Color & Border, Size & Indents",
-                                              "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
-                                              "Legend: Attributes",
-                                              "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
-                                              "Quick Fonts: General",
-                                              "Templates & Objects: Apply template, Manage templates, Object options",
-                                              "Graph Updating: Update rules"};
+  const std::vector<std::string> graphTree = {
+      "Frame & Size: Color & Border, Size & Indents",
+      "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
+      "Legend: Attributes",
+      "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
+      "Quick Fonts: General",
+      "Templates & Objects: Apply template, Manage templates, Object options",
+      "Graph Updating: Update rules"};
   auto g = lineGraph();
   (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
     EXPECT_EQ(treeOf(s), graphTree);
@@ -152,17 +155,17 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
     EXPECT_FALSE(enabled(s, gui::kTreeApplyId)) << "nothing to apply yet";
     keepPicture(s, "graph_options_sheet.png");
   });
-  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) { EXPECT_FALSE(shown(s, gui::kTreeApplyId)); }, 2, false);
+  (void)runSheet(
+      g.get(), 1, [&](GrPropertySheet& s) { EXPECT_FALSE(shown(s, gui::kTreeApplyId)); }, 2, false);
 
   (void)runSheet(nullptr, 2, [&](GrPropertySheet& s) {
-    EXPECT_EQ(treeOf(s), (std::vector<std::string>{"Frame & Size: Color & Border, Size & Indents",
-                                                   "Axes & Scaling: Data axis, Obs/Date axis, Grid Lines",
-                                                   "Legend: Attributes",
-                                                   "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
-                                                   "Exporting: General", "Samples & Panel Data: General",
-                                                   "Quick Fonts: General",
-                                                   "Templates & Objects: Apply template, Manage templates, Object options",
-                                                   "Graph Freezing: Freeze prompt"}));
+    EXPECT_EQ(treeOf(s), (std::vector<std::string>{
+                             "Frame & Size: Color & Border, Size & Indents",
+                             "Axes & Scaling: Data axis, Obs/Date axis, Grid Lines", "Legend: Attributes",
+                             "Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots",
+                             "Exporting: General", "Samples & Panel Data: General", "Quick Fonts: General",
+                             "Templates & Objects: Apply template, Manage templates, Object options",
+                             "Graph Freezing: Freeze prompt"}));
     EXPECT_EQ(s.windowTitle().toStdString(), "Graphics Defaults");
     EXPECT_FALSE(shown(s, gui::kTreeApplyId)) << "the defaults sheet has no Apply";
   });
@@ -179,7 +182,8 @@ TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   Graph* member = m->firstMember();
   ASSERT_NE(member, nullptr);
   (void)runSheet(member, 1, [&](GrPropertySheet& s) {
-    EXPECT_EQ(treeOf(s), std::vector<std::string>{"Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots"})
+    EXPECT_EQ(treeOf(s),
+              std::vector<std::string>{"Graph Elements: Lines & Symbols, Fill Areas, Bar-Area-Pie, Boxplots"})
         << "a member graph has only its elements' pages";
   });
 }
@@ -215,9 +219,13 @@ TEST(GraphOptionsSheet, OkKeepsAndCancelRestores) {
   GrAttributes& a = *g->attributes();
   const int32_t before = a.marginX;
   const int32_t picked = before == 3 ? 4 : 3;
-  EXPECT_EQ(runSheet(g.get(), 1, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 2), 2);
+  EXPECT_EQ(runSheet(
+                g.get(), 1, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 2),
+            2);
   EXPECT_EQ(a.marginX, before) << "Cancel puts the snapshot back";
-  EXPECT_EQ(runSheet(g.get(), 1, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 1), 1);
+  EXPECT_EQ(runSheet(
+                g.get(), 1, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 1),
+            1);
   EXPECT_EQ(a.marginX, picked);
 }
 
@@ -225,23 +233,27 @@ TEST(GraphOptionsSheet, SingleGraphButtonsUndoAndApply) {
   auto g = lineGraph();
   GrAttributes& a = *g->attributes();
   const int32_t before = a.marginX;
-  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
-    EXPECT_FALSE(shown(s, sheetctl::kApplyAll)) << "only a frozen multiple graph offers the box";
-    EXPECT_EQ(s.itemText(sheetctl::kUndoPage), "Undo Page Edits");
-    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
-    pickIndent(s, before == 5 ? 6 : 5);
-    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
-    EXPECT_TRUE(enabled(s, gui::kTreeApplyId));
-    EXPECT_TRUE(s.session().applyAllMask.meets(GrGroupMask{0x10, 0})) << "the change still counts for all graphs";
-    s.clickButton(sheetctl::kUndoPage);
-    EXPECT_EQ(a.marginX, before);
-    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
-    EXPECT_TRUE(enabled(s, gui::kTreeApplyId)) << "an undo is something to apply";
-    pickIndent(s, 7);
-    s.clickButton(gui::kTreeApplyId);
-    EXPECT_FALSE(enabled(s, gui::kTreeApplyId));
-    EXPECT_EQ(a.marginX, 7);
-  }, 2);
+  (void)runSheet(
+      g.get(), 1,
+      [&](GrPropertySheet& s) {
+        EXPECT_FALSE(shown(s, sheetctl::kApplyAll)) << "only a frozen multiple graph offers the box";
+        EXPECT_EQ(s.itemText(sheetctl::kUndoPage), "Undo Page Edits");
+        EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
+        pickIndent(s, before == 5 ? 6 : 5);
+        EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+        EXPECT_TRUE(enabled(s, gui::kTreeApplyId));
+        EXPECT_TRUE(s.session().applyAllMask.meets(GrGroupMask{0x10, 0}))
+            << "the change still counts for all graphs";
+        s.clickButton(sheetctl::kUndoPage);
+        EXPECT_EQ(a.marginX, before);
+        EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
+        EXPECT_TRUE(enabled(s, gui::kTreeApplyId)) << "an undo is something to apply";
+        pickIndent(s, 7);
+        s.clickButton(gui::kTreeApplyId);
+        EXPECT_FALSE(enabled(s, gui::kTreeApplyId));
+        EXPECT_EQ(a.marginX, 7);
+      },
+      2);
   EXPECT_EQ(a.marginX, before) << "Cancel after Apply still restores the snapshot";
 }
 
@@ -252,32 +264,38 @@ TEST(GraphOptionsSheet, FrozenMultipleGraphAppliesPagesToAllMembers) {
   ASSERT_NE(first->attributes(), nullptr);
   GrAttributes& own = *m->attributes();
   const int32_t before = first->attributes()->marginX;
-  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
-    EXPECT_TRUE(shown(s, sheetctl::kApplyAll));
-    EXPECT_EQ(s.itemText(sheetctl::kUndoPage), "Undo Page");
-    EXPECT_FALSE(checked(s, sheetctl::kApplyAll));
-    pickIndent(s, 9);
-    EXPECT_TRUE(checked(s, sheetctl::kApplyAll)) << "a change goes to every member unless the box is cleared";
-    openPage(s, "Templates & Objects", "Apply template");
-    EXPECT_FALSE(shown(s, sheetctl::kApplyAll)) << "template pages stand for every group";
-    openPage(s, "Frame & Size", "Size & Indents");
-    EXPECT_TRUE(checked(s, sheetctl::kApplyAll));
-  }, 1);
+  (void)runSheet(
+      m.get(), 1,
+      [&](GrPropertySheet& s) {
+        EXPECT_TRUE(shown(s, sheetctl::kApplyAll));
+        EXPECT_EQ(s.itemText(sheetctl::kUndoPage), "Undo Page");
+        EXPECT_FALSE(checked(s, sheetctl::kApplyAll));
+        pickIndent(s, 9);
+        EXPECT_TRUE(checked(s, sheetctl::kApplyAll))
+            << "a change goes to every member unless the box is cleared";
+        openPage(s, "Templates & Objects", "Apply template");
+        EXPECT_FALSE(shown(s, sheetctl::kApplyAll)) << "template pages stand for every group";
+        openPage(s, "Frame & Size", "Size & Indents");
+        EXPECT_TRUE(checked(s, sheetctl::kApplyAll));
+      },
+      1);
   EXPECT_EQ(own.marginX, 9);
   EXPECT_EQ(first->attributes()->marginX, 9) << "OK copies the page's groups to the members";
   EXPECT_NE(before, 9);
 
-  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
-    pickIndent(s, 2);
-    auto* box = qobject_cast<QAbstractButton*>(s.item(sheetctl::kApplyAll));
-    ASSERT_NE(box, nullptr);
-    box->click();
-    EXPECT_FALSE(s.session().applyAllMask.meets(GrGroupMask{0x10, 0}));
-  }, 1);
+  (void)runSheet(
+      m.get(), 1,
+      [&](GrPropertySheet& s) {
+        pickIndent(s, 2);
+        auto* box = qobject_cast<QAbstractButton*>(s.item(sheetctl::kApplyAll));
+        ASSERT_NE(box, nullptr);
+        box->click();
+        EXPECT_FALSE(s.session().applyAllMask.meets(GrGroupMask{0x10, 0}));
+      },
+      1);
   EXPECT_EQ(own.marginX, 2);
   EXPECT_EQ(first->attributes()->marginX, 9) << "with the box cleared the members keep their own";
 }
-
 
 TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
   auto g = lineGraph();
@@ -304,7 +322,8 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
     } cases[] = {
         {"background from the palette", [&] { pickCombo(framectl::kBackground, 3); },
          [&] { return a.backgroundColour == GrColourCombo::paletteColour(2); }},
-        {"frame fill from the chooser", [&] { pickCombo(framectl::kFrameFill, GrColourCombo::kPaletteSize + 1); },
+        {"frame fill from the chooser",
+         [&] { pickCombo(framectl::kFrameFill, GrColourCombo::kPaletteSize + 1); },
          [&] { return a.plotFillColour == 0x123456; }},
         {"grayscale clears the colour bit", [&] { click(framectl::kGrayscale); },
          [&] { return (a.frameFlags & 0x10) == 0; }},
@@ -315,7 +334,8 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
         {"background light at top", [&] { pickCombo(framectl::kBackgroundGradient, 1); },
          [&] { return (a.frameFlags & 0xC000) == 0x4000; }},
         {"no border", [&] { pickCombo(framectl::kBorderStyle, 16); }, [&] { return a.frameStyle == 16; }},
-        {"border width", [&] { pickCombo(framectl::kBorderWidth, 10); }, [&] { return a.frameLineWidth == 10; }},
+        {"border width", [&] { pickCombo(framectl::kBorderWidth, 10); },
+         [&] { return a.frameLineWidth == 10; }},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -324,7 +344,8 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
     }
     EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBackground))->currentIndex(), 0)
         << "the first entry shows the chosen colour";
-    EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBorderStyle))->itemText(0).toStdString(), "Labeled Axes");
+    EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBorderStyle))->itemText(0).toStdString(),
+              "Labeled Axes");
     keepPicture(page, "graph_frame_colour_page.png");
   });
   (void)GrColourCombo::installChooser(previous);
@@ -343,13 +364,16 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
 
 TEST(FrameColorPage, MembersTakeTheBackgroundOnOk) {
   auto m = multipleGraph();
-  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
-    openPage(s, "Frame & Size", "Color & Border");
-    auto* c = qobject_cast<QComboBox*>(s.currentOptPage()->item(framectl::kBackground));
-    ASSERT_NE(c, nullptr);
-    c->setCurrentIndex(5);
-    Q_EMIT c->activated(5);
-  }, 1);
+  (void)runSheet(
+      m.get(), 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Frame & Size", "Color & Border");
+        auto* c = qobject_cast<QComboBox*>(s.currentOptPage()->item(framectl::kBackground));
+        ASSERT_NE(c, nullptr);
+        c->setCurrentIndex(5);
+        Q_EMIT c->activated(5);
+      },
+      1);
   int32_t members = 0;
   for (GrAttributes* a = m->attributes()->next(); a != nullptr; a = a->next(), ++members)
     EXPECT_EQ(a->backgroundColour, GrColourCombo::paletteColour(4));
@@ -369,13 +393,18 @@ void clickOn(GrOptPage& page, int32_t id) {
   ASSERT_NE(b, nullptr) << id;
   b->click();
 }
-int32_t comboAt(GrOptPage& page, int32_t id) { return qobject_cast<QComboBox*>(page.item(id))->currentIndex(); }
+int32_t comboAt(GrOptPage& page, int32_t id) {
+  return qobject_cast<QComboBox*>(page.item(id))->currentIndex();
+}
 
 TEST(LinesPage, UseRulesPatternsAndElementSelection) {
   namespace e = elementctl;
   auto g = lineGraph();
   GrAttributes& a = *g->attributes();
-  const auto style = [&](int32_t i) { int32_t k = 0; return g->layerOfElement(i, false, &k)->elementLineStyle(k); };
+  const auto style = [&](int32_t i) {
+    int32_t k = 0;
+    return g->layerOfElement(i, false, &k)->elementLineStyle(k);
+  };
   const uint8_t pattern0 = style(0)->linePattern;
   const uint32_t colour1 = style(1)->lineColour;
   (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
@@ -434,35 +463,41 @@ TEST(FillPages, FillsAndBarWordBits) {
   namespace e = elementctl;
   auto g = lineGraph(0, 0x20);
   GrAttributes& a = *g->attributes();
-  const auto style = [&](int32_t i) { int32_t k = 0; return g->layerOfElement(i, false, &k)->elementLineStyle(k); };
+  const auto style = [&](int32_t i) {
+    int32_t k = 0;
+    return g->layerOfElement(i, false, &k)->elementLineStyle(k);
+  };
   const uint16_t word = a.displayFlags;
-  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
-    ASSERT_EQ(s.currentPath(), "Graph Elements/Fill Areas");
-    GrOptPage& fill = *s.currentOptPage();
-    qobject_cast<QListWidget*>(fill.item(e::kList))->setCurrentRow(1);
-    pickOn(fill, e::kPattern, 4);
-    pickOn(fill, e::kSymbol, 2);
-    pickOn(fill, e::kColour, 3);
-    EXPECT_EQ(style(1)->fillGray, 4);
-    EXPECT_EQ(style(1)->fillHatch, 2);
-    EXPECT_EQ(style(1)->fillColour, GrColourCombo::paletteColour(2));
+  (void)runSheet(
+      g.get(), 1,
+      [&](GrPropertySheet& s) {
+        ASSERT_EQ(s.currentPath(), "Graph Elements/Fill Areas");
+        GrOptPage& fill = *s.currentOptPage();
+        qobject_cast<QListWidget*>(fill.item(e::kList))->setCurrentRow(1);
+        pickOn(fill, e::kPattern, 4);
+        pickOn(fill, e::kSymbol, 2);
+        pickOn(fill, e::kColour, 3);
+        EXPECT_EQ(style(1)->fillGray, 4);
+        EXPECT_EQ(style(1)->fillHatch, 2);
+        EXPECT_EQ(style(1)->fillColour, GrColourCombo::paletteColour(2));
 
-    openPage(s, "Graph Elements", "Bar-Area-Pie");
-    GrOptPage& bars = *s.currentOptPage();
-    EXPECT_EQ(checked(bars, e::kOutlineBands), (word & 0x8000) != 0) << "the box shows the stored bit";
-    clickOn(bars, e::kLabelAbove);
-    EXPECT_EQ(a.displayFlags & 0x300, 0x100);
-    clickOn(bars, e::kLabelIn);
-    EXPECT_EQ(a.displayFlags & 0x300, 0x200) << "in bar clears above bar";
-    clickOn(bars, e::kNoLabels);
-    EXPECT_EQ(a.displayFlags & 0x300, 0);
-    pickOn(bars, e::kBarFill, 2);
-    EXPECT_EQ(a.displayFlags & 0x3, 2);
-    clickOn(bars, e::kOutlineBands);
-    EXPECT_EQ(a.displayFlags & 0x8000, (word & 0x8000) ^ 0x8000);
-    clickOn(bars, e::kStackPosNeg);
-    EXPECT_EQ(a.displayFlags & 0x4000, (word & 0x4000) ^ 0x4000);
-  }, 1);
+        openPage(s, "Graph Elements", "Bar-Area-Pie");
+        GrOptPage& bars = *s.currentOptPage();
+        EXPECT_EQ(checked(bars, e::kOutlineBands), (word & 0x8000) != 0) << "the box shows the stored bit";
+        clickOn(bars, e::kLabelAbove);
+        EXPECT_EQ(a.displayFlags & 0x300, 0x100);
+        clickOn(bars, e::kLabelIn);
+        EXPECT_EQ(a.displayFlags & 0x300, 0x200) << "in bar clears above bar";
+        clickOn(bars, e::kNoLabels);
+        EXPECT_EQ(a.displayFlags & 0x300, 0);
+        pickOn(bars, e::kBarFill, 2);
+        EXPECT_EQ(a.displayFlags & 0x3, 2);
+        clickOn(bars, e::kOutlineBands);
+        EXPECT_EQ(a.displayFlags & 0x8000, (word & 0x8000) ^ 0x8000);
+        clickOn(bars, e::kStackPosNeg);
+        EXPECT_EQ(a.displayFlags & 0x4000, (word & 0x4000) ^ 0x4000);
+      },
+      1);
   EXPECT_EQ(style(1)->fillGray, 4) << "OK keeps the edits";
   EXPECT_EQ(a.displayFlags & 0x3, 2);
 }
@@ -472,45 +507,50 @@ TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
   auto g = lineGraph(0, 0x500000);
   GrAttributes& a = *g->attributes();
   const int32_t meanSymbol = a.boxSymbol(kBoxMean);
-  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
-    ASSERT_EQ(s.currentPath(), "Boxplots/General");
-    auto& p = dynamic_cast<GrBoxplotPage&>(*s.currentOptPage());
-    auto* list = qobject_cast<QListWidget*>(p.item(e::kBoxElement));
-    ASSERT_EQ(list->count(), 5);
-    const int32_t size = a.boxSize(kBoxMean);
-    pickOn(p, e::kSymbolSize, size == 5 ? 6 : 5);
-    EXPECT_EQ(a.boxSize(kBoxMean), size) << "a size for the box changes nothing";
-    list->setCurrentRow(kBoxMean);
-    EXPECT_FALSE(enabled(p, e::kPattern));
-    EXPECT_TRUE(enabled(p, e::kSymbol));
-    EXPECT_TRUE(enabled(p, e::kSymbolSize));
-    list->setCurrentRow(kBoxMedian);
-    EXPECT_TRUE(enabled(p, e::kPattern));
-    EXPECT_FALSE(enabled(p, e::kSymbol));
-    clickOn(p, e::kShowMean);
-    EXPECT_FALSE(a.isBoxShown(kBoxMean));
-    clickOn(p, e::kShowMean);
-    EXPECT_TRUE(a.isBoxShown(kBoxMean));
-    EXPECT_EQ(a.boxSymbol(kBoxMean), meanSymbol) << "hiding and showing keeps the symbol";
-    clickOn(p, e::kConfidenceNotch);
-    EXPECT_EQ(a.boxConfidence, 2);
-    clickOn(p, e::kWidthRoot);
-    EXPECT_EQ((a.boxFlags >> 2) & 0x3, 2);
-    clickOn(p, e::kShowStaples);
-    EXPECT_FALSE(a.isBoxShown(kBoxStaples));
-    // A click on the mean's row of the preview chooses the mean.
-    QWidget* preview = nullptr;
-    for (QWidget* w : p.findChildren<QWidget*>()) {
-      if (w->metaObject() == &QWidget::staticMetaObject && w->parentWidget() == &p && w->height() > 20) preview = w;
-    }
-    ASSERT_NE(preview, nullptr);
-    const int32_t y = boxPlotPreviewRow(96, preview->height());
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(preview->width() / 2.0, y), preview->mapToGlobal(QPointF(0, y)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(preview, &press);
-    EXPECT_EQ(p.selectedElement(), kBoxMean);
-    keepPicture(p, "graph_boxplot_page.png");
-  }, 2);
+  (void)runSheet(
+      g.get(), 1,
+      [&](GrPropertySheet& s) {
+        ASSERT_EQ(s.currentPath(), "Boxplots/General");
+        auto& p = dynamic_cast<GrBoxplotPage&>(*s.currentOptPage());
+        auto* list = qobject_cast<QListWidget*>(p.item(e::kBoxElement));
+        ASSERT_EQ(list->count(), 5);
+        const int32_t size = a.boxSize(kBoxMean);
+        pickOn(p, e::kSymbolSize, size == 5 ? 6 : 5);
+        EXPECT_EQ(a.boxSize(kBoxMean), size) << "a size for the box changes nothing";
+        list->setCurrentRow(kBoxMean);
+        EXPECT_FALSE(enabled(p, e::kPattern));
+        EXPECT_TRUE(enabled(p, e::kSymbol));
+        EXPECT_TRUE(enabled(p, e::kSymbolSize));
+        list->setCurrentRow(kBoxMedian);
+        EXPECT_TRUE(enabled(p, e::kPattern));
+        EXPECT_FALSE(enabled(p, e::kSymbol));
+        clickOn(p, e::kShowMean);
+        EXPECT_FALSE(a.isBoxShown(kBoxMean));
+        clickOn(p, e::kShowMean);
+        EXPECT_TRUE(a.isBoxShown(kBoxMean));
+        EXPECT_EQ(a.boxSymbol(kBoxMean), meanSymbol) << "hiding and showing keeps the symbol";
+        clickOn(p, e::kConfidenceNotch);
+        EXPECT_EQ(a.boxConfidence, 2);
+        clickOn(p, e::kWidthRoot);
+        EXPECT_EQ((a.boxFlags >> 2) & 0x3, 2);
+        clickOn(p, e::kShowStaples);
+        EXPECT_FALSE(a.isBoxShown(kBoxStaples));
+        // A click on the mean's row of the preview chooses the mean.
+        QWidget* preview = nullptr;
+        for (QWidget* w : p.findChildren<QWidget*>()) {
+          if (w->metaObject() == &QWidget::staticMetaObject && w->parentWidget() == &p && w->height() > 20)
+            preview = w;
+        }
+        ASSERT_NE(preview, nullptr);
+        const int32_t y = boxPlotPreviewRow(96, preview->height());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(preview->width() / 2.0, y),
+                          preview->mapToGlobal(QPointF(0, y)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(preview, &press);
+        EXPECT_EQ(p.selectedElement(), kBoxMean);
+        keepPicture(p, "graph_boxplot_page.png");
+      },
+      2);
   EXPECT_EQ(a.boxConfidence, 0) << "Cancel restores";
   EXPECT_TRUE(a.isBoxShown(kBoxStaples));
 }
@@ -531,31 +571,37 @@ TEST(FontPage, LeavingThroughTheTreeAsksAndOkAppliesWithoutAsking) {
   testing::ScopedScriptedUi ui;
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
-    openPage(s, "Quick Fonts", "General");
-    GrOptPage& p = *s.currentOptPage();
-    typeSize(p, "14");
-    clickOn(p, fontctl::kLegend);
-    openPage(s, "Legend", "Attributes");
-    EXPECT_EQ(a.legendFont.height, legendHeight) << "No leaves the legend font";
-    openPage(s, "Quick Fonts", "General");
-    EXPECT_FALSE(checked(p, fontctl::kLegend)) << "and clears the box";
-    typeSize(p, "14");
-    clickOn(p, fontctl::kLegend);
-    openPage(s, "Legend", "Attributes");
-    EXPECT_EQ(a.legendFont.height, -1400) << "Yes applies at once";
-  }, 1);
+  (void)runSheet(
+      g.get(), 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Quick Fonts", "General");
+        GrOptPage& p = *s.currentOptPage();
+        typeSize(p, "14");
+        clickOn(p, fontctl::kLegend);
+        openPage(s, "Legend", "Attributes");
+        EXPECT_EQ(a.legendFont.height, legendHeight) << "No leaves the legend font";
+        openPage(s, "Quick Fonts", "General");
+        EXPECT_FALSE(checked(p, fontctl::kLegend)) << "and clears the box";
+        typeSize(p, "14");
+        clickOn(p, fontctl::kLegend);
+        openPage(s, "Legend", "Attributes");
+        EXPECT_EQ(a.legendFont.height, -1400) << "Yes applies at once";
+      },
+      1);
   EXPECT_EQ(ui->pendingAnswers(), 0u);
   ASSERT_EQ(ui->shownMessages().size(), 2u);
   EXPECT_EQ(ui->shownMessages()[0].text, "Apply font changes now?");
 
   auto m = multipleGraph();
-  (void)runSheet(m.get(), 1, [&](GrPropertySheet& s) {
-    openPage(s, "Quick Fonts", "General");
-    GrOptPage& p = *s.currentOptPage();
-    typeSize(p, "18");
-    clickOn(p, fontctl::kAxes);
-  }, 1);
+  (void)runSheet(
+      m.get(), 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Quick Fonts", "General");
+        GrOptPage& p = *s.currentOptPage();
+        typeSize(p, "18");
+        clickOn(p, fontctl::kAxes);
+      },
+      1);
   int32_t members = 0;
   Graph* cursor = nullptr;
   for (Graph* g2 = m->nextMemberOf(cursor); g2 != nullptr; g2 = m->nextMemberOf(cursor), ++members) {
@@ -568,21 +614,24 @@ TEST(FontPage, LeavingThroughTheTreeAsksAndOkAppliesWithoutAsking) {
 TEST(LegendEntries, EditedInPlaceAndUndone) {
   auto g = lineGraph();
   const auto entry = [&](int32_t i) { return std::string(g->attributes()->lineStyle(i)->legendText.view()); };
-  (void)runSheet(g.get(), 9, [&](GrPropertySheet& s) {
-    auto& p = dynamic_cast<GrLegendAttrPage&>(*s.currentOptPage());
-    QTableWidget* list = p.entryList();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->rowCount(), 2);
-    EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2");
-    list->item(1, 1)->setText(QStringLiteral("Second"));
-    EXPECT_EQ(entry(1), "Second");
-    EXPECT_EQ(entry(0), "C1");
-    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
-    s.clickButton(sheetctl::kUndoPage);
-    EXPECT_EQ(entry(1), "C2");
-    EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2") << "the list shows what is stored";
-    list->item(0, 1)->setText(QStringLiteral("First"));
-  }, 1);
+  (void)runSheet(
+      g.get(), 9,
+      [&](GrPropertySheet& s) {
+        auto& p = dynamic_cast<GrLegendAttrPage&>(*s.currentOptPage());
+        QTableWidget* list = p.entryList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rowCount(), 2);
+        EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2");
+        list->item(1, 1)->setText(QStringLiteral("Second"));
+        EXPECT_EQ(entry(1), "Second");
+        EXPECT_EQ(entry(0), "C1");
+        EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+        s.clickButton(sheetctl::kUndoPage);
+        EXPECT_EQ(entry(1), "C2");
+        EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2") << "the list shows what is stored";
+        list->item(0, 1)->setText(QStringLiteral("First"));
+      },
+      1);
   EXPECT_EQ(entry(0), "First");
   auto m = multipleGraph();
   (void)runSheet(m.get(), 9, [&](GrPropertySheet& s) {
@@ -596,8 +645,8 @@ TEST(LegendEntries, EditedInPlaceAndUndone) {
 class TemplateApply : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* line : {"series x = @trend", "freeze(g1) x.line", "freeze(g2) x.line", "freeze(g3) x.line",
-                             "do g2.addtext(t) \"from g2\"", "do g3.template midnight"})
+    for (const char* line : {"series x = @trend", "freeze(g1) x.line", "freeze(g2) x.line",
+                             "freeze(g3) x.line", "do g2.addtext(t) \"from g2\"", "do g3.template midnight"})
       ASSERT_EQ(testing::runCommandLine(line), 0) << line;
   }
   Graph* graph(const char* name) {
@@ -617,14 +666,16 @@ class TemplateApply : public ::testing::Test {
     std::vector<std::string> out;
     for (int32_t i = kFirstUserSlot; i < g.childCount(); ++i) {
       const GraphObject* c = g.childAt(i);
-      if (c != nullptr && c->kind() == grobkind::kText) out.push_back(static_cast<const GrTextObject*>(c)->text);
+      if (c != nullptr && c->kind() == grobkind::kText)
+        out.push_back(static_cast<const GrTextObject*>(c)->text);
     }
     return out;
   }
   static std::vector<std::string> rows(GrPropertySheet& s, int32_t list) {
     std::vector<std::string> out;
     auto* l = qobject_cast<QListWidget*>(s.currentOptPage()->item(list));
-    for (int i = 0; l != nullptr && i < l->count(); ++i) out.push_back(ui::qt::fromQString(l->item(i)->text()));
+    for (int i = 0; l != nullptr && i < l->count(); ++i)
+      out.push_back(ui::qt::fromQString(l->item(i)->text()));
     return out;
   }
 
@@ -641,25 +692,31 @@ TEST_F(TemplateApply, ChoosingAsksAppliesAndCancelRestores) {
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  (void)runSheet(g1, grsheet::kTemplates, [&](GrPropertySheet& s) {
-    EXPECT_EQ(s.currentPath(), "Templates & Objects/Apply template");
-    const std::vector<std::string> templates = rows(s, templatectl::kTemplates);
-    ASSERT_GE(templates.size(), 9u);
-    EXPECT_EQ(templates[0], "Global Defaults");
-    EXPECT_EQ(rows(s, templatectl::kGraphs), (std::vector<std::string>{"g2", "g3"})) << "not the graph edited";
-    EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kBold)) << "nothing chosen yet";
-    pick(s, templatectl::kTemplates, "Midnight");
-    EXPECT_EQ(g1->attributes()->backgroundColour, before) << "No keeps the graph";
-    EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kBold));
-    pick(s, templatectl::kTemplates, "Midnight");
-    EXPECT_EQ(g1->attributes()->backgroundColour, midnight) << "as the TEMPLATE command gives";
-    EXPECT_TRUE(enabled(*s.currentOptPage(), templatectl::kBold));
-    EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kReplaceObjects)) << "a predefined template has no objects";
-    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
-    s.clickButton(sheetctl::kUndoPage);
-    EXPECT_EQ(g1->attributes()->backgroundColour, before) << "Undo Page of a template page restores every group";
-    pick(s, templatectl::kTemplates, "Midnight");
-  }, 2);
+  (void)runSheet(
+      g1, grsheet::kTemplates,
+      [&](GrPropertySheet& s) {
+        EXPECT_EQ(s.currentPath(), "Templates & Objects/Apply template");
+        const std::vector<std::string> templates = rows(s, templatectl::kTemplates);
+        ASSERT_GE(templates.size(), 9u);
+        EXPECT_EQ(templates[0], "Global Defaults");
+        EXPECT_EQ(rows(s, templatectl::kGraphs), (std::vector<std::string>{"g2", "g3"}))
+            << "not the graph edited";
+        EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kBold)) << "nothing chosen yet";
+        pick(s, templatectl::kTemplates, "Midnight");
+        EXPECT_EQ(g1->attributes()->backgroundColour, before) << "No keeps the graph";
+        EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kBold));
+        pick(s, templatectl::kTemplates, "Midnight");
+        EXPECT_EQ(g1->attributes()->backgroundColour, midnight) << "as the TEMPLATE command gives";
+        EXPECT_TRUE(enabled(*s.currentOptPage(), templatectl::kBold));
+        EXPECT_FALSE(enabled(*s.currentOptPage(), templatectl::kReplaceObjects))
+            << "a predefined template has no objects";
+        EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+        s.clickButton(sheetctl::kUndoPage);
+        EXPECT_EQ(g1->attributes()->backgroundColour, before)
+            << "Undo Page of a template page restores every group";
+        pick(s, templatectl::kTemplates, "Midnight");
+      },
+      2);
   EXPECT_EQ(ui->pendingAnswers(), 0u);
   EXPECT_EQ(g1->attributes()->backgroundColour, before) << "Cancel restores the snapshot";
 }
@@ -673,16 +730,19 @@ TEST_F(TemplateApply, ReplacingObjectsHappensOnOk) {
   ASSERT_NE(textsOf(*g1), replacing);
   testing::ScopedScriptedUi ui;
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  (void)runSheet(g1, grsheet::kTemplates, [&](GrPropertySheet& s) {
-    pick(s, templatectl::kGraphs, "g2");
-    GrOptPage* page = s.currentOptPage();
-    EXPECT_TRUE(enabled(*page, templatectl::kReplaceObjects));
-    auto* replace = qobject_cast<QAbstractButton*>(page->item(templatectl::kReplaceObjects));
-    ASSERT_NE(replace, nullptr);
-    replace->click();
-    EXPECT_EQ(s.session().pendingObjectTemplate, "g2");
-    EXPECT_NE(textsOf(*g1), replacing) << "the objects wait for the commit";
-  }, 1);
+  (void)runSheet(
+      g1, grsheet::kTemplates,
+      [&](GrPropertySheet& s) {
+        pick(s, templatectl::kGraphs, "g2");
+        GrOptPage* page = s.currentOptPage();
+        EXPECT_TRUE(enabled(*page, templatectl::kReplaceObjects));
+        auto* replace = qobject_cast<QAbstractButton*>(page->item(templatectl::kReplaceObjects));
+        ASSERT_NE(replace, nullptr);
+        replace->click();
+        EXPECT_EQ(s.session().pendingObjectTemplate, "g2");
+        EXPECT_NE(textsOf(*g1), replacing) << "the objects wait for the commit";
+      },
+      1);
   EXPECT_EQ(textsOf(*g1), replacing) << "g2's texts came over";
 }
 
@@ -696,34 +756,41 @@ TEST(DefaultsPages, ExportUnitsFollowTheTypeAndOkStoresTheSettings) {
   settings.graphSaveType = 1;
   settings.graphSaveUnits = 0;
   const auto units = [](GrOptPage& p) { return qobject_cast<QComboBox*>(p.item(c::kUnits))->count(); };
-  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
-    openPage(s, "Exporting", "General");
-    GrOptPage& p = *s.currentOptPage();
-    EXPECT_EQ(units(p), 4) << "no pixels for a vector type";
-    pickOn(p, c::kFileType, 3);
-    EXPECT_EQ(units(p), 5) << "a bitmap offers pixels";
-    pickOn(p, c::kUnits, 4);
-    EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
-    pickOn(p, c::kFileType, 1);
-    EXPECT_EQ(units(p), 4);
-    EXPECT_EQ(comboAt(p, c::kUnits), 0) << "pixels fall back to inches";
-    clickOn(p, c::kSingleBlock);
-    EXPECT_EQ(s.session().exportSettings.kern, 0);
-    s.clickButton(sheetctl::kUndoPage);
-    EXPECT_EQ(s.session().exportSettings, GraphExportSettings::fromSettings()) << "Undo Page restores the record";
-    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
-    pickOn(p, c::kFileType, 6);
-    openPage(s, "Samples & Panel Data", "General");
-    openPage(s, "Exporting", "General");
-    EXPECT_FALSE(enabled(s, sheetctl::kUndoPage)) << "shown again, the page has no change of its own";
-  }, 2);
+  (void)runSheet(
+      nullptr, grsheet::kDefaults,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Exporting", "General");
+        GrOptPage& p = *s.currentOptPage();
+        EXPECT_EQ(units(p), 4) << "no pixels for a vector type";
+        pickOn(p, c::kFileType, 3);
+        EXPECT_EQ(units(p), 5) << "a bitmap offers pixels";
+        pickOn(p, c::kUnits, 4);
+        EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+        pickOn(p, c::kFileType, 1);
+        EXPECT_EQ(units(p), 4);
+        EXPECT_EQ(comboAt(p, c::kUnits), 0) << "pixels fall back to inches";
+        clickOn(p, c::kSingleBlock);
+        EXPECT_EQ(s.session().exportSettings.kern, 0);
+        s.clickButton(sheetctl::kUndoPage);
+        EXPECT_EQ(s.session().exportSettings, GraphExportSettings::fromSettings())
+            << "Undo Page restores the record";
+        EXPECT_FALSE(enabled(s, sheetctl::kUndoPage));
+        pickOn(p, c::kFileType, 6);
+        openPage(s, "Samples & Panel Data", "General");
+        openPage(s, "Exporting", "General");
+        EXPECT_FALSE(enabled(s, sheetctl::kUndoPage)) << "shown again, the page has no change of its own";
+      },
+      2);
   EXPECT_EQ(settings.graphSaveType, 1) << "Cancel stores nothing";
-  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
-    openPage(s, "Exporting", "General");
-    pickOn(*s.currentOptPage(), c::kFileType, 6);
-    openPage(s, "Graph Freezing", "Freeze prompt");
-    clickOn(*s.currentOptPage(), c::kFreezePrompt);
-  }, 1);
+  (void)runSheet(
+      nullptr, grsheet::kDefaults,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Exporting", "General");
+        pickOn(*s.currentOptPage(), c::kFileType, 6);
+        openPage(s, "Graph Freezing", "Freeze prompt");
+        clickOn(*s.currentOptPage(), c::kFreezePrompt);
+      },
+      1);
   EXPECT_EQ(settings.graphSaveType, 6);
   EXPECT_EQ(settings.graphFreezePrompt, 0);
   EXPECT_EQ(SettingsStore(settings).readInt(settingssection::kOptions, settingskey::kGraphSaveType, -1), 6)
@@ -735,26 +802,29 @@ TEST(DefaultsPages, SampleBreaksAndPanelBands) {
   GrAttributes& d = graphDefaultAttributes();
   const uint8_t breaks = d.missingValueMode;
   const uint16_t panel = d.layoutCode;
-  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
-    openPage(s, "Samples & Panel Data", "General");
-    GrOptPage& p = *s.currentOptPage();
-    clickOn(p, c::kSegment);
-    clickOn(p, c::kConnect);
-    EXPECT_EQ(d.missingValueMode, (breaks & 0x2) != 0 ? 4 : 6);
-    clickOn(p, c::kPad);
-    EXPECT_EQ(d.missingValueMode & 0x5, 1);
-    const auto bands = [&] { return qobject_cast<QComboBox*>(p.item(c::kPanelBand))->count(); };
-    pickOn(p, c::kPanelMode, 3);
-    EXPECT_EQ(bands(), 4);
-    EXPECT_EQ(p.itemText(c::kPanelBandLabel), "Number of Std. Deviations");
-    pickOn(p, c::kPanelBand, 2);
-    EXPECT_EQ(d.layoutCode, 0x23);
-    pickOn(p, c::kPanelMode, 4);
-    EXPECT_EQ(bands(), 7);
-    EXPECT_EQ(d.layoutCode, 4) << "a new mode starts without bands";
-    pickOn(p, c::kPanelMode, 1);
-    EXPECT_FALSE(enabled(p, c::kPanelBand));
-  }, 2);
+  (void)runSheet(
+      nullptr, grsheet::kDefaults,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Samples & Panel Data", "General");
+        GrOptPage& p = *s.currentOptPage();
+        clickOn(p, c::kSegment);
+        clickOn(p, c::kConnect);
+        EXPECT_EQ(d.missingValueMode, (breaks & 0x2) != 0 ? 4 : 6);
+        clickOn(p, c::kPad);
+        EXPECT_EQ(d.missingValueMode & 0x5, 1);
+        const auto bands = [&] { return qobject_cast<QComboBox*>(p.item(c::kPanelBand))->count(); };
+        pickOn(p, c::kPanelMode, 3);
+        EXPECT_EQ(bands(), 4);
+        EXPECT_EQ(p.itemText(c::kPanelBandLabel), "Number of Std. Deviations");
+        pickOn(p, c::kPanelBand, 2);
+        EXPECT_EQ(d.layoutCode, 0x23);
+        pickOn(p, c::kPanelMode, 4);
+        EXPECT_EQ(bands(), 7);
+        EXPECT_EQ(d.layoutCode, 4) << "a new mode starts without bands";
+        pickOn(p, c::kPanelMode, 1);
+        EXPECT_FALSE(enabled(p, c::kPanelBand));
+      },
+      2);
   EXPECT_EQ(d.missingValueMode, breaks) << "Cancel restores the defaults";
   EXPECT_EQ(d.layoutCode, panel);
 }
@@ -766,28 +836,34 @@ TEST_F(TemplateApply, UpdateRulesOfALiveGraph) {
   ASSERT_NE(live, nullptr);
   const int32_t before = live->modeWord();
   ASSERT_NE(before, 0);
-  (void)runSheet(live->graph(), 1, [&](GrPropertySheet& s) {
-    EXPECT_EQ(live->modeWord(), 0) << "no rebuilds while the sheet is open";
-    openPage(s, "Graph Updating", "Update rules");
-    GrOptPage& p = *s.currentOptPage();
-    ASSERT_NE(dynamic_cast<GrLiveUpdatePage*>(&p), nullptr);
-    clickOn(p, c::kOff);
-    EXPECT_FALSE(enabled(p, c::kSampleText));
-    EXPECT_FALSE(enabled(p, c::kDataOrSample));
-    clickOn(p, c::kManual);
-    EXPECT_TRUE(enabled(p, c::kSampleText));
-    clickOn(p, c::kDataChanges);
-    auto* e = qobject_cast<QLineEdit*>(p.item(c::kSampleText));
-    e->setText("1992 1995");
-  }, 2);
+  (void)runSheet(
+      live->graph(), 1,
+      [&](GrPropertySheet& s) {
+        EXPECT_EQ(live->modeWord(), 0) << "no rebuilds while the sheet is open";
+        openPage(s, "Graph Updating", "Update rules");
+        GrOptPage& p = *s.currentOptPage();
+        ASSERT_NE(dynamic_cast<GrLiveUpdatePage*>(&p), nullptr);
+        clickOn(p, c::kOff);
+        EXPECT_FALSE(enabled(p, c::kSampleText));
+        EXPECT_FALSE(enabled(p, c::kDataOrSample));
+        clickOn(p, c::kManual);
+        EXPECT_TRUE(enabled(p, c::kSampleText));
+        clickOn(p, c::kDataChanges);
+        auto* e = qobject_cast<QLineEdit*>(p.item(c::kSampleText));
+        e->setText("1992 1995");
+      },
+      2);
   EXPECT_EQ(live->modeWord(), before) << "Cancel keeps the rules";
-  (void)runSheet(live->graph(), 1, [&](GrPropertySheet& s) {
-    openPage(s, "Graph Updating", "Update rules");
-    GrOptPage& p = *s.currentOptPage();
-    clickOn(p, c::kManual);
-    clickOn(p, c::kDataChanges);
-    qobject_cast<QLineEdit*>(p.item(c::kSampleText))->setText("1992 1995");
-  }, 1);
+  (void)runSheet(
+      live->graph(), 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Graph Updating", "Update rules");
+        GrOptPage& p = *s.currentOptPage();
+        clickOn(p, c::kManual);
+        clickOn(p, c::kDataChanges);
+        qobject_cast<QLineEdit*>(p.item(c::kSampleText))->setText("1992 1995");
+      },
+      1);
   EXPECT_EQ(live->modeWord(), 1) << "manual over the sample text";
   EXPECT_EQ(std::string(live->sampleText().view()), "1992 1995");
 
@@ -811,23 +887,29 @@ TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
   ASSERT_FALSE(before.empty());
   const uint32_t red = GrColourCombo::paletteColour(2);
   ASSERT_NE(before.front(), red);
-  (void)runSheet(g2, 1, [&](GrPropertySheet& s) {
-    openPage(s, "Templates & Objects", "Object options");
-    GrOptPage& p = *s.currentOptPage();
-    pickOn(p, t::kTextFrame, 3);
-    pickOn(p, t::kLinePattern, 4);
-    pickOn(p, t::kLineWidth, 6);
-  }, 1);
+  (void)runSheet(
+      g2, 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Templates & Objects", "Object options");
+        GrOptPage& p = *s.currentOptPage();
+        pickOn(p, t::kTextFrame, 3);
+        pickOn(p, t::kLinePattern, 4);
+        pickOn(p, t::kLineWidth, 6);
+      },
+      1);
   GrAttributes& a = *g2->attributes();
   EXPECT_EQ(a.panelColour3, red) << "new text objects start from it";
   EXPECT_EQ(a.panelOption, 4);
   EXPECT_EQ(a.panelLineWidth, 6);
   EXPECT_EQ(frames(), before) << "existing objects keep their look unless asked";
-  (void)runSheet(g2, 1, [&](GrPropertySheet& s) {
-    openPage(s, "Templates & Objects", "Object options");
-    clickOn(*s.currentOptPage(), t::kExistingTexts);
-    EXPECT_EQ(frames(), before) << "applied at the commit";
-  }, 1);
+  (void)runSheet(
+      g2, 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Templates & Objects", "Object options");
+        clickOn(*s.currentOptPage(), t::kExistingTexts);
+        EXPECT_EQ(frames(), before) << "applied at the commit";
+      },
+      1);
   EXPECT_EQ(frames(), std::vector<uint32_t>(before.size(), red));
   (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
     openPage(s, "Templates & Objects", "Object options");
@@ -921,21 +1003,28 @@ TEST_F(TemplateApply, TheDefaultsSheetTakesTemplatesAndFonts) {
   ASSERT_NE(before, midnight);
   testing::ScopedScriptedUi ui;
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
-    openPage(s, "Templates & Objects", "Apply template");
-    const std::vector<std::string> templates = rows(s, templatectl::kTemplates);
-    ASSERT_FALSE(templates.empty());
-    EXPECT_EQ(std::count(templates.begin(), templates.end(), "Global Defaults"), 0) << "not offered to themselves";
-    pick(s, templatectl::kTemplates, "Midnight");
-    EXPECT_EQ(d.backgroundColour, midnight) << "as the TEMPLATE command gives a graph";
-  }, 2);
+  (void)runSheet(
+      nullptr, grsheet::kDefaults,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Templates & Objects", "Apply template");
+        const std::vector<std::string> templates = rows(s, templatectl::kTemplates);
+        ASSERT_FALSE(templates.empty());
+        EXPECT_EQ(std::count(templates.begin(), templates.end(), "Global Defaults"), 0)
+            << "not offered to themselves";
+        pick(s, templatectl::kTemplates, "Midnight");
+        EXPECT_EQ(d.backgroundColour, midnight) << "as the TEMPLATE command gives a graph";
+      },
+      2);
   EXPECT_EQ(d.backgroundColour, before) << "Cancel restores the defaults";
-  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) {
-    openPage(s, "Quick Fonts", "General");
-    GrOptPage& p = *s.currentOptPage();
-    typeSize(p, "16");
-    clickOn(p, fontctl::kLegend);
-  }, 1);
+  (void)runSheet(
+      nullptr, grsheet::kDefaults,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Quick Fonts", "General");
+        GrOptPage& p = *s.currentOptPage();
+        typeSize(p, "16");
+        clickOn(p, fontctl::kLegend);
+      },
+      1);
   EXPECT_EQ(d.legendFont.height, -1600);
   saved->copyTo(&d, false);
 }
@@ -947,19 +1036,23 @@ TEST_F(TemplateApply, ObsAxisPageChecksItsDateFormatOnLeaving) {
   testing::ScopedScriptedUi ui;
   ui->expectMessage("MSG_ERROR", ui::kAnswerOk);
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  (void)runSheet(g1, 12, [&](GrPropertySheet& s) {
-    ASSERT_EQ(s.currentPath(), "Axes & Scaling/Obs/Date axis");
-    GrOptPage& p = *s.currentOptPage();
-    pickOn(p, obsctl::kFormatMode, 10);
-    auto* custom = qobject_cast<QLineEdit*>(p.item(obsctl::kCustomFormat));
-    ASSERT_NE(custom, nullptr);
-    custom->setText(QString());
-    openPage(s, "Legend", "Attributes");
-    EXPECT_EQ(s.currentPath(), "Axes & Scaling/Obs/Date axis") << "a custom format that writes no date keeps the user";
-    custom->setText(QStringLiteral("YYYY"));
-    openPage(s, "Legend", "Attributes");
-    EXPECT_EQ(s.currentPath(), "Legend/Attributes");
-  }, 1);
+  (void)runSheet(
+      g1, 12,
+      [&](GrPropertySheet& s) {
+        ASSERT_EQ(s.currentPath(), "Axes & Scaling/Obs/Date axis");
+        GrOptPage& p = *s.currentOptPage();
+        pickOn(p, obsctl::kFormatMode, 10);
+        auto* custom = qobject_cast<QLineEdit*>(p.item(obsctl::kCustomFormat));
+        ASSERT_NE(custom, nullptr);
+        custom->setText(QString());
+        openPage(s, "Legend", "Attributes");
+        EXPECT_EQ(s.currentPath(), "Axes & Scaling/Obs/Date axis")
+            << "a custom format that writes no date keeps the user";
+        custom->setText(QStringLiteral("YYYY"));
+        openPage(s, "Legend", "Attributes");
+        EXPECT_EQ(s.currentPath(), "Legend/Attributes");
+      },
+      1);
   EXPECT_EQ(ui->pendingAnswers(), 0u);
   ASSERT_EQ(ui->shownMessages().size(), 2u);
   EXPECT_EQ(ui->shownMessages()[0].text, "Error in custom date specification.");
