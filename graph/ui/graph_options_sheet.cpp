@@ -103,8 +103,11 @@ void GrPropertySheet::addPages() {
     addGroup("Exporting", {{"General", new GrMetafilePage(*this, o)}});
     addGroup("Samples & Panel Data", {{"General", new GrSamplePage(*this, o)}});
     addGroup("Quick Fonts", {{"General", new GrFontPage(*this, o, true)}});
-    addGroup("Templates & Objects", {{"Apply template", new GrTemplateApplyPage(*this, o, true)},
-                                     {"Manage templates", new GrTemplateManagePage(*this, o)},
+    auto* apply = new GrTemplateApplyPage(*this, o, true);
+    auto* manage = new GrTemplateManagePage(*this, o);
+    manage->setApplyPage(apply);
+    addGroup("Templates & Objects", {{"Apply template", apply},
+                                     {"Manage templates", manage},
                                      {"Object options", new GrObjectPage(*this, o, true)}});
     if (o.updateChoice) addGroup("Graph Freezing", {{"Freeze prompt", new GrFreezePromptPage(*this, o)}});
     return;
@@ -128,8 +131,11 @@ void GrPropertySheet::addPages() {
   }
   const bool box = mode_ == grsheet::kBoxplotTree;
   addGroup("Quick Fonts", {{"General", new GrFontPage(*this, o)}});
-  addGroup("Templates & Objects", {{box ? "Select" : "Apply template", new GrTemplateApplyPage(*this, o)},
-                                   {box ? "Manage" : "Manage templates", new GrTemplateManagePage(*this, o)},
+  auto* apply = new GrTemplateApplyPage(*this, o);
+  auto* manage = new GrTemplateManagePage(*this, o);
+  manage->setApplyPage(apply);
+  addGroup("Templates & Objects", {{box ? "Select" : "Apply template", apply},
+                                   {box ? "Manage" : "Manage templates", manage},
                                    {box ? "Objects" : "Object options", new GrObjectPage(*this, o, false)}});
   // Graphs that can be linked to data: those without a source and live ones.
   if (!g->hasSource() || liveSourceOf(*g) != nullptr) {

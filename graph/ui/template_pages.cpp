@@ -356,6 +356,7 @@ void GrTemplateManagePage::onInitialise() {
   watchList(id::kTemplates);
   watchList(id::kGraphs);
   if (auto* e = qobject_cast<QLineEdit*>(item(id::kName))) e->setMaxLength(kNameChars);
+  session().templatesChanged = false;
   refill();
 }
 
@@ -386,6 +387,7 @@ bool GrTemplateManagePage::addTemplate() {
   if (name.size() > static_cast<size_t>(kNameChars)) name.resize(kNameChars);
   const grtemplates::SaveOutcome outcome = grtemplates::saveTemplate(selectedText(*this, id::kGraphs), name);
   if (outcome == grtemplates::SaveOutcome::kRefused) return false;
+  if (outcome == grtemplates::SaveOutcome::kSaved) templateChanged(name);
   refill();
   if (QListWidget* l = listOf(*this, id::kTemplates)) {
     const QList<QListWidgetItem*> found = l->findItems(ui::qt::toQString(name), Qt::MatchExactly);
@@ -399,15 +401,27 @@ bool GrTemplateManagePage::addTemplate() {
 void GrTemplateManagePage::onCommand(int32_t control) {
   switch (control) {
     case id::kAdd: (void)addTemplate(); return;
-    case id::kRemove:
-      (void)grtemplates::removeTemplate(selectedText(*this, id::kTemplates));
+    case id::kRemove: {
+      const std::string name = selectedText(*this, id::kTemplates);
+      if (grtemplates::removeTemplate(name)) templateChanged(name);
       refill();
       return;
-    case id::kRemoveAll:
-      (void)grtemplates::removeAllTemplates();
+    }
+    case id::kRemoveAll: {
+      const std::vector<std::string> before = grtemplates::userTemplateNames();
+      if (grtemplates::removeAllTemplates() > 0) {
+        for (const std::string& n : before) templateChanged(n);
+      }
       refill();
       return;
+    }
     default: GrOptPage::onCommand(control); return;
+  }
+}
+
+void GrTemplateManagePage::templateChanged(std::string_view name) {
+  if (applyPage_ != nullptr && lowerCopy(applyPage_->chosenTemplate()) == lowerCopy(name)) {
+    session().templatesChanged = true;
   }
 }
 

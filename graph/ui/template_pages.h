@@ -119,6 +119,9 @@ class GrTemplateManagePage final : public GrOptPage {
   // "Add": the selected graph saved under the typed name; true when saved
   // or kept.
   bool addTemplate();
+  // The apply page of the same sheet, whose choice a replaced or removed
+  // template no longer describes.
+  void setApplyPage(const GrTemplateApplyPage* page) { applyPage_ = page; }
   void refill();
 
  protected:
@@ -126,6 +129,11 @@ class GrTemplateManagePage final : public GrOptPage {
   void loadControls() override;
   void onCommand(int32_t id) override;
   void onControl(int32_t id) override;
+
+ private:
+  // A template of that name went or changed.
+  void templateChanged(std::string_view name);
+  const GrTemplateApplyPage* applyPage_ = nullptr;
 };
 
 }  // namespace tamrix

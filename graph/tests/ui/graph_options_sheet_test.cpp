@@ -45,6 +45,7 @@
 #include "graph/ui/template_pages.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/layout/dialog_units.h"
+#include "platform/settings/ini_file.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
@@ -1059,6 +1060,41 @@ TEST_F(TemplateApply, ObsAxisPageChecksItsDateFormatOnLeaving) {
   ASSERT_NE(g1->obsLabels, nullptr);
   EXPECT_EQ(std::string(g1->obsLabels->textAt(0)), "1990") << "the labels took the date format";
   EXPECT_EQ(std::string(g1->obsLabels->textAt(9)), "1999");
+}
+
+TEST_F(TemplateApply, AReplacedTemplateIsNoLongerTheChoiceShown) {
+  const std::filesystem::path file = platform::settingsFolder() / "mineT.in6";
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
+  const auto selected = [](GrPropertySheet& s) {
+    auto* l = qobject_cast<QListWidget*>(s.currentOptPage()->item(templatectl::kTemplates));
+    return l->currentItem() != nullptr && l->currentItem()->isSelected()
+               ? l->currentItem()->text().toStdString()
+               : std::string();
+  };
+  const auto add = [](GrPropertySheet& s, const char* graphName) {
+    openPage(s, "Templates & Objects", "Manage templates");
+    pick(s, templatectl::kGraphs, graphName);
+    s.currentOptPage()->setItemText(templatectl::kName, "mine");
+    ASSERT_TRUE(dynamic_cast<GrTemplateManagePage&>(*s.currentOptPage()).addTemplate());
+  };
+  (void)runSheet(
+      graph("G1"), grsheet::kTemplates,
+      [&](GrPropertySheet& s) {
+        add(s, "g3");
+        openPage(s, "Templates & Objects", "Apply template");
+        pick(s, templatectl::kTemplates, "mine");
+        openPage(s, "Templates & Objects", "Manage templates");
+        openPage(s, "Templates & Objects", "Apply template");
+        EXPECT_EQ(selected(s), "mine") << "the template applied is shown chosen";
+        add(s, "g2");
+        openPage(s, "Templates & Objects", "Apply template");
+        EXPECT_EQ(selected(s), "") << "replaced, it no longer describes the graph";
+      },
+      2);
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
