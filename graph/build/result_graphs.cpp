@@ -622,7 +622,9 @@ Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphO
     const std::vector<double>& column = panel.lines[static_cast<size_t>(j)];
     for (int32_t t = 0; t < rows; ++t)
       *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
-    values.setColumnName(j, vstring(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)].c_str() : ""));
+    values.setColumnName(j, vstring(static_cast<size_t>(j) < panel.legends.size()
+                                        ? panel.legends[static_cast<size_t>(j)].c_str()
+                                        : ""));
   }
   auto g = std::make_unique<SeriesGraph>(&values, grtype::kLine, 0, parent, nullptr, graphSample, -1);
   if (threadErrorPending()) return nullptr;

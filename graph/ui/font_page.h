@@ -34,7 +34,6 @@ class GrFontPage final : public GrOptPage {
   // Leaving through the tree asks before the chosen fonts are applied.
   bool savePage(gui::SaveKind kind) override;
   bool commitPage() override;
-  void applyPage() override { (void)commitPage(); }
   void undoPage() override;
   // The font as the controls describe it, in graph units.
   LogFont chosenFont() const;

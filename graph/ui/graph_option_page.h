@@ -38,6 +38,8 @@ class GrOptPage : public gui::TreePropertyPage {
   // Template pages stand for every group.
   bool isTemplatePage() const { return (groups_.groups & kTemplateGroupBits) != 0; }
   bool hasChanges() const override { return canUndo(); }
+  // Apply commits the page as OK would.
+  void applyPage() override { (void)commitPage(); }
 
  protected:
   // Puts the attribute set into the controls.

@@ -314,6 +314,8 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
         graph->touch();
       } else {
         session.restoreAll();
+        // The scale objects come to the front or go back with the grid.
+        graph->setGridOnTop(session.snapshot().dataOption != 0);
       }
       graph->refreshTopGraph();
     } else if (result != 1) {

@@ -610,6 +610,20 @@ TEST(FontPage, LeavingThroughTheTreeAsksAndOkAppliesWithoutAsking) {
   }
   EXPECT_EQ(members, 2) << "every member of a multiple graph";
   EXPECT_EQ(ui->shownMessages().size(), 2u) << "OK asks nothing";
+
+  const int32_t axisHeight = a.axes[0].labelFont.height;
+  (void)runSheet(
+      g.get(), 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Quick Fonts", "General");
+        GrOptPage& p = *s.currentOptPage();
+        typeSize(p, "20");
+        clickOn(p, fontctl::kAxes);
+        s.clickButton(gui::kTreeApplyId);
+        EXPECT_EQ(a.axes[0].labelFont.height, -2000) << "Apply commits the page";
+      },
+      2);
+  EXPECT_EQ(a.axes[0].labelFont.height, axisHeight) << "Cancel after Apply restores the snapshot";
 }
 
 TEST(LegendEntries, EditedInPlaceAndUndone) {
