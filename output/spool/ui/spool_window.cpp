@@ -28,6 +28,7 @@
 #include "output/spool/spool_paste.h"
 #include "output/spool/ui/spool_dialogs_ui.h"
 #include "output/spool/ui/spool_tree.h"
+#include "output/text/ui/text_window.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
@@ -71,6 +72,38 @@ void setDisplayOnly(QWidget& pane, bool on) {
     child->setAttribute(Qt::WA_TransparentForMouseEvents, on);
     if (on) child->setFocusPolicy(Qt::NoFocus);
   }
+}
+
+}  // namespace
+
+gui::EmbeddedPaneSettings embeddedPaneSettings(const SpoolViewObject& spool) {
+  gui::EmbeddedPaneSettings s;
+  s.editing = spool.inEditMode();
+  s.titleMode = s.editing ? 1 : (spool.options() & spooloption::kTableTitles) != 0 ? 2 : 0;
+  s.mayChange = !spool.isFixedAbove();
+  s.scrolling = s.editing;
+  return s;
+}
+
+namespace {
+
+// A text pane's font follows its scale; other panes zoom.
+void showAtScale(gui::TSubWindow& pane, double scale) {
+  (void)pane.setZoom(scale);
+  if (auto* text = dynamic_cast<TTextSubWindow*>(&pane)) (void)text->setScale(scale);
+}
+
+SpoolMemberView viewOf(gui::TSubWindow* pane) {
+  SpoolMemberView v;
+  if (pane == nullptr) return v;
+  if (auto* text = dynamic_cast<TTextSubWindow*>(pane)) {
+    v.zoomX = v.zoomY = text->scale();
+    v.contentHeight = text->measureContentHeight();
+    return v;
+  }
+  v.zoomX = pane->zoomX();
+  v.zoomY = pane->zoomY();
+  return v;
 }
 
 std::string nameOf(const nobject* m) { return m != nullptr && m->hasName() ? std::string(m->name()) : std::string(); }
@@ -125,6 +158,7 @@ SpoolSubWin::SpoolSubWin(gui::TBaseWindow* owner, SpoolViewObject& spool, bool m
     : TSubWindow(owner, &spool), spool_(&spool), model_(spool), main_(main),
       commands_(std::make_unique<Commands>(*this)) {
   model_.setMainPane(main);
+  model_.setMemberViewSource([this](int32_t index) { return viewOf(memberPane(spool_->member(index))); });
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setScrollBarsShown(main, main);
@@ -211,6 +245,7 @@ gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   pane->setParent(this);
   pane->setObjectName(QStringLiteral("spoolMember"));
   const bool editing = spool_->inEditMode();
+  if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) embedded->setEmbedded(embeddedPaneSettings(*spool_));
   if (!editing) {
     // The page scrolls, not the embedded views.
     pane->setScrollBarsShown(false, false);
@@ -239,7 +274,7 @@ gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   const int32_t index = spool_->indexOfMember(&member);
   const double scale = index >= 0 ? spool_->memberScale(index, 0) : 1.0;
   if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(scale - 1.0) > 1e-9) {
-    (void)pane->setZoom(scale);
+    showAtScale(*pane, scale);
   }
   if (editing) pane->setFocus();
   return pane;
@@ -284,7 +319,7 @@ void SpoolSubWin::relayout() {
     // A member resized since its pane was made shows at its new scale.
     const double scale = spool_->memberScale(p.index, 0);
     if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(pane->zoomX() - scale) > 0.005) {
-      (void)pane->setZoom(scale);
+      showAtScale(*pane, scale);
     }
     kept[member] = pane;
     pane->setGeometry(p.left, p.top, std::max(p.width, 1), std::max(p.height, 1));
@@ -698,6 +733,10 @@ void SpoolSubWin::paneCommand(int32_t code) {
     print();
     return;
   }
+  if (code == spoolcmd::kFont) {
+    chooseFont();
+    return;
+  }
   TSubWindow::paneCommand(code);
 }
 
@@ -988,6 +1027,11 @@ void SpoolWindow::onCommand(int32_t id) {
                             id == spoolcmd::kDisplayNames || id == spoolcmd::kCloseEdit;
   if (frameCommand) {
     if (pane != nullptr) pane->runFrameCommand(id);
+    return;
+  }
+  // The font of what the user works on: an edited member's own, else the names font.
+  if (pane != nullptr && id == spoolcmd::kFont) {
+    pane->editedPane()->chooseFont();
     return;
   }
   if (pane != nullptr && id >= spoolcmd::kFirst && id <= spoolcmd::kLast) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/spool/embedded_pane.h"
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
@@ -52,6 +53,7 @@ inline constexpr int32_t kProperties486 = 486;
 inline constexpr int32_t kCloseEdit = 487;
 inline constexpr int32_t kDisplayNames = 6659;
 inline constexpr int32_t kPaste = 24324;
+inline constexpr int32_t kFont = 232;
 // The popups: a child spool, any other member, no member.
 inline constexpr int32_t kSpoolPopup = 113;
 inline constexpr int32_t kMemberPopup = 114;
@@ -62,6 +64,12 @@ inline constexpr int32_t kEmptyPopup = 117;
 inline constexpr int32_t kTreeMemberLimit = 65000;
 
 class TreeSubWindow;
+
+// The settings of a member pane in the spool's page: it edits only while
+// the spool is in edit mode (then with its title strip and scroll bars as
+// in its own window), shows the table titles the spool asks for, and
+// changes nothing in a fixed spool.
+gui::EmbeddedPaneSettings embeddedPaneSettings(const SpoolViewObject& spool);
 
 // The current item of a spool pane or a tree item: a member and where it sits.
 struct SpoolItemRef {

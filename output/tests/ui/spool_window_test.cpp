@@ -15,12 +15,14 @@
 #include <QWheelEvent>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/startup/engine_services.h"
+#include "gui/menus/menu_table.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
@@ -35,6 +37,7 @@
 #include "output/spool/ui/spool_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "output/table/ui/table_options_sheet.h"
+#include "output/table/ui/table_window.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
@@ -46,6 +49,10 @@
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/ui/workfile_window.h"
+
+namespace tamrix::resources {
+extern const char kViewMenusText[];
+}  // namespace tamrix::resources
 
 namespace tamrix {
 namespace {
@@ -279,8 +286,8 @@ TEST_F(SpoolWindows, NoResizeInAFixedSpool) {
   EXPECT_EQ(s.memberWidth(0, -1), w);
 }
 
-// The pane's font command opens the font dialog on the names font; the
-// spool takes the size and the labels grow with it.
+// The font command of the page's popup opens the font dialog on the names
+// font; the spool takes the size and the labels grow with it.
 TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
   installTableOptionsSheet();
   TextObject* tx = text("TX", {"some text"});
@@ -293,7 +300,13 @@ TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
   const int32_t secondTop = pane->model().placements()[1].top;
   gui::ScriptedDialogs script;
   script.expect({tableoptions::kFontCaption, {{tableoptions::kSize, "20"}}, 1});
-  pane->chooseFont();
+  // The command of the page's popup (117), where the pane's popups send it.
+  (void)gui::registerMenuResource(resources::kViewMenusText);
+  const gui::MenuItem* popup = gui::mainSubMenu(spoolcmd::kEmptyPopup);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(std::any_of(popup->items.begin(), popup->items.end(),
+                          [](const gui::MenuItem& i) { return i.command == spoolcmd::kFont; }));
+  pane->menuCommandTarget(spoolcmd::kEmptyPopup)->onCommand(spoolcmd::kFont);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(script.pending(), 0u);
   EXPECT_EQ(s.namesFont().height, 20);
@@ -806,6 +819,57 @@ TEST_F(SpoolWindows, TheTreeScrollsWhenTheDragRestsOnItsEdge) {
   // Away from the edges nothing moves.
   tree.verticalScrollBar()->setValue(middle);
   EXPECT_FALSE(tree.autoScrollStep(QPoint(20, tree.viewport()->height() / 2)));
+}
+
+// A table member's pane takes the page's settings: display-only and
+// without scroll bars or edit fields of its own outside edit mode, the
+// table titles as the spool shows them, nothing changed in a fixed spool,
+// and the table's edit fields once the member is edited.
+TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
+  struct Case {
+    const char* what;
+    int32_t options;
+    bool edit;
+    gui::EmbeddedPaneSettings want;
+    bool editLine;
+  };
+  const Case cases[] = {
+      {"in the page", 0, false, {false, 0, true, false}, false},
+      {"table titles", spooloption::kTableTitles, false, {false, 2, true, false}, false},
+      {"fixed spool", spooloption::kFixed, false, {false, 0, false, false}, false},
+      {"edited", spooloption::kTableTitles, true, {true, 1, true, true}, true},
+  };
+  auto* t1 = new DenseSheet;
+  t1->constructSized(2, 40, 80, true);
+  for (int32_t r = 0; r < 40; ++r) t1->enterText(0, r, vstring(("row " + std::to_string(r)).c_str()));
+  t1->setTitle(vstring("A titled table"));
+  ASSERT_TRUE(t1->assignName(vstring("T1"), true, true));
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {t1, tx});
+  auto* member = dynamic_cast<Table*>(sp->member(0));
+  ASSERT_NE(member, nullptr);
+  member->settings().editMode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sp->setOptions((sp->options() & ~(spooloption::kTableTitles | spooloption::kFixed)) | c.options);
+    sp->clearMemberSizes();
+    SpoolSubWin* pane = open("S");
+    ASSERT_NE(pane, nullptr);
+    if (c.edit) {
+      (void)sp->selectMember(0, true);
+      pane->editSelected();
+      ASSERT_TRUE(sp->inEditMode());
+    }
+    auto* table = dynamic_cast<gui::TTableSubWindow*>(pane->memberPane(sp->member(0)));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->embedded(), c.want);
+    EXPECT_EQ(table->editLine() != nullptr, c.editLine) << "edit fields only while edited";
+    EXPECT_EQ(table->isEditablePane(), c.editLine);
+    if (!c.edit) EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible()) << "the page scrolls";
+    if (c.edit) pane->closeEditLevel();
+    pane->owner()->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(SpoolWindows, ShowHideAndResetSizeActOnTheCurrentItem) {
