@@ -275,40 +275,67 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   }
 }
 
-bool runMemberNameDialog(SpoolViewObject& owner, int32_t index) {
-  nobject* m = owner.member(index);
-  if (m == nullptr) return false;
-  const LabelRecord* labels = m->labelRecord();
+std::string spoolNameProblem(const SpoolViewObject& owner, const std::string& name, int32_t exceptIndex) {
+  if (!owner.isMemberNameFree(name, exceptIndex)) return "\"" + name + "\" already exists. Please choose another name.";
+  if (isValidObjectName(vstring(name.c_str()), false) != 0) {
+    threadErrorClear();
+    return "\"" + name + "\" is an illegal or reserved name. Please choose another name.";
+  }
+  return {};
+}
+
+bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name, std::string& display,
+                        const std::string& prompt, bool* sawIllegal) {
   ui::DialogRequest request;
   request.templateName = kNameTemplate;
-  request.values.setText(kPrompt, "Enter new object names:");
-  request.values.setText(kName, limited(memberName(m), kNameCapacity));
-  request.values.setText(kDisplayName,
-                         limited(labels != nullptr ? std::string(labels->displayName.view()) : std::string(),
-                                 kNameCapacity));
+  request.values.setText(kPrompt, prompt);
+  request.values.setText(kName, limited(name, kNameCapacity));
+  request.values.setText(kDisplayName, limited(display, kNameCapacity));
   for (;;) {
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
-    const std::string name = upperText(limited(answer.values.text(kName), kNameCapacity));
-    const std::string display = limited(answer.values.text(kDisplayName), kNameCapacity);
-    request.values.setText(kName, name);
-    if (!owner.isMemberNameFree(name, index)) {
-      request.values.setText(kPrompt, "\"" + name + "\" already exists. Please choose another name.");
-      continue;
+    const std::string typed = upperText(limited(answer.values.text(kName), kNameCapacity));
+    display = limited(answer.values.text(kDisplayName), kNameCapacity);
+    request.values.setText(kName, typed);
+    const std::string problem = spoolNameProblem(owner, typed, exceptIndex);
+    if (problem.empty()) {
+      name = typed;
+      return true;
     }
-    if (isValidObjectName(vstring(name.c_str()), false) != 0) {
-      threadErrorClear();
-      request.values.setText(kPrompt, "\"" + name + "\" is an illegal or reserved name. Please choose another name.");
-      continue;
-    }
-    const std::string old = memberName(m);
-    if (upperText(old) != name) owner.releaseUntitledName(old);
-    m->copyNameIntoHeader(name.c_str());
-    owner.setMemberDisplayName(index, display);
-    owner.touch();
-    return true;
+    if (sawIllegal != nullptr && owner.isMemberNameFree(typed, exceptIndex)) *sawIllegal = true;
+    request.values.setText(kPrompt, problem);
   }
+}
+
+bool runMemberNameDialog(SpoolViewObject& owner, int32_t index) {
+  nobject* m = owner.member(index);
+  if (m == nullptr) return false;
+  const LabelRecord* labels = m->labelRecord();
+  std::string name = memberName(m);
+  std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
+  if (!askSpoolMemberName(owner, index, name, display, "Enter new object names:", nullptr)) return false;
+  const std::string old = memberName(m);
+  if (upperText(old) != name) owner.releaseUntitledName(old);
+  m->copyNameIntoHeader(name.c_str());
+  owner.setMemberDisplayName(index, display);
+  owner.touch();
+  return true;
+}
+
+bool askDistinctMemberName(const std::string& oldName, std::string& name, std::string& display) {
+  ui::DialogRequest request;
+  request.templateName = kDuplicateNameTemplate;
+  request.values.setText(kPrompt, "Object of name '" + oldName +
+                                      "' already exists.  Please select a distinct object name. (Note: Display "
+                                      "names do not have to be unique.)");
+  request.values.setText(kName, limited(name, kNameCapacity));
+  request.values.setText(kDisplayName, limited(display, kNameCapacity));
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  name = upperText(limited(answer.values.text(kName), kNameCapacity));
+  display = limited(answer.values.text(kDisplayName), kNameCapacity);
+  return true;
 }
 
 std::vector<std::string> splitCommentLines(const std::string& text) {

@@ -110,10 +110,7 @@ std::string nameOf(const nobject* m) { return m != nullptr && m->hasName() ? std
 
 // Removes the member after the user agrees.
 void removeWithConfirmation(SpoolViewObject& owner, int32_t index) {
-  nobject* m = owner.member(index);
-  if (m == nullptr) return;
-  const std::string question = "Remove " + nameOf(m) + " from the spool?";
-  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+  if (!owner.confirmRemove(index)) return;
   (void)owner.removeMember(index, true);
   owner.touch();
 }

@@ -339,14 +339,17 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     int32_t dragged;  // top-level row
     int32_t target;   // top-level row
     bool lowerHalf;
+    int32_t answer;                  // to "Are you sure you would like to move item ...?"
     std::vector<std::string> order;  // top-level names after
     std::vector<std::string> inner;  // the child spool's names after
   };
+  constexpr int32_t yes = ui::kAnswerYes;
   const Case cases[] = {
-      {"upper half: before the item", 3, 1, false, {"TA", "TC", "TB", "INNER"}, {"TX"}},
-      {"the first item: first", 2, 0, false, {"INNER", "TA", "TB", "TC"}, {"TX"}},
-      {"upper half of a child spool: before it", 0, 2, false, {"TB", "TA", "INNER", "TC"}, {"TX"}},
-      {"lower half of a child spool: appended into it", 0, 2, true, {"TB", "INNER", "TC"}, {"TX", "TA"}},
+      {"upper half: before the item", 3, 1, false, yes, {"TA", "TC", "TB", "INNER"}, {"TX"}},
+      {"the first item: first", 2, 0, false, yes, {"INNER", "TA", "TB", "TC"}, {"TX"}},
+      {"upper half of a child spool: before it", 0, 2, false, yes, {"TB", "TA", "INNER", "TC"}, {"TX"}},
+      {"lower half of a child spool: appended into it", 0, 2, true, yes, {"TB", "INNER", "TC"}, {"TX", "TA"}},
+      {"the user says no", 3, 1, false, ui::kAnswerNo, {"TA", "TB", "INNER", "TC"}, {"TX"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,6 +381,7 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     const QPoint start = fromRect.center();
     const QPoint end(toRect.center().x(), c.lowerHalf ? toRect.bottom() - 1 : toRect.top() + 1);
     QWidget* port = tree.viewport();
+    ui_->expectMessage("MSG_QUESTION_YN", c.answer);
     sendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     sendMouse(port, QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
               Qt::LeftButton);
@@ -386,6 +390,7 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     SpoolViewObject& s = pane->spool();
     EXPECT_EQ(memberNames(s), c.order);
     EXPECT_EQ(memberNames(*inner), c.inner);
+    EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the move asked first";
     // The tree shows what the spool holds.
     ASSERT_EQ(tree.topLevelItemCount(), static_cast<int>(c.order.size()));
     for (int i = 0; i < tree.topLevelItemCount(); ++i) {
@@ -865,7 +870,9 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
     EXPECT_EQ(table->embedded(), c.want);
     EXPECT_EQ(table->editLine() != nullptr, c.editLine) << "edit fields only while edited";
     EXPECT_EQ(table->isEditablePane(), c.editLine);
-    if (!c.edit) EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible()) << "the page scrolls";
+    if (!c.edit) {
+      EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible()) << "the page scrolls";
+    }
     if (c.edit) pane->closeEditLevel();
     pane->owner()->closeWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
