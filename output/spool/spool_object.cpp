@@ -434,6 +434,14 @@ bool SpoolViewObject::resolvePosition(const std::string& location, const std::st
 nobject* SpoolViewObject::removeMember(int32_t index, bool destroy) {
   nobject* m = member(index);
   if (m == nullptr) return nullptr;
+  // An edit inside this spool, or of the member itself, ends first: the
+  // edited view must not outlive what it shows.
+  SpoolViewObject* root = rootSpool();
+  for (int32_t level = 0; level < 256 && root->inEditMode(); ++level) {
+    const SpoolViewObject* shown = root->displayedSpool();
+    if (!isAncestorOf(shown) && !(shown == this && selectedIndex_ == index)) break;
+    root->innermostEditSpool()->setEditMode(false);
+  }
   if (SpoolMemberWatcher* watcher = memberWatcher()) watcher->memberLeaving(*this, *m);
   ownEntry_->heightAtScale = 0;
   releaseUntitledName(nameOf(m));
