@@ -30,6 +30,11 @@ class EmbeddedPane {
  public:
   virtual void setEmbedded(const EmbeddedPaneSettings& settings) = 0;
   virtual EmbeddedPaneSettings embedded() const = 0;
+  // Scrolls the content so that the point `pixels` below its top comes as
+  // close to the pane's top as the pane can scroll (a table by whole rows);
+  // the offset reached, at most `pixels`. The page places a very tall
+  // member lower and shows the rest of it this way.
+  virtual int32_t scrollContentTo(int32_t pixels) = 0;
 
  protected:
   ~EmbeddedPane() = default;

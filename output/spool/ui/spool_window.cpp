@@ -323,6 +323,12 @@ void SpoolSubWin::relayout() {
     if (auto* nested = dynamic_cast<SpoolSubWin*>(pane)) {
       nested->model().setPosition(0, p.contentShift);
       nested->setVisibleBand(-p.top + p.contentShift, band);
+    } else if (editing && p.contentShift == 0) {
+      // The edited view keeps its own scroll position.
+    } else if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) {
+      // A pane that scrolls by steps shows a little more above.
+      const int32_t short_ = p.contentShift - embedded->scrollContentTo(p.contentShift);
+      if (short_ > 0) pane->setGeometry(p.left, p.top - short_, std::max(p.width, 1), std::max(p.height + short_, 1));
     } else if (pane->scroller() != nullptr) {
       pane->scroller()->scrollTo(0, p.contentShift);
     } else if (p.contentShift > 0 && pane->verticalBar() != nullptr) {

@@ -490,6 +490,28 @@ bool TTableSubWindow::editFieldsWanted() const {
   return table_.settings().editMode != 0 && embedded_.editing && embedded_.mayChange;
 }
 
+int32_t TTableSubWindow::scrollContentTo(int32_t pixels) {
+  if (cells_ == nullptr) return 0;
+  auto& g = cells_->state().geometry();
+  // The last row that starts at or above the offset.
+  int32_t low = 0;
+  int32_t high = std::max(g.visibleRowCount() - 1, 0);
+  while (low < high) {
+    const int32_t mid = low + (high - low + 1) / 2;
+    if (g.rowTop(mid) <= pixels) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  if (scroller() != nullptr) {
+    scroller()->scrollTo(g.horizontalPosition(), low);
+  } else {
+    g.setVerticalPosition(low);
+  }
+  return g.rowTop(g.verticalPosition());
+}
+
 void TTableSubWindow::setEmbedded(const EmbeddedPaneSettings& settings) {
   if (settings == embedded_) return;
   embedded_ = settings;

@@ -229,6 +229,29 @@ TEST_F(SpoolWindows, AMemberFortyThousandPixelsTallShowsItsEnd) {
   EXPECT_EQ(member->y(), p.top);
   EXPECT_GE(member->y(), -32000);
   EXPECT_GT(member->y() + member->height(), 0) << "the end of the text is in view";
+
+  // A table scrolls by whole rows: its pane starts the rest of a row higher.
+  auto* sheet = new DenseSheet;
+  sheet->constructSized(1, 3000, 80, true);
+  for (int32_t r = 0; r < 3000; ++r) sheet->enterText(0, r, vstring(std::to_string(r).c_str()));
+  ASSERT_TRUE(sheet->assignName(vstring("BIG"), true, true));
+  (void)makeSpool("ST", {sheet});
+  SpoolSubWin* tablePane = open("ST");
+  ASSERT_NE(tablePane, nullptr);
+  SpoolViewObject& st = tablePane->spool();
+  ASSERT_GT(st.memberHeight(0, -1), 40000);
+  tablePane->model().setPosition(0, tablePane->model().rangeY());
+  tablePane->relayout();
+  auto* table = dynamic_cast<gui::TTableSubWindow*>(tablePane->memberPane(st.member(0)));
+  ASSERT_NE(table, nullptr);
+  const SpoolMemberPlace tp = tablePane->model().placements()[0];
+  ASSERT_GE(tp.contentShift, 32000);
+  const auto& g = table->cellArea()->state().geometry();
+  const int32_t first = g.verticalPosition();
+  EXPECT_LE(g.rowTop(first), tp.contentShift);
+  EXPECT_GT(g.rowTop(first + 1), tp.contentShift) << "the row at the shift is the first in view";
+  EXPECT_EQ(table->y(), tp.top - (tp.contentShift - g.rowTop(first)));
+  EXPECT_EQ(table->y() + table->height(), tp.top + tp.height) << "the table's end stays where the page has it";
 }
 
 TEST_F(SpoolWindows, MouseResizingAndTheRightClickPopups) {
