@@ -106,6 +106,14 @@ SpoolMemberView viewOf(gui::TSubWindow* pane) {
   return v;
 }
 
+// What APPEND makes of a named object of the active page: a copy of an
+// output object, else its default view frozen.
+nobject* outputObjectOf(nobject& object) {
+  const SpoolMemberSource source = currentSpoolMemberSource();
+  if (source == nullptr || !object.hasName()) return SpoolViewObject::copyOutputObject(object);
+  return source(vstring(object.name()));
+}
+
 std::string nameOf(const nobject* m) { return m != nullptr && m->hasName() ? std::string(m->name()) : std::string(); }
 
 // Removes the member after the user agrees.
@@ -906,7 +914,7 @@ int32_t SpoolSubWin::appendCopies(const std::vector<nobject*>& objects) {
   int32_t appended = 0;
   for (nobject* o : objects) {
     if (threadErrorPending()) break;
-    nobject* copy = o != nullptr ? SpoolViewObject::copyOutputObject(*o) : nullptr;
+    nobject* copy = o != nullptr ? outputObjectOf(*o) : nullptr;
     if (copy == nullptr) {
       if (!threadErrorPending()) threadErrorSetWithTexts(spoolerror::kNoSuchObject, vstring(nameOf(o).c_str()), vstring());
       break;
@@ -946,6 +954,8 @@ void SpoolSubWin::dropObjects(const void* source, objectList* objects, int32_t x
   for (int32_t i = 0; i < objects->count(); ++i) {
     if (auto* o = dynamic_cast<nobject*>(objects->at(i))) dropped.push_back(o);
   }
+  // The names are the spool window's page's.
+  const ActivePageScope scope(owner() != nullptr && owner()->ownPage() != nullptr ? owner()->ownPage() : currentPage());
   if (appendCopies(dropped) > 0 && effect != nullptr) *effect = gui::kDropCopy;
 }
 
@@ -975,7 +985,7 @@ int32_t pasteHolderEntries(SpoolViewObject& spool, const HolderClipboard& holder
       threadErrorClear();
       // An entry deleted since the copy ends the paste.
       if (found == nullptr) break;
-      nobject* copy = SpoolViewObject::copyOutputObject(*found);
+      nobject* copy = outputObjectOf(*found);
       if (copy == nullptr || !spool.appendObject(copy, -1, -1, true, true, nullptr)) break;
       ++appended;
     }

@@ -488,7 +488,9 @@ TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
   ASSERT_NE(workfileWindow, nullptr);
   ASSERT_NE(workfileWindow->listPane(), nullptr);
   objectList dragged;
+  ASSERT_EQ(testing::runCommandLine("series x = 1"), 0);
   (void)dragged.append(activePage()->findObject(vstring("TA"), 0, false));
+  (void)dragged.append(activePage()->findObject(vstring("X"), 0, false));
   (void)dragged.append(activePage()->findObject(vstring("TB"), 0, false));
   EXPECT_EQ(pane->dragOverObjects(nullptr, &dragged, 10, 10, false), gui::kDropNone) << "not from a workfile window";
   const void* source = workfileWindow->listPane();
@@ -497,8 +499,9 @@ TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
   pane->dropObjects(source, &dragged, 10, 10, &effect, false);
   EXPECT_EQ(effect, gui::kDropCopy);
   SpoolViewObject& s = pane->spool();
-  EXPECT_EQ(memberNames(s), (std::vector<std::string>{"TA", "TB"}));
+  EXPECT_EQ(memberNames(s), (std::vector<std::string>{"TA", "UNTITLED01", "TB"}));
   EXPECT_NE(s.member(0), activePage()->findObject(vstring("TA"), 0, false)) << "a copy";
+  EXPECT_EQ(s.member(1)->typeCode(), 5) << "a series comes as its spreadsheet";
   (void)dragged.truncate(0);
 }
 
