@@ -8,6 +8,7 @@
 
 #include "objects/label_record.h"
 #include "objects/object_names.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
@@ -238,7 +239,8 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       const vstring name(newName.empty() ? owner->member(index)->name() : newName[0].c_str());
       copy->clearName();
       if (!copy->rename(name, true, true) || threadErrorPending()) return;
-      (void)copy.release();
+      // The page owns the copy now; its window shows it.
+      (void)objectViewServices().showInNewWindow(*copy.release());
       return;
     }
     case word::kName: {

@@ -905,6 +905,17 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
   }
 }
 
+TEST_F(SpoolWindows, ExtractOpensTheCopysWindow) {
+  TextObject* tx = text("TX", {"some text"});
+  (void)makeSpool("S", {tx});
+  commandProcessorState().programRunning = true;
+  ASSERT_EQ(testing::runCommandLine("do s.extract(tcopy) 1"), 0);
+  commandProcessorState().programRunning = false;
+  nobject* copy = activePage()->findObject(vstring("TCOPY"), 0, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->window(), nullptr) << "the copy is shown";
+}
+
 TEST_F(SpoolWindows, ShowHideAndResetSizeActOnTheCurrentItem) {
   TextObject* tx = text("TX", {"some text", "more"});
   SpoolViewObject* sp = makeSpool("S", {tx, tx});
