@@ -319,7 +319,12 @@ void SpoolSubWin::relayout() {
       delete pane;
       continue;
     }
-    if (pane == nullptr) pane = makeMemberPane(*member);
+    if (pane == nullptr) {
+      pane = makeMemberPane(*member);
+    } else if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) {
+      // The spool's options may have changed since.
+      embedded->setEmbedded(embeddedPaneSettings(*spool_));
+    }
     if (pane == nullptr) continue;
     // A member resized since its pane was made shows at its new scale.
     const double scale = spool_->memberScale(p.index, 0);

@@ -900,6 +900,13 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
       EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible()) << "the page scrolls";
     }
     if (c.edit) pane->closeEditLevel();
+    if (!c.edit && (c.options & spooloption::kFixed) == 0) {
+      // The spool's options changed under an open window reach the live pane.
+      sp->setOptions(sp->options() ^ spooloption::kTableTitles);
+      pane->rebuild();
+      ASSERT_EQ(pane->memberPane(sp->member(0)), table) << "the same pane";
+      EXPECT_EQ(table->embedded().titleMode, c.want.titleMode == 0 ? 2 : 0);
+    }
     pane->owner()->closeWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
