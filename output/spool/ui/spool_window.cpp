@@ -1038,6 +1038,11 @@ SpoolWindow::~SpoolWindow() = default;
 
 SpoolSubWin* SpoolWindow::spoolPane() const { return dynamic_cast<SpoolSubWin*>(pane()); }
 
+gui::TSubWindow* SpoolWindow::activeCommandPane() const {
+  if (SpoolSubWin* pane = spoolPane()) return pane->editedPane();
+  return TNOBWindow::activeCommandPane();
+}
+
 void SpoolWindow::onCommand(int32_t id) {
   SpoolSubWin* pane = spoolPane();
   const bool frameCommand = id == spoolcmd::kBorders || id == spoolcmd::kNames || id == spoolcmd::kComments ||

@@ -194,6 +194,8 @@ class SpoolWindow final : public gui::TNOBWindow {
   SpoolViewObject& spool() const { return spool_; }
   SpoolSubWin* spoolPane() const;
   void onCommand(int32_t id) override;
+  // While a member is edited, its view takes the edit and print commands.
+  gui::TSubWindow* activeCommandPane() const override;
   // The spool's procedure menu.
   int32_t procMenuNumber() const override { return 112; }
 

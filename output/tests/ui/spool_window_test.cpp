@@ -650,8 +650,10 @@ TEST_F(SpoolWindows, ADoubleClickOnAMemberEditsItAndCloseEndsTheEdit) {
   EXPECT_EQ(edited->width(), pane->model().clientWidth());
   EXPECT_FALSE(edited->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the edited view takes the mouse";
   EXPECT_EQ(pane->editedPane(), edited);
+  EXPECT_EQ(pane->owner()->activeCommandPane(), edited) << "edit and print commands go to the edited view";
   QTest::mouseClick(pane->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(sp->inEditMode());
+  EXPECT_EQ(pane->owner()->activeCommandPane(), pane);
   EXPECT_EQ(pane->closeButton(), nullptr);
   EXPECT_EQ(pane->livePaneCount(), 2);
   // A closed member cannot be edited.
