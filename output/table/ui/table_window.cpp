@@ -504,6 +504,7 @@ int32_t TTableSubWindow::scrollContentTo(int32_t pixels) {
       high = mid - 1;
     }
   }
+  if (low == g.verticalPosition()) return g.rowTop(low);
   if (scroller() != nullptr) {
     scroller()->scrollTo(g.horizontalPosition(), low);
   } else {
