@@ -49,6 +49,12 @@ bool readInches(const std::string& text, double low, double high, double& value)
 
 int32_t tenthsOf(double inches) { return static_cast<int32_t>(std::trunc(inches * 10.0 + 1e-9)); }
 
+// A dialog is not shown while an error is pending: it answers Cancel.
+ui::DialogAnswer runSpoolDialog(const ui::DialogRequest& request) {
+  if (threadErrorPending()) return ui::DialogAnswer{ui::kAnswerCancel, request.values};
+  return ui::runModalDialog(request);
+}
+
 void report(int32_t code) {
   threadErrorSet(code);
   showThreadError();
@@ -110,7 +116,7 @@ bool runSpoolAttrDialog(SpoolViewObject& spool) {
   // Borders belong to the root spool only: a child keeps its bit whatever the box says.
   const bool root = spool.parentSpool() == nullptr;
   for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button == kAttrFont) {
       // The font is the spool's at once, whatever the properties' answer.
       request.values = answer.values;
@@ -183,7 +189,7 @@ bool runDisplayModeDialog(SpoolViewObject& spool) {
   request.values.setText(kTableBox, tableMode == 1 ? request.values.text(kTableLimitText) : std::string());
   request.values.setNumber(kResetNative, 0);
   for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     const int32_t newGraph = std::clamp(answer.values.number(kGraphMode, 0), 0, 2) + 1;
@@ -242,7 +248,7 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   request.values.setText(kVerticalIndent, inchesText(e->verticalIndent));
   request.values.setNumber(kFixedWidthFlag, fixedWidth ? 1 : 0);
   for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     double horizontal = 0;
@@ -292,7 +298,7 @@ bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::
   request.values.setText(kName, limited(name, kNameCapacity));
   request.values.setText(kDisplayName, limited(display, kNameCapacity));
   for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     const std::string typed = upperText(limited(answer.values.text(kName), kNameCapacity));
@@ -331,7 +337,7 @@ bool askDistinctMemberName(const std::string& oldName, std::string& name, std::s
                                       "names do not have to be unique.)");
   request.values.setText(kName, limited(name, kNameCapacity));
   request.values.setText(kDisplayName, limited(display, kNameCapacity));
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   name = upperText(limited(answer.values.text(kName), kNameCapacity));
   display = limited(answer.values.text(kDisplayName), kNameCapacity);
@@ -367,7 +373,7 @@ bool runMemberCommentDialog(SpoolViewObject& owner, int32_t index) {
   ui::DialogRequest request;
   request.templateName = kCommentTemplate;
   request.values.setText(kText, joined);
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   const bool last = index == owner.memberCount() - 1;
   const int32_t before = last ? 0 : owner.commentHeight(index);
@@ -392,7 +398,7 @@ int32_t runAppendObjectsDialog(SpoolViewObject& spool) {
   ui::DialogRequest request;
   request.templateName = kAddObjectTemplate;
   request.values.setText(kText, "");
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return 0;
   const SpoolMemberSource source = currentSpoolMemberSource();
   int32_t appended = 0;
@@ -420,7 +426,7 @@ int32_t runNewSpoolsDialog(SpoolViewObject& spool) {
   ui::DialogRequest request;
   request.templateName = kAddSpoolTemplate;
   request.values.setText(kText, "");
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return 0;
   int32_t appended = 0;
   for (const std::string& token : blankTokens(limited(answer.values.text(kText), kTextCapacity))) {
@@ -453,7 +459,7 @@ bool runSpoolFileSaveDialog(SpoolViewObject& /*spool*/, SpoolSaveOptions& option
                                                                              : 1);
   request.values.setNumber(kIncludeTitles, options.titles ? 1 : 0);
   request.values.setNumber(kIncludeComments, options.comments ? 1 : 0);
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   static constexpr int32_t kTypes[] = {outputformat::kCsv, outputformat::kText, outputformat::kRtf};
   options.path = answer.values.text(kFileName);

@@ -244,6 +244,26 @@ TEST_F(SpoolDialogs, MemberPropertiesShowTheSizeInInches) {
   EXPECT_EQ(v.number(kFixedWidthFlag), 0) << "a text object is never in fixed width";
 }
 
+TEST_F(SpoolDialogs, NoDialogShowsWhileAnErrorIsPending) {
+  std::unique_ptr<SpoolViewObject> s = spoolOf({"A", "B"});
+  testing::ScopedScriptedUi ui;
+  const std::function<bool()> dialogs[] = {
+      [&] { return runSpoolAttrDialog(*s); },
+      [&] { return runDisplayModeDialog(*s); },
+      [&] { return runMemberNameDialog(*s, 0); },
+      [&] { return runMemberCommentDialog(*s, 0); },
+      [&] { return runAppendObjectsDialog(*s) > 0; },
+  };
+  for (const auto& run : dialogs) {
+    threadErrorSet(1519);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(ui->dialogRequests().empty());
+    EXPECT_EQ(currentThreadErrorCode(), 1519) << "the error stays for its owner to show";
+    threadErrorClear();
+  }
+  EXPECT_EQ(std::string(s->member(0)->name()), "A");
+}
+
 TEST_F(SpoolDialogs, RenameAsksAgainUntilTheNameIsFree) {
   std::unique_ptr<SpoolViewObject> s = spoolOf({"A", "B"});
   testing::ScopedScriptedUi ui;
