@@ -340,8 +340,8 @@ void SpoolSubWin::relayout() {
       // The edited view keeps its own scroll position.
     } else if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) {
       // A pane that scrolls by steps shows a little more above.
-      const int32_t short_ = p.contentShift - embedded->scrollContentTo(p.contentShift);
-      if (short_ > 0) pane->setGeometry(p.left, p.top - short_, std::max(p.width, 1), std::max(p.height + short_, 1));
+      const int32_t above = p.contentShift - embedded->scrollContentTo(p.contentShift);
+      if (above > 0) pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
     } else if (pane->scroller() != nullptr) {
       pane->scroller()->scrollTo(0, p.contentShift);
     } else if (p.contentShift > 0 && pane->verticalBar() != nullptr) {
