@@ -512,6 +512,11 @@ bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t 
   const double scale = source->entry(from)->ownScale;
   nobject* detached = source->removeMember(from, false);
   if (!destination->appendObject(detached, to, scale, false, false, nullptr)) return false;
+  // In a window the moved member is the one selected.
+  if (rootSpool()->window() != nullptr) {
+    const int32_t at = destination->indexOfMember(detached);
+    if (at >= 0) (void)destination->selectMember(at, true);
+  }
   touch();
   return true;
 }

@@ -399,6 +399,7 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     ASSERT_EQ(tree.topLevelItemCount(), 4);
     QTreeWidgetItem* from = tree.topLevelItem(c.dragged);
     QTreeWidgetItem* to = tree.topLevelItem(c.target);
+    const std::string draggedName = from->text(0).toUpper().toStdString();
     const QRect fromRect = tree.visualItemRect(from);
     const QRect toRect = tree.visualItemRect(to);
     const QPoint start = fromRect.center();
@@ -414,6 +415,12 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     EXPECT_EQ(memberNames(s), c.order);
     EXPECT_EQ(memberNames(*inner), c.inner);
     EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the move asked first";
+    if (c.answer == yes) {
+      // The moved member is selected where it landed.
+      SpoolViewObject* landed = c.lowerHalf ? inner : &s;
+      ASSERT_GE(landed->selectedIndex(), 0);
+      EXPECT_EQ(std::string(landed->member(landed->selectedIndex())->name()), draggedName);
+    }
     // The tree shows what the spool holds.
     ASSERT_EQ(tree.topLevelItemCount(), static_cast<int>(c.order.size()));
     for (int i = 0; i < tree.topLevelItemCount(); ++i) {
