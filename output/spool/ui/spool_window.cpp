@@ -17,6 +17,7 @@
 
 #include "gui/layout/window_placement.h"
 #include "gui/look/shared_resources.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_scroller.h"
@@ -104,6 +105,15 @@ SpoolMemberView viewOf(gui::TSubWindow* pane) {
   v.zoomX = pane->zoomX();
   v.zoomY = pane->zoomY();
   return v;
+}
+
+bool barCarries(const ButtonBar* bar, int32_t id) {
+  const auto* commands = dynamic_cast<const gui::CommandBar*>(bar);
+  if (commands == nullptr) return false;
+  for (int32_t i = 0; i < commands->strip().count(); ++i) {
+    if (commands->strip().commandId(i) == id) return true;
+  }
+  return false;
 }
 
 // What APPEND makes of a named object of the active page: a copy of an
@@ -302,6 +312,12 @@ void SpoolSubWin::relayout() {
     panesForEditing_ = editing;
   }
   placeCloseButton();
+  if (main_ && owner() != nullptr) {
+    // While a member is edited the frame carries that member's buttons.
+    nobject* edited = editedObject();
+    const bool own = edited == nullptr || edited->typeCode() == kSpoolType;
+    owner()->setButtonBar(own ? nullptr : gui::bindingOf(*edited).bar());
+  }
   std::vector<SpoolMemberPlace> places = model_.placements();
   const int32_t header = editHeaderHeight();
   for (SpoolMemberPlace& p : places) {
@@ -394,7 +410,7 @@ int32_t SpoolSubWin::editHeaderHeight() const {
   return static_cast<int32_t>(std::ceil(draw::measureFontMetrics(font).height)) + 8;
 }
 
-std::string SpoolSubWin::editHeader(int32_t room) const {
+nobject* SpoolSubWin::editedObject() const {
   // The chain of edited child spools down to the innermost edited object.
   SpoolViewObject* s = spool_;
   nobject* edited = nullptr;
@@ -404,6 +420,11 @@ std::string SpoolSubWin::editHeader(int32_t room) const {
     if (child == nullptr || !child->inEditMode()) break;
     s = child;
   }
+  return edited;
+}
+
+std::string SpoolSubWin::editHeader(int32_t room) const {
+  nobject* edited = editedObject();
   const LabelRecord* labels = edited != nullptr ? edited->labelRecord() : nullptr;
   const std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
   const gui::SharedResources* shared = gui::SharedResources::current();
@@ -1051,6 +1072,16 @@ void SpoolWindow::onCommand(int32_t id) {
   if (frameCommand) {
     if (pane != nullptr) pane->runFrameCommand(id);
     return;
+  }
+  // The buttons an edited member brought along are its view's.
+  if (pane != nullptr && pane->spool().inEditMode()) {
+    nobject* edited = pane->editedObject();
+    gui::TSubWindow* view = pane->editedPane();
+    if (edited != nullptr && view != pane && barCarries(gui::bindingOf(*edited).bar(), id) &&
+        !barCarries(gui::bindingOf(spool_).bar(), id) && id != spoolcmd::kFont) {
+      view->paneCommand(id);
+      return;
+    }
   }
   // The font of what the user works on: an edited member's own, else the names font.
   if (pane != nullptr && id == spoolcmd::kFont) {

@@ -126,6 +126,9 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   // While a member is edited, its live pane (followed down through edited
   // child spools); otherwise this pane.
   gui::TSubWindow* editedPane();
+  // The object edited in place, followed down through edited child spools;
+  // null outside edit mode.
+  nobject* editedObject() const;
   void closeEditLevel();
   void resetMemberSize(const SpoolItemRef& item);
   void toggleTree();

@@ -23,6 +23,8 @@
 
 #include "app/startup/engine_services.h"
 #include "gui/menus/menu_table.h"
+#include "gui/windows/nob_window.h"
+#include "objects/button_bar_binding.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
@@ -908,7 +910,17 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
     if (!c.edit) {
       EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible()) << "the page scrolls";
     }
-    if (c.edit) pane->closeEditLevel();
+    if (c.edit) {
+      // The frame carries the table's buttons, and they reach its view.
+      gui::TBaseWindow* frame = pane->owner();
+      ASSERT_NE(gui::bindingOf(*member).bar(), nullptr);
+      EXPECT_EQ(frame->currentButtonBar(), gui::bindingOf(*member).bar());
+      frame->onCommand(481);
+      EXPECT_EQ(member->settings().editMode, 0) << "Edit+/- of the table";
+      member->settings().editMode = 1;
+      pane->closeEditLevel();
+      EXPECT_EQ(frame->currentButtonBar(), gui::bindingOf(*sp).bar());
+    }
     if (!c.edit && (c.options & spooloption::kFixed) == 0) {
       // The spool's options changed under an open window reach the live pane.
       sp->setOptions(sp->options() ^ spooloption::kTableTitles);
