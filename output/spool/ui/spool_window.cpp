@@ -29,6 +29,7 @@
 #include "output/spool/spool_paste.h"
 #include "output/spool/ui/spool_dialogs_ui.h"
 #include "output/spool/ui/spool_tree.h"
+#include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
@@ -357,6 +358,13 @@ void SpoolSubWin::relayout() {
     } else if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) {
       // A pane that scrolls by steps shows a little more above.
       const int32_t above = p.contentShift - embedded->scrollContentTo(p.contentShift);
+      if (above > 0) pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
+    } else if (auto* text = dynamic_cast<TTextSubWindow*>(pane)) {
+      // The editor scrolls by lines.
+      const int32_t line = std::max(text->editor().fontMetrics().lineSpacing(), 1);
+      QScrollBar* bar = text->editor().verticalScrollBar();
+      bar->setValue(p.contentShift / line);
+      const int32_t above = p.contentShift - bar->value() * line;
       if (above > 0) pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
     } else if (pane->scroller() != nullptr) {
       pane->scroller()->scrollTo(0, p.contentShift);

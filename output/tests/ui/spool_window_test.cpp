@@ -40,6 +40,8 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "output/table/ui/table_options_sheet.h"
 #include "output/table/ui/table_window.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
@@ -228,9 +230,17 @@ TEST_F(SpoolWindows, AMemberFortyThousandPixelsTallShowsItsEnd) {
   ASSERT_NE(member, nullptr);
   const SpoolMemberPlace p = pane->model().placements()[0];
   EXPECT_GE(p.contentShift, 32000);
-  EXPECT_EQ(member->y(), p.top);
   EXPECT_GE(member->y(), -32000);
   EXPECT_GT(member->y() + member->height(), 0) << "the end of the text is in view";
+  // The editor scrolls by lines: the pane starts the rest of a line higher.
+  auto* textPane = dynamic_cast<TTextSubWindow*>(member);
+  ASSERT_NE(textPane, nullptr);
+  const int32_t line = textPane->editor().fontMetrics().lineSpacing();
+  const int32_t firstLine = textPane->editor().verticalScrollBar()->value();
+  EXPECT_GT(firstLine, 0) << "the text shows its lower part";
+  EXPECT_LE(firstLine * line, p.contentShift);
+  EXPECT_EQ(member->y(), p.top - (p.contentShift - firstLine * line));
+  EXPECT_EQ(member->y() + member->height(), p.top + p.height);
 
   // A table scrolls by whole rows: its pane starts the rest of a row higher.
   auto* sheet = new DenseSheet;
