@@ -282,7 +282,8 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
 }
 
 std::string spoolNameProblem(const SpoolViewObject& owner, const std::string& name, int32_t exceptIndex) {
-  if (!owner.isMemberNameFree(name, exceptIndex)) return "\"" + name + "\" already exists. Please choose another name.";
+  if (!owner.isMemberNameFree(name, exceptIndex))
+    return "\"" + name + "\" already exists. Please choose another name.";
   if (isValidObjectName(vstring(name.c_str()), false) != 0) {
     threadErrorClear();
     return "\"" + name + "\" is an illegal or reserved name. Please choose another name.";
@@ -290,8 +291,8 @@ std::string spoolNameProblem(const SpoolViewObject& owner, const std::string& na
   return {};
 }
 
-bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name, std::string& display,
-                        const std::string& prompt, bool* sawIllegal) {
+bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name,
+                        std::string& display, const std::string& prompt, bool* sawIllegal) {
   ui::DialogRequest request;
   request.templateName = kNameTemplate;
   request.values.setText(kPrompt, prompt);
@@ -332,9 +333,10 @@ bool runMemberNameDialog(SpoolViewObject& owner, int32_t index) {
 bool askDistinctMemberName(const std::string& oldName, std::string& name, std::string& display) {
   ui::DialogRequest request;
   request.templateName = kDuplicateNameTemplate;
-  request.values.setText(kPrompt, "Object of name '" + oldName +
-                                      "' already exists.  Please select a distinct object name. (Note: Display "
-                                      "names do not have to be unique.)");
+  request.values.setText(kPrompt,
+                         "Object of name '" + oldName +
+                             "' already exists.  Please select a distinct object name. (Note: Display "
+                             "names do not have to be unique.)");
   request.values.setText(kName, limited(name, kNameCapacity));
   request.values.setText(kDisplayName, limited(display, kNameCapacity));
   const ui::DialogAnswer answer = runSpoolDialog(request);

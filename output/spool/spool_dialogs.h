@@ -127,8 +127,8 @@ std::string spoolNameProblem(const SpoolViewObject& owner, const std::string& na
 // message, asked again until the name passes; false on Cancel. The name
 // comes back upper-cased. `sawIllegal`, when given, is set once an illegal
 // name was typed.
-bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name, std::string& display,
-                        const std::string& prompt, bool* sawIllegal);
+bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name,
+                        std::string& display, const std::string& prompt, bool* sawIllegal);
 // The duplicate-name dialog of a move ("SPOOL_DUPLICATENAME") with the
 // proposed name; false on Cancel. The name is taken as typed, upper-cased.
 bool askDistinctMemberName(const std::string& oldName, std::string& name, std::string& display);

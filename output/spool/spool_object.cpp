@@ -473,7 +473,8 @@ bool SpoolViewObject::confirmRemove(int32_t index) const {
   const nobject* m = member(index);
   if (m == nullptr) return false;
   if (commandProcessorState().programRunning) return true;
-  return ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove " + nameOf(m) + "?") == ui::kAnswerYes;
+  return ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove " + nameOf(m) + "?") ==
+         ui::kAnswerYes;
 }
 
 bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t to, SpoolViewObject* destination) {
@@ -495,8 +496,9 @@ bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t 
     bool& moving;
     ~EndMove() { moving = false; }
   } endMove{moving_};
-  if (asking && ui::messageBox("MSG_QUESTION_YN", "Are you sure you would like to move item " +
-                                                      source->memberLabel(from, false) + "?") != ui::kAnswerYes) {
+  if (asking &&
+      ui::messageBox("MSG_QUESTION_YN", "Are you sure you would like to move item " +
+                                            source->memberLabel(from, false) + "?") != ui::kAnswerYes) {
     return false;
   }
   if (source != destination && !destination->isMemberNameFree(nameOf(m), -1)) {
@@ -524,9 +526,9 @@ bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t 
 void SpoolViewObject::flatten(int32_t index) {
   if (index != -1 && asSpool(member(index)) == nullptr) return;
   if (!commandProcessorState().programRunning) {
-    const std::string question = index == -1 ? std::string("Are you sure you want to flatten this spool object?")
-                                             : "Are you sure you want to flatten the spool labeled " +
-                                                   memberLabel(index, true) + "?";
+    const std::string question =
+        index == -1 ? std::string("Are you sure you want to flatten this spool object?")
+                    : "Are you sure you want to flatten the spool labeled " + memberLabel(index, true) + "?";
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
   }
   (void)flattenInto(index, this, std::max(index, 0));

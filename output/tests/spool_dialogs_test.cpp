@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "app/startup/engine_services.h"
 #include "objects/label_record.h"
+#include "objects/page.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
 #include "output/table/table_options.h"
@@ -21,11 +22,10 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
-#include "runtime/text/vstring.h"
 #include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
-#include "objects/page.h"
 
 namespace tamrix {
 namespace {
@@ -248,10 +248,8 @@ TEST_F(SpoolDialogs, NoDialogShowsWhileAnErrorIsPending) {
   std::unique_ptr<SpoolViewObject> s = spoolOf({"A", "B"});
   testing::ScopedScriptedUi ui;
   const std::function<bool()> dialogs[] = {
-      [&] { return runSpoolAttrDialog(*s); },
-      [&] { return runDisplayModeDialog(*s); },
-      [&] { return runMemberNameDialog(*s, 0); },
-      [&] { return runMemberCommentDialog(*s, 0); },
+      [&] { return runSpoolAttrDialog(*s); },         [&] { return runDisplayModeDialog(*s); },
+      [&] { return runMemberNameDialog(*s, 0); },     [&] { return runMemberCommentDialog(*s, 0); },
       [&] { return runAppendObjectsDialog(*s) > 0; },
   };
   for (const auto& run : dialogs) {
@@ -463,32 +461,55 @@ TEST_F(TypedSpoolCommands, AskWhereAProgramWouldFail) {
     return [=](ui::ScriptedUiBackend& b) { b.expectDialog(kNameTemplate, button, texts({{kName, name}})); };
   };
   const Case cases[] = {
-      {"s.remove ta", message(ui::kAnswerNo), {"TA", "TB", "SUB"}, {"TA"}, "Are you sure you want to remove TA?"},
+      {"s.remove ta",
+       message(ui::kAnswerNo),
+       {"TA", "TB", "SUB"},
+       {"TA"},
+       "Are you sure you want to remove TA?"},
       {"s.remove ta", message(ui::kAnswerYes), {"TB", "SUB"}, {"TA"}, "Are you sure you want to remove TA?"},
-      {"s.flatten sub", message(ui::kAnswerNo), {"TA", "TB", "SUB"}, {"TA"},
+      {"s.flatten sub",
+       message(ui::kAnswerNo),
+       {"TA", "TB", "SUB"},
+       {"TA"},
        "Are you sure you want to flatten the spool labeled SUB?"},
-      {"s.name ta tb", nameDialog(ui::kAnswerOk, "fresh"), {"FRESH", "TB", "SUB"}, {"TA"},
+      {"s.name ta tb",
+       nameDialog(ui::kAnswerOk, "fresh"),
+       {"FRESH", "TB", "SUB"},
+       {"TA"},
        "\"TB\" already exists. Please choose another name."},
-      {"s.name ta 1bad", nameDialog(ui::kAnswerCancel, "1bad"), {"TA", "TB", "SUB"}, {"TA"},
+      {"s.name ta 1bad",
+       nameDialog(ui::kAnswerCancel, "1bad"),
+       {"TA", "TB", "SUB"},
+       {"TA"},
        "\"1BAD\" is an illegal or reserved name. Please choose another name."},
-      {"s.append(name=tb) ta", nameDialog(ui::kAnswerOk, "tc"), {"TA", "TB", "SUB", "TC"}, {"TA"},
+      {"s.append(name=tb) ta",
+       nameDialog(ui::kAnswerOk, "tc"),
+       {"TA", "TB", "SUB", "TC"},
+       {"TA"},
        "\"TB\" already exists. Please choose another name."},
-      {"s.append(name=tb) ta", nameDialog(ui::kAnswerCancel, "tb"), {"TA", "TB", "SUB"}, {"TA"},
+      {"s.append(name=tb) ta",
+       nameDialog(ui::kAnswerCancel, "tb"),
+       {"TA", "TB", "SUB"},
+       {"TA"},
        "\"TB\" already exists. Please choose another name."},
       {"s.move(loc=sub, offset=last) ta",
        [](ui::ScriptedUiBackend& b) {
          b.expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
          b.expectDialog(kDuplicateNameTemplate, ui::kAnswerOk, texts({{kName, "moved"}}));
        },
-       {"TB", "SUB"}, {"TA", "MOVED"},
-       "Object of name 'TA' already exists.  Please select a distinct object name. (Note: Display names do not have "
+       {"TB", "SUB"},
+       {"TA", "MOVED"},
+       "Object of name 'TA' already exists.  Please select a distinct object name. (Note: Display names do "
+       "not have "
        "to be unique.)"},
       {"s.move(loc=sub, offset=last) ta",
        [](ui::ScriptedUiBackend& b) {
          b.expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
          b.expectDialog(kDuplicateNameTemplate, ui::kAnswerCancel);
        },
-       {"TA", "TB", "SUB"}, {"TA"}, "Object of name 'TA' already exists."},
+       {"TA", "TB", "SUB"},
+       {"TA"},
+       "Object of name 'TA' already exists."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -496,7 +517,8 @@ TEST_F(TypedSpoolCommands, AskWhereAProgramWouldFail) {
     // Set up as a program would: nobody is asked.
     commandProcessorState().programRunning = true;
     if (!names("S").empty()) ASSERT_EQ(testing::runCommandLine("delete s sub"), 0);
-    for (const char* line : {"spool s", "do s.append ta tb", "spool sub", "do sub.append ta", "do s.append sub"}) {
+    for (const char* line :
+         {"spool s", "do s.append ta tb", "spool sub", "do sub.append ta", "do s.append sub"}) {
       ASSERT_EQ(testing::runCommandLine(line), 0) << line;
     }
     commandProcessorState().programRunning = false;

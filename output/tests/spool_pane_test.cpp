@@ -297,7 +297,9 @@ TEST_F(SpoolPane, TheReleaseTakesTheSizeTheViewShows) {
   const double asked = s->memberScale(0, 0);
   const double settled = std::floor(asked * 10) / 10;  // a coarser step than asked for
   ASSERT_NE(std::lround(settled * 100), std::lround(asked * 100));
-  pane.setMemberViewSource([settled](int32_t i) { return SpoolMemberView{settled, settled, i == 0 ? 123 : -1}; });
+  pane.setMemberViewSource([settled](int32_t i) {
+    return SpoolMemberView{settled, settled, i == 0 ? 123 : -1};
+  });
   const double secondTop = s->entry(1)->y;
   const int32_t heightBefore = s->memberHeight(0, -1);
   ASSERT_TRUE(pane.release());

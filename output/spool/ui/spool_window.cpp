@@ -23,6 +23,8 @@
 #include "gui/windows/sub_scroller.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/view_object.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
@@ -33,13 +35,11 @@
 #include "output/text/ui/text_window.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "objects/object_list.h"
-#include "objects/page.h"
-#include "platform/ui/clipboard.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
 #include "workfile/pages/workbook.h"
@@ -261,7 +261,8 @@ gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   pane->setParent(this);
   pane->setObjectName(QStringLiteral("spoolMember"));
   const bool editing = spool_->inEditMode();
-  if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) embedded->setEmbedded(embeddedPaneSettings(*spool_));
+  if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane))
+    embedded->setEmbedded(embeddedPaneSettings(*spool_));
   if (!editing) {
     // The page scrolls, not the embedded views.
     pane->setScrollBarsShown(false, false);
@@ -358,14 +359,16 @@ void SpoolSubWin::relayout() {
     } else if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) {
       // A pane that scrolls by steps shows a little more above.
       const int32_t above = p.contentShift - embedded->scrollContentTo(p.contentShift);
-      if (above > 0) pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
+      if (above > 0)
+        pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
     } else if (auto* text = dynamic_cast<TTextSubWindow*>(pane)) {
       // The editor scrolls by lines.
       const int32_t line = std::max(text->editor().fontMetrics().lineSpacing(), 1);
       QScrollBar* bar = text->editor().verticalScrollBar();
       bar->setValue(p.contentShift / line);
       const int32_t above = p.contentShift - bar->value() * line;
-      if (above > 0) pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
+      if (above > 0)
+        pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
     } else if (pane->scroller() != nullptr) {
       pane->scroller()->scrollTo(0, p.contentShift);
     } else if (p.contentShift > 0 && pane->verticalBar() != nullptr) {
@@ -989,7 +992,8 @@ void SpoolSubWin::dropObjects(const void* source, objectList* objects, int32_t x
     if (auto* o = dynamic_cast<nobject*>(objects->at(i))) dropped.push_back(o);
   }
   // The names are the spool window's page's.
-  const ActivePageScope scope(owner() != nullptr && owner()->ownPage() != nullptr ? owner()->ownPage() : currentPage());
+  const ActivePageScope scope(owner() != nullptr && owner()->ownPage() != nullptr ? owner()->ownPage()
+                                                                                  : currentPage());
   if (appendCopies(dropped) > 0 && effect != nullptr) *effect = gui::kDropCopy;
 }
 

@@ -408,7 +408,8 @@ void TTableSubWindow::dropSections() {
     auto& kept = table_.selection();
     kept = {s.currentColumn(), s.currentRow(),      s.selection().left,
             s.selection().top, s.selection().right, s.selection().bottom};
-    if (embedded_.scrolling) table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
+    if (embedded_.scrolling)
+      table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
   }
   editLine_.reset();
   cellEditor_.reset();

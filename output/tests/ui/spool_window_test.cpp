@@ -12,9 +12,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,36 +22,36 @@
 #include <vector>
 
 #include "app/startup/engine_services.h"
+#include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_table.h"
-#include "gui/windows/nob_window.h"
-#include "objects/button_bar_binding.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
+#include "objects/button_bar_binding.h"
 #include "objects/object_list.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
 #include "output/spool/spool_paste.h"
-#include "output/table/dense_sheet.h"
-#include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
-#include "gui/dialogs/scripted_dialogs.h"
+#include "output/table/dense_sheet.h"
 #include "output/table/ui/table_options_sheet.h"
 #include "output/table/ui/table_window.h"
+#include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
-#include "platform/ui/ui_port.h"
-#include "workfile/pages/workbook.h"
 #include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 #include "workfile/ui/workfile_window.h"
 
 namespace tamrix::resources {
@@ -263,7 +263,8 @@ TEST_F(SpoolWindows, AMemberFortyThousandPixelsTallShowsItsEnd) {
   EXPECT_LE(g.rowTop(first), tp.contentShift);
   EXPECT_GT(g.rowTop(first + 1), tp.contentShift) << "the row at the shift is the first in view";
   EXPECT_EQ(table->y(), tp.top - (tp.contentShift - g.rowTop(first)));
-  EXPECT_EQ(table->y() + table->height(), tp.top + tp.height) << "the table's end stays where the page has it";
+  EXPECT_EQ(table->y() + table->height(), tp.top + tp.height)
+      << "the table's end stays where the page has it";
 }
 
 TEST_F(SpoolWindows, MouseResizingAndTheRightClickPopups) {
@@ -918,7 +919,8 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
     EXPECT_EQ(table->editLine() != nullptr, c.editLine) << "edit fields only while edited";
     EXPECT_EQ(table->isEditablePane(), c.editLine);
     if (!c.edit) {
-      EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible()) << "the page scrolls";
+      EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible())
+          << "the page scrolls";
     }
     if (c.edit) {
       // The frame carries the table's buttons, and they reach its view.
