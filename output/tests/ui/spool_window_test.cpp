@@ -23,6 +23,7 @@
 
 #include "app/startup/engine_services.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/look/shared_resources.h"
 #include "gui/menus/menu_table.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -526,6 +527,9 @@ TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
 }
 
 TEST_F(SpoolWindows, APictureOfASpoolWithItsTree) {
+  // The program's pictures, for the tree's icons.
+  gui::SharedResources shared;
+  ASSERT_TRUE(shared.build());
   auto* t1 = new DenseSheet;
   t1->constructSized(2, 3, 80, true);
   const char* cells[3][2] = {{"Variable", "Value"}, {"x", "1.5"}, {"y", "2.25"}};
