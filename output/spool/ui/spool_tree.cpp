@@ -2,11 +2,11 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QTimerEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
 #include <utility>
 #include <vector>

@@ -509,6 +509,13 @@ void SpoolSubWin::onWheel(int32_t delta, Point at, Qt::KeyboardModifiers keys) {
   relayout();
 }
 
+bool SpoolSubWin::isTreeAvailable() const {
+  SpoolViewObject* inner = spool_->innermostEditSpool();
+  if (!inner->inEditMode()) return true;
+  const nobject* edited = inner->member(inner->selectedIndex());
+  return edited == nullptr || edited->typeCode() == kSpoolType;
+}
+
 void SpoolSubWin::placeTree() {
   const bool wanted = (spool_->options() & spooloption::kTree) != 0 && spool_->parentSpool() == nullptr;
   if (!wanted) {
@@ -519,6 +526,15 @@ void SpoolSubWin::placeTree() {
     return;
   }
   if (tree_ == nullptr) tree_ = std::make_unique<TreeSubWindow>(*this);
+  // An edited table, text or graph has the frame to itself.
+  if (!isTreeAvailable()) {
+    if (!tree_->isHidden()) {
+      tree_->hide();
+      if (QWidget* frame = parentWidget()) setGeometry(0, y(), frame->width(), height());
+    }
+    return;
+  }
+  if (tree_->isHidden()) tree_->show();
   tree_->place();
 }
 

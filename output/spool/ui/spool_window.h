@@ -142,6 +142,8 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   // pane's selected member.
   SpoolItemRef currentItem() const;
   TreeSubWindow* tree() const { return tree_.get(); }
+  // The tree is hidden while a member that is no spool is edited.
+  bool isTreeAvailable() const;
   int32_t treeWidth() const;
 
   // The band of the edit header at the pane's top (0 outside edit mode) and

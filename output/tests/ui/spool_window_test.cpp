@@ -725,10 +725,20 @@ TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
     while (QWidget* popupShown = QApplication::activePopupWidget()) popupShown->close();
   }
 
-  // While a member of the child is edited, a top-level member is outside the edit spool.
+  // An edited text has the frame to itself; the tree comes back after.
   inner->editMember(0);
   pane->rebuild();
+  EXPECT_TRUE(pane->tree()->isHidden());
+  EXPECT_EQ(pane->x(), 0);
+  while (sp->inEditMode()) pane->closeEditLevel();
+  EXPECT_FALSE(pane->tree()->isHidden());
+  EXPECT_EQ(pane->x(), pane->tree()->width());
+
+  // While the child spool is edited, a top-level member is outside the edit spool.
+  sp->editMember(1);
+  pane->rebuild();
   ASSERT_EQ(sp->displayedSpool(), inner);
+  ASSERT_FALSE(pane->tree()->isHidden()) << "an edited spool keeps the tree";
   QWidget* port = tree.viewport();
   const QPoint onTop = tree.visualItemRect(tree.topLevelItem(0)).center();
   sendMouse(port, QEvent::MouseButtonDblClick, onTop, Qt::LeftButton, Qt::LeftButton);
