@@ -255,7 +255,7 @@ void THeader::headerMouse(MouseAction action, Point at, Qt::KeyboardModifiers ke
   };
   switch (action) {
     case MouseAction::Press: {
-      const int32_t edge = edgeAt();
+      const int32_t edge = owner().embedded().mayChange ? edgeAt() : -1;
       if (edge > 0) {
         drag_ = std::make_unique<BoundaryDrag>(s, columns);
         if (drag_->press(edge, columns ? at.x : at.y)) return;
@@ -408,7 +408,8 @@ void TTableSubWindow::dropSections() {
     auto& kept = table_.selection();
     kept = {s.currentColumn(), s.currentRow(),      s.selection().left,
             s.selection().top, s.selection().right, s.selection().bottom};
-    table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
+    if (embedded_.scrolling)
+      table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
   }
   editLine_.reset();
   cellEditor_.reset();
@@ -484,7 +485,40 @@ void TTableSubWindow::paneCommand(int32_t code) {
   }
 }
 
-bool TTableSubWindow::isEditablePane() const { return table_.settings().editMode != 0; }
+bool TTableSubWindow::isEditablePane() const { return editFieldsWanted(); }
+
+bool TTableSubWindow::editFieldsWanted() const {
+  return table_.settings().editMode != 0 && embedded_.editing && embedded_.mayChange;
+}
+
+int32_t TTableSubWindow::scrollContentTo(int32_t pixels) {
+  if (cells_ == nullptr) return 0;
+  auto& g = cells_->state().geometry();
+  // The last row that starts at or above the offset.
+  int32_t low = 0;
+  int32_t high = std::max(g.visibleRowCount() - 1, 0);
+  while (low < high) {
+    const int32_t mid = low + (high - low + 1) / 2;
+    if (g.rowTop(mid) <= pixels) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  if (low == g.verticalPosition()) return g.rowTop(low);
+  if (scroller() != nullptr) {
+    scroller()->scrollTo(g.horizontalPosition(), low);
+  } else {
+    g.setVerticalPosition(low);
+  }
+  return g.rowTop(g.verticalPosition());
+}
+
+void TTableSubWindow::setEmbedded(const EmbeddedPaneSettings& settings) {
+  if (settings == embedded_) return;
+  embedded_ = settings;
+  if (cells_ != nullptr) rebuild();
+}
 
 PaneShape TTableSubWindow::paneShape() const {
   PaneShape shape;
@@ -516,7 +550,7 @@ void TTableSubWindow::buildSections() {
   for (TTableWinSection* section : {cells_.get(), top_.get(), left_.get(), corner_.get()}) {
     if (section != nullptr) section->show();
   }
-  if (table_.settings().editMode != 0) {
+  if (editFieldsWanted()) {
     editLine_ = std::make_unique<TEditField>(*this, this, false);
     editLine_->show();
     cellEditor_ = std::make_unique<TEditField>(*this, cells_.get(), true);
@@ -539,8 +573,9 @@ int32_t TTableSubWindow::onCreated() {
   const int32_t originX = counted && table_.settings().rowLabelBar > 0 ? 1 : 0;
   const int32_t originY = counted && table_.settings().columnLabelBar > 0 ? 1 : 0;
   const auto& kept = table_.scroll();
-  s.geometry().setHorizontalPosition(kept[0] >= 0 ? kept[0] : originX);
-  s.geometry().setVerticalPosition(kept[1] >= 0 ? kept[1] : originY);
+  // Without scrolling of its own (inside a spool page) the view starts at the origin.
+  s.geometry().setHorizontalPosition(kept[0] >= 0 && embedded_.scrolling ? kept[0] : originX);
+  s.geometry().setVerticalPosition(kept[1] >= 0 && embedded_.scrolling ? kept[1] : originY);
   if (table_.settings().editMode != 0 && s.currentColumn() < 0) {
     int32_t c = 0;
     int32_t r = 0;
@@ -571,11 +606,13 @@ void TTableSubWindow::layoutChildren() {
       horizontal = g.scrollMode() == tablegeom::ScrollMode::Cells || g.contentWidth() > roomX;
       vertical = g.contentHeight() > roomY;
     }
-    setScrollBarsShown(horizontal, vertical);
+    setScrollBarsShown(horizontal && embedded_.scrolling, vertical && embedded_.scrolling);
   }
   const Rect client = clientRect();
   titleHeight_ =
-      tablegeom::hasTitleStrip(true, table_.title().length() == 0, editLine_ != nullptr) ? stripHeight : 0;
+      tablegeom::hasTitleStrip(embedded_.titleMode != 0, table_.title().length() == 0, editLine_ != nullptr)
+          ? stripHeight
+          : 0;
   // In label mode the row header holds row numbers, six characters wide;
   // otherwise it shows the table's column 0, and the column header its row 0.
   const int32_t rowHeaderWidth = left_ == nullptr ? 0

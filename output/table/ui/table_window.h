@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/spool/embedded_pane.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_scroller.h"
 #include "gui/windows/sub_window.h"
@@ -139,10 +140,17 @@ class TTableScroller final : public TSubScroller {
   TTableSubWindow& table_;
 };
 
-class TTableSubWindow final : public TSubWindow {
+class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
  public:
   TTableSubWindow(TBaseWindow* owner, Table& table);
   ~TTableSubWindow() override;
+
+  // Inside a spool page; a created pane is built again.
+  void setEmbedded(const EmbeddedPaneSettings& settings) override;
+  EmbeddedPaneSettings embedded() const override { return embedded_; }
+  int32_t scrollContentTo(int32_t pixels) override;
+  // Whether the edit fields show: the table is in edit mode and the pane may edit.
+  bool editFieldsWanted() const;
 
   PaneKind paneKind() const override { return PaneKind::Table; }
   int32_t onCreated() override;
@@ -223,6 +231,7 @@ class TTableSubWindow final : public TSubWindow {
   std::unique_ptr<CellEditState> edit_;
   int32_t titleHeight_ = 0;
   double zoom_ = 1;
+  EmbeddedPaneSettings embedded_{};
 };
 
 // The named-object window of a table, sized to the table at first.
