@@ -6,6 +6,7 @@
 // and the list of open databases.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -156,6 +157,11 @@ class txDatabase : public obHolder, public DBIOSpecification {
   const std::string& whereClause() const { return where_; }
   const std::string& orderClause() const { return order_; }
   bool sortedEntries() const { return sorted_; }
+  bool queryPending() const { return queryPending_; }
+  bool repaintNeeded() const { return repaintNeeded_; }
+  void clearRepaintNeeded() { repaintNeeded_ = false; }
+  // -1 without a link; 1 and 2 for the two kinds of data link.
+  int32_t linkMode() const { return linkMode_; }
 
  private:
   void clearEntries();
@@ -190,5 +196,14 @@ txDatabase* keepOpenDatabase(std::unique_ptr<txDatabase> database);
 // Closes (destroys) the shown database object of the entry, if any.
 void closeOpenDatabase(const DBRegistryEntry& entry);
 void closeAllOpenDatabases();
+
+// What a program with windows does when a database is shown (kept open) and
+// just before a database object goes; start-up installs the database
+// windows' pair. Answers the pair it replaces.
+struct DatabaseWindowHooks {
+  std::function<void(txDatabase&)> shown;
+  std::function<void(txDatabase&)> going;
+};
+DatabaseWindowHooks installDatabaseWindowHooks(DatabaseWindowHooks hooks);
 
 }  // namespace tamrix
