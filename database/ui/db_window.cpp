@@ -232,7 +232,7 @@ bool TDBWindow::isOutOfDate() const {
 }
 
 void TDBWindow::refreshFrame() {
-  if (database_ != nullptr && database_->queryPending()) database_->runQuery(false, false);
+  if (database_ != nullptr && database_->queryPending()) database_->runQuery(true, false);
   if (TDatabaseSub* list = listPane()) {
     list->rebuild();
     list->update();
@@ -281,7 +281,8 @@ void TDBWindow::renameObject() {
   if (answer.button != ui::kAnswerOk) return;
   const std::string newName = trimmedText(answer.values.text(1810), BlankSet::kSpaceTab);
   if (newName.empty()) return;
-  if (database_->renameObject(oldName, newName)) (void)database_->renameEntries(oldName, newName);
+  // The database renames the object and then its entries.
+  (void)database_->renameEntries(oldName, newName);
   showPending(this);
   refreshFrame();
 }

@@ -1,0 +1,292 @@
+// The database window offscreen over real databases: the header of a
+// native database of 1000 objects showing 20 and of a RATS file, the
+// header's double click after an advanced query, a copy within one
+// database proposing the next free name, the focus making the database the
+// default one, rename and delete of the selection, and the export of
+// quarterly and monthly series to a new workfile and to an existing page.
+// One picture of the window is saved for people to look at.
+
+#include "database/ui/db_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "app/ui/window_services.h"
+#include "database/database_files.h"
+#include "database/db_engine_host.h"
+#include "database/db_registry.h"
+#include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
+#include "gui/testing/window_test_frame.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+using namespace gui;
+namespace d = dbwindow;
+
+class DatabaseWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    installObjectWindowServices();
+    installDatabaseWindows();
+    frame_.open();
+    startDatabaseEngine();
+  }
+  void TearDown() override {
+    frame_.close();
+    closeAllOpenDatabases();
+    openDatabaseEntries().entries.clear();
+    setDefaultDatabase(nullptr);
+    threadErrorClear();
+    for (const ui::ShownMessage& m : ui_->unexpectedMessages()) ADD_FAILURE() << m.style << ": " << m.text;
+  }
+
+  // A database file of the format holding the series, each of four values
+  // from the start, under upper-case names as STORE writes them.
+  DBRegistryEntry make(const std::string& file, int32_t format, const std::vector<std::string>& names,
+                       const char* start = "Q\t1990Q1") {
+    DBRegistryEntry entry;
+    entry.name = testing::freshTestPath(file.c_str()).string();
+    entry.format = format;
+    EXPECT_TRUE(entry.validate(true));
+    EXPECT_TRUE(txDatabase::create(entry, -1, "", "", ""));
+    int h = -1;
+    EXPECT_EQ(open_database_ex(&h, format, entry.name.c_str(), 0, 1, 0, "", "", ""), 0) << get_errmsg();
+    const double values[4] = {1, 2, 3, 4};
+    for (const std::string& name : names)
+      EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
+          << get_errmsg();
+    EXPECT_EQ(close_database(h), 0);
+    return entry;
+  }
+  // The database shown as the open commands show it: its window opens.
+  TDBWindow* show(const DBRegistryEntry& entry) {
+    txDatabase* db = keepOpenDatabase(std::make_unique<txDatabase>(entry, false));
+    EXPECT_FALSE(threadErrorPending());
+    TDBWindow* window = findDatabaseWindow(*db);
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return nullptr;
+    EXPECT_TRUE(db->showAll(false));
+    window->refreshFrame();
+    window->resize(520, 320);
+    window->listPane()->resize(520, 300);
+    return window;
+  }
+  void select(TDBWindow& window, std::initializer_list<const char*> names) {
+    objectList& s = *window.selectedObjects(0);
+    s.truncate(0);
+    for (const char* name : names)
+      for (dbEntry* e : window.database()->entries())
+        if (asciiEqualsNoCase(e->name(), name)) (void)s.append(e);
+  }
+  std::vector<std::string> listed(TDBWindow& window) {
+    window.refreshFrame();
+    std::vector<std::string> names;
+    for (object* o : window.listPane()->listed()) names.emplace_back(o->name());
+    return names;
+  }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::WindowTestFrame frame_;
+};
+
+TEST_F(DatabaseWindowTest, AThousandObjectsShowingTwentyAndARatsFileHaveTheirHeaders) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 1000; ++i) names.push_back("v" + std::to_string(i));
+  TDBWindow* window = show(make("Big.tdb", 1, names));
+  ASSERT_NE(window, nullptr);
+  txDatabase& db = *window->database();
+  EXPECT_EQ(window->windowKind(), WindowKind::Workfile);
+  db.setQuery("name, type", "name matches v1? or name matches v2?", "name");
+  EXPECT_TRUE(window->isOutOfDate());
+  window->refreshFrame();
+  TDatabaseSub& pane = *window->listPane();
+  (void)pane.grab();
+  EXPECT_EQ(pane.listed().size(), 20u);
+  EXPECT_EQ(pane.queryLine(), db.queryHeader() + std::string(20, ' '));
+  EXPECT_EQ(pane.countLine(), "Displayed: 20 of 1000");
+  EXPECT_GT(db.fileSize(), 0);
+  EXPECT_EQ(pane.packableText(),
+            "Packable space: " + std::to_string(db.freeBytes() * 100 / db.fileSize()) + "%");
+  EXPECT_TRUE(pane.packableShown());
+  EXPECT_EQ(pane.contextMenuNumber(), d::kNoSelectionMenu);
+  select(*window, {"V15"});
+  EXPECT_EQ(pane.contextMenuNumber(), d::kSelectionMenu);
+  EXPECT_EQ(window->viewMenuNumber(), d::kViewMenu);
+
+  // A picture of the window for people to look at.
+  const QPixmap picture = pane.grab();
+  ASSERT_GT(picture.width(), 100);
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(picture.save(QString::fromStdString((folder / "database_window.png").string()), "PNG"));
+
+  // A narrow pane leaves the packable space out; another format counts only
+  // what it shows.
+  pane.resize(150, 300);
+  pane.layOutHeader();
+  EXPECT_FALSE(pane.packableShown());
+  TDBWindow* rats = show(make("Small.rat", 5, {"gdp", "cpi"}));
+  ASSERT_NE(rats, nullptr);
+  rats->listPane()->layOutHeader();
+  EXPECT_EQ(rats->listPane()->countLine(), "Displayed: 2");
+  EXPECT_FALSE(rats->listPane()->packableShown());
+  EXPECT_EQ(packablePercent(5, 0), 0);
+}
+
+TEST_F(DatabaseWindowTest, TheHeaderDoubleClickOpensTheQueryTheListCameFrom) {
+  TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "cpi"}));
+  ASSERT_NE(window, nullptr);
+  ui::DialogValues advanced;
+  advanced.setText(kAdvancedWhereEdit, "name matches g*");
+  ui_->expectDialog("DB_AdvancedQuery", ui::kAnswerOk, advanced);
+  (void)window->showViewByCode(12, 0);
+  EXPECT_EQ(listed(*window), (std::vector<std::string>{"GDP"}));
+  EXPECT_EQ(window->database()->queryMode(), 2);
+  TDatabaseSub& pane = *window->listPane();
+  pane.show();
+  ui_->expectDialog("DB_AdvancedQuery", ui::kAnswerCancel);
+  QTest::mouseDClick(&pane, Qt::LeftButton, Qt::NoModifier, QPoint(40, 4));
+  ASSERT_EQ(ui_->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui_->dialogRequests().back().templateName, "DB_AdvancedQuery");
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+}
+
+TEST_F(DatabaseWindowTest, CopyWithinTheDatabaseProposesTheNextFreeName) {
+  TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "gdp01", "cpi"}));
+  ASSERT_NE(window, nullptr);
+  select(*window, {"GDP", "CPI"});
+  ui_->expectDialog(d::kCopyTemplate, ui::kAnswerOk);
+  ui::DialogValues renamed;
+  renamed.setText(d::kCopyDestinationEdit, "prices");
+  ui_->expectDialog(d::kCopyTemplate, ui::kAnswerOk, renamed);
+  window->onCommand(d::kCopySelected);
+  ASSERT_EQ(ui_->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.text(d::kCopySourceEdit), "GDP");
+  EXPECT_EQ(ui_->dialogRequests()[0].values.text(d::kCopyDestinationEdit), "GDP02");
+  EXPECT_EQ(ui_->dialogRequests()[1].values.text(d::kCopyDestinationEdit), "CPI01");
+  EXPECT_EQ(listed(*window), (std::vector<std::string>{"CPI", "GDP", "GDP01", "GDP02", "PRICES"}));
+
+  // "Cancel All" ends the run; nothing more is copied.
+  select(*window, {"GDP", "CPI"});
+  ui_->expectDialog(d::kCopyTemplate, d::kCopyCancelAll);
+  window->onCommand(d::kCopySelected);
+  EXPECT_EQ(listed(*window).size(), 5u);
+}
+
+TEST_F(DatabaseWindowTest, RenameAndDeleteActOnTheSelectionAndNeedOne) {
+  TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "cpi", "m1"}));
+  ASSERT_NE(window, nullptr);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  window->onCommand(d::kDeleteSelected);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("No object is selected"), std::string::npos);
+
+  select(*window, {"GDP"});
+  ui::DialogValues name;
+  name.setText(1810, "output");
+  ui_->expectDialog(d::kRenameTemplate, ui::kAnswerOk, name);
+  window->onCommand(d::kRenameSelected);
+  EXPECT_EQ(ui_->dialogRequests().back().values.text(1810), "GDP");
+  EXPECT_EQ(listed(*window), (std::vector<std::string>{"CPI", "M1", "OUTPUT"}));
+
+  select(*window, {"CPI", "M1"});
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
+  window->onCommand(d::kDeleteSelected);
+  EXPECT_EQ(listed(*window), (std::vector<std::string>{"OUTPUT"}));
+  EXPECT_EQ(window->selectedObjects(0)->count(), 0);
+}
+
+TEST_F(DatabaseWindowTest, TheFocusMakesTheDatabaseTheDefaultOneForAFetch) {
+  testing::CreatedWorkfile wf("q 1990 1995", "Q");
+  TDBWindow* first = show(make("First.tdb", 1, {"gdp"}));
+  TDBWindow* second = show(make("Second.tdb", 1, {"cpi"}));
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  QFocusEvent focus(QEvent::FocusIn);
+  QApplication::sendEvent(first->listPane(), &focus);
+  ASSERT_NE(defaultDatabase(), nullptr);
+  EXPECT_EQ(defaultDatabase()->alias, first->database()->entry().alias);
+  EXPECT_EQ(testing::runCommandLine("fetch gdp"), 0);
+  EXPECT_NE(wf->findObject(vstring("GDP"), 0, false), nullptr);
+  QApplication::sendEvent(second->listPane(), &focus);
+  EXPECT_EQ(defaultDatabase()->alias, second->database()->entry().alias);
+  EXPECT_EQ(testing::runCommandLine("fetch cpi"), 0);
+  EXPECT_NE(wf->findObject(vstring("CPI"), 0, false), nullptr);
+}
+
+TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetchesIntoAPage) {
+  DBRegistryEntry entry = make("Mixed.rat", 5, {"gdp"});
+  {
+    int h = -1;
+    ASSERT_EQ(open_database_ex(&h, 5, entry.name.c_str(), 0, 1, 0, "", "", ""), 0);
+    const double values[4] = {5, 6, 7, 8};
+    ASSERT_EQ(write_series_by_name(h, "CPI", 0, "", "M\t1991M01", values, 4, 2, 0), 0) << get_errmsg();
+    ASSERT_EQ(close_database(h), 0);
+  }
+  TDBWindow* window = show(entry);
+  ASSERT_NE(window, nullptr);
+  select(*window, {"GDP", "CPI"});
+  ui::DialogValues newWorkfile;
+  newWorkfile.setNumber(d::kExportWorkfileList, 0);  // no workfile is open: "New Workfile" is first
+  ui_->expectDialog(d::kExportTemplate, ui::kAnswerOk, newWorkfile);
+  // Two frequencies: the page settings are offered, as worked out.
+  int32_t asked = 0;
+  PageCreateDialogValues offered;
+  const PageCreateDialog before = installPageCreateDialog([&](PageCreateDialogValues& values) {
+    ++asked;
+    offered = values;
+    return true;
+  });
+  window->onCommand(d::kExportSelected);
+  (void)installPageCreateDialog(before);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(offered.start, "1990Q1");
+  bool reported = false;
+  for (const std::string& text : ui_->statusTexts())
+    reported = reported || text == "Lowest frequency: Q,   Highest frequency: M";
+  EXPECT_TRUE(reported);
+  workfile* page = activePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->obsCount(), 6) << "1990q1 to 1991q2, the quarter of the monthly end";
+  EXPECT_NE(page->findObject(vstring("GDP"), 0, false), nullptr);
+  EXPECT_NE(page->findObject(vstring("CPI"), 0, false), nullptr);
+
+  // Into the existing page: one fetch, which replaces what is there.
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  (void)testing::runCommandLine("delete cpi");
+  select(*window, {"CPI"});
+  ui::DialogValues samePage;
+  samePage.setNumber(d::kExportWorkfileList, 0);
+  samePage.setNumber(d::kExportPageList, 0);
+  ui_->expectDialog(d::kExportTemplate, ui::kAnswerOk, samePage);
+  window->onCommand(d::kExportSelected);
+  EXPECT_EQ(activePage(), page);
+  EXPECT_NE(page->findObject(vstring("CPI"), 0, false), nullptr);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+}
+
+}  // namespace
+}  // namespace tamrix
