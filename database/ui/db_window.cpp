@@ -9,6 +9,7 @@
 #include "database/database_files.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
+#include "database/ui/holder_clipboard.h"
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/windows/frame_state.h"
@@ -566,6 +567,37 @@ void TDatabaseSub::onMouse(MouseAction action, ui::MouseButton button, Point at,
   }
   // A double click on the header opens the query the list came from.
   (void)window_->showViewByCode(database_->queryMode() == 2 ? kAdvancedQuery : kEasyQuery, 0);
+}
+
+int32_t TDatabaseSub::dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t y,
+                                      bool /*rightButton*/) {
+  if (objects == nullptr || objects->count() == 0 || database_ == nullptr) return kDropNone;
+  return acceptsDrop(y, source, false) ? kDropCopy : kDropNone;
+}
+
+void TDatabaseSub::dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                               bool rightButton) {
+  *effect = kDropNone;
+  if (objects == nullptr || window_ == nullptr || database_ == nullptr || !acceptsDrop(y, source, false)) {
+    if (rightButton) onRightButtonUp(0, x, y);
+    return;
+  }
+  HolderRef from;
+  for (TBaseWindow* open : openWindows()) {
+    if (auto* db = dynamic_cast<TDBWindow*>(open); db != nullptr && db->listPane() == source) {
+      from.database = db->database();
+    } else if (auto* wf = dynamic_cast<TWFWindow*>(open);
+               wf != nullptr && wf->hasBook() && wf->listPane() == source) {
+      from = holderOf(*wf);
+    }
+  }
+  if (from.empty()) return;
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < objects->count(); ++i)
+    if (objects->at(i) != nullptr) names.emplace_back(objects->at(i)->name());
+  dropHolderObjects(*window_, from, names, rightButton);
+  *effect = kDropCopy;
+  rebuild();
 }
 
 void TDatabaseSub::onRightButtonUp(uint32_t /*flags*/, int32_t x, int32_t y) {

@@ -135,6 +135,12 @@ class TDatabaseSub : public TObHolderSub {
   bool packableShown() const { return packableShown_; }
   // Works out the header texts for the pane's width.
   void layOutHeader();
+  // Objects dragged from another holder list are copied into the database:
+  // entries of another database by the database copy, page objects by STORE.
+  int32_t dragOverObjects(const void* source, objectList* objects, int32_t x, int32_t y,
+                          bool rightButton) override;
+  void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                   bool rightButton) override;
 
  protected:
   void paintHeader(draw::Canvas& canvas) override;
