@@ -176,6 +176,11 @@ void pasteIntoDatabase(txDatabase& database, const std::vector<std::string>& nam
   const std::string line = composeDatabaseCommand("STORE", database.entry().alias, plain ? "NP" : "", names);
   vstring text(line.c_str());
   executeCommand(text, true);
+  // The stored objects join the listing.
+  if (threadErrorPending()) return;
+  ThreadErrorScope keep;
+  for (const std::string& name : names) database.replaceEntry(asciiUpperCopy(name));
+  threadErrorClear();
 }
 
 // The group's members and the group, as the GROUP_PASTE choice has them.

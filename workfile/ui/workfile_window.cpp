@@ -156,6 +156,10 @@ void TObHolderSub::paste() {
   if (window_ != nullptr) pasteIntoHolder(*window_);
 }
 
+CommandTarget* TObHolderSub::menuCommandTarget(int32_t menuNumber) {
+  return menuNumber == kDropToNewWorkfileMenu || menuNumber == kDropToNewPageMenu ? window_ : nullptr;
+}
+
 void TObHolderSub::pasteSpecial() {
   if (window_ != nullptr) pasteSpecialIntoHolder(*window_);
 }

@@ -80,6 +80,8 @@ class TObHolderSub : public TListSubWindow {
   void copy() override;
   void paste() override;
   void pasteSpecial() override;
+  // The drop menus' commands go to the window.
+  class CommandTarget* menuCommandTarget(int32_t menuNumber) override;
 
  private:
   TOHWindow* window_;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QTest>
@@ -24,6 +26,14 @@
 #include "database/db_engine_host.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
+#include "database/ui/holder_clipboard.h"
+#include "gui/look/shared_resources.h"
+#include "gui/menus/menu_table.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/ui_port.h"
+#include "workfile/ui/object_paste_copy.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
 #include "dbengine/api/tx_dbase.h"
 #include "gui/testing/window_test_frame.h"
 #include "platform/testing/test_support.h"
@@ -34,6 +44,10 @@
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
+
+namespace tamrix::resources {
+extern const char kViewMenusText[];
+}  // namespace tamrix::resources
 
 namespace tamrix {
 namespace {
@@ -51,6 +65,7 @@ class DatabaseWindowTest : public ::testing::Test {
     (void)installed;
     installObjectWindowServices();
     installDatabaseWindows();
+    installCopyObjectPaste();
     frame_.open();
     startDatabaseEngine();
   }
@@ -286,6 +301,161 @@ TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetches
   EXPECT_EQ(activePage(), page);
   EXPECT_NE(page->findObject(vstring("CPI"), 0, false), nullptr);
   EXPECT_EQ(ui_->pendingAnswers(), 0u);
+}
+
+// Copy, paste and drop between workfile and database windows.
+class HolderPasteTest : public DatabaseWindowTest {
+ protected:
+  TWFWindow* openBook(testing::CreatedWorkfile& wf) {
+    TWFWindow* window = openWorkfileWindow(*wf.book());
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+  void selectInPage(TWFWindow& window, workfile& page, std::initializer_list<const char*> names) {
+    objectList& s = window.listPane()->selection();
+    s.truncate(0);
+    for (const char* name : names) (void)s.append(page.findObject(vstring(name), 0, false));
+  }
+  std::string clipboardText() {
+    std::string text;
+    (void)ui::clipboard().data(ui::kPlainTextFormat, text);
+    return text;
+  }
+};
+
+TEST_F(HolderPasteTest, CopyWithoutASelectionOwnsNothingAndAClosedOwnerEmptiesTheClipboard) {
+  TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "cpi"}));
+  ASSERT_NE(window, nullptr);
+  window->listPane()->copy();
+  EXPECT_EQ(clipboardOwner(), nullptr);
+  EXPECT_FALSE(ownClipboardValid());
+
+  select(*window, {"GDP", "CPI"});
+  window->listPane()->setDetails(false);
+  window->listPane()->copy();
+  EXPECT_EQ(clipboardOwner(), window);
+  EXPECT_TRUE(ownClipboardValid());
+  EXPECT_EQ(clipboardText(), "GDP CPI");
+  EXPECT_EQ(clipboardNamesText(), "GDP CPI");
+  ASSERT_EQ(clipboardCopyList().size(), 2u);
+  EXPECT_EQ(clipboardCopyList()[0]->objectType(), 44) << "the entry's own type";
+  window->listPane()->setDetails(true);
+  window->listPane()->copy();
+  EXPECT_EQ(clipboardText().substr(0, 11), "GDP\tseries\t");
+
+  window->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(clipboardOwner(), nullptr);
+  std::string held;
+  EXPECT_FALSE(ui::clipboard().data(SharedResources::kHolderFormat, held));
+  EXPECT_FALSE(ui::clipboard().data(ui::kPlainTextFormat, held)) << "the clipboard was emptied";
+}
+
+TEST_F(HolderPasteTest, DatabaseToDatabaseCopiesAndPageToDatabaseStoresOnce) {
+  TDBWindow* first = show(make("First.tdb", 1, {"gdp", "cpi"}));
+  TDBWindow* second = show(make("Second.tdb", 1, {"m1"}));
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  select(*first, {"GDP", "CPI"});
+  first->listPane()->copy();
+  second->listPane()->paste();
+  EXPECT_EQ(listed(*second), (std::vector<std::string>{"CPI", "GDP", "M1"}));
+
+  testing::CreatedWorkfile wf("q 1990 1995", "Q");
+  ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+  ASSERT_EQ(testing::runCommandLine("series y = 2"), 0);
+  TWFWindow* page = openBook(wf);
+  ASSERT_NE(page, nullptr);
+  selectInPage(*page, *wf, {"X", "Y"});
+  page->listPane()->copy();
+  EXPECT_EQ(clipboardOwner(), page);
+  second->listPane()->paste();
+  EXPECT_EQ(listed(*second), (std::vector<std::string>{"CPI", "GDP", "M1", "X", "Y"}));
+
+  // The other way: entries fetched into the page.
+  select(*first, {"GDP"});
+  first->listPane()->copy();
+  page->listPane()->paste();
+  EXPECT_NE(wf->findObject(vstring("GDP"), 0, false), nullptr);
+}
+
+TEST_F(HolderPasteTest, PasteSpecialOfTextOffersOneFormat) {
+  testing::CreatedWorkfile wf("u 3", "U");
+  TWFWindow* page = openBook(wf);
+  ASSERT_NE(page, nullptr);
+  const std::string text = "v\r\n1\r\n2\r\n3\r\n";
+  const ui::ClipboardItem items[] = {{ui::kPlainTextFormat, text}};
+  ASSERT_TRUE(ui::clipboard().setContents(items));
+  const std::vector<PasteFormat> formats = offeredPasteFormats();
+  ASSERT_EQ(formats.size(), 1u);
+  EXPECT_EQ(formats[0].label, "Text");
+  ui::DialogValues chosen;
+  chosen.setNumber(kPasteFormatList, 0);
+  ui_->expectDialog(kPasteFormatTemplate, ui::kAnswerOk, chosen);
+  page->listPane()->pasteSpecial();
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  EXPECT_EQ(ui_->dialogRequests().back().values.text(kPasteFormatList), "Text");
+  EXPECT_NE(wf->findObject(vstring("V"), 0, false), nullptr) << "the text was imported into the page";
+}
+
+TEST_F(HolderPasteTest, AGroupFromAnotherWorkfileCanComeWithoutItsSeries) {
+  ASSERT_EQ(testing::runCommandLine("wfcreate(wf=target) a 2000 2004"), 0);
+  workbook* target = activeWorkbook();
+  ASSERT_EQ(testing::runCommandLine("wfcreate(wf=source) a 2000 2004"), 0);
+  workbook* source = activeWorkbook();
+  for (const char* line : {"series x = 1", "series y = 2", "group g x y"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  TWFWindow* into = openWorkfileWindow(*target);
+  TWFWindow* from = openWorkfileWindow(*source);
+  ASSERT_TRUE(into != nullptr && from != nullptr);
+  selectInPage(*from, *source, {"G"});
+  from->listPane()->copy();
+  ui::DialogValues definitionOnly;
+  definitionOnly.setNumber(kGroupPasteChoice, 2);
+  ui_->expectDialog(kGroupPasteTemplate, ui::kAnswerOk, definitionOnly);
+  into->listPane()->pasteSpecial();
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  EXPECT_EQ(ui_->dialogRequests().front().values.text(kGroupPasteLabel), "Group: G");
+  EXPECT_NE(target->findObject(vstring("G"), 0, false), nullptr);
+  EXPECT_EQ(target->findObject(vstring("X"), 0, false), nullptr);
+  EXPECT_EQ(target->findObject(vstring("Y"), 0, false), nullptr);
+  closeWorkbook(source);
+  closeWorkbook(target);
+}
+
+TEST_F(HolderPasteTest, DroppingDatabaseEntriesOnAWorkfileOffersANewPageAndCancelLeavesNothing) {
+  static const bool menus = registerMenuResource(resources::kViewMenusText).empty();
+  ASSERT_TRUE(menus);
+  testing::CreatedWorkfile wf("a 2000 2004", "A");
+  TWFWindow* page = openBook(wf);
+  TDBWindow* db = show(make("Macro.tdb", 1, {"gdp"}, "Q\t1990Q1"));
+  ASSERT_TRUE(page != nullptr && db != nullptr);
+  objectList dropped;
+  for (dbEntry* e : db->database()->entries()) (void)dropped.append(e);
+  int32_t effect = kDropNone;
+  page->listPane()->dropObjects(db->listPane(), &dropped, 40, 60, &effect, false);
+  EXPECT_TRUE(dropPending());
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible()) menu = m;
+  }
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> items;
+  for (QAction* a : menu->actions()) items.push_back(a->text().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Copy to &new page", "&Cancel"}));
+  menu->close();
+  page->onCommand(kCancelDropCommand);
+  EXPECT_FALSE(dropPending());
+  EXPECT_EQ(wf.book()->pageCount(), 1);
+
+  // Copy to a new page: a quarterly page holds the entry.
+  page->listPane()->dropObjects(db->listPane(), &dropped, 40, 60, &effect, false);
+  page->onCommand(kExecuteDropCommand);
+  EXPECT_FALSE(dropPending());
+  EXPECT_EQ(wf.book()->pageCount(), 2);
+  ASSERT_NE(activePage(), nullptr);
+  EXPECT_NE(activePage()->findObject(vstring("GDP"), 0, false), nullptr);
+  EXPECT_EQ(activePage()->obsCount(), 4);
 }
 
 }  // namespace
