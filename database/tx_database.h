@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 #include "database/db_io_specification.h"
 #include "workfile/pages/object_filter.h"
@@ -158,6 +159,16 @@ class txDatabase : public obHolder, public DBIOSpecification {
   const std::string& orderClause() const { return order_; }
   bool sortedEntries() const { return sorted_; }
   bool queryPending() const { return queryPending_; }
+  // What a browser of the format lists: the entries emptied, the header's
+  // text, the attribute columns shown, and an entry taken in name order
+  // (false, with error 8 pending, for a name already listed).
+  void clearListing() { clearEntries(); }
+  void setQueryHeader(std::string text) { queryHeader_ = std::move(text); }
+  void setExtraColumns(bool shown) { extraColumns_ = shown; }
+  bool extraColumns() const { return extraColumns_; }
+  [[nodiscard]] bool addListedEntry(std::string name, int32_t type, std::string attributes) {
+    return insertEntry(new dbEntry(std::move(name), type, std::move(attributes)));
+  }
   bool repaintNeeded() const { return repaintNeeded_; }
   void clearRepaintNeeded() { repaintNeeded_ = false; }
   // -1 without a link; 1 and 2 for the two kinds of data link.

@@ -9,6 +9,7 @@
 #include "database/database_files.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
+#include "database/ui/ecowin_browser.h"
 #include "database/ui/holder_clipboard.h"
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
@@ -173,6 +174,13 @@ void TDBWindow::updateCaption() {
 
 void TDBWindow::closeWindow() {
   txDatabase* database = database_;
+  // The browser window of the database goes with it.
+  if (database != nullptr) {
+    if (TEcoWinBase* browser = findEcowinBrowser(*database)) {
+      browser->forgetDatabase();
+      browser->closeWindow();
+    }
+  }
   forgetDatabase();
   if (activeWindow == this) activeWindow = nullptr;
   TOHWindow::closeWindow();
@@ -453,6 +461,12 @@ TSubWindow* TDBWindow::showViewByCode(int32_t code, int32_t flag) {
     case kAliasView: return TOHWindow::showViewByCode(code, flag);
     case kBrowserSelectView:
     case kBrowserAppendView:
+      // An EcoWin database picks its series in the vendor's browser.
+      if (database_->entry().format == kBrowserFormat) {
+        (void)openEcowinBrowser(*database_, code == kBrowserSelectView);
+        refreshFrame();
+        return pane();
+      }
       if ((formatAttributes(database_->entry().format) & formatbit::kCustomInterface) == 0) return nullptr;
       break;
     default: break;

@@ -87,6 +87,8 @@ class TDBWindow : public TOHWindow {
   int32_t objectMenuNumber() const override;
   TSubWindow* showViewByCode(int32_t code, int32_t flag) override;
   vstring typeNameText() const override { return vstring("Database"); }
+  // A database is never an untitled object: closing its window asks nothing.
+  bool isUntitled() const override { return false; }
   const char* classTag() const override { return "xDBWindow"; }
   std::string holderKindText() const override { return "Database"; }
   void onCommand(int32_t id) override;
