@@ -1,5 +1,6 @@
 #include "database/ui/db_window.h"
 
+#include <QComboBox>
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "database/ui/holder_clipboard.h"
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "lang/command/command_processor.h"
@@ -94,6 +96,48 @@ void showPending(TBaseWindow* window) {
   if (threadErrorPending()) showThreadError(window);
 }
 
+// A template dialog whose own buttons end it with their ids.
+class ButtonsRequestDialog : public RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  void onCommand(int32_t id) override {
+    if (id != ui::kAnswerOk && id != ui::kAnswerCancel) {
+      endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+};
+
+// The export dialog: the page list follows the workfile chosen.
+class ExportRequestDialog final : public ButtonsRequestDialog {
+ public:
+  using ButtonsRequestDialog::ButtonsRequestDialog;
+
+ protected:
+  void onInitialise() override {
+    ButtonsRequestDialog::onInitialise();
+    auto* books = qobject_cast<QComboBox*>(item(d::kExportWorkfileList));
+    auto* pages = qobject_cast<QComboBox*>(item(d::kExportPageList));
+    if (books == nullptr || pages == nullptr) return;
+    QObject::connect(books, &QComboBox::currentIndexChanged, pages, [pages](int index) {
+      pages->clear();
+      const std::span<workbook* const> open = openWorkbooks();
+      if (index >= 0 && index < static_cast<int>(open.size())) {
+        workbook* book = open[static_cast<size_t>(index)];
+        for (int32_t i = 0; i < book->pages().count(); ++i) {
+          auto* page = dynamic_cast<workfile*>(book->pages().at(i));
+          pages->addItem(QString::fromLatin1(page != nullptr && page->name() != nullptr ? page->name() : ""));
+        }
+      }
+      pages->addItem(QStringLiteral("New Page"));
+      pages->setCurrentIndex(0);
+    });
+  }
+};
+
 listpane::Measure measureOf(const draw::FontSpec& font) {
   return [font](std::string_view text) { return static_cast<int32_t>(draw::measureTextWidth(font, text)); };
 }
@@ -121,13 +165,7 @@ std::vector<std::string> namesOf(const std::vector<dbEntry*>& entries) {
 
 // The name typed into the copy dialog: upper case outside double quotes.
 std::string upperOutsideQuotes(std::string_view text) {
-  std::string out(text);
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return trimmedText(out, BlankSet::kSpaceTab);
+  return trimmedText(asciiUpperOutsideQuotes(text), BlankSet::kSpaceTab);
 }
 
 }  // namespace
@@ -657,6 +695,19 @@ TDBWindow* openDatabaseWindow(txDatabase& database) {
 }
 
 void installDatabaseWindows() {
+  (void)kTemplatesRegistered;
+  for (const DialogTemplate& t : kTemplates) {
+    if (t.name == d::kExportTemplate) {
+      registerRequestDialog(t.name, [](const ui::DialogRequest& request, QWidget* owner) {
+        return std::make_unique<ExportRequestDialog>(request, owner);
+      });
+    } else {
+      registerRequestDialog(t.name, [](const ui::DialogRequest& request, QWidget* owner) {
+        return std::make_unique<ButtonsRequestDialog>(request, owner);
+      });
+    }
+  }
+  registerHolderPasteDialogs();
   DatabaseWindowHooks hooks;
   hooks.shown = [](txDatabase& database) {
     if (frameState().mdiArea != nullptr) (void)openDatabaseWindow(database);

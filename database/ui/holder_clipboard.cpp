@@ -17,6 +17,7 @@
 #include "database/ui/db_window.h"
 #include "dataset/api/dataset_exports.h"
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/look/shared_resources.h"
 #include "import/dataset_formats.h"
 #include "import/foreign_data_transfer.h"
@@ -566,6 +567,30 @@ void executeDrop() {
 }
 
 void cancelDrop() { pendingDrop() = PendingDrop{}; }
+
+void registerHolderPasteDialogs() {
+  (void)kPasteTemplatesRegistered;
+  registerRequestDialog(kPasteFormatTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<RequestDialog>(request, owner);
+  });
+  // "OK to All" ends the group question with its id.
+  class GroupPasteDialog final : public RequestDialog {
+   public:
+    using RequestDialog::RequestDialog;
+
+   protected:
+    void onCommand(int32_t id) override {
+      if (id == kGroupPasteOkToAll) {
+        endWithValues(id);
+        return;
+      }
+      RequestDialog::onCommand(id);
+    }
+  };
+  registerRequestDialog(kGroupPasteTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<GroupPasteDialog>(request, owner);
+  });
+}
 
 bool dropPending() { return pendingDrop().active; }
 

@@ -96,6 +96,8 @@ std::vector<PasteFormat> offeredPasteFormats();
 void beginDrop(TSubWindow* menuOwner, workbook* target, const HolderRef& source, std::vector<std::string> names,
                const Point* at);
 void executeDrop();
+// Registers the dialogs of Paste Special and the group paste.
+void registerHolderPasteDialogs();
 void cancelDrop();
 bool dropPending();
 

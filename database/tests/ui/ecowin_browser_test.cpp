@@ -17,6 +17,7 @@
 #include "app/startup/engine_services.h"
 #include "app/ui/window_services.h"
 #include "database/db_engine_host.h"
+#include "database/tests/ui/db_window_fixture.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
 #include "database/ui/db_window.h"
@@ -163,39 +164,18 @@ class FakeControl final : public platform::Dispatch, public platform::ClassFacto
   Unknown* shown = nullptr;
 };
 
-class EcowinBrowserTest : public ::testing::Test {
+class EcowinBrowserTest : public DatabaseWindowTest {
  protected:
   void SetUp() override {
-    static const bool installed = [] {
-      installEngineServices();
-      return true;
-    }();
-    (void)installed;
-    installObjectWindowServices();
-    installDatabaseWindows();
-    frame_.open();
-    startDatabaseEngine();
+    DatabaseWindowTest::SetUp();
     (void)platform::comInitialise();
-    entry_.name = testing::freshTestPath("Macro.tdb").string();
-    entry_.format = 1;
-    ASSERT_TRUE(entry_.validate(true));
-    ASSERT_TRUE(txDatabase::create(entry_, -1, "", "", ""));
-    int h = -1;
-    ASSERT_EQ(open_database_ex(&h, 1, entry_.name.c_str(), 0, 1, 0, "", "", ""), 0);
-    const double values[4] = {1, 2, 3, 4};
-    for (const char* name : {"GDP", "CPI", "M1"})
-      ASSERT_EQ(write_series_by_name(h, name, 0, "", "Q\t1990Q1", values, 4, 2, 0), 0) << get_errmsg();
-    ASSERT_EQ(close_database(h), 0);
-    database_ = keepOpenDatabase(std::make_unique<txDatabase>(entry_, false));
-    ASSERT_TRUE(database_->showAll(false));
-    ASSERT_NE(findDatabaseWindow(*database_), nullptr);
+    gui::TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "cpi", "m1"}));
+    ASSERT_NE(window, nullptr);
+    database_ = window->database();
   }
   void TearDown() override {
-    frame_.close();
-    closeAllOpenDatabases();
-    openDatabaseEntries().entries.clear();
+    DatabaseWindowTest::TearDown();
     platform::comUninitialise();
-    threadErrorClear();
   }
   std::vector<std::string> names() {
     std::vector<std::string> out;
@@ -203,14 +183,10 @@ class EcowinBrowserTest : public ::testing::Test {
     return out;
   }
 
-  // The fakes outlive the windows that hold them.
+  txDatabase* database_ = nullptr;
+  // Windows close in TearDown, before these go.
   FakeControl control;
   FakeBrowser browser;
-  SettingsScope settings_;
-  testing::ScopedScriptedUi ui_;
-  testing::WindowTestFrame frame_;
-  DBRegistryEntry entry_;
-  txDatabase* database_ = nullptr;
 };
 
 TEST_F(EcowinBrowserTest, TheWindowOpensOnceWithItsStartTextsAndTheControlTakesTheBrowser) {
