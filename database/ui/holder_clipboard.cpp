@@ -568,6 +568,38 @@ void executeDrop() {
 
 void cancelDrop() { pendingDrop() = PendingDrop{}; }
 
+void pasteIntoWorkfile(workbook* book) {
+  const OleDataObject clipboard("<clipboard>");
+  const bool foreignHolder = clipboard.hasFormat(SharedResources::kHolderFormat) && owner().window == nullptr;
+  const bool offered = foreignHolder || clipboard.hasFormat(ui::kPlainTextFormat) ||
+                       clipboard.hasFormat(ui::kCsvFormat) || clipboard.hasFormatNamed(kFileNameFormatName) ||
+                       clipboard.hasFormatNamed(kWideFileNameFormatName);
+  if (!offered) return;
+  if (foreignHolder) {
+    beginDrop(nullptr, book, HolderRef{}, {}, nullptr);
+  } else if (const std::string file = clipboardFileName(); !file.empty()) {
+    if (book != nullptr) {
+      (void)setActivePage(book);
+      importForeign(file, book);
+    } else {
+      executeCommandText(("WFOPEN(HISTORY) " + file).c_str(), false);
+    }
+  } else {
+    if (book != nullptr) (void)setActivePage(book);
+    importForeign("<clipboard>", book);
+  }
+  showPending(nullptr);
+}
+
+void openFromClipboard() {
+  if (const std::string file = clipboardFileName(); !file.empty()) {
+    executeCommandText(("OPEN() " + file).c_str(), false);
+    showPending(nullptr);
+    return;
+  }
+  pasteIntoWorkfile(nullptr);
+}
+
 void registerHolderPasteDialogs() {
   (void)kPasteTemplatesRegistered;
   registerRequestDialog(kPasteFormatTemplate, [](const ui::DialogRequest& request, QWidget* owner) {

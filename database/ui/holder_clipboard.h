@@ -90,6 +90,14 @@ struct PasteFormat {
 };
 std::vector<PasteFormat> offeredPasteFormats();
 
+// The paste of foreign data from the main menu into the workbook (null: a
+// new workfile): a file name on the clipboard is imported (opened with
+// WFOPEN without a workbook), other data imported from the clipboard.
+void pasteIntoWorkfile(workbook* book);
+// A file name on the clipboard opens with OPEN, its name quoted; other data
+// is pasted as a new workfile.
+void openFromClipboard();
+
 // A drop of holder objects onto a workfile window (null target: the frame
 // for a new workfile): the menu offers the copy; without a source the drop
 // runs at once.

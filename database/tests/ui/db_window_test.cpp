@@ -28,6 +28,7 @@
 #include "database/tests/ui/db_window_fixture.h"
 #include "database/ui/holder_clipboard.h"
 #include "gui/look/shared_resources.h"
+#include "import/ole_data_object.h"
 #include "gui/menus/menu_table.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_port.h"
@@ -347,6 +348,27 @@ TEST_F(HolderPasteTest, AGroupFromAnotherWorkfileCanComeWithoutItsSeries) {
   EXPECT_EQ(target->findObject(vstring("Y"), 0, false), nullptr);
   closeWorkbook(source);
   closeWorkbook(target);
+}
+
+TEST_F(HolderPasteTest, AFileNameOnTheClipboardOpensUnderItsQuotedName) {
+  // A name whose blank and parentheses would end an unquoted command.
+  const std::filesystem::path file = testing::freshTestPath("my data (1).wf1");
+  ASSERT_EQ(testing::runCommandLine("wfcreate(wf=kept) a 2000 2004"), 0);
+  ASSERT_EQ(testing::runCommandLine("series x = 3"), 0);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision
+  ASSERT_EQ(testing::runCommandLine(("wfsave \"" + file.string() + "\"").c_str()), 0);
+  closeWorkbook(activeWorkbook());
+  const size_t before = openWorkbooks().size();
+  const std::string name = file.string();
+  const std::string format = clipboardFormatFromName(kWideFileNameFormatName);
+  const ui::ClipboardItem items[] = {{format, name}};
+  ASSERT_TRUE(ui::clipboard().setContents(items));
+  openFromClipboard();
+  EXPECT_FALSE(threadErrorPending());
+  ASSERT_EQ(openWorkbooks().size(), before + 1);
+  workbook* opened = openWorkbooks().back();
+  EXPECT_NE(opened->findObject(vstring("X"), 0, false), nullptr);
+  closeWorkbook(opened);
 }
 
 TEST_F(HolderPasteTest, DroppingDatabaseEntriesOnAWorkfileOffersANewPageAndCancelLeavesNothing) {
