@@ -231,6 +231,40 @@ TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetches
   EXPECT_EQ(ui_->pendingAnswers(), 0u);
 }
 
+TEST_F(DatabaseWindowTest, PageSizingTakesTheRuleForSeveralFrequencies) {
+  DBRegistryEntry entry = make("Sizes.rat", 5, {"gdp"});
+  {
+    int h = -1;
+    ASSERT_EQ(open_database_ex(&h, 5, entry.name.c_str(), 0, 1, 0, "", "", ""), 0);
+    const double values[4] = {5, 6, 7, 8};
+    ASSERT_EQ(write_series_by_name(h, "CPI", 0, "", "M\t1991M01", values, 4, 2, 0), 0) << get_errmsg();
+    ASSERT_EQ(close_database(h), 0);
+  }
+  TDBWindow* window = show(entry);
+  ASSERT_NE(window, nullptr);
+  const std::vector<dbEntry*> entries = window->database()->entries();
+  struct Case {
+    char rule;
+    bool made;
+    const char* range;
+  };
+  // Quarters 1990q1-1990q4 and months 1991m1-1991m4.
+  for (const Case& c : {Case{'L', true, "Q 1990Q1 1991Q2"}, Case{'H', true, "M 1990M01 1991M04"},
+                        Case{'=', false, ""}}) {
+    SCOPED_TRACE(c.rule);
+    DatabasePageSize size;
+    EXPECT_EQ(sizePageForEntries(*window->database(), entries, c.rule, size), c.made);
+    if (!c.made) {
+      EXPECT_EQ(currentThreadErrorCode(), kMixedFrequencyError);
+      threadErrorClear();
+      continue;
+    }
+    EXPECT_EQ(size.rangeText, c.range);
+    EXPECT_TRUE(size.ranksDiffer);
+    EXPECT_EQ(size.statusText, "Lowest frequency: Q,   Highest frequency: M");
+  }
+}
+
 // Copy, paste and drop between workfile and database windows.
 class HolderPasteTest : public DatabaseWindowTest {
  protected:
