@@ -59,14 +59,17 @@ class DatabaseWindowTest : public ::testing::Test {
     entry.format = format;
     EXPECT_TRUE(entry.validate(true));
     EXPECT_TRUE(txDatabase::create(entry, -1, "", "", ""));
-    int h = -1;
-    EXPECT_EQ(open_database_ex(&h, format, entry.name.c_str(), 0, 1, 0, "", "", ""), 0) << get_errmsg();
-    const double values[4] = {1, 2, 3, 4};
-    for (const std::string& name : names)
-      EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
-          << get_errmsg();
-    EXPECT_EQ(close_database(h), 0);
+    for (const std::string& name : names) write(entry, name, start);
     return entry;
+  }
+  // One more series of four values into the database file.
+  void write(const DBRegistryEntry& entry, const std::string& name, const char* start) {
+    int h = -1;
+    ASSERT_EQ(open_database_ex(&h, entry.format, entry.name.c_str(), 0, 1, 0, "", "", ""), 0) << get_errmsg();
+    const double values[4] = {1, 2, 3, 4};
+    EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
+        << get_errmsg();
+    EXPECT_EQ(close_database(h), 0);
   }
   // The database shown as the open commands show it: its window opens.
   gui::TDBWindow* show(const DBRegistryEntry& entry) {

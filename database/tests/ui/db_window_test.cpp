@@ -182,13 +182,7 @@ TEST_F(DatabaseWindowTest, TheFocusMakesTheDatabaseTheDefaultOneForAFetch) {
 
 TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetchesIntoAPage) {
   DBRegistryEntry entry = make("Mixed.rat", 5, {"gdp"});
-  {
-    int h = -1;
-    ASSERT_EQ(open_database_ex(&h, 5, entry.name.c_str(), 0, 1, 0, "", "", ""), 0);
-    const double values[4] = {5, 6, 7, 8};
-    ASSERT_EQ(write_series_by_name(h, "CPI", 0, "", "M\t1991M01", values, 4, 2, 0), 0) << get_errmsg();
-    ASSERT_EQ(close_database(h), 0);
-  }
+  write(entry, "cpi", "M\t1991M01");
   TDBWindow* window = show(entry);
   ASSERT_NE(window, nullptr);
   select(*window, {"GDP", "CPI"});
@@ -233,13 +227,7 @@ TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetches
 
 TEST_F(DatabaseWindowTest, PageSizingTakesTheRuleForSeveralFrequencies) {
   DBRegistryEntry entry = make("Sizes.rat", 5, {"gdp"});
-  {
-    int h = -1;
-    ASSERT_EQ(open_database_ex(&h, 5, entry.name.c_str(), 0, 1, 0, "", "", ""), 0);
-    const double values[4] = {5, 6, 7, 8};
-    ASSERT_EQ(write_series_by_name(h, "CPI", 0, "", "M\t1991M01", values, 4, 2, 0), 0) << get_errmsg();
-    ASSERT_EQ(close_database(h), 0);
-  }
+  write(entry, "cpi", "M\t1991M01");
   TDBWindow* window = show(entry);
   ASSERT_NE(window, nullptr);
   const std::vector<dbEntry*> entries = window->database()->entries();
