@@ -36,6 +36,7 @@
 #include "runtime/thread_error.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_list_dialog.h"
+#include "database/ui/holder_clipboard.h"
 
 namespace tamrix {
 namespace {
@@ -361,6 +362,9 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       return true;
     case 196:
       notImplemented();
+      return true;
+    case 23368:  // Paste as new Workfile
+      gui::pasteIntoWorkfile(nullptr);
       return true;
     case 1908:
       if (documentationPolicy().disabled) {

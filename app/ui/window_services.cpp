@@ -23,6 +23,7 @@
 #include "analysis/panelcoint/ui/pcoint_dialog_window.h"
 #include "analysis/panelroot/ui/panel_uroot_dialog_window.h"
 #include "database/ui/db_dialogs.h"
+#include "database/ui/db_window.h"
 #include "estimation/pool/ui/pool_dialogs.h"
 #include "estimation/pool/ui/pool_window.h"
 #include "estimation/discrete/ui/binary_dialogs.h"
@@ -133,6 +134,8 @@ void installWindowServices() {
   installCopyObjectPaste();
   installObjectFilterWindow();
   gui::installWorkfileWindows();
+  // Shown databases open their windows.
+  gui::installDatabaseWindows();
   // Graph windows.
   installGraphWindows();
   // The group window.

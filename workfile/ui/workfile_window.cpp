@@ -11,6 +11,8 @@
 #include "database/db_io_specification.h"
 #include "database/object_paste.h"
 #include "database/object_store.h"
+#include "database/ui/db_window.h"
+#include "database/ui/holder_clipboard.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/one_edit.h"
@@ -104,6 +106,22 @@ TOHWindow::TOHWindow(nobject& holder, workbook* book, int32_t width)
                               : holderui::defaultHolderWindowWidth(listMeasure(defaultListFont()),
                                                                    globalSettings().lowerCaseNames != 0)) {}
 
+TOHWindow::~TOHWindow() { releaseClipboardOwner(this); }
+
+bool TOHWindow::canPaste(int32_t flag) const { return pane() != nullptr && holderPasteEnabled(flag != 0); }
+
+void TOHWindow::onCommand(int32_t id) {
+  if (id == kExecuteDropCommand) {
+    executeDrop();
+    return;
+  }
+  if (id == kCancelDropCommand) {
+    cancelDrop();
+    return;
+  }
+  TNOBWindow::onCommand(id);
+}
+
 bool TOHWindow::runCommandOnSelection(std::string_view command, bool includeReserved, std::string_view tail) {
   std::string text = holderui::selectionCommand(command, selectedObjects(0), includeReserved);
   if (text.empty()) {
@@ -127,6 +145,23 @@ TObHolderSub::TObHolderSub(TOHWindow* window, objectList* shown, viewObject* vie
 
 bool TObHolderSub::acceptsDrop(int32_t y, const void* source, bool allowSelf) const {
   return holderui::acceptsDropAt(y, metrics().topMargin, source == this, allowSelf);
+}
+
+void TObHolderSub::copy() {
+  if (window_ == nullptr) return;
+  copySelectedObjects(*window_, details());
+}
+
+void TObHolderSub::paste() {
+  if (window_ != nullptr) pasteIntoHolder(*window_);
+}
+
+CommandTarget* TObHolderSub::menuCommandTarget(int32_t menuNumber) {
+  return menuNumber == kDropToNewWorkfileMenu || menuNumber == kDropToNewPageMenu ? window_ : nullptr;
+}
+
+void TObHolderSub::pasteSpecial() {
+  if (window_ != nullptr) pasteSpecialIntoHolder(*window_);
 }
 
 TWFWindow::TWFWindow(workbook& book) : TOHWindow(book, &book, -1), book_(&book) {
@@ -464,6 +499,21 @@ void TWFWindowSub::dropObjects(const void* source, objectList* objects, int32_t 
     return;
   }
   if (window_->subWindow() != nullptr) window_->subWindow()->raise();
+  // Entries of a database: the drop menu offers them a page of their own.
+  for (TBaseWindow* open : openWindows()) {
+    auto* db = dynamic_cast<TDBWindow*>(open);
+    if (db == nullptr || db->listPane() != source || db->database() == nullptr) continue;
+    HolderRef from;
+    from.database = db->database();
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < objects->count(); ++i)
+      if (objects->at(i) != nullptr) names.emplace_back(objects->at(i)->name());
+    const Point at{x, y};
+    beginDrop(this, book_, from, std::move(names), &at);
+    *effect = kDropCopy;
+    rebuild();
+    return;
+  }
   // The page the objects come from: the page shown by the workfile list
   // that started the drag, taken before a tab changes this list's page.
   workfile* from = nullptr;
