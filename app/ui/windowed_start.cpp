@@ -15,6 +15,7 @@
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
+#include "app/ui/update_messages.h"
 #include "app/ui/window_services.h"
 #include "gui/look/color_theme.h"
 #include "gui/qt_backend.h"
@@ -79,6 +80,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
   gui::installQtUiBackend();
   installWindowServices();
   installMenuDialogs();
+  installUpdateDialog();
   int status = 0;
   {
     ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});

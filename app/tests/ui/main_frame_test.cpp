@@ -29,6 +29,18 @@
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/window_services.h"
+#include "app/ui/update_messages.h"
+#include "gui/dialogs/request_dialog.h"
+#include "platform/ui/modal_dialog.h"
+#include "gui/windows/nob_window.h"
+#include "objects/object_list.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
+#include "workfile/ui/workfile_window.h"
+#include <QMimeData>
+#include <QMouseEvent>
+#include <algorithm>
+#include <system_error>
 #include "workfile/pages/workbook.h"
 #include "workfile/active_page.h"
 #include "data/series/series.h"
@@ -58,6 +70,7 @@ void afterOffscreenApplicationStarts() {
   // As the windowed start does; the test main started the engine.
   installWindowServices();
   installMenuDialogs();
+  installUpdateDialog();
 }
 }  // namespace testing
 
@@ -537,6 +550,243 @@ TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {
   globalSettings().updateDays = 0;
   EXPECT_TRUE(frame_->commandState(306)->checked);
   EXPECT_FALSE(frame_->commandState(305)->checked);
+}
+
+// The frame's own command ranges follow the pane of the active window and
+// the active page; other numbers are the active window's to answer.
+TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
+  gui::setCurrentObjectWindow(nullptr);
+  EXPECT_TRUE(frame_->commandState(24321)->enabled) << "no window: undo is offered";
+  EXPECT_TRUE(frame_->commandState(24323)->enabled);
+  EXPECT_FALSE(frame_->commandState(202)->enabled) << "no page";
+  executeCommandText("wfcreate(wf=states) a 2000 2005", true);
+  executeCommandText("series y = @trend", true);
+  executeCommandText("text notes", true);
+  executeCommandText("show notes", true);
+  executeCommandText("show y", true);
+  ASSERT_FALSE(threadErrorPending());
+  gui::TBaseWindow* text = gui::findWindowOfObject(*activePage()->findObject(vstring("NOTES"), 0, false));
+  gui::TBaseWindow* sheet = gui::findWindowOfObject(*activePage()->findObject(vstring("Y"), 0, false));
+  gui::TBaseWindow* list = gui::openWorkfileWindow(*activeWorkbook());
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(list, nullptr);
+  struct Case {
+    gui::TBaseWindow* window;
+    int32_t id;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {text, 24321, true},  {text, 24322, true},   {text, 24351, true},  {text, 24323, true},
+      {sheet, 24321, false}, {sheet, 24322, false}, {sheet, 225, false}, {sheet, 24323, true},
+      {list, 24353, false}, {list, 24323, true},   {list, 202, true},    {list, 242, true},
+      {list, 226, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    gui::setCurrentObjectWindow(c.window);
+    ASSERT_TRUE(frame_->commandState(c.id).has_value());
+    EXPECT_EQ(frame_->commandState(c.id)->enabled, c.enabled) << c.window->caption().view();
+  }
+  gui::setCurrentObjectWindow(sheet);
+  EXPECT_EQ(frame_->commandState(5000).has_value(), sheet->commandState(5000).has_value())
+      << "outside the frame's ranges the window answers";
+}
+
+TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {
+  executeCommandText("wfcreate(wf=copies) a 2000 2005", true);
+  executeCommandText("series y = @trend * 3", true);
+  executeCommandText("show y", true);
+  auto* y = dynamic_cast<series*>(activePage()->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  gui::setCurrentObjectWindow(gui::findWindowOfObject(*y));
+  const std::vector<gui::TBaseWindow*> before(gui::openWindows().begin(), gui::openWindows().end());
+  frame_->onCommand(framecommand::kCopySelected);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  gui::TBaseWindow* opened = nullptr;
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+  }
+  ASSERT_NE(opened, nullptr) << "the copy has a window of its own";
+  auto* copy = dynamic_cast<series*>(opened->shownObject());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, y);
+  EXPECT_FALSE(copy->hasName());
+  EXPECT_EQ(copy->valueAt(4), 12);
+  // Without an object window the item is the COPY command.
+  gui::setCurrentObjectWindow(nullptr);
+  issuedLines().clear();
+  const CommandHandler previous = registerCommandHandler("COPY", recordLine);
+  frame_->onCommand(framecommand::kCopySelected);
+  (void)registerCommandHandler("COPY", previous);
+  EXPECT_EQ(issuedLines(), (std::vector<std::string>{"COPY"}));
+}
+
+TEST_F(MainFrameTest, ADoubleClickOnTheCaptionRestoresAMaximisedFrame) {
+  frame_->showMaximized();
+  ASSERT_TRUE(frame_->isMaximized());
+  QMouseEvent click(QEvent::NonClientAreaMouseButtonDblClick, QPointF(40, -8), QPointF(40, -8), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame_.get(), &click);
+  EXPECT_FALSE(frame_->isMaximized());
+}
+
+// Objects dragged from a workfile list wait for the drop menu; its first
+// item copies them, without C and RESID, into a new workfile.
+TEST_F(MainFrameTest, ObjectsDroppedOnTheFrameCopyIntoANewWorkfile) {
+  executeCommandText("wfcreate(wf=source) a 2000 2005", true);
+  executeCommandText("series y = @trend", true);
+  executeCommandText("series z = 2", true);
+  workbook* source = activeWorkbook();
+  gui::TWFWindow* window = gui::openWorkfileWindow(*source);
+  ASSERT_NE(window, nullptr);
+  objectList dragged;
+  for (const char* name : {"Y", "C", "Z"}) (void)dragged.append(activePage()->findObject(vstring(name), 0, false));
+  const void* list = window->listPane();
+  EXPECT_EQ(frame_->dragOverObjects(nullptr, &dragged, 10, 10, false), gui::kDropNone) << "not from a list";
+  EXPECT_EQ(frame_->dragOverObjects(list, &dragged, 10, 10, false), gui::kDropCopy);
+
+  int32_t effect = gui::kDropNone;
+  frame_->dropObjects(list, &dragged, 10, 10, &effect, false);
+  EXPECT_EQ(frame_->pendingDropNames(), "Y Z");
+  ASSERT_NE(frame_->dropMenu(), nullptr);
+  std::vector<std::string> items;
+  for (QAction* a : frame_->dropMenu()->actions()) items.push_back(a->text().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Copy to &new workfile", "&Cancel"}));
+  frame_->dropMenu()->close();
+  const size_t books = openWorkbooks().size();
+  frame_->onCommand(framecommand::kCancelDrop);
+  EXPECT_EQ(frame_->pendingDropNames(), "");
+  EXPECT_EQ(openWorkbooks().size(), books) << "Cancel copies nothing";
+
+  frame_->dropObjects(list, &dragged, 10, 10, &effect, false);
+  frame_->dropMenu()->close();
+  frame_->onCommand(framecommand::kExecuteDrop);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  ASSERT_EQ(openWorkbooks().size(), books + 1);
+  workbook* made = openWorkbooks().back();
+  ASSERT_NE(made, source);
+  workfile* page = made->pageOf();
+  auto* y = dynamic_cast<series*>(page->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->valueAt(5), 5);
+  EXPECT_NE(page->findObject(vstring("Z"), 0, false), nullptr);
+  (void)dragged.truncate(0);
+}
+
+TEST_F(MainFrameTest, DataDroppedOnTheFrameIsReadIntoANewWorkfile) {
+  QMimeData data;
+  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  EXPECT_EQ(frame_->dragOverData(&data, 40, 60), gui::kDropCopy);
+  QMimeData picture;
+  picture.setData("image/png", QByteArray("\x89PNG"));
+  EXPECT_EQ(frame_->dragOverData(&picture, 40, 60), gui::kDropNone);
+  const size_t books = openWorkbooks().size();
+  int32_t effect = gui::kDropNone;
+  commandProcessorState().noPrompt = true;
+  frame_->dropData(&data, 40, 60, &effect);
+  commandProcessorState().noPrompt = false;
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  EXPECT_EQ(effect, gui::kDropCopy);
+  ASSERT_EQ(openWorkbooks().size(), books + 1);
+  auto* bb = dynamic_cast<series*>(activePage()->findObject(vstring("BB"), 0, false));
+  ASSERT_NE(bb, nullptr);
+  EXPECT_EQ(bb->valueAt(1), 4);
+}
+
+TEST_F(MainFrameTest, UpdateMessagesShowTheCheckAndTheDownload) {
+  struct Case {
+    int32_t message;
+    uint64_t wParam;
+    int64_t lParam;
+    const char* style;
+    std::string text;
+  };
+  const Case cases[] = {
+      {updatemessage::kCheckOutcome, 0, 1, "MSG_EXCLAMATION", "The current version is up to date."},
+      {updatemessage::kCheckOutcome, 0, 0, "MSG_EXCLAMATION", "Unable to connect to " + updateSource().server},
+      {updatemessage::kDownloadFailed, 0, 0, "MSG_ERROR",
+       "An error occurred during update download.  Please try again later."},
+      {updatemessage::kDownloadFailed, 2, 0, "MSG_ERROR",
+       "An error occurred during update download.\n\n" + std::system_category().message(2)},
+      {updatemessage::kDownloaded, 0, 9, "MSG_EXCLAMATION",
+       "Tamrix update was downloaded successfully.\n\nUpdate will be installed the next time Tamrix is launched."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui_->expectMessage(c.style, 1);
+    const size_t before = ui_->shownMessages().size();
+    showUpdateMessage(c.message, c.wParam, c.lParam);
+    ASSERT_EQ(ui_->shownMessages().size(), before + 1);
+    EXPECT_EQ(ui_->shownMessages().back().text, c.text);
+  }
+  const size_t shown = ui_->shownMessages().size();
+  showUpdateMessage(updatemessage::kCheckOutcome, 0, 5);
+  EXPECT_EQ(ui_->shownMessages().size(), shown) << "other outcomes show nothing";
+
+  // The meter: 3 MB in all, a third of it received.
+  StatusBar& bar = *frame_->statusLine();
+  showUpdateMessage(updatemessage::kDownloadStarts, 3 * 1048576, 0);
+  EXPECT_TRUE(bar.meterShown());
+  EXPECT_EQ(bar.meterText(), "Downloading update (3.0MB)... (0%)");
+  EXPECT_EQ(bar.meterPosition(), 0);
+  showUpdateMessage(updatemessage::kDownloadProgress, 3 * 1048576, 1048576);
+  EXPECT_EQ(bar.meterText(), "Downloading update (3.0MB)... 33%");
+  EXPECT_EQ(bar.meterPosition(), 1048576);
+  ui_->expectMessage("MSG_ERROR", 1);
+  showUpdateMessage(updatemessage::kDownloadFailed, 0, 0);
+  EXPECT_FALSE(bar.meterShown()) << "a failed download hides the meter";
+}
+
+TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
+  EXPECT_EQ(updateQuestionText("TAMRIX", "tamrix"),
+            "An update to Tamrix is available.  Download it now?\n\nYou can continue to use Tamrix while this update "
+            "is downloading.");
+  EXPECT_TRUE(updateQuestionText("tamrix-dev", "tamrix")
+                  .ends_with("\n\nWarning: This update will be installed with the default name of tamrix (not "
+                             "tamrix-dev).  Any pre-existing shortcuts will need to be updated to run the new "
+                             "version."));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "frame_update_days";
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().updateDays = 7;
+  ui_->expectDialog("UPDATE_AVAILABLE_DLG", kUpdateNeverAgain);
+  showUpdateMessage(updatemessage::kAvailable, 0, 0);
+  ASSERT_EQ(ui_->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.number(kUpdateAutomatic), 1);
+  EXPECT_EQ(globalSettings().updateDays, 0);
+  EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 0);
+  // Yes needs the download, which this build does not have.
+  ui_->expectDialog("UPDATE_AVAILABLE_DLG", ui::kAnswerYes);
+  ui_->expectMessage("MSG_ERROR", 1);
+  showUpdateMessage(updatemessage::kAvailable, 0, 1);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented"), std::string::npos);
+
+  // The dialog itself: a check the user started cannot stop the checks;
+  // stopping them says how to turn them on again.
+  installUpdateDialog();
+  gui::ScriptedDialogs dialogs;
+  ui::DialogRequest request;
+  request.templateName = "UPDATE_AVAILABLE_DLG";
+  request.values.setText(kUpdateQuestionText, updateQuestionText("tamrix", "tamrix"));
+  dialogs.expect({"UPDATE_AVAILABLE_DLG", {}, kUpdateNoButton, [](gui::ModalWindow& d) {
+                    EXPECT_FALSE(d.item(kUpdateStopButton)->isEnabled());
+                    EXPECT_TRUE(d.itemText(kUpdateQuestionText).starts_with("An update to Tamrix is available."));
+                  }});
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, ui::kAnswerNo);
+  request.values.setNumber(kUpdateAutomatic, 1);
+  dialogs.expect({"UPDATE_AVAILABLE_DLG", {}, kUpdateStopButton});
+  ui_->expectMessage("MSG_EXCLAMATION", 1);
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kUpdateNeverAgain);
+  EXPECT_NE(ui_->shownMessages().back().text.find("Options->Tamrix Auto-Update from Web"), std::string::npos);
+  EXPECT_EQ(dialogs.pending(), 0u);
+  // The Options items switch the checks at start-up on and off.
+  frame_->onCommand(305);
+  EXPECT_TRUE(frame_->commandState(305)->checked);
+  EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 1);
+  frame_->onCommand(306);
+  EXPECT_TRUE(frame_->commandState(306)->checked);
 }
 
 TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {

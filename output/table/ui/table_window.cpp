@@ -13,7 +13,10 @@
 #include "gui/windows/pane_factory.h"
 #include "output/table/cells.h"
 #include "output/table/table.h"
+#include "output/table/dense_table.h"
+#include "output/table/insert_delete_dialogs.h"
 #include "output/table/table_cell_commands.h"
+#include "output/table/table_options.h"
 #include "platform/draw/canvas.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/qt/qt_text.h"
@@ -478,6 +481,9 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case 24324: paste(); return;
     case 24329: pasteSpecial(); return;
     case 249: selectAll(); return;
+    case 232: chooseFont(); return;
+    case 254: insertOrDeleteObservations(false); return;
+    case 255: insertOrDeleteObservations(true); return;
     default:
       if (code >= 1210 && code <= 1216) menuCommand(code - 1210);
       return;
@@ -801,7 +807,61 @@ void TTableSubWindow::selectAll() {
 void TTableSubWindow::clearContents(int32_t flag) {
   commitEdit();
   const ClearOutcome outcome = clearSelectedCells(cells_->state(), flag != 0);
-  if (outcome.switchEditModeOn) table_.settings().editMode = 1;
+  if (outcome.switchEditModeOn) {
+    // Edit mode builds the pane again, with its edit fields.
+    table_.settings().editMode = 1;
+    rebuild();
+    return;
+  }
+  relayoutAll();
+}
+
+void TTableSubWindow::insertOrDeleteObservations(bool /*remove*/) {
+  auto* dense = dynamic_cast<DenseTable*>(&table_);
+  if (dense == nullptr || cells_ == nullptr) return;
+  commitEdit();
+  TableSection& s = cells_->state();
+  TableSelection selection;
+  if (!s.selection().isEmpty()) {
+    selection.firstColumn = s.selection().left;
+    selection.lastColumn = s.selection().right;
+    selection.firstRow = s.tableRow(s.selection().top);
+    selection.lastRow = s.tableRow(s.selection().bottom);
+    selection.allColumns = s.spansAllColumns();
+  }
+  const bool wasEditing = table_.settings().editMode != 0;
+  if (!insertDeleteWithDialog(*dense, selection)) {
+    if (threadErrorPending()) showThreadError();
+    return;
+  }
+  table_.touch();
+  s.resetCaches();
+  if (!wasEditing || table_.settings().editMode == 0) {
+    rebuild();
+    return;
+  }
+  relayoutAll();
+}
+
+void TTableSubWindow::chooseFont() {
+  const FontDialog dialog = fontDialog();
+  if (dialog == nullptr || cells_ == nullptr) return;
+  TableFont font = table_.cellFont(0, 0);
+  int64_t colour = -1;
+  if (!dialog(font, colour)) return;
+  applyFont(true, font, 63);
+}
+
+void TTableSubWindow::applyFont(bool whole, const TableFont& font, int32_t mask) {
+  if (cells_ == nullptr) return;
+  commitEdit();
+  bool rebuildPane = false;
+  if (!tamrix::applyFont(cells_->state(), whole, font, mask, rebuildPane)) return;
+  table_.touch();
+  if (rebuildPane) {
+    rebuild();
+    return;
+  }
   relayoutAll();
 }
 

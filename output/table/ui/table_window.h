@@ -22,6 +22,7 @@
 
 namespace tamrix {
 class Table;
+struct TableFont;
 }
 
 namespace tamrix::gui {
@@ -154,10 +155,18 @@ class TTableSubWindow final : public TSubWindow {
   void pasteSpecial() override;
   void selectAll() override;
   void clearContents(int32_t flag) override;
+  // The insert-delete dialog of a table object over the selection.
+  void insertOrDeleteObservations(bool remove) override;
+  // The font dialog for the whole table, starting from cell (0, 0)'s font.
+  void chooseFont() override;
+  // The font's attributes of the mask on the selection, or on the whole
+  // table; rows grow to their fonts.
+  void applyFont(bool whole, const TableFont& font, int32_t mask);
   int32_t setZoom(double factor) override;
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
-  // (24322 to 24329), select all (249) and 1210 to 1216.
+  // (24322 to 24329), select all (249), font (232), insert and delete (254,
+  // 255) and 1210 to 1216.
   void paneCommand(int32_t code) override;
   // 0 merge, 1 cell comment, 3 mark, 5 select all.
   void menuCommand(int32_t n);

@@ -26,6 +26,9 @@
 #include "gui/windows/window_collection.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/table_entries.h"
+#include "output/table/table_options.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
@@ -298,6 +301,58 @@ TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
   std::string plain;
   ASSERT_TRUE(ui->clipboard().data(ui::kPlainTextFormat, plain));
   EXPECT_EQ(plain.substr(0, 3), "a\tb");
+}
+
+// The font command starts from cell A1's font and gives the whole table
+// the chosen one; a part of the table needs a selection.
+TEST_F(TablePane, TheFontCommandGivesTheWholeTableTheChosenFont) {
+  open();
+  static TableFont offered;
+  const FontDialog previous = installFontDialog([](TableFont& font, int64_t& /*colour*/) {
+    offered = font;
+    font.height = 20;
+    font.weight = 700;
+    return true;
+  });
+  const int16_t before = sheet->cellFont(0, 0).height;
+  pane->paneCommand(232);
+  (void)installFontDialog(previous);
+  EXPECT_EQ(offered.height, before);
+  EXPECT_EQ(sheet->cellFont(6, 9).height, 20);
+  EXPECT_EQ(sheet->cellFont(6, 9).weight, 700);
+  ASSERT_NE(pane->cellArea(), nullptr);
+
+  cells().clearCurrentCell();
+  ASSERT_TRUE(cells().selection().isEmpty());
+  ui->expectMessage("MSG_ERROR", 1);
+  TableFont small = sheet->cellFont(0, 0);
+  small.height = 8;
+  pane->applyFont(false, small, 2);
+  ASSERT_FALSE(ui->shownMessages().empty());
+  EXPECT_NE(ui->shownMessages().back().text.find("No cells were selected. Font will not be changed"),
+            std::string::npos);
+  EXPECT_EQ(sheet->cellFont(6, 9).height, 20);
+}
+
+// Insert and delete of a table object go through its dialog over the
+// selection; the pane follows the table's new size.
+TEST_F(TablePane, InsertAndDeleteGoThroughTheDialogOverTheSelection) {
+  open();
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(3, 4);
+  ui::DialogValues v;
+  v.setNumber(insdel::kInsertRadio, 0);
+  v.setNumber(insdel::kColumnsRadio, 0);
+  v.setText(insdel::kCellEdit, "C4");
+  v.setText(insdel::kSecondEdit, "2");
+  ui->expectDialog("TAB_DenseInsDel", ui::kAnswerOk, v);
+  pane->paneCommand(254);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(insdel::kCellEdit), "C4");
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(insdel::kBottomRightText), "D5");
+  EXPECT_EQ(sheet->columns(), 10);
+  EXPECT_EQ(editText(*sheet, 4, 0), "C") << "the letters moved two columns right";
+  EXPECT_GT(cells().geometry().columnEdge(9), cells().geometry().columnEdge(7));
 }
 
 TEST_F(TablePane, AnEstimationStyleTablePicture) {
