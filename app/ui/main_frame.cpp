@@ -221,6 +221,7 @@ bool TTamrixFrame::create() {
   (void)gui::applyColorTheme(-1);
   updatePlacementMetrics();
 
+  area_->viewport()->installEventFilter(this);
   // Objects, files and data dropped on the free client area.
   (void)registerDropTarget(area_->viewport(), gui::dropflag::kRegisterOnly | gui::dropflag::kAcceptObjects |
                                                   gui::dropflag::kAcceptFiles | gui::dropflag::kAcceptData);
@@ -548,6 +549,14 @@ bool TTamrixFrame::closeQuery() {
   if (commandWindow() != nullptr) savePlacement();
   if (isVisible()) hide();
   return true;
+}
+
+bool TTamrixFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (area_ != nullptr && watched == area_->viewport() && event->type() == QEvent::Resize) {
+    updatePlacementMetrics();
+    layoutCommandWindow();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool TTamrixFrame::event(QEvent* event) {

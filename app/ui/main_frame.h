@@ -135,6 +135,9 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
  protected:
   // A double click on the caption of a maximised frame restores it.
   bool event(QEvent* event) override;
+  // The client area's own resizes: the placement measures and the docked
+  // command window follow the size the layout gave it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

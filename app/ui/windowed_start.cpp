@@ -78,12 +78,14 @@ void idlePass() {
 int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
   ui::qt::UiApp app(argc, argv);
   gui::installQtUiBackend();
-  installWindowServices();
-  installMenuDialogs();
-  installUpdateDialog();
   int status = 0;
   {
     ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
+    // The windows' services go over the engine's own defaults (the label
+    // views among them), so they are installed once the engine has started.
+    installWindowServices();
+    installMenuDialogs();
+    installUpdateDialog();
     (void)gui::installThemeConditionSource(displayConditions);
     showSplashWindow();
     QCoreApplication::processEvents();

@@ -468,6 +468,22 @@ TEST_F(MainFrameTest, TheDockedCommandWindowIsNeverLowerThanThirtyPixels) {
   EXPECT_EQ(command->subWindow()->height(), 120);
 }
 
+// New windows are placed by the client area's size as the layout gave it,
+// not as it was before the frame's resize reached it (the start sizes the
+// frame before it shows).
+TEST_F(MainFrameTest, PlacementMeasuresFollowTheClientAreasSize) {
+  for (const QSize size : {QSize(640, 480), QSize(1000, 760)}) {
+    frame_->hide();
+    frame_->resize(size);
+    frame_->show();
+    QApplication::processEvents();
+    const QWidget* client = frame_->clientAreaWindow()->viewport();
+    EXPECT_EQ(gui::frameState().metrics.frameClient.width, client->width());
+    EXPECT_EQ(gui::frameState().metrics.frameClient.height, client->height());
+    EXPECT_EQ(commandWindow()->subWindow()->width(), client->width()) << "the docked command window spans it";
+  }
+}
+
 TEST_F(MainFrameTest, TheCloseBoxAsksForTheExitThatTheIdleTurnCarriesOut) {
   ui_->setMainFrameVisible(true);
   int32_t asked = 0;
