@@ -17,6 +17,7 @@
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/table_cell_commands.h"
 #include "output/table/table_options.h"
+#include "output/table/table_save.h"
 #include "platform/draw/canvas.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/qt/qt_text.h"
@@ -446,6 +447,11 @@ void TTableSubWindow::editTitle() {
   rebuild();
 }
 
+namespace {
+// The table's view of its cell-format dialog.
+constexpr int32_t kCellFormatView = 12;
+}  // namespace
+
 void TTableSubWindow::menuCommand(int32_t n) {
   if (cells_ == nullptr) return;
   TableSection& s = cells_->state();
@@ -465,7 +471,38 @@ void TTableSubWindow::menuCommand(int32_t n) {
       }
       break;
     case 3: markSelection(s); break;
+    case 4: {
+      // The table's cell-format dialog reads the selection the pane keeps.
+      commitEdit();
+      std::array<int32_t, 6>& kept = table_.selection();
+      kept = {s.currentColumn(), s.currentColumn() >= 0 ? s.tableRow(s.currentRow()) : -1, -1, -1, -1, -1};
+      if (!s.selection().isEmpty()) {
+        kept[2] = s.selection().left;
+        kept[3] = s.tableRow(s.selection().top);
+        kept[4] = s.selection().right;
+        kept[5] = s.tableRow(s.selection().bottom);
+      }
+      const int32_t editMode = table_.settings().editMode;
+      (void)table_.showView(kCellFormatView, 0);
+      if (table_.settings().editMode != editMode) {
+        rebuild();
+        return;
+      }
+      break;
+    }
     case 5: selectAll(); break;
+    case 6: {
+      commitEdit();
+      TableSaveWindow window;
+      if (!s.selection().isEmpty()) {
+        window.firstColumn = s.selection().left;
+        window.firstRow = s.tableRow(s.selection().top);
+        window.lastColumn = s.selection().right;
+        window.lastRow = s.tableRow(s.selection().bottom);
+      }
+      if (!table_.saveAs(&window, {}, std::string(), false) && threadErrorPending()) showThreadError();
+      return;
+    }
     default: break;
   }
   relayoutAll();
@@ -817,8 +854,10 @@ void TTableSubWindow::clearContents(int32_t flag) {
 }
 
 void TTableSubWindow::insertOrDeleteObservations(bool /*remove*/) {
+  // Views of other objects (spreadsheets) insert and delete observations of
+  // their own; a table object inserts and deletes cells.
   auto* dense = dynamic_cast<DenseTable*>(&table_);
-  if (dense == nullptr || cells_ == nullptr) return;
+  if (dense == nullptr || table_.sourceObject() != nullptr || cells_ == nullptr) return;
   commitEdit();
   TableSection& s = cells_->state();
   TableSelection selection;

@@ -168,7 +168,8 @@ class TTableSubWindow final : public TSubWindow {
   // (24322 to 24329), select all (249), font (232), insert and delete (254,
   // 255) and 1210 to 1216.
   void paneCommand(int32_t code) override;
-  // 0 merge, 1 cell comment, 3 mark, 5 select all.
+  // 0 merge, 1 cell comment, 3 mark, 4 the cell-format dialog, 5 select
+  // all, 6 save to disk.
   void menuCommand(int32_t n);
   // Edit mode on or off; the pane is built again on the same table.
   void toggleEditMode();

@@ -29,6 +29,7 @@
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/table_entries.h"
 #include "output/table/table_options.h"
+#include "output/table/table_save.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
@@ -353,6 +354,40 @@ TEST_F(TablePane, InsertAndDeleteGoThroughTheDialogOverTheSelection) {
   EXPECT_EQ(sheet->columns(), 10);
   EXPECT_EQ(editText(*sheet, 4, 0), "C") << "the letters moved two columns right";
   EXPECT_GT(cells().geometry().columnEdge(9), cells().geometry().columnEdge(7));
+}
+
+// The pane's menu items 4 and 6: the cell-format dialog and the save
+// dialog work over the selection in table rows.
+TEST_F(TablePane, CellFormatAndSaveWorkOverTheSelection) {
+  sheet->settings().editMode = 0;
+  open();
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(4, 5);
+  static CellBlock formatted{-1, -1, -1, -1};
+  const CellFormatDialog previousFormat = installCellFormatDialog([](Table& /*table*/, const CellBlock& block) {
+    formatted = block;
+    return true;
+  });
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  pane->paneCommand(1214);
+  (void)installCellFormatDialog(previousFormat);
+  EXPECT_EQ(formatted.firstColumn, 2);
+  EXPECT_EQ(formatted.firstRow, 3);
+  EXPECT_EQ(formatted.lastColumn, 4);
+  EXPECT_EQ(formatted.lastRow, 5);
+  EXPECT_EQ(sheet->settings().editMode, 1) << "the confirmed dialog switched edit mode on";
+  EXPECT_NE(pane->editLine(), nullptr) << "and the pane was built again with its edit line";
+
+  static TableSaveOptions saved;
+  const TableSaveDialog previousSave = installTableSaveDialog([](TableSaveOptions& options, const ui::NativeWindow*) {
+    saved = options;
+    return false;
+  });
+  pane->paneCommand(1216);
+  (void)installTableSaveDialog(previousSave);
+  EXPECT_EQ(saved.firstColumn, 2);
+  EXPECT_EQ(saved.lastRow, 5);
+  EXPECT_TRUE(ui->shownMessages().size() <= 1) << "declining the save shows nothing";
 }
 
 TEST_F(TablePane, AnEstimationStyleTablePicture) {
