@@ -14,6 +14,10 @@
 #include "output/table/cells.h"
 #include "output/table/table.h"
 #include "output/table/dense_table.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/var_list.h"
+#include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/table_cell_commands.h"
 #include "output/table/table_options.h"
@@ -519,6 +523,9 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case 24329: pasteSpecial(); return;
     case 249: selectAll(); return;
     case 232: chooseFont(); return;
+    case 253: openSelected(); return;
+    case 252: removeSeries(); return;
+    case 297: insertSeries(); return;
     case 254: insertOrDeleteObservations(false); return;
     case 255: insertOrDeleteObservations(true); return;
     default:
@@ -880,6 +887,95 @@ void TTableSubWindow::insertOrDeleteObservations(bool /*remove*/) {
     return;
   }
   relayoutAll();
+}
+
+bool TTableSubWindow::askForEditMode(const char* action, bool& switchOn) {
+  switchOn = table_.settings().editMode == 0;
+  if (!switchOn) return true;
+  const std::string question =
+      std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") + action + "?";
+  return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
+}
+
+namespace {
+
+// The member slots a group spreadsheet's selection covers: its columns, or
+// its rows when the sheet is transposed (1 is the first member).
+bool selectedSlots(TableSection& s, const GroupSpreadSheet& sheet, int32_t& first, int32_t& last) {
+  if (s.selection().isEmpty()) return false;
+  first = sheet.isTransposed() ? s.tableRow(s.selection().top) : s.selection().left;
+  last = sheet.isTransposed() ? s.tableRow(s.selection().bottom) : s.selection().right;
+  return true;
+}
+
+}  // namespace
+
+void TTableSubWindow::openSelected() {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  int32_t first = 0;
+  int32_t last = 0;
+  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last)) return;
+  commitEdit();
+  sheet->openMembers(first - 1, last - 1);
+  if (threadErrorPending()) showThreadError();
+}
+
+void TTableSubWindow::removeSeries() {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  int32_t first = 0;
+  int32_t last = 0;
+  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last)) return;
+  commitEdit();
+  bool switchOn = false;
+  if (!askForEditMode("remove the highlighted series", switchOn)) return;
+  if (ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove the selected series from the group?") !=
+      ui::kAnswerYes)
+    return;
+  sheet->deleteMembers(first, last);
+  TableSection& s = cells_->state();
+  CellRange kept = s.selection();
+  if (sheet->isTransposed()) {
+    kept.bottom = kept.top;
+  } else {
+    kept.right = kept.left;
+  }
+  s.setCurrentCell(kept.left, kept.top);
+  (void)s.extendSelectionTo(kept.right, kept.bottom);
+  if (switchOn) table_.settings().editMode = 1;
+  if (threadErrorPending()) showThreadError();
+  rebuild();
+  if (owner() != nullptr) owner()->refreshActiveWindow(true);
+}
+
+void TTableSubWindow::insertSeries() {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  auto* group = dynamic_cast<var_list*>(table_.sourceObject());
+  int32_t first = 0;
+  int32_t last = 0;
+  if (sheet == nullptr || group == nullptr || cells_ == nullptr ||
+      !selectedSlots(cells_->state(), *sheet, first, last))
+    return;
+  commitEdit();
+  bool switchOn = false;
+  if (!askForEditMode("insert series", switchOn)) return;
+  std::string text;
+  if (!runInsSeriesDialog(text)) return;
+  // Each name or expression goes in before the first selected member, in
+  // the order typed; an error stops the rest.
+  int32_t at = std::clamp(first - 1, 0, group->count());
+  command items{vstring(asciiUpperOutsideQuotes(text).c_str())};
+  for (vstring item(items.nextToken()); !item.isEmpty() && !threadErrorPending(); item = items.nextToken()) {
+    const int32_t had = group->count();
+    (void)group->addSpecItem(item, false, false, at, false, 1, false, false, true, false);
+    at += std::max(group->count() - had, 0);
+  }
+  group->touch();
+  group->notifyDependents(1, false);
+  sheet->rebuild();
+  if (switchOn) table_.settings().editMode = 1;
+  if (threadErrorPending()) showThreadError();
+  rebuild();
+  if (owner() != nullptr) owner()->refreshActiveWindow(true);
 }
 
 void TTableSubWindow::chooseFont() {

@@ -157,6 +157,12 @@ class TTableSubWindow final : public TSubWindow {
   void clearContents(int32_t flag) override;
   // The insert-delete dialog of a table object over the selection.
   void insertOrDeleteObservations(bool remove) override;
+  // Group spreadsheets: the selected members (columns, or rows when
+  // transposed) open in a window, leave the group, or get new series put
+  // before them.
+  void openSelected() override;
+  void removeSeries() override;
+  void insertSeries() override;
   // The font dialog for the whole table, starting from cell (0, 0)'s font.
   void chooseFont() override;
   // The font's attributes of the mask on the selection, or on the whole
@@ -166,7 +172,7 @@ class TTableSubWindow final : public TSubWindow {
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
   // (24322 to 24329), select all (249), font (232), insert and delete (254,
-  // 255) and 1210 to 1216.
+  // 255), the group's members (253, 252, 297) and 1210 to 1216.
   void paneCommand(int32_t code) override;
   // 0 merge, 1 cell comment, 3 mark, 4 the cell-format dialog, 5 select
   // all, 6 save to disk.
@@ -212,6 +218,9 @@ class TTableSubWindow final : public TSubWindow {
   bool labelMode() const;
   // The question of a drag-move, then the move.
   void finishBlockMove(const BlockMove& move);
+  // The edit-mode question of a modifying command; true to go on, with
+  // `switchOn` set when edit mode is to be switched on afterwards.
+  bool askForEditMode(const char* action, bool& switchOn);
 
  protected:
   void onResized(int32_t width, int32_t height) override;

@@ -30,6 +30,9 @@
 #include "output/table/table_entries.h"
 #include "output/table/table_options.h"
 #include "output/table/table_save.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/var_list.h"
+#include "lang/command/command_processor.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
@@ -491,6 +494,52 @@ TEST_F(TableWindows, ATablesOwnWindowTakesTheTablesWidth) {
   ASSERT_NE(window->subWindow(), nullptr);
   EXPECT_EQ(window->subWindow()->width(), 280);
   EXPECT_EQ(gui::findWindowOfObject(*made), window);
+}
+
+// A group's spreadsheet: the selected member leaves the group after the
+// questions, names typed into the insert dialog go in before the selected
+// member, and a selected member opens in its own window.
+TEST_F(TableWindows, GroupSheetMembersLeaveComeInAndOpenFromThePane) {
+  for (const char* line : {"series x = 1", "series y = 2", "series z = 3", "group g x y z"})
+    executeCommandText(line, true);
+  auto* group = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(group, nullptr);
+  auto* sheet = new GroupSpreadSheet(*group);
+  sheet->setOwnedByPane(true);
+  sheet->settings().editMode = 0;
+  TTableSubWindow pane(nullptr, *sheet);
+  pane.resize(600, 300);
+  pane.show();
+  ASSERT_EQ(pane.onCreated(), 1);
+  TableSection& cells = pane.cellArea()->state();
+  auto memberNames = [&] {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < group->count(); ++i) names.emplace_back(group->memberAt(i)->name());
+    return names;
+  };
+
+  cells.setCurrentCell(2, 1);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  pane.paneCommand(252);
+  EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Y", "Z"})) << "No to edit mode changes nothing";
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  pane.paneCommand(252);
+  EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Z"}));
+  EXPECT_EQ(sheet->settings().editMode, 1);
+  ASSERT_NE(pane.editLine(), nullptr) << "edit mode built the pane again";
+
+  pane.cellArea()->state().setCurrentCell(2, 1);
+  ui::DialogValues typed;
+  typed.setText(insdel::kSeriesEdit, "y x");
+  ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, typed);
+  pane.paneCommand(297);
+  EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Y", "X", "Z"}));
+
+  pane.cellArea()->state().setCurrentCell(4, 1);
+  pane.paneCommand(253);
+  EXPECT_NE(gui::findWindowOfObject(*activePage()->findObject(vstring("Z"), 0, false)), nullptr);
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
 
 }  // namespace
