@@ -39,6 +39,9 @@
 #include "workfile/ui/workfile_window.h"
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <chrono>
 #include <algorithm>
 #include <system_error>
 #include "workfile/pages/workbook.h"
@@ -803,6 +806,30 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 1);
   frame_->onCommand(306);
   EXPECT_TRUE(frame_->commandState(306)->checked);
+}
+
+// SLEEP keeps the windows alive while it waits, and F1 ends the wait: the
+// window backend's own pump, not the scripted one's.
+TEST(SleepCommand, KeepsTheWindowsAliveAndEndsAtABreak) {
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  QWidget window;
+  window.show();
+  bool fired = false;
+  QTimer::singleShot(20, &window, [&fired] { fired = true; });
+  threadErrorClear();
+  executeCommandText("sleep 300", false);
+  EXPECT_TRUE(fired) << "a timer ran during the wait";
+  EXPECT_FALSE(threadErrorPending());
+
+  QTimer::singleShot(50, &window, [&window] {
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  executeCommandText("sleep 20000", false);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the break ended the wait";
+  EXPECT_EQ(currentThreadErrorCode(), 1);
+  threadErrorClear();
+  (void)ui::installUiBackend(std::move(previous));
 }
 
 TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
