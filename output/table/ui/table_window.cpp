@@ -910,22 +910,27 @@ bool selectedSlots(TableSection& s, const GroupSpreadSheet& sheet, int32_t& firs
 
 }  // namespace
 
-void TTableSubWindow::openSelected() {
+GroupSpreadSheet* TTableSubWindow::selectedMembers(int32_t& first, int32_t& last) {
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last)) return nullptr;
+  commitEdit();
+  return sheet;
+}
+
+void TTableSubWindow::openSelected() {
   int32_t first = 0;
   int32_t last = 0;
-  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last)) return;
-  commitEdit();
+  GroupSpreadSheet* sheet = selectedMembers(first, last);
+  if (sheet == nullptr) return;
   sheet->openMembers(first - 1, last - 1);
   if (threadErrorPending()) showThreadError();
 }
 
 void TTableSubWindow::removeSeries() {
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
   int32_t first = 0;
   int32_t last = 0;
-  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last)) return;
-  commitEdit();
+  GroupSpreadSheet* sheet = selectedMembers(first, last);
+  if (sheet == nullptr) return;
   bool switchOn = false;
   if (!askForEditMode("remove the highlighted series", switchOn)) return;
   if (ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove the selected series from the group?") !=
@@ -948,14 +953,11 @@ void TTableSubWindow::removeSeries() {
 }
 
 void TTableSubWindow::insertSeries() {
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
   auto* group = dynamic_cast<var_list*>(table_.sourceObject());
   int32_t first = 0;
   int32_t last = 0;
-  if (sheet == nullptr || group == nullptr || cells_ == nullptr ||
-      !selectedSlots(cells_->state(), *sheet, first, last))
-    return;
-  commitEdit();
+  GroupSpreadSheet* sheet = group != nullptr ? selectedMembers(first, last) : nullptr;
+  if (sheet == nullptr) return;
   bool switchOn = false;
   if (!askForEditMode("insert series", switchOn)) return;
   std::string text;

@@ -21,6 +21,7 @@
 #include "output/table/table_section.h"
 
 namespace tamrix {
+class GroupSpreadSheet;
 class Table;
 struct TableFont;
 }
@@ -221,6 +222,9 @@ class TTableSubWindow final : public TSubWindow {
   // The edit-mode question of a modifying command; true to go on, with
   // `switchOn` set when edit mode is to be switched on afterwards.
   bool askForEditMode(const char* action, bool& switchOn);
+  // The group spreadsheet shown and the member slots its selection covers,
+  // the edit line committed; null for other tables or without a selection.
+  GroupSpreadSheet* selectedMembers(int32_t& first, int32_t& last);
 
  protected:
   void onResized(int32_t width, int32_t height) override;
