@@ -599,11 +599,8 @@ namespace {
 // The page shown by the workfile list that started a drag; null when the
 // drag came from elsewhere.
 workfile* pageOfListPane(const void* source) {
-  for (gui::TBaseWindow* open : gui::openWindows()) {
-    auto* wf = dynamic_cast<gui::TWFWindow*>(open);
-    if (wf != nullptr && wf->hasBook() && static_cast<const void*>(wf->listPane()) == source) return wf->book().pageOf();
-  }
-  return nullptr;
+  gui::TWFWindow* window = gui::workfileWindowOfListPane(source);
+  return window != nullptr ? window->book().pageOf() : nullptr;
 }
 
 bool isPageOfOpenWorkfile(const workfile* page) {
@@ -640,10 +637,7 @@ void TTamrixFrame::dropObjects(const void* source, objectList* objects, int32_t 
   *effect = gui::kDropNone;
   workfile* from = pageOfListPane(source);
   if (from == nullptr || objects == nullptr) return;
-  for (gui::TBaseWindow* open : gui::openWindows()) {
-    if (auto* wf = dynamic_cast<gui::TWFWindow*>(open); wf != nullptr && static_cast<const void*>(wf->listPane()) == source)
-      wf->listPane()->killDragPendingTimer();
-  }
+  gui::workfileWindowOfListPane(source)->listPane()->killDragPendingTimer();
   std::string names;
   for (int32_t i = 0; i < objects->count(); ++i) {
     const auto* o = dynamic_cast<const nobject*>(objects->at(i));

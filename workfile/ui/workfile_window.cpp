@@ -686,6 +686,14 @@ TWFWindow* findWorkfileWindow(const workbook& book) {
   return nullptr;
 }
 
+TWFWindow* workfileWindowOfListPane(const void* source) {
+  for (TBaseWindow* window : openWindows())
+    if (auto* wf = dynamic_cast<TWFWindow*>(window);
+        wf != nullptr && wf->hasBook() && static_cast<const void*>(wf->listPane()) == source)
+      return wf;
+  return nullptr;
+}
+
 void installWorkfileWindows() {
   (void)installWorkbookWindowOpener([](workbook& book) {
     // Windows open where there is a frame to hold them.

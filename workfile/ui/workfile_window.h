@@ -203,6 +203,9 @@ TWFWindow* activeWorkfileWindow();
 TWFWindow* openWorkfileWindow(workbook& book);
 // The workbook's open window; null when none.
 TWFWindow* findWorkfileWindow(const workbook& book);
+// The workfile window whose object list started a drag (the drag's
+// source); null when another pane started it.
+TWFWindow* workfileWindowOfListPane(const void* source);
 
 }  // namespace gui
 }  // namespace tamrix

@@ -15,6 +15,10 @@
 #include "output/table/table.h"
 #include "output/table/dense_table.h"
 #include "sets/lists/group_sheet.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
+#include "runtime/type_codes.h"
+#include "workfile/ui/workfile_window.h"
 #include "sets/lists/var_list.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -408,7 +412,76 @@ TTableSubWindow::TTableSubWindow(TBaseWindow* owner, Table& table)
 
 TTableSubWindow::~TTableSubWindow() { dropSections(); }
 
+// Series, groups and samples dragged from the list of the group's own page
+// go into the group before the member under the pointer (at the end over
+// the observation column), in the order dragged.
+class GroupSheetDrop final : public DragDropInterface {
+ public:
+  GroupSheetDrop(TTableSubWindow& pane, GroupSpreadSheet& sheet, series_list& group)
+      : pane_(pane), sheet_(sheet), group_(group) {}
+
+  int32_t dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t /*y*/,
+                          bool /*rightButton*/) override {
+    return fromOwnPage(source) && !takenObjects(objects).empty() ? kDropCopy : kDropNone;
+  }
+
+  void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                   bool /*rightButton*/) override {
+    *effect = kDropNone;
+    if (!fromOwnPage(source)) return;
+    const std::vector<nobject*> taken = takenObjects(objects);
+    if (taken.empty()) return;
+    if (pane_.owner() != nullptr && pane_.owner()->subWindow() != nullptr) pane_.owner()->subWindow()->raise();
+    const tablegeom::SectionGeometry& g = pane_.cellArea()->state().geometry();
+    const int32_t slot = sheet_.isTransposed() ? pane_.cellArea()->state().tableRow(g.rowAtY(y)) : g.columnAtX(x);
+    int32_t at = slot <= 0 ? -1 : std::min(slot - 1, group_.count());
+    for (nobject* o : taken) {
+      const int32_t had = group_.count();
+      (void)group_.addSpecItem(vstring(o->name()), false, true, at, false, 1, false, false, false, false);
+      if (threadErrorPending()) break;
+      if (at >= 0) at += std::max(group_.count() - had, 0);
+    }
+    group_.touch();
+    group_.notifyDependents(1, false);
+    if (threadErrorPending()) showThreadError();
+    sheet_.rebuild();
+    *effect = kDropCopy;
+    pane_.rebuild();
+  }
+
+ private:
+  // The drag came from the list of the page this window belongs to.
+  bool fromOwnPage(const void* source) const {
+    TWFWindow* list = workfileWindowOfListPane(source);
+    if (list == nullptr) return false;
+    const workfile* own = pane_.owner() != nullptr ? pane_.owner()->ownPage() : nullptr;
+    if (own == nullptr) {
+      const auto* book = dynamic_cast<const workbook*>(activePage());
+      own = book != nullptr ? book->currentPage() : nullptr;
+    }
+    return own != nullptr && list->book().currentPage() == own;
+  }
+
+  static std::vector<nobject*> takenObjects(objectList* objects) {
+    std::vector<nobject*> taken;
+    for (int32_t i = 0; objects != nullptr && i < objects->count(); ++i) {
+      auto* o = dynamic_cast<nobject*>(objects->at(i));
+      if (o == nullptr || !o->hasName()) continue;
+      if (o->isSeriesLike() || o->typeCode() == typecode::kGroup || o->typeCode() == typecode::kSample)
+        taken.push_back(o);
+    }
+    return taken;
+  }
+
+  TTableSubWindow& pane_;
+  GroupSpreadSheet& sheet_;
+  series_list& group_;
+};
+
+DragDropInterface* TTableSubWindow::dropTarget() { return drop_.get(); }
+
 void TTableSubWindow::dropSections() {
+  drop_.reset();
   if (cells_ != nullptr) {
     // The table keeps the selection, the current cell and the scroll
     // position for the pane that replaces this one.
@@ -559,6 +632,13 @@ void TTableSubWindow::buildSections() {
   if (shape.hasColumnHeader || shape.hasRowHeader)
     corner_ = std::make_unique<TCornerHeader>(*this, table_, cells_.get());
   edit_ = std::make_unique<CellEditState>(cells_->state());
+  if (auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_)) {
+    if (auto* group = dynamic_cast<series_list*>(table_.sourceObject());
+        group != nullptr && group->typeCode() == typecode::kGroup) {
+      drop_ = std::make_unique<GroupSheetDrop>(*this, *sheet, *group);
+      (void)drop_->registerDropTarget(cells_.get(), dropflag::kRegisterOnly | dropflag::kAcceptObjects);
+    }
+  }
   // Sheets show letters and row numbers in their headers.
   for (TTableWinSection* header : {top_.get(), left_.get(), corner_.get()}) {
     if (header != nullptr) header->setLabelMode(labelMode());

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_scroller.h"
 #include "gui/windows/sub_window.h"
@@ -29,6 +30,7 @@ struct TableFont;
 namespace tamrix::gui {
 
 class TTableSubWindow;
+class GroupSheetDrop;
 
 // Control ids of the two edit fields.
 inline constexpr int32_t kTableEditLineId = 997;
@@ -188,6 +190,8 @@ class TTableSubWindow final : public TSubWindow {
   void paint(draw::Canvas& canvas, const Rect& update) override;
 
   Table& table() { return table_; }
+  // The drop target of a group spreadsheet's cell area; null for others.
+  DragDropInterface* dropTarget();
   TTableWinSection* cellArea() { return cells_.get(); }
   TTableWinSection* topHeader() { return top_.get(); }
   TTableWinSection* leftHeader() { return left_.get(); }
@@ -244,6 +248,8 @@ class TTableSubWindow final : public TSubWindow {
   std::unique_ptr<TEditField> editLine_;
   std::unique_ptr<TEditField> cellEditor_;
   std::unique_ptr<CellEditState> edit_;
+  // The cell area of a group's spreadsheet takes series dropped on it.
+  std::unique_ptr<GroupSheetDrop> drop_;
   int32_t titleHeight_ = 0;
   double zoom_ = 1;
 };

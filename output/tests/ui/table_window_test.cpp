@@ -31,6 +31,8 @@
 #include "output/table/table_options.h"
 #include "output/table/table_save.h"
 #include "sets/lists/group_sheet.h"
+#include "objects/object_list.h"
+#include "workfile/ui/workfile_window.h"
 #include "sets/lists/var_list.h"
 #include "lang/command/command_processor.h"
 #include "output/spool/ui/spool_window.h"
@@ -540,6 +542,57 @@ TEST_F(TableWindows, GroupSheetMembersLeaveComeInAndOpenFromThePane) {
   pane.paneCommand(253);
   EXPECT_NE(gui::findWindowOfObject(*activePage()->findObject(vstring("Z"), 0, false)), nullptr);
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
+// Series dragged from the page's list onto a group's spreadsheet go in
+// before the member under the pointer, or at the end over the observation
+// column; what is neither a series, a group nor a sample is refused.
+TEST_F(TableWindows, SeriesDroppedOnAGroupSheetJoinTheGroup) {
+  for (const char* line : {"series x = 1", "series y = 2", "series z = 3", "series w = 4", "group g x y"})
+    executeCommandText(line, true);
+  auto* table = new DenseSheet;
+  table->constructSized(2, 2, 100, true);
+  ASSERT_TRUE(table->assignName(vstring("S"), true, true));
+  ASSERT_FALSE(threadErrorPending());
+  auto* group = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(group, nullptr);
+  auto* sheet = new GroupSpreadSheet(*group);
+  sheet->setOwnedByPane(true);
+  TTableSubWindow pane(nullptr, *sheet);
+  pane.resize(600, 300);
+  pane.show();
+  ASSERT_EQ(pane.onCreated(), 1);
+  ASSERT_NE(pane.dropTarget(), nullptr);
+  gui::TWFWindow* list = gui::openWorkfileWindow(*page_.book());
+  ASSERT_NE(list, nullptr);
+  const void* source = list->listPane();
+  auto named = [](const char* name) { return activePage()->findObject(vstring(name), 0, false); };
+  auto at = [&](int32_t c) {
+    const tablegeom::Rect r = pane.cellArea()->state().cellRect(c, 1);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+
+  objectList scalar;
+  (void)scalar.append(named("S"));
+  EXPECT_EQ(pane.dropTarget()->dragOverObjects(source, &scalar, at(1).x(), at(1).y(), false), gui::kDropNone);
+  objectList z;
+  (void)z.append(named("Z"));
+  EXPECT_EQ(pane.dropTarget()->dragOverObjects(nullptr, &z, at(1).x(), at(1).y(), false), gui::kDropNone)
+      << "not from the page's list";
+  EXPECT_EQ(pane.dropTarget()->dragOverObjects(source, &z, at(2).x(), at(2).y(), false), gui::kDropCopy);
+  int32_t effect = gui::kDropNone;
+  pane.dropTarget()->dropObjects(source, &z, at(2).x(), at(2).y(), &effect, false);
+  EXPECT_EQ(effect, gui::kDropCopy);
+  objectList w;
+  (void)w.append(named("W"));
+  pane.dropTarget()->dropObjects(source, &w, at(0).x(), at(0).y(), &effect, false);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < group->count(); ++i) names.emplace_back(group->memberAt(i)->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"X", "Z", "Y", "W"}));
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  (void)scalar.truncate(0);
+  (void)z.truncate(0);
+  (void)w.truncate(0);
 }
 
 }  // namespace
