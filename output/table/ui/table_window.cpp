@@ -875,7 +875,13 @@ void TTableSubWindow::finishBlockMove(const BlockMove& move) {
     const char* question = table_.layoutKind() == tablekind::kGroupSheet
                                ? "Are you sure you want to move the selected series?"
                                : "Are you sure you want to move the selected data?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) cells_->state().applyBlockMove(move);
+    if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) {
+      // No window refreshes while the cells move.
+      const RefreshSuppressionScope quiet;
+      ui::pushBusyCursor();
+      cells_->state().applyBlockMove(move);
+      ui::popBusyCursor();
+    }
   }
   relayoutAll();
 }
@@ -909,14 +915,19 @@ void TTableSubWindow::paste() {
     cellEditor_->paste();
     return;
   }
-  if (pasteClipboard(cells_->state(), false)) {
-    relayoutAll();
-    loadEditFields();
-  }
+  pasteFromClipboard(false);
 }
 
-void TTableSubWindow::pasteSpecial() {
-  if (pasteClipboard(cells_->state(), true)) {
+void TTableSubWindow::pasteSpecial() { pasteFromClipboard(true); }
+
+void TTableSubWindow::pasteFromClipboard(bool withDialog) {
+  bool pasted = false;
+  {
+    // No window refreshes while the block is written.
+    const RefreshSuppressionScope quiet;
+    pasted = pasteClipboard(cells_->state(), withDialog);
+  }
+  if (pasted) {
     relayoutAll();
     loadEditFields();
   }
@@ -930,7 +941,11 @@ void TTableSubWindow::selectAll() {
 
 void TTableSubWindow::clearContents(int32_t flag) {
   commitEdit();
-  const ClearOutcome outcome = clearSelectedCells(cells_->state(), flag != 0);
+  ClearOutcome outcome;
+  {
+    const RefreshSuppressionScope quiet;
+    outcome = clearSelectedCells(cells_->state(), flag != 0);
+  }
   if (outcome.switchEditModeOn) {
     // Edit mode builds the pane again, with its edit fields.
     table_.settings().editMode = 1;

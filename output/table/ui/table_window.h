@@ -236,6 +236,7 @@ class TTableSubWindow final : public TSubWindow {
  private:
   void buildSections();
   void dropSections();
+  void pasteFromClipboard(bool withDialog);
   void layoutChildren();
   tablegeom::PaneShape paneShape() const;
   tablegeom::Metrics metrics() const;
