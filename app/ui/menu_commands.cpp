@@ -14,6 +14,8 @@
 
 #include "app/shell/headless_start.h"
 #include "app/shell/idle_turn.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/addin_list_dialog.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
 #include "gui/menus/addin_menu.h"
@@ -23,6 +25,8 @@
 #include "gui/windows/sub_window.h"
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/edit_client.h"
 #include "platform/settings/registry_paths.h"
@@ -38,10 +42,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "objects/nobject.h"
-#include "objects/object_list.h"
-#include "app/ui/about_dialog.h"
-#include "app/ui/addin_list_dialog.h"
 
 namespace tamrix {
 namespace {

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -15,8 +17,6 @@
 #include <memory>
 #include <string>
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include "app/startup/engine_services.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/windows/command_bars.h"
@@ -24,18 +24,15 @@
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
+#include "objects/object_list.h"
+#include "output/spool/ui/spool_window.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/table_entries.h"
 #include "output/table/table_options.h"
 #include "output/table/table_save.h"
-#include "sets/lists/group_sheet.h"
-#include "objects/object_list.h"
-#include "workfile/ui/workfile_window.h"
-#include "sets/lists/var_list.h"
-#include "lang/command/command_processor.h"
-#include "output/spool/ui/spool_window.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
@@ -43,7 +40,10 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix::testing {
 void afterOffscreenApplicationStarts() {
