@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -39,6 +40,7 @@ constexpr gui::DialogTemplate kUpdateTemplate{
 
 class UpdateAvailableDialog final : public gui::RequestDialog {
  public:
+  static constexpr int32_t kShorterBy = 50;
   UpdateAvailableDialog(const ui::DialogRequest& request, QWidget* owner)
       : gui::RequestDialog(request, owner), request_(request.values) {}
 
@@ -46,6 +48,15 @@ class UpdateAvailableDialog final : public gui::RequestDialog {
   void onInitialise() override {
     setItemText(kUpdateQuestionText, request_.text(kUpdateQuestionText));
     enableItem(kUpdateStopButton, request_.number(kUpdateAutomatic) != 0);
+    // Without the name warning the text is short: the buttons move up and
+    // the dialog loses 50 pixels, 25 at the top and 25 at the bottom.
+    if (request_.number(kUpdateNameWarning) == 0) {
+      for (int32_t id : {kUpdateYesButton, kUpdateNoButton, kUpdateStopButton}) {
+        if (QWidget* button = item(id)) button->move(button->x(), button->y() - kShorterBy);
+      }
+      if (QWidget* text = item(kUpdateQuestionText)) text->move(text->x(), std::max(text->y() - kShorterBy / 2, 0));
+      setFixedSize(width(), height() - kShorterBy);
+    }
   }
   bool exchangeData(bool /*save*/) override { return true; }
   void onCommand(int32_t id) override {

@@ -789,13 +789,22 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   ui::DialogRequest request;
   request.templateName = "UPDATE_AVAILABLE_DLG";
   request.values.setText(kUpdateQuestionText, updateQuestionText("tamrix", "tamrix"));
+  static int32_t shortHeight = 0;
+  static int32_t shortButtonY = 0;
   dialogs.expect({"UPDATE_AVAILABLE_DLG", {}, kUpdateNoButton, [](gui::ModalWindow& d) {
                     EXPECT_FALSE(d.item(kUpdateStopButton)->isEnabled());
                     EXPECT_TRUE(d.itemText(kUpdateQuestionText).starts_with("An update to Tamrix is available."));
+                    shortHeight = d.height();
+                    shortButtonY = d.item(kUpdateYesButton)->y();
                   }});
   EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, ui::kAnswerNo);
+  // With the name warning the dialog keeps its full size.
   request.values.setNumber(kUpdateAutomatic, 1);
-  dialogs.expect({"UPDATE_AVAILABLE_DLG", {}, kUpdateStopButton});
+  request.values.setNumber(kUpdateNameWarning, 1);
+  dialogs.expect({"UPDATE_AVAILABLE_DLG", {}, kUpdateStopButton, [](gui::ModalWindow& d) {
+                    EXPECT_EQ(d.height(), shortHeight + 50);
+                    EXPECT_EQ(d.item(kUpdateYesButton)->y(), shortButtonY + 50);
+                  }});
   ui_->expectMessage("MSG_EXCLAMATION", 1);
   EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kUpdateNeverAgain);
   EXPECT_NE(ui_->shownMessages().back().text.find("Options->Tamrix Auto-Update from Web"), std::string::npos);
