@@ -45,6 +45,7 @@ gui::ThemeConditions displayConditions() {
   gui::ThemeConditions conditions;
   const QScreen* screen = QGuiApplication::primaryScreen();
   conditions.bitsPerPixel = screen != nullptr ? screen->depth() : 32;
+  if (screen != nullptr) conditions.dotsPerInch = static_cast<int32_t>(screen->logicalDotsPerInchY());
   return conditions;
 }
 
