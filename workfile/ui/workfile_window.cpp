@@ -227,6 +227,11 @@ bool TWFWindow::canClose() {
   return TOHWindow::canClose();
 }
 
+void TWFWindow::refreshFrame() {
+  if (TWFWindowSub* list = listPane(); list != nullptr && book_ != nullptr) list->rebuild();
+  TOHWindow::refreshFrame();
+}
+
 void TWFWindow::onCommand(int32_t id) {
   if (id != w::kCopySelectedCommand) {
     TOHWindow::onCommand(id);

@@ -93,6 +93,8 @@ class TWFWindow : public TOHWindow {
   bool canClose() override;
   // The window goes before or with its workbook: it lets go of it first.
   void closeWindow() override;
+  // The list shows the page's objects as they are now, then the frame.
+  void refreshFrame() override;
   bool isUntitled() const override;
   bool isModified() const;
   vstring typeNameText() const override { return vstring("Workfile"); }

@@ -817,6 +817,20 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   EXPECT_TRUE(frame_->commandState(306)->checked);
 }
 
+// A refresh of the workfile window lists the page's objects again, those a
+// program made among them.
+TEST_F(MainFrameTest, TheWorkfileListFollowsTheObjectsAProgramMade) {
+  const std::filesystem::path program = std::filesystem::temp_directory_path() / "listed.prg";
+  testing::writeFileBytes(program, "wfcreate(wf=listed) a 2000 2005\r\nseries y = @trend\r\nseries z = 1\r\n");
+  executeCommandText(("run " + quotedCommandPath(program.string())).c_str(), true);
+  gui::TWFWindow* window = gui::findWorkfileWindow(*activeWorkbook());
+  ASSERT_NE(window, nullptr);
+  window->repaint(true);
+  std::vector<std::string> names;
+  for (const object* o : window->listPane()->listed()) names.emplace_back(o->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "RESID", "Y", "Z"}));
+}
+
 // SLEEP keeps the windows alive while it waits, and F1 ends the wait: the
 // window backend's own pump, not the scripted one's.
 TEST(SleepCommand, KeepsTheWindowsAliveAndEndsAtABreak) {
