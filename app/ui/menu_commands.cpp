@@ -284,12 +284,16 @@ bool runPaneItem(int32_t id) {
 }
 
 // Copy selected...: an object's window opens a copy of it in a window of
-// its own; a workfile window copies its selected objects as its Copy does;
-// anything else is the COPY command.
+// its own; a workfile window copies its selected objects within the page
+// (or, with none selected, issues COPY); anything else is the COPY command.
 void copySelected() {
   gui::TBaseWindow* window = gui::currentObjectWindow();
   nobject* shown = window != nullptr ? window->shownObject() : nullptr;
-  if (shown != nullptr && shown->typeCode() != typecode::kWorkfile && shown->typeCode() != typecode::kDatabase) {
+  if (shown != nullptr && shown->typeCode() == typecode::kWorkfile) {
+    window->onCommand(framecommand::kCopySelected);
+    return;
+  }
+  if (shown != nullptr && shown->typeCode() != typecode::kDatabase) {
     nobject* copied = shown->copy(vstring());
     if (copied == nullptr || threadErrorPending()) {
       delete copied;
@@ -298,15 +302,6 @@ void copySelected() {
     }
     if (gui::showObjectWindow(*copied, nullptr, true, true) == nullptr && threadErrorPending()) showThreadError();
     return;
-  }
-  if (shown != nullptr && shown->typeCode() == typecode::kWorkfile && window->pane() != nullptr) {
-    objectList* selected = window->pane()->selectedObjects(0);
-    if (selected != nullptr && selected->count() > 0) {
-      window->pane()->copy();
-      window->repaint(true);
-      if (threadErrorPending()) showThreadError();
-      return;
-    }
   }
   executeCommandText("COPY", true);
 }

@@ -632,6 +632,18 @@ TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {
   EXPECT_NE(copy, y);
   EXPECT_FALSE(copy->hasName());
   EXPECT_EQ(copy->valueAt(4), 12);
+  // A workfile window copies its selection within the page.
+  gui::TWFWindow* list = gui::openWorkfileWindow(*activeWorkbook());
+  ASSERT_NE(list, nullptr);
+  objectList* selection = activeWorkbook()->selectionList(true);
+  ASSERT_NE(selection, nullptr);
+  (void)selection->truncate(0);
+  (void)selection->append(y);
+  gui::setCurrentObjectWindow(list);
+  const int32_t objects = activePage()->objects().count();
+  frame_->onCommand(framecommand::kCopySelected);
+  EXPECT_EQ(activePage()->objects().count(), objects + 1) << "a copy of Y under a free name";
+  (void)selection->truncate(0);
   // Without an object window the item is the COPY command.
   gui::setCurrentObjectWindow(nullptr);
   issuedLines().clear();
