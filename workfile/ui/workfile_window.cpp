@@ -16,6 +16,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/one_edit.h"
+#include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/tab_control_bar.h"
@@ -261,6 +262,11 @@ bool TWFWindow::canClose() {
   return TOHWindow::canClose();
 }
 
+void TWFWindow::refreshFrame() {
+  if (TWFWindowSub* list = listPane(); list != nullptr && book_ != nullptr) list->rebuild();
+  TOHWindow::refreshFrame();
+}
+
 void TWFWindow::onCommand(int32_t id) {
   if (id != w::kCopySelectedCommand) {
     TOHWindow::onCommand(id);
@@ -425,43 +431,16 @@ void TWFWindowSub::dropPage(const void* source, int32_t pageIndex, int32_t x, in
   rebuild();
 }
 
-namespace {
-
-// The drop's data by clipboard format; file names travel as the program's
-// own "FileNameW" format.
-std::shared_ptr<DropData> dropDataOf(const QMimeData& data) {
-  auto drop = std::make_shared<DropData>();
-  for (const QString& format : data.formats()) {
-    const QByteArray bytes = data.data(format);
-    drop->items.emplace(format.toStdString(), std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-  }
-  if (data.hasUrls() && !data.urls().isEmpty() && data.urls().front().isLocalFile())
-    drop->items.emplace(clipboardFormatFromName(kWideFileNameFormatName),
-                        data.urls().front().toLocalFile().toStdString());
-  return drop;
-}
-
-bool offersDatasetData(const OleDataObject& source) {
-  const DatasetFormatTable& formats = datasetLibraryFormats();
-  for (int32_t i = 0; i < formats.formatCount(); ++i) {
-    const std::optional<DatasetFormatRow> row = formats.formatAt(i);
-    if (row && source.hasDatasetFormat(formats, row->id)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 int32_t TWFWindowSub::dragOverData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/) {
   if (data == nullptr || page() == nullptr) return kDropNone;
-  return offersDatasetData(OleDataObject(dropDataOf(*data))) ? kDropCopy : kDropNone;
+  return offersDatasetData(OleDataObject(dropDataFromMime(*data))) ? kDropCopy : kDropNone;
 }
 
 void TWFWindowSub::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
   *effect = kDropNone;
   if (data == nullptr || page() == nullptr) return;
   // Only this token names the data, and only while the read runs.
-  const uint32_t token = dropDataTable().add(dropDataOf(*data));
+  const uint32_t token = dropDataTable().add(dropDataFromMime(*data));
   activeWindow = window_;
   {
     const ActivePageScope scope(book_);
@@ -758,6 +737,14 @@ TWFWindow* activeWorkfileWindow() { return activeWindow; }
 TWFWindow* findWorkfileWindow(const workbook& book) {
   for (TBaseWindow* window : openWindows())
     if (auto* wf = dynamic_cast<TWFWindow*>(window); wf != nullptr && wf->hasBook() && &wf->book() == &book)
+      return wf;
+  return nullptr;
+}
+
+TWFWindow* workfileWindowOfListPane(const void* source) {
+  for (TBaseWindow* window : openWindows())
+    if (auto* wf = dynamic_cast<TWFWindow*>(window);
+        wf != nullptr && wf->hasBook() && static_cast<const void*>(wf->listPane()) == source)
       return wf;
   return nullptr;
 }

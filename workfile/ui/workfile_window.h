@@ -106,6 +106,8 @@ class TWFWindow : public TOHWindow {
   bool canClose() override;
   // The window goes before or with its workbook: it lets go of it first.
   void closeWindow() override;
+  // The list shows the page's objects as they are now, then the frame.
+  void refreshFrame() override;
   bool isUntitled() const override;
   bool isModified() const;
   vstring typeNameText() const override { return vstring("Workfile"); }
@@ -216,6 +218,9 @@ TWFWindow* activeWorkfileWindow();
 TWFWindow* openWorkfileWindow(workbook& book);
 // The workbook's open window; null when none.
 TWFWindow* findWorkfileWindow(const workbook& book);
+// The workfile window whose object list started a drag (the drag's
+// source); null when another pane started it.
+TWFWindow* workfileWindowOfListPane(const void* source);
 
 }  // namespace gui
 }  // namespace tamrix
