@@ -77,6 +77,7 @@
 #include "lang/command/data_commands.h"
 #include "lang/command/database_commands.h"
 #include "lang/command/store_fetch_commands.h"
+#include "lang/command/outside_data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/link_declaration.h"
@@ -264,6 +265,10 @@ void installEngineServices() {
   registerStatsByClassificationEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
+  // TSD files, the KVB bank, Haver databases and the FTP request service.
+  registerTsdCommands();
+  registerKvbCommands();
+  registerHaverCommands();
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   registerEstimationCommands();
