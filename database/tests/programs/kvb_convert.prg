@@ -9,5 +9,4 @@ fetch kvbcopy::gdp kvbcopy::cpi
 call is("gdp at 1989q4", @elem(gdp, "1989q4"), -1)
 call isna("gdp at 1990q2", @elem(gdp, "1990q2"))
 call is("cpi at 1989q1", @elem(cpi, "1989q1"), (100.5 + 101.25 + 102) / 3)
-if gdp.@source <> "KVB Basics" then seterr "the stored gdp's source is " + gdp.@source
-endif
+call sametext("the stored gdp's source", gdp.@source, "KVB Basics")

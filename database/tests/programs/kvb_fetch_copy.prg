@@ -11,10 +11,8 @@ call is("gdp at 1989q4", @elem(gdp, "1989q4"), -1)
 call is("gdp at 1990q1", @elem(gdp, "1990q1"), 0)
 call isna("gdp at 1990q2", @elem(gdp, "1990q2"))
 call isna("gdp at 1989q2", @elem(gdp, "1989q2"))
-if gdp.@description <> "Gross domestic product" then seterr "gdp's description is " + gdp.@description
-endif
-if gdp.@source <> "KVB Basics" then seterr "gdp's source is " + gdp.@source
-endif
+call sametext("gdp's description", gdp.@description, "Gross domestic product")
+call sametext("gdp's source", gdp.@source, "KVB Basics")
 ' monthly CPI averaged into quarters: (100.5 + 101.25 + 102) / 3, then 103.875
 cfetch(c=a) cpi
 call is("cpi at 1989q1", @elem(cpi, "1989q1"), (100.5 + 101.25 + 102) / 3)
