@@ -269,6 +269,7 @@ void installEngineServices() {
   registerTsdCommands();
   registerKvbCommands();
   registerHaverCommands();
+  registerCbocCommand();
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   registerEstimationCommands();

@@ -7,5 +7,6 @@ namespace tamrix {
 void registerTsdCommands();
 void registerKvbCommands();
 void registerHaverCommands();
+void registerCbocCommand();
 
 }  // namespace tamrix
