@@ -14,6 +14,7 @@
 #include "data/series/series.h"
 #include "database/cboc_service.h"
 #include "platform/sys/file_access.h"
+#include "platform/ui/scripted_backend.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -155,6 +156,22 @@ TEST_F(CbocService, SettingsAndDatabaseListErrors) {
   std::ofstream(local_ / "temp" / "db.lst", std::ios::trunc) << "USECON\n";
   std::ofstream(local_ / "settings" / "CBOC_FTP.INI", std::ios::trunc) << "[FTPConfig]\nRemoteInputPath=/in\n";
   EXPECT_EQ(run("cboc(u=alice,w=s3cret) gdp"), kFtpConfigurationError);
+}
+
+TEST_F(CbocService, TheStoredPasswordShowsAsAsterisksAndStays) {
+  commandProcessorState().programRunning = false;
+  testing::ScopedScriptedUi ui;
+  cbocPassword() = "abcdef";
+  std::ofstream(local_ / "settings" / "CBOC_FTP.INI", std::ios::trunc) << "[FTPConfig]\nHostName=127.0.0.1:1\n";
+  ui::DialogValues user;
+  user.setText(1312, "dave");
+  ui->expectDialog("FtpPasswordDlg", ui::kAnswerOk, user);
+  ui->expectDialog("FtpFetchDlg", ui::kAnswerCancel);
+  EXPECT_EQ(run("cboc"), 0);
+  ASSERT_EQ(ui->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(1313), "******");
+  EXPECT_EQ(cbocPassword(), "abcdef");
+  EXPECT_NE(contents(local_ / "settings" / "CBOC_FTP.INI").find("CBUserName=dave"), std::string::npos);
 }
 
 TEST(CbocRequestFile, IsWrittenForItsOwnerAlone) {

@@ -12,6 +12,9 @@
 #include "database/haver_session.h"
 #include "database/kvb_bank.h"
 #include "database/tsd_files.h"
+#include "lang/command/command_processor.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -226,6 +229,53 @@ TEST_F(OutsideData, HaverPeriodCodesBothWays) {
   }
   EXPECT_EQ(programFrequencyOfHaver(55), 17);
   EXPECT_EQ(programFrequencyOfHaver(20), 0);
+}
+
+// The questions asked outside programs, answered by a scripted user.
+class OutsideDataDialogs : public OutsideData {
+ protected:
+  void SetUp() override {
+    OutsideData::SetUp();
+    commandProcessorState().programRunning = false;
+    globalSettings().defaultDataFolder = folder_.string();
+  }
+  int32_t run(const char* line) {
+    executeCommandText(line, false);
+    const int32_t code = currentThreadErrorCode();
+    threadErrorClear();
+    return code;
+  }
+  testing::ScopedScriptedUi ui_;
+};
+
+TEST_F(OutsideDataDialogs, TsdStoreAsksPerSeriesUntilAll) {
+  workbook* book = createPageFromSpec(nullptr, vstring("a 2000 2004"), vstring(), vstring(), false, 0, nullptr);
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(run("series s1 = 1"), 0);
+  ASSERT_EQ(run("series s2 = 2"), 0);
+  ASSERT_EQ(run("series s3 = 3"), 0);
+  ui_->expectDialog("DB_StoreDB", 7);    // No
+  ui_->expectDialog("DB_StoreDB", 160);  // All
+  EXPECT_EQ(run("tsdstore s1 s2 s3"), 0);
+  ASSERT_EQ(ui_->dialogRequests().size(), 2u);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.text(1700), "Store S1 as:");
+  EXPECT_EQ(ui_->dialogRequests()[1].values.text(1701), "s2.tsd");
+  EXPECT_FALSE(fs::exists(folder_ / "S1.tsd"));
+  EXPECT_FALSE(fs::exists(folder_ / "s1.tsd"));
+  // The edited name is taken as it stands, with ".tsd".
+  EXPECT_TRUE(fs::exists(folder_ / "s2.tsd"));
+  EXPECT_TRUE(fs::exists(folder_ / "S3.tsd"));
+}
+
+TEST_F(OutsideDataDialogs, KvbDialogOpensOnImport) {
+  write("TSPBSE.DIR", "base/BANK\r\nGDP\r\n");
+  globalSettings().iniFolder = folder_.string();
+  ui_->expectDialog("IO_Marrowby", ui::kAnswerCancel);
+  EXPECT_EQ(run("cfetch"), 0);
+  ASSERT_EQ(ui_->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui_->dialogRequests()[0].caption, "KVB Basic Economics Database");
+  EXPECT_EQ(ui_->dialogRequests()[0].values.number(865), 1);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.number(866), 0);
 }
 
 class HaverLibrary : public OutsideData {
