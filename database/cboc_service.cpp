@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "database/tsd_files.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sys/file_access.h"
+#include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/files/file_names.h"
@@ -420,15 +422,26 @@ void runCbocRequest(CbocRequest& request, CbocFtpSession& session) {
   // The status log after a failed download, or when the log is kept.
   if ((polled && !fetched) || (request.logTransactions && !threadErrorPending())) {
     std::string firstLine;
+    std::string secondLine;
+    std::string text;
     {
       ThreadErrorScope aside;
       if (session.retrieveFile("FOUND.LOG", request.localStatusFile, true)) {
-        std::ifstream in(request.localStatusFile);
-        std::getline(in, firstLine);
+        std::ifstream in(request.localStatusFile, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        text = all.str();
+        std::istringstream lines(text);
+        std::getline(lines, firstLine);
+        std::getline(lines, secondLine);
       }
     }
-    if (polled && !fetched && threadErrorPending() && !firstLine.empty())
+    const bool failed = polled && !fetched;
+    if (failed && threadErrorPending() && !firstLine.empty())
       threadErrorRecord().detail = vstring((": " + firstLine).c_str());
+    // The service's log is shown when asked for, or when it explains a failure.
+    if (!text.empty() && (request.logTransactions || (failed && !secondLine.empty())))
+      ui::showListingWindow({"TEXT", request.localStatusFile, text});
   }
   session.logout();
   session.close();
