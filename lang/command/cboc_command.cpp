@@ -198,9 +198,7 @@ void cbocWord(CommandProcessor& p) {
   }
   CbocRequest request;
   if (!request.load()) return;
-  std::vector<std::string> words;
-  for (const vstring& option : p.options) words.emplace_back(option.view());
-  request.conversionCode = parseConversionOption(words);
+  request.conversionCode = parseConversionOption(optionWordsOf(p));
   if (threadErrorPending()) return;
   const std::string argument = trimmedText(p.rawArguments.view(), BlankSet::kCSpace);
   if (!argument.empty()) {

@@ -37,26 +37,6 @@ constexpr int32_t kMaxDatabases = 10;
 constexpr int32_t kMaxConvertedSeries = 100000;
 constexpr int32_t kMaxConvertFailures = 100;
 
-std::vector<std::string> tokensOf(std::string_view text) {
-  std::vector<std::string> tokens;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t begin = text.find_first_not_of(" \t", at);
-    if (begin == std::string_view::npos) break;
-    size_t end = text.find_first_of(" \t", begin);
-    if (end == std::string_view::npos) end = text.size();
-    tokens.emplace_back(text.substr(begin, end - begin));
-    at = end;
-  }
-  return tokens;
-}
-
-std::vector<std::string> optionWords(const CommandProcessor& p) {
-  std::vector<std::string> words;
-  for (const vstring& option : p.options) words.emplace_back(option.view());
-  return words;
-}
-
 // The databases the options name (their case kept), else the lines of
 // "HAVERDIR.ini" in the settings folder.
 std::vector<std::string> databaseList(const CommandProcessor& p) {
@@ -81,7 +61,7 @@ void haverWord(CommandProcessor& p, bool fetch) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const int16_t conversion = parseConversionOption(optionWords(p));
+  const int16_t conversion = parseConversionOption(optionWordsOf(p));
   if (threadErrorPending()) return;
   TransferState& state = transferState();
   state.reset();
@@ -93,7 +73,7 @@ void haverWord(CommandProcessor& p, bool fetch) {
     if (!databases.empty() && !databases.front().empty() && !argument.empty()) {
       HaverSession session;
       if (!session.open(databases.front(), conversion)) return;
-      for (const std::string& token : tokensOf(argument)) {
+      for (const std::string& token : blankSeparatedWords(argument)) {
         if (threadErrorPending() || state.mode == transfer::kCancelled ||
             state.currentAnswer == transfer::kCancelled)
           break;
@@ -138,7 +118,7 @@ void haverWord(CommandProcessor& p, bool fetch) {
 }
 
 void haverConvertWord(CommandProcessor& p) {
-  const std::vector<std::string> tokens = tokensOf(p.rawArguments.view());
+  const std::vector<std::string> tokens = blankSeparatedWords(p.rawArguments.view());
   if (tokens.size() < 2) return;
   HaverSession session;
   if (!session.open(tokens[0], 0)) return;

@@ -41,26 +41,6 @@ void showStatus(const std::string& text) {
   if (ProgramRun* run = activeProgramRun()) run->logMessage(vstring(text.c_str()));
 }
 
-std::vector<std::string> tokensOf(std::string_view text) {
-  std::vector<std::string> tokens;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t begin = text.find_first_not_of(" \t", at);
-    if (begin == std::string_view::npos) break;
-    size_t end = text.find_first_of(" \t", begin);
-    if (end == std::string_view::npos) end = text.size();
-    tokens.emplace_back(text.substr(begin, end - begin));
-    at = end;
-  }
-  return tokens;
-}
-
-std::vector<std::string> optionWords(const CommandProcessor& p) {
-  std::vector<std::string> words;
-  for (const vstring& option : p.options) words.emplace_back(option.view());
-  return words;
-}
-
 // One token: described, fetched into the page or copied into a file.
 void runToken(MarrowbyBankDirectory& directory, std::string token, KvbMode mode) {
   if (token.empty()) return;
@@ -108,13 +88,13 @@ void kvbWord(CommandProcessor& p, KvbMode mode) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const int16_t conversion = parseConversionOption(optionWords(p));
+  const int16_t conversion = parseConversionOption(optionWordsOf(p));
   if (threadErrorPending()) return;
   TransferState& state = transferState();
   state.reset();
   state.fromDatabase = true;
   state.conversionCode = conversion;
-  for (const std::string& token : tokensOf(argument)) {
+  for (const std::string& token : blankSeparatedWords(argument)) {
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;
     runToken(directory, token, mode);
@@ -126,7 +106,7 @@ void kvbWord(CommandProcessor& p, KvbMode mode) {
 }
 
 void kvbConvertWord(CommandProcessor& p) {
-  const std::vector<std::string> tokens = tokensOf(p.rawArguments.view());
+  const std::vector<std::string> tokens = blankSeparatedWords(p.rawArguments.view());
   if (tokens.empty()) return;
   MarrowbyBankDirectory directory;
   if (!directory.load()) return;

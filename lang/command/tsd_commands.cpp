@@ -82,12 +82,6 @@ bool needsPage() {
   return false;
 }
 
-std::vector<std::string> optionWords(const CommandProcessor& p) {
-  std::vector<std::string> words;
-  for (const vstring& option : p.options) words.emplace_back(option.view());
-  return words;
-}
-
 // The numeric series the tokens name: series, patterns and groups' members.
 std::vector<const series*> storeMembers(const std::vector<std::string>& tokens) {
   std::string names;
@@ -217,7 +211,7 @@ void tsdLoadWord(CommandProcessor& p) {
 
 void tsdFetchWord(CommandProcessor& p) {
   if (!needsPage()) return;
-  const int16_t conversion = parseConversionOption(optionWords(p));
+  const int16_t conversion = parseConversionOption(optionWordsOf(p));
   if (threadErrorPending()) return;
   const vstring path = fileArgument(p, true);
   if (path.isEmpty()) return;
@@ -225,6 +219,26 @@ void tsdFetchWord(CommandProcessor& p) {
 }
 
 }  // namespace
+
+std::vector<std::string> blankSeparatedWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t begin = text.find_first_not_of(" \t", at);
+    if (begin == std::string_view::npos) break;
+    size_t end = text.find_first_of(" \t", begin);
+    if (end == std::string_view::npos) end = text.size();
+    words.emplace_back(text.substr(begin, end - begin));
+    at = end;
+  }
+  return words;
+}
+
+std::vector<std::string> optionWordsOf(const CommandProcessor& p) {
+  std::vector<std::string> words;
+  for (const vstring& option : p.options) words.emplace_back(option.view());
+  return words;
+}
 
 void registerTsdCommands() {
   (void)registerCommandHandler("TSDSTORE", tsdStoreWord);
