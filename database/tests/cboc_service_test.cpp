@@ -148,6 +148,12 @@ TEST_F(CbocService, WithoutMergeOrKeepTheFilesGo) {
   EXPECT_FALSE(fs::exists(local_ / "input.cmd"));
 }
 
+TEST_F(CbocService, AHostThatDoesNotAnswerFailsTheConnect) {
+  std::ofstream(local_ / "settings" / "CBOC_FTP.INI", std::ios::trunc) << "[FTPConfig]\nHostName=127.0.0.1:1\n";
+  EXPECT_EQ(run("cboc(u=erin,w=s3cret) gdp"), kFtpConnectError);
+  EXPECT_FALSE(fs::exists(local_ / "input.cmd"));
+}
+
 TEST_F(CbocService, SettingsAndDatabaseListErrors) {
   EXPECT_EQ(run("cboc(u=alice,w=s3cret,d=nosuch) gdp"), kFtpNoDatabasesError);
   std::ofstream(local_ / "temp" / "db.lst", std::ios::trunc) << "\n";

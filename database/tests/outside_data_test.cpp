@@ -164,6 +164,15 @@ TEST_F(OutsideData, TsdScanCoversEveryRecordAndStopsAtAShortRecord) {
   EXPECT_EQ(scan.lastDate, "1993");
   EXPECT_EQ(scan.observations, 6);
 
+  // A range past the most observations a page may have.
+  globalSettings().maxObservations = 5;
+  FileSpecification again;
+  ASSERT_TRUE(again.openNamed(vstring(path("two.tsd").c_str()), FileSpecification::kReadBinary));
+  EXPECT_FALSE(scan.scan(again, false));
+  EXPECT_EQ(currentThreadErrorCode(), kTsdTooLargeError);
+  threadErrorClear();
+  globalSettings().maxObservations = 4000000;
+
   write("short.tsd", annual.substr(0, annual.size() - 32));
   FileSpecification shortFile;
   ASSERT_TRUE(shortFile.openNamed(vstring(path("short.tsd").c_str()), FileSpecification::kReadBinary));

@@ -20,3 +20,10 @@ call is("999999999 stays", @elem(cpim, "2001m08"), 999999999)
 hlabel(data/haver/first) rated
 if @isobject("rated") then seterr "HLABEL fetched RATED"
 endif
+
+' Without database options the databases are the lines of HAVERDIR.ini in
+' the settings folder.
+shell printf "data/haver/second\n" > "$XDG_CONFIG_HOME/tamrix/HAVERDIR.ini"
+wfcreate q 1995q1 2000q4
+hfetch onlytwo
+call is("onlytwo from HAVERDIR.ini's database", @elem(onlytwo, "2000q1"), 8)

@@ -13,3 +13,12 @@ tsdfetch data/tsd/na_fields.tsd
 call is("the first field", @elem(nafields, "1990q1"), 1)
 call is("blanks and NA", @elem(nafields, "1990q2"), 0)
 call isna("the field NA", @elem(nafields, "1990q3"))
+
+' Header names that are no object names: made valid, and "SER" names when
+' that is not enough (C is the page's own series).
+tsdload data/tsd/odd_names
+if @isobject("_1gdp") = 0 then seterr "1GDP did not become _1GDP"
+endif
+call is("_1gdp at 1990q2", @elem(_1gdp, "1990q2"), 2)
+call is("c01 from the record named C", @elem(c01, "1990q1"), 3)
+call is("_1gdp01 from the second 1GDP", @elem(_1gdp01, "1990q1"), 4)
