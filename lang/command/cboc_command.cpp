@@ -8,6 +8,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/outside_data_commands.h"
+#include "objects/object_list.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
@@ -103,6 +104,10 @@ void runConfigureDialog(CbocRequest& request) {
 // False when cancelled.
 bool runFetchDialog(CbocRequest& request) {
   if (request.localOutputFile.empty()) request.localOutputFile = tsdOutputName("");
+  if (request.seriesNames.empty() && activePage() != nullptr) {
+    objectList* selected = activePage()->selectionList(true);
+    if (selected != nullptr) request.seriesNames = std::string(selected->seriesNamesText(16, false, false).view());
+  }
   for (;;) {
     ui::DialogRequest dialog;
     dialog.templateName = "FtpFetchDlg";

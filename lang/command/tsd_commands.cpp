@@ -141,7 +141,10 @@ void tsdStoreWord(CommandProcessor& p) {
   std::vector<std::string> tokens = tokensOf(p.rawArguments);
   if (tokens.empty()) {
     if (quiet()) return;
-    if (p.promptForArgument("SeriesList", 0, vstring(), nullptr) != 1) {
+    // The series selected in the page's window are offered.
+    objectList* selected = page.selectionList(true);
+    const vstring offered(selected != nullptr ? vstring(selected->seriesNamesText(150, false, false)) : vstring());
+    if (p.promptForArgument("SeriesList", 0, offered, nullptr) != 1) {
       threadErrorClear();
       return;
     }
