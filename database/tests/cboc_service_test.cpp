@@ -127,6 +127,8 @@ TEST_F(CbocService, RequestsUploadsPollsAndMerges) {
   const std::string log = contents(local_ / "xferlog.txt");
   EXPECT_NE(log.find("server1"), std::string::npos);
   EXPECT_EQ(log.find("s3cret"), std::string::npos);
+  // TLS is asked for; this server does not offer it, so the session goes on in the clear.
+  EXPECT_NE(log.find("AUTH TLS"), std::string::npos);
   EXPECT_TRUE(fs::exists(local_ / "FOUND.LOG"));
 }
 
