@@ -378,11 +378,12 @@ bool CbocFtpSession::pollForName(const std::string& name, int32_t limitSeconds, 
     }
   }
   if (threadErrorPending()) return false;
-  if (found) return true;
+  if (nameListResult_ == 1) return true;
   if (nameListResult_ == 2) {
     log("Request for " + name + " failed", 0);
     if (!exact) threadErrorSetWithTexts(kFtpNotFoundError, vstring(name.c_str()), vstring());
   }
+  // An exact poll that never saw the name has waited in vain.
   if (!threadErrorPending()) timedOut(name);
   return false;
 }

@@ -150,6 +150,30 @@ TEST_F(CbocService, WithoutMergeOrKeepTheFilesGo) {
   EXPECT_FALSE(fs::exists(local_ / "input.cmd"));
 }
 
+TEST_F(CbocService, PollsEndInATimeOutOrANameNotFound) {
+  CbocRequest request;
+  ASSERT_TRUE(request.load());
+  request.userName = "frank";
+  CbocFtpSession session(request);
+  ASSERT_TRUE(session.open("pw"));
+  ASSERT_TRUE(session.connectAndLogin(request.hostName, request.ftpUserName, request.userName));
+  ASSERT_TRUE(session.changeDirectory("/output"));
+  EXPECT_FALSE(session.pollForName("nosuch", 1, true));
+  EXPECT_EQ(currentThreadErrorCode(), kFtpTimeoutError);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "nosuch");
+  threadErrorClear();
+  std::ofstream(served_ / "output" / "other") << "x";
+  EXPECT_FALSE(session.pollForName("nosuch", 1, false));
+  EXPECT_EQ(currentThreadErrorCode(), kFtpNotFoundError);
+  threadErrorClear();
+  EXPECT_FALSE(session.changeDirectory("/nowhere"));
+  EXPECT_EQ(currentThreadErrorCode(), kFtpError);
+  threadErrorClear();
+  session.logout();
+  session.close();
+  fs::remove(request.localRequestFile);
+}
+
 TEST_F(CbocService, AHostThatDoesNotAnswerFailsTheConnect) {
   std::ofstream(local_ / "settings" / "CBOC_FTP.INI", std::ios::trunc) << "[FTPConfig]\nHostName=127.0.0.1:1\n";
   EXPECT_EQ(run("cboc(u=erin,w=s3cret) gdp"), kFtpConnectError);
