@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "objects/object_names.h"
 #include "platform/sys/engine_helpers.h"
+#include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/io_specification.h"
@@ -123,12 +124,16 @@ bool MarrowbyBankDirectory::findBank(const std::string& name) {
   const std::string wanted = asciiUpperCopy(name);
   for (int32_t k = 1; k < lineCount; ++k) {
     if (asciiUpperCopy(lines[static_cast<size_t>(k)]) >= wanted) {
-      bankPath = lines[0] + std::to_string(k);
+      selectBank(k);
       return true;
     }
   }
   threadErrorSetWithTexts(kKvbNotFoundError, vstring(wanted.c_str()), vstring());
   return false;
+}
+
+void MarrowbyBankDirectory::selectBank(int32_t k) {
+  bankPath = std::string(resolveFilePath(vstring((lines[0] + std::to_string(k)).c_str()), vstring()).view());
 }
 
 bool MarrowbyBankDirectory::readIndexRecord(FileSpecification& index, int32_t number, const std::string& name) {

@@ -64,6 +64,8 @@ struct MarrowbyBankDirectory {
   bool loadText(std::string_view text);
   // The bank of the (upper-cased) name; error 182 with the name above every line.
   bool findBank(const std::string& name);
+  // Bank k's path: line 1 and k, a relative one taken in the default folder.
+  void selectBank(int32_t k);
   // Finds the name's key and reads its index record; error 182 when the
   // bank has no such key.
   bool describe(const std::string& name);

@@ -3,6 +3,7 @@
 // and a session over the stand-in DLX library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -210,8 +211,8 @@ TEST_F(OutsideData, KvbIndexRecordsAndBanks) {
   EXPECT_EQ(kvbDateText(8001, 10), "1980");
 
   MarrowbyBankDirectory directory;
-  ASSERT_TRUE(directory.loadText("base/BANK \r\n GDP\r\nZZZ\r\n"));
-  for (const auto& [name, bank] : {std::pair{"CPI", "base/BANK1"}, {"gdp", "base/BANK1"}, {"HOUSING", "base/BANK2"}}) {
+  ASSERT_TRUE(directory.loadText("/kvb/BANK \r\n GDP\r\nZZZ\r\n"));
+  for (const auto& [name, bank] : {std::pair{"CPI", "/kvb/BANK1"}, {"gdp", "/kvb/BANK1"}, {"HOUSING", "/kvb/BANK2"}}) {
     ASSERT_TRUE(directory.findBank(name)) << name;
     EXPECT_EQ(directory.bankPath, bank);
   }
@@ -285,6 +286,17 @@ TEST_F(OutsideDataDialogs, KvbDialogOpensOnImport) {
   EXPECT_EQ(ui_->dialogRequests()[0].caption, "KVB Basic Economics Database");
   EXPECT_EQ(ui_->dialogRequests()[0].values.number(865), 1);
   EXPECT_EQ(ui_->dialogRequests()[0].values.number(866), 0);
+}
+
+TEST_F(OutsideDataDialogs, ClabelShowsTheDescriptionOnTheStatusLine) {
+  // The fixture bank's directory names its banks from the programs' folder.
+  globalSettings().iniFolder = TAMRIX_DB_PROGRAM_DATA_DIR + "/kvb";
+  globalSettings().defaultDataFolder = TAMRIX_DB_PROGRAM_DATA_DIR + "/..";
+  EXPECT_EQ(run("clabel housing gdp"), 0);
+  const auto& shown = ui_->statusTexts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Annual 1980 to 1985  Housing starts"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Quarterly 1989:3 to 1990:2  Gross domestic product"),
+            shown.end());
 }
 
 class HaverLibrary : public OutsideData {

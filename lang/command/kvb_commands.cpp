@@ -113,7 +113,7 @@ void kvbConvertWord(CommandProcessor& p) {
   const std::string alias = aliasOfDatabaseSpec(tokens.front(), p.rawOptions);
   if (threadErrorPending()) return;
   for (int32_t k = 1; k < directory.lineCount && !threadErrorPending(); ++k) {
-    directory.bankPath = directory.lines[0] + std::to_string(k);
+    directory.selectBank(k);
     FileSpecification keys;
     FileSpecification index;
     if (!keys.openNamed(vstring((directory.bankPath + ".KEY").c_str()), FileSpecification::kReadBinary) ||
