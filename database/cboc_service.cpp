@@ -152,7 +152,13 @@ std::string CbocRequest::requestText(const std::string& password, int64_t reques
   const std::string lines[] = {std::to_string(requestNumber), userName,   password, project, "data",
                                selectedDatabaseName(),         firstYear,  lastYear, "TSD",   seriesNames};
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (std::string line : lines) {
+    // One item a line: a line break inside an item would shift the others.
+    for (char& c : line) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    text += line + "\n";
+  }
   return text;
 }
 

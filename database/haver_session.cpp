@@ -216,6 +216,11 @@ std::unique_ptr<HelperWF> HaverSession::fetch(std::string& name) {
                           vstring(calendarText(lastDate_).c_str()), nullptr, 1, false);
     if (threadErrorPending()) return nullptr;
     count = helper->obsCount();
+    // The range comes from the library's record: never past a page's size.
+    if (count <= 0 || count > globalSettings().maxObservations) {
+      threadErrorSet(kHaverTooLargeError);
+      return nullptr;
+    }
     // The period codes of the calendar's first and last observation.
     const auto codeOf = [&](int32_t obs) {
       int32_t parts[3] = {0, 0, 0};
