@@ -191,7 +191,8 @@ bool CbocFtpSession::open(const std::string& password) {
     return false;
   }
   opened_ = true;
-  log("Download started at " + localTimeText(), 1, true);
+  // Every request starts the log afresh.
+  log("Download started at " + localTimeText(), 0, true);
   platform::net::FtpEvents events;
   events.reply = [this](std::string_view line) { log("Reply ---> " + std::string(line) + " <---", 1); };
   events.command = [this](std::string_view line) { log("Command ---> " + std::string(line), 1); };
@@ -405,7 +406,7 @@ void CbocFtpSession::close() {
   opened_ = false;
   ftp_.close();
   if (displayUpdatesWanted()) ui::clearStatusText();
-  log("Download ended at " + localTimeText(), 1);
+  log("Download ended at " + localTimeText(), 0);
 }
 
 // The request run.
