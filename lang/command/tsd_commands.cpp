@@ -109,13 +109,12 @@ std::vector<const series*> storeMembers(const std::vector<std::string>& tokens) 
   return members;
 }
 
-// The file of one series without the F option; a long name keeps its first
-// 12 and last 11 characters.
-std::string ownFileName(const std::string& name) {
-  std::string file = name;
-  if (getFileExtension(vstring(file.c_str())).isEmpty()) file += ".tsd";
+// The file of one series without the F option, in the token's folder; a
+// long file name keeps its first 12 and last 11 characters.
+std::string ownFileName(const std::string& directory, const std::string& name) {
+  std::string file = name + ".tsd";
   if (file.size() > kLongFileName) file = file.substr(0, 12) + "-" + file.substr(file.size() - 11);
-  return file;
+  return directory + file;
 }
 
 void tsdStoreWord(CommandProcessor& p) {
@@ -160,7 +159,7 @@ void tsdStoreWord(CommandProcessor& p) {
       (void)writeTsdRecord(shared, *members[i], page);
       continue;
     }
-    std::string file = ownFileName(name);
+    std::string file = ownFileName(directory, asciiUpperCopy(members[i]->name()));
     if (!all && !quiet()) {
       ui::DialogRequest request;
       request.templateName = "DB_StoreDB";

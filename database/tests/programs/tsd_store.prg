@@ -38,3 +38,9 @@ call is("the lines of single.tsd and the empty end", s.@linecount, 4)
 call sametext("the one value", s.@line(3), " 7.00000000E+00")
 tsdload single
 call is("one in 2003", @elem(one, "2003"), 7)
+
+' A file name past 24 characters keeps its first 12 and last 11.
+series abcdefghijklmnopqrstu = 1
+tsdstore abcdefghijklmnopqrstu
+if @fileexist("ABCDEFGHIJKL-OPQRSTU.tsd") = 0 then seterr "the long name was not cut to ABCDEFGHIJKL-OPQRSTU.tsd"
+endif
