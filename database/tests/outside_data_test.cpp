@@ -343,6 +343,24 @@ TEST_F(HaverLibrary, DescribesAndFetchesThroughTheLibrary) {
   EXPECT_EQ(currentThreadErrorCode(), kHaverAccessError);
 }
 
+TEST_F(HaverLibrary, TheDialogNamesTheDatabaseAndSeries) {
+  commandProcessorState().programRunning = false;
+  testing::ScopedScriptedUi ui;
+  workbook* book = createPageFromSpec(nullptr, vstring("q 1995q1 1997q4"), vstring(), vstring(), false, 0, nullptr);
+  ASSERT_NE(book, nullptr);
+  ui::DialogValues answer;
+  answer.setText(977, database("first"));
+  answer.setText(978, "gdpq");
+  ui->expectDialog("IO_Haver", ui::kAnswerOk, answer);
+  executeCommandText("hfetch", false);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(975), 1);
+  auto* s = dynamic_cast<series*>(activePage()->objects().findByName("GDPQ", 0, false));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->valueAt(3), 2.0);  // 1995q4
+}
+
 TEST_F(HaverLibrary, MissingLibraryOrEntryPoint) {
   globalSettings().programFolder = folder_.string();
   HaverSession missing;

@@ -27,3 +27,10 @@ shell printf "data/haver/second\n" > "$XDG_CONFIG_HOME/tamrix/HAVERDIR.ini"
 wfcreate q 1995q1 2000q4
 hfetch onlytwo
 call is("onlytwo from HAVERDIR.ini's database", @elem(onlytwo, "2000q1"), 8)
+
+' Daily periods: 1040315 is 03/15/2004.
+wfcreate d5 3/15/2004 3/19/2004
+hfetch(data/haver/first) rated
+call is("rated on 3/15/2004", @elem(rated, "3/15/2004"), 5)
+call is("rated on 3/17/2004", @elem(rated, "3/17/2004"), 7)
+call isna("rated on 3/18/2004", @elem(rated, "3/18/2004"))
