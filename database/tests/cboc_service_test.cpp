@@ -206,6 +206,24 @@ TEST_F(CbocService, TheStoredPasswordShowsAsAsterisksAndStays) {
   EXPECT_NE(contents(local_ / "settings" / "CBOC_FTP.INI").find("CBUserName=dave"), std::string::npos);
 }
 
+TEST_F(CbocService, TheFetchDialogReachesTheConfiguration) {
+  commandProcessorState().programRunning = false;
+  testing::ScopedScriptedUi ui;
+  ui->expectDialog("FtpFetchDlg", 999);
+  ui::DialogValues configured;
+  configured.setText(1310, "other.host:2121");
+  configured.setText(1321, "-5");
+  ui->expectDialog("FtpConfigDlg", ui::kAnswerOk, configured);
+  ui->expectDialog("FtpFetchDlg", ui::kAnswerCancel);
+  EXPECT_EQ(run("cboc(u=gina,w=s3cret)"), 0);
+  const std::string ini = contents(local_ / "settings" / "CBOC_FTP.INI");
+  EXPECT_NE(ini.find("HostName=other.host:2121"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("PollingDelay=0"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("NumberOfServers=1"), std::string::npos) << ini;
+  // The password never goes to the settings file.
+  EXPECT_EQ(ini.find("s3cret"), std::string::npos);
+}
+
 TEST(CbocRequestFile, IsWrittenForItsOwnerAlone) {
   const fs::path path = testing::freshTestPath("private") / "input.cmd";
   fs::create_directories(path.parent_path());
