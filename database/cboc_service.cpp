@@ -223,6 +223,8 @@ bool CbocFtpSession::open(const std::string& password) {
     if (textMode_) std::erase(text, '\r');
     if (localFile_.isOpen()) {
       localFile_.writeBytes(text.data(), static_cast<int32_t>(text.size()));
+      received_ += static_cast<int64_t>(text.size());
+      log("Recv: ---> Transferred so far : " + std::to_string(received_), 1);
       return !threadErrorPending();
     }
     if (nameListResult_ == 0 && !text.empty()) {
@@ -356,6 +358,7 @@ bool CbocFtpSession::retrieveFile(const std::string& remoteName, const std::stri
   if (checkBreak(false) != 0) return false;
   if (!localFile_.openNamedForWrite(vstring(localPath.c_str()), true, true)) return false;
   textMode_ = text;
+  received_ = 0;
   (void)ftp_.startRetrieve(remotePath(remoteName), text);
   log("Retrieving " + localPath, 1);
   const bool ok = waitForReply("Retrieving " + localPath, kHostWaitSeconds, false);

@@ -104,6 +104,7 @@ class CbocFtpSession {
   bool textMode_ = true;
   bool uploading_ = false;
   int32_t sentLines_ = 0;
+  int64_t received_ = 0;
   double loginTime_ = 0;
   bool opened_ = false;
 };
