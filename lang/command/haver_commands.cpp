@@ -61,12 +61,9 @@ void haverWord(CommandProcessor& p, bool fetch) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const int16_t conversion = parseConversionOption(optionWordsOf(p));
-  if (threadErrorPending()) return;
-  TransferState& state = transferState();
-  state.reset();
-  state.fromDatabase = true;
-  state.conversionCode = conversion;
+  TransferState* state = startOutsideTransfer(p);
+  if (state == nullptr) return;
+  const int16_t conversion = state->conversionCode;
   std::vector<std::string> databases = databaseList(p);
   std::string argument = trimmedText(p.rawArguments.view(), BlankSet::kCSpace);
   for (;;) {
@@ -74,9 +71,7 @@ void haverWord(CommandProcessor& p, bool fetch) {
       HaverSession session;
       if (!session.open(databases.front(), conversion)) return;
       for (const std::string& token : blankSeparatedWords(argument)) {
-        if (threadErrorPending() || state.mode == transfer::kCancelled ||
-            state.currentAnswer == transfer::kCancelled)
-          break;
+        if (!outsideTransferGoesOn(*state)) break;
         const std::string wanted = asciiUpperCopy(token);
         // From the first database that holds it.
         threadErrorSetWithTexts(kHaverNotFoundError, vstring(wanted.c_str()), vstring());
@@ -89,11 +84,9 @@ void haverWord(CommandProcessor& p, bool fetch) {
           auto helper = session.fetch(name);
           if (helper != nullptr) helper->transferToActivePage(0, vstring());
         }
-        state.noteFailure();
+        state->noteFailure();
       }
-      state.mode = transfer::kOrdinary;
-      if (!threadErrorPending()) state.reportFailures();
-      if (!threadErrorPending() && activePage() != nullptr) activePage()->setNeedsUpdate(true);
+      finishOutsideTransfer(*state);
       return;
     }
     const CommandProcessorState& run = commandProcessorState();

@@ -88,21 +88,14 @@ void kvbWord(CommandProcessor& p, KvbMode mode) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const int16_t conversion = parseConversionOption(optionWordsOf(p));
-  if (threadErrorPending()) return;
-  TransferState& state = transferState();
-  state.reset();
-  state.fromDatabase = true;
-  state.conversionCode = conversion;
+  TransferState* state = startOutsideTransfer(p);
+  if (state == nullptr) return;
   for (const std::string& token : blankSeparatedWords(argument)) {
-    if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
-      break;
+    if (!outsideTransferGoesOn(*state)) break;
     runToken(directory, token, mode);
-    state.noteFailure();
+    state->noteFailure();
   }
-  state.mode = transfer::kOrdinary;
-  if (!threadErrorPending()) state.reportFailures();
-  if (!threadErrorPending() && activePage() != nullptr) activePage()->setNeedsUpdate(true);
+  finishOutsideTransfer(*state);
 }
 
 void kvbConvertWord(CommandProcessor& p) {

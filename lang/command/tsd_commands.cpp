@@ -242,6 +242,26 @@ std::vector<std::string> optionWordsOf(const CommandProcessor& p) {
   return words;
 }
 
+TransferState* startOutsideTransfer(const CommandProcessor& p) {
+  const int16_t conversion = parseConversionOption(optionWordsOf(p));
+  if (threadErrorPending()) return nullptr;
+  TransferState& state = transferState();
+  state.reset();
+  state.fromDatabase = true;
+  state.conversionCode = conversion;
+  return &state;
+}
+
+bool outsideTransferGoesOn(const TransferState& state) {
+  return !threadErrorPending() && state.mode != transfer::kCancelled && state.currentAnswer != transfer::kCancelled;
+}
+
+void finishOutsideTransfer(TransferState& state) {
+  state.mode = transfer::kOrdinary;
+  if (!threadErrorPending()) state.reportFailures();
+  if (!threadErrorPending() && activePage() != nullptr) activePage()->setNeedsUpdate(true);
+}
+
 void registerTsdCommands() {
   (void)registerCommandHandler("TSDSTORE", tsdStoreWord);
   (void)registerCommandHandler("TSDSAVE", tsdSaveWord);
