@@ -252,7 +252,11 @@ std::unique_ptr<HelperWF> HaverSession::fetch(std::string& name) {
       name += "X";
     }
     s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-    if (s == nullptr || threadErrorPending()) return nullptr;
+    if (s == nullptr && !threadErrorPending()) (void)isValidObjectName(vstring(name.c_str()), true);
+    if (s == nullptr || threadErrorPending()) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(kHaverNotFoundError, vstring(name.c_str()), vstring());
+      return nullptr;
+    }
   }
   (void)setActivePage(previous);
   s->setDescriptionLabel(vstring(info_.description.c_str()));

@@ -3,6 +3,7 @@
 
 #include "database/kvb_bank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -162,6 +163,18 @@ bool MarrowbyBankDirectory::readIndexRecord(FileSpecification& index, int32_t nu
     threadErrorSetWithTexts(kReadingFileError, vstring(), index.pathString());
     return false;
   }
+  // Periods outside the year, or a range that ends before it starts, are no dates.
+  const int32_t periods = frequency == 13 ? 12 : frequency == 12 ? 4 : 0;
+  const auto periodOk = [periods](int16_t code) {
+    return periods == 0 || (code % 100 >= 1 && code % 100 <= periods);
+  };
+  const auto ordinal = [periods](int16_t code) {
+    return periods == 0 ? code / 100 : (code / 100) * periods + code % 100;
+  };
+  if (!periodOk(parsed.firstCode) || !periodOk(parsed.lastCode) || ordinal(parsed.lastCode) < ordinal(parsed.firstCode)) {
+    threadErrorSetWithTexts(kReadingFileError, vstring(), index.pathString());
+    return false;
+  }
   dataPosition = (static_cast<int64_t>(parsed.position) - 1) * 4;
   firstDate = kvbDateText(parsed.firstCode, frequency);
   lastDate = kvbDateText(parsed.lastCode, frequency);
@@ -175,6 +188,11 @@ bool MarrowbyBankDirectory::describe(const std::string& name) {
   const int64_t count = keys.length() / static_cast<int64_t>(kKvbKeyRecordSize);
   keys.seekForRead(0, 0);
   std::string wanted = asciiUpperCopy(name);
+  // A name with control bytes is no name a key can hold.
+  if (std::any_of(wanted.begin(), wanted.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; })) {
+    threadErrorSetWithTexts(kKvbNotFoundError, vstring(wanted.c_str()), vstring());
+    return false;
+  }
   if (wanted.size() < kNameWidth) wanted.resize(kNameWidth, ' ');
   int32_t found = 0;
   uint8_t key[kKvbKeyRecordSize];
@@ -219,7 +237,11 @@ std::unique_ptr<HelperWF> MarrowbyBankDirectory::readSeries(std::string& name, s
       if (token != nullptr) *token += "X";
     }
     s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-    if (s == nullptr || threadErrorPending()) return nullptr;
+    if (s == nullptr && !threadErrorPending()) (void)isValidObjectName(vstring(name.c_str()), true);
+    if (s == nullptr || threadErrorPending()) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(kKvbNotFoundError, vstring(name.c_str()), vstring());
+      return nullptr;
+    }
   }
   (void)setActivePage(previous);
   s->setDescriptionLabel(vstring(description.c_str()));
