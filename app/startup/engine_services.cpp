@@ -78,6 +78,7 @@
 #include "lang/command/data_commands.h"
 #include "lang/command/database_commands.h"
 #include "lang/command/store_fetch_commands.h"
+#include "lang/command/outside_data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/link_declaration.h"
@@ -265,6 +266,11 @@ void installEngineServices() {
   registerStatsByClassificationEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
+  // TSD files, the KVB bank, Haver databases and the FTP request service.
+  registerTsdCommands();
+  registerKvbCommands();
+  registerHaverCommands();
+  registerCbocCommand();
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   // Database files open as workfiles and pages save as database files; the
