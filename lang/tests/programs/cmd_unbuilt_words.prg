@@ -9,12 +9,11 @@ series x = @trend
 series y = 2 * x
 group g x y
 
-' command words without a subsystem: estimation, graphs, databases, page
-' operations, outside programs; WFDELETE is in no chain of the processor
+' command words without a subsystem: estimation, graphs, databases, outside
+' programs; WFDELETE is in no chain of the processor
 call fails("cointreg y x", "COINTREG Not yet implemented in this version")
 call fails("line(ab=hist) x y", "LINE Not yet implemented in this version")
 call fails("update x", "UPDATE Not yet implemented in this version")
-call fails("pagerefresh", "PAGEREFRESH Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 
