@@ -188,6 +188,24 @@ bool sortKeyOf(const series_list& group, std::string word, int32_t& key, int32_t
   return false;
 }
 
+// The display sort given with the spreadsheet view: each word of the text
+// loses a leading sign, and SORT(key, key, key) sets the sort keys as the
+// SORT procedure does.
+void applyDisplaySort(series_list& group, const vstring& text) {
+  command words(text);
+  for (vstring token(words.nextToken()); !token.isEmpty() && !threadErrorPending();
+       token = vstring(words.nextToken())) {
+    std::string word(token.view());
+    if (word[0] == '+' || word[0] == '-') word.erase(0, 1);
+    vstring item(word.c_str());
+    vstring keys[3];
+    (void)item.splitArguments(keys, 3);
+    if (threadErrorPending() || !item.equalsIgnoreCase("SORT")) continue;
+    (void)group.setSortOrder(keys);
+  }
+  group.touch();
+}
+
 }  // namespace
 
 bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> options,
@@ -330,6 +348,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
         }
       }
       setDisplayCode(kSheetByte, byte);
+      if (arguments.view().find_first_not_of(' ') != std::string_view::npos) applyDisplaySort(*this, arguments);
       return nullptr;
     }
     default: break;
@@ -356,10 +375,8 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       const std::string method =
           upper(optionValue("METHOD", options.data(), static_cast<int32_t>(options.size())).view());
       // The single-equation tests belong to the cointegrating regression.
-      if (method == "EG" || method == "PO" || method == "HANSEN" || method == "PARK") {
-        threadErrorSet(kNotYetImplemented);
-        return nullptr;
-      }
+      if (method == "EG" || method == "PO" || method == "HANSEN" || method == "PARK")
+        return entry(ViewEntry::kGroupResidualCointegration, *this, 25, options, arguments);
       return cointegrationTest(arguments, options, vstring());
     }
     case 8:
@@ -409,7 +426,7 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   viewObject* view = [this, code]() -> viewObject* {
     static const vstring none;
     switch (code) {
-      case 0: return new GroupSpreadSheet(*this);
+      case 0: return makeGroupSpreadSheet(*this);
       case 1: return makeGroupReport();
       case 2: return new GroupDefScreen(*this);
       case 5: return correlogramView(nullptr, {});

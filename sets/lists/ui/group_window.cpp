@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gui/windows/bar_combos.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
@@ -13,6 +14,17 @@
 
 namespace tamrix {
 namespace {
+
+// The group's spreadsheet as the window shows it: the strip's transform
+// chooser reaches its code.
+class TransformableGroupSheet final : public GroupSpreadSheet, public gui::TransformableView {
+ public:
+  explicit TransformableGroupSheet(series_list& group) : GroupSpreadSheet(group) {}
+  int32_t transformCode() const override { return GroupSpreadSheet::transformCode(); }
+  void setTransformCode(int32_t code) override { GroupSpreadSheet::setTransformCode(code); }
+};
+
+GroupSpreadSheet* makeTransformableSheet(series_list& group) { return new TransformableGroupSheet(group); }
 
 int32_t initialWidth() {
   const gui::PlacementMetrics& m = gui::frameState().metrics;
@@ -56,6 +68,9 @@ void TGroupWindow::refreshFrame() {
   (void)showViewByCode(groupRefreshViewCode(code), 0);
 }
 
-void installGroupWindow() { (void)gui::installObjectWindowMaker(typecode::kGroup, makeGroupWindow); }
+void installGroupWindow() {
+  (void)gui::installObjectWindowMaker(typecode::kGroup, makeGroupWindow);
+  (void)installGroupSheetMaker(makeTransformableSheet);
+}
 
 }  // namespace tamrix

@@ -41,6 +41,11 @@ call celltext(cg, 11, 4, cs(11, 4))
 ' given, and keeps both for the next time
 freeze(jt) g.coint(b) 1 2
 call celltext(jt, 4, 1, "Series: Y X")
+' a method naming the Johansen test runs it; the residual-based tests are
+' not built yet
+freeze(jt3) g.coint(method=johansen)
+call celltext(jt3, 4, 1, "Series: Y X")
+call fails("g.coint(method=eg)", "Not yet implemented")
 freeze(jt2) g.coint
 call celltext(jt2, 3, 1, "Trend assumption: Intercept in the cointegrating equations only")
 call celltext(jt2, 5, 1, "Lags interval (in first differences): 1 to 2")
