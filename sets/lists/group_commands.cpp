@@ -421,6 +421,9 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   if (code < 0) code = lastViewCode();
   // An empty group has nothing to show but its (empty) spreadsheet.
   if (count_ == 0 && code != 2) code = 0;
+  // Without a window a named group may have missed changes of its members
+  // (a temporary one lives only as long as its view).
+  if (hasName() && window() == nullptr) ensureDependencySpec();
   // The window records the code a view carries as the group's current view,
   // which its refresh and its reopening show again.
   viewObject* view = [this, code]() -> viewObject* {

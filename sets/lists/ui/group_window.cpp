@@ -1,5 +1,6 @@
 #include "sets/lists/ui/group_window.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "gui/windows/bar_combos.h"
@@ -7,7 +8,12 @@
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
 #include "objects/view_object.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "output/table/table_section.h"
+#include "output/table/ui/table_window.h"
+#include "sets/lists/group_def_screen.h"
+#include "sets/lists/group_report_dialogs.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
 #include "sets/lists/var_list.h"
@@ -34,6 +40,8 @@ int32_t initialWidth() {
 std::unique_ptr<gui::TNOBWindow> makeGroupWindow(nobject& object, workbook* book) {
   auto* group = dynamic_cast<series_list*>(&object);
   if (group == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  // A group without a window may have missed changes of its members.
+  if (group->hasName() && group->window() == nullptr && !threadErrorPending()) group->ensureDependencySpec();
   return std::make_unique<TGroupWindow>(*group, book);
 }
 
@@ -66,6 +74,45 @@ void TGroupWindow::refreshFrame() {
     return;
   }
   (void)showViewByCode(groupRefreshViewCode(code), 0);
+}
+
+void TGroupWindow::onCommand(int32_t id) {
+  if (!runGroupCommand(id)) {
+    TNOBWindow::onCommand(id);
+    return;
+  }
+  if (threadErrorPending()) showThreadError(this);
+}
+
+bool TGroupWindow::runGroupCommand(int32_t id) {
+  using namespace groupwindow;
+  auto* group = dynamic_cast<series_list*>(shownObject());
+  viewObject* view = pane() != nullptr ? pane()->view() : nullptr;
+  if (group == nullptr || view == nullptr) return false;
+  if (id == kUpdateGroupCommand) {
+    auto* definition = dynamic_cast<GroupDefScreen*>(view);
+    if (definition == nullptr) return false;
+    (void)definition->apply();
+    return true;
+  }
+  if (id != kReportTableCommand && id != kReportRowCommand) return false;
+  auto* report = dynamic_cast<GroupReport*>(view);
+  if (report == nullptr) return false;
+  bool stored = false;
+  if (id == kReportTableCommand) {
+    stored = runGroupReportTableDialog(*group);
+  } else {
+    // The rows of the member under the current cell, else the first's.
+    int32_t member = -1;
+    auto* table = dynamic_cast<gui::TTableSubWindow*>(pane());
+    if (table != nullptr && table->cellArea() != nullptr) {
+      const TableSection& cells = table->cellArea()->state();
+      member = report->memberAt(cells.currentColumn(), cells.currentRow());
+    }
+    stored = runGroupReportEntryDialog(*group, std::max(member, 0));
+  }
+  if (stored && report->rebuild()) pane()->invalidateContents();
+  return true;
 }
 
 void installGroupWindow() {
