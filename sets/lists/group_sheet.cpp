@@ -666,4 +666,22 @@ bool GroupSpreadSheet::insertSeriesDialog(int32_t position) {
   return true;
 }
 
+bool GroupSpreadSheet::insertSeriesBefore(const TableSelection& selection) {
+  const int32_t slot = transposed_ ? selection.firstRow : selection.firstColumn;
+  return insertSeriesDialog(std::max(slot, 1));
+}
+
+void GroupSpreadSheet::removeSelectedMembers(const TableSelection& selection) {
+  const int32_t first = transposed_ ? selection.firstRow : selection.firstColumn;
+  const int32_t last = transposed_ ? selection.lastRow : selection.lastColumn;
+  if (first >= 1) deleteMembers(first, std::max(first, last));
+}
+
+void GroupSpreadSheet::openSelectedMembers(const TableSelection& selection) {
+  const int32_t first = transposed_ ? selection.firstRow : selection.firstColumn;
+  const int32_t last = transposed_ ? selection.lastRow : selection.lastColumn;
+  if (group_ == nullptr || first < 1) return;
+  openMembers(first - 1, std::min(std::max(first, last), group_->count()) - 1);
+}
+
 }  // namespace tamrix

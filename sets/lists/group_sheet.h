@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/table/dense_table.h"
+#include "output/table/sheet_commands.h"
 
 namespace tamrix {
 
@@ -36,7 +37,7 @@ inline constexpr int32_t kDateKind = 1;
 inline constexpr int32_t kAlphaKind = 2;
 }  // namespace groupsheet
 
-class GroupSpreadSheet : public DenseTable {
+class GroupSpreadSheet : public DenseTable, public SheetCommands {
  public:
   // Transposed when the group's spreadsheet option byte asks for it. A
   // positive displayOnly makes the sheet own the group (a temporary of a
@@ -95,7 +96,7 @@ class GroupSpreadSheet : public DenseTable {
   // "GROUP_DELETEOBS"). Every member that moves must be a series that can
   // change, else error 1560 and nothing moves. Counts are limited to the
   // page. Errors are shown; true when observations moved.
-  bool insertDeleteObservationsDialog(const TableSelection& selection, bool remove);
+  bool insertDeleteObservationsDialog(const TableSelection& selection, bool remove) override;
   // The "GROUP_INSERTSERIES" dialog: each blank-separated item of the
   // answer goes in before member slot `position` (1-based), in order. An
   // item that adds nothing asks again through "TAB_GRP_INVLD_NAME": OK with
@@ -103,6 +104,11 @@ class GroupSpreadSheet : public DenseTable {
   // series of the chosen kind under it, Cancel skips the item and Cancel
   // All takes back every item of the answer. True when members went in.
   bool insertSeriesDialog(int32_t position);
+  // The window's commands over a selection of cells: the members of its
+  // columns (rows when transposed).
+  bool insertSeriesBefore(const TableSelection& selection) override;
+  void removeSelectedMembers(const TableSelection& selection) override;
+  void openSelectedMembers(const TableSelection& selection) override;
 
   // Typing into a cell (see the header comment); errors are shown at the end.
   void setTextChars(int32_t c, int32_t r, const char* chars) override;

@@ -12,6 +12,8 @@
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "output/table/cells.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/sheet_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
 #include "platform/draw/canvas.h"
@@ -803,6 +805,54 @@ void TTableSubWindow::clearContents(int32_t flag) {
   const ClearOutcome outcome = clearSelectedCells(cells_->state(), flag != 0);
   if (outcome.switchEditModeOn) table_.settings().editMode = 1;
   relayoutAll();
+}
+
+namespace {
+
+// The selection as the spreadsheet commands take it: the current cell when
+// nothing is selected; whole rows when it spans every column.
+TableSelection sheetSelection(TableSection& cells, Table& table) {
+  const CellRange& s = cells.selection();
+  TableSelection out;
+  if (s.isEmpty()) {
+    out.firstColumn = out.lastColumn = cells.currentColumn();
+    out.firstRow = out.lastRow = cells.currentRow();
+  } else {
+    out = TableSelection{s.left, s.top, s.right, s.bottom, false};
+  }
+  out.allColumns = out.firstColumn <= 0 && out.lastColumn >= table.columns() - 1;
+  return out;
+}
+
+}  // namespace
+
+void TTableSubWindow::insertOrDeleteObservations(bool remove) {
+  auto* commands = dynamic_cast<SheetCommands*>(&table_);
+  if (commands == nullptr) return;
+  commitEdit();
+  (void)commands->insertDeleteObservationsDialog(sheetSelection(cells_->state(), table_), remove);
+  rebuild();
+}
+
+void TTableSubWindow::insertSeries() {
+  auto* commands = dynamic_cast<SheetCommands*>(&table_);
+  if (commands == nullptr) return;
+  commitEdit();
+  (void)commands->insertSeriesBefore(sheetSelection(cells_->state(), table_));
+  rebuild();
+}
+
+void TTableSubWindow::removeSeries() {
+  auto* commands = dynamic_cast<SheetCommands*>(&table_);
+  if (commands == nullptr) return;
+  commitEdit();
+  commands->removeSelectedMembers(sheetSelection(cells_->state(), table_));
+  rebuild();
+}
+
+void TTableSubWindow::openSelected() {
+  if (auto* commands = dynamic_cast<SheetCommands*>(&table_))
+    commands->openSelectedMembers(sheetSelection(cells_->state(), table_));
 }
 
 int32_t TTableSubWindow::setZoom(double factor) {

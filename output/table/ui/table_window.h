@@ -154,6 +154,12 @@ class TTableSubWindow final : public TSubWindow {
   void pasteSpecial() override;
   void selectAll() override;
   void clearContents(int32_t flag) override;
+  // The spreadsheet commands of a view that takes them (sheet_commands.h),
+  // over the selection; nothing for other tables.
+  void insertOrDeleteObservations(bool remove) override;
+  void insertSeries() override;
+  void removeSeries() override;
+  void openSelected() override;
   int32_t setZoom(double factor) override;
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard

@@ -28,6 +28,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 #include "output/table/group_report.h"
+#include "output/table/insert_delete_dialogs.h"
 #include "output/table/table_section.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
@@ -132,6 +133,39 @@ TEST_F(GroupWindow, TheTransformChooserReachesTheSheet) {
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "2.000000") << "Y differenced";
+}
+
+TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  // The cell of Y at the third observation, in edit mode.
+  group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) | 0x02));
+  pane->cellArea()->state().setCurrentCell(2, 3);
+  ui::DialogValues one;
+  one.setNumber(insdel::kMethodRadio, 1);
+  one.setText(insdel::kCountEdit, "1");
+  ui_->expectDialog("GROUP_DELETEOBS", ui::kAnswerOk, one);
+  pane->insertOrDeleteObservations(true);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  auto* y = dynamic_cast<series*>(currentPage()->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  EXPECT_DOUBLE_EQ(y->valueAt(2), 6) << "Y's third observation deleted";
+  auto* x = dynamic_cast<series*>(currentPage()->findObject(vstring("X"), 0, false));
+  EXPECT_DOUBLE_EQ(x->valueAt(2), 2) << "X kept";
+  // Series go in before the current column; the selected member goes.
+  ui::DialogValues names;
+  names.setText(insdel::kSeriesEdit, "x");
+  ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
+  pane->insertSeries();
+  ASSERT_EQ(group_->count(), 3);
+  EXPECT_EQ(str(group_->memberText(1)), "X");
+  pane->cellArea()->state().setCurrentCell(1, 2);
+  pane->removeSeries();
+  ASSERT_EQ(group_->count(), 2);
+  EXPECT_EQ(str(group_->memberText(0)), "X");
+  EXPECT_EQ(str(group_->memberText(1)), "Y");
 }
 
 TEST_F(GroupWindow, UpdateGroupAppliesTheEditedDefinition) {
