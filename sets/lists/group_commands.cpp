@@ -374,9 +374,14 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     case 7: {
       const std::string method =
           upper(optionValue("METHOD", options.data(), static_cast<int32_t>(options.size())).view());
-      // The single-equation tests belong to the cointegrating regression.
-      if (method == "EG" || method == "PO" || method == "HANSEN" || method == "PARK")
+      // The residual-based tests belong to the equation tests; those of a
+      // cointegrating regression (HANSEN, PARK) are not built.
+      if (method == "EG" || method == "PO")
         return entry(ViewEntry::kGroupResidualCointegration, *this, 25, options, arguments);
+      if (method == "HANSEN" || method == "PARK") {
+        threadErrorSet(kNotYetImplemented);
+        return nullptr;
+      }
       return cointegrationTest(arguments, options, vstring());
     }
     case 8:

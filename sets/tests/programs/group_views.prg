@@ -42,11 +42,11 @@ call celltext(cg, 11, 4, cs(11, 4))
 ' given, and keeps both for the next time
 freeze(jt) g.coint(b) 1 2
 call celltext(jt, 4, 1, "Series: Y X")
-' a method naming the Johansen test runs it; the residual-based tests are
-' not built yet
+' a method naming the Johansen test runs it; the tests of cointegrating
+' regressions are not built yet
 freeze(jt3) g.coint(method=johansen)
 call celltext(jt3, 4, 1, "Series: Y X")
-call fails("g.coint(method=eg)", "Not yet implemented")
+call fails("g.coint(method=park)", "Not yet implemented")
 
 ' RESAMPLE(PERMUTE) draws whole rows: the members stay paired and the
 ' values are the same ones in another order
@@ -65,6 +65,8 @@ group ab a b
 freeze(xt) ab.xtab
 call celltext(xt, 1, 1, "Tabulation of A and B")
 call cellnear(xt, 14, 3, 1 / 3, 1e-6)
+' the command word runs it on the series listed
+xtab a b
 freeze(jt2) g.coint
 call celltext(jt2, 3, 1, "Trend assumption: Intercept in the cointegrating equations only")
 call celltext(jt2, 5, 1, "Lags interval (in first differences): 1 to 2")
