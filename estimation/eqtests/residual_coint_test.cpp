@@ -121,7 +121,8 @@ bool readCount(std::span<const vstring> options, const char* name, int32_t& valu
 
 bool readWord(std::span<const vstring> options, const char* name, const std::vector<std::string>& words,
               int32_t& value) {
-  const std::string text = asciiUpperCopy(optionValue(name, options.data(), static_cast<int32_t>(options.size())).view());
+  const std::string text =
+      asciiUpperCopy(optionValue(name, options.data(), static_cast<int32_t>(options.size())).view());
   if (text.empty()) return true;
   const auto at = std::find(words.begin(), words.end(), text);
   if (at == words.end()) {
@@ -200,7 +201,8 @@ bool phillipsOuliarisTest(const std::vector<double>& e, int32_t bandwidth, Resid
     return false;
   }
   const double s = std::sqrt(out.s2);
-  out.tau = out.rho / out.rhoSe * std::sqrt(gamma0 / f0) - (f0 - gamma0) * t * out.rhoSe / (2.0 * std::sqrt(f0) * s);
+  out.tau = out.rho / out.rhoSe * std::sqrt(gamma0 / f0) -
+            (f0 - gamma0) * t * out.rhoSe / (2.0 * std::sqrt(f0) * s);
   const double tse = t * out.rhoSe;
   out.z = t * out.rho - tse * tse * (f0 - gamma0) / (2.0 * out.s2);
   return true;
@@ -262,8 +264,9 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
     }
     Fit regression;
     if (!fitColumns(columns, data[static_cast<size_t>(i)], regression)) return nullptr;
-    const bool done = method == 0 ? engleGrangerTest(regression.residuals, lags, maxLag, criterion, results[i])
-                                  : phillipsOuliarisTest(regression.residuals, bandwidth, results[i]);
+    const bool done = method == 0
+                          ? engleGrangerTest(regression.residuals, lags, maxLag, criterion, results[i])
+                          : phillipsOuliarisTest(regression.residuals, bandwidth, results[i]);
     if (!done) return nullptr;
   }
 
@@ -272,7 +275,8 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
   table->constructSized(columnCount, 22 + m, 110, true);
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 220);
-  table->setTitle(vstring(method == 0 ? "Cointegration Test - Engle-Granger" : "Cointegration Test - Phillips-Ouliaris"));
+  table->setTitle(
+      vstring(method == 0 ? "Cointegration Test - Engle-Granger" : "Cointegration Test - Phillips-Ouliaris"));
   int32_t row = 0;
   const auto text = [&](int32_t c, const std::string& s, uint32_t format) {
     table->setText(c, row, vstring(s.c_str()), format);
@@ -285,14 +289,16 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
   text(0, std::string("Cointegrating equation deterministics: ") + kDeterministics[trend], cellformat::kLeft);
   ++row;
   if (method == 1) {
-    text(0, bandwidth < 0 ? "Long-run variance: Bartlett kernel, Newey-West fixed bandwidth"
-                          : "Long-run variance: Bartlett kernel, bandwidth = " + std::to_string(bandwidth),
+    text(0,
+         bandwidth < 0 ? "Long-run variance: Bartlett kernel, Newey-West fixed bandwidth"
+                       : "Long-run variance: Bartlett kernel, bandwidth = " + std::to_string(bandwidth),
          cellformat::kLeft);
   } else if (lags >= 0) {
     text(0, "Fixed lag specification (lag=" + std::to_string(lags) + ")", cellformat::kLeft);
   } else {
-    text(0, std::string("Automatic lag specification by the ") + criterionName(criterion) +
-                " criterion (maxlag=" + std::to_string(maxLag) + ")",
+    text(0,
+         std::string("Automatic lag specification by the ") + criterionName(criterion) +
+             " criterion (maxlag=" + std::to_string(maxLag) + ")",
          cellformat::kLeft);
   }
   ++row;
@@ -308,9 +314,11 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
     const ResidualUnitRootResult& r = results[static_cast<size_t>(i)];
     text(0, std::string(group.memberText(i).view()), cellformat::kLeft);
     table->setNumberWidthSpec(1, row, r.tau, -9);
-    table->setNumberWidthSpec(2, row, unitRootPValue(r.tau, r.observations, m, trend, true, true, nullptr), 9.4);
+    table->setNumberWidthSpec(2, row, unitRootPValue(r.tau, r.observations, m, trend, true, true, nullptr),
+                              9.4);
     table->setNumberWidthSpec(3, row, r.z, -9);
-    table->setNumberWidthSpec(4, row, unitRootPValue(r.z, r.observations, m, trend, false, true, nullptr), 9.4);
+    table->setNumberWidthSpec(4, row, unitRootPValue(r.z, r.observations, m, trend, false, true, nullptr),
+                              9.4);
   }
   if (threadErrorPending()) return nullptr;
   text(0, "*Response-surface p-values for " + std::to_string(m) + " series.", cellformat::kLeft);
@@ -319,14 +327,15 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
   text(0, "Intermediate results:", cellformat::kLeft);
   for (int32_t i = 0; i < m; ++i) text(i + 1, std::string(group.memberText(i).view()), cellformat::kRight);
   ++row;
-  static const char* const kLabels[] = {"Rho - 1", "Rho S.E.", "Residual variance", "Long-run residual variance",
-                                        "Number of lags", "Number of observations"};
+  static const char* const kLabels[] = {"Rho - 1",           "Rho S.E.",
+                                        "Residual variance", "Long-run residual variance",
+                                        "Number of lags",    "Number of observations"};
   for (int32_t k = 0; k < 6; ++k, ++row) {
     text(0, k == 4 && method == 1 ? "Bandwidth" : kLabels[k], cellformat::kLeft);
     for (int32_t i = 0; i < m; ++i) {
       const ResidualUnitRootResult& r = results[static_cast<size_t>(i)];
-      const double values[] = {r.rho, r.rhoSe, r.s2, r.longRun, static_cast<double>(r.lags),
-                               static_cast<double>(r.observations)};
+      const double values[] = {
+          r.rho, r.rhoSe, r.s2, r.longRun, static_cast<double>(r.lags), static_cast<double>(r.observations)};
       table->setNumberWidthSpec(i + 1, row, values[k], k >= 4 ? 0 : -9);
     }
   }

@@ -27,13 +27,13 @@ class vstring;
 // One test of the residuals e of a cointegrating regression (in
 // observation order): the statistics and what they came from.
 struct ResidualUnitRootResult {
-  double rho = 0;       // the coefficient of e(-1), rho - 1 of the level form
-  double rhoSe = 0;     // its standard error
+  double rho = 0;    // the coefficient of e(-1), rho - 1 of the level form
+  double rhoSe = 0;  // its standard error
   double tau = 0;
   double z = 0;
-  double s2 = 0;        // the residual variance of the test regression, SSR / (T - k)
-  double longRun = 0;   // the long-run variance (Phillips-Ouliaris), s2 (Engle-Granger)
-  int32_t lags = 0;     // the lags of the differences, or the bandwidth
+  double s2 = 0;       // the residual variance of the test regression, SSR / (T - k)
+  double longRun = 0;  // the long-run variance (Phillips-Ouliaris), s2 (Engle-Granger)
+  int32_t lags = 0;    // the lags of the differences, or the bandwidth
   int32_t observations = 0;
 };
 

@@ -348,7 +348,8 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
         }
       }
       setDisplayCode(kSheetByte, byte);
-      if (arguments.view().find_first_not_of(' ') != std::string_view::npos) applyDisplaySort(*this, arguments);
+      if (arguments.view().find_first_not_of(' ') != std::string_view::npos)
+        applyDisplaySort(*this, arguments);
       return nullptr;
     }
     default: break;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "data/series/series.h"
 #include "data/series/display_transforms.h"
+#include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/views/series_sheet_layout.h"
 #include "objects/object_names.h"
@@ -76,7 +76,8 @@ bool showsStoredValues(int32_t code) { return code == transform::kLevel || code 
 double shownValue(const series_list& group, int32_t i, int32_t obs, int32_t code) {
   const auto* s = dynamic_cast<const series*>(group.memberAt(i));
   const Page* page = currentPage();
-  if (showsStoredValues(code) || s == nullptr || page == nullptr || dynamic_cast<const seriesAlpha*>(s) != nullptr)
+  if (showsStoredValues(code) || s == nullptr || page == nullptr ||
+      dynamic_cast<const seriesAlpha*>(s) != nullptr)
     return valueAt(group, i, obs);
   const int32_t at = obs + group.memberLag(i);
   if (at < 0 || at >= s->obsCount()) return NA;
@@ -86,7 +87,8 @@ double shownValue(const series_list& group, int32_t i, int32_t obs, int32_t code
 // The observations in the order of the group's sort keys (each member's
 // values at its lag under its code, NA first ascending), ties by
 // observation, descending when the sort option says so.
-void sortObservations(const series_list& group, std::vector<int32_t>& shown, const std::vector<int32_t>& codes) {
+void sortObservations(const series_list& group, std::vector<int32_t>& shown,
+                      const std::vector<int32_t>& codes) {
   int32_t keys[3] = {0, 0, 0};
   uint8_t option = 0;
   group.sortKeys(keys, option);
@@ -545,8 +547,9 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
   if (group_ == nullptr || owns_ || threadErrorPending()) return false;
   const bool editing = (group_->displayCodeAt(0) & kEditModeBit) != 0;
   if (!editing) {
-    const std::string question = std::string("Must be in edit mode to modify table.\n\nWould you like to switch to "
-                                             "edit mode and ") +
+    const std::string question = std::string(
+                                     "Must be in edit mode to modify table.\n\nWould you like to switch to "
+                                     "edit mode and ") +
                                  (remove ? "delete" : "insert") + " observations?";
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
   }
@@ -577,10 +580,12 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
   const Page* page = currentPage();
   InsDelObsRecord record;
   record.count = std::to_string(p2 - p1 + 1);
-  record.position = page != nullptr ? std::string(page->range().obsLabel(observation).view()).substr(0, 31) : "";
+  record.position =
+      page != nullptr ? std::string(page->range().obsLabel(observation).view()).substr(0, 31) : "";
   record.remove = remove;
   record.method = wholeRows ? kAllSeriesMethod : 1;
-  const std::string name = std::string(wholeRows ? "SERIES_" : "GROUP_") + (remove ? "DELETEOBS" : "INSERTOBS");
+  const std::string name =
+      std::string(wholeRows ? "SERIES_" : "GROUP_") + (remove ? "DELETEOBS" : "INSERTOBS");
   if (!runInsDelObsDialog(name, record, false)) return done(false);
   const int32_t count = std::atoi(record.count.c_str());
   if (count < 1) return done(false);
@@ -593,7 +598,8 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
       return done(false);
     }
     // A series listed twice moves once.
-    const bool listed = std::any_of(moving.begin(), moving.end(), [s](const auto& e) { return e.first == s; });
+    const bool listed =
+        std::any_of(moving.begin(), moving.end(), [s](const auto& e) { return e.first == s; });
     if (!listed) moving.emplace_back(s, group_->memberLag(i));
   }
   for (const auto& [s, lag] : moving) {

@@ -8,10 +8,10 @@
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
 #include "objects/view_object.h"
-#include "runtime/thread_error.h"
-#include "runtime/type_codes.h"
 #include "output/table/table_section.h"
 #include "output/table/ui/table_window.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/lists/group_def_screen.h"
 #include "sets/lists/group_report_dialogs.h"
 #include "sets/lists/group_report_view.h"
@@ -89,6 +89,23 @@ bool TGroupWindow::runGroupCommand(int32_t id) {
   auto* group = dynamic_cast<series_list*>(shownObject());
   viewObject* view = pane() != nullptr ? pane()->view() : nullptr;
   if (group == nullptr || view == nullptr) return false;
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(view);
+  if (sheet != nullptr && (id == kUpdateGroupCommand || id == kSortCommand)) {
+    if (id == kSortCommand) {
+      if (!sheet->sortDialog()) return true;
+    } else {
+      // The transposed layout is the group's, kept for its next sheet.
+      group->setDisplayCode(0, static_cast<uint8_t>(group->displayCodeAt(0) ^ 0x08));
+      group->touch();
+      sheet->rebuild();
+    }
+    if (auto* table = dynamic_cast<gui::TTableSubWindow*>(pane())) {
+      table->rebuild();
+    } else {
+      pane()->invalidateContents();
+    }
+    return true;
+  }
   if (id == kUpdateGroupCommand) {
     auto* definition = dynamic_cast<GroupDefScreen*>(view);
     if (definition == nullptr) return false;

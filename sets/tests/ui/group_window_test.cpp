@@ -23,15 +23,16 @@
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
+#include "output/table/group_report.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/sort_order_dialogs.h"
+#include "output/table/table_section.h"
+#include "output/table/ui/table_window.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
-#include "output/table/group_report.h"
-#include "output/table/insert_delete_dialogs.h"
-#include "output/table/table_section.h"
-#include "output/table/ui/table_window.h"
-#include "output/text/ui/text_window.h"
 #include "sets/lists/group_def_screen.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
@@ -72,9 +73,7 @@ class GroupWindow : public ::testing::Test {
     group_ = dynamic_cast<series_list*>(currentPage()->findObject(vstring("G"), 0, false));
     ASSERT_NE(group_, nullptr);
   }
-  void TearDown() override {
-    frame_.close();
-  }
+  void TearDown() override { frame_.close(); }
 
   testing::ScopedScriptedUi ui_;
   testing::TestPage page_{"u 5"};
@@ -166,6 +165,24 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   ASSERT_EQ(group_->count(), 2);
   EXPECT_EQ(str(group_->memberText(0)), "X");
   EXPECT_EQ(str(group_->memberText(1)), "Y");
+}
+
+TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  window->onCommand(groupwindow::kUpdateGroupCommand);
+  EXPECT_TRUE(sheet->isTransposed());
+  EXPECT_EQ(sheet->rows(), 4) << "labels, X, Y and the new-series row";
+  window->onCommand(groupwindow::kUpdateGroupCommand);
+  EXPECT_FALSE(sheet->isTransposed());
+  ui::DialogValues keys;
+  keys.setNumber(sortdlg::kPrimaryKey, 1);
+  keys.setNumber(sortdlg::kPrimaryDirection, sortdlg::kDescending);
+  ui_->expectDialog("GROUP_SORT", ui::kAnswerOk, keys);
+  window->onCommand(groupwindow::kSortCommand);
+  EXPECT_EQ(sheet->observationAt(1), 4) << "X descending";
 }
 
 TEST_F(GroupWindow, UpdateGroupAppliesTheEditedDefinition) {
