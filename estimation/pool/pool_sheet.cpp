@@ -13,6 +13,7 @@
 #include "output/table/cell_format.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/group_sheet.h"
@@ -137,7 +138,9 @@ void PoolSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
 
 PoolSpreadSheet* makePoolSpreadSheet(Pool& pool, const std::string& list, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
-  const std::string names = pool.askSeriesList(list, true, false, options);
+  // Names read as the command line reads them, whether typed there or in
+  // the list dialog.
+  const std::string names = asciiUpperOutsideQuotes(pool.askSeriesList(list, true, false, options));
   if (threadErrorPending() || names.find_first_not_of(' ') == std::string::npos) return nullptr;
   auto stacked = std::make_unique<PoolList>(pool);
   if (!stacked->fill(names, true, true)) return nullptr;
