@@ -9,6 +9,8 @@
 #include "data/views/view_entries.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
@@ -23,6 +25,8 @@
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "sets/samples/sample_result_header.h"
+#include "stats/unitroot/unit_root_statistics.h"
+#include "stats/unitroot/unit_root_variance.h"
 #include "stats/unitroot/urcval.h"
 
 namespace tamrix {
@@ -181,31 +185,21 @@ bool phillipsOuliarisTest(const std::vector<double>& e, int32_t bandwidth, Resid
   const auto t = static_cast<int32_t>(fit.residuals.size());
   if (bandwidth < 0) bandwidth = static_cast<int32_t>(std::floor(4.0 * std::pow(t / 100.0, 2.0 / 9.0)));
   bandwidth = std::min(bandwidth, t - 1);
-  const std::vector<double>& u = fit.residuals;
-  auto autocovariance = [&](int32_t j) {
-    double sum = 0;
-    for (int32_t s = j; s < t; ++s) sum += u[s] * u[s - j];
-    return sum / t;
-  };
-  const double gamma0 = autocovariance(0);
-  double f0 = gamma0;
-  for (int32_t j = 1; j <= bandwidth; ++j) f0 += 2.0 * (1.0 - j / (bandwidth + 1.0)) * autocovariance(j);
+  std::vector<int32_t> rows(static_cast<size_t>(t));
+  for (int32_t r = 0; r < t; ++r) rows[static_cast<size_t>(r)] = r;
+  const DblVector u = DblVector::overData(fit.residuals.data(), t);
+  const IntVector included = IntVector::overData(rows.data(), t);
+  const double gamma0 = autocovariance(u, included, t, 0);
+  const double f0 = kernelLongRunVariance(u, included, t, bandwidth, kUnitRootKernelBartlett);
+  if (threadErrorPending()) return false;
   out.observations = t;
   out.lags = bandwidth;
   out.rho = fit.b[0];
   out.s2 = fit.ssr / (t - 1);
   out.rhoSe = std::sqrt(out.s2 * fit.firstVariance);
   out.longRun = f0;
-  if (!(out.rhoSe > 0.0) || !(f0 > 0.0)) {
-    threadErrorSet(kInsufficientObservations);
-    return false;
-  }
-  const double s = std::sqrt(out.s2);
-  out.tau = out.rho / out.rhoSe * std::sqrt(gamma0 / f0) -
-            (f0 - gamma0) * t * out.rhoSe / (2.0 * std::sqrt(f0) * s);
-  const double tse = t * out.rhoSe;
-  out.z = t * out.rho - tse * tse * (f0 - gamma0) / (2.0 * out.s2);
-  return true;
+  // The Phillips-Perron corrections of the unit-root tests.
+  return ppStatistics(out.rho, out.rhoSe, t, out.s2, gamma0, f0, out.tau, out.z);
 }
 
 Table* residualCointegrationTest(var_list& group, std::span<const vstring> options) {
