@@ -41,7 +41,6 @@ constexpr int32_t kLabelColumnWidth = 100;
 constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr int32_t kNotFound = 6;
 constexpr uint32_t kHeadingWord = cellformat::kCentre;
-constexpr uint32_t kLabelWord = cellformat::kLeft | cellformat::kReadOnly;
 constexpr uint8_t kTransposedBit = 0x08;
 // The kind dialog's radio group.
 constexpr int32_t kKindRadio = 1;
@@ -290,12 +289,16 @@ void GroupSpreadSheet::rebuild() {
   }
   setColumnWidth(0, labelWidth_ > 0 ? labelWidth_ : kLabelColumnWidth);
   setText(0, 0, vstring("obs"), kHeadingWord | cellformat::kReadOnly);
+  updateHeadingAlignment();
+  // The labels along the top take the members' common justification, those
+  // down the side are centred.
   for (int32_t p = 1; p <= n; ++p) {
     const vstring& label = page->range().obsLabel(obsIndex_[p]);
     if (transposed_) {
-      setText(p, 0, label, kHeadingWord | cellformat::kReadOnly);
+      setText(p, 0, label, headingJustification_ | cellformat::kReadOnly);
+      setRangeIndent(p, 0, p, 0, headingIndent_);
     } else {
-      setText(0, p, label, kLabelWord);
+      setText(0, p, label, kHeadingWord | cellformat::kReadOnly);
     }
   }
   for (int32_t i = 0; i < m && !threadErrorPending(); ++i) {
@@ -305,8 +308,11 @@ void GroupSpreadSheet::rebuild() {
     const uint32_t justify = justificationWord(f) | (memberChangeable(member) ? 0u : cellformat::kReadOnly);
     const int32_t c = transposed_ ? 0 : i + 1;
     const int32_t r = transposed_ ? i + 1 : 0;
-    setText(c, r, group.memberText(i), transposed_ ? cellformat::kLeft : kHeadingWord);
-    if (!transposed_) setColumnWidth(i + 1, f.columnWidth);
+    setText(c, r, group.memberText(i), transposed_ ? kHeadingWord : headingJustification_);
+    if (!transposed_) {
+      setRangeIndent(c, r, c, r, headingIndent_);
+      setColumnWidth(i + 1, f.columnWidth);
+    }
     const auto* alpha = dynamic_cast<const seriesAlpha*>(member);
     const int32_t code = memberCode(i);
     for (int32_t p = 1; p <= n; ++p) {
@@ -321,7 +327,32 @@ void GroupSpreadSheet::rebuild() {
         setFormatWord(vc, vr, justify);
       }
     }
+    if (n > 0) {
+      if (transposed_) {
+        setRangeIndent(1, i + 1, n, i + 1, f.settings[0]);
+      } else {
+        setRangeIndent(i + 1, 1, i + 1, n, f.settings[0]);
+      }
+    }
   }
+}
+
+void GroupSpreadSheet::updateHeadingAlignment() {
+  headingJustification_ = cellformat::kCentre;
+  headingIndent_ = 1;
+  if (group_ == nullptr || group_->count() == 0) return;
+  uint32_t common = cellformat::kCentre;
+  int32_t indent = 0;
+  for (int32_t i = 0; i < group_->count(); ++i) {
+    const DisplayFormat f = formatOf(*group_, i);
+    const uint32_t j = justificationWord(f);
+    // Centred members, or members that differ, leave the headings centred.
+    if (j == cellformat::kCentre || (i > 0 && j != common)) return;
+    common = j;
+    indent = std::max<int32_t>(indent, f.settings[0]);
+  }
+  headingJustification_ = common;
+  headingIndent_ = indent;
 }
 
 bool GroupSpreadSheet::membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const {

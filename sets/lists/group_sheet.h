@@ -79,6 +79,13 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   void setTransformCode(int32_t code);
   // The code member i is shown under.
   int32_t memberCode(int32_t i) const;
+  // The justification and indent of the headings over the members' values:
+  // the members' common justification and their largest indent, centred
+  // (indent 1) when a member is centred, two members differ or there are
+  // none. Laying out runs it.
+  void updateHeadingAlignment();
+  uint32_t headingJustification() const { return headingJustification_; }
+  int32_t headingIndent() const { return headingIndent_; }
 
   // The "Sort Order" dialog over the members' texts: its keys become the
   // group's and the sheet is laid out again. False when cancelled or
@@ -146,6 +153,8 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   bool transposed_ = false;
   bool rowsFixed_ = false;
   int32_t transformCode_ = 8;
+  uint32_t headingJustification_ = 0;
+  int32_t headingIndent_ = 1;
   int32_t labelWidth_ = 0;
   std::vector<int32_t> fixedRows_;
   std::vector<int32_t> obsIndex_;

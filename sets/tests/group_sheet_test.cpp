@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "objects/page.h"
+#include "output/table/cell_slot.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
@@ -364,6 +365,37 @@ TEST_F(GroupSheet, CodeOneHundredTwentySevenShowsEachMemberUnderItsOwnCode) {
   EXPECT_EQ(str(sheet.title()), "G");
   EXPECT_DOUBLE_EQ(shownNumber(sheet, 1, 2), 1) << "X differenced";
   EXPECT_DOUBLE_EQ(shownNumber(sheet, 2, 2), 20) << "Y at its level";
+}
+
+TEST_F(GroupSheet, HeadingsTakeTheMembersCommonJustification) {
+  const uint8_t indents[] = {2, 5, 3};
+  for (int32_t i = 0; i < 3; ++i) {
+    group_->memberDisplayFormat(i)->settings[1] = 2;
+    group_->memberDisplayFormat(i)->settings[0] = indents[i];
+  }
+  GroupSpreadSheet sheet(*group_);
+  EXPECT_EQ(sheet.headingJustification(), cellformat::kRight);
+  EXPECT_EQ(sheet.headingIndent(), 5) << "the largest indent";
+  EXPECT_EQ(sheet.cellFormatWord(1, 0) & cellformat::kJustifyMask, cellformat::kRight);
+  EXPECT_EQ(sheet.cellIndent(1, 0), 5);
+  EXPECT_EQ(sheet.cellIndent(2, 3), 5) << "a value takes its member's indent";
+  EXPECT_EQ(sheet.cellFormatWord(0, 2) & cellformat::kJustifyMask, cellformat::kCentre) << "labels";
+  // Members that differ, or a centred one, centre the headings.
+  const struct {
+    uint8_t justification;
+    uint32_t heading;
+  } cases[] = {{0, cellformat::kCentre}, {4, cellformat::kCentre}, {2, cellformat::kRight}};
+  for (const auto& c : cases) {
+    group_->memberDisplayFormat(1)->settings[1] = c.justification;
+    sheet.rebuild();
+    EXPECT_EQ(sheet.headingJustification(), c.heading) << int{c.justification};
+    EXPECT_EQ(sheet.headingIndent(), c.heading == cellformat::kCentre ? 1 : 5) << int{c.justification};
+  }
+  // Transposed, the labels along the top take the justification.
+  group_->setDisplayCode(0, 0x08);
+  sheet.rebuild();
+  EXPECT_EQ(sheet.cellFormatWord(2, 0) & cellformat::kJustifyMask, cellformat::kRight);
+  EXPECT_EQ(sheet.cellFormatWord(0, 1) & cellformat::kJustifyMask, cellformat::kCentre) << "member names";
 }
 
 TEST_F(GroupSheet, TheSortDialogSetsTheKeys) {
