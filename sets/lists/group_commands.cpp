@@ -88,8 +88,12 @@ bool runGroupCommand(const std::string& head, const series_list& group) {
   std::string text(group.toText(false, false).view());
   if (!text.empty() && text.back() != ' ') text += ' ';
   std::string line = head + text;
-  // An equation needs its constant.
-  if (head.rfind("LS", 0) == 0 && group.constantIndex() < 0) line += "C";
+  // An equation needs its constant (constantIndex cannot tell a first "C"
+  // from none).
+  bool hasConstant = false;
+  for (int32_t i = 0; i < group.count() && !hasConstant; ++i)
+    hasConstant = group.memberText(i).equalsChars("C");
+  if (head.rfind("LS", 0) == 0 && !hasConstant) line += "C";
   run(vstring(line.c_str()));
   return true;
 }
@@ -453,6 +457,10 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
         }
         break;
       }
+      // Views that make an object of the members run its command.
+      case 15: (void)runGroupCommand("LS(?) ", *this); return nullptr;
+      case 16: (void)runGroupCommand("VAREST(?) 1 2 ", *this); return nullptr;
+      case 21: (void)runGroupCommand("FACTEST(?) ", *this); return nullptr;
       case 52: return entry(ViewEntry::kObjectGraph, *this, code, {}, none);
       case 53: return entry(ViewEntry::kGraphPrompt, *this, code, {}, none);
       default: break;

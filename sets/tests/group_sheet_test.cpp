@@ -25,6 +25,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/group_def_screen.h"
+#include "sets/lists/group_views.h"
 #include "sets/samples/sample.h"
 #include "sets/lists/var_list.h"
 
@@ -396,6 +397,31 @@ TEST_F(GroupSheet, HeadingsTakeTheMembersCommonJustification) {
   sheet.rebuild();
   EXPECT_EQ(sheet.cellFormatWord(2, 0) & cellformat::kJustifyMask, cellformat::kRight);
   EXPECT_EQ(sheet.cellFormatWord(0, 1) & cellformat::kJustifyMask, cellformat::kCentre) << "member names";
+}
+
+std::vector<std::string>& ranCommands() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+TEST_F(GroupSheet, ViewsThatMakeObjectsRunTheirCommands) {
+  ranCommands().clear();
+  const GroupCommandRunner previous =
+      installGroupCommandRunner([](const vstring& line) { ranCommands().emplace_back(line.view()); });
+  EXPECT_EQ(group_->runView(15, 0), nullptr);
+  EXPECT_EQ(group_->runView(16, 0), nullptr);
+  EXPECT_EQ(group_->runView(21, 0), nullptr);
+  // A group with its constant, first or not, gets no second one.
+  series_list withC(4);
+  (void)withC.addSpecList(vstring("C X"), false, false, 0, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  (void)withC.runProc(15, {}, vstring());
+  (void)installGroupCommandRunner(previous);
+  ASSERT_EQ(ranCommands().size(), 4u);
+  EXPECT_EQ(ranCommands()[0], "LS(?) X Y W C");
+  EXPECT_EQ(ranCommands()[1], "VAREST(?) 1 2 X Y W ");
+  EXPECT_EQ(ranCommands()[2], "FACTEST(?) X Y W ");
+  EXPECT_EQ(ranCommands()[3], "LS(?) C X ");
 }
 
 TEST_F(GroupSheet, TheSortDialogSetsTheKeys) {
