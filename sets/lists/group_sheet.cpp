@@ -42,6 +42,7 @@ constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr int32_t kNotFound = 6;
 constexpr uint32_t kHeadingWord = cellformat::kCentre;
 constexpr uint8_t kTransposedBit = 0x08;
+constexpr uint8_t kSampleOnlyBit = 0x01;
 // The kind dialog's radio group.
 constexpr int32_t kKindRadio = 1;
 
@@ -192,6 +193,10 @@ GroupSpreadSheet::~GroupSpreadSheet() {
 
 nobject* GroupSpreadSheet::sourceObject() const { return owns_ ? nullptr : group_; }
 
+bool GroupSpreadSheet::isSampleOnly() const {
+  return owns_ || group_ == nullptr || (group_->displayCodeAt(0) & kSampleOnlyBit) != 0;
+}
+
 int32_t GroupSpreadSheet::obsLabelColumnWidth(int32_t extra) {
   labelWidth_ = pageObsLabelColumnWidth(*this, extra);
   return labelWidth_;
@@ -263,10 +268,13 @@ void GroupSpreadSheet::rebuild() {
       if (t >= 0 && t < last) shown.push_back(t);
     }
   } else if (page != nullptr) {
+    // The group's own sheet shows every observation of the page when its
+    // sample-only flag is off (SHEET(A)).
     const auto* current = dynamic_cast<const vsample*>(page->currentSample());
-    const vsample& range = current != nullptr ? *current : page->range();
+    const bool sampleOnly = owns_ || (group.displayCodeAt(0) & kSampleOnlyBit) != 0;
+    const vsample& range = current != nullptr && sampleOnly ? *current : page->range();
     for (int32_t t = std::max(range.first(), 0); t <= range.last(); ++t) {
-      if (range.isIncluded(t)) shown.push_back(t);
+      if (!sampleOnly || range.isIncluded(t)) shown.push_back(t);
     }
     std::vector<int32_t> codes(static_cast<size_t>(group.count()));
     for (int32_t i = 0; i < group.count(); ++i) codes[i] = memberCode(i);

@@ -49,8 +49,9 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   GroupSpreadSheet& operator=(const GroupSpreadSheet&) = delete;
   nobject* sourceObject() const override;
   bool isTransposed() const { return transposed_; }
-  // Whether only the sample's observations have rows.
-  virtual bool isSampleOnly() const { return true; }
+  // Whether only the sample's observations have rows: the group's
+  // sample-only display flag (set by SHEET(S), cleared by SHEET(A)).
+  virtual bool isSampleOnly() const;
 
   // Lays the sheet out again from the group, the rows chosen (the current
   // sample's, or those selectSampleRows fixed) and the data.

@@ -90,9 +90,14 @@ bool TGroupWindow::runGroupCommand(int32_t id) {
   viewObject* view = pane() != nullptr ? pane()->view() : nullptr;
   if (group == nullptr || view == nullptr) return false;
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(view);
-  if (sheet != nullptr && (id == kUpdateGroupCommand || id == kSortCommand)) {
+  if (sheet != nullptr && (id == kUpdateGroupCommand || id == kSortCommand || id == kSampleToggleCommand)) {
     if (id == kSortCommand) {
       if (!sheet->sortDialog()) return true;
+    } else if (id == kSampleToggleCommand) {
+      // The sample's observations only, or all of them.
+      group->setDisplayCode(0, static_cast<uint8_t>(group->displayCodeAt(0) ^ 0x01));
+      group->touch();
+      sheet->rebuild();
     } else {
       // The transposed layout is the group's, kept for its next sheet.
       group->setDisplayCode(0, static_cast<uint8_t>(group->displayCodeAt(0) ^ 0x08));

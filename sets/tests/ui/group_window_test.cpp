@@ -183,6 +183,15 @@ TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
   ui_->expectDialog("GROUP_SORT", ui::kAnswerOk, keys);
   window->onCommand(groupwindow::kSortCommand);
   EXPECT_EQ(sheet->observationAt(1), 4) << "X descending";
+  // Smpl+/- between the sample's observations and all of them.
+  ASSERT_EQ(testing::runCommandLine("smpl 2 3"), 0);
+  sheet->rebuild();
+  EXPECT_EQ(sheet->positionCount(), 2);
+  window->onCommand(groupwindow::kSampleToggleCommand);
+  EXPECT_FALSE(sheet->isSampleOnly());
+  EXPECT_EQ(sheet->positionCount(), 5);
+  window->onCommand(groupwindow::kSampleToggleCommand);
+  EXPECT_EQ(sheet->positionCount(), 2);
 }
 
 TEST_F(GroupWindow, UpdateGroupAppliesTheEditedDefinition) {
