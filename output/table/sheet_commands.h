@@ -1,7 +1,8 @@
 #pragma once
 // The commands a spreadsheet view of a list takes from its window: the
 // insertion and deletion of observations at the selection, the insertion of
-// series before it, and the removal and opening of the members selected.
+// series before it, the removal and opening of the members selected, and
+// the question before a paste that makes many members.
 // The table pane hands its selection (in table cells) to a view that
 // answers them; other tables ignore these commands.
 
@@ -20,6 +21,9 @@ class SheetCommands {
   virtual bool insertSeriesBefore(const TableSelection& selection) = 0;
   virtual void removeSelectedMembers(const TableSelection& selection) = 0;
   virtual void openSelectedMembers(const TableSelection& selection) = 0;
+  // Whether a paste over the member slots first..last (the columns, or the
+  // rows of a transposed sheet) may go on; the view may ask the user.
+  virtual bool confirmPaste(int32_t firstSlot, int32_t lastSlot) = 0;
 };
 
 }  // namespace tamrix

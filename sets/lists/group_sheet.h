@@ -122,7 +122,7 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
   // Whether a paste over the member slots first..last (1-based) may go on:
   // from 51 new series the user is asked.
-  [[nodiscard]] bool confirmPaste(int32_t firstSlot, int32_t lastSlot);
+  [[nodiscard]] bool confirmPaste(int32_t firstSlot, int32_t lastSlot) override;
   // Moves count members from the 1-based column first to before column
   // target; column 0 is error 1597 (shown).
   void moveBlock(int32_t first, int32_t count, int32_t target);

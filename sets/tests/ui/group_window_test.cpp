@@ -31,6 +31,7 @@
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/group_def_screen.h"
@@ -192,6 +193,35 @@ TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
   EXPECT_EQ(sheet->positionCount(), 5);
   window->onCommand(groupwindow::kSampleToggleCommand);
   EXPECT_EQ(sheet->positionCount(), 2);
+}
+
+TEST_F(GroupWindow, APasteOfFiftyOneNewSeriesAsksFirst) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  pane->table().settings().editMode = 1;
+  const auto putOnClipboard = [](int32_t fields) {
+    std::string line;
+    for (int32_t k = 1; k <= fields; ++k) line += (k > 1 ? "\t" : "") + std::to_string(k);
+    line += "\r\n";
+    const ui::ClipboardItem item{ui::kPlainTextFormat, line};
+    ASSERT_TRUE(ui::clipboard().setContents(std::span(&item, 1)));
+  };
+  // Into the first observation of the new-series column.
+  pane->cellArea()->state().setCurrentCell(3, 1);
+  putOnClipboard(51);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  pane->paste();
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_NE(ui_->shownMessages()[0].text.find("will create 51 new series"), std::string::npos);
+  EXPECT_EQ(group_->count(), 2) << "declined";
+  // Two new series go in without a question.
+  pane->cellArea()->state().setCurrentCell(3, 1);
+  putOnClipboard(2);
+  pane->paste();
+  EXPECT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(group_->count(), 4);
 }
 
 TEST_F(GroupWindow, UpdateGroupAppliesTheEditedDefinition) {
