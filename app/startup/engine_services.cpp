@@ -50,6 +50,7 @@
 #include "estimation/diagnostics/leverage_plots.h"
 #include "estimation/stepwise/stepwise_search.h"
 #include "estimation/eqtests/iv_tests.h"
+#include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
 #include "estimation/system/system.h"
@@ -296,6 +297,8 @@ void installEngineServices() {
   registerArmaForecasts();
   registerArmaResiduals();
   registerVarCommands();
+  // The residual-based cointegration tests of groups (COINT(METHOD=EG, PO)).
+  installResidualCointegrationEntry();
   registerSystemCommands();
   registerPoolCommands();
   (void)installPoolSeriesExpander(&expandPoolSeriesNames);

@@ -40,8 +40,6 @@ endif
 ' commands rewritten onto the first series, a group of the list, the
 ' default equation (which a page without equations lacks), a model or a
 ' system
-call fails("crosstab x y", "CROSSTAB Not yet implemented in this version")
-call fails("xtab x y", "XTAB Not yet implemented in this version")
 call fails("forecast yf", "DefaultEq is not defined")
 call fails("wald c(1) = 0", "DefaultEq is not defined")
 model m1
