@@ -1167,8 +1167,9 @@ void TTableSubWindow::insertOrDeleteObservations(bool remove) {
 }
 
 void TTableSubWindow::insertSeries() {
+  // A group's sheet asks its edit-mode and removal questions first.
   auto* commands = dynamic_cast<SheetCommands*>(&table_);
-  if (commands == nullptr) {
+  if (commands == nullptr || dynamic_cast<GroupSpreadSheet*>(&table_) != nullptr) {
     insertGroupMembers();
     return;
   }
@@ -1178,8 +1179,9 @@ void TTableSubWindow::insertSeries() {
 }
 
 void TTableSubWindow::removeSeries() {
+  // A group's sheet asks its edit-mode and removal questions first.
   auto* commands = dynamic_cast<SheetCommands*>(&table_);
-  if (commands == nullptr) {
+  if (commands == nullptr || dynamic_cast<GroupSpreadSheet*>(&table_) != nullptr) {
     removeGroupMembers();
     return;
   }

@@ -158,10 +158,13 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   ui::DialogValues names;
   names.setText(insdel::kSeriesEdit, "x");
   ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
+  // The table pane asks to switch its edit mode on, then to remove.
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
   pane->insertSeries();
   ASSERT_EQ(group_->count(), 3);
   EXPECT_EQ(str(group_->memberText(1)), "X");
   pane->cellArea()->state().setCurrentCell(1, 2);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
   pane->removeSeries();
   ASSERT_EQ(group_->count(), 2);
   EXPECT_EQ(str(group_->memberText(0)), "X");
