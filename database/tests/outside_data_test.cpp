@@ -12,11 +12,12 @@
 #include "data/series/series.h"
 #include "database/haver_session.h"
 #include "database/kvb_bank.h"
+#include "database/tests/database_file_fixture.h"
 #include "database/tsd_files.h"
 #include "lang/command/command_processor.h"
+#include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
-#include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -32,32 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutsideData : public testing::ThreadErrorFixture {
+class OutsideData : public testing::DatabaseFileFixture {
  protected:
-  void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    previous_ = activePage();
-    openBefore_ = openWorkbooks().size();
-    wasRunning_ = commandProcessorState().programRunning;
-    commandProcessorState().programRunning = true;
-    folder_ = testing::testRunDirectory() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    threadErrorClear();
-    commandProcessorState().programRunning = wasRunning_;
-    while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
-    (void)setActivePage(previous_);
-    ThreadErrorFixture::TearDown();
-  }
   std::string path(const char* name) const { return (folder_ / name).string(); }
-  void write(const char* name, const std::string& body) const {
-    std::ofstream(folder_ / name, std::ios::binary) << body;
-  }
   // The header of a record, line 2 padded to the frequency code's column.
   static std::string header(const std::string& dates, const std::string& code) {
-    return "NAME            A description\r\n" + std::string(32, ' ') + "01/02/031200" + dates + code + "\r\n";
+    return "NAME            A description\r\n" + std::string(32, ' ') + "01/02/031200" + dates + code +
+           "\r\n";
   }
   int32_t readHeaderError(const std::string& text) {
     write("h.tsd", text);
@@ -71,10 +53,6 @@ class OutsideData : public testing::ThreadErrorFixture {
   }
 
   SettingsScope settings_;
-  fs::path folder_;
-  workfile* previous_ = nullptr;
-  size_t openBefore_ = 0;
-  bool wasRunning_ = false;
 };
 
 TEST_F(OutsideData, TsdHeaderChecksItsDailySwitchesAndLength) {
@@ -117,9 +95,9 @@ TEST_F(OutsideData, TsdDatesTurnIntoDateTextsByFrequency) {
     bool dayFirst;
     const char* text;
   } cases[] = {
-      {"199501", 10, false, "1995"},     {"199502", 11, false, "1995:2"},   {"199503", 12, false, "1995:3"},
-      {"199511", 13, false, "1995:11"},  {"20040315", 17, false, "03/15/2004"},
-      {"20040315", 18, true, "15/03/2004"},
+      {"199501", 10, false, "1995"},         {"199502", 11, false, "1995:2"},
+      {"199503", 12, false, "1995:3"},       {"199511", 13, false, "1995:11"},
+      {"20040315", 17, false, "03/15/2004"}, {"20040315", 18, true, "15/03/2004"},
   };
   for (const Case& c : cases) EXPECT_EQ(tsdDateToDateText(c.tsd, c.frequency, c.dayFirst), c.text) << c.tsd;
   EXPECT_EQ(tsdDateToDateText("1995", 39, false), "");
@@ -131,8 +109,8 @@ TEST_F(OutsideData, TsdValueFieldsKeepFifteenCharacters) {
     double value;
     const char* text;
   } cases[] = {
-      {-0.5, "-5.00000000E-01"},       {1234.5, " 1.23450000E+03"},    {NA, " 1.00000000E+15"},
-      {1e100, " 1.0000000E+100"},      {-2.5e-120, "-2.5000000E-120"}, {0.0, " 0.00000000E+00"},
+      {-0.5, "-5.00000000E-01"},  {1234.5, " 1.23450000E+03"},    {NA, " 1.00000000E+15"},
+      {1e100, " 1.0000000E+100"}, {-2.5e-120, "-2.5000000E-120"}, {0.0, " 0.00000000E+00"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tsdValueText(c.value), c.text);
@@ -150,10 +128,10 @@ TEST_F(OutsideData, TsdValueFieldsKeepFifteenCharacters) {
 }
 
 TEST_F(OutsideData, TsdScanCoversEveryRecordAndStopsAtAShortRecord) {
-  const std::string annual = "A               \r\n" + std::string(32, ' ') + "01/02/031200199201  199301  A0 0\r\n" +
-                             " 1.00000000E+00 2.00000000E+00\r\n";
-  const std::string early = "B               \r\n" + std::string(32, ' ') + "01/02/031200198801  198901  A0 0\r\n" +
-                            " 1.00000000E+00 2.00000000E+00\r\n";
+  const std::string annual = "A               \r\n" + std::string(32, ' ') +
+                             "01/02/031200199201  199301  A0 0\r\n" + " 1.00000000E+00 2.00000000E+00\r\n";
+  const std::string early = "B               \r\n" + std::string(32, ' ') +
+                            "01/02/031200198801  198901  A0 0\r\n" + " 1.00000000E+00 2.00000000E+00\r\n";
   write("two.tsd", annual + "\r\n" + early);
   FileSpecification file;
   ASSERT_TRUE(file.openNamed(vstring(path("two.tsd").c_str()), FileSpecification::kReadBinary));
@@ -212,7 +190,8 @@ TEST_F(OutsideData, KvbIndexRecordsAndBanks) {
 
   MarrowbyBankDirectory directory;
   ASSERT_TRUE(directory.loadText("/kvb/BANK \r\n GDP\r\nZZZ\r\n"));
-  for (const auto& [name, bank] : {std::pair{"CPI", "/kvb/BANK1"}, {"gdp", "/kvb/BANK1"}, {"HOUSING", "/kvb/BANK2"}}) {
+  for (const auto& [name, bank] :
+       {std::pair{"CPI", "/kvb/BANK1"}, {"gdp", "/kvb/BANK1"}, {"HOUSING", "/kvb/BANK2"}}) {
     ASSERT_TRUE(directory.findBank(name)) << name;
     EXPECT_EQ(directory.bankPath, bank);
   }
@@ -230,8 +209,10 @@ TEST_F(OutsideData, HaverPeriodCodesBothWays) {
     int32_t code;
     const char* back;
   } cases[] = {
-      {"1995", 10, 95, "1995"},           {"1995:3", 12, 953, "1995.3"},
-      {"2001:07", 13, 10107, "2001.07"},  {"03/15/2004", 18, 1040315, "03/15/2004"},
+      {"1995", 10, 95, "1995"},
+      {"1995:3", 12, 953, "1995.3"},
+      {"2001:07", 13, 10107, "2001.07"},
+      {"03/15/2004", 18, 1040315, "03/15/2004"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(haverPeriodCode(c.text, c.frequency), c.code) << c.text;
@@ -259,7 +240,8 @@ class OutsideDataDialogs : public OutsideData {
 };
 
 TEST_F(OutsideDataDialogs, TsdStoreAsksPerSeriesUntilAll) {
-  workbook* book = createPageFromSpec(nullptr, vstring("a 2000 2004"), vstring(), vstring(), false, 0, nullptr);
+  workbook* book =
+      createPageFromSpec(nullptr, vstring("a 2000 2004"), vstring(), vstring(), false, 0, nullptr);
   ASSERT_NE(book, nullptr);
   ASSERT_EQ(run("series s1 = 1"), 0);
   ASSERT_EQ(run("series s2 = 2"), 0);
@@ -346,7 +328,8 @@ TEST_F(HaverLibrary, DescribesAndFetchesThroughTheLibrary) {
 TEST_F(HaverLibrary, TheDialogNamesTheDatabaseAndSeries) {
   commandProcessorState().programRunning = false;
   testing::ScopedScriptedUi ui;
-  workbook* book = createPageFromSpec(nullptr, vstring("q 1995q1 1997q4"), vstring(), vstring(), false, 0, nullptr);
+  workbook* book =
+      createPageFromSpec(nullptr, vstring("q 1995q1 1997q4"), vstring(), vstring(), false, 0, nullptr);
   ASSERT_NE(book, nullptr);
   ui::DialogValues answer;
   answer.setText(977, database("first"));

@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "database/file_fetch.h"
 #include "database/store_targets.h"
+#include "database/tests/database_file_fixture.h"
 #include "objects/label_record.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -27,25 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SeriesTextFile : public testing::ThreadErrorFixture {
+class SeriesTextFile : public testing::DatabaseFileFixture {
  protected:
-  void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    previous_ = activePage();
-    openBefore_ = openWorkbooks().size();
-    wasRunning_ = commandProcessorState().programRunning;
-    commandProcessorState().programRunning = true;
-    folder_ = testing::testRunDirectory() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    threadErrorClear();
-    commandProcessorState().programRunning = wasRunning_;
-    while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
-    (void)setActivePage(previous_);
-    ThreadErrorFixture::TearDown();
-  }
   workfile* page(const char* spec) {
     workbook* book = createPageFromSpec(nullptr, vstring(spec), vstring(), vstring(), false, 0, nullptr);
     return book == nullptr ? nullptr : book->currentPage();
@@ -61,9 +45,6 @@ class SeriesTextFile : public testing::ThreadErrorFixture {
     s << in.rdbuf();
     return s.str();
   }
-  void write(const char* name, const std::string& body) const {
-    std::ofstream(folder_ / name, std::ios::binary) << body;
-  }
   // The first line the writer makes for a change time, by the C library.
   static std::string updatedLine(int64_t t) {
     const std::time_t time = static_cast<std::time_t>(t);
@@ -73,11 +54,6 @@ class SeriesTextFile : public testing::ThreadErrorFixture {
     std::strftime(text, sizeof text, "\"cLast updated: %m/%d/%y - %H:%M\"\n", &local);
     return text;
   }
-
-  fs::path folder_;
-  workfile* previous_ = nullptr;
-  size_t openBefore_ = 0;
-  bool wasRunning_ = false;
 };
 
 TEST_F(SeriesTextFile, QuarterlySeriesIsWrittenTrimmedAndReadBackUnderTheFileName) {
@@ -93,7 +69,8 @@ TEST_F(SeriesTextFile, QuarterlySeriesIsWrittenTrimmedAndReadBackUnderTheFileNam
   gdp->setChangeTime(795263400);
   ASSERT_EQ(gdp->writeSeriesTextFile(path("GNP.DB"), nullptr, *q, false), 1) << currentThreadErrorCode();
 
-  std::string expected = updatedLine(795263400) + "\"Name: GDP\"\n\"cGross product\"\n-4\n1990Q3\n2000Q1\n1\n";
+  std::string expected =
+      updatedLine(795263400) + "\"Name: GDP\"\n\"cGross product\"\n-4\n1990Q3\n2000Q1\n1\n";
   expected += "0.666666666667\n";
   for (int32_t v = 3; v <= 39; ++v) expected += std::to_string(v) + "\n";
   EXPECT_EQ(contents("GNP.DB"), expected);
@@ -163,7 +140,8 @@ TEST_F(SeriesTextFile, HeaderLinesOfBothForms) {
     int32_t error;
   };
   const Case cases[] = {
-      {"\"cA label\"\r\n\"cLast updated: 01/02/03 - 04:05\"\r\n\"Name: x\"\r\n-12\r\n1990.1\r\n1990.3\r\n1\r\n2\r\n3\r\n",
+      {"\"cA label\"\r\n\"cLast updated: 01/02/03 - 04:05\"\r\n\"Name: "
+       "x\"\r\n-12\r\n1990.1\r\n1990.3\r\n1\r\n2\r\n3\r\n",
        13, 0},
       {"; legacy remark\nNAME: y\n-4\n1990.1\n1990.2\n1\nna\n", 12, 0},
       {"-3\n1990\n1991\n", 0, 43},
@@ -195,7 +173,8 @@ TEST_F(SeriesTextFile, FetchSearchListAndStoreNames) {
   write("X.DB", "-1\n2000\n2000\n1\n");
   EXPECT_EQ(std::string(findFetchFile(path("X")).view()), (folder_ / "X.DB").string());
   write("Bare", "");
-  EXPECT_EQ(std::string(findFetchFile(path("Bare")).view()), (folder_ / "Bare").string()) << "the bare name last";
+  EXPECT_EQ(std::string(findFetchFile(path("Bare")).view()), (folder_ / "Bare").string())
+      << "the bare name last";
   EXPECT_TRUE(findFetchFile(path("Missing")).isEmpty());
   EXPECT_EQ(currentThreadErrorCode(), kPathNotFoundError);
   EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "- Missing");
@@ -203,7 +182,8 @@ TEST_F(SeriesTextFile, FetchSearchListAndStoreNames) {
 
   // A 30-character base name is kept to 24: 12, "-", 11; folder and extension stay.
   const vstring longName = path("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234.DB");
-  EXPECT_EQ(std::string(shortenStoreFileName(longName).view()), (folder_ / "ABCDEFGHIJKL-TUVWXYZ1234.DB").string());
+  EXPECT_EQ(std::string(shortenStoreFileName(longName).view()),
+            (folder_ / "ABCDEFGHIJKL-TUVWXYZ1234.DB").string());
   // While a program runs a file name that is no object name is error 17.
   vstring bad = path("1abc.DB");
   EXPECT_FALSE(validateStoreFileName(bad));

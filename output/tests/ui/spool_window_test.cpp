@@ -119,12 +119,30 @@ class SpoolWindows : public ::testing::Test {
     for (nobject* m : members) append(*s, *m);
     return s;
   }
+  // Spool SP with the tree on: the text TA and the child spool INNER
+  // holding the text TX.
+  SpoolViewObject* spoolWithChild(SpoolViewObject*& inner) {
+    auto* t = new TextObject();
+    t->appendLine(vstring("line"), true, false);
+    t->copyNameIntoHeader("TA");
+    auto* x = new TextObject();
+    x->appendLine(vstring("inside"), true, false);
+    x->copyNameIntoHeader("TX");
+    SpoolViewObject* sp = makeSpool("SP", {});
+    EXPECT_TRUE(sp->appendObject(t, -1, -1, true, false, nullptr));
+    inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
+    EXPECT_TRUE(inner->appendObject(x, -1, -1, true, false, nullptr));
+    EXPECT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
+    sp->setOptions(sp->options() | spooloption::kTree);
+    return sp;
+  }
   // APPEND's copy of an object.
   static void append(SpoolViewObject& s, nobject& o) {
     ASSERT_TRUE(s.appendObject(SpoolViewObject::copyOutputObject(o), -1, -1, true, true, nullptr));
   }
   // A child spool of its own members, appended as APPEND of a spool does.
-  static SpoolViewObject* child(SpoolViewObject& parent, const char* name, std::initializer_list<nobject*> members) {
+  static SpoolViewObject* child(SpoolViewObject& parent, const char* name,
+                                std::initializer_list<nobject*> members) {
     SpoolViewObject* c = SpoolViewObject::constructNamed(vstring(name), false);
     for (nobject* m : members) append(*c, *m);
     EXPECT_TRUE(parent.appendObject(c, -1, 1.0, true, false, nullptr));
@@ -211,8 +229,8 @@ TEST_F(SpoolWindows, ZoomRefusalsAndDoubling) {
   EXPECT_EQ(pane->model().scrollX(), 20);
   EXPECT_EQ(pane->model().scrollY(), 600);
   // A wheel notch down scrolls two ten-pixel lines.
-  QWheelEvent wheel(QPointF(10, 10), pane->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(10, 10), pane->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(pane, &wheel);
   EXPECT_EQ(pane->model().scrollY(), 620);
 }
@@ -279,7 +297,8 @@ TEST_F(SpoolWindows, MouseResizingAndTheRightClickPopups) {
   sendMouse(pane, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(pane->cursor().shape(), Qt::SizeHorCursor);
   sendMouse(pane, QEvent::MouseMove, QPoint(first.left - 30, edge.y()), Qt::NoButton, Qt::LeftButton);
-  sendMouse(pane, QEvent::MouseButtonRelease, QPoint(first.left - 30, edge.y()), Qt::LeftButton, Qt::NoButton);
+  sendMouse(pane, QEvent::MouseButtonRelease, QPoint(first.left - 30, edge.y()), Qt::LeftButton,
+            Qt::NoButton);
   EXPECT_EQ(s.memberWidth(0, -1), 10) << "no narrower than ten pixels";
   ASSERT_NE(pane->memberPane(s.member(0)), nullptr);
   EXPECT_EQ(pane->memberPane(s.member(0))->width(), 10);
@@ -467,7 +486,8 @@ TEST_F(SpoolWindows, ATreeMoveRefusedWhileEditingAndClosedPicturesInAHiddenChild
   EXPECT_TRUE(child->entry(0)->shown);
   EXPECT_EQ(inner->child(0)->data(0, SpoolTreeCtrl::kImageRole).toInt(), SpoolTreeCtrl::imageIndex(6, false))
       << "closed inside a hidden child spool";
-  EXPECT_EQ(tree.topLevelItem(0)->data(0, SpoolTreeCtrl::kImageRole).toInt(), SpoolTreeCtrl::imageIndex(6, true));
+  EXPECT_EQ(tree.topLevelItem(0)->data(0, SpoolTreeCtrl::kImageRole).toInt(),
+            SpoolTreeCtrl::imageIndex(6, true));
 
   (void)s.selectMember(0, true);
   s.setEditMode(true);
@@ -479,7 +499,8 @@ TEST_F(SpoolWindows, ATreeMoveRefusedWhileEditingAndClosedPicturesInAHiddenChild
   sendMouse(port, QEvent::MouseButtonRelease, start + QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(memberNames(s), (std::vector<std::string>{"TA", "INNER"}));
   ASSERT_FALSE(ui_->shownMessages().empty());
-  EXPECT_NE(ui_->shownMessages().back().text.find("All tree modification features are disabled"), std::string::npos);
+  EXPECT_NE(ui_->shownMessages().back().text.find("All tree modification features are disabled"),
+            std::string::npos);
 }
 
 TEST_F(SpoolWindows, TheSplitterKeepsFiftyTwoPixels) {
@@ -513,7 +534,8 @@ TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
   (void)dragged.append(activePage()->findObject(vstring("TA"), 0, false));
   (void)dragged.append(activePage()->findObject(vstring("X"), 0, false));
   (void)dragged.append(activePage()->findObject(vstring("TB"), 0, false));
-  EXPECT_EQ(pane->dragOverObjects(nullptr, &dragged, 10, 10, false), gui::kDropNone) << "not from a workfile window";
+  EXPECT_EQ(pane->dragOverObjects(nullptr, &dragged, 10, 10, false), gui::kDropNone)
+      << "not from a workfile window";
   const void* source = workfileWindow->listPane();
   EXPECT_EQ(pane->dragOverObjects(source, &dragged, 10, 10, false), gui::kDropCopy);
   int32_t effect = gui::kDropNone;
@@ -586,7 +608,8 @@ TEST_F(SpoolWindows, CommandsRefusedWithTheirMessages) {
       {"properties while editing", spoolcmd::kProperties486, true, false, "Spool settings cannot be changed"},
       {"editing a closed member", spoolcmd::kEdit, false, true, "Editing an object which is closed"},
       {"resizing a closed member", spoolcmd::kResetSize, false, true, "Resizing an object which is closed"},
-      {"display modes while editing", spoolcmd::kDisplayModes, true, false, "The display mode can not be changed"},
+      {"display modes while editing", spoolcmd::kDisplayModes, true, false,
+       "The display mode can not be changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -614,7 +637,8 @@ TEST_F(SpoolWindows, CommandsRefusedWithTheirMessages) {
       pane->runFrameCommand(c.command);
     }
     ASSERT_EQ(ui_->shownMessages().size(), before + 1);
-    EXPECT_NE(ui_->shownMessages().back().text.find(c.message), std::string::npos) << ui_->shownMessages().back().text;
+    EXPECT_NE(ui_->shownMessages().back().text.find(c.message), std::string::npos)
+        << ui_->shownMessages().back().text;
     EXPECT_FALSE(threadErrorPending()) << "shown at once";
     EXPECT_TRUE(ui_->dialogRequests().empty()) << "no dialog opens";
     pane->owner()->closeWindow();
@@ -690,18 +714,8 @@ TEST_F(SpoolWindows, ADoubleClickOnAMemberEditsItAndCloseEndsTheEdit) {
 }
 
 TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
-  auto* t = new TextObject();
-  t->appendLine(vstring("line"), true, false);
-  t->copyNameIntoHeader("TA");
-  auto* x = new TextObject();
-  x->appendLine(vstring("inside"), true, false);
-  x->copyNameIntoHeader("TX");
-  SpoolViewObject* sp = makeSpool("SP", {});
-  ASSERT_TRUE(sp->appendObject(t, -1, -1, true, false, nullptr));
-  SpoolViewObject* inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
-  ASSERT_TRUE(inner->appendObject(x, -1, -1, true, false, nullptr));
-  ASSERT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
-  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolViewObject* inner = nullptr;
+  SpoolViewObject* sp = spoolWithChild(inner);
   SpoolSubWin* pane = open("SP", 800, 500);
   ASSERT_NE(pane, nullptr);
   ASSERT_NE(pane->tree(), nullptr);
@@ -715,7 +729,8 @@ TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
   EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
   EXPECT_EQ(pane->currentItem().member, sp->member(0)) << "the current item comes from the tree";
   // A right click on an item: the child spool's popup, or any member's.
-  for (const auto& [row, popup] : {std::pair{1, spoolcmd::kSpoolPopup}, std::pair{0, spoolcmd::kMemberPopup}}) {
+  for (const auto& [row, popup] :
+       {std::pair{1, spoolcmd::kSpoolPopup}, std::pair{0, spoolcmd::kMemberPopup}}) {
     // On the label: a click beside it is on no item.
     const QRect r = tree.visualItemRect(tree.topLevelItem(row));
     const QPoint at(r.left() + 4, r.center().y());
@@ -748,18 +763,8 @@ TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
 }
 
 TEST_F(SpoolWindows, TheTreesPopupCommandsFollowTheSelectedItem) {
-  auto* t = new TextObject();
-  t->appendLine(vstring("line"), true, false);
-  t->copyNameIntoHeader("TA");
-  auto* x = new TextObject();
-  x->appendLine(vstring("inside"), true, false);
-  x->copyNameIntoHeader("TX");
-  SpoolViewObject* sp = makeSpool("SP", {});
-  ASSERT_TRUE(sp->appendObject(t, -1, -1, true, false, nullptr));
-  SpoolViewObject* inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
-  ASSERT_TRUE(inner->appendObject(x, -1, -1, true, false, nullptr));
-  ASSERT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
-  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolViewObject* inner = nullptr;
+  SpoolViewObject* sp = spoolWithChild(inner);
   SpoolSubWin* pane = open("SP", 800, 500);
   ASSERT_NE(pane, nullptr);
   ASSERT_NE(pane->tree(), nullptr);
@@ -841,8 +846,8 @@ TEST_F(SpoolWindows, AMoveTheSpoolRefusesLeavesTheTreeAsItWas) {
   const QRect from = tree.visualItemRect(tree.topLevelItem(0));
   const QRect to = tree.visualItemRect(tree.topLevelItem(1));
   sendMouse(port, QEvent::MouseButtonPress, from.center(), Qt::LeftButton, Qt::LeftButton);
-  sendMouse(port, QEvent::MouseMove, from.center() + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
-            Qt::LeftButton);
+  sendMouse(port, QEvent::MouseMove, from.center() + QPoint(0, QApplication::startDragDistance() + 2),
+            Qt::NoButton, Qt::LeftButton);
   const QPoint lower(to.center().x(), to.bottom() - 1);
   sendMouse(port, QEvent::MouseMove, lower, Qt::NoButton, Qt::LeftButton);
   sendMouse(port, QEvent::MouseButtonRelease, lower, Qt::LeftButton, Qt::NoButton);
@@ -852,7 +857,8 @@ TEST_F(SpoolWindows, AMoveTheSpoolRefusesLeavesTheTreeAsItWas) {
   EXPECT_EQ(tree.topLevelItem(0)->text(0).toUpper().toStdString(), "TA");
   EXPECT_EQ(tree.topLevelItem(1)->childCount(), 1);
   ASSERT_FALSE(ui_->shownMessages().empty());
-  EXPECT_NE(ui_->shownMessages().back().text.find("fixed"), std::string::npos) << ui_->shownMessages().back().text;
+  EXPECT_NE(ui_->shownMessages().back().text.find("fixed"), std::string::npos)
+      << ui_->shownMessages().back().text;
   EXPECT_FALSE(threadErrorPending());
 }
 
@@ -1025,7 +1031,8 @@ TEST_F(SpoolWindows, ShowHideAndResetSizeActOnTheCurrentItem) {
   sendMouse(pane, QEvent::MouseButtonRelease, QPoint(edge.x() - 20, edge.y()), Qt::LeftButton, Qt::NoButton);
   ASSERT_LT(sp->memberWidth(0, -1), natural);
   ASSERT_NE(pane->memberPane(sp->member(0)), nullptr);
-  EXPECT_NEAR(pane->memberPane(sp->member(0))->zoomX(), sp->memberScale(0, 0), 0.01) << "the view follows the scale";
+  EXPECT_NEAR(pane->memberPane(sp->member(0))->zoomX(), sp->memberScale(0, 0), 0.01)
+      << "the view follows the scale";
   ASSERT_EQ(pane->currentItem().index, 0);
   EXPECT_TRUE(pane->commandEnabled(spoolcmd::kResetSize));
   pane->paneCommand(spoolcmd::kResetSize);
