@@ -1,5 +1,7 @@
 #include "model/model.h"
 
+#include "model/model_views.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -44,6 +46,18 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   if (code == kBlockView) return blockReport();
+  if (code == kEquationView || code == kVariableView || code == kUpdateView) {
+    // UPDATE reads every linked object again.
+    if (code == kUpdateView) resetParsedState();
+    (void)rebuildLineList();
+    if (threadErrorPending()) return nullptr;
+    if (code == kVariableView) return new ModSerView(*this);
+    return new ModEqSpecView(*this);
+  }
+  if (code == kBreakAllLinksView) {
+    breakAllLinks();
+    return nullptr;
+  }
   if (code == kMakeGroupView || code == kMakeGroupWindowView)
     return outputDialog(false, code == kMakeGroupWindowView);
   if (code == kMakeGraphView || code == kMakeGraphWindowView)

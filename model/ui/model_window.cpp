@@ -5,6 +5,7 @@
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "model/model.h"
+#include "model/ui/model_list_windows.h"
 #include "objects/object_header.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -56,13 +57,17 @@ int32_t TModelWindow::solveFromBar() {
 
 void TModelWindow::refreshFrame() {
   const int32_t code = model_.header() != nullptr ? model_.header()->lastViewCode : Model::kTextView;
-  if (pane() == nullptr || code == Model::kTextView)
+  // The text and the list views are built again from the model.
+  if (pane() == nullptr || code == Model::kTextView || code == Model::kEquationView || code == Model::kVariableView)
     (void)showViewByCode(code, 0);
   else
     pane()->redrawContent();
   TBaseWindow::refreshFrame();
 }
 
-void installModelWindow() { (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow); }
+void installModelWindow() {
+  (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow);
+  installModelListWindows();
+}
 
 }  // namespace tamrix

@@ -32,7 +32,8 @@ class TModelWindow final : public gui::TNOBWindow {
 using ModelSolveOptionsAsker = int32_t (*)(Model& model, const ui::NativeWindow* owner);
 ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker);
 
-// Makes models open in their own window class.
+// Makes models open in their own window class, with the panes of the
+// equation and variables views.
 void installModelWindow();
 
 }  // namespace tamrix

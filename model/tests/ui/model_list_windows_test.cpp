@@ -1,0 +1,240 @@
+// The model's equation and variables views offscreen: the model window
+// opens on the equation view with its header and red rows; lines are
+// deleted with "all"; drops take linkable objects only; the property sheets
+// write on OK and put the model back on Cancel; the variables view's
+// colours, its header double click and its dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <string>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "data/series/series.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/window_test_frame.h"
+#include "gui/windows/command_bars.h"
+#include "gui/windows/nob_window.h"
+#include "model/model.h"
+#include "model/model_dialogs.h"
+#include "model/model_views.h"
+#include "model/ui/model_list_windows.h"
+#include "model/ui/model_property_sheets.h"
+#include "model/ui/model_window.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+class ModelListWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installClassBarBindings();
+    installModelWindow();
+    frame_.open();
+    registerModelObject();
+    for (const char* name : {"X", "Y", "Z", "W"}) {
+      series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+      ASSERT_NE(s, nullptr);
+      for (int32_t t = 0; t < s->obsCount(); ++t) (void)s->setValueAt(t, 1.0 + t);
+    }
+    model_ = new Model();
+    ASSERT_TRUE(model_->rename(vstring("M"), true, true));
+  }
+  void TearDown() override { frame_.close(); }
+
+  template <class Pane>
+  Pane* open(int32_t code) {
+    model_->header()->lastViewCode = code;
+    auto* window = dynamic_cast<TModelWindow*>(gui::showObjectWindow(*model_, nullptr, true, true));
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return nullptr;
+    auto* pane = dynamic_cast<Pane*>(window->pane());
+    EXPECT_NE(pane, nullptr);
+    if (pane != nullptr) {
+      pane->resize(600, 300);
+      pane->show();
+    }
+    return pane;
+  }
+  void lines(std::initializer_list<const char*> text) {
+    for (const char* l : text) model_->appendLine(vstring(l), true, false);
+  }
+  // Whether a pixel of the row's band is mostly the colour's channel.
+  static bool rowHasColour(gui::TListSubWindow& pane, int32_t row, bool red) {
+    // The window is never shown: once its layout has run, the pane gets its
+    // size here.
+    pane.show();
+    QApplication::processEvents();
+    pane.resize(600, 300);
+    // Offscreen, the first grab after the pane is shown can come back empty.
+    for (int32_t tries = 0; tries < 3 && pane.grab().isNull(); ++tries) pane.resize(600, 300);
+    const QImage image = pane.grab().toImage();
+    const int32_t top = pane.metrics().topMargin + row * pane.metrics().rowHeight;
+    for (int32_t y = top; y < top + pane.metrics().rowHeight && y < image.height(); ++y) {
+      // Past the row's picture.
+      for (int32_t x = 24; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const int main = red ? c.red() : c.blue();
+        const int other = red ? std::max(c.green(), c.blue()) : std::max(c.green(), c.red());
+        if (main - other > 100) return true;
+      }
+    }
+    return false;
+  }
+
+  testing::ScopedScriptedUi ui_;
+  testing::TestPage page_{"a 1950 1960"};
+  testing::WindowTestFrame frame_;
+  Model* model_ = nullptr;
+};
+
+TEST_F(ModelListWindows, TheWindowOpensOnTheEquationViewWithRedErrorRows) {
+  lines({"y = x + 1", "z = (y * 2", "w = y"});
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->headerText(), "Equations: 2    Errors: 1");
+  ASSERT_EQ(pane->listed().size(), 3u);
+  EXPECT_TRUE(rowHasColour(*pane, 1, true));
+  EXPECT_FALSE(rowHasColour(*pane, 0, true));
+}
+
+TEST_F(ModelListWindows, DeletingWithAllAsksOnce) {
+  lines({"y = x + 1", "z = y * 2", "w = z"});
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  pane->selectAll();
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
+  pane->deleteSelection();
+  EXPECT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(ui_->shownMessages()[0].text, "Delete \"y = x + 1\" from model ?");
+  EXPECT_TRUE(model_->allLines().empty());
+  EXPECT_EQ(pane->headerText(), "Equations: 0");
+  EXPECT_TRUE(pane->listed().empty());
+}
+
+TEST_F(ModelListWindows, DropsTakeLinkableObjectsOfThePage) {
+  lines({"y = x + 1"});
+  auto* other = new Model();
+  other->appendLine(vstring("z = x"), true, false);
+  ASSERT_TRUE(other->rename(vstring("M2"), true, true));
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  objectList dragged(4);
+  (void)dragged.append(currentPage()->findObject(vstring("X"), 0, false));
+  const int32_t below = pane->metrics().topMargin + 5;
+  const int marker = 1;
+  EXPECT_EQ(pane->dragOverObjects(&marker, &dragged, 10, below, false), gui::kDropNone) << "a series is refused";
+  (void)dragged.append(other);
+  EXPECT_EQ(pane->dragOverObjects(&marker, &dragged, 10, 0, false), gui::kDropNone) << "on the header";
+  EXPECT_EQ(pane->dragOverObjects(pane, &dragged, 10, below, false), gui::kDropNone) << "from itself";
+  ASSERT_EQ(pane->dragOverObjects(&marker, &dragged, 10, below, false), gui::kDropCopy);
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  int32_t effect = 0;
+  pane->dropObjects(&marker, &dragged, 10, below, &effect, false);
+  EXPECT_EQ(effect, gui::kDropCopy);
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = x + 1", ":M2"}));
+  EXPECT_EQ(pane->headerText(), "Equations: 2");
+}
+
+TEST_F(ModelListWindows, CancelAfterAnEquationEditRestoresTheLine) {
+  lines({"y = x + 1", "z = y * 2"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  gui::ScriptedDialogs dialogs;
+  ui::DialogValues edited;
+  edited.setText(lineeditdlg::kText, "y = x + 7");
+  ui_->expectDialog(lineeditdlg::kEditTemplate, ui::kAnswerOk, edited);
+  std::vector<std::string> during;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {}, 2, [&](gui::ModalWindow& sheet) {
+    ASSERT_TRUE(sheet.clickButton(propsheet::kEditButton));
+    during = model_->allLines();
+  }));
+  EXPECT_EQ(openEquationProperties(*model_, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(during.front(), "y = x + 7");
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = x + 1", "z = y * 2"}));
+  EXPECT_TRUE(dialogs.unexpected().empty());
+}
+
+TEST_F(ModelListWindows, IdentityAndTrackingWrittenOnOk) {
+  lines({"y = x + 1", "z = y * 2"});
+  model_->solveSpec.trackAll = 0;
+  ASSERT_TRUE(model_->rebuildLineList());
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kIdentity, "1"}, {propsheet::kTrack, "1"}}, 1));
+  EXPECT_EQ(openEquationProperties(*model_, 1, 0, 0, nullptr), 1);
+  const std::vector<std::string> text = model_->allLines();
+  EXPECT_NE(std::find(text.begin(), text.end(), "@INNOV Z IDENTITY"), text.end()) << text.size();
+  EXPECT_NE(std::string(model_->solveSpec.trackedList.view()).find("Z"), std::string::npos);
+}
+
+TEST_F(ModelListWindows, WriteProtectedScenarioKeepsItsExcludes) {
+  lines({"y = x + 1"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  model_->scenarios.active->writeProtected = 1;
+  const std::string before(model_->scenarios.active->excludeList.view());
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kExcludeOver, "1"}}, 1));
+  ui_->expectMessage("MSG_EXCLAMATION", ui::kAnswerOk);
+  (void)openVariableProperties(*model_, "Y", nullptr);
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_NE(ui_->shownMessages()[0].text.find("is write protected - Excludes can not be modified."), std::string::npos);
+  EXPECT_EQ(std::string(model_->scenarios.active->excludeList.view()), before);
+}
+
+TEST_F(ModelListWindows, SetOverrideEqualsActual) {
+  lines({"y = x + 1"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  model_->scenarios.active = model_->scenarios.at(2);
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kStandardDeviation, " x_se "}}, 1,
+                                     [](gui::ModalWindow& sheet) {
+                                       ASSERT_TRUE(sheet.clickButton(propsheet::kSetOverrideToActual));
+                                     }));
+  EXPECT_EQ(openVariableProperties(*model_, "X", nullptr), 1);
+  auto* made = dynamic_cast<series*>(currentPage()->findObject(vstring("X_1"), 0, false));
+  ASSERT_NE(made, nullptr);
+  EXPECT_DOUBLE_EQ(made->valueAt(3), 4.0);
+  EXPECT_EQ(std::string(model_->scenarios.active->overrideList.view()), "X");
+  // The standard error loses its blanks and is upper-cased.
+  EXPECT_EQ(model_->allLines().back(), "@INNOV X X_SE");
+}
+
+TEST_F(ModelListWindows, VariableColoursAndTheHeaderDoubleClick) {
+  lines({"y = x + 1", "z = y * w"});
+  model_->solveSpec.trackAll = 0;
+  model_->solveSpec.trackedList = vstring("Y");
+  model_->scenarios.active = model_->scenarios.at(2);
+  model_->scenarios.active->overrideList = vstring("W");
+  auto* pane = open<TModSerWindow>(Model::kVariableView);
+  ASSERT_NE(pane, nullptr);
+  // Sorted by name: W, X, Y, Z.
+  ASSERT_EQ(pane->listed().size(), 4u);
+  EXPECT_TRUE(rowHasColour(*pane, 0, true));
+  EXPECT_TRUE(rowHasColour(*pane, 2, false));
+  EXPECT_FALSE(rowHasColour(*pane, 3, false));
+  ui::DialogValues sort;
+  sort.setText(sortdlg::kPattern, "y*");
+  ui_->expectDialog(sortdlg::kTemplate, ui::kAnswerOk, sort);
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(pane->buttonWidth() + 20, 3), QPointF(), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pane, &click);
+  EXPECT_EQ(model_->variableList().namePattern, "y*");
+  EXPECT_EQ(pane->listed().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tamrix
