@@ -6,6 +6,7 @@
 #include "gui/windows/sub_window.h"
 #include "model/model.h"
 #include "model/ui/model_list_windows.h"
+#include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -68,6 +69,7 @@ void TModelWindow::refreshFrame() {
 void installModelWindow() {
   (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow);
   installModelListWindows();
+  (void)installModelSolveOptionsAsker(showSolveOptionsSheet);
 }
 
 }  // namespace tamrix
