@@ -54,7 +54,8 @@ inline constexpr size_t kPatternChars = 31;
 
 // The "Dependency Tree": the reference combo, and the three buttons that
 // close the dialog with their mode. The mode travels as a number, and
-// whether "&Down" may be pressed (the reference is endogenous).
+// whether "&Down" may be pressed (the reference is endogenous) as a number
+// and, for each variable of the combo, as a "1" or "0" of a text.
 namespace dependsdlg {
 inline constexpr const char* kTemplate = "MOD_SER_DEP";
 inline constexpr int32_t kReference = 2285;

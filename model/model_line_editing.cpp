@@ -228,12 +228,15 @@ void Model::showDependencies(const std::string& variable) {
   ui::DialogRequest request;
   request.templateName = dlg::kTemplate;
   std::string names;
+  std::string endogenous;
   int32_t selected = 0;
   for (size_t i = 0; i < variables_.all.size(); ++i) {
     names += (i == 0 ? "" : "\n") + variables_.all[i]->variableName();
+    endogenous += variables_.all[i]->kind == ModSeries::kEndogenous ? '1' : '0';
     if (variables_.all[i].get() == reference) selected = static_cast<int32_t>(i);
   }
   request.values.setText(dlg::kReference, names);
+  request.values.setText(dlg::kDownEnabled, endogenous);
   request.values.setNumber(dlg::kReference, selected);
   // Only an endogenous variable has variables it depends on.
   int32_t mode = variables_.dependencyMode;

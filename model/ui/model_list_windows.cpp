@@ -1,5 +1,6 @@
 #include "model/ui/model_list_windows.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <algorithm>
 #include <memory>
@@ -53,10 +54,6 @@ constexpr std::string_view kPopupText =
     "\t\tITEM\t1218\tOpen &Link for selected\n"
     "\t\tITEM\t1222\tSolve &Control for Target...\n"
     "\t\tITEM\t1210\t&Dependencies...\n"
-    "\t\tSEPARATOR\n"
-    "\t\tITEM\t1219\t&Store series ...\n"
-    "\t\tITEM\t1221\tFetc&h series ...\n"
-    "\t\tITEM\t1220\tDe&lete series...\n"
     "\t\tSEPARATOR\n"
     "\t\tITEM\t1214\t&Make Graph object...\n"
     "\t\tITEM\t1213\tM&ake Group/Table...\n"
@@ -390,6 +387,9 @@ void TModSerWindow::runCommand(int32_t code) {
       if (!threadErrorPending()) (void)gui::showObjectWindow(*group.release(), nullptr, true, true);
       break;
     }
+    case 12:
+      m.controlDialog(names.empty() ? std::string() : names.front());
+      break;
     case 8: {
       if (names.empty()) return;
       const ModSeries* v = m.variableList().find(names.front());
@@ -511,13 +511,19 @@ class SortDialog final : public gui::RequestDialog {
 // endogenous reference, re-decided when another reference is chosen.
 class DependsDialog final : public gui::RequestDialog {
  public:
-  DependsDialog(const ui::DialogRequest& request, QWidget* owner, std::vector<int32_t> endogenous)
-      : RequestDialog(request, owner), endogenous_(std::move(endogenous)) {}
+  DependsDialog(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner), endogenous_(request.values.text(dependsdlg::kDownEnabled)) {}
 
  protected:
   void onInitialise() override {
     RequestDialog::onInitialise();
     enableItem(dependsdlg::kDown, values().number(dependsdlg::kDownEnabled, 1) != 0);
+    if (auto* combo = qobject_cast<QComboBox*>(item(dependsdlg::kReference))) {
+      QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        enableItem(dependsdlg::kDown, index >= 0 && static_cast<size_t>(index) < endogenous_.size() &&
+                                          endogenous_[static_cast<size_t>(index)] == '1');
+      });
+    }
   }
   void onCommand(int32_t id) override {
     if (id == dependsdlg::kAll || id == dependsdlg::kDown || id == dependsdlg::kUp) {
@@ -528,7 +534,7 @@ class DependsDialog final : public gui::RequestDialog {
   }
 
  private:
-  std::vector<int32_t> endogenous_;
+  std::string endogenous_;
 };
 
 gui::TSubWindow* makeEquationPane(gui::TBaseWindow& owner, viewObject& view) {
@@ -558,7 +564,7 @@ void installModelListWindows() {
     return std::make_unique<SortDialog>(request, owner);
   });
   gui::registerRequestDialog(dependsdlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<DependsDialog>(request, owner, std::vector<int32_t>{});
+    return std::make_unique<DependsDialog>(request, owner);
   });
 }
 

@@ -157,6 +157,12 @@ std::string excludeEntryOf(const Model& m, const std::string& name, bool& found)
   return std::string();
 }
 
+// The add factor of the endogenous variable as the text now states it.
+const Model::AddFactor* currentFactor(Model& m, const std::string& name) {
+  if (!m.textParsed() && !m.ensureParsed()) clearThreadErrorUnlessBreak();
+  return m.addFactorOf(name);
+}
+
 bool balanced(const std::string& text) {
   int32_t depth = 0;
   for (const char c : text) {
@@ -406,7 +412,7 @@ class AddFactorPage final : public ModelPage {
     Model& m = state_.model;
     const std::string name = state_.endogenous();
     if (name.empty()) return true;
-    const Model::AddFactor* factor = m.addFactorOf(name);
+    const Model::AddFactor* factor = currentFactor(m, name);
     if (!save) {
       setItemText(kScenarioLabel, scenarioName(m));
       type_ = factor == nullptr ? 0 : factor->type;
@@ -439,14 +445,15 @@ class AddFactorPage final : public ModelPage {
     if (newType_ != type_) {
       // None removes it; the shifts assign NAME_A of their type.
       const int32_t mode = newType_ == 0 ? 2 : newType_ == 1 ? 0 : 1;
+      (void)currentFactor(m, name);
       m.assignAddFactors({name}, mode, true, false);
       if (threadErrorPending()) {
         showThreadError(nullptr);
       } else if (newType_ != 0) {
-        if (const Model::AddFactor* f = m.addFactorOf(name)) offerToCreateSeries(m.activeAddFactorSeries(*f), "add factor");
+        if (const Model::AddFactor* f = currentFactor(m, name)) offerToCreateSeries(m.activeAddFactorSeries(*f), "add factor");
       }
     }
-    const Model::AddFactor* factor = m.addFactorOf(name);
+    const Model::AddFactor* factor = currentFactor(m, name);
     if (newOverride_ != override_ && factor != nullptr && overridesAllowed(m)) {
       m.setOverride(vstring(factor->name.c_str()), newOverride_ != 0);
       offerToCreateSeries(m.activeAddFactorSeries(*factor), "add factor");

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QImage>
 #include <QMouseEvent>
 #include <string>
@@ -234,6 +237,113 @@ TEST_F(ModelListWindows, VariableColoursAndTheHeaderDoubleClick) {
   QApplication::sendEvent(pane, &click);
   EXPECT_EQ(model_->variableList().namePattern, "y*");
   EXPECT_EQ(pane->listed().size(), 1u);
+}
+
+TEST_F(ModelListWindows, ALinkOfThreeEquationsShowsEachInTurn) {
+  auto* linked = new Model();
+  for (const char* l : {"x = 0.5 * y(-1)", "z = x + w", "@IDENTITY w = 2 * y"}) linked->appendLine(vstring(l), true, false);
+  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  lines({"y = z(-1) + 1", ":M0"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  gui::ScriptedDialogs dialogs;
+  std::string group, text, link;
+  int count = 0;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kEndogenousCombo, "Z"}}, 2,
+                                     [&](gui::ModalWindow& sheet) {
+                                       count = qobject_cast<QComboBox*>(sheet.item(propsheet::kEndogenousCombo))->count();
+                                       group = qobject_cast<QGroupBox*>(sheet.item(propsheet::kGroup))->title().toStdString();
+                                       text = qobject_cast<QLabel*>(sheet.item(propsheet::kEquationText))->text().toStdString();
+                                       link = qobject_cast<QLabel*>(sheet.item(propsheet::kLinkLabel))->text().toStdString();
+                                     }));
+  EXPECT_EQ(openEquationProperties(*model_, 1, 0, 0, nullptr), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(group, "Equation 3");
+  EXPECT_EQ(text, "z = x + w");
+  EXPECT_EQ(link, "M0");
+}
+
+TEST_F(ModelListWindows, AMisspeltLinkReopensTheEditorAndCancelRestoresIt) {
+  auto* linked = new Model();
+  linked->appendLine(vstring("x = 0.5 * y"), true, false);
+  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  lines({":M0", "y = x + 1"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  ui::DialogValues typo;
+  typo.setText(lineeditdlg::kText, ":M9");
+  ui_->expectDialog(lineeditdlg::kEditTemplate, ui::kAnswerOk, typo);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  ui_->expectDialog(lineeditdlg::kEditTemplate, ui::kAnswerCancel);
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {}, 1, [](gui::ModalWindow& sheet) {
+    ASSERT_TRUE(sheet.clickButton(propsheet::kEditButton));
+  }));
+  EXPECT_EQ(openEquationProperties(*model_, 0, 0, 0, nullptr), 1);
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{":M0", "y = x + 1"}));
+  EXPECT_EQ(model_->lineList().errorCount, 0);
+}
+
+TEST_F(ModelListWindows, AVariableShiftAssignsTheAddFactorAndOffersItsSeries) {
+  lines({"y = x + 1"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kVariableShift, "1"}}, 1));
+  EXPECT_EQ(openEquationProperties(*model_, 0, 0, 2, nullptr), 1);
+  ASSERT_TRUE(model_->ensureParsed());
+  const Model::AddFactor* factor = model_->addFactorOf("Y");
+  ASSERT_NE(factor, nullptr);
+  EXPECT_EQ(factor->name, "Y_A");
+  EXPECT_EQ(factor->type, 2);
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(ui_->shownMessages()[0].text, "The add factor series Y_A does not exist.\r\nCreate it?");
+  EXPECT_NE(dynamic_cast<series*>(currentPage()->findObject(vstring("Y_A"), 0, false)), nullptr);
+}
+
+TEST_F(ModelListWindows, TheMenuBreaksAndOpensLinksAndInsertsLines) {
+  auto* linked = new Model();
+  for (const char* l : {"x = 0.5 * y", "z = x + w"}) linked->appendLine(vstring(l), true, false);
+  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  lines({"y = z(-1) + 1", ":M0"});
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  // Open Link shows the linked model's window.
+  (void)pane->selection().append(pane->listed()[1]);
+  pane->runCommand(3);
+  EXPECT_NE(gui::findWindowOfObject(*linked), nullptr);
+  // Break Link writes the two equations out in its place.
+  pane->selection().truncate(0);
+  (void)pane->selection().append(model_->lineList().at(1));
+  pane->runCommand(5);
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = z(-1) + 1", "x = 0.5 * y", "z = x + w"}));
+  EXPECT_EQ(pane->headerText(), "Equations: 3");
+  // Insert goes before the first selected line.
+  pane->selection().truncate(0);
+  (void)pane->selection().append(model_->lineList().at(1));
+  ui::DialogValues typed;
+  typed.setText(lineeditdlg::kText, "' the linked block");
+  ui_->expectDialog(lineeditdlg::kInsertTemplate, ui::kAnswerOk, typed);
+  pane->runCommand(1);
+  EXPECT_EQ(model_->allLines()[1], "' the linked block");
+  EXPECT_EQ(pane->listed().size(), 4u);
+}
+
+TEST_F(ModelListWindows, AnExogenousVariableHasNoEquationToOpen) {
+  lines({"y = x + 1"});
+  auto* pane = open<TModSerWindow>(Model::kVariableView);
+  ASSERT_NE(pane, nullptr);
+  // Sorted by name: X, Y.
+  (void)pane->selection().append(pane->listed()[0]);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  pane->runCommand(8);
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_NE(ui_->shownMessages()[0].text.find("Exogenous variables do not have an equation"), std::string::npos);
+  // Dependencies: "&Up" from X lists Y.
+  ui_->expectDialog(dependsdlg::kTemplate, dependsdlg::kUp);
+  pane->runCommand(0);
+  EXPECT_EQ(model_->variableList().dependencyMode, 2);
+  ASSERT_EQ(pane->listed().size(), 1u);
+  EXPECT_STREQ(pane->listed()[0]->name(), "Y");
 }
 
 }  // namespace
