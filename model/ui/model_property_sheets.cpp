@@ -16,6 +16,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/windows/base_window.h"
+#include "gui/windows/frame_state.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
 #include "objects/page.h"
@@ -610,6 +611,12 @@ int32_t openEquationProperties(Model& model, int32_t nodeIndex, int32_t equation
   const ModNode* node = model.lineList().at(nodeIndex);
   if (node == nullptr || node->equations.empty()) return 0;
   EquationSheetState state{model, nodeIndex, std::clamp(equationIndex, 0, static_cast<int32_t>(node->equations.size()) - 1)};
+  // Activating another window while the sheet is open switches no
+  // workfile.
+  struct FocusLock {
+    FocusLock() { gui::setFocusLock(gui::focusLock() + 1); }
+    ~FocusLock() { gui::setFocusLock(gui::focusLock() - 1); }
+  } lock;
   auto sheet = std::make_unique<gui::TabSheet>(kCaption, ownerWidget(owner), startPage);
   sheet->addPage(std::make_unique<EquationPage>(state));
   sheet->addPage(std::make_unique<EndogenousPage>(state));

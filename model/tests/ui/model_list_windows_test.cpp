@@ -21,6 +21,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
+#include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
@@ -162,12 +163,17 @@ TEST_F(ModelListWindows, CancelAfterAnEquationEditRestoresTheLine) {
   edited.setText(lineeditdlg::kText, "y = x + 7");
   ui_->expectDialog(lineeditdlg::kEditTemplate, ui::kAnswerOk, edited);
   std::vector<std::string> during;
+  int32_t lock = 0;
   dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {}, 2, [&](gui::ModalWindow& sheet) {
     ASSERT_TRUE(sheet.clickButton(propsheet::kEditButton));
     during = model_->allLines();
+    lock = gui::focusLock();
   }));
   EXPECT_EQ(openEquationProperties(*model_, 0, 0, 0, nullptr), 0);
   EXPECT_EQ(during.front(), "y = x + 7");
+  // The focus lock is held while the sheet is open.
+  EXPECT_EQ(lock, 1);
+  EXPECT_EQ(gui::focusLock(), 0);
   EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = x + 1", "z = y * 2"}));
   EXPECT_TRUE(dialogs.unexpected().empty());
 }
