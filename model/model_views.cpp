@@ -1,8 +1,10 @@
 #include "model/model_views.h"
 
+#include <memory>
 #include <string>
 
 #include "model/model.h"
+#include "output/spool/print_destination.h"
 #include "output/table/dense_sheet.h"
 #include "runtime/thread_error.h"
 
@@ -66,6 +68,14 @@ nobject* ModSerView::frozenCopy() {
   (void)list();
   std::vector<object*> all(list_.variables.begin(), list_.variables.end());
   return DenseSheet::constructForObjectList(all, false);
+}
+
+void ModSerView::print() {
+  std::unique_ptr<nobject> sheet(frozenCopy());
+  auto* shown = dynamic_cast<viewObject*>(sheet.get());
+  if (shown == nullptr) return;
+  const vstring title(model_.name() != nullptr ? model_.name() : "");
+  if (printToDestination(*shown, title, -1, -1, -1, -1) == 0) printOnPrinter(*shown, title);
 }
 
 }  // namespace tamrix

@@ -46,6 +46,8 @@ class ModSerView final : public viewObject {
   std::string countLine();
   nobject* frozenCopy() override;
   nobject* sourceObject() const override;
+  // The list printed as a table, under the model's name.
+  void print() override;
 
  private:
   Model& model_;

@@ -97,6 +97,15 @@ TEST_F(ModelLines, RowsOfEquationsCommentsLinksAndErrors) {
   EXPECT_EQ(equationViewHeader(list), "Equations: 6    Errors: 1");
 }
 
+TEST_F(ModelLines, OnlyCommentsGiveNoEquations) {
+  Model m;
+  for (const char* l : {"' one", "@", "' two"}) m.appendLine(vstring(l), true, false);
+  EXPECT_TRUE(m.rebuildLineList());
+  EXPECT_EQ(m.lineList().count(), 3);
+  EXPECT_EQ(equationViewHeader(m.lineList()), "Equations: 0");
+  EXPECT_TRUE(m.variableList().all.empty());
+}
+
 TEST_F(ModelLines, HeaderForTwelveEquationsAndOneError) {
   for (int32_t i = 0; i < 12; ++i)
     ASSERT_NE(series::constructNamed(vstring(("X" + std::to_string(i)).c_str()), true, true, serieskind::kNumeric), nullptr);
@@ -119,6 +128,8 @@ TEST_F(ModelLines, AddFactorAndInnovationLinesAttachOrFail) {
   const Case cases[] = {
       {"@ADD Y Y_A", false, ""},
       {"@ADD(V) Z Z_A", false, ""},
+      // Any word beginning @ADD starts an add-factor line.
+      {"@ADDX Z Z_A", false, ""},
       {"@ADD X X_A", true, "is not endogenous"},
       {"@ADD Y X", true, "appears as both an add factor and a variable"},
       {"@ADD Y", true, "Illegal Add Factor specification"},

@@ -61,3 +61,10 @@ m2.merge eq1
 freeze(t2) m2.eqs
 call sametext("no third row", t2(3, 1), "")
 call sametext("later link", t2(2, 1), "EQ1")
+
+' The variables view prints as its table, here into a spool.
+spool sp
+output(s) sp
+m2.vars(p)
+output off
+call same("printed entries", sp.@count, 1)
