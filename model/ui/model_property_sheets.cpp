@@ -137,9 +137,16 @@ std::string scenarioName(const Model& m) {
   return m.scenarios.active != nullptr ? std::string(m.scenarios.active->name.view()) : std::string();
 }
 
-std::string activeSuffix(const Model& m) {
-  return m.scenarios.active != nullptr ? std::string(m.scenarios.active->suffix.view()) : std::string();
+// The name of a variable's series of the output kind under the model's
+// scenarios; an exogenous one is taken as overridden in the active scenario.
+std::string seriesNameOf(const Model& m, const std::string& name, int32_t kind, int32_t variableKind) {
+  const vstring made = scenarioSeriesName(vstring(name.c_str()), kind, variableKind, 1, m.scenarios);
+  clearThreadErrorUnlessBreak();
+  return std::string(made.view());
 }
+
+// The override series of an exogenous variable or add factor.
+std::string overrideSeriesOf(const Model& m, const std::string& name) { return seriesNameOf(m, name, 0, 1); }
 
 // The entry of the exclude list whose name part is the name; empty when none.
 std::string excludeEntryOf(const Model& m, const std::string& name, bool& found) {
@@ -327,7 +334,8 @@ class EndogenousPage final : public ModelPage {
     if (!save) {
       setItemText(kScenarioLabel, scenarioName(m));
       setItemText(kActualLabel, name);
-      setItemText(kSolvedLabel, name + activeSuffix(m) + (m.solveSpec.stochastic != 0 ? "M" : ""));
+      // The mean under stochastic simulation.
+      setItemText(kSolvedLabel, seriesNameOf(m, name, m.solveSpec.stochastic != 0 ? 1 : 0, 0));
       if (m.scenarios.active != nullptr && m.scenarios.active->excludeWhereActuals != 0)
         setItemText(kDoNotExclude, "Exclude when Actuals exist");
       bool found = false;
@@ -419,7 +427,7 @@ class AddFactorPage final : public ModelPage {
       type_ = factor == nullptr ? 0 : factor->type;
       const bool active = type_ == 1 || type_ == 2;
       setItemText(kDefaultFactorLabel, active ? factor->name : std::string("None"));
-      setItemText(kOverrideFactorLabel, active ? factor->name + activeSuffix(m) : std::string("None"));
+      setItemText(kOverrideFactorLabel, active ? overrideSeriesOf(m, factor->name) : std::string("None"));
       override_ = 0;
       if (active && m.scenarios.active != nullptr)
         for (const std::string& w : whitespaceWords(asciiUpperCopy(m.scenarios.active->overrideList.view())))
@@ -482,7 +490,7 @@ class ExogenousPage final : public ModelPage {
   void refresh() {
     setItemText(kScenarioLabel, scenarioName(model_));
     setItemText(kActualExogenous, name_);
-    setItemText(kOverriddenExogenous, name_ + activeSuffix(model_));
+    setItemText(kOverriddenExogenous, overrideSeriesOf(model_, name_));
     override_ = isOverridden() ? 1 : 0;
     int32_t o = override_;
     controls().exchangeCheck(false, kUseOverrideSeries, o);
@@ -508,8 +516,8 @@ class ExogenousPage final : public ModelPage {
   void onApply() override {
     if (newOverride_ != override_ && overridesAllowed(model_)) {
       model_.setOverride(vstring(name_.c_str()), newOverride_ != 0);
-      if (newOverride_ != 0 && !pageHoldsSeries(name_ + activeSuffix(model_))) {
-        const std::string question = "The override series " + asciiUpperCopy(name_ + activeSuffix(model_)) +
+      if (newOverride_ != 0 && !pageHoldsSeries(overrideSeriesOf(model_, name_))) {
+        const std::string question = "The override series " + asciiUpperCopy(overrideSeriesOf(model_, name_)) +
                                      " does not exit.\r\nCreate it?";
         if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) setOverrideToActual();
       }
@@ -534,7 +542,7 @@ class ExogenousPage final : public ModelPage {
       showThreadError(nullptr);
       return;
     }
-    const std::string overrideName = name_ + activeSuffix(model_);
+    const std::string overrideName = overrideSeriesOf(model_, name_);
     auto* target = dynamic_cast<series*>(page->findObject(vstring(overrideName.c_str()), 0, false));
     threadErrorClear();
     if (target == nullptr) target = series::constructNamed(vstring(overrideName.c_str()), true, true, 0);

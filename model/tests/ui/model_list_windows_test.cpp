@@ -18,6 +18,7 @@
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
 #include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
@@ -350,6 +351,29 @@ TEST_F(ModelListWindows, AnExogenousVariableHasNoEquationToOpen) {
   EXPECT_EQ(model_->variableList().dependencyMode, 2);
   ASSERT_EQ(pane->listed().size(), 1u);
   EXPECT_STREQ(pane->listed()[0]->name(), "Y");
+}
+
+TEST_F(ModelListWindows, TheDependencyTreeEnablesDownForEndogenousReferences) {
+  installModelListWindows();
+  ui::DialogRequest request;
+  request.templateName = dependsdlg::kTemplate;
+  request.values.setText(dependsdlg::kReference, "X\nY");
+  request.values.setNumber(dependsdlg::kReference, 0);
+  request.values.setText(dependsdlg::kDownEnabled, "01");
+  request.values.setNumber(dependsdlg::kDownEnabled, 0);
+  bool before = true;
+  bool after = false;
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(dependsdlg::kTemplate, {}, dependsdlg::kDown, [&](gui::ModalWindow& dialog) {
+    before = dialog.item(dependsdlg::kDown)->isEnabled();
+    qobject_cast<QComboBox*>(dialog.item(dependsdlg::kReference))->setCurrentIndex(1);
+    after = dialog.item(dependsdlg::kDown)->isEnabled();
+  }));
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_FALSE(before) << "an exogenous reference";
+  EXPECT_TRUE(after) << "an endogenous one";
+  EXPECT_EQ(answer.button, dependsdlg::kDown);
+  EXPECT_EQ(answer.values.number(dependsdlg::kReference), 1);
 }
 
 }  // namespace
