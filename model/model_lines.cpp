@@ -10,6 +10,8 @@
 #include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
 #include "objects/page.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
@@ -70,8 +72,19 @@ std::string equationPartOf(const std::string& line) {
   return part != nullptr ? std::string(trimmedView(part->view(), BlankSet::kSpaceTab)) : std::string();
 }
 
+// The status line names each equation as the lines are built.
+thread_local std::string processingName;
+thread_local int32_t processingCount = 0;
+
+void showProcessing() {
+  ++processingCount;
+  if (displayUpdatesWanted())
+    ui::setStatusText("Processing " + processingName + "   Eq: " + std::to_string(processingCount), false);
+}
+
 // Compiles one equation; false with the error pending.
 bool compileEquation(std::string text, ModelLineEquation& out) {
+  showProcessing();
   if (asciiUpperCopy(std::string_view(text).substr(0, 10)) == "@IDENTITY ") {
     out.identity = true;
     text = trimmedText(std::string_view(text).substr(10), BlankSet::kSpaceTab);
@@ -344,6 +357,8 @@ bool Model::rebuildLineList() {
   lines_.clear();
   for (auto& v : variables_.all) v->kind = ModSeries::kUnassigned;
   if (threadErrorPending()) return false;
+  processingName = name() != nullptr ? name() : "";
+  processingCount = 0;
   applyTextKeywordLines();
   std::string keywordError;
   if (threadErrorPending()) keywordError = takeErrorMessage();
@@ -419,6 +434,7 @@ bool Model::rebuildLineList() {
     return rebuildLineList();
   }
   claimEquations();
+  if (processingCount > 0 && displayUpdatesWanted()) ui::clearStatusText();
   return lines_.errorCount == 0;
 }
 

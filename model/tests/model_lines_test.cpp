@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ TEST_F(ModelLines, HeaderForTwelveEquationsAndOneError) {
   m.appendLine(vstring("x3 = 2 * y"), true, false);
   EXPECT_FALSE(m.rebuildLineList());
   EXPECT_EQ(equationViewHeader(m.lineList()), "Equations: 12    Errors: 1");
+  // The status line named each equation as it was read.
+  const std::vector<std::string>& status = ui_->statusTexts();
+  EXPECT_NE(std::find(status.begin(), status.end(), "Processing    Eq: 13"), status.end());
   EXPECT_NE(m.lineList().at(12)->errorText.find("is specified as endogenous in another equation"), std::string::npos)
       << m.lineList().at(12)->errorText;
 }
