@@ -335,6 +335,26 @@ TEST_F(ModelListWindows, TheMenuBreaksAndOpensLinksAndInsertsLines) {
   EXPECT_EQ(pane->listed().size(), 4u);
 }
 
+TEST_F(ModelListWindows, UpdateLinkReadsTheLinkedObjectAgain) {
+  auto* linked = new Model();
+  linked->appendLine(vstring("x = 0.5 * y"), true, false);
+  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  lines({"y = z(-1) + 1", ":M0"});
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->headerText(), "Equations: 2");
+  linked->appendLine(vstring("w = x + z"), true, false);
+  (void)pane->selection().append(pane->listed()[1]);
+  pane->runCommand(4);
+  EXPECT_EQ(pane->headerText(), "Equations: 3");
+  char buffer[200] = {};
+  ObjectListLine line;
+  line.buffer = buffer;
+  line.capacity = sizeof buffer;
+  pane->listed()[1]->describeForList(line);
+  EXPECT_EQ(std::string(buffer), "Eq2..\x01\x08x, w  =  F( x, y, z )");
+}
+
 TEST_F(ModelListWindows, AnExogenousVariableHasNoEquationToOpen) {
   lines({"y = x + 1"});
   auto* pane = open<TModSerWindow>(Model::kVariableView);
