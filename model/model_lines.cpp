@@ -139,7 +139,14 @@ const char* ModNode::name() const {
   } else if (!linkName.empty()) {
     name_ = linkName;
   } else {
-    name_ = "\"" + asciiLowerOutsideQuotes(std::string_view(text).substr(0, 21)) + " \"";
+    // An equation shows without its identity prefix, its operators spaced.
+    std::string shown = text;
+    if (kind != kError && kind != kAddFactorLine && kind != kInnovationLine) {
+      if (asciiUpperCopy(std::string_view(shown).substr(0, 10)) == "@IDENTITY ")
+        shown = trimmedText(std::string_view(shown).substr(10), BlankSet::kSpaceTab);
+      if (shown.find('\'') == std::string::npos) shown = std::string(spaceOperators(vstring(shown.c_str())).view());
+    }
+    name_ = "\"" + asciiLowerOutsideQuotes(std::string_view(shown).substr(0, 21)) + " \"";
   }
   return name_.c_str();
 }

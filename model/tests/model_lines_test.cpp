@@ -60,7 +60,7 @@ class ModelLines : public testing::ThreadErrorFixture {
 TEST_F(ModelLines, RowsOfEquationsCommentsLinksAndErrors) {
   named("M0", {"a = x + 1", "b = a(-1) * 2", "k = b + z"});
   Model m;
-  for (const char* l : {"' the first block", "", "", "' goes on", "y = x + 2", "", "z = y(-1) + w", "@ x", "w = 3",
+  for (const char* l : {"' the first block", "", "", "' goes on", "y=x+2", "", "z = y(-1) + w", "@ x", "@identity w = 3",
                         ":M0", "gdp = (x + 1"})
     m.appendLine(vstring(l), true, false);
   EXPECT_FALSE(m.rebuildLineList());
@@ -80,6 +80,7 @@ TEST_F(ModelLines, RowsOfEquationsCommentsLinksAndErrors) {
       {4, {"\"z = y(-1) + w \"", 6, "Eq2:\x01\x08z  =  F( w, y )"}},
       // An at sign and a blank starts a comment.
       {5, {"", 205, " x"}},
+      // An identity's row leaves out its prefix.
       {6, {"\"w = 3 \"", 6, "Eq3:\x01\x08w"}},
       // The linked model's three equations follow as the fourth to sixth.
       {7, {"M0", 8, "Eq4..\x01\x08" "a, b, k  =  F( a, b, x, z )"}},
