@@ -58,6 +58,10 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
     breakAllLinks();
     return nullptr;
   }
+  if (code == kStoreSeriesView || code == kFetchSeriesView || code == kDeleteSeriesView) {
+    seriesSelectionDialog(code == kFetchSeriesView ? 0 : code == kStoreSeriesView ? 1 : 2, {});
+    return nullptr;
+  }
   if (code == kMakeGroupView || code == kMakeGroupWindowView)
     return outputDialog(false, code == kMakeGroupWindowView);
   if (code == kMakeGraphView || code == kMakeGraphWindowView)

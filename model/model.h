@@ -47,6 +47,9 @@ class Model : public RPNModel {
   static constexpr int32_t kTextView = 2;
   static constexpr int32_t kUpdateView = 3;
   static constexpr int32_t kBreakAllLinksView = 26;
+  static constexpr int32_t kStoreSeriesView = 27;
+  static constexpr int32_t kFetchSeriesView = 28;
+  static constexpr int32_t kDeleteSeriesView = 29;
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
   static constexpr int32_t kControlView = 35;
@@ -223,7 +226,14 @@ class Model : public RPNModel {
   // The Make Group/Table and Make Graph dialogs: the settings the model
   // keeps for each, asked, resolved and built; the result comes back as
   // the view, or in a window of its own.
-  viewObject* outputDialog(bool graph, bool ownWindow);
+  // The variables named in the seed start as the listed variables.
+  viewObject* outputDialog(bool graph, bool ownWindow, const std::vector<std::string>& seed = {});
+  // Fetch (0), store (1) or delete (2) the series the "MOD_SER_SELECT"
+  // dialog chooses of the variables (the seed's, or all), through the
+  // command processor.
+  void seriesSelectionDialog(int32_t action, const std::vector<std::string>& seed);
+  // The series names of that choice, joined with blanks.
+  std::string selectedSeriesNames(const ModelOutputSpec& spec, const std::vector<OutputVariable>& variables) const;
   // The group the Make Group/Table dialog built for the model window.
   const series_list* lastOutputGroup() const { return lastOutputGroup_.get(); }
   // The group of the settings; null with nothing to show or on error.

@@ -103,8 +103,13 @@ bool askAddFactorOverrides(AddFactorOverrideRecord& record) {
   return true;
 }
 
-bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, bool graph) {
+namespace {
+
+// Mode 0 the group dialog, 1 the graph dialog, 2 the series selection.
+bool askOutputSettings(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, int32_t mode) {
   namespace dlg = outputdlg;
+  const bool graph = mode == 1;
+  const bool select = mode == 2;
   const auto joined = [](std::initializer_list<const char*> rows) {
     std::string out;
     for (const char* r : rows) out += (out.empty() ? "" : "\n") + std::string(r);
@@ -113,7 +118,7 @@ bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scena
   std::string scenarios;
   for (const std::string& n : scenarioNames) scenarios += (scenarios.empty() ? "" : "\n") + n;
   ui::DialogRequest request;
-  request.templateName = graph ? dlg::kGraphTemplate : dlg::kGroupTemplate;
+  request.templateName = graph ? dlg::kGraphTemplate : select ? dlg::kSelectTemplate : dlg::kGroupTemplate;
   ui::DialogValues& v = request.values;
   v.setNumber(dlg::kActuals, spec.includeActuals);
   v.setNumber(dlg::kActive, spec.includeActive);
@@ -122,15 +127,19 @@ bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scena
   v.setNumber(dlg::kPercentDeviations, spec.includePercentDeviations);
   v.setNumber(dlg::kAllVariables, spec.allVariables != 0 ? 0 : 1);
   v.setText(dlg::kVariableList, cut(spec.variableList, dlg::kListChars));
-  v.setText(dlg::kVariableClass, joined({"All variable types", "Endogenous variables", "Tracked endogenous",
-                                          "Exogenous variables", "Add Factors", "Exogenous & Add Factors",
-                                          "Overriden Exog & Add Factors"}));
+  v.setText(dlg::kVariableClass,
+            select ? joined({"All variable types", "Endogenous variables", "Tracked endogenous", "Exogenous variables",
+                             "Add Factors", "Exogenous & Add Factors"})
+                   : joined({"All variable types", "Endogenous variables", "Tracked endogenous", "Exogenous variables",
+                             "Add Factors", "Exogenous & Add Factors", "Overriden Exog & Add Factors"}));
   v.setNumber(dlg::kVariableClass, spec.variableClass);
   v.setText(dlg::kSolutionKind,
             graph ? joined({"Deterministic Solutions", "Mean of Stochastic", "Mean +/- 2 Std.Deviations",
                             "Mean & Confidence Bounds"})
-                  : joined({"Deterministic Solutions", "Mean of Stochastic", "Mean & Std.Deviation",
-                            "Mean & Confidence Bounds", "All Stochastic"}));
+          : select ? joined({"Deterministic Solutions", "Mean of Stochastic", "Mean & Std.Deviation",
+                             "Mean & Confidence Bounds", "All Stochastic", "All Deterministic & Stochastic"})
+                   : joined({"Deterministic Solutions", "Mean of Stochastic", "Mean & Std.Deviation",
+                             "Mean & Confidence Bounds", "All Stochastic"}));
   v.setNumber(dlg::kSolutionKind, spec.solutionKind);
   v.setText(dlg::kActiveScenario, scenarios);
   v.setNumber(dlg::kActiveScenario, spec.activeIndex);
@@ -152,8 +161,8 @@ bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scena
   spec.allVariables = a.number(dlg::kAllVariables) == 0 ? 1 : 0;
   spec.listedVariables = spec.allVariables != 0 ? 0 : 1;
   spec.variableList = cut(a.text(dlg::kVariableList), dlg::kListChars);
-  spec.variableClass = std::clamp(a.number(dlg::kVariableClass), 0, 6);
-  spec.solutionKind = std::clamp(a.number(dlg::kSolutionKind), 0, graph ? 3 : 4);
+  spec.variableClass = std::clamp(a.number(dlg::kVariableClass), 0, select ? 5 : 6);
+  spec.solutionKind = std::clamp(a.number(dlg::kSolutionKind), 0, graph ? 3 : select ? 5 : 4);
   spec.activeIndex = std::max(0, a.number(dlg::kActiveScenario));
   spec.alternateIndex = std::max(0, a.number(dlg::kAlternateScenario));
   const int32_t layout = a.number(dlg::kBySeriesType);
@@ -165,6 +174,16 @@ bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scena
   if (spec.solutionKind >= 2 && spec.transformation != 0) spec.transformation = 0;
   if (graph) spec.sampleText = a.text(dlg::kSample);
   return true;
+}
+
+}  // namespace
+
+bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, bool graph) {
+  return askOutputSettings(spec, scenarioNames, graph ? 1 : 0);
+}
+
+bool askModelSeriesSelection(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames) {
+  return askOutputSettings(spec, scenarioNames, 2);
 }
 
 }  // namespace tamrix

@@ -151,6 +151,8 @@ struct AddFactorOverrideRecord {
 namespace outputdlg {
 inline constexpr const char* kGroupTemplate = "Mod_MakeGroup";
 inline constexpr const char* kGraphTemplate = "Mod_MakeGraph";
+// The series of fetch, store and delete.
+inline constexpr const char* kSelectTemplate = "MOD_SER_SELECT";
 inline constexpr int32_t kActuals = 2400;
 inline constexpr int32_t kActive = 2401;
 inline constexpr int32_t kAlternate = 2402;
@@ -179,6 +181,10 @@ inline constexpr int32_t kListChars = 32000;
 // the answer; choosing standard errors or bounds together with a
 // transformation keeps the level, as the dialog's rules say.
 [[nodiscard]] bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, bool graph);
+// The series selection of fetch, store and delete: the same settings
+// without units and layout, the classes without the overridden ones, and
+// the solutions with "All Deterministic & Stochastic".
+[[nodiscard]] bool askModelSeriesSelection(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames);
 
 struct MergeRecord {
   static constexpr int32_t kObject = 0;

@@ -632,7 +632,7 @@ TextObject* Model::blockReport() {
   return text.release();
 }
 
-viewObject* Model::outputDialog(bool graph, bool ownWindow) {
+viewObject* Model::outputDialog(bool graph, bool ownWindow, const std::vector<std::string>& seed) {
   if (threadErrorPending() || !ensureParsed()) return nullptr;
   std::unique_ptr<ModelOutputSpec>& kept = graph ? graphDialogSpec_ : groupDialogSpec_;
   if (kept == nullptr) kept = std::make_unique<ModelOutputSpec>();
@@ -643,6 +643,7 @@ viewObject* Model::outputDialog(bool graph, bool ownWindow) {
     spec.sampleText = std::string(solveSpec.sampleText.view());
     if (const Page* page = currentPage()) spec.sampleText = std::string(page->currentSampleText().view());
   }
+  if (!seed.empty()) seedOutputVariables(spec, seed);
   std::vector<std::string> names;
   for (int32_t i = 0; i < scenarios.count(); ++i) names.emplace_back(scenarios.at(i)->name.view());
   if (!askModelOutput(spec, names, graph)) return nullptr;

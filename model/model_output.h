@@ -47,6 +47,10 @@ struct ModelOutputSpec {
   std::string outputName;
 };
 
+// The names start the settings as listed variables (upper-cased, cut to
+// 32000 characters).
+void seedOutputVariables(ModelOutputSpec& spec, const std::vector<std::string>& names);
+
 // A model variable as the output procedures see it: kind 0 endogenous,
 // 1 exogenous, 2 add factor; marks bit 0 overridden in the active
 // scenario, bit 1 in the alternate.

@@ -141,6 +141,31 @@ constexpr std::span<const ControlTemplate> kGraphControls{kOutputControls};
 constexpr DialogTemplate kGroupRecord{od::kGroupTemplate, "Make Group/Table", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
 constexpr DialogTemplate kGraphRecord{od::kGraphTemplate, "Make Graph", {362, 158}, "MS Shell Dlg", 8, kGraphControls};
 const gui::DialogTemplateRegistration kGroupRegistered{kGroupRecord};
+
+// The series of fetch, store and delete: what to include, of which
+// variables and solutions, under which scenarios.
+constexpr ControlTemplate kSelectControls[] = {
+    {-1, ControlKind::GroupBox, "Series to include", {7, 7, 140, 64}},
+    {od::kActuals, ControlKind::CheckBox, "Actuals", {14, 19, 120, 10}},
+    {od::kActive, ControlKind::CheckBox, "Active scenario", {14, 31, 120, 10}},
+    {od::kAlternate, ControlKind::CheckBox, "Alternate scenario", {14, 43, 120, 10}},
+    {od::kDeviations, ControlKind::CheckBox, "Deviations", {14, 55, 120, 10}},
+    {od::kAllVariables, ControlKind::RadioButton, "All model variables", {155, 19, 120, 10}, gui::kGroupStart},
+    {od::kListedVariables, ControlKind::RadioButton, "Listed variables", {155, 55, 120, 10}},
+    {od::kVariableClass, ControlKind::ComboBox, "", {165, 31, 120, 80}},
+    {od::kVariableList, ControlKind::Edit, "", {165, 67, 120, 12}},
+    {-1, ControlKind::Static, "Solution:", {7, 92, 50, 10}},
+    {od::kSolutionKind, ControlKind::ComboBox, "", {60, 90, 120, 80}},
+    {-1, ControlKind::Static, "Active:", {7, 108, 50, 10}},
+    {od::kActiveScenario, ControlKind::ComboBox, "", {60, 106, 120, 80}},
+    {-1, ControlKind::Static, "Alternate:", {7, 124, 50, 10}},
+    {od::kAlternateScenario, ControlKind::ComboBox, "", {60, 122, 120, 80}},
+    {1, ControlKind::DefaultButton, "OK", {305, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {305, 26, 50, 14}},
+};
+constexpr DialogTemplate kSelectRecord{od::kSelectTemplate, "Select Series", {362, 142}, "MS Shell Dlg", 8,
+                                       kSelectControls};
+const gui::DialogTemplateRegistration kSelectRegistered{kSelectRecord};
 const gui::DialogTemplateRegistration kGraphRegistered{kGraphRecord};
 
 // The variable list at its 32,000 characters.
@@ -205,8 +230,9 @@ void installModelDialogs() {
   (void)kSetRegistered;
   (void)kOverrideRegistered;
   (void)kGroupRegistered;
+  (void)kSelectRegistered;
   (void)kGraphRegistered;
-  for (const char* name : {od::kGroupTemplate, od::kGraphTemplate})
+  for (const char* name : {od::kGroupTemplate, od::kGraphTemplate, od::kSelectTemplate})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<ModOutDialog>(request, owner);
     });

@@ -55,6 +55,10 @@ constexpr std::string_view kPopupText =
     "\t\tITEM\t1222\tSolve &Control for Target...\n"
     "\t\tITEM\t1210\t&Dependencies...\n"
     "\t\tSEPARATOR\n"
+    "\t\tITEM\t1219\t&Store series ...\n"
+    "\t\tITEM\t1221\tFetc&h series ...\n"
+    "\t\tITEM\t1220\tDe&lete series...\n"
+    "\t\tSEPARATOR\n"
     "\t\tITEM\t1214\t&Make Graph object...\n"
     "\t\tITEM\t1213\tM&ake Group/Table...\n"
     "\t\tSEPARATOR\n"
@@ -376,9 +380,14 @@ void TModSerWindow::runCommand(int32_t code) {
       break;
     case 3:
     case 4:
-      if (owner() != nullptr)
-        (void)owner()->showViewByCode(code == 3 ? Model::kMakeGroupWindowView : Model::kMakeGraphWindowView, 0);
-      return;
+      // The selected variables start as the listed ones.
+      (void)m.outputDialog(code == 4, true, names);
+      break;
+    case 9:
+    case 10:
+    case 11:
+      m.seriesSelectionDialog(code == 11 ? 0 : code == 9 ? 1 : 2, names);
+      break;
     case 5: {
       if (names.empty()) return;
       auto group = std::make_unique<series_list>(30);

@@ -79,8 +79,9 @@ class TModSerWindow final : public gui::TListSubWindow, public gui::CommandTarge
   void onRightButtonUp(uint32_t flags, int32_t x, int32_t y) override;
   void onCommand(int32_t id) override;
   // 0 Dependencies, 1 Filter/Sort, 2 Properties, 3 Make Group/Table, 4 Make
-  // Graph, 5 Open selected series, 8 the equation or link, 12 the control
-  // search for the first selected variable.
+  // Graph, 5 Open selected series, 8 the equation or link, 9 store, 10
+  // delete, 11 fetch, 12 the control search for the first selected
+  // variable.
   void runCommand(int32_t code);
   void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
                    bool rightButton) override;

@@ -373,6 +373,22 @@ TEST_F(ModelListWindows, AnExogenousVariableHasNoEquationToOpen) {
   EXPECT_STREQ(pane->listed()[0]->name(), "Y");
 }
 
+TEST_F(ModelListWindows, DeleteSeriesOfTheSelectedVariables) {
+  lines({"y = x + 1"});
+  ASSERT_NE(series::constructNamed(vstring("Y_0"), true, true, serieskind::kNumeric), nullptr);
+  auto* pane = open<TModSerWindow>(Model::kVariableView);
+  ASSERT_NE(pane, nullptr);
+  (void)pane->selection().append(pane->listed()[1]);  // Y
+  ui_->expectDialog(outputdlg::kSelectTemplate, ui::kAnswerOk);
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  pane->runCommand(10);
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  EXPECT_EQ(ui_->dialogRequests().back().values.text(outputdlg::kVariableList), "Y");
+  EXPECT_EQ(currentPage()->findObject(vstring("Y_0"), 0, false), nullptr);
+  threadErrorClear();
+  EXPECT_NE(currentPage()->findObject(vstring("Y"), 0, false), nullptr);
+}
+
 TEST_F(ModelListWindows, TheDependencyTreeEnablesDownForEndogenousReferences) {
   installModelListWindows();
   ui::DialogRequest request;
