@@ -1,5 +1,6 @@
 #include "model/model.h"
 
+#include "model/model_dialogs.h"
 #include "model/model_views.h"
 
 #include <algorithm>
@@ -56,6 +57,15 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   }
   if (code == kBreakAllLinksView) {
     breakAllLinks();
+    return nullptr;
+  }
+  if (code == kMergeView) {
+    merge({}, vstring());
+    return nullptr;
+  }
+  if (code == kSolveOptionsView) {
+    // The options alone; nothing is solved.
+    (void)askSolveOptions(*this, nullptr);
     return nullptr;
   }
   if (code == kStoreSeriesView || code == kFetchSeriesView || code == kDeleteSeriesView) {

@@ -50,6 +50,8 @@ class Model : public RPNModel {
   static constexpr int32_t kStoreSeriesView = 27;
   static constexpr int32_t kFetchSeriesView = 28;
   static constexpr int32_t kDeleteSeriesView = 29;
+  static constexpr int32_t kMergeView = 30;
+  static constexpr int32_t kSolveOptionsView = 32;
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
   static constexpr int32_t kControlView = 35;

@@ -13,6 +13,20 @@ std::string cut(const std::string& text, int32_t chars) {
 
 }  // namespace
 
+namespace {
+ModelSolveOptionsAsker theSolveOptionsAsker = nullptr;
+}  // namespace
+
+ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker) {
+  const ModelSolveOptionsAsker previous = theSolveOptionsAsker;
+  theSolveOptionsAsker = asker;
+  return previous;
+}
+
+int32_t askSolveOptions(Model& model, const ui::NativeWindow* owner) {
+  return theSolveOptionsAsker != nullptr ? theSolveOptionsAsker(model, owner) : 1;
+}
+
 bool askControlSearch(ControlSearchRecord& record) {
   namespace dlg = controldlg;
   ui::DialogRequest request;

@@ -13,6 +13,11 @@
 
 namespace tamrix {
 
+class Model;
+namespace ui {
+class NativeWindow;
+}
+
 namespace controldlg {
 inline constexpr const char* kTemplate = "Mod_LeverSearch";
 inline constexpr int32_t kControl = 2503;
@@ -199,6 +204,13 @@ struct MergeRecord {
 
 // Shows the merge dialog; on OK the record holds the choice and the name.
 [[nodiscard]] bool askMerge(MergeRecord& record);
+
+// The "Model Solution" sheet, which the window library installs; 1 for OK.
+// Without one nothing is asked and the answer is 1: the model solves with
+// the options it holds.
+using ModelSolveOptionsAsker = int32_t (*)(Model& model, const ui::NativeWindow* owner);
+ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker);
+int32_t askSolveOptions(Model& model, const ui::NativeWindow* owner);
 
 // Shows the control dialog with the record; on OK the record holds the texts as
 // typed (cut to their lengths) and the answer is true.

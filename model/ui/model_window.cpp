@@ -14,8 +14,6 @@
 namespace tamrix {
 namespace {
 
-ModelSolveOptionsAsker theAsker = nullptr;
-
 // A scroll bar and 65 character widths.
 int32_t openingWidth() {
   const gui::FrameState& frame = gui::frameState();
@@ -30,12 +28,6 @@ std::unique_ptr<gui::TNOBWindow> makeModelWindow(nobject& object, workbook* book
 
 }  // namespace
 
-ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker) {
-  const ModelSolveOptionsAsker previous = theAsker;
-  theAsker = asker;
-  return previous;
-}
-
 TModelWindow::TModelWindow(Model& model, workbook* book)
     : TNOBWindow(model, book, openingWidth()), model_(model) {}
 
@@ -45,7 +37,7 @@ int32_t TModelWindow::solveFromBar() {
     showThreadError(nativeWindow());
     return 0;
   }
-  if (theAsker != nullptr && theAsker(model_, nativeWindow()) != 1) {
+  if (askSolveOptions(model_, nativeWindow()) != 1) {
     if (threadErrorPending()) showThreadError(nativeWindow());
     return 0;
   }

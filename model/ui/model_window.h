@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gui/windows/nob_window.h"
+#include "model/model_dialogs.h"
 
 namespace tamrix {
 
@@ -27,10 +28,6 @@ class TModelWindow final : public gui::TNOBWindow {
   Model& model_;
 };
 
-// The options sheet the Solve button asks; 1 for OK. Without one the model
-// solves with the options it holds.
-using ModelSolveOptionsAsker = int32_t (*)(Model& model, const ui::NativeWindow* owner);
-ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker);
 
 // Makes models open in their own window class, with the panes of the
 // equation and variables views, and the Solve button ask the "Model

@@ -30,6 +30,7 @@
 #include "model/ui/model_list_windows.h"
 #include "model/ui/model_property_sheets.h"
 #include "model/ui/model_window.h"
+#include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "platform/testing/test_objects.h"
@@ -387,6 +388,20 @@ TEST_F(ModelListWindows, DeleteSeriesOfTheSelectedVariables) {
   EXPECT_EQ(currentPage()->findObject(vstring("Y_0"), 0, false), nullptr);
   threadErrorClear();
   EXPECT_NE(currentPage()->findObject(vstring("Y"), 0, false), nullptr);
+}
+
+TEST_F(ModelListWindows, TheProcViewsAskTheirDialogs) {
+  lines({"y = x + 1"});
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(solvesheet::kCaption, {{solvesheet::kMaxIterations, "40"}}, 1));
+  EXPECT_EQ(model_->runView(Model::kSolveOptionsView, 0), nullptr);
+  EXPECT_EQ(model_->solveSpec.maxIterations, 40);
+  EXPECT_EQ(currentPage()->findObject(vstring("Y_0"), 0, false), nullptr) << "nothing is solved";
+  threadErrorClear();
+  ui_->expectDialog(mergedlg::kTemplate, ui::kAnswerCancel);
+  EXPECT_EQ(model_->runView(Model::kMergeView, 0), nullptr);
+  EXPECT_EQ(ui_->dialogRequests().size(), 1u);
+  EXPECT_TRUE(dialogs.unexpected().empty());
 }
 
 TEST_F(ModelListWindows, TheDependencyTreeEnablesDownForEndogenousReferences) {
