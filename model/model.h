@@ -121,6 +121,9 @@ class Model : public RPNModel {
   // the end, any entry of the same name) or removes every entry of its
   // name; error 23 for unbalanced parentheses, the list unchanged.
   static void toggleListEntry(const vstring& entry, vstring& list, bool remove);
+  // The entries of such a list: quoted text and parenthesised groups stay
+  // whole.
+  static std::vector<std::string> listEntries(std::string_view list);
   void setOverride(const vstring& name, bool on);
   // The sample ("@ALL" or none: the bare name) goes with the name.
   void setExclude(const vstring& name, const vstring& sampleText, bool on);

@@ -152,7 +152,7 @@ std::string overrideSeriesOf(const Model& m, const std::string& name) { return s
 std::string excludeEntryOf(const Model& m, const std::string& name, bool& found) {
   found = false;
   if (m.scenarios.active == nullptr) return std::string();
-  for (const std::string& word : whitespaceWords(std::string(m.scenarios.active->excludeList.view()))) {
+  for (const std::string& word : Model::listEntries(m.scenarios.active->excludeList.view())) {
     const size_t open = word.find('(');
     if (asciiUpperCopy(word.substr(0, open)) != name) continue;
     found = true;
@@ -616,6 +616,8 @@ int32_t openEquationProperties(Model& model, int32_t nodeIndex, int32_t equation
   (void)kEquationRegistered;
   (void)kEndogenousRegistered;
   (void)kAddFactorRegistered;
+  // The add factors and innovation settings are read from the parsed text.
+  if (!model.textParsed() && !model.ensureParsed()) clearThreadErrorUnlessBreak();
   const ModNode* node = model.lineList().at(nodeIndex);
   if (node == nullptr || node->equations.empty()) return 0;
   EquationSheetState state{model, nodeIndex, std::clamp(equationIndex, 0, static_cast<int32_t>(node->equations.size()) - 1)};
@@ -634,6 +636,7 @@ int32_t openEquationProperties(Model& model, int32_t nodeIndex, int32_t equation
 
 int32_t openVariableProperties(Model& model, const std::string& name, gui::TBaseWindow* owner) {
   (void)kExogenousRegistered;
+  if (!model.textParsed() && !model.ensureParsed()) clearThreadErrorUnlessBreak();
   const ModSeries* v = model.variableList().find(name);
   if (v == nullptr) return 0;
   if (v->kind == ModSeries::kExogenous) {

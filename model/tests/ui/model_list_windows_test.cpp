@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QImage>
 #include <QMouseEvent>
 #include <string>
@@ -204,6 +205,35 @@ TEST_F(ModelListWindows, WriteProtectedScenarioKeepsItsExcludes) {
   ASSERT_EQ(ui_->shownMessages().size(), 1u);
   EXPECT_NE(ui_->shownMessages()[0].text.find("is write protected - Excludes can not be modified."), std::string::npos);
   EXPECT_EQ(std::string(model_->scenarios.active->excludeList.view()), before);
+}
+
+TEST_F(ModelListWindows, AnExcludeSampleIsTakenOnlyWhenItsParenthesesBalance) {
+  lines({"y = x + 1"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  gui::ScriptedDialogs dialogs;
+  for (const char* sample : {"@first (1955", "1955 1958"})
+    dialogs.expect(gui::ScriptedDialog(propsheet::kCaption,
+                                       {{propsheet::kExcludeOver, "1"}, {propsheet::kExcludeSample, sample}}, 1));
+  (void)openVariableProperties(*model_, "Y", nullptr);
+  EXPECT_EQ(std::string(model_->scenarios.active->excludeList.view()), "");
+  (void)openVariableProperties(*model_, "Y", nullptr);
+  EXPECT_EQ(std::string(model_->scenarios.active->excludeList.view()), "Y(\"1955 1958\")");
+  // The page shows the entry's sample without its quotes.
+  std::string shown;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {}, 2, [&](gui::ModalWindow& sheet) {
+    shown = qobject_cast<QLineEdit*>(sheet.item(propsheet::kExcludeSample))->text().toStdString();
+  }));
+  (void)openVariableProperties(*model_, "Y", nullptr);
+  EXPECT_EQ(shown, "1955 1958");
+}
+
+TEST_F(ModelListWindows, AnExogenousErrorOfNaIsNone) {
+  lines({"y = x + 1", "@INNOV X 0.5"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kStandardDeviation, "na"}}, 1));
+  EXPECT_EQ(openVariableProperties(*model_, "X", nullptr), 1);
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = x + 1"}));
 }
 
 TEST_F(ModelListWindows, SetOverrideEqualsActual) {
