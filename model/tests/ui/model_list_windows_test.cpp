@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QImage>
 #include <QMouseEvent>
 #include <string>
@@ -132,6 +133,33 @@ TEST_F(ModelListWindows, DeletingWithAllAsksOnce) {
   EXPECT_TRUE(model_->allLines().empty());
   EXPECT_EQ(pane->headerText(), "Equations: 0");
   EXPECT_TRUE(pane->listed().empty());
+}
+
+TEST_F(ModelListWindows, TheContextMenuListsItsActionsAndDeletes) {
+  lines({"y = x + 1", "z = y"});
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  (void)pane->selection().append(pane->listed()[1]);
+  pane->onRightButtonUp(0, 10, 40);
+  QMenu* menu = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible()) menu = m;
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> texts;
+  QAction* remove = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    texts.push_back(a->text().toStdString());
+    if (a->text() == "&Delete") remove = a;
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"&Properties...", "&Insert...", "&Delete", "P&aste", "&Open Link",
+                                             "&Update Link", "&Break Link"}));
+  ASSERT_NE(remove, nullptr);
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  remove->trigger();
+  menu->close();
+  QApplication::processEvents();
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = x + 1"}));
 }
 
 TEST_F(ModelListWindows, DropsTakeLinkableObjectsOfThePage) {
