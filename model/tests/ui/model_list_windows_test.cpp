@@ -11,7 +11,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QImage>
 #include <QMouseEvent>
 #include <string>
@@ -24,6 +27,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
+#include "gui/windows/drag_drop.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "model/model.h"
@@ -37,6 +41,7 @@
 #include "objects/page.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/drag_items.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 
@@ -184,6 +189,36 @@ TEST_F(ModelListWindows, DropsTakeLinkableObjectsOfThePage) {
   EXPECT_EQ(effect, gui::kDropCopy);
   EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = x + 1", ":M2"}));
   EXPECT_EQ(pane->headerText(), "Equations: 2");
+}
+
+TEST_F(ModelListWindows, ADropOfDraggedObjectsThroughTheWindowEvents) {
+  lines({"y = x + 1"});
+  auto* other = new Model();
+  other->appendLine(vstring("z = x"), true, false);
+  ASSERT_TRUE(other->rename(vstring("M2"), true, true));
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  pane->resize(600, 300);
+  objectList dragged(4);
+  (void)dragged.append(other);
+  const int marker = 1;
+  ui::DragItem item;
+  item.kind = ui::dragkind::kObjects;
+  item.source = &marker;
+  item.objects = &dragged;
+  const ui::DragRecord record = ui::dragItems().add(item);
+  const std::string bytes = ui::encodeDragRecord(record);
+  QMimeData data;
+  data.setData(gui::kDragRecordFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  const QPoint at(20, pane->metrics().topMargin + 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pane, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pane, &drop);
+  ui::dragItems().remove(record);
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{"y = x + 1", ":M2"}));
 }
 
 TEST_F(ModelListWindows, CancelAfterAnEquationEditRestoresTheLine) {
