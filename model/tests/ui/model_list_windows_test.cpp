@@ -84,6 +84,13 @@ class ModelListWindows : public ::testing::Test {
     }
     return pane;
   }
+  // A model of the page to link to.
+  static Model* linkedModel(const char* name, std::initializer_list<const char*> text) {
+    auto* made = new Model();
+    for (const char* l : text) made->appendLine(vstring(l), true, false);
+    EXPECT_TRUE(made->rename(vstring(name), true, true));
+    return made;
+  }
   void lines(std::initializer_list<const char*> text) {
     for (const char* l : text) model_->appendLine(vstring(l), true, false);
   }
@@ -169,9 +176,7 @@ TEST_F(ModelListWindows, TheContextMenuListsItsActionsAndDeletes) {
 
 TEST_F(ModelListWindows, DropsTakeLinkableObjectsOfThePage) {
   lines({"y = x + 1"});
-  auto* other = new Model();
-  other->appendLine(vstring("z = x"), true, false);
-  ASSERT_TRUE(other->rename(vstring("M2"), true, true));
+  Model* other = linkedModel("M2", {"z = x"});
   auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
   ASSERT_NE(pane, nullptr);
   objectList dragged(4);
@@ -193,9 +198,7 @@ TEST_F(ModelListWindows, DropsTakeLinkableObjectsOfThePage) {
 
 TEST_F(ModelListWindows, ADropOfDraggedObjectsThroughTheWindowEvents) {
   lines({"y = x + 1"});
-  auto* other = new Model();
-  other->appendLine(vstring("z = x"), true, false);
-  ASSERT_TRUE(other->rename(vstring("M2"), true, true));
+  Model* other = linkedModel("M2", {"z = x"});
   auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
   ASSERT_NE(pane, nullptr);
   pane->resize(600, 300);
@@ -341,9 +344,7 @@ TEST_F(ModelListWindows, VariableColoursAndTheHeaderDoubleClick) {
 }
 
 TEST_F(ModelListWindows, ALinkOfThreeEquationsShowsEachInTurn) {
-  auto* linked = new Model();
-  for (const char* l : {"x = 0.5 * y(-1)", "z = x + w", "@IDENTITY w = 2 * y"}) linked->appendLine(vstring(l), true, false);
-  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  (void)linkedModel("M0", {"x = 0.5 * y(-1)", "z = x + w", "@IDENTITY w = 2 * y"});
   lines({"y = z(-1) + 1", ":M0"});
   ASSERT_TRUE(model_->rebuildLineList());
   gui::ScriptedDialogs dialogs;
@@ -364,9 +365,7 @@ TEST_F(ModelListWindows, ALinkOfThreeEquationsShowsEachInTurn) {
 }
 
 TEST_F(ModelListWindows, AMisspeltLinkReopensTheEditorAndCancelRestoresIt) {
-  auto* linked = new Model();
-  linked->appendLine(vstring("x = 0.5 * y"), true, false);
-  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  (void)linkedModel("M0", {"x = 0.5 * y"});
   lines({":M0", "y = x + 1"});
   ASSERT_TRUE(model_->rebuildLineList());
   ui::DialogValues typo;
@@ -402,9 +401,7 @@ TEST_F(ModelListWindows, AVariableShiftAssignsTheAddFactorAndOffersItsSeries) {
 }
 
 TEST_F(ModelListWindows, TheMenuBreaksAndOpensLinksAndInsertsLines) {
-  auto* linked = new Model();
-  for (const char* l : {"x = 0.5 * y", "z = x + w"}) linked->appendLine(vstring(l), true, false);
-  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  Model* linked = linkedModel("M0", {"x = 0.5 * y", "z = x + w"});
   lines({"y = z(-1) + 1", ":M0"});
   auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
   ASSERT_NE(pane, nullptr);
@@ -430,9 +427,7 @@ TEST_F(ModelListWindows, TheMenuBreaksAndOpensLinksAndInsertsLines) {
 }
 
 TEST_F(ModelListWindows, UpdateLinkReadsTheLinkedObjectAgain) {
-  auto* linked = new Model();
-  linked->appendLine(vstring("x = 0.5 * y"), true, false);
-  ASSERT_TRUE(linked->rename(vstring("M0"), true, true));
+  Model* linked = linkedModel("M0", {"x = 0.5 * y"});
   lines({"y = z(-1) + 1", ":M0"});
   auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
   ASSERT_NE(pane, nullptr);
