@@ -389,7 +389,12 @@ void TModSerWindow::runCommand(int32_t code) {
       m.seriesSelectionDialog(code == 11 ? 0 : code == 9 ? 1 : 2, names);
       break;
     case 5: {
+      // One variable opens its series, several a group of them.
       if (names.empty()) return;
+      if (names.size() == 1) {
+        openObjectWindow(names.front());
+        break;
+      }
       auto group = std::make_unique<series_list>(30);
       for (const std::string& name : names)
         (void)group->addSpecList(vstring(name.c_str()), false, true, 0, false, false);

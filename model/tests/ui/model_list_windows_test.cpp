@@ -341,6 +341,14 @@ TEST_F(ModelListWindows, VariableColoursAndTheHeaderDoubleClick) {
   QApplication::sendEvent(pane, &click);
   EXPECT_EQ(model_->variableList().namePattern, "y*");
   EXPECT_EQ(pane->listed().size(), 1u);
+  // A double click on a variable opens its series.
+  const QPoint row(40, pane->metrics().topMargin + pane->metrics().rowHeight / 2);
+  QMouseEvent open(QEvent::MouseButtonDblClick, QPointF(row), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(pane, &open);
+  nobject* y = currentPage()->findObject(vstring("Y"), 0, false);
+  ASSERT_NE(y, nullptr);
+  EXPECT_NE(gui::findWindowOfObject(*y), nullptr);
 }
 
 TEST_F(ModelListWindows, ALinkOfThreeEquationsShowsEachInTurn) {
