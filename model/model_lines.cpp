@@ -254,7 +254,7 @@ int32_t ModSerList::compare(const ModSeries& a, const ModSeries& b) const {
   return a.variableName().compare(b.variableName());
 }
 
-ModSerList::ViewList ModSerList::buildViewList(const Model& /*model*/) {
+ModSerList::ViewList ModSerList::buildViewList() {
   ViewList out;
   const ModSeries* reference = find(referenceName);
   if (dependencyMode != 0 && reference == nullptr) dependencyMode = 0;

@@ -143,7 +143,7 @@ class ModSerList {
     int32_t addFactors = 0;
   };
   // A mode whose reference names no variable falls back to 0.
-  ViewList buildViewList(const Model& model);
+  ViewList buildViewList();
 };
 
 // The nodes of the model text in order, with the counts the header shows.

@@ -44,7 +44,7 @@ const ModSerList::ViewList& ModSerView::list() {
 
 void ModSerView::rebuild() {
   generation_ = model_.lineListGeneration();
-  list_ = model_.variableList().buildViewList(model_);
+  list_ = model_.variableList().buildViewList();
   rows_.truncate(0);
   for (ModSeries* v : list_.variables) (void)rows_.append(v);
 }
