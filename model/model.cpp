@@ -52,8 +52,11 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
     if (code == kUpdateView) resetParsedState();
     (void)rebuildLineList();
     if (threadErrorPending()) return nullptr;
-    if (code == kVariableView) return new ModSerView(*this);
-    return new ModEqSpecView(*this);
+    viewObject* view = code == kVariableView ? static_cast<viewObject*>(new ModSerView(*this))
+                                             : static_cast<viewObject*>(new ModEqSpecView(*this));
+    // UPDATE shows the equations.
+    view->setViewCode(code == kVariableView ? kVariableView : kEquationView);
+    return view;
   }
   if (code == kBreakAllLinksView) {
     breakAllLinks();

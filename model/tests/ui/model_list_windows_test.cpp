@@ -133,6 +133,22 @@ TEST_F(ModelListWindows, TheWindowOpensOnTheEquationViewWithRedErrorRows) {
   EXPECT_FALSE(rowHasColour(*pane, 0, true));
 }
 
+TEST_F(ModelListWindows, ANewModelOpensOnItsEquations) {
+  lines({"y = x + 1"});
+  auto* window = dynamic_cast<TModelWindow*>(gui::showObjectWindow(*model_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(dynamic_cast<TModEqSpecWindow*>(window->pane()), nullptr);
+  // The text view and back: a refresh builds the list view again.
+  (void)window->showViewByCode(Model::kTextView, 0);
+  EXPECT_EQ(dynamic_cast<TModEqSpecWindow*>(window->pane()), nullptr);
+  (void)window->showViewByCode(Model::kVariableView, 0);
+  model_->appendSpecificationLine(vstring("z = y * 2"));
+  window->refreshFrame();
+  auto* vars = dynamic_cast<TModSerWindow*>(window->pane());
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(vars->listed().size(), 3u);
+}
+
 TEST_F(ModelListWindows, DeletingWithAllAsksOnce) {
   lines({"y = x + 1", "z = y * 2", "w = z"});
   auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
