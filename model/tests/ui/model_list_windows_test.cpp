@@ -275,6 +275,21 @@ TEST_F(ModelListWindows, IdentityAndTrackingWrittenOnOk) {
   EXPECT_NE(std::string(model_->solveSpec.trackedList.view()).find("Z"), std::string::npos);
 }
 
+TEST_F(ModelListWindows, UntrackingOneVariableUnderTrackAllAsksFirst) {
+  lines({"y = x + 1", "z = y * 2"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  gui::ScriptedDialogs dialogs;
+  for (int32_t i = 0; i < 2; ++i) dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kTrack, "0"}}, 1));
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  (void)openVariableProperties(*model_, "Z", nullptr);
+  EXPECT_EQ(model_->solveSpec.trackAll, 1);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)openVariableProperties(*model_, "Z", nullptr);
+  EXPECT_EQ(model_->solveSpec.trackAll, 0);
+  // Track All is off and Z is not listed.
+  EXPECT_FALSE(model_->variableList().find("Z")->tracked);
+}
+
 TEST_F(ModelListWindows, WriteProtectedScenarioKeepsItsExcludes) {
   lines({"y = x + 1"});
   ASSERT_TRUE(model_->rebuildLineList());
