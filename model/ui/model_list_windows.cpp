@@ -149,14 +149,27 @@ void TModEqSpecWindow::afterChange() {
   reportError(*this);
 }
 
+void TModEqSpecWindow::syncWithModel() {
+  if (generation_ == model().lineListGeneration()) return;
+  selected_.truncate(0);
+  generation_ = model().lineListGeneration();
+  setShownList(&view_.rows());
+}
+
 void TModEqSpecWindow::paint(draw::Canvas& canvas, const gui::Rect& update) {
-  // The lines of an older build are gone.
-  if (generation_ != model().lineListGeneration()) {
-    selected_.truncate(0);
-    generation_ = model().lineListGeneration();
-    setShownList(&view_.rows());
-  }
+  syncWithModel();
   TListSubWindow::paint(canvas, update);
+}
+
+void TModEqSpecWindow::onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at,
+                               Qt::KeyboardModifiers keys) {
+  syncWithModel();
+  TListSubWindow::onMouse(action, button, at, keys);
+}
+
+void TModEqSpecWindow::keyPressEvent(QKeyEvent* event) {
+  syncWithModel();
+  TListSubWindow::keyPressEvent(event);
 }
 
 void TModEqSpecWindow::paintHeader(draw::Canvas& canvas) {
@@ -339,7 +352,13 @@ std::vector<std::string> TModSerWindow::selectedNames() {
   return names;
 }
 
+void TModSerWindow::keyPressEvent(QKeyEvent* event) {
+  if (generation_ != model().lineListGeneration()) rebuildList();
+  TListSubWindow::keyPressEvent(event);
+}
+
 void TModSerWindow::onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers keys) {
+  if (generation_ != model().lineListGeneration()) rebuildList();
   // A double click on the header opens the Filter/Sort dialog.
   if (action == gui::MouseAction::DoubleClick && at.y < metrics().topMargin) {
     runCommand(1);

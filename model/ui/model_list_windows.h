@@ -55,8 +55,12 @@ class TModEqSpecWindow final : public gui::TListSubWindow, public gui::CommandTa
  protected:
   void paint(draw::Canvas& canvas, const gui::Rect& update) override;
   void paintHeader(draw::Canvas& canvas) override;
+  void onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers keys) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The lines of an older build are gone: the rows are taken afresh.
+  void syncWithModel();
   void afterChange();
   std::vector<const ModNode*> selectedNodes() const;
 
@@ -96,6 +100,7 @@ class TModSerWindow final : public gui::TListSubWindow, public gui::CommandTarge
   void paint(draw::Canvas& canvas, const gui::Rect& update) override;
   void paintHeader(draw::Canvas& canvas) override;
   void onMouse(gui::MouseAction action, ui::MouseButton button, gui::Point at, Qt::KeyboardModifiers keys) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   ModSerView& view_;

@@ -149,6 +149,20 @@ TEST_F(ModelListWindows, ANewModelOpensOnItsEquations) {
   EXPECT_EQ(vars->listed().size(), 3u);
 }
 
+TEST_F(ModelListWindows, APaneTakesTheRowsOfANewerBuildBeforeItIsClicked) {
+  lines({"y = x + 1", "z = y"});
+  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  ASSERT_NE(pane, nullptr);
+  pane->resize(600, 300);
+  // The lines are built again behind the pane's back: its rows are gone.
+  ASSERT_TRUE(model_->rebuildLineList());
+  const QPoint row(40, pane->metrics().topMargin + pane->metrics().rowHeight / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(row), QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pane, &press);
+  ASSERT_EQ(pane->selection().count(), 1);
+  EXPECT_EQ(pane->selection().at(0), model_->lineList().at(0));
+}
+
 TEST_F(ModelListWindows, DeletingWithAllAsksOnce) {
   lines({"y = x + 1", "z = y * 2", "w = z"});
   auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
