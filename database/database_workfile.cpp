@@ -19,7 +19,7 @@ class RefusingOpener final : public DatabaseWorkfileOpener {
       threadErrorSetWithTexts(
           kErrorReading, vstring(),
           vstring(
-              (" " + std::string(path.view()) + " - databases cannot be opened as workfiles yet").c_str()));
+              (" " + std::string(path.view()) + " - no database service is installed to open it").c_str()));
     }
     return false;
   }

@@ -1,9 +1,9 @@
 #pragma once
 // What LOAD asks of the database subsystem for a database file (".tdb" and
 // the formats of other programs' databases): its series opened as a new
-// workfile of one frequency. The database objects install the full service;
-// until then the default opens nothing and refuses with an error naming the
-// file.
+// workfile of one frequency. Start-up installs the service of
+// database/database_files.h; without it the default opens nothing and
+// refuses with an error naming the file.
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,8 @@ class DatabaseWorkfileOpener {
  public:
   virtual ~DatabaseWorkfileOpener() = default;
   // Opens the database file of the type (8 to 14) as a new workfile of the
-  // frequency letter ("L": the lowest the database holds), named by
+  // frequency letter ("L": the lowest the database holds, "H" the highest,
+  // "=": one frequency required), named by
   // workfileName (empty: after the file). False with an error pending.
   virtual bool openAsWorkfile(const vstring& path, int32_t type, char frequencyLetter,
                               const vstring& workfileName) = 0;

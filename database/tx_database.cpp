@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
@@ -34,6 +35,11 @@ constexpr char kWidthMarker = 1;
 std::vector<txDatabase*>& openList() {
   static std::vector<txDatabase*> list;
   return list;
+}
+
+DatabaseWindowHooks& windowHooks() {
+  static DatabaseWindowHooks hooks;
+  return hooks;
 }
 
 std::vector<std::unique_ptr<txDatabase>>& keptDatabases() {
@@ -191,6 +197,8 @@ txDatabase::txDatabase(const DBRegistryEntry& entry, bool exclusive)
 
 txDatabase::~txDatabase() {
   ThreadErrorScope keep;
+  // Its window goes first, while the entries it shows still live.
+  if (windowHooks().going) windowHooks().going(*this);
   clearEntries();
   handleKept_ = false;
   if (isOpen()) (void)DBIOSpecification::close();
@@ -838,7 +846,13 @@ void closeOpenDatabase(const DBRegistryEntry& entry) {
 
 txDatabase* keepOpenDatabase(std::unique_ptr<txDatabase> database) {
   keptDatabases().push_back(std::move(database));
-  return keptDatabases().back().get();
+  txDatabase* kept = keptDatabases().back().get();
+  if (windowHooks().shown) windowHooks().shown(*kept);
+  return kept;
+}
+
+DatabaseWindowHooks installDatabaseWindowHooks(DatabaseWindowHooks hooks) {
+  return std::exchange(windowHooks(), std::move(hooks));
 }
 
 void closeAllOpenDatabases() { keptDatabases().clear(); }

@@ -6,11 +6,13 @@
 // and the list of open databases.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 #include "database/db_io_specification.h"
 #include "workfile/pages/object_filter.h"
@@ -156,6 +158,21 @@ class txDatabase : public obHolder, public DBIOSpecification {
   const std::string& whereClause() const { return where_; }
   const std::string& orderClause() const { return order_; }
   bool sortedEntries() const { return sorted_; }
+  bool queryPending() const { return queryPending_; }
+  // What a browser of the format lists: the entries emptied, the header's
+  // text, the attribute columns shown, and an entry taken in name order
+  // (false, with error 8 pending, for a name already listed).
+  void clearListing() { clearEntries(); }
+  void setQueryHeader(std::string text) { queryHeader_ = std::move(text); }
+  void setExtraColumns(bool shown) { extraColumns_ = shown; }
+  bool extraColumns() const { return extraColumns_; }
+  [[nodiscard]] bool addListedEntry(std::string name, int32_t type, std::string attributes) {
+    return insertEntry(new dbEntry(std::move(name), type, std::move(attributes)));
+  }
+  bool repaintNeeded() const { return repaintNeeded_; }
+  void clearRepaintNeeded() { repaintNeeded_ = false; }
+  // -1 without a link; 1 and 2 for the two kinds of data link.
+  int32_t linkMode() const { return linkMode_; }
 
  private:
   void clearEntries();
@@ -190,5 +207,14 @@ txDatabase* keepOpenDatabase(std::unique_ptr<txDatabase> database);
 // Closes (destroys) the shown database object of the entry, if any.
 void closeOpenDatabase(const DBRegistryEntry& entry);
 void closeAllOpenDatabases();
+
+// What a program with windows does when a database is shown (kept open) and
+// just before a database object goes; start-up installs the database
+// windows' pair. Answers the pair it replaces.
+struct DatabaseWindowHooks {
+  std::function<void(txDatabase&)> shown;
+  std::function<void(txDatabase&)> going;
+};
+DatabaseWindowHooks installDatabaseWindowHooks(DatabaseWindowHooks hooks);
 
 }  // namespace tamrix

@@ -71,15 +71,15 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
     (void)askSolveOptions(*this, nullptr);
     return nullptr;
   }
-  if (code == kStoreSeriesView || code == kFetchSeriesView || code == kDeleteSeriesView) {
-    seriesSelectionDialog(code == kFetchSeriesView ? 0 : code == kStoreSeriesView ? 1 : 2, {});
-    return nullptr;
-  }
   if (code == kMakeGroupView || code == kMakeGroupWindowView)
     return outputDialog(false, code == kMakeGroupWindowView);
   if (code == kMakeGraphView || code == kMakeGraphWindowView)
     return outputDialog(true, code == kMakeGraphWindowView);
   if (code == kTraceView) return traceView(vstring());
+  if (code == kStoreView || code == kFetchView || code == kDeleteView) {
+    selectSeriesDialog(code);
+    return nullptr;
+  }
   if (code == kAddAssignView || code == kAddSetView || code == kAddOverrideView) {
     if (code == kAddAssignView) addAssignDialog();
     if (code == kAddSetView) setAddFactorsDialog();

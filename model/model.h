@@ -47,9 +47,6 @@ class Model : public RPNModel {
   static constexpr int32_t kTextView = 2;
   static constexpr int32_t kUpdateView = 3;
   static constexpr int32_t kBreakAllLinksView = 26;
-  static constexpr int32_t kStoreSeriesView = 27;
-  static constexpr int32_t kFetchSeriesView = 28;
-  static constexpr int32_t kDeleteSeriesView = 29;
   static constexpr int32_t kMergeView = 30;
   static constexpr int32_t kSolveOptionsView = 32;
   static constexpr int32_t kBlockView = 6;
@@ -231,14 +228,21 @@ class Model : public RPNModel {
   // The Make Group/Table and Make Graph dialogs: the settings the model
   // keeps for each, asked, resolved and built; the result comes back as
   // the view, or in a window of its own.
-  // The variables named in the seed start as the listed variables.
-  viewObject* outputDialog(bool graph, bool ownWindow, const std::vector<std::string>& seed = {});
-  // Fetch (0), store (1) or delete (2) the series the "MOD_SER_SELECT"
-  // dialog chooses of the variables (the seed's, or all), through the
-  // command processor.
-  void seriesSelectionDialog(int32_t action, const std::vector<std::string>& seed);
-  // The series names of that choice, joined with blanks.
-  std::string selectedSeriesNames(const ModelOutputSpec& spec, const std::vector<OutputVariable>& variables) const;
+  viewObject* outputDialog(bool graph, bool ownWindow);
+  // The Select Series dialog of views 28, 27 and 29: the chosen series are
+  // fetched, stored or deleted through the command processor.
+  static constexpr int32_t kStoreView = 27;
+  static constexpr int32_t kFetchView = 28;
+  static constexpr int32_t kDeleteView = 29;
+  void selectSeriesDialog(int32_t view);
+  // The Open Series dialog of the variables window, seeded with the
+  // variables selected there (none: nothing to open). Several series open
+  // as a group in a window of its own, one series in its own window.
+  void openSeriesDialog(const std::vector<std::string>& selected);
+  // The names of the series a resolved selection chooses, blank-separated:
+  // actuals, overrides of exogenous variables and add factors, the
+  // endogenous variables' solutions and stochastic statistics.
+  std::string selectedSeriesNames(ModelOutputSpec& spec);
   // The group the Make Group/Table dialog built for the model window.
   const series_list* lastOutputGroup() const { return lastOutputGroup_.get(); }
   // The group of the settings; null with nothing to show or on error.
@@ -343,6 +347,10 @@ class Model : public RPNModel {
   // The add factor's values at which the equation holds exactly at each
   // observation of the sample, from the last to the first.
   bool addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v, int32_t type, series_list& group);
+  // A dialog's copy of the settings the model keeps for it (made when
+  // missing), with the current scenarios and sample.
+  ModelOutputSpec seededDialogSpec(std::unique_ptr<ModelOutputSpec>& kept);
+  std::vector<std::string> scenarioNames() const;
   void mergeTextFile(const std::string& path);
   void mergeObject(const std::string& name);
   // The equations a link line stands for, one line each.
@@ -369,6 +377,8 @@ class Model : public RPNModel {
   // The settings of the Make Group/Table and Make Graph dialogs.
   std::unique_ptr<ModelOutputSpec> groupDialogSpec_;
   std::unique_ptr<ModelOutputSpec> graphDialogSpec_;
+  std::unique_ptr<ModelOutputSpec> openDialogSpec_;
+  std::unique_ptr<ModelOutputSpec> selectDialogSpec_;
   std::unique_ptr<series_list> lastOutputGroup_;
   ModEqSpec lines_;
   ModSerList variables_;

@@ -11,10 +11,8 @@ std::string cut(const std::string& text, int32_t chars) {
   return text.size() <= static_cast<size_t>(chars) ? text : text.substr(0, static_cast<size_t>(chars));
 }
 
-}  // namespace
-
-namespace {
 ModelSolveOptionsAsker theSolveOptionsAsker = nullptr;
+
 }  // namespace
 
 ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker) {
@@ -117,13 +115,10 @@ bool askAddFactorOverrides(AddFactorOverrideRecord& record) {
   return true;
 }
 
-namespace {
-
-// Mode 0 the group dialog, 1 the graph dialog, 2 the series selection.
-bool askOutputSettings(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, int32_t mode) {
+bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, OutputDialogKind kind) {
   namespace dlg = outputdlg;
-  const bool graph = mode == 1;
-  const bool select = mode == 2;
+  const bool graph = kind == OutputDialogKind::kGraph;
+  const bool selection = kind == OutputDialogKind::kSelect;
   const auto joined = [](std::initializer_list<const char*> rows) {
     std::string out;
     for (const char* r : rows) out += (out.empty() ? "" : "\n") + std::string(r);
@@ -132,7 +127,8 @@ bool askOutputSettings(ModelOutputSpec& spec, const std::vector<std::string>& sc
   std::string scenarios;
   for (const std::string& n : scenarioNames) scenarios += (scenarios.empty() ? "" : "\n") + n;
   ui::DialogRequest request;
-  request.templateName = graph ? dlg::kGraphTemplate : select ? dlg::kSelectTemplate : dlg::kGroupTemplate;
+  const char* const templates[] = {dlg::kGroupTemplate, dlg::kGraphTemplate, dlg::kOpenTemplate, dlg::kSelectTemplate};
+  request.templateName = templates[static_cast<int32_t>(kind)];
   ui::DialogValues& v = request.values;
   v.setNumber(dlg::kActuals, spec.includeActuals);
   v.setNumber(dlg::kActive, spec.includeActive);
@@ -142,27 +138,34 @@ bool askOutputSettings(ModelOutputSpec& spec, const std::vector<std::string>& sc
   v.setNumber(dlg::kAllVariables, spec.allVariables != 0 ? 0 : 1);
   v.setText(dlg::kVariableList, cut(spec.variableList, dlg::kListChars));
   v.setText(dlg::kVariableClass,
-            select ? joined({"All variable types", "Endogenous variables", "Tracked endogenous", "Exogenous variables",
-                             "Add Factors", "Exogenous & Add Factors"})
-                   : joined({"All variable types", "Endogenous variables", "Tracked endogenous", "Exogenous variables",
-                             "Add Factors", "Exogenous & Add Factors", "Overriden Exog & Add Factors"}));
+            selection ? joined({"All variable types", "Endogenous variables", "Tracked endogenous", "Exogenous variables",
+                                "Add Factors", "Exogenous & Add Factors"})
+                      : joined({"All variable types", "Endogenous variables", "Tracked endogenous", "Exogenous variables",
+                                "Add Factors", "Exogenous & Add Factors", "Overriden Exog & Add Factors"}));
   v.setNumber(dlg::kVariableClass, spec.variableClass);
-  v.setText(dlg::kSolutionKind,
-            graph ? joined({"Deterministic Solutions", "Mean of Stochastic", "Mean +/- 2 Std.Deviations",
-                            "Mean & Confidence Bounds"})
-          : select ? joined({"Deterministic Solutions", "Mean of Stochastic", "Mean & Std.Deviation",
-                             "Mean & Confidence Bounds", "All Stochastic", "All Deterministic & Stochastic"})
-                   : joined({"Deterministic Solutions", "Mean of Stochastic", "Mean & Std.Deviation",
-                             "Mean & Confidence Bounds", "All Stochastic"}));
+  if (graph) {
+    v.setText(dlg::kSolutionKind, joined({"Deterministic Solutions", "Mean of Stochastic", "Mean +/- 2 Std.Deviations",
+                                          "Mean & Confidence Bounds"}));
+  } else if (selection) {
+    v.setText(dlg::kSolutionKind, joined({"Deterministic Solutions", "Mean of Stochastic", "Mean & Std.Deviation",
+                                          "Mean & Confidence Bounds", "All Stochastic",
+                                          "All Deterministic & Stochastic"}));
+  } else {
+    v.setText(dlg::kSolutionKind, joined({"Deterministic Solutions", "Mean of Stochastic", "Mean & Std.Deviation",
+                                          "Mean & Confidence Bounds", "All Stochastic"}));
+  }
   v.setNumber(dlg::kSolutionKind, spec.solutionKind);
   v.setText(dlg::kActiveScenario, scenarios);
   v.setNumber(dlg::kActiveScenario, spec.activeIndex);
   v.setText(dlg::kAlternateScenario, scenarios);
   v.setNumber(dlg::kAlternateScenario, spec.alternateIndex);
   v.setNumber(dlg::kBySeriesType, spec.groupBySeriesType != 0 ? 0 : spec.groupByVariable != 0 ? 1 : 2);
-  v.setText(dlg::kTransformation, joined({"Level", "1 Period Difference", "1 Year Difference", "1 Period % Change",
-                                           "1 Period % Change (annual rate)", "1 Year % Change"}));
-  v.setNumber(dlg::kTransformation, spec.transformation);
+  if (!selection) {
+    v.setText(dlg::kTransformation, joined({"Level", "1 Period Difference", "1 Year Difference",
+                                             "1 Period % Change", "1 Period % Change (annual rate)",
+                                             "1 Year % Change"}));
+    v.setNumber(dlg::kTransformation, spec.transformation);
+  }
   if (graph) v.setText(dlg::kSample, spec.sampleText);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
@@ -175,29 +178,19 @@ bool askOutputSettings(ModelOutputSpec& spec, const std::vector<std::string>& sc
   spec.allVariables = a.number(dlg::kAllVariables) == 0 ? 1 : 0;
   spec.listedVariables = spec.allVariables != 0 ? 0 : 1;
   spec.variableList = cut(a.text(dlg::kVariableList), dlg::kListChars);
-  spec.variableClass = std::clamp(a.number(dlg::kVariableClass), 0, select ? 5 : 6);
-  spec.solutionKind = std::clamp(a.number(dlg::kSolutionKind), 0, graph ? 3 : select ? 5 : 4);
+  spec.variableClass = std::clamp(a.number(dlg::kVariableClass), 0, selection ? 5 : 6);
+  spec.solutionKind = std::clamp(a.number(dlg::kSolutionKind), 0, graph ? 3 : selection ? 5 : 4);
   spec.activeIndex = std::max(0, a.number(dlg::kActiveScenario));
   spec.alternateIndex = std::max(0, a.number(dlg::kAlternateScenario));
   const int32_t layout = a.number(dlg::kBySeriesType);
   spec.groupBySeriesType = layout == 0 ? 1 : 0;
   spec.groupByVariable = layout == 1 ? 1 : 0;
   spec.oneGraphEach = layout == 2 ? 1 : 0;
-  spec.transformation = std::clamp(a.number(dlg::kTransformation), 0, 5);
+  spec.transformation = selection ? 0 : std::clamp(a.number(dlg::kTransformation), 0, 5);
   // Standard errors and bounds are of levels only.
   if (spec.solutionKind >= 2 && spec.transformation != 0) spec.transformation = 0;
   if (graph) spec.sampleText = a.text(dlg::kSample);
   return true;
-}
-
-}  // namespace
-
-bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, bool graph) {
-  return askOutputSettings(spec, scenarioNames, graph ? 1 : 0);
-}
-
-bool askModelSeriesSelection(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames) {
-  return askOutputSettings(spec, scenarioNames, 2);
 }
 
 }  // namespace tamrix

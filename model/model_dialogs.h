@@ -156,8 +156,6 @@ struct AddFactorOverrideRecord {
 namespace outputdlg {
 inline constexpr const char* kGroupTemplate = "Mod_MakeGroup";
 inline constexpr const char* kGraphTemplate = "Mod_MakeGraph";
-// The series of fetch, store and delete.
-inline constexpr const char* kSelectTemplate = "MOD_SER_SELECT";
 inline constexpr int32_t kActuals = 2400;
 inline constexpr int32_t kActive = 2401;
 inline constexpr int32_t kAlternate = 2402;
@@ -179,17 +177,22 @@ inline constexpr int32_t kOneEach = 2415;
 inline constexpr int32_t kTransformation = 1602;
 inline constexpr int32_t kSample = 2409;
 inline constexpr int32_t kListChars = 32000;
+// Open Series, and Select Series for fetch, store and delete.
+inline constexpr const char* kOpenTemplate = "Mod_MakeOpen";
+inline constexpr const char* kSelectTemplate = "MOD_SER_SELECT";
 }  // namespace outputdlg
 
-// The Make Group/Table and Make Graph dialogs over the output settings;
-// the scenario combos list the model's scenarios. On OK the settings hold
-// the answer; choosing standard errors or bounds together with a
-// transformation keeps the level, as the dialog's rules say.
-[[nodiscard]] bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames, bool graph);
-// The series selection of fetch, store and delete: the same settings
-// without units and layout, the classes without the overridden ones, and
-// the solutions with "All Deterministic & Stochastic".
-[[nodiscard]] bool askModelSeriesSelection(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames);
+// The four modes of the output dialog.
+enum class OutputDialogKind { kGroup, kGraph, kOpen, kSelect };
+
+// The Make Group/Table, Make Graph, Open Series and Select Series dialogs
+// over the output settings; the scenario combos list the model's
+// scenarios. On OK the settings hold the answer; choosing standard errors
+// or bounds together with a transformation keeps the level, as the
+// dialog's rules say. The selection has no units and no overridden class,
+// and offers every deterministic and stochastic series.
+[[nodiscard]] bool askModelOutput(ModelOutputSpec& spec, const std::vector<std::string>& scenarioNames,
+                                  OutputDialogKind kind);
 
 struct MergeRecord {
   static constexpr int32_t kObject = 0;

@@ -371,7 +371,6 @@ void Model::makeResiduals() {
     return;
   }
   if (!prepareSample(vstring())) return;
-  Page* page = currentPage();
   RPNEquationList& list = equations();
   std::vector<ModelVariable> deps;
   list.dependentVariables(deps);
@@ -506,6 +505,41 @@ viewObject* Model::makeOutputGraph(ModelOutputSpec& spec) {
       out[static_cast<size_t>(t)] = level->transformedValue(t, spec.transformation, *page);
     return out;
   };
+  // Stochastic levels are drawn with a band: two standard deviations either
+  // side of the mean, or the confidence bounds.
+  const bool withBands = (spec.solutionKind == 2 || spec.solutionKind == 3) && spec.transformation == 0;
+  const std::string bandSuffix = spec.solutionKind == 2 ? std::string(" \xB1 2 S.E.") : std::string();
+  const auto addBand = [&](ModelGraphPanel& panel, const OutputVariable& v, int32_t type, const std::vector<double>& mean) {
+    if (!withBands || v.kind != 0 || type == kActuals || type == kPercentDeviation) return;
+    const int32_t row = type == kActive ? 0 : type == kAlternate ? 6 : 12;
+    const auto nameOf = [&](int32_t kind) {
+      return std::string(scenarioSeriesName(vstring(v.name.c_str()), kind, v.kind, v.marks, scenarios).view());
+    };
+    std::vector<double> upper(mean.size(), NA);
+    std::vector<double> lower(mean.size(), NA);
+    if (spec.solutionKind == 2) {
+      const std::vector<double> sd = pageValues(nameOf(row + 2), n);
+      for (size_t t = 0; t < mean.size(); ++t) {
+        double d = sd[t];
+        // The band starts at the mean line.
+        if (isNA(d) && t + 1 < sd.size() && !isNA(sd[t + 1])) d = 0;
+        if (isNA(d) || isNA(mean[t])) continue;
+        upper[t] = mean[t] + 2 * d;
+        lower[t] = mean[t] - 2 * d;
+      }
+    } else {
+      const std::vector<double> high = pageValues(nameOf(row + 3), n);
+      const std::vector<double> low = pageValues(nameOf(row + 4), n);
+      for (size_t t = 0; t < mean.size(); ++t) {
+        const bool starts = isNA(high[t]) && t + 1 < high.size() && !isNA(high[t + 1]);
+        upper[t] = starts ? mean[t] : high[t];
+        lower[t] = starts ? mean[t] : low[t];
+      }
+    }
+    panel.bands.emplace_back(std::move(upper), std::move(lower));
+    panel.bandLines.push_back(static_cast<int32_t>(panel.lines.size()) - 1);
+    panel.bandLegend = spec.solutionKind == 2 ? "\xB1 2 S.E." : "Confidence bounds";
+  };
   ModelGraphRequest request;
   request.graphSample = smpl.get();
   const bool severalTypes = types.size() > 1;
@@ -513,38 +547,42 @@ viewObject* Model::makeOutputGraph(ModelOutputSpec& spec) {
   if (spec.groupBySeriesType != 0 && severalTypes) {
     for (const int32_t type : types) {
       ModelGraphPanel panel;
-      panel.title = typeText(type) + suffix;
       for (size_t i = 0; i < vars.size() && i < 20; ++i) {
         panel.lines.push_back(values(vars[i], type));
         panel.legends.push_back(vars[i].name);
+        addBand(panel, vars[i], type, panel.lines.back());
       }
+      panel.title = typeText(type) + suffix + (panel.bands.empty() ? "" : bandSuffix);
       request.panels.push_back(std::move(panel));
     }
   } else if (spec.groupByVariable != 0 && severalTypes) {
     for (const OutputVariable& v : vars) {
       ModelGraphPanel panel;
-      panel.title = v.name + suffix;
       for (const int32_t type : types) {
         panel.lines.push_back(values(v, type));
         panel.legends.push_back(typeText(type));
+        addBand(panel, v, type, panel.lines.back());
       }
+      panel.title = v.name + suffix + (panel.bands.empty() ? "" : bandSuffix);
       request.panels.push_back(std::move(panel));
     }
   } else {
     for (const OutputVariable& v : vars) {
       for (const int32_t type : types) {
         ModelGraphPanel panel;
-        if (severalVars == severalTypes) {
-          panel.title = v.name + suffix + " (" + typeText(type) + ")";
-        } else if (severalVars) {
-          panel.title = v.name + suffix;
-          request.multipleTitle = typeText(type);
-        } else {
-          panel.title = typeText(type) + suffix;
-          request.multipleTitle = v.name;
-        }
         panel.lines.push_back(values(v, type));
         panel.legends.push_back(v.name);
+        addBand(panel, v, type, panel.lines.back());
+        const std::string band = panel.bands.empty() ? "" : bandSuffix;
+        if (severalVars == severalTypes) {
+          panel.title = v.name + suffix + band + " (" + typeText(type) + ")";
+        } else if (severalVars) {
+          panel.title = v.name + suffix + band;
+          request.multipleTitle = typeText(type);
+        } else {
+          panel.title = typeText(type) + suffix + band;
+          request.multipleTitle = v.name;
+        }
         request.panels.push_back(std::move(panel));
       }
     }
@@ -632,9 +670,7 @@ TextObject* Model::blockReport() {
   return text.release();
 }
 
-viewObject* Model::outputDialog(bool graph, bool ownWindow, const std::vector<std::string>& seed) {
-  if (threadErrorPending() || !ensureParsed()) return nullptr;
-  std::unique_ptr<ModelOutputSpec>& kept = graph ? graphDialogSpec_ : groupDialogSpec_;
+ModelOutputSpec Model::seededDialogSpec(std::unique_ptr<ModelOutputSpec>& kept) {
   if (kept == nullptr) kept = std::make_unique<ModelOutputSpec>();
   ModelOutputSpec spec = *kept;
   spec.activeIndex = std::max(0, scenarios.indexOf(scenarios.active));
@@ -643,10 +679,21 @@ viewObject* Model::outputDialog(bool graph, bool ownWindow, const std::vector<st
     spec.sampleText = std::string(solveSpec.sampleText.view());
     if (const Page* page = currentPage()) spec.sampleText = std::string(page->currentSampleText().view());
   }
-  if (!seed.empty()) seedOutputVariables(spec, seed);
+  return spec;
+}
+
+std::vector<std::string> Model::scenarioNames() const {
   std::vector<std::string> names;
   for (int32_t i = 0; i < scenarios.count(); ++i) names.emplace_back(scenarios.at(i)->name.view());
-  if (!askModelOutput(spec, names, graph)) return nullptr;
+  return names;
+}
+
+viewObject* Model::outputDialog(bool graph, bool ownWindow) {
+  if (threadErrorPending() || !ensureParsed()) return nullptr;
+  std::unique_ptr<ModelOutputSpec>& kept = graph ? graphDialogSpec_ : groupDialogSpec_;
+  ModelOutputSpec spec = seededDialogSpec(kept);
+  if (!askModelOutput(spec, scenarioNames(), graph ? OutputDialogKind::kGraph : OutputDialogKind::kGroup))
+    return nullptr;
   spec.mode = graph ? 1 : 0;
   resolveOutputSpec(spec);
   *kept = spec;

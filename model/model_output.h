@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -47,10 +48,6 @@ struct ModelOutputSpec {
   std::string outputName;
 };
 
-// The names start the settings as listed variables (upper-cased, cut to
-// 32000 characters).
-void seedOutputVariables(ModelOutputSpec& spec, const std::vector<std::string>& names);
-
 // A model variable as the output procedures see it: kind 0 endogenous,
 // 1 exogenous, 2 add factor; marks bit 0 overridden in the active
 // scenario, bit 1 in the alternate.
@@ -67,6 +64,12 @@ struct ModelGraphPanel {
   std::string title;
   std::vector<std::vector<double>> lines;
   std::vector<std::string> legends;
+  // Upper and lower columns of the stochastic bands around the lines: one
+  // band is drawn as a filled area behind them, several as lines.
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> bands;
+  // The line each band goes with.
+  std::vector<int32_t> bandLines;
+  std::string bandLegend;
 };
 
 struct ModelGraphRequest {

@@ -306,6 +306,24 @@ void Model::writeSolveHeading(const char* solverName, int32_t maxLead) {
   logLine(vstring(("\tMax iterations = " + std::to_string(solveSpec.maxIterations) +
                    ", Convergence = " + numberText(solveSpec.convergence))
                       .c_str()));
+  if (solveSpec.stochastic != 0) {
+    std::string line = "\tRequested repetitions = " + std::to_string(solveSpec.repetitions);
+    if (solveSpec.failureFraction > 0)
+      line += ", Allow up to " + numberText(solveSpec.failureFraction * 100) + " percent failures";
+    logLine(vstring(line.c_str()));
+    logLine(vstring((std::string("\tSolution ") + (solveSpec.coefUncertainty != 0 ? "accounts" : "does not account") +
+                     " for coefficient uncertainty in linked equations")
+                        .c_str()));
+    std::string track = "\tTrack endogenous: mean";
+    const auto anyRow = [&](int32_t column) {
+      return solveSpec.trackFlags[static_cast<size_t>(column)] != 0 ||
+             solveSpec.trackFlags[static_cast<size_t>(3 + column)] != 0 ||
+             solveSpec.trackFlags[static_cast<size_t>(6 + column)] != 0;
+    };
+    if (anyRow(1)) track += ", standard deviation";
+    if (anyRow(2)) track += ", " + numberText((1 - solveSpec.ciTail) * 100) + "% confidence interval";
+    logLine(vstring(track.c_str()));
+  }
   logText("");
 }
 

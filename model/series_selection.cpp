@@ -1,83 +1,100 @@
-// Fetch, store and delete of a model's series: the variables and the
-// series kinds the selection dialog chooses, named by the scenario rules
-// and handed to the command processor.
+// The Open Series and Select Series dialogs of a model: the series they
+// choose, opened in windows or fetched, stored and deleted through the
+// command processor.
 
-#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lang/command/command_processor.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
-#include "runtime/text/text_helpers.h"
+#include "model/scenarios.h"
+#include "objects/object_view_services.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 
-void seedOutputVariables(ModelOutputSpec& spec, const std::vector<std::string>& names) {
-  std::string list;
-  for (const std::string& n : names) list += (list.empty() ? "" : " ") + asciiUpperCopy(n);
-  if (list.size() > static_cast<size_t>(outputdlg::kListChars)) list.resize(static_cast<size_t>(outputdlg::kListChars));
-  spec.variableList = list;
-  spec.allVariables = list.empty() ? 1 : 0;
-  spec.listedVariables = spec.allVariables != 0 ? 0 : 1;
-}
-
-std::string Model::selectedSeriesNames(const ModelOutputSpec& spec, const std::vector<OutputVariable>& variables) const {
-  std::string out;
+std::string Model::selectedSeriesNames(ModelOutputSpec& spec) {
+  std::vector<OutputVariable> vars;
+  if (threadErrorPending() || !collectOutputVariables(spec, vars)) return {};
+  std::string names;
   const auto add = [&](const OutputVariable& v, int32_t kind) {
     const vstring name = scenarioSeriesName(vstring(v.name.c_str()), kind, v.kind, v.marks, scenarios);
-    if (!name.isEmpty()) out += (out.empty() ? "" : " ") + std::string(name.view());
+    if (!name.isEmpty()) names += (names.empty() ? "" : " ") + std::string(name.view());
   };
-  for (const OutputVariable& v : variables) {
-    if (spec.includeActuals != 0) out += (out.empty() ? "" : " ") + v.name;
+  const bool rows[3] = {spec.includeActive != 0, spec.includeAlternate != 0, spec.includeDeviations != 0};
+  const int32_t k = spec.solutionKind;
+  for (const OutputVariable& v : vars) {
+    if (spec.includeActuals != 0) add(v, 19);
     if (v.kind != 0) {
-      // An exogenous variable or add factor has series of its own only
-      // where a scenario overrides it.
-      if (spec.includeActive != 0 && (v.marks & 1) != 0) add(v, 0);
-      if (spec.includeAlternate != 0 && (v.marks & 2) != 0) add(v, 6);
+      // Exogenous variables and add factors have series of a scenario only
+      // where it overrides them.
+      if ((v.marks & 1) != 0 && rows[0]) add(v, 0);
+      if ((v.marks & 2) != 0 && rows[1]) add(v, 6);
       continue;
     }
-    const int32_t kind = spec.solutionKind;
-    if (kind == 0 || kind == 5) {
-      if (spec.includeActive != 0) add(v, 0);
-      if (spec.includeAlternate != 0) add(v, 6);
+    if (k == 0 || k == 5) {
+      if (rows[0]) add(v, 0);
+      if (rows[1]) add(v, 6);
     }
-    if (kind == 0) continue;
-    const struct {
-      int32_t included;
-      int32_t base;
-    } rows[] = {{spec.includeActive, 0}, {spec.includeAlternate, 6}, {spec.includeDeviations, 12}};
-    for (const auto& row : rows) {
-      if (row.included == 0) continue;
-      add(v, row.base + 1);
-      if (kind == 2 || kind == 4 || kind == 5) add(v, row.base + 2);
-      if (kind >= 3) {
-        add(v, row.base + 3);
-        add(v, row.base + 4);
+    if (k == 0) continue;
+    for (int32_t r = 0; r < 3; ++r) {
+      if (!rows[r]) continue;
+      add(v, 6 * r + 1);
+      if (k == 2 || k == 4 || k == 5) add(v, 6 * r + 2);
+      if (k >= 3) {
+        add(v, 6 * r + 3);
+        add(v, 6 * r + 4);
       }
     }
   }
-  return out;
+  return names;
 }
 
-void Model::seriesSelectionDialog(int32_t action, const std::vector<std::string>& seed) {
+void Model::selectSeriesDialog(int32_t view) {
   if (threadErrorPending() || !ensureParsed()) return;
-  ModelOutputSpec spec;
-  spec.activeIndex = std::max(0, scenarios.indexOf(scenarios.active));
-  spec.alternateIndex = scenarios.alternate != nullptr ? std::max(1, scenarios.indexOf(scenarios.alternate)) : 1;
-  seedOutputVariables(spec, seed);
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < scenarios.count(); ++i) names.emplace_back(scenarios.at(i)->name.view());
-  if (!askModelSeriesSelection(spec, names)) return;
+  ModelOutputSpec spec = seededDialogSpec(selectDialogSpec_);
+  if (!askModelOutput(spec, scenarioNames(), OutputDialogKind::kSelect)) return;
   spec.mode = 2;
   resolveOutputSpec(spec);
-  std::vector<OutputVariable> variables;
-  if (!collectOutputVariables(spec, variables)) return;
-  const std::string list = selectedSeriesNames(spec, variables);
-  if (list.empty() || threadErrorPending()) return;
-  const char* verb = action == 0 ? "FETCH(?) " : action == 1 ? "STORE " : "D ";
-  executeCommandText((verb + list).c_str(), true);
+  *selectDialogSpec_ = spec;
+  const std::string names = selectedSeriesNames(spec);
+  if (threadErrorPending() || names.empty()) {
+    if (threadErrorPending()) showThreadError();
+    return;
+  }
+  const char* verb = view == kFetchView ? "FETCH(?) " : view == kStoreView ? "STORE " : "D ";
+  vstring line((verb + names).c_str());
+  theCommandProcessor().dispatch(line, nullptr, true);
+}
+
+void Model::openSeriesDialog(const std::vector<std::string>& selected) {
+  if (threadErrorPending() || selected.empty() || !ensureParsed()) return;
+  ModelOutputSpec spec = seededDialogSpec(openDialogSpec_);
+  spec.allVariables = 0;
+  spec.listedVariables = 1;
+  spec.variableList.clear();
+  for (const std::string& name : selected) spec.variableList += (spec.variableList.empty() ? "" : " ") + name;
+  if (!askModelOutput(spec, scenarioNames(), OutputDialogKind::kOpen)) return;
+  spec.mode = 0;
+  resolveOutputSpec(spec);
+  *openDialogSpec_ = spec;
+  std::unique_ptr<series_list> group = makeOutputGroup(spec);
+  if (group == nullptr || threadErrorPending() || group->count() == 0) {
+    if (threadErrorPending()) showThreadError();
+    return;
+  }
+  if (group->count() == 1) {
+    // One series opens by itself.
+    nobject* only = group->memberAt(0);
+    if (only != nullptr) (void)objectViewServices().showInNewWindow(*only);
+    return;
+  }
+  series_list* shown = group.release();
+  if (!objectViewServices().showInNewWindow(*shown)) delete shown;
 }
 
 }  // namespace tamrix

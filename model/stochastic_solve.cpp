@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "estimation/equation/simulation_coef.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "lang/solve/rpn_solver.h"
 #include "model/model.h"
+#include "model/linked_coefficients.h"
 #include "model/model_solve_run.h"
 #include "model/quantile_filters.h"
 #include "objects/date_structure.h"
@@ -145,25 +148,31 @@ void Model::solveStochastic(const vstring& sampleText) {
   Page* page = currentPage();
   if (page == nullptr) return;
   RPNEquationList& list = equations();
-  if (list.hasArmaTerms() != 0) {
-    threadErrorSetWithTexts(400, vstring("Stochastic solve of ARMA equations"), vstring());
+  Scenario* active = scenarios.active;
+  if (active == nullptr) {
     resetParsedState();
     return;
   }
-  if (solveSpec.trackFlags[SolveSpec::kSolveAlternate] != 0) {
-    threadErrorSetWithTexts(400, vstring("Stochastic solve of the alternate scenario"), vstring());
-    resetParsedState();
-    return;
-  }
+  // The alternate is solved along, with the same draws, when asked for; the
+  // first scenario is the actuals themselves and is not solved.
+  Scenario* alternate = scenarios.alternate;
+  const bool withAlternate = solveSpec.trackFlags[SolveSpec::kSolveAlternate] != 0 && alternate != nullptr &&
+                             alternate != active;
+  const bool solveAlternate = withAlternate && scenarios.indexOf(alternate) != 0;
+  std::vector<Scenario*> solvedScenarios{active};
+  if (solveAlternate) solvedScenarios.push_back(alternate);
   std::vector<ModelVariable> deps;
   list.dependentVariables(deps);
   // Each stochastic equation reads its innovation from a series of the
   // solve's own, removed again at the end.
   std::vector<std::string> shockNames;
+  std::vector<std::string> coefficientNames;
   std::vector<std::string> stochasticNames;
   const auto cleanup = [&]() {
     ThreadErrorScope keep;
     for (const std::string& name : shockNames) (void)page->deleteObjectByName(vstring(name.c_str()), typecode::kSeries, false);
+    for (const std::string& name : coefficientNames)
+      (void)page->deleteObjectByName(vstring(name.c_str()), typecode::kCoefficientVector, false);
     threadErrorClear();
     releaseSolveSamples();
     resetParsedState();
@@ -173,11 +182,14 @@ void Model::solveStochastic(const vstring& sampleText) {
   std::vector<int32_t> shockEquations;
   // Exogenous variables with an innovation standard deviation are read from
   // working copies that each repetition shocks.
+  // A copy for each solved scenario, from the series the scenario reads;
+  // the equations read the working name, which binds to the copies.
   struct ExogenousShock {
-    series* working = nullptr;
-    std::vector<double> base;
+    std::vector<series*> copies;
+    std::vector<std::vector<double>> bases;
     std::vector<double> deviation;
   };
+  std::vector<std::string> shockedNames;
   std::vector<ExogenousShock> exogenousShocks;
   std::vector<std::pair<std::string, std::string>> renamed;
   {
@@ -203,60 +215,130 @@ void Model::solveStochastic(const vstring& sampleText) {
         }
       }
       const std::string name = freeSeriesName(*page, "SHOCKED_");
-      shock.working = series::constructNamed(vstring(name.c_str()), true, true, 0);
-      if (shock.working == nullptr) {
+      series* working = series::constructNamed(vstring(name.c_str()), true, true, 0);
+      if (working == nullptr) {
         cleanup();
         return;
       }
       shockNames.push_back(name);
-      for (int32_t t = 0; t < shock.working->obsCount(); ++t) {
-        shock.base.push_back(actual->valueAt(t));
+      for (int32_t t = 0; t < working->obsCount(); ++t) {
         shock.deviation.push_back(isNumber ? number : deviation->valueAt(t));
-        (void)shock.working->setValueAt(t, actual->valueAt(t));
+        (void)working->setValueAt(t, actual->valueAt(t));
       }
+      for (const Scenario* scenario : solvedScenarios) {
+        // An overridden variable is shocked around its override series.
+        const series* base = actual;
+        const std::vector<std::string> overrides = whitespaceWords(asciiUpperCopy(scenario->overrideList.view()));
+        if (std::find(overrides.begin(), overrides.end(), variable) != overrides.end()) {
+          const std::string overrideName = variable + std::string(scenario->suffix.view());
+          base = dynamic_cast<const series*>(page->findObject(vstring(overrideName.c_str()), typecode::kSeries, false));
+          if (base == nullptr) {
+            threadErrorClear();
+            threadErrorSetWithTexts(6, vstring(overrideName.c_str()), vstring());
+            cleanup();
+            return;
+          }
+        }
+        const std::string copyName = name + std::string(scenario->suffix.view());
+        series* copy = series::constructNamed(vstring(copyName.c_str()), true, true, 0);
+        if (copy == nullptr) {
+          cleanup();
+          return;
+        }
+        shockNames.push_back(copyName);
+        std::vector<double> values;
+        for (int32_t t = 0; t < copy->obsCount(); ++t) {
+          values.push_back(base->valueAt(t));
+          (void)copy->setValueAt(t, base->valueAt(t));
+        }
+        shock.copies.push_back(copy);
+        shock.bases.push_back(std::move(values));
+      }
+      shockedNames.push_back(name);
       renamed.emplace_back(variable, name);
       exogenousShocks.push_back(std::move(shock));
     }
   }
+  // Linked estimated equations draw their coefficients in each repetition
+  // when the solve accounts for coefficient uncertainty; the vectors outlive
+  // the equations that read them.
+  std::vector<std::string> coefficientNotes;
+  std::vector<LinkedCoefficientDraw> linkedDraws;
+  if (solveSpec.coefUncertainty != 0) linkedDraws = linkedCoefficientDraws(*this, coefficientNotes);
+  // One coefficient vector of the solve's own for each linked object,
+  // filled by each repetition's draw and read by that object's equations.
+  struct CoefficientDraws {
+    SimulationCoef* draws;
+    coefficient* values;
+  };
+  std::vector<CoefficientDraws> drawingEquations(linkedDraws.size(), CoefficientDraws{nullptr, nullptr});
+  std::vector<int32_t> drawnArmaEquations;
   for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
     RPNequation& old = *list.at(e);
+    const std::string endogenousName = asciiUpperCopy(deps[static_cast<size_t>(e)].object->name());
+    size_t object = 0;
+    const std::string* linkedText = nullptr;
+    for (; object < linkedDraws.size() && linkedText == nullptr; ++object)
+      for (const auto& [endogenous, text] : linkedDraws[object].lines)
+        if (endogenous == endogenousName) linkedText = &text;
+    SimulationCoef* coefficients = linkedText != nullptr ? linkedDraws[--object].coefficients.get() : nullptr;
+    std::string drawnText;
+    if (coefficients != nullptr) {
+      CoefficientDraws& target = drawingEquations[object];
+      if (target.values == nullptr) {
+        const std::string vectorName = freeSeriesName(*page, "SIMCOEF_");
+        target.values = coefficient::constructNamed(vstring(vectorName.c_str()), coefficients->elementCount(), true, true);
+        if (target.values == nullptr) {
+          cleanup();
+          return;
+        }
+        coefficientNames.push_back(vectorName);
+        target.draws = coefficients;
+        for (int32_t k = 0; k < coefficients->elementCount(); ++k) target.values->elements()[k] = coefficients->elements()[k];
+      }
+      const std::string vectorName(target.values->name());
+      drawnText = *linkedText;
+      for (int32_t k = 1; k <= coefficients->elementCount(); ++k) {
+        const std::string from = "@COEF(" + std::to_string(k) + ")";
+        const std::string to = vectorName + "(" + std::to_string(k) + ")";
+        for (size_t at = drawnText.find(from); at != std::string::npos; at = drawnText.find(from, at + to.size()))
+          drawnText.replace(at, from.size(), to);
+      }
+    }
     SpecStatementParts parts;
     if (!splitSpecStatement(old.text(), parts) || !parts.hasEquals) continue;
+    if (coefficients != nullptr) {
+      // The drawn coefficients enter the right side and the ARMA term; the
+      // term's values are made again from each repetition's draw.
+      if (!splitSpecStatement(vstring(drawnText.c_str()), parts) || !parts.hasEquals) continue;
+      if (!parts.bracket.isEmpty()) drawnArmaEquations.push_back(e);
+    }
     std::string right(parts.right.view());
     for (const auto& [variable, working] : renamed) right = replaceNameReads(right, variable, working, false);
-    if (old.isIdentity()) {
-      if (renamed.empty()) continue;
-      std::string text = std::string(parts.left.view()) + " = " + right;
-      if (!parts.bracket.isEmpty()) text += " [" + std::string(parts.bracket.view()) + "]";
-      auto fresh = std::make_unique<RPNequation>();
-      fresh->setParameterVector(old.parameterCount(), old.parameterVector());
-      fresh->setIdentity(true);
-      vstring upper;
-      upper.assignUpperOutsideQuotes(text.c_str());
-      if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) {
+    const bool identity = old.isIdentity();
+    if (identity && renamed.empty() && coefficients == nullptr) continue;
+    std::string text = std::string(parts.left.view()) + " = ";
+    if (identity) {
+      text += right;
+    } else {
+      const std::string name = freeSeriesName(*page, "INNOV_");
+      series* shock = series::constructNamed(vstring(name.c_str()), true, true, 0);
+      if (shock == nullptr) {
         cleanup();
         return;
       }
-      list.append(std::move(fresh));
-      list.swapEntries(e, list.count() - 1);
-      list.removeLast();
-      continue;
+      for (int32_t t = 0; t < shock->obsCount(); ++t) (void)shock->setValueAt(t, 0.0);
+      shockNames.push_back(name);
+      shocks.push_back(shock);
+      shockEquations.push_back(e);
+      stochasticNames.push_back(endogenousName);
+      text += "(" + right + ")+" + name;
     }
-    const std::string name = freeSeriesName(*page, "INNOV_");
-    series* shock = series::constructNamed(vstring(name.c_str()), true, true, 0);
-    if (shock == nullptr) {
-      cleanup();
-      return;
-    }
-    for (int32_t t = 0; t < shock->obsCount(); ++t) (void)shock->setValueAt(t, 0.0);
-    shockNames.push_back(name);
-    shocks.push_back(shock);
-    shockEquations.push_back(e);
-    stochasticNames.push_back(asciiUpperCopy(deps[static_cast<size_t>(e)].object->name()));
-    std::string text = std::string(parts.left.view()) + " = (" + right + ")+" + name;
-    if (!parts.bracket.isEmpty()) text += " [" + std::string(parts.bracket.view()) + "]";
+    // A bracketed ARMA term is joined to the right side by "+".
+    if (!parts.bracket.isEmpty()) text += " + [" + std::string(parts.bracket.view()) + "]";
     auto fresh = std::make_unique<RPNequation>();
     fresh->setParameterVector(old.parameterCount(), old.parameterVector());
+    fresh->setIdentity(identity);
     vstring upper;
     upper.assignUpperOutsideQuotes(text.c_str());
     if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) {
@@ -271,6 +353,16 @@ void Model::solveStochastic(const vstring& sampleText) {
   if (!prepareSample(sampleText)) {
     cleanup();
     return;
+  }
+  // ARMA terms read the disturbances of the actuals, forecast from the
+  // start of a dynamic solve; the drawn innovations go through the error
+  // structure on top of them.
+  if (list.hasArmaTerms() != 0) {
+    list.evaluateArmaTermsAll(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0);
+    if (threadErrorPending()) {
+      cleanup();
+      return;
+    }
   }
   const bool verbose = solveSpec.verbose != 0;
   const char* own = name();
@@ -304,11 +396,19 @@ void Model::solveStochastic(const vstring& sampleText) {
     r->setEvaluationMode(true);
     residuals.push_back(r);
   }
+  // The residual forms leave out an equation's ARMA term: the innovation
+  // is the residual less the term's value.
+  std::vector<const ARMAstruct*> residualTerms;
+  for (const int32_t e : shockEquations) residualTerms.push_back(list.at(e)->armaTerms());
   const auto residualAt = [&](int32_t i, int32_t t) {
-    const double v = residuals[static_cast<size_t>(i)]->evaluateAt(t);
+    double v = residuals[static_cast<size_t>(i)]->evaluateAt(t);
     if (threadErrorPending()) {
       threadErrorClear();
       return NA;
+    }
+    if (const ARMAstruct* terms = residualTerms[static_cast<size_t>(i)]; terms != nullptr && !isNA(v)) {
+      const double term = terms->termValueAt(t);
+      v = isNA(term) ? NA : v - term;
     }
     return v;
   };
@@ -423,48 +523,84 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
   }
 
-  // The solve reads and writes the active scenario's series; the level
+  for (const std::string& line : coefficientNotes) note(line);
+
+  // The solve reads and writes the solved scenarios' series; the level
   // series come back as they were, as a stochastic solve keeps its means.
-  Scenario* active = scenarios.active;
   ModelSolveRun run(*this);
+  for (const std::string& name : shockedNames) run.readFromScenarioSeries(name);
   std::vector<std::string> endogenous;
   std::vector<std::string> others;
   collectVariables(endogenous, others);
-  std::vector<std::unique_ptr<series>> before(endogenous.size());
-  std::vector<std::string> levelNames(endogenous.size());
-  for (size_t i = 0; i < endogenous.size() && active != nullptr; ++i) {
-    levelNames[i] = endogenous[i] + std::string(active->suffix.view());
-    if (const auto* s = dynamic_cast<const series*>(page->findObject(vstring(levelNames[i].c_str()), typecode::kSeries, false)))
-      before[i] = series::constructCopy(*s);
-    threadErrorClear();
+  struct SavedLevel {
+    std::string name;
+    std::unique_ptr<series> before;
+  };
+  std::vector<SavedLevel> levels;
+  for (const Scenario* scenario : solvedScenarios) {
+    for (const std::string& variable : endogenous) {
+      SavedLevel level;
+      level.name = variable + std::string(scenario->suffix.view());
+      if (const auto* found = dynamic_cast<const series*>(page->findObject(vstring(level.name.c_str()), typecode::kSeries, false)))
+        level.before = series::constructCopy(*found);
+      threadErrorClear();
+      levels.push_back(std::move(level));
+    }
   }
-  if (active == nullptr || !run.bindScenario(*active) || !run.setExcludes(*active)) {
+  const auto bindTo = [&](const Scenario& scenario) { return run.bindScenario(scenario) && run.setExcludes(scenario); };
+  if (!bindTo(*active)) {
     cleanup();
     return;
   }
+  // Each solved scenario has a solver prepared with its own series.
   std::unique_ptr<RPNsolver> solver = createModelSolver(solveSpec.solverKind, run);
   if (solver == nullptr || threadErrorPending()) {
     cleanup();
     return;
   }
+  const std::vector<series*> vars = run.working();
+  std::vector<series*> alternateVars;
+  std::unique_ptr<RPNsolver> alternateSolver;
+  if (solveAlternate) {
+    if (!bindTo(*alternate)) {
+      cleanup();
+      return;
+    }
+    alternateSolver = createModelSolver(solveSpec.solverKind, run);
+    if (alternateSolver == nullptr || threadErrorPending()) {
+      cleanup();
+      return;
+    }
+    alternateVars = run.working();
+  }
+  bool boundToActive = !solveAlternate;
   const sample& s = *solveSample_;
   solver->setSolveSampleLast(s.lastObservation());
+  if (alternateSolver != nullptr) alternateSolver->setSolveSampleLast(s.lastObservation());
   const std::vector<int32_t> order = visitOrder(s, solveSpec.dynamic != 0);
   std::vector<int32_t> slots;
   for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t)
     if (s.isIncluded(t)) slots.push_back(t);
-  const std::vector<series*>& vars = run.working();
   std::vector<std::vector<double>> start(vars.size());
   for (size_t i = 0; i < vars.size(); ++i)
     for (int32_t t = 0; t < vars[i]->obsCount(); ++t) start[i].push_back(vars[i]->valueAt(t));
-  // The tracked variables' accumulators.
+  // The tracked variables' accumulators: rows active, alternate and
+  // deviation, each with the sums, the sums of squares and a bounds filter
+  // as its tracking flags ask.
   const std::vector<std::string> trackedNames = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
-  const bool withSD = solveSpec.trackFlags[1] != 0;
-  const bool withBounds = solveSpec.trackFlags[2] != 0;
-  struct Tracked {
-    size_t variable;
+  const auto& flags = solveSpec.trackFlags;
+  constexpr int32_t kRows = 3;
+  bool rowOn[kRows] = {true, solveAlternate && flags[3] != 0, withAlternate && flags[6] != 0};
+  const bool rowSD[kRows] = {flags[1] != 0, flags[4] != 0, flags[7] != 0};
+  const bool rowBounds[kRows] = {flags[2] != 0, flags[5] != 0, flags[8] != 0};
+  struct Row {
     std::vector<double> sum, sumsq;
     std::unique_ptr<QuantileFilter> filter;
+  };
+  struct Tracked {
+    size_t variable;
+    const series* actual = nullptr;
+    Row rows[kRows];
   };
   std::vector<Tracked> tracked;
   for (size_t i = 0; i < endogenous.size() && i < vars.size(); ++i) {
@@ -472,12 +608,49 @@ void Model::solveStochastic(const vstring& sampleText) {
       continue;
     Tracked t;
     t.variable = i;
-    t.sum.assign(slots.size(), 0.0);
-    t.sumsq.assign(slots.size(), 0.0);
-    if (withBounds)
-      t.filter = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
-                                    solveSpec.ciTail / 2, solveSpec.repetitions);
+    t.actual = dynamic_cast<const series*>(page->findObject(vstring(endogenous[i].c_str()), typecode::kSeries, false));
+    threadErrorClear();
+    for (int32_t r = 0; r < kRows; ++r) {
+      if (!rowOn[r]) continue;
+      t.rows[r].sum.assign(slots.size(), 0.0);
+      t.rows[r].sumsq.assign(slots.size(), 0.0);
+      if (rowBounds[r])
+        t.rows[r].filter = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
+                                              solveSpec.ciTail / 2, solveSpec.repetitions);
+    }
     tracked.push_back(std::move(t));
+  }
+
+  // Equations with ARMA terms turn their drawn innovations into error terms
+  // in a dynamic solve: e = u + sum of AR coefficients times lagged errors +
+  // sum of MA coefficients times lagged innovations, from zero lags at the
+  // start of each repetition.
+  struct ErrorStructure {
+    int32_t index = 0;
+    const ARMAstruct* terms = nullptr;
+    std::vector<std::pair<int32_t, double>> ar, ma;
+    // The expanded lags and coefficients as the structure holds them now.
+    void read() {
+      ar.clear();
+      ma.clear();
+      for (int32_t i = 0; i < terms->expandedArCount(); ++i) ar.emplace_back(terms->lag(i), terms->coefficient(i));
+      for (int32_t i = 0; i < terms->expandedMaCount(); ++i) {
+        const int32_t at = terms->expandedArCount() + i;
+        ma.emplace_back(terms->lag(at), terms->coefficient(at));
+      }
+    }
+  };
+  std::vector<ErrorStructure> errorStructures;
+  if (solveSpec.dynamic != 0) {
+    for (int32_t k = 0; k < n; ++k) {
+      const ARMAstruct* terms = list.at(shockEquations[static_cast<size_t>(k)])->armaTerms();
+      if (terms == nullptr) continue;
+      ErrorStructure structure;
+      structure.index = k;
+      structure.terms = terms;
+      structure.read();
+      errorStructures.push_back(std::move(structure));
+    }
   }
 
   const int32_t repetitions = solveSpec.repetitions;
@@ -485,6 +658,7 @@ void Model::solveStochastic(const vstring& sampleText) {
   // tracked variables, repetition after repetition, identified by REPID
   // and OBSID.
   std::vector<series*> repetitionSeries;
+  std::vector<series*> repetitionAlternateSeries;
   const std::string repetitionPage = trimmedText(solveSpec.repetitionPageName.view(), BlankSet::kSpaceTab);
   // The current page is its workbook's mirror of the active page; the page
   // itself comes back active afterwards.
@@ -524,6 +698,10 @@ void Model::solveStochastic(const vstring& sampleText) {
     for (const Tracked& tr : tracked) {
       const std::string column = endogenous[tr.variable] + asciiUpperCopy(active->suffix.view());
       repetitionSeries.push_back(series::constructNamed(vstring(column.c_str()), true, true, 0));
+      if (solveAlternate) {
+        const std::string other = endogenous[tr.variable] + asciiUpperCopy(alternate->suffix.view());
+        repetitionAlternateSeries.push_back(series::constructNamed(vstring(other.c_str()), true, true, 0));
+      }
     }
     book->activatePage(solvePage);
     if (threadErrorPending()) {
@@ -536,7 +714,11 @@ void Model::solveStochastic(const vstring& sampleText) {
 
   writeSolveHeading(solver->name(), 0);
   for (const std::string& line : preparation) logLine(vstring(line.c_str()));
-  logLine(vstring(("Scenario: " + std::string(active->name.view())).c_str()));
+  if (withAlternate) {
+    logLine(vstring(("Scenarios: " + std::string(active->name.view()) + " & " + std::string(alternate->name.view())).c_str()));
+  } else {
+    logLine(vstring(("Scenario: " + std::string(active->name.view())).c_str()));
+  }
   logLine(vstring(("Solve begin " + clockText()).c_str()));
   ui::setStatusText("Solving model");
   int32_t batch = repetitions <= 5000 ? 25 : repetitions <= 25000 ? 50 : 100;
@@ -553,28 +735,78 @@ void Model::solveStochastic(const vstring& sampleText) {
     line += batchFailures == 0 ? ": successful " : ": " + std::to_string(batchFailures) + " failure(s) ";
     logLine(vstring((line + clockText()).c_str()));
   };
-  std::vector<double> draw;
+  // The draws of one repetition, by position in the visiting order.
+  std::vector<std::vector<double>> draws(order.size());
+  const auto solveAll = [&](RPNsolver& with) {
+    for (const int32_t t : order) {
+      if (pumpMessagesAndCheckBreak() != 0) return;
+      with.solveObservation(t, true, 0);
+      if (threadErrorPending()) return;
+    }
+  };
   while (successes < repetitions) {
     const int32_t limit =
         std::min(maxFailures, static_cast<int32_t>(std::floor(2 + 2 * std::max(attempted, 50) * solveSpec.failureFraction)));
     if (attempted - successes >= limit || threadErrorPending()) break;
-    // One repetition from the starting values.
-    for (size_t i = 0; i < vars.size(); ++i)
-      for (int32_t t = 0; t < vars[i]->obsCount(); ++t) (void)vars[i]->setValueAt(t, start[i][static_cast<size_t>(t)]);
-    // The exogenous shocks, one standard normal draw an observation.
+    // One repetition from the starting values: binding a scenario starts
+    // its series from the actuals again.
+    if (!boundToActive) {
+      if (!bindTo(*active)) break;
+      boundToActive = true;
+    } else {
+      for (size_t i = 0; i < vars.size(); ++i)
+        for (int32_t t = 0; t < vars[i]->obsCount(); ++t) (void)vars[i]->setValueAt(t, start[i][static_cast<size_t>(t)]);
+    }
+    // The exogenous shocks, one standard normal draw an observation, the
+    // same for every solved scenario.
     for (ExogenousShock& shock : exogenousShocks) {
       for (const int32_t t : slots) {
         const double d = shock.deviation[static_cast<size_t>(t)];
-        const double base = shock.base[static_cast<size_t>(t)];
-        (void)shock.working->setValueAt(t, !isNA(d) && d > 0 && !isNA(base) ? base + currentRandomGenerator().nextNormal() * d : base);
+        const bool shocked = !isNA(d) && d > 0;
+        const double z = shocked ? currentRandomGenerator().nextNormal() : 0.0;
+        for (size_t c = 0; c < shock.copies.size(); ++c) {
+          const double base = shock.bases[c][static_cast<size_t>(t)];
+          (void)shock.copies[c]->setValueAt(t, shocked && !isNA(base) ? base + z * d : base);
+        }
       }
     }
-    for (const int32_t t : order) {
-      if (pumpMessagesAndCheckBreak() != 0) break;
-      innovations.draw(draw);
-      for (int32_t k = 0; k < n; ++k) (void)shocks[static_cast<size_t>(k)]->setValueAt(t, draw[static_cast<size_t>(k)]);
-      solver->solveObservation(t, true, 0);
-      if (threadErrorPending()) break;
+    for (const CoefficientDraws& d : drawingEquations) {
+      if (d.draws == nullptr || d.draws->drawCoefficients() != 0) continue;
+      for (int32_t k = 0; k < d.draws->elementCount(); ++k) d.values->elements()[k] = d.draws->elements()[k];
+    }
+    // The ARMA terms of equations with drawn coefficients: their values from
+    // the disturbances at the drawn coefficients, without the innovations
+    // of the repetition before.
+    if (!drawnArmaEquations.empty()) {
+      for (series* shock : shocks)
+        for (const int32_t t : slots) (void)shock->setValueAt(t, 0.0);
+      for (const int32_t e : drawnArmaEquations) list.at(e)->evaluateArmaTerms(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0, nullptr);
+      for (ErrorStructure& structure : errorStructures) structure.read();
+    }
+    for (size_t j = 0; j < order.size(); ++j) innovations.draw(draws[j]);
+    for (const ErrorStructure& structure : errorStructures) {
+      const auto k = static_cast<size_t>(structure.index);
+      std::vector<double> u(order.size());
+      std::vector<double> e(order.size());
+      for (size_t j = 0; j < order.size(); ++j) {
+        u[j] = draws[j][k];
+        double value = u[j];
+        for (const auto& [lag, phi] : structure.ar)
+          if (j >= static_cast<size_t>(lag)) value += phi * e[j - static_cast<size_t>(lag)];
+        for (const auto& [lag, theta] : structure.ma)
+          if (j >= static_cast<size_t>(lag)) value += theta * u[j - static_cast<size_t>(lag)];
+        e[j] = value;
+        draws[j][k] = value;
+      }
+    }
+    for (size_t j = 0; j < order.size(); ++j)
+      for (int32_t k = 0; k < n; ++k) (void)shocks[static_cast<size_t>(k)]->setValueAt(order[j], draws[j][static_cast<size_t>(k)]);
+    solveAll(*solver);
+    if (solveAlternate && !threadErrorPending()) {
+      if (bindTo(*alternate)) {
+        boundToActive = false;
+        solveAll(*alternateSolver);
+      }
     }
     ++attempted;
     const auto now = std::chrono::steady_clock::now();
@@ -591,16 +823,29 @@ void Model::solveStochastic(const vstring& sampleText) {
       ++failures;
       ++batchFailures;
     } else {
+      const auto per = static_cast<int32_t>(slots.size());
       for (size_t m = 0; m < tracked.size(); ++m) {
         Tracked& tr = tracked[m];
         const series& x = *vars[tr.variable];
+        // The alternate's values: its solution, or the actuals when it is
+        // the first scenario.
+        const series* h = solveAlternate ? alternateVars[tr.variable] : tr.actual;
         series* saved = m < repetitionSeries.size() ? repetitionSeries[m] : nullptr;
+        series* savedAlternate = m < repetitionAlternateSeries.size() ? repetitionAlternateSeries[m] : nullptr;
         for (size_t j = 0; j < slots.size(); ++j) {
           const double f = x.valueAt(slots[j]);
-          if (saved != nullptr) (void)saved->setValueAt(successes * static_cast<int32_t>(slots.size()) + static_cast<int32_t>(j), f);
-          tr.sum[j] += f;
-          if (withSD) tr.sumsq[j] += f * f;
-          if (tr.filter != nullptr) tr.filter->add(static_cast<int32_t>(j), f);
+          const double g = withAlternate && h != nullptr ? h->valueAt(slots[j]) : NA;
+          const auto at = successes * per + static_cast<int32_t>(j);
+          if (saved != nullptr) (void)saved->setValueAt(at, f);
+          if (savedAlternate != nullptr) (void)savedAlternate->setValueAt(at, g);
+          const double values[kRows] = {f, g, isNA(f) || isNA(g) ? NA : f - g};
+          for (int32_t r = 0; r < kRows; ++r) {
+            if (!rowOn[r]) continue;
+            Row& row = tr.rows[r];
+            row.sum[j] += values[r];
+            if (rowSD[r]) row.sumsq[j] += values[r] * values[r];
+            if (row.filter != nullptr) row.filter->add(static_cast<int32_t>(j), values[r]);
+          }
         }
       }
       ++successes;
@@ -618,50 +863,53 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
   }
   if (attempted >= batchFirst) logBatch(attempted);
+  for (const CoefficientDraws& d : drawingEquations)
+    if (d.draws != nullptr) d.draws->restoreCoefficients();
   if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
   if (successes < repetitions) logText("Simulation terminated before specified successful repetitions");
   logLine(vstring((std::to_string(successes) + " successful repetitions,  " + std::to_string(failures) + " failure(s)").c_str()));
 
   // The statistics, posted into the mean, standard deviation and bound
-  // series of the active scenario.
+  // series of each row: kinds 1 to 4 for the active scenario, 7 to 10 for
+  // the alternate and 13 to 16 for the deviations.
   const bool valid = successes > 0 && (!threadErrorPending() || currentThreadErrorCode() == errorcode::kUserBreak);
   std::string history(own != nullptr ? own : "");
   history = asciiLowerCopy(history) + ".solve";
   const vstring sampleLine = s.text(false);
   for (const Tracked& tr : tracked) {
     const std::string& variable = endogenous[tr.variable];
-    const auto named = [&](int32_t kind) {
-      return std::string(scenarioSeriesName(vstring(variable.c_str()), kind, 0, 0, scenarios).view());
-    };
-    const auto* actual = dynamic_cast<const series*>(page->findObject(vstring(variable.c_str()), typecode::kSeries, false));
-    threadErrorClear();
     std::vector<series*> outputs;
-    for (const int32_t kind : {1, 2, 3, 4}) {
-      if ((kind == 2 && !withSD) || (kind >= 3 && !withBounds)) continue;
-      const std::string name = named(kind);
-      auto* out = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
-      threadErrorClear();
-      if (out == nullptr) out = series::constructNamed(vstring(name.c_str()), true, true, 0);
-      if (out == nullptr) break;
-      if (kind <= 2 && actual != nullptr)
-        for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, kind == 1 ? actual->valueAt(t) : NA);
-      for (size_t j = 0; j < slots.size(); ++j) {
-        const double mean = valid ? tr.sum[j] / successes : NA;
-        double v = NA;
-        if (kind == 1) v = mean;
-        if (kind == 2 && valid) {
-          const double variance = (tr.sumsq[j] - mean * successes * mean) / successes;
-          v = variance < 0 ? NA : std::sqrt(variance);
+    for (int32_t r = 0; r < kRows; ++r) {
+      if (!rowOn[r]) continue;
+      const Row& row = tr.rows[r];
+      for (const int32_t offset : {1, 2, 3, 4}) {
+        if ((offset == 2 && !rowSD[r]) || (offset >= 3 && !rowBounds[r])) continue;
+        const int32_t kind = 6 * r + offset;
+        const std::string name(scenarioSeriesName(vstring(variable.c_str()), kind, 0, 0, scenarios).view());
+        if (name.empty()) break;
+        series* out = pageSeriesOrNew(name);
+        if (out == nullptr) break;
+        // The levels' statistics start from the actuals before the sample.
+        if (r < 2 && offset <= 2 && tr.actual != nullptr)
+          for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, offset == 1 ? tr.actual->valueAt(t) : NA);
+        for (size_t j = 0; j < slots.size(); ++j) {
+          const double mean = valid ? row.sum[j] / successes : NA;
+          double v = NA;
+          if (offset == 1) v = mean;
+          if (offset == 2 && valid) {
+            const double variance = (row.sumsq[j] - mean * successes * mean) / successes;
+            v = variance < 0 ? NA : std::sqrt(variance);
+          }
+          if (offset >= 3 && valid && row.filter != nullptr) {
+            double upper = NA;
+            double lower = NA;
+            row.filter->bounds(static_cast<int32_t>(j), upper, lower);
+            v = offset == 3 ? upper : lower;
+          }
+          (void)out->setValueAt(slots[j], v);
         }
-        if (kind >= 3 && valid && tr.filter != nullptr) {
-          double upper = NA;
-          double lower = NA;
-          tr.filter->bounds(static_cast<int32_t>(j), upper, lower);
-          v = kind == 3 ? upper : lower;
-        }
-        (void)out->setValueAt(slots[j], v);
+        outputs.push_back(out);
       }
-      outputs.push_back(out);
     }
     for (series* out : outputs) {
       out->clearHistory();
@@ -673,16 +921,17 @@ void Model::solveStochastic(const vstring& sampleText) {
   {
     ThreadErrorScope keep;
     solver.reset();
-    for (size_t i = 0; i < levelNames.size(); ++i) {
-      if (before[i] == nullptr) {
-        (void)page->deleteObjectByName(vstring(levelNames[i].c_str()), typecode::kSeries, false);
+    alternateSolver.reset();
+    for (const SavedLevel& level : levels) {
+      if (level.before == nullptr) {
+        (void)page->deleteObjectByName(vstring(level.name.c_str()), typecode::kSeries, false);
         threadErrorClear();
         continue;
       }
-      auto* level = dynamic_cast<series*>(page->findObject(vstring(levelNames[i].c_str()), typecode::kSeries, false));
+      auto* restored = dynamic_cast<series*>(page->findObject(vstring(level.name.c_str()), typecode::kSeries, false));
       threadErrorClear();
-      if (level != nullptr)
-        for (int32_t t = 0; t < level->obsCount(); ++t) (void)level->setValueAt(t, before[i]->valueAt(t));
+      if (restored != nullptr)
+        for (int32_t t = 0; t < restored->obsCount(); ++t) (void)restored->setValueAt(t, level.before->valueAt(t));
     }
   }
   cleanup();

@@ -14,6 +14,7 @@
 #include "analysis/seasonal/tramo_text.h"
 #include "analysis/seasonal/x12_options.h"
 #include "analysis/seasonal/x12_results.h"
+#include "analysis/seasonal/x12_sheet_data.h"
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
@@ -26,6 +27,7 @@
 #include "platform/sys/file_access.h"
 #include "platform/sys/spawned_process.h"
 #include "platform/sys/system_paths.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_window.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
@@ -560,8 +562,20 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   } else {
     o.parseOptions(options);
   }
-  // The options sheet is not part of this program: the command's options,
-  // or the settings carried over, decide the run.
+  if (threadErrorPending()) return nullptr;
+  // The sheet opens for a run without options where the user can be asked
+  // (the menu's entry passes none), and whenever PROMPT is given; a program
+  // without a user goes ahead with the settings it has.
+  const int32_t given = static_cast<int32_t>(std::min<size_t>(options.size(), typed.size()));
+  const bool prompt = optionPresent("PROMPT", options.data(), given);
+  const X12SheetRunner sheet = x12SheetRunner();
+  if ((o.optionsGiven == 0 || prompt) && sheet != nullptr && ui::canAskUser()) {
+    X12SheetData data;
+    data.clear();
+    o.fillSheetData(data, &s);
+    if (!sheet(nullptr, data, o, tramoSampleSpan(*range))) return nullptr;
+    o.takeSheetData(data, &s);
+  }
   if (!o.validate()) return nullptr;
   std::vector<series*> created;
   std::vector<series*> outputs = o.outputSeriesList(std::string(s.nameTempString().view()), created);

@@ -2,7 +2,11 @@
 
 #include "analysis/seasonal/x12_sheet_data.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "analysis/seasonal/tramo_text.h"
 #include "analysis/seasonal/x12_options.h"
@@ -12,6 +16,7 @@
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -30,6 +35,113 @@ bool pageIsQuarterly() {
 int32_t inRange(int32_t value, int32_t low, int32_t high, int32_t otherwise) {
   return value >= low && value <= high ? value : otherwise;
 }
+
+constexpr int32_t kOutlierOutsideSample = 1117;
+constexpr int32_t kRampEndsFirst = 1118;
+
+X12SheetRunner& installedRunner() {
+  static X12SheetRunner runner = nullptr;
+  return runner;
+}
+
+// A date as year * 100 + period: the order of year + period / 100.
+int64_t dateKey(int32_t year, int32_t period) { return static_cast<int64_t>(year) * 100 + period; }
+
+int32_t numberAt(std::string_view text, size_t from, size_t count) {
+  if (from >= text.size()) return 0;
+  const std::string digits(text.substr(from, count));
+  return static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+}
+
+std::string dateText(int32_t year, int32_t period) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%02d", year, period);
+  return text;
+}
+
+}  // namespace
+
+X12OutlierDate newX12OutlierDate(const TramoSampleSpan& span) {
+  X12OutlierDate date;
+  date.additive = 1;
+  date.firstPeriod = date.secondPeriod = span.firstPeriod - 1;
+  return date;
+}
+
+bool readX12OutlierEntry(std::string_view entry, const TramoSampleSpan& span, X12OutlierDate& date) {
+  date = X12OutlierDate{};
+  date.firstPeriod = date.secondPeriod = span.firstPeriod - 1;
+  const std::string_view type = entry.substr(0, std::min<size_t>(2, entry.size()));
+  bool known = true;
+  if (type == "ao") {
+    date.additive = 1;
+  } else if (type == "ls") {
+    date.levelShift = 1;
+  } else if (type == "tc") {
+    date.temporaryChange = 1;
+  } else if (type == "rp") {
+    date.ramp = 1;
+  } else {
+    known = false;
+  }
+  const size_t n = entry.size();
+  const int32_t lastPeriod = n >= 2 ? numberAt(entry, n - 2, 2) : 0;
+  if (date.ramp != 0) {
+    date.firstYear = numberAt(entry, 2, 4) - span.firstYear;
+    date.firstPeriod = numberAt(entry, 7, 2) - 1;
+    date.secondYear = numberAt(entry, 10, 4) - span.firstYear;
+    date.secondPeriod = lastPeriod - 1;
+  } else {
+    date.firstYear = numberAt(entry, 2, 4) - span.firstYear;
+    date.firstPeriod = lastPeriod - 1;
+  }
+  if (!known) {
+    threadErrorSetWithTexts(errorcode::kInternal, vstring("unknown X12 outlier type"), vstring());
+    return false;
+  }
+  return true;
+}
+
+bool checkX12OutlierDate(const X12OutlierDate& date, const TramoSampleSpan& span) {
+  const int64_t first = dateKey(span.firstYear + date.firstYear, date.firstPeriod + 1);
+  const int64_t lo = dateKey(span.firstYear, span.firstPeriod);
+  const int64_t hi = dateKey(span.lastYear, span.lastPeriod);
+  const bool inside = date.levelShift != 0 ? lo < first && first <= hi : lo <= first && first <= hi;
+  if (!inside) {
+    threadErrorSet(kOutlierOutsideSample);
+    return false;
+  }
+  if (date.ramp == 0) return true;
+  const int64_t second = dateKey(span.firstYear + date.secondYear, date.secondPeriod + 1);
+  if (second < first) {
+    threadErrorSet(kRampEndsFirst);
+    return false;
+  }
+  if (second < lo || second > hi) {
+    threadErrorSet(kOutlierOutsideSample);
+    return false;
+  }
+  return true;
+}
+
+std::string x12OutlierEntryText(const X12OutlierDate& date, const TramoSampleSpan& span) {
+  const char* type = date.additive != 0          ? "ao"
+                     : date.levelShift != 0      ? "ls"
+                     : date.temporaryChange != 0 ? "tc"
+                     : date.ramp != 0            ? "rp"
+                                                 : nullptr;
+  if (type == nullptr) return {};
+  std::string text = type + dateText(span.firstYear + date.firstYear, date.firstPeriod + 1);
+  if (date.ramp != 0 && date.additive == 0 && date.levelShift == 0 && date.temporaryChange == 0) {
+    text += "-" + dateText(span.firstYear + date.secondYear, date.secondPeriod + 1);
+  }
+  return text;
+}
+
+X12SheetRunner installX12SheetRunner(X12SheetRunner runner) { return std::exchange(installedRunner(), runner); }
+X12SheetRunner x12SheetRunner() { return installedRunner(); }
+
+namespace {
 
 }  // namespace
 

@@ -7,8 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "analysis/seasonal/tramo_sheet.h"
 
 namespace tamrix {
+
+class X12Options;
 
 struct X12SheetData {
   static constexpr size_t kBaseNameCapacity = 20;
@@ -45,5 +50,33 @@ struct X12SheetData {
 
   void clear() { *this = X12SheetData{}; }
 };
+
+// One entry of the sheet's outlier lists as the date dialog edits it: the
+// type as four flags and the dates as positions in the dialog's year lists
+// (from the sample's first year) and period lists (from period 1).
+struct X12OutlierDate {
+  int32_t additive = 0, levelShift = 0, temporaryChange = 0, ramp = 0;
+  int32_t firstYear = 0, secondYear = 0, firstPeriod = 0, secondPeriod = 0;
+};
+
+// What Add starts from: an additive outlier at the sample's first period.
+X12OutlierDate newX12OutlierDate(const TramoSampleSpan& span);
+// An entry such as "ls1995.03" or "rp1990.02-1991.01" read back into the
+// dialog's positions. An entry of no known type is error 500; its dates are
+// still read as one date.
+bool readX12OutlierEntry(std::string_view entry, const TramoSampleSpan& span, X12OutlierDate& date);
+// The dialog's check after OK: a date outside the sample is error 1117 (a
+// level shift may not stand at the first observation), a ramp that ends
+// before it starts error 1118.
+bool checkX12OutlierDate(const X12OutlierDate& date, const TramoSampleSpan& span);
+// The entry's text; empty for a record without a type.
+std::string x12OutlierEntryText(const X12OutlierDate& date, const TramoSampleSpan& span);
+
+// Shows the "X12 Options" sheet over the record and the options' outlier
+// lists; true on OK. The window library installs it.
+using X12SheetRunner = bool (*)(const ui::NativeWindow* owner, X12SheetData& data, X12Options& options,
+                                const TramoSampleSpan& span);
+X12SheetRunner installX12SheetRunner(X12SheetRunner runner);
+X12SheetRunner x12SheetRunner();
 
 }  // namespace tamrix

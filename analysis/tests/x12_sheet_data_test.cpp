@@ -112,5 +112,67 @@ TEST(X12SheetData, QuarterlyPagesDropMonthlyChoicesAndTheTrendSwitches) {
   EXPECT_EQ(o.laborEffect, 0);
 }
 
+// The outlier entries of the date dialog on a monthly sample 1990m3 to
+// 1995m10: texts, the dates read back, and the checks of each type.
+TEST(X12OutlierDate, EntriesReadBackAndTheSampleBoundsHold) {
+  const TramoSampleSpan monthly{12, 1990, 3, 1995, 10};
+  X12OutlierDate start = newX12OutlierDate(monthly);
+  EXPECT_EQ(start.additive, 1);
+  EXPECT_EQ(start.firstPeriod, 2) << "March";
+  EXPECT_EQ(start.secondPeriod, 2);
+  EXPECT_EQ(x12OutlierEntryText(start, monthly), "ao1990.03");
+
+  X12OutlierDate ramp;
+  ramp.ramp = 1;
+  ramp.firstYear = 0;
+  ramp.firstPeriod = 11;
+  ramp.secondYear = 1;
+  ramp.secondPeriod = 0;
+  EXPECT_EQ(x12OutlierEntryText(ramp, monthly), "rp1990.12-1991.01");
+  X12OutlierDate read;
+  ASSERT_TRUE(readX12OutlierEntry("rp1990.12-1991.01", monthly, read));
+  EXPECT_EQ(read.ramp, 1);
+  EXPECT_EQ(read.firstYear, 0);
+  EXPECT_EQ(read.firstPeriod, 11);
+  EXPECT_EQ(read.secondYear, 1);
+  EXPECT_EQ(read.secondPeriod, 0);
+  ASSERT_TRUE(readX12OutlierEntry("ls1995.03", monthly, read));
+  EXPECT_EQ(read.levelShift, 1);
+  EXPECT_EQ(read.firstYear, 5);
+  EXPECT_EQ(read.firstPeriod, 2);
+  EXPECT_EQ(x12OutlierEntryText(X12OutlierDate{}, monthly), "") << "no type, no entry";
+
+  threadErrorClear();
+  EXPECT_FALSE(readX12OutlierEntry("xx1991.07", monthly, read));
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("unknown X12 outlier type"), std::string::npos);
+  threadErrorClear();
+  EXPECT_EQ(read.firstYear, 1) << "still read as one date";
+  EXPECT_EQ(read.firstPeriod, 6);
+
+  struct Case {
+    const char* what;
+    X12OutlierDate date;
+    int32_t error;
+  } cases[] = {
+      {"additive at the first observation", {1, 0, 0, 0, 0, 0, 2, 2}, 0},
+      {"level shift at the first observation", {0, 1, 0, 0, 0, 0, 2, 2}, 1117},
+      {"level shift one period later", {0, 1, 0, 0, 0, 0, 3, 3}, 0},
+      {"temporary change before the sample", {0, 0, 1, 0, 0, 0, 1, 1}, 1117},
+      {"additive at the last observation", {1, 0, 0, 0, 5, 0, 9, 0}, 0},
+      {"additive after the sample", {1, 0, 0, 0, 5, 0, 10, 0}, 1117},
+      {"ramp ending where it starts", {0, 0, 0, 1, 2, 2, 4, 4}, 0},
+      {"ramp ending a period early", {0, 0, 0, 1, 2, 2, 4, 3}, 1118},
+      {"ramp ending after the sample", {0, 0, 0, 1, 2, 5, 4, 11}, 1117},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    threadErrorClear();
+    EXPECT_EQ(checkX12OutlierDate(c.date, monthly), c.error == 0);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+  }
+  threadErrorClear();
+}
+
 }  // namespace
 }  // namespace tamrix

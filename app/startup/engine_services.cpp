@@ -39,6 +39,7 @@
 #include "data/views/view_entries.h"
 #include "lang/solve/system_views.h"
 #include "sets/lists/group_sheet.h"
+#include "database/database_files.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
 #include "estimation/arch/arch_estimation.h"
@@ -266,6 +267,13 @@ void installEngineServices() {
   registerStoreFetchCommands();
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
+  // Database files open as workfiles and pages save as database files; the
+  // fetch that fills such a workfile runs as a typed command.
+  installDatabaseFileServices();
+  (void)installDatabaseCommandRunner([](const std::string& line) {
+    vstring text(line.c_str());
+    executeCommand(text, false);
+  });
   registerEstimationCommands();
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();

@@ -18,9 +18,10 @@ import time
 SKIPPED = 77
 
 
-def distinct_pixels(path):
+def distinct_pixels(path, box=(0.0, 0.0, 1.0, 1.0)):
     """The number of distinct pixel values (up to 17) of an XWD file in
-    ZPixmap format with 24 or 32 bits a pixel."""
+    ZPixmap format with 24 or 32 bits a pixel, inside a box given as
+    fractions of the picture (left, top, right, bottom)."""
     with open(path, "rb") as f:
         data = f.read()
     fields = struct.unpack(">25I", data[:100])
@@ -31,9 +32,10 @@ def distinct_pixels(path):
         raise SystemExit(f"unexpected picture format {pixmap_format}/{bits_per_pixel} (depth {depth})")
     size = bits_per_pixel // 8
     start = header_size + ncolors * 12
+    left, top, right, bottom = (int(box[0] * width), int(box[1] * height), int(box[2] * width), int(box[3] * height))
     seen = set()
-    for row in range(0, height, 4):
-        line = data[start + row * bytes_per_line:start + row * bytes_per_line + width * size]
+    for row in range(top, bottom, 4):
+        line = data[start + row * bytes_per_line + left * size:start + row * bytes_per_line + right * size]
         for x in range(0, len(line) - size + 1, 4 * size):
             seen.add(line[x:x + 3])
         if len(seen) > 16:
@@ -74,12 +76,18 @@ def main():
         os.makedirs(os.path.dirname(picture), exist_ok=True)
         subprocess.run(["xwd", "-root", "-silent", "-display", display, "-out", picture], check=True, timeout=30)
         colours = distinct_pixels(picture)
+        # The windows the program showed cascade down and right from the
+        # workfile's: beside that one the client area is no longer bare.
+        shown = distinct_pixels(picture, (0.42, 0.1, 0.49, 0.8))
         with open(os.path.join(work, "stop"), "w") as f:
             f.write("stop\n")
         out, err = child.communicate(timeout=60)
         status = child.returncode
         if colours < 2:
             print(f"the picture {picture} is one colour")
+            return 1
+        if shown < 2:
+            print(f"the program's windows do not show in {picture}: the client area beside the workfile is bare")
             return 1
         if status != 0:
             print(f"the program ended with {status}:", err.decode(errors="replace")[-4000:])

@@ -3,8 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -21,17 +20,23 @@
 #include <algorithm>
 
 #include "app/shell/frame_commands.h"
+#include "app/shell/headless_start.h"
 #include "app/ui/status_bar.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/look/color_theme.h"
 #include "gui/look/shared_resources.h"
 #include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
+#include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
 #include "gui/windows/window_collection.h"
+#include "import/foreign_data_transfer.h"
+#include "import/ole_data_object.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
 #include "objects/nobject.h"
+#include "objects/object_list.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/edit_client.h"
 #include "platform/settings/registry_paths.h"
@@ -42,11 +47,13 @@
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
-#include "runtime/settings/settings.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "app/shell/headless_start.h"
+#include "workfile/pages/page_copy.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix::resources {
 extern const char kMainMenuText[];
@@ -162,7 +169,6 @@ std::string droppedFileCommand(std::string_view path) {
 
 TTamrixFrame::TTamrixFrame() : look_(readLook()) {
   setWindowTitle(QStringLiteral("Tamrix"));
-  setAcceptDrops(true);
   theFrame = this;
 }
 
@@ -213,6 +219,11 @@ bool TTamrixFrame::create() {
   (void)installCloseAllWindows(closeEveryWindow);
   (void)gui::applyColorTheme(-1);
   updatePlacementMetrics();
+
+  area_->viewport()->installEventFilter(this);
+  // Objects, files and data dropped on the free client area.
+  (void)registerDropTarget(area_->viewport(), gui::dropflag::kRegisterOnly | gui::dropflag::kAcceptObjects |
+                                                  gui::dropflag::kAcceptFiles | gui::dropflag::kAcceptData);
 
   // The client area's own context menu is main popup 103.
   area_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -393,9 +404,33 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
   }
 }
 
+namespace {
+
+// The command ranges whose state the frame decides; others are the active
+// window's.
+bool frameDecides(int32_t id) {
+  return (id >= 195 && id <= 309) || id == 418 || (id >= 469 && id <= 488) || (id >= 786 && id <= 795) ||
+         (id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1199 || (id >= 1210 && id <= 1240) ||
+         id == 1251 || (id >= 1400 && id <= 1409) || (id >= 1899 && id <= 1929) || id == 6659 ||
+         (id >= 24309 && id <= 24367) || id == 57654;
+}
+
+// The active page holds objects; asked without reporting, so that an error
+// already pending stays as it is.
+bool pageHoldsObjects() { return checkActivePage(true, false) == 0; }
+
+gui::PaneKind paneKindOf(const gui::TBaseWindow& window) {
+  const gui::TSubWindow* pane = window.pane();
+  return pane != nullptr ? pane->paneKind() : gui::PaneKind::Plain;
+}
+
+}  // namespace
+
 std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
   const gui::TBaseWindow* window = gui::currentObjectWindow();
-  const bool workfileActive = activeWorkbook() != nullptr;
+  if (!frameDecides(id)) {
+    return window != nullptr ? window->commandState(id) : std::nullopt;
+  }
   gui::CommandState state;
   switch (id) {
     case 198: {
@@ -404,23 +439,23 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
       state.enabled = windows.count() > 1;
       return state;
     }
-    case 226:
-    case 227:
-    case 279:
-    case 280:
-    case 281:
-    case 790:
-    case 791:
-    case 792:
-    case 794:
-      state.enabled = workfileActive;
+    // Undo, find and replace, cut and the text items: text panes only.
+    case 225: case 24321: case 24322: case 24325: case 24326: case 24351: case 24352: case 24353:
+      state.enabled = window == nullptr || paneKindOf(*window) == gui::PaneKind::Text;
+      return state;
+    case 226: case 227: case 279: case 280: case 281: case 790: case 791: case 792: case 794:
+      state.enabled = activeWorkbook() != nullptr;
+      return state;
+    case 273: case 275: case 418: case 472: case 788:
+      state.enabled = window == nullptr || window->objectMenuNumber() != kObjectTypeMenu || pageHoldsObjects();
       return state;
     case 202: case 207: case 208: case 215: case 220: case 221: case 222: case 223: case 224:
     case 240: case 242: case 258: case 259: case 260: case 261: case 262: case 267: case 272:
     case 287: case 793:
-      state.enabled = workfileActive;
+      state.enabled = pageHoldsObjects();
       return state;
     case 304:
+      // No update check runs in this build, so only a pending download counts.
       state.enabled = globalSettings().lastUpdatePath.empty();
       return state;
     case 305:
@@ -429,6 +464,11 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     case 306:
       state.checked = globalSettings().updateDays == 0;
       return state;
+    case 24323: {
+      const gui::PaneKind kind = window != nullptr ? paneKindOf(*window) : gui::PaneKind::Plain;
+      state.enabled = window == nullptr || (kind >= gui::PaneKind::Graph && kind <= gui::PaneKind::ObjectList);
+      return state;
+    }
     case 24324:
     case 24329:
       state.enabled = window == nullptr || window->canPaste(id == 24329 ? 1 : 0);
@@ -439,6 +479,15 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
 }
 
 void TTamrixFrame::onCommand(int32_t id) {
+  if (id == framecommand::kExecuteDrop || id == framecommand::kCancelDrop) {
+    if (id == framecommand::kExecuteDrop) {
+      executeDrop();
+    } else {
+      dropFrom_ = nullptr;
+      dropNames_.clear();
+    }
+    return;
+  }
   if (!runMenuCommand(*this, id)) {
     if (gui::TBaseWindow* window = gui::currentObjectWindow()) window->onCommand(id);
   }
@@ -501,6 +550,22 @@ bool TTamrixFrame::closeQuery() {
   return true;
 }
 
+bool TTamrixFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (area_ != nullptr && watched == area_->viewport() && event->type() == QEvent::Resize) {
+    updatePlacementMetrics();
+    layoutCommandWindow();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool TTamrixFrame::event(QEvent* event) {
+  if (event->type() == QEvent::NonClientAreaMouseButtonDblClick && isMaximized()) {
+    showNormal();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
 void TTamrixFrame::closeEvent(QCloseEvent* event) {
   // The close box asks for the exit; the next idle turn carries it out.
   event->ignore();
@@ -528,16 +593,109 @@ void TTamrixFrame::runDroppedFile(std::string_view path) {
   executeCommandText(text.c_str(), true);
 }
 
-void TTamrixFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+namespace {
+
+// The page shown by the workfile list that started a drag; null when the
+// drag came from elsewhere.
+workfile* pageOfListPane(const void* source) {
+  gui::TWFWindow* window = gui::workfileWindowOfListPane(source);
+  return window != nullptr ? window->book().pageOf() : nullptr;
 }
 
-void TTamrixFrame::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  event->acceptProposedAction();
-  for (const QUrl& url : urls) {
-    if (url.isLocalFile()) runDroppedFile(ui::qt::fromQString(url.toLocalFile()));
+bool isPageOfOpenWorkfile(const workfile* page) {
+  for (workbook* book : openWorkbooks()) {
+    for (int32_t i = 0; book != nullptr && i < book->pageCount(); ++i) {
+      if (book->pages().at(i) == page) return true;
+    }
   }
+  return false;
+}
+
+// The drop menu of a drop without a target page.
+const MenuItem& dropMenuItems() {
+  static const MenuItem menu = [] {
+    MenuItem popup;
+    popup.kind = MenuItem::Kind::Popup;
+    popup.items = {commandItem(framecommand::kExecuteDrop, "Copy to &new workfile"),
+                   commandItem(framecommand::kCancelDrop, "&Cancel")};
+    return popup;
+  }();
+  return menu;
+}
+
+}  // namespace
+
+int32_t TTamrixFrame::dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t /*y*/,
+                                      bool /*rightButton*/) {
+  return objects != nullptr && objects->count() > 0 && pageOfListPane(source) != nullptr ? gui::kDropCopy
+                                                                                          : gui::kDropNone;
+}
+
+void TTamrixFrame::dropObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t /*y*/,
+                               int32_t* effect, bool /*rightButton*/) {
+  *effect = gui::kDropNone;
+  workfile* from = pageOfListPane(source);
+  if (from == nullptr || objects == nullptr) return;
+  gui::workfileWindowOfListPane(source)->listPane()->killDragPendingTimer();
+  std::string names;
+  for (int32_t i = 0; i < objects->count(); ++i) {
+    const auto* o = dynamic_cast<const nobject*>(objects->at(i));
+    if (o == nullptr || !o->hasName()) continue;
+    const std::string name(o->name());
+    if (asciiEqualsNoCase(name, "C") || asciiEqualsNoCase(name, "RESID")) continue;
+    if (!names.empty()) names += ' ';
+    names += name;
+  }
+  if (names.empty()) return;
+  dropFrom_ = from;
+  dropNames_ = names;
+  dropMenu_ = gui::showPopupMenu(&dropMenuItems(), QCursor::pos(), this);
+  *effect = gui::kDropCopy;
+}
+
+void TTamrixFrame::executeDrop() {
+  workfile* from = dropFrom_;
+  std::string names = std::move(dropNames_);
+  dropFrom_ = nullptr;
+  dropNames_.clear();
+  if (from == nullptr || names.empty() || !isPageOfOpenWorkfile(from)) return;
+  ExtractRequest request;
+  request.init(from, false);
+  request.sampleText = "@all";
+  request.listedOnly = true;
+  request.objectList = names;
+  request.destination.newWorkfile = true;
+  request.destination.holder = nullptr;
+  (void)copyPage(*from, request);
+  if (workbook* book = activeWorkbook()) {
+    if (gui::TWFWindow* window = gui::findWorkfileWindow(*book); window != nullptr && window->subWindow() != nullptr)
+      window->subWindow()->raise();
+  }
+  if (threadErrorPending()) showThreadError();
+}
+
+int32_t TTamrixFrame::dragOverFile(const std::string& /*path*/, int32_t /*x*/, int32_t /*y*/) { return gui::kDropCopy; }
+
+void TTamrixFrame::dropFile(const std::string& path, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
+  *effect = gui::kDropCopy;
+  runDroppedFile(path);
+}
+
+int32_t TTamrixFrame::dragOverData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/) {
+  if (data == nullptr) return gui::kDropNone;
+  return gui::offersDatasetData(OleDataObject(gui::dropDataFromMime(*data))) ? gui::kDropCopy : gui::kDropNone;
+}
+
+void TTamrixFrame::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
+  *effect = gui::kDropNone;
+  if (data == nullptr) return;
+  // Only this token names the data, and only while the read runs.
+  const uint32_t token = dropDataTable().add(gui::dropDataFromMime(*data));
+  const vstring source(("\"" + dataObjectName(token) + "\"").c_str());
+  const bool read = foreignDataTransfer().transferForeignDataset(source, {}, nullptr, ForeignDestination::kNewWorkfile);
+  dropDataTable().remove(token);
+  if (read) *effect = gui::kDropCopy;
+  if (threadErrorPending()) showThreadError();
 }
 
 TTamrixFrame* mainFrame() { return theFrame; }

@@ -20,6 +20,7 @@
 
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
+#include "gui/windows/drag_drop.h"
 
 class QMdiArea;
 class QMenu;
@@ -27,6 +28,8 @@ class QMenu;
 namespace tamrix {
 
 class StatusBar;
+class objectList;
+class workfile;
 
 inline constexpr std::string_view kMainMenuName = "101";
 inline constexpr int32_t kDefaultDockedCommandHeight = 100;
@@ -45,6 +48,10 @@ inline constexpr int32_t kManageAddins = 24010;
 inline constexpr int32_t kDownloadAddins = 1926;
 inline constexpr int32_t kNoAddins = 241;
 inline constexpr int32_t kExit = 24310;
+inline constexpr int32_t kCopySelected = 273;
+// The drop menu's items.
+inline constexpr int32_t kExecuteDrop = 24330;
+inline constexpr int32_t kCancelDrop = 24346;
 }  // namespace framecommand
 
 // The numbered recent-file items: "&<index> <path>", index 0 the most
@@ -58,7 +65,7 @@ std::vector<gui::MenuItem> recentFileItems(std::span<const std::string> recent, 
 // sets error 400 since packages are not installed by this version.
 std::string droppedFileCommand(std::string_view path);
 
-class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
+class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public gui::DragDropInterface {
  public:
   TTamrixFrame();
   ~TTamrixFrame() override;
@@ -101,6 +108,23 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
   QMenu* menuBarPopup(int32_t index) const;
 
   void runDroppedFile(std::string_view path);
+
+  // Drops on the frame's free area. Objects dragged from a workfile list
+  // (but C and RESID) wait for the drop menu ("Copy to &new workfile"),
+  // whose first item copies them into a new workfile; a file runs as
+  // droppedFileCommand says; other data is read as a foreign dataset into
+  // a new workfile.
+  int32_t dragOverObjects(const void* source, objectList* objects, int32_t x, int32_t y,
+                          bool rightButton) override;
+  void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                   bool rightButton) override;
+  int32_t dragOverFile(const std::string& path, int32_t x, int32_t y) override;
+  void dropFile(const std::string& path, int32_t x, int32_t y, int32_t* effect) override;
+  int32_t dragOverData(const QMimeData* data, int32_t x, int32_t y) override;
+  void dropData(const QMimeData* data, int32_t x, int32_t y, int32_t* effect) override;
+  // The names the drop menu waits with; empty when none waits.
+  const std::string& pendingDropNames() const { return dropNames_; }
+  QMenu* dropMenu() const { return dropMenu_; }
   // F4: the docking of the command window toggles 20 ms later.
   void startDockingToggle() { dockingTimer_.start(20, this); }
 
@@ -109,15 +133,19 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
   std::optional<gui::CommandState> commandState(int32_t id) const override;
 
  protected:
+  // A double click on the caption of a maximised frame restores it.
+  bool event(QEvent* event) override;
+  // The client area's own resizes: the placement measures and the docked
+  // command window follow the size the layout gave it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
   void buildMenuBar();
+  void executeDrop();
 
   QMdiArea* area_ = nullptr;
   StatusBar* statusBar_ = nullptr;
@@ -125,6 +153,10 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget {
   int32_t dockedHeight_ = kDefaultDockedCommandHeight;
   int32_t look_;
   QBasicTimer dockingTimer_;
+  // The pending drop: the page the objects come from and their names.
+  workfile* dropFrom_ = nullptr;
+  std::string dropNames_;
+  QMenu* dropMenu_ = nullptr;
 };
 
 // The main frame; null before it is made and after it goes.

@@ -14,14 +14,19 @@
 
 #include "app/shell/headless_start.h"
 #include "app/shell/idle_turn.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/addin_list_dialog.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
 #include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/edit_client.h"
 #include "platform/settings/registry_paths.h"
@@ -31,11 +36,13 @@
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "app/ui/about_dialog.h"
-#include "app/ui/addin_list_dialog.h"
+#include "database/ui/holder_clipboard.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -172,6 +179,13 @@ void openReadme() {
   openDocument(chosen.string());
 }
 
+// Checking for updates at start-up: "Update Days" becomes 1 or 0.
+void setUpdateChecks(bool on) {
+  globalSettings().updateDays = on ? 1 : 0;
+  SettingsStore store(globalSettings());
+  if (!store.writeInt(settingssection::kOptions, settingskey::kUpdateDays, on ? 1 : 0)) showThreadError();
+}
+
 void notImplemented() {
   threadErrorSet(kNotImplemented);
   showThreadError();
@@ -270,6 +284,29 @@ bool runPaneItem(int32_t id) {
   return true;
 }
 
+// Copy selected...: an object's window opens a copy of it in a window of
+// its own; a workfile window copies its selected objects within the page
+// (or, with none selected, issues COPY); anything else is the COPY command.
+void copySelected() {
+  gui::TBaseWindow* window = gui::currentObjectWindow();
+  nobject* shown = window != nullptr ? window->shownObject() : nullptr;
+  if (shown != nullptr && shown->typeCode() == typecode::kWorkfile) {
+    window->onCommand(framecommand::kCopySelected);
+    return;
+  }
+  if (shown != nullptr && shown->typeCode() != typecode::kDatabase) {
+    nobject* copied = shown->copy(vstring());
+    if (copied == nullptr || threadErrorPending()) {
+      delete copied;
+      if (threadErrorPending()) showThreadError();
+      return;
+    }
+    if (gui::showObjectWindow(*copied, nullptr, true, true) == nullptr && threadErrorPending()) showThreadError();
+    return;
+  }
+  executeCommandText("COPY", true);
+}
+
 void runNumberedWindowCommand(int32_t id) {
   gui::TBaseWindow* window = gui::currentObjectWindow();
   if (window == nullptr) return;
@@ -362,6 +399,9 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     case 196:
       notImplemented();
       return true;
+    case 23368:  // Paste as new Workfile
+      gui::pasteIntoWorkfile(nullptr);
+      return true;
     case 1908:
       if (documentationPolicy().disabled) {
         showDisabledByAdministrator(documentationPolicy());
@@ -397,6 +437,14 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       return true;
     }
     case framecommand::kNoAddins:
+      return true;
+    case 273:
+      copySelected();
+      return true;
+    case 305:
+    case 306:
+      setUpdateChecks(id == 305 && !updatePolicy().disabled);
+      if (updatePolicy().disabled) showDisabledByAdministrator(updatePolicy());
       return true;
     case kResetStatusCommand:
       if (StatusBar* bar = frame.statusLine(); bar != nullptr && displayUpdatesWanted()) bar->resetMessage(true, false);

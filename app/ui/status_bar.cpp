@@ -279,6 +279,8 @@ void StatusBar::showMeter(int32_t widthInches, int32_t range, int32_t position, 
   paintNow();
 }
 
+int32_t StatusBar::meterPosition() const { return meter_->value(); }
+
 void StatusBar::setMeterPosition(int32_t position) { meter_->setValue(std::min(position, meter_->maximum())); }
 
 void StatusBar::hideMeter() {

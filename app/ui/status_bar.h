@@ -82,6 +82,8 @@ class StatusBar final : public QWidget, public gui::StatusLine, public ProgressM
   void setMeterPosition(int32_t position) override;
   void hideMeter() override;
   bool meterShown() const { return meterShown_; }
+  const std::string& meterText() const { return meterText_; }
+  int32_t meterPosition() const;
 
   // Repaints when a pane's text changed since the last paint (the idle turn
   // asks, so that the panes follow the end of a program or a new workfile).

@@ -17,11 +17,13 @@
 #include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/seas_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
+#include "analysis/seasonal/ui/x12_property_sheet.h"
 #include "analysis/unitroot/ui/unit_root_dialog_window.h"
 #include "analysis/longrun/ui/longrun_dialog_windows.h"
 #include "analysis/panelcoint/ui/pcoint_dialog_window.h"
 #include "analysis/panelroot/ui/panel_uroot_dialog_window.h"
 #include "database/ui/db_dialogs.h"
+#include "database/ui/db_window.h"
 #include "estimation/pool/ui/pool_dialogs.h"
 #include "estimation/pool/ui/pool_window.h"
 #include "estimation/discrete/ui/binary_dialogs.h"
@@ -45,6 +47,8 @@
 #include "import/preview/ui/data_display_wizard.h"
 #include "model/ui/model_dialogs.h"
 #include "model/ui/model_window.h"
+#include "data/series/ui/series_properties_sheet.h"
+#include "data/series/ui/series_window.h"
 #include "data/valmap/ui/valmap_window.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
@@ -56,6 +60,7 @@
 #include "workfile/ui/page_sheets.h"
 #include "workfile/ui/object_filter_dialog.h"
 #include "workfile/ui/object_paste_copy.h"
+#include "workfile/ui/link_dialogs.h"
 #include "workfile/ui/structure_dialogs.h"
 #include "workfile/ui/workfile_window.h"
 // The group window.
@@ -74,8 +79,10 @@ void installWindowServices() {
   installTableFileDialogs();
   installTableOptionsSheet();
   installValMapWindow();
+  installSeriesPropertiesSheet();
   installEqualityTestDialogs();
   installTramoPropertySheet();
+  installX12PropertySheet();
   installSeasDialog();
   installBdsDialog();
   installEdfDialog();
@@ -123,13 +130,17 @@ void installWindowServices() {
   gui::installTableWindows();
   installPageSheets();
   installStructureDialogs();
+  installLinkDialogs();
   installCopyObjectPaste();
   installObjectFilterWindow();
   gui::installWorkfileWindows();
+  // Shown databases open their windows.
+  gui::installDatabaseWindows();
   // Graph windows.
   installGraphWindows();
   // The group window.
   installGroupWindow();
+  installSeriesWindow();
 }
 
 }  // namespace tamrix

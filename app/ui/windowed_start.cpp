@@ -15,6 +15,7 @@
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
+#include "app/ui/update_messages.h"
 #include "app/ui/window_services.h"
 #include "gui/look/color_theme.h"
 #include "gui/qt_backend.h"
@@ -44,6 +45,7 @@ gui::ThemeConditions displayConditions() {
   gui::ThemeConditions conditions;
   const QScreen* screen = QGuiApplication::primaryScreen();
   conditions.bitsPerPixel = screen != nullptr ? screen->depth() : 32;
+  if (screen != nullptr) conditions.dotsPerInch = static_cast<int32_t>(screen->logicalDotsPerInchY());
   return conditions;
 }
 
@@ -77,11 +79,14 @@ void idlePass() {
 int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
   ui::qt::UiApp app(argc, argv);
   gui::installQtUiBackend();
-  installWindowServices();
-  installMenuDialogs();
   int status = 0;
   {
     ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
+    // The windows' services go over the engine's own defaults (the label
+    // views among them), so they are installed once the engine has started.
+    installWindowServices();
+    installMenuDialogs();
+    installUpdateDialog();
     (void)gui::installThemeConditionSource(displayConditions);
     showSplashWindow();
     QCoreApplication::processEvents();

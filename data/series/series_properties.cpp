@@ -23,8 +23,6 @@ std::string trimmedCopy(const std::string& text) {
   return text.substr(a, b - a);
 }
 
-bool usesDigits(int32_t kind) { return kind == kFixedDecimal || kind == kPercentage; }
-
 // The sheet opens again on a reported failure.
 bool reopenAfterError() {
   showThreadError();
@@ -56,7 +54,8 @@ int32_t conversionCodeOf(int32_t lowToHigh, int32_t highToLow, bool propagate) {
 
 bool applySeriesProperties(series& s, SeriesPropTransfer& t) {
   if (threadErrorPending()) return false;
-  auto* alpha = dynamic_cast<seriesAlpha*>(&s);
+  // A link derives from the alpha series but converts like any series.
+  auto* alpha = s.kind() == serieskind::kLink ? nullptr : dynamic_cast<seriesAlpha*>(&s);
   if (alpha == nullptr) s.setConversionCode(static_cast<int16_t>(conversionCodeOf(t.lowToHigh, t.highToLow, t.propagate)));
 
   const std::string text = trimmedCopy(t.formulaText);
@@ -92,52 +91,6 @@ bool applySeriesProperties(series& s, SeriesPropTransfer& t) {
   }
   s.touch();
   return true;
-}
-
-const char* digitsLabelFor(int32_t kind) {
-  switch (kind) {
-    case kFixedCharacters: return "Number of chars:";
-    case kSignificantDigits:
-    case kScientific: return "Number of digits:";
-    case kFixedDecimal:
-    case kPercentage: return "Decimal places:";
-    case kFraction: return "Max denom digits:";
-    default: return "";
-  }
-}
-
-std::string digitsAfterKindChange(int32_t oldKind, int32_t newKind, const std::string& digits) {
-  if (usesDigits(newKind) && !usesDigits(oldKind)) return "2";
-  if (newKind == kScientific) return "4";
-  if ((newKind == kFixedCharacters || newKind == kSignificantDigits) && oldKind > kSignificantDigits) return "8";
-  return digits;
-}
-
-std::vector<std::string> dateFormatList(int32_t kind, bool dayFirst) {
-  switch (kind) {
-    case kPeriod:
-      return {"Current workfile", "YYYY", "YYYY:S", "YYYY[S]S", "YYYY:Q", "YYYY[Q]Q",
-              "YYYY:MM", "YYYY[M]MM", "YYYYMon", "YYYY-Mon", "Mon-YYYY"};
-    case kDayTime:
-      if (dayFirst) {
-        return {"dd/mm/YYYY hh:MI", "dd/mm/YYYY hh:MI:SS", "dd/mm/YY hh:MI:SS.SSS",
-                "dd/MM/YYYY HH:MI", "dd/MM/YYYY HH:MI:SS", "dd/MM/YY HH:MI:SS.SSS",
-                "YYYY-MM-DD HH:MI", "YYYY-MM-DD HH:MI:SS", "YY-MM-DD HH:MI:SS.SSS"};
-      }
-      return {"mm/dd/YYYY hh:MI", "mm/dd/YYYY hh:MI:SS", "mm/dd/YY hh:MI:SS.SSS",
-              "mm/DD/YYYY HH:MI", "mm/DD/YYYY HH:MI:SS", "mm/DD/YY HH:MI:SS.SSS",
-              "YYYY-MM-DD HH:MI", "YYYY-MM-DD HH:MI:SS", "YY-MM-DD HH:MI:SS.SSS"};
-    case kTime:
-      return {"hh:MI", "hh:MI:SS", "hh:MI:SS.SSS", "HH:MI", "HH:MI:SS", "HH:MI:SS.SSS",
-              "hm:MI am", "hm:MI:SS am", "hm:MI:SS.SSS am"};
-    default:
-      if (kind == kDay && dayFirst) {
-        return {"dd/mm/YYYY", "dd/MM/YYYY", "DD/MM/YYYY", "YYYY-MM-DD", "dd Mon YYYY",
-                "dd Mon, YYYY", "dd Month YYYY", "dd Month, YYYY", "YYYY Mon dd", "YYYY Month dd"};
-      }
-      return {"mm/dd/YYYY", "mm/DD/YYYY", "MM/DD/YYYY", "YYYY-MM-DD", "Mon dd YYYY",
-              "Mon dd, YYYY", "Month dd YYYY", "Month dd, YYYY", "YYYY Mon dd", "YYYY Month dd"};
-  }
 }
 
 }  // namespace tamrix

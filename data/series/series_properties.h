@@ -1,12 +1,12 @@
 #pragma once
 // The rules of a series' "Properties" sheet that do not depend on its
 // window: the transfer record read from the series and applied back (the
-// conversion code, the formula choice, the value map), and the display
-// page's labels, digits and date lists as the format kind changes.
+// conversion code, the formula choice, the value map). The display page's
+// labels, digits and date lists are the table format's
+// (output/table/table_options.h).
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace tamrix {
 
@@ -55,12 +55,5 @@ int32_t conversionCodeOf(int32_t lowToHigh, int32_t highToLow, bool propagate);
 // upper-cased name, and for alpha series the text width (1 to 1000, else
 // error 864). False with the error shown when the sheet must open again.
 bool applySeriesProperties(series& s, SeriesPropTransfer& transfer);
-
-// The label of the digits edit for a numeric format kind; empty for others.
-const char* digitsLabelFor(int32_t kind);
-// The digits text after the format kind changes from oldKind to newKind.
-std::string digitsAfterKindChange(int32_t oldKind, int32_t newKind, const std::string& digits);
-// The date format list of a kind, with the day before the month or not.
-std::vector<std::string> dateFormatList(int32_t kind, bool dayFirst);
 
 }  // namespace tamrix

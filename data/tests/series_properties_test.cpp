@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/series/series.h"
+#include "output/table/table_options.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -49,16 +50,16 @@ TEST(SeriesProperties, DigitsAndDateLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
-    EXPECT_EQ(digitsAfterKindChange(c.from, c.to, c.digits), c.want);
+    EXPECT_EQ(digitsOnFormatChange(c.from, c.to, c.digits), c.want);
   }
-  EXPECT_STREQ(digitsLabelFor(kFixedCharacters), "Number of chars:");
-  EXPECT_STREQ(digitsLabelFor(kPercentage), "Decimal places:");
-  EXPECT_STREQ(digitsLabelFor(kFraction), "Max denom digits:");
-  EXPECT_EQ(dateFormatList(kPeriod, false).size(), 11u);
-  EXPECT_EQ(dateFormatList(kDay, true).front(), "dd/mm/YYYY");
-  EXPECT_EQ(dateFormatList(kDay, false).front(), "mm/dd/YYYY");
-  EXPECT_EQ(dateFormatList(kDayTime, true)[3], "dd/MM/YYYY HH:MI");
-  EXPECT_EQ(dateFormatList(kTime, false).back(), "hm:MI:SS.SSS am");
+  EXPECT_STREQ(digitsLabelOf(kFixedCharacters), "Number of chars:");
+  EXPECT_STREQ(digitsLabelOf(kPercentage), "Decimal places:");
+  EXPECT_STREQ(digitsLabelOf(kFraction), "Max denom digits:");
+  EXPECT_EQ(datePicturesOf(kPeriod, false).size(), 11u);
+  EXPECT_EQ(datePicturesOf(kDay, true).front(), "dd/mm/YYYY");
+  EXPECT_EQ(datePicturesOf(kDay, false).front(), "mm/dd/YYYY");
+  EXPECT_EQ(datePicturesOf(kDayTime, true)[3], "dd/MM/YYYY HH:MI");
+  EXPECT_EQ(datePicturesOf(kTime, false).back(), "hm:MI:SS.SSS am");
 }
 
 class SeriesPropertiesOnAPage : public testing::ThreadErrorFixture {

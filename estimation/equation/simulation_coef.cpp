@@ -3,6 +3,8 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/random/random_generator.h"
+#include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -33,7 +35,29 @@ bool SimulationCoef::setCovariance(const SymmMatrix* covariance) {
     return false;
   }
   factor_ = std::move(factor);
+  estimatedCoefficients_.assign(elements(), elements() + elementCount());
   return true;
+}
+
+int32_t SimulationCoef::drawCoefficients() {
+  if (factor_ == nullptr || threadErrorPending()) return -1;
+  const int32_t n = elementCount();
+  double* c = elements();
+  RndGen& generator = currentRandomGenerator();
+  for (int32_t i = 0; i < n; ++i) c[i] = generator.nextNormal();
+  // From the last coefficient down, so that each reads the draws below it
+  // before they are overwritten.
+  for (int32_t i = n - 1; i >= 0; --i) {
+    double value = estimatedCoefficients_[static_cast<size_t>(i)];
+    for (int32_t k = 0; k <= i; ++k) value += *factor_->elementAddress(i, k) * c[k];
+    c[i] = value;
+  }
+  return 0;
+}
+
+void SimulationCoef::restoreCoefficients() {
+  if (estimatedCoefficients_.size() != static_cast<size_t>(elementCount())) return;
+  for (int32_t i = 0; i < elementCount(); ++i) elements()[i] = estimatedCoefficients_[static_cast<size_t>(i)];
 }
 
 std::unique_ptr<SimulationCoef> Equation::simulationCoefficients() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "data/matrix/vector.h"
 
@@ -25,9 +26,15 @@ class SimulationCoef : public coefficient {
   bool setCovariance(const SymmMatrix* covariance);
   // The factor L with covariance L L'; null when there is none.
   const SymmMatrix* covarianceFactor() const { return factor_.get(); }
+  // New coefficients from the thread's generator: the estimates plus L z,
+  // z standard normal. 0, or -1 with no factor or an error pending.
+  int32_t drawCoefficients();
+  // The estimates as they were when the covariance was set.
+  void restoreCoefficients();
 
  private:
   std::unique_ptr<SymmMatrix> factor_;
+  std::vector<double> estimatedCoefficients_;
 };
 
 }  // namespace tamrix

@@ -42,6 +42,7 @@
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_pools.h"
 
 namespace tamrix {
 
@@ -549,6 +550,22 @@ void Pool::makeGroup(const std::string& list, std::span<const vstring> options) 
 void registerPoolCommands() {
   (void)installDeclarationCreator(decltype_::kPool, declarePool);
   registerPoolRecordReader();
+  installPagePoolServices(PagePoolServices{
+      [](const nobject& object, std::vector<std::string>& ids) {
+        const auto* pool = dynamic_cast<const Pool*>(&object);
+        if (pool == nullptr) return false;
+        ids = pool->identifiers();
+        return true;
+      },
+      [](const std::string& name, const std::vector<std::string>& ids) {
+        std::string text;
+        for (const std::string& id : ids) text += id + " ";
+        auto made = std::make_unique<Pool>(text);
+        // Once named, the page holds it.
+        const bool named = made->rename(vstring(name.c_str()), true, true);
+        if (named) (void)made.release();
+        return named && !threadErrorPending();
+      }});
 }
 
 }  // namespace tamrix

@@ -51,6 +51,18 @@ void Graph::dataRangeOfAxis(int32_t axis, double& low, double& high, bool& integ
     if (std::isfinite(hi)) high = std::max(high, hi);
     if (!element.allIntegers()) integer = false;
   });
+  // Box plots show their statistics and outliers, kept as codes.
+  for (int32_t l = 0; l < layerCount(); ++l) {
+    auto* box = dynamic_cast<BPGraphLayer*>(layer(l));
+    if (box == nullptr || !box->hasData()) continue;
+    const GrLineStyle* st = box->elementLineStyle(0);
+    if (st == nullptr || axisRecord(st->axisCode) != record) continue;
+    const double lo = box->elementLowerBound(0);
+    const double hi = box->elementUpperBound(0);
+    if (std::isfinite(lo)) low = std::min(low, lo);
+    if (std::isfinite(hi)) high = std::max(high, hi);
+    integer = false;
+  }
   // A confidence ellipse is drawn whole: the axes of its x and y reach it.
   for (int32_t l = 0; l < layerCount(); ++l) {
     const auto* ellipse = dynamic_cast<const XYEllipseLayer*>(layer(l));

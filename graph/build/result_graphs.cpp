@@ -612,26 +612,61 @@ viewObject* buildArchVarianceGraph(const ArchGraphRequest& request) {
 // MAKEGRAPH's line graphs of a model's results: one graph a panel, the
 // lines in the palette's first colour and then its third and following,
 // solid first and then patterns 2, 3, ...; several panels make a multiple
-// graph.
+// graph. The band type fills pairs of columns and draws one trailing line:
+// a single band with its single line is filled behind the line; other
+// bands are drawn as dashed lines in their line's colour.
 Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphObject* parent) {
-  const auto members = static_cast<int32_t>(panel.lines.size());
-  if (members == 0) return nullptr;
+  const auto lines = static_cast<int32_t>(panel.lines.size());
+  if (lines == 0) return nullptr;
+  const bool filled = panel.bands.size() == 1 && lines == 1;
+  std::vector<const std::vector<double>*> columns;
+  std::vector<std::string> legends;
+  if (filled) {
+    columns = {&panel.bands[0].first, &panel.bands[0].second};
+    legends = {"", panel.bandLegend};
+  }
+  const auto first = static_cast<int32_t>(columns.size());
+  for (int32_t j = 0; j < lines; ++j) {
+    columns.push_back(&panel.lines[static_cast<size_t>(j)]);
+    legends.push_back(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)] : "");
+  }
+  if (!filled) {
+    for (const auto& [upper, lower] : panel.bands) {
+      columns.push_back(&upper);
+      columns.push_back(&lower);
+      legends.insert(legends.end(), 2, "");
+    }
+  }
+  const auto members = static_cast<int32_t>(columns.size());
   const auto rows = static_cast<int32_t>(panel.lines[0].size());
   CLMatrix values(members, rows);
   for (int32_t j = 0; j < members; ++j) {
-    const std::vector<double>& column = panel.lines[static_cast<size_t>(j)];
+    const std::vector<double>& column = *columns[static_cast<size_t>(j)];
     for (int32_t t = 0; t < rows; ++t)
       *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
-    values.setColumnName(j, vstring(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)].c_str() : ""));
+    values.setColumnName(j, vstring(legends[static_cast<size_t>(j)].c_str()));
   }
-  auto g = std::make_unique<SeriesGraph>(&values, grtype::kLine, 0, parent, nullptr, graphSample, -1);
+  const uint32_t type = filled ? grtype::kBand : grtype::kLine;
+  auto g = std::make_unique<SeriesGraph>(&values, type, 0, parent, nullptr, graphSample, -1);
   if (threadErrorPending()) return nullptr;
   GrAttributes& defaults = graphDefaultAttributes();
-  for (int32_t j = 0; j < members; ++j) {
-    if (static_cast<size_t>(j) < panel.legends.size())
-      g->setSeriesLegendText(j, vstring(panel.legends[static_cast<size_t>(j)].c_str()));
+  if (filled) {
+    g->setSeriesLegendText(1, vstring(panel.bandLegend.c_str()));
+    g->setElementFillColour(0, 0xE0E0E0);
+  }
+  for (int32_t j = 0; j < lines; ++j) {
+    g->setSeriesLegendText(first + j, vstring(legends[static_cast<size_t>(first + j)].c_str()));
     const int32_t style = j == 0 ? 0 : j + 1;
-    g->setLineStyle(j, defaults.lineColor(style), style, 0.75, 128, 2);
+    g->setLineStyle(first + j, defaults.lineColor(style), style, 0.75, 128, 2);
+  }
+  if (!filled) {
+    // Each band takes the colour of the line it goes with.
+    for (size_t b = 0; b < panel.bands.size(); ++b) {
+      const int32_t line = b < panel.bandLines.size() ? panel.bandLines[b] : static_cast<int32_t>(b);
+      const int32_t style = line == 0 ? 0 : line + 1;
+      for (int32_t k = 0; k < 2; ++k)
+        g->setLineStyle(lines + 2 * static_cast<int32_t>(b) + k, defaults.lineColor(style), 1, 0.75, 128, 2);
+    }
   }
   (void)g->addTextLabel(vstring(panel.title.c_str()), true, true);
   return g.release();

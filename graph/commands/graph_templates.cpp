@@ -15,8 +15,11 @@
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/pages/options_sheet.h"
+#include "lang/command/command_processor.h"
 #include "objects/object_names.h"
 #include "platform/settings/ini_file.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -269,6 +272,14 @@ int32_t Graph::applyTemplateCommand(const vstring& name, std::span<const vstring
     return std::any_of(options.begin(), options.end(),
                        [word](const vstring& o) { return upperCopy(o.view()) == word; });
   };
+  // Without a name the user chooses the template in the options sheet,
+  // where prompts are allowed.
+  if (std::string(name.view()).find_first_not_of(' ') == std::string::npos) {
+    if (ui::canAskUser() && interactivePromptAllowed(options.empty() ? nullptr : options.data())) {
+      (void)runOptionsSheet(false, grsheet::kTemplates);
+    }
+    return 0;
+  }
   const int32_t copyMode = has("T") ? 1 : has("E") ? 2 : 0;
   return applyTemplate(name, copyMode, true, has("B") || has("BOLD"), has("W") || has("WIDE"), false,
                        has("A") || has("AXIS"), has("L") || has("LEG") || has("LEGEND"));

@@ -226,8 +226,7 @@ class NoSmplLayer : public GraphLayer {
   std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
 };
 
-// The box-plot layer: one box per statistics record, kept as codes. Its
-// drawing comes with the box-plot drawing code.
+// The box-plot layer: one box per statistics record, kept as codes.
 class BPGraphLayer : public NoSmplLayer {
  public:
   explicit BPGraphLayer(Graph* graph) : NoSmplLayer(graph) {}
@@ -237,6 +236,16 @@ class BPGraphLayer : public NoSmplLayer {
   // overall range as the range of the first element.
   void setData(const std::vector<BPStruct>& boxes);
   const BPData& boxData() const { return data_; }
+  bool hasData() override;
+  // The range the value axis shows: the statistics the styles show.
+  double elementLowerBound(int32_t i) override;
+  double elementUpperBound(int32_t i) override;
+  // The map from the boxes' codes to device coordinates along the value
+  // axis of the graph's first element, as the axis is scaled now.
+  void updateTransform();
+  // Boxes, notches or shading, median, mean, whiskers, staples and
+  // outliers in the category slots (graph/layers/bp_drawing.cpp).
+  void draw() override;
   int16_t recordType() const override { return 81; }
   int32_t ownFieldBytes() const override { return 18; }
   void writeOwnFields(diskBuffer& record) const override;

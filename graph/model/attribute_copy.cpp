@@ -63,6 +63,7 @@ void copyBoxStyles(GrAttributes& t, const GrAttributes& s) {
   std::memcpy(t.boxSymbols, s.boxSymbols, sizeof t.boxSymbols);
   std::memcpy(t.boxSizes, s.boxSizes, sizeof t.boxSizes);
   t.boxFlags = s.boxFlags;
+  t.boxConfidence = s.boxConfidence;
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct EnhancedMetafileExport;
 struct MetafileExport;
 struct EpsExport;
 struct BitmapExport;
+class GraphEditWindow;
 
 // The observation axis as the layout lays it out, in device pixels: the
 // inset before the first observation, the gap before each observation
@@ -242,6 +243,9 @@ class Graph : public viewObject, public GraphObject {
   void setElementLayerValue(int32_t i, int32_t value);
   uint32_t elementDisplayColour(int32_t i) const;
   bool drawsInColour() const;
+  // Values run along the horizontal axis: an observation-family graph whose
+  // first layer's first element is on a horizontal axis.
+  bool isRotated() const;
   int32_t obsCount() const;
   int32_t maxMemberElementCount();
   int32_t maxMemberLineCount();
@@ -466,6 +470,22 @@ class Graph : public viewObject, public GraphObject {
   // dialog, then the export of a copy in the chosen type and size. False
   // when cancelled or failed.
   bool saveToFileWithDialog();
+
+  // The graph options sheet (graph/pages/graph_edit_commands.cpp) through
+  // the installed runner, opened on a start page (graph/pages/
+  // options_sheet.h); 0 when no sheet is installed or it was cancelled.
+  int32_t runOptionsSheet(bool ownWindow, int32_t mode);
+  // The graph window's edit commands by index: 0 and 1 the options sheet, 2
+  // the position of member graphs, 3 and 6 lines and shading, 4 the
+  // template page, 5 text, 7 the selected object's editor, 8 the save
+  // dialog, 9 sort, 10 extract; any other index is answered as it came.
+  int32_t runEditCommand(int32_t index, GraphEditWindow* window);
+  // Text, lines, shading and sorting are for frozen graphs: the top graph
+  // has no source, or a live graph is its source.
+  bool allowsObjectEdits() const;
+  // The editor of a graph object that opens the options sheet: the graph
+  // itself, its legend and axis titles; 0 for any other object.
+  int32_t editObjectInSheet(GraphObject& object, bool ownWindow);
 
   // The drawing passes: user objects behind the data, the reserved objects,
   // the layers under a clip to the plot, the frame border, then the objects

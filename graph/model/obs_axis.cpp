@@ -72,7 +72,9 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
   const bool box = isBoxPlot();
   const bool plainBar = isPlainBarType(type) || box;
   int32_t s = indentWidthPixels(false);
-  const int32_t L = plotRect.right - plotRect.left;
+  // Rotated box plots lay their categories out down the plot.
+  const bool across = !(box && isRotated());
+  const int32_t L = across ? plotRect.right - plotRect.left : plotRect.bottom - plotRect.top;
   const bool spacing = (a->displayFlags & kBarSpacing) != 0;
   if (!spacing && q >= 2 && s == 0 && isPlainBarType(type) && L / 2 > q) {
     bool sides[4];
@@ -99,7 +101,8 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
   if (r < 2) r = 0;
   if (plainBar && P > 0) {
     const double v = (A - r * (q + e)) / P;
-    const double limit = (box ? 0.15 : 0.2) * (plotRect.bottom - plotRect.top);
+    const double limit =
+        (box ? 0.15 : 0.2) * (across ? plotRect.bottom - plotRect.top : plotRect.right - plotRect.left);
     if (v > limit) {
       const double x = q * (v - limit);
       if (r == 0) {

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "graph/build/live_graph.h"
 
 namespace tamrix {
 
@@ -35,6 +38,29 @@ struct GrGroupMask {
 inline constexpr uint32_t kTemplateGroupBits = 0x8000 | 0x10000;
 inline constexpr GrGroupMask kAllTemplateGroups{0x0FDBFFF8, 0x04200000};
 
+// The graph export defaults the defaults sheet edits, as the "Graph Save
+// ..." settings keep them.
+struct GraphExportSettings {
+  int32_t fileType = 1;
+  int32_t units = 0;
+  int32_t boundingBox = 1;
+  int32_t kern = 1;
+  int32_t singleBlock = 0;
+  int32_t colour = 1;
+  int32_t showOnCopy = 1;
+
+  static GraphExportSettings fromSettings();
+  // Into the global settings and the settings file; false when the file
+  // could not be written.
+  [[nodiscard]] bool store() const;
+  friend bool operator==(const GraphExportSettings&, const GraphExportSettings&) = default;
+};
+
+// The update rules as a live graph's mode word keeps them (0 off, else
+// 16 x (updating - 1) + condition + 1), and back.
+AutoUpdateChoice updateChoiceOfModeWord(int32_t word);
+int32_t modeWordOfChoice(const AutoUpdateChoice& choice);
+
 class GrOptionSession {
  public:
   // Takes the snapshot of the graph's attribute set and those chained
@@ -53,6 +79,20 @@ class GrOptionSession {
   GrGroupMask modifiedMask;
   GrGroupMask applyAllMask;
   bool undoInProgress = false;
+  // A page other than a template page changed since the template page was
+  // last shown.
+  bool otherPageChanged = false;
+  // At commit: the object defaults go onto the graph's existing text and
+  // line/shade objects; the named graph's objects replace the graph's.
+  bool applyToExistingLineShade = false;
+  bool applyToExistingText = false;
+  std::string pendingObjectTemplate;
+  // A user template that the apply page had chosen was replaced or removed.
+  bool templatesChanged = false;
+  // The export defaults (the defaults sheet) and the update rules (a live
+  // graph, or the defaults for new ones; none for other graphs).
+  GraphExportSettings exportSettings;
+  std::unique_ptr<AutoUpdateChoice> updateChoice;
 
   // The groups a page stands for once template pages are widened.
   static GrGroupMask effective(const GrGroupMask& page);
@@ -62,8 +102,14 @@ class GrOptionSession {
   // Copies the page's groups back from the snapshot into every set of the
   // chain and forgets that they changed.
   void undoGroups(const GrGroupMask& page);
+  // The members' copies of the groups back from the snapshot (the first
+  // set, the graph's own, keeps its edits).
+  void restoreMembers(const GrGroupMask& groups);
   // Cancel of the sheet: every group of every set back as it was.
   void restoreAll();
+  // Apply or OK: the groups marked for all graphs go to the members, then
+  // the object choices of the template page are carried out.
+  void commit();
 
  private:
   void copyFromSnapshots(uint32_t groups, uint32_t modifiers);

@@ -564,5 +564,41 @@ TEST_F(ResultGraphs, ModelGraphPanelsAndTitles) {
   EXPECT_EQ(labelsOf(*single), std::vector<std::string>{"Y (% ch.)"});
 }
 
+// A panel with one band and one line fills the band behind the line; with
+// more lines the bounds are lines of their own, after the panel's lines.
+TEST_F(ResultGraphs, ModelGraphBands) {
+  auto* all = dynamic_cast<sample*>(activePage()->currentSample());
+  ASSERT_NE(all, nullptr);
+  ModelGraphRequest request;
+  request.graphSample = all;
+  ModelGraphPanel panel;
+  panel.title = "Y";
+  panel.lines = {{1, 2, 3, 4, 5, 6, 7, 8}};
+  panel.legends = {"Y"};
+  panel.bands = {{{3, 4, 5, 6, 7, 8, 9, 10}, {-1, 0, 1, 2, 3, 4, 5, 6}}};
+  panel.bandLines = {0};
+  request.panels = {panel};
+  std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildModelGraph(request)));
+  ASSERT_NE(g, nullptr);
+  GraphLayer* layer = g->layer(0);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->isType(grtype::kBand, 0));
+  EXPECT_EQ(layer->fillCount, 1);
+  EXPECT_EQ(layer->lineCount, 1);
+  EXPECT_NEAR(layer->element(0)->valueAt(2), 5, 1e-12);
+  EXPECT_NEAR(layer->element(1)->valueAt(2), 1, 1e-12);
+  EXPECT_NEAR(layer->element(2)->valueAt(2), 3, 1e-12);
+  request.panels[0].lines.push_back({2, 3, 4, 5, 6, 7, 8, 9});
+  request.panels[0].legends.push_back("Y_H");
+  request.panels[0].bands.push_back(request.panels[0].bands[0]);
+  request.panels[0].bandLines = {0, 1};
+  std::unique_ptr<Graph> lines(dynamic_cast<Graph*>(buildModelGraph(request)));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->layer(0)->fillCount, 0);
+  EXPECT_EQ(lines->layer(0)->elementCount, 6);
+  EXPECT_NEAR(lines->layer(0)->element(0)->valueAt(2), 3, 1e-12);
+  EXPECT_NEAR(lines->layer(0)->element(2)->valueAt(2), 5, 1e-12);
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -9,6 +9,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
+#include "graph/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/sample_range.h"
 #include "platform/ui/qt/qt_text.h"
@@ -65,19 +66,43 @@ constexpr ControlTemplate kGridControls[] = {
 constexpr DialogTemplate kGridTemplate{"GRT_FRAME_GRID", "Grid Lines", {302, 122}, "MS Shell Dlg", 8,
                                        kGridControls};
 
+constexpr ControlTemplate kColourControls[] = {
+    {-1, ControlKind::GroupBox, "Color", {7, 4, 160, 100}},
+    {-1, ControlKind::Static, "Frame fill:", {13, 17, 50, 8}},
+    {id::kFrameFill, ControlKind::ComboBox, "", {65, 15, 96, 12}},
+    {id::kFillGradient, ControlKind::ComboBox, "", {65, 31, 96, 12}},
+    {-1, ControlKind::Static, "Background:", {13, 49, 50, 8}},
+    {id::kBackground, ControlKind::ComboBox, "", {65, 47, 96, 12}},
+    {id::kBackgroundGradient, ControlKind::ComboBox, "", {65, 63, 96, 12}},
+    {id::kTransparent,
+     ControlKind::CheckBox,
+     "Make &background transparent for printing and file saving",
+     {13, 79, 150, 20}},
+    {id::kGrayscale, ControlKind::CheckBox, "Use &grayscale-no color", {7, 110, 120, 10}},
+    {-1, ControlKind::GroupBox, "Frame border", {175, 4, 120, 70}},
+    {id::kBorderStyleLabel, ControlKind::Static, "Axes:", {181, 17, 30, 8}},
+    {id::kBorderStyle, ControlKind::ComboBox, "", {213, 15, 76, 12}},
+    {-1, ControlKind::Static, "Color:", {181, 35, 30, 8}},
+    {id::kBorderColour, ControlKind::ComboBox, "", {213, 33, 76, 12}},
+    {-1, ControlKind::Static, "Width:", {181, 53, 30, 8}},
+    {id::kBorderWidth, ControlKind::ComboBox, "", {213, 51, 76, 12}},
+};
+constexpr DialogTemplate kColourTemplate{"GRT_FRAME_COLOR", "Color & Border", {302, 126}, "MS Shell Dlg", 8,
+                                         kColourControls};
+
 const bool kRegistered = [] {
   gui::registerDialogTemplate(kSizeTemplate);
   gui::registerDialogTemplate(kGridTemplate);
+  gui::registerDialogTemplate(kColourTemplate);
   return true;
 }();
 
 constexpr const char* kIndents[] = {".00\"", ".05\"", ".10\"", ".15\"", ".20\"", ".25\"", ".30\"", ".35\"",
                                     ".40\"", ".45\"", ".50\"", ".55\"", ".60\"", ".65\"", ".70\"", ".75\"", nullptr};
-constexpr const char* kGridModes[] = {"No grid lines",          "Automatic grid placement", "Custom (Step = One obs)",
-                                      "Custom (Step = Year)",   "Custom (Step = Quarter)",  "Custom (Step = Month)",
-                                      "Custom (Step = Day)",    "Custom (Step = Hour)",     nullptr};
-constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
-                                     "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
+constexpr const char* kGridModes[] = {
+    "No grid lines",        "Automatic grid placement", "Custom (Step = One obs)",
+    "Custom (Step = Year)", "Custom (Step = Quarter)",  "Custom (Step = Month)",
+    "Custom (Step = Day)",  "Custom (Step = Hour)",     nullptr};
 constexpr int32_t kGridAxisIds[4] = {id::kGridLeft, id::kGridRight, id::kGridBottom, id::kGridTop};
 
 constexpr uint16_t kAutoAspectBit = 0x02;
@@ -274,13 +299,8 @@ void GrFrameGridPage::loadControls() {
   enableItem(id::kGridStep, custom);
   enableItem(id::kGridStepLabel, custom);
 
-  fillCombo(id::kGridPattern, kPatterns, 11, a.gridPattern);
-  std::vector<std::string> widths;
-  for (int32_t code = 0; code < 10; ++code) widths.emplace_back(lineWidthName(code));
-  std::vector<const char*> texts;
-  for (const std::string& w : widths) texts.push_back(w.c_str());
-  texts.push_back(nullptr);
-  fillCombo(id::kGridWidth, texts.data(), 10, a.gridWidth);
+  fillPatternCombo(id::kGridPattern, a.gridPattern);
+  fillWidthCombo(id::kGridWidth, 10, a.gridWidth);
 }
 
 void GrFrameGridPage::onControl(int32_t control) {
@@ -335,6 +355,123 @@ bool GrFrameGridPage::commitPage() {
 
 void GrFrameGridPage::afterUndo() {
   if (graph() != nullptr) graph()->setGridOnTop(session().snapshot().dataOption != 0);
+}
+
+namespace {
+
+constexpr const char* kGradients[] = {"Solid color", "Light at top", "Dark at top", nullptr};
+constexpr uint16_t kUseColourBit = 0x10;
+constexpr uint16_t kTransparentBit = 0x20;
+constexpr int32_t kFillGradientShift = 12;
+constexpr int32_t kBackgroundGradientShift = 14;
+constexpr uint32_t kBorderStyleFixed = 0x04;
+constexpr int32_t kBorderStyles = 17;
+constexpr int32_t kBorderWidths = 11;
+
+// The entries of the border style list: the labelled axes, the sides
+// drawn, none.
+std::vector<std::string> borderStyleTexts() {
+  std::vector<std::string> out;
+  for (int32_t k = 0; k < kBorderStyles; ++k) {
+    if (k == 0) {
+      out.emplace_back("Labeled Axes");
+      continue;
+    }
+    if (k >= 16) {
+      out.emplace_back("none");
+      continue;
+    }
+    const uint8_t sides = frameComboSides(k);
+    std::string text;
+    for (const auto& [bit, name] : {std::pair{kSideLeft, "Left"}, std::pair{kSideBottom, "Bottom"},
+                                    std::pair{kSideRight, "Right"}, std::pair{kSideTop, "Top"}}) {
+      if ((sides & bit) == 0) continue;
+      if (!text.empty()) text += " + ";
+      text += name;
+    }
+    out.push_back(text.empty() ? "none" : text);
+  }
+  return out;
+}
+
+}  // namespace
+
+GrFrameColorPage::GrFrameColorPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrOptPage(sheet, session, "GRT_FRAME_COLOR", {0x8, 0}) {}
+
+GrColourCombo* GrFrameColorPage::colourCombo(int32_t control) const {
+  return control == id::kFrameFill      ? fill_
+         : control == id::kBackground   ? background_
+         : control == id::kBorderColour ? border_
+                                        : nullptr;
+}
+
+void GrFrameColorPage::onInitialise() {
+  fill_ = new GrColourCombo(combo(id::kFrameFill), [this] { noteChange(); });
+  background_ = new GrColourCombo(combo(id::kBackground), [this] { noteChange(); });
+  border_ = new GrColourCombo(combo(id::kBorderColour), [this] { noteChange(); });
+  for (int32_t c : {id::kFillGradient, id::kBackgroundGradient, id::kBorderStyle, id::kBorderWidth})
+    watchCombo(c);
+  for (int32_t c : {id::kTransparent, id::kGrayscale}) watchCheck(c);
+}
+
+void GrFrameColorPage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  fill_->bind(&a.plotFillColour);
+  background_->bind(&a.backgroundColour);
+  border_->bind(&a.frameColour);
+  for (GrColourCombo* c : {fill_, background_, border_}) c->load();
+  setCheck(id::kTransparent, (a.frameFlags & kTransparentBit) != 0);
+  setCheck(id::kGrayscale, (a.frameFlags & kUseColourBit) == 0);
+  const std::vector<std::string> styles = borderStyleTexts();
+  std::vector<const char*> styleTexts;
+  for (const std::string& t : styles) styleTexts.push_back(t.c_str());
+  styleTexts.push_back(nullptr);
+  fillCombo(id::kBorderStyle, styleTexts.data(), kBorderStyles, a.frameStyle);
+  const bool fixed = (a.fixedMask & kBorderStyleFixed) != 0;
+  enableItem(id::kBorderStyle, !fixed);
+  enableItem(id::kBorderStyleLabel, !fixed);
+  fillWidthCombo(id::kBorderWidth, kBorderWidths, a.frameLineWidth);
+  fillCombo(id::kFillGradient, kGradients, 3, (a.frameFlags >> kFillGradientShift) & 0x3);
+  fillCombo(id::kBackgroundGradient, kGradients, 3, (a.frameFlags >> kBackgroundGradientShift) & 0x3);
+}
+
+void GrFrameColorPage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  const int32_t sel = comboSelection(control);
+  const auto setBits = [&a](uint16_t mask, uint16_t bits) {
+    a.frameFlags = static_cast<uint16_t>((a.frameFlags & ~mask) | (bits & mask));
+  };
+  switch (control) {
+    case id::kFillGradient:
+    case id::kBackgroundGradient: {
+      if (sel < 0) return;
+      const int32_t shift = control == id::kFillGradient ? kFillGradientShift : kBackgroundGradientShift;
+      setBits(static_cast<uint16_t>(0x3 << shift), static_cast<uint16_t>(sel << shift));
+      break;
+    }
+    case id::kTransparent: setBits(kTransparentBit, isChecked(id::kTransparent) ? kTransparentBit : 0); break;
+    case id::kGrayscale: setBits(kUseColourBit, isChecked(id::kGrayscale) ? 0 : kUseColourBit); break;
+    case id::kBorderStyle:
+      if (sel < 0) return;
+      a.frameStyle = static_cast<uint8_t>(sel);
+      break;
+    case id::kBorderWidth:
+      if (sel < 0) return;
+      a.frameLineWidth = static_cast<uint8_t>(sel);
+      break;
+    default: return;
+  }
+  noteChange();
+}
+
+bool GrFrameColorPage::commitPage() {
+  GrAttributes& a = attrs();
+  if (a.isMultipleSet()) {
+    for (GrAttributes* m = a.next(); m != nullptr; m = m->next()) m->backgroundColour = a.backgroundColour;
+  }
+  return true;
 }
 
 }  // namespace tamrix

@@ -35,7 +35,41 @@ inline constexpr int32_t kGridStepLabel = 544;
 inline constexpr int32_t kGridPattern = 516;
 inline constexpr int32_t kGridWidth = 517;
 inline constexpr int32_t kGridOnTop = 545;
+
+inline constexpr int32_t kBackground = 506;
+inline constexpr int32_t kFrameFill = 507;
+inline constexpr int32_t kBorderColour = 508;
+inline constexpr int32_t kFillGradient = 530;
+inline constexpr int32_t kBackgroundGradient = 531;
+inline constexpr int32_t kTransparent = 466;
+inline constexpr int32_t kGrayscale = 392;
+inline constexpr int32_t kBorderStyle = 399;
+inline constexpr int32_t kBorderStyleLabel = 520;
+inline constexpr int32_t kBorderWidth = 635;
 }  // namespace framectl
+
+class GrColourCombo;
+
+// The frame's colours and border (GrFrameColorPage, "GRT_FRAME_COLOR",
+// group 0x8): frame fill, background and border colours, the two
+// gradients, transparency, grayscale, the border's sides and width.
+class GrFrameColorPage final : public GrOptPage {
+ public:
+  GrFrameColorPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
+  // Every member of a multiple graph takes the edited background colour.
+  bool commitPage() override;
+  GrColourCombo* colourCombo(int32_t id) const;
+
+ protected:
+  void onInitialise() override;
+  void loadControls() override;
+  void onControl(int32_t id) override;
+
+ private:
+  GrColourCombo* fill_ = nullptr;
+  GrColourCombo* background_ = nullptr;
+  GrColourCombo* border_ = nullptr;
+};
 
 // Bit of the group word that asks for a new layout of a bound graph at
 // commit: its frame size changed.

@@ -1,6 +1,9 @@
-// The dialog templates of the graph copy and save dialogs.
+// The dialog templates of the graph copy, save and alignment dialogs.
+
+#include <QAbstractButton>
 
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
 
 namespace tamrix {
 namespace {
@@ -54,9 +57,60 @@ constexpr ControlTemplate kFileSaveControls[] = {
 constexpr DialogTemplate kFileSaveTemplate{"GR_FileSave", "Graphics File Save", {294, 217}, "MS Shell Dlg", 8,
                                            kFileSaveControls};
 
+constexpr ControlTemplate kMultAlignControls[] = {
+    {-1, ControlKind::Static, "Columns:", {7, 9, 70, 8}},
+    {425, ControlKind::Edit, "", {80, 7, 40, 12}},
+    {-1, ControlKind::Static, "Block size:", {7, 25, 70, 8}},
+    {428, ControlKind::Edit, "", {80, 23, 40, 12}},
+    {-1, ControlKind::GroupBox, "Spacing", {7, 41, 170, 70}},
+    {431, ControlKind::RadioButton, "&Automatic", {15, 53, 80, 10}, gui::kGroupStart},
+    {432, ControlKind::RadioButton, "&Manual (in inches)", {15, 65, 100, 10}},
+    {430, ControlKind::Static, "Horizontal:", {25, 81, 50, 8}},
+    {427, ControlKind::Edit, "", {80, 79, 40, 12}},
+    {429, ControlKind::Static, "Vertical:", {25, 96, 50, 8}},
+    {426, ControlKind::Edit, "", {80, 94, 40, 12}},
+    {1, ControlKind::DefaultButton, "OK", {184, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {184, 24, 50, 14}},
+};
+constexpr DialogTemplate kMultAlignTemplate{
+    "GR_MultAlign", "Multiple Graph Alignment", {241, 118}, "MS Shell Dlg", 8, kMultAlignControls};
+
+// The spacing edits are for the manual mode only.
+class MultAlignDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t /*id*/) const override { return 9; }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    for (const int32_t radio : {431, 432}) {
+      if (auto* b = qobject_cast<QAbstractButton*>(item(radio))) {
+        QObject::connect(b, &QAbstractButton::toggled, this, [this] { enableSpacing(); });
+      }
+    }
+  }
+  bool exchangeData(bool save) override {
+    const bool done = RequestDialog::exchangeData(save);
+    if (!save) enableSpacing();
+    return done;
+  }
+
+ private:
+  void enableSpacing() {
+    const auto* manual = qobject_cast<const QAbstractButton*>(item(432));
+    const bool on = manual != nullptr && manual->isChecked();
+    for (const int32_t id : {426, 427, 429, 430}) enableItem(id, on);
+  }
+};
+
 const bool kRegistered = [] {
   gui::registerDialogTemplate(kCopyMetaTemplate);
   gui::registerDialogTemplate(kFileSaveTemplate);
+  gui::registerDialogTemplate(kMultAlignTemplate);
+  gui::registerRequestDialog("GR_MultAlign", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<MultAlignDialog>(request, owner);
+  });
   return true;
 }();
 

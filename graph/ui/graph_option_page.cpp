@@ -8,11 +8,14 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
+#include "graph/ui/graph_options_sheet.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix {
@@ -28,16 +31,50 @@ GrOptPage::GrOptPage(gui::TreePropertySheet& sheet, GrOptionSession& session, st
 
 GrOptPage::~GrOptPage() = default;
 
+namespace {
+GrPropertySheet* optionsSheetOf(gui::TreePropertySheet& sheet) {
+  return dynamic_cast<GrPropertySheet*>(&sheet);
+}
+}  // namespace
+
 void GrOptPage::noteChange() {
   if (filling()) return;
   session_.noteChange(groups_);
+  if (!isTemplatePage()) session_.otherPageChanged = true;
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->pageChanged();
+}
+
+void GrOptPage::refreshSheetButtons() {
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();
+}
+
+void GrOptPage::loadPage() {
+  loadControls();
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();
 }
 
 void GrOptPage::undoPage() {
   session_.undoGroups(groups_);
   afterUndo();
-  const Filling quiet(*this);
-  loadControls();
+  {
+    const Filling quiet(*this);
+    loadControls();
+  }
+  if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();
+}
+
+void GrOptPage::applyAllToggled(bool checked) {
+  const GrGroupMask e = GrOptionSession::effective(groups_);
+  if (!session_.undoInProgress) {
+    session_.modifiedMask.add(e);
+    session_.applyAllMask.add(e);
+  }
+  if (!checked && session_.working().isMultipleSet()) session_.restoreMembers(e);
+  if (checked) {
+    session_.applyAllMask.add(groups_);
+  } else {
+    session_.applyAllMask.remove(groups_);
+  }
 }
 
 QComboBox* GrOptPage::combo(int32_t id) const { return qobject_cast<QComboBox*>(item(id)); }
@@ -51,6 +88,21 @@ void GrOptPage::fillCombo(int32_t id, const char* const* texts, int32_t maxCount
     c->addItem(ui::qt::toQString(texts[i]));
   }
   c->setCurrentIndex(selected >= 0 && selected < c->count() ? selected : (c->count() > 0 ? 0 : -1));
+}
+
+void GrOptPage::fillPatternCombo(int32_t id, int32_t selected) {
+  static constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
+                                              "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
+  fillCombo(id, kPatterns, 11, selected);
+}
+
+void GrOptPage::fillWidthCombo(int32_t id, int32_t count, int32_t selected) {
+  std::vector<std::string> names;
+  for (int32_t code = 0; code < count; ++code) names.emplace_back(lineWidthName(code));
+  std::vector<const char*> texts;
+  for (const std::string& n : names) texts.push_back(n.c_str());
+  texts.push_back(nullptr);
+  fillCombo(id, texts.data(), count, selected);
 }
 
 int32_t GrOptPage::comboSelection(int32_t id) const {

@@ -27,12 +27,19 @@ class GrOptPage : public gui::TreePropertyPage {
 
   GrGroupMask groups() const { return groups_; }
   // Whether the sheet's "Undo Page" has something of this page to undo.
-  bool canUndo() const { return session_.modifiedMask.meets(GrOptionSession::effective(groups_)); }
+  virtual bool canUndo() const { return session_.modifiedMask.meets(GrOptionSession::effective(groups_)); }
   // "Undo Page": the page's groups from the snapshot, then the controls.
-  void undoPage();
+  virtual void undoPage();
 
-  void loadPage() override { loadControls(); }
+  void loadPage() override;
+  // The sheet's box "Apply page options to all graphs" was turned: off
+  // takes back what the page pushed to the member graphs.
+  void applyAllToggled(bool checked);
+  // Template pages stand for every group.
+  bool isTemplatePage() const { return (groups_.groups & kTemplateGroupBits) != 0; }
   bool hasChanges() const override { return canUndo(); }
+  // Apply commits the page as OK would.
+  void applyPage() override { (void)commitPage(); }
 
  protected:
   // Puts the attribute set into the controls.
@@ -41,6 +48,9 @@ class GrOptPage : public gui::TreePropertyPage {
   virtual void afterUndo() {}
   // A control handler wrote a new value into the attribute set.
   void noteChange();
+  // The sheet's buttons follow the page again (a page that edits a record
+  // of its own instead of the attribute set).
+  void refreshSheetButtons();
 
   GrOptionSession& session() const { return session_; }
   Graph* graph() const { return session_.graph(); }
@@ -51,6 +61,10 @@ class GrOptPage : public gui::TreePropertyPage {
   // Empties the combo, inserts the texts up to the first empty one or
   // maxCount, and selects `selected` when it is in range, else the first.
   void fillCombo(int32_t id, const char* const* texts, int32_t maxCount, int32_t selected);
+  // The line pattern list (11 entries, "Solid" to "Dash 10") and the line
+  // width list (`count` widths from the thinnest), selecting `selected`.
+  void fillPatternCombo(int32_t id, int32_t selected);
+  void fillWidthCombo(int32_t id, int32_t count, int32_t selected);
   int32_t comboSelection(int32_t id) const;
   void selectCombo(int32_t id, int32_t index);
   void setCheck(int32_t id, bool on);

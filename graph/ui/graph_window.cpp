@@ -9,15 +9,18 @@
 
 #include "graph/build/live_graph.h"
 #include "graph/device/graph_bitmap.h"
-#include "graph/model/graph_draw_record.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_draw_record.h"
 #include "graph/model/graph_object.h"
+#include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/graph_pane_geometry.h"
+#include "gui/windows/nob_window.h"
 #include "gui/windows/pane_factory.h"
 #include "platform/draw/canvas.h"
-#include "platform/draw/image_surface.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/draw/image_surface.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -48,6 +51,17 @@ gui::TSubWindow* makeGraphPane(gui::TBaseWindow& owner, viewObject& view) {
 }  // namespace
 
 TGraphWindow::TGraphWindow(Graph& graph, workbook* book) : TNOBWindow(graph, book, 0), graph_(graph) {}
+
+void TGraphWindow::onCommand(int32_t id) {
+  auto* graphPane = dynamic_cast<TGraphSubWindow*>(pane());
+  if (id < kFirstEditCommand || id > kLastEditCommand || graphPane == nullptr) {
+    TNOBWindow::onCommand(id);
+    return;
+  }
+  ui::clearStatusText();
+  (void)graphPane->runEditCommand(id - kFirstEditCommand);
+  if (threadErrorPending()) showThreadError(this);
+}
 
 TGraphSubWindow::TGraphSubWindow(gui::TBaseWindow* owner, Graph& graph)
     : TSubWindow(owner, &graph), graph_(&graph), alive_(std::make_shared<TGraphSubWindow*>(this)) {
@@ -84,6 +98,22 @@ void TGraphSubWindow::relayout() {
   offscreen_.reset();
   shownOnce_.reset();
   update();
+}
+
+int32_t TGraphSubWindow::runEditCommand(int32_t index) {
+  if (graph_ == nullptr) return 0;
+  stopDrawing();
+  const int32_t result = graph_->runEditCommand(index, this);
+  relayout();
+  return result;
+}
+
+const ui::NativeWindow* TGraphSubWindow::nativeWindow() const { return owner(); }
+
+void TGraphSubWindow::showNewObject(nobject* object) {
+  if (object == nullptr) return;
+  if (gui::showObjectWindow(*object, nullptr, true, true) == nullptr && threadErrorPending())
+    showThreadError(owner());
 }
 
 void TGraphSubWindow::setSelection(GraphObject* object) {
@@ -355,8 +385,10 @@ void TGraphSubWindow::onMouse(gui::MouseAction action, ui::MouseButton button, g
       return;
     }
     case gui::MouseAction::DoubleClick:
+      if (isDrawing()) return;
       showHighlight_ = false;
       selection_ = objectAt(at);
+      (void)runEditCommand(7);
       return;
     case gui::MouseAction::Move: return;
   }
@@ -417,6 +449,7 @@ void installGraphWindows() {
   static const bool installed = [] {
     (void)gui::registerPaneMaker(typecode::kGraph, makeGraphPane);
     (void)gui::installObjectWindowMaker(typecode::kGraph, makeGraphWindow);
+    installGraphOptionsSheet();
     return true;
   }();
   (void)installed;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graph/device/graph_drawer.h"
+#include "graph/pages/options_sheet.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
 
@@ -28,11 +29,17 @@ class TGraphWindow final : public gui::TNOBWindow {
   TGraphWindow(Graph& graph, workbook* book);
   Graph& graph() const { return graph_; }
 
+  // The graph's edit commands come as 1210 + their index (1212 Position,
+  // 1214 Template, 1215 AddText, 1216 Line/Shade, 1217 Options).
+  static constexpr int32_t kFirstEditCommand = 1210;
+  static constexpr int32_t kLastEditCommand = 1220;
+  void onCommand(int32_t id) override;
+
  private:
   Graph& graph_;
 };
 
-class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener {
+class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, public GraphEditWindow {
  public:
   // Timers of the hover tip and its re-check.
   static constexpr int32_t kTipTimer = 23456;
@@ -50,6 +57,16 @@ class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener {
 
   GraphObject* selection() const { return selection_; }
   void setSelection(GraphObject* object);
+  // The graph's edit commands by index (Graph::runEditCommand); a
+  // double-click edits the object under the mouse (index 7).
+  int32_t runEditCommand(int32_t index);
+
+  // What the edit commands ask of the pane.
+  GraphObject* selectedObject() const override { return selection_; }
+  void clearSelection() override { setSelection(nullptr); }
+  void repaintGraph() override { relayout(); }
+  const ui::NativeWindow* nativeWindow() const override;
+  void showNewObject(nobject* object) override;
   // Whether a finished picture is kept for repaints.
   bool hasKeptPicture() const { return offscreen_ != nullptr; }
   bool isDrawing() const;

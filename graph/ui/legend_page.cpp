@@ -1,6 +1,9 @@
 #include "graph/ui/legend_page.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableWidget>
 #include <cmath>
 #include <string>
 
@@ -33,8 +36,10 @@ constexpr ControlTemplate kControls[] = {
     {id::kColumnsLabel, ControlKind::Static, "Legend Columns:", {171, 52, 60, 8}},
     {id::kColumns, ControlKind::ComboBox, "", {235, 50, 50, 12}},
     {id::kFontButton, ControlKind::Button, "Legend &Font", {171, 66, 80, 14}},
+    {id::kEntriesGroup, ControlKind::GroupBox, "Edit legend entries", {7, 90, 288, 104}},
+    {id::kEntries, ControlKind::GroupBox, "", {13, 102, 276, 86}},
 };
-constexpr DialogTemplate kTemplate{"GRT_LEGENDATTR", "Attributes", {302, 92}, "MS Shell Dlg", 8, kControls};
+constexpr DialogTemplate kTemplate{"GRT_LEGENDATTR", "Attributes", {302, 198}, "MS Shell Dlg", 8, kControls};
 constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_LEGENDATTR", "Legend", {302, 92}, "MS Shell Dlg", 8, kControls};
 const bool kRegistered = [] {
   gui::registerDialogTemplate(kTemplate);
@@ -58,7 +63,8 @@ std::string inchesText(int16_t hundredths) {
 }  // namespace
 
 GrLegendAttrPage::GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
-    : GrSerSelectPage(sheet, session, global ? "GRT_GLOBAL_LEGENDATTR" : "GRT_LEGENDATTR", {0x200, 0}) {}
+    : GrSerSelectPage(sheet, session, global ? "GRT_GLOBAL_LEGENDATTR" : "GRT_LEGENDATTR", {0x200, 0}),
+      global_(global) {}
 
 void GrLegendAttrPage::onInitialise() {
   watchCheck(id::kDisplay);
@@ -76,6 +82,33 @@ void GrLegendAttrPage::onInitialise() {
     setItemText(id::kX, inchesText(a.legendX));
     setItemText(id::kY, inchesText(a.legendY));
   }
+  // The entry list: for a single graph, or a multiple graph whose members
+  // share one legend.
+  const bool list = !global_ && graph() != nullptr && (!graph()->isMultiple() || (a.legendFlags & 0x02) != 0);
+  QWidget* place = item(id::kEntries);
+  if (list && place != nullptr) {
+    entries_ = new QTableWidget(this);
+    entries_->setGeometry(place->geometry());
+    entries_->setColumnCount(2);
+    entries_->setHorizontalHeaderLabels(
+        {QStringLiteral("#"), QStringLiteral("Legend Entry -  click text to edit")});
+    entries_->verticalHeader()->hide();
+    entries_->setStyleSheet(QStringLiteral("background: white"));
+    const int32_t w = place->width();
+    entries_->setColumnWidth(0, static_cast<int>(w * 0.06));
+    entries_->setColumnWidth(1, static_cast<int>(w * 0.925));
+    connect(entries_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
+      if (filling() || cell == nullptr || cell->column() != 1) return;
+      GrLineStyle* s = attrs().lineStyle(cell->row(), true);
+      if (s == nullptr) return;
+      s->legendText = vstring(ui::qt::fromQString(cell->text()).c_str());
+      // An entry the user typed stays when the graph is rebuilt.
+      s->legendFlags = static_cast<uint8_t>(s->legendFlags | 0x01);
+      noteChange();
+    });
+  }
+  if (place != nullptr) place->hide();
+  if (!list) showItem(id::kEntriesGroup, false);
   loadControls();
   // Opening the page is no change of the user's.
   session().modifiedMask.groups &= ~0x200u;
@@ -94,6 +127,22 @@ void GrLegendAttrPage::loadControls() {
       graph() != nullptr && (a.types[0].type & 0x0F) == 1 && axispage::seriesElementCount(*graph()) == 2;
   for (int32_t c : {id::kPlacement, id::kInBox, id::kColumns, id::kColumnsLabel}) enableItem(c, !plainXYPair);
   fillCombo(id::kColumns, kColumnChoices, 6, a.legendOption);
+  fillEntries();
+}
+
+void GrLegendAttrPage::fillEntries() {
+  if (entries_ == nullptr) return;
+  const QSignalBlocker quiet(entries_);
+  const int32_t n = seriesCount();
+  entries_->setRowCount(n);
+  for (int32_t i = 0; i < n; ++i) {
+    auto* number = new QTableWidgetItem(QString::number(i + 1));
+    number->setFlags(number->flags() & ~Qt::ItemIsEditable);
+    entries_->setItem(i, 0, number);
+    const GrLineStyle* s = attrs().lineStyle(i);
+    entries_->setItem(
+        i, 1, new QTableWidgetItem(s != nullptr ? ui::qt::toQString(s->legendText.view()) : QString()));
+  }
 }
 
 void GrLegendAttrPage::readCoordinate(int32_t control) {

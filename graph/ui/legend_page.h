@@ -8,6 +8,8 @@
 
 #include "graph/ui/graph_option_page.h"
 
+class QTableWidget;
+
 namespace tamrix {
 
 namespace legendctl {
@@ -21,11 +23,16 @@ inline constexpr int32_t kInBox = 696;
 inline constexpr int32_t kColumns = 697;
 inline constexpr int32_t kColumnsLabel = 698;
 inline constexpr int32_t kFontButton = 158;
+inline constexpr int32_t kEntries = 493;
+inline constexpr int32_t kEntriesGroup = 549;
 }  // namespace legendctl
 
 class GrLegendAttrPage final : public GrSerSelectPage {
  public:
   GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);
+  // The legend entries, one row per series: "#" and the entry's text,
+  // edited in place; null when the page offers no list.
+  QTableWidget* entryList() const { return entries_; }
 
  protected:
   void onInitialise() override;
@@ -34,6 +41,10 @@ class GrLegendAttrPage final : public GrSerSelectPage {
 
  private:
   void readCoordinate(int32_t control);
+  void fillEntries();
+
+  bool global_;
+  QTableWidget* entries_ = nullptr;
 };
 
 }  // namespace tamrix

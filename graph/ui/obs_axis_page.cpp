@@ -6,19 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "data/series/fstring_array.h"
 #include "graph/axis/date_label_word.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
 #include "graph/pages/obs_page_rules.h"
+#include "graph/ui/obs_label_dialogs.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -59,6 +63,7 @@ constexpr ControlTemplate kControls[] = {
     {id::kLabelSeriesText, ControlKind::Static, "Obs labels from series:", {165, 150, 150, 8}},
     {id::kLabelSeries, ControlKind::Edit, "", {165, 160, 100, 12}},
     {id::kLabelSeriesNote, ControlKind::Static, "Blank for default labels", {165, 175, 150, 8}},
+    {id::kCustomLabels, ControlKind::Button, "Add custom obs labels", {165, 150, 150, 14}},
 };
 constexpr DialogTemplate kTemplate{"GRT_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8, kControls};
 constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8,
@@ -223,6 +228,14 @@ void GrAxisObsPage::refresh() {
   // A graph that rebuilds from its data may be labelled by a series.
   const bool seriesLabels = !global_ && g != nullptr && !obspage::isFrozenGraph(*g);
   for (int32_t c : {id::kLabelSeries, id::kLabelSeriesText, id::kLabelSeriesNote}) showItem(c, seriesLabels);
+  // A graph that does not update keeps labels of its own.
+  const bool ownLabels = !global_ && g != nullptr && !seriesLabels;
+  showItem(id::kCustomLabels, ownLabels);
+  if (ownLabels) {
+    enableItem(id::kCustomLabels, g->sample() != nullptr);
+    setItemText(id::kCustomLabels,
+                g->obsLabels != nullptr ? "Edit custom obs labels" : "Add custom obs labels");
+  }
   if (seriesLabels) {
     const Page* page = currentPage();
     const char* refusal = s == nullptr || page == nullptr ? "Series labels cannot be used with this graph"
@@ -326,6 +339,57 @@ void GrAxisObsPage::onControl(int32_t control) {
   }
   noteChange();
   refresh();
+}
+
+void GrAxisObsPage::onCommand(int32_t control) {
+  if (control != id::kCustomLabels || graph() == nullptr) {
+    GrSerSelectPage::onCommand(control);
+    return;
+  }
+  if (editCustomObsLabels(this, *graph(), axis_)) noteChange();
+  graph()->refreshTopGraph();
+  refresh();
+}
+
+bool GrAxisObsPage::savePage(gui::SaveKind kind) {
+  if (kind != gui::SaveKind::Cancel && !global_ && !checkPage()) return false;
+  return GrSerSelectPage::savePage(kind);
+}
+
+bool GrAxisObsPage::checkPage() {
+  (void)commitPage();
+  Graph* g = graph();
+  vsample* s = g != nullptr ? g->sample() : nullptr;
+  GrAttributes& a = attrs();
+  const uint64_t word = a.dateLabelRule;
+  const int32_t mode = dateFormatMode(word);
+  const std::string custom = blockText(a.obsLabelBlock + kCustomFormatOffset, kCustomFormatField);
+  const std::string picture =
+      mode == kCustomMode
+          ? custom
+          : std::string(dateFormatEntry(mode, dateFormatChoice(word), dateFourDigitYears(word)));
+  if (mode == kCustomMode && s != nullptr && s->obsDateText(s->first(), custom.c_str(), false).isEmpty()) {
+    threadErrorClear();
+    (void)ui::messageBox("MSG_ERROR", "Error in custom date specification.");
+    if (QWidget* edit = item(id::kCustomFormat)) edit->setFocus();
+    return false;
+  }
+  constexpr const char* kReplaceLabels =
+      "Graph contains custom axis labels.\n\nReplace these with specified date formatting?";
+  if (dateFormatTouched_ && g != nullptr && g->obsLabels != nullptr &&
+      ui::messageBox("MSG_QUESTION_YN", kReplaceLabels) == ui::kAnswerYes) {
+    if (mode != 0 && s != nullptr) {
+      fstringArray& labels = *g->obsLabels;
+      for (int32_t k = 0; k < labels.cellCount(); ++k) {
+        (void)labels.setString(k, s->obsDateText(s->first() + k, picture.c_str(), false).view(), true);
+      }
+    } else {
+      g->obsLabels.reset();
+    }
+    g->refreshTopGraph();
+  }
+  dateFormatTouched_ = false;
+  return true;
 }
 
 bool GrAxisObsPage::commitPage() {

@@ -36,6 +36,7 @@ inline constexpr int32_t kMinorTicks = 419;
 inline constexpr int32_t kLabelSeries = 535;
 inline constexpr int32_t kLabelSeriesText = 540;
 inline constexpr int32_t kLabelSeriesNote = 541;
+inline constexpr int32_t kCustomLabels = 526;
 }  // namespace obsctl
 
 class GrAxisObsPage final : public GrSerSelectPage {
@@ -52,14 +53,20 @@ class GrAxisObsPage final : public GrSerSelectPage {
   // The texts stored when the sheet commits: steps, alignment, custom
   // format and two-row labels.
   bool commitPage() override;
+  // Leaving or committing checks a custom date format and asks before the
+  // graph's custom labels give way to the date format chosen.
+  bool savePage(gui::SaveKind kind) override;
 
  protected:
   void onInitialise() override;
   void loadControls() override { refresh(); }
   void onControl(int32_t id) override;
+  // "Axis Labels": the graph's custom observation labels in their dialogs.
+  void onCommand(int32_t id) override;
 
  private:
   void setRuleBits(uint64_t mask, uint64_t bits);
+  bool checkPage();
   void readLabelSeries();
   bool isCategorical();
 

@@ -8,15 +8,20 @@
 
 #include "graph/build/live_graph.h"
 #include "graph/commands/graph_templates.h"
+#include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/template_store.h"
+#include "graph/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -50,7 +55,81 @@ constexpr DialogTemplate kManageTemplate{"GRT_TEMPLATE_MANAGE", "Manage", {302, 
                                          kManageControls};
 const gui::DialogTemplateRegistration kRegistered{kManageTemplate};
 
+constexpr ControlTemplate kApplyControls[] = {
+    {-1, ControlKind::Static, "Predefined templates:", {7, 4, 120, 8}},
+    {id::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 72}},
+    {id::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
+    {id::kGraphs, ControlKind::ListBox, "", {165, 14, 130, 72}},
+    {id::kLeftOutNote,
+     ControlKind::Static,
+     "*Graphs with the same name as a predefined template are not listed.",
+     {165, 88, 130, 16}},
+    {id::kBold, ControlKind::CheckBox, "Bold", {7, 92, 40, 10}},
+    {id::kWide, ControlKind::CheckBox, "Wide", {50, 92, 40, 10}},
+    {id::kEnglish, ControlKind::CheckBox, "English labels", {90, 92, 70, 10}},
+    {id::kOptionsGroup, ControlKind::GroupBox, "", {7, 104, 150, 36}},
+    {id::kApplyAxis, ControlKind::CheckBox, "Apply axis label && scaling options", {13, 113, 140, 10}},
+    {id::kApplyLegend, ControlKind::CheckBox, "Apply legend text", {13, 126, 140, 10}},
+    {id::kObjectsGroup, ControlKind::GroupBox, "Text && line/shade objects", {7, 142, 288, 56}},
+    {id::kKeepObjects,
+     ControlKind::RadioButton,
+     "Do not apply template to existing text && line/shade objects",
+     {13, 152, 278, 10},
+     gui::kGroupStart},
+    {id::kRestyleObjects,
+     ControlKind::RadioButton,
+     "Apply template settings to existing text && line/shade objects",
+     {13, 164, 278, 10}},
+    {id::kReplaceObjects,
+     ControlKind::RadioButton,
+     "Replace text && line/shade objects with those of template graph",
+     {13, 176, 278, 10}},
+    {id::kObjectsNote,
+     ControlKind::Static,
+     "Objects are replaced when the dialog's changes are applied.",
+     {13, 188, 278, 8}},
+};
+constexpr DialogTemplate kApplyTemplate{"GRT_TEMPLATE_APPLY", "Apply template", {302, 202}, "MS Shell Dlg", 8,
+                                        kApplyControls};
+const gui::DialogTemplateRegistration kApplyRegistered{kApplyTemplate};
+constexpr DialogTemplate kGlobalApplyTemplate{
+    "GRT_GLOBAL_TEMPLATE_APPLY", "Apply template", {302, 142}, "MS Shell Dlg", 8, kApplyControls};
+const gui::DialogTemplateRegistration kGlobalApplyRegistered{kGlobalApplyTemplate};
+
+constexpr ControlTemplate kObjectControls[] = {
+    {-1, ControlKind::GroupBox, "Line/Shade objects", {7, 4, 288, 84}},
+    {-1, ControlKind::Static, "Shade Color", {13, 17, 60, 8}},
+    {id::kShadeColour, ControlKind::ComboBox, "", {80, 15, 100, 12}},
+    {-1, ControlKind::Static, "Line Color", {13, 33, 60, 8}},
+    {id::kLineColour, ControlKind::ComboBox, "", {80, 31, 100, 12}},
+    {-1, ControlKind::Static, "Line Pattern", {13, 49, 60, 8}},
+    {id::kLinePattern, ControlKind::ComboBox, "", {80, 47, 100, 12}},
+    {-1, ControlKind::Static, "Line Width", {13, 65, 60, 8}},
+    {id::kLineWidth, ControlKind::ComboBox, "", {80, 63, 100, 12}},
+    {id::kExistingLines, ControlKind::CheckBox, "Apply to existing line/shade objects", {185, 47, 105, 18}},
+    {-1, ControlKind::GroupBox, "Text objects", {7, 92, 288, 52}},
+    {-1, ControlKind::Static, "Box fill color", {13, 105, 60, 8}},
+    {id::kTextFill, ControlKind::ComboBox, "", {80, 103, 100, 12}},
+    {-1, ControlKind::Static, "Frame color", {13, 121, 60, 8}},
+    {id::kTextFrame, ControlKind::ComboBox, "", {80, 119, 100, 12}},
+    {id::kExistingTexts, ControlKind::CheckBox, "Apply to existing text objects", {185, 119, 105, 18}},
+    {-1,
+     ControlKind::Static,
+     "Changes to existing text && line/shade objects cannot be undone after Apply.",
+     {7, 150, 288, 8}},
+};
+constexpr DialogTemplate kObjectTemplate{"GRT_OBJECT",   "Object options", {302, 164}, "MS Shell Dlg", 8,
+                                         kObjectControls};
+const gui::DialogTemplateRegistration kObjectRegistered{kObjectTemplate};
+
+constexpr const char* kAskPredefined =
+    "Applying this template will change all options in the dialog to those of the template.\r\rContinue?";
+constexpr const char* kAskGraph =
+    "Applying this template will change all options in the dialog to those of the template. Proceed?";
+
 constexpr int32_t kPredefinedCount = 9;
+// The groups a template gives a graph.
+constexpr uint32_t kTemplatedGroups = 0xCBFFF8;
 constexpr int32_t kNameChars = 35;
 
 std::string lowerCopy(std::string_view text) {
@@ -105,6 +184,171 @@ TemplateLists templateLists(int32_t firstPredefined, const Graph* editing) {
   return out;
 }
 
+GrTemplateApplyPage::GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
+    : GrOptPage(sheet, session, global ? "GRT_GLOBAL_TEMPLATE_APPLY" : "GRT_TEMPLATE_APPLY", {0x8000, 0}),
+      global_(global) {}
+
+void GrTemplateApplyPage::onInitialise() {
+  watchList(id::kTemplates);
+  watchList(id::kGraphs);
+  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kApplyAxis, id::kApplyLegend, id::kKeepObjects,
+                    id::kRestyleObjects, id::kReplaceObjects}) {
+    watchCheck(c);
+  }
+  setCheck(id::kRestyleObjects, true);
+  if (global_) {
+    // The defaults have no objects of their own.
+    for (int32_t c :
+         {id::kKeepObjects, id::kRestyleObjects, id::kReplaceObjects, id::kObjectsGroup, id::kObjectsNote})
+      showItem(c, false);
+    setItemText(id::kApplyAxis, "Apply axis settings && series label");
+  }
+  resetTemplateChoice(true);
+}
+
+void GrTemplateApplyPage::refreshLists() {
+  const TemplateLists lists = templateLists(global_ ? 1 : 0, graph());
+  fillList(listOf(*this, id::kTemplates), lists.templates);
+  fillList(listOf(*this, id::kGraphs), lists.graphs);
+  showItem(id::kLeftOutNote, lists.graphLeftOut);
+  setItemText(id::kGraphsLabel, lists.graphLeftOut ? "Graphs as templates:*" : "Graphs as templates:");
+}
+
+void GrTemplateApplyPage::resetTemplateChoice(bool keepObjects) {
+  refreshLists();
+  if (keepObjects && isChecked(id::kReplaceObjects)) {
+    setCheck(id::kRestyleObjects, true);
+    setCheck(id::kReplaceObjects, false);
+  }
+  applyAxis_ = false;
+  applyLegend_ = false;
+  loadControls();
+}
+
+void GrTemplateApplyPage::loadPage() {
+  refreshLists();
+  if (!session().templatesChanged && !chosen_.empty()) {
+    for (int32_t list : {id::kTemplates, id::kGraphs}) {
+      QListWidget* l = listOf(*this, list);
+      const QList<QListWidgetItem*> found = l != nullptr
+                                                ? l->findItems(ui::qt::toQString(chosen_), Qt::MatchExactly)
+                                                : QList<QListWidgetItem*>();
+      if (found.isEmpty()) continue;
+      const QSignalBlocker quiet(l);
+      l->setCurrentItem(found.front());
+      break;
+    }
+  }
+  loadControls();
+  // Another page changed the graph since the template went on: the choice
+  // no longer describes it.
+  if (session().otherPageChanged) resetTemplateChoice(false);
+  session().otherPageChanged = false;
+  GrOptPage::loadPage();
+}
+
+void GrTemplateApplyPage::loadControls() {
+  const Filling quiet(*this);
+  const bool fromGraph = !selectedText(*this, id::kGraphs).empty();
+  const bool any = fromGraph || !selectedText(*this, id::kTemplates).empty();
+  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kKeepObjects, id::kRestyleObjects,
+                    id::kObjectsNote, id::kOptionsGroup, id::kApplyAxis, id::kApplyLegend}) {
+    enableItem(c, any);
+  }
+  enableItem(id::kReplaceObjects, fromGraph);
+}
+
+void GrTemplateApplyPage::onControl(int32_t control) {
+  const auto clearList = [this](int32_t list) {
+    if (QListWidget* l = listOf(*this, list)) {
+      const QSignalBlocker quiet(l);
+      l->setCurrentRow(-1);
+    }
+  };
+  switch (control) {
+    case id::kTemplates:
+      if (selectedText(*this, id::kTemplates).empty()) return;
+      clearList(id::kGraphs);
+      if (ui::messageBox("MSG_QUESTION_YN", kAskPredefined) != ui::kAnswerYes) {
+        resetTemplateChoice(true);
+        return;
+      }
+      enableItem(id::kReplaceObjects, false);
+      if (isChecked(id::kReplaceObjects)) {
+        setCheck(id::kRestyleObjects, true);
+        setCheck(id::kReplaceObjects, false);
+      }
+      applyChosenTemplate();
+      return;
+    case id::kGraphs:
+      if (selectedText(*this, id::kGraphs).empty()) return;
+      clearList(id::kTemplates);
+      if (ui::messageBox("MSG_QUESTION_YN", kAskGraph) != ui::kAnswerYes) {
+        resetTemplateChoice(true);
+        return;
+      }
+      applyChosenTemplate();
+      enableItem(id::kReplaceObjects, true);
+      return;
+    case id::kKeepObjects:
+    case id::kRestyleObjects:
+    case id::kReplaceObjects:
+      setObjectOptions();
+      noteTemplateChange();
+      return;
+    default: applyChosenTemplate(); return;
+  }
+}
+
+void GrTemplateApplyPage::applyChosenTemplate() {
+  std::string name = selectedText(*this, id::kTemplates);
+  if (name.empty()) name = selectedText(*this, id::kGraphs);
+  if (name.empty()) return;
+  applyAxis_ = isChecked(id::kApplyAxis);
+  applyLegend_ = isChecked(id::kApplyLegend);
+  chosen_ = name;
+  const vstring text(name.c_str());
+  if (graph() != nullptr) {
+    (void)graph()->applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide),
+                                 isChecked(id::kEnglish), applyAxis_, applyLegend_);
+  } else {
+    // The defaults take the template through a graph made from them.
+    Graph probe(0x10, 0, nullptr, nullptr);
+    if (probe.attributes() != nullptr &&
+        probe.applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide),
+                            isChecked(id::kEnglish), applyAxis_, applyLegend_) != 0) {
+      attrs().copySelected(*probe.attributes(), kTemplatedGroups, 0);
+    }
+  }
+  if (threadErrorPending()) showThreadError(nullptr);
+  setObjectOptions();
+  noteTemplateChange();
+}
+
+void GrTemplateApplyPage::setObjectOptions() {
+  session().applyToExistingLineShade = !isChecked(id::kKeepObjects);
+  session().applyToExistingText = session().applyToExistingLineShade;
+  loadControls();
+  session().pendingObjectTemplate =
+      isChecked(id::kReplaceObjects) ? selectedText(*this, id::kGraphs) : std::string();
+}
+
+void GrTemplateApplyPage::noteTemplateChange() {
+  if (filling()) return;
+  GrOptPage::noteChange();
+  // Axis label texts and the members' axis assignments stay unless the
+  // axis settings are applied; legend texts go to the members when applied.
+  GrGroupMask& all = session().applyAllMask;
+  all.groups &= ~0x00100000u;
+  if (!applyAxis_) all.extended |= 0x02000000;
+  if (applyLegend_) all.extended &= ~0x00200000u;
+}
+
+void GrTemplateApplyPage::afterUndo() {
+  chosen_.clear();
+  resetTemplateChoice(true);
+}
+
 GrTemplateManagePage::GrTemplateManagePage(gui::TreePropertySheet& sheet, GrOptionSession& session)
     : GrOptPage(sheet, session, "GRT_TEMPLATE_MANAGE", {0x10000, 0}) {}
 
@@ -112,6 +356,7 @@ void GrTemplateManagePage::onInitialise() {
   watchList(id::kTemplates);
   watchList(id::kGraphs);
   if (auto* e = qobject_cast<QLineEdit*>(item(id::kName))) e->setMaxLength(kNameChars);
+  session().templatesChanged = false;
   refill();
 }
 
@@ -142,6 +387,7 @@ bool GrTemplateManagePage::addTemplate() {
   if (name.size() > static_cast<size_t>(kNameChars)) name.resize(kNameChars);
   const grtemplates::SaveOutcome outcome = grtemplates::saveTemplate(selectedText(*this, id::kGraphs), name);
   if (outcome == grtemplates::SaveOutcome::kRefused) return false;
+  if (outcome == grtemplates::SaveOutcome::kSaved) templateChanged(name);
   refill();
   if (QListWidget* l = listOf(*this, id::kTemplates)) {
     const QList<QListWidgetItem*> found = l->findItems(ui::qt::toQString(name), Qt::MatchExactly);
@@ -155,15 +401,27 @@ bool GrTemplateManagePage::addTemplate() {
 void GrTemplateManagePage::onCommand(int32_t control) {
   switch (control) {
     case id::kAdd: (void)addTemplate(); return;
-    case id::kRemove:
-      (void)grtemplates::removeTemplate(selectedText(*this, id::kTemplates));
+    case id::kRemove: {
+      const std::string name = selectedText(*this, id::kTemplates);
+      if (grtemplates::removeTemplate(name)) templateChanged(name);
       refill();
       return;
-    case id::kRemoveAll:
-      (void)grtemplates::removeAllTemplates();
+    }
+    case id::kRemoveAll: {
+      const std::vector<std::string> before = grtemplates::userTemplateNames();
+      if (grtemplates::removeAllTemplates() > 0) {
+        for (const std::string& n : before) templateChanged(n);
+      }
       refill();
       return;
+    }
     default: GrOptPage::onCommand(control); return;
+  }
+}
+
+void GrTemplateManagePage::templateChanged(std::string_view name) {
+  if (applyPage_ != nullptr && lowerCopy(applyPage_->chosenTemplate()) == lowerCopy(name)) {
+    session().templatesChanged = true;
   }
 }
 
@@ -175,6 +433,57 @@ void GrTemplateManagePage::onControl(int32_t control) {
     }
   }
   loadControls();
+}
+
+GrObjectPage::GrObjectPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global)
+    : GrOptPage(sheet, session, "GRT_OBJECT", {0x20000, 0}), global_(global) {
+  session.applyToExistingLineShade = false;
+  session.applyToExistingText = false;
+  session.pendingObjectTemplate.clear();
+}
+
+void GrObjectPage::onInitialise() {
+  const int32_t ids[4] = {id::kShadeColour, id::kLineColour, id::kTextFill, id::kTextFrame};
+  for (int32_t i = 0; i < 4; ++i) colours_[i] = new GrColourCombo(combo(ids[i]), [this] { noteChange(); });
+  watchCombo(id::kLinePattern);
+  watchCombo(id::kLineWidth);
+  watchCheck(id::kExistingLines);
+  watchCheck(id::kExistingTexts);
+}
+
+void GrObjectPage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  uint32_t* bound[4] = {&a.panelColour1, &a.panelColour2, &a.panelColour4, &a.panelColour3};
+  for (int32_t i = 0; i < 4; ++i) {
+    colours_[i]->bind(bound[i]);
+    colours_[i]->load();
+  }
+  fillPatternCombo(id::kLinePattern, a.panelOption);
+  fillWidthCombo(id::kLineWidth, 11, a.panelLineWidth);
+  setCheck(id::kExistingLines, session().applyToExistingLineShade);
+  setCheck(id::kExistingTexts, session().applyToExistingText);
+  enableItem(id::kExistingLines, !global_);
+  enableItem(id::kExistingTexts, !global_);
+}
+
+void GrObjectPage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  const int32_t sel = comboSelection(control);
+  switch (control) {
+    case id::kLinePattern:
+      if (sel < 0) return;
+      a.panelOption = static_cast<uint8_t>(sel);
+      break;
+    case id::kLineWidth:
+      if (sel < 0) return;
+      a.panelLineWidth = static_cast<uint8_t>(sel);
+      break;
+    case id::kExistingLines: session().applyToExistingLineShade = isChecked(control); break;
+    case id::kExistingTexts: session().applyToExistingText = isChecked(control); break;
+    default: return;
+  }
+  noteChange();
 }
 
 }  // namespace tamrix

@@ -98,8 +98,7 @@ void ModalWindow::showItem(int32_t id, bool show) {
   if (QWidget* control = item(id)) control->setVisible(show);
 }
 
-void ModalWindow::setItemText(int32_t id, std::string_view text) {
-  QWidget* control = item(id);
+void setControlText(QWidget* control, std::string_view text) {
   const QString q = ui::qt::toQString(text);
   if (auto* label = qobject_cast<QLabel*>(control)) {
     label->setText(q);
@@ -115,6 +114,8 @@ void ModalWindow::setItemText(int32_t id, std::string_view text) {
     control->setWindowTitle(q);
   }
 }
+
+void ModalWindow::setItemText(int32_t id, std::string_view text) { setControlText(item(id), text); }
 
 std::string ModalWindow::itemText(int32_t id) const {
   const QWidget* control = item(id);

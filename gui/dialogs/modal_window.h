@@ -90,6 +90,10 @@ class ModalWindow : public QDialog {
 
 // The main frame, over which dialogs without an owner open; set by the
 // shell when it makes the frame, null without one.
+// Sets the text a control shows: a label's, an edit's, a button's, a group
+// box's title, else the window title.
+void setControlText(QWidget* control, std::string_view text);
+
 void setMainFrameWindow(QWidget* frame);
 QWidget* mainFrameWindow();
 

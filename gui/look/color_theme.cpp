@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/shell/frame_commands.h"
+#include "gui/look/colour_scheme.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::gui {
@@ -291,7 +292,10 @@ const ThemeColors& applyColorTheme(int32_t value) {
   // The theme reports nothing: a settings file that cannot be written
   // leaves the colours applied and no error behind.
   if (value >= 0 && !threadErrorPending() && !storeColorTheme(value)) threadErrorClear();
-  buildThemeColors(theSet, value, conditionSource());
+  const ThemeConditions conditions = conditionSource();
+  buildThemeColors(theSet, value, conditions);
+  // The dialogs, tab rows and menus draw in the scheme of the basic theme.
+  buildColourScheme(guiColourScheme(), theSet.basicTheme, conditions.dotsPerInch);
   if (repaintHook != nullptr) repaintHook(theSet);
   return theSet;
 }

@@ -29,6 +29,8 @@ struct ThemeConditions {
   int32_t bitsPerPixel = 32;
   bool highContrast = false;
   bool composition = false;
+  // The screen's resolution, for the colour scheme's fonts.
+  int32_t dotsPerInch = 96;
   bool customLookAvailable() const { return gradients && bitsPerPixel > 8 && !highContrast; }
 };
 

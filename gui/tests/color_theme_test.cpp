@@ -4,6 +4,7 @@
 // and the setting it is written back to.
 
 #include "gui/look/color_theme.h"
+#include "gui/look/colour_scheme.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,12 @@ TEST(ColorTheme, ApplyingWritesTheValueBackAndRepaintsUnlessAskedNot) {
   EXPECT_EQ(applyColorTheme(-1).value, storedColorTheme());
   EXPECT_EQ(applyColorTheme(1029).basicTheme, 5);
   EXPECT_EQ(storedColorTheme(), 1029);
+  // The dialogs, tab rows and menus take the scheme of the basic theme.
+  EXPECT_EQ(guiColourScheme().schemeNumber, 5);
+  GuiColourScheme expected;
+  buildColourScheme(expected, 5, 96);
+  EXPECT_EQ(guiColourScheme().dialogFace, expected.dialogFace);
+  EXPECT_EQ(guiColourScheme().sheet, expected.sheet);
   EXPECT_TRUE(lastRepaint);
   ASSERT_TRUE(storeColorTheme(static_cast<int32_t>(0x80000105u)));
   const ThemeColors& quiet = applyColorTheme(-1);

@@ -3,6 +3,7 @@
 #include "lang/command/command_processor.h"
 #include "runtime/text/command_options.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/link_refresh.h"
 #include "workfile/pages/page_append.h"
 #include "workfile/pages/page_contract.h"
 #include "workfile/pages/page_copy.h"
@@ -56,6 +57,12 @@ void pageCopyWord(CommandProcessor& processor) {
 
 void pageContractWord(CommandProcessor& processor) { pageContractCommand(processor.rawArguments); }
 
+void pageRefreshWord(CommandProcessor& processor) { refreshLinksCommand(1, processor.rawArguments); }
+void workfileRefreshWord(CommandProcessor& processor) { refreshLinksCommand(0, processor.rawArguments); }
+void pageUnlinkWord(CommandProcessor& /*processor*/) { unlinkLinksCommand(1); }
+void workfileUnlinkWord(CommandProcessor& /*processor*/) { unlinkLinksCommand(0); }
+void unlinkWord(CommandProcessor& processor) { unlinkCommand(processor.rawArguments, {}); }
+
 }  // namespace
 
 void registerPageOperationCommands() {
@@ -64,6 +71,11 @@ void registerPageOperationCommands() {
   (void)registerCommandHandler("PAGECOPY", pageCopyWord);
   (void)registerCommandHandler("WFEXTRACT", pageCopyWord);
   (void)registerCommandHandler("PAGESTACK", pageStackWord);
+  (void)registerCommandHandler("PAGEREFRESH", pageRefreshWord);
+  (void)registerCommandHandler("WFREFRESH", workfileRefreshWord);
+  (void)registerCommandHandler("PAGEUNLINK", pageUnlinkWord);
+  (void)registerCommandHandler("WFUNLINK", workfileUnlinkWord);
+  (void)registerCommandHandler("UNLINK", unlinkWord);
   (void)registerCommandHandler("PAGEUNSTACK", pageUnstackWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);
   (void)registerCommandHandler("WFCREATE", workfileCreateWord);

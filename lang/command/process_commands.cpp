@@ -228,7 +228,17 @@ void CommandProcessor::sleepCommand() {
                        ? value
                        : (text.front() == '-' ? 0 : std::numeric_limits<int32_t>::max());
   }
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  if (milliseconds <= 0) return;
+  // The windows stay alive while the command waits, and F1 or Esc ends the
+  // wait with a break.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  constexpr auto kSlice = std::chrono::milliseconds(20);
+  while (pumpMessagesAndCheckBreak() == 0) {
+    const Clock::time_point now = Clock::now();
+    if (now >= end) return;
+    std::this_thread::sleep_for(std::min<Clock::duration>(end - now, kSlice));
+  }
 }
 
 void registerProcessCommands() {

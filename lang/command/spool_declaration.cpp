@@ -7,7 +7,9 @@
 
 #include <memory>
 
+#include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "lang/command/object_route.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -51,7 +53,14 @@ void declareSpool(CommandProcessor& /*p*/, const DeclarationRequest& request) {
   if (objectViewServices().showInNewWindow(*spool)) (void)spool.release();
 }
 
-// A copy of the named table, graph, text or spool of the active page.
+bool isOutputKind(int32_t type) {
+  return type == typecode::kGraph || type == typecode::kGraphVariant || type == typecode::kTable ||
+         type == typecode::kText || type == typecode::kSpool;
+}
+
+// A copy of the named table, graph, text or spool of the active page; for
+// any other object, or an object view such as EQ1.OUTPUT, that view frozen
+// into an object of its own (untitled).
 nobject* outputObjectFor(const vstring& reference) {
   Page* page = currentPage();
   if (page == nullptr) {
@@ -60,17 +69,17 @@ nobject* outputObjectFor(const vstring& reference) {
   }
   nobject* found = page->findObjectOfType(reference, 0, false);
   threadErrorClear();
-  if (found == nullptr) {
-    threadErrorSetWithTexts(kNotFound, reference, vstring());
-    return nullptr;
+  if (found != nullptr && isOutputKind(found->typeCode())) {
+    nobject* copy = SpoolViewObject::copyOutputObject(*found);
+    if (copy == nullptr && !threadErrorPending()) threadErrorSetWithTexts(kWrongType, reference, vstring());
+    return copy;
   }
-  if (!found->hasViews()) {
-    threadErrorSetWithTexts(kWrongType, reference, vstring());
-    return nullptr;
+  CommandProcessor p;
+  nobject* frozen = freezeForEmbedding(p, reference);
+  if (frozen == nullptr && !threadErrorPending()) {
+    threadErrorSetWithTexts(found != nullptr ? kWrongType : kNotFound, reference, vstring());
   }
-  nobject* copy = SpoolViewObject::copyOutputObject(*found);
-  if (copy == nullptr && !threadErrorPending()) threadErrorSetWithTexts(kWrongType, reference, vstring());
-  return copy;
+  return frozen;
 }
 
 }  // namespace

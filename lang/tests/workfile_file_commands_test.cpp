@@ -382,7 +382,14 @@ TEST_F(LoadSaveTest, DatabaseFilesOpenAsWorkfilesThroughTheDatabaseSubsystem) {
   write("prices.tdb", "");
   write("prices.rat", "");
   EXPECT_EQ(run("load prices.tdb"), 1711) << "the program's own databases open with DBOPEN";
-  EXPECT_EQ(run("load prices.rat"), 47) << "until the database objects are installed nothing opens";
+  // The default opener refuses; the start-up's reads the file, and an empty
+  // file is no RATS file.
+  {
+    std::unique_ptr<DatabaseWorkfileOpener> installed = installDatabaseWorkfileOpener(nullptr);
+    EXPECT_EQ(run("load prices.rat"), 47) << "without the database subsystem's opener nothing opens";
+    (void)installDatabaseWorkfileOpener(std::move(installed));
+  }
+  EXPECT_EQ(run("load prices.rat"), 477) << "the empty file is no RATS file";
   EXPECT_EQ(openWorkbooks().size(), openBefore_);
 
   std::string seen;

@@ -311,33 +311,5 @@ TEST_F(ModelLines, TheDisplayAndDependencyDialogs) {
   EXPECT_EQ(m.variableList().referenceName, "X");
 }
 
-TEST_F(ModelLines, TheSeriesOfAFetchStoreOrDelete) {
-  Model m;
-  m.scenarios.active = m.scenarios.at(2);  // Scenario 1, _1
-  m.scenarios.alternate = m.scenarios.at(1);  // Baseline, _0
-  const std::vector<OutputVariable> vars = {{"Y", 0, 0}, {"X", 1, 1}, {"W", 1, 0}};
-  struct Case {
-    int32_t actuals, active, alternate, deviations, kind;
-    const char* names;
-  };
-  const Case cases[] = {
-      {1, 0, 0, 0, 0, "Y X W"},
-      // Only an overridden exogenous variable has a scenario series.
-      {0, 1, 1, 0, 0, "Y_1 Y_0 X_1"},
-      {0, 1, 0, 0, 2, "Y_1M Y_1S X_1"},
-      {0, 0, 0, 1, 3, "Y_1_0M Y_1_0H Y_1_0L"},
-      {0, 1, 0, 0, 5, "Y_1 Y_1M Y_1S Y_1H Y_1L X_1"},
-  };
-  for (const Case& c : cases) {
-    ModelOutputSpec spec;
-    spec.includeActuals = c.actuals;
-    spec.includeActive = c.active;
-    spec.includeAlternate = c.alternate;
-    spec.includeDeviations = c.deviations;
-    spec.solutionKind = c.kind;
-    EXPECT_EQ(m.selectedSeriesNames(spec, vars), c.names) << c.kind;
-  }
-}
-
 }  // namespace
 }  // namespace tamrix

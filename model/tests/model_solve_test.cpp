@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "lang/command/command_processor.h"
 #include "model/model.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -57,6 +58,66 @@ TEST_F(ModelSolve, DeterministicRunLog) {
   // A second run starts the log afresh.
   m.solve(vstring());
   EXPECT_EQ(logLines(m).size(), lines.size() + 3);
+}
+
+// A stochastic run's log: the heading's stochastic lines, the verbose
+// preparation, the batch line and the counts.
+TEST_F(ModelSolve, StochasticRunLog) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  m.solveSpec.stochastic = 1;
+  m.solveSpec.repetitions = 10;
+  m.solveSpec.verbose = 1;
+  m.solveSpec.trackFlags[1] = 1;
+  m.solve(vstring());
+  ASSERT_FALSE(threadErrorPending());
+  std::vector<std::string> lines = logLines(m);
+  ASSERT_GE(lines.size(), 3u);
+  lines.erase(lines.begin(), lines.begin() + 3);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Solve Options: ", "\tDynamic-Stochastic Simulation", "\tSolver: Broyden",
+                       "\tMax iterations = 5000, Convergence = 1e-08",
+                       "\tRequested repetitions = 10, Allow up to 2 percent failures",
+                       "\tSolution does not account for coefficient uncertainty in linked equations",
+                       "\tTrack endogenous: mean, standard deviation", "",
+                       "Calculating Innovation Covariance Matrix", "\tSample: @ALL",
+                       "\tMatrix scaled to equation specified variances", "", "Scenario: Baseline",
+                       "Solve begin T", "\tRepetitions 1-10: successful T", "Solve complete T",
+                       "10 successful repetitions,  0 failure(s)"}));
+}
+
+// A linked equation whose coefficient covariance is not positive definite
+// (an exact fit) simulates without coefficient draws, and the log names it.
+TEST_F(ModelSolve, LinkedEquationWithoutCovarianceIsNamedInTheLog) {
+  auto* x = dynamic_cast<series*>(page_.page().findObject(vstring("X"), 0, false));
+  auto* z = dynamic_cast<series*>(page_.page().findObject(vstring("Z"), 0, false));
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(z, nullptr);
+  for (int32_t t = 0; t < x->obsCount(); ++t) {
+    (void)z->setValueAt(t, t);
+    (void)x->setValueAt(t, 2 + 3 * t);
+  }
+  vstring command("equation eq1.ls x c z");
+  theCommandProcessor().dispatch(command, nullptr, false);
+  ASSERT_FALSE(threadErrorPending());
+  Model m;
+  m.appendSpecificationLine(vstring(":eq1"));
+  m.innovProc(vstring("x i"));
+  m.solveSpec.stochastic = 1;
+  m.solveSpec.coefUncertainty = 1;
+  m.solveSpec.repetitions = 5;
+  m.solve(vstring());
+  ASSERT_FALSE(threadErrorPending());
+  const std::vector<std::string> lines = logLines(m);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "\tCoefficient covariance of EQ1 is not positive definite - coefficients not drawn"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "\tSolution accounts for coefficient uncertainty in linked equations"),
+            lines.end());
+  auto* mean = dynamic_cast<series*>(page_.page().findObject(vstring("X_0M"), 0, false));
+  ASSERT_NE(mean, nullptr);
+  EXPECT_NEAR(mean->valueAt(4), 14, 1e-6);
 }
 
 TEST_F(ModelSolve, ForwardRunLogsPassesAndKeepsItsError) {
@@ -123,6 +184,70 @@ TEST_F(ModelSolve, ScenarioListsMergeByName) {
   EXPECT_EQ(m.solveSpec.trackAll, 1);
   m.scenarioProc(none, vstring(""));
   EXPECT_EQ(currentThreadErrorCode(), 873);
+}
+
+// MAKEGRAPH of stochastic results: the mean with a band two standard
+// deviations either side (S=S) or between the bounds (S=B), starting at
+// the mean line where the statistics start.
+const ModelGraphRequest* capturedRequest = nullptr;
+viewObject* captureRequest(const ModelGraphRequest& request) {
+  static ModelGraphRequest kept;
+  kept = request;
+  capturedRequest = &kept;
+  return nullptr;
+}
+
+TEST_F(ModelSolve, StochasticGraphsDrawBands) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  const auto fill = [&](const char* name, double offset) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    ASSERT_NE(s, nullptr);
+    for (int32_t t = 0; t < s->obsCount(); ++t) (void)s->setValueAt(t, t < 5 ? NA : offset + t);
+  };
+  fill("X_0M", 100);
+  fill("X_0S", 0);
+  fill("X_0H", 200);
+  fill("X_0L", 0.5);
+  series* mean = dynamic_cast<series*>(page_.page().findObject(vstring("X_0M"), 0, false));
+  ASSERT_NE(mean, nullptr);
+  (void)mean->setValueAt(4, 50);
+  const ModelGraphBuilder previous = installModelGraphBuilder(captureRequest);
+  struct Case {
+    const char* option;
+    double upperAt6;
+    double lowerAt6;
+    const char* title;
+  };
+  for (const Case& c : {Case{"S=S", 106 + 12, 106 - 12, "X \xB1 2 S.E. (Baseline)"}, Case{"S=B", 206, 6.5, "X (Baseline)"}}) {
+    SCOPED_TRACE(c.option);
+    capturedRequest = nullptr;
+    ModelOutputSpec spec;
+    const std::vector<vstring> options{vstring(c.option)};
+    ASSERT_TRUE(m.readOutputCommand(spec, options, vstring("gr x"), 1));
+    (void)m.makeOutputGraph(spec);
+    ASSERT_FALSE(threadErrorPending());
+    ASSERT_NE(capturedRequest, nullptr);
+    ASSERT_EQ(capturedRequest->panels.size(), 1u);
+    const ModelGraphPanel& panel = capturedRequest->panels[0];
+    EXPECT_EQ(panel.title, c.title);
+    ASSERT_EQ(panel.bands.size(), 1u);
+    EXPECT_EQ(panel.bandLines, std::vector<int32_t>{0});
+    EXPECT_DOUBLE_EQ(panel.lines[0][6], 106);
+    EXPECT_DOUBLE_EQ(panel.bands[0].first[6], c.upperAt6);
+    EXPECT_DOUBLE_EQ(panel.bands[0].second[6], c.lowerAt6);
+    // The period before the statistics start: the band is the mean.
+    EXPECT_DOUBLE_EQ(panel.bands[0].first[4], 50);
+    EXPECT_DOUBLE_EQ(panel.bands[0].second[4], 50);
+    EXPECT_TRUE(isNA(panel.bands[0].first[3]));
+  }
+  // Deterministic results have no band.
+  ModelOutputSpec spec;
+  ASSERT_TRUE(m.readOutputCommand(spec, std::vector<vstring>{vstring("S=M")}, vstring("gr x"), 1));
+  (void)m.makeOutputGraph(spec);
+  ASSERT_NE(capturedRequest, nullptr);
+  EXPECT_TRUE(capturedRequest->panels[0].bands.empty());
+  (void)installModelGraphBuilder(previous);
 }
 
 }  // namespace

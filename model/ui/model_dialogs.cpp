@@ -108,15 +108,13 @@ const gui::DialogTemplateRegistration kOverrideRegistered{kOverrideRecord};
 
 namespace od = outputdlg;
 
-// The three dialogs share the table: the series selection of fetch, store
-// and delete ends after OK and Cancel, the group dialog before the sample,
-// the graph dialog takes it all.
 constexpr ControlTemplate kOutputControls[] = {
     {-1, ControlKind::GroupBox, "Series to include", {7, 7, 140, 76}},
     {od::kActuals, ControlKind::CheckBox, "Actuals", {14, 19, 120, 10}},
     {od::kActive, ControlKind::CheckBox, "Active scenario", {14, 31, 120, 10}},
     {od::kAlternate, ControlKind::CheckBox, "Alternate scenario", {14, 43, 120, 10}},
     {od::kDeviations, ControlKind::CheckBox, "Deviations", {14, 55, 120, 10}},
+    {od::kPercentDeviations, ControlKind::CheckBox, "% Deviations", {14, 67, 120, 10}},
     {od::kAllVariables, ControlKind::RadioButton, "All model variables", {155, 19, 120, 10}, gui::kGroupStart},
     {od::kListedVariables, ControlKind::RadioButton, "Listed variables", {155, 55, 120, 10}},
     {od::kVariableClass, ControlKind::ComboBox, "", {165, 31, 120, 80}},
@@ -127,29 +125,30 @@ constexpr ControlTemplate kOutputControls[] = {
     {od::kActiveScenario, ControlKind::ComboBox, "", {60, 106, 120, 80}},
     {-1, ControlKind::Static, "Alternate:", {7, 124, 50, 10}},
     {od::kAlternateScenario, ControlKind::ComboBox, "", {60, 122, 120, 80}},
-    {1, ControlKind::DefaultButton, "OK", {305, 8, 50, 14}},
-    {2, ControlKind::Button, "Cancel", {305, 26, 50, 14}},
-    {od::kPercentDeviations, ControlKind::CheckBox, "% Deviations", {14, 67, 120, 10}},
     {od::kBySeriesType, ControlKind::RadioButton, "Group by series type", {190, 92, 110, 10}, gui::kGroupStart},
     {od::kByVariable, ControlKind::RadioButton, "Group by variable", {190, 104, 110, 10}},
     {od::kOneEach, ControlKind::RadioButton, "One graph each", {190, 116, 110, 10}},
+    {1, ControlKind::DefaultButton, "OK", {305, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {305, 26, 50, 14}},
+    // The units, which the selection dialog ends before.
     {-1, ControlKind::Static, "Units:", {7, 140, 50, 10}},
     {od::kTransformation, ControlKind::ComboBox, "", {60, 138, 120, 80}},
+    // The graph dialog's sample; the group dialog ends before it.
     {-1, ControlKind::Static, "Sample:", {190, 140, 40, 10}},
     {od::kSample, ControlKind::Edit, "", {232, 138, 68, 12}},
 };
-constexpr size_t kSelectControlCount = 17;
-static_assert(kOutputControls[kSelectControlCount - 1].id == 2, "the selection ends with Cancel");
-constexpr std::span<const ControlTemplate> kSelectControls{kOutputControls, kSelectControlCount};
 constexpr std::span<const ControlTemplate> kGroupControls{kOutputControls, std::size(kOutputControls) - 2};
 constexpr std::span<const ControlTemplate> kGraphControls{kOutputControls};
+constexpr std::span<const ControlTemplate> kSelectControls{kOutputControls, std::size(kOutputControls) - 4};
 constexpr DialogTemplate kGroupRecord{od::kGroupTemplate, "Make Group/Table", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
 constexpr DialogTemplate kGraphRecord{od::kGraphTemplate, "Make Graph", {362, 158}, "MS Shell Dlg", 8, kGraphControls};
-constexpr DialogTemplate kSelectRecord{od::kSelectTemplate, "Select Series", {362, 142}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kOpenRecord{od::kOpenTemplate, "Open Series", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
+constexpr DialogTemplate kSelectRecord{od::kSelectTemplate, "Select Series", {362, 158}, "MS Shell Dlg", 8,
                                        kSelectControls};
 const gui::DialogTemplateRegistration kGroupRegistered{kGroupRecord};
-const gui::DialogTemplateRegistration kSelectRegistered{kSelectRecord};
 const gui::DialogTemplateRegistration kGraphRegistered{kGraphRecord};
+const gui::DialogTemplateRegistration kOpenRegistered{kOpenRecord};
+const gui::DialogTemplateRegistration kSelectRegistered{kSelectRecord};
 
 // The variable list at its 32,000 characters.
 class ModOutDialog final : public gui::RequestDialog {
@@ -213,9 +212,10 @@ void installModelDialogs() {
   (void)kSetRegistered;
   (void)kOverrideRegistered;
   (void)kGroupRegistered;
-  (void)kSelectRegistered;
   (void)kGraphRegistered;
-  for (const char* name : {od::kGroupTemplate, od::kGraphTemplate, od::kSelectTemplate})
+  (void)kOpenRegistered;
+  (void)kSelectRegistered;
+  for (const char* name : {od::kGroupTemplate, od::kGraphTemplate, od::kOpenTemplate, od::kSelectTemplate})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<ModOutDialog>(request, owner);
     });

@@ -398,28 +398,11 @@ void TModSerWindow::runCommand(int32_t code) {
       if (!names.empty()) (void)openVariableProperties(m, names.front(), owner());
       break;
     case 3:
-    case 4:
-      // The selected variables start as the listed ones.
-      (void)m.outputDialog(code == 4, true, names);
-      break;
+    case 4: (void)m.outputDialog(code == 4, true); break;
     case 9:
     case 10:
-    case 11:
-      m.seriesSelectionDialog(code == 11 ? 0 : code == 9 ? 1 : 2, names);
-      break;
-    case 5: {
-      // One variable opens its series, several a group of them.
-      if (names.empty()) return;
-      if (names.size() == 1) {
-        openObjectWindow(names.front());
-        break;
-      }
-      auto group = std::make_unique<series_list>(30);
-      for (const std::string& name : names)
-        (void)group->addSpecList(vstring(name.c_str()), false, true, 0, false, false);
-      if (!threadErrorPending()) (void)gui::showObjectWindow(*group.release(), nullptr, true, true);
-      break;
-    }
+    case 11: m.selectSeriesDialog(code == 9 ? Model::kStoreView : code == 10 ? Model::kDeleteView : Model::kFetchView); break;
+    case 5: m.openSeriesDialog(names); break;
     case 12:
       m.controlDialog(names.empty() ? std::string() : names.front());
       break;

@@ -8,7 +8,9 @@
 
 #include "objects/label_record.h"
 #include "objects/object_names.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
@@ -167,12 +169,16 @@ void SpoolViewObject::appendByName(const std::string& arguments, std::span<const
       std::string name = names[nextName++];
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       const vstring candidate(name.c_str());
-      if (isValidObjectName(candidate, false) != 0) {
+      if (!programRunning()) {
+        // Typed by the user: the name dialog asks until the name passes.
+        const std::string problem = spoolNameProblem(*target, name, -1);
+        std::string display;
+        if (!problem.empty() && !askSpoolMemberName(*target, -1, name, display, problem, nullptr)) return;
+      } else if (isValidObjectName(candidate, false) != 0) {
         threadErrorClear();
         threadErrorSetWithTexts(spoolerror::kIllegalAppendName, vstring(("\"" + name + "\"").c_str()), vstring());
         return;
-      }
-      if (!target->isMemberNameFree(name, -1)) {
+      } else if (!target->isMemberNameFree(name, -1)) {
         threadErrorSetWithTexts(spoolerror::kDuplicateAppendName, candidate, vstring());
         return;
       }
@@ -207,7 +213,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       }
       for (const std::string& ref : args) {
         if (!resolve(ref)) return;
-        (void)owner->removeMember(index, true);
+        if (owner->confirmRemove(index)) (void)owner->removeMember(index, true);
       }
       return;
     case word::kExtract: {
@@ -233,7 +239,8 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       const vstring name(newName.empty() ? owner->member(index)->name() : newName[0].c_str());
       copy->clearName();
       if (!copy->rename(name, true, true) || threadErrorPending()) return;
-      (void)copy.release();
+      // The page owns the copy now; its window shows it.
+      (void)objectViewServices().showInNewWindow(*copy.release());
       return;
     }
     case word::kName: {

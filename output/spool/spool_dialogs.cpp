@@ -49,6 +49,12 @@ bool readInches(const std::string& text, double low, double high, double& value)
 
 int32_t tenthsOf(double inches) { return static_cast<int32_t>(std::trunc(inches * 10.0 + 1e-9)); }
 
+// A dialog is not shown while an error is pending: it answers Cancel.
+ui::DialogAnswer runSpoolDialog(const ui::DialogRequest& request) {
+  if (threadErrorPending()) return ui::DialogAnswer{ui::kAnswerCancel, request.values};
+  return ui::runModalDialog(request);
+}
+
 void report(int32_t code) {
   threadErrorSet(code);
   showThreadError();
@@ -110,7 +116,7 @@ bool runSpoolAttrDialog(SpoolViewObject& spool) {
   // Borders belong to the root spool only: a child keeps its bit whatever the box says.
   const bool root = spool.parentSpool() == nullptr;
   for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button == kAttrFont) {
       // The font is the spool's at once, whatever the properties' answer.
       request.values = answer.values;
@@ -183,7 +189,7 @@ bool runDisplayModeDialog(SpoolViewObject& spool) {
   request.values.setText(kTableBox, tableMode == 1 ? request.values.text(kTableLimitText) : std::string());
   request.values.setNumber(kResetNative, 0);
   for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     const int32_t newGraph = std::clamp(answer.values.number(kGraphMode, 0), 0, 2) + 1;
@@ -242,7 +248,7 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   request.values.setText(kVerticalIndent, inchesText(e->verticalIndent));
   request.values.setNumber(kFixedWidthFlag, fixedWidth ? 1 : 0);
   for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     double horizontal = 0;
@@ -275,40 +281,69 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   }
 }
 
+std::string spoolNameProblem(const SpoolViewObject& owner, const std::string& name, int32_t exceptIndex) {
+  if (!owner.isMemberNameFree(name, exceptIndex))
+    return "\"" + name + "\" already exists. Please choose another name.";
+  if (isValidObjectName(vstring(name.c_str()), false) != 0) {
+    threadErrorClear();
+    return "\"" + name + "\" is an illegal or reserved name. Please choose another name.";
+  }
+  return {};
+}
+
+bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name,
+                        std::string& display, const std::string& prompt, bool* sawIllegal) {
+  ui::DialogRequest request;
+  request.templateName = kNameTemplate;
+  request.values.setText(kPrompt, prompt);
+  request.values.setText(kName, limited(name, kNameCapacity));
+  request.values.setText(kDisplayName, limited(display, kNameCapacity));
+  for (;;) {
+    const ui::DialogAnswer answer = runSpoolDialog(request);
+    if (answer.button != ui::kAnswerOk) return false;
+    request.values = answer.values;
+    const std::string typed = upperText(limited(answer.values.text(kName), kNameCapacity));
+    display = limited(answer.values.text(kDisplayName), kNameCapacity);
+    request.values.setText(kName, typed);
+    const std::string problem = spoolNameProblem(owner, typed, exceptIndex);
+    if (problem.empty()) {
+      name = typed;
+      return true;
+    }
+    if (sawIllegal != nullptr && owner.isMemberNameFree(typed, exceptIndex)) *sawIllegal = true;
+    request.values.setText(kPrompt, problem);
+  }
+}
+
 bool runMemberNameDialog(SpoolViewObject& owner, int32_t index) {
   nobject* m = owner.member(index);
   if (m == nullptr) return false;
   const LabelRecord* labels = m->labelRecord();
+  std::string name = memberName(m);
+  std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
+  if (!askSpoolMemberName(owner, index, name, display, "Enter new object names:", nullptr)) return false;
+  const std::string old = memberName(m);
+  if (upperText(old) != name) owner.releaseUntitledName(old);
+  m->copyNameIntoHeader(name.c_str());
+  owner.setMemberDisplayName(index, display);
+  owner.touch();
+  return true;
+}
+
+bool askDistinctMemberName(const std::string& oldName, std::string& name, std::string& display) {
   ui::DialogRequest request;
-  request.templateName = kNameTemplate;
-  request.values.setText(kPrompt, "Enter new object names:");
-  request.values.setText(kName, limited(memberName(m), kNameCapacity));
-  request.values.setText(kDisplayName,
-                         limited(labels != nullptr ? std::string(labels->displayName.view()) : std::string(),
-                                 kNameCapacity));
-  for (;;) {
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
-    if (answer.button != ui::kAnswerOk) return false;
-    request.values = answer.values;
-    const std::string name = upperText(limited(answer.values.text(kName), kNameCapacity));
-    const std::string display = limited(answer.values.text(kDisplayName), kNameCapacity);
-    request.values.setText(kName, name);
-    if (!owner.isMemberNameFree(name, index)) {
-      request.values.setText(kPrompt, "\"" + name + "\" already exists. Please choose another name.");
-      continue;
-    }
-    if (isValidObjectName(vstring(name.c_str()), false) != 0) {
-      threadErrorClear();
-      request.values.setText(kPrompt, "\"" + name + "\" is an illegal or reserved name. Please choose another name.");
-      continue;
-    }
-    const std::string old = memberName(m);
-    if (upperText(old) != name) owner.releaseUntitledName(old);
-    m->copyNameIntoHeader(name.c_str());
-    owner.setMemberDisplayName(index, display);
-    owner.touch();
-    return true;
-  }
+  request.templateName = kDuplicateNameTemplate;
+  request.values.setText(kPrompt,
+                         "Object of name '" + oldName +
+                             "' already exists.  Please select a distinct object name. (Note: Display "
+                             "names do not have to be unique.)");
+  request.values.setText(kName, limited(name, kNameCapacity));
+  request.values.setText(kDisplayName, limited(display, kNameCapacity));
+  const ui::DialogAnswer answer = runSpoolDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  name = upperText(limited(answer.values.text(kName), kNameCapacity));
+  display = limited(answer.values.text(kDisplayName), kNameCapacity);
+  return true;
 }
 
 std::vector<std::string> splitCommentLines(const std::string& text) {
@@ -340,7 +375,7 @@ bool runMemberCommentDialog(SpoolViewObject& owner, int32_t index) {
   ui::DialogRequest request;
   request.templateName = kCommentTemplate;
   request.values.setText(kText, joined);
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   const bool last = index == owner.memberCount() - 1;
   const int32_t before = last ? 0 : owner.commentHeight(index);
@@ -365,7 +400,7 @@ int32_t runAppendObjectsDialog(SpoolViewObject& spool) {
   ui::DialogRequest request;
   request.templateName = kAddObjectTemplate;
   request.values.setText(kText, "");
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return 0;
   const SpoolMemberSource source = currentSpoolMemberSource();
   int32_t appended = 0;
@@ -393,7 +428,7 @@ int32_t runNewSpoolsDialog(SpoolViewObject& spool) {
   ui::DialogRequest request;
   request.templateName = kAddSpoolTemplate;
   request.values.setText(kText, "");
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return 0;
   int32_t appended = 0;
   for (const std::string& token : blankTokens(limited(answer.values.text(kText), kTextCapacity))) {
@@ -426,7 +461,7 @@ bool runSpoolFileSaveDialog(SpoolViewObject& /*spool*/, SpoolSaveOptions& option
                                                                              : 1);
   request.values.setNumber(kIncludeTitles, options.titles ? 1 : 0);
   request.values.setNumber(kIncludeComments, options.comments ? 1 : 0);
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   static constexpr int32_t kTypes[] = {outputformat::kCsv, outputformat::kText, outputformat::kRtf};
   options.path = answer.values.text(kFileName);

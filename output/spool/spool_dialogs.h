@@ -120,6 +120,18 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
 // The name and display name of member `index`, asked again while the name
 // is taken or illegal. True after a rename.
 bool runMemberNameDialog(SpoolViewObject& owner, int32_t index);
+// What is wrong with a member name for the spool: the dialog's message
+// for a name another member uses or an illegal one, empty when it passes.
+std::string spoolNameProblem(const SpoolViewObject& owner, const std::string& name, int32_t exceptIndex);
+// The name dialog ("SPOOL_NAME") from the name, the display name and the
+// message, asked again until the name passes; false on Cancel. The name
+// comes back upper-cased. `sawIllegal`, when given, is set once an illegal
+// name was typed.
+bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name,
+                        std::string& display, const std::string& prompt, bool* sawIllegal);
+// The duplicate-name dialog of a move ("SPOOL_DUPLICATENAME") with the
+// proposed name; false on Cancel. The name is taken as typed, upper-cased.
+bool askDistinctMemberName(const std::string& oldName, std::string& name, std::string& display);
 // The comment lines of member `index`. True after OK.
 bool runMemberCommentDialog(SpoolViewObject& owner, int32_t index);
 // Append: existing objects by name, or new empty child spools. The number

@@ -11,10 +11,14 @@
 
 #include "objects/label_record.h"
 #include "objects/object_names.h"
+#include "output/spool/spool_dialogs.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -430,6 +434,14 @@ bool SpoolViewObject::resolvePosition(const std::string& location, const std::st
 nobject* SpoolViewObject::removeMember(int32_t index, bool destroy) {
   nobject* m = member(index);
   if (m == nullptr) return nullptr;
+  // An edit inside this spool, or of the member itself, ends first: the
+  // edited view must not outlive what it shows.
+  SpoolViewObject* root = rootSpool();
+  for (int32_t level = 0; level < 256 && root->inEditMode(); ++level) {
+    const SpoolViewObject* shown = root->displayedSpool();
+    if (!isAncestorOf(shown) && !(shown == this && selectedIndex_ == index)) break;
+    root->innermostEditSpool()->setEditMode(false);
+  }
   if (SpoolMemberWatcher* watcher = memberWatcher()) watcher->memberLeaving(*this, *m);
   ownEntry_->heightAtScale = 0;
   releaseUntitledName(nameOf(m));
@@ -457,8 +469,16 @@ nobject* SpoolViewObject::removeMember(int32_t index, bool destroy) {
   return m;
 }
 
+bool SpoolViewObject::confirmRemove(int32_t index) const {
+  const nobject* m = member(index);
+  if (m == nullptr) return false;
+  if (commandProcessorState().programRunning) return true;
+  return ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove " + nameOf(m) + "?") ==
+         ui::kAnswerYes;
+}
+
 bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t to, SpoolViewObject* destination) {
-  if (from == to && source == destination) return true;
+  if ((from == to && source == destination) || moving_) return true;
   if ((source->options_ & spooloption::kFixed) != 0 || (destination->options_ & spooloption::kFixed) != 0) {
     threadErrorSet(spoolerror::kFixedSpool);
     return false;
@@ -470,18 +490,49 @@ bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t 
   }
   nobject* m = source->member(from);
   if (m == nullptr) return false;
+  const bool asking = !commandProcessorState().programRunning;
+  moving_ = true;
+  struct EndMove {
+    bool& moving;
+    ~EndMove() { moving = false; }
+  } endMove{moving_};
+  if (asking &&
+      ui::messageBox("MSG_QUESTION_YN", "Are you sure you would like to move item " +
+                                            source->memberLabel(from, false) + "?") != ui::kAnswerYes) {
+    return false;
+  }
   if (source != destination && !destination->isMemberNameFree(nameOf(m), -1)) {
-    const std::string free = destination->uniqueMemberName(nameOf(m), -1);
-    m->copyNameIntoHeader(free.c_str());
+    std::string name = destination->uniqueMemberName(nameOf(m), -1);
+    const LabelRecord* labels = m->labelRecord();
+    std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
+    if (asking) {
+      if (!askDistinctMemberName(nameOf(m), name, display)) return false;
+      source->setMemberDisplayName(from, display);
+    }
+    m->copyNameIntoHeader(name.c_str());
   }
   const double scale = source->entry(from)->ownScale;
   nobject* detached = source->removeMember(from, false);
   if (!destination->appendObject(detached, to, scale, false, false, nullptr)) return false;
+  // In a window the moved member is the one selected.
+  if (rootSpool()->window() != nullptr) {
+    const int32_t at = destination->indexOfMember(detached);
+    if (at >= 0) (void)destination->selectMember(at, true);
+  }
   touch();
   return true;
 }
 
-void SpoolViewObject::flatten(int32_t index) { (void)flattenInto(index, this, std::max(index, 0)); }
+void SpoolViewObject::flatten(int32_t index) {
+  if (index != -1 && asSpool(member(index)) == nullptr) return;
+  if (!commandProcessorState().programRunning) {
+    const std::string question =
+        index == -1 ? std::string("Are you sure you want to flatten this spool object?")
+                    : "Are you sure you want to flatten the spool labeled " + memberLabel(index, true) + "?";
+    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+  }
+  (void)flattenInto(index, this, std::max(index, 0));
+}
 
 int32_t SpoolViewObject::flattenInto(int32_t index, SpoolViewObject* target, int32_t position) {
   if (index == -1) {
@@ -528,6 +579,20 @@ nobject* SpoolViewObject::extractMember(int32_t index) const {
 void SpoolViewObject::renameMember(int32_t index, const std::string& name) {
   nobject* m = member(index);
   if (m == nullptr) return;
+  if (!commandProcessorState().programRunning && !name.empty()) {
+    const std::string problem = spoolNameProblem(*this, name, index);
+    if (!problem.empty()) {
+      const LabelRecord* labels = m->labelRecord();
+      std::string edited = name;
+      std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
+      bool illegal = isMemberNameFree(name, index);
+      if (!askSpoolMemberName(*this, index, edited, display, problem, &illegal)) return;
+      if (illegal) setMemberDisplayName(index, display);
+      m->copyNameIntoHeader(edited.c_str());
+      touch();
+      return;
+    }
+  }
   if (!isMemberNameFree(name, index)) {
     threadErrorSetWithTexts(spoolerror::kNameInUse, vstring(("Spool " + nameOf(this)).c_str()),
                             vstring(name.c_str()));

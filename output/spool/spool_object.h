@@ -186,10 +186,18 @@ class SpoolViewObject : public obHolder {
                                      SpoolViewObject*& owner);
   // Destroys the member, or only detaches it (the caller then owns it).
   nobject* removeMember(int32_t index, bool destroy);
+  // Whether member `index` may go: the user is asked unless a program runs.
+  bool confirmRemove(int32_t index) const;
+  // Unless a program runs the user agrees first, and a member moving into
+  // a spool that has its name is given another through the duplicate-name
+  // dialog; false when refused or cancelled.
   [[nodiscard]] bool moveMember(int32_t from, SpoolViewObject* source, int32_t to,
                                 SpoolViewObject* destination);
+  // Unless a program runs the user agrees first.
   void flatten(int32_t index);
   nobject* extractMember(int32_t index) const;
+  // A taken or illegal name is an error while a program runs; otherwise the
+  // name dialog asks again until the name passes or the user cancels.
   void renameMember(int32_t index, const std::string& name);
   void setMemberDisplayName(int32_t index, const std::string& text);
   void setMemberComment(int32_t index, const std::string& text);
@@ -334,6 +342,8 @@ class SpoolViewObject : public obHolder {
   int32_t selectedIndex_ = -1;
   int32_t treeWidth_ = 120;
   int32_t untitledCounter_ = 0;
+  // A move waiting for the user's answer: another one meanwhile does nothing.
+  bool moving_ = false;
   int32_t tableMode_ = 2;
   int32_t graphMode_ = 3;
   double graphWidthLimit_ = 80;

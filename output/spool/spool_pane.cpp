@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kGraph = 4;
 constexpr int32_t kTable = 5;
 constexpr int32_t kSpoolType = 18;
+constexpr int32_t kText = 6;
 
 bool showsLabels(const SpoolViewObject& s) {
   return (s.options() & (spooloption::kTitles | spooloption::kComments)) != 0 &&
@@ -320,6 +321,28 @@ SpoolPressResult SpoolPaneModel::press(int32_t x, int32_t y) {
   return result;
 }
 
+void SpoolPaneModel::settleResizedMember(int32_t i) {
+  WinInfo* e = spool_->entry(i);
+  nobject* m = spool_->member(i);
+  if (e == nullptr || m == nullptr) return;
+  const SpoolMemberView view = memberView(i);
+  if (!(view.zoomX > 0)) return;
+  const int32_t type = m->typeCode();
+  const bool text = type == kText;
+  const int32_t mode = spool_->displayModeOf(type);
+  const auto hundredths = [](double v) { return std::lround(v * 100); };
+  if (!text && hundredths(view.zoomX) == hundredths(spool_->memberScale(i, mode))) return;
+  const int32_t oldH = spool_->memberHeight(i, -1);
+  const double chain = spool_->effectiveZoom();
+  e->widthAtScale = std::min(std::round(spool_->naturalWidthOf(i) * chain * view.zoomX), 2147483647.0);
+  if (type == kTable && view.zoomY > 0) {
+    e->heightAtScale = std::round(spool_->naturalHeightOf(i) * chain * view.zoomY);
+  } else if (text && view.contentHeight >= 0) {
+    e->heightAtScale = view.contentHeight;
+  }
+  spool_->shiftMembers(i + 1, 0, spool_->memberHeight(i, -1) - oldH);
+}
+
 bool SpoolPaneModel::drag(int32_t x, int32_t y) {
   if (!resizing()) return false;
   x = std::clamp(x, 0, clientWidth_);
@@ -346,10 +369,21 @@ bool SpoolPaneModel::drag(int32_t x, int32_t y) {
   const bool atMinimum = resizeMode_ == 1 ? oldW <= kMinimumResize : oldH <= kMinimumResize;
   if (atMinimum && movingIn) return false;
   if (blockTop + h < scrollY_) return false;
+  // A child spool at the top keeps a sliver in view to be grabbed again.
+  if (i == 0 && m->typeCode() == kSpoolType && blockTop + h < scrollY_ + 2) return false;
   if (std::lround(w) == oldW && std::lround(h) == oldH) return false;
   const double native = spool_->naturalWidthOf(i) * spool_->effectiveZoom();
   if (!(native > 0)) return false;
   const int32_t mode = spool_->displayModeOf(m->typeCode());
+  // Under a width limit the view may still be catching up with the last
+  // move: while its zoom lies between the stored scale and the new one the
+  // drag waits.
+  if (mode == 1) {
+    const double seen = memberView(i).zoomX;
+    const double own = e->ownScale;
+    const double wanted = w / native;
+    if (seen > 0 && seen > std::min(own, wanted) && seen < std::max(own, wanted)) return false;
+  }
   (void)spool_->setMemberScale(i, w / native, mode == 3 ? 2 : mode);
   if (m->typeCode() != kSpoolType) {
     e->widthAtScale = std::round(w);
@@ -361,8 +395,13 @@ bool SpoolPaneModel::drag(int32_t x, int32_t y) {
   return true;
 }
 
+SpoolMemberView SpoolPaneModel::memberView(int32_t index) const {
+  return viewSource_ ? viewSource_(index) : SpoolMemberView{};
+}
+
 bool SpoolPaneModel::release() {
   const bool ran = resizing();
+  if (ran) settleResizedMember(resizeIndex_);
   resizeIndex_ = -1;
   resizeMode_ = 0;
   resizeRatio_ = -1;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -45,8 +46,19 @@ struct SpoolPressResult {
   int32_t error = 0;  // 1574 on a member in fixed-width mode
 };
 
+// What the window reads from a member's live view pane.
+struct SpoolMemberView {
+  // The view's zoom now; -1 when the member has no live view.
+  double zoomX = -1;
+  double zoomY = -1;
+  // A text pane's content height in pixels; -1 when not known.
+  int32_t contentHeight = -1;
+};
+
 class SpoolPaneModel {
  public:
+  using MemberViewSource = std::function<SpoolMemberView(int32_t index)>;
+
   // Pane coordinates cannot go past this; taller members are placed lower
   // with their content scrolled by the same amount.
   static constexpr int32_t kCoordinateLimit = 32000;
@@ -56,6 +68,11 @@ class SpoolPaneModel {
   explicit SpoolPaneModel(SpoolViewObject& spool) : spool_(&spool) {}
 
   SpoolViewObject& spool() const { return *spool_; }
+  // How the model reads the members' live views (the window installs it;
+  // without one no member has a view).
+  void setMemberViewSource(MemberViewSource source) { viewSource_ = std::move(source); }
+  SpoolMemberView memberView(int32_t index) const;
+
   // Whether this pane is the frame's main pane (borders and the scroll range are its own).
   void setMainPane(bool main) { main_ = main; }
   bool isMainPane() const { return main_; }
@@ -110,7 +127,9 @@ class SpoolPaneModel {
   SpoolPressResult press(int32_t x, int32_t y);
   // A move while the button is held; true when a member changed size.
   bool drag(int32_t x, int32_t y);
-  // The end of a drag; true when one ran.
+  // The end of a drag; true when one ran. A member whose view settled at
+  // another zoom than its scale asks for (a table's font steps), or a text,
+  // takes the size its view really has.
   bool release();
   bool resizing() const { return resizeIndex_ >= 0 && resizeMode_ != 0; }
   int32_t resizeIndex() const { return resizeIndex_; }
@@ -123,6 +142,7 @@ class SpoolPaneModel {
 
  private:
   bool memberFixedWidth(int32_t index) const;
+  void settleResizedMember(int32_t index);
   int32_t firstShownFlagTop(int32_t index, bool& first) const;
 
   SpoolViewObject* spool_;
@@ -144,6 +164,7 @@ class SpoolPaneModel {
   double resizeRatio_ = -1;
   int32_t lastX_ = -1;
   int32_t lastY_ = -1;
+  MemberViewSource viewSource_;
 };
 
 // The edit header's text: "Editing: " and the edited object's name (with

@@ -45,6 +45,9 @@ inline constexpr int32_t kApplyToSeries = 3916;
 inline constexpr const char* kSeriesTemplate = "TAB_SERFORMAT";
 inline constexpr const char* kGroupTemplate = "TAB_GRPFORMAT";
 inline constexpr const char* kAlphaTemplate = "TAB_SERFORMAT_ALPHA";
+// The display page of a series' "Properties" sheet, numeric and text.
+inline constexpr const char* kSeriesPageTemplateName = "SERIES_PROP_FORMAT";
+inline constexpr const char* kSeriesAlphaPageTemplateName = "SERIES_PROP_FORMAT_ALPHA";
 }  // namespace formatctl
 
 // A selected block: first column, first row, last column, last row.

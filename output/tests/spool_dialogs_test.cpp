@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/startup/engine_services.h"
 #include "objects/label_record.h"
+#include "objects/page.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
 #include "output/table/table_options.h"
@@ -19,8 +22,10 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -239,6 +244,24 @@ TEST_F(SpoolDialogs, MemberPropertiesShowTheSizeInInches) {
   EXPECT_EQ(v.number(kFixedWidthFlag), 0) << "a text object is never in fixed width";
 }
 
+TEST_F(SpoolDialogs, NoDialogShowsWhileAnErrorIsPending) {
+  std::unique_ptr<SpoolViewObject> s = spoolOf({"A", "B"});
+  testing::ScopedScriptedUi ui;
+  const std::function<bool()> dialogs[] = {
+      [&] { return runSpoolAttrDialog(*s); },         [&] { return runDisplayModeDialog(*s); },
+      [&] { return runMemberNameDialog(*s, 0); },     [&] { return runMemberCommentDialog(*s, 0); },
+      [&] { return runAppendObjectsDialog(*s) > 0; },
+  };
+  for (const auto& run : dialogs) {
+    threadErrorSet(1519);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(ui->dialogRequests().empty());
+    EXPECT_EQ(currentThreadErrorCode(), 1519) << "the error stays for its owner to show";
+    threadErrorClear();
+  }
+  EXPECT_EQ(std::string(s->member(0)->name()), "A");
+}
+
 TEST_F(SpoolDialogs, RenameAsksAgainUntilTheNameIsFree) {
   std::unique_ptr<SpoolViewObject> s = spoolOf({"A", "B"});
   testing::ScopedScriptedUi ui;
@@ -375,6 +398,144 @@ TEST(SpoolFileNames, TheExtensionFollowsTheType) {
   EXPECT_EQ(withSpoolFileExtension("/a.b/Out", ".csv", true), "/a.b/Out.csv");
   EXPECT_EQ(withSpoolFileExtension("/a.b/Out", ".csv", false), "/a.b/Out");
   EXPECT_EQ(withSpoolFileExtension("/dir/", ".csv", true), "/dir/");
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Member commands typed by the user (no program running) ask where a
+// program would fail: REMOVE and FLATTEN ask first, a taken or illegal NAME
+// or APPEND name opens the name dialog, and a MOVE asks first and then, on
+// a clash in the destination, for a distinct name.
+class TypedSpoolCommands : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    testing::ThreadErrorFixture::SetUp();
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    page_ = std::make_unique<testing::CreatedWorkfile>(testing::undatedOf(2));
+    for (const char* line : {"text ta", "do ta.append x", "text tb", "do tb.append y"}) {
+      ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+    }
+  }
+  void TearDown() override {
+    page_.reset();
+    testing::ThreadErrorFixture::TearDown();
+  }
+  // The members of the spool S, or of its child spool SUB (APPEND's copy).
+  static std::vector<std::string> names(const std::string& spool) {
+    auto* s = dynamic_cast<SpoolViewObject*>(activePage()->findObject(vstring("S"), 0, false));
+    if (s != nullptr && spool == "SUB") {
+      SpoolViewObject* top = s;
+      s = nullptr;
+      for (int32_t i = 0; i < top->memberCount(); ++i) {
+        if (std::string(top->member(i)->name()) == "SUB") s = dynamic_cast<SpoolViewObject*>(top->member(i));
+      }
+    }
+    std::vector<std::string> out;
+    if (s == nullptr) return out;
+    for (int32_t i = 0; i < s->memberCount(); ++i) out.emplace_back(s->member(i)->name());
+    return out;
+  }
+  std::unique_ptr<testing::CreatedWorkfile> page_;
+};
+
+TEST_F(TypedSpoolCommands, AskWhereAProgramWouldFail) {
+  struct Case {
+    const char* line;
+    std::function<void(ui::ScriptedUiBackend&)> script;
+    std::vector<std::string> spool;  // S's members after
+    std::vector<std::string> sub;    // its child spool's members after
+    const char* asked;               // the question or the dialog's message
+  };
+  const auto message = [](int32_t answer) {
+    return [answer](ui::ScriptedUiBackend& b) { b.expectMessage("MSG_QUESTION_YN", answer); };
+  };
+  const auto nameDialog = [](int32_t button, const char* name) {
+    return [=](ui::ScriptedUiBackend& b) { b.expectDialog(kNameTemplate, button, texts({{kName, name}})); };
+  };
+  const Case cases[] = {
+      {"s.remove ta",
+       message(ui::kAnswerNo),
+       {"TA", "TB", "SUB"},
+       {"TA"},
+       "Are you sure you want to remove TA?"},
+      {"s.remove ta", message(ui::kAnswerYes), {"TB", "SUB"}, {"TA"}, "Are you sure you want to remove TA?"},
+      {"s.flatten sub",
+       message(ui::kAnswerNo),
+       {"TA", "TB", "SUB"},
+       {"TA"},
+       "Are you sure you want to flatten the spool labeled SUB?"},
+      {"s.name ta tb",
+       nameDialog(ui::kAnswerOk, "fresh"),
+       {"FRESH", "TB", "SUB"},
+       {"TA"},
+       "\"TB\" already exists. Please choose another name."},
+      {"s.name ta 1bad",
+       nameDialog(ui::kAnswerCancel, "1bad"),
+       {"TA", "TB", "SUB"},
+       {"TA"},
+       "\"1BAD\" is an illegal or reserved name. Please choose another name."},
+      {"s.append(name=tb) ta",
+       nameDialog(ui::kAnswerOk, "tc"),
+       {"TA", "TB", "SUB", "TC"},
+       {"TA"},
+       "\"TB\" already exists. Please choose another name."},
+      {"s.append(name=tb) ta",
+       nameDialog(ui::kAnswerCancel, "tb"),
+       {"TA", "TB", "SUB"},
+       {"TA"},
+       "\"TB\" already exists. Please choose another name."},
+      {"s.move(loc=sub, offset=last) ta",
+       [](ui::ScriptedUiBackend& b) {
+         b.expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+         b.expectDialog(kDuplicateNameTemplate, ui::kAnswerOk, texts({{kName, "moved"}}));
+       },
+       {"TB", "SUB"},
+       {"TA", "MOVED"},
+       "Object of name 'TA' already exists.  Please select a distinct object name. (Note: Display names do "
+       "not have "
+       "to be unique.)"},
+      {"s.move(loc=sub, offset=last) ta",
+       [](ui::ScriptedUiBackend& b) {
+         b.expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+         b.expectDialog(kDuplicateNameTemplate, ui::kAnswerCancel);
+       },
+       {"TA", "TB", "SUB"},
+       {"TA"},
+       "Object of name 'TA' already exists."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    // Each case on a spool as the fixture made it.
+    // Set up as a program would: nobody is asked.
+    commandProcessorState().programRunning = true;
+    if (!names("S").empty()) ASSERT_EQ(testing::runCommandLine("delete s sub"), 0);
+    for (const char* line :
+         {"spool s", "do s.append ta tb", "spool sub", "do sub.append ta", "do s.append sub"}) {
+      ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+    }
+    commandProcessorState().programRunning = false;
+    testing::ScopedScriptedUi ui;
+    c.script(*ui.operator->());
+    EXPECT_EQ(testing::runCommandLine(std::string("do ") + c.line), 0);
+    EXPECT_EQ(ui->pendingAnswers(), 0u);
+    EXPECT_TRUE(ui->unexpectedMessages().empty());
+    EXPECT_EQ(names("S"), c.spool);
+    EXPECT_EQ(names("SUB"), c.sub);
+    bool found = false;
+    for (const ui::ShownMessage& m : ui->shownMessages()) found = found || m.text == c.asked;
+    for (const ui::DialogRequest& d : ui->dialogRequests()) {
+      found = found || d.values.text(kPrompt).rfind(c.asked, 0) == 0;
+    }
+    EXPECT_TRUE(found) << "asked " << c.asked;
+  }
 }
 
 }  // namespace

@@ -208,6 +208,16 @@ TEST_F(SpoolLayout, EditModeRunsThroughChildSpoolsAndRefusesHiddenMembers) {
   EXPECT_FALSE(sub->inEditMode());
   EXPECT_FALSE(root->inEditMode()) << "the chain leaves edit mode with it";
   EXPECT_EQ(root->displayedSpool(), root.get());
+
+  // Removing what is edited, or the spool it is edited in, ends the edit first.
+  sub->editMember(1);
+  (void)sub->removeMember(1, true);
+  EXPECT_FALSE(root->inEditMode());
+  sub->setMemberShown(0, true);
+  sub->editMember(0);
+  ASSERT_TRUE(root->inEditMode());
+  (void)root->removeMember(0, true);
+  EXPECT_FALSE(root->inEditMode()) << "the edited child spool lies inside";
 }
 
 TEST_F(SpoolLayout, AppendedChildSpoolTakesTheParentsLimitsAndZoomMultipliesDown) {

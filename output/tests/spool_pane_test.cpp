@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,79 @@ TEST_F(SpoolPane, TheExpandBoxClosesAndOpensAMember) {
   EXPECT_EQ(pane.press(x, y).toggledIndex, 1);
   EXPECT_TRUE(s->entry(1)->shown);
   EXPECT_EQ(pane.hitExpandBox(line * 4, y), -1) << "beside the box";
+}
+
+// Under a width limit a drag waits while the member's view is still between
+// the stored scale and the new one; elsewhere the view's zoom is no reason.
+TEST_F(SpoolPane, AViewCatchingUpHoldsADragUnderAWidthLimit) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    double viewAt;  // of the way from the stored scale to the new one; < 0: the stored scale itself
+    bool changes;
+  };
+  const Case cases[] = {
+      {"limit, view between", 1, 0.5, false},
+      {"limit, view at the stored scale", 1, -1, true},
+      {"own size, view between", 2, 0.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<SpoolViewObject> s = spoolOfTexts(2, 4);
+    s->setDisplayMode(6, c.mode);
+    SpoolPaneModel pane(*s);
+    pane.setClientSize(600, 400);
+    pane.refresh();
+    const SpoolMemberPlace first = pane.placements()[0];
+    const double own = s->entry(0)->ownScale;
+    const double native = s->naturalWidthOf(0);
+    const int32_t targetW = first.width - 30;
+    const double wanted = targetW / native;
+    const double seen = c.viewAt < 0 ? own : own + c.viewAt * (wanted - own);
+    pane.setMemberViewSource([seen](int32_t) { return SpoolMemberView{seen, seen, -1}; });
+    const int32_t midY = first.top + first.height / 2;
+    ASSERT_EQ(pane.press(first.left + first.width, midY).resizeMode, 1);
+    EXPECT_EQ(pane.drag(first.left + targetW, midY), c.changes);
+    EXPECT_EQ(s->memberWidth(0, -1) == first.width, !c.changes);
+  }
+}
+
+// At the end of a drag a member takes the size its view really shows: a
+// view that settled at another zoom gives the width at that zoom; a text
+// takes its pane's content height, and the members below follow.
+TEST_F(SpoolPane, TheReleaseTakesTheSizeTheViewShows) {
+  std::unique_ptr<SpoolViewObject> s = spoolOfTexts(2, 4);
+  SpoolPaneModel pane(*s);
+  pane.setClientSize(600, 400);
+  pane.refresh();
+  const SpoolMemberPlace first = pane.placements()[0];
+  const double native = s->naturalWidthOf(0);
+  const int32_t midY = first.top + first.height / 2;
+  ASSERT_EQ(pane.press(first.left + first.width, midY).resizeMode, 1);
+  ASSERT_TRUE(pane.drag(first.left + first.width / 2, midY));
+  const double asked = s->memberScale(0, 0);
+  const double settled = std::floor(asked * 10) / 10;  // a coarser step than asked for
+  ASSERT_NE(std::lround(settled * 100), std::lround(asked * 100));
+  pane.setMemberViewSource([settled](int32_t i) {
+    return SpoolMemberView{settled, settled, i == 0 ? 123 : -1};
+  });
+  const double secondTop = s->entry(1)->y;
+  const int32_t heightBefore = s->memberHeight(0, -1);
+  ASSERT_TRUE(pane.release());
+  EXPECT_EQ(s->memberWidth(0, -1), std::lround(native * settled));
+  EXPECT_EQ(s->memberHeight(0, -1), 123);
+  EXPECT_NEAR(s->entry(1)->y - secondTop, 123 - heightBefore, 1) << "the next member follows the height";
+
+  // Without a live view nothing is corrected.
+  SpoolPaneModel bare(*s);
+  bare.setClientSize(600, 400);
+  bare.refresh();
+  const SpoolMemberPlace again = bare.placements()[0];
+  ASSERT_EQ(bare.press(again.left + again.width, again.top + again.height / 2).resizeMode, 1);
+  ASSERT_TRUE(bare.drag(again.left + again.width - 20, again.top + again.height / 2));
+  const int32_t dragged = s->memberWidth(0, -1);
+  ASSERT_TRUE(bare.release());
+  EXPECT_EQ(s->memberWidth(0, -1), dragged);
 }
 
 TEST(SpoolEditHeader, ShortensFromTheFrontUntilItFits) {

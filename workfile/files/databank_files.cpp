@@ -75,7 +75,7 @@ class DefaultDatabankFiles final : public DatabankFiles {
     if (!threadErrorPending()) {
       threadErrorSetWithTexts(
           kErrorWriting, vstring(),
-          vstring((std::string(path.view()) + " - databank files cannot be written yet").c_str()));
+          vstring((std::string(path.view()) + " - no database service is installed to write it").c_str()));
     }
     return false;
   }
@@ -153,10 +153,12 @@ std::string proposeRecordName(const std::string& name) {
   return out;
 }
 
-DatabankFiles& databankFiles() {
+DatabankFiles& defaultDatabankFiles() {
   static DefaultDatabankFiles fallback;
-  return installed() != nullptr ? *installed() : fallback;
+  return fallback;
 }
+
+DatabankFiles& databankFiles() { return installed() != nullptr ? *installed() : defaultDatabankFiles(); }
 
 std::unique_ptr<DatabankFiles> installDatabankFiles(std::unique_ptr<DatabankFiles> files) {
   return std::exchange(installed(), std::move(files));

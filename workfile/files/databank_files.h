@@ -2,11 +2,11 @@
 // What saving and fetching ask of the databank subsystem: writing a page to a
 // databank file (".rat", ".trl", ".tsd", ".tsp", ".in7"/".bn7"), reading the
 // header of the earlier product's single-series text files, and proposing a
-// legal record name for a name a database cannot store. The databank objects
-// install the full service; until they do, the installed default writes no
-// databank file (it refuses with an error naming the file and leaves the
-// disk alone), reads the text header itself and proposes names by the
-// record-name rule below.
+// legal record name for a name a database cannot store. Start-up installs
+// the database subsystem's writer (database/database_files.h); without it the
+// default writes no databank file (it refuses with an error naming the file
+// and leaves the disk alone), reads the text header itself and proposes
+// names by the record-name rule below.
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +53,9 @@ class DatabankFiles {
 
 // The installed service; without one, the default described above.
 DatabankFiles& databankFiles();
+// The default itself, whose header reading and name proposals an installed
+// service may keep.
+DatabankFiles& defaultDatabankFiles();
 // Installs a service and returns the one it replaces; null installs the
 // default again.
 std::unique_ptr<DatabankFiles> installDatabankFiles(std::unique_ptr<DatabankFiles> files);

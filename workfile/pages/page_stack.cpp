@@ -30,6 +30,7 @@
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/links/series_link.h"
+#include "workfile/pages/page_pools.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"
 #include "workfile/pages/page_struct.h"
@@ -146,7 +147,18 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
   if (idText.empty() && !seriesTokens.empty() && has(seriesTokens[0], '?') && !has(seriesTokens[0], '*'))
     idText = seriesTokens[0];
   std::vector<std::string> ids;
-  if (has(idText, '?')) {
+  // A pool named as the identifier list lends its identifiers and its name.
+  std::string poolName;
+  if (!idText.empty() && tokens(idText).size() == 1 && !has(idText, '?') && !has(idText, '*')) {
+    const nobject* named = active->findObject(vstring(idText.c_str()), 0, false);
+    threadErrorClear();
+    if (named != nullptr && named->typeCode() == typecode::kPool && pagePoolIdentifiers(*named, ids))
+      poolName = idText;
+    if (threadErrorPending()) return false;
+  }
+  if (!poolName.empty()) {
+    for (std::string& id : ids) id = asciiUpperCopy(id);
+  } else if (has(idText, '?')) {
     if (has(idText, '*')) {
       threadErrorSet(kInvalidIdListError);
       return false;
@@ -295,7 +307,8 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
   auto position = [&](int32_t j, int32_t t) { return interleave ? t * k + j : j * n + t; };
 
   // The stacked identifier series.
-  const std::string stackedName = target.uniqueObjectName(vstring(), nullptr).text();
+  const std::string stackedName =
+      poolName.empty() ? std::string(target.uniqueObjectName(vstring(), nullptr).text()) : poolName;
   if (numericIds) {
     series* s = series::constructNamed(vstring(stackedName.c_str()), true, true, serieskind::kNumeric);
     if (s == nullptr) return false;

@@ -27,6 +27,7 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_pools.h"
 #include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"
@@ -151,7 +152,7 @@ bool isValidUnstackPattern(const std::string& pattern) {
 }
 
 bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, const std::string& seriesText,
-                 const std::string& patternIn, bool makeGroups, const std::string& pageName,
+                 const std::string& patternIn, bool makeGroups, bool makePool, const std::string& pageName,
                  const std::string& workfileName) {
   workfile* active = activePage();
   if (active == nullptr) {
@@ -344,6 +345,16 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
     }
   }
 
+  // A pool of the unstacking values, named like the unstacking identifier.
+  if (makePool) {
+    const std::string& idName = unstack.name;
+    const bool plain = !idName.empty() && std::all_of(idName.begin(), idName.end(), isNameCharacter) &&
+                       target.findObject(vstring(idName.c_str()), 0, false) == nullptr;
+    threadErrorClear();
+    const std::string poolName = plain ? idName : std::string(target.uniqueObjectName(vstring("POOL"), nullptr).text());
+    if (!makePagePool(poolName, texts)) return false;
+  }
+
   // The new page is identified by the observation identifiers; one date
   // identifier dates it.
   std::string cross;
@@ -385,7 +396,7 @@ void pageUnstackCommand(const vstring* options, const vstring& rawArguments) {
   }
   if (v.series.empty()) v.series = "*";
   if (!v.pageName.empty() && isIllegalPageName(vstring(v.pageName.c_str()), true)) return;
-  (void)unstackPage(v.unstackId, v.obsIds, v.series, v.pattern, true, v.pageName, v.workfileName);
+  (void)unstackPage(v.unstackId, v.obsIds, v.series, v.pattern, true, true, v.pageName, v.workfileName);
 }
 
 }  // namespace tamrix

@@ -44,10 +44,10 @@ bool isValidUnstackPattern(const std::string& pattern);
 
 // Unstacks the active page into a new page ("Untitled" unless a page name is
 // given, in the named workfile or the current one), with a group per
-// unstacked series when asked. False with the error pending; a failure after
+// unstacked series and a pool of the unstacking values when asked. False with the error pending; a failure after
 // the new page was made leaves it with what was made so far.
 bool unstackPage(const std::string& unstackId, const std::string& obsIds, const std::string& series,
-                 const std::string& pattern, bool makeGroups, const std::string& pageName,
+                 const std::string& pattern, bool makeGroups, bool makePool, const std::string& pageName,
                  const std::string& workfileName);
 
 // PAGEUNSTACK over the line's upper-case options (kCommandOptionSlots of

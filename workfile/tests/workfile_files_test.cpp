@@ -28,6 +28,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "workfile/files/databank_files.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
 #include "workfile/pages/page_create.h"
@@ -303,6 +304,8 @@ TEST_F(WorkfileFiles, OverwriteRules) {
 TEST_F(WorkfileFiles, TypesWithoutAnInstalledWriterRefuseAndWriteNothing) {
   workbook* book = pageWithX(1);
   ASSERT_NE(book, nullptr);
+  // The start-up's databank writer gives way to the default for this test.
+  std::unique_ptr<DatabankFiles> installed = installDatabankFiles(nullptr);
   // Text files go out through the foreign-data export; these have no writer.
   for (const char* name : {"out.rat", "out.wf2"}) {
     SCOPED_TRACE(name);
@@ -315,6 +318,7 @@ TEST_F(WorkfileFiles, TypesWithoutAnInstalledWriterRefuseAndWriteNothing) {
     EXPECT_TRUE(ui.shownMessages().empty());
     EXPECT_FALSE(fs::exists(target));
   }
+  (void)installDatabankFiles(std::move(installed));
 }
 
 TEST_F(WorkfileFiles, BackupHoldsThePreviousContentOnlyWhenAsked) {

@@ -11,9 +11,12 @@
 #include "database/db_io_specification.h"
 #include "database/object_paste.h"
 #include "database/object_store.h"
+#include "database/ui/db_window.h"
+#include "database/ui/holder_clipboard.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/one_edit.h"
+#include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/tab_control_bar.h"
@@ -104,6 +107,22 @@ TOHWindow::TOHWindow(nobject& holder, workbook* book, int32_t width)
                               : holderui::defaultHolderWindowWidth(listMeasure(defaultListFont()),
                                                                    globalSettings().lowerCaseNames != 0)) {}
 
+TOHWindow::~TOHWindow() { releaseClipboardOwner(this); }
+
+bool TOHWindow::canPaste(int32_t flag) const { return pane() != nullptr && holderPasteEnabled(flag != 0); }
+
+void TOHWindow::onCommand(int32_t id) {
+  if (id == kExecuteDropCommand) {
+    executeDrop();
+    return;
+  }
+  if (id == kCancelDropCommand) {
+    cancelDrop();
+    return;
+  }
+  TNOBWindow::onCommand(id);
+}
+
 bool TOHWindow::runCommandOnSelection(std::string_view command, bool includeReserved, std::string_view tail) {
   std::string text = holderui::selectionCommand(command, selectedObjects(0), includeReserved);
   if (text.empty()) {
@@ -127,6 +146,23 @@ TObHolderSub::TObHolderSub(TOHWindow* window, objectList* shown, viewObject* vie
 
 bool TObHolderSub::acceptsDrop(int32_t y, const void* source, bool allowSelf) const {
   return holderui::acceptsDropAt(y, metrics().topMargin, source == this, allowSelf);
+}
+
+void TObHolderSub::copy() {
+  if (window_ == nullptr) return;
+  copySelectedObjects(*window_, details());
+}
+
+void TObHolderSub::paste() {
+  if (window_ != nullptr) pasteIntoHolder(*window_);
+}
+
+CommandTarget* TObHolderSub::menuCommandTarget(int32_t menuNumber) {
+  return menuNumber == kDropToNewWorkfileMenu || menuNumber == kDropToNewPageMenu ? window_ : nullptr;
+}
+
+void TObHolderSub::pasteSpecial() {
+  if (window_ != nullptr) pasteSpecialIntoHolder(*window_);
 }
 
 TWFWindow::TWFWindow(workbook& book) : TOHWindow(book, &book, -1), book_(&book) {
@@ -224,6 +260,11 @@ bool TWFWindow::canClose() {
   int32_t answer = 0;
   if (!windows.closeWorkfileWindows(book_, answer, false)) return false;
   return TOHWindow::canClose();
+}
+
+void TWFWindow::refreshFrame() {
+  if (TWFWindowSub* list = listPane(); list != nullptr && book_ != nullptr) list->rebuild();
+  TOHWindow::refreshFrame();
 }
 
 void TWFWindow::onCommand(int32_t id) {
@@ -390,43 +431,16 @@ void TWFWindowSub::dropPage(const void* source, int32_t pageIndex, int32_t x, in
   rebuild();
 }
 
-namespace {
-
-// The drop's data by clipboard format; file names travel as the program's
-// own "FileNameW" format.
-std::shared_ptr<DropData> dropDataOf(const QMimeData& data) {
-  auto drop = std::make_shared<DropData>();
-  for (const QString& format : data.formats()) {
-    const QByteArray bytes = data.data(format);
-    drop->items.emplace(format.toStdString(), std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-  }
-  if (data.hasUrls() && !data.urls().isEmpty() && data.urls().front().isLocalFile())
-    drop->items.emplace(clipboardFormatFromName(kWideFileNameFormatName),
-                        data.urls().front().toLocalFile().toStdString());
-  return drop;
-}
-
-bool offersDatasetData(const OleDataObject& source) {
-  const DatasetFormatTable& formats = datasetLibraryFormats();
-  for (int32_t i = 0; i < formats.formatCount(); ++i) {
-    const std::optional<DatasetFormatRow> row = formats.formatAt(i);
-    if (row && source.hasDatasetFormat(formats, row->id)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 int32_t TWFWindowSub::dragOverData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/) {
   if (data == nullptr || page() == nullptr) return kDropNone;
-  return offersDatasetData(OleDataObject(dropDataOf(*data))) ? kDropCopy : kDropNone;
+  return offersDatasetData(OleDataObject(dropDataFromMime(*data))) ? kDropCopy : kDropNone;
 }
 
 void TWFWindowSub::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
   *effect = kDropNone;
   if (data == nullptr || page() == nullptr) return;
   // Only this token names the data, and only while the read runs.
-  const uint32_t token = dropDataTable().add(dropDataOf(*data));
+  const uint32_t token = dropDataTable().add(dropDataFromMime(*data));
   activeWindow = window_;
   {
     const ActivePageScope scope(book_);
@@ -464,6 +478,21 @@ void TWFWindowSub::dropObjects(const void* source, objectList* objects, int32_t 
     return;
   }
   if (window_->subWindow() != nullptr) window_->subWindow()->raise();
+  // Entries of a database: the drop menu offers them a page of their own.
+  for (TBaseWindow* open : openWindows()) {
+    auto* db = dynamic_cast<TDBWindow*>(open);
+    if (db == nullptr || db->listPane() != source || db->database() == nullptr) continue;
+    HolderRef from;
+    from.database = db->database();
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < objects->count(); ++i)
+      if (objects->at(i) != nullptr) names.emplace_back(objects->at(i)->name());
+    const Point at{x, y};
+    beginDrop(this, book_, from, std::move(names), &at);
+    *effect = kDropCopy;
+    rebuild();
+    return;
+  }
   // The page the objects come from: the page shown by the workfile list
   // that started the drag, taken before a tab changes this list's page.
   workfile* from = nullptr;
@@ -708,6 +737,14 @@ TWFWindow* activeWorkfileWindow() { return activeWindow; }
 TWFWindow* findWorkfileWindow(const workbook& book) {
   for (TBaseWindow* window : openWindows())
     if (auto* wf = dynamic_cast<TWFWindow*>(window); wf != nullptr && wf->hasBook() && &wf->book() == &book)
+      return wf;
+  return nullptr;
+}
+
+TWFWindow* workfileWindowOfListPane(const void* source) {
+  for (TBaseWindow* window : openWindows())
+    if (auto* wf = dynamic_cast<TWFWindow*>(window);
+        wf != nullptr && wf->hasBook() && static_cast<const void*>(wf->listPane()) == source)
       return wf;
   return nullptr;
 }

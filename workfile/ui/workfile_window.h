@@ -44,12 +44,18 @@ class TOHWindow : public TNOBWindow {
  public:
   // A width of 0 or less takes the default holder width.
   TOHWindow(nobject& holder, workbook* book, int32_t width);
+  // Objects of a closed window leave the clipboard.
+  ~TOHWindow() override;
   int32_t defaultHeight() const { return defaultHeight_; }
   int32_t defaultWidth() const { return defaultWidth_; }
   // The command, the selected names and the tail; "C" and "RESID" are
   // named only with includeReserved. False (error 70 shown) on none.
   bool runCommandOnSelection(std::string_view command, bool includeReserved, std::string_view tail = {});
   void updateCaption() override;
+  // Paste offers the holder's own objects and the clipboard's foreign data.
+  bool canPaste(int32_t flag) const override;
+  // The commands of the drop menus.
+  void onCommand(int32_t id) override;
   // The kind word and path the title is made from.
   virtual std::string holderKindText() const { return "Holder"; }
   virtual std::string holderPath() const { return {}; }
@@ -69,6 +75,13 @@ class TObHolderSub : public TListSubWindow {
   DragDropInterface* dragInterface() override { return this; }
   // A drop is taken at or below the first object row, from another pane.
   bool acceptsDrop(int32_t y, const void* source, bool allowSelf) const;
+  // Copy puts the selection on the clipboard; paste and paste special run
+  // the transfer between holders, or import foreign data.
+  void copy() override;
+  void paste() override;
+  void pasteSpecial() override;
+  // The drop menus' commands go to the window.
+  class CommandTarget* menuCommandTarget(int32_t menuNumber) override;
 
  private:
   TOHWindow* window_;
@@ -93,6 +106,8 @@ class TWFWindow : public TOHWindow {
   bool canClose() override;
   // The window goes before or with its workbook: it lets go of it first.
   void closeWindow() override;
+  // The list shows the page's objects as they are now, then the frame.
+  void refreshFrame() override;
   bool isUntitled() const override;
   bool isModified() const;
   vstring typeNameText() const override { return vstring("Workfile"); }
@@ -203,6 +218,9 @@ TWFWindow* activeWorkfileWindow();
 TWFWindow* openWorkfileWindow(workbook& book);
 // The workbook's open window; null when none.
 TWFWindow* findWorkfileWindow(const workbook& book);
+// The workfile window whose object list started a drag (the drag's
+// source); null when another pane started it.
+TWFWindow* workfileWindowOfListPane(const void* source);
 
 }  // namespace gui
 }  // namespace tamrix

@@ -25,8 +25,7 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 namespace ctl = tramoctl;
-
-constexpr std::string_view kRemoveQuestionStyle = "MSG_QUESTION_YN";
+using namespace tramoui;
 
 constexpr ControlTemplate kMainControls[] = {
     {ctl::kRunSeats, ControlKind::CheckBox, "Run &Seats after Tramo", {7, 7, 120, 10}},
@@ -106,66 +105,8 @@ constexpr std::string_view kDetections[] = {
     "None", "Auto detect all types", "Additive (AO) and Temporary Change (TC)",
     "AO, TC, and Level Shift (LS)", "Additive (AO) and Level Shift (LS)"};
 
-int32_t choiceOf(const gui::PropertyPage& page, int32_t id) {
-  const auto* combo = qobject_cast<const QComboBox*>(page.item(id));
-  return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
-}
-
-bool isTicked(const gui::PropertyPage& page, int32_t id) {
-  const auto* box = qobject_cast<const QAbstractButton*>(page.item(id));
-  return box != nullptr && box->isChecked();
-}
-
-void enable(const gui::PropertyPage& page, int32_t id, bool on) {
-  if (QWidget* control = page.item(id)) control->setEnabled(on);
-}
-
-template <typename Handler>
-void onToggled(gui::PropertyPage& page, int32_t id, Handler handler) {
-  if (auto* box = qobject_cast<QAbstractButton*>(page.item(id)))
-    QObject::connect(box, &QAbstractButton::toggled, &page, handler);
-}
-
-template <typename Handler>
-void onChoice(gui::PropertyPage& page, int32_t id, Handler handler) {
-  if (auto* combo = qobject_cast<QComboBox*>(page.item(id))) {
-    QObject::connect(combo, &QComboBox::currentIndexChanged, &page, handler);
-  }
-}
-
-// The list shows the entries with the kept row selected; the row follows
-// the user's clicks.
-void watchSelection(gui::PropertyPage& page, int32_t id, int32_t& selected) {
-  if (auto* list = qobject_cast<QListWidget*>(page.item(id))) {
-    QObject::connect(list, &QListWidget::currentRowChanged, &page, [&selected](int row) {
-      if (row >= 0) selected = row;
-    });
-  }
-}
-
-void showEntries(const gui::PropertyPage& page, int32_t id, const std::vector<std::string>& entries,
-                 int32_t selected) {
-  auto* list = qobject_cast<QListWidget*>(page.item(id));
-  if (list == nullptr) return;
-  const QSignalBlocker quiet(list);
-  list->clear();
-  for (const std::string& entry : entries) list->addItem(ui::qt::toQString(entry));
-  if (selected >= 0 && selected < list->count()) list->setCurrentRow(selected);
-}
-
-bool hasRow(const std::vector<std::string>& list, int32_t row) {
-  return row >= 0 && row < static_cast<int32_t>(list.size());
-}
-
-// "&Remove": asks first; Yes deletes the selected entry.
 bool removeSelected(std::vector<std::string>& list, int32_t& selected) {
-  if (!hasRow(list, selected)) return false;
-  const std::string question = "Remove " + list[static_cast<size_t>(selected)] + " from list?";
-  if (ui::messageBoxFor(nullptr, kRemoveQuestionStyle, question, ui::defaultAnswerOf(kRemoveQuestionStyle)) !=
-      ui::kAnswerYes) {
-    return false;
-  }
-  return tramoListRemove(list, selected);
+  return tramoui::removeAfterAsking(list, selected, " from list?");
 }
 
 }  // namespace

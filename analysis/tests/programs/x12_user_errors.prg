@@ -10,6 +10,8 @@ call fails("x.x12(mode=a) x", "X12A.EXE not found on disk")
 if @isobject("x_sa") then
   seterr "a run that stopped left its output"
 endif
+' without a user to ask, PROMPT goes ahead with the options given
+call fails("x.x12(prompt, mode=a) x", "X12A.EXE not found on disk")
 series x_sa = x
 call fails("x_sa.x12 x", "Use a different base name")
 ' a base name of 26 letters is cut to 20 and the run goes on to the program

@@ -26,6 +26,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 #include "platform/ui/message_styles.h"
 #include "workfile/active_page.h"
 
@@ -35,37 +36,16 @@ namespace {
 namespace ctl = tramoctl;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
+using testing::choices;
+using testing::enabled;
+using testing::rows;
+using testing::selectRow;
+using testing::shown;
+using testing::ticked;
 
 constexpr const char* kSheet = "TRAMO/SEATS Options";
 constexpr const char* kExogDialog = "TRAMO_EXOGCHILD";
 constexpr const char* kOutlierDialog = "TRAMO_OUTLIERCHILD";
-
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
-bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
-bool ticked(const ModalWindow& d, int32_t id) {
-  const auto* box = qobject_cast<const QAbstractButton*>(d.item(id));
-  return box != nullptr && box->isChecked();
-}
-
-std::vector<std::string> choices(const ModalWindow& d, int32_t id) {
-  std::vector<std::string> texts;
-  if (const auto* combo = qobject_cast<const QComboBox*>(d.item(id))) {
-    for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
-  }
-  return texts;
-}
-
-std::vector<std::string> rows(const ModalWindow& d, int32_t id) {
-  std::vector<std::string> texts;
-  if (const auto* list = qobject_cast<const QListWidget*>(d.item(id))) {
-    for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
-  }
-  return texts;
-}
-
-void selectRow(const ModalWindow& d, int32_t id, int row) {
-  if (auto* list = qobject_cast<QListWidget*>(d.item(id))) list->setCurrentRow(row);
-}
 
 // The sheet's enabled controls among the six order edits, in the record's
 // order AR, MA, D, SAR, SMA, SD.

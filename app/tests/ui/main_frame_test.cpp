@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,29 +35,37 @@
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
+#include "app/ui/update_messages.h"
 #include "app/ui/window_services.h"
-#include "workfile/pages/workbook.h"
-#include "workfile/active_page.h"
 #include "data/series/series.h"
 #include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/color_theme.h"
 #include "gui/menus/addin_menu.h"
 #include "gui/qt_backend.h"
-#include "gui/windows/frame_state.h"
 #include "gui/windows/base_window.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
+#include "objects/object_list.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/exit_request.h"
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
 namespace testing {
@@ -58,6 +73,7 @@ void afterOffscreenApplicationStarts() {
   // As the windowed start does; the test main started the engine.
   installWindowServices();
   installMenuDialogs();
+  installUpdateDialog();
 }
 }  // namespace testing
 
@@ -455,6 +471,22 @@ TEST_F(MainFrameTest, TheDockedCommandWindowIsNeverLowerThanThirtyPixels) {
   EXPECT_EQ(command->subWindow()->height(), 120);
 }
 
+// New windows are placed by the client area's size as the layout gave it,
+// not as it was before the frame's resize reached it (the start sizes the
+// frame before it shows).
+TEST_F(MainFrameTest, PlacementMeasuresFollowTheClientAreasSize) {
+  for (const QSize size : {QSize(640, 480), QSize(1000, 760)}) {
+    frame_->hide();
+    frame_->resize(size);
+    frame_->show();
+    QApplication::processEvents();
+    const QWidget* client = frame_->clientAreaWindow()->viewport();
+    EXPECT_EQ(gui::frameState().metrics.frameClient.width, client->width());
+    EXPECT_EQ(gui::frameState().metrics.frameClient.height, client->height());
+    EXPECT_EQ(commandWindow()->subWindow()->width(), client->width()) << "the docked command window spans it";
+  }
+}
+
 TEST_F(MainFrameTest, TheCloseBoxAsksForTheExitThatTheIdleTurnCarriesOut) {
   ui_->setMainFrameVisible(true);
   int32_t asked = 0;
@@ -537,6 +569,302 @@ TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {
   globalSettings().updateDays = 0;
   EXPECT_TRUE(frame_->commandState(306)->checked);
   EXPECT_FALSE(frame_->commandState(305)->checked);
+}
+
+// The frame's own command ranges follow the pane of the active window and
+// the active page; other numbers are the active window's to answer.
+TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
+  gui::setCurrentObjectWindow(nullptr);
+  EXPECT_TRUE(frame_->commandState(24321)->enabled) << "no window: undo is offered";
+  EXPECT_TRUE(frame_->commandState(24323)->enabled);
+  EXPECT_FALSE(frame_->commandState(202)->enabled) << "no page";
+  executeCommandText("wfcreate(wf=states) a 2000 2005", true);
+  executeCommandText("series y = @trend", true);
+  executeCommandText("text notes", true);
+  executeCommandText("show notes", true);
+  executeCommandText("show y", true);
+  ASSERT_FALSE(threadErrorPending());
+  gui::TBaseWindow* text = gui::findWindowOfObject(*activePage()->findObject(vstring("NOTES"), 0, false));
+  gui::TBaseWindow* sheet = gui::findWindowOfObject(*activePage()->findObject(vstring("Y"), 0, false));
+  gui::TBaseWindow* list = gui::openWorkfileWindow(*activeWorkbook());
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(list, nullptr);
+  struct Case {
+    gui::TBaseWindow* window;
+    int32_t id;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {text, 24321, true},  {text, 24322, true},   {text, 24351, true},  {text, 24323, true},
+      {sheet, 24321, false}, {sheet, 24322, false}, {sheet, 225, false}, {sheet, 24323, true},
+      {list, 24353, false}, {list, 24323, true},   {list, 202, true},    {list, 242, true},
+      {list, 226, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    gui::setCurrentObjectWindow(c.window);
+    ASSERT_TRUE(frame_->commandState(c.id).has_value());
+    EXPECT_EQ(frame_->commandState(c.id)->enabled, c.enabled) << c.window->caption().view();
+  }
+  gui::setCurrentObjectWindow(sheet);
+  EXPECT_EQ(frame_->commandState(5000).has_value(), sheet->commandState(5000).has_value())
+      << "outside the frame's ranges the window answers";
+}
+
+TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {
+  executeCommandText("wfcreate(wf=copies) a 2000 2005", true);
+  executeCommandText("series y = @trend * 3", true);
+  executeCommandText("show y", true);
+  auto* y = dynamic_cast<series*>(activePage()->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  gui::setCurrentObjectWindow(gui::findWindowOfObject(*y));
+  const std::vector<gui::TBaseWindow*> before(gui::openWindows().begin(), gui::openWindows().end());
+  frame_->onCommand(framecommand::kCopySelected);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  gui::TBaseWindow* opened = nullptr;
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+  }
+  ASSERT_NE(opened, nullptr) << "the copy has a window of its own";
+  auto* copy = dynamic_cast<series*>(opened->shownObject());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, y);
+  EXPECT_FALSE(copy->hasName());
+  EXPECT_EQ(copy->valueAt(4), 12);
+  // A workfile window copies its selection within the page.
+  gui::TWFWindow* list = gui::openWorkfileWindow(*activeWorkbook());
+  ASSERT_NE(list, nullptr);
+  objectList* selection = activeWorkbook()->selectionList(true);
+  ASSERT_NE(selection, nullptr);
+  (void)selection->truncate(0);
+  (void)selection->append(y);
+  gui::setCurrentObjectWindow(list);
+  const int32_t objects = activePage()->objects().count();
+  frame_->onCommand(framecommand::kCopySelected);
+  EXPECT_EQ(activePage()->objects().count(), objects + 1) << "a copy of Y under a free name";
+  (void)selection->truncate(0);
+  // Without an object window the item is the COPY command.
+  gui::setCurrentObjectWindow(nullptr);
+  issuedLines().clear();
+  const CommandHandler previous = registerCommandHandler("COPY", recordLine);
+  frame_->onCommand(framecommand::kCopySelected);
+  (void)registerCommandHandler("COPY", previous);
+  EXPECT_EQ(issuedLines(), (std::vector<std::string>{"COPY"}));
+}
+
+TEST_F(MainFrameTest, ADoubleClickOnTheCaptionRestoresAMaximisedFrame) {
+  frame_->showMaximized();
+  ASSERT_TRUE(frame_->isMaximized());
+  QMouseEvent click(QEvent::NonClientAreaMouseButtonDblClick, QPointF(40, -8), QPointF(40, -8), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame_.get(), &click);
+  EXPECT_FALSE(frame_->isMaximized());
+}
+
+// Objects dragged from a workfile list wait for the drop menu; its first
+// item copies them, without C and RESID, into a new workfile.
+TEST_F(MainFrameTest, ObjectsDroppedOnTheFrameCopyIntoANewWorkfile) {
+  executeCommandText("wfcreate(wf=source) a 2000 2005", true);
+  executeCommandText("series y = @trend", true);
+  executeCommandText("series z = 2", true);
+  workbook* source = activeWorkbook();
+  gui::TWFWindow* window = gui::openWorkfileWindow(*source);
+  ASSERT_NE(window, nullptr);
+  objectList dragged;
+  for (const char* name : {"Y", "C", "Z"}) (void)dragged.append(activePage()->findObject(vstring(name), 0, false));
+  const void* list = window->listPane();
+  EXPECT_EQ(frame_->dragOverObjects(nullptr, &dragged, 10, 10, false), gui::kDropNone) << "not from a list";
+  EXPECT_EQ(frame_->dragOverObjects(list, &dragged, 10, 10, false), gui::kDropCopy);
+
+  int32_t effect = gui::kDropNone;
+  frame_->dropObjects(list, &dragged, 10, 10, &effect, false);
+  EXPECT_EQ(frame_->pendingDropNames(), "Y Z");
+  ASSERT_NE(frame_->dropMenu(), nullptr);
+  std::vector<std::string> items;
+  for (QAction* a : frame_->dropMenu()->actions()) items.push_back(a->text().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Copy to &new workfile", "&Cancel"}));
+  frame_->dropMenu()->close();
+  const size_t books = openWorkbooks().size();
+  frame_->onCommand(framecommand::kCancelDrop);
+  EXPECT_EQ(frame_->pendingDropNames(), "");
+  EXPECT_EQ(openWorkbooks().size(), books) << "Cancel copies nothing";
+
+  frame_->dropObjects(list, &dragged, 10, 10, &effect, false);
+  frame_->dropMenu()->close();
+  frame_->onCommand(framecommand::kExecuteDrop);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  ASSERT_EQ(openWorkbooks().size(), books + 1);
+  workbook* made = openWorkbooks().back();
+  ASSERT_NE(made, source);
+  workfile* page = made->pageOf();
+  auto* y = dynamic_cast<series*>(page->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->valueAt(5), 5);
+  EXPECT_NE(page->findObject(vstring("Z"), 0, false), nullptr);
+  (void)dragged.truncate(0);
+}
+
+TEST_F(MainFrameTest, DataDroppedOnTheFrameIsReadIntoANewWorkfile) {
+  QMimeData data;
+  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  EXPECT_EQ(frame_->dragOverData(&data, 40, 60), gui::kDropCopy);
+  QMimeData picture;
+  picture.setData("image/png", QByteArray("\x89PNG"));
+  EXPECT_EQ(frame_->dragOverData(&picture, 40, 60), gui::kDropNone);
+  const size_t books = openWorkbooks().size();
+  int32_t effect = gui::kDropNone;
+  commandProcessorState().noPrompt = true;
+  frame_->dropData(&data, 40, 60, &effect);
+  commandProcessorState().noPrompt = false;
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  EXPECT_EQ(effect, gui::kDropCopy);
+  ASSERT_EQ(openWorkbooks().size(), books + 1);
+  auto* bb = dynamic_cast<series*>(activePage()->findObject(vstring("BB"), 0, false));
+  ASSERT_NE(bb, nullptr);
+  EXPECT_EQ(bb->valueAt(1), 4);
+}
+
+TEST_F(MainFrameTest, UpdateMessagesShowTheCheckAndTheDownload) {
+  struct Case {
+    int32_t message;
+    uint64_t wParam;
+    int64_t lParam;
+    const char* style;
+    std::string text;
+  };
+  const Case cases[] = {
+      {updatemessage::kCheckOutcome, 0, 1, "MSG_EXCLAMATION", "The current version is up to date."},
+      {updatemessage::kCheckOutcome, 0, 0, "MSG_EXCLAMATION", "Unable to connect to " + updateSource().server},
+      {updatemessage::kDownloadFailed, 0, 0, "MSG_ERROR",
+       "An error occurred during update download.  Please try again later."},
+      {updatemessage::kDownloadFailed, 2, 0, "MSG_ERROR",
+       "An error occurred during update download.\n\n" + std::system_category().message(2)},
+      {updatemessage::kDownloaded, 0, 9, "MSG_EXCLAMATION",
+       "Tamrix update was downloaded successfully.\n\nUpdate will be installed the next time Tamrix is launched."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui_->expectMessage(c.style, 1);
+    const size_t before = ui_->shownMessages().size();
+    showUpdateMessage(c.message, c.wParam, c.lParam);
+    ASSERT_EQ(ui_->shownMessages().size(), before + 1);
+    EXPECT_EQ(ui_->shownMessages().back().text, c.text);
+  }
+  const size_t shown = ui_->shownMessages().size();
+  showUpdateMessage(updatemessage::kCheckOutcome, 0, 5);
+  EXPECT_EQ(ui_->shownMessages().size(), shown) << "other outcomes show nothing";
+
+  // The meter: 3 MB in all, a third of it received.
+  StatusBar& bar = *frame_->statusLine();
+  showUpdateMessage(updatemessage::kDownloadStarts, 3 * 1048576, 0);
+  EXPECT_TRUE(bar.meterShown());
+  EXPECT_EQ(bar.meterText(), "Downloading update (3.0MB)... (0%)");
+  EXPECT_EQ(bar.meterPosition(), 0);
+  showUpdateMessage(updatemessage::kDownloadProgress, 3 * 1048576, 1048576);
+  EXPECT_EQ(bar.meterText(), "Downloading update (3.0MB)... 33%");
+  EXPECT_EQ(bar.meterPosition(), 1048576);
+  ui_->expectMessage("MSG_ERROR", 1);
+  showUpdateMessage(updatemessage::kDownloadFailed, 0, 0);
+  EXPECT_FALSE(bar.meterShown()) << "a failed download hides the meter";
+}
+
+TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
+  EXPECT_EQ(updateQuestionText("TAMRIX", "tamrix"),
+            "An update to Tamrix is available.  Download it now?\n\nYou can continue to use Tamrix while this update "
+            "is downloading.");
+  EXPECT_TRUE(updateQuestionText("tamrix-dev", "tamrix")
+                  .ends_with("\n\nWarning: This update will be installed with the default name of tamrix (not "
+                             "tamrix-dev).  Any pre-existing shortcuts will need to be updated to run the new "
+                             "version."));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "frame_update_days";
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().updateDays = 7;
+  ui_->expectDialog("UPDATE_AVAILABLE_DLG", kUpdateNeverAgain);
+  showUpdateMessage(updatemessage::kAvailable, 0, 0);
+  ASSERT_EQ(ui_->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.number(kUpdateAutomatic), 1);
+  EXPECT_EQ(globalSettings().updateDays, 0);
+  EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 0);
+  // Yes needs the download, which this build does not have.
+  ui_->expectDialog("UPDATE_AVAILABLE_DLG", ui::kAnswerYes);
+  ui_->expectMessage("MSG_ERROR", 1);
+  showUpdateMessage(updatemessage::kAvailable, 0, 1);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented"), std::string::npos);
+
+  // The dialog itself: a check the user started cannot stop the checks;
+  // stopping them says how to turn them on again.
+  installUpdateDialog();
+  gui::ScriptedDialogs dialogs;
+  ui::DialogRequest request;
+  request.templateName = "UPDATE_AVAILABLE_DLG";
+  request.values.setText(kUpdateQuestionText, updateQuestionText("tamrix", "tamrix"));
+  static int32_t shortHeight = 0;
+  static int32_t shortButtonY = 0;
+  dialogs.expect({"UPDATE_AVAILABLE_DLG", {}, kUpdateNoButton, [](gui::ModalWindow& d) {
+                    EXPECT_FALSE(d.item(kUpdateStopButton)->isEnabled());
+                    EXPECT_TRUE(d.itemText(kUpdateQuestionText).starts_with("An update to Tamrix is available."));
+                    shortHeight = d.height();
+                    shortButtonY = d.item(kUpdateYesButton)->y();
+                  }});
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, ui::kAnswerNo);
+  // With the name warning the dialog keeps its full size.
+  request.values.setNumber(kUpdateAutomatic, 1);
+  request.values.setNumber(kUpdateNameWarning, 1);
+  dialogs.expect({"UPDATE_AVAILABLE_DLG", {}, kUpdateStopButton, [](gui::ModalWindow& d) {
+                    EXPECT_EQ(d.height(), shortHeight + 50);
+                    EXPECT_EQ(d.item(kUpdateYesButton)->y(), shortButtonY + 50);
+                  }});
+  ui_->expectMessage("MSG_EXCLAMATION", 1);
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kUpdateNeverAgain);
+  EXPECT_NE(ui_->shownMessages().back().text.find("Options->Tamrix Auto-Update from Web"), std::string::npos);
+  EXPECT_EQ(dialogs.pending(), 0u);
+  // The Options items switch the checks at start-up on and off.
+  frame_->onCommand(305);
+  EXPECT_TRUE(frame_->commandState(305)->checked);
+  EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 1);
+  frame_->onCommand(306);
+  EXPECT_TRUE(frame_->commandState(306)->checked);
+}
+
+// A refresh of the workfile window lists the page's objects again, those a
+// program made among them.
+TEST_F(MainFrameTest, TheWorkfileListFollowsTheObjectsAProgramMade) {
+  const std::filesystem::path program = std::filesystem::temp_directory_path() / "listed.prg";
+  testing::writeFileBytes(program, "wfcreate(wf=listed) a 2000 2005\r\nseries y = @trend\r\nseries z = 1\r\n");
+  executeCommandText(("run " + quotedCommandPath(program.string())).c_str(), true);
+  gui::TWFWindow* window = gui::findWorkfileWindow(*activeWorkbook());
+  ASSERT_NE(window, nullptr);
+  window->repaint(true);
+  std::vector<std::string> names;
+  for (const object* o : window->listPane()->listed()) names.emplace_back(o->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "RESID", "Y", "Z"}));
+}
+
+// SLEEP keeps the windows alive while it waits, and F1 ends the wait: the
+// window backend's own pump, not the scripted one's.
+TEST(SleepCommand, KeepsTheWindowsAliveAndEndsAtABreak) {
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  QWidget window;
+  window.show();
+  bool fired = false;
+  QTimer::singleShot(20, &window, [&fired] { fired = true; });
+  threadErrorClear();
+  executeCommandText("sleep 300", false);
+  EXPECT_TRUE(fired) << "a timer ran during the wait";
+  EXPECT_FALSE(threadErrorPending());
+
+  QTimer::singleShot(50, &window, [&window] {
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  executeCommandText("sleep 20000", false);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the break ended the wait";
+  EXPECT_EQ(currentThreadErrorCode(), 1);
+  threadErrorClear();
+  (void)ui::installUiBackend(std::move(previous));
 }
 
 TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {

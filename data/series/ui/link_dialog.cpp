@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <cctype>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "data/series/link_spec.h"
@@ -66,8 +68,14 @@ constexpr ControlTemplate kPasteControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteTemplate{l::kPaste, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteControls};
+constexpr DialogTemplate kPasteTemplate{l::kPaste, "Paste Special", {294, 242}, "MS Shell Dlg",
+                                        8,         kPasteControls};
 const gui::DialogTemplateRegistration kPasteRegistered{kPasteTemplate};
+// A series' link page: the paste dialog's controls without its four buttons.
+constexpr DialogTemplate kLinkPageTemplate{
+    linkdlg::kLinkPage, "Link Spec", {294, 214},
+    "MS Shell Dlg",     8,           std::span(kPasteControls).first(std::size(kPasteControls) - 4)};
+const gui::DialogTemplateRegistration kLinkPageRegistered{kLinkPageTemplate};
 
 constexpr ControlTemplate kPasteFrequencyControls[] = {
     {l::kGroupTitle, ControlKind::GroupBox, "Paste as", {7, 7, 280, 60}},
@@ -94,7 +102,8 @@ constexpr ControlTemplate kPasteFrequencyControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteFrequencyTemplate{l::kPasteFrequency, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteFrequencyControls};
+constexpr DialogTemplate kPasteFrequencyTemplate{
+    l::kPasteFrequency, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteFrequencyControls};
 const gui::DialogTemplateRegistration kPasteFrequencyRegistered{kPasteFrequencyTemplate};
 
 constexpr ControlTemplate kPasteAlphaControls[] = {
@@ -128,7 +137,8 @@ constexpr ControlTemplate kPasteAlphaControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteAlphaTemplate{l::kPasteAlpha, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteAlphaControls};
+constexpr DialogTemplate kPasteAlphaTemplate{
+    l::kPasteAlpha, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteAlphaControls};
 const gui::DialogTemplateRegistration kPasteAlphaRegistered{kPasteAlphaTemplate};
 
 constexpr ControlTemplate kPasteNameControls[] = {
@@ -145,7 +155,8 @@ constexpr ControlTemplate kPasteNameControls[] = {
     {l::kSkip, ControlKind::Button, "Cancel", {119, 222, 50, 14}},
     {l::kCancelAll, ControlKind::Button, "Cancel All", {175, 222, 50, 14}},
 };
-constexpr DialogTemplate kPasteNameTemplate{l::kPasteName, "Paste Special", {294, 242}, "MS Shell Dlg", 8, kPasteNameControls};
+constexpr DialogTemplate kPasteNameTemplate{l::kPasteName,     "Paste Special", {294, 242}, "MS Shell Dlg", 8,
+                                            kPasteNameControls};
 const gui::DialogTemplateRegistration kPasteNameRegistered{kPasteNameTemplate};
 
 constexpr ControlTemplate kImportConversionControls[] = {
@@ -158,19 +169,13 @@ constexpr ControlTemplate kImportConversionControls[] = {
     {1, ControlKind::DefaultButton, "OK", {7, 222, 50, 14}},
     {2, ControlKind::Button, "Cancel", {63, 222, 50, 14}},
 };
-constexpr DialogTemplate kImportConversionTemplate{l::kImportConversion, "Frequency Conversion", {294, 242}, "MS Shell Dlg", 8, kImportConversionControls};
+constexpr DialogTemplate kImportConversionTemplate{
+    l::kImportConversion, "Frequency Conversion", {294, 242}, "MS Shell Dlg", 8, kImportConversionControls};
 const gui::DialogTemplateRegistration kImportConversionRegistered{kImportConversionTemplate};
 
 }  // namespace
 
 namespace {
-
-QComboBox* comboOf(const gui::DialogWindow& dialog, int32_t id) { return qobject_cast<QComboBox*>(dialog.item(id)); }
-
-bool isChecked(const gui::DialogWindow& dialog, int32_t id) {
-  const auto* button = qobject_cast<const QAbstractButton*>(dialog.item(id));
-  return button != nullptr && button->isChecked();
-}
 
 void fillCombo(QComboBox* combo, int32_t count, const char* (*nameAt)(int32_t), int32_t selected) {
   if (combo == nullptr) return;
@@ -182,63 +187,92 @@ void fillCombo(QComboBox* combo, int32_t count, const char* (*nameAt)(int32_t), 
 
 }  // namespace
 
-LinkDialog::LinkDialog(LinkPasteSpec& spec, std::string_view templateName, QWidget* owner)
-    : DialogWindow(templateName, owner), spec_(spec) {}
+LinkControls::LinkControls(LinkPasteSpec& spec, gui::TemplateControls& controls, QWidget& host)
+    : spec_(spec), controls_(controls), host_(host) {}
 
-void LinkDialog::onInitialise() {
-  filling_ = true;
-  fillCombo(comboOf(*this, l::kHighToLow), kHighToLowMethodCount, &highToLowMethodName, spec_.highToLowMethod);
-  fillCombo(comboOf(*this, l::kLowToHigh), kLowToHighMethodCount, &lowToHighMethodName, spec_.lowToHighMethod);
-  (void)exchangeData(false);
-  setItemText(l::kGroupTitle, "Paste " + asciiLowerCopy(spec_.sourceSeries) + " as");
-  enableItem(l::kAsLink, spec_.linkAllowed != 0 || spec_.filledFromLink != 0);
+QWidget* LinkControls::item(int32_t id) const { return controls_.item(id); }
+
+QComboBox* LinkControls::combo(int32_t id) const { return qobject_cast<QComboBox*>(item(id)); }
+
+bool LinkControls::isChecked(int32_t id) const {
+  const auto* button = qobject_cast<const QAbstractButton*>(item(id));
+  return button != nullptr && button->isChecked();
+}
+
+void LinkControls::show(int32_t id, bool on) {
+  if (QWidget* control = item(id)) control->setVisible(on);
+}
+
+void LinkControls::enable(int32_t id, bool on) {
+  if (QWidget* control = item(id)) control->setEnabled(on);
+}
+
+void LinkControls::setText(int32_t id, const std::string& text) { gui::setControlText(item(id), text); }
+
+void LinkControls::showSourceTexts() {
+  setText(l::kGroupTitle, "Paste " + asciiLowerCopy(spec_.sourceSeries) + " as");
+  enable(l::kAsLink, spec_.linkAllowed != 0 || spec_.filledFromLink != 0);
   const bool alphaConversion = spec_.frequencyConversionApplies != 0 && spec_.alphaSource != 0;
-  for (const int32_t id : {l::kMergeByGroup, l::kByDate, l::kByMatchMerge})
-    if (alphaConversion) showItem(id, false);
-  setItemText(l::kByDate, spec_.rawCopy != 0                      ? "Raw copy"
-                          : spec_.obsId != 0                      ? "Obs ID"
-                          : spec_.frequencyConversionApplies != 0 ? "Date with frequency conversion"
-                                                                  : "Date");
+  for (const int32_t id : {l::kMergeByGroup, l::kByDate, l::kByMatchMerge}) show(id, !alphaConversion);
+  setText(l::kByDate, spec_.rawCopy != 0                      ? "Raw copy"
+                      : spec_.obsId != 0                      ? "Obs ID"
+                      : spec_.frequencyConversionApplies != 0 ? "Date with frequency conversion"
+                                                              : "Date");
+}
+
+void LinkControls::initialise() {
+  filling_ = true;
+  fillCombo(combo(l::kHighToLow), kHighToLowMethodCount, &highToLowMethodName, spec_.highToLowMethod);
+  fillCombo(combo(l::kLowToHigh), kLowToHighMethodCount, &lowToHighMethodName, spec_.lowToHighMethod);
+  exchange(false);
+  showSourceTexts();
   filling_ = false;
 
   const auto onEdit = [this](int32_t id) {
     if (auto* edit = qobject_cast<QLineEdit*>(item(id)))
-      QObject::connect(edit, &QLineEdit::textChanged, this, [this] {
-        if (!filling_) readNames(), updateControls();
+      QObject::connect(edit, &QLineEdit::textChanged, &host_, [this] {
+        if (filling_) return;
+        readNames();
+        if (sourceEdited) {
+          sourceEdited(spec_);
+          showSourceTexts();
+        }
+        update();
       });
   };
   onEdit(l::kNamePattern);
   onEdit(l::kSourceSeries);
+  onEdit(l::kSourcePage);
   for (const int32_t id : {l::kByValue, l::kAsLink, l::kByDate, l::kByMatchMerge}) {
     if (auto* button = qobject_cast<QAbstractButton*>(item(id)))
-      QObject::connect(button, &QAbstractButton::toggled, this, [this](bool on) {
+      QObject::connect(button, &QAbstractButton::toggled, &host_, [this](bool on) {
         if (!filling_ && on) {
-          controls().exchangeRadio(true, l::kByValue, spec_.pasteAs);
-          updateControls();
+          controls_.exchangeRadio(true, l::kByValue, spec_.pasteAs);
+          update();
         }
       });
   }
-  if (QComboBox* list = comboOf(*this, l::kHighToLow))
-    QObject::connect(list, &QComboBox::currentIndexChanged, this, [this](int index) {
+  if (QComboBox* list = combo(l::kHighToLow))
+    QObject::connect(list, &QComboBox::currentIndexChanged, &host_, [this](int index) {
       if (filling_) return;
       spec_.highToLowMethod = index;
-      updateControls();
+      update();
     });
-  if (QComboBox* list = comboOf(*this, l::kLowToHigh))
-    QObject::connect(list, &QComboBox::currentIndexChanged, this, [this](int index) {
+  if (QComboBox* list = combo(l::kLowToHigh))
+    QObject::connect(list, &QComboBox::currentIndexChanged, &host_, [this](int index) {
       if (!filling_) spec_.lowToHighMethod = index;
     });
-  if (QComboBox* list = comboOf(*this, l::kContraction))
-    QObject::connect(list, &QComboBox::currentIndexChanged, this, [this](int index) {
+  if (QComboBox* list = combo(l::kContraction))
+    QObject::connect(list, &QComboBox::currentIndexChanged, &host_, [this](int index) {
       if (filling_ || index < 0) return;
       spec_.contractionMethod = spec_.alphaSource != 0 ? alphaContractionCode(index) : index;
-      updateControls();
+      update();
     });
-  updateControls();
+  update();
 }
 
-bool LinkDialog::exchangeData(bool save) {
-  gui::TemplateControls& c = controls();
+void LinkControls::exchange(bool save) {
+  gui::TemplateControls& c = controls_;
   const bool wasFilling = filling_;
   if (!save) filling_ = true;
   if (save) {
@@ -261,33 +295,16 @@ bool LinkDialog::exchangeData(bool save) {
   if (item(l::kLowToHigh) != nullptr) c.exchangeListIndex(save, l::kLowToHigh, spec_.lowToHighMethod);
   if (save) spec_.expandName();
   filling_ = wasFilling;
-  return true;
 }
 
-void LinkDialog::onCommand(int32_t id) {
-  switch (id) {
-    case 1:
-    case l::kOkToAll:
-    case l::kSkip:
-      // Even a skipped object keeps what the user set: the next one starts from it.
-      (void)exchangeData(true);
-      done(id);
-      return;
-    case l::kCancelAll:
-      done(id);
-      return;
-    default:
-      DialogWindow::onCommand(id);
-  }
+void LinkControls::readNames() {
+  controls_.exchangeLimitedText(true, l::kNamePattern, spec_.namePattern, kNameWidth);
+  controls_.exchangeLimitedText(true, l::kSourceSeries, spec_.sourceSeries, kNameWidth);
+  controls_.exchangeLimitedText(true, l::kSourcePage, spec_.sourcePage, kNameWidth);
 }
 
-void LinkDialog::readNames() {
-  controls().exchangeLimitedText(true, l::kNamePattern, spec_.namePattern, kNameWidth);
-  controls().exchangeLimitedText(true, l::kSourceSeries, spec_.sourceSeries, kNameWidth);
-}
-
-void LinkDialog::fillContractions() {
-  QComboBox* list = comboOf(*this, l::kContraction);
+void LinkControls::fillContractions() {
+  QComboBox* list = combo(l::kContraction);
   listedAlpha_ = spec_.alphaSource;
   if (list == nullptr) return;
   const QSignalBlocker quiet(list);
@@ -305,38 +322,63 @@ void LinkDialog::fillContractions() {
   }
 }
 
-void LinkDialog::updateControls() {
+void LinkControls::update() {
   filling_ = true;
   if (listedAlpha_ != spec_.alphaSource) fillContractions();
-  if (item(l::kByDate) != nullptr) spec_.mergeBy = isChecked(*this, l::kByMatchMerge) ? 1 : 0;
+  if (item(l::kByDate) != nullptr) spec_.mergeBy = isChecked(l::kByMatchMerge) ? 1 : 0;
   const bool merge = spec_.mergeBy == 1;
-  for (const int32_t id : {l::kMergeGroup, l::kContraction, l::kContractionLabel, l::kSourceIds, l::kSourceIdsLabel,
-                           l::kDestinationIds, l::kDestinationIdsLabel, l::kSourceSample, l::kSampleLabel,
-                           l::kNaAsCategory, l::kQuantile, l::kQuantileLabel})
-    showItem(id, merge);
+  for (const int32_t id : {l::kMergeGroup, l::kContraction, l::kContractionLabel, l::kSourceIds,
+                           l::kSourceIdsLabel, l::kDestinationIds, l::kDestinationIdsLabel, l::kSourceSample,
+                           l::kSampleLabel, l::kNaAsCategory, l::kQuantile, l::kQuantileLabel})
+    show(id, merge);
   const bool quantile = merge && spec_.contractionMethod == kQuantileMethod;
-  enableItem(l::kQuantile, quantile);
-  enableItem(l::kQuantileLabel, quantile);
+  enable(l::kQuantile, quantile);
+  enable(l::kQuantileLabel, quantile);
 
   const bool conversionShown = !merge && spec_.rawCopy == 0;
-  for (const int32_t id : {l::kConversionGroup, l::kHighToLow, l::kHighToLowLabel, l::kLowToHigh, l::kLowToHighLabel,
-                           l::kNoPartialPeriods})
-    showItem(id, conversionShown || item(l::kByDate) == nullptr);
+  for (const int32_t id : {l::kConversionGroup, l::kHighToLow, l::kHighToLowLabel, l::kLowToHigh,
+                           l::kLowToHighLabel, l::kNoPartialPeriods})
+    show(id, conversionShown || item(l::kByDate) == nullptr);
   const bool converting = spec_.frequencyConversionApplies != 0;
-  for (const int32_t id : {l::kHighToLow, l::kHighToLowLabel, l::kConversionGroup}) enableItem(id, converting);
+  for (const int32_t id : {l::kHighToLow, l::kHighToLowLabel, l::kConversionGroup}) enable(id, converting);
   const bool upward = converting && spec_.lowToHighAllowed != 0;
-  enableItem(l::kLowToHigh, upward);
-  enableItem(l::kLowToHighLabel, upward);
-  enableItem(l::kByDate, !(spec_.alphaSource != 0 && converting && spec_.rawCopy == 0));
-  enableItem(l::kNoPartialPeriods, spec_.highToLowMethod > 0);
+  enable(l::kLowToHigh, upward);
+  enable(l::kLowToHighLabel, upward);
+  enable(l::kByDate, !(spec_.alphaSource != 0 && converting && spec_.rawCopy == 0));
+  enable(l::kNoPartialPeriods, spec_.highToLowMethod > 0);
 
   spec_.expandName();
-  setItemText(l::kExpandedName, spec_.expandedName);
+  setText(l::kExpandedName, spec_.expandedName);
   filling_ = false;
+}
+
+LinkDialog::LinkDialog(LinkPasteSpec& spec, std::string_view templateName, QWidget* owner)
+    : DialogWindow(templateName, owner), links_(spec, controls(), *this) {}
+
+void LinkDialog::onInitialise() { links_.initialise(); }
+
+bool LinkDialog::exchangeData(bool save) {
+  links_.exchange(save);
+  return true;
+}
+
+void LinkDialog::onCommand(int32_t id) {
+  switch (id) {
+    case 1:
+    case l::kOkToAll:
+    case l::kSkip:
+      // Even a skipped object keeps what the user set: the next one starts from it.
+      links_.exchange(true);
+      done(id);
+      return;
+    case l::kCancelAll: done(id); return;
+    default: DialogWindow::onCommand(id);
+  }
 }
 
 int32_t runLinkDialog(LinkPasteSpec& spec, std::string_view templateName) {
   (void)kPasteRegistered;
+  (void)kLinkPageRegistered;
   (void)kPasteFrequencyRegistered;
   (void)kPasteAlphaRegistered;
   (void)kPasteNameRegistered;

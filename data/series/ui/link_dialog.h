@@ -9,9 +9,14 @@
 // to All), 7 (skip this object) or 2 (Cancel All).
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "gui/dialogs/dialog_window.h"
+
+class QComboBox;
+class QWidget;
 
 namespace tamrix {
 
@@ -23,6 +28,8 @@ inline constexpr std::string_view kPasteFrequency = "LINK_PASTEFC";
 inline constexpr std::string_view kPasteAlpha = "LINK_PASTEALPHA";
 inline constexpr std::string_view kPasteName = "LINK_PASTE_NAME";
 inline constexpr std::string_view kImportConversion = "WF_IMPORT_CONVMETHOD";
+// A link series' page of its "Properties" sheet.
+inline constexpr std::string_view kLinkPage = "SERIES_PROP_LINK_SPEC";
 
 inline constexpr int32_t kByValue = 3600;
 inline constexpr int32_t kByDate = 3601;
@@ -57,6 +64,40 @@ inline constexpr int32_t kSkip = 7;
 inline constexpr int32_t kCancelAll = 2;
 }  // namespace linkdlg
 
+// What the link controls do over a paste record, on the paste dialog or a
+// series' link page: the lists and edits filled from the record and read
+// back, the group title and the match-by text, and which controls show and
+// are enabled as the user changes the merge, the methods and the names.
+class LinkControls {
+ public:
+  LinkControls(LinkPasteSpec& spec, gui::TemplateControls& controls, QWidget& host);
+  // Fills the controls from the record, wires them and updates them.
+  void initialise();
+  void exchange(bool save);
+  void update();
+  // Called when the source page or series is edited, before the controls
+  // are updated: the host derives again what the pages allow.
+  std::function<void(LinkPasteSpec&)> sourceEdited;
+
+ private:
+  QWidget* item(int32_t id) const;
+  QComboBox* combo(int32_t id) const;
+  bool isChecked(int32_t id) const;
+  void show(int32_t id, bool on);
+  void enable(int32_t id, bool on);
+  void setText(int32_t id, const std::string& text);
+  void showSourceTexts();
+  void fillContractions();
+  void readNames();
+
+  LinkPasteSpec& spec_;
+  gui::TemplateControls& controls_;
+  QWidget& host_;
+  // The alpha state the contraction list was filled for; -1 before.
+  int32_t listedAlpha_ = -1;
+  bool filling_ = false;
+};
+
 class LinkDialog : public gui::DialogWindow {
  public:
   LinkDialog(LinkPasteSpec& spec, std::string_view templateName, QWidget* owner);
@@ -67,14 +108,7 @@ class LinkDialog : public gui::DialogWindow {
   void onCommand(int32_t id) override;
 
  private:
-  void fillContractions();
-  void updateControls();
-  void readNames();
-
-  LinkPasteSpec& spec_;
-  // The alpha state the contraction list was filled for; -1 before.
-  int32_t listedAlpha_ = -1;
-  bool filling_ = false;
+  LinkControls links_;
 };
 
 // Runs the dialog modally on the record; the button it ended with.

@@ -506,6 +506,47 @@ TEST_F(LeastSquaresCommand, SimulationCoefficientsCarryTheCovarianceFactor) {
   EXPECT_EQ(draws->covarianceFactor(), nullptr);
 }
 
+// Drawn coefficients have the estimates as their mean and the results'
+// covariance as their covariance, within Monte Carlo error; restoring puts
+// the estimates back, and without a factor nothing is drawn.
+TEST_F(LeastSquaresCommand, DrawnCoefficientsHaveTheEstimatedCovariance) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  const std::unique_ptr<SimulationCoef> draws = eq->simulationCoefficients();
+  ASSERT_NE(draws, nullptr);
+  const EqEstimates& r = *eq->estimates();
+  constexpr int32_t kDraws = 40000;
+  double sum[3] = {};
+  double cross[3][3] = {};
+  for (int32_t d = 0; d < kDraws; ++d) {
+    ASSERT_EQ(draws->drawCoefficients(), 0);
+    const double* c = draws->elements();
+    for (int32_t i = 0; i < 3; ++i) {
+      sum[i] += c[i];
+      for (int32_t j = 0; j <= i; ++j) cross[i][j] += c[i] * c[j];
+    }
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    const double mean = sum[i] / kDraws;
+    const double sd = std::sqrt(r.covariance(i, i));
+    EXPECT_NEAR(mean, r.values()[static_cast<size_t>(i)], 4 * sd / std::sqrt(kDraws)) << i;
+    for (int32_t j = 0; j <= i; ++j) {
+      const double cov = cross[i][j] / kDraws - mean * (sum[j] / kDraws);
+      const double scale = std::sqrt(r.covariance(i, i) * r.covariance(j, j));
+      // The standard error of a sample covariance is at most about
+      // sqrt(2 / n) times the product of the standard deviations.
+      EXPECT_NEAR(cov, r.covariance(i, j), 4 * std::sqrt(2.0 / kDraws) * scale) << i << j;
+    }
+  }
+  draws->restoreCoefficients();
+  for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(draws->elements()[j], r.values()[static_cast<size_t>(j)]);
+  ASSERT_TRUE(draws->setCovariance(nullptr));
+  EXPECT_EQ(draws->drawCoefficients(), -1);
+  EXPECT_EQ(draws->elements()[0], r.values()[0]);
+}
+
 TEST_F(LeastSquaresCommand, ExpressionWithBracesEstimatesItsReplacement) {
   auto* name = new StringObj(vstring("x1"));
   ASSERT_TRUE(name->rename(vstring("SX"), true, true));

@@ -17,6 +17,16 @@ bp.setelem(mean) symbol(star) symsize(small)
 bp.setelem(median) lcolor(red) lwidth(1.5)
 bp.setelem(box) preset(2)
 bp.setbpelem -far +near -staples width(rootn) ci(notch)
+' the notched boxes, their widths by the root of the counts, draw and save
+bp.save(t=png) notched
+if @fileexist("notched.png") = 0 then
+  seterr "the notched box plot was not saved"
+endif
+boxplot(n=bpr, rotate) x y
+bpr.save(t=png) rotated
+if @fileexist("rotated.png") = 0 then
+  seterr "the rotated box plot was not saved"
+endif
 g.legend(1.5, 2)
 g.legend(off)
 g.legend display columns(3) position(bl) -inbox font(12pt, b) textcolor(red) fillcolor(ltgray)

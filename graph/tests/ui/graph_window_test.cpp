@@ -16,16 +16,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graph/device/graph_bitmap.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/draw_obj.h"
+#include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/rendered_graphs.h"
 #include "graph/ui/graph_pane_geometry.h"
 #include "graph/ui/graph_window.h"
 #include "gui/qt_backend.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
 
@@ -282,6 +287,34 @@ TEST(PanePointer, ArrowStepsTipsAndDragThresholds) {
   EXPECT_FALSE(graphpane::moveDragStarts(10, 10, 11, 10, true));
   EXPECT_TRUE(graphpane::moveDragStarts(10, 10, 11, 11, true));
   EXPECT_TRUE(graphpane::moveDragStarts(10, 10, 11, 10, false));
+}
+
+// The sheets the edit commands open, by start page.
+std::vector<int32_t> sheetsOpened;
+
+TEST_F(GraphPane, EditCommandsAndDoubleClickReachTheGraph) {
+  open(longLineGraph(50));
+  drawn();
+  const OptionsSheetRunner before = installOptionsSheetRunner([](Graph*, bool own, int32_t mode) {
+    sheetsOpened.push_back(own ? mode : -mode);
+    return 1;
+  });
+  sheetsOpened.clear();
+  // A double-click on the graph edits the graph itself in its sheet.
+  const QPoint middle(pane->width() / 2, pane->height() / 2);
+  sendMouse(pane.get(), QEvent::MouseButtonDblClick, middle, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(sheetsOpened, std::vector<int32_t>{1}) << "opened from the graph's own window";
+  EXPECT_EQ(pane->runEditCommand(4), 1);
+  EXPECT_EQ(sheetsOpened.back(), 15) << "the template page";
+  {
+    testing::ScopedScriptedUi ui;
+    ui->expectMessage("MSG_EXCLAMATION", ui::kAnswerOk);
+    EXPECT_EQ(pane->runEditCommand(2), 0);
+    ASSERT_EQ(ui->shownMessages().size(), 1u);
+    EXPECT_EQ(ui->shownMessages()[0].text, "Position only applies to multiple graphs.");
+  }
+  EXPECT_EQ(pane->runEditCommand(11), 11);
+  (void)installOptionsSheetRunner(before);
 }
 
 }  // namespace

@@ -33,3 +33,17 @@ if @isobject("gr4") then
   seterr "an empty list made a graph"
 endif
 call fails("m1.makegraph gr5 nosuch", "NOSUCH")
+
+' After a stochastic solve the mean is drawn with a band: two standard
+' deviations either side (S=S) or the confidence bounds (S=B).
+m1.scenario "Baseline"
+m1.solveopt(s=a)
+m1.stochastic(r=50)
+m1.solve
+m1.makegraph(s=s) gr6 y
+m1.makegraph(s=b, c) gr7 @endog
+for %g gr6 gr7
+  if @isobject(%g) = 0 then
+    seterr %g + " was not made"
+  endif
+next

@@ -94,3 +94,41 @@ TEST(AddFactorDialogs, EveryChoiceComesBackAsItsCheckState) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The Select Series dialog: its own title, no units, and the sixth
+// solution kind (every deterministic and stochastic series); the Open
+// Series dialog keeps the units.
+TEST(ModelOutputDialogs, SelectionHasNoUnitsAndEverySolutionKind) {
+  installModelDialogs();
+  ui::DialogRequest request;
+  request.templateName = outputdlg::kSelectTemplate;
+  request.values.setText(outputdlg::kSolutionKind,
+                         "Deterministic Solutions\nMean of Stochastic\nMean & Std.Deviation\nMean & Confidence Bounds\n"
+                         "All Stochastic\nAll Deterministic & Stochastic");
+  request.values.setNumber(outputdlg::kSolutionKind, 0);
+  gui::ScriptedDialogs script;
+  script.expect({outputdlg::kSelectTemplate,
+                 {{outputdlg::kSolutionKind, "All Deterministic & Stochastic"}},
+                 ui::kAnswerOk,
+                 [](gui::ModalWindow& dialog) {
+                   EXPECT_EQ(dialog.windowTitle().toStdString(), "Select Series");
+                   EXPECT_EQ(dialog.item(outputdlg::kTransformation), nullptr);
+                   EXPECT_EQ(dialog.item(outputdlg::kSample), nullptr);
+                 }});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.values.number(outputdlg::kSolutionKind), 5);
+  request.templateName = outputdlg::kOpenTemplate;
+  script.expect({outputdlg::kOpenTemplate, {}, ui::kAnswerOk, [](gui::ModalWindow& dialog) {
+                   EXPECT_EQ(dialog.windowTitle().toStdString(), "Open Series");
+                   EXPECT_NE(dialog.item(outputdlg::kTransformation), nullptr);
+                 }});
+  (void)gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
+}  // namespace
+}  // namespace tamrix

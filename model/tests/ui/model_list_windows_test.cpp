@@ -387,6 +387,10 @@ TEST_F(ModelListWindows, VariableColoursAndTheHeaderDoubleClick) {
   EXPECT_EQ(model_->variableList().namePattern, "y*");
   EXPECT_EQ(pane->listed().size(), 1u);
   // A double click on a variable opens its series.
+  ui::DialogValues actuals;
+  actuals.setNumber(outputdlg::kActuals, 1);
+  actuals.setNumber(outputdlg::kActive, 0);
+  ui_->expectDialog(outputdlg::kOpenTemplate, ui::kAnswerOk, actuals);
   const QPoint row(40, pane->metrics().topMargin + pane->metrics().rowHeight / 2);
   QMouseEvent open(QEvent::MouseButtonDblClick, QPointF(row), QPointF(), Qt::LeftButton, Qt::LeftButton,
                    Qt::NoModifier);
@@ -520,12 +524,12 @@ TEST_F(ModelListWindows, DeleteSeriesOfTheSelectedVariables) {
   ASSERT_NE(series::constructNamed(vstring("Y_0"), true, true, serieskind::kNumeric), nullptr);
   auto* pane = open<TModSerWindow>(Model::kVariableView);
   ASSERT_NE(pane, nullptr);
-  (void)pane->selection().append(pane->listed()[1]);  // Y
-  ui_->expectDialog(outputdlg::kSelectTemplate, ui::kAnswerOk);
+  ui::DialogValues listed;
+  listed.setNumber(outputdlg::kAllVariables, 1);
+  listed.setText(outputdlg::kVariableList, "Y");
+  ui_->expectDialog(outputdlg::kSelectTemplate, ui::kAnswerOk, listed);
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
   pane->runCommand(10);
-  ASSERT_FALSE(ui_->dialogRequests().empty());
-  EXPECT_EQ(ui_->dialogRequests().back().values.text(outputdlg::kVariableList), "Y");
   EXPECT_EQ(currentPage()->findObject(vstring("Y_0"), 0, false), nullptr);
   threadErrorClear();
   EXPECT_NE(currentPage()->findObject(vstring("Y"), 0, false), nullptr);

@@ -2,12 +2,14 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QTimerEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "gui/look/shared_resources.h"
 #include "gui/menus/popup_menu.h"
@@ -26,11 +28,15 @@ namespace {
 constexpr int32_t kSpoolType = 18;
 
 // The program's one list of tree pictures: closed kinds first, then the open ones.
+// Made again while they lack the program's pictures (before they are built).
 const QIcon& treeImage(int32_t index) {
-  static const std::vector<QIcon> images = [] {
+  static bool withPictures = false;
+  static std::vector<QIcon> images;
+  const gui::SharedResources* shared = gui::SharedResources::current();
+  if (images.empty() || (!withPictures && shared != nullptr)) {
+    withPictures = shared != nullptr;
     static constexpr const char* kNames[] = {"GRAPH_BM", "TABLE_BM", "TEXT_BM", "SPOOL_BM", "UNDEF_BM"};
     std::vector<QIcon> made(10);
-    const gui::SharedResources* shared = gui::SharedResources::current();
     for (int32_t k = 0; k < 5; ++k) {
       QImage open = shared != nullptr ? shared->picture(kNames[k]) : QImage();
       if (open.isNull()) {
@@ -49,8 +55,8 @@ const QIcon& treeImage(int32_t index) {
       made[static_cast<size_t>(k)] = QIcon(QPixmap::fromImage(closed));
       made[static_cast<size_t>(k + 5)] = QIcon(QPixmap::fromImage(open));
     }
-    return made;
-  }();
+    images = std::move(made);
+  }
   return images[static_cast<size_t>(std::clamp(index, 0, 9))];
 }
 

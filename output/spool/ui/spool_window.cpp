@@ -17,26 +17,29 @@
 
 #include "gui/layout/window_placement.h"
 #include "gui/look/shared_resources.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_scroller.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/view_object.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
 #include "output/spool/spool_paste.h"
 #include "output/spool/ui/spool_dialogs_ui.h"
 #include "output/spool/ui/spool_tree.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "objects/object_list.h"
-#include "objects/page.h"
-#include "platform/ui/clipboard.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
 #include "workfile/pages/workbook.h"
@@ -73,14 +76,60 @@ void setDisplayOnly(QWidget& pane, bool on) {
   }
 }
 
+}  // namespace
+
+gui::EmbeddedPaneSettings embeddedPaneSettings(const SpoolViewObject& spool) {
+  gui::EmbeddedPaneSettings s;
+  s.editing = spool.inEditMode();
+  s.titleMode = s.editing ? 1 : (spool.options() & spooloption::kTableTitles) != 0 ? 2 : 0;
+  s.mayChange = !spool.isFixedAbove();
+  s.scrolling = s.editing;
+  return s;
+}
+
+namespace {
+
+// A text pane's font follows its scale; other panes zoom.
+void showAtScale(gui::TSubWindow& pane, double scale) {
+  (void)pane.setZoom(scale);
+  if (auto* text = dynamic_cast<TTextSubWindow*>(&pane)) (void)text->setScale(scale);
+}
+
+SpoolMemberView viewOf(gui::TSubWindow* pane) {
+  SpoolMemberView v;
+  if (pane == nullptr) return v;
+  if (auto* text = dynamic_cast<TTextSubWindow*>(pane)) {
+    v.zoomX = v.zoomY = text->scale();
+    v.contentHeight = text->measureContentHeight();
+    return v;
+  }
+  v.zoomX = pane->zoomX();
+  v.zoomY = pane->zoomY();
+  return v;
+}
+
+bool barCarries(const ButtonBar* bar, int32_t id) {
+  const auto* commands = dynamic_cast<const gui::CommandBar*>(bar);
+  if (commands == nullptr) return false;
+  for (int32_t i = 0; i < commands->strip().count(); ++i) {
+    if (commands->strip().commandId(i) == id) return true;
+  }
+  return false;
+}
+
+// What APPEND makes of a named object of the active page: a copy of an
+// output object, else its default view frozen.
+nobject* outputObjectOf(nobject& object) {
+  const SpoolMemberSource source = currentSpoolMemberSource();
+  if (source == nullptr || !object.hasName()) return SpoolViewObject::copyOutputObject(object);
+  return source(vstring(object.name()));
+}
+
 std::string nameOf(const nobject* m) { return m != nullptr && m->hasName() ? std::string(m->name()) : std::string(); }
 
 // Removes the member after the user agrees.
 void removeWithConfirmation(SpoolViewObject& owner, int32_t index) {
-  nobject* m = owner.member(index);
-  if (m == nullptr) return;
-  const std::string question = "Remove " + nameOf(m) + " from the spool?";
-  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+  if (!owner.confirmRemove(index)) return;
   (void)owner.removeMember(index, true);
   owner.touch();
 }
@@ -125,6 +174,7 @@ SpoolSubWin::SpoolSubWin(gui::TBaseWindow* owner, SpoolViewObject& spool, bool m
     : TSubWindow(owner, &spool), spool_(&spool), model_(spool), main_(main),
       commands_(std::make_unique<Commands>(*this)) {
   model_.setMainPane(main);
+  model_.setMemberViewSource([this](int32_t index) { return viewOf(memberPane(spool_->member(index))); });
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setScrollBarsShown(main, main);
@@ -211,6 +261,8 @@ gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   pane->setParent(this);
   pane->setObjectName(QStringLiteral("spoolMember"));
   const bool editing = spool_->inEditMode();
+  if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane))
+    embedded->setEmbedded(embeddedPaneSettings(*spool_));
   if (!editing) {
     // The page scrolls, not the embedded views.
     pane->setScrollBarsShown(false, false);
@@ -239,7 +291,7 @@ gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   const int32_t index = spool_->indexOfMember(&member);
   const double scale = index >= 0 ? spool_->memberScale(index, 0) : 1.0;
   if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(scale - 1.0) > 1e-9) {
-    (void)pane->setZoom(scale);
+    showAtScale(*pane, scale);
   }
   if (editing) pane->setFocus();
   return pane;
@@ -262,6 +314,12 @@ void SpoolSubWin::relayout() {
     panesForEditing_ = editing;
   }
   placeCloseButton();
+  if (main_ && owner() != nullptr) {
+    // While a member is edited the frame carries that member's buttons.
+    nobject* edited = editedObject();
+    const bool own = edited == nullptr || edited->typeCode() == kSpoolType;
+    owner()->setButtonBar(own ? nullptr : gui::bindingOf(*edited).bar());
+  }
   std::vector<SpoolMemberPlace> places = model_.placements();
   const int32_t header = editHeaderHeight();
   for (SpoolMemberPlace& p : places) {
@@ -279,18 +337,38 @@ void SpoolSubWin::relayout() {
       delete pane;
       continue;
     }
-    if (pane == nullptr) pane = makeMemberPane(*member);
+    if (pane == nullptr) {
+      pane = makeMemberPane(*member);
+    } else if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) {
+      // The spool's options may have changed since.
+      embedded->setEmbedded(embeddedPaneSettings(*spool_));
+    }
     if (pane == nullptr) continue;
     // A member resized since its pane was made shows at its new scale.
     const double scale = spool_->memberScale(p.index, 0);
     if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(pane->zoomX() - scale) > 0.005) {
-      (void)pane->setZoom(scale);
+      showAtScale(*pane, scale);
     }
     kept[member] = pane;
     pane->setGeometry(p.left, p.top, std::max(p.width, 1), std::max(p.height, 1));
     if (auto* nested = dynamic_cast<SpoolSubWin*>(pane)) {
       nested->model().setPosition(0, p.contentShift);
       nested->setVisibleBand(-p.top + p.contentShift, band);
+    } else if (editing && p.contentShift == 0) {
+      // The edited view keeps its own scroll position.
+    } else if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) {
+      // A pane that scrolls by steps shows a little more above.
+      const int32_t above = p.contentShift - embedded->scrollContentTo(p.contentShift);
+      if (above > 0)
+        pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
+    } else if (auto* text = dynamic_cast<TTextSubWindow*>(pane)) {
+      // The editor scrolls by lines.
+      const int32_t line = std::max(text->editor().fontMetrics().lineSpacing(), 1);
+      QScrollBar* bar = text->editor().verticalScrollBar();
+      bar->setValue(p.contentShift / line);
+      const int32_t above = p.contentShift - bar->value() * line;
+      if (above > 0)
+        pane->setGeometry(p.left, p.top - above, std::max(p.width, 1), std::max(p.height + above, 1));
     } else if (pane->scroller() != nullptr) {
       pane->scroller()->scrollTo(0, p.contentShift);
     } else if (p.contentShift > 0 && pane->verticalBar() != nullptr) {
@@ -343,7 +421,7 @@ int32_t SpoolSubWin::editHeaderHeight() const {
   return static_cast<int32_t>(std::ceil(draw::measureFontMetrics(font).height)) + 8;
 }
 
-std::string SpoolSubWin::editHeader(int32_t room) const {
+nobject* SpoolSubWin::editedObject() const {
   // The chain of edited child spools down to the innermost edited object.
   SpoolViewObject* s = spool_;
   nobject* edited = nullptr;
@@ -353,6 +431,11 @@ std::string SpoolSubWin::editHeader(int32_t room) const {
     if (child == nullptr || !child->inEditMode()) break;
     s = child;
   }
+  return edited;
+}
+
+std::string SpoolSubWin::editHeader(int32_t room) const {
+  nobject* edited = editedObject();
   const LabelRecord* labels = edited != nullptr ? edited->labelRecord() : nullptr;
   const std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
   const gui::SharedResources* shared = gui::SharedResources::current();
@@ -426,6 +509,13 @@ void SpoolSubWin::onWheel(int32_t delta, Point at, Qt::KeyboardModifiers keys) {
   relayout();
 }
 
+bool SpoolSubWin::isTreeAvailable() const {
+  SpoolViewObject* inner = spool_->innermostEditSpool();
+  if (!inner->inEditMode()) return true;
+  const nobject* edited = inner->member(inner->selectedIndex());
+  return edited == nullptr || edited->typeCode() == kSpoolType;
+}
+
 void SpoolSubWin::placeTree() {
   const bool wanted = (spool_->options() & spooloption::kTree) != 0 && spool_->parentSpool() == nullptr;
   if (!wanted) {
@@ -436,6 +526,15 @@ void SpoolSubWin::placeTree() {
     return;
   }
   if (tree_ == nullptr) tree_ = std::make_unique<TreeSubWindow>(*this);
+  // An edited table, text or graph has the frame to itself.
+  if (!isTreeAvailable()) {
+    if (!tree_->isHidden()) {
+      tree_->hide();
+      if (QWidget* frame = parentWidget()) setGeometry(0, y(), frame->width(), height());
+    }
+    return;
+  }
+  if (tree_->isHidden()) tree_->show();
   tree_->place();
 }
 
@@ -698,6 +797,10 @@ void SpoolSubWin::paneCommand(int32_t code) {
     print();
     return;
   }
+  if (code == spoolcmd::kFont) {
+    chooseFont();
+    return;
+  }
   TSubWindow::paneCommand(code);
 }
 
@@ -864,7 +967,7 @@ int32_t SpoolSubWin::appendCopies(const std::vector<nobject*>& objects) {
   int32_t appended = 0;
   for (nobject* o : objects) {
     if (threadErrorPending()) break;
-    nobject* copy = o != nullptr ? SpoolViewObject::copyOutputObject(*o) : nullptr;
+    nobject* copy = o != nullptr ? outputObjectOf(*o) : nullptr;
     if (copy == nullptr) {
       if (!threadErrorPending()) threadErrorSetWithTexts(spoolerror::kNoSuchObject, vstring(nameOf(o).c_str()), vstring());
       break;
@@ -904,6 +1007,9 @@ void SpoolSubWin::dropObjects(const void* source, objectList* objects, int32_t x
   for (int32_t i = 0; i < objects->count(); ++i) {
     if (auto* o = dynamic_cast<nobject*>(objects->at(i))) dropped.push_back(o);
   }
+  // The names are the spool window's page's.
+  const ActivePageScope scope(owner() != nullptr && owner()->ownPage() != nullptr ? owner()->ownPage()
+                                                                                  : currentPage());
   if (appendCopies(dropped) > 0 && effect != nullptr) *effect = gui::kDropCopy;
 }
 
@@ -933,7 +1039,7 @@ int32_t pasteHolderEntries(SpoolViewObject& spool, const HolderClipboard& holder
       threadErrorClear();
       // An entry deleted since the copy ends the paste.
       if (found == nullptr) break;
-      nobject* copy = SpoolViewObject::copyOutputObject(*found);
+      nobject* copy = outputObjectOf(*found);
       if (copy == nullptr || !spool.appendObject(copy, -1, -1, true, true, nullptr)) break;
       ++appended;
     }
@@ -981,6 +1087,11 @@ SpoolWindow::~SpoolWindow() = default;
 
 SpoolSubWin* SpoolWindow::spoolPane() const { return dynamic_cast<SpoolSubWin*>(pane()); }
 
+gui::TSubWindow* SpoolWindow::activeCommandPane() const {
+  if (SpoolSubWin* pane = spoolPane()) return pane->editedPane();
+  return TNOBWindow::activeCommandPane();
+}
+
 void SpoolWindow::onCommand(int32_t id) {
   SpoolSubWin* pane = spoolPane();
   const bool frameCommand = id == spoolcmd::kBorders || id == spoolcmd::kNames || id == spoolcmd::kComments ||
@@ -988,6 +1099,21 @@ void SpoolWindow::onCommand(int32_t id) {
                             id == spoolcmd::kDisplayNames || id == spoolcmd::kCloseEdit;
   if (frameCommand) {
     if (pane != nullptr) pane->runFrameCommand(id);
+    return;
+  }
+  // The buttons an edited member brought along are its view's.
+  if (pane != nullptr && pane->spool().inEditMode()) {
+    nobject* edited = pane->editedObject();
+    gui::TSubWindow* view = pane->editedPane();
+    if (edited != nullptr && view != pane && barCarries(gui::bindingOf(*edited).bar(), id) &&
+        !barCarries(gui::bindingOf(spool_).bar(), id) && id != spoolcmd::kFont) {
+      view->paneCommand(id);
+      return;
+    }
+  }
+  // The font of what the user works on: an edited member's own, else the names font.
+  if (pane != nullptr && id == spoolcmd::kFont) {
+    pane->editedPane()->chooseFont();
     return;
   }
   if (pane != nullptr && id >= spoolcmd::kFirst && id <= spoolcmd::kLast) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/spool/embedded_pane.h"
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
@@ -52,6 +53,7 @@ inline constexpr int32_t kProperties486 = 486;
 inline constexpr int32_t kCloseEdit = 487;
 inline constexpr int32_t kDisplayNames = 6659;
 inline constexpr int32_t kPaste = 24324;
+inline constexpr int32_t kFont = 232;
 // The popups: a child spool, any other member, no member.
 inline constexpr int32_t kSpoolPopup = 113;
 inline constexpr int32_t kMemberPopup = 114;
@@ -62,6 +64,12 @@ inline constexpr int32_t kEmptyPopup = 117;
 inline constexpr int32_t kTreeMemberLimit = 65000;
 
 class TreeSubWindow;
+
+// The settings of a member pane in the spool's page: it edits only while
+// the spool is in edit mode (then with its title strip and scroll bars as
+// in its own window), shows the table titles the spool asks for, and
+// changes nothing in a fixed spool.
+gui::EmbeddedPaneSettings embeddedPaneSettings(const SpoolViewObject& spool);
 
 // The current item of a spool pane or a tree item: a member and where it sits.
 struct SpoolItemRef {
@@ -118,6 +126,9 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   // While a member is edited, its live pane (followed down through edited
   // child spools); otherwise this pane.
   gui::TSubWindow* editedPane();
+  // The object edited in place, followed down through edited child spools;
+  // null outside edit mode.
+  nobject* editedObject() const;
   void closeEditLevel();
   void resetMemberSize(const SpoolItemRef& item);
   void toggleTree();
@@ -131,6 +142,8 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   // pane's selected member.
   SpoolItemRef currentItem() const;
   TreeSubWindow* tree() const { return tree_.get(); }
+  // The tree is hidden while a member that is no spool is edited.
+  bool isTreeAvailable() const;
   int32_t treeWidth() const;
 
   // The band of the edit header at the pane's top (0 outside edit mode) and
@@ -186,6 +199,8 @@ class SpoolWindow final : public gui::TNOBWindow {
   SpoolViewObject& spool() const { return spool_; }
   SpoolSubWin* spoolPane() const;
   void onCommand(int32_t id) override;
+  // While a member is edited, its view takes the edit and print commands.
+  gui::TSubWindow* activeCommandPane() const override;
   // The spool's procedure menu.
   int32_t procMenuNumber() const override { return 112; }
 

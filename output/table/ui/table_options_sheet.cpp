@@ -1,5 +1,7 @@
 #include "output/table/ui/table_options_sheet.h"
 
+#include "output/table/ui/format_controls.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -11,7 +13,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,12 +23,12 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/request_dialog.h"
-#include "runtime/display_format.h"
 #include "output/table/table.h"
 #include "output/table/table_options.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/display_format.h"
 
 namespace tamrix {
 namespace {
@@ -33,6 +37,7 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 using namespace tableoptions;
+using namespace formatui;
 
 constexpr ControlTemplate kFormatControls[] = {
     {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
@@ -56,8 +61,8 @@ constexpr ControlTemplate kFormatControls[] = {
     {kRowHeight, ControlKind::Edit, "", {70, 130, 40, 12}},
     {kVertical, ControlKind::ComboBox, "", {120, 130, 60, 60}},
 };
-constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150}, "MS Shell Dlg", 8,
-                                         kFormatControls};
+constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150},
+                                         "MS Shell Dlg",  8,        kFormatControls};
 const gui::DialogTemplateRegistration kFormatRegistered{kFormatTemplate};
 
 constexpr ControlTemplate kSerFormatControls[] = {
@@ -83,15 +88,23 @@ constexpr ControlTemplate kSerFormatControls[] = {
     {1, ControlKind::DefaultButton, "OK", {140, 134, 30, 14}},
     {2, ControlKind::Button, "Cancel", {174, 134, 30, 14}},
 };
-constexpr DialogTemplate kSerFormatTemplate{kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
-                                            kSerFormatControls};
+constexpr DialogTemplate kSerFormatTemplate{
+    kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kSerFormatRegistered{kSerFormatTemplate};
-constexpr DialogTemplate kAlphaFormatTemplate{kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
-                                              kSerFormatControls};
+constexpr DialogTemplate kAlphaFormatTemplate{
+    kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kAlphaFormatRegistered{kAlphaFormatTemplate};
-constexpr DialogTemplate kGroupFormatTemplate{kGroupTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8,
-                                              kSerFormatControls};
+constexpr DialogTemplate kGroupFormatTemplate{
+    kGroupTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kGroupFormatRegistered{kGroupFormatTemplate};
+// A series' display page of its "Properties" sheet: the dialog's controls
+// without "Apply to underlying series", OK and Cancel.
+constexpr std::span<const ControlTemplate> kSeriesPageControls =
+    std::span(kSerFormatControls).first(std::size(kSerFormatControls) - 3);
+constexpr DialogTemplate kSeriesPageTemplate{kSeriesPageTemplateName, "Display", {210, 160},
+                                             "MS Shell Dlg",          8,         kSeriesPageControls};
+constexpr DialogTemplate kSeriesAlphaPageTemplate{
+    kSeriesAlphaPageTemplateName, "Display", {210, 160}, "MS Shell Dlg", 8, kSeriesPageControls};
 
 constexpr ControlTemplate kFontControls[] = {
     {-1, ControlKind::Static, "Font", {7, 7, 60, 8}},
@@ -107,7 +120,8 @@ constexpr ControlTemplate kFontControls[] = {
     {-1, ControlKind::Static, "Text:", {100, 58, 20, 8}},
     {kText, ControlKind::Button, "Auto", {124, 56, 60, 14}},
 };
-constexpr DialogTemplate kFontTemplate{"FONT_PAGE", "Font/Color", {210, 150}, "MS Shell Dlg", 8, kFontControls};
+constexpr DialogTemplate kFontTemplate{"FONT_PAGE", "Font/Color", {210, 150}, "MS Shell Dlg",
+                                       8,           kFontControls};
 const gui::DialogTemplateRegistration kFontRegistered{kFontTemplate};
 
 constexpr ControlTemplate kBorderControls[] = {
@@ -125,160 +139,9 @@ constexpr ControlTemplate kBorderControls[] = {
     {kInsideHorizontal, ControlKind::Button, "", {20, 78, 22, 16}},
     {kDoubleLine, ControlKind::CheckBox, "Double horizontal lines through cell", {7, 128, 180, 10}},
 };
-constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS", "Borders/Lines", {210, 150}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS",  "Borders/Lines", {210, 150}, "MS Shell Dlg", 8,
                                          kBorderControls};
 const gui::DialogTemplateRegistration kBorderRegistered{kBorderTemplate};
-
-// The helpers serve property pages and template dialogs alike: both find
-// their controls by id.
-template <typename Host>
-QComboBox* comboOf(const Host& page, int32_t id) {
-  return qobject_cast<QComboBox*>(page.item(id));
-}
-template <typename Host>
-QCheckBox* checkOf(const Host& page, int32_t id) {
-  return qobject_cast<QCheckBox*>(page.item(id));
-}
-
-template <typename Host>
-void fillCombo(const Host& page, int32_t id, const std::vector<std::string>& rows, int32_t selected) {
-  QComboBox* combo = comboOf(page, id);
-  if (combo == nullptr) return;
-  const QSignalBlocker quiet(combo);
-  combo->clear();
-  for (const std::string& row : rows) combo->addItem(ui::qt::toQString(row));
-  combo->setCurrentIndex(selected >= 0 && selected < combo->count() ? selected : -1);
-}
-
-template <typename Host>
-int32_t comboChoice(const Host& page, int32_t id) {
-  const QComboBox* combo = comboOf(page, id);
-  return combo == nullptr ? -1 : combo->currentIndex();
-}
-
-template <typename Host>
-std::string editText(const Host& page, int32_t id) {
-  if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) return ui::qt::fromQString(edit->text());
-  if (const QComboBox* combo = comboOf(page, id)) return ui::qt::fromQString(combo->currentText());
-  return {};
-}
-
-template <typename Host>
-void setEditText(const Host& page, int32_t id, const std::string& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) edit->setText(ui::qt::toQString(text));
-}
-
-// A three-state box offers its third state only when it opened mixed, and
-// only until the user first changes it.
-template <typename Host>
-void setTriState(const Host& page, int32_t id, int32_t state) {
-  QCheckBox* box = checkOf(page, id);
-  if (box == nullptr) return;
-  const QSignalBlocker quiet(box);
-  box->setTristate(state == kStateMixed);
-  box->setCheckState(state == kStateMixed ? Qt::PartiallyChecked : (state == kStateOn ? Qt::Checked : Qt::Unchecked));
-  QObject::connect(box, &QCheckBox::stateChanged, box, [box](int s) {
-    if (s != Qt::PartiallyChecked) box->setTristate(false);
-  });
-}
-
-template <typename Host>
-int32_t triState(const Host& page, int32_t id) {
-  const QCheckBox* box = checkOf(page, id);
-  if (box == nullptr) return kStateMixed;
-  switch (box->checkState()) {
-    case Qt::Checked: return kStateOn;
-    case Qt::Unchecked: return kStateOff;
-    default: return kStateMixed;
-  }
-}
-
-template <typename Host>
-void showControl(const Host& page, int32_t id, bool on) {
-  if (QWidget* w = page.item(id)) w->setVisible(on);
-}
-
-// What the format controls do as the user changes them: digits defaults on
-// a format change, the digits label, the controls shown for numeric and
-// date formats, the day-first relabelling and the date list.
-template <typename Host>
-class FormatBehaviour {
- public:
-  explicit FormatBehaviour(Host& host) : host_(host) {}
-
-  void connect() {
-    if (QComboBox* combo = comboOf(host_, kFormat)) {
-      QObject::connect(combo, &QComboBox::currentIndexChanged, &host_, [this](int index) { formatChanged(index); });
-    }
-    if (QCheckBox* box = checkOf(host_, kCommaOrDayFirst)) {
-      QObject::connect(box, &QCheckBox::stateChanged, &host_, [this](int) { update(); });
-    }
-  }
-  void opened(int32_t format) {
-    shown_ = format;
-    update();
-  }
-  void update() {
-    const int32_t format = comboChoice(host_, kFormat);
-    if (QWidget* label = host_.item(kDigitsLabel)) label->setProperty("text", QString::fromLatin1(digitsLabelOf(format)));
-    const bool date = format >= 6;
-    showControl(host_, kDigits, !date && format >= 0);
-    showControl(host_, kDigitsLabel, !date);
-    for (const int32_t id : {kThousands, kParentheses, kTrailingPercent}) showControl(host_, id, !date);
-    showControl(host_, kDatePicture, date);
-    showControl(host_, kDateLabel, date);
-    showControl(host_, kTwoDigitYear, date && format != 9);
-    showControl(host_, kCommaOrDayFirst, format != 9);
-    if (QCheckBox* box = checkOf(host_, kCommaOrDayFirst))
-      box->setText(QString::fromLatin1(date ? "Day/month order" : "Comma as decimal"));
-    // The list follows the format and the day-first tick, keeping its place.
-    fillCombo(host_, kDatePicture, datePicturesOf(format, triState(host_, kCommaOrDayFirst) == kStateOn),
-              comboChoice(host_, kDatePicture));
-  }
-
- private:
-  void formatChanged(int32_t index) {
-    if (index != shown_ && index >= 0 && index <= 4) {
-      setEditText(host_, kDigits, digitsOnFormatChange(shown_, index, editText(host_, kDigits)));
-    }
-    shown_ = index;
-    update();
-  }
-
-  Host& host_;
-  int32_t shown_ = -1;
-};
-
-// The tri-states and lists of a record into the controls and back.
-template <typename Host>
-void showTransfer(Host& host, const FormatTransfer& f) {
-  fillCombo(host, kFormat, formatNames(), f.format);
-  setEditText(host, kDigits, f.digits);
-  setTriState(host, kCommaOrDayFirst, f.commaOrDayFirst);
-  setTriState(host, kThousands, f.thousands);
-  setTriState(host, kParentheses, f.parentheses);
-  setTriState(host, kTrailingPercent, f.trailingPercent);
-  setTriState(host, kTwoDigitYear, f.twoDigitYear);
-  fillCombo(host, kJustification, {"Auto", "Left", "Center", "Right"}, f.justification);
-  setEditText(host, kIndent, f.indent);
-  setEditText(host, kWidth, f.width);
-  fillCombo(host, kDatePicture, datePicturesOf(f.format, f.commaOrDayFirst == kStateOn), f.datePicture);
-}
-
-template <typename Host>
-void readTransfer(const Host& host, FormatTransfer& f) {
-  f.format = comboChoice(host, kFormat);
-  f.digits = editText(host, kDigits);
-  f.commaOrDayFirst = triState(host, kCommaOrDayFirst);
-  f.thousands = triState(host, kThousands);
-  f.parentheses = triState(host, kParentheses);
-  f.trailingPercent = triState(host, kTrailingPercent);
-  f.twoDigitYear = triState(host, kTwoDigitYear);
-  f.datePicture = comboChoice(host, kDatePicture);
-  f.justification = comboChoice(host, kJustification);
-  f.indent = editText(host, kIndent);
-  f.width = editText(host, kWidth);
-}
 
 class FormatPage final : public gui::PropertyPage {
  public:
@@ -315,7 +178,10 @@ class SerDisplayDialog final : public gui::RequestDialog {
  public:
   enum class Kind { kSeries, kAlpha, kGroup };
   SerDisplayDialog(const ui::DialogRequest& request, QWidget* owner, Kind kind)
-      : RequestDialog(request, owner), alpha_(kind == Kind::kAlpha), group_(kind == Kind::kGroup), behaviour_(*this) {
+      : RequestDialog(request, owner),
+        alpha_(kind == Kind::kAlpha),
+        group_(kind == Kind::kGroup),
+        behaviour_(*this) {
     takeFormatTransfer(request.values, f_);
   }
 
@@ -380,7 +246,10 @@ QIcon borderPicture(int32_t id, bool on) {
     p.drawLine(3, 12, 20, 12);
   };
   switch (id) {
-    case kAll: outline(); inside(); break;
+    case kAll:
+      outline();
+      inside();
+      break;
     case kOutside: outline(); break;
     case kInside: inside(); break;
     case kTop: p.drawLine(3, 3, 20, 3); break;
@@ -403,10 +272,14 @@ struct ButtonOf {
   BorderButtons::Button button;
 };
 constexpr ButtonOf kBorderButtons[] = {
-    {kAll, BorderButtons::kAll},       {kOutside, BorderButtons::kOutside},
-    {kInside, BorderButtons::kInside}, {kTop, BorderButtons::kTop},
-    {kBottom, BorderButtons::kBottom}, {kLeft, BorderButtons::kLeft},
-    {kRight, BorderButtons::kRight},   {kInsideVertical, BorderButtons::kVertical},
+    {kAll, BorderButtons::kAll},
+    {kOutside, BorderButtons::kOutside},
+    {kInside, BorderButtons::kInside},
+    {kTop, BorderButtons::kTop},
+    {kBottom, BorderButtons::kBottom},
+    {kLeft, BorderButtons::kLeft},
+    {kRight, BorderButtons::kRight},
+    {kInsideVertical, BorderButtons::kVertical},
     {kInsideHorizontal, BorderButtons::kHorizontal},
 };
 
@@ -509,7 +382,8 @@ class FontPage final : public gui::PropertyPage {
     const std::vector<std::string>& faces = faces_;
     startFace_ = std::string(start_.font.faceName());
     startSize_ = start_.font.height > 0 ? std::to_string(start_.font.height) : std::string();
-    startStyle_ = start_.font.weight < 0 ? std::string() : fontStyleText(start_.font.weight, start_.font.italic != 0);
+    startStyle_ =
+        start_.font.weight < 0 ? std::string() : fontStyleText(start_.font.weight, start_.font.italic != 0);
     const auto at = [](const std::vector<std::string>& rows, const std::string& text) {
       const auto found = std::find(rows.begin(), rows.end(), text);
       return found == rows.end() ? -1 : static_cast<int32_t>(found - rows.begin());
@@ -532,9 +406,10 @@ class FontPage final : public gui::PropertyPage {
     if (button == nullptr) return;
     button->setText(ui::qt::toQString(colourText(colour)));
     QObject::connect(button, &QPushButton::clicked, this, [this, button, &colour, &changed] {
-      const QColor initial = colour < 0 ? QColor(Qt::white)
-                                        : QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                                                 static_cast<int>((colour >> 16) & 0xFF));
+      const QColor initial =
+          colour < 0 ? QColor(Qt::white)
+                     : QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                              static_cast<int>((colour >> 16) & 0xFF));
       const QColor chosen = QColorDialog::getColor(initial, this);
       if (!chosen.isValid()) return;
       colour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
@@ -575,7 +450,8 @@ bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
   sheet->addPage(std::make_unique<FontPage>(font, result));
   sheet->addPage(std::make_unique<BorderPage>(result.borders));
   int32_t lastPage = table.optionsPage();
-  QObject::connect(kept, &QDialog::finished, kept, [kept, &lastPage](int) { lastPage = kept->currentPage(); });
+  QObject::connect(kept, &QDialog::finished, kept,
+                   [kept, &lastPage](int) { lastPage = kept->currentPage(); });
   const int32_t answer = gui::runModalDialog(std::move(sheet));
   table.setOptionsPage(lastPage);
   if (answer != ui::kAnswerOk) return false;
@@ -596,11 +472,22 @@ bool chooseFontDialog(TableFont& font, int64_t& colour, QWidget* owner) {
   if (gui::runModalDialog(std::move(sheet)) != ui::kAnswerOk) return false;
   TableFont chosen = font;
   if (result.fontEdited) chosen = fontWithParts(chosen, result.font, result.fontMask);
-  if (result.underlineChanged && result.underline != kStateMixed) chosen.underline = static_cast<uint8_t>(result.underline);
-  if (result.strikeOutChanged && result.strikeOut != kStateMixed) chosen.strikeOut = static_cast<uint8_t>(result.strikeOut);
+  if (result.underlineChanged && result.underline != kStateMixed)
+    chosen.underline = static_cast<uint8_t>(result.underline);
+  if (result.strikeOutChanged && result.strikeOut != kStateMixed)
+    chosen.strikeOut = static_cast<uint8_t>(result.strikeOut);
   if (result.textChosen) colour = result.text;
   font = chosen;
   return true;
+}
+
+void registerSeriesDisplayPages() {
+  static const bool registered = [] {
+    gui::registerDialogTemplate(kSeriesPageTemplate);
+    gui::registerDialogTemplate(kSeriesAlphaPageTemplate);
+    return true;
+  }();
+  (void)registered;
 }
 
 void installTableOptionsSheet() {
@@ -617,10 +504,10 @@ void installTableOptionsSheet() {
   gui::registerRequestDialog(kGroupTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<SerDisplayDialog>(request, owner, Kind::kGroup);
   });
-  (void)installCellFormatDialog([](Table& table, const CellBlock& block) {
-    return showTableOptions(table, block, nullptr);
-  });
-  (void)installFontDialog([](TableFont& font, int64_t& colour) { return chooseFontDialog(font, colour, nullptr); });
+  (void)installCellFormatDialog(
+      [](Table& table, const CellBlock& block) { return showTableOptions(table, block, nullptr); });
+  (void)installFontDialog(
+      [](TableFont& font, int64_t& colour) { return chooseFontDialog(font, colour, nullptr); });
 }
 
 }  // namespace tamrix

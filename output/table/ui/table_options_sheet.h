@@ -52,5 +52,8 @@ bool chooseFontDialog(TableFont& font, int64_t& colour, QWidget* owner);
 // Installs the sheet as the table's cell-format dialog and the font dialog,
 // and registers the spreadsheet "Display Format" dialogs.
 void installTableOptionsSheet();
+// Registers the display page templates of a series' "Properties" sheet
+// (the "Display Format" controls without the dialog's buttons); once.
+void registerSeriesDisplayPages();
 
 }  // namespace tamrix

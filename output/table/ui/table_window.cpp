@@ -11,16 +11,28 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
 #include "output/table/cells.h"
+#include "output/table/dense_table.h"
+#include "output/table/insert_delete_dialogs.h"
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
+#include "output/table/table_options.h"
+#include "output/table/table_save.h"
 #include "platform/draw/canvas.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix::gui {
 
@@ -255,7 +267,7 @@ void THeader::headerMouse(MouseAction action, Point at, Qt::KeyboardModifiers ke
   };
   switch (action) {
     case MouseAction::Press: {
-      const int32_t edge = edgeAt();
+      const int32_t edge = owner().embedded().mayChange ? edgeAt() : -1;
       if (edge > 0) {
         drag_ = std::make_unique<BoundaryDrag>(s, columns);
         if (drag_->press(edge, columns ? at.x : at.y)) return;
@@ -400,7 +412,76 @@ TTableSubWindow::TTableSubWindow(TBaseWindow* owner, Table& table)
 
 TTableSubWindow::~TTableSubWindow() { dropSections(); }
 
+// Series, groups and samples dragged from the list of the group's own page
+// go into the group before the member under the pointer (at the end over
+// the observation column), in the order dragged.
+class GroupSheetDrop final : public DragDropInterface {
+ public:
+  GroupSheetDrop(TTableSubWindow& pane, GroupSpreadSheet& sheet, series_list& group)
+      : pane_(pane), sheet_(sheet), group_(group) {}
+
+  int32_t dragOverObjects(const void* source, objectList* objects, int32_t /*x*/, int32_t /*y*/,
+                          bool /*rightButton*/) override {
+    return fromOwnPage(source) && !takenObjects(objects).empty() ? kDropCopy : kDropNone;
+  }
+
+  void dropObjects(const void* source, objectList* objects, int32_t x, int32_t y, int32_t* effect,
+                   bool /*rightButton*/) override {
+    *effect = kDropNone;
+    if (!fromOwnPage(source)) return;
+    const std::vector<nobject*> taken = takenObjects(objects);
+    if (taken.empty()) return;
+    if (pane_.owner() != nullptr && pane_.owner()->subWindow() != nullptr) pane_.owner()->subWindow()->raise();
+    const tablegeom::SectionGeometry& g = pane_.cellArea()->state().geometry();
+    const int32_t slot = sheet_.isTransposed() ? pane_.cellArea()->state().tableRow(g.rowAtY(y)) : g.columnAtX(x);
+    int32_t at = slot <= 0 ? -1 : std::min(slot - 1, group_.count());
+    for (nobject* o : taken) {
+      const int32_t had = group_.count();
+      (void)group_.addSpecItem(vstring(o->name()), false, true, at, false, 1, false, false, false, false);
+      if (threadErrorPending()) break;
+      if (at >= 0) at += std::max(group_.count() - had, 0);
+    }
+    group_.touch();
+    group_.notifyDependents(1, false);
+    if (threadErrorPending()) showThreadError();
+    sheet_.rebuild();
+    *effect = kDropCopy;
+    pane_.rebuild();
+  }
+
+ private:
+  // The drag came from the list of the page this window belongs to.
+  bool fromOwnPage(const void* source) const {
+    TWFWindow* list = workfileWindowOfListPane(source);
+    if (list == nullptr) return false;
+    const workfile* own = pane_.owner() != nullptr ? pane_.owner()->ownPage() : nullptr;
+    if (own == nullptr) {
+      const auto* book = dynamic_cast<const workbook*>(activePage());
+      own = book != nullptr ? book->currentPage() : nullptr;
+    }
+    return own != nullptr && list->book().currentPage() == own;
+  }
+
+  static std::vector<nobject*> takenObjects(objectList* objects) {
+    std::vector<nobject*> taken;
+    for (int32_t i = 0; objects != nullptr && i < objects->count(); ++i) {
+      auto* o = dynamic_cast<nobject*>(objects->at(i));
+      if (o == nullptr || !o->hasName()) continue;
+      if (o->isSeriesLike() || o->typeCode() == typecode::kGroup || o->typeCode() == typecode::kSample)
+        taken.push_back(o);
+    }
+    return taken;
+  }
+
+  TTableSubWindow& pane_;
+  GroupSpreadSheet& sheet_;
+  series_list& group_;
+};
+
+DragDropInterface* TTableSubWindow::dropTarget() { return drop_.get(); }
+
 void TTableSubWindow::dropSections() {
+  drop_.reset();
   if (cells_ != nullptr) {
     // The table keeps the selection, the current cell and the scroll
     // position for the pane that replaces this one.
@@ -408,7 +489,8 @@ void TTableSubWindow::dropSections() {
     auto& kept = table_.selection();
     kept = {s.currentColumn(), s.currentRow(),      s.selection().left,
             s.selection().top, s.selection().right, s.selection().bottom};
-    table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
+    if (embedded_.scrolling)
+      table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
   }
   editLine_.reset();
   cellEditor_.reset();
@@ -443,6 +525,11 @@ void TTableSubWindow::editTitle() {
   rebuild();
 }
 
+namespace {
+// The table's view of its cell-format dialog.
+constexpr int32_t kCellFormatView = 12;
+}  // namespace
+
 void TTableSubWindow::menuCommand(int32_t n) {
   if (cells_ == nullptr) return;
   TableSection& s = cells_->state();
@@ -462,7 +549,38 @@ void TTableSubWindow::menuCommand(int32_t n) {
       }
       break;
     case 3: markSelection(s); break;
+    case 4: {
+      // The table's cell-format dialog reads the selection the pane keeps.
+      commitEdit();
+      std::array<int32_t, 6>& kept = table_.selection();
+      kept = {s.currentColumn(), s.currentColumn() >= 0 ? s.tableRow(s.currentRow()) : -1, -1, -1, -1, -1};
+      if (!s.selection().isEmpty()) {
+        kept[2] = s.selection().left;
+        kept[3] = s.tableRow(s.selection().top);
+        kept[4] = s.selection().right;
+        kept[5] = s.tableRow(s.selection().bottom);
+      }
+      const int32_t editMode = table_.settings().editMode;
+      (void)table_.showView(kCellFormatView, 0);
+      if (table_.settings().editMode != editMode) {
+        rebuild();
+        return;
+      }
+      break;
+    }
     case 5: selectAll(); break;
+    case 6: {
+      commitEdit();
+      TableSaveWindow window;
+      if (!s.selection().isEmpty()) {
+        window.firstColumn = s.selection().left;
+        window.firstRow = s.tableRow(s.selection().top);
+        window.lastColumn = s.selection().right;
+        window.lastRow = s.tableRow(s.selection().bottom);
+      }
+      if (!table_.saveAs(&window, {}, std::string(), false) && threadErrorPending()) showThreadError();
+      return;
+    }
     default: break;
   }
   relayoutAll();
@@ -478,13 +596,52 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case 24324: paste(); return;
     case 24329: pasteSpecial(); return;
     case 249: selectAll(); return;
+    case 232: chooseFont(); return;
+    case 253: openSelected(); return;
+    case 252: removeSeries(); return;
+    case 297: insertSeries(); return;
+    case 254: insertOrDeleteObservations(false); return;
+    case 255: insertOrDeleteObservations(true); return;
     default:
       if (code >= 1210 && code <= 1216) menuCommand(code - 1210);
       return;
   }
 }
 
-bool TTableSubWindow::isEditablePane() const { return table_.settings().editMode != 0; }
+bool TTableSubWindow::isEditablePane() const { return editFieldsWanted(); }
+
+bool TTableSubWindow::editFieldsWanted() const {
+  return table_.settings().editMode != 0 && embedded_.editing && embedded_.mayChange;
+}
+
+int32_t TTableSubWindow::scrollContentTo(int32_t pixels) {
+  if (cells_ == nullptr) return 0;
+  auto& g = cells_->state().geometry();
+  // The last row that starts at or above the offset.
+  int32_t low = 0;
+  int32_t high = std::max(g.visibleRowCount() - 1, 0);
+  while (low < high) {
+    const int32_t mid = low + (high - low + 1) / 2;
+    if (g.rowTop(mid) <= pixels) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  if (low == g.verticalPosition()) return g.rowTop(low);
+  if (scroller() != nullptr) {
+    scroller()->scrollTo(g.horizontalPosition(), low);
+  } else {
+    g.setVerticalPosition(low);
+  }
+  return g.rowTop(g.verticalPosition());
+}
+
+void TTableSubWindow::setEmbedded(const EmbeddedPaneSettings& settings) {
+  if (settings == embedded_) return;
+  embedded_ = settings;
+  if (cells_ != nullptr) rebuild();
+}
 
 PaneShape TTableSubWindow::paneShape() const {
   PaneShape shape;
@@ -509,6 +666,13 @@ void TTableSubWindow::buildSections() {
   if (shape.hasColumnHeader || shape.hasRowHeader)
     corner_ = std::make_unique<TCornerHeader>(*this, table_, cells_.get());
   edit_ = std::make_unique<CellEditState>(cells_->state());
+  if (auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_)) {
+    if (auto* group = dynamic_cast<series_list*>(table_.sourceObject());
+        group != nullptr && group->typeCode() == typecode::kGroup) {
+      drop_ = std::make_unique<GroupSheetDrop>(*this, *sheet, *group);
+      (void)drop_->registerDropTarget(cells_.get(), dropflag::kRegisterOnly | dropflag::kAcceptObjects);
+    }
+  }
   // Sheets show letters and row numbers in their headers.
   for (TTableWinSection* header : {top_.get(), left_.get(), corner_.get()}) {
     if (header != nullptr) header->setLabelMode(labelMode());
@@ -516,7 +680,7 @@ void TTableSubWindow::buildSections() {
   for (TTableWinSection* section : {cells_.get(), top_.get(), left_.get(), corner_.get()}) {
     if (section != nullptr) section->show();
   }
-  if (table_.settings().editMode != 0) {
+  if (editFieldsWanted()) {
     editLine_ = std::make_unique<TEditField>(*this, this, false);
     editLine_->show();
     cellEditor_ = std::make_unique<TEditField>(*this, cells_.get(), true);
@@ -539,8 +703,9 @@ int32_t TTableSubWindow::onCreated() {
   const int32_t originX = counted && table_.settings().rowLabelBar > 0 ? 1 : 0;
   const int32_t originY = counted && table_.settings().columnLabelBar > 0 ? 1 : 0;
   const auto& kept = table_.scroll();
-  s.geometry().setHorizontalPosition(kept[0] >= 0 ? kept[0] : originX);
-  s.geometry().setVerticalPosition(kept[1] >= 0 ? kept[1] : originY);
+  // Without scrolling of its own (inside a spool page) the view starts at the origin.
+  s.geometry().setHorizontalPosition(kept[0] >= 0 && embedded_.scrolling ? kept[0] : originX);
+  s.geometry().setVerticalPosition(kept[1] >= 0 && embedded_.scrolling ? kept[1] : originY);
   if (table_.settings().editMode != 0 && s.currentColumn() < 0) {
     int32_t c = 0;
     int32_t r = 0;
@@ -571,11 +736,13 @@ void TTableSubWindow::layoutChildren() {
       horizontal = g.scrollMode() == tablegeom::ScrollMode::Cells || g.contentWidth() > roomX;
       vertical = g.contentHeight() > roomY;
     }
-    setScrollBarsShown(horizontal, vertical);
+    setScrollBarsShown(horizontal && embedded_.scrolling, vertical && embedded_.scrolling);
   }
   const Rect client = clientRect();
   titleHeight_ =
-      tablegeom::hasTitleStrip(true, table_.title().length() == 0, editLine_ != nullptr) ? stripHeight : 0;
+      tablegeom::hasTitleStrip(embedded_.titleMode != 0, table_.title().length() == 0, editLine_ != nullptr)
+          ? stripHeight
+          : 0;
   // In label mode the row header holds row numbers, six characters wide;
   // otherwise it shows the table's column 0, and the column header its row 0.
   const int32_t rowHeaderWidth = left_ == nullptr ? 0
@@ -745,7 +912,13 @@ void TTableSubWindow::finishBlockMove(const BlockMove& move) {
     const char* question = table_.layoutKind() == tablekind::kGroupSheet
                                ? "Are you sure you want to move the selected series?"
                                : "Are you sure you want to move the selected data?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) cells_->state().applyBlockMove(move);
+    if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) {
+      // No window refreshes while the cells move.
+      const RefreshSuppressionScope quiet;
+      ui::pushBusyCursor();
+      cells_->state().applyBlockMove(move);
+      ui::popBusyCursor();
+    }
   }
   relayoutAll();
 }
@@ -779,14 +952,19 @@ void TTableSubWindow::paste() {
     cellEditor_->paste();
     return;
   }
-  if (pasteClipboard(cells_->state(), false)) {
-    relayoutAll();
-    loadEditFields();
-  }
+  pasteFromClipboard(false);
 }
 
-void TTableSubWindow::pasteSpecial() {
-  if (pasteClipboard(cells_->state(), true)) {
+void TTableSubWindow::pasteSpecial() { pasteFromClipboard(true); }
+
+void TTableSubWindow::pasteFromClipboard(bool withDialog) {
+  bool pasted = false;
+  {
+    // No window refreshes while the block is written.
+    const RefreshSuppressionScope quiet;
+    pasted = pasteClipboard(cells_->state(), withDialog);
+  }
+  if (pasted) {
     relayoutAll();
     loadEditFields();
   }
@@ -800,8 +978,159 @@ void TTableSubWindow::selectAll() {
 
 void TTableSubWindow::clearContents(int32_t flag) {
   commitEdit();
-  const ClearOutcome outcome = clearSelectedCells(cells_->state(), flag != 0);
-  if (outcome.switchEditModeOn) table_.settings().editMode = 1;
+  ClearOutcome outcome;
+  {
+    const RefreshSuppressionScope quiet;
+    outcome = clearSelectedCells(cells_->state(), flag != 0);
+  }
+  if (outcome.switchEditModeOn) {
+    // Edit mode builds the pane again, with its edit fields.
+    table_.settings().editMode = 1;
+    rebuild();
+    return;
+  }
+  relayoutAll();
+}
+
+void TTableSubWindow::insertOrDeleteObservations(bool /*remove*/) {
+  // Views of other objects (spreadsheets) insert and delete observations of
+  // their own; a table object inserts and deletes cells.
+  auto* dense = dynamic_cast<DenseTable*>(&table_);
+  if (dense == nullptr || table_.sourceObject() != nullptr || cells_ == nullptr) return;
+  commitEdit();
+  TableSection& s = cells_->state();
+  TableSelection selection;
+  if (!s.selection().isEmpty()) {
+    selection.firstColumn = s.selection().left;
+    selection.lastColumn = s.selection().right;
+    selection.firstRow = s.tableRow(s.selection().top);
+    selection.lastRow = s.tableRow(s.selection().bottom);
+    selection.allColumns = s.spansAllColumns();
+  }
+  const bool wasEditing = table_.settings().editMode != 0;
+  if (!insertDeleteWithDialog(*dense, selection)) {
+    if (threadErrorPending()) showThreadError();
+    return;
+  }
+  table_.touch();
+  s.resetCaches();
+  if (!wasEditing || table_.settings().editMode == 0) {
+    rebuild();
+    return;
+  }
+  relayoutAll();
+}
+
+bool TTableSubWindow::askForEditMode(const char* action, bool& switchOn) {
+  switchOn = table_.settings().editMode == 0;
+  if (!switchOn) return true;
+  const std::string question =
+      std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") + action + "?";
+  return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
+}
+
+namespace {
+
+// The member slots a group spreadsheet's selection covers: its columns, or
+// its rows when the sheet is transposed (1 is the first member).
+bool selectedSlots(TableSection& s, const GroupSpreadSheet& sheet, int32_t& first, int32_t& last) {
+  if (s.selection().isEmpty()) return false;
+  first = sheet.isTransposed() ? s.tableRow(s.selection().top) : s.selection().left;
+  last = sheet.isTransposed() ? s.tableRow(s.selection().bottom) : s.selection().right;
+  return true;
+}
+
+}  // namespace
+
+GroupSpreadSheet* TTableSubWindow::selectedMembers(int32_t& first, int32_t& last) {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last)) return nullptr;
+  commitEdit();
+  return sheet;
+}
+
+void TTableSubWindow::openSelected() {
+  int32_t first = 0;
+  int32_t last = 0;
+  GroupSpreadSheet* sheet = selectedMembers(first, last);
+  if (sheet == nullptr) return;
+  sheet->openMembers(first - 1, last - 1);
+  if (threadErrorPending()) showThreadError();
+}
+
+void TTableSubWindow::removeSeries() {
+  int32_t first = 0;
+  int32_t last = 0;
+  GroupSpreadSheet* sheet = selectedMembers(first, last);
+  if (sheet == nullptr) return;
+  bool switchOn = false;
+  if (!askForEditMode("remove the highlighted series", switchOn)) return;
+  if (ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove the selected series from the group?") !=
+      ui::kAnswerYes)
+    return;
+  sheet->deleteMembers(first, last);
+  TableSection& s = cells_->state();
+  CellRange kept = s.selection();
+  if (sheet->isTransposed()) {
+    kept.bottom = kept.top;
+  } else {
+    kept.right = kept.left;
+  }
+  s.setCurrentCell(kept.left, kept.top);
+  (void)s.extendSelectionTo(kept.right, kept.bottom);
+  if (switchOn) table_.settings().editMode = 1;
+  if (threadErrorPending()) showThreadError();
+  rebuild();
+  if (owner() != nullptr) owner()->refreshActiveWindow(true);
+}
+
+void TTableSubWindow::insertSeries() {
+  auto* group = dynamic_cast<var_list*>(table_.sourceObject());
+  int32_t first = 0;
+  int32_t last = 0;
+  GroupSpreadSheet* sheet = group != nullptr ? selectedMembers(first, last) : nullptr;
+  if (sheet == nullptr) return;
+  bool switchOn = false;
+  if (!askForEditMode("insert series", switchOn)) return;
+  std::string text;
+  if (!runInsSeriesDialog(text)) return;
+  // Each name or expression goes in before the first selected member, in
+  // the order typed; an error stops the rest.
+  int32_t at = std::clamp(first - 1, 0, group->count());
+  command items{vstring(asciiUpperOutsideQuotes(text).c_str())};
+  for (vstring item(items.nextToken()); !item.isEmpty() && !threadErrorPending(); item = items.nextToken()) {
+    const int32_t had = group->count();
+    (void)group->addSpecItem(item, false, false, at, false, 1, false, false, true, false);
+    at += std::max(group->count() - had, 0);
+  }
+  group->touch();
+  group->notifyDependents(1, false);
+  sheet->rebuild();
+  if (switchOn) table_.settings().editMode = 1;
+  if (threadErrorPending()) showThreadError();
+  rebuild();
+  if (owner() != nullptr) owner()->refreshActiveWindow(true);
+}
+
+void TTableSubWindow::chooseFont() {
+  const FontDialog dialog = fontDialog();
+  if (dialog == nullptr || cells_ == nullptr) return;
+  TableFont font = table_.cellFont(0, 0);
+  int64_t colour = -1;
+  if (!dialog(font, colour)) return;
+  applyFont(true, font, 63);
+}
+
+void TTableSubWindow::applyFont(bool whole, const TableFont& font, int32_t mask) {
+  if (cells_ == nullptr) return;
+  commitEdit();
+  bool rebuildPane = false;
+  if (!tamrix::applyFont(cells_->state(), whole, font, mask, rebuildPane)) return;
+  table_.touch();
+  if (rebuildPane) {
+    rebuild();
+    return;
+  }
   relayoutAll();
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/spool/embedded_pane.h"
+#include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_scroller.h"
 #include "gui/windows/sub_window.h"
@@ -21,12 +23,15 @@
 #include "output/table/table_section.h"
 
 namespace tamrix {
+class GroupSpreadSheet;
 class Table;
+struct TableFont;
 }
 
 namespace tamrix::gui {
 
 class TTableSubWindow;
+class GroupSheetDrop;
 
 // Control ids of the two edit fields.
 inline constexpr int32_t kTableEditLineId = 997;
@@ -139,10 +144,17 @@ class TTableScroller final : public TSubScroller {
   TTableSubWindow& table_;
 };
 
-class TTableSubWindow final : public TSubWindow {
+class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
  public:
   TTableSubWindow(TBaseWindow* owner, Table& table);
   ~TTableSubWindow() override;
+
+  // Inside a spool page; a created pane is built again.
+  void setEmbedded(const EmbeddedPaneSettings& settings) override;
+  EmbeddedPaneSettings embedded() const override { return embedded_; }
+  int32_t scrollContentTo(int32_t pixels) override;
+  // Whether the edit fields show: the table is in edit mode and the pane may edit.
+  bool editFieldsWanted() const;
 
   PaneKind paneKind() const override { return PaneKind::Table; }
   int32_t onCreated() override;
@@ -154,12 +166,27 @@ class TTableSubWindow final : public TSubWindow {
   void pasteSpecial() override;
   void selectAll() override;
   void clearContents(int32_t flag) override;
+  // The insert-delete dialog of a table object over the selection.
+  void insertOrDeleteObservations(bool remove) override;
+  // Group spreadsheets: the selected members (columns, or rows when
+  // transposed) open in a window, leave the group, or get new series put
+  // before them.
+  void openSelected() override;
+  void removeSeries() override;
+  void insertSeries() override;
+  // The font dialog for the whole table, starting from cell (0, 0)'s font.
+  void chooseFont() override;
+  // The font's attributes of the mask on the selection, or on the whole
+  // table; rows grow to their fonts.
+  void applyFont(bool whole, const TableFont& font, int32_t mask);
   int32_t setZoom(double factor) override;
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
-  // (24322 to 24329), select all (249) and 1210 to 1216.
+  // (24322 to 24329), select all (249), font (232), insert and delete (254,
+  // 255), the group's members (253, 252, 297) and 1210 to 1216.
   void paneCommand(int32_t code) override;
-  // 0 merge, 1 cell comment, 3 mark, 5 select all.
+  // 0 merge, 1 cell comment, 3 mark, 4 the cell-format dialog, 5 select
+  // all, 6 save to disk.
   void menuCommand(int32_t n);
   // Edit mode on or off; the pane is built again on the same table.
   void toggleEditMode();
@@ -171,6 +198,8 @@ class TTableSubWindow final : public TSubWindow {
   void paint(draw::Canvas& canvas, const Rect& update) override;
 
   Table& table() { return table_; }
+  // The drop target of a group spreadsheet's cell area; null for others.
+  DragDropInterface* dropTarget();
   TTableWinSection* cellArea() { return cells_.get(); }
   TTableWinSection* topHeader() { return top_.get(); }
   TTableWinSection* leftHeader() { return left_.get(); }
@@ -202,6 +231,12 @@ class TTableSubWindow final : public TSubWindow {
   bool labelMode() const;
   // The question of a drag-move, then the move.
   void finishBlockMove(const BlockMove& move);
+  // The edit-mode question of a modifying command; true to go on, with
+  // `switchOn` set when edit mode is to be switched on afterwards.
+  bool askForEditMode(const char* action, bool& switchOn);
+  // The group spreadsheet shown and the member slots its selection covers,
+  // the edit line committed; null for other tables or without a selection.
+  GroupSpreadSheet* selectedMembers(int32_t& first, int32_t& last);
 
  protected:
   void onResized(int32_t width, int32_t height) override;
@@ -209,6 +244,7 @@ class TTableSubWindow final : public TSubWindow {
  private:
   void buildSections();
   void dropSections();
+  void pasteFromClipboard(bool withDialog);
   void layoutChildren();
   tablegeom::PaneShape paneShape() const;
   tablegeom::Metrics metrics() const;
@@ -221,8 +257,11 @@ class TTableSubWindow final : public TSubWindow {
   std::unique_ptr<TEditField> editLine_;
   std::unique_ptr<TEditField> cellEditor_;
   std::unique_ptr<CellEditState> edit_;
+  // The cell area of a group's spreadsheet takes series dropped on it.
+  std::unique_ptr<GroupSheetDrop> drop_;
   int32_t titleHeight_ = 0;
   double zoom_ = 1;
+  EmbeddedPaneSettings embedded_{};
 };
 
 // The named-object window of a table, sized to the table at first.

@@ -1,9 +1,9 @@
 ' Spool objects: SPOOL declares one, APPEND and INSERT add copies of named
 ' tables and texts (a clashing name gets a number, untitled ones UNTITLED01
 ' on), member references by number and by path, REMOVE, MOVE, NAME,
-' FLATTEN, COMMENT, and @COUNT, @TOTALCOUNT, @OBJNAME, @OBJTYPE. The likely
-' mistakes: APPEND without an object, a member that is not there, a bad
-' spacing, FIRST into a table.
+' FLATTEN, COMMENT, and @COUNT, @TOTALCOUNT, @OBJNAME, @OBJTYPE; APPEND of a
+' series and of an object view. The likely mistakes: APPEND without an
+' object, a member that is not there, a bad spacing, FIRST into a table.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate u 2
 table(2,2) t1
@@ -74,3 +74,17 @@ if @isobject("tcopy") = 0 then
 endif
 call fails("s.extract(t1) 1", "already exists")
 call fails("s.extract", "The object to be copied was not specified")
+
+' any other object gives its default view, frozen and untitled, and an
+' object view its result; a name that is not there stops APPEND
+series x = @trend
+spool sv
+sv.append x x.line
+call textscalar("sv.@objname(1)", "UNTITLED01")
+call textscalar("sv.@objtype(1)", "TABLE")
+call textscalar("sv.@objname(2)", "UNTITLED02")
+call textscalar("sv.@objtype(2)", "GRAPH")
+call fails("sv.append nothere", "NOTHERE is not defined")
+if sv.@count <> 2 then
+  call fail("after a failed APPEND the count is " + @str(sv.@count))
+endif

@@ -12,40 +12,52 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/startup/engine_services.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/look/shared_resources.h"
+#include "gui/menus/menu_table.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
+#include "objects/button_bar_binding.h"
 #include "objects/object_list.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
 #include "output/spool/spool_paste.h"
-#include "output/table/dense_sheet.h"
-#include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
-#include "gui/dialogs/scripted_dialogs.h"
+#include "output/table/dense_sheet.h"
 #include "output/table/ui/table_options_sheet.h"
+#include "output/table/ui/table_window.h"
+#include "output/text/text_object.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
-#include "platform/ui/ui_port.h"
-#include "workfile/pages/workbook.h"
 #include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 #include "workfile/ui/workfile_window.h"
+
+namespace tamrix::resources {
+extern const char kViewMenusText[];
+}  // namespace tamrix::resources
 
 namespace tamrix {
 namespace {
@@ -219,9 +231,41 @@ TEST_F(SpoolWindows, AMemberFortyThousandPixelsTallShowsItsEnd) {
   ASSERT_NE(member, nullptr);
   const SpoolMemberPlace p = pane->model().placements()[0];
   EXPECT_GE(p.contentShift, 32000);
-  EXPECT_EQ(member->y(), p.top);
   EXPECT_GE(member->y(), -32000);
   EXPECT_GT(member->y() + member->height(), 0) << "the end of the text is in view";
+  // The editor scrolls by lines: the pane starts the rest of a line higher.
+  auto* textPane = dynamic_cast<TTextSubWindow*>(member);
+  ASSERT_NE(textPane, nullptr);
+  const int32_t line = textPane->editor().fontMetrics().lineSpacing();
+  const int32_t firstLine = textPane->editor().verticalScrollBar()->value();
+  EXPECT_GT(firstLine, 0) << "the text shows its lower part";
+  EXPECT_LE(firstLine * line, p.contentShift);
+  EXPECT_EQ(member->y(), p.top - (p.contentShift - firstLine * line));
+  EXPECT_EQ(member->y() + member->height(), p.top + p.height);
+
+  // A table scrolls by whole rows: its pane starts the rest of a row higher.
+  auto* sheet = new DenseSheet;
+  sheet->constructSized(1, 3000, 80, true);
+  for (int32_t r = 0; r < 3000; ++r) sheet->enterText(0, r, vstring(std::to_string(r).c_str()));
+  ASSERT_TRUE(sheet->assignName(vstring("BIG"), true, true));
+  (void)makeSpool("ST", {sheet});
+  SpoolSubWin* tablePane = open("ST");
+  ASSERT_NE(tablePane, nullptr);
+  SpoolViewObject& st = tablePane->spool();
+  ASSERT_GT(st.memberHeight(0, -1), 40000);
+  tablePane->model().setPosition(0, tablePane->model().rangeY());
+  tablePane->relayout();
+  auto* table = dynamic_cast<gui::TTableSubWindow*>(tablePane->memberPane(st.member(0)));
+  ASSERT_NE(table, nullptr);
+  const SpoolMemberPlace tp = tablePane->model().placements()[0];
+  ASSERT_GE(tp.contentShift, 32000);
+  const auto& g = table->cellArea()->state().geometry();
+  const int32_t first = g.verticalPosition();
+  EXPECT_LE(g.rowTop(first), tp.contentShift);
+  EXPECT_GT(g.rowTop(first + 1), tp.contentShift) << "the row at the shift is the first in view";
+  EXPECT_EQ(table->y(), tp.top - (tp.contentShift - g.rowTop(first)));
+  EXPECT_EQ(table->y() + table->height(), tp.top + tp.height)
+      << "the table's end stays where the page has it";
 }
 
 TEST_F(SpoolWindows, MouseResizingAndTheRightClickPopups) {
@@ -279,8 +323,8 @@ TEST_F(SpoolWindows, NoResizeInAFixedSpool) {
   EXPECT_EQ(s.memberWidth(0, -1), w);
 }
 
-// The pane's font command opens the font dialog on the names font; the
-// spool takes the size and the labels grow with it.
+// The font command of the page's popup opens the font dialog on the names
+// font; the spool takes the size and the labels grow with it.
 TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
   installTableOptionsSheet();
   TextObject* tx = text("TX", {"some text"});
@@ -293,7 +337,13 @@ TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
   const int32_t secondTop = pane->model().placements()[1].top;
   gui::ScriptedDialogs script;
   script.expect({tableoptions::kFontCaption, {{tableoptions::kSize, "20"}}, 1});
-  pane->chooseFont();
+  // The command of the page's popup (117), where the pane's popups send it.
+  (void)gui::registerMenuResource(resources::kViewMenusText);
+  const gui::MenuItem* popup = gui::mainSubMenu(spoolcmd::kEmptyPopup);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(std::any_of(popup->items.begin(), popup->items.end(),
+                          [](const gui::MenuItem& i) { return i.command == spoolcmd::kFont; }));
+  pane->menuCommandTarget(spoolcmd::kEmptyPopup)->onCommand(spoolcmd::kFont);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(script.pending(), 0u);
   EXPECT_EQ(s.namesFont().height, 20);
@@ -326,14 +376,17 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     int32_t dragged;  // top-level row
     int32_t target;   // top-level row
     bool lowerHalf;
+    int32_t answer;                  // to "Are you sure you would like to move item ...?"
     std::vector<std::string> order;  // top-level names after
     std::vector<std::string> inner;  // the child spool's names after
   };
+  constexpr int32_t yes = ui::kAnswerYes;
   const Case cases[] = {
-      {"upper half: before the item", 3, 1, false, {"TA", "TC", "TB", "INNER"}, {"TX"}},
-      {"the first item: first", 2, 0, false, {"INNER", "TA", "TB", "TC"}, {"TX"}},
-      {"upper half of a child spool: before it", 0, 2, false, {"TB", "TA", "INNER", "TC"}, {"TX"}},
-      {"lower half of a child spool: appended into it", 0, 2, true, {"TB", "INNER", "TC"}, {"TX", "TA"}},
+      {"upper half: before the item", 3, 1, false, yes, {"TA", "TC", "TB", "INNER"}, {"TX"}},
+      {"the first item: first", 2, 0, false, yes, {"INNER", "TA", "TB", "TC"}, {"TX"}},
+      {"upper half of a child spool: before it", 0, 2, false, yes, {"TB", "TA", "INNER", "TC"}, {"TX"}},
+      {"lower half of a child spool: appended into it", 0, 2, true, yes, {"TB", "INNER", "TC"}, {"TX", "TA"}},
+      {"the user says no", 3, 1, false, ui::kAnswerNo, {"TA", "TB", "INNER", "TC"}, {"TX"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -360,11 +413,13 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     ASSERT_EQ(tree.topLevelItemCount(), 4);
     QTreeWidgetItem* from = tree.topLevelItem(c.dragged);
     QTreeWidgetItem* to = tree.topLevelItem(c.target);
+    const std::string draggedName = from->text(0).toUpper().toStdString();
     const QRect fromRect = tree.visualItemRect(from);
     const QRect toRect = tree.visualItemRect(to);
     const QPoint start = fromRect.center();
     const QPoint end(toRect.center().x(), c.lowerHalf ? toRect.bottom() - 1 : toRect.top() + 1);
     QWidget* port = tree.viewport();
+    ui_->expectMessage("MSG_QUESTION_YN", c.answer);
     sendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     sendMouse(port, QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
               Qt::LeftButton);
@@ -373,6 +428,13 @@ TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
     SpoolViewObject& s = pane->spool();
     EXPECT_EQ(memberNames(s), c.order);
     EXPECT_EQ(memberNames(*inner), c.inner);
+    EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the move asked first";
+    if (c.answer == yes) {
+      // The moved member is selected where it landed.
+      SpoolViewObject* landed = c.lowerHalf ? inner : &s;
+      ASSERT_GE(landed->selectedIndex(), 0);
+      EXPECT_EQ(std::string(landed->member(landed->selectedIndex())->name()), draggedName);
+    }
     // The tree shows what the spool holds.
     ASSERT_EQ(tree.topLevelItemCount(), static_cast<int>(c.order.size()));
     for (int i = 0; i < tree.topLevelItemCount(); ++i) {
@@ -447,7 +509,9 @@ TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
   ASSERT_NE(workfileWindow, nullptr);
   ASSERT_NE(workfileWindow->listPane(), nullptr);
   objectList dragged;
+  ASSERT_EQ(testing::runCommandLine("series x = 1"), 0);
   (void)dragged.append(activePage()->findObject(vstring("TA"), 0, false));
+  (void)dragged.append(activePage()->findObject(vstring("X"), 0, false));
   (void)dragged.append(activePage()->findObject(vstring("TB"), 0, false));
   EXPECT_EQ(pane->dragOverObjects(nullptr, &dragged, 10, 10, false), gui::kDropNone) << "not from a workfile window";
   const void* source = workfileWindow->listPane();
@@ -456,12 +520,16 @@ TEST_F(SpoolWindows, ADropFromTheWorkfileWindowAppendsCopies) {
   pane->dropObjects(source, &dragged, 10, 10, &effect, false);
   EXPECT_EQ(effect, gui::kDropCopy);
   SpoolViewObject& s = pane->spool();
-  EXPECT_EQ(memberNames(s), (std::vector<std::string>{"TA", "TB"}));
+  EXPECT_EQ(memberNames(s), (std::vector<std::string>{"TA", "UNTITLED01", "TB"}));
   EXPECT_NE(s.member(0), activePage()->findObject(vstring("TA"), 0, false)) << "a copy";
+  EXPECT_EQ(s.member(1)->typeCode(), 5) << "a series comes as its spreadsheet";
   (void)dragged.truncate(0);
 }
 
 TEST_F(SpoolWindows, APictureOfASpoolWithItsTree) {
+  // The program's pictures, for the tree's icons.
+  gui::SharedResources shared;
+  ASSERT_TRUE(shared.build());
   auto* t1 = new DenseSheet;
   t1->constructSized(2, 3, 80, true);
   const char* cells[3][2] = {{"Variable", "Value"}, {"x", "1.5"}, {"y", "2.25"}};
@@ -606,8 +674,10 @@ TEST_F(SpoolWindows, ADoubleClickOnAMemberEditsItAndCloseEndsTheEdit) {
   EXPECT_EQ(edited->width(), pane->model().clientWidth());
   EXPECT_FALSE(edited->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the edited view takes the mouse";
   EXPECT_EQ(pane->editedPane(), edited);
+  EXPECT_EQ(pane->owner()->activeCommandPane(), edited) << "edit and print commands go to the edited view";
   QTest::mouseClick(pane->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(sp->inEditMode());
+  EXPECT_EQ(pane->owner()->activeCommandPane(), pane);
   EXPECT_EQ(pane->closeButton(), nullptr);
   EXPECT_EQ(pane->livePaneCount(), 2);
   // A closed member cannot be edited.
@@ -655,10 +725,20 @@ TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
     while (QWidget* popupShown = QApplication::activePopupWidget()) popupShown->close();
   }
 
-  // While a member of the child is edited, a top-level member is outside the edit spool.
+  // An edited text has the frame to itself; the tree comes back after.
   inner->editMember(0);
   pane->rebuild();
+  EXPECT_TRUE(pane->tree()->isHidden());
+  EXPECT_EQ(pane->x(), 0);
+  while (sp->inEditMode()) pane->closeEditLevel();
+  EXPECT_FALSE(pane->tree()->isHidden());
+  EXPECT_EQ(pane->x(), pane->tree()->width());
+
+  // While the child spool is edited, a top-level member is outside the edit spool.
+  sp->editMember(1);
+  pane->rebuild();
   ASSERT_EQ(sp->displayedSpool(), inner);
+  ASSERT_FALSE(pane->tree()->isHidden()) << "an edited spool keeps the tree";
   QWidget* port = tree.viewport();
   const QPoint onTop = tree.visualItemRect(tree.topLevelItem(0)).center();
   sendMouse(port, QEvent::MouseButtonDblClick, onTop, Qt::LeftButton, Qt::LeftButton);
@@ -806,6 +886,88 @@ TEST_F(SpoolWindows, TheTreeScrollsWhenTheDragRestsOnItsEdge) {
   // Away from the edges nothing moves.
   tree.verticalScrollBar()->setValue(middle);
   EXPECT_FALSE(tree.autoScrollStep(QPoint(20, tree.viewport()->height() / 2)));
+}
+
+// A table member's pane takes the page's settings: display-only and
+// without scroll bars or edit fields of its own outside edit mode, the
+// table titles as the spool shows them, nothing changed in a fixed spool,
+// and the table's edit fields once the member is edited.
+TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
+  struct Case {
+    const char* what;
+    int32_t options;
+    bool edit;
+    gui::EmbeddedPaneSettings want;
+    bool editLine;
+  };
+  const Case cases[] = {
+      {"in the page", 0, false, {false, 0, true, false}, false},
+      {"table titles", spooloption::kTableTitles, false, {false, 2, true, false}, false},
+      {"fixed spool", spooloption::kFixed, false, {false, 0, false, false}, false},
+      {"edited", spooloption::kTableTitles, true, {true, 1, true, true}, true},
+  };
+  auto* t1 = new DenseSheet;
+  t1->constructSized(2, 40, 80, true);
+  for (int32_t r = 0; r < 40; ++r) t1->enterText(0, r, vstring(("row " + std::to_string(r)).c_str()));
+  t1->setTitle(vstring("A titled table"));
+  ASSERT_TRUE(t1->assignName(vstring("T1"), true, true));
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {t1, tx});
+  auto* member = dynamic_cast<Table*>(sp->member(0));
+  ASSERT_NE(member, nullptr);
+  member->settings().editMode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sp->setOptions((sp->options() & ~(spooloption::kTableTitles | spooloption::kFixed)) | c.options);
+    sp->clearMemberSizes();
+    SpoolSubWin* pane = open("S");
+    ASSERT_NE(pane, nullptr);
+    if (c.edit) {
+      (void)sp->selectMember(0, true);
+      pane->editSelected();
+      ASSERT_TRUE(sp->inEditMode());
+    }
+    auto* table = dynamic_cast<gui::TTableSubWindow*>(pane->memberPane(sp->member(0)));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->embedded(), c.want);
+    EXPECT_EQ(table->editLine() != nullptr, c.editLine) << "edit fields only while edited";
+    EXPECT_EQ(table->isEditablePane(), c.editLine);
+    if (!c.edit) {
+      EXPECT_FALSE(table->verticalBar() != nullptr && table->verticalBar()->isVisible())
+          << "the page scrolls";
+    }
+    if (c.edit) {
+      // The frame carries the table's buttons, and they reach its view.
+      gui::TBaseWindow* frame = pane->owner();
+      ASSERT_NE(gui::bindingOf(*member).bar(), nullptr);
+      EXPECT_EQ(frame->currentButtonBar(), gui::bindingOf(*member).bar());
+      frame->onCommand(481);
+      EXPECT_EQ(member->settings().editMode, 0) << "Edit+/- of the table";
+      member->settings().editMode = 1;
+      pane->closeEditLevel();
+      EXPECT_EQ(frame->currentButtonBar(), gui::bindingOf(*sp).bar());
+    }
+    if (!c.edit && (c.options & spooloption::kFixed) == 0) {
+      // The spool's options changed under an open window reach the live pane.
+      sp->setOptions(sp->options() ^ spooloption::kTableTitles);
+      pane->rebuild();
+      ASSERT_EQ(pane->memberPane(sp->member(0)), table) << "the same pane";
+      EXPECT_EQ(table->embedded().titleMode, c.want.titleMode == 0 ? 2 : 0);
+    }
+    pane->owner()->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(SpoolWindows, ExtractOpensTheCopysWindow) {
+  TextObject* tx = text("TX", {"some text"});
+  (void)makeSpool("S", {tx});
+  commandProcessorState().programRunning = true;
+  ASSERT_EQ(testing::runCommandLine("do s.extract(tcopy) 1"), 0);
+  commandProcessorState().programRunning = false;
+  nobject* copy = activePage()->findObject(vstring("TCOPY"), 0, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->window(), nullptr) << "the copy is shown";
 }
 
 TEST_F(SpoolWindows, ShowHideAndResetSizeActOnTheCurrentItem) {

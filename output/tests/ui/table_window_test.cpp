@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -15,8 +17,6 @@
 #include <memory>
 #include <string>
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include "app/startup/engine_services.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/windows/command_bars.h"
@@ -24,9 +24,15 @@
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
+#include "lang/command/command_processor.h"
+#include "objects/object_list.h"
+#include "output/spool/ui/spool_window.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
-#include "output/spool/ui/spool_window.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/table_entries.h"
+#include "output/table/table_options.h"
+#include "output/table/table_save.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
@@ -34,7 +40,10 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/group_sheet.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix::testing {
 void afterOffscreenApplicationStarts() {
@@ -300,6 +309,92 @@ TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
   EXPECT_EQ(plain.substr(0, 3), "a\tb");
 }
 
+// The font command starts from cell A1's font and gives the whole table
+// the chosen one; a part of the table needs a selection.
+TEST_F(TablePane, TheFontCommandGivesTheWholeTableTheChosenFont) {
+  open();
+  static TableFont offered;
+  const FontDialog previous = installFontDialog([](TableFont& font, int64_t& /*colour*/) {
+    offered = font;
+    font.height = 20;
+    font.weight = 700;
+    return true;
+  });
+  const int16_t before = sheet->cellFont(0, 0).height;
+  pane->paneCommand(232);
+  (void)installFontDialog(previous);
+  EXPECT_EQ(offered.height, before);
+  EXPECT_EQ(sheet->cellFont(6, 9).height, 20);
+  EXPECT_EQ(sheet->cellFont(6, 9).weight, 700);
+  ASSERT_NE(pane->cellArea(), nullptr);
+
+  cells().clearCurrentCell();
+  ASSERT_TRUE(cells().selection().isEmpty());
+  ui->expectMessage("MSG_ERROR", 1);
+  TableFont small = sheet->cellFont(0, 0);
+  small.height = 8;
+  pane->applyFont(false, small, 2);
+  ASSERT_FALSE(ui->shownMessages().empty());
+  EXPECT_NE(ui->shownMessages().back().text.find("No cells were selected. Font will not be changed"),
+            std::string::npos);
+  EXPECT_EQ(sheet->cellFont(6, 9).height, 20);
+}
+
+// Insert and delete of a table object go through its dialog over the
+// selection; the pane follows the table's new size.
+TEST_F(TablePane, InsertAndDeleteGoThroughTheDialogOverTheSelection) {
+  open();
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(3, 4);
+  ui::DialogValues v;
+  v.setNumber(insdel::kInsertRadio, 0);
+  v.setNumber(insdel::kColumnsRadio, 0);
+  v.setText(insdel::kCellEdit, "C4");
+  v.setText(insdel::kSecondEdit, "2");
+  ui->expectDialog("TAB_DenseInsDel", ui::kAnswerOk, v);
+  pane->paneCommand(254);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(insdel::kCellEdit), "C4");
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(insdel::kBottomRightText), "D5");
+  EXPECT_EQ(sheet->columns(), 10);
+  EXPECT_EQ(editText(*sheet, 4, 0), "C") << "the letters moved two columns right";
+  EXPECT_GT(cells().geometry().columnEdge(9), cells().geometry().columnEdge(7));
+}
+
+// The pane's menu items 4 and 6: the cell-format dialog and the save
+// dialog work over the selection in table rows.
+TEST_F(TablePane, CellFormatAndSaveWorkOverTheSelection) {
+  sheet->settings().editMode = 0;
+  open();
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(4, 5);
+  static CellBlock formatted{-1, -1, -1, -1};
+  const CellFormatDialog previousFormat = installCellFormatDialog([](Table& /*table*/, const CellBlock& block) {
+    formatted = block;
+    return true;
+  });
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  pane->paneCommand(1214);
+  (void)installCellFormatDialog(previousFormat);
+  EXPECT_EQ(formatted.firstColumn, 2);
+  EXPECT_EQ(formatted.firstRow, 3);
+  EXPECT_EQ(formatted.lastColumn, 4);
+  EXPECT_EQ(formatted.lastRow, 5);
+  EXPECT_EQ(sheet->settings().editMode, 1) << "the confirmed dialog switched edit mode on";
+  EXPECT_NE(pane->editLine(), nullptr) << "and the pane was built again with its edit line";
+
+  static TableSaveOptions saved;
+  const TableSaveDialog previousSave = installTableSaveDialog([](TableSaveOptions& options, const ui::NativeWindow*) {
+    saved = options;
+    return false;
+  });
+  pane->paneCommand(1216);
+  (void)installTableSaveDialog(previousSave);
+  EXPECT_EQ(saved.firstColumn, 2);
+  EXPECT_EQ(saved.lastRow, 5);
+  EXPECT_TRUE(ui->shownMessages().size() <= 1) << "declining the save shows nothing";
+}
+
 TEST_F(TablePane, AnEstimationStyleTablePicture) {
   // Title, a merged header over two columns, rules and numbers; saved for
   // people to look at after a run.
@@ -401,6 +496,103 @@ TEST_F(TableWindows, ATablesOwnWindowTakesTheTablesWidth) {
   ASSERT_NE(window->subWindow(), nullptr);
   EXPECT_EQ(window->subWindow()->width(), 280);
   EXPECT_EQ(gui::findWindowOfObject(*made), window);
+}
+
+// A group's spreadsheet: the selected member leaves the group after the
+// questions, names typed into the insert dialog go in before the selected
+// member, and a selected member opens in its own window.
+TEST_F(TableWindows, GroupSheetMembersLeaveComeInAndOpenFromThePane) {
+  for (const char* line : {"series x = 1", "series y = 2", "series z = 3", "group g x y z"})
+    executeCommandText(line, true);
+  auto* group = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(group, nullptr);
+  auto* sheet = new GroupSpreadSheet(*group);
+  sheet->setOwnedByPane(true);
+  sheet->settings().editMode = 0;
+  TTableSubWindow pane(nullptr, *sheet);
+  pane.resize(600, 300);
+  pane.show();
+  ASSERT_EQ(pane.onCreated(), 1);
+  TableSection& cells = pane.cellArea()->state();
+  auto memberNames = [&] {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < group->count(); ++i) names.emplace_back(group->memberAt(i)->name());
+    return names;
+  };
+
+  cells.setCurrentCell(2, 1);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  pane.paneCommand(252);
+  EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Y", "Z"})) << "No to edit mode changes nothing";
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  pane.paneCommand(252);
+  EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Z"}));
+  EXPECT_EQ(sheet->settings().editMode, 1);
+  ASSERT_NE(pane.editLine(), nullptr) << "edit mode built the pane again";
+
+  pane.cellArea()->state().setCurrentCell(2, 1);
+  ui::DialogValues typed;
+  typed.setText(insdel::kSeriesEdit, "y x");
+  ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, typed);
+  pane.paneCommand(297);
+  EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Y", "X", "Z"}));
+
+  pane.cellArea()->state().setCurrentCell(4, 1);
+  pane.paneCommand(253);
+  EXPECT_NE(gui::findWindowOfObject(*activePage()->findObject(vstring("Z"), 0, false)), nullptr);
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
+// Series dragged from the page's list onto a group's spreadsheet go in
+// before the member under the pointer, or at the end over the observation
+// column; what is neither a series, a group nor a sample is refused.
+TEST_F(TableWindows, SeriesDroppedOnAGroupSheetJoinTheGroup) {
+  for (const char* line : {"series x = 1", "series y = 2", "series z = 3", "series w = 4", "group g x y"})
+    executeCommandText(line, true);
+  auto* table = new DenseSheet;
+  table->constructSized(2, 2, 100, true);
+  ASSERT_TRUE(table->assignName(vstring("S"), true, true));
+  ASSERT_FALSE(threadErrorPending());
+  auto* group = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(group, nullptr);
+  auto* sheet = new GroupSpreadSheet(*group);
+  sheet->setOwnedByPane(true);
+  TTableSubWindow pane(nullptr, *sheet);
+  pane.resize(600, 300);
+  pane.show();
+  ASSERT_EQ(pane.onCreated(), 1);
+  ASSERT_NE(pane.dropTarget(), nullptr);
+  gui::TWFWindow* list = gui::openWorkfileWindow(*page_.book());
+  ASSERT_NE(list, nullptr);
+  const void* source = list->listPane();
+  auto named = [](const char* name) { return activePage()->findObject(vstring(name), 0, false); };
+  auto at = [&](int32_t c) {
+    const tablegeom::Rect r = pane.cellArea()->state().cellRect(c, 1);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+
+  objectList scalar;
+  (void)scalar.append(named("S"));
+  EXPECT_EQ(pane.dropTarget()->dragOverObjects(source, &scalar, at(1).x(), at(1).y(), false), gui::kDropNone);
+  objectList z;
+  (void)z.append(named("Z"));
+  EXPECT_EQ(pane.dropTarget()->dragOverObjects(nullptr, &z, at(1).x(), at(1).y(), false), gui::kDropNone)
+      << "not from the page's list";
+  EXPECT_EQ(pane.dropTarget()->dragOverObjects(source, &z, at(2).x(), at(2).y(), false), gui::kDropCopy);
+  int32_t effect = gui::kDropNone;
+  pane.dropTarget()->dropObjects(source, &z, at(2).x(), at(2).y(), &effect, false);
+  EXPECT_EQ(effect, gui::kDropCopy);
+  objectList w;
+  (void)w.append(named("W"));
+  pane.dropTarget()->dropObjects(source, &w, at(0).x(), at(0).y(), &effect, false);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < group->count(); ++i) names.emplace_back(group->memberAt(i)->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"X", "Z", "Y", "W"}));
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  (void)scalar.truncate(0);
+  (void)z.truncate(0);
+  (void)w.truncate(0);
 }
 
 }  // namespace

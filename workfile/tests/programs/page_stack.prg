@@ -75,3 +75,12 @@ pageselect u
 pagestack(page=numbers, interleave) 1 2 @ x?
 call same("identifier 2 as a number", var01(2), 2)
 call same("X of identifier 2 at its first observation", x(2), 20)
+
+' a pool lends its identifiers, in its own order, and its name
+pageselect stack\macro
+pool country us uk jpn
+pagestack(page=bypool) country @ gdp?
+call same("@OBSRANGE of the stack by a pool", @obsrange, 120)
+call sametext("the identifier series is named after the pool", country(1), "JPN")
+call sametext("the pool's last identifier", country(120), "US")
+call same("GDP of UK by the pool", gdp(41), 101)

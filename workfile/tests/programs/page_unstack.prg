@@ -1,6 +1,7 @@
 ' PAGEUNSTACK: unstacking the stack of a quarterly page gives the source
 ' back (every value compared); a small panel of COUNTRY and YEAR unstacks
-' into GDPUS and GDPUK with a group GDP, as pandas.pivot does
+' into GDPUS and GDPUK with a group GDP and a pool COUNTRY of US and UK, as
+' pandas.pivot does
 ' (reference/page_unstack_reference.py); a series constant within each year
 ' is copied once; the name pattern and date values name the new series.
 include _wf_checks
@@ -37,6 +38,11 @@ call same("GDPUK in the first year", gdpuk(1), 40)
 call same("GDPUS in the last year", gdpus(3), 30)
 call same("WORLD copied once", world(2), 2)
 call same("no WORLDUS", @isobject("worldus"), 0)
+' the pool of the unstacking values is named like the unstacking identifier
+call sametext("pool COUNTRY made", @lower(country.@type), "pool")
+country.genr twice? = 2 * gdp?
+call same("pool member US", twiceus(3), 60)
+call same("pool member UK", twiceuk(1), 80)
 
 ' the pattern places the value; a date unstacking value reads YYYYMMDD
 pageselect long

@@ -1,0 +1,53 @@
+#include "data/series/ui/series_window.h"
+
+#include <memory>
+
+#include "data/series/series.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
+#include "objects/nobject.h"
+#include "objects/view_object.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+int32_t initialWidth() {
+  const gui::PlacementMetrics& m = gui::frameState().metrics;
+  return m.verticalScrollBarWidth + serieswindow::kWidthChars * m.tableCharWidth;
+}
+
+std::unique_ptr<gui::TNOBWindow> makeSeriesWindow(nobject& object, workbook* book) {
+  auto* s = dynamic_cast<series*>(&object);
+  if (s == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  return std::make_unique<TSeriesWindow>(*s, book);
+}
+
+}  // namespace
+
+int32_t seriesRefreshViewCode(int32_t code) {
+  return code == 1 || code == 2 ? serieswindow::kGraphView : code;
+}
+
+TSeriesWindow::TSeriesWindow(series& s, workbook* book) : TNOBWindow(s, book, initialWidth()) {}
+
+void TSeriesWindow::refreshFrame() {
+  TNOBWindow::refreshFrame();
+  nobject* shown = shownObject();
+  if (shown == nullptr) return;
+  const int32_t code = shown->lastViewCode();
+  if (code == kDefaultViewCode || code == kLabelViewCode) {
+    if (pane() != nullptr) pane()->invalidateContents();
+    return;
+  }
+  // Text series show their other views as they were built.
+  if (shown->typeCode() != typecode::kSeries) return;
+  (void)showViewByCode(seriesRefreshViewCode(code), 0);
+}
+
+void installSeriesWindow() {
+  for (int32_t type : {typecode::kSeries, typecode::kAlpha})
+    (void)gui::installObjectWindowMaker(type, makeSeriesWindow);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,34 @@
+#pragma once
+// The window of a series: a named-object window a little wider than the
+// default. A refresh redraws the spreadsheet and the label view in place;
+// any other view of a numeric series is built again from the series'
+// current view code, the line and bar graphs coming back as the series'
+// graph view.
+
+#include "gui/windows/nob_window.h"
+
+namespace tamrix {
+
+class series;
+
+namespace serieswindow {
+// Base characters of the initial width, besides a vertical scroll bar.
+inline constexpr int32_t kWidthChars = 65;
+// The series' graph view, which the line and bar views come back as.
+inline constexpr int32_t kGraphView = 52;
+}  // namespace serieswindow
+
+// The view code a refresh shows again for the series' current view code.
+int32_t seriesRefreshViewCode(int32_t code);
+
+class TSeriesWindow final : public gui::TNOBWindow {
+ public:
+  TSeriesWindow(series& s, workbook* book);
+
+  void refreshFrame() override;
+};
+
+// Makes series open in their own window class.
+void installSeriesWindow();
+
+}  // namespace tamrix

@@ -1,0 +1,106 @@
+#pragma once
+// The frame of the database window tests: the engine's and the windows'
+// services, an offscreen frame, scripted answers, and database files made
+// and shown as the open commands show them.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup/engine_services.h"
+#include "database/db_engine_host.h"
+#include "database/db_registry.h"
+#include "database/tx_database.h"
+#include "database/ui/db_window.h"
+#include "dbengine/api/tx_dbase.h"
+#include "gui/testing/window_test_frame.h"
+#include "gui/windows/object_window_services.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "workfile/ui/object_paste_copy.h"
+
+namespace tamrix {
+
+class DatabaseWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installObjectWindowServices();
+    gui::installDatabaseWindows();
+    installCopyObjectPaste();
+    frame_.open();
+    startDatabaseEngine();
+  }
+  void TearDown() override {
+    frame_.close();
+    closeAllOpenDatabases();
+    openDatabaseEntries().entries.clear();
+    setDefaultDatabase(nullptr);
+    threadErrorClear();
+    for (const ui::ShownMessage& m : ui_->unexpectedMessages()) ADD_FAILURE() << m.style << ": " << m.text;
+  }
+
+  // A database file of the format holding the series, each of four values
+  // from the start, under upper-case names as STORE writes them.
+  DBRegistryEntry make(const std::string& file, int32_t format, const std::vector<std::string>& names,
+                       const char* start = "Q\t1990Q1") {
+    DBRegistryEntry entry;
+    entry.name = testing::freshTestPath(file.c_str()).string();
+    entry.format = format;
+    EXPECT_TRUE(entry.validate(true));
+    EXPECT_TRUE(txDatabase::create(entry, -1, "", "", ""));
+    for (const std::string& name : names) write(entry, name, start);
+    return entry;
+  }
+  // One more series of four values into the database file.
+  void write(const DBRegistryEntry& entry, const std::string& name, const char* start) {
+    int h = -1;
+    ASSERT_EQ(open_database_ex(&h, entry.format, entry.name.c_str(), 0, 1, 0, "", "", ""), 0) << get_errmsg();
+    const double values[4] = {1, 2, 3, 4};
+    EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
+        << get_errmsg();
+    EXPECT_EQ(close_database(h), 0);
+  }
+  // The database shown as the open commands show it: its window opens.
+  gui::TDBWindow* show(const DBRegistryEntry& entry) {
+    txDatabase* db = keepOpenDatabase(std::make_unique<txDatabase>(entry, false));
+    EXPECT_FALSE(threadErrorPending());
+    gui::TDBWindow* window = gui::findDatabaseWindow(*db);
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return nullptr;
+    EXPECT_TRUE(db->showAll(false));
+    window->refreshFrame();
+    window->resize(520, 320);
+    window->listPane()->resize(520, 300);
+    return window;
+  }
+  void select(gui::TDBWindow& window, std::initializer_list<const char*> names) {
+    objectList& s = *window.selectedObjects(0);
+    s.truncate(0);
+    for (const char* name : names)
+      for (dbEntry* e : window.database()->entries())
+        if (asciiEqualsNoCase(e->name(), name)) (void)s.append(e);
+  }
+  std::vector<std::string> listed(gui::TDBWindow& window) {
+    window.refreshFrame();
+    std::vector<std::string> names;
+    for (object* o : window.listPane()->listed()) names.emplace_back(o->name());
+    return names;
+  }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::WindowTestFrame frame_;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,603 @@
+#include "graph/ui/element_pages.h"
+
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "graph/controls/attribute_items.h"
+#include "graph/layers/bp_attributes.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/ui/colour_combo.h"
+#include "gui/dialogs/dialog_template.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+namespace id = elementctl;
+
+constexpr ControlTemplate kLineControls[] = {
+    {-1, ControlKind::Static, "Select graph element:", {7, 4, 100, 8}},
+    {id::kList, ControlKind::ListBox, "", {7, 14, 110, 120}},
+    {id::kSeriesName, ControlKind::Static, "", {7, 138, 110, 8}},
+    {-1, ControlKind::GroupBox, "Line/Symbol use", {125, 4, 170, 30}},
+    {id::kUse, ControlKind::ComboBox, "", {131, 15, 158, 12}},
+    {-1, ControlKind::GroupBox, "Line", {125, 38, 170, 62}},
+    {-1, ControlKind::Static, "Color", {131, 51, 40, 8}},
+    {id::kColour, ControlKind::ComboBox, "", {180, 49, 109, 12}},
+    {-1, ControlKind::Static, "Line pattern", {131, 67, 45, 8}},
+    {id::kPattern, ControlKind::ComboBox, "", {180, 65, 109, 12}},
+    {-1, ControlKind::Static, "Line width", {131, 83, 45, 8}},
+    {id::kWidth, ControlKind::ComboBox, "", {180, 81, 109, 12}},
+    {-1, ControlKind::GroupBox, "Symbol", {125, 104, 170, 46}},
+    {-1, ControlKind::Static, "Symbol/Obs label", {131, 117, 60, 8}},
+    {id::kSymbol, ControlKind::ComboBox, "", {195, 115, 94, 12}},
+    {-1, ControlKind::Static, "Symbol size", {131, 133, 60, 8}},
+    {id::kSymbolSize, ControlKind::ComboBox, "", {195, 131, 94, 12}},
+    {-1, ControlKind::GroupBox, "Pattern use", {7, 152, 140, 44}},
+    {id::kAutoChoice, ControlKind::RadioButton, "&Auto choice:", {13, 162, 120, 10}, gui::kGroupStart},
+    {id::kSolidAlways, ControlKind::RadioButton, "&Solid always", {13, 173, 120, 10}},
+    {id::kPatternAlways, ControlKind::RadioButton, "&Pattern always", {13, 184, 120, 10}},
+    {-1, ControlKind::Static, "Anti-aliasing:", {155, 160, 60, 8}},
+    {id::kAntialias, ControlKind::ComboBox, "", {218, 158, 77, 12}},
+    {-1, ControlKind::Static, "Interpolation:", {155, 178, 60, 8}},
+    {id::kInterpolation, ControlKind::ComboBox, "", {218, 176, 77, 12}},
+};
+constexpr DialogTemplate kLineTemplate{"GRT_LINE", "Lines & Symbols", {302, 200}, "MS Shell Dlg",
+                                       8,          kLineControls};
+
+constexpr ControlTemplate kFillControls[] = {
+    {-1, ControlKind::Static, "Select fill area:", {7, 4, 100, 8}},
+    {id::kList, ControlKind::ListBox, "", {7, 14, 110, 120}},
+    {id::kSeriesName, ControlKind::Static, "", {7, 138, 110, 8}},
+    {-1, ControlKind::GroupBox, "Fill", {125, 4, 170, 62}},
+    {-1, ControlKind::Static, "Color", {131, 17, 40, 8}},
+    {id::kColour, ControlKind::ComboBox, "", {180, 15, 109, 12}},
+    {-1, ControlKind::Static, "Gray shade", {131, 33, 45, 8}},
+    {id::kPattern, ControlKind::ComboBox, "", {180, 31, 109, 12}},
+    {-1, ControlKind::Static, "Hatch", {131, 49, 45, 8}},
+    {id::kSymbol, ControlKind::ComboBox, "", {180, 47, 109, 12}},
+};
+constexpr DialogTemplate kFillTemplate{"GRT_FILL", "Fill Areas", {302, 152}, "MS Shell Dlg",
+                                       8,          kFillControls};
+
+constexpr ControlTemplate kSpecialControls[] = {
+    {-1, ControlKind::GroupBox, "Bar graphs", {7, 4, 140, 100}},
+    {id::kBarFill, ControlKind::ComboBox, "", {13, 15, 128, 12}},
+    {id::kLabelAbove, ControlKind::RadioButton, "Label &above bar", {13, 32, 120, 10}, gui::kGroupStart},
+    {id::kLabelIn, ControlKind::RadioButton, "Label &in bar", {13, 44, 120, 10}},
+    {id::kNoLabels, ControlKind::RadioButton, "&No bar labels", {13, 56, 120, 10}},
+    {id::kBarSpace, ControlKind::CheckBox, "&Space between bars", {13, 70, 120, 10}},
+    {id::kStackPosNeg,
+     ControlKind::CheckBox,
+     "S&tack positive && negative values separately (Excel style)",
+     {13, 82, 130, 18}},
+    {-1, ControlKind::GroupBox, "Outline fill areas", {155, 4, 140, 52}},
+    {id::kOutlineBars, ControlKind::CheckBox, "&Bars", {161, 15, 100, 10}},
+    {id::kOutlineAreas, ControlKind::CheckBox, "&Areas", {161, 27, 100, 10}},
+    {id::kOutlineBands, ControlKind::CheckBox, "Area B&ands", {161, 39, 100, 10}},
+    {-1, ControlKind::GroupBox, "Pie graphs", {155, 60, 140, 26}},
+    {id::kLabelPies, ControlKind::CheckBox, "Label &pies", {161, 71, 100, 10}},
+};
+constexpr DialogTemplate kSpecialTemplate{"GRT_SPECIALTYPE", "Bar-Area-Pie", {302, 110}, "MS Shell Dlg", 8,
+                                          kSpecialControls};
+
+constexpr ControlTemplate kBoxControls[] = {
+    {-1, ControlKind::GroupBox, "Elements shown", {7, 4, 100, 82}},
+    {id::kShowMedian, ControlKind::CheckBox, "Median", {13, 15, 80, 10}},
+    {id::kShowMean, ControlKind::CheckBox, "Mean", {13, 27, 80, 10}},
+    {id::kShowWhiskers, ControlKind::CheckBox, "Whiskers", {13, 39, 80, 10}},
+    {id::kShowStaples, ControlKind::CheckBox, "Staples", {13, 51, 80, 10}},
+    {id::kShowNear, ControlKind::CheckBox, "Near outliers", {13, 63, 80, 10}},
+    {id::kShowFar, ControlKind::CheckBox, "Far outliers", {13, 75, 85, 10}},
+    {-1, ControlKind::GroupBox, "Box width", {7, 90, 100, 48}},
+    {id::kWidthFixed, ControlKind::RadioButton, "&Fixed width", {13, 101, 90, 10}, gui::kGroupStart},
+    {id::kWidthObs, ControlKind::RadioButton, "&Proportional to obs", {13, 113, 90, 10}},
+    {id::kWidthRoot, ControlKind::RadioButton, "Proportional &Sqrt(obs)", {13, 125, 90, 10}},
+    {-1, ControlKind::GroupBox, "Median 95% confidence", {7, 142, 100, 48}},
+    {id::kConfidenceNone, ControlKind::RadioButton, "&None", {13, 153, 80, 10}, gui::kGroupStart},
+    {id::kConfidenceShade, ControlKind::RadioButton, "&Shade", {13, 165, 80, 10}},
+    {id::kConfidenceNotch, ControlKind::RadioButton, "&Notch", {13, 177, 80, 10}},
+    {-1, ControlKind::Static, "Element", {115, 6, 40, 8}},
+    {id::kBoxElement, ControlKind::ListBox, "", {115, 16, 90, 62}},
+    {id::kBoxPreview, ControlKind::GroupBox, "", {210, 6, 85, 72}},
+    {-1, ControlKind::Static, "Color", {115, 86, 50, 8}},
+    {id::kColour, ControlKind::ComboBox, "", {170, 84, 125, 12}},
+    {-1, ControlKind::Static, "Line pattern", {115, 102, 50, 8}},
+    {id::kPattern, ControlKind::ComboBox, "", {170, 100, 125, 12}},
+    {-1, ControlKind::Static, "Line width", {115, 118, 50, 8}},
+    {id::kWidth, ControlKind::ComboBox, "", {170, 116, 125, 12}},
+    {-1, ControlKind::Static, "Symbol", {115, 134, 50, 8}},
+    {id::kSymbol, ControlKind::ComboBox, "", {170, 132, 125, 12}},
+    {-1, ControlKind::Static, "Symbol size", {115, 150, 50, 8}},
+    {id::kSymbolSize, ControlKind::ComboBox, "", {170, 148, 125, 12}},
+};
+constexpr DialogTemplate kBoxTemplate{"GRT_BOXPLOT", "Boxplots", {302, 196}, "MS Shell Dlg", 8, kBoxControls};
+
+const bool kRegistered = [] {
+  gui::registerDialogTemplate(kBoxTemplate);
+  gui::registerDialogTemplate(kLineTemplate);
+  gui::registerDialogTemplate(kFillTemplate);
+  gui::registerDialogTemplate(kSpecialTemplate);
+  return true;
+}();
+
+constexpr const char* kUses[] = {"Line only", "Symbol only", "Line & Symbol", nullptr};
+constexpr const char* kSymbols[] = {"Circle",
+                                    "Filled circle",
+                                    "Transparent circle",
+                                    "Star",
+                                    "Diagonal cross",
+                                    "Cross",
+                                    "Filled square",
+                                    "Square",
+                                    "Filled triangle up",
+                                    "Triangle up",
+                                    "Filled triangle down",
+                                    "Triangle down",
+                                    "Obs label",
+                                    "Dot & obs label",
+                                    nullptr};
+constexpr const char* kSizes[] = {"X-Small",  "Small",    "Medium",   "Large", "X-Large",
+                                  "2X-Large", "3X-Large", "4X-Large", nullptr};
+constexpr const char* kAntialiasing[] = {"Auto", "On", "Off", nullptr};
+constexpr const char* kInterpolations[] = {"Linear", "Mild spline", "Medium spline", "Full spline", nullptr};
+constexpr const char* kHatches[] = {"None",     "Diagonal cross", "Horizontal",        "Forward diagonal",
+                                    "Vertical", "Cross",          "Backward diagonal", nullptr};
+constexpr const char* kBarFills[] = {"Solid color bars", "3D rounded bars", "Fade: dark at zero",
+                                     "Fade: light at zero", nullptr};
+constexpr int32_t kLineWidths = 11;
+constexpr int32_t kGrayShades = 15;
+constexpr uint8_t kHidden = GrLineStyle::kHidden;
+
+// The entries of a combo made from names kept as strings.
+void fillNames(const std::vector<std::string>& names, std::vector<const char*>& texts) {
+  texts.clear();
+  for (const std::string& n : names) texts.push_back(n.c_str());
+  texts.push_back(nullptr);
+}
+
+uint16_t withBit(uint16_t word, uint16_t bit, bool on) {
+  return static_cast<uint16_t>(on ? word | bit : word & ~bit);
+}
+
+}  // namespace
+
+int32_t GrElementListPage::elementCount() const {
+  return graph() != nullptr ? seriesCount() : attrs().styleCount();
+}
+
+GrLineStyle* GrElementListPage::elementStyle() {
+  if (graph() != nullptr) return currentStyle();
+  const int32_t n = elementCount();
+  selectedIndex_ = std::clamp(selectedIndex_, 0, std::max(0, n - 1));
+  return n > 0 ? attrs().lineStyle(selectedIndex_, true) : nullptr;
+}
+
+void GrElementListPage::fillElementList() {
+  auto* list = qobject_cast<QListWidget*>(item(id::kList));
+  const int32_t n = elementCount();
+  if (selectedIndex_ >= n) selectedIndex_ = 0;
+  if (list != nullptr) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t k = 0;
+      const GraphLayer* layer = graph() != nullptr ? graph()->layerOfElement(i, false, &k) : nullptr;
+      std::string name = layer != nullptr ? std::string(layer->elementText(k).view()) : std::string();
+      if (name.empty()) name = "Series " + std::to_string(i + 1);
+      list->addItem(ui::qt::toQString("#" + std::to_string(i + 1) + "  " + name));
+    }
+    list->setCurrentRow(n > 0 ? selectedIndex_ : -1);
+    list->setEnabled(n > 0);
+  }
+  if (graph() != nullptr) showSeriesName();
+}
+
+void GrElementListPage::selectElement() {
+  const auto* list = qobject_cast<QListWidget*>(item(id::kList));
+  if (list == nullptr || list->currentRow() < 0) return;
+  selectedIndex_ = list->currentRow();
+  loadControls();
+}
+
+GrLinesPage::GrLinesPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrElementListPage(sheet, session, "GRT_LINE", {0x800, 0}) {}
+
+void GrLinesPage::onInitialise() {
+  colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
+  watchList(id::kList);
+  for (int32_t c : {id::kUse, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize, id::kAntialias,
+                    id::kInterpolation}) {
+    watchCombo(c);
+  }
+  for (int32_t c : {id::kAutoChoice, id::kSolidAlways, id::kPatternAlways}) watchCheck(c);
+}
+
+void GrLinesPage::loadControls() {
+  const Filling quiet(*this);
+  fillElementList();
+  GrLineStyle* s = elementStyle();
+  const bool any = s != nullptr;
+  for (int32_t c : {id::kUse, id::kColour, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize})
+    enableItem(c, any);
+  colour_->bind(any ? &s->lineColour : nullptr);
+  colour_->load();
+  const bool lineShown = any && (s->linePattern & kHidden) == 0;
+  const bool symbolShown = any && (s->symbol & kHidden) == 0;
+  fillPatternCombo(id::kPattern, any ? s->linePattern & 0x7F : 0);
+  fillWidthCombo(id::kWidth, kLineWidths, any ? s->lineWidth : 0);
+  fillCombo(id::kSymbol, kSymbols, 14, any ? s->symbol & 0x7F : 0);
+  fillCombo(id::kSymbolSize, kSizes, 8, any ? s->symbolSize : 0);
+  fillCombo(id::kUse, kUses, 3, !symbolShown ? 0 : !lineShown ? 1 : 2);
+  const GrAttributes& a = attrs();
+  setCheck(id::kAutoChoice, a.axisPosA == 0 && a.axisPosB == 0);
+  setCheck(id::kSolidAlways, a.axisPosA != 0);
+  setCheck(id::kPatternAlways, a.axisPosB != 0);
+  fillCombo(id::kAntialias, kAntialiasing, 3, a.seriesGroupMode & 0x0F);
+  fillCombo(id::kInterpolation, kInterpolations, 4, (a.seriesGroupMode >> 4) & 0x0F);
+}
+
+void GrLinesPage::onControl(int32_t control) {
+  if (control == id::kList) {
+    selectElement();
+    return;
+  }
+  GrAttributes& a = attrs();
+  const int32_t sel = comboSelection(control);
+  switch (control) {
+    case id::kAutoChoice:
+    case id::kSolidAlways:
+    case id::kPatternAlways:
+      a.axisPosA = control == id::kSolidAlways ? 1 : 0;
+      a.axisPosB = control == id::kPatternAlways ? 1 : 0;
+      noteChange();
+      return;
+    case id::kAntialias:
+      if (sel < 0) return;
+      a.seriesGroupMode = static_cast<uint8_t>((a.seriesGroupMode & 0xF0) | sel);
+      noteChange();
+      return;
+    case id::kInterpolation:
+      if (sel < 0) return;
+      a.seriesGroupMode = static_cast<uint8_t>((a.seriesGroupMode & 0x0F) | (sel << 4));
+      noteChange();
+      return;
+    default: break;
+  }
+  GrLineStyle* s = elementStyle();
+  if (s == nullptr || sel < 0) return;
+  // A pattern, symbol or size chosen for a part not drawn draws both.
+  const auto showBoth = [s] {
+    s->linePattern &= static_cast<uint8_t>(~kHidden);
+    s->symbol &= static_cast<uint8_t>(~kHidden);
+  };
+  switch (control) {
+    case id::kUse:
+      s->linePattern = static_cast<uint8_t>(sel == 1 ? s->linePattern | kHidden : s->linePattern & ~kHidden);
+      s->symbol = static_cast<uint8_t>(sel == 0 ? s->symbol | kHidden : s->symbol & ~kHidden);
+      break;
+    case id::kPattern: {
+      const bool wasHidden = (s->linePattern & kHidden) != 0;
+      s->linePattern = static_cast<uint8_t>(sel | (s->linePattern & kHidden));
+      if (wasHidden) showBoth();
+      break;
+    }
+    case id::kWidth:
+      if (sel > 23) return;
+      s->lineWidth = static_cast<uint8_t>(sel);
+      break;
+    case id::kSymbol:
+    case id::kSymbolSize: {
+      if (control == id::kSymbolSize && sel > 15) return;
+      const bool wasHidden = (s->symbol & kHidden) != 0;
+      if (control == id::kSymbol) {
+        s->symbol = static_cast<uint8_t>(sel | (s->symbol & kHidden));
+      } else {
+        s->symbolSize = static_cast<uint8_t>(sel);
+      }
+      if (wasHidden) showBoth();
+      break;
+    }
+    default: return;
+  }
+  loadControls();
+  noteChange();
+}
+
+GrFillPage::GrFillPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrElementListPage(sheet, session, "GRT_FILL", {0x1000, 0}) {}
+
+void GrFillPage::onInitialise() {
+  colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
+  watchList(id::kList);
+  watchCombo(id::kPattern);
+  watchCombo(id::kSymbol);
+}
+
+void GrFillPage::loadControls() {
+  const Filling quiet(*this);
+  fillElementList();
+  GrLineStyle* s = elementStyle();
+  const bool any = s != nullptr;
+  for (int32_t c : {id::kColour, id::kPattern, id::kSymbol}) enableItem(c, any);
+  colour_->bind(any ? &s->fillColour : nullptr);
+  colour_->load();
+  std::vector<std::string> shadeNames;
+  for (int32_t k = 0; k < kGrayShades; ++k) shadeNames.push_back("Shade " + std::to_string(k + 1));
+  std::vector<const char*> shades;
+  fillNames(shadeNames, shades);
+  fillCombo(id::kPattern, shades.data(), kGrayShades, any ? s->fillGray : 0);
+  fillCombo(id::kSymbol, kHatches, 7, any ? s->fillHatch : 0);
+}
+
+void GrFillPage::onControl(int32_t control) {
+  if (control == id::kList) {
+    selectElement();
+    return;
+  }
+  GrLineStyle* s = elementStyle();
+  const int32_t sel = comboSelection(control);
+  if (s == nullptr || sel < 0) return;
+  if (control == id::kPattern) {
+    if (sel > 15) return;
+    s->fillGray = static_cast<uint8_t>(sel);
+  } else if (control == id::kSymbol) {
+    s->fillHatch = static_cast<uint8_t>(sel);
+  } else {
+    return;
+  }
+  noteChange();
+}
+
+namespace {
+
+constexpr const char* kBoxElements[] = {"Box & Whisker", "Median", "Mean", "Near outliers", "Far outliers"};
+
+// The box plot the page previews, drawn from the working attributes in
+// the rows the click test reads; a click chooses the part under it.
+class BoxPlotPreview final : public QWidget {
+ public:
+  BoxPlotPreview(QWidget* parent, GrBoxplotPage& page, const GrAttributes& attributes)
+      : QWidget(parent), page_(page), attributes_(attributes) {}
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const int32_t h = height();
+    const int32_t w = width();
+    const auto row = [h](int32_t k) { return boxPlotPreviewRow(k, h); };
+    const auto colour = [this](int32_t e) {
+      const uint32_t c = attributes_.boxColour(e);
+      return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                    static_cast<int>((c >> 16) & 0xFF));
+    };
+    const int32_t cx = w / 2;
+    const int32_t half = w / 5;
+    p.setPen(QPen(colour(kBoxBox), 1));
+    p.drawRect(cx - half, row(56), 2 * half, row(148) - row(56));
+    if (attributes_.isBoxShown(kBoxWhiskers)) {
+      p.drawLine(cx, row(36), cx, row(56));
+      p.drawLine(cx, row(148), cx, row(182));
+    }
+    if (attributes_.isBoxShown(kBoxStaples)) {
+      p.drawLine(cx - half / 2, row(36), cx + half / 2, row(36));
+      p.drawLine(cx - half / 2, row(182), cx + half / 2, row(182));
+    }
+    if (attributes_.isBoxShown(kBoxMedian)) {
+      p.setPen(QPen(colour(kBoxMedian), 2));
+      p.drawLine(cx - half, row(103), cx + half, row(103));
+    }
+    const auto mark = [&](int32_t e, int32_t k) {
+      if (!attributes_.isBoxShown(e)) return;
+      p.setPen(QPen(colour(e), 1));
+      p.drawEllipse(QPoint(cx, row(k)), 3, 3);
+    };
+    mark(kBoxMean, 96);
+    if (page_.outliersShown()) {
+      mark(kBoxNear, 12);
+      mark(kBoxFar, 2);
+      mark(kBoxNear, 194);
+      mark(kBoxFar, 204);
+    }
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    BoxPlotPreviewShown shown;
+    shown.farOutliers = attributes_.isBoxShown(kBoxFar) && page_.outliersShown();
+    shown.nearOutliers = attributes_.isBoxShown(kBoxNear) && page_.outliersShown();
+    shown.staples = attributes_.isBoxShown(kBoxStaples);
+    shown.whiskers = attributes_.isBoxShown(kBoxWhiskers);
+    shown.mean = attributes_.isBoxShown(kBoxMean);
+    shown.median = attributes_.isBoxShown(kBoxMedian);
+    const int32_t code = boxPlotElementAtRow(static_cast<int32_t>(event->position().y()), height(), shown);
+    if (code >= 0) page_.selectElement(code);
+  }
+
+ private:
+  GrBoxplotPage& page_;
+  const GrAttributes& attributes_;
+};
+
+}  // namespace
+
+GrBoxplotPage::GrBoxplotPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrOptPage(sheet, session, "GRT_BOXPLOT", {0x4000, 0}) {}
+
+void GrBoxplotPage::onInitialise() {
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kBoxElement))) {
+    for (const char* e : kBoxElements) list->addItem(QString::fromLatin1(e));
+    list->setCurrentRow(0);
+  }
+  if (QWidget* frame = item(id::kBoxPreview)) {
+    preview_ = new BoxPlotPreview(this, *this, attrs());
+    preview_->setGeometry(frame->geometry().adjusted(2, 8, -2, -2));
+  }
+  colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
+  watchList(id::kBoxElement);
+  for (int32_t c : {id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize}) watchCombo(c);
+  for (int32_t c : {id::kShowMedian, id::kShowMean, id::kShowNear, id::kShowFar, id::kShowWhiskers,
+                    id::kShowStaples, id::kWidthFixed, id::kWidthObs, id::kWidthRoot, id::kConfidenceNone,
+                    id::kConfidenceShade, id::kConfidenceNotch}) {
+    watchCheck(c);
+  }
+}
+
+int32_t GrBoxplotPage::selectedElement() const {
+  const auto* list = qobject_cast<const QListWidget*>(item(id::kBoxElement));
+  return list != nullptr ? std::max(list->currentRow(), 0) : 0;
+}
+
+void GrBoxplotPage::selectElement(int32_t code) {
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kBoxElement))) {
+    const QSignalBlocker quiet(list);
+    list->setCurrentRow(std::clamp(code, 0, 4));
+  }
+  loadControls();
+}
+
+bool GrBoxplotPage::outliersShown() {
+  Graph* g = graph();
+  if (g == nullptr) return true;
+  if ((attrs().types[0].type & 0x0FF00000) == 0x200000) return true;
+  if (!g->anyBoxPlot()) return false;
+  const auto* options = dynamic_cast<const BPAttributes*>(attrs().boxPlotOptions());
+  return options == nullptr || options->keepOutliers != 0;
+}
+
+void GrBoxplotPage::loadControls() {
+  const Filling quiet(*this);
+  GrAttributes& a = attrs();
+  const bool outliers = outliersShown();
+  setCheck(id::kShowMean, a.isBoxShown(kBoxMean));
+  setCheck(id::kShowMedian, a.isBoxShown(kBoxMedian));
+  setCheck(id::kShowNear, outliers && a.isBoxShown(kBoxNear));
+  setCheck(id::kShowFar, outliers && a.isBoxShown(kBoxFar));
+  enableItem(id::kShowNear, outliers);
+  enableItem(id::kShowFar, outliers);
+  setCheck(id::kShowWhiskers, a.isBoxShown(kBoxWhiskers));
+  setCheck(id::kShowStaples, a.isBoxShown(kBoxStaples));
+  const int32_t rule = (a.boxFlags >> 2) & 0x3;
+  setCheck(id::kWidthFixed, rule == 0);
+  setCheck(id::kWidthObs, rule == 1);
+  setCheck(id::kWidthRoot, rule == 2);
+  setCheck(id::kConfidenceNone, a.boxConfidence == 0);
+  setCheck(id::kConfidenceShade, a.boxConfidence == 1);
+  setCheck(id::kConfidenceNotch, a.boxConfidence == 2);
+  const int32_t e = selectedElement();
+  fillPatternCombo(id::kPattern, a.boxSymbol(e));
+  fillCombo(id::kSymbol, kSymbols, 12, a.boxSymbol(e));
+  fillWidthCombo(id::kWidth, kLineWidths, a.boxWidth(e));
+  fillCombo(id::kSymbolSize, kSizes, 8, a.boxSize(e));
+  const int32_t entry = std::clamp(e, 0, 4);
+  colour_->bind(&a.boxColours[entry]);
+  colour_->load();
+  const bool symbol = e >= kBoxMean && e <= kBoxFar;
+  enableItem(id::kPattern, !symbol);
+  enableItem(id::kSymbol, symbol);
+  enableItem(id::kSymbolSize, symbol);
+  if (preview_ != nullptr) preview_->update();
+}
+
+void GrBoxplotPage::onControl(int32_t control) {
+  GrAttributes& a = attrs();
+  const int32_t e = selectedElement();
+  const int32_t sel = comboSelection(control);
+  switch (control) {
+    case id::kBoxElement: loadControls(); return;
+    case id::kPattern:
+    case id::kSymbol:
+      if (sel < 0) return;
+      a.setBoxSymbol(e, sel);
+      break;
+    case id::kWidth:
+      if (sel < 0 || sel > 23) return;
+      a.setBoxWidth(e, sel);
+      break;
+    case id::kSymbolSize:
+      if (sel < 0) return;
+      a.setBoxSize(e, sel);
+      break;
+    case id::kShowMedian: a.setBoxShown(kBoxMedian, isChecked(control)); break;
+    case id::kShowMean: a.setBoxShown(kBoxMean, isChecked(control)); break;
+    case id::kShowNear: a.setBoxShown(kBoxNear, isChecked(control)); break;
+    case id::kShowFar: a.setBoxShown(kBoxFar, isChecked(control)); break;
+    case id::kShowWhiskers: a.setBoxShown(kBoxWhiskers, isChecked(control)); break;
+    case id::kShowStaples: a.setBoxShown(kBoxStaples, isChecked(control)); break;
+    case id::kWidthFixed:
+    case id::kWidthObs:
+    case id::kWidthRoot: {
+      const int32_t rule = control == id::kWidthFixed ? 0 : control == id::kWidthObs ? 1 : 2;
+      a.boxFlags = static_cast<uint8_t>((a.boxFlags & ~0x0C) | (rule << 2));
+      noteChange();
+      return;
+    }
+    case id::kConfidenceNone:
+    case id::kConfidenceShade:
+    case id::kConfidenceNotch: a.boxConfidence = static_cast<uint8_t>(control - id::kConfidenceNone); break;
+    default: return;
+  }
+  noteChange();
+  if (preview_ != nullptr) preview_->update();
+}
+
+GrFillSpecialPage::GrFillSpecialPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
+    : GrOptPage(sheet, session, "GRT_SPECIALTYPE", {0x2000, 0}) {}
+
+void GrFillSpecialPage::onInitialise() {
+  watchCombo(id::kBarFill);
+  for (int32_t c : {id::kLabelAbove, id::kLabelIn, id::kNoLabels, id::kBarSpace, id::kStackPosNeg,
+                    id::kOutlineBars, id::kOutlineAreas, id::kOutlineBands, id::kLabelPies}) {
+    watchCheck(c);
+  }
+}
+
+void GrFillSpecialPage::loadControls() {
+  const Filling quiet(*this);
+  const uint16_t w = attrs().displayFlags;
+  setCheck(id::kLabelAbove, (w & 0x100) != 0);
+  setCheck(id::kLabelIn, (w & 0x200) != 0 && (w & 0x100) == 0);
+  setCheck(id::kNoLabels, (w & 0x300) == 0);
+  fillCombo(id::kBarFill, kBarFills, 4, w & 0x3);
+  setCheck(id::kBarSpace, (w & 0x2000) != 0);
+  setCheck(id::kLabelPies, (w & 0x400) != 0);
+  setCheck(id::kOutlineBars, (w & 0x800) != 0);
+  setCheck(id::kOutlineAreas, (w & 0x1000) != 0);
+  setCheck(id::kStackPosNeg, (w & 0x4000) != 0);
+  // The box shows what is stored.
+  setCheck(id::kOutlineBands, (w & 0x8000) != 0);
+}
+
+void GrFillSpecialPage::onControl(int32_t control) {
+  uint16_t& w = attrs().displayFlags;
+  switch (control) {
+    case id::kBarFill: {
+      const int32_t sel = comboSelection(control);
+      if (sel < 0) return;
+      w = static_cast<uint16_t>((w & ~0x3) | sel);
+      break;
+    }
+    case id::kLabelAbove: w = static_cast<uint16_t>((w | 0x100) & ~0x200); break;
+    case id::kLabelIn: w = static_cast<uint16_t>((w | 0x200) & ~0x100); break;
+    case id::kNoLabels: w = static_cast<uint16_t>(w & ~0x300); break;
+    case id::kBarSpace: w = withBit(w, 0x2000, isChecked(control)); break;
+    case id::kStackPosNeg: w = withBit(w, 0x4000, isChecked(control)); break;
+    case id::kOutlineBars: w = withBit(w, 0x800, isChecked(control)); break;
+    case id::kOutlineAreas: w = withBit(w, 0x1000, isChecked(control)); break;
+    case id::kOutlineBands: w = withBit(w, 0x8000, isChecked(control)); break;
+    case id::kLabelPies: w = withBit(w, 0x400, isChecked(control)); break;
+    default: return;
+  }
+  noteChange();
+}
+
+}  // namespace tamrix

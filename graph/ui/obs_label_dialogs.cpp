@@ -1,0 +1,249 @@
+#include "graph/ui/obs_label_dialogs.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <string>
+#include <vector>
+
+#include "data/series/fstring_array.h"
+#include "graph/model/graph.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/layout/dialog_units.h"
+#include "objects/page.h"
+#include "objects/sample_range.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+namespace id = obslabelctl;
+
+constexpr ControlTemplate kInitControls[] = {
+    {101, ControlKind::Static, "Graph currently uses default axis labels.", {7, 7, 200, 8}},
+    {102, ControlKind::Static, "Initialize custom labels with:", {7, 21, 200, 8}},
+    {id::kStandard,
+     ControlKind::RadioButton,
+     "&Standard observation labels",
+     {15, 34, 180, 10},
+     gui::kGroupStart},
+    {id::kNumbers, ControlKind::RadioButton, "&Observation numbers", {15, 47, 180, 10}},
+    {id::kBlank, ControlKind::RadioButton, "&Uninitialized (empty strings)", {15, 60, 180, 10}},
+    {id::kSeries, ControlKind::RadioButton, "&Series in workfile:", {15, 73, 80, 10}},
+    {id::kSeriesName, ControlKind::Edit, "", {98, 72, 100, 12}},
+    {id::kSeriesNote, ControlKind::Static, "", {25, 87, 180, 8}},
+    {1, ControlKind::DefaultButton, "OK", {212, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {212, 24, 50, 14}},
+};
+constexpr DialogTemplate kInitTemplate{
+    "GR_OptionScaleInit", "Axis label initialize", {269, 102}, "MS Shell Dlg", 8, kInitControls};
+
+constexpr ControlTemplate kLabelControls[] = {
+    {id::kGroup, ControlKind::GroupBox, "", {7, 4, 360, 180}},
+    {id::kList, ControlKind::GroupBox, "", {13, 16, 348, 162}},
+    {102,
+     ControlKind::Static,
+     "To replace these labels, remove and reinitialize with new labels.",
+     {7, 190, 260, 8}},
+    {id::kRemove, ControlKind::Button, "&Remove Labels", {7, 204, 70, 14}},
+    {1, ControlKind::DefaultButton, "OK", {262, 204, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {317, 204, 50, 14}},
+};
+constexpr DialogTemplate kLabelTemplate{
+    "GR_OptionScaleLabels", "Edit custom obs labels", {374, 224}, "MS Shell Dlg", 8, kLabelControls};
+
+const bool kRegistered = [] {
+  gui::registerDialogTemplate(kInitTemplate);
+  gui::registerDialogTemplate(kLabelTemplate);
+  return true;
+}();
+
+constexpr int32_t kSeriesNameChars = 23;
+constexpr const char* kSides[] = {"Left", "Right", "Bottom", "Top"};
+
+bool checkedIn(const gui::ModalWindow& w, int32_t control) {
+  const auto* b = qobject_cast<const QAbstractButton*>(w.item(control));
+  return b != nullptr && b->isChecked();
+}
+
+// Why a graph's labels cannot come from a series; null when they can.
+const char* seriesLabelRefusal(Graph& graph) {
+  const Page* page = currentPage();
+  if (page == nullptr || graph.sample() == nullptr) return "Series labels cannot be used with this graph";
+  if (page->isPanel()) return "Series labels not allowed with panel workfile";
+  return nullptr;
+}
+
+}  // namespace
+
+GrAxisInitDlg::GrAxisInitDlg(QWidget* owner, Graph& graph)
+    : DialogWindow("GR_OptionScaleInit", owner), graph_(graph) {}
+
+void GrAxisInitDlg::onInitialise() {
+  DialogWindow::onInitialise();
+  if (auto* b = qobject_cast<QAbstractButton*>(item(id::kStandard))) b->setChecked(true);
+  enableItem(id::kSeriesName, false);
+  showItem(id::kSeriesNote, false);
+  Page* page = currentPage();
+  if (page != nullptr && page->range().frequency() != kUndatedCode)
+    setItemText(id::kStandard, "Standard observation labels (dates)");
+  if (const char* refusal = seriesLabelRefusal(graph_)) {
+    enableItem(id::kSeries, false);
+    setItemText(id::kSeriesNote, refusal);
+    showItem(id::kSeriesNote, true);
+    enableItem(id::kSeriesNote, false);
+  }
+  for (int32_t radio : {id::kStandard, id::kNumbers, id::kBlank, id::kSeries}) {
+    if (auto* b = qobject_cast<QAbstractButton*>(item(radio))) {
+      connect(b, &QAbstractButton::toggled, this, [this] { enableSeriesName(); });
+    }
+  }
+}
+
+void GrAxisInitDlg::enableSeriesName() { enableItem(id::kSeriesName, checkedIn(*this, id::kSeries)); }
+
+void GrAxisInitDlg::onCommand(int32_t control) {
+  if (control != 1) {
+    DialogWindow::onCommand(control);
+    return;
+  }
+  Kind kind = checkedIn(*this, id::kNumbers)  ? kObsNumbers
+              : checkedIn(*this, id::kBlank)  ? kEmptyLabels
+              : checkedIn(*this, id::kSeries) ? kSeriesLabels
+                                              : kStandardLabels;
+  std::string name = itemText(id::kSeriesName);
+  if (name.size() > static_cast<size_t>(kSeriesNameChars)) name.resize(kSeriesNameChars);
+  if (kind == kSeriesLabels && name.empty()) kind = kEmptyLabels;
+  static constexpr const char* kWords[] = {"CURRENT", "BLANK", "SERIES", "OBSNUM"};
+  const vstring options[] = {vstring(kWords[kind]), vstring()};
+  vstring argument(kind == kSeriesLabels ? name.c_str() : "");
+  argument.upperCaseAll();
+  graph_.runSetObsLabelCommand(argument, options);
+  if (threadErrorPending()) {
+    showThreadError(nullptr);
+    return;
+  }
+  graph_.refreshTopGraph();
+  endDialog(1);
+}
+
+GrAxisLabelDlg::GrAxisLabelDlg(QWidget* owner, Graph& graph, int32_t axis)
+    : DialogWindow("GR_OptionScaleLabels", owner), graph_(graph), axis_(axis) {
+  if (graph_.obsLabels != nullptr) labels_.reset(graph_.obsLabels->clone(nullptr));
+  if (graph_.groupLabels != nullptr) {
+    groups_ = std::make_unique<ObsGrpLabel>();
+    groups_->copyLabelsFrom(*graph_.groupLabels);
+  }
+}
+
+GrAxisLabelDlg::~GrAxisLabelDlg() = default;
+
+void GrAxisLabelDlg::onInitialise() {
+  DialogWindow::onInitialise();
+  setItemText(id::kGroup, std::string(kSides[axis_ >= 0 && axis_ < 4 ? axis_ : 2]) + " Axis Labels");
+  QWidget* place = item(id::kList);
+  list_ = new QTableWidget(this);
+  if (place != nullptr) {
+    list_->setGeometry(place->geometry());
+    place->hide();
+  }
+  const int32_t custom = labels_ != nullptr ? labels_->cellCount() : 0;
+  const int32_t grouped = groups_ != nullptr ? groups_->cellCount() : 0;
+  const bool both = custom > 0 && grouped > 0;
+  const int32_t rows = custom + grouped + (both ? 1 : 0);
+  list_->setColumnCount(2);
+  list_->setRowCount(rows);
+  list_->setHorizontalHeaderLabels({QStringLiteral("Obs"), QStringLiteral("Label  -  click text to edit")});
+  list_->verticalHeader()->hide();
+  list_->setColumnWidth(0, gui::horizontalPixels(45, baseUnits()));
+  list_->setColumnWidth(1, gui::horizontalPixels(labelColumnUnits(rows), baseUnits()));
+  list_->setStyleSheet(QStringLiteral("background: white"));
+  const auto fixed = [](const QString& text) {
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+    return cell;
+  };
+  int32_t row = 0;
+  for (int32_t i = 0; i < custom; ++i, ++row) {
+    list_->setItem(row, 0, fixed(QString::number(i + 1)));
+    list_->setItem(row, 1, new QTableWidgetItem(ui::qt::toQString(labels_->textAt(i))));
+  }
+  if (both) {
+    list_->setItem(row, 0, fixed(QString()));
+    list_->setItem(row, 1, fixed(QString()));
+    ++row;
+  }
+  for (int32_t i = 0; i < grouped; ++i, ++row) {
+    list_->setItem(row, 0, fixed(QString::number(groups_->values()[static_cast<size_t>(i)])));
+    list_->setItem(row, 1, new QTableWidgetItem(ui::qt::toQString(groups_->textAt(i))));
+  }
+  connect(list_, &QTableWidget::itemChanged, this, [this] { edited_ = true; });
+}
+
+void GrAxisLabelDlg::keep() {
+  const int32_t custom = labels_ != nullptr ? labels_->cellCount() : 0;
+  const int32_t grouped = groups_ != nullptr ? groups_->cellCount() : 0;
+  const int32_t groupStart = custom + (custom > 0 && grouped > 0 ? 1 : 0);
+  const auto textAt = [this](int32_t row) {
+    const QTableWidgetItem* cell = list_ != nullptr ? list_->item(row, 1) : nullptr;
+    return cell != nullptr ? ui::qt::fromQString(cell->text()) : std::string();
+  };
+  for (int32_t i = 0; i < custom; ++i) (void)labels_->setString(i, textAt(i), true);
+  for (int32_t i = 0; i < grouped; ++i) (void)groups_->setString(i, textAt(groupStart + i), true);
+  graph_.obsLabels = std::move(labels_);
+  if (groups_ != nullptr) graph_.groupLabels = std::move(groups_);
+  graph_.setModifiedTime(0);
+  graph_.refreshTopGraph();
+}
+
+void GrAxisLabelDlg::onCommand(int32_t control) {
+  switch (control) {
+    case 1:
+      keep();
+      endDialog(1);
+      return;
+    case id::kRemove:
+      if (ui::messageBox("MSG_QUESTION_YN", "Delete custom labels and return to default labeling?") !=
+          ui::kAnswerYes) {
+        return;
+      }
+      graph_.obsLabels.reset();
+      graph_.groupLabels.reset();
+      graph_.setModifiedTime(0);
+      graph_.refreshTopGraph();
+      endDialog(2);
+      return;
+    case 2: reject(); return;
+    default: DialogWindow::onCommand(control); return;
+  }
+}
+
+void GrAxisLabelDlg::reject() {
+  if (edited_ && ui::messageBox("MSG_QUESTION_YN", "Save changes?") == ui::kAnswerYes) {
+    keep();
+    endDialog(1);
+    return;
+  }
+  endDialog(2);
+}
+
+bool editCustomObsLabels(QWidget* owner, Graph& graph, int32_t axis) {
+  if (graph.obsLabels == nullptr) {
+    if (gui::runModalDialog(std::make_unique<GrAxisInitDlg>(owner, graph)) != 1) return false;
+    if (graph.obsLabels == nullptr) return false;
+  }
+  const bool had = graph.obsLabels != nullptr || graph.groupLabels != nullptr;
+  const int32_t result = gui::runModalDialog(std::make_unique<GrAxisLabelDlg>(owner, graph, axis));
+  return result == 1 || (had && graph.obsLabels == nullptr && graph.groupLabels == nullptr);
+}
+
+}  // namespace tamrix
