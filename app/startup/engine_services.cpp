@@ -50,6 +50,7 @@
 #include "estimation/diagnostics/leverage_plots.h"
 #include "estimation/stepwise/stepwise_search.h"
 #include "estimation/eqtests/iv_tests.h"
+#include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
 #include "estimation/system/system.h"
@@ -78,6 +79,7 @@
 #include "lang/command/data_commands.h"
 #include "lang/command/database_commands.h"
 #include "lang/command/store_fetch_commands.h"
+#include "lang/command/outside_data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/link_declaration.h"
@@ -265,6 +267,11 @@ void installEngineServices() {
   registerStatsByClassificationEntry();
   registerDatabaseCommands();
   registerStoreFetchCommands();
+  // TSD files, the KVB bank, Haver databases and the FTP request service.
+  registerTsdCommands();
+  registerKvbCommands();
+  registerHaverCommands();
+  registerCbocCommand();
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   // Database files open as workfiles and pages save as database files; the
@@ -290,6 +297,8 @@ void installEngineServices() {
   registerArmaForecasts();
   registerArmaResiduals();
   registerVarCommands();
+  // The residual-based cointegration tests of groups (COINT(METHOD=EG, PO)).
+  installResidualCointegrationEntry();
   registerSystemCommands();
   registerPoolCommands();
   (void)installPoolSeriesExpander(&expandPoolSeriesNames);

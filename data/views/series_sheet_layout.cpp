@@ -149,7 +149,11 @@ int32_t insertDeleteSeriesObservations(series& s, int32_t observation, int32_t c
     return 0;
   }
   if (!s.isChangeable()) return 0;
-  const bool reversed = mode == sheetsort::kObservationsReversed;
+  return shiftSeriesObservations(s, observation, count, remove, mode == sheetsort::kObservationsReversed);
+}
+
+int32_t shiftSeriesObservations(series& s, int32_t observation, int32_t count, bool remove, bool reversed) {
+  if (threadErrorPending() || !s.isChangeable()) return 0;
   int32_t used = 0;
   if (auto* alpha = dynamic_cast<seriesAlpha*>(&s)) {
     const auto n = static_cast<int32_t>(alpha->elementSpan().size());

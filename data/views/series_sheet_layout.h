@@ -78,6 +78,9 @@ std::vector<int32_t> insertDeleteSources(int32_t n, int32_t observation, int32_t
 // by value is error 1524 and keeps its values; one that cannot be changed
 // is left alone. Alpha series open empty texts. The dependants are told.
 int32_t insertDeleteSeriesObservations(series& s, int32_t observation, int32_t count, bool remove);
+// The same in the direction given, whatever the series' own sort mode (a
+// group's view orders its rows itself).
+int32_t shiftSeriesObservations(series& s, int32_t observation, int32_t count, bool remove, bool reversed);
 // The dialog "SERIES_INSERTOBS" or "SERIES_DELETEOBS" offering the count
 // at the observation's label (at most 31 characters shown), then the
 // insertion or deletion of the count typed; a count below 1, Cancel or a

@@ -14,6 +14,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
+#include "estimation/pool/pool_sheet.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
@@ -153,6 +154,7 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       if (!requireEstimates("Pool")) return nullptr;
       refuseNotYetImplemented("ELLIPSE");
       return nullptr;
+    case 20: return makePoolSpreadSheet(*this, args, options);
     case 201:
     case 202: estimateSpec(code == 201 ? 1 : 2, args, options); return nullptr;
     case 210: genr(args, options); return nullptr;

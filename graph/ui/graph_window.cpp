@@ -262,6 +262,12 @@ void TGraphSubWindow::paneCommand(int32_t code) {
   if (code == kZoom) toggleZoom();
 }
 
+void TGraphSubWindow::copy() {
+  if (graph_ == nullptr) return;
+  stopDrawing();
+  if (!graph_->copyToClipboard() && threadErrorPending()) showThreadError();
+}
+
 void TGraphSubWindow::removeSelected() {
   if (selection_ == nullptr || graph_ == nullptr) return;
   // The structure changes: no drawing may be reading it.

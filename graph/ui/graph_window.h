@@ -53,6 +53,9 @@ class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, 
 
   gui::PaneKind paneKind() const override { return gui::PaneKind::Graph; }
   void paneCommand(int32_t code) override;
+  // Edit > Copy: the graph as a picture on the clipboard, after the copy
+  // dialog when the settings ask for it.
+  void copy() override;
   Graph* graph() const { return graph_; }
 
   GraphObject* selection() const { return selection_; }

@@ -15,6 +15,7 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "lang/command/matrix_declarations.h"
@@ -247,11 +248,13 @@ TEST_F(CommandRoute, RewritesOntoTheDefaultObjects) {
   addSeries("A", {1, 2});
   addSeries("B", {3, 4});
   // CROSSTAB over two series builds the default group and runs its view on
-  // it, which this run does not have; the group no window took goes.
+  // it, which this run takes away; the group no window took goes.
+  const ViewEntryHandler crossTab = installViewEntry(ViewEntry::kCrossTabulation, nullptr);
   EXPECT_EQ(run("CROSSTAB A B").message, "CROSSTAB Not yet implemented in this version.");
   EXPECT_EQ(defaultGroup(), nullptr);
   EXPECT_TRUE(windows_.shown.empty());
   EXPECT_EQ(run("CROSSTAB A B").error, 400) << "a second time, with no group left over from the first";
+  (void)installViewEntry(ViewEntry::kCrossTabulation, crossTab);
 }
 
 // What EXEC was given.

@@ -11,6 +11,7 @@
 #include "output/spool/spool.h"
 #include "output/spool/text_filters.h"
 #include "output/table/cells.h"
+#include "output/table/sheet_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_section.h"
 #include "platform/draw/font_metrics.h"
@@ -332,6 +333,15 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
   if ((downRepeats > 1 || acrossRepeats > 1) && !askYes(kRepeatQuestion)) {
     ui::popBusyCursor();
     return false;
+  }
+  // A list's sheet may ask before the paste makes many new members.
+  if (auto* sheet = dynamic_cast<SheetCommands*>(&table)) {
+    const int32_t first = viewTransposed ? s.top : s.left;
+    const int32_t slots = viewTransposed ? blockRows * downRepeats : blockColumns * acrossRepeats;
+    if (!sheet->confirmPaste(first, first + slots - 1)) {
+      ui::popBusyCursor();
+      return false;
+    }
   }
   // The type of each clipboard column (or line, when decided per line):
   // 1 text, 2 number, 3 date. The reader classified at least this many.

@@ -145,6 +145,29 @@ bool replaceFile(std::string_view from, std::string_view to) {
 
 void removeFile(std::string_view path) { unlink(systemPath(path).c_str()); }
 
+bool writePrivateFile(std::string_view path, std::string_view contents) {
+  const std::string name = systemPath(path);
+  // A file left by someone else may be readable by others: it goes first.
+  unlink(name.c_str());
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0600) == 0;
+  const char* at = contents.data();
+  size_t left = contents.size();
+  while (ok && left > 0) {
+    const ssize_t n = write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) {
+      at += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+  ok = close(fd) == 0 && ok;
+  if (!ok) unlink(name.c_str());
+  return ok;
+}
+
 bool syncParentFolder(std::string_view path) {
   const std::string file = systemPath(path);
   const size_t slash = file.rfind('/');

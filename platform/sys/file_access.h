@@ -30,6 +30,9 @@ void copyPermissions(std::FILE* file, std::string_view path);
 // Moves a file over another in one step; false when it could not.
 [[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
 void removeFile(std::string_view path);
+// Writes a file that only its owner may read or write (a file of that name
+// is replaced, a link is not followed); false when it could not.
+[[nodiscard]] bool writePrivateFile(std::string_view path, std::string_view contents);
 // Flushes the folder holding `path` to the disk, so that a file just renamed
 // into it keeps its name after a crash; false when it could not.
 [[nodiscard]] bool syncParentFolder(std::string_view path);

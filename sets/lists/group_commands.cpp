@@ -88,8 +88,12 @@ bool runGroupCommand(const std::string& head, const series_list& group) {
   std::string text(group.toText(false, false).view());
   if (!text.empty() && text.back() != ' ') text += ' ';
   std::string line = head + text;
-  // An equation needs its constant.
-  if (head.rfind("LS", 0) == 0 && group.constantIndex() < 0) line += "C";
+  // An equation needs its constant (constantIndex cannot tell a first "C"
+  // from none).
+  bool hasConstant = false;
+  for (int32_t i = 0; i < group.count() && !hasConstant; ++i)
+    hasConstant = group.memberText(i).equalsChars("C");
+  if (head.rfind("LS", 0) == 0 && !hasConstant) line += "C";
   run(vstring(line.c_str()));
   return true;
 }
@@ -186,6 +190,24 @@ bool sortKeyOf(const series_list& group, std::string word, int32_t& key, int32_t
   }
   threadErrorSetWithTexts(kInvalidSortSeries, vstring(), vstring(word.c_str()));
   return false;
+}
+
+// The display sort given with the spreadsheet view: each word of the text
+// loses a leading sign, and SORT(key, key, key) sets the sort keys as the
+// SORT procedure does.
+void applyDisplaySort(series_list& group, const vstring& text) {
+  command words(text);
+  for (vstring token(words.nextToken()); !token.isEmpty() && !threadErrorPending();
+       token = vstring(words.nextToken())) {
+    std::string word(token.view());
+    if (word[0] == '+' || word[0] == '-') word.erase(0, 1);
+    vstring item(word.c_str());
+    vstring keys[3];
+    (void)item.splitArguments(keys, 3);
+    if (threadErrorPending() || !item.equalsIgnoreCase("SORT")) continue;
+    (void)group.setSortOrder(keys);
+  }
+  group.touch();
 }
 
 }  // namespace
@@ -330,6 +352,8 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
         }
       }
       setDisplayCode(kSheetByte, byte);
+      if (arguments.view().find_first_not_of(' ') != std::string_view::npos)
+        applyDisplaySort(*this, arguments);
       return nullptr;
     }
     default: break;
@@ -355,8 +379,11 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     case 7: {
       const std::string method =
           upper(optionValue("METHOD", options.data(), static_cast<int32_t>(options.size())).view());
-      // The single-equation tests belong to the cointegrating regression.
-      if (method == "EG" || method == "PO" || method == "HANSEN" || method == "PARK") {
+      // The residual-based tests belong to the equation tests; those of a
+      // cointegrating regression (HANSEN, PARK) are not built.
+      if (method == "EG" || method == "PO")
+        return entry(ViewEntry::kGroupResidualCointegration, *this, 25, options, arguments);
+      if (method == "HANSEN" || method == "PARK") {
         threadErrorSet(kNotYetImplemented);
         return nullptr;
       }
@@ -404,12 +431,15 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
   if (code < 0) code = lastViewCode();
   // An empty group has nothing to show but its (empty) spreadsheet.
   if (count_ == 0 && code != 2) code = 0;
+  // Without a window a named group may have missed changes of its members
+  // (a temporary one lives only as long as its view).
+  if (hasName() && window() == nullptr) ensureDependencySpec();
   // The window records the code a view carries as the group's current view,
   // which its refresh and its reopening show again.
   viewObject* view = [this, code]() -> viewObject* {
     static const vstring none;
     switch (code) {
-      case 0: return new GroupSpreadSheet(*this);
+      case 0: return makeGroupSpreadSheet(*this);
       case 1: return makeGroupReport();
       case 2: return new GroupDefScreen(*this);
       case 5: return correlogramView(nullptr, {});
@@ -427,6 +457,10 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
         }
         break;
       }
+      // Views that make an object of the members run its command.
+      case 15: (void)runGroupCommand("LS(?) ", *this); return nullptr;
+      case 16: (void)runGroupCommand("VAREST(?) 1 2 ", *this); return nullptr;
+      case 21: (void)runGroupCommand("FACTEST(?) ", *this); return nullptr;
       case 52: return entry(ViewEntry::kObjectGraph, *this, code, {}, none);
       case 53: return entry(ViewEntry::kGraphPrompt, *this, code, {}, none);
       default: break;

@@ -584,4 +584,10 @@ void GroupReport::setTextChars(int32_t c, int32_t r, const char* chars) {
   (void)rebuild();
 }
 
+int32_t GroupReport::memberAt(int32_t c, int32_t r) const {
+  const Located at = locate(c, r);
+  if (at.descriptor < 0 || at.descriptor >= static_cast<int32_t>(descriptors_.size())) return -1;
+  return std::max(descriptors_[static_cast<size_t>(at.descriptor)].member, -1);
+}
+
 }  // namespace tamrix

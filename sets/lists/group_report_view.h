@@ -93,6 +93,9 @@ class GroupReport : public DenseTable {
   // observation o of a column group of cpy columns a year, agg sample
   // periods a column, on a page of p periods a year.
   double cellValue(int32_t m, int32_t o, int32_t cpy, int32_t agg, uint32_t flags) const;
+  // The member whose row holds the cell (from 0); -1 for the headings,
+  // year rows and cells outside the rows.
+  int32_t memberAt(int32_t c, int32_t r) const;
 
  private:
   struct Descriptor {

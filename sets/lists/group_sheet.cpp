@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/series/display_transforms.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/views/series_sheet_layout.h"
@@ -14,6 +15,8 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
@@ -38,8 +41,8 @@ constexpr int32_t kLabelColumnWidth = 100;
 constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr int32_t kNotFound = 6;
 constexpr uint32_t kHeadingWord = cellformat::kCentre;
-constexpr uint32_t kLabelWord = cellformat::kLeft | cellformat::kReadOnly;
 constexpr uint8_t kTransposedBit = 0x08;
+constexpr uint8_t kSampleOnlyBit = 0x01;
 // The kind dialog's radio group.
 constexpr int32_t kKindRadio = 1;
 
@@ -63,10 +66,29 @@ double valueAt(const series_list& group, int32_t i, int32_t obs) {
   return data[at];
 }
 
+// Whether a code shows the stored values.
+bool showsStoredValues(int32_t code) { return code == transform::kLevel || code == transform::kValueMap; }
+
+// The member's value at the observation under the code: the stored value
+// for the codes that show it, alpha members and members that are no
+// series; otherwise the transformed value at the member's lag (NA where it
+// cannot be formed).
+double shownValue(const series_list& group, int32_t i, int32_t obs, int32_t code) {
+  const auto* s = dynamic_cast<const series*>(group.memberAt(i));
+  const Page* page = currentPage();
+  if (showsStoredValues(code) || s == nullptr || page == nullptr ||
+      dynamic_cast<const seriesAlpha*>(s) != nullptr)
+    return valueAt(group, i, obs);
+  const int32_t at = obs + group.memberLag(i);
+  if (at < 0 || at >= s->obsCount()) return NA;
+  return s->transformedValue(at, code, *page);
+}
+
 // The observations in the order of the group's sort keys (each member's
-// values at its lag, NA first ascending), ties by observation, descending
-// when the sort option says so.
-void sortObservations(const series_list& group, std::vector<int32_t>& shown) {
+// values at its lag under its code, NA first ascending), ties by
+// observation, descending when the sort option says so.
+void sortObservations(const series_list& group, std::vector<int32_t>& shown,
+                      const std::vector<int32_t>& codes) {
   int32_t keys[3] = {0, 0, 0};
   uint8_t option = 0;
   group.sortKeys(keys, option);
@@ -80,7 +102,7 @@ void sortObservations(const series_list& group, std::vector<int32_t>& shown) {
   for (const int32_t key : keys) {
     if (key == 0) break;
     const int32_t member = (key < 0 ? -key : key) - 1;
-    for (int32_t p = 0; p < n; ++p) values[p] = valueAt(group, member, shown[p]);
+    for (int32_t p = 0; p < n; ++p) values[p] = shownValue(group, member, shown[p], codes[member]);
     sort.addKeyArray(values.data(), key < 0, kTiesAsSorted);
   }
   sort.addIntKey(shown.data(), option != 0, kTiesAsSorted);
@@ -121,6 +143,8 @@ series* makeSeries(const std::string& name, int32_t kind) {
   return s;
 }
 
+constexpr uint8_t kEditModeBit = 0x02;
+
 std::string shortened(std::string name) {
   if (name.size() > 32) name = name.substr(0, 30) + "...";
   return name;
@@ -129,7 +153,37 @@ std::string shortened(std::string name) {
 }  // namespace
 
 GroupSpreadSheet::GroupSpreadSheet(series_list& group, int32_t displayOnly)
-    : group_(&group), owns_(displayOnly > 0) {
+    : group_(&group), owns_(displayOnly > 0), transformCode_(group.displayMode()) {
+  rebuild();
+}
+
+namespace {
+GroupSheetMaker& installedSheetMaker() {
+  static GroupSheetMaker maker = nullptr;
+  return maker;
+}
+}  // namespace
+
+GroupSheetMaker installGroupSheetMaker(GroupSheetMaker maker) {
+  return std::exchange(installedSheetMaker(), maker);
+}
+
+GroupSpreadSheet* makeGroupSpreadSheet(series_list& group) {
+  if (GroupSheetMaker maker = installedSheetMaker()) return maker(group);
+  return new GroupSpreadSheet(group);
+}
+
+int32_t GroupSpreadSheet::memberCode(int32_t i) const {
+  return transformCode_ == kMemberCodes ? group_->memberDisplayCode(i) : transformCode_;
+}
+
+void GroupSpreadSheet::setTransformCode(int32_t code) {
+  if (group_ == nullptr || threadErrorPending()) return;
+  // The sort keys were values under the old code.
+  group_->setSortKeys(0, 0, 0, 0);
+  transformCode_ = code;
+  group_->displayFormatRecord()->settings[2] = static_cast<uint8_t>(code);
+  group_->touch();
   rebuild();
 }
 
@@ -139,7 +193,16 @@ GroupSpreadSheet::~GroupSpreadSheet() {
 
 nobject* GroupSpreadSheet::sourceObject() const { return owns_ ? nullptr : group_; }
 
+bool GroupSpreadSheet::isSampleOnly() const {
+  return owns_ || group_ == nullptr || (group_->displayCodeAt(0) & kSampleOnlyBit) != 0;
+}
+
 int32_t GroupSpreadSheet::obsLabelColumnWidth(int32_t extra) {
+  labelWidth_ = pageObsLabelColumnWidth(*this, extra);
+  return labelWidth_;
+}
+
+int32_t pageObsLabelColumnWidth(Table& table, int32_t extra) {
   const Page* page = currentPage();
   int32_t frequency = 0;
   std::string widest;
@@ -152,11 +215,10 @@ int32_t GroupSpreadSheet::obsLabelColumnWidth(int32_t extra) {
       if (label.size() > widest.size()) widest.assign(label);
     }
   }
-  const draw::FontSpec& font = fontObject(kScreenPixelsPerInch, false, -1);
+  const draw::FontSpec& font = table.fontObject(kScreenPixelsPerInch, false, -1);
   const int32_t width = observationLabelColumnWidth(frequency, draw::measureTextWidth(font, widest),
                                                     draw::measureFontMetrics(font).averageCharWidth, extra);
-  labelWidth_ = width;
-  setColumnWidth(0, width);
+  table.setColumnWidth(0, width);
   return width;
 }
 
@@ -206,12 +268,17 @@ void GroupSpreadSheet::rebuild() {
       if (t >= 0 && t < last) shown.push_back(t);
     }
   } else if (page != nullptr) {
+    // The group's own sheet shows every observation of the page when its
+    // sample-only flag is off (SHEET(A)).
     const auto* current = dynamic_cast<const vsample*>(page->currentSample());
-    const vsample& range = current != nullptr ? *current : page->range();
+    const bool sampleOnly = owns_ || (group.displayCodeAt(0) & kSampleOnlyBit) != 0;
+    const vsample& range = current != nullptr && sampleOnly ? *current : page->range();
     for (int32_t t = std::max(range.first(), 0); t <= range.last(); ++t) {
-      if (range.isIncluded(t)) shown.push_back(t);
+      if (!sampleOnly || range.isIncluded(t)) shown.push_back(t);
     }
-    sortObservations(group, shown);
+    std::vector<int32_t> codes(static_cast<size_t>(group.count()));
+    for (int32_t i = 0; i < group.count(); ++i) codes[i] = memberCode(i);
+    sortObservations(group, shown, codes);
   }
   obsIndex_.assign(1, -1);
   obsIndex_.insert(obsIndex_.end(), shown.begin(), shown.end());
@@ -225,15 +292,21 @@ void GroupSpreadSheet::rebuild() {
     constructSized(m + 2, n + 1, width, false);
   }
   if (threadErrorPending()) return;
-  if (!owns_) setTitle(group.nameTempString());
+  if (!owns_) {
+    setTitle(vstring(transformedTitle(transformCode_, std::string(group.nameTempString().view())).c_str()));
+  }
   setColumnWidth(0, labelWidth_ > 0 ? labelWidth_ : kLabelColumnWidth);
   setText(0, 0, vstring("obs"), kHeadingWord | cellformat::kReadOnly);
+  updateHeadingAlignment();
+  // The labels along the top take the members' common justification, those
+  // down the side are centred.
   for (int32_t p = 1; p <= n; ++p) {
     const vstring& label = page->range().obsLabel(obsIndex_[p]);
     if (transposed_) {
-      setText(p, 0, label, kHeadingWord | cellformat::kReadOnly);
+      setText(p, 0, label, headingJustification_ | cellformat::kReadOnly);
+      setRangeIndent(p, 0, p, 0, headingIndent_);
     } else {
-      setText(0, p, label, kLabelWord);
+      setText(0, p, label, kHeadingWord | cellformat::kReadOnly);
     }
   }
   for (int32_t i = 0; i < m && !threadErrorPending(); ++i) {
@@ -243,9 +316,13 @@ void GroupSpreadSheet::rebuild() {
     const uint32_t justify = justificationWord(f) | (memberChangeable(member) ? 0u : cellformat::kReadOnly);
     const int32_t c = transposed_ ? 0 : i + 1;
     const int32_t r = transposed_ ? i + 1 : 0;
-    setText(c, r, group.memberText(i), transposed_ ? cellformat::kLeft : kHeadingWord);
-    if (!transposed_) setColumnWidth(i + 1, f.columnWidth);
+    setText(c, r, group.memberText(i), transposed_ ? kHeadingWord : headingJustification_);
+    if (!transposed_) {
+      setRangeIndent(c, r, c, r, headingIndent_);
+      setColumnWidth(i + 1, f.columnWidth);
+    }
     const auto* alpha = dynamic_cast<const seriesAlpha*>(member);
+    const int32_t code = memberCode(i);
     for (int32_t p = 1; p <= n; ++p) {
       const int32_t vc = transposed_ ? p : i + 1;
       const int32_t vr = transposed_ ? i + 1 : p;
@@ -254,11 +331,36 @@ void GroupSpreadSheet::rebuild() {
         text.assignView(alpha->textAt(obsIndex_[p] + group.memberLag(i)));
         setText(vc, vr, text, justify);
       } else {
-        setNumberFormatted(vc, vr, valueAt(group, i, obsIndex_[p]), static_cast<uint16_t>(word));
+        setNumberFormatted(vc, vr, shownValue(group, i, obsIndex_[p], code), static_cast<uint16_t>(word));
         setFormatWord(vc, vr, justify);
       }
     }
+    if (n > 0) {
+      if (transposed_) {
+        setRangeIndent(1, i + 1, n, i + 1, f.settings[0]);
+      } else {
+        setRangeIndent(i + 1, 1, i + 1, n, f.settings[0]);
+      }
+    }
   }
+}
+
+void GroupSpreadSheet::updateHeadingAlignment() {
+  headingJustification_ = cellformat::kCentre;
+  headingIndent_ = 1;
+  if (group_ == nullptr || group_->count() == 0) return;
+  uint32_t common = cellformat::kCentre;
+  int32_t indent = 0;
+  for (int32_t i = 0; i < group_->count(); ++i) {
+    const DisplayFormat f = formatOf(*group_, i);
+    const uint32_t j = justificationWord(f);
+    // Centred members, or members that differ, leave the headings centred.
+    if (j == cellformat::kCentre || (i > 0 && j != common)) return;
+    common = j;
+    indent = std::max<int32_t>(indent, f.settings[0]);
+  }
+  headingJustification_ = common;
+  headingIndent_ = indent;
 }
 
 bool GroupSpreadSheet::membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const {
@@ -323,8 +425,13 @@ void GroupSpreadSheet::storeValue(int32_t member, int32_t position, const std::s
   const int32_t at = obs + group_->memberLag(member);
   if (at < 0 || at >= s->obsCount()) return;
   group_->touch();
+  const int32_t code = memberCode(member);
+  const Page* page = currentPage();
   if (auto* alpha = dynamic_cast<seriesAlpha*>(s)) {
     (void)alpha->setTextAt(at, text, true);
+  } else if (!showsStoredValues(code) && page != nullptr) {
+    // A transformed value typed re-levels the series beneath it.
+    s->editCell(vstring(text.c_str()), at, code, formatOf(*group_, member).wordFor(s->valueKind()), *page);
   } else {
     (void)s->setFromTextAt(at, vstring(text.c_str()));
   }
@@ -450,6 +557,176 @@ void GroupSpreadSheet::openMembers(int32_t first, int32_t last) {
   auto members = std::make_unique<series_list>(last - first + 1);
   for (int32_t i = first; i <= last; ++i) (void)members->addMemberFrom(*group_, i, 0);
   if (objectViewServices().showInNewWindow(*members)) (void)members.release();
+}
+
+bool GroupSpreadSheet::sortDialog() {
+  if (group_ == nullptr || owns_ || threadErrorPending()) return false;
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(group_->count()));
+  for (int32_t i = 0; i < group_->count(); ++i) names.emplace_back(group_->memberText(i).view());
+  int32_t keys[3] = {0, 0, 0};
+  uint8_t option = 0;
+  group_->sortKeys(keys, option);
+  // The dialog counts descending keys positive; the group, negative.
+  GroupSortKeys chosen{-keys[0], -keys[1], -keys[2], option == 0};
+  if (!runGroupSortDialog(names, chosen)) return false;
+  group_->setSortKeys(-chosen.primary, -chosen.secondary, -chosen.tertiary,
+                      static_cast<uint8_t>(chosen.observationAscending ? 0 : 1));
+  rebuild();
+  return true;
+}
+
+void GroupSpreadSheet::setSortOrder(int32_t key, bool descending) {
+  if (group_ == nullptr || owns_ || threadErrorPending()) return;
+  group_->setSortKeys(descending ? -key : key, 0, 0, static_cast<uint8_t>(key == 0 && descending ? 1 : 0));
+  rebuild();
+}
+
+bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& selection, bool remove) {
+  if (group_ == nullptr || owns_ || threadErrorPending()) return false;
+  const bool editing = (group_->displayCodeAt(0) & kEditModeBit) != 0;
+  if (!editing) {
+    const std::string question = std::string(
+                                     "Must be in edit mode to modify table.\n\nWould you like to switch to "
+                                     "edit mode and ") +
+                                 (remove ? "delete" : "insert") + " observations?";
+    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+  }
+  int32_t keys[3] = {0, 0, 0};
+  uint8_t reversed = 0;
+  group_->sortKeys(keys, reversed);
+  const auto done = [&](bool moved) {
+    if (!editing) group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) | kEditModeBit));
+    if (threadErrorPending()) showThreadError();
+    return moved;
+  };
+  if (keys[0] != 0) {
+    threadErrorSet(kSortedByKey);
+    return done(false);
+  }
+  const int32_t m = group_->count();
+  // Member slots run along the columns, positions down the rows (the other
+  // way round when transposed).
+  const int32_t k1 = transposed_ ? selection.firstRow : selection.firstColumn;
+  const int32_t k2 = transposed_ ? selection.lastRow : selection.lastColumn;
+  const int32_t p1 = std::max(transposed_ ? selection.firstColumn : selection.firstRow, 1);
+  const int32_t p2 = std::max(transposed_ ? selection.lastColumn : selection.lastRow, p1);
+  const int32_t firstMember = std::max(k1, 1);
+  const int32_t lastMember = std::clamp(k2, firstMember, std::max(m, 1));
+  const int32_t observation = observationAt(p1);
+  if (observation < 0 || m == 0) return done(false);
+  const bool wholeRows = (!transposed_ && selection.allColumns) || (firstMember <= 1 && lastMember >= m);
+  const Page* page = currentPage();
+  InsDelObsRecord record;
+  record.count = std::to_string(p2 - p1 + 1);
+  record.position =
+      page != nullptr ? std::string(page->range().obsLabel(observation).view()).substr(0, 31) : "";
+  record.remove = remove;
+  record.method = wholeRows ? kAllSeriesMethod : 1;
+  const std::string name =
+      std::string(wholeRows ? "SERIES_" : "GROUP_") + (remove ? "DELETEOBS" : "INSERTOBS");
+  if (!runInsDelObsDialog(name, record, false)) return done(false);
+  const int32_t count = std::atoi(record.count.c_str());
+  if (count < 1) return done(false);
+  const bool all = wholeRows || record.method == kAllSeriesMethod;
+  std::vector<std::pair<series*, int32_t>> moving;
+  for (int32_t i = all ? 0 : firstMember - 1; i < (all ? m : lastMember); ++i) {
+    auto* s = dynamic_cast<series*>(group_->memberAt(i));
+    if (!memberChangeable(s)) {
+      threadErrorSet(kUneditableMember);
+      return done(false);
+    }
+    // A series listed twice moves once.
+    const bool listed =
+        std::any_of(moving.begin(), moving.end(), [s](const auto& e) { return e.first == s; });
+    if (!listed) moving.emplace_back(s, group_->memberLag(i));
+  }
+  for (const auto& [s, lag] : moving) {
+    const int32_t at = observation + lag;
+    if (at >= 0 && at < s->obsCount()) (void)shiftSeriesObservations(*s, at, count, remove, reversed != 0);
+  }
+  for (int32_t i = 0; i < m; ++i) {
+    if (memberChangeable(group_->memberAt(i))) group_->memberAt(i)->notifyDependents(0, true);
+  }
+  group_->touch();
+  rebuild();
+  return done(true);
+}
+
+int32_t GroupSpreadSheet::insertItem(std::string item, int32_t at) {
+  int32_t choice = kNumericKind;
+  for (;;) {
+    const int32_t had = group_->count();
+    (void)group_->addSpecItem(vstring(item.c_str()), false, false, at, false, 1, false, false, true, false);
+    if (threadErrorPending()) threadErrorClear();
+    if (group_->count() > had) return group_->count() - had;
+    std::string edited = item;
+    const int32_t button = runGroupExpandTypeDialog("TAB_GRP_INVLD_NAME", choice, edited);
+    if (button == insdel::kCancelAll) return -1;
+    if (button != ui::kAnswerOk) return 0;
+    edited = asciiUpperOutsideQuotes(edited);
+    if (edited != item) {
+      item = edited;
+      continue;
+    }
+    // The name kept: a series of the kind chosen goes in under it.
+    if (isValidObjectName(vstring(item.c_str()), true) != 0) {
+      showThreadError();
+      continue;
+    }
+    series* made = makeSeries(item, choice);
+    if (made != nullptr) (void)group_->addMember(made, 0, false, at, false, nullptr);
+    if (threadErrorPending()) {
+      showThreadError();
+      continue;
+    }
+    return group_->count() - had;
+  }
+}
+
+bool GroupSpreadSheet::insertSeriesDialog(int32_t position) {
+  if (group_ == nullptr || owns_ || threadErrorPending()) return false;
+  std::string text;
+  if (!runInsSeriesDialog(text)) return false;
+  const int32_t start = std::clamp(position - 1, 0, group_->count());
+  int32_t at = start;
+  command items{vstring(asciiUpperOutsideQuotes(text).c_str())};
+  for (vstring item(items.nextToken()); !item.isEmpty(); item = vstring(items.nextToken())) {
+    const int32_t added = insertItem(std::string(item.view()), at);
+    if (added < 0) {
+      // Cancel All: the group as it was before the answer.
+      while (at > start) group_->removeAt(--at);
+      break;
+    }
+    at += added;
+  }
+  if (threadErrorPending()) showThreadError();
+  if (at == start) {
+    rebuild();
+    return false;
+  }
+  group_->touch();
+  group_->notifyDependents(1, false);
+  rebuild();
+  return true;
+}
+
+bool GroupSpreadSheet::insertSeriesBefore(const TableSelection& selection) {
+  const int32_t slot = transposed_ ? selection.firstRow : selection.firstColumn;
+  return insertSeriesDialog(std::max(slot, 1));
+}
+
+void GroupSpreadSheet::removeSelectedMembers(const TableSelection& selection) {
+  const int32_t first = transposed_ ? selection.firstRow : selection.firstColumn;
+  const int32_t last = transposed_ ? selection.lastRow : selection.lastColumn;
+  if (first >= 1) deleteMembers(first, std::max(first, last));
+}
+
+void GroupSpreadSheet::openSelectedMembers(const TableSelection& selection) {
+  const int32_t first = transposed_ ? selection.firstRow : selection.firstColumn;
+  const int32_t last = transposed_ ? selection.lastRow : selection.lastColumn;
+  if (group_ == nullptr || first < 1) return;
+  openMembers(first - 1, std::min(std::max(first, last), group_->count()) - 1);
 }
 
 }  // namespace tamrix

@@ -13,14 +13,22 @@
 #include <vector>
 
 #include "output/table/dense_table.h"
+#include "output/table/sheet_commands.h"
 
 namespace tamrix {
 
 class series_list;
 class vsample;
+struct TableSelection;
 
 namespace groupsheet {
+// Each member under its own display code.
+inline constexpr int32_t kMemberCodes = 127;
 inline constexpr int32_t kObservationColumnFixed = 1597;
+inline constexpr int32_t kSortedByKey = 1524;
+inline constexpr int32_t kUneditableMember = 1560;
+// The choice of the group's observation dialogs that takes every member.
+inline constexpr int32_t kAllSeriesMethod = 2;
 // From this many new series a paste asks first.
 inline constexpr int32_t kPasteQuestionFrom = 51;
 // Kinds of a new series (the choices of "TAB_GRP_NEWSER").
@@ -29,7 +37,7 @@ inline constexpr int32_t kDateKind = 1;
 inline constexpr int32_t kAlphaKind = 2;
 }  // namespace groupsheet
 
-class GroupSpreadSheet : public DenseTable {
+class GroupSpreadSheet : public DenseTable, public SheetCommands {
  public:
   // Transposed when the group's spreadsheet option byte asks for it. A
   // positive displayOnly makes the sheet own the group (a temporary of a
@@ -41,8 +49,9 @@ class GroupSpreadSheet : public DenseTable {
   GroupSpreadSheet& operator=(const GroupSpreadSheet&) = delete;
   nobject* sourceObject() const override;
   bool isTransposed() const { return transposed_; }
-  // Whether only the sample's observations have rows.
-  virtual bool isSampleOnly() const { return true; }
+  // Whether only the sample's observations have rows: the group's
+  // sample-only display flag (set by SHEET(S), cleared by SHEET(A)).
+  virtual bool isSampleOnly() const;
 
   // Lays the sheet out again from the group, the rows chosen (the current
   // sample's, or those selectSampleRows fixed) and the data.
@@ -63,11 +72,57 @@ class GroupSpreadSheet : public DenseTable {
   bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
   void applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) override;
 
+  // The display transformation of the values (display_transforms.h codes,
+  // 127 each member under its own code). Setting one clears the group's
+  // sort keys, keeps the code in the group and lays the sheet out again;
+  // sorting then orders by the transformed values.
+  int32_t transformCode() const { return transformCode_; }
+  void setTransformCode(int32_t code);
+  // The code member i is shown under.
+  int32_t memberCode(int32_t i) const;
+  // The justification and indent of the headings over the members' values:
+  // the members' common justification and their largest indent, centred
+  // (indent 1) when a member is centred, two members differ or there are
+  // none. Laying out runs it.
+  void updateHeadingAlignment();
+  uint32_t headingJustification() const { return headingJustification_; }
+  int32_t headingIndent() const { return headingIndent_; }
+
+  // The "Sort Order" dialog over the members' texts: its keys become the
+  // group's and the sheet is laid out again. False when cancelled or
+  // refused (more than 20000 members, error 1512 left pending).
+  bool sortDialog();
+  // Sorts by one key alone: a 1-based member, or 0 for the observations
+  // (descending then reverses them).
+  void setSortOrder(int32_t key, bool descending);
+  // Inserts or deletes observations at a selection of cells: outside edit
+  // mode the user is asked first (Yes turns edit mode on afterwards); a
+  // group sorted by a key is error 1524. A selection of whole rows, or of
+  // every member, asks only the count ("SERIES_INSERTOBS" and
+  // "SERIES_DELETEOBS"); a part of the members also asks whether the
+  // selected series or every series move ("GROUP_INSERTOBS",
+  // "GROUP_DELETEOBS"). Every member that moves must be a series that can
+  // change, else error 1560 and nothing moves. Counts are limited to the
+  // page. Errors are shown; true when observations moved.
+  bool insertDeleteObservationsDialog(const TableSelection& selection, bool remove) override;
+  // The "GROUP_INSERTSERIES" dialog: each blank-separated item of the
+  // answer goes in before member slot `position` (1-based), in order. An
+  // item that adds nothing asks again through "TAB_GRP_INVLD_NAME": OK with
+  // the name edited tries the new name, OK with the name kept makes a
+  // series of the chosen kind under it, Cancel skips the item and Cancel
+  // All takes back every item of the answer. True when members went in.
+  bool insertSeriesDialog(int32_t position);
+  // The window's commands over a selection of cells: the members of its
+  // columns (rows when transposed).
+  bool insertSeriesBefore(const TableSelection& selection) override;
+  void removeSelectedMembers(const TableSelection& selection) override;
+  void openSelectedMembers(const TableSelection& selection) override;
+
   // Typing into a cell (see the header comment); errors are shown at the end.
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
   // Whether a paste over the member slots first..last (1-based) may go on:
   // from 51 new series the user is asked.
-  [[nodiscard]] bool confirmPaste(int32_t firstSlot, int32_t lastSlot);
+  [[nodiscard]] bool confirmPaste(int32_t firstSlot, int32_t lastSlot) override;
   // Moves count members from the 1-based column first to before column
   // target; column 0 is error 1597 (shown).
   void moveBlock(int32_t first, int32_t count, int32_t target);
@@ -81,6 +136,9 @@ class GroupSpreadSheet : public DenseTable {
   void addMemberFromText(int32_t position, const std::string& text);
   void replaceMemberFromText(int32_t member, const std::string& text);
   void storeValue(int32_t member, int32_t position, const std::string& text);
+  // Inserts one item of the insert-series answer at the member index, asking
+  // again while it adds nothing; the members added, -1 for Cancel All.
+  int32_t insertItem(std::string item, int32_t at);
   // The members of columns c1..c2, limited to the group; false when none.
   bool membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const;
 
@@ -95,6 +153,9 @@ class GroupSpreadSheet : public DenseTable {
   bool owns_;
   bool transposed_ = false;
   bool rowsFixed_ = false;
+  int32_t transformCode_ = 8;
+  uint32_t headingJustification_ = 0;
+  int32_t headingIndent_ = 1;
   int32_t labelWidth_ = 0;
   std::vector<int32_t> fixedRows_;
   std::vector<int32_t> obsIndex_;
@@ -112,6 +173,19 @@ class GroupDisplaySheet : public GroupSpreadSheet {
   // its last, in order.
   void selectSampleRows(const vsample& rows);
 };
+
+// The width of an observation-label column on the active page: a base by
+// the current sample's frequency or the page's widest label measured in the
+// table's font, whichever is larger, plus the extra; set on column 0 of the
+// table and returned.
+int32_t pageObsLabelColumnWidth(Table& table, int32_t extra);
+
+// The spreadsheet a group shows as its view 0. The window library installs
+// a maker whose sheet also answers the window's transform chooser; without
+// one the sheet is a plain GroupSpreadSheet. The previous maker.
+using GroupSheetMaker = GroupSpreadSheet* (*)(series_list& group);
+GroupSheetMaker installGroupSheetMaker(GroupSheetMaker maker);
+GroupSpreadSheet* makeGroupSpreadSheet(series_list& group);
 
 // The display sheet of a result listing over a copy of the list's members
 // (the caller keeps its list), titled when a title is given, its label

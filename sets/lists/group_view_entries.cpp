@@ -28,6 +28,10 @@ bool groupViewEntryOf(int32_t code, ViewEntry& which) {
     case 20:
     case 230: which = ViewEntry::kGroupMakeSystem; return true;
     case 229: which = ViewEntry::kGroupFitMatrices; return true;
+    case 25: which = ViewEntry::kGroupResidualCointegration; return true;
+    case 13: which = ViewEntry::kCrossTabulation; return true;
+    case 18:
+    case 223: which = ViewEntry::kGroupResample; return true;
     default: return false;
   }
 }

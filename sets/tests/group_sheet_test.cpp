@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "objects/page.h"
+#include "output/table/cell_slot.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -21,6 +25,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/group_def_screen.h"
+#include "sets/lists/group_views.h"
 #include "sets/samples/sample.h"
 #include "sets/lists/var_list.h"
 
@@ -314,6 +319,212 @@ TEST_F(GroupSheet, AlphaMembersTakeOnlyTheTextParts) {
   EXPECT_FALSE(showDisplayFormatDialog(sheet, 2, 2));
   ASSERT_EQ(ui->dialogRequests().size(), 2u);
   EXPECT_EQ(ui->dialogRequests()[1].templateName, formatctl::kAlphaTemplate);
+}
+
+// The number a cell shows; NaN for "NA".
+double shownNumber(GroupSpreadSheet& sheet, int32_t c, int32_t r) {
+  const vstring* text = sheet.textCellText(c, r, false);
+  if (text == nullptr || str(*text) == "NA") return std::nan("");
+  return std::stod(str(*text));
+}
+
+TEST_F(GroupSheet, TransformedValuesAreShownSortedAndTyped) {
+  // X: 1 4 5 9 10 16, whose differences are NA 3 1 4 1 6.
+  const double levels[] = {1, 4, 5, 9, 10, 16};
+  for (int32_t t = 0; t < 6; ++t) x_->elements()[t] = levels[t];
+  GroupSpreadSheet sheet(*group_);
+  EXPECT_EQ(sheet.transformCode(), 8);
+  sheet.setTransformCode(1);
+  EXPECT_EQ(group_->displayFormat().settings[2], 1) << "the group keeps the code";
+  EXPECT_EQ(str(sheet.title()), "Differenced G");
+  EXPECT_TRUE(std::isnan(shownNumber(sheet, 1, 1)));
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 1, 2), 3);
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 2, 6), 10) << "Y's difference";
+  // Descending by X's differences; the two 1s keep observation order and
+  // the missing first difference comes last.
+  sheet.setSortOrder(1, true);
+  std::vector<int32_t> order;
+  for (int32_t p = 1; p <= sheet.positionCount(); ++p) order.push_back(sheet.observationAt(p));
+  EXPECT_EQ(order, (std::vector<int32_t>{5, 3, 1, 2, 4, 0}));
+  // A new code drops the keys, which ordered by the old one.
+  sheet.setTransformCode(6);
+  EXPECT_EQ(sheet.observationAt(1), 0);
+  EXPECT_NEAR(shownNumber(sheet, 1, 2), std::log(4.0), 1e-6);
+  // A difference typed re-levels X so that the later differences stay.
+  sheet.setTransformCode(1);
+  sheet.setTextChars(1, 3, "5");
+  EXPECT_DOUBLE_EQ(x_->valueAt(2), 9);
+  EXPECT_DOUBLE_EQ(x_->valueAt(3), 13);
+  EXPECT_DOUBLE_EQ(x_->valueAt(1), 4) << "the level before is kept";
+}
+
+TEST_F(GroupSheet, CodeOneHundredTwentySevenShowsEachMemberUnderItsOwnCode) {
+  group_->setMemberDisplayCode(0, 1);
+  group_->displayFormatRecord()->settings[2] = groupsheet::kMemberCodes;
+  GroupSpreadSheet sheet(*group_);
+  EXPECT_EQ(sheet.transformCode(), groupsheet::kMemberCodes);
+  EXPECT_EQ(str(sheet.title()), "G");
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 1, 2), 1) << "X differenced";
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 2, 2), 20) << "Y at its level";
+}
+
+TEST_F(GroupSheet, HeadingsTakeTheMembersCommonJustification) {
+  const uint8_t indents[] = {2, 5, 3};
+  for (int32_t i = 0; i < 3; ++i) {
+    group_->memberDisplayFormat(i)->settings[1] = 2;
+    group_->memberDisplayFormat(i)->settings[0] = indents[i];
+  }
+  GroupSpreadSheet sheet(*group_);
+  EXPECT_EQ(sheet.headingJustification(), cellformat::kRight);
+  EXPECT_EQ(sheet.headingIndent(), 5) << "the largest indent";
+  EXPECT_EQ(sheet.cellFormatWord(1, 0) & cellformat::kJustifyMask, cellformat::kRight);
+  EXPECT_EQ(sheet.cellIndent(1, 0), 5);
+  EXPECT_EQ(sheet.cellIndent(2, 3), 5) << "a value takes its member's indent";
+  EXPECT_EQ(sheet.cellFormatWord(0, 2) & cellformat::kJustifyMask, cellformat::kCentre) << "labels";
+  // Members that differ, or a centred one, centre the headings.
+  const struct {
+    uint8_t justification;
+    uint32_t heading;
+  } cases[] = {{0, cellformat::kCentre}, {4, cellformat::kCentre}, {2, cellformat::kRight}};
+  for (const auto& c : cases) {
+    group_->memberDisplayFormat(1)->settings[1] = c.justification;
+    sheet.rebuild();
+    EXPECT_EQ(sheet.headingJustification(), c.heading) << int{c.justification};
+    EXPECT_EQ(sheet.headingIndent(), c.heading == cellformat::kCentre ? 1 : 5) << int{c.justification};
+  }
+  // Transposed, the labels along the top take the justification.
+  group_->setDisplayCode(0, 0x08);
+  sheet.rebuild();
+  EXPECT_EQ(sheet.cellFormatWord(2, 0) & cellformat::kJustifyMask, cellformat::kRight);
+  EXPECT_EQ(sheet.cellFormatWord(0, 1) & cellformat::kJustifyMask, cellformat::kCentre) << "member names";
+}
+
+std::vector<std::string>& ranCommands() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+TEST_F(GroupSheet, ViewsThatMakeObjectsRunTheirCommands) {
+  ranCommands().clear();
+  const GroupCommandRunner previous =
+      installGroupCommandRunner([](const vstring& line) { ranCommands().emplace_back(line.view()); });
+  EXPECT_EQ(group_->runView(15, 0), nullptr);
+  EXPECT_EQ(group_->runView(16, 0), nullptr);
+  EXPECT_EQ(group_->runView(21, 0), nullptr);
+  // A group with its constant, first or not, gets no second one.
+  series_list withC(4);
+  (void)withC.addSpecList(vstring("C X"), false, false, 0, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  (void)withC.runProc(15, {}, vstring());
+  (void)installGroupCommandRunner(previous);
+  ASSERT_EQ(ranCommands().size(), 4u);
+  EXPECT_EQ(ranCommands()[0], "LS(?) X Y W C");
+  EXPECT_EQ(ranCommands()[1], "VAREST(?) 1 2 X Y W ");
+  EXPECT_EQ(ranCommands()[2], "FACTEST(?) X Y W ");
+  EXPECT_EQ(ranCommands()[3], "LS(?) C X ");
+}
+
+TEST_F(GroupSheet, TheSortDialogSetsTheKeys) {
+  GroupSpreadSheet sheet(*group_);
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues answer;
+  answer.setNumber(sortdlg::kPrimaryKey, 2);
+  answer.setNumber(sortdlg::kPrimaryDirection, sortdlg::kDescending);
+  ui->expectDialog("GROUP_SORT", ui::kAnswerOk, answer);
+  EXPECT_TRUE(sheet.sortDialog());
+  int32_t keys[3] = {0, 0, 0};
+  uint8_t option = 0;
+  group_->sortKeys(keys, option);
+  EXPECT_EQ(keys[0], -2) << "Y descending";
+  EXPECT_EQ(sheet.observationAt(1), 5);
+  // The dialog opens on the group's keys.
+  ui->expectDialog("GROUP_SORT", ui::kAnswerCancel);
+  EXPECT_FALSE(sheet.sortDialog());
+  EXPECT_EQ(ui->dialogRequests()[1].values.number(sortdlg::kPrimaryKey), 2);
+  EXPECT_EQ(ui->dialogRequests()[1].values.number(sortdlg::kPrimaryDirection), sortdlg::kDescending);
+}
+
+TEST_F(GroupSheet, ObservationsGoInAndOutThroughTheDialogs) {
+  GroupSpreadSheet sheet(*group_);
+  testing::ScopedScriptedUi ui;
+  // X alone, rows 2 and 3: the group dialog, asked after the edit-mode question.
+  TableSelection cells{1, 2, 1, 3, false};
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui::DialogValues selected;
+  selected.setNumber(insdel::kMethodRadio, 1);
+  selected.setText(insdel::kCountEdit, "2");
+  ui->expectDialog("GROUP_INSERTOBS", ui::kAnswerOk, selected);
+  EXPECT_TRUE(sheet.insertDeleteObservationsDialog(cells, false));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(insdel::kCountEdit), "2") << "the rows selected";
+  EXPECT_DOUBLE_EQ(x_->valueAt(0), 1);
+  EXPECT_TRUE(isNA(x_->valueAt(1)) && isNA(x_->valueAt(2)));
+  EXPECT_DOUBLE_EQ(x_->valueAt(3), 2);
+  EXPECT_DOUBLE_EQ(y_->valueAt(1), 20) << "only the selected series";
+  // Whole rows, now in edit mode: every member, no question. A count
+  // beyond the page stops at its end.
+  TableSelection rows{0, 5, 4, 5, true};
+  ui::DialogValues many;
+  many.setText(insdel::kCountEdit, "9");
+  ui->expectDialog("SERIES_DELETEOBS", ui::kAnswerOk, many);
+  EXPECT_TRUE(sheet.insertDeleteObservationsDialog(rows, true));
+  EXPECT_DOUBLE_EQ(y_->valueAt(3), 40);
+  EXPECT_TRUE(isNA(y_->valueAt(4)) && isNA(w_->valueAt(5)));
+}
+
+TEST_F(GroupSheet, ObservationDialogRefusals) {
+  group_->setDisplayCode(0, 0x02);
+  TableSelection cells{1, 1, 2, 1, false};
+  {
+    // Sorted by a key: 1524 before any dialog.
+    group_->setSortKeys(1, 0, 0, 0);
+    GroupSpreadSheet sheet(*group_);
+    testing::ScopedScriptedUi ui;
+    EXPECT_FALSE(sheet.insertDeleteObservationsDialog(cells, false));
+    EXPECT_TRUE(ui->dialogRequests().empty());
+    ASSERT_EQ(ui->shownMessages().size(), 1u);
+    EXPECT_NE(ui->shownMessages()[0].text.find("sorted by observation ID"), std::string::npos);
+  }
+  group_->setSortKeys(0, 0, 0, 0);
+  // An expression among the members moving: 1560, and nothing moves.
+  (void)group_->addSpecList(vstring("X+1"), false, true, 1, false, false);
+  GroupSpreadSheet sheet(*group_);
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues all;
+  all.setNumber(insdel::kMethodRadio, groupsheet::kAllSeriesMethod);
+  ui->expectDialog("GROUP_INSERTOBS", ui::kAnswerOk, all);
+  EXPECT_FALSE(sheet.insertDeleteObservationsDialog(cells, false));
+  ASSERT_EQ(ui->shownMessages().size(), 1u);
+  EXPECT_NE(ui->shownMessages()[0].text.find("uneditable series"), std::string::npos);
+  EXPECT_DOUBLE_EQ(x_->valueAt(1), 2);
+}
+
+TEST_F(GroupSheet, InsertedSeriesGoBeforeTheSlot) {
+  GroupSpreadSheet sheet(*group_);
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues names;
+  names.setText(insdel::kSeriesEdit, "w nosuch y");
+  ui->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
+  // NOSUCH is skipped.
+  ui->expectDialog("TAB_GRP_INVLD_NAME", ui::kAnswerCancel);
+  EXPECT_TRUE(sheet.insertSeriesDialog(2));
+  EXPECT_EQ(members(), (std::vector<std::string>{"X", "W", "Y", "Y", "W"}));
+  // The name kept with a kind chosen makes that series; Cancel All takes
+  // back the whole answer.
+  ui->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
+  ui::DialogValues alpha;
+  alpha.setText(insdel::kNameEdit, "NOSUCH");
+  alpha.setNumber(insdel::kNumericRadio, groupsheet::kAlphaKind);
+  ui->expectDialog("TAB_GRP_INVLD_NAME", ui::kAnswerOk, alpha);
+  EXPECT_TRUE(sheet.insertSeriesDialog(1));
+  EXPECT_EQ(members()[1], "NOSUCH");
+  EXPECT_NE(dynamic_cast<seriesAlpha*>(group_->memberAt(1)), nullptr);
+  names.setText(insdel::kSeriesEdit, "x other");
+  ui->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
+  ui->expectDialog("TAB_GRP_INVLD_NAME", insdel::kCancelAll);
+  const std::vector<std::string> before = members();
+  EXPECT_FALSE(sheet.insertSeriesDialog(1));
+  EXPECT_EQ(members(), before);
 }
 
 }  // namespace

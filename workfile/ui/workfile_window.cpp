@@ -23,13 +23,13 @@
 #include "gui/windows/window_collection.h"
 #include "import/dataset_formats.h"
 #include "import/ole_data_object.h"
-#include "runtime/files/file_format_lookups.h"
 #include "lang/command/command_processor.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_format_lookups.h"
 #include "runtime/object.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -40,9 +40,10 @@
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/object_filter.h"
+#include "workfile/pages/page_copy.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/ui/holder_window.h"
-#include "workfile/pages/page_copy.h"
+#include "workfile/ui/link_dialogs.h"
 
 namespace tamrix::gui {
 namespace {
@@ -58,8 +59,8 @@ constexpr ControlTemplate kUntitledControls[] = {
     {w::kCancelNew, ControlKind::Button, "Cancel the creation of the new workfile", {7, 58, 200, 14}},
     {-1, ControlKind::Static, "Allow multiple Untitled Workfiles can be set from Options", {7, 78, 200, 8}},
 };
-constexpr DialogTemplate kUntitledTemplate{w::kUntitledTemplate, "Untitled Workfile", {214, 94}, "MS Shell Dlg", 8,
-                                           kUntitledControls};
+constexpr DialogTemplate kUntitledTemplate{
+    w::kUntitledTemplate, "Untitled Workfile", {214, 94}, "MS Shell Dlg", 8, kUntitledControls};
 const DialogTemplateRegistration kUntitledRegistered{kUntitledTemplate};
 
 constexpr ControlTemplate kNameControls[] = {
@@ -268,6 +269,16 @@ void TWFWindow::refreshFrame() {
 }
 
 void TWFWindow::onCommand(int32_t id) {
+  if (id == w::kManageLinksCommand) {
+    std::vector<nobject*> chosen;
+    if (objectList* selection = selectedObjects(0)) {
+      for (int32_t i = 0; i < selection->count(); ++i)
+        if (auto* o = dynamic_cast<nobject*>(selection->at(i))) chosen.push_back(o);
+    }
+    openLinkManageDialog(chosen);
+    if (TWFWindowSub* list = listPane()) list->rebuild();
+    return;
+  }
   if (id != w::kCopySelectedCommand) {
     TOHWindow::onCommand(id);
     return;
@@ -386,7 +397,8 @@ void TWFWindowSub::openObjectAt(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(listed().size())) return;
   objectList& s = selection();
   if (s.count() <= 1) {
-    if (auto* o = dynamic_cast<nobject*>(listed()[static_cast<size_t>(index)])) (void)findOrShowWindow(*o, true);
+    if (auto* o = dynamic_cast<nobject*>(listed()[static_cast<size_t>(index)]))
+      (void)findOrShowWindow(*o, true);
     return;
   }
   (void)openSeparately();
@@ -563,8 +575,8 @@ void TWFWindowSub::runListCommand(int32_t number) {
   switch (number) {
     case 0: {
       const objectList& s = selection();
-      if (s.count() > 0) openObjectAt(std::max(0, static_cast<int32_t>(
-                                                      std::find(listed().begin(), listed().end(), s.at(0)) -
+      if (s.count() > 0)
+        openObjectAt(std::max(0, static_cast<int32_t>(std::find(listed().begin(), listed().end(), s.at(0)) -
                                                       listed().begin())));
       break;
     }
@@ -664,8 +676,10 @@ void TWFWindowSub::editFilter() {
 void TWFWindowSub::keyPressEvent(QKeyEvent* event) {
   if (book_ != nullptr && (event->modifiers() & Qt::ControlModifier) &&
       (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
-    if (event->key() == Qt::Key_PageUp) book_->nextPage();
-    else book_->previousPage();
+    if (event->key() == Qt::Key_PageUp)
+      book_->nextPage();
+    else
+      book_->previousPage();
     rebuild();
     return;
   }

@@ -31,6 +31,8 @@ inline constexpr int32_t kNameCapacity = 25;
 inline constexpr int32_t kFirstListCommand = 1210;
 inline constexpr int32_t kFileTypeWorkfile = 4;
 inline constexpr int32_t kCopySelectedCommand = 273;
+// "Manage Links & Formulae..." of the list's context menus.
+inline constexpr int32_t kManageLinksCommand = 1250;
 // The drag-and-drop set of the workfile list: objects, windows and page
 // tabs and outside data taken; objects and windows dragged.
 inline constexpr int32_t kWorkfileDropFlags = 0x166;

@@ -27,7 +27,6 @@ if g.@members <> "X LOG(Y) " then
 endif
 call same("g(2) at 2002", g(2)(2), @log(20))
 call fails("g.add nosuch", "NOSUCH is not defined")
-call fails("g.resample", "Not yet implemented in this version")
 call fails("g.setformat f.2", "Invalid cell range")
 
 valmap vm

@@ -17,3 +17,10 @@ subroutine isna(string %what, scalar got)
     seterr %db_m
   endif
 endsub
+
+subroutine sametext(string %what, string %got, string %want)
+  if %got <> %want then
+    %db_m = %what + " reads [" + %got + "], not [" + %want + "]"
+    seterr %db_m
+  endif
+endsub

@@ -4,8 +4,9 @@
  *
  *   name freq first last obs aggregation update units source description values
  *
- * the values separated by blanks; "!" as the values makes DLXGetAllData fail
- * with status 7. Lines starting with "#" are comments. Every call checks its
+ * the values separated by blanks; "!" as the values makes DLXGetAllData and
+ * DLXGetData fail with status 7. The main program's direct path also binds
+ * DLXGetData and ConvertModifiedDate. Lines starting with "#" are comments. Every call checks its
  * arguments; misuse is recorded for the tests to see (fake_dlx_misuse). */
 
 #include <stdint.h>
@@ -161,9 +162,16 @@ int DLXCloseDatabase(void) {
   return 0;
 }
 
-int DLXGetNextVar(const char* unused, const char* position, uint8_t* record) {
+/* After DLXOpenDatabase the first text is empty; the main program's direct
+ * path names its database here instead, and a null position there asks for
+ * the first variable. */
+int DLXGetNextVar(const char* path, const char* position, uint8_t* record) {
   ++calls;
-  if (!terminated(unused, "DLXGetNextVar: first text") || unused[0] != '\0') return 99;
+  if (!terminated(path, "DLXGetNextVar: first text")) return 99;
+  if (path[0] != '\0') {
+    opened = load(path, &current);
+    if (position == NULL) position = "";
+  }
   if (!terminated(position, "DLXGetNextVar: position") || record == NULL) return 99;
   if (!opened) return 1;
   char after[MAX_TEXT + 1];
@@ -215,6 +223,32 @@ int DLXGetAllData(const char* path, const char* name, int* first, int* last, dou
   *last = v->last;
   /* One double per observation of the record, whatever the values hold. */
   for (int i = 0; i < v->obs; ++i) values[i] = i < v->count ? v->values[i] : 0.0;
+  return 0;
+}
+
+/* The main program's read of a whole variable: the periods it asks for must
+ * be the variable's own, in the variable's frequency. */
+int DLXGetData(const char* path, const char* name, int first, int last, int freq, double* values) {
+  ++calls;
+  if (!terminated(path, "DLXGetData: path") || !terminated(name, "DLXGetData: name") || values == NULL) return 99;
+  static Database db;
+  if (!load(path, &db)) return 1;
+  const Variable* v = find(&db, name);
+  if (v == NULL) return 2;
+  if (v->fail) return 7;
+  if (first != v->first || last != v->last || freq != v->freq) {
+    char text[128];
+    snprintf(text, sizeof text, "DLXGetData: periods %d-%d freq %d", first, last, freq);
+    note(text);
+    return 3;
+  }
+  for (int i = 0; i < v->obs; ++i) values[i] = i < v->count ? v->values[i] : 0.0;
+  return 0;
+}
+
+/* Bound by the main program, never called. */
+int ConvertModifiedDate(void) {
+  note("ConvertModifiedDate called");
   return 0;
 }
 

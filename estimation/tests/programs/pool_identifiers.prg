@@ -43,7 +43,6 @@ call ids("_A _B _C")
 call fails("freeze(v) p1", "estimates are not valid")
 call fails("freeze(v) p1.resids", "estimates are not valid")
 call fails("p1.makesystem", "estimates are not valid")
-call fails("freeze(v) p1.sheet x?", "Not yet implemented")
 wfsave pools.wf1
 close pools
 wfopen pools.wf1

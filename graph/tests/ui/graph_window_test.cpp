@@ -21,6 +21,7 @@
 #include "graph/device/graph_bitmap.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/output/graph_clipboard.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
@@ -29,9 +30,11 @@
 #include "graph/ui/graph_window.h"
 #include "gui/qt_backend.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -166,6 +169,23 @@ std::unique_ptr<Graph> notedGraph() {
   auto g = testing::datedLineGraph();
   (void)g->addTextObjectAt("note", 2000, 2000, 0, true, 0, true);
   return g;
+}
+
+TEST_F(GraphPane, CopyPutsThePictureOnTheClipboard) {
+  const SettingsScope settings;
+  const auto folder = testing::freshTestPath("graph_pane_copy_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().graphSaveDialog = 0;  // no copy dialog
+  open(testing::stackedBarGraph());
+  drawn();
+  const ui::ClipboardItem before[] = {{"text/plain", "kept"}};
+  ASSERT_TRUE(ui::clipboard().setContents(before));
+  pane->copy();
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  std::string png;
+  ASSERT_TRUE(ui::clipboard().data(kPngClipboardFormat, png));
+  EXPECT_EQ(png.rfind("\x89PNG", 0), 0u) << "a rendering programs without metafiles can paste";
 }
 
 TEST_F(GraphPane, DeleteRemovesOnlyASelection) {

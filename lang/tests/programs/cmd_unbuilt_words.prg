@@ -9,12 +9,11 @@ series x = @trend
 series y = 2 * x
 group g x y
 
-' command words without a subsystem: estimation, graphs, databases, page
-' operations, outside programs; WFDELETE is in no chain of the processor
+' command words without a subsystem: estimation, graphs, databases, outside
+' programs; WFDELETE is in no chain of the processor
 call fails("cointreg y x", "COINTREG Not yet implemented in this version")
 call fails("line(ab=hist) x y", "LINE Not yet implemented in this version")
 call fails("update x", "UPDATE Not yet implemented in this version")
-call fails("pagerefresh", "PAGEREFRESH Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 
@@ -41,8 +40,6 @@ endif
 ' commands rewritten onto the first series, a group of the list, the
 ' default equation (which a page without equations lacks), a model or a
 ' system
-call fails("crosstab x y", "CROSSTAB Not yet implemented in this version")
-call fails("xtab x y", "XTAB Not yet implemented in this version")
 call fails("forecast yf", "DefaultEq is not defined")
 call fails("wald c(1) = 0", "DefaultEq is not defined")
 model m1

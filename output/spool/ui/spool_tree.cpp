@@ -189,7 +189,8 @@ void SpoolTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (item == nullptr) return;
     setCurrentItem(item);
     lastPopup_ = canDropInto(item) ? spoolcmd::kSpoolPopup : spoolcmd::kMemberPopup;
-    (void)gui::showMainMenuPopup(lastPopup_, viewport()->mapToGlobal(at), spoolPane_.menuCommandTarget(lastPopup_));
+    (void)gui::showMainMenuPopup(lastPopup_, viewport()->mapToGlobal(at),
+                                 spoolPane_.menuCommandTarget(lastPopup_));
     return;
   }
   releaseTarget_ = itemAt(at);
@@ -271,18 +272,61 @@ void SpoolTreeCtrl::keyPressEvent(QKeyEvent* event) {
   TreeControl::keyPressEvent(event);
 }
 
+// The tree's popups run the spool pane's commands; their enabling follows
+// the selected item.
+class SpoolTreeCtrl::PopupCommands final : public gui::CommandTarget {
+ public:
+  PopupCommands(SpoolTreeCtrl& tree, SpoolSubWin& pane) : tree_(tree), pane_(pane) {}
+  void onCommand(int32_t id) override {
+    if (gui::CommandTarget* target = pane_.menuCommandTarget(tree_.lastPopup())) target->onCommand(id);
+  }
+  std::optional<gui::CommandState> commandState(int32_t id) const override {
+    gui::CommandTarget* paneTarget = pane_.menuCommandTarget(tree_.lastPopup());
+    std::optional<gui::CommandState> state =
+        paneTarget != nullptr ? paneTarget->commandState(id) : std::optional<gui::CommandState>{};
+    const SpoolItemRef item = tree_.refOf(tree_.currentItem());
+    if (item.member == nullptr) return state;
+    const bool memberCommand = id == 1215 || id == 1216 || id == 1218 || (id >= 1234 && id <= 1239);
+    const bool spoolCommand = id == 1217 || id == 1219 || (id >= 1226 && id <= 1233);
+    if (!memberCommand && !spoolCommand) return state;
+    bool inShown = false;
+    SpoolViewObject* shown = pane_.spool().displayedSpool();
+    for (SpoolViewObject* s = item.owner; s != nullptr; s = s->parentSpool()) {
+      if (s == shown) {
+        inShown = true;
+        break;
+      }
+    }
+    bool enabled = pane_.isTreeAvailable() && inShown;
+    if (spoolCommand) enabled = enabled && item.member->typeCode() == kSpoolType;
+    return gui::CommandState{enabled, state ? state->checked : false};
+  }
+
+ private:
+  SpoolTreeCtrl& tree_;
+  SpoolSubWin& pane_;
+};
+
+SpoolTreeCtrl::~SpoolTreeCtrl() = default;
+
+gui::CommandTarget& SpoolTreeCtrl::popupTarget() {
+  if (!popupCommands_) popupCommands_ = std::make_unique<PopupCommands>(*this, spoolPane_);
+  return *popupCommands_;
+}
+
 void SpoolTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   QTreeWidgetItem* hit = event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
   if (hit == nullptr) return;
   setCurrentItem(hit);
   lastPopup_ = canDropInto(hit) ? spoolcmd::kSpoolPopup : spoolcmd::kMemberPopup;
-  (void)gui::showMainMenuPopup(lastPopup_, event->globalPos(), spoolPane_.menuCommandTarget(lastPopup_));
+  (void)gui::showMainMenuPopup(lastPopup_, event->globalPos(), &popupTarget());
 }
 
 // The tree pane.
 
 TreeSubWindow::TreeSubWindow(SpoolSubWin& spoolPane)
-    : QWidget(spoolPane.parentWidget()), spoolPane_(spoolPane),
+    : QWidget(spoolPane.parentWidget()),
+      spoolPane_(spoolPane),
       tree_(std::make_unique<SpoolTreeCtrl>(*this, spoolPane)) {
   setObjectName(QStringLiteral("treeSubWindow"));
   setMouseTracking(true);

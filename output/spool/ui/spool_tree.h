@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "gui/controls/tree_control.h"
 #include "output/spool/ui/spool_window.h"
@@ -25,6 +26,7 @@ class SpoolTreeCtrl final : public gui::TreeControl {
   static constexpr int kImageRole = Qt::UserRole + 3;
 
   SpoolTreeCtrl(TreeSubWindow& pane, SpoolSubWin& spoolPane);
+  ~SpoolTreeCtrl() override;
 
   // The image of a kind: graph 0, table 1, text 2, spool 3, others 4; 5 more when visible.
   static int32_t imageIndex(int32_t kind, bool visible);
@@ -33,6 +35,10 @@ class SpoolTreeCtrl final : public gui::TreeControl {
   bool canDropInto(QTreeWidgetItem* item) const override;
   SpoolItemRef refOf(const QTreeWidgetItem* item) const;
   int32_t lastPopup() const { return lastPopup_; }
+  // The target of the tree's popups: the spool pane's commands, enabled by
+  // the selected item (the tree must be usable and the item lie in the
+  // displayed spool or below it; some commands need a spool member).
+  gui::CommandTarget& popupTarget();
   // One tick of the drag's auto-scroll: resting on the first or last visible
   // item brings the one beyond it into view. True when the tree scrolled.
   bool autoScrollStep(QPoint at);
@@ -56,6 +62,8 @@ class SpoolTreeCtrl final : public gui::TreeControl {
   bool dragRefused_ = false;
   int32_t lastPopup_ = 0;
   QBasicTimer scrollTimer_;
+  class PopupCommands;
+  std::unique_ptr<PopupCommands> popupCommands_;
 };
 
 class TreeSubWindow final : public QWidget {

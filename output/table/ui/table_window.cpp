@@ -16,6 +16,8 @@
 #include "output/table/cells.h"
 #include "output/table/dense_table.h"
 #include "output/table/insert_delete_dialogs.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/sheet_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
 #include "output/table/table_options.h"
@@ -992,7 +994,7 @@ void TTableSubWindow::clearContents(int32_t flag) {
   relayoutAll();
 }
 
-void TTableSubWindow::insertOrDeleteObservations(bool /*remove*/) {
+void TTableSubWindow::insertOrDeleteCells() {
   // Views of other objects (spreadsheets) insert and delete observations of
   // their own; a table object inserts and deletes cells.
   auto* dense = dynamic_cast<DenseTable*>(&table_);
@@ -1049,7 +1051,7 @@ GroupSpreadSheet* TTableSubWindow::selectedMembers(int32_t& first, int32_t& last
   return sheet;
 }
 
-void TTableSubWindow::openSelected() {
+void TTableSubWindow::openGroupMembers() {
   int32_t first = 0;
   int32_t last = 0;
   GroupSpreadSheet* sheet = selectedMembers(first, last);
@@ -1058,7 +1060,7 @@ void TTableSubWindow::openSelected() {
   if (threadErrorPending()) showThreadError();
 }
 
-void TTableSubWindow::removeSeries() {
+void TTableSubWindow::removeGroupMembers() {
   int32_t first = 0;
   int32_t last = 0;
   GroupSpreadSheet* sheet = selectedMembers(first, last);
@@ -1084,7 +1086,7 @@ void TTableSubWindow::removeSeries() {
   if (owner() != nullptr) owner()->refreshActiveWindow(true);
 }
 
-void TTableSubWindow::insertSeries() {
+void TTableSubWindow::insertGroupMembers() {
   auto* group = dynamic_cast<var_list*>(table_.sourceObject());
   int32_t first = 0;
   int32_t last = 0;
@@ -1132,6 +1134,68 @@ void TTableSubWindow::applyFont(bool whole, const TableFont& font, int32_t mask)
     return;
   }
   relayoutAll();
+}
+
+namespace {
+
+// The selection as the spreadsheet commands take it: the current cell when
+// nothing is selected; whole rows when it spans every column.
+TableSelection sheetSelection(TableSection& cells, Table& table) {
+  const CellRange& s = cells.selection();
+  TableSelection out;
+  if (s.isEmpty()) {
+    out.firstColumn = out.lastColumn = cells.currentColumn();
+    out.firstRow = out.lastRow = cells.currentRow();
+  } else {
+    out = TableSelection{s.left, s.top, s.right, s.bottom, false};
+  }
+  out.allColumns = out.firstColumn <= 0 && out.lastColumn >= table.columns() - 1;
+  return out;
+}
+
+}  // namespace
+
+void TTableSubWindow::insertOrDeleteObservations(bool remove) {
+  auto* commands = dynamic_cast<SheetCommands*>(&table_);
+  if (commands == nullptr) {
+    insertOrDeleteCells();
+    return;
+  }
+  commitEdit();
+  (void)commands->insertDeleteObservationsDialog(sheetSelection(cells_->state(), table_), remove);
+  rebuild();
+}
+
+void TTableSubWindow::insertSeries() {
+  // A group's sheet asks its edit-mode and removal questions first.
+  auto* commands = dynamic_cast<SheetCommands*>(&table_);
+  if (commands == nullptr || dynamic_cast<GroupSpreadSheet*>(&table_) != nullptr) {
+    insertGroupMembers();
+    return;
+  }
+  commitEdit();
+  (void)commands->insertSeriesBefore(sheetSelection(cells_->state(), table_));
+  rebuild();
+}
+
+void TTableSubWindow::removeSeries() {
+  // A group's sheet asks its edit-mode and removal questions first.
+  auto* commands = dynamic_cast<SheetCommands*>(&table_);
+  if (commands == nullptr || dynamic_cast<GroupSpreadSheet*>(&table_) != nullptr) {
+    removeGroupMembers();
+    return;
+  }
+  commitEdit();
+  commands->removeSelectedMembers(sheetSelection(cells_->state(), table_));
+  rebuild();
+}
+
+void TTableSubWindow::openSelected() {
+  if (auto* commands = dynamic_cast<SheetCommands*>(&table_)) {
+    commands->openSelectedMembers(sheetSelection(cells_->state(), table_));
+    return;
+  }
+  openGroupMembers();
 }
 
 int32_t TTableSubWindow::setZoom(double factor) {

@@ -166,11 +166,10 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   void pasteSpecial() override;
   void selectAll() override;
   void clearContents(int32_t flag) override;
-  // The insert-delete dialog of a table object over the selection.
+  // The spreadsheet commands of a view that takes them (sheet_commands.h),
+  // over the selection; a table object inserts and deletes cells through
+  // its dialog, and other group spreadsheets open, remove or take members.
   void insertOrDeleteObservations(bool remove) override;
-  // Group spreadsheets: the selected members (columns, or rows when
-  // transposed) open in a window, leave the group, or get new series put
-  // before them.
   void openSelected() override;
   void removeSeries() override;
   void insertSeries() override;
@@ -237,6 +236,12 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   // The group spreadsheet shown and the member slots its selection covers,
   // the edit line committed; null for other tables or without a selection.
   GroupSpreadSheet* selectedMembers(int32_t& first, int32_t& last);
+  // The commands of tables that are no spreadsheet views (table objects)
+  // and of group spreadsheets that take no sheet commands.
+  void insertOrDeleteCells();
+  void openGroupMembers();
+  void removeGroupMembers();
+  void insertGroupMembers();
 
  protected:
   void onResized(int32_t width, int32_t height) override;

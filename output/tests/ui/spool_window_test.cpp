@@ -747,6 +747,46 @@ TEST_F(SpoolWindows, TheTreeFollowsThePaneAndEditsOnlyInsideTheEditedSpool) {
             std::string::npos);
 }
 
+TEST_F(SpoolWindows, TheTreesPopupCommandsFollowTheSelectedItem) {
+  auto* t = new TextObject();
+  t->appendLine(vstring("line"), true, false);
+  t->copyNameIntoHeader("TA");
+  auto* x = new TextObject();
+  x->appendLine(vstring("inside"), true, false);
+  x->copyNameIntoHeader("TX");
+  SpoolViewObject* sp = makeSpool("SP", {});
+  ASSERT_TRUE(sp->appendObject(t, -1, -1, true, false, nullptr));
+  SpoolViewObject* inner = SpoolViewObject::constructNamed(vstring("INNER"), false);
+  ASSERT_TRUE(inner->appendObject(x, -1, -1, true, false, nullptr));
+  ASSERT_TRUE(sp->appendObject(inner, -1, 1.0, true, false, nullptr));
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("SP", 800, 500);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  SpoolTreeCtrl& tree = pane->tree()->control();
+  gui::CommandTarget& target = tree.popupTarget();
+  const auto enabledFor = [&](int32_t id) {
+    const std::optional<gui::CommandState> state = target.commandState(id);
+    return !state || state->enabled;
+  };
+  // A text member: its member commands, not those of spools.
+  tree.setCurrentItem(tree.topLevelItem(0));
+  EXPECT_TRUE(enabledFor(1215));
+  EXPECT_TRUE(enabledFor(1236));
+  EXPECT_FALSE(enabledFor(1217)) << "a text is no spool";
+  EXPECT_FALSE(enabledFor(1230));
+  // The child spool takes the spool commands too.
+  tree.setCurrentItem(tree.topLevelItem(1));
+  EXPECT_TRUE(enabledFor(1217));
+  EXPECT_TRUE(enabledFor(1230));
+  // While the child spool is edited, a top-level member lies outside it.
+  sp->editMember(1);
+  pane->rebuild();
+  ASSERT_EQ(sp->displayedSpool(), inner);
+  tree.setCurrentItem(tree.topLevelItem(0));
+  EXPECT_FALSE(enabledFor(1215)) << "outside the displayed spool";
+}
+
 TEST_F(SpoolWindows, TheFrameButtonsFlipTheSpoolsFlags) {
   TextObject* tx = text("TX", {"some text"});
   SpoolViewObject* sp = makeSpool("S", {tx, tx});

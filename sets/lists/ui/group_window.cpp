@@ -1,18 +1,36 @@
 #include "sets/lists/ui/group_window.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "gui/windows/bar_combos.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
 #include "objects/view_object.h"
+#include "output/table/table_section.h"
+#include "output/table/ui/table_window.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/group_def_screen.h"
+#include "sets/lists/group_report_dialogs.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
+
+// The group's spreadsheet as the window shows it: the strip's transform
+// chooser reaches its code.
+class TransformableGroupSheet final : public GroupSpreadSheet, public gui::TransformableView {
+ public:
+  explicit TransformableGroupSheet(series_list& group) : GroupSpreadSheet(group) {}
+  int32_t transformCode() const override { return GroupSpreadSheet::transformCode(); }
+  void setTransformCode(int32_t code) override { GroupSpreadSheet::setTransformCode(code); }
+};
+
+GroupSpreadSheet* makeTransformableSheet(series_list& group) { return new TransformableGroupSheet(group); }
 
 int32_t initialWidth() {
   const gui::PlacementMetrics& m = gui::frameState().metrics;
@@ -22,6 +40,8 @@ int32_t initialWidth() {
 std::unique_ptr<gui::TNOBWindow> makeGroupWindow(nobject& object, workbook* book) {
   auto* group = dynamic_cast<series_list*>(&object);
   if (group == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  // A group without a window may have missed changes of its members.
+  if (group->hasName() && group->window() == nullptr && !threadErrorPending()) group->ensureDependencySpec();
   return std::make_unique<TGroupWindow>(*group, book);
 }
 
@@ -56,6 +76,70 @@ void TGroupWindow::refreshFrame() {
   (void)showViewByCode(groupRefreshViewCode(code), 0);
 }
 
-void installGroupWindow() { (void)gui::installObjectWindowMaker(typecode::kGroup, makeGroupWindow); }
+void TGroupWindow::onCommand(int32_t id) {
+  if (!runGroupCommand(id)) {
+    TNOBWindow::onCommand(id);
+    return;
+  }
+  if (threadErrorPending()) showThreadError(this);
+}
+
+bool TGroupWindow::runGroupCommand(int32_t id) {
+  using namespace groupwindow;
+  auto* group = dynamic_cast<series_list*>(shownObject());
+  viewObject* view = pane() != nullptr ? pane()->view() : nullptr;
+  if (group == nullptr || view == nullptr) return false;
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(view);
+  if (sheet != nullptr && (id == kUpdateGroupCommand || id == kSortCommand || id == kSampleToggleCommand)) {
+    if (id == kSortCommand) {
+      if (!sheet->sortDialog()) return true;
+    } else if (id == kSampleToggleCommand) {
+      // The sample's observations only, or all of them.
+      group->setDisplayCode(0, static_cast<uint8_t>(group->displayCodeAt(0) ^ 0x01));
+      group->touch();
+      sheet->rebuild();
+    } else {
+      // The transposed layout is the group's, kept for its next sheet.
+      group->setDisplayCode(0, static_cast<uint8_t>(group->displayCodeAt(0) ^ 0x08));
+      group->touch();
+      sheet->rebuild();
+    }
+    if (auto* table = dynamic_cast<gui::TTableSubWindow*>(pane())) {
+      table->rebuild();
+    } else {
+      pane()->invalidateContents();
+    }
+    return true;
+  }
+  if (id == kUpdateGroupCommand) {
+    auto* definition = dynamic_cast<GroupDefScreen*>(view);
+    if (definition == nullptr) return false;
+    (void)definition->apply();
+    return true;
+  }
+  if (id != kReportTableCommand && id != kReportRowCommand) return false;
+  auto* report = dynamic_cast<GroupReport*>(view);
+  if (report == nullptr) return false;
+  bool stored = false;
+  if (id == kReportTableCommand) {
+    stored = runGroupReportTableDialog(*group);
+  } else {
+    // The rows of the member under the current cell, else the first's.
+    int32_t member = -1;
+    auto* table = dynamic_cast<gui::TTableSubWindow*>(pane());
+    if (table != nullptr && table->cellArea() != nullptr) {
+      const TableSection& cells = table->cellArea()->state();
+      member = report->memberAt(cells.currentColumn(), cells.currentRow());
+    }
+    stored = runGroupReportEntryDialog(*group, std::max(member, 0));
+  }
+  if (stored && report->rebuild()) pane()->invalidateContents();
+  return true;
+}
+
+void installGroupWindow() {
+  (void)gui::installObjectWindowMaker(typecode::kGroup, makeGroupWindow);
+  (void)installGroupSheetMaker(makeTransformableSheet);
+}
 
 }  // namespace tamrix

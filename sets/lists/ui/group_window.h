@@ -18,6 +18,14 @@ inline constexpr int32_t kWidthChars = 65;
 inline constexpr int32_t kGraphView = 52;
 inline constexpr int32_t kFirstGraphKind = 30;
 inline constexpr int32_t kLastGraphKind = 44;
+// Commands of the group's button bars: "UpdateGroup" of the definition
+// editor (the spreadsheet's "Transpose" on the same button), "Sort" and
+// "Smpl+/-" of the spreadsheet, "TabOptions" and "RowOptions" of the report.
+inline constexpr int32_t kUpdateGroupCommand = 284;
+inline constexpr int32_t kSortCommand = 483;
+inline constexpr int32_t kSampleToggleCommand = 230;
+inline constexpr int32_t kReportTableCommand = 2900;
+inline constexpr int32_t kReportRowCommand = 2910;
 }  // namespace groupwindow
 
 // The view code a refresh shows again for the group's current view code.
@@ -29,6 +37,13 @@ class TGroupWindow final : public gui::TNOBWindow {
 
   bool isLive() const override;
   void refreshFrame() override;
+  // The commands of the shown view's bar that belong to the group (see
+  // groupwindow); the others as every window runs them.
+  void onCommand(int32_t id) override;
+
+ private:
+  // False when the command is not the group's or the view is not its own.
+  bool runGroupCommand(int32_t id);
 };
 
 // Makes groups open in their own window class.

@@ -1,7 +1,9 @@
 ' The group's spreadsheet options and display procedures: SHEET(T) shows
-' the members as rows, a later SHEET(S) without T as columns again; SETWIDTH, SETINDENT,
+' the members as rows, a later SHEET(S) without T as columns again, SHEET(A)
+' every observation and SHEET(S) the sample's; SETWIDTH, SETINDENT,
 ' SETJUST and SETFORMAT over "@ALL", a member, a range of members or of
-' spreadsheet columns; SORT by up to three members, "-" descending; the
+' spreadsheet columns; SORT by up to three members, "-" descending, also
+' as the spreadsheet view's argument; the
 ' refusals as one table of command lines; UROOT on a panel page.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
@@ -40,6 +42,27 @@ call celltext(s5, 2, 1, "4")
 g.sort(obs)
 freeze(s6) g.sheet
 call celltext(s6, 2, 1, "1")
+' the sort given with the spreadsheet view is kept as the group's
+freeze(s7) g.sheet sort(x)
+call celltext(s7, 2, 1, "4")
+freeze(s8) g.sheet
+call celltext(s8, 2, 1, "4")
+freeze(s9) g.sheet(t) -sort(w, -y)
+call celltext(s9, 1, 2, "4")
+g.sort(obs)
+
+' SHEET(A) shows every observation, SHEET(S) the sample's, and the choice
+' stays with the group
+smpl 2 3
+freeze(s10) g.sheet(a)
+call celltext(s10, 2, 1, "1")
+call celltext(s10, 5, 1, "4")
+freeze(s11) g.sheet
+call celltext(s11, 2, 1, "1")
+freeze(s12) g.sheet(s)
+call celltext(s12, 2, 1, "2")
+call celltext(s12, 3, 1, "3")
+smpl @all
 
 ' the refusals
 call fails("g.setwidth(@all) 0", "Invalid column width")

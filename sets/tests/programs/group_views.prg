@@ -1,7 +1,8 @@
 ' The views of a group by their words: an empty group shows its
 ' spreadsheet for every view word; APPEND reports a member it cannot add
 ' and keeps the others, DROP removes members; the correlogram of the first
-' member and the Johansen test come from the views of series and VARs.
+' member and the Johansen test come from the views of series and VARs;
+' cross tabulation and resampling come from their own subsystems.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
 wfcreate u 30
@@ -41,6 +42,31 @@ call celltext(cg, 11, 4, cs(11, 4))
 ' given, and keeps both for the next time
 freeze(jt) g.coint(b) 1 2
 call celltext(jt, 4, 1, "Series: Y X")
+' a method naming the Johansen test runs it; the tests of cointegrating
+' regressions are not built yet
+freeze(jt3) g.coint(method=johansen)
+call celltext(jt3, 4, 1, "Series: Y X")
+call fails("g.coint(method=park)", "Not yet implemented")
+
+' RESAMPLE(PERMUTE) draws whole rows: the members stay paired and the
+' values are the same ones in another order
+series r1 = @obsnum
+series r2 = 10 * r1
+group rg r1 r2
+rg.resample(permute, name=rgb)
+call same("paired draws", @max(@abs(r2_b - 10 * r1_b)), 0)
+call same("the drawn sum", @sum(r1_b), @sum(r1))
+call same("the drawn extremes", @max(r1_b) - @min(r1_b), 29)
+
+' XTAB of two members: the 2 x 2 table [2 1; 1 2] has phi (4 - 1) / 9
+series a = @recode(@obsnum <= 15, 1, 2)
+series b = @recode(@obsnum <= 10 or (@obsnum > 15 and @obsnum <= 20), 0, 1)
+group ab a b
+freeze(xt) ab.xtab
+call celltext(xt, 1, 1, "Tabulation of A and B")
+call cellnear(xt, 14, 3, 1 / 3, 1e-6)
+' the command word runs it on the series listed
+xtab a b
 freeze(jt2) g.coint
 call celltext(jt2, 3, 1, "Trend assumption: Intercept in the cointegrating equations only")
 call celltext(jt2, 5, 1, "Lags interval (in first differences): 1 to 2")

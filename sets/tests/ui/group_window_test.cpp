@@ -1,6 +1,7 @@
 // The group's window offscreen: groups open in their own window, 65 table
 // characters and a scroll bar wide; a refresh lays the spreadsheet out again
-// in place (the same view, the new data) and builds a statistics table anew.
+// in place (the same view, the new data) and builds a statistics table anew;
+// the bars' UpdateGroup, TabOptions and RowOptions reach the group.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "data/series/series.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/tests/offscreen_application.h"
+#include "gui/windows/bar_combos.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -21,10 +23,19 @@
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
+#include "output/table/group_report.h"
+#include "output/table/insert_delete_dialogs.h"
+#include "output/table/sort_order_dialogs.h"
+#include "output/table/table_section.h"
+#include "output/table/ui/table_window.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/group_def_screen.h"
+#include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
 #include "sets/lists/ui/group_window.h"
 #include "sets/lists/var_list.h"
@@ -48,6 +59,8 @@ class GroupWindow : public ::testing::Test {
     }();
     (void)installed;
     gui::installClassBarBindings();
+    gui::installTableWindows();
+    installTextWindows();
     installGroupWindow();
     frame_.open();
     gui::FrameState& frame = gui::frameState();
@@ -61,9 +74,7 @@ class GroupWindow : public ::testing::Test {
     group_ = dynamic_cast<series_list*>(currentPage()->findObject(vstring("G"), 0, false));
     ASSERT_NE(group_, nullptr);
   }
-  void TearDown() override {
-    frame_.close();
-  }
+  void TearDown() override { frame_.close(); }
 
   testing::ScopedScriptedUi ui_;
   testing::TestPage page_{"u 5"};
@@ -110,6 +121,169 @@ TEST_F(GroupWindow, AStatisticsTableIsBuiltAgain) {
   ASSERT_NE(window->pane(), nullptr);
   EXPECT_NE(window->pane()->view(), before) << "a new table";
   EXPECT_NE(dynamic_cast<const Table*>(window->pane()->view()), nullptr);
+}
+
+TEST_F(GroupWindow, TheTransformChooserReachesTheSheet) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* chooser = dynamic_cast<gui::TransformableView*>(window->pane()->view());
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->transformCode(), 8);
+  chooser->setTransformCode(1);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "2.000000") << "Y differenced";
+}
+
+TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  // The cell of Y at the third observation, in edit mode.
+  group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) | 0x02));
+  pane->cellArea()->state().setCurrentCell(2, 3);
+  ui::DialogValues one;
+  one.setNumber(insdel::kMethodRadio, 1);
+  one.setText(insdel::kCountEdit, "1");
+  ui_->expectDialog("GROUP_DELETEOBS", ui::kAnswerOk, one);
+  pane->insertOrDeleteObservations(true);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  auto* y = dynamic_cast<series*>(currentPage()->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  EXPECT_DOUBLE_EQ(y->valueAt(2), 6) << "Y's third observation deleted";
+  auto* x = dynamic_cast<series*>(currentPage()->findObject(vstring("X"), 0, false));
+  EXPECT_DOUBLE_EQ(x->valueAt(2), 2) << "X kept";
+  // Series go in before the current column; the selected member goes.
+  ui::DialogValues names;
+  names.setText(insdel::kSeriesEdit, "x");
+  ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
+  // The table pane asks to switch its edit mode on, then to remove.
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  pane->insertSeries();
+  ASSERT_EQ(group_->count(), 3);
+  EXPECT_EQ(str(group_->memberText(1)), "X");
+  pane->cellArea()->state().setCurrentCell(1, 2);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  pane->removeSeries();
+  ASSERT_EQ(group_->count(), 2);
+  EXPECT_EQ(str(group_->memberText(0)), "X");
+  EXPECT_EQ(str(group_->memberText(1)), "Y");
+}
+
+TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  window->onCommand(groupwindow::kUpdateGroupCommand);
+  EXPECT_TRUE(sheet->isTransposed());
+  EXPECT_EQ(sheet->rows(), 4) << "labels, X, Y and the new-series row";
+  window->onCommand(groupwindow::kUpdateGroupCommand);
+  EXPECT_FALSE(sheet->isTransposed());
+  ui::DialogValues keys;
+  keys.setNumber(sortdlg::kPrimaryKey, 1);
+  keys.setNumber(sortdlg::kPrimaryDirection, sortdlg::kDescending);
+  ui_->expectDialog("GROUP_SORT", ui::kAnswerOk, keys);
+  window->onCommand(groupwindow::kSortCommand);
+  EXPECT_EQ(sheet->observationAt(1), 4) << "X descending";
+  // Smpl+/- between the sample's observations and all of them.
+  ASSERT_EQ(testing::runCommandLine("smpl 2 3"), 0);
+  sheet->rebuild();
+  EXPECT_EQ(sheet->positionCount(), 2);
+  window->onCommand(groupwindow::kSampleToggleCommand);
+  EXPECT_FALSE(sheet->isSampleOnly());
+  EXPECT_EQ(sheet->positionCount(), 5);
+  window->onCommand(groupwindow::kSampleToggleCommand);
+  EXPECT_EQ(sheet->positionCount(), 2);
+}
+
+TEST_F(GroupWindow, APasteOfFiftyOneNewSeriesAsksFirst) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  pane->table().settings().editMode = 1;
+  const auto putOnClipboard = [](int32_t fields) {
+    std::string line;
+    for (int32_t k = 1; k <= fields; ++k) line += (k > 1 ? "\t" : "") + std::to_string(k);
+    line += "\r\n";
+    const ui::ClipboardItem item{ui::kPlainTextFormat, line};
+    ASSERT_TRUE(ui::clipboard().setContents(std::span(&item, 1)));
+  };
+  // Into the first observation of the new-series column.
+  pane->cellArea()->state().setCurrentCell(3, 1);
+  putOnClipboard(51);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  pane->paste();
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_NE(ui_->shownMessages()[0].text.find("will create 51 new series"), std::string::npos);
+  EXPECT_EQ(group_->count(), 2) << "declined";
+  // Two new series go in without a question.
+  pane->cellArea()->state().setCurrentCell(3, 1);
+  putOnClipboard(2);
+  pane->paste();
+  EXPECT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(group_->count(), 4);
+}
+
+TEST_F(GroupWindow, UpdateGroupAppliesTheEditedDefinition) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  (void)window->showViewByCode(2, 0);
+  ASSERT_NE(dynamic_cast<GroupDefScreen*>(window->pane()->view()), nullptr);
+  auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  pane->setPaneText(std::string(GroupDefScreen::kHeading) + "\r\ny\r\nx(-1)\r\n");
+  (void)pane->commitEdits(true);
+  window->onCommand(groupwindow::kUpdateGroupCommand);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(group_->count(), 2);
+  EXPECT_EQ(str(group_->memberText(0)), "Y");
+  EXPECT_EQ(str(group_->memberText(1)), "X(-1)");
+}
+
+// A group on a quarterly page shows its report (view 1).
+class GroupReportWindow : public GroupWindow {
+ protected:
+  void SetUp() override {
+    vstring line("pagecreate q 1990q1 1991q4");
+    theCommandProcessor().dispatch(line, nullptr, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    GroupWindow::SetUp();
+  }
+};
+
+TEST_F(GroupReportWindow, TheReportBarOpensTheTableAndRowDialogs) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  (void)window->showViewByCode(1, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* report = dynamic_cast<GroupReport*>(window->pane()->view());
+  ASSERT_NE(report, nullptr);
+  ui::DialogValues na;
+  na.setText(1662, "n/a");
+  ui_->expectDialog("TAB_GRS_Table", ui::kAnswerOk, na);
+  window->onCommand(groupwindow::kReportTableCommand);
+  EXPECT_EQ(groupReportSpecOf(*group_).naLabel, "n/a");
+  EXPECT_EQ(window->pane()->view(), report) << "laid out again in place";
+
+  // RowOptions opens on the member of the current row: Y's.
+  int32_t yRow = -1;
+  for (int32_t r = 0; r < report->rows() && yRow < 0; ++r) {
+    if (report->memberAt(0, r) == 1) yRow = r;
+  }
+  ASSERT_GE(yRow, 0);
+  auto* table = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(table, nullptr);
+  table->cellArea()->state().setCurrentCell(0, yRow);
+  ui::DialogValues header;
+  header.setNumber(1669, 1);
+  ui_->expectDialog("TAB_GRS_Entry", ui::kAnswerOk, header);
+  window->onCommand(groupwindow::kReportRowCommand);
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  EXPECT_EQ(ui_->dialogRequests().back().values.number(GroupReportDialogState::kSeriesName), 1);
+  EXPECT_TRUE(groupReportSpecOf(*group_).members["Y"].header.has_value());
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -22,28 +22,29 @@
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
 #include "data/series/ui/link_dialog.h"
-#include "gui/windows/drag_drop.h"
-#include "platform/ui/drag_items.h"
-#include "import/ole_data_object.h"
-#include "runtime/missing_value.h"
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/menus/menu_table.h"
+#include "gui/windows/drag_drop.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/tab_control_bar.h"
+#include "import/ole_data_object.h"
 #include "lang/command/command_processor.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/drag_items.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
-#include "workfile/pages/workbook.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_struct.h"
+#include "workfile/pages/workbook.h"
 #include "workfile/ui/holder_window.h"
 #include "workfile/ui/object_filter_dialog.h"
 
@@ -180,7 +181,8 @@ TEST_F(WorkfileWindowTest, CommandsRunOnTheSelection) {
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   window->deleteObject();
   ASSERT_FALSE(ui_->shownMessages().empty());
-  EXPECT_EQ(ui_->shownMessages().back().text.rfind("No object is selected", 0), 0u) << ui_->shownMessages().back().text;
+  EXPECT_EQ(ui_->shownMessages().back().text.rfind("No object is selected", 0), 0u)
+      << ui_->shownMessages().back().text;
 
   // "DELETE G GDP", with the page's question once for all.
   select(*window, {"G", "GDP"});
@@ -207,6 +209,35 @@ TEST_F(WorkfileWindowTest, PopupsFollowTheSelection) {
   }
 }
 
+TEST_F(WorkfileWindowTest, ContextMenusOfferTheirItemsAndManageLinks) {
+  const auto commandsOf = [](int32_t number) {
+    std::vector<int32_t> ids;
+    if (const gui::MenuItem* popup = gui::mainSubMenu(number)) {
+      for (const gui::MenuItem& item : popup->items)
+        if (item.kind == gui::MenuItem::Kind::Command) ids.push_back(item.command);
+    }
+    return ids;
+  };
+  const auto has = [](const std::vector<int32_t>& ids, int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  for (int32_t number : {65, 66, 75, 89}) {
+    SCOPED_TRACE(number);
+    EXPECT_TRUE(has(commandsOf(number), wfwindow::kManageLinksCommand));
+    EXPECT_TRUE(has(commandsOf(number), 24324)) << "Paste";
+  }
+  EXPECT_TRUE(has(commandsOf(65), 1210)) << "Open";
+  EXPECT_TRUE(has(commandsOf(89), 1219)) << "Open as Model";
+  EXPECT_TRUE(has(commandsOf(75), 1211)) << "Select All";
+
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  select(*window, {"X"});
+  dialogs_.expect({"LINK_MANAGE", {}, 1});
+  window->onCommand(wfwindow::kManageLinksCommand);
+  EXPECT_EQ(dialogs_.seen(), std::vector<std::string>{"LINK_MANAGE"});
+}
+
 TEST_F(WorkfileWindowTest, ThirtyObjectsWithFifteenWindowsOpenAreTooMany) {
   for (int i = 0; i < 30; ++i)
     ASSERT_EQ(testing::runCommandLine("series s" + std::to_string(i) + " = " + std::to_string(i)), 0);
@@ -221,7 +252,8 @@ TEST_F(WorkfileWindowTest, ThirtyObjectsWithFifteenWindowsOpenAreTooMany) {
   ASSERT_EQ(openWindows().size(), 15u);
   objectList& s = window->listPane()->selection();
   s.truncate(0);
-  for (int i = 0; i < 30; ++i) (void)s.append(wf_->findObject(vstring(("S" + std::to_string(i)).c_str()), 0, false));
+  for (int i = 0; i < 30; ++i)
+    (void)s.append(wf_->findObject(vstring(("S" + std::to_string(i)).c_str()), 0, false));
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   EXPECT_FALSE(window->listPane()->openSeparately());
   ASSERT_FALSE(ui_->shownMessages().empty());
@@ -477,7 +509,8 @@ TEST_F(WorkfileWindowTest, SelectByFilterLeavesThePageFilterAlone) {
   dialogs_.expect({"OBJ_FILTER", {{kFilterNamePatternsId, "g*"}}, ui::kAnswerOk});
   pane.runListCommand(2);
   std::vector<std::string> selected;
-  for (int32_t i = 0; i < pane.selection().count(); ++i) selected.emplace_back(pane.selection().at(i)->name());
+  for (int32_t i = 0; i < pane.selection().count(); ++i)
+    selected.emplace_back(pane.selection().at(i)->name());
   EXPECT_EQ(selected, (std::vector<std::string>{"G", "GDP"}));
   EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "G", "GDP", "RESID", "X", "Y"}));
 

@@ -1,0 +1,4 @@
+' expect: 3 series could not be converted due to non-standard records in the Haver database
+' Three unreadable series among four.
+dbcreate copied
+hconvert data/haver/nonstandard copied ' stops here

@@ -1,0 +1,56 @@
+#pragma once
+// The residual-based cointegration tests of a group's members. Each member
+// in turn is regressed on the others and the deterministic terms, and the
+// residuals of that cointegrating regression are tested for a unit root:
+// Engle-Granger, an augmented Dickey-Fuller regression of the residuals
+// (lags fixed or chosen by an information criterion), or Phillips-Ouliaris,
+// the Phillips-Perron corrections of the first-order regression with a
+// Bartlett long-run variance. The tau (t) and z (normalized bias)
+// statistics take their p-values from the unit-root response surfaces for
+// as many series as the group has.
+//
+// Options: METHOD=EG (default) or PO; TREND=NONE, CONST (default), LINEAR
+// or QUAD; LAG=n (Engle-Granger, fixed lags); INFO=SIC (default), AIC or
+// HQC and MAXLAG=n for the automatic choice; BW=n (Phillips-Ouliaris, the
+// bandwidth; Newey-West's fixed rule by default).
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tamrix {
+
+class Table;
+class var_list;
+class vstring;
+
+// One test of the residuals e of a cointegrating regression (in
+// observation order): the statistics and what they came from.
+struct ResidualUnitRootResult {
+  double rho = 0;    // the coefficient of e(-1), rho - 1 of the level form
+  double rhoSe = 0;  // its standard error
+  double tau = 0;
+  double z = 0;
+  double s2 = 0;       // the residual variance of the test regression, SSR / (T - k)
+  double longRun = 0;  // the long-run variance (Phillips-Ouliaris), s2 (Engle-Granger)
+  int32_t lags = 0;    // the lags of the differences, or the bandwidth
+  int32_t observations = 0;
+};
+
+// Engle-Granger on the residuals: with lags >= 0 fixed, else the lag count
+// from 0 to maxLag minimising the criterion (0 SIC, 1 AIC, 2 HQC) over a
+// common sample, estimated again on its own. False with error 29 when too
+// few observations remain.
+bool engleGrangerTest(const std::vector<double>& e, int32_t lags, int32_t maxLag, int32_t criterion,
+                      ResidualUnitRootResult& out);
+// Phillips-Ouliaris on the residuals with the Bartlett bandwidth (-1: the
+// Newey-West fixed rule floor(4 (T/100)^(2/9))).
+bool phillipsOuliarisTest(const std::vector<double>& e, int32_t bandwidth, ResidualUnitRootResult& out);
+
+// The table of the group's test; null with the error pending.
+Table* residualCointegrationTest(var_list& group, std::span<const vstring> options);
+
+// Installs the test as the group's residual cointegration entry.
+void installResidualCointegrationEntry();
+
+}  // namespace tamrix
