@@ -168,6 +168,8 @@ void Model::applyTextKeywordLines() {
   appendBuffer(kept);
 }
 
+std::vector<std::string> Model::listEntries(std::string_view list) { return words(list); }
+
 void Model::setOverride(const vstring& name, bool on) {
   if (scenarios.active != nullptr) toggleListEntry(name, scenarios.active->overrideList, !on);
 }

@@ -1,5 +1,8 @@
 #include "model/model.h"
 
+#include "model/model_dialogs.h"
+#include "model/model_views.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -44,6 +47,30 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   if (code == kBlockView) return blockReport();
+  if (code == kEquationView || code == kVariableView || code == kUpdateView) {
+    // UPDATE reads every linked object again.
+    if (code == kUpdateView) resetParsedState();
+    (void)rebuildLineList();
+    if (threadErrorPending()) return nullptr;
+    viewObject* view = code == kVariableView ? static_cast<viewObject*>(new ModSerView(*this))
+                                             : static_cast<viewObject*>(new ModEqSpecView(*this));
+    // UPDATE shows the equations.
+    view->setViewCode(code == kVariableView ? kVariableView : kEquationView);
+    return view;
+  }
+  if (code == kBreakAllLinksView) {
+    breakAllLinks();
+    return nullptr;
+  }
+  if (code == kMergeView) {
+    merge({}, vstring());
+    return nullptr;
+  }
+  if (code == kSolveOptionsView) {
+    // The options alone; nothing is solved.
+    (void)askSolveOptions(*this, nullptr);
+    return nullptr;
+  }
   if (code == kMakeGroupView || code == kMakeGroupWindowView)
     return outputDialog(false, code == kMakeGroupWindowView);
   if (code == kMakeGraphView || code == kMakeGraphWindowView)

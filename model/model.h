@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lang/solve/rpn_model.h"
+#include "model/model_lines.h"
 #include "model/model_output.h"
 #include "model/scenarios.h"
 #include "model/solve_spec.h"
@@ -41,7 +42,13 @@ class Model : public RPNModel {
   static constexpr int32_t kJacobianFlagsVersion = 800511;
   static constexpr int32_t kContainsErrors = 1017;
   static constexpr int32_t kNoObservationsToSolve = 1024;
+  static constexpr int32_t kEquationView = 0;
+  static constexpr int32_t kVariableView = 1;
   static constexpr int32_t kTextView = 2;
+  static constexpr int32_t kUpdateView = 3;
+  static constexpr int32_t kBreakAllLinksView = 26;
+  static constexpr int32_t kMergeView = 30;
+  static constexpr int32_t kSolveOptionsView = 32;
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
   static constexpr int32_t kControlView = 35;
@@ -111,6 +118,9 @@ class Model : public RPNModel {
   // the end, any entry of the same name) or removes every entry of its
   // name; error 23 for unbalanced parentheses, the list unchanged.
   static void toggleListEntry(const vstring& entry, vstring& list, bool remove);
+  // The entries of such a list: quoted text and parenthesised groups stay
+  // whole.
+  static std::vector<std::string> listEntries(std::string_view list);
   void setOverride(const vstring& name, bool on);
   // The sample ("@ALL" or none: the bare name) goes with the name.
   void setExclude(const vstring& name, const vstring& sampleText, bool on);
@@ -281,6 +291,45 @@ class Model : public RPNModel {
   // ADDINIT(V=N|A|B|Z, S=O|B) equations.
   void addInitProc(std::span<const vstring> options, const vstring& arguments);
 
+  // The lines and variables of the text, built afresh after the text's
+  // keyword lines are applied; a line that fails keeps its message in its
+  // node. True when no line is in error.
+  bool rebuildLineList();
+  ModEqSpec& lineList() { return lines_; }
+  // Counts the builds of the lists: a view holding nodes or variables of an
+  // older build takes them afresh.
+  int32_t lineListGeneration() const { return lineListGeneration_; }
+  ModSerList& variableList() { return variables_; }
+  // The text's lines replaced; the model is unparsed afterwards.
+  void setTextLines(const std::vector<std::string>& lines);
+
+  // Editing the lines the equation view lists. Inserting at an index at or
+  // past the end appends; a line of the editor that is empty becomes an
+  // empty comment. Editing replaces the node's line by the first line and
+  // inserts the others after it (the initial text, when given, in place of
+  // the node's line). With the dialog the line editor asks first
+  // ("Mod_SpecInsert"); anything but OK changes nothing.
+  void editLines(int32_t index, bool insert, const std::string& initialText, bool showDialog);
+  void editNodeLines(const ModNode& node) { editLines(lines_.indexOf(&node), false, std::string(), true); }
+  // Removes the lines of the nodes, with the add-factor and innovation
+  // lines of their equations.
+  void deleteNodes(const std::vector<const ModNode*>& nodes);
+  // Reads a link's object again; 0 for a written-out equation.
+  int32_t refreshLinkNode(const ModNode& node, bool rebuild);
+  // Lines ":" + name for each linkable object of the page among the names
+  // (this model and other types skipped), each asked first unless "all" was
+  // answered; with no names the clipboard's text goes to the line editor.
+  void insertObjectLinks(int32_t index, const std::vector<std::string>& names);
+  // The link gives way to its equations written out with their
+  // coefficients; nothing for a written-out equation.
+  void breakLink(const ModNode& node);
+  void breakAllLinks();
+  // The Dependency Tree dialog over the variables view's settings
+  // (reference: the variable, else the kept reference, else the first).
+  void showDependencies(const std::string& variable);
+  // The Display Control dialog of the variables view: the sort keys and the
+  // name pattern; true on OK.
+  bool sortDialog();
   void logLine(const vstring& line) { logText(std::string(line.view()).c_str()); }
   void logText(const char* line) {
     // An empty log begins with its first line, inside a solve or not.
@@ -331,6 +380,13 @@ class Model : public RPNModel {
   std::unique_ptr<ModelOutputSpec> openDialogSpec_;
   std::unique_ptr<ModelOutputSpec> selectDialogSpec_;
   std::unique_ptr<series_list> lastOutputGroup_;
+  ModEqSpec lines_;
+  ModSerList variables_;
+  int32_t lineListGeneration_ = 0;
+
+  void claimEquations();
+  void checkAddFactorNode(ModNode& node);
+  void checkInnovationNode(ModNode& node);
 };
 
 // Registers the record reader of models, the MODEL declaration and the

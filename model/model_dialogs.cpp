@@ -11,7 +11,19 @@ std::string cut(const std::string& text, int32_t chars) {
   return text.size() <= static_cast<size_t>(chars) ? text : text.substr(0, static_cast<size_t>(chars));
 }
 
+ModelSolveOptionsAsker theSolveOptionsAsker = nullptr;
+
 }  // namespace
+
+ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker) {
+  const ModelSolveOptionsAsker previous = theSolveOptionsAsker;
+  theSolveOptionsAsker = asker;
+  return previous;
+}
+
+int32_t askSolveOptions(Model& model, const ui::NativeWindow* owner) {
+  return theSolveOptionsAsker != nullptr ? theSolveOptionsAsker(model, owner) : 1;
+}
 
 bool askControlSearch(ControlSearchRecord& record) {
   namespace dlg = controldlg;

@@ -4,6 +4,7 @@
 // trajectory and control names and the sample) and the merge dialog
 // ("Mod_Merge": where the lines come from and its name).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "model/model_output.h"
 
 namespace tamrix {
+
+class Model;
+namespace ui {
+class NativeWindow;
+}
 
 namespace controldlg {
 inline constexpr const char* kTemplate = "Mod_LeverSearch";
@@ -30,6 +36,43 @@ inline constexpr int32_t kSource = 730;
 inline constexpr int32_t kName = 737;
 inline constexpr int32_t kNameChars = 128;
 }  // namespace mergedlg
+
+// The line editor: "Mod_SpecInsert" ("Model Source Edit") for one or more
+// lines, "Mod_SpecEdit" ("Equation or Link Edit") for one line.
+namespace lineeditdlg {
+inline constexpr const char* kInsertTemplate = "Mod_SpecInsert";
+inline constexpr const char* kEditTemplate = "Mod_SpecEdit";
+inline constexpr int32_t kText = 2300;
+inline constexpr size_t kTextChars = 32767;
+}  // namespace lineeditdlg
+
+// The variables view's "Display Control": three sort-key combos and the
+// name pattern.
+namespace sortdlg {
+inline constexpr const char* kTemplate = "Mod_SortOrder";
+inline constexpr int32_t kFirst = 2281;
+inline constexpr int32_t kSecond = 2282;
+inline constexpr int32_t kThird = 2283;
+inline constexpr int32_t kPattern = 2889;
+inline constexpr size_t kPatternChars = 31;
+}  // namespace sortdlg
+
+// The "Dependency Tree": the reference combo, and the three buttons that
+// close the dialog with their mode. The mode travels as a number, and
+// whether "&Down" may be pressed (the reference is endogenous) as a number
+// and, for each variable of the combo, as a "1" or "0" of a text.
+namespace dependsdlg {
+inline constexpr const char* kTemplate = "MOD_SER_DEP";
+inline constexpr int32_t kReference = 2285;
+inline constexpr int32_t kAll = 2286;
+inline constexpr int32_t kDown = 2287;
+inline constexpr int32_t kUp = 2288;
+inline constexpr int32_t kMode = 2289;
+inline constexpr int32_t kDownEnabled = 2290;
+}  // namespace dependsdlg
+
+// The line editor over the text; on OK the text holds the answer.
+[[nodiscard]] bool askLineEdit(std::string& text, bool singleLine);
 
 struct ControlSearchRecord {
   std::string target;
@@ -164,6 +207,13 @@ struct MergeRecord {
 
 // Shows the merge dialog; on OK the record holds the choice and the name.
 [[nodiscard]] bool askMerge(MergeRecord& record);
+
+// The "Model Solution" sheet, which the window library installs; 1 for OK.
+// Without one nothing is asked and the answer is 1: the model solves with
+// the options it holds.
+using ModelSolveOptionsAsker = int32_t (*)(Model& model, const ui::NativeWindow* owner);
+ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker);
+int32_t askSolveOptions(Model& model, const ui::NativeWindow* owner);
 
 // Shows the control dialog with the record; on OK the record holds the texts as
 // typed (cut to their lengths) and the answer is true.

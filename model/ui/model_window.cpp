@@ -5,14 +5,14 @@
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "model/model.h"
+#include "model/ui/model_list_windows.h"
+#include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-ModelSolveOptionsAsker theAsker = nullptr;
 
 // A scroll bar and 65 character widths.
 int32_t openingWidth() {
@@ -28,12 +28,6 @@ std::unique_ptr<gui::TNOBWindow> makeModelWindow(nobject& object, workbook* book
 
 }  // namespace
 
-ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker) {
-  const ModelSolveOptionsAsker previous = theAsker;
-  theAsker = asker;
-  return previous;
-}
-
 TModelWindow::TModelWindow(Model& model, workbook* book)
     : TNOBWindow(model, book, openingWidth()), model_(model) {}
 
@@ -43,7 +37,7 @@ int32_t TModelWindow::solveFromBar() {
     showThreadError(nativeWindow());
     return 0;
   }
-  if (theAsker != nullptr && theAsker(model_, nativeWindow()) != 1) {
+  if (askSolveOptions(model_, nativeWindow()) != 1) {
     if (threadErrorPending()) showThreadError(nativeWindow());
     return 0;
   }
@@ -56,13 +50,18 @@ int32_t TModelWindow::solveFromBar() {
 
 void TModelWindow::refreshFrame() {
   const int32_t code = model_.header() != nullptr ? model_.header()->lastViewCode : Model::kTextView;
-  if (pane() == nullptr || code == Model::kTextView)
+  // The text and the list views are built again from the model.
+  if (pane() == nullptr || code == Model::kTextView || code == Model::kEquationView || code == Model::kVariableView)
     (void)showViewByCode(code, 0);
   else
     pane()->redrawContent();
   TBaseWindow::refreshFrame();
 }
 
-void installModelWindow() { (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow); }
+void installModelWindow() {
+  (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow);
+  installModelListWindows();
+  (void)installModelSolveOptionsAsker(showSolveOptionsSheet);
+}
 
 }  // namespace tamrix

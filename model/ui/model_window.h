@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gui/windows/nob_window.h"
+#include "model/model_dialogs.h"
 
 namespace tamrix {
 
@@ -27,12 +28,10 @@ class TModelWindow final : public gui::TNOBWindow {
   Model& model_;
 };
 
-// The options sheet the Solve button asks; 1 for OK. Until the window
-// library installs one, the model solves with the options it holds.
-using ModelSolveOptionsAsker = int32_t (*)(Model& model, const ui::NativeWindow* owner);
-ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker);
 
-// Makes models open in their own window class.
+// Makes models open in their own window class, with the panes of the
+// equation and variables views, and the Solve button ask the "Model
+// Solution" sheet.
 void installModelWindow();
 
 }  // namespace tamrix

@@ -1,0 +1,589 @@
+#include "model/model_lines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "model/model.h"
+#include "objects/page.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/wildcard_pattern.h"
+#include "runtime/text/word_list.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotDefined = 6;
+constexpr int32_t kNoEndogenous = 1022;
+constexpr int32_t kLaggedEndogenous = 1005;
+constexpr int32_t kEndogenousTwice = 1018;
+constexpr int32_t kIllegalAddFactor = 1016;
+constexpr int32_t kNotEndogenous = 1019;
+constexpr int32_t kBothAddFactorAndVariable = 1004;
+constexpr int32_t kMultipleAddFactors = 1020;
+constexpr int32_t kIllegalInnovation = 1026;
+constexpr int32_t kLinkDepth = 32;
+constexpr uint32_t kRed = 0x000000FF;
+constexpr uint32_t kBlue = 0x00FF0000;
+// The list painter's column codes: byte 1, then a count of tab widths.
+constexpr char kColumnCodes[] = {'\x01', '\x08', '\0'};
+
+void copyCut(const std::string& text, ObjectListLine& line) {
+  if (line.buffer == nullptr || line.capacity <= 0) return;
+  const auto capacity = static_cast<size_t>(line.capacity);
+  std::string shown = text;
+  if (shown.size() > capacity - 1) shown = shown.substr(0, capacity >= 4 ? capacity - 4 : 0) + " ..";
+  if (shown.size() > capacity - 1) shown.resize(capacity - 1);
+  std::memcpy(line.buffer, shown.c_str(), shown.size() + 1);
+}
+
+std::string upperName(std::string_view text) { return asciiUpperCopy(trimmedView(text, BlankSet::kSpaceTab)); }
+
+// The name part of a list entry: the entry without its parenthesised group.
+std::string namePart(const std::string& entry) { return entry.substr(0, entry.find('(')); }
+
+bool listHolds(const vstring& list, const std::string& name) {
+  for (const std::string& word : whitespaceWords(asciiUpperCopy(list.view())))
+    if (namePart(word) == name) return true;
+  return false;
+}
+
+std::string takeErrorMessage() {
+  vstring message;
+  takeThreadErrorMessage(message);
+  return std::string(message.view());
+}
+
+// The first equation line of one line of text (cut before a comment);
+// empty when the line holds none.
+std::string equationPartOf(const std::string& line) {
+  TextObject one;
+  one.appendLine(vstring(line.c_str()), true, false);
+  const vstring* part = one.firstEquationLine();
+  return part != nullptr ? std::string(trimmedView(part->view(), BlankSet::kSpaceTab)) : std::string();
+}
+
+// The status line names each equation as the lines are built.
+thread_local std::string processingName;
+thread_local int32_t processingCount = 0;
+
+void showProcessing() {
+  ++processingCount;
+  if (displayUpdatesWanted())
+    ui::setStatusText("Processing " + processingName + "   Eq: " + std::to_string(processingCount), false);
+}
+
+// Compiles one equation; false with the error pending.
+bool compileEquation(std::string text, ModelLineEquation& out) {
+  showProcessing();
+  if (asciiUpperCopy(std::string_view(text).substr(0, 10)) == "@IDENTITY ") {
+    out.identity = true;
+    text = trimmedText(std::string_view(text).substr(10), BlankSet::kSpaceTab);
+  }
+  out.text = text;
+  RPNEquationList scratch;
+  if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
+    if (!threadErrorPending()) threadErrorSet(kNoEndogenous);
+    return false;
+  }
+  const RPNSeriesList& members = scratch.at(0)->seriesList();
+  const Page* page = currentPage();
+  const nobject* residuals = page != nullptr ? page->residuals() : nullptr;
+  int32_t slot = 0;
+  if (members.count() > 1 && residuals != nullptr && members.memberAt(0).object == residuals) slot = 1;
+  if (slot >= members.count() || members.memberAt(slot).object == nullptr) {
+    threadErrorSet(kNoEndogenous);
+    return false;
+  }
+  const RPNSeriesMember& target = members.memberAt(slot);
+  out.endogenous = upperName(target.object->name() != nullptr ? target.object->name() : target.name.view());
+  if (target.lag != 0) {
+    threadErrorSetWithTexts(kLaggedEndogenous, vstring(out.endogenous.c_str()), vstring());
+    return false;
+  }
+  for (int32_t k = slot + 1; k < members.count(); ++k) {
+    const RPNSeriesMember& m = members.memberAt(k);
+    if (dynamic_cast<const series*>(m.object) == nullptr || m.object->name() == nullptr || m.object == residuals)
+      continue;
+    out.uses.push_back({upperName(m.object->name()), m.lag});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isLinkableType(int32_t typeCode) {
+  return typeCode == 3 || typeCode == 8 || typeCode == 9 || typeCode == 10 || typeCode == 12;
+}
+
+std::string deleteLineQuestion(std::string_view text) {
+  std::string shown(text);
+  if (shown.size() > 40) shown = shown.substr(0, 32) + "..";
+  return "Delete \"" + shown + "\" from model ?";
+}
+
+// Nodes.
+
+const char* ModNode::name() const {
+  if (kind == kComment) {
+    name_.clear();
+  } else if (!linkName.empty()) {
+    name_ = linkName;
+  } else {
+    // An equation shows without its identity prefix, its operators spaced.
+    std::string shown = text;
+    if (kind != kError && kind != kAddFactorLine && kind != kInnovationLine) {
+      if (asciiUpperCopy(std::string_view(shown).substr(0, 10)) == "@IDENTITY ")
+        shown = trimmedText(std::string_view(shown).substr(10), BlankSet::kSpaceTab);
+      if (shown.find('\'') == std::string::npos) shown = std::string(spaceOperators(vstring(shown.c_str())).view());
+    }
+    name_ = "\"" + asciiLowerOutsideQuotes(std::string_view(shown).substr(0, 21)) + " \"";
+  }
+  return name_.c_str();
+}
+
+void ModNode::describeForList(ObjectListLine& line) const {
+  line.name = name();
+  line.typeCode = kind;
+  if (kind == kComment) {
+    copyCut(text.empty() ? std::string() : text.substr(1), line);
+    return;
+  }
+  if (equations.empty()) {
+    line.typeCode = kError;
+    copyCut(errorText + " in  \"" + text + " \"", line);
+    return;
+  }
+  std::string description = "Eq" + std::to_string(equations.front().number + 1);
+  description += equations.size() == 1 ? ":" : "..";
+  description += kColumnCodes;
+  description += displayText;
+  copyCut(description, line);
+}
+
+uint32_t ModNode::textColour() const { return kind == kError ? kRed : kWindowTextColour; }
+
+void ModNode::buildDisplayText() {
+  std::string left;
+  std::vector<std::string> right;
+  for (const ModelLineEquation& e : equations) {
+    if (!left.empty()) left += ", ";
+    left += e.endogenous;
+    for (const ModelLineEquation::Use& use : e.uses)
+      if (std::find(right.begin(), right.end(), use.name) == right.end()) right.push_back(use.name);
+  }
+  std::sort(right.begin(), right.end());
+  displayText = asciiLowerOutsideQuotes(left);
+  if (right.empty()) return;
+  std::string joined;
+  for (const std::string& name : right) joined += (joined.empty() ? "" : ", ") + name;
+  displayText += "  =  F( " + asciiLowerOutsideQuotes(joined) + " )";
+}
+
+// Variables.
+
+void ModSeries::describeForList(ObjectListLine& line) const {
+  line.name = name();
+  line.typeCode = kind == kEndogenous  ? typecode::kModelEndogenous
+                  : kind == kExogenous ? typecode::kModelExogenous
+                  : kind == kAddFactor ? typecode::kModelAdd
+                                       : typecode::kNoType;
+  if (line.buffer == nullptr) return;
+  std::string description = equation < 0 ? "Exog  " : "Eq" + std::to_string(equation + 1) + "  ";
+  description += kColumnCodes;
+  description += label;
+  copyCut(description, line);
+}
+
+uint32_t ModSeries::textColour() const {
+  if (kind == kEndogenous && tracked) return kBlue;
+  if ((kind == kExogenous || kind == kAddFactor) && (overrideMarks & 1) != 0) return kRed;
+  return kWindowTextColour;
+}
+
+ModSeries* ModSerList::find(std::string_view name) const {
+  const std::string key = upperName(name);
+  for (const auto& v : all)
+    if (v->variableName() == key) return v.get();
+  return nullptr;
+}
+
+ModSeries* ModSerList::findOrAdd(const std::string& name) {
+  if (ModSeries* v = find(name)) return v;
+  all.push_back(std::make_unique<ModSeries>(upperName(name)));
+  return all.back().get();
+}
+
+void ModSerList::recount() {
+  endogenousCount = exogenousCount = addFactorCount = 0;
+  for (const auto& v : all) {
+    if (v->kind == ModSeries::kEndogenous) ++endogenousCount;
+    if (v->kind == ModSeries::kExogenous) ++exogenousCount;
+    if (v->kind == ModSeries::kAddFactor) ++addFactorCount;
+  }
+}
+
+int32_t ModSerList::compare(const ModSeries& a, const ModSeries& b) const {
+  for (int32_t shift = 0; shift < 32; shift += 4) {
+    const int32_t key = (sortKeys >> shift) & 0xF;
+    int32_t order = 0;
+    switch (key) {
+      case sortkey::kType: order = a.kind - b.kind; break;
+      case sortkey::kEquation: {
+        const int32_t ea = a.equation < 0 ? 99999 : a.equation;
+        const int32_t eb = b.equation < 0 ? 99999 : b.equation;
+        order = ea - eb;
+        break;
+      }
+      case sortkey::kOverride:
+        order = (b.isOverriddenExogenous() ? 1 : 0) - (a.isOverriddenExogenous() ? 1 : 0);
+        break;
+      default: return a.variableName().compare(b.variableName());
+    }
+    if (order != 0) return order;
+  }
+  return a.variableName().compare(b.variableName());
+}
+
+ModSerList::ViewList ModSerList::buildViewList() {
+  ViewList out;
+  const ModSeries* reference = find(referenceName);
+  if (dependencyMode != 0 && reference == nullptr) dependencyMode = 0;
+  if (dependencyMode == 1) {
+    // The variables the reference's equation reads, then its add factor.
+    ModSeries* factor = nullptr;
+    if (reference->kind == ModSeries::kEndogenous) {
+      for (const auto& v : all) {
+        if (v->kind == ModSeries::kAddFactor && v->equation == reference->equation) factor = v.get();
+        if (v.get() != reference && v->kind != ModSeries::kAddFactor &&
+            std::find(v->dependents.begin(), v->dependents.end(), reference->variableName()) != v->dependents.end())
+          out.variables.push_back(v.get());
+      }
+    }
+    if (factor != nullptr) out.variables.push_back(factor);
+  } else if (dependencyMode == 2) {
+    for (const std::string& name : reference->dependents)
+      if (ModSeries* v = find(name)) out.variables.push_back(v);
+  } else {
+    const std::string pattern = asciiUpperCopy(namePattern);
+    for (const auto& v : all)
+      if (compareFirstWords(v->variableName(), pattern, true)) out.variables.push_back(v.get());
+  }
+  std::stable_sort(out.variables.begin(), out.variables.end(),
+                   [this](const ModSeries* a, const ModSeries* b) { return compare(*a, *b) < 0; });
+  for (const ModSeries* v : out.variables) {
+    if (v->kind == ModSeries::kEndogenous) ++out.endogenous;
+    if (v->kind == ModSeries::kExogenous) ++out.exogenous;
+    if (v->kind == ModSeries::kAddFactor) ++out.addFactors;
+  }
+  return out;
+}
+
+// The node list.
+
+int32_t ModEqSpec::indexOf(const object* node) const {
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].get() == node) return static_cast<int32_t>(i);
+  return -1;
+}
+
+ModNode* ModEqSpec::at(int32_t index) const {
+  return index >= 0 && index < count() ? nodes[static_cast<size_t>(index)].get() : nullptr;
+}
+
+int32_t ModEqSpec::findLink(std::string_view name) const {
+  std::string key = upperName(name);
+  if (key.empty() || key.front() != ':') key = ":" + key;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (upperName(nodes[i]->text) == key) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void ModEqSpec::clear() {
+  shown.truncate(0);
+  nodes.clear();
+  equationCount = errorCount = 0;
+}
+
+// Building the lists from the text.
+
+namespace {
+
+// Adds the equations of a linked object's text to the node; false with the
+// error pending.
+bool addLinkedEquations(Model& model, TextObject& text, ModNode& node, const std::string& source, int32_t type,
+                        int32_t depth) {
+  for (vstring* line = text.firstEquationLine(); line != nullptr; line = text.nextEquationLine()) {
+    const std::string copy(trimmedView(line->view(), BlankSet::kSpaceTab));
+    const uint32_t resume = text.readPosition();
+    if (copy.empty()) continue;
+    const std::string head = asciiUpperCopy(std::string_view(copy).substr(0, 6));
+    if (head.substr(0, 4) == "@ADD" || head == "@INNOV") {
+      text.setReadPosition(resume);
+      continue;
+    }
+    if (copy.front() == ':') {
+      if (depth >= kLinkDepth) {
+        threadErrorSetWithTexts(2, vstring(), vstring("- links nested too deeply"));
+        return false;
+      }
+      std::unique_ptr<TextObject> inner = model.linkedSpecification(vstring(copy.substr(1).c_str()));
+      if (inner == nullptr || !addLinkedEquations(model, *inner, node, source, type, depth + 1)) return false;
+      text.setReadPosition(resume);
+      continue;
+    }
+    ModelLineEquation e;
+    e.sourceName = source;
+    e.sourceType = type;
+    if (!compileEquation(copy, e)) return false;
+    node.equations.push_back(std::move(e));
+    text.setReadPosition(resume);
+  }
+  return true;
+}
+
+void fail(ModNode& node) {
+  node.errorText = takeErrorMessage();
+  node.kind = ModNode::kError;
+  node.equations.clear();
+}
+
+}  // namespace
+
+bool Model::rebuildLineList() {
+  ++lineListGeneration_;
+  lines_.clear();
+  for (auto& v : variables_.all) v->kind = ModSeries::kUnassigned;
+  if (threadErrorPending()) return false;
+  processingName = name() != nullptr ? name() : "";
+  processingCount = 0;
+  applyTextKeywordLines();
+  std::string keywordError;
+  if (threadErrorPending()) keywordError = takeErrorMessage();
+  const std::vector<std::string> text = allLines();
+  std::vector<int32_t> replacedLinks;
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string line = trimmedText(text[i], BlankSet::kSpaceTabReturn);
+    auto node = std::make_unique<ModNode>();
+    node->lineIndex = static_cast<int32_t>(i);
+    if (line.empty()) {
+      // A run of blank lines between two comments is one empty comment.
+      const bool afterComment = !lines_.nodes.empty() && lines_.nodes.back()->kind == ModNode::kComment &&
+                                lines_.nodes.back()->lineIndex + 1 == static_cast<int32_t>(i) &&
+                                !trimmedView(text[i - 1], BlankSet::kSpaceTabReturn).empty();
+      size_t next = i + 1;
+      while (next < text.size() && trimmedView(text[next], BlankSet::kSpaceTabReturn).empty()) ++next;
+      if (!afterComment || next >= text.size()) continue;
+      const std::string following(trimmedView(text[next], BlankSet::kSpaceTabReturn));
+      if (following.front() != '\'' && !(following.front() == '@' && (following.size() == 1 || following[1] <= ' ')))
+        continue;
+      node->text = "'";
+      node->kind = ModNode::kComment;
+      lines_.nodes.push_back(std::move(node));
+      continue;
+    }
+    if (line.front() == '@' && (line.size() == 1 || static_cast<unsigned char>(line[1]) <= ' ')) line.front() = '\'';
+    node->text = line;
+    const std::string head = asciiUpperCopy(std::string_view(line).substr(0, 6));
+    if (line.front() == '\'') {
+      node->kind = ModNode::kComment;
+    } else if (isKeywordLine(line) != 0) {
+      // Only a keyword line that failed is still in the text.
+      node->kind = ModNode::kError;
+      node->errorText = keywordError;
+    } else if (line.front() == ':') {
+      std::string rest(trimmedView(std::string_view(line).substr(1), BlankSet::kSpaceTab));
+      const size_t cut = rest.find_first_of("+- \t");
+      node->linkName = upperName(rest.substr(0, cut));
+      const int32_t earlier = lines_.findLink(node->linkName);
+      if (earlier >= 0) {
+        // The later link replaces the earlier.
+        replacedLinks.push_back(lines_.nodes[static_cast<size_t>(earlier)]->lineIndex);
+        lines_.nodes.erase(lines_.nodes.begin() + earlier);
+      }
+      Page* page = currentPage();
+      nobject* target = page != nullptr ? page->findObject(vstring(node->linkName.c_str()), 0, false) : nullptr;
+      node->kind = target != nullptr ? target->typeCode() : ModNode::kError;
+      std::unique_ptr<TextObject> linked = linkedSpecification(vstring(rest.c_str()));
+      if (linked == nullptr || !addLinkedEquations(*this, *linked, *node, node->linkName, node->kind, 0)) fail(*node);
+    } else if (head.substr(0, 4) == "@ADD") {
+      node->kind = ModNode::kAddFactorLine;
+    } else if (head == "@INNOV") {
+      node->kind = ModNode::kInnovationLine;
+    } else {
+      const std::string part = equationPartOf(line);
+      if (part.empty()) {
+        node->kind = ModNode::kComment;
+        node->text = "'" + line;
+      } else {
+        ModelLineEquation e;
+        if (compileEquation(part, e)) node->equations.push_back(std::move(e));
+        else fail(*node);
+      }
+    }
+    lines_.nodes.push_back(std::move(node));
+  }
+  if (!replacedLinks.empty()) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (std::find(replacedLinks.begin(), replacedLinks.end(), static_cast<int32_t>(i)) == replacedLinks.end())
+        kept.push_back(text[i]);
+    setTextLines(kept);
+    return rebuildLineList();
+  }
+  claimEquations();
+  if (processingCount > 0 && displayUpdatesWanted()) ui::clearStatusText();
+  return lines_.errorCount == 0;
+}
+
+void Model::claimEquations() {
+  ModSerList& vars = variables_;
+  // Endogenous variables, each claimed by one equation.
+  int32_t number = 0;
+  for (auto& node : lines_.nodes) {
+    for (ModelLineEquation& e : node->equations) {
+      ModSeries* v = vars.findOrAdd(e.endogenous);
+      if (v->kind == ModSeries::kEndogenous) {
+        threadErrorSetWithTexts(kEndogenousTwice, vstring(e.endogenous.c_str()), vstring());
+        break;
+      }
+      v->kind = ModSeries::kEndogenous;
+    }
+    if (threadErrorPending()) {
+      for (const ModelLineEquation& e : node->equations) {
+        ModSeries* v = vars.find(e.endogenous);
+        if (v != nullptr && v->equation < 0) v->kind = ModSeries::kUnassigned;
+      }
+      fail(*node);
+      continue;
+    }
+    for (ModelLineEquation& e : node->equations) {
+      e.number = number++;
+      vars.find(e.endogenous)->equation = e.number;
+    }
+  }
+  for (auto& v : vars.all) {
+    v->minLag = v->maxLead = 0;
+    v->dependents.clear();
+    if (v->kind != ModSeries::kEndogenous) v->equation = -1;
+  }
+  for (auto& node : lines_.nodes) {
+    for (const ModelLineEquation& e : node->equations) {
+      for (const ModelLineEquation::Use& use : e.uses) {
+        ModSeries* v = vars.findOrAdd(use.name);
+        v->minLag = std::min(v->minLag, use.lag);
+        v->maxLead = std::max(v->maxLead, use.lag);
+        if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
+        if (std::find(v->dependents.begin(), v->dependents.end(), e.endogenous) == v->dependents.end())
+          v->dependents.push_back(e.endogenous);
+      }
+    }
+  }
+  // Add-factor and innovation lines attach to the equations; one that fails
+  // stays as a line in error.
+  for (size_t i = 0; i < lines_.nodes.size();) {
+    ModNode& node = *lines_.nodes[i];
+    if (node.kind == ModNode::kAddFactorLine) checkAddFactorNode(node);
+    else if (node.kind == ModNode::kInnovationLine) checkInnovationNode(node);
+    else {
+      ++i;
+      continue;
+    }
+    if (threadErrorPending()) {
+      fail(node);
+      ++i;
+    } else {
+      lines_.nodes.erase(lines_.nodes.begin() + static_cast<ptrdiff_t>(i));
+    }
+  }
+  std::erase_if(vars.all, [](const auto& v) { return v->kind == ModSeries::kUnassigned; });
+  vars.recount();
+  // Scenario marks, tracking and labels.
+  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  Page* page = currentPage();
+  for (auto& v : vars.all) {
+    v->overrideMarks = 0;
+    v->tracked = false;
+    if (v->kind == ModSeries::kEndogenous) {
+      v->tracked = solveSpec.trackAll != 0 || std::find(tracked.begin(), tracked.end(), v->variableName()) != tracked.end();
+    } else {
+      if (scenarios.active != nullptr && listHolds(scenarios.active->overrideList, v->variableName()))
+        v->overrideMarks |= 1;
+      if (scenarios.alternate != nullptr && listHolds(scenarios.alternate->overrideList, v->variableName()))
+        v->overrideMarks |= 2;
+    }
+    v->label.clear();
+    nobject* s = page != nullptr ? page->findObject(vstring(v->variableName().c_str()), 0, false) : nullptr;
+    if (dynamic_cast<series*>(s) != nullptr) {
+      v->label = std::string(s->labelFieldByKeyword(vstring("Description")).view());
+      if (v->label.empty()) v->label = std::string(s->labelFieldByKeyword(vstring("Display")).view());
+    }
+  }
+  lines_.equationCount = number;
+  for (auto& node : lines_.nodes) {
+    if (node->kind == ModNode::kError) ++lines_.errorCount;
+    node->buildDisplayText();
+    (void)lines_.shown.append(node.get());
+  }
+}
+
+void Model::checkAddFactorNode(ModNode& node) {
+  const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(node.text));
+  if (w.size() < 3) {
+    threadErrorSet(kIllegalAddFactor);
+    return;
+  }
+  ModSeries* endogenous = variables_.find(w[1]);
+  if (endogenous == nullptr || endogenous->kind != ModSeries::kEndogenous) {
+    threadErrorSetWithTexts(endogenous == nullptr ? kNotDefined : kNotEndogenous, vstring(w[1].c_str()), vstring());
+    return;
+  }
+  ModSeries* factor = variables_.find(w[2]);
+  if (factor != nullptr && factor->kind != ModSeries::kUnassigned) {
+    threadErrorSetWithTexts(kBothAddFactorAndVariable, vstring(w[2].c_str()), vstring());
+    return;
+  }
+  for (const auto& v : variables_.all) {
+    if (v->kind == ModSeries::kAddFactor && v->equation == endogenous->equation) {
+      threadErrorSetWithTexts(kMultipleAddFactors, vstring(), vstring(("for " + w[1]).c_str()));
+      return;
+    }
+  }
+  factor = variables_.findOrAdd(w[2]);
+  factor->kind = ModSeries::kAddFactor;
+  factor->equation = endogenous->equation;
+  factor->dependents.push_back(endogenous->variableName());
+}
+
+void Model::checkInnovationNode(ModNode& node) {
+  const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(node.text));
+  if (w.size() < 3) {
+    threadErrorSet(kIllegalInnovation);
+    return;
+  }
+  const ModSeries* v = variables_.find(w[1]);
+  if (v == nullptr || v->kind == ModSeries::kUnassigned) {
+    threadErrorSetWithTexts(kNotDefined, vstring(w[1].c_str()), vstring());
+    return;
+  }
+  if (v->kind != ModSeries::kEndogenous && v->kind != ModSeries::kExogenous)
+    threadErrorSetWithTexts(kNotEndogenous, vstring(w[1].c_str()), vstring());
+}
+
+void Model::setTextLines(const std::vector<std::string>& lines) {
+  clearText();
+  for (const std::string& line : lines) appendLine(vstring(line.c_str()), true, false);
+  resetParsedState();
+  touch();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,315 @@
+// The model's lines and variables as the views list them, and the editing
+// operations on the lines.
+
+#include "model/model_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "model/model.h"
+#include "model/model_dialogs.h"
+#include "model/model_views.h"
+#include "objects/page.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+struct Row {
+  std::string name;
+  int32_t kind = 0;
+  std::string description;
+};
+
+Row rowOf(const object& o) {
+  char buffer[512] = {};
+  ObjectListLine line;
+  line.buffer = buffer;
+  line.capacity = sizeof buffer;
+  o.describeForList(line);
+  return {line.name != nullptr ? line.name : "", line.typeCode, buffer};
+}
+
+class ModelLines : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerModelObject();
+    for (const char* name : {"X", "Y", "Z", "W", "A", "B", "K", "CONS", "GDP"})
+      ASSERT_NE(series::constructNamed(vstring(name), true, true, serieskind::kNumeric), nullptr);
+  }
+  static Model* named(const char* name, const std::vector<std::string>& lines) {
+    auto* m = new Model();
+    for (const std::string& l : lines) m->appendLine(vstring(l.c_str()), true, false);
+    EXPECT_TRUE(m->rename(vstring(name), true, true));
+    return m;
+  }
+  static std::vector<std::string> lines(Model& m) { return m.allLines(); }
+  testing::TestPage page_{"a 1950 1960"};
+  testing::ScopedScriptedUi ui_;
+};
+
+TEST_F(ModelLines, RowsOfEquationsCommentsLinksAndErrors) {
+  named("M0", {"a = x + 1", "b = a(-1) * 2", "k = b + z"});
+  Model m;
+  for (const char* l : {"' the first block", "", "", "' goes on", "y=x+2", "", "z = y(-1) + w", "@ x", "@identity w = 3",
+                        ":M0", "gdp = (x + 1"})
+    m.appendLine(vstring(l), true, false);
+  EXPECT_FALSE(m.rebuildLineList());
+  ASSERT_FALSE(threadErrorPending());
+  const ModEqSpec& list = m.lineList();
+  ASSERT_EQ(list.count(), 9);
+  struct Case {
+    int32_t row;
+    Row want;
+  };
+  const Case cases[] = {
+      {0, {"", 205, " the first block"}},
+      // The blank lines between two comments are one empty comment.
+      {1, {"", 205, ""}},
+      {2, {"", 205, " goes on"}},
+      {3, {"\"y = x + 2 \"", 6, "Eq1:\x01\x08y  =  F( x )"}},
+      {4, {"\"z = y(-1) + w \"", 6, "Eq2:\x01\x08z  =  F( w, y )"}},
+      // An at sign and a blank starts a comment.
+      {5, {"", 205, " x"}},
+      // An identity's row leaves out its prefix.
+      {6, {"\"w = 3 \"", 6, "Eq3:\x01\x08w"}},
+      // The linked model's three equations follow as the fourth to sixth.
+      {7, {"M0", 8, "Eq4..\x01\x08" "a, b, k  =  F( a, b, x, z )"}},
+  };
+  for (const Case& c : cases) {
+    const Row got = rowOf(*list.at(c.row));
+    EXPECT_EQ(got.name, c.want.name) << c.row;
+    EXPECT_EQ(got.kind, c.want.kind) << c.row;
+    EXPECT_EQ(got.description, c.want.description) << c.row;
+  }
+  const Row error = rowOf(*list.at(8));
+  EXPECT_EQ(error.kind, 206);
+  EXPECT_NE(error.description.find(" in  \"gdp = (x + 1 \""), std::string::npos) << error.description;
+  EXPECT_EQ(list.at(8)->textColour(), 0x000000FFu);
+  EXPECT_EQ(list.at(3)->textColour(), kWindowTextColour);
+  EXPECT_EQ(equationViewHeader(list), "Equations: 6    Errors: 1");
+}
+
+TEST_F(ModelLines, OnlyCommentsGiveNoEquations) {
+  Model m;
+  for (const char* l : {"' one", "@", "' two"}) m.appendLine(vstring(l), true, false);
+  EXPECT_TRUE(m.rebuildLineList());
+  EXPECT_EQ(m.lineList().count(), 3);
+  EXPECT_EQ(equationViewHeader(m.lineList()), "Equations: 0");
+  EXPECT_TRUE(m.variableList().all.empty());
+}
+
+TEST_F(ModelLines, HeaderForTwelveEquationsAndOneError) {
+  for (int32_t i = 0; i < 12; ++i)
+    ASSERT_NE(series::constructNamed(vstring(("X" + std::to_string(i)).c_str()), true, true, serieskind::kNumeric), nullptr);
+  Model m;
+  for (int32_t i = 0; i < 12; ++i) m.appendLine(vstring(("x" + std::to_string(i) + " = y + " + std::to_string(i)).c_str()), true, false);
+  // A second equation of an endogenous variable is the line in error.
+  m.appendLine(vstring("x3 = 2 * y"), true, false);
+  EXPECT_FALSE(m.rebuildLineList());
+  EXPECT_EQ(equationViewHeader(m.lineList()), "Equations: 12    Errors: 1");
+  // The status line named each equation as it was read.
+  const std::vector<std::string>& status = ui_->statusTexts();
+  EXPECT_NE(std::find(status.begin(), status.end(), "Processing    Eq: 13"), status.end());
+  EXPECT_NE(m.lineList().at(12)->errorText.find("is specified as endogenous in another equation"), std::string::npos)
+      << m.lineList().at(12)->errorText;
+}
+
+TEST_F(ModelLines, AddFactorAndInnovationLinesAttachOrFail) {
+  struct Case {
+    const char* line;
+    bool fails;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"@ADD Y Y_A", false, ""},
+      {"@ADD(V) Z Z_A", false, ""},
+      // Any word beginning @ADD starts an add-factor line.
+      {"@ADDX Z Z_A", false, ""},
+      {"@ADD X X_A", true, "is not endogenous"},
+      {"@ADD Y X", true, "appears as both an add factor and a variable"},
+      {"@ADD Y", true, "Illegal Add Factor specification"},
+      {"@INNOV Y 0.5", false, ""},
+      {"@INNOV Y", true, "Illegal @INNOV specification"},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    for (const char* l : {"y = x + 1", "z = y * 2"}) m.appendLine(vstring(l), true, false);
+    m.appendLine(vstring(c.line), true, false);
+    EXPECT_EQ(m.rebuildLineList(), !c.fails) << c.line;
+    ASSERT_EQ(m.lineList().count(), c.fails ? 3 : 2) << c.line;
+    if (c.fails) {
+      EXPECT_NE(m.lineList().at(2)->errorText.find(c.message), std::string::npos) << m.lineList().at(2)->errorText;
+    }
+  }
+  // A second add factor of one equation.
+  Model twice;
+  for (const char* l : {"y = x + 1", "@ADD Y Y_A", "@ADD Y Y_B"}) twice.appendLine(vstring(l), true, false);
+  EXPECT_FALSE(twice.rebuildLineList());
+  EXPECT_NE(twice.lineList().at(1)->errorText.find("Multiple add factors"), std::string::npos);
+}
+
+TEST_F(ModelLines, VariablesKindsLagsDependentsAndColours) {
+  Model m;
+  for (const char* l : {"y = x(-2) + z(1)", "cons = y + w", "@ADD CONS CONS_A"}) m.appendLine(vstring(l), true, false);
+  m.scenarios.active = m.scenarios.at(2);
+  m.scenarios.active->overrideList = vstring("X");
+  m.solveSpec.trackAll = 0;
+  m.solveSpec.trackedList = vstring("CONS");
+  ASSERT_TRUE(m.rebuildLineList());
+  const ModSerList& v = m.variableList();
+  EXPECT_EQ(v.endogenousCount, 2);
+  EXPECT_EQ(v.exogenousCount, 3);
+  EXPECT_EQ(v.addFactorCount, 1);
+  const ModSeries* x = v.find("x");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->minLag, -2);
+  EXPECT_EQ(v.find("Z")->maxLead, 1);
+  EXPECT_EQ(v.find("Y")->dependents, (std::vector<std::string>{"CONS"}));
+  EXPECT_EQ(v.find("CONS_A")->equation, 1);
+  EXPECT_EQ(v.find("CONS")->textColour(), 0x00FF0000u);  // tracked: blue
+  EXPECT_EQ(v.find("Y")->textColour(), kWindowTextColour);
+  EXPECT_EQ(x->textColour(), 0x000000FFu);  // overridden: red
+  EXPECT_EQ(rowOf(*x).description, "Exog  \x01\x08");
+  EXPECT_EQ(rowOf(*x).kind, 201);
+  EXPECT_EQ(rowOf(*v.find("CONS")).description, "Eq2  \x01\x08");
+}
+
+TEST_F(ModelLines, TheViewListSortsFiltersAndFollowsDependencies) {
+  Model m;
+  for (const char* l : {"y = x + z", "cons = y + w", "k = cons(-1)"}) m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  ModSerView view(m);
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (ModSeries* s : view.list().variables) out.push_back(s->variableName());
+    return out;
+  };
+  // The default keys sort by name only.
+  EXPECT_EQ(names(), (std::vector<std::string>{"CONS", "K", "W", "X", "Y", "Z"}));
+  EXPECT_EQ(view.title(), "All Model Variables");
+  EXPECT_EQ(view.countLine(), "Variables: 6  (Endog = 3 , Exog = 3 , Adds = 0)");
+  ModSerList& v = m.variableList();
+  v.sortKeys = sortkey::kType | (sortkey::kEquation << 4);
+  view.rebuild();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Y", "CONS", "K", "W", "X", "Z"}));
+  v.sortKeys = 16;
+  v.namePattern = "c*";
+  view.rebuild();
+  EXPECT_EQ(names(), (std::vector<std::string>{"CONS"}));
+  EXPECT_EQ(view.title(), "All Variables with Names Matching c*");
+  v.namePattern = "*";
+  v.dependencyMode = 1;
+  v.referenceName = "CONS";
+  view.rebuild();
+  EXPECT_EQ(names(), (std::vector<std::string>{"W", "Y"}));
+  EXPECT_EQ(view.title(), "Variables in the CONS Equation");
+  v.dependencyMode = 2;
+  v.referenceName = "Y";
+  view.rebuild();
+  EXPECT_EQ(names(), (std::vector<std::string>{"CONS"}));
+  EXPECT_EQ(view.title(), "Endogenous that Depend On Y");
+  // An exogenous reference has no equation; a name no variable bears
+  // lists every variable.
+  v.dependencyMode = 1;
+  v.referenceName = "X";
+  view.rebuild();
+  EXPECT_TRUE(names().empty());
+  v.referenceName = "NOSUCH";
+  view.rebuild();
+  EXPECT_EQ(v.dependencyMode, 0);
+  EXPECT_EQ(names().size(), 6u);
+}
+
+TEST_F(ModelLines, EditingLinesThroughTheEditor) {
+  Model m;
+  for (const char* l : {"y = x + 1", "z = y * 2"}) m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  // Editing a line into two keeps the first in its place.
+  ui::DialogValues two;
+  two.setText(lineeditdlg::kText, "y = x + 5\r\nw = y");
+  ui_->expectDialog(lineeditdlg::kInsertTemplate, ui::kAnswerOk, two);
+  m.editNodeLines(*m.lineList().at(0));
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"y = x + 5", "w = y", "z = y * 2"}));
+  EXPECT_EQ(m.lineList().equationCount, 3);
+  // Three lines with an empty one between insert an empty comment.
+  m.editLines(1, true, "a = 1\r\n\r\nb = 2", false);
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"y = x + 5", "a = 1", "'", "b = 2", "w = y", "z = y * 2"}));
+  // Cancel changes nothing.
+  ui_->expectDialog(lineeditdlg::kInsertTemplate, ui::kAnswerCancel);
+  m.editLines(32000, true, std::string(), true);
+  EXPECT_EQ(lines(m).size(), 6u);
+  // Deleting a line takes its add-factor and innovation lines with it.
+  for (const char* l : {"@ADD Z Z_A", "@INNOV Z 0.3"}) m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  m.deleteNodes({m.lineList().at(m.lineList().count() - 1), m.lineList().at(1)});
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"y = x + 5", "'", "b = 2", "w = y"}));
+  EXPECT_EQ(deleteLineQuestion(std::string(50, 'q')), "Delete \"" + std::string(32, 'q') + "..\" from model ?");
+  EXPECT_EQ(deleteLineQuestion(std::string(40, 'q')), "Delete \"" + std::string(40, 'q') + "\" from model ?");
+}
+
+TEST_F(ModelLines, LinksInsertedWithAllAndBroken) {
+  named("M1", {"a = x + 1", "b = a * 2", "@IDENTITY k = b + z"});
+  named("M2", {"w = x"});
+  Model m;
+  m.appendLine(vstring("y = x"), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  // "All" at the first question links both without asking again; a series
+  // is not linkable and is skipped unasked.
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
+  m.insertObjectLinks(0, {"x", "m1", "m2"});
+  EXPECT_EQ(lines(m), (std::vector<std::string>{":M1", ":M2", "y = x"}));
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(ui_->shownMessages()[0].text, "Insert link to Model: M1 into model?");
+  // Breaking the link writes its three equations out in its place.
+  ASSERT_TRUE(m.rebuildLineList());
+  m.breakLink(*m.lineList().at(0));
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"a = x + 1", "b = a * 2", "@IDENTITY k = b + z", ":M2", "y = x"}));
+  ASSERT_TRUE(m.rebuildLineList());
+  EXPECT_EQ(m.lineList().equationCount, 5);
+  m.breakAllLinks();
+  EXPECT_EQ(lines(m)[3], "w = x");
+  // Cancel inserts nothing.
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerCancel);
+  m.insertObjectLinks(0, {"m1"});
+  EXPECT_EQ(lines(m).size(), 5u);
+}
+
+TEST_F(ModelLines, TheDisplayAndDependencyDialogs) {
+  Model m;
+  for (const char* l : {"y = x + z", "cons = y + w"}) m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  ui::DialogValues sort;
+  sort.setNumber(sortdlg::kFirst, sortkey::kType);
+  sort.setNumber(sortdlg::kSecond, sortkey::kName);
+  sort.setText(sortdlg::kPattern, "   ");
+  ui_->expectDialog(sortdlg::kTemplate, ui::kAnswerOk, sort);
+  m.variableList().namePattern = "C*";
+  EXPECT_TRUE(m.sortDialog());
+  EXPECT_EQ(m.variableList().sortKeys & 0xFF, 0x01);
+  // Blanks only are every name.
+  EXPECT_EQ(m.variableList().namePattern, "*");
+
+  // An exogenous reference cannot go down; "&Up" lists its dependents.
+  ui::DialogValues dep;
+  dep.setNumber(dependsdlg::kReference, 2);  // X, in the list's order Y, CONS, X, Z, W
+  ui_->expectDialog(dependsdlg::kTemplate, dependsdlg::kDown, dep);
+  m.showDependencies("X");
+  EXPECT_EQ(m.variableList().dependencyMode, 0);
+  ui_->expectDialog(dependsdlg::kTemplate, dependsdlg::kUp);
+  m.showDependencies("X");
+  EXPECT_EQ(m.variableList().dependencyMode, 2);
+  EXPECT_EQ(m.variableList().referenceName, "X");
+}
+
+}  // namespace
+}  // namespace tamrix

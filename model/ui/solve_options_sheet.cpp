@@ -1,0 +1,372 @@
+#include "model/ui/solve_options_sheet.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/property_sheet.h"
+#include "model/model.h"
+#include "model/solve_options_transfer.h"
+#include "platform/ui/qt/qt_text.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace solvesheet;
+
+constexpr int32_t kStochasticToActuals = 1027;
+
+constexpr ControlTemplate kBasicControls[] = {
+    {-1, ControlKind::GroupBox, "Simulation type", {7, 7, 110, 36}},
+    {kDeterministic, ControlKind::RadioButton, "Deterministic", {14, 18, 90, 10}, gui::kGroupStart},
+    {kStochastic, ControlKind::RadioButton, "Stochastic", {14, 30, 90, 10}},
+    {-1, ControlKind::GroupBox, "Dynamics", {124, 7, 150, 62}},
+    {kDynamic, ControlKind::RadioButton, "&Dynamic solution", {131, 18, 130, 10}, gui::kGroupStart},
+    {kStatic, ControlKind::RadioButton, "S&tatic solution", {131, 30, 130, 10}},
+    {kFit, ControlKind::RadioButton, "&Fit (static - no eq interactions)", {131, 42, 140, 10}},
+    {kStructural, ControlKind::CheckBox, "&Structural (ignore ARMA)", {131, 55, 130, 10}},
+    {-1, ControlKind::Static, "Solution s&ample", {7, 50, 110, 10}},
+    {kSample, ControlKind::Edit, "", {7, 61, 110, 12}},
+    {-1, ControlKind::Static, "Workfile sample used if left blank", {7, 75, 120, 10}},
+    {-1, ControlKind::GroupBox, "Solution scenarios && output", {7, 90, 267, 96}},
+    {-1, ControlKind::Static, "Active:", {14, 104, 34, 10}},
+    {kActive, ControlKind::ComboBox, "", {50, 102, 90, 80}},
+    {813, ControlKind::CheckBox, "Active", {146, 104, 40, 10}},
+    {814, ControlKind::CheckBox, "Std Dev", {188, 104, 40, 10}},
+    {815, ControlKind::CheckBox, "Bounds", {230, 104, 40, 10}},
+    {kActualsWarning, ControlKind::Static, "WARNING: Solving to Actuals may overwrite historical data", {14, 117, 250, 10},
+     gui::kHidden},
+    {-1, ControlKind::Static, "Alternate:", {14, 132, 34, 10}},
+    {kAlternate, ControlKind::ComboBox, "", {50, 130, 90, 80}},
+    {816, ControlKind::CheckBox, "Solve for Alternate along with Active", {146, 132, 125, 10}},
+    {817, ControlKind::CheckBox, "Std Dev", {188, 144, 40, 10}},
+    {818, ControlKind::CheckBox, "Bounds", {230, 144, 40, 10}},
+    {kDeviationText, ControlKind::Static, "", {14, 158, 150, 10}},
+    {819, ControlKind::CheckBox, "Deviations", {146, 158, 42, 10}, gui::kHidden},
+    {820, ControlKind::CheckBox, "Std Dev", {188, 158, 40, 10}, gui::kHidden},
+    {821, ControlKind::CheckBox, "Bounds", {230, 158, 40, 10}, gui::kHidden},
+    {kAlternateWarning, ControlKind::Static, "WARNING: Solving to Actuals may overwrite historical data",
+     {14, 171, 250, 10}, gui::kHidden},
+};
+constexpr DialogTemplate kBasicTemplate{"Mod_SolveSpec", "Basic Options", {282, 192}, "MS Shell Dlg", 8, kBasicControls};
+const gui::DialogTemplateRegistration kBasicRegistered{kBasicTemplate};
+
+constexpr ControlTemplate kStochasticControls[] = {
+    {-1, ControlKind::GroupBox, "Repetitions", {7, 7, 130, 40}},
+    {-1, ControlKind::Static, "Successes:", {14, 19, 70, 10}},
+    {kSuccesses, ControlKind::Edit, "", {86, 17, 44, 12}},
+    {-1, ControlKind::Static, "% Failed reps before halting:", {14, 32, 70, 10}},
+    {kFailedPercent, ControlKind::Edit, "", {86, 30, 44, 12}},
+    {-1, ControlKind::GroupBox, "&Confidence interval", {144, 7, 130, 52}},
+    {kExactQuantiles, ControlKind::RadioButton, "Calc from entire sample", {151, 18, 110, 10}, gui::kGroupStart},
+    {kReducedMemory, ControlKind::RadioButton, "Reduced memory approx.", {151, 30, 110, 10}},
+    {-1, ControlKind::Static, "Interval size (2-sided):", {151, 44, 80, 10}},
+    {kIntervalSize, ControlKind::Edit, "", {232, 42, 36, 12}},
+    {-1, ControlKind::Static, "Page name:", {7, 64, 50, 10}},
+    {kPageName, ControlKind::Edit, "", {60, 62, 80, 12}},
+    {kReplacePage, ControlKind::CheckBox, "Delete any existing page with same name", {146, 64, 130, 10}},
+    {-1, ControlKind::GroupBox, "Innovation generation", {7, 80, 267, 100}},
+    {-1, ControlKind::Static, "Method:", {14, 93, 40, 10}},
+    {kMethod, ControlKind::ComboBox, "", {56, 91, 110, 60}},
+    {kInnovationSampleLabel, ControlKind::Static, "Covariance estimation sample:", {14, 108, 110, 10}},
+    {kInnovationSample, ControlKind::Edit, "", {126, 106, 140, 12}},
+    {kDiagonal, ControlKind::CheckBox, "Diagonal covariance matrix - no cross equation correlation", {14, 122, 250, 10}},
+    {kScaleVariances, ControlKind::CheckBox,
+     "Scale variances to match equation specified innovation std. deviations", {14, 134, 250, 10}},
+    {kMultiplierLabel, ControlKind::Static, "Multiply covariance matrix by:", {14, 148, 110, 10}},
+    {kMultiplier, ControlKind::Edit, "", {126, 146, 50, 12}},
+    {kCoefUncertainty, ControlKind::CheckBox, "Include coefficient uncertainty", {14, 163, 150, 10}},
+};
+constexpr DialogTemplate kStochasticTemplate{"Mod_SolveStochastic", "Stochastic Options", {282, 192}, "MS Shell Dlg", 8,
+                                             kStochasticControls};
+const gui::DialogTemplateRegistration kStochasticRegistered{kStochasticTemplate};
+
+constexpr ControlTemplate kOutputControls[] = {
+    {kTrackAll, ControlKind::RadioButton, "Track all endogenous variables", {7, 7, 200, 10}, gui::kGroupStart},
+    {kTrackListed, ControlKind::RadioButton, "Track only the endogenous variables listed below", {7, 20, 200, 10}},
+    {kTrackedList, ControlKind::Edit, "", {7, 34, 267, 12}},
+};
+constexpr DialogTemplate kOutputTemplate{"Mod_SolveOutput", "Tracked Variables", {282, 192}, "MS Shell Dlg", 8,
+                                         kOutputControls};
+const gui::DialogTemplateRegistration kOutputRegistered{kOutputTemplate};
+
+constexpr ControlTemplate kTraceControls[] = {
+    {kVerbose, ControlKind::CheckBox, "Display detailed messages including iteration count by block", {7, 7, 260, 10}},
+    {-1, ControlKind::Static, "Trace endogenous variables:", {7, 24, 200, 10}},
+    {kTracedList, ControlKind::Edit, "", {7, 36, 267, 12}},
+};
+constexpr DialogTemplate kTraceTemplate{"Mod_SolveTrace", "Diagnostics", {282, 192}, "MS Shell Dlg", 8, kTraceControls};
+const gui::DialogTemplateRegistration kTraceRegistered{kTraceTemplate};
+
+constexpr ControlTemplate kMethodControls[] = {
+    {-1, ControlKind::Static, "Solver:", {7, 9, 40, 10}},
+    {kSolver, ControlKind::ComboBox, "", {50, 7, 90, 60}},
+    {kOrderBlocks, ControlKind::CheckBox, "&Order simultaneous blocks for  minimum feedback", {7, 24, 200, 10}},
+    {kAnalytic, ControlKind::CheckBox, "Use &analytic derivatives", {7, 36, 200, 10}},
+    {kExtended, ControlKind::CheckBox, "&Extended search", {7, 48, 200, 10}},
+    {-1, ControlKind::GroupBox, "Starting values", {7, 62, 130, 36}},
+    {kFromActuals, ControlKind::RadioButton, "&Actuals", {14, 73, 110, 10}, gui::kGroupStart},
+    {kFromPrevious, ControlKind::RadioButton, "&Previous period's solution", {14, 85, 118, 10}},
+    {kStopOnMissing, ControlKind::CheckBox, "Stop solve on &missing data", {144, 66, 130, 10}},
+    {-1, ControlKind::Static, "&Max iterations:", {144, 82, 60, 10}},
+    {kMaxIterations, ControlKind::Edit, "", {206, 80, 60, 12}},
+    {-1, ControlKind::Static, "&Convergence:", {144, 96, 60, 10}},
+    {kConvergence, ControlKind::Edit, "", {206, 94, 60, 12}},
+    {kInitExcluded, ControlKind::CheckBox, "Initialize &Excluded from Actuals", {7, 104, 130, 10}},
+    {-1, ControlKind::Static, "&Terminal conditions:", {7, 120, 70, 10}},
+    {kTerminal, ControlKind::ComboBox, "", {80, 118, 110, 60}},
+    {kBothDirections, ControlKind::CheckBox, "Solve model in both &directions", {7, 134, 150, 10}},
+    {kRoundOn, ControlKind::CheckBox, "&Round solutions to", {7, 150, 80, 10}},
+    {kRoundDigits, ControlKind::Edit, "", {90, 148, 24, 12}},
+    {kZeroOn, ControlKind::CheckBox, "Round solutions &less than", {7, 166, 100, 10}},
+    {kZeroBelow, ControlKind::Edit, "", {110, 164, 60, 12}},
+};
+constexpr DialogTemplate kMethodTemplate{"Mod_SolveMethod", "Solver", {282, 192}, "MS Shell Dlg", 8, kMethodControls};
+const gui::DialogTemplateRegistration kMethodRegistered{kMethodTemplate};
+
+// The working copy and the scenarios chosen, shared by the pages.
+struct SheetState {
+  Model& model;
+  SolveOptionsTransfer transfer;
+  int32_t active = 0;
+  int32_t alternate = 0;
+};
+
+int32_t capacity(size_t chars) { return static_cast<int32_t>(chars) + 1; }
+
+void fillCombo(QWidget* control, const std::vector<std::string>& items) {
+  auto* combo = qobject_cast<QComboBox*>(control);
+  if (combo == nullptr) return;
+  const QSignalBlocker block(combo);
+  combo->clear();
+  for (const std::string& item : items) combo->addItem(ui::qt::toQString(item));
+}
+
+class SolvePage : public gui::PropertyPage {
+ public:
+  SolvePage(std::string_view templateName, SheetState& state) : PropertyPage(templateName), state_(state) {}
+
+ protected:
+  void setText(int32_t id, std::string_view text) {
+    QWidget* control = item(id);
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(ui::qt::toQString(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(ui::qt::toQString(text));
+  }
+  void show(int32_t id, bool on) {
+    if (QWidget* control = item(id)) control->setVisible(on);
+  }
+  void enable(int32_t id, bool on) {
+    if (QWidget* control = item(id)) control->setEnabled(on);
+  }
+  void checkbox(bool save, int32_t id, int32_t& flag) { controls().exchangeCheck(save, id, flag); }
+  void text(bool save, int32_t id, std::string& buffer, size_t chars) {
+    controls().exchangeLimitedText(save, id, buffer, capacity(chars));
+  }
+  // A radio group over flags, one per button.
+  void radios(bool save, int32_t firstId, std::initializer_list<int32_t*> flags) {
+    int32_t index = 0;
+    int32_t i = 0;
+    for (int32_t* f : flags) {
+      if (*f != 0) index = i;
+      ++i;
+    }
+    controls().exchangeRadio(save, firstId, index);
+    if (!save) return;
+    i = 0;
+    for (int32_t* f : flags) *f = i++ == index ? 1 : 0;
+  }
+
+  SheetState& state_;
+};
+
+class BasicPage final : public SolvePage {
+ public:
+  explicit BasicPage(SheetState& state) : SolvePage("Mod_SolveSpec", state) {
+    for (const int32_t id : {kDeterministic, kStochastic})
+      if (auto* b = qobject_cast<QAbstractButton*>(item(id)))
+        QObject::connect(b, &QAbstractButton::toggled, this, [this] { refresh(); });
+    for (const int32_t id : {kActive, kAlternate})
+      if (auto* c = qobject_cast<QComboBox*>(item(id)))
+        QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+  }
+
+  bool exchangeData(bool save) override {
+    SolveOptionsTransfer& t = state_.transfer;
+    if (!save) {
+      std::vector<std::string> names;
+      for (int32_t i = 0; i < state_.model.scenarios.count(); ++i)
+        names.emplace_back(state_.model.scenarios.at(i)->name.view());
+      fillCombo(item(kActive), names);
+      fillCombo(item(kAlternate), names);
+    }
+    radios(save, kDeterministic, {&t.deterministic, &t.stochastic});
+    radios(save, kDynamic, {&t.dynamicSolution, &t.staticSolution, &t.fit});
+    checkbox(save, kStructural, t.structural);
+    text(save, kSample, t.sampleText, SolveOptionsTransfer::kSampleChars);
+    controls().exchangeListIndex(save, kActive, state_.active);
+    controls().exchangeListIndex(save, kAlternate, state_.alternate);
+    for (int32_t i = 0; i < 9; ++i) checkbox(save, kOutputs[i], t.trackFlags[static_cast<size_t>(i)]);
+    if (!save) refresh();
+    // The structural option is a deterministic one.
+    if (save && t.stochastic != 0) t.structural = 0;
+    // Stochastic simulation cannot solve into the actuals.
+    if (save && t.stochastic != 0 && state_.active == 0) {
+      threadErrorSet(kStochasticToActuals);
+      showThreadError(nullptr);
+      t.stochastic = 0;
+      t.deterministic = 1;
+      int32_t index = 0;
+      controls().exchangeRadio(false, kDeterministic, index);
+    }
+    return true;
+  }
+
+ private:
+  void refresh() {
+    int32_t index = 0;
+    controls().exchangeRadio(true, kDeterministic, index);
+    const bool stochastic = index == 1;
+    int32_t active = 0;
+    int32_t alternate = 0;
+    controls().exchangeListIndex(true, kActive, active);
+    controls().exchangeListIndex(true, kAlternate, alternate);
+    enable(kStructural, !stochastic);
+    for (const int32_t id : {814, 815, 817, 818}) show(id, stochastic);
+    setText(816, stochastic && alternate == 0 ? "Treat Actuals as non-stochastic" : "Solve for Alternate along with Active");
+    setText(kDeviationText, !stochastic        ? ""
+                            : alternate == 0   ? "and calc deviations (Active-Actuals)"
+                                               : "and calc deviations (Active-Alternate)");
+    show(kActualsWarning, active == 0);
+    show(kAlternateWarning, !stochastic && alternate == 0);
+  }
+};
+
+class StochasticPage final : public SolvePage {
+ public:
+  explicit StochasticPage(SheetState& state) : SolvePage("Mod_SolveStochastic", state) {
+    if (auto* c = qobject_cast<QComboBox*>(item(kMethod)))
+      QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) { relabel(index == 1); });
+  }
+
+  bool exchangeData(bool save) override {
+    SolveOptionsTransfer& t = state_.transfer;
+    if (!save) fillCombo(item(kMethod), {"Normal random numbers", "Bootstrap"});
+    text(save, kSuccesses, t.successes, SolveOptionsTransfer::kNumberChars);
+    text(save, kFailedPercent, t.failedPercent, SolveOptionsTransfer::kNumberChars);
+    radios(save, kExactQuantiles, {&t.exactQuantiles, &t.reducedMemory});
+    text(save, kIntervalSize, t.intervalSize, SolveOptionsTransfer::kNumberChars);
+    text(save, kPageName, t.pageName, SolveOptionsTransfer::kPageNameChars);
+    checkbox(save, kReplacePage, t.replacePage);
+    controls().exchangeListIndex(save, kMethod, t.innovationMethod);
+    text(save, kInnovationSample, t.innovationSample, SolveOptionsTransfer::kSampleChars);
+    checkbox(save, kDiagonal, t.diagonalCovariance);
+    checkbox(save, kScaleVariances, t.scaleVariances);
+    text(save, kMultiplier, t.multiplier, SolveOptionsTransfer::kNumberChars);
+    checkbox(save, kCoefUncertainty, t.coefUncertainty);
+    if (!save) relabel(t.innovationMethod == 1);
+    return true;
+  }
+
+ private:
+  void relabel(bool bootstrap) {
+    setText(kInnovationSampleLabel, bootstrap ? "Bootstrap residual draw sample:" : "Covariance estimation sample:");
+    setText(kDiagonal, bootstrap ? "Diagonal covariance matrix - draw resid independently for each eqn"
+                                 : "Diagonal covariance matrix - no cross equation correlation");
+    setText(kMultiplierLabel, bootstrap ? "Multiply bootstrap resids by:" : "Multiply covariance matrix by:");
+    enable(kScaleVariances, !bootstrap);
+  }
+};
+
+class OutputPage final : public SolvePage {
+ public:
+  explicit OutputPage(SheetState& state) : SolvePage("Mod_SolveOutput", state) {}
+  bool exchangeData(bool save) override {
+    SolveOptionsTransfer& t = state_.transfer;
+    radios(save, kTrackAll, {&t.trackAll, &t.trackListed});
+    text(save, kTrackedList, t.trackedList, SolveOptionsTransfer::kTrackedChars);
+    return true;
+  }
+};
+
+class TracePage final : public SolvePage {
+ public:
+  explicit TracePage(SheetState& state) : SolvePage("Mod_SolveTrace", state) {}
+  bool exchangeData(bool save) override {
+    SolveOptionsTransfer& t = state_.transfer;
+    checkbox(save, kVerbose, t.verbose);
+    text(save, kTracedList, t.tracedList, SolveOptionsTransfer::kTracedChars);
+    return true;
+  }
+};
+
+class MethodPage final : public SolvePage {
+ public:
+  explicit MethodPage(SheetState& state) : SolvePage("Mod_SolveMethod", state) {
+    if (auto* c = qobject_cast<QComboBox*>(item(kSolver)))
+      QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) { enable(kAnalytic, index != 0); });
+  }
+  bool exchangeData(bool save) override {
+    SolveOptionsTransfer& t = state_.transfer;
+    if (!save) {
+      fillCombo(item(kSolver), {"Gauss-Seidel", "Newton", "Broyden"});
+      fillCombo(item(kTerminal),
+                {"User supplied in Actuals", "Constant levels", "Constant difference", "Constant growth rate"});
+    }
+    controls().exchangeListIndex(save, kSolver, t.solverKind);
+    checkbox(save, kOrderBlocks, t.orderBlocks);
+    checkbox(save, kAnalytic, t.analyticJacobian);
+    checkbox(save, kExtended, t.solverVariant);
+    radios(save, kFromActuals, {&t.startFromActuals, &t.startFromPrevious});
+    checkbox(save, kStopOnMissing, t.stopOnMissing);
+    text(save, kMaxIterations, t.maxIterations, SolveOptionsTransfer::kNumberChars);
+    text(save, kConvergence, t.convergence, SolveOptionsTransfer::kNumberChars);
+    checkbox(save, kInitExcluded, t.initExcludedFromActuals);
+    controls().exchangeListIndex(save, kTerminal, t.terminalCondition);
+    checkbox(save, kBothDirections, t.bothDirections);
+    checkbox(save, kRoundOn, t.roundDigitsOn);
+    text(save, kRoundDigits, t.roundDigits, SolveOptionsTransfer::kDigitsChars);
+    checkbox(save, kZeroOn, t.zeroSmallOn);
+    text(save, kZeroBelow, t.zeroSmallBelow, SolveOptionsTransfer::kThresholdChars);
+    if (!save) enable(kAnalytic, t.solverKind != 0);
+    return true;
+  }
+};
+
+}  // namespace
+
+int32_t showSolveOptionsSheet(Model& model, const ui::NativeWindow* /*owner*/) {
+  (void)kBasicRegistered;
+  (void)kStochasticRegistered;
+  (void)kOutputRegistered;
+  (void)kTraceRegistered;
+  (void)kMethodRegistered;
+  SheetState state{model, {}, 0, 0};
+  const bool solveAlternate = model.solveSpec.trackFlags[3] != 0;
+  state.transfer.fillFrom(model.solveSpec, solveAlternate);
+  state.active = model.scenarios.indexOf(model.scenarios.active);
+  state.alternate = model.scenarios.indexOf(model.scenarios.alternate);
+  auto sheet = std::make_unique<gui::TabSheet>(kCaption, nullptr, 0);
+  sheet->addPage(std::make_unique<BasicPage>(state));
+  sheet->addPage(std::make_unique<StochasticPage>(state));
+  sheet->addPage(std::make_unique<OutputPage>(state));
+  sheet->addPage(std::make_unique<TracePage>(state));
+  sheet->addPage(std::make_unique<MethodPage>(state));
+  if (gui::runModalDialog(std::move(sheet)) != 1) return 0;
+  if (state.active >= 0 && state.active < model.scenarios.count()) model.scenarios.active = model.scenarios.at(state.active);
+  model.scenarios.alternate =
+      state.alternate >= 0 && state.alternate < model.scenarios.count() ? model.scenarios.at(state.alternate) : nullptr;
+  state.transfer.writeTo(model.solveSpec);
+  (void)model.rebuildLineList();
+  return 1;
+}
+
+}  // namespace tamrix
