@@ -711,6 +711,20 @@ bool GroupSpreadSheet::insertSeriesDialog(int32_t position) {
   return true;
 }
 
+void GroupSpreadSheet::toggleSampleOnly() {
+  if (group_ == nullptr) return;
+  group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) ^ 0x01));
+  group_->touch();
+  rebuild();
+}
+
+void GroupSpreadSheet::toggleTransposed() {
+  if (group_ == nullptr) return;
+  group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) ^ 0x08));
+  group_->touch();
+  rebuild();
+}
+
 bool GroupSpreadSheet::insertSeriesBefore(const TableSelection& selection) {
   const int32_t slot = transposed_ ? selection.firstRow : selection.firstColumn;
   return insertSeriesDialog(std::max(slot, 1));

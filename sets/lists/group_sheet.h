@@ -56,6 +56,11 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   // Lays the sheet out again from the group, the rows chosen (the current
   // sample's, or those selectSampleRows fixed) and the data.
   void rebuild();
+  // The sample's observations only or all of them, and the transposed
+  // layout: both kept with the group for its next sheet; the sheet is laid
+  // out again.
+  void toggleSampleOnly();
+  void toggleTransposed();
   // The width of the observation-label column: a base by the page's
   // frequency or the widest label of the page measured in the table's font,
   // whichever is larger, plus the extra; set on column 0 and returned.

@@ -16,7 +16,6 @@
 #include "output/table/cells.h"
 #include "output/table/dense_table.h"
 #include "output/table/insert_delete_dialogs.h"
-#include "output/table/insert_delete_dialogs.h"
 #include "output/table/sheet_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
@@ -433,9 +432,11 @@ class GroupSheetDrop final : public DragDropInterface {
     if (!fromOwnPage(source)) return;
     const std::vector<nobject*> taken = takenObjects(objects);
     if (taken.empty()) return;
-    if (pane_.owner() != nullptr && pane_.owner()->subWindow() != nullptr) pane_.owner()->subWindow()->raise();
+    if (pane_.owner() != nullptr && pane_.owner()->subWindow() != nullptr)
+      pane_.owner()->subWindow()->raise();
     const tablegeom::SectionGeometry& g = pane_.cellArea()->state().geometry();
-    const int32_t slot = sheet_.isTransposed() ? pane_.cellArea()->state().tableRow(g.rowAtY(y)) : g.columnAtX(x);
+    const int32_t slot =
+        sheet_.isTransposed() ? pane_.cellArea()->state().tableRow(g.rowAtY(y)) : g.columnAtX(x);
     int32_t at = slot <= 0 ? -1 : std::min(slot - 1, group_.count());
     for (nobject* o : taken) {
       const int32_t had = group_.count();
@@ -1027,7 +1028,8 @@ bool TTableSubWindow::askForEditMode(const char* action, bool& switchOn) {
   switchOn = table_.settings().editMode == 0;
   if (!switchOn) return true;
   const std::string question =
-      std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") + action + "?";
+      std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") +
+      action + "?";
   return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
 }
 
@@ -1046,7 +1048,8 @@ bool selectedSlots(TableSection& s, const GroupSpreadSheet& sheet, int32_t& firs
 
 GroupSpreadSheet* TTableSubWindow::selectedMembers(int32_t& first, int32_t& last) {
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last)) return nullptr;
+  if (sheet == nullptr || cells_ == nullptr || !selectedSlots(cells_->state(), *sheet, first, last))
+    return nullptr;
   commitEdit();
   return sheet;
 }
@@ -1067,8 +1070,8 @@ void TTableSubWindow::removeGroupMembers() {
   if (sheet == nullptr) return;
   bool switchOn = false;
   if (!askForEditMode("remove the highlighted series", switchOn)) return;
-  if (ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove the selected series from the group?") !=
-      ui::kAnswerYes)
+  if (ui::messageBox("MSG_QUESTION_YN",
+                     "Are you sure you want to remove the selected series from the group?") != ui::kAnswerYes)
     return;
   sheet->deleteMembers(first, last);
   TableSection& s = cells_->state();
@@ -1112,6 +1115,22 @@ void TTableSubWindow::insertGroupMembers() {
   if (threadErrorPending()) showThreadError();
   rebuild();
   if (owner() != nullptr) owner()->refreshActiveWindow(true);
+}
+
+void TTableSubWindow::toggleSample() {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  if (sheet == nullptr) return;
+  commitEdit();
+  sheet->toggleSampleOnly();
+  rebuild();
+}
+
+void TTableSubWindow::toggleTranspose() {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  if (sheet == nullptr) return;
+  commitEdit();
+  sheet->toggleTransposed();
+  rebuild();
 }
 
 void TTableSubWindow::chooseFont() {

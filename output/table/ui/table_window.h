@@ -173,6 +173,10 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   void openSelected() override;
   void removeSeries() override;
   void insertSeries() override;
+  // The View menu's sample-only (230) and transpose (284) switches of a
+  // group's spreadsheet; nothing for other tables.
+  void toggleSample() override;
+  void toggleTranspose() override;
   // The font dialog for the whole table, starting from cell (0, 0)'s font.
   void chooseFont() override;
   // The font's attributes of the mask on the selection, or on the whole

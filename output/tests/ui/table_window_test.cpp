@@ -544,6 +544,30 @@ TEST_F(TableWindows, GroupSheetMembersLeaveComeInAndOpenFromThePane) {
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
 
+// The View menu's transpose and sample switches reach a group's sheet and
+// stay with the group.
+TEST_F(TableWindows, TransposeAndSampleSwitchesOfAGroupSheet) {
+  for (const char* line : {"series x = 1", "series y = 2", "group g x y", "smpl 1 5"}) executeCommandText(line, true);
+  auto* group = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(group, nullptr);
+  auto* sheet = new GroupSpreadSheet(*group);
+  sheet->setOwnedByPane(true);
+  TTableSubWindow pane(nullptr, *sheet);
+  pane.resize(600, 300);
+  pane.show();
+  ASSERT_EQ(pane.onCreated(), 1);
+  ASSERT_FALSE(sheet->isTransposed());
+  const bool sampleOnly = sheet->isSampleOnly();
+  pane.toggleTranspose();
+  EXPECT_TRUE(sheet->isTransposed());
+  EXPECT_TRUE(GroupSpreadSheet(*group).isTransposed()) << "the group's next sheet is transposed too";
+  pane.toggleTranspose();
+  EXPECT_FALSE(sheet->isTransposed());
+  pane.toggleSample();
+  EXPECT_NE(sheet->isSampleOnly(), sampleOnly);
+  executeCommandText("smpl @all", true);
+}
+
 // Series dragged from the page's list onto a group's spreadsheet go in
 // before the member under the pointer, or at the end over the observation
 // column; what is neither a series, a group nor a sample is refused.

@@ -94,15 +94,9 @@ bool TGroupWindow::runGroupCommand(int32_t id) {
     if (id == kSortCommand) {
       if (!sheet->sortDialog()) return true;
     } else if (id == kSampleToggleCommand) {
-      // The sample's observations only, or all of them.
-      group->setDisplayCode(0, static_cast<uint8_t>(group->displayCodeAt(0) ^ 0x01));
-      group->touch();
-      sheet->rebuild();
+      sheet->toggleSampleOnly();
     } else {
-      // The transposed layout is the group's, kept for its next sheet.
-      group->setDisplayCode(0, static_cast<uint8_t>(group->displayCodeAt(0) ^ 0x08));
-      group->touch();
-      sheet->rebuild();
+      sheet->toggleTransposed();
     }
     if (auto* table = dynamic_cast<gui::TTableSubWindow*>(pane())) {
       table->rebuild();
