@@ -548,7 +548,9 @@ void TBaseWindow::onCommand(int32_t id) {
   TBaseWindow* target = frameState().activeChild != nullptr ? frameState().activeChild : this;
   ui::clearStatusText();
   ui::pushBusyCursor();
-  (void)target->runWindowCommand(id);
+  // What the window does not handle goes to its pane (the table pane's edit
+  // mode, title and sort buttons, for instance).
+  if (!target->runWindowCommand(id)) target->paneCommand(id);
   ui::popBusyCursor();
   if (threadErrorPending()) showThreadError(target);
 }

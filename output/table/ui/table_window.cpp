@@ -593,6 +593,9 @@ void TTableSubWindow::paneCommand(int32_t code) {
   switch (code) {
     case 481: toggleEditMode(); return;
     case 482: editTitle(); return;
+    case 483:
+    case 484:
+    case 485: sortCommand(code); return;
     case 266: clearContents(1); return;
     case 24322: cut(); return;
     case 24323: copy(); return;
@@ -1115,6 +1118,23 @@ void TTableSubWindow::insertGroupMembers() {
   if (threadErrorPending()) showThreadError();
   rebuild();
   if (owner() != nullptr) owner()->refreshActiveWindow(true);
+}
+
+void TTableSubWindow::sortCommand(int32_t code) {
+  // Tables that are no group's spreadsheet have nothing to sort.
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  if (sheet == nullptr || cells_ == nullptr) return;
+  commitEdit();
+  if (code == 483) {
+    if (!sheet->sortDialog() && threadErrorPending()) showThreadError();
+  } else {
+    // The current column, or the observations when the whole table is selected.
+    TableSection& s = cells_->state();
+    const bool whole = !s.selection().isEmpty() && s.spansAllColumns() && s.selection().top <= 0;
+    const int32_t slot = sheet->isTransposed() ? s.tableRow(s.currentRow()) : s.currentColumn();
+    sheet->setSortOrder(whole ? 0 : std::max(slot, 0), code == 485);
+  }
+  rebuild();
 }
 
 void TTableSubWindow::toggleSample() {

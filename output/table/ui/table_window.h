@@ -177,6 +177,9 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   // group's spreadsheet; nothing for other tables.
   void toggleSample() override;
   void toggleTranspose() override;
+  // Sort by the dialog (483), ascending (484) or descending (485) by the
+  // current member, or by the observations when the whole table is selected.
+  void sortCommand(int32_t code);
   // The font dialog for the whole table, starting from cell (0, 0)'s font.
   void chooseFont() override;
   // The font's attributes of the mask on the selection, or on the whole

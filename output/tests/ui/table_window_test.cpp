@@ -369,10 +369,11 @@ TEST_F(TablePane, CellFormatAndSaveWorkOverTheSelection) {
   cells().setCurrentCell(2, 3);
   (void)cells().extendSelectionTo(4, 5);
   static CellBlock formatted{-1, -1, -1, -1};
-  const CellFormatDialog previousFormat = installCellFormatDialog([](Table& /*table*/, const CellBlock& block) {
-    formatted = block;
-    return true;
-  });
+  const CellFormatDialog previousFormat =
+      installCellFormatDialog([](Table& /*table*/, const CellBlock& block) {
+        formatted = block;
+        return true;
+      });
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
   pane->paneCommand(1214);
   (void)installCellFormatDialog(previousFormat);
@@ -384,10 +385,11 @@ TEST_F(TablePane, CellFormatAndSaveWorkOverTheSelection) {
   EXPECT_NE(pane->editLine(), nullptr) << "and the pane was built again with its edit line";
 
   static TableSaveOptions saved;
-  const TableSaveDialog previousSave = installTableSaveDialog([](TableSaveOptions& options, const ui::NativeWindow*) {
-    saved = options;
-    return false;
-  });
+  const TableSaveDialog previousSave =
+      installTableSaveDialog([](TableSaveOptions& options, const ui::NativeWindow*) {
+        saved = options;
+        return false;
+      });
   pane->paneCommand(1216);
   (void)installTableSaveDialog(previousSave);
   EXPECT_EQ(saved.firstColumn, 2);
@@ -547,7 +549,8 @@ TEST_F(TableWindows, GroupSheetMembersLeaveComeInAndOpenFromThePane) {
 // The View menu's transpose and sample switches reach a group's sheet and
 // stay with the group.
 TEST_F(TableWindows, TransposeAndSampleSwitchesOfAGroupSheet) {
-  for (const char* line : {"series x = 1", "series y = 2", "group g x y", "smpl 1 5"}) executeCommandText(line, true);
+  for (const char* line : {"series x = 1", "series y = 2", "group g x y", "smpl 1 5"})
+    executeCommandText(line, true);
   auto* group = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
   ASSERT_NE(group, nullptr);
   auto* sheet = new GroupSpreadSheet(*group);
@@ -566,6 +569,18 @@ TEST_F(TableWindows, TransposeAndSampleSwitchesOfAGroupSheet) {
   pane.toggleSample();
   EXPECT_NE(sheet->isSampleOnly(), sampleOnly);
   executeCommandText("smpl @all", true);
+
+  // Descending by the current member (Y, column 2), then ascending by X.
+  pane.cellArea()->state().setCurrentCell(2, 1);
+  pane.paneCommand(485);
+  int32_t keys[3] = {0, 0, 0};
+  uint8_t option = 0;
+  group->sortKeys(keys, option);
+  EXPECT_EQ(keys[0], -2);
+  pane.cellArea()->state().setCurrentCell(1, 1);
+  pane.paneCommand(484);
+  group->sortKeys(keys, option);
+  EXPECT_EQ(keys[0], 1);
 }
 
 // Series dragged from the page's list onto a group's spreadsheet go in
