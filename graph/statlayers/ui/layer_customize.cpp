@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <map>
@@ -32,24 +33,41 @@ using namespace layercust;
 constexpr const char* kLegendNames[] = {"Default", "None", "Short", "Detailed"};
 constexpr const char* kAlgorithmNames[] = {"Marquardt", "BHHH"};
 constexpr const char* kStartNames[] = {"Tamrix supplied", "User supplied in C() vector"};
-constexpr const char* kDistAddNames[] = {"Histogram",      "Histogram Polygon", "Histogram Edge Polygon",
-                                         "Average Shifted Histogram", "Kernel Density", "Theoretical Density"};
+constexpr const char* kDistAddNames[] = {
+    "Histogram",      "Histogram Polygon",  "Histogram Edge Polygon", "Average Shifted Histogram",
+    "Kernel Density", "Theoretical Density"};
 constexpr const char* kScatAddNames[] = {"Regression Line", "Kernel Fit", "Nearest Neighbor Fit",
                                          "Orthogonal Regression", "Confidence Ellipse"};
 
-constexpr int32_t kTheoryPanel[] = {7020, distpanel::kDistribution, distpanel::kFormula, distpanel::kNote,
-                                    distpanel::kParameters[0], distpanel::kParameters[1],
-                                    distpanel::kParameters[2], distpanel::kSymbols[0], distpanel::kSymbols[1],
-                                    distpanel::kSymbols[2], distpanel::kEstimationGroup, 2517, 613, 2518, 614,
-                                    2515, 2508, 7021, kAlgorithm};
-constexpr int32_t kKernelPanel[] = {7010, kKernel, 7011, kBandwidthAuto, kBandwidthUser, kBandwidth, kBracket,
-                                    7012, kGridPoints, kLinearBinning, kExact};
+constexpr int32_t kTheoryPanel[] = {7020,
+                                    distpanel::kDistribution,
+                                    distpanel::kFormula,
+                                    distpanel::kNote,
+                                    distpanel::kParameters[0],
+                                    distpanel::kParameters[1],
+                                    distpanel::kParameters[2],
+                                    distpanel::kSymbols[0],
+                                    distpanel::kSymbols[1],
+                                    distpanel::kSymbols[2],
+                                    distpanel::kEstimationGroup,
+                                    2517,
+                                    613,
+                                    2518,
+                                    614,
+                                    2515,
+                                    2508,
+                                    7021,
+                                    kAlgorithm};
+constexpr int32_t kKernelPanel[] = {7010,           kKernel,        7011,     kBandwidthAuto,
+                                    kBandwidthUser, kBandwidth,     kBracket, 7012,
+                                    kGridPoints,    kLinearBinning, kExact};
 
 // The base of the three customize dialogs: the working copy of the list,
 // the selection, the panels by kind and the list's buttons.
 class LayerCustomizeDialog : public gui::DialogWindow {
  public:
-  LayerCustomizeDialog(const char* templateName, QWidget* owner, StatGraphLayerList& list, int32_t initialSelection)
+  LayerCustomizeDialog(const char* templateName, QWidget* owner, StatGraphLayerList& list,
+                       int32_t initialSelection)
       : DialogWindow(templateName, owner), caller_(list), initialSelection_(initialSelection) {}
 
  protected:
@@ -310,8 +328,8 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
   int32_t kindCount() const override { return 10; }
   std::vector<int32_t> panelOf(int32_t kind) const override {
     if (kind >= 0 && kind <= 3) {
-      std::vector<int32_t> ids{7001, kScaling, 7002, kBinRule, kBinWidth, 7003, kAnchor, kShiftsLabel, kShifts,
-                               kRightClosed, 7004, kHistLegend};
+      std::vector<int32_t> ids{7001,    kScaling,     7002,    kBinRule,     kBinWidth, 7003,
+                               kAnchor, kShiftsLabel, kShifts, kRightClosed, 7004,      kHistLegend};
       if (kind != 0) ids.push_back(kHistFill);
       return ids;
     }
@@ -463,26 +481,29 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
   std::vector<int32_t> panelOf(int32_t kind) const override {
     switch (kind) {
       case 0:
-        return {7101, kYNone, 1465, 1466, 1467, 1475, kYPower, kYBoxCox, 7102, kXNone, 1470, 1471, 1472, 1474,
-                1477, kXPower, kXBoxCox, kXDegree, kRegRobust, kRegIterations, 7103, kRegLegend};
+        return {7101,     kYNone,   1465,       1466,           1467, 1475,      kYPower, kYBoxCox,
+                7102,     kXNone,   1470,       1471,           1472, 1474,      1477,    kXPower,
+                kXBoxCox, kXDegree, kRegRobust, kRegIterations, 7103, kRegLegend};
       case 1: {
         std::vector<int32_t> ids(std::begin(kKernelPanel), std::end(kKernelPanel));
         ids.insert(ids.end(), {7110, kRegressionType, kFitDegreeLabel, kFitDegree, 7113, kFitLegend});
         return ids;
       }
       case 2:
-        return {7120,         kNearDegree,     7121,       kNearSpan,      kNearBracket,     kNearSymmetric,
-                kNearWeighting, kNearRobust, kNearIterations, kNearExact, kNearCleveland, kNearPointsLabel,
-                kNearPoints,  7122,            kNearLegend};
-      case 3:
-        return {7130, kOrthLegend};
-      default:
-        return {7140, kEllipseLevels, 7141, kEllipseF, kEllipseChiSquare, 7142, kEllipseLegend};
+        return {7120,           kNearDegree,    7121,
+                kNearSpan,      kNearBracket,   kNearSymmetric,
+                kNearWeighting, kNearRobust,    kNearIterations,
+                kNearExact,     kNearCleveland, kNearPointsLabel,
+                kNearPoints,    7122,           kNearLegend};
+      case 3: return {7130, kOrthLegend};
+      default: return {7140, kEllipseLevels, 7141, kEllipseF, kEllipseChiSquare, 7142, kEllipseLegend};
     }
   }
   void fillCombos() override {
     setNames(kRegressionType, KernelRegSpec::kMethodNames);
     setNames(kKernel, KernelSpec::kLongNames);
+    if (auto* levels = qobject_cast<QLineEdit*>(item(kEllipseLevels)))
+      levels->setMaxLength(static_cast<int>(kEllipseSizeChars));
   }
   bool removeEnabled() const override { return selection() >= 0; }
 
@@ -608,8 +629,7 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
         showItem(kNearPointsLabel, radio(kNearExact) == 1);
         enableItem(kNearIterations, checked(kNearRobust) != 0);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -770,18 +790,21 @@ int32_t customizeLayerList(QWidget* owner, StatGraphLayerList& list, int32_t ini
 }
 
 void installLayerCustomizeDialogs() {
-  registerLayerCustomizer(DistribLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
-    auto* typed = dynamic_cast<DistribLayerList*>(&list);
-    return typed != nullptr ? gui::runModalDialog(makeDistribLayerDialog(owner, *typed, sel)) : 2;
-  });
-  registerLayerCustomizer(ScatplotLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
-    auto* typed = dynamic_cast<ScatplotLayerList*>(&list);
-    return typed != nullptr ? gui::runModalDialog(makeScatplotLayerDialog(owner, *typed, sel)) : 2;
-  });
-  registerLayerCustomizer(QuantileLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
-    auto* typed = dynamic_cast<QuantileLayerList*>(&list);
-    return typed != nullptr ? gui::runModalDialog(makeQQPlotLayerDialog(owner, *typed, 0, sel)) : 2;
-  });
+  registerLayerCustomizer(
+      DistribLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
+        auto* typed = dynamic_cast<DistribLayerList*>(&list);
+        return typed != nullptr ? gui::runModalDialog(makeDistribLayerDialog(owner, *typed, sel)) : 2;
+      });
+  registerLayerCustomizer(
+      ScatplotLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
+        auto* typed = dynamic_cast<ScatplotLayerList*>(&list);
+        return typed != nullptr ? gui::runModalDialog(makeScatplotLayerDialog(owner, *typed, sel)) : 2;
+      });
+  registerLayerCustomizer(
+      QuantileLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
+        auto* typed = dynamic_cast<QuantileLayerList*>(&list);
+        return typed != nullptr ? gui::runModalDialog(makeQQPlotLayerDialog(owner, *typed, 0, sel)) : 2;
+      });
 }
 
 }  // namespace tamrix

@@ -136,7 +136,8 @@ std::unique_ptr<gui::ModalWindow> makeQuantOptionsDialog(QWidget* owner, int32_t
 
 // What the graph type page's customize buttons run for a layer list: the
 // button id that closed the dialog (1 when the list holds the edits).
-using LayerCustomizer = std::function<int32_t(QWidget* owner, StatGraphLayerList& list, int32_t initialSelection)>;
+using LayerCustomizer =
+    std::function<int32_t(QWidget* owner, StatGraphLayerList& list, int32_t initialSelection)>;
 // Registers the customizer of the lists of a kind (StatGraphLayerList's
 // kind()); a later one replaces it.
 void registerLayerCustomizer(int64_t listKind, LayerCustomizer customizer);

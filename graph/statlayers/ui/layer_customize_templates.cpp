@@ -17,48 +17,54 @@ using gui::kGroupStart;
 using gui::kHidden;
 using namespace layercust;
 
-#define TAMRIX_LIST_CONTROLS                                                   \
-  {-1, ControlKind::Static, "Elements:", {7, 7, 100, 8}},                      \
-      {kElementList, ControlKind::ListBox, "", {7, 18, 110, 150}},             \
-      {kAdd, ControlKind::Button, "&Add", {7, 172, 52, 14}},                   \
-      {kRemove, ControlKind::Button, "&Remove", {65, 172, 52, 14}},            \
-      {1, ControlKind::DefaultButton, "OK", {222, 196, 50, 14}},               \
-      {2, ControlKind::Button, "Cancel", {278, 196, 50, 14}}
+#define TAMRIX_LIST_CONTROLS                                        \
+  {-1, ControlKind::Static, "Elements:", {7, 7, 100, 8}},           \
+      {kElementList, ControlKind::ListBox, "", {7, 18, 110, 150}},  \
+      {kAdd, ControlKind::Button, "&Add", {7, 172, 52, 14}},        \
+      {kRemove, ControlKind::Button, "&Remove", {65, 172, 52, 14}}, \
+      {1, ControlKind::DefaultButton, "OK", {222, 196, 50, 14}}, {  \
+    2, ControlKind::Button, "Cancel", { 278, 196, 50, 14 }          \
+  }
 
-#define TAMRIX_THEORY_CONTROLS                                                                           \
-  {7020, ControlKind::Static, "Distribution:", {125, 8, 60, 8}},                                         \
-      {distpanel::kDistribution, ControlKind::ComboBox, "", {190, 6, 130, 100}},                         \
-      {distpanel::kFormula, ControlKind::Static, "", {125, 22, 200, 12}},                                \
-      {distpanel::kSymbols[0], ControlKind::Static, "", {125, 38, 30, 8}},                               \
-      {distpanel::kParameters[0], ControlKind::Edit, "", {160, 36, 80, 12}},                             \
-      {distpanel::kSymbols[1], ControlKind::Static, "", {125, 52, 30, 8}},                               \
-      {distpanel::kParameters[1], ControlKind::Edit, "", {160, 50, 80, 12}},                             \
-      {distpanel::kSymbols[2], ControlKind::Static, "", {125, 66, 30, 8}},                               \
-      {distpanel::kParameters[2], ControlKind::Edit, "", {160, 64, 80, 12}},                             \
-      {distpanel::kNote, ControlKind::Static,                                                            \
-       "Enter number or expression for parameter, or leave blank to estimate value", {125, 78, 200, 16}}, \
-      {distpanel::kEstimationGroup, ControlKind::GroupBox, "Estimation Options", {125, 94, 200, 66}},    \
-      {2517, ControlKind::Static, "&Max Iterations:", {131, 105, 60, 8}},                                \
-      {613, ControlKind::Edit, "", {200, 103, 60, 12}},                                                  \
-      {2518, ControlKind::Static, "&Convergence:", {131, 119, 60, 8}},                                   \
-      {614, ControlKind::Edit, "", {200, 117, 60, 12}},                                                  \
-      {2515, ControlKind::Static, "Starting Coef Values:", {131, 133, 66, 8}},                           \
-      {2508, ControlKind::ComboBox, "", {200, 131, 120, 40}},                                            \
-      {7021, ControlKind::Static, "Algorithm:", {131, 147, 66, 8}},                                      \
-      {kAlgorithm, ControlKind::ComboBox, "", {200, 145, 120, 40}}
+#define TAMRIX_THEORY_CONTROLS                                                                        \
+  {7020, ControlKind::Static, "Distribution:", {125, 8, 60, 8}},                                      \
+      {distpanel::kDistribution, ControlKind::ComboBox, "", {190, 6, 130, 100}},                      \
+      {distpanel::kFormula, ControlKind::Static, "", {125, 22, 200, 12}},                             \
+      {distpanel::kSymbols[0], ControlKind::Static, "", {125, 38, 30, 8}},                            \
+      {distpanel::kParameters[0], ControlKind::Edit, "", {160, 36, 80, 12}},                          \
+      {distpanel::kSymbols[1], ControlKind::Static, "", {125, 52, 30, 8}},                            \
+      {distpanel::kParameters[1], ControlKind::Edit, "", {160, 50, 80, 12}},                          \
+      {distpanel::kSymbols[2], ControlKind::Static, "", {125, 66, 30, 8}},                            \
+      {distpanel::kParameters[2], ControlKind::Edit, "", {160, 64, 80, 12}},                          \
+      {distpanel::kNote,                                                                              \
+       ControlKind::Static,                                                                           \
+       "Enter number or expression for parameter, or leave blank to estimate value",                  \
+       {125, 78, 200, 16}},                                                                           \
+      {distpanel::kEstimationGroup, ControlKind::GroupBox, "Estimation Options", {125, 94, 200, 66}}, \
+      {2517, ControlKind::Static, "&Max Iterations:", {131, 105, 60, 8}},                             \
+      {613, ControlKind::Edit, "", {200, 103, 60, 12}},                                               \
+      {2518, ControlKind::Static, "&Convergence:", {131, 119, 60, 8}},                                \
+      {614, ControlKind::Edit, "", {200, 117, 60, 12}},                                               \
+      {2515, ControlKind::Static, "Starting Coef Values:", {131, 133, 66, 8}},                        \
+      {2508, ControlKind::ComboBox, "", {200, 131, 120, 40}},                                         \
+      {7021, ControlKind::Static, "Algorithm:", {131, 147, 66, 8}}, {                                 \
+    kAlgorithm, ControlKind::ComboBox, "", { 200, 145, 120, 40 }                                      \
+  }
 
-#define TAMRIX_KERNEL_CONTROLS(top)                                                                   \
-  {7010, ControlKind::Static, "Kernel:", {125, (top) + 2, 60, 8}},                                   \
-      {kKernel, ControlKind::ComboBox, "", {190, (top), 120, 100}},                                   \
-      {7011, ControlKind::GroupBox, "Bandwidth", {125, (top) + 16, 200, 46}},                         \
-      {kBandwidthAuto, ControlKind::RadioButton, "&Tamrix", {131, (top) + 27, 80, 10}, kGroupStart},  \
-      {kBandwidthUser, ControlKind::RadioButton, "User Speci&fied:", {131, (top) + 39, 70, 10}},      \
-      {kBandwidth, ControlKind::Edit, "", {205, (top) + 38, 60, 12}},                                 \
-      {kBracket, ControlKind::CheckBox, "Brac&ket Bandwidth", {131, (top) + 50, 100, 10}},            \
-      {7012, ControlKind::Static, "Number of grid points:", {125, (top) + 68, 80, 8}},                \
-      {kGridPoints, ControlKind::Edit, "", {210, (top) + 66, 50, 12}},                                \
+#define TAMRIX_KERNEL_CONTROLS(top)                                                                          \
+  {7010, ControlKind::Static, "Kernel:", {125, (top) + 2, 60, 8}},                                           \
+      {kKernel, ControlKind::ComboBox, "", {190, (top), 120, 100}},                                          \
+      {7011, ControlKind::GroupBox, "Bandwidth", {125, (top) + 16, 200, 46}},                                \
+      {kBandwidthAuto, ControlKind::RadioButton, "&Tamrix", {131, (top) + 27, 80, 10}, kGroupStart},         \
+      {kBandwidthUser, ControlKind::RadioButton, "User Speci&fied:", {131, (top) + 39, 70, 10}},             \
+      {kBandwidth, ControlKind::Edit, "", {205, (top) + 38, 60, 12}},                                        \
+      {kBracket, ControlKind::CheckBox, "Brac&ket Bandwidth", {131, (top) + 50, 100, 10}},                   \
+      {7012, ControlKind::Static, "Number of grid points:", {125, (top) + 68, 80, 8}},                       \
+      {kGridPoints, ControlKind::Edit, "", {210, (top) + 66, 50, 12}},                                       \
       {kLinearBinning, ControlKind::RadioButton, "Linear Binnin&g", {125, (top) + 82, 80, 10}, kGroupStart}, \
-      {kExact, ControlKind::RadioButton, "E&xact", {210, (top) + 82, 60, 10}}
+  {                                                                                                          \
+    kExact, ControlKind::RadioButton, "E&xact", { 210, (top) + 82, 60, 10 }                                  \
+  }
 
 constexpr ControlTemplate kDistControls[] = {
     TAMRIX_LIST_CONTROLS,
@@ -205,21 +211,26 @@ constexpr ControlTemplate kQuantControls[] = {
     {2, ControlKind::Button, "Cancel", {144, 25, 50, 14}},
 };
 
-constexpr DialogTemplate kDistTemplateRecord{kDistTemplate, "Distribution Plot Customize", {334, 216},
-                                             "MS Shell Dlg", 8, kDistControls};
-constexpr DialogTemplate kScatTemplateRecord{kScatTemplate, "Scatterplot Customize", {334, 216}, "MS Shell Dlg", 8,
-                                             kScatControls};
-constexpr DialogTemplate kQQTemplateRecord{kQQTemplate, "Quantile-Quantile Plot Customize", {334, 216},
-                                           "MS Shell Dlg", 8, kQQControls};
-constexpr DialogTemplate kDistAddRecord{kDistAddTemplate, "Add Element", {164, 66}, "MS Shell Dlg", 8, kAddControls};
-constexpr DialogTemplate kScatAddRecord{kScatAddTemplate, "Add Element", {164, 66}, "MS Shell Dlg", 8, kAddControls};
+constexpr DialogTemplate kDistTemplateRecord{
+    kDistTemplate, "Distribution Plot Customize", {334, 216}, "MS Shell Dlg", 8, kDistControls};
+constexpr DialogTemplate kScatTemplateRecord{
+    kScatTemplate, "Scatterplot Customize", {334, 216}, "MS Shell Dlg", 8, kScatControls};
+constexpr DialogTemplate kQQTemplateRecord{
+    kQQTemplate, "Quantile-Quantile Plot Customize", {334, 216}, "MS Shell Dlg", 8, kQQControls};
+constexpr DialogTemplate kDistAddRecord{kDistAddTemplate, "Add Element", {164, 66}, "MS Shell Dlg", 8,
+                                        kAddControls};
+constexpr DialogTemplate kScatAddRecord{kScatAddTemplate, "Add Element", {164, 66}, "MS Shell Dlg", 8,
+                                        kAddControls};
 constexpr DialogTemplate kQuantRecord{kQuantOptionsTemplate, "CDF options", {200, 90}, "MS Shell Dlg", 8,
                                       kQuantControls};
 
 const gui::DialogTemplateRegistration kRegistered[] = {
-    gui::DialogTemplateRegistration{kDistTemplateRecord}, gui::DialogTemplateRegistration{kScatTemplateRecord},
-    gui::DialogTemplateRegistration{kQQTemplateRecord},   gui::DialogTemplateRegistration{kDistAddRecord},
-    gui::DialogTemplateRegistration{kScatAddRecord},      gui::DialogTemplateRegistration{kQuantRecord},
+    gui::DialogTemplateRegistration{kDistTemplateRecord},
+    gui::DialogTemplateRegistration{kScatTemplateRecord},
+    gui::DialogTemplateRegistration{kQQTemplateRecord},
+    gui::DialogTemplateRegistration{kDistAddRecord},
+    gui::DialogTemplateRegistration{kScatAddRecord},
+    gui::DialogTemplateRegistration{kQuantRecord},
 };
 
 }  // namespace

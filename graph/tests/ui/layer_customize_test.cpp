@@ -27,8 +27,12 @@ bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 int32_t row(const ModalWindow& d) { return qobject_cast<QListWidget*>(d.item(kElementList))->currentRow(); }
 int32_t rows(const ModalWindow& d) { return qobject_cast<QListWidget*>(d.item(kElementList))->count(); }
-int32_t comboIndex(const ModalWindow& d, int32_t id) { return qobject_cast<QComboBox*>(d.item(id))->currentIndex(); }
-void pick(ModalWindow& d, int32_t index) { qobject_cast<QListWidget*>(d.item(kElementList))->setCurrentRow(index); }
+int32_t comboIndex(const ModalWindow& d, int32_t id) {
+  return qobject_cast<QComboBox*>(d.item(id))->currentIndex();
+}
+void pick(ModalWindow& d, int32_t index) {
+  qobject_cast<QListWidget*>(d.item(kElementList))->setCurrentRow(index);
+}
 
 TEST(LayerCustomize, SingleEmpiricalCdfDisablesAddAndRemove) {
   DistribLayerList list;
@@ -168,8 +172,9 @@ TEST(LayerCustomize, QuantileAddRepeatsTheSelectedKind) {
                    selected = row(d);
                    theoryPanel = shown(d, distpanel::kDistribution) && shown(d, kQQFitLine);
                  }});
-  script.expect({kQQTemplate, {}, gui::kPressEscape,
-                 [&](ModalWindow& d) { symmetryAdd = enabled(d, kAdd) || shown(d, kQQFitLine); }});
+  script.expect({kQQTemplate, {}, gui::kPressEscape, [&](ModalWindow& d) {
+                   symmetryAdd = enabled(d, kAdd) || shown(d, kQQFitLine);
+                 }});
   EXPECT_EQ(gui::runModalDialog(makeQQPlotLayerDialog(nullptr, theory, 0, 0)), 1);
   (void)gui::runModalDialog(makeQQPlotLayerDialog(nullptr, symmetry, 0, 0));
   EXPECT_TRUE(script.unexpected().empty());
