@@ -7,6 +7,7 @@
 #include "graph/distanalysis/ui/dist_matrix_dialog.h"
 #include "graph/distanalysis/ui/edf_dialog.h"
 #include "graph/distanalysis/ui/fit_matrix_dialog.h"
+#include "graph/statlayers/ui/layer_customize.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/factor/ui/factor_window.h"
 #include "analysis/filters/ui/filter_dialogs.h"
@@ -88,6 +89,7 @@ void installWindowServices() {
   installEdfDialog();
   installDistMatrixDialog();
   installFitMatrixDialog();
+  installLayerCustomizeDialogs();
   installBootstrapDialog();
   installClassifyDialog();
   installMakeResidDialog();
