@@ -384,7 +384,10 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Pa
   }
   if (kind != 0) {
     (void)spec->setSpecification(expanded, kind, recompile);
-    if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink)) kind_ = serieskind::kFormula;
+    // A formula that names one database entry became a link.
+    const bool linked = spec->kind() == depkind::kDatabaseLink && kind != depkind::kDatabaseLink;
+    if (linked) kind_ = serieskind::kDatabaseLink;
+    if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink) && !linked) kind_ = serieskind::kFormula;
     if (Page* p = spec->page() != nullptr ? spec->page() : currentPage()) p->setModified(true);
     ThreadErrorScope aside;
     recordDefinitionHistory();

@@ -35,3 +35,14 @@ pageselect years
 wfrefresh
 call is("the link after WFREFRESH", @elem(linked, "2001"), 66)
 call is("the copy kept its values", @elem(copied, "2001"), 44)
+
+' A formula that is one database entry is a link: fetched at once and
+' refreshed like one.
+frml fromdb = macro::gdp
+call is("the formula link (the quarters averaged)", @elem(fromdb, "2001"), 16.5)
+pageselect stored
+series gdp = 4 * @trend
+store(d=macro, o) gdp
+pageselect years
+pagerefresh fromdb
+call is("the formula link refreshed", @elem(fromdb, "2001"), 22)
