@@ -37,6 +37,23 @@ workfile* pageOf(series& s) {
   return activePage();
 }
 
+// A link text split at its first "::": the database part ("_DEF_DB_" when
+// there is none) and the entry name.
+struct LinkParts {
+  std::string database;
+  std::string name;
+};
+
+LinkParts splitLink(const vstring& text) {
+  const std::string whole(text.view());
+  const size_t colons = whole.find("::");
+  LinkParts parts;
+  parts.database = colons == std::string::npos ? std::string() : whole.substr(0, colons);
+  parts.name = colons == std::string::npos ? whole : whole.substr(colons + 2);
+  if (parts.database.empty()) parts.database = kDefaultDatabaseAlias;
+  return parts;
+}
+
 // Whether linking may still ask to register a server-based database; a
 // "No" holds until the program ends.
 bool mayAskToRegister = true;
@@ -69,11 +86,9 @@ std::string registerServerDatabase(const DBRegistryEntry& parsed, const std::str
 class DatabaseLinksService final : public DatabaseLinks {
  public:
   int32_t resolveLinkText(vstring& text) override {
-    const std::string given(text.view());
-    const size_t colons = given.find("::");
-    std::string database = colons == std::string::npos ? std::string() : given.substr(0, colons);
-    const std::string name = colons == std::string::npos ? given : given.substr(colons + 2);
-    if (database.empty()) database = kDefaultDatabaseAlias;
+    const LinkParts parts = splitLink(text);
+    const std::string& database = parts.database;
+    const std::string& name = parts.name;
     const std::vector<vstring> noOptions;
     bool listed = false;
     const DBRegistryEntry* parsed = parseDatabaseEntrySpec(database, noOptions, &listed);
@@ -99,7 +114,6 @@ class DatabaseLinksService final : public DatabaseLinks {
     return kLinkTextResolved;
   }
 
-
   bool askRefreshNow() override {
     // A running program is never asked: its links keep their stored values.
     if (commandProcessorState().programRunning) return false;
@@ -109,14 +123,13 @@ class DatabaseLinksService final : public DatabaseLinks {
   bool fetchLink(series& target, const vstring& linkText) override {
     if (threadErrorPending()) return false;
     const std::string text(linkText.view());
-    const size_t colons = text.find("::");
-    const std::string given = colons == std::string::npos ? std::string() : text.substr(0, colons);
-    const std::string name = asciiUpperCopy(colons == std::string::npos ? text : text.substr(colons + 2));
+    const LinkParts parts = splitLink(linkText);
+    const std::string name = asciiUpperCopy(parts.name);
     if (name.empty()) {
       threadErrorSetWithTexts(errorcode::kNotFound, linkText, vstring());
       return false;
     }
-    std::string database = given.empty() ? std::string(kDefaultDatabaseAlias) : given;
+    std::string database = parts.database;
     const std::string alias = aliasOfDatabaseText(database, true);
     if (!alias.empty()) database = alias;
     workfile* page = pageOf(target);
@@ -133,7 +146,7 @@ class DatabaseLinksService final : public DatabaseLinks {
     if (helper == nullptr || threadErrorPending()) {
       if (currentThreadErrorCode() == errorcode::kNotFound || !threadErrorPending()) {
         threadErrorClear();
-        reportNotFound(vstring(given.empty() ? kDefaultDatabaseAlias : given.c_str()), objectName);
+        reportNotFound(vstring(parts.database.c_str()), objectName);
       }
       return false;
     }
