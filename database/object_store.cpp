@@ -236,6 +236,8 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
   }
   TransferState& state = transferState();
   state.conversionCode = conversionCode;
+  // Linked series name the database by its alias.
+  if (state.linkFlag > 0) state.databaseLinkName = vstring(text.c_str());
   for (const std::string& one : names) {
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;

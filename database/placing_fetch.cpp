@@ -144,6 +144,8 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
     threadErrorClear();
     result.setHeaderSpecText(link);
     result.setKind(serieskind::kDatabaseLink);
+    // A refresh converts the entry the way this fetch did.
+    if (state.conversionCode != 0) result.setConversionCode(state.conversionCode);
   } else if (source.isFormulaBased() || source.kind() == serieskind::kDatabaseLink) {
     (void)result.makeDependencySpec(source.specificationText(), depkind::kDeferredFormula, &target, false);
     threadErrorClear();

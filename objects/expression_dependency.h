@@ -80,6 +80,9 @@ class RpnDepSpec : public dependencySpec {
   // The owner's result must be text.
   virtual bool wantsTextResult() const { return false; }
   void dropExpression();
+  // A record whose owner takes its values from elsewhere (a database link):
+  // the kind without a compiled text.
+  void setUncompiledKind(int32_t kind) { kind_ = kind; }
   void setRange(int32_t first, int32_t last) {
     first_ = first;
     last_ = last;

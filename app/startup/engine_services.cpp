@@ -41,6 +41,7 @@
 #include "sets/lists/group_sheet.h"
 #include "database/database_files.h"
 #include "database/database_formats.h"
+#include "database/database_links_service.h"
 #include "database/placing_fetch.h"
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
@@ -274,6 +275,8 @@ void installEngineServices() {
   registerCbocCommand();
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
+  // Series linked to database entries are fetched and refreshed from them.
+  installDatabaseLinksService();
   // Database files open as workfiles and pages save as database files; the
   // fetch that fills such a workfile runs as a typed command.
   installDatabaseFileServices();

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
 #include "objects/change_stamp.h"
+#include "objects/databases/database_links.h"
 #include "objects/nobject.h"
+#include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/placeholder.h"
 #include "runtime/compiled_expression.h"
@@ -32,6 +35,51 @@ seriesDepSpec::seriesDepSpec(series* owner, const vstring& text, int32_t kind, P
 series* seriesDepSpec::ownerSeries() const { return static_cast<series*>(owner()); }
 
 bool seriesDepSpec::wantsTextResult() const { return ownerSeries()->valueKind() == typecode::kAlpha; }
+
+namespace {
+
+// A formula that is one database entry: "database::name" (or "::name") with
+// a legal object name, and a database whose file name holds no blank.
+bool namesDatabaseEntry(const vstring& text) {
+  const std::string_view whole = text.view();
+  const size_t colons = whole.find("::");
+  if (colons == std::string_view::npos) return false;
+  const std::string name(whole.substr(colons + 2));
+  if (name.empty() || isValidObjectName(vstring(name.c_str()), false) != 0) return false;
+  vstring database(std::string(whole.substr(0, colons)).c_str());
+  (void)database.toBaseFileName();
+  return database.view().find(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
+int32_t seriesDepSpec::setSpecification(const vstring& text, int32_t kind, bool recompile) {
+  if (threadErrorPending()) return 0;
+  const bool formula = kind == depkind::kFormula || kind == depkind::kDeferredFormula;
+  if (text.isEmpty() || !(kind == depkind::kDatabaseLink || (formula && namesDatabaseEntry(text))))
+    return RpnDepSpec::setSpecification(text, kind, recompile);
+  setSpecificationFlag(true);
+  dropExpression();
+  setUncompiledKind(depkind::kDatabaseLink);
+  detachFromSources(false);
+  owner()->setHeaderSpecText(text);
+  if (!recompile) return 1;
+  const std::string_view whole = text.view();
+  if (whole.find("::") == std::string_view::npos) {
+    // No database to read from.
+    threadErrorSetWithTexts(errorcode::kNotFound, text, vstring());
+    return 0;
+  }
+  vstring link(text);
+  // The default database's entry, named as the registry writes it.
+  if (whole.starts_with("::")) link.upperCaseAll();
+  Page* page = this->page() != nullptr ? this->page() : currentPage();
+  if (page == nullptr) return 0;
+  PageScope onPage(page);
+  if (!databaseLinks().fetchLink(*ownerSeries(), link)) return 0;
+  owner()->setHeaderSpecText(link);
+  return 1;
+}
 
 int32_t seriesDepSpec::rebuildSources() {
   RpnDepSpec::rebuildSources();
@@ -107,7 +155,9 @@ void seriesDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
   series* s = ownerSeries();
   s->touch();
   if (isCircular()) setCircular(sourcesDependOn(s));
-  if (!isActive() || isCircular()) {
+  if (kind() == depkind::kDatabaseLink) {
+    // A link's values come from its database entry; nothing to compute.
+  } else if (!isActive() || isCircular()) {
     if (wantsTextResult()) {
       if (auto* texts = dynamic_cast<AlphaTextTarget*>(s)) {
         for (int32_t t = 0; t < s->rows(); ++t) texts->storeTextAt(t, vstring());

@@ -35,6 +35,10 @@ class seriesDepSpec : public RpnDepSpec {
   int32_t sourceDeleted(nobject* source) override;
   int32_t resolvePlaceholder(phantomDep* placeholder, nobject* object) override;
   CompiledExpression* compiledExpression() const override { return expression(); }
+  // A database link (kind 1, or a formula that is one "database::name") is
+  // fetched rather than compiled; with recompile its values are fetched at
+  // once. Every other text is compiled as a formula.
+  int32_t setSpecification(const vstring& text, int32_t kind, bool recompile) override;
 
   series* ownerSeries() const;
   // The number of pool parts the last whole recomputation used (1 on the

@@ -21,6 +21,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
@@ -36,6 +37,29 @@
 
 namespace tamrix {
 namespace {
+// A link refresh that ends with these is no failure: "Object is already up
+// to date:" and "Object added to refresh list:".
+constexpr int32_t kAlreadyUpToDate = 1664;
+constexpr int32_t kAddedToRefreshList = 1665;
+
+// A linked series keeps its source's change time, which may be older than
+// its dependants: after a fetch they are told with a new stamp.
+void tellDependantsAnew(dependencySpec& spec) {
+  std::vector<dependencySpec*> records;
+  const objectList& deps = spec.dependants();
+  for (int32_t i = 0; i < deps.count(); ++i) {
+    object* d = deps.at(i);
+    if (d == nullptr || !d->isNamedObject()) continue;
+    if (dependencySpec* theirs = static_cast<nobject*>(d)->dependencySpecification()) records.push_back(theirs);
+  }
+  ChangeStamp now;
+  now.stampNow();
+  for (dependencySpec* theirs : records) {
+    theirs->update(now.seconds, now.sequence, kUpdateValuesChanged);
+    threadErrorClear();
+  }
+}
+
 // An optionally signed whole number filling the text.
 bool readWhole(std::string_view text, int32_t& value) {
   text = trimmedView(text, BlankSet::kSpace);
@@ -360,7 +384,10 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Pa
   }
   if (kind != 0) {
     (void)spec->setSpecification(expanded, kind, recompile);
-    if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink)) kind_ = serieskind::kFormula;
+    // A formula that names one database entry became a link.
+    const bool linked = spec->kind() == depkind::kDatabaseLink && kind != depkind::kDatabaseLink;
+    if (linked) kind_ = serieskind::kDatabaseLink;
+    if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink) && !linked) kind_ = serieskind::kFormula;
     if (Page* p = spec->page() != nullptr ? spec->page() : currentPage()) p->setModified(true);
     ThreadErrorScope aside;
     recordDefinitionHistory();
@@ -435,11 +462,23 @@ int32_t series::refreshSpecification(bool force) {
   auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
   if (spec == nullptr || spec->kind() == depkind::kNone) return 0;
   if (kind_ == serieskind::kDatabaseLink && !force) return 0;
-  if (spec->kind() == depkind::kDatabaseLink) {
+  if (kind_ == serieskind::kDatabaseLink || spec->kind() == depkind::kDatabaseLink) {
     vstring status("Refreshing ");
     status.concatChars(name());
     status.appendChars("...");
     showStatusMessage(status);
+    // A link is fetched again from its database entry.
+    const vstring link(specificationText());
+    const bool fetched = databaseLinks().fetchLink(*this, link);
+    const int32_t code = currentThreadErrorCode();
+    if (!fetched && code != kAlreadyUpToDate && code != kAddedToRefreshList)
+      addFailedDatabaseLink(link);
+    ui::setStatusText("");
+    if (fetched) {
+      ThreadErrorScope aside;
+      tellDependantsAnew(*spec);
+    }
+    return fetched ? 1 : 0;
   }
   const int32_t kind = spec->kind() == depkind::kCompiling ? depkind::kDeferredFormula : spec->kind();
   const vstring text(specificationText());
@@ -460,22 +499,7 @@ bool series::refreshLinkOnLoad() {
     if (!databaseLinks().fetchLink(*this, text)) addFailedDatabaseLink(text);
     const bool fetched = !threadErrorPending();
     threadErrorClear();
-    // A linked series keeps its source's change time, which may be older
-    // than its dependants: they are told with a new stamp.
-    std::vector<dependencySpec*> records;
-    const objectList& deps = spec->dependants();
-    for (int32_t i = 0; i < deps.count(); ++i) {
-      object* d = deps.at(i);
-      if (d == nullptr || !d->isNamedObject()) continue;
-      if (dependencySpec* theirs = static_cast<nobject*>(d)->dependencySpecification())
-        records.push_back(theirs);
-    }
-    ChangeStamp now;
-    now.stampNow();
-    for (dependencySpec* theirs : records) {
-      theirs->update(now.seconds, now.sequence, kUpdateValuesChanged);
-      threadErrorClear();
-    }
+    tellDependantsAnew(*spec);
     return fetched;
   }
   // Recomputing tells the dependants.

@@ -6,7 +6,8 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "runtime/not_yet_implemented.h"
+#include "data/series/series_database_link.h"
+#include "objects/databases/database_links.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -63,8 +64,9 @@ bool applySeriesProperties(series& s, SeriesPropTransfer& t) {
   const bool specified = t.valueChoice != kNumericData;
   if (specified && (t.valueChoice != t.initialValueChoice || text != trimmedCopy(t.initialFormulaText))) {
     if (t.valueChoice == kDatabaseLink) {
-      // Database fetches belong to the database subsystem's link.
-      threadErrorSet(kNotYetImplemented);
+      // The link is resolved through the registry and its values fetched.
+      if (linkSeriesToDatabase(s, vstring(text.c_str()), true))
+        (void)databaseLinks().fetchLink(s, vstring(s.specificationText()));
     } else {
       s.setFormulaText(vstring(text.c_str()));
     }

@@ -389,9 +389,8 @@ TEST_F(FormulaSeries, RefreshOnLoadAsksOnceForDatabaseLinks) {
     SCOPED_TRACE(c.what);
     TestPage page{"u 5"};
     int32_t asked = 0;
-    std::unique_ptr<DatabaseLinks> previous;
-    if (c.installService)
-      previous = installDatabaseLinks(std::make_unique<ScriptedLinks>(c.answer, c.fetchWorks, &asked));
+    std::unique_ptr<DatabaseLinks> previous = installDatabaseLinks(
+        c.installService ? std::make_unique<ScriptedLinks>(c.answer, c.fetchWorks, &asked) : nullptr);
     clearFailedDatabaseLinks();
     series* a = addDatabaseLink("A", "DB::GDP", page.operator->());
     series* b = addDatabaseLink("B", "DB::CPI", page.operator->());
@@ -412,6 +411,34 @@ TEST_F(FormulaSeries, RefreshOnLoadAsksOnceForDatabaseLinks) {
     expectValues(w, std::vector<double>(5, c.expectValue + 1), "dependant of A");
     EXPECT_EQ(failedDatabaseLinks().size(), c.expectFailed);
     EXPECT_EQ(a->kind(), serieskind::kDatabaseLink);
+    (void)installDatabaseLinks(std::move(previous));
+  }
+  clearFailedDatabaseLinks();
+}
+
+// A forced refresh fetches a link again and tells its dependants; an
+// unforced one leaves it; a failed fetch is listed for the summary.
+TEST_F(FormulaSeries, ForcedRefreshFetchesADatabaseLinkAgain) {
+  for (const bool works : {true, false}) {
+    SCOPED_TRACE(works ? "fetched" : "fetch fails");
+    TestPage page{"u 5"};
+    int32_t asked = 0;
+    auto previous = installDatabaseLinks(std::make_unique<ScriptedLinks>(true, works, &asked));
+    clearFailedDatabaseLinks();
+    series* a = addDatabaseLink("A", "DB::GDP", page.operator->());
+    series* w = addSeries("W", {});
+    w->setFormulaText(vstring("A + 1"));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(a->refreshSpecification(false), 0);
+    expectValues(a, std::vector<double>(5, 1), "A unforced");
+    EXPECT_EQ(a->refreshSpecification(true), works ? 1 : 0);
+    threadErrorClear();
+    const double want = works ? 7 : 1;
+    expectValues(a, std::vector<double>(5, want), "A forced");
+    expectValues(w, std::vector<double>(5, want + 1), "dependant of A");
+    EXPECT_EQ(failedDatabaseLinks().size(), works ? 0U : 1U);
+    EXPECT_EQ(a->kind(), serieskind::kDatabaseLink);
+    EXPECT_EQ(asked, 0);
     (void)installDatabaseLinks(std::move(previous));
   }
   clearFailedDatabaseLinks();

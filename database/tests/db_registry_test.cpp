@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "database/database_links_service.h"
 #include "database/db_registry.h"
+#include "objects/databases/database_links.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
@@ -340,6 +342,33 @@ TEST_F(Registry, TheEntryDialogProposesAFourLetterAliasForAnEntryWithoutOne) {
   (void)ui::installUiBackend(std::move(previous));
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].values.text(1172), "SALE");
+}
+
+// Link texts take the registered alias, found by alias in any case or by
+// the database's name; an unregistered file database keeps its path.
+TEST_F(Registry, LinkTextsTakeTheRegisteredAlias) {
+  databaseRegistry().loadText("Search=1\nDefDB=2\n/d/macro.tdb,MACRO,T,1,,,\n");
+  auto previous = installDatabaseLinks(nullptr);
+  installDatabaseLinksService();
+  struct Case {
+    const char* given;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"macro::gdp", "MACRO::GDP"},
+      {"Macro::Gdp", "MACRO::GDP"},
+      {"/d/macro.tdb::gdp", "MACRO::GDP"},
+      {"/d/other.tdb::cpi", "/d/other.tdb::CPI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    vstring text(c.given);
+    EXPECT_EQ(databaseLinks().resolveLinkText(text), kLinkTextResolved);
+    EXPECT_EQ(std::string(text.view()), c.want);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    dropTemporaryDatabaseEntries();
+  }
+  (void)installDatabaseLinks(std::move(previous));
 }
 
 }  // namespace

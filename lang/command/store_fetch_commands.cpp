@@ -150,6 +150,7 @@ void fetchWord(CommandProcessor& p) {
   state.quietNames = programRunning() && !p.hasOption("NOTIFYILLEGAL");
   state.mode = p.hasOption("M") ? transfer::kMerge : transfer::kOrdinary;
   state.fromDatabase = true;
+  state.linkFlag = p.hasOption("LINK") ? 1 : 0;
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;

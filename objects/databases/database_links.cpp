@@ -44,6 +44,11 @@ std::vector<vstring>& failedLinks() {
 
 }  // namespace
 
+int32_t DatabaseLinks::resolveLinkText(vstring& text) {
+  text.upperCaseAll();
+  return kLinkTextResolved;
+}
+
 DatabaseLinks& databaseLinks() {
   static NoDatabases none;
   DatabaseLinks* current = installed().get();

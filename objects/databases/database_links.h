@@ -9,6 +9,7 @@
 // DatabaseLinkLoad for the time it reads a workfile. Without one the answer
 // holds while the same page is being refreshed.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,17 @@ class DatabaseLinks {
   // Reads the object the link text names into the series; false with the
   // error pending.
   virtual bool fetchLink(series& target, const vstring& linkText) = 0;
+  // Turns a text the user gave ("db::name", "::name" for the default
+  // database) into a link text: the database part as the registry knows it,
+  // the whole upper-cased. The answers are kLinkText... below; without
+  // databases the text is only upper-cased.
+  virtual int32_t resolveLinkText(vstring& text);
 };
+
+// Answers of resolveLinkText.
+inline constexpr int32_t kLinkTextUnresolved = 0;  // the database text cannot be parsed
+inline constexpr int32_t kLinkTextResolved = 1;
+inline constexpr int32_t kLinkTextDeclined = 2;  // a server-based database was not registered
 
 inline constexpr const char* kRefreshLinksQuestion =
     "The workfile contains links to external databases.\n\nRefresh the data now?";

@@ -88,12 +88,9 @@ void refreshOne(nobject& o, std::string& failed) {
   } else if (auto* s = dynamic_cast<series*>(&o)) {
     if (s->kind() == serieskind::kDatabaseLink) {
       const vstring text(s->specificationText());
-      if (!databaseLinks().fetchLink(*s, text)) {
-        addFailedDatabaseLink(text);
+      // A forced refresh fetches the entry again and tells the dependants.
+      if (s->refreshSpecification(true) == 0 && threadErrorPending())
         failed += (failed.empty() ? "" : " ") + std::string(text.view());
-      } else {
-        s->notifyDependents(0, true);
-      }
     } else {
       (void)s->refreshSpecification(false);
     }
@@ -175,7 +172,8 @@ bool refreshLinks(workfile& page, const LinkManageOptions& options) {
   }
   page.touch();
   if (!failed.empty()) {
-    threadErrorSetWithTexts(kLinkRefreshFailedError, vstring(failed.c_str()), vstring());
+    // The message ends in a colon: the links follow it, lower-cased.
+    threadErrorSetWithTexts(kLinkRefreshFailedError, vstring(), vstring(asciiLowerCopy(failed).c_str()));
     return false;
   }
   return true;

@@ -417,7 +417,9 @@ int32_t workbook::loadFromFile(const vstring& path, bool withOptions, bool addTo
   clearFailedDatabaseLinks();
   if (threadErrorPending()) return -1;
   if (!failed.isEmpty()) {
-    threadErrorSetWithTexts(kLinksNotRefreshed, failed, vstring());
+    // The message ends in a colon: the links follow it, lower-cased.
+    failed.lowerCaseAll();
+    threadErrorSetWithTexts(kLinksNotRefreshed, vstring(), failed);
     return -1;
   }
   if (storedActive >= 0 && before + storedActive < pages_.count())

@@ -1,0 +1,169 @@
+#include "database/database_links_service.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_dependency.h"
+#include "database/db_io_specification.h"
+#include "database/db_registry.h"
+#include "database/object_store.h"
+#include "objects/databases/database_links.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
+#include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/files/helper_workfile.h"
+#include "workfile/links/link_conversion.h"
+
+namespace tamrix {
+namespace {
+
+// The quantile a fetched series is converted with when its conversion code
+// asks for one.
+constexpr double kConversionQuantile = 0.25;
+
+// The page the series belongs to: its specification's page, else the
+// active one.
+workfile* pageOf(series& s) {
+  if (auto* spec = dynamic_cast<seriesDepSpec*>(s.dependencySpecification())) {
+    if (auto* page = dynamic_cast<workfile*>(spec->page())) return page;
+  }
+  return activePage();
+}
+
+// A link text split at its first "::": the database part ("_DEF_DB_" when
+// there is none) and the entry name.
+struct LinkParts {
+  std::string database;
+  std::string name;
+};
+
+LinkParts splitLink(const vstring& text) {
+  const std::string whole(text.view());
+  const size_t colons = whole.find("::");
+  LinkParts parts;
+  parts.database = colons == std::string::npos ? std::string() : whole.substr(0, colons);
+  parts.name = colons == std::string::npos ? whole : whole.substr(colons + 2);
+  if (parts.database.empty()) parts.database = kDefaultDatabaseAlias;
+  return parts;
+}
+
+// Whether linking may still ask to register a server-based database; a
+// "No" holds until the program ends.
+bool mayAskToRegister = true;
+
+// The question before a server-based database joins the registry; on "Yes"
+// it is added and the registry saved. The name it is registered under, or
+// nothing.
+std::string registerServerDatabase(const DBRegistryEntry& parsed, const std::string& shown) {
+  if (automationCallCount.load() != 0 || !mayAskToRegister) return {};
+  const std::string question =
+      "Linking a series to a server based database requires the source to be included in the database "
+      "registry.\n\nAdd " + shown + " to the database registry now?";
+  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+    mayAskToRegister = false;
+    return {};
+  }
+  DBRegistryEntry entry;
+  entry.name = parsed.name;
+  entry.server = parsed.server;
+  entry.user = parsed.user;
+  entry.format = parsed.format;
+  DatabaseSpecRecord record;
+  entry.toRecord(record);
+  copyRecordField(record.connection, "Default");
+  txDBRegistry& registry = databaseRegistry();
+  if (registry.addFromRecord(record) == 0 || !registry.save()) return {};
+  return registry.entries().back()->name;
+}
+
+class DatabaseLinksService final : public DatabaseLinks {
+ public:
+  int32_t resolveLinkText(vstring& text) override {
+    const LinkParts parts = splitLink(text);
+    const std::string& database = parts.database;
+    const std::string& name = parts.name;
+    const std::vector<vstring> noOptions;
+    bool listed = false;
+    const DBRegistryEntry* parsed = parseDatabaseEntrySpec(database, noOptions, &listed);
+    if (parsed == nullptr) return kLinkTextUnresolved;
+    const txDBRegistry& registry = databaseRegistry();
+    int32_t at = registry.findEntry(parsed->alias, 0, nullptr);
+    if (at < 0) at = registry.findByName(parsed->name, 0, nullptr);
+    std::string part;
+    if (at >= 0) {
+      part = asciiUpperCopy(registry.entries()[static_cast<size_t>(at)]->alias);
+    } else if (listed && !parsed->alias.empty()) {
+      // An open database answers by its alias.
+      part = asciiUpperCopy(parsed->alias);
+    } else if (formatKind(parsed->format) == 1) {
+      part = registerServerDatabase(*parsed, database);
+      if (part.empty()) return threadErrorPending() ? kLinkTextUnresolved : kLinkTextDeclined;
+      part = asciiUpperCopy(part);
+    } else {
+      // A database file by its name: the path keeps its case.
+      part = parsed->name;
+    }
+    if (!threadErrorPending()) text = vstring((part + "::" + asciiUpperCopy(name)).c_str());
+    return kLinkTextResolved;
+  }
+
+  bool askRefreshNow() override {
+    // A running program is never asked: its links keep their stored values.
+    if (commandProcessorState().programRunning) return false;
+    return ui::messageBox("MSG_QUESTION_YN", kRefreshLinksQuestion) == ui::kAnswerYes;
+  }
+
+  bool fetchLink(series& target, const vstring& linkText) override {
+    if (threadErrorPending()) return false;
+    const std::string text(linkText.view());
+    const LinkParts parts = splitLink(linkText);
+    const std::string name = asciiUpperCopy(parts.name);
+    if (name.empty()) {
+      threadErrorSetWithTexts(errorcode::kNotFound, linkText, vstring());
+      return false;
+    }
+    std::string database = parts.database;
+    const std::string alias = aliasOfDatabaseText(database, true);
+    if (!alias.empty()) database = alias;
+    workfile* page = pageOf(target);
+    if (page == nullptr) {
+      threadErrorSet(errorcode::kNoWorkfile);
+      return false;
+    }
+    const std::vector<vstring> noOptions;
+    auto source = std::make_unique<DBIOSpecification>(database, noOptions);
+    const vstring objectName(name.c_str());
+    source->setName(objectName);
+    std::unique_ptr<HelperWF> helper =
+        loadHelperImage(std::move(source), vstring((database + "::" + name).c_str()), 0, objectName);
+    if (helper == nullptr || threadErrorPending()) {
+      if (currentThreadErrorCode() == errorcode::kNotFound || !threadErrorPending()) {
+        threadErrorClear();
+        reportNotFound(vstring(parts.database.c_str()), objectName);
+      }
+      return false;
+    }
+    auto* stored = dynamic_cast<series*>(helper->findObject(objectName, 0, false));
+    if (stored == nullptr || stored->typeCode() != typecode::kSeries) {
+      // The entry exists but holds no numeric series: nothing a link can take.
+      threadErrorSetWithTexts(errorcode::kNotFound, vstring(asciiUpperCopy(text).c_str()), vstring());
+      return false;
+    }
+    const ActivePageScope scope(page);
+    return convertSeriesForLink(*helper, *page, *stored, target, target.conversionCode(), true,
+                                kConversionQuantile);
+  }
+};
+
+}  // namespace
+
+void installDatabaseLinksService() { (void)installDatabaseLinks(std::make_unique<DatabaseLinksService>()); }
+
+}  // namespace tamrix
