@@ -2,7 +2,8 @@
 // graph's edit commands: the text dialog adds, moves and deletes labels and
 // reaches the font dialog, the line and shade dialog adds shades by date,
 // shows a bad position and comes back with the texts as typed, and its
-// orientation list avoids an axis without series.
+// orientation list avoids an axis without series; the alignment dialog
+// proposes a grid until the members are aligned.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "graph/objects/ui/object_dialog_templates.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/ui/graph_dialog_templates.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
@@ -100,6 +102,7 @@ class ObjectDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     installGraphObjectDialogs();
+    installGraphDialogTemplates();
     previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
     graph = annualGraph();
     ASSERT_FALSE(threadErrorPending());
@@ -330,6 +333,44 @@ TEST_F(ObjectDialogs, AMultipleGraphGetsTheShadeInEveryMember) {
   }
   EXPECT_EQ(members, 2);
   EXPECT_TRUE(linesOf(multiple).empty());
+}
+
+TEST_F(ObjectDialogs, AlignmentProposesAGridUntilTheMembersAreAligned) {
+  std::vector<std::unique_ptr<Graph>> made;
+  std::vector<nobject*> list;
+  for (int32_t k = 0; k < 10; ++k) {
+    made.push_back(annualGraph());
+    list.push_back(made.back().get());
+  }
+  Graph multiple{std::span<nobject* const>(list)};
+  multiple.linkMemberAttributes();
+  multiple.columns = -1;
+  const auto checked = [](ModalWindow& d, int32_t id) {
+    const auto* b = qobject_cast<const QAbstractButton*>(d.item(id));
+    return b != nullptr && b->isChecked();
+  };
+  script.expect({"GR_MultAlign", {}, gui::kPressEscape, [&](ModalWindow& d) {
+                   EXPECT_EQ(d.windowTitle().toStdString(), "Multiple Graph Alignment");
+                   EXPECT_EQ(textOf(d, 425), "3");
+                   EXPECT_EQ(textOf(d, 427), "1.25");
+                   EXPECT_EQ(textOf(d, 426), "1.25");
+                   EXPECT_EQ(textOf(d, 428), "1");
+                   EXPECT_TRUE(checked(d, 431));
+                   EXPECT_FALSE(enabled(d, 427));
+                 }});
+  script.expect({"GR_MultAlign", {{432, "1"}, {425, "4"}, {427, "0.5"}, {426, "0.25"}}, 1, [&](ModalWindow& d) {
+                   EXPECT_TRUE(enabled(d, 427)) << "manual mode was just chosen";
+                 }});
+  script.expect({"GR_MultAlign", {}, gui::kPressEscape, [&](ModalWindow& d) {
+                   EXPECT_EQ(textOf(d, 425), "4");
+                   EXPECT_EQ(textOf(d, 427), "0.50");
+                   EXPECT_EQ(textOf(d, 426), "0.25");
+                   EXPECT_TRUE(checked(d, 432));
+                 }});
+  EXPECT_EQ(multiple.runEditCommand(2, &window), 0);
+  EXPECT_EQ(multiple.runEditCommand(2, &window), 1);
+  EXPECT_EQ(multiple.columns, 4);
+  EXPECT_EQ(multiple.runEditCommand(2, &window), 0);
 }
 
 }  // namespace
