@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
@@ -66,25 +67,18 @@ void relayout(Graph* graph) {
   graph->refreshTopGraph();
 }
 
-std::string rows(const char* const* names, int32_t n) {
-  std::string text;
-  for (int32_t k = 0; k < n; ++k) {
-    if (k > 0) text += '\n';
-    text += names[k];
-  }
-  return text;
+std::string_view orientationName(int32_t axis) {
+  static constexpr std::string_view kNames[4] = {"Horizontal - Left axis", "Horizontal - Right axis",
+                                                 "Vertical - Bottom axis", "Vertical - Top axis"};
+  return axis >= 0 && axis < 4 ? kNames[axis] : std::string_view();
 }
 
-constexpr const char* kOrientations[] = {"Horizontal - Left axis", "Horizontal - Right axis",
-                                         "Vertical - Bottom axis", "Vertical - Top axis"};
-constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4", "Dash 5",
-                                     "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10"};
-
-std::string widthRows() {
+// The entries of a list, one a line, by the names of codes 0 to n - 1.
+std::string nameRows(std::string_view (*name)(int32_t), int32_t n) {
   std::string text;
-  for (int32_t code = 0; code < 10; ++code) {
+  for (int32_t code = 0; code < n; ++code) {
     if (code > 0) text += '\n';
-    text += lineWidthName(code);
+    text += name(code);
   }
   return text;
 }
@@ -273,9 +267,9 @@ bool runLineShadeDialog(const Graph& graph, LineShadeRecord& r, const ui::Native
   request.values.setText(kStart, r.startText);
   request.values.setText(kEnd, r.endText);
   request.values.setNumber(kKind, r.isLine != 0 ? 1 : 0);
-  request.values.setText(kOrientation, rows(kOrientations, 4));
-  request.values.setText(kPattern, rows(kPatterns, 11));
-  request.values.setText(kWidth, widthRows());
+  request.values.setText(kOrientation, nameRows(orientationName, 4));
+  request.values.setText(kPattern, nameRows(linePatternName, kLinePatternCount));
+  request.values.setText(kWidth, nameRows(lineWidthName, 10));
   request.values.setNumber(kOrientation, r.axis);
   request.values.setNumber(kColour, static_cast<int32_t>(r.isLine != 0 ? r.lineColour : r.shadeColour));
   request.values.setNumber(kPattern, r.linePattern);
