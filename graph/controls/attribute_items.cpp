@@ -45,6 +45,13 @@ std::string_view lineWidthName(int32_t code) {
   return kWidthNames[static_cast<size_t>(code)];
 }
 
+std::string_view linePatternName(int32_t code) {
+  static constexpr std::string_view kPatternNames[kLinePatternCount] = {
+      "Solid", "Dash 1", "Dash 2", "Dash 3", "Dash 4", "Dash 5", "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10"};
+  if (code < 0 || code >= kLinePatternCount) return {};
+  return kPatternNames[code];
+}
+
 uint8_t frameComboSides(int32_t item) {
   if (item < 0 || item >= static_cast<int32_t>(kFrameSides.size())) return 0;
   return kFrameSides[static_cast<size_t>(item)];

@@ -1,6 +1,7 @@
 // The graph window's edit commands, the rule that keeps text, lines,
-// shading and sorting to frozen graphs, the editors of graph objects that
-// open the options sheet, and the alignment dialog of multiple graphs.
+// shading and sorting to frozen graphs, the editors of graph objects (the
+// options sheet, or the text and line and shade dialogs), and the alignment
+// dialog of multiple graphs.
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,9 @@
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/objects/object_dialogs.h"
 #include "graph/pages/options_sheet.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -184,18 +187,26 @@ int32_t Graph::runEditCommand(int32_t index, GraphEditWindow* window) {
         return 0;
       }
       if (index == 3 && window != nullptr) window->clearSelection();
-      return 0;
+      return addLineShadeInteractive(*this, window);
     case 4: return runOptionsSheet(own, grsheet::kTemplates);
     case 5:
       if (!allowsObjectEdits()) {
         exclaim(window, kTextFrozenOnly);
         return 0;
       }
-      return 0;
+      return addTextInteractive(*this, window);
     case 7: {
       GraphObject* selected = window != nullptr ? window->selectedObject() : nullptr;
-      const int32_t result =
-          editObjectInSheet(selected != nullptr ? *selected : static_cast<GraphObject&>(*this), own);
+      GraphObject& object = selected != nullptr ? *selected : static_cast<GraphObject&>(*this);
+      const ui::NativeWindow* owner = window != nullptr ? window->nativeWindow() : nullptr;
+      int32_t result = 0;
+      if (object.kind() == grobkind::kText && static_cast<GrTextObject&>(object).isAxisTitle == 0) {
+        result = editTextObject(static_cast<GrTextObject&>(object), owner);
+      } else if (object.kind() == grobkind::kLine) {
+        result = editLineShade(static_cast<DrawObj&>(object), owner);
+      } else {
+        result = editObjectInSheet(object, own);
+      }
       if (window != nullptr) window->clearSelection();
       touch();
       refreshTopGraph();

@@ -95,13 +95,14 @@ TEST_F(GraphEditCommands, IndexTableOverGraphStates) {
   const Case cases[] = {
       {"view", 5, kText, nullptr, -1, 0},           {"view", 3, kLines, nullptr, -1, 0},
       {"view", 6, kLines, nullptr, -1, 0},          {"view", 9, kSortFrozen, nullptr, -1, 0},
-      {"frozen", 5, nullptr, nullptr, -1, 0},       {"frozen", 2, kPosition, nullptr, -1, 0},
+      {"frozen", 5, nullptr, "GR_Text", -1, 0},     {"frozen", 2, kPosition, nullptr, -1, 0},
       {"frozen", 9, nullptr, "GROUP_SORT", -1, 0},  {"live", 9, kSortUpdating, nullptr, -1, 0},
-      {"liveoff", 9, nullptr, "GROUP_SORT", -1, 0}, {"live", 5, nullptr, nullptr, -1, 0},
+      {"liveoff", 9, nullptr, "GROUP_SORT", -1, 0}, {"live", 5, nullptr, "GR_Text", -1, 0},
       {"mult", 2, nullptr, "GR_MultAlign", -1, 0},  {"view", 0, nullptr, nullptr, 1, 1},
       {"frozen", 1, nullptr, nullptr, 1, 1},        {"frozen", 4, nullptr, nullptr, 15, 1},
       {"view", 7, nullptr, nullptr, 1, 1},          {"frozen", 8, nullptr, "GR_FileSave", -1, 0},
       {"frozen", 11, nullptr, nullptr, -1, 11},     {"view", 11, nullptr, nullptr, -1, 11},
+      {"frozen", 3, nullptr, "GR_LineAndShade", -1, 0}, {"frozen", 6, nullptr, "GR_LineAndShade", -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.graph) + " index " + std::to_string(c.index));

@@ -1,5 +1,7 @@
 // The dialog templates of the graph copy, save and alignment dialogs.
 
+#include "graph/ui/graph_dialog_templates.h"
+
 #include <QAbstractButton>
 
 #include "gui/dialogs/dialog_template.h"
@@ -104,7 +106,10 @@ class MultAlignDialog final : public gui::RequestDialog {
   }
 };
 
-const bool kRegistered = [] {
+}  // namespace
+
+void installGraphDialogTemplates() {
+  static const bool installed = [] {
   gui::registerDialogTemplate(kCopyMetaTemplate);
   gui::registerDialogTemplate(kFileSaveTemplate);
   gui::registerDialogTemplate(kMultAlignTemplate);
@@ -112,7 +117,8 @@ const bool kRegistered = [] {
     return std::make_unique<MultAlignDialog>(request, owner);
   });
   return true;
-}();
+  }();
+  (void)installed;
+}
 
-}  // namespace
 }  // namespace tamrix

@@ -91,9 +91,10 @@ void GrOptPage::fillCombo(int32_t id, const char* const* texts, int32_t maxCount
 }
 
 void GrOptPage::fillPatternCombo(int32_t id, int32_t selected) {
-  static constexpr const char* kPatterns[] = {"Solid",  "Dash 1", "Dash 2", "Dash 3", "Dash 4",  "Dash 5",
-                                              "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10", nullptr};
-  fillCombo(id, kPatterns, 11, selected);
+  std::vector<const char*> texts;
+  for (int32_t code = 0; code < kLinePatternCount; ++code) texts.push_back(linePatternName(code).data());
+  texts.push_back(nullptr);
+  fillCombo(id, texts.data(), kLinePatternCount, selected);
 }
 
 void GrOptPage::fillWidthCombo(int32_t id, int32_t count, int32_t selected) {

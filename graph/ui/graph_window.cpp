@@ -12,6 +12,8 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/model/graph_object.h"
+#include "graph/objects/ui/object_dialog_templates.h"
+#include "graph/ui/graph_dialog_templates.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/graph_pane_geometry.h"
 #include "gui/windows/nob_window.h"
@@ -456,6 +458,8 @@ void installGraphWindows() {
     (void)gui::registerPaneMaker(typecode::kGraph, makeGraphPane);
     (void)gui::installObjectWindowMaker(typecode::kGraph, makeGraphWindow);
     installGraphOptionsSheet();
+    installGraphDialogTemplates();
+    installGraphObjectDialogs();
     return true;
   }();
   (void)installed;

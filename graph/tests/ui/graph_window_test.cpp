@@ -23,11 +23,14 @@
 #include "graph/model/graph.h"
 #include "graph/output/graph_clipboard.h"
 #include "graph/objects/draw_obj.h"
+#include "graph/objects/gr_text_object.h"
+#include "graph/objects/ui/object_dialog_templates.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/rendered_graphs.h"
 #include "graph/ui/graph_pane_geometry.h"
 #include "graph/ui/graph_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
@@ -35,6 +38,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -335,6 +339,22 @@ TEST_F(GraphPane, EditCommandsAndDoubleClickReachTheGraph) {
   }
   EXPECT_EQ(pane->runEditCommand(11), 11);
   (void)installOptionsSheetRunner(before);
+}
+
+TEST_F(GraphPane, DoubleClickOnATextOpensTheTextDialog) {
+  installGraphObjectDialogs();
+  auto g = longLineGraph(50);
+  GrTextObject* label = g->addTextObjectAt(vstring("Note"), 1440, 1440, 24, true, 8, true);
+  ASSERT_NE(label, nullptr);
+  open(std::move(g));
+  drawn();
+  gui::ScriptedDialogs script;
+  script.expect({"GR_Text", {{500, "Edited"}}, 1});
+  sendMouse(pane.get(), QEvent::MouseButtonDblClick, centreOf(*label), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_EQ(label->text, "Edited");
+  EXPECT_EQ(pane->selectedObject(), nullptr);
 }
 
 }  // namespace
