@@ -109,6 +109,14 @@ inline bool hasRow(const std::vector<std::string>& list, int32_t row) {
   return row >= 0 && row < static_cast<int32_t>(list.size());
 }
 
+// The numbers first..last as decimal texts, for the dialogs' year, period
+// and window lists.
+inline std::vector<std::string> numbersFrom(int32_t first, int32_t last) {
+  std::vector<std::string> texts;
+  for (int32_t n = first; n <= last; ++n) texts.push_back(std::to_string(n));
+  return texts;
+}
+
 // "&Remove": asks "Remove <entry><ending>" first; Yes deletes the selected
 // entry. True when the list changed.
 inline bool removeAfterAsking(std::vector<std::string>& list, int32_t& selected, std::string_view ending) {

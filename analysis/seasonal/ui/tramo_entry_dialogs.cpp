@@ -72,12 +72,6 @@ std::array<std::string_view, kTramoEffectCount> effectTexts() {
   return texts;
 }
 
-std::vector<std::string> numbersFrom(int32_t first, int32_t last) {
-  std::vector<std::string> texts;
-  for (int32_t n = first; n <= last; ++n) texts.push_back(std::to_string(n));
-  return texts;
-}
-
 }  // namespace
 
 TramoUserExogDialog::TramoUserExogDialog(QWidget* owner, TramoExogEntry& entry, const TramoSheetState& state)
@@ -104,8 +98,8 @@ TramoOutlierDialog::TramoOutlierDialog(QWidget* owner, TramoOutlierEntry& entry,
     : DialogWindow("TRAMO_OUTLIERCHILD", owner), entry_(entry), state_(state), span_(span) {}
 
 void TramoOutlierDialog::onInitialise() {
-  tramoui::fillChoices(controls(), ctl::kOutlierYear, numbersFrom(span_.firstYear, span_.lastYear));
-  tramoui::fillChoices(controls(), ctl::kOutlierPeriod, numbersFrom(1, span_.periodsPerYear));
+  tramoui::fillChoices(controls(), ctl::kOutlierYear, tramoui::numbersFrom(span_.firstYear, span_.lastYear));
+  tramoui::fillChoices(controls(), ctl::kOutlierPeriod, tramoui::numbersFrom(1, span_.periodsPerYear));
   showItem(ctl::kOutlierPeriod, !span_.isAnnual());
   showItem(ctl::kOutlierPeriodLabel, !span_.isAnnual());
   tramoui::fillChoices(controls(), ctl::kOutlierEffect, effectTexts());

@@ -190,12 +190,6 @@ const gui::DialogTemplateRegistration kDateRegistered{kDateTemplate};
 constexpr std::string_view kSeasonalFilters[] = {
     "Auto (X12 default)", "S3 X 1", "S3 X 3", "S3 X 5", "S3 X 9", "S3 X 15", "Stable", "X11 default"};
 
-std::vector<std::string> numbersFrom(int32_t first, int32_t last) {
-  std::vector<std::string> texts;
-  for (int32_t n = first; n <= last; ++n) texts.push_back(std::to_string(n));
-  return texts;
-}
-
 // A list filled with its entries; picks are stored at once.
 void bindChoice(gui::PropertyPage& page, gui::TemplateControls& controls, int32_t id,
                 const std::vector<std::string>& texts, int32_t& field) {

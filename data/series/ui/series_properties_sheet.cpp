@@ -161,7 +161,7 @@ void SerDisplayPage::onCommand(int32_t id) {
 // ---- values ----
 
 SerValuePage::SerValuePage(series& s, SeriesPropTransfer& transfer)
-    : SerPropPage("SERIES_PROP_UPDATE", s, transfer), alpha_(dynamic_cast<seriesAlpha*>(&s) != nullptr) {
+    : SerPropPage("SERIES_PROP_UPDATE", transfer), alpha_(dynamic_cast<seriesAlpha*>(&s) != nullptr) {
   const int32_t choices[] = {ctl::kNumericData, ctl::kFormula, ctl::kDatabaseLink};
   for (int32_t i = 0; i < 3; ++i) {
     if (auto* radio = qobject_cast<QAbstractButton*>(item(choices[i]))) {
@@ -212,7 +212,7 @@ bool SerValuePage::exchangeData(bool save) {
 
 // ---- frequency conversion ----
 
-SerFCPage::SerFCPage(series& s, SeriesPropTransfer& transfer) : SerPropPage("SERIES_PROP_FC", s, transfer) {
+SerFCPage::SerFCPage(SeriesPropTransfer& transfer) : SerPropPage("SERIES_PROP_FC", transfer) {
   if (QComboBox* combo = comboOf(*this, ctl::kHighToLow)) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
       if (index >= 0) transfer_.highToLow = index;
@@ -271,8 +271,8 @@ void deriveLinkMatchKinds(LinkPasteSpec& spec, const workfile* destination) {
   if (spec.alphaSource != 0 && spec.frequencyConversionApplies != 0) spec.mergeBy = 1;
 }
 
-SerLinkPage::SerLinkPage(series& s, SeriesPropTransfer& transfer, LinkPasteSpec& spec)
-    : SerPropPage(linkdlg::kLinkPage, s, transfer), spec_(spec), links_(spec, controls(), *this) {
+SerLinkPage::SerLinkPage(SeriesPropTransfer& transfer, LinkPasteSpec& spec)
+    : SerPropPage(linkdlg::kLinkPage, transfer), spec_(spec), links_(spec, controls(), *this) {
   links_.sourceEdited = [](LinkPasteSpec& edited) { deriveLinkMatchKinds(edited, activePage()); };
 }
 
@@ -289,8 +289,7 @@ bool SerLinkPage::exchangeData(bool save) {
 
 // ---- value map ----
 
-SerValMapPage::SerValMapPage(series& s, SeriesPropTransfer& transfer)
-    : SerPropPage("SERIES_PROP_VALMAP", s, transfer) {}
+SerValMapPage::SerValMapPage(SeriesPropTransfer& transfer) : SerPropPage("SERIES_PROP_VALMAP", transfer) {}
 
 bool SerValMapPage::exchangeData(bool save) {
   controls().exchangeLimitedText(save, ctl::kValMapName, transfer_.valMapName, kValMapCapacity);
@@ -348,9 +347,9 @@ bool showSeriesProperties(series& s, int32_t pageIndex) {
     sheet->showItem(gui::kApplyButtonId, false);
     sheet->addPage(std::make_unique<SerDisplayPage>(format, alpha));
     if (valuesPage) sheet->addPage(std::make_unique<SerValuePage>(s, transfer));
-    if (link != nullptr) sheet->addPage(std::make_unique<SerLinkPage>(s, transfer, spec));
-    if (!alpha && dated) sheet->addPage(std::make_unique<SerFCPage>(s, transfer));
-    sheet->addPage(std::make_unique<SerValMapPage>(s, transfer));
+    if (link != nullptr) sheet->addPage(std::make_unique<SerLinkPage>(transfer, spec));
+    if (!alpha && dated) sheet->addPage(std::make_unique<SerFCPage>(transfer));
+    sheet->addPage(std::make_unique<SerValMapPage>(transfer));
     if (gui::runModalDialog(std::move(sheet)) != ui::kAnswerOk) return false;
     if (!applySeriesProperties(s, transfer)) {
       if (threadErrorPending()) return false;

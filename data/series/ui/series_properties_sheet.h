@@ -50,11 +50,10 @@ class SerDisplayPage final : public gui::PropertyPage {
 // The pages that edit the shared transfer record of one series.
 class SerPropPage : public gui::PropertyPage {
  public:
-  SerPropPage(std::string_view templateName, series& s, SeriesPropTransfer& transfer)
-      : PropertyPage(templateName), series_(s), transfer_(transfer) {}
+  SerPropPage(std::string_view templateName, SeriesPropTransfer& transfer)
+      : PropertyPage(templateName), transfer_(transfer) {}
 
  protected:
-  series& series_;
   SeriesPropTransfer& transfer_;
 };
 
@@ -72,7 +71,7 @@ class SerValuePage final : public SerPropPage {
 // "SERIES_PROP_FC": the frequency-conversion methods.
 class SerFCPage final : public SerPropPage {
  public:
-  SerFCPage(series& s, SeriesPropTransfer& transfer);
+  explicit SerFCPage(SeriesPropTransfer& transfer);
   bool exchangeData(bool save) override;
 
  private:
@@ -84,7 +83,7 @@ class SerFCPage final : public SerPropPage {
 // OK (applyToLink).
 class SerLinkPage final : public SerPropPage {
  public:
-  SerLinkPage(series& s, SeriesPropTransfer& transfer, LinkPasteSpec& spec);
+  SerLinkPage(SeriesPropTransfer& transfer, LinkPasteSpec& spec);
   bool exchangeData(bool save) override;
 
  private:
@@ -102,7 +101,7 @@ void deriveLinkMatchKinds(LinkPasteSpec& spec, const workfile* destination);
 // "SERIES_PROP_VALMAP": the attached value map's name.
 class SerValMapPage final : public SerPropPage {
  public:
-  SerValMapPage(series& s, SeriesPropTransfer& transfer);
+  explicit SerValMapPage(SeriesPropTransfer& transfer);
   bool exchangeData(bool save) override;
 };
 

@@ -1057,15 +1057,6 @@ GroupSpreadSheet* TTableSubWindow::selectedMembers(int32_t& first, int32_t& last
   return sheet;
 }
 
-void TTableSubWindow::openGroupMembers() {
-  int32_t first = 0;
-  int32_t last = 0;
-  GroupSpreadSheet* sheet = selectedMembers(first, last);
-  if (sheet == nullptr) return;
-  sheet->openMembers(first - 1, last - 1);
-  if (threadErrorPending()) showThreadError();
-}
-
 void TTableSubWindow::removeGroupMembers() {
   int32_t first = 0;
   int32_t last = 0;
@@ -1230,11 +1221,8 @@ void TTableSubWindow::removeSeries() {
 }
 
 void TTableSubWindow::openSelected() {
-  if (auto* commands = dynamic_cast<SheetCommands*>(&table_)) {
+  if (auto* commands = dynamic_cast<SheetCommands*>(&table_))
     commands->openSelectedMembers(sheetSelection(cells_->state(), table_));
-    return;
-  }
-  openGroupMembers();
 }
 
 int32_t TTableSubWindow::setZoom(double factor) {

@@ -26,7 +26,7 @@ namespace tamrix {
 class GroupSpreadSheet;
 class Table;
 struct TableFont;
-}
+}  // namespace tamrix
 
 namespace tamrix::gui {
 
@@ -168,7 +168,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   void clearContents(int32_t flag) override;
   // The spreadsheet commands of a view that takes them (sheet_commands.h),
   // over the selection; a table object inserts and deletes cells through
-  // its dialog, and other group spreadsheets open, remove or take members.
+  // its dialog, and a group's sheet takes or loses members after the pane's
+  // edit-mode and removal questions.
   void insertOrDeleteObservations(bool remove) override;
   void openSelected() override;
   void removeSeries() override;
@@ -243,10 +244,9 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   // The group spreadsheet shown and the member slots its selection covers,
   // the edit line committed; null for other tables or without a selection.
   GroupSpreadSheet* selectedMembers(int32_t& first, int32_t& last);
-  // The commands of tables that are no spreadsheet views (table objects)
-  // and of group spreadsheets that take no sheet commands.
+  // A table object's cells inserted or deleted, and a group sheet's
+  // members removed or inserted, with the pane's questions.
   void insertOrDeleteCells();
-  void openGroupMembers();
   void removeGroupMembers();
   void insertGroupMembers();
 
