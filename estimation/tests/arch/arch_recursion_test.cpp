@@ -224,7 +224,7 @@ TEST_F(ArchRecursion, StartingValues) {
   ccc->setCovariancePair(s, s);
   DblVector out;
   out.allocate(ccc->freeParameterCount());
-  ccc->startingValues(out, nullptr, nullptr);
+  ccc->startingValues(out, nullptr, nullptr, nullptr);
   const std::vector<double> expected = {0.65, 0.15, 0.6, 1.3, 0.15, 0.6, 0.5 / std::sqrt(2.0)};
   for (size_t k = 0; k < expected.size(); ++k)
     EXPECT_NEAR(out[static_cast<int32_t>(k)], expected[k], 1e-15) << k;
@@ -233,12 +233,12 @@ TEST_F(ArchRecursion, StartingValues) {
   vech->setCovariancePair(s, s);
   DblVector v;
   v.allocate(vech->freeParameterCount());
-  vech->startingValues(v, nullptr, nullptr);
+  vech->startingValues(v, nullptr, nullptr, nullptr);
   const std::vector<double> vexpected = {1.0, 0.5, 2.0, 0.15, 0.6};
   for (size_t k = 0; k < vexpected.size(); ++k) EXPECT_NEAR(v[static_cast<int32_t>(k)], vexpected[k], 1e-15);
   auto scalar = build("@DIAGVECH C(SCALAR) ARCH(1,SCALAR) GARCH(1,SCALAR)");
   scalar->setCovariancePair(s, s);
-  scalar->startingValues(v, nullptr, nullptr);
+  scalar->startingValues(v, nullptr, nullptr, nullptr);
   EXPECT_NEAR(v[0], 0.65 * 1.5, 1e-15);
 
   // Rank-one ARCH lags 1 and 2 with preliminary estimates: the first takes
@@ -251,7 +251,7 @@ TEST_F(ArchRecursion, StartingValues) {
   for (int32_t k = 0; k < 6; ++k) prelim.data[k] = pv[k];
   DblVector r;
   r.allocate(ranked->freeParameterCount());
-  ranked->startingValues(r, &prelim, nullptr);
+  ranked->startingValues(r, &prelim, nullptr, nullptr);
   EXPECT_DOUBLE_EQ(r[3], 0.3);
   EXPECT_DOUBLE_EQ(r[4], 0.2);
   EXPECT_DOUBLE_EQ(r[5], 0.001);
@@ -295,7 +295,7 @@ TEST_F(ArchRecursion, EvaluatorsMatchTheFullRecursion) {
     spec->setCovariancePair(p, p);
     DblVector free;
     free.allocate(spec->freeParameterCount());
-    spec->startingValues(free, nullptr, nullptr);
+    spec->startingValues(free, nullptr, nullptr, nullptr);
     DblVector full;
     full.allocate(spec->fullCoefficientCount());
     spec->expandParameters(full, free, p, nullptr);
