@@ -40,8 +40,10 @@ uint32_t justificationWord(const nvMatrix& o) {
 
 }  // namespace
 
-SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<series*>(&s)) {
-  const int32_t n = std::max(s.obsCount(), 0);
+SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : SeriesSpreadSheet(s, s) {}
+
+SeriesSpreadSheet::SeriesSpreadSheet(const series& s, const series& values) : source_(const_cast<series*>(&s)) {
+  const int32_t n = std::max(std::min(s.obsCount(), values.obsCount()), 0);
   constructSized(2, n + 1, s.displayFormat().columnWidth, false);
   if (threadErrorPending()) return;
   setColumnWidth(0, kLabelColumnWidth);
@@ -49,7 +51,7 @@ SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<serie
   setTitle(s.nameForDisplay());
   setText(1, 0, s.columnHeader(0, false), kHeadingWord);
   const Page* page = currentPage();
-  const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
+  const auto* alpha = dynamic_cast<const seriesAlpha*>(&values);
   const uint32_t valueWord = alpha != nullptr ? cellformat::kLeft : justificationWord(s);
   for (int32_t i = 0; i < n && !threadErrorPending(); ++i) {
     if (page != nullptr) setText(0, i + 1, page->range().obsLabel(i), kLabelWord);
@@ -59,11 +61,11 @@ SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<serie
       setText(1, i + 1, text, valueWord);
     } else {
       int32_t mapped = 0;
-      const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
+      const vstring& label = values.valueText(i, s.displayFormat().numberWord, &mapped);
       if (mapped != 0) {
         setText(1, i + 1, label, valueWord);
       } else {
-        setNumberFormatted(1, i + 1, s.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
+        setNumberFormatted(1, i + 1, values.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
         setFormatWord(1, i + 1, valueWord);
       }
     }

@@ -25,6 +25,9 @@ class series;
 class SeriesSpreadSheet : public DenseTable {
  public:
   explicit SeriesSpreadSheet(const series& s);
+  // The values read from another series of the same observations (a
+  // link's computed values), the name and formats from s.
+  SeriesSpreadSheet(const series& s, const series& values);
   nobject* sourceObject() const override { return source_; }
   // The series' display format, edited through the "Display Format" dialog.
   bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
