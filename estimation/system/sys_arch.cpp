@@ -419,7 +419,13 @@ bool SysHandler::archStartingValues() {
   // Option S starts from the present values of the coefficient objects.
   if (optionPresent(system, "S")) return true;
   ui::setStatusText("Estimation Setup ... ", false);
-  // The mean coefficients from least squares on a copy of the System.
+  // The mean coefficients from least squares on a copy of the System; a
+  // linear System, or one with AR terms, starts it from zeros.
+  const bool arTerms = std::any_of(equations.begin(), equations.end(),
+                                   [](const SysEquation& e) { return !e.arCoefficients.empty(); });
+  if (linear != 0 || arTerms) {
+    for (int32_t i = 0; i < parameterCount() - varianceCoefficientCount; ++i) setCoefficientValue(i, 0.0);
+  }
   {
     std::unique_ptr<nobject> made(system.copy(vstring()));
     auto* auxiliary = dynamic_cast<System*>(made.get());
