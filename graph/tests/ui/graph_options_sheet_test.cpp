@@ -28,7 +28,11 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/face_table.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/objects/object_dialogs.h"
+#include "graph/objects/ui/object_dialog_templates.h"
+#include "gui/qt_backend.h"
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
@@ -624,6 +628,55 @@ TEST(FontPage, LeavingThroughTheTreeAsksAndOkAppliesWithoutAsking) {
       },
       2);
   EXPECT_EQ(a.axes[0].labelFont.height, axisHeight) << "Cancel after Apply restores the snapshot";
+}
+
+// The "Font" buttons of the axis, observation axis and legend pages run
+// the graph font dialog on their own font and colour.
+TEST(FontButtons, EditTheirPagesFontAndColour) {
+  struct Case {
+    int32_t mode;
+    const char* group;
+    const char* page;
+    std::function<GrFontRef&(GrAttributes&)> font;
+  };
+  const Case cases[] = {
+      {10, "Axes & Scaling", "Data axis labels", [](GrAttributes& a) -> GrFontRef& { return a.axes[0].labelFont; }},
+      {12, "Axes & Scaling", "Obs/Date axis", [](GrAttributes& a) -> GrFontRef& { return a.axes[2].labelFont; }},
+      {9, "Legend", "Attributes", [](GrAttributes& a) -> GrFontRef& { return a.legendFont; }},
+  };
+  installGraphObjectDialogs();
+  auto previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto g = lineGraph();
+    GrAttributes& a = *g->attributes();
+    LogFont before;
+    resolveFont(c.font(a), before);
+    (void)runSheet(
+        g.get(), c.mode,
+        [&](GrPropertySheet& s) {
+          openPage(s, c.group, c.page);
+          GrOptPage& p = *s.currentOptPage();
+          ASSERT_TRUE(enabled(p, 158));
+          gui::ScriptedDialogs inner;
+          inner.expect({grfontdlg::kTemplate, {{grfontdlg::kSize, "14"}}, 2});
+          p.clickButton(158);
+          EXPECT_FALSE(enabled(s, sheetctl::kUndoPage)) << "a cancelled font dialog changes nothing";
+          inner.expect({grfontdlg::kTemplate, {{grfontdlg::kSize, "14"}, {grfontdlg::kStyle, "Bold"}}, 1});
+          p.clickButton(158);
+          EXPECT_EQ(inner.pending(), 0u);
+          LogFont chosen;
+          resolveFont(c.font(a), chosen);
+          EXPECT_EQ(chosen.height, -1400);
+          EXPECT_GE(chosen.weight, 700);
+          EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+        },
+        2);
+    LogFont after;
+    resolveFont(c.font(a), after);
+    EXPECT_EQ(after.height, before.height) << "Cancel of the sheet puts the font back";
+  }
+  (void)ui::installUiBackend(std::move(previous));
 }
 
 TEST(LegendEntries, EditedInPlaceAndUndone) {
