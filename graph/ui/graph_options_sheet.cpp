@@ -19,6 +19,7 @@
 #include "graph/ui/obs_axis_page.h"
 #include "graph/ui/settings_pages.h"
 #include "graph/ui/template_pages.h"
+#include "graph/ui/type_pages.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
@@ -117,6 +118,11 @@ void GrPropertySheet::addPages() {
   if (g->parentGraph() != nullptr) {
     addElementPages();
     return;
+  }
+  if (mode_ != grsheet::kBoxplotTree) {
+    GrOptPage* type = bound_ ? static_cast<GrOptPage*>(new GraphInitPage(*this, o))
+                             : static_cast<GrOptPage*>(new GrTypeFrozenPage(*this, o));
+    addGroup("Graph Type", {{"Basic type", type}});
   }
   addGroup("Frame & Size", {{"Color & Border", new GrFrameColorPage(*this, o)},
                             {"Size & Indents", new GrFrameSizePage(*this, o)}});
@@ -313,6 +319,12 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
         session.commit();
         graph->touch();
       } else {
+        // A graph the type page rebuilt is built again from the snapshot.
+        if (session.graphRebuilt) {
+          ThreadErrorScope saved;
+          if (!graph->applyAttributeSet(session.snapshot())) threadErrorClear();
+          (void)graph->rebuildLayout(-1);
+        }
         session.restoreAll();
         // The scale objects come to the front or go back with the grid.
         graph->setGridOnTop(session.snapshot().dataOption != 0);

@@ -145,6 +145,7 @@ void keepPicture(QWidget& w, const char* name) {
 
 TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   const std::vector<std::string> graphTree = {
+      "Graph Type: Basic type",
       "Frame & Size: Color & Border, Size & Indents",
       "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
       "Legend: Attributes",
@@ -202,7 +203,7 @@ TEST(GraphOptionsSheet, StartCodesOpenTheirPages) {
   } cases[] = {
       {1, false, grtype::kLine, "Graph Elements/Lines & Symbols"},
       {-1, false, 0x20, "Graph Elements/Fill Areas"},
-      {1, false, 0x80, "Frame & Size/Color & Border"},
+      {1, false, 0x80, "Graph Type/Basic type"},
       {9, false, grtype::kLine, "Legend/Attributes"},
       {10, false, grtype::kLine, "Axes & Scaling/Data scaling"},
       {12, false, grtype::kLine, "Axes & Scaling/Obs/Date axis"},
