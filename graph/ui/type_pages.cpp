@@ -44,30 +44,30 @@ constexpr ControlTemplate kBasicControls[] = {
     {id::kSpecific, ControlKind::ListBox, "", {7, 44, 110, 156}},
     {id::kBasicGroup, ControlKind::GroupBox, "Details", {124, 4, 182, 196}},
     {id::kCategoricalGroup, ControlKind::GroupBox, "Details", {124, 4, 182, 196}, kHidden},
-    {id::kGraphDataLabel, ControlKind::Static, "&Graph data:", {130, 18, 52, 8}},
-    {id::kGraphData, ControlKind::ComboBox, "", {184, 16, 116, 12}},
+    {id::kGraphDataLabel, ControlKind::Static, "&Graph data:", {130, 18, 62, 8}},
+    {id::kGraphData, ControlKind::ComboBox, "", {194, 16, 106, 12}},
     {id::kQuantile, ControlKind::Edit, "", {266, 16, 34, 12}, kHidden},
-    {id::kOrientationLabel, ControlKind::Static, "&Orientation:", {130, 34, 52, 8}},
-    {id::kOrientation, ControlKind::ComboBox, "", {184, 32, 116, 12}},
-    {id::kSeasonalLabel, ControlKind::Static, "&Seasonal type:", {130, 50, 52, 8}},
-    {id::kSeasonal, ControlKind::ComboBox, "", {184, 48, 116, 12}},
-    {id::kFitLabel, ControlKind::Static, "&Fit lines:", {130, 66, 52, 8}},
-    {id::kFit, ControlKind::ComboBox, "", {184, 64, 80, 12}},
+    {id::kOrientationLabel, ControlKind::Static, "&Orientation:", {130, 34, 62, 8}},
+    {id::kOrientation, ControlKind::ComboBox, "", {194, 32, 106, 12}},
+    {id::kSeasonalLabel, ControlKind::Static, "&Seasonal type:", {130, 50, 62, 8}},
+    {id::kSeasonal, ControlKind::ComboBox, "", {194, 48, 106, 12}},
+    {id::kFitLabel, ControlKind::Static, "&Fit lines:", {130, 66, 62, 8}},
+    {id::kFit, ControlKind::ComboBox, "", {194, 64, 70, 12}},
     {id::kFitOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
-    {id::kQQLabel, ControlKind::Static, "&Q-Q graph:", {130, 66, 52, 8}},
-    {id::kQQ, ControlKind::ComboBox, "", {184, 64, 80, 12}},
+    {id::kQQLabel, ControlKind::Static, "&Q-Q graph:", {130, 66, 62, 8}},
+    {id::kQQ, ControlKind::ComboBox, "", {194, 64, 70, 12}},
     {id::kQQOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
-    {id::kDistributionLabel, ControlKind::Static, "&Distribution:", {130, 66, 52, 8}},
-    {id::kDistribution, ControlKind::ComboBox, "", {184, 64, 80, 12}},
+    {id::kDistributionLabel, ControlKind::Static, "&Distribution:", {130, 66, 62, 8}},
+    {id::kDistribution, ControlKind::ComboBox, "", {194, 64, 70, 12}},
     {id::kDistributionOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
-    {id::kFrequencyLabel, ControlKind::Static, "&Frequency:", {130, 82, 52, 8}},
-    {id::kFrequency, ControlKind::ComboBox, "", {184, 80, 116, 12}},
-    {id::kFirstSeriesLabel, ControlKind::Static, "&First series:", {130, 98, 52, 8}},
-    {id::kFirstSeries, ControlKind::ComboBox, "", {184, 96, 116, 12}},
-    {id::kAxisBordersLabel, ControlKind::Static, "&Axis borders:", {130, 114, 52, 8}},
-    {id::kAxisBorders, ControlKind::ComboBox, "", {184, 112, 116, 12}},
-    {id::kMultipleLabel, ControlKind::Static, "&Multiple series:", {130, 130, 52, 8}},
-    {id::kMultiple, ControlKind::ComboBox, "", {184, 128, 116, 12}},
+    {id::kFrequencyLabel, ControlKind::Static, "&Frequency:", {130, 82, 62, 8}},
+    {id::kFrequency, ControlKind::ComboBox, "", {194, 80, 106, 12}},
+    {id::kFirstSeriesLabel, ControlKind::Static, "&First series:", {130, 98, 62, 8}},
+    {id::kFirstSeries, ControlKind::ComboBox, "", {194, 96, 106, 12}},
+    {id::kAxisBordersLabel, ControlKind::Static, "&Axis borders:", {130, 114, 62, 8}},
+    {id::kAxisBorders, ControlKind::ComboBox, "", {194, 112, 106, 12}},
+    {id::kMultipleLabel, ControlKind::Static, "&Multiple series:", {130, 130, 62, 8}},
+    {id::kMultiple, ControlKind::ComboBox, "", {194, 128, 106, 12}},
     {id::kNaGroup, ControlKind::GroupBox, "Sample &breaks and NA handing", {130, 146, 170, 48}},
     {id::kNaHandling, ControlKind::ComboBox, "", {136, 158, 120, 12}},
     {id::kConnect, ControlKind::CheckBox, "Connect &adjacent", {136, 176, 120, 10}},
@@ -206,21 +206,17 @@ GraphInitPage::GraphInitPage(gui::TreePropertySheet& sheet, GrOptionSession& ses
     facts_.panelPage = facts_.pageData && panelPageActive();
     facts_.hasLinks = facts_.holdsLinks && !facts_.panelPage;
   }
-  sample_ = g != nullptr ? g->sample() : nullptr;
+  vsample* smpl = sample();
   if (facts_.pageData) {
-    if (sample_ == nullptr) {
-      workfile* page = activePage();
-      sample_ = page != nullptr ? dynamic_cast<vsample*>(page->currentSample()) : nullptr;
-    }
-    const int32_t f = sample_ != nullptr ? sample_->frequency() : 0;
+    const int32_t f = smpl != nullptr ? smpl->frequency() : 0;
     facts_.seasonalPage = !facts_.panelPage && (f == 11 || f == 12 || f == 13);
-    sampleBreaks_ = sample_ != nullptr && (facts_.panelPage || excludesObservations(*sample_));
-    if (!sampleBreaks_ && sample_ != nullptr) {
+    sampleBreaks_ = smpl != nullptr && (facts_.panelPage || excludesObservations(*smpl));
+    if (!sampleBreaks_ && smpl != nullptr) {
       // A valid value after a missing one that followed a valid one.
       const auto* data = dynamic_cast<const vmatrix*>(source);
       for (int32_t col = 0; data != nullptr && col < data->columnCount() && !interiorMissing_; ++col) {
         int32_t state = 0;  // 0 before data, 1 in data, 2 in a gap after data
-        for (int32_t t = sample_->first(); t <= sample_->last() && !interiorMissing_; ++t) {
+        for (int32_t t = smpl->first(); t <= smpl->last() && !interiorMissing_; ++t) {
           if (!data->isValidIndex(col, t, false)) continue;
           const double* v = data->elementAddress(col, t);
           const bool valid = v != nullptr && !isNA(*v);
@@ -240,6 +236,18 @@ GraphInitPage::GraphInitPage(gui::TreePropertySheet& sheet, GrOptionSession& ses
 }
 
 GraphInitPage::~GraphInitPage() = default;
+
+vsample* GraphInitPage::sample() const {
+  // The graph's layers own its sample and a rebuild replaces them: asked
+  // for each time, never kept.
+  Graph* g = graph();
+  vsample* s = g != nullptr ? g->sample() : nullptr;
+  if (s == nullptr && facts_.pageData) {
+    workfile* page = activePage();
+    s = page != nullptr ? dynamic_cast<vsample*>(page->currentSample()) : nullptr;
+  }
+  return s;
+}
 
 GrAttributes* GraphInitPage::objectSet() const {
   Graph* g = graph();
@@ -703,8 +711,9 @@ void GraphInitPage::readFactorTexts() {
 
 bool GraphInitPage::checkChoices(GrTypePair words) {
   const uint32_t kind = (words.type >> 20) & 0xFF;
+  const vsample* smpl = sample();
   if ((kind == 0x30 || kind == 0x40) &&
-      (sample_ == nullptr || !typepage::seasonalDataSuffices(sample_->includedCount(), sample_->periodsPerYear()))) {
+      (smpl == nullptr || !typepage::seasonalDataSuffices(smpl->includedCount(), smpl->periodsPerYear()))) {
     threadErrorSet(kSeasonalNeedsTwoYears);
   }
   if (!threadErrorPending() && (words.subKind & 0x80000) != 0) (void)factors_.validate(true);
@@ -738,7 +747,7 @@ bool GraphInitPage::applyType() {
   const bool sameMultiple = (words.subKind & 0x10) == (previous.subKind & 0x10);
   const bool unchanged = !rebuildMark_ && sameMultiple && words.type == previous.type &&
                          (words.subKind & ~0x60u) == (previous.subKind & ~0x60u) && sameContraction && sameFactors;
-  if (facts_.pageData && sample_ != nullptr && sample_->includedCount() <= 0) {
+  if (const vsample* s = sample(); facts_.pageData && s != nullptr && s->includedCount() <= 0) {
     threadErrorSet(kSampleWithoutObservations);
     showThreadError(nullptr);
     loadFromAttributes(attrs());

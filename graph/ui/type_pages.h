@@ -108,6 +108,7 @@ class GraphInitPage final : public GrOptPage {
   void writeFactorTexts();
   bool checkChoices(GrTypePair words);
   GrAttributes* objectSet() const;
+  vsample* sample() const;
   GrCreateOpt* chosenLayerList();
   void onTypeChosen();
   void onLayerCombo(int32_t id);
@@ -119,7 +120,6 @@ class GraphInitPage final : public GrOptPage {
   bool sampleBreaks_ = false;
   bool interiorMissing_ = false;
   bool rebuildMark_ = false;
-  vsample* sample_ = nullptr;
   // The page's working lists and options; apply stores copies of them.
   ScatplotLayerList fit_;
   DistribLayerList distribution_;
