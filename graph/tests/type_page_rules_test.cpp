@@ -1,5 +1,7 @@
 #include "graph/pages/type_page_rules.h"
 
+#include "graph/pages/factor_page_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -245,6 +247,39 @@ TEST(TypePageRules, NaHandlingBits) {
   EXPECT_EQ(withNaComboEntry(0x03, 2), 0x04);
   EXPECT_EQ(withNaComboEntry(0x06, 1), 0x03);
   EXPECT_EQ(withNaComboEntry(0x07, 0), 0x02);
+}
+
+TEST(FactorPageRules, EntriesAndFlagBits) {
+  using namespace factorpage;
+  EXPECT_EQ(kBinCounts[binEntry(7)], 8);
+  EXPECT_EQ(kBinCounts[binEntry(200)], 100);
+  EXPECT_EQ(kBinCounts[binEntry(2)], 2);
+  EXPECT_EQ(listOrder(2, 3), (std::vector<int32_t>{2, 3, 4, 0, 1}));
+  // One within factor: the factor stores level 0, "None" level 1.
+  EXPECT_EQ(levelOfEntry(1, 1), 0);
+  EXPECT_EQ(levelOfEntry(0, 1), 1);
+  // Several: level 1 is the automatic level, which shows as level 1.
+  EXPECT_EQ(levelOfEntry(2, 3), -1);
+  EXPECT_EQ(levelEntry(-1, 3), 2);
+  EXPECT_EQ(levelEntry(-1, 1), 1);
+  EXPECT_EQ(levelOfEntry(levelEntry(3, 3), 3), 3);
+  for (int32_t e = 0; e < 4; ++e) {
+    for (int32_t shift : {kNameCase, kValueCase}) {
+      const uint32_t flags = withCaseEntry(0xFFFFFFFFu, shift, e);
+      EXPECT_EQ(caseEntry(flags, shift), e);
+      EXPECT_EQ(flags | (7u << shift), 0xFFFFFFFFu) << "only the case field changes";
+    }
+  }
+  EXPECT_EQ(withCaseEntry(0, kNameCase, 3), 0x400000u);
+  EXPECT_EQ(contentsEntry(withContentsEntry(0x30000, 1)), 1);
+  EXPECT_FALSE(totalsShown(18, 1));
+  EXPECT_TRUE(totalsShown(18, 14));
+  EXPECT_FALSE(identificationShown(18, 14));
+  EXPECT_FALSE(identificationShown(0, 14));
+  EXPECT_TRUE(identificationShown(0, 1));
+  EXPECT_TRUE(xScalesShown(9, 1));
+  EXPECT_FALSE(xScalesShown(9, 0));
+  EXPECT_FALSE(xScalesShown(1, 2));
 }
 
 }  // namespace

@@ -81,6 +81,23 @@ GrPropertySheet::GrPropertySheet(QWidget* owner, GrOptionSession& session, bool 
   }
 }
 
+GrPropertySheet::~GrPropertySheet() {
+  // The categorical page off the tree is the sheet's to delete.
+  if (categorical_ != nullptr && tree().findPageItem(categorical_) == nullptr) delete categorical_;
+}
+
+void GrPropertySheet::showCategoricalNode(bool shown) {
+  if (categorical_ == nullptr || typePage_ == nullptr) return;
+  QTreeWidgetItem* node = tree().findPageItem(categorical_);
+  if (shown && node == nullptr) {
+    QTreeWidgetItem* type = tree().findPageItem(typePage_);
+    (void)tree().insertPageItem("Categorical options", type != nullptr ? type->parent() : nullptr, categorical_);
+  } else if (!shown && node != nullptr) {
+    removePageItem(node);
+    categorical_->hide();
+  }
+}
+
 GrOptPage* GrPropertySheet::currentOptPage() const { return dynamic_cast<GrOptPage*>(tree().currentPage()); }
 
 void GrPropertySheet::addGroup(std::string_view group,
@@ -119,10 +136,15 @@ void GrPropertySheet::addPages() {
     addElementPages();
     return;
   }
-  if (mode_ != grsheet::kBoxplotTree) {
-    GrOptPage* type = bound_ ? static_cast<GrOptPage*>(new GraphInitPage(*this, o))
-                             : static_cast<GrOptPage*>(new GrTypeFrozenPage(*this, o));
-    addGroup("Graph Type", {{"Basic type", type}});
+  if (mode_ != grsheet::kBoxplotTree && bound_) {
+    typePage_ = new GraphInitPage(*this, o);
+    addGroup("Graph Type", {{"Basic type", typePage_}});
+    auto categorical = std::make_unique<GrFactorOptionPage>(*this, o, *typePage_);
+    categorical_ = categorical.get();
+    QTreeWidgetItem* node = addPage(std::move(categorical), "Categorical options", findNode("Graph Type", "")->parent());
+    if (typePage_->choices().categorical == 0) removePageItem(node);
+  } else if (mode_ != grsheet::kBoxplotTree) {
+    addGroup("Graph Type", {{"Basic type", new GrTypeFrozenPage(*this, o)}});
   }
   addGroup("Frame & Size", {{"Color & Border", new GrFrameColorPage(*this, o)},
                             {"Size & Indents", new GrFrameSizePage(*this, o)}});

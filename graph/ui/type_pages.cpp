@@ -13,8 +13,10 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
+#include "graph/pages/factor_page_rules.h"
 #include "graph/statlayers/layer_options.h"
 #include "graph/statlayers/ui/layer_customize.h"
+#include "graph/ui/graph_options_sheet.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
@@ -100,6 +102,46 @@ constexpr ControlTemplate kFrozenControls[] = {
 constexpr DialogTemplate kFrozenTemplate{"GRT_TYPE_FROZEN", "Basic type", {304, 206}, "MS Shell Dlg", 8,
                                          kFrozenControls};
 const gui::DialogTemplateRegistration kFrozenRegistered{kFrozenTemplate};
+
+constexpr ControlTemplate kCategoricalControls[] = {
+    {-1, ControlKind::GroupBox, "Selected factor", {7, 4, 90, 150}},
+    {id::kFactors, ControlKind::ListBox, "", {13, 16, 78, 132}},
+    {id::kIncludeNA, ControlKind::CheckBox, "Include &NA category", {104, 6, 98, 10}},
+    {id::kTotals, ControlKind::CheckBox, "Include category &totals", {206, 6, 98, 10}},
+    {id::kBinningGroup, ControlKind::GroupBox, "Binning", {104, 18, 98, 44}},
+    {id::kBinningLabel, ControlKind::Static, "Method:", {110, 32, 28, 8}},
+    {id::kBinning, ControlKind::ComboBox, "", {140, 30, 56, 12}},
+    {id::kBinsLabel, ControlKind::Static, "Bins:", {110, 48, 28, 8}},
+    {id::kBins, ControlKind::ComboBox, "", {140, 46, 56, 12}},
+    {id::kOrderGroup, ControlKind::GroupBox, "Display order", {208, 18, 94, 44}},
+    {id::kOrder, ControlKind::ComboBox, "", {214, 30, 82, 12}},
+    {-1, ControlKind::GroupBox, "Category labels", {104, 66, 198, 62}},
+    {-1, ControlKind::Static, "Contents:", {110, 80, 40, 8}},
+    {id::kContents, ControlKind::ComboBox, "", {152, 78, 144, 12}},
+    {-1, ControlKind::Static, "Name case:", {110, 96, 40, 8}},
+    {id::kNameCaseCombo, ControlKind::ComboBox, "", {152, 94, 56, 12}},
+    {-1, ControlKind::Static, "Value case:", {212, 96, 38, 8}},
+    {id::kValueCaseCombo, ControlKind::ComboBox, "", {250, 94, 46, 12}},
+    {id::kDisplayName, ControlKind::CheckBox, "Use display name", {110, 112, 120, 10}},
+    {-1, ControlKind::GroupBox, "Axis scales", {104, 132, 198, 26}},
+    {id::kOwnY, ControlKind::CheckBox, "&Individual axes scales", {110, 143, 92, 10}},
+    {id::kOwnX, ControlKind::CheckBox, "Individual &X axes scales", {206, 143, 92, 10}},
+    {id::kIdentifyGroup, ControlKind::GroupBox, "Within graph category identification", {7, 160, 295, 42}},
+    {id::kCommonLabel, ControlKind::Static,
+     "Give common graphic elements (lines, bars, colors, etc.) to categories for factors up to and including:",
+     {13, 172, 130, 26}},
+    {id::kCommonLevel, ControlKind::ComboBox, "", {146, 176, 60, 12}},
+    {id::kFavourLegend, ControlKind::ComboBox, "", {210, 176, 88, 12}},
+};
+constexpr DialogTemplate kCategoricalTemplate{"GRT_TYPE_CATOPT", "Categorical options", {310, 206}, "MS Shell Dlg", 8,
+                                              kCategoricalControls};
+const gui::DialogTemplateRegistration kCategoricalRegistered{kCategoricalTemplate};
+
+constexpr const char* kBinTypes[] = {"Automatic", "Quantile bins", "Value bins", "No binning"};
+constexpr const char* kOrders[] = {"Ascending", "Descending"};
+constexpr const char* kContentTexts[] = {"Automatic", "Factor name & value", "Factor value only"};
+constexpr const char* kCases[] = {"Preserve case", "Upper case", "Lower case", "Title case"};
+constexpr const char* kLegendChoices[] = {"Maximize use of axis labels", "Maximize use of legends"};
 
 constexpr const char* kGeneralTexts[] = {"Basic graph", "Categorical graph"};
 constexpr const char* kOrientations[] = {"Normal - obs axis on bottom", "Rotated - obs axis on left"};
@@ -616,6 +658,7 @@ void GraphInitPage::onControl(int32_t control) {
       } else {
         c_.contraction = typepage::kRawData;
       }
+      syncCategoricalNode();
       layoutControls();
       rebuildMark_ = true;
       noteChange();
@@ -658,6 +701,10 @@ void GraphInitPage::onControl(int32_t control) {
     default: return;
   }
   noteChange();
+}
+
+void GraphInitPage::syncCategoricalNode() {
+  if (auto* s = dynamic_cast<GrPropertySheet*>(&sheet())) s->showCategoricalNode(c_.categorical != 0);
 }
 
 void GraphInitPage::onCommand(int32_t control) {
@@ -846,8 +893,169 @@ void GraphInitPage::undoPage() {
   loadFromAttributes(attrs());
   rebuildMark_ = false;
   fillFixedLists();
+  syncCategoricalNode();
   layoutControls();
   refreshSheetButtons();
+}
+
+// ---------------------------------------------------------------------------
+// GrFactorOptionPage
+
+GrFactorOptionPage::GrFactorOptionPage(gui::TreePropertySheet& sheet, GrOptionSession& session,
+                                       GraphInitPage& typePage)
+    : GrOptPage(sheet, session, "GRT_TYPE_CATOPT", {0x4, 0}), type_(typePage) {
+  contraction_ = type_.choices().contraction;
+  typeCode_ = type_.choices().type;
+}
+
+int32_t GrFactorOptionPage::selectedSlot() const {
+  const auto* list = qobject_cast<QListWidget*>(item(id::kFactors));
+  const int32_t row = list != nullptr ? list->currentRow() : -1;
+  return row >= 0 && row < static_cast<int32_t>(order_.size()) ? order_[static_cast<size_t>(row)] : -1;
+}
+
+void GrFactorOptionPage::onInitialise() {
+  watchList(id::kFactors);
+  for (int32_t c : {id::kIncludeNA, id::kTotals, id::kOwnY, id::kOwnX, id::kDisplayName}) watchCheck(c);
+  for (int32_t c : {id::kContents, id::kOrder, id::kBinning, id::kBins, id::kNameCaseCombo, id::kValueCaseCombo,
+                    id::kCommonLevel, id::kFavourLegend}) {
+    watchCombo(c);
+  }
+  rebuildLists();
+}
+
+void GrFactorOptionPage::rebuildLists() {
+  contraction_ = type_.choices().contraction;
+  typeCode_ = type_.choices().type;
+  ByCreateOpt& o = options();
+  order_ = factorpage::listOrder(o.acrossCount, o.withinCount);
+  {
+    const Filling quiet(*this);
+    if (auto* list = qobject_cast<QListWidget*>(item(id::kFactors))) {
+      list->clear();
+      for (int32_t slot : order_) list->addItem(ui::qt::toQString(o.names[slot].view()));
+      if (list->count() > 0) list->setCurrentRow(0);
+    }
+  }
+  fillCombo(id::kBinning, kBinTypes, 4, 0);
+  fillCombo(id::kNameCaseCombo, kCases, 4, 0);
+  fillCombo(id::kValueCaseCombo, kCases, 4, 0);
+  {
+    std::vector<std::string> counts;
+    for (int32_t n : factorpage::kBinCounts) counts.push_back(std::to_string(n));
+    std::vector<const char*> texts;
+    for (const std::string& t : counts) texts.push_back(t.c_str());
+    texts.push_back(nullptr);
+    fillCombo(id::kBins, texts.data(), factorpage::kBinCountEntries, 0);
+  }
+  fillCombo(id::kContents, kContentTexts, 3, 0);
+  fillCombo(id::kFavourLegend, kLegendChoices, 2, 0);
+  fillCombo(id::kOrder, kOrders, 2, 0);
+  {
+    std::vector<std::string> names{"None"};
+    for (int32_t k = 0; k < o.withinCount; ++k) names.emplace_back(o.names[order_[static_cast<size_t>(k)]].view());
+    std::vector<const char*> levels;
+    for (const std::string& n : names) levels.push_back(n.c_str());
+    levels.push_back(nullptr);
+    fillCombo(id::kCommonLevel, levels.data(), o.withinCount + 1, 0);
+    enableItem(id::kCommonLevel, o.withinCount > 0);
+  }
+  const bool xScales = factorpage::xScalesShown(typeCode_, o.acrossCount);
+  showItem(id::kOwnX, xScales);
+  if (xScales) setItemText(id::kOwnY, "Individual &Y axes scales");
+  if (o.elementFactors > o.withinCount) o.elementFactors = -1;
+  showItem(id::kTotals, factorpage::totalsShown(contraction_, typeCode_));
+  loadControls();
+}
+
+void GrFactorOptionPage::loadControls() {
+  const Filling quiet(*this);
+  ByCreateOpt& o = options();
+  const int32_t slot = selectedSlot();
+  if (slot >= 0) {
+    const uint32_t f = o.flags[slot];
+    setCheck(id::kIncludeNA, (f & kFactorDropsNA) == 0);
+    setCheck(id::kTotals, (f & 0x400) != 0);
+    setCheck(id::kOwnY, (f & 0x8000000) != 0);
+    setCheck(id::kOwnX, (f & 0x4000000) != 0);
+    setCheck(id::kDisplayName, (f & 0x40000) != 0);
+    selectCombo(id::kContents, factorpage::contentsEntry(f));
+    selectCombo(id::kNameCaseCombo, factorpage::caseEntry(f, factorpage::kNameCase));
+    selectCombo(id::kValueCaseCombo, factorpage::caseEntry(f, factorpage::kValueCase));
+    selectCombo(id::kBinning, o.binTypes[slot]);
+    selectCombo(id::kOrder, (f & 0x1) != 0 ? 1 : 0);
+    selectCombo(id::kBins, factorpage::binEntry(o.binCounts[slot]));
+    setItemText(id::kBinsLabel, o.binTypes[slot] == 2 ? "Max bins:" : "Bins:");
+    const bool series = o.names[slot].view() == std::string_view("@SERIES");
+    for (int32_t c : {id::kIncludeNA, id::kBinning, id::kBinningLabel, id::kBinningGroup, id::kOrder, id::kOrderGroup})
+      enableItem(c, !series);
+    enableItem(id::kTotals, !series && factorpage::totalsShown(contraction_, typeCode_));
+    const bool bins = !series && (o.binTypes[slot] == 1 || o.binTypes[slot] == 2);
+    enableItem(id::kBins, bins);
+    enableItem(id::kBinsLabel, bins);
+    const bool across = slot < o.acrossCount;
+    enableItem(id::kOwnY, across);
+    enableItem(id::kOwnX, across);
+  }
+  selectCombo(id::kCommonLevel, factorpage::levelEntry(o.elementFactors, o.withinCount));
+  selectCombo(id::kFavourLegend, o.favourLegend);
+  const bool identify = factorpage::identificationShown(contraction_, typeCode_);
+  for (int32_t c : {id::kCommonLevel, id::kFavourLegend, id::kCommonLabel, id::kIdentifyGroup}) showItem(c, identify);
+  enableItem(id::kFavourLegend, identify && factorpage::effectiveLevel(o.elementFactors, o.withinCount) > 0);
+}
+
+void GrFactorOptionPage::onControl(int32_t control) {
+  ByCreateOpt& o = options();
+  if (control == id::kFactors) {
+    loadControls();
+    return;
+  }
+  const int32_t slot = selectedSlot();
+  if (slot < 0 && control != id::kCommonLevel && control != id::kFavourLegend) return;
+  const auto setBit = [&](uint32_t bit, bool on) { o.flags[slot] = on ? o.flags[slot] | bit : o.flags[slot] & ~bit; };
+  const int32_t entry = comboSelection(control);
+  switch (control) {
+    case id::kIncludeNA: setBit(kFactorDropsNA, !isChecked(control)); break;
+    case id::kTotals: setBit(0x400, isChecked(control)); break;
+    case id::kOwnY: setBit(0x8000000, isChecked(control)); break;
+    case id::kOwnX: setBit(0x4000000, isChecked(control)); break;
+    case id::kDisplayName: setBit(0x40000, isChecked(control)); break;
+    case id::kContents: o.flags[slot] = factorpage::withContentsEntry(o.flags[slot], entry); break;
+    case id::kOrder: setBit(0x1, entry != 0); break;
+    case id::kBinning:
+      o.binTypes[slot] = static_cast<uint8_t>(std::clamp(entry, 0, 3));
+      loadControls();
+      break;
+    case id::kBins:
+      if (entry >= 0) o.binCounts[slot] = static_cast<uint8_t>(factorpage::kBinCounts[entry]);
+      break;
+    case id::kNameCaseCombo:
+      o.flags[slot] = factorpage::withCaseEntry(o.flags[slot], factorpage::kNameCase, entry);
+      break;
+    case id::kValueCaseCombo:
+      o.flags[slot] = factorpage::withCaseEntry(o.flags[slot], factorpage::kValueCase, entry);
+      break;
+    case id::kCommonLevel:
+      if (entry < 0) return;
+      o.elementFactors = static_cast<int8_t>(factorpage::levelOfEntry(entry, o.withinCount));
+      loadControls();
+      break;
+    case id::kFavourLegend: o.favourLegend = static_cast<uint8_t>(std::max(0, entry)); break;
+    default: return;
+  }
+  type_.markForRebuild();
+  noteChange();
+}
+
+void GrFactorOptionPage::loadPage() {
+  rebuildLists();
+  GrOptPage::loadPage();
+}
+
+bool GrFactorOptionPage::savePage(gui::SaveKind kind) {
+  const bool leave = GrOptPage::savePage(kind);
+  if (kind != gui::SaveKind::Cancel && !threadErrorPending()) (void)type_.applyType();
+  return leave;
 }
 
 // ---------------------------------------------------------------------------

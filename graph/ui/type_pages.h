@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graph/layers/by_create_opt.h"
 #include "graph/pages/type_page_rules.h"
@@ -68,6 +69,27 @@ inline constexpr int32_t kMixed = 466;
 inline constexpr int32_t kXYGroup = 493;
 inline constexpr int32_t kXY = 494;
 inline constexpr int32_t kBreakGroup = 595;
+// The categorical options page ("GRT_TYPE_CATOPT").
+inline constexpr int32_t kFactors = 550;
+inline constexpr int32_t kIncludeNA = 551;
+inline constexpr int32_t kTotals = 555;
+inline constexpr int32_t kBinning = 561;
+inline constexpr int32_t kBinningGroup = 562;
+inline constexpr int32_t kBinningLabel = 563;
+inline constexpr int32_t kBins = 566;
+inline constexpr int32_t kBinsLabel = 567;
+inline constexpr int32_t kOrder = 559;
+inline constexpr int32_t kOrderGroup = 560;
+inline constexpr int32_t kContents = 552;
+inline constexpr int32_t kNameCaseCombo = 568;
+inline constexpr int32_t kValueCaseCombo = 569;
+inline constexpr int32_t kDisplayName = 556;
+inline constexpr int32_t kOwnY = 557;
+inline constexpr int32_t kOwnX = 558;
+inline constexpr int32_t kCommonLevel = 553;
+inline constexpr int32_t kCommonLabel = 572;
+inline constexpr int32_t kIdentifyGroup = 573;
+inline constexpr int32_t kFavourLegend = 554;
 }  // namespace typectl
 
 // Error 1124 "Seasonal line graph requires at least 2 years of data".
@@ -113,6 +135,8 @@ class GraphInitPage final : public GrOptPage {
   void onTypeChosen();
   void onLayerCombo(int32_t id);
   void onCustomize(int32_t id);
+  // The sheet hangs the categorical options page in categorical mode only.
+  void syncCategoricalNode();
 
   typepage::SourceFacts facts_;
   typepage::TypeChoices c_;
@@ -126,6 +150,34 @@ class GraphInitPage final : public GrOptPage {
   QuantileLayerList quantile_list_;
   std::unique_ptr<GrCreateOpt> boxOptions_;
   ByCreateOpt factors_;
+};
+
+// The "Categorical options" page: the type page's factor options, factor
+// by factor. It keeps no options of its own and reads the type page's again
+// each time it is shown, since every apply rebuilds them from the factor
+// texts.
+class GrFactorOptionPage final : public GrOptPage {
+ public:
+  GrFactorOptionPage(gui::TreePropertySheet& sheet, GrOptionSession& session, GraphInitPage& typePage);
+
+  void loadPage() override;
+  bool savePage(gui::SaveKind kind) override;
+  // The slot of the selected factor, -1 when none is.
+  int32_t selectedSlot() const;
+
+ protected:
+  void onInitialise() override;
+  void loadControls() override;
+  void onControl(int32_t id) override;
+
+ private:
+  ByCreateOpt& options() const { return type_.factorOptions(); }
+  void rebuildLists();
+
+  GraphInitPage& type_;
+  std::vector<int32_t> order_;
+  int32_t contraction_ = typepage::kRawData;
+  int32_t typeCode_ = 0;
 };
 
 class GrTypeFrozenPage final : public GrSerSelectPage {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
+#include "graph/build/view_command.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/ui/object_dialog_templates.h"
@@ -217,6 +218,51 @@ TEST_F(TypePages, AFailedRebuildRestoresTheGraph) {
       2, {"MSG_ERROR"});
   EXPECT_EQ(g->attributes()->types[0].type, 0x20u);
   EXPECT_GT(g->layerCount(), 0);
+}
+
+TEST_F(TypePages, CategoricalOptionsFollowTheTypePage) {
+  // A categorical view command leaves its factors with the group.
+  const std::vector<vstring> none;
+  const GraphTypeWords words = parseGraphViewCommand(71, none, vstring("within(x)"), *object("gr"));
+  ASSERT_NE(words.subKind & 0x80000, 0u);
+  Graph* g = bound("gr", 0x80);
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        EXPECT_EQ(s.findNode("Graph Type", "Categorical options"), nullptr) << "a basic graph";
+        pickEntry(p, id::kGeneral, 1);
+        QTreeWidgetItem* node = s.findNode("Graph Type", "Categorical options");
+        ASSERT_NE(node, nullptr);
+        auto* types = qobject_cast<QListWidget*>(p.item(id::kSpecific));
+        EXPECT_EQ(types->currentItem()->text().toStdString(), "Bar") << "an error bar graph becomes a bar graph";
+        EXPECT_EQ(p.itemText(id::kWithin), "x ");
+        EXPECT_TRUE(shown(p, id::kSeriesPlace));
+
+        s.tree().selectPageItem(node);
+        gui::ModalWindow& c = *s.currentOptPage();
+        EXPECT_EQ(rowsOf(c, id::kFactors), (std::vector<std::string>{"x", "@SERIES"})) << "within factors first";
+        EXPECT_FALSE(shown(c, id::kTotals)) << "raw data on a bar graph has no totals";
+        EXPECT_FALSE(shown(c, id::kIdentifyGroup));
+        EXPECT_TRUE(enabled(c, id::kBinning));
+        EXPECT_FALSE(enabled(c, id::kOwnY)) << "axis scales belong to across factors";
+        pickEntry(c, id::kBinning, 2);
+        EXPECT_EQ(c.itemText(id::kBinsLabel), "Max bins:");
+        EXPECT_TRUE(enabled(c, id::kBins));
+        pickEntry(c, id::kBinning, 3);
+        EXPECT_FALSE(enabled(c, id::kBins)) << "no binning, no bin count";
+        EXPECT_EQ(dynamic_cast<GrFactorOptionPage&>(c).selectedSlot(), 1);
+        qobject_cast<QListWidget*>(c.item(id::kFactors))->setCurrentRow(1);
+        for (int32_t off : {id::kIncludeNA, id::kBinning, id::kOrder}) EXPECT_FALSE(enabled(c, off)) << off;
+        for (int32_t on : {id::kContents, id::kNameCaseCombo, id::kDisplayName, id::kOwnY}) EXPECT_TRUE(enabled(c, on)) << on;
+
+        s.tree().selectPageItem(s.findNode("Graph Type", "Basic type"));
+        pickEntry(p, id::kGeneral, 0);
+        EXPECT_EQ(s.findNode("Graph Type", "Categorical options"), nullptr);
+        EXPECT_EQ(comboText(p, id::kGraphData), "Raw data");
+      },
+      2);
+  EXPECT_EQ(g->attributes()->types[0].type, 0x80u);
 }
 
 TEST_F(TypePages, FrozenGraphSwitchesItsTypeInPlace) {
