@@ -10,6 +10,7 @@
 #include "graph/pages/axis_page_rules.h"
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
+#include "graph/pages/template_store.h"
 #include "graph/ui/axis_pages.h"
 #include "graph/ui/element_pages.h"
 #include "graph/ui/font_page.h"
@@ -361,7 +362,8 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
       settings.autoUpdate = modeWordOfChoice(c);
       settings.graphFreezePrompt = c.showDialog;
       SettingsStore file(settings);
-      if (!session.exportSettings.store() ||
+      // The look chosen becomes the defaults file that start-up reads.
+      if (!session.exportSettings.store() || !grtemplates::storeGraphDefaults() ||
           !file.writeInt(settingssection::kOptions, settingskey::kAutoUpdate, settings.autoUpdate) ||
           !file.writeInt(settingssection::kOptions, settingskey::kGraphFreezePrompt,
                          settings.graphFreezePrompt)) {

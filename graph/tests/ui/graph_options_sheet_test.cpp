@@ -24,6 +24,7 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/build/live_graph.h"
+#include "graph/commands/graph_templates.h"
 #include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -864,6 +865,27 @@ TEST(DefaultsPages, ExportUnitsFollowTheTypeAndOkStoresTheSettings) {
   EXPECT_EQ(settings.graphFreezePrompt, 0);
   EXPECT_EQ(SettingsStore(settings).readInt(settingssection::kOptions, settingskey::kGraphSaveType, -1), 6)
       << "the settings file has it too";
+}
+
+TEST(DefaultsPages, OkKeepsTheLookInTheDefaultsFile) {
+  const std::unique_ptr<GrAttributes> saved = graphDefaultAttributes().clone();
+  const SettingsScope keep;
+  const auto folder = testing::freshTestPath("defaults_file_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  std::filesystem::remove(graphDefaultsPath());
+  const int32_t before = graphDefaultAttributes().marginX;
+  const int32_t picked = before == 3 ? 4 : 3;
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 2);
+  EXPECT_FALSE(std::filesystem::exists(graphDefaultsPath())) << "Cancel writes no defaults file";
+  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 1);
+  ASSERT_TRUE(std::filesystem::exists(graphDefaultsPath()));
+  // The next start reads the look back.
+  graphDefaultAttributes().marginX = static_cast<uint8_t>(before);
+  EXPECT_TRUE(loadGraphDefaults());
+  EXPECT_EQ(graphDefaultAttributes().marginX, picked);
+  std::filesystem::remove(graphDefaultsPath());
+  saved->copyTo(&graphDefaultAttributes(), false);
 }
 
 TEST(DefaultsPages, SampleBreaksAndPanelBands) {
