@@ -63,6 +63,19 @@ bool isHorizontal(const Graph& graph) {
   return axispage::seriesElementCount(graph) > 0 && axispage::elementAxis(graph, 0) >= 2;
 }
 
+// While the sheet runs, a multiple graph's own set carries its members'
+// common settings: those of the first member's set, with the members' type.
+void prepareMultipleSet(Graph& graph) {
+  GrAttributes* own = graph.attributes();
+  const GrAttributes* nested = own != nullptr ? own->next() : nullptr;
+  if (!graph.isMultiple() || nested == nullptr) return;
+  const GrTypePair mine = own->types[0];
+  const GrTypePair theirs = nested->types[0];
+  own->copySelected(*nested, 0x0FDFFFF8, 0x08200000);
+  own->types[0] = {(theirs.type & 0xF0FF00FF) | (mine.type & 0x0F00FF00),
+                   (mine.subKind & ~0x0Fu) | (theirs.subKind & 0x0F) | 0x10};
+}
+
 }  // namespace
 
 GrPropertySheet::GrPropertySheet(QWidget* owner, GrOptionSession& session, bool showApply, bool bound,
@@ -328,6 +341,7 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
   if (live != nullptr) live->setModeWord(0);
   int32_t result = 0;
   std::optional<AutoUpdateChoice> chosen;
+  if (graph != nullptr) prepareMultipleSet(*graph);
   {
     GrOptionSession session(graph);
     session.exportSettings = GraphExportSettings::fromSettings();
@@ -352,6 +366,8 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
         // The scale objects come to the front or go back with the grid.
         graph->setGridOnTop(session.snapshot().dataOption != 0);
       }
+      // The members keep their own styles; the carrier's go.
+      if (graph->isMultiple() && graph->attributes() != nullptr) graph->attributes()->truncateLineStyles(0);
       graph->refreshTopGraph();
     } else if (result != 1) {
       session.restoreAll();

@@ -304,6 +304,29 @@ TEST(GraphOptionsSheet, FrozenMultipleGraphAppliesPagesToAllMembers) {
   EXPECT_EQ(first->attributes()->marginX, 9) << "with the box cleared the members keep their own";
 }
 
+TEST(GraphOptionsSheet, AMultipleGraphShowsItsMembersSettingsAndType) {
+  auto a = lineGraph(0, 0x20);
+  auto b = lineGraph(0, 0x20);
+  a->attributes()->marginX = 7;
+  std::vector<nobject*> list{a.get(), b.get()};
+  auto m = std::make_unique<Graph>(std::span<nobject* const>(list));
+  m->linkMemberAttributes();
+  ASSERT_TRUE(m->isMultiple());
+  (void)runSheet(
+      m.get(), 1,
+      [&](GrPropertySheet& s) {
+        EXPECT_EQ(m->attributes()->marginX, 7) << "the first member's settings";
+        EXPECT_EQ(m->attributes()->types[0].type & 0xF0FF00FF, 0x20u);
+        EXPECT_NE(m->attributes()->types[0].subKind & 0x10, 0u);
+        openPage(s, "Graph Type", "Basic type");
+        auto* types = qobject_cast<QListWidget*>(s.currentOptPage()->item(375));
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(types->currentItem(), nullptr);
+        EXPECT_EQ(types->currentItem()->text().toStdString(), "Bar") << "the members' type";
+      },
+      2);
+}
+
 TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
   auto g = lineGraph();
   GrAttributes& a = *g->attributes();
