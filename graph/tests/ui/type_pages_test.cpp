@@ -19,6 +19,7 @@
 #include "graph/build/view_command.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_object.h"
 #include "graph/objects/ui/object_dialog_templates.h"
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
@@ -180,6 +181,24 @@ TEST_F(TypePages, UndoPageAndModesOfAGroup) {
       },
       1);
   EXPECT_EQ(g->attributes()->types[0].type, 0x10u);
+}
+
+TEST_F(TypePages, AddedObjectsStayWhenOnlyTheBasicTypeChanges) {
+  Graph* g = bound("gr", 0x20);
+  ASSERT_NE(g->addTextObjectAt(vstring("Note"), 0, 0, 10, false, 8, true), nullptr);
+  const auto texts = [&] {
+    int32_t n = 0;
+    for (int32_t i = kFirstUserSlot; i < g->childCount(); ++i)
+      if (g->childAt(i) != nullptr && g->childAt(i)->kind() == grobkind::kText) ++n;
+    return n;
+  };
+  ASSERT_EQ(texts(), 1);
+  (void)runSheet(g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Line & Symbol"); }, 1);
+  EXPECT_EQ(g->attributes()->types[0].type, 0x10u);
+  EXPECT_EQ(texts(), 1) << "bar to line keeps the text";
+  (void)runSheet(g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Distribution"); }, 1);
+  EXPECT_EQ(g->attributes()->types[0].subKind & 0x30000, 0x20000u);
+  EXPECT_EQ(texts(), 0) << "a distribution graph starts without the line graph's objects";
 }
 
 TEST_F(TypePages, SeasonalGraphNeedsTwoYears) {
