@@ -23,6 +23,8 @@
 #include "graph/objects/ui/object_dialog_templates.h"
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
+#include "graph/statlayers/layer_lists.h"
+#include "graph/statlayers/layer_options.h"
 #include "graph/statlayers/ui/layer_customize.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/type_pages.h"
@@ -199,6 +201,31 @@ TEST_F(TypePages, AddedObjectsStayWhenOnlyTheBasicTypeChanges) {
   (void)runSheet(g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Distribution"); }, 1);
   EXPECT_EQ(g->attributes()->types[0].subKind & 0x30000, 0x20000u);
   EXPECT_EQ(texts(), 0) << "a distribution graph starts without the line graph's objects";
+}
+
+TEST_F(TypePages, DistributionChoicesAndTheirCustomizeDialog) {
+  Graph* g = bound("gr", 0x10);
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        pickRow(p, id::kSpecific, "Distribution");
+        EXPECT_TRUE(shown(p, id::kDistributionOptions));
+        EXPECT_EQ(qobject_cast<QComboBox*>(p.item(id::kDistribution))->count(), 10) << "no Custom for one layer";
+        EXPECT_EQ(comboText(p, id::kMultiple), "Multiple graphs") << "a distribution of a group: one per series";
+        gui::ScriptedDialogs inner;
+        inner.expect({layercust::kDistTemplate, {}, 2});
+        p.clickButton(id::kDistributionOptions);
+        EXPECT_EQ(inner.pending(), 0u) << "the button opens the distribution customize dialog";
+        pickEntry(p, id::kDistribution, 4);
+      },
+      1);
+  const auto* layers = dynamic_cast<const StatGraphLayerList*>(
+      dynamic_cast<GrAttributes*>(object("gr")->graphAttributes())->createOptions());
+  ASSERT_NE(layers, nullptr);
+  ASSERT_EQ(layers->count(), 1);
+  EXPECT_EQ(layers->at(0)->layerKind(), 4) << "a kernel density";
+  EXPECT_EQ(g->attributes()->types[0].subKind & 0x30010, 0x20010u);
 }
 
 TEST_F(TypePages, SeasonalGraphNeedsTwoYears) {
