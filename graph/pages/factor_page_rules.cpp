@@ -54,7 +54,9 @@ int32_t levelOfEntry(int32_t entry, int32_t withinCount) {
   return level == 1 && withinCount > 1 ? -1 : level;
 }
 
-bool totalsShown(int32_t contraction, int32_t type) { return !(contraction == kRawData && !statisticalType(type)); }
+bool totalsShown(int32_t contraction, int32_t type) {
+  return !(contraction == kRawData && !statisticalType(type));
+}
 
 bool identificationShown(int32_t contraction, int32_t type) {
   return contraction != kRawData && !statisticalType(type);

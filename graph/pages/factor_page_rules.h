@@ -10,7 +10,8 @@
 namespace tamrix::factorpage {
 
 inline constexpr int32_t kBinCountEntries = 15;
-inline constexpr int32_t kBinCounts[kBinCountEntries] = {2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 50, 100};
+inline constexpr int32_t kBinCounts[kBinCountEntries] = {2,  3,  4,  5,  6,  8,  10, 12,
+                                                         15, 20, 25, 30, 40, 50, 100};
 // Bit positions of the name case (20-22) and value case (23-25) fields.
 inline constexpr int32_t kNameCase = 20;
 inline constexpr int32_t kValueCase = 23;

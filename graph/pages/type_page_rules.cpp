@@ -22,15 +22,17 @@ struct BaseWords {
   uint32_t subKind;
 };
 constexpr BaseWords kBaseWords[kTypeCount] = {
-    {0x10, 0},       {0x20, 0},      {0x40, 0},       {0x30, 0},         {0x70, 0},    {0x1000, 0},
-    {0x50, 0},       {0x80, 0},      {0x60, 0},       {0x20001, 0},      {0x10001, 0}, {0x40000001, 0},
-    {0x10000001, 0}, {0x3, 0},       {0, 0x20000},    {0, 0x30000},      {0x500000, 0}, {0, 0}};
+    {0x10, 0},       {0x20, 0}, {0x40, 0},    {0x30, 0},    {0x70, 0},     {0x1000, 0},
+    {0x50, 0},       {0x80, 0}, {0x60, 0},    {0x20001, 0}, {0x10001, 0},  {0x40000001, 0},
+    {0x10000001, 0}, {0x3, 0},  {0, 0x20000}, {0, 0x30000}, {0x500000, 0}, {0, 0}};
 
 }  // namespace
 
 bool isXYType(int32_t type) { return type >= 9 && type <= 11; }
 bool isStackableType(int32_t type) { return oneOf(type, {0, 1, 3, 6}); }
-bool isEmpiricalQuantile(const TypeChoices& c) { return c.type == 15 && (c.qqSummary == 2 || c.qqSummary == 4); }
+bool isEmpiricalQuantile(const TypeChoices& c) {
+  return c.type == 15 && (c.qqSummary == 2 || c.qqSummary == 4);
+}
 bool isRotatableType(int32_t type, bool hasLinks) {
   return (type >= 1 && type <= 4) || (type >= 6 && type <= 8) || type == 16 || (type == 0 && !hasLinks);
 }
@@ -88,10 +90,14 @@ void decodeTypeWords(GrTypePair w, const SourceFacts& source, uint16_t panelWord
   const bool xy = isXYType(c.type) || isEmpiricalQuantile(c);
   if (multiple != 0) {
     const uint32_t matrix = (w.subKind >> 8) & 0x3;
-    if (matrix == 1) c.multiple = 8;
-    else if (matrix == 2) c.multiple = 9;
-    else if ((type & 0x20000000) != 0) c.multiple = 7;
-    else c.multiple = xy ? 6 : 2;
+    if (matrix == 1)
+      c.multiple = 8;
+    else if (matrix == 2)
+      c.multiple = 9;
+    else if ((type & 0x20000000) != 0)
+      c.multiple = 7;
+    else
+      c.multiple = xy ? 6 : 2;
   } else if ((type & 0x20000000) != 0) {
     c.multiple = 5;
   } else if ((type & 0x2000) != 0) {
@@ -174,7 +180,8 @@ GrTypePair encodeTypeWords(const TypeChoices& c, const SourceFacts& source) {
 
 uint16_t panelWordOf(const TypeChoices& c, const SourceFacts& source) {
   uint32_t w = 0x100;
-  if (source.panelPage) w |= static_cast<uint32_t>(c.panelMode & 0xF) | (static_cast<uint32_t>(c.panelBand & 0xF) << 4);
+  if (source.panelPage)
+    w |= static_cast<uint32_t>(c.panelMode & 0xF) | (static_cast<uint32_t>(c.panelBand & 0xF) << 4);
   if (oneOf(c.multiple, {2, 6, 7, 8, 9}) && source.seriesCount > 1) w |= 0x1000;
   return static_cast<uint16_t>(w);
 }
@@ -198,13 +205,19 @@ void remapMultipleMode(TypeChoices& c, int32_t oldType, int32_t oldQQSummary, co
   const bool isXY = isXYStyle(c, n);
   int32_t& m = c.multiple;
   if (wasXY && !isXY) {
-    if (m == 3 || m == 5) m = 0;
-    else if (m == 4) m = isStackableType(c.type) ? 1 : 0;
-    else if (m >= 6 && m <= 9) m = 2;
+    if (m == 3 || m == 5)
+      m = 0;
+    else if (m == 4)
+      m = isStackableType(c.type) ? 1 : 0;
+    else if (m >= 6 && m <= 9)
+      m = 2;
   } else if (!wasXY && isXY) {
-    if (m == 0) m = 3;
-    else if (m == 1) m = 4;
-    else if (m == 2) m = 6;
+    if (m == 0)
+      m = 3;
+    else if (m == 1)
+      m = 4;
+    else if (m == 2)
+      m = 6;
   } else if (isStackableType(oldType) && m == 1) {
     const bool noStacking = fixedMultipleMode(c, source) >= 0 || oneOf(c.type, {2, 14, 16}) ||
                             (c.type == 15 && !isEmpiricalQuantile(c));
@@ -293,8 +306,8 @@ bool seasonalDataSuffices(int64_t observations, int32_t periodsPerYear) {
 namespace frozen {
 
 namespace {
-constexpr uint32_t kEntryWords[14] = {0x10,    0x20,    0x40,       0x30,       0x70, 0x1000, 0x50,
-                                      0x80,    0x60,    0x20001,    0x10001,    0x40000001, 0x10000001, 0x3};
+constexpr uint32_t kEntryWords[14] = {0x10, 0x20, 0x40,    0x30,    0x70,       0x1000,     0x50,
+                                      0x80, 0x60, 0x20001, 0x10001, 0x40000001, 0x10000001, 0x3};
 }  // namespace
 
 int32_t typeIndex(GrTypePair w) {
@@ -350,7 +363,9 @@ int32_t entryOfIndex(int32_t index, int32_t seriesCount) {
   return index >= 0 && index < count ? index : 0;
 }
 
-bool pairsAllowed(int32_t index, int32_t seriesCount) { return (index == 9 || index == 10) && seriesCount >= 4; }
+bool pairsAllowed(int32_t index, int32_t seriesCount) {
+  return (index == 9 || index == 10) && seriesCount >= 4;
+}
 
 bool stackingAllowed(uint32_t typeWord, int32_t index, int32_t seriesCount) {
   const bool xy = (typeWord & 0x0F) == 1;

@@ -13,10 +13,24 @@ namespace tamrix::typepage {
 
 // Specific types, by code.
 inline constexpr int32_t kTypeCount = 18;
-inline constexpr const char* kTypeTexts[kTypeCount] = {
-    "Line & Symbol", "Bar",     "Spike",   "Area", "Area Band", "Mixed with Lines", "Dot Plot", "Error Bar",
-    "High-Low (Open-Close)", "Scatter", "XY Line", "XY Area", "XY Bar (X-X-Y triplets)", "Pie",
-    "Distribution", "Quantile - Quantile", "Boxplot", "Seasonal Graph"};
+inline constexpr const char* kTypeTexts[kTypeCount] = {"Line & Symbol",
+                                                       "Bar",
+                                                       "Spike",
+                                                       "Area",
+                                                       "Area Band",
+                                                       "Mixed with Lines",
+                                                       "Dot Plot",
+                                                       "Error Bar",
+                                                       "High-Low (Open-Close)",
+                                                       "Scatter",
+                                                       "XY Line",
+                                                       "XY Area",
+                                                       "XY Bar (X-X-Y triplets)",
+                                                       "Pie",
+                                                       "Distribution",
+                                                       "Quantile - Quantile",
+                                                       "Boxplot",
+                                                       "Seasonal Graph"};
 // Multiple-series arrangements, by mode.
 inline constexpr int32_t kMultipleCount = 10;
 inline constexpr const char* kMultipleTexts[kMultipleCount] = {"Single graph",

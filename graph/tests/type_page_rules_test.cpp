@@ -41,7 +41,8 @@ TEST(TypePageRules, ChoicesSurviveTheirWords) {
           back.multiple = -1;
           decodeTypeWords(w, s, panelWordOf(c, s), back);
           const std::string at = "n=" + std::to_string(n) + " type=" + std::to_string(type) +
-                                 " mode=" + std::to_string(c.multiple) + " cat=" + std::to_string(categorical);
+                                 " mode=" + std::to_string(c.multiple) +
+                                 " cat=" + std::to_string(categorical);
           EXPECT_EQ(back.type, type) << at;
           EXPECT_EQ(back.multiple, c.multiple) << at;
           EXPECT_EQ(back.categorical, categorical) << at;
@@ -169,15 +170,15 @@ TEST(TypePageRules, ModesAfterATypeChange) {
     int32_t oldType, newType, n, mode, expected;
   };
   const Case cases[] = {
-      {0, 9, 3, 2, 6},   // multiple lines become multiple first-vs-all scatters
-      {0, 9, 3, 1, 4},   // stacked lines become a stacked XY graph
-      {9, 1, 3, 4, 1},   // and back onto a stackable type
-      {9, 2, 3, 4, 0},   // spikes do not stack
-      {9, 0, 3, 7, 2},   // XY pairs in multiple graphs become multiple graphs
-      {1, 2, 2, 1, 0},   // stacked bars to spikes
-      {1, 3, 2, 1, 1},   // stacked bars to stacked areas
-      {0, 14, 2, 0, 2},  // a distribution of several series takes multiple graphs
-      {10, 11, 4, 7, 6}, // XY area has no pairs
+      {0, 9, 3, 2, 6},    // multiple lines become multiple first-vs-all scatters
+      {0, 9, 3, 1, 4},    // stacked lines become a stacked XY graph
+      {9, 1, 3, 4, 1},    // and back onto a stackable type
+      {9, 2, 3, 4, 0},    // spikes do not stack
+      {9, 0, 3, 7, 2},    // XY pairs in multiple graphs become multiple graphs
+      {1, 2, 2, 1, 0},    // stacked bars to spikes
+      {1, 3, 2, 1, 1},    // stacked bars to stacked areas
+      {0, 14, 2, 0, 2},   // a distribution of several series takes multiple graphs
+      {10, 11, 4, 7, 6},  // XY area has no pairs
   };
   for (const Case& k : cases) {
     TypeChoices c;
@@ -221,7 +222,7 @@ TEST(TypePageRules, FrozenTypes) {
     GrTypePair words;
     int32_t index;
   };
-  const Case cases[] = {{{0x500000, 0}, 18}, {{0x3000000, 0}, 18}, {{0x2000010, 0}, 18}, {{0x2020, 0}, 1},
+  const Case cases[] = {{{0x500000, 0}, 18}, {{0x3000000, 0}, 18}, {{0x2000010, 0}, 18},  {{0x2020, 0}, 1},
                         {{0x1070, 0}, 5},    {{0x20020001, 0}, 9}, {{0x20010001, 0}, 10}, {{0x10, 0x10}, 0}};
   for (const Case& k : cases) EXPECT_EQ(frozen::typeIndex(k.words), k.index) << std::hex << k.words.type;
 

@@ -105,7 +105,8 @@ void GrPropertySheet::showCategoricalNode(bool shown) {
   QTreeWidgetItem* node = tree().findPageItem(categorical_);
   if (shown && node == nullptr) {
     QTreeWidgetItem* type = tree().findPageItem(typePage_);
-    (void)tree().insertPageItem("Categorical options", type != nullptr ? type->parent() : nullptr, categorical_);
+    (void)tree().insertPageItem("Categorical options", type != nullptr ? type->parent() : nullptr,
+                                categorical_);
   } else if (!shown && node != nullptr) {
     removePageItem(node);
     categorical_->hide();
@@ -155,7 +156,8 @@ void GrPropertySheet::addPages() {
     addGroup("Graph Type", {{"Basic type", typePage_}});
     auto categorical = std::make_unique<GrFactorOptionPage>(*this, o, *typePage_);
     categorical_ = categorical.get();
-    QTreeWidgetItem* node = addPage(std::move(categorical), "Categorical options", findNode("Graph Type", "")->parent());
+    QTreeWidgetItem* node =
+        addPage(std::move(categorical), "Categorical options", findNode("Graph Type", "")->parent());
     if (typePage_->choices().categorical == 0) removePageItem(node);
   } else if (mode_ != grsheet::kBoxplotTree) {
     addGroup("Graph Type", {{"Basic type", new GrTypeFrozenPage(*this, o)}});

@@ -73,12 +73,19 @@ constexpr ControlTemplate kBasicControls[] = {
     {id::kNaGroup, ControlKind::GroupBox, "Sample &breaks and NA handing", {130, 146, 170, 48}},
     {id::kNaHandling, ControlKind::ComboBox, "", {136, 158, 120, 12}},
     {id::kConnect, ControlKind::CheckBox, "Connect &adjacent", {136, 176, 120, 10}},
-    {id::kFactorGroup, ControlKind::GroupBox, "Factors - series defining categories", {130, 128, 170, 70}, kHidden},
+    {id::kFactorGroup,
+     ControlKind::GroupBox,
+     "Factors - series defining categories",
+     {130, 128, 170, 70},
+     kHidden},
     {id::kWithinLabel, ControlKind::Static, "&Within graph:", {136, 142, 52, 8}, kHidden},
     {id::kWithin, ControlKind::Edit, "", {190, 140, 104, 12}, kHidden},
     {id::kAcrossLabel, ControlKind::Static, "&Across graphs:", {136, 158, 52, 8}, kHidden},
     {id::kAcross, ControlKind::Edit, "", {190, 156, 104, 12}, kHidden},
-    {id::kSeriesPlaceLabel, ControlKind::Static, "Treat multiple series in this Group object as:", {136, 172, 158, 8},
+    {id::kSeriesPlaceLabel,
+     ControlKind::Static,
+     "Treat multiple series in this Group object as:",
+     {136, 172, 158, 8},
      kHidden},
     {id::kSeriesPlace, ControlKind::ComboBox, "", {136, 182, 158, 12}, kHidden},
 };
@@ -127,14 +134,16 @@ constexpr ControlTemplate kCategoricalControls[] = {
     {id::kOwnY, ControlKind::CheckBox, "&Individual axes scales", {110, 143, 92, 10}},
     {id::kOwnX, ControlKind::CheckBox, "Individual &X axes scales", {206, 143, 92, 10}},
     {id::kIdentifyGroup, ControlKind::GroupBox, "Within graph category identification", {7, 160, 295, 42}},
-    {id::kCommonLabel, ControlKind::Static,
-     "Give common graphic elements (lines, bars, colors, etc.) to categories for factors up to and including:",
+    {id::kCommonLabel,
+     ControlKind::Static,
+     "Give common graphic elements (lines, bars, colors, etc.) to categories for factors up to and "
+     "including:",
      {13, 172, 130, 26}},
     {id::kCommonLevel, ControlKind::ComboBox, "", {146, 176, 60, 12}},
     {id::kFavourLegend, ControlKind::ComboBox, "", {210, 176, 88, 12}},
 };
-constexpr DialogTemplate kCategoricalTemplate{"GRT_TYPE_CATOPT", "Categorical options", {310, 206}, "MS Shell Dlg", 8,
-                                              kCategoricalControls};
+constexpr DialogTemplate kCategoricalTemplate{
+    "GRT_TYPE_CATOPT", "Categorical options", {310, 206}, "MS Shell Dlg", 8, kCategoricalControls};
 const gui::DialogTemplateRegistration kCategoricalRegistered{kCategoricalTemplate};
 
 constexpr const char* kBinTypes[] = {"Automatic", "Quantile bins", "Value bins", "No binning"};
@@ -146,8 +155,12 @@ constexpr const char* kLegendChoices[] = {"Maximize use of axis labels", "Maximi
 constexpr const char* kGeneralTexts[] = {"Basic graph", "Categorical graph"};
 constexpr const char* kOrientations[] = {"Normal - obs axis on bottom", "Rotated - obs axis on left"};
 constexpr const char* kSeasonalTypes[] = {"Paneled lines & means", "Multiple overlayed lines"};
-constexpr const char* kFitTexts[] = {"None",         "Regression Line",       "Kernel Fit",
-                                     "Nearest Neighbor Fit", "Orthogonal Regression", "Confidence Ellipse",
+constexpr const char* kFitTexts[] = {"None",
+                                     "Regression Line",
+                                     "Kernel Fit",
+                                     "Nearest Neighbor Fit",
+                                     "Orthogonal Regression",
+                                     "Confidence Ellipse",
                                      "Custom"};
 constexpr const char* kQQTexts[] = {"Theoretical", "Symmetry", "Empirical", "Custom"};
 constexpr const char* kFrequencies[] = {"Plot links at workfile frequency", "Plot links at native frequency"};
@@ -263,8 +276,10 @@ GraphInitPage::GraphInitPage(gui::TreePropertySheet& sheet, GrOptionSession& ses
           const double* v = data->elementAddress(col, t);
           const bool valid = v != nullptr && !isNA(*v);
           if (valid && state == 2) interiorMissing_ = true;
-          if (valid) state = 1;
-          else if (state == 1) state = 2;
+          if (valid)
+            state = 1;
+          else if (state == 1)
+            state = 2;
         }
       }
     }
@@ -351,9 +366,9 @@ GrCreateOpt* GraphInitPage::chosenLayerList() {
 }
 
 void GraphInitPage::onInitialise() {
-  for (int32_t c : {id::kGeneral, id::kGraphData, id::kOrientation, id::kSeasonal, id::kFit, id::kQQ, id::kFrequency,
-                    id::kDistribution, id::kFirstSeries, id::kAxisBorders, id::kMultiple, id::kSeriesPlace,
-                    id::kNaHandling}) {
+  for (int32_t c : {id::kGeneral, id::kGraphData, id::kOrientation, id::kSeasonal, id::kFit, id::kQQ,
+                    id::kFrequency, id::kDistribution, id::kFirstSeries, id::kAxisBorders, id::kMultiple,
+                    id::kSeriesPlace, id::kNaHandling}) {
     watchCombo(c);
   }
   watchList(id::kSpecific);
@@ -400,7 +415,8 @@ void GraphInitPage::fillFixedLists() {
 void GraphInitPage::writeFactorTexts() {
   const Filling quiet(*this);
   setItemText(id::kAcross, lowerNames(factors_, 0, factors_.acrossCount));
-  setItemText(id::kWithin, lowerNames(factors_, factors_.acrossCount, factors_.acrossCount + factors_.withinCount));
+  setItemText(id::kWithin,
+              lowerNames(factors_, factors_.acrossCount, factors_.acrossCount + factors_.withinCount));
 }
 
 void GraphInitPage::layoutControls() {
@@ -434,13 +450,16 @@ void GraphInitPage::layoutControls() {
   showItem(id::kSeasonal, c_.type == 17);
   showItem(id::kSeasonalLabel, c_.type == 17);
   selectCombo(id::kSeasonal, std::max(0, c_.seasonal));
-  for (int32_t c : {id::kDistribution, id::kDistributionOptions, id::kDistributionLabel}) showItem(c, c_.type == 14);
+  for (int32_t c : {id::kDistribution, id::kDistributionOptions, id::kDistributionLabel})
+    showItem(c, c_.type == 14);
   fillCombo(id::kDistribution, kDistTexts, c_.distSummary == 10 ? 11 : 10, c_.distSummary);
   for (int32_t c : {id::kQQ, id::kQQOptions, id::kQQLabel}) showItem(c, c_.type == 15);
   {
     std::vector<const char*> qq{kQQTexts[0], kQQTexts[1]};
-    if (n >= 2) qq.push_back(kQQTexts[2]);
-    else if (c_.qqSummary == 2 || c_.qqSummary == 4) c_.qqSummary = 0;
+    if (n >= 2)
+      qq.push_back(kQQTexts[2]);
+    else if (c_.qqSummary == 2 || c_.qqSummary == 4)
+      c_.qqSummary = 0;
     int32_t selected = c_.qqSummary;
     if (c_.qqSummary > 2) {
       qq.push_back(kQQTexts[3]);
@@ -527,8 +546,8 @@ void GraphInitPage::layoutControls() {
 
   // 15. Basic or categorical details.
   for (int32_t c : {id::kBasicGroup, id::kMultiple, id::kMultipleLabel}) showItem(c, basic);
-  for (int32_t c : {id::kCategoricalGroup, id::kFactorGroup, id::kWithinLabel, id::kAcrossLabel, id::kSeriesPlaceLabel,
-                    id::kSeriesPlace, id::kWithin, id::kAcross}) {
+  for (int32_t c : {id::kCategoricalGroup, id::kFactorGroup, id::kWithinLabel, id::kAcrossLabel,
+                    id::kSeriesPlaceLabel, id::kSeriesPlace, id::kWithin, id::kAcross}) {
     showItem(c, !basic);
   }
   enableItem(id::kSeriesPlace, fixed < 0 && n > 1);
@@ -612,9 +631,10 @@ void GraphInitPage::onLayerCombo(int32_t control) {
 }
 
 void GraphInitPage::onCustomize(int32_t control) {
-  StatGraphLayerList* list = control == id::kDistributionOptions ? static_cast<StatGraphLayerList*>(&distribution_)
-                             : control == id::kQQOptions         ? static_cast<StatGraphLayerList*>(&quantile_list_)
-                                                                 : static_cast<StatGraphLayerList*>(&fit_);
+  StatGraphLayerList* list = control == id::kDistributionOptions
+                                 ? static_cast<StatGraphLayerList*>(&distribution_)
+                             : control == id::kQQOptions ? static_cast<StatGraphLayerList*>(&quantile_list_)
+                                                         : static_cast<StatGraphLayerList*>(&fit_);
   const TypeChoices before = c_;
   if (customizeLayerList(this, *list, 0) != 1) return;
   recomputeSummaries();
@@ -681,7 +701,8 @@ void GraphInitPage::onControl(int32_t control) {
       if (control == id::kNaHandling) {
         a.missingValueMode = typepage::withNaComboEntry(a.missingValueMode, comboSelection(control));
       } else {
-        a.missingValueMode = static_cast<uint8_t>((a.missingValueMode & ~0x02) | (isChecked(control) ? 0x02 : 0));
+        a.missingValueMode =
+            static_cast<uint8_t>((a.missingValueMode & ~0x02) | (isChecked(control) ? 0x02 : 0));
       }
       session().applyAllMask.groups |= 0x100000;
       noteChange();
@@ -717,9 +738,9 @@ void GraphInitPage::onCommand(int32_t control) {
 
 void GraphInitPage::readFactorTexts() {
   ByCreateOpt remembered;
-  const bool remember = factors_.factorCount() > 0 &&
-                        (c_.categorical != 0 || factors_.factorCount() > 1 ||
-                         factors_.names[0].view() != std::string_view("@SERIES"));
+  const bool remember =
+      factors_.factorCount() > 0 && (c_.categorical != 0 || factors_.factorCount() > 1 ||
+                                     factors_.names[0].view() != std::string_view("@SERIES"));
   if (remember) remembered.copyFrom(factors_);
   const std::string within = itemText(id::kWithin).substr(0, 256);
   const std::string across = itemText(id::kAcross).substr(0, 256);
@@ -751,7 +772,8 @@ void GraphInitPage::readFactorTexts() {
       }
     }
     if (remembered.elementFactors >= 0)
-      factors_.elementFactors = static_cast<int8_t>(std::min<int32_t>(factors_.withinCount, remembered.elementFactors));
+      factors_.elementFactors =
+          static_cast<int8_t>(std::min<int32_t>(factors_.withinCount, remembered.elementFactors));
     factors_.favourLegend = remembered.favourLegend;
   }
 }
@@ -782,18 +804,19 @@ bool GraphInitPage::applyType() {
 
   GrAttributes* object = objectSet();
   const GrTypePair previous = attrs().types[0];
-  const auto* objectFactors = object != nullptr ? dynamic_cast<const ByCreateOpt*>(object->byOptions()) : nullptr;
+  const auto* objectFactors =
+      object != nullptr ? dynamic_cast<const ByCreateOpt*>(object->byOptions()) : nullptr;
   const bool sameFactors = c_.categorical != 0 ? objectFactors != nullptr && objectFactors->equals(factors_)
                                                : objectFactors == nullptr;
   const int32_t objectContraction = object != nullptr ? object->contraction : typepage::kRawData;
   const int32_t quantileUnits = static_cast<int32_t>(quantile_ * 10000 + 0.5);
-  const bool sameContraction =
-      objectContraction == c_.contraction &&
-      (c_.contraction != typepage::kQuantileContraction ||
-       (object != nullptr && object->contractionQuantile == quantileUnits));
+  const bool sameContraction = objectContraction == c_.contraction &&
+                               (c_.contraction != typepage::kQuantileContraction ||
+                                (object != nullptr && object->contractionQuantile == quantileUnits));
   const bool sameMultiple = (words.subKind & 0x10) == (previous.subKind & 0x10);
   const bool unchanged = !rebuildMark_ && sameMultiple && words.type == previous.type &&
-                         (words.subKind & ~0x60u) == (previous.subKind & ~0x60u) && sameContraction && sameFactors;
+                         (words.subKind & ~0x60u) == (previous.subKind & ~0x60u) && sameContraction &&
+                         sameFactors;
   if (const vsample* s = sample(); facts_.pageData && s != nullptr && s->includedCount() <= 0) {
     threadErrorSet(kSampleWithoutObservations);
     showThreadError(nullptr);
@@ -809,7 +832,8 @@ bool GraphInitPage::applyType() {
   std::unique_ptr<Graph> kept;
   const bool basicTypes = (words.type & 0xFF) != 0 && (previous.type & 0xFF) != 0;
   bool hasObjects = false;
-  for (int32_t i = kFirstUserSlot; i < g->childCount(); ++i) hasObjects = hasObjects || g->childAt(i) != nullptr;
+  for (int32_t i = kFirstUserSlot; i < g->childCount(); ++i)
+    hasObjects = hasObjects || g->childAt(i) != nullptr;
   if (sameFactors && sameContraction && sameMultiple && basicTypes && hasObjects) {
     kept = std::make_unique<Graph>(previous.type, previous.subKind, nullptr, nullptr);
     kept->copyFrom(*g);
@@ -917,8 +941,8 @@ int32_t GrFactorOptionPage::selectedSlot() const {
 void GrFactorOptionPage::onInitialise() {
   watchList(id::kFactors);
   for (int32_t c : {id::kIncludeNA, id::kTotals, id::kOwnY, id::kOwnX, id::kDisplayName}) watchCheck(c);
-  for (int32_t c : {id::kContents, id::kOrder, id::kBinning, id::kBins, id::kNameCaseCombo, id::kValueCaseCombo,
-                    id::kCommonLevel, id::kFavourLegend}) {
+  for (int32_t c : {id::kContents, id::kOrder, id::kBinning, id::kBins, id::kNameCaseCombo,
+                    id::kValueCaseCombo, id::kCommonLevel, id::kFavourLegend}) {
     watchCombo(c);
   }
   rebuildLists();
@@ -953,7 +977,8 @@ void GrFactorOptionPage::rebuildLists() {
   fillCombo(id::kOrder, kOrders, 2, 0);
   {
     std::vector<std::string> names{"None"};
-    for (int32_t k = 0; k < o.withinCount; ++k) names.emplace_back(o.names[order_[static_cast<size_t>(k)]].view());
+    for (int32_t k = 0; k < o.withinCount; ++k)
+      names.emplace_back(o.names[order_[static_cast<size_t>(k)]].view());
     std::vector<const char*> levels;
     for (const std::string& n : names) levels.push_back(n.c_str());
     levels.push_back(nullptr);
@@ -987,7 +1012,8 @@ void GrFactorOptionPage::loadControls() {
     selectCombo(id::kBins, factorpage::binEntry(o.binCounts[slot]));
     setItemText(id::kBinsLabel, o.binTypes[slot] == 2 ? "Max bins:" : "Bins:");
     const bool series = o.names[slot].view() == std::string_view("@SERIES");
-    for (int32_t c : {id::kIncludeNA, id::kBinning, id::kBinningLabel, id::kBinningGroup, id::kOrder, id::kOrderGroup})
+    for (int32_t c :
+         {id::kIncludeNA, id::kBinning, id::kBinningLabel, id::kBinningGroup, id::kOrder, id::kOrderGroup})
       enableItem(c, !series);
     enableItem(id::kTotals, !series && factorpage::totalsShown(contraction_, typeCode_));
     const bool bins = !series && (o.binTypes[slot] == 1 || o.binTypes[slot] == 2);
@@ -1000,7 +1026,8 @@ void GrFactorOptionPage::loadControls() {
   selectCombo(id::kCommonLevel, factorpage::levelEntry(o.elementFactors, o.withinCount));
   selectCombo(id::kFavourLegend, o.favourLegend);
   const bool identify = factorpage::identificationShown(contraction_, typeCode_);
-  for (int32_t c : {id::kCommonLevel, id::kFavourLegend, id::kCommonLabel, id::kIdentifyGroup}) showItem(c, identify);
+  for (int32_t c : {id::kCommonLevel, id::kFavourLegend, id::kCommonLabel, id::kIdentifyGroup})
+    showItem(c, identify);
   enableItem(id::kFavourLegend, identify && factorpage::effectiveLevel(o.elementFactors, o.withinCount) > 0);
 }
 
@@ -1012,7 +1039,9 @@ void GrFactorOptionPage::onControl(int32_t control) {
   }
   const int32_t slot = selectedSlot();
   if (slot < 0 && control != id::kCommonLevel && control != id::kFavourLegend) return;
-  const auto setBit = [&](uint32_t bit, bool on) { o.flags[slot] = on ? o.flags[slot] | bit : o.flags[slot] & ~bit; };
+  const auto setBit = [&](uint32_t bit, bool on) {
+    o.flags[slot] = on ? o.flags[slot] | bit : o.flags[slot] & ~bit;
+  };
   const int32_t entry = comboSelection(control);
   switch (control) {
     case id::kIncludeNA: setBit(kFactorDropsNA, !isChecked(control)); break;
@@ -1130,7 +1159,8 @@ void GrTypeFrozenPage::loadControls() {
       enableItem(typectl::kNaHandling, comboOn);
       const uint8_t na = attrs().missingValueMode;
       selectCombo(typectl::kNaHandling, comboOn ? typepage::naComboEntry(na) : 0);
-      enableItem(typectl::kConnect, typepage::frozen::connectEnabled(index, comboOn, comboSelection(typectl::kNaHandling)));
+      enableItem(typectl::kConnect,
+                 typepage::frozen::connectEnabled(index, comboOn, comboSelection(typectl::kNaHandling)));
     }
   }
   session().modifiedMask = modified;
@@ -1160,7 +1190,8 @@ void GrTypeFrozenPage::onControl(int32_t control) {
         words_.type = (words_.type & ~0x2070u) | kFirst[std::clamp(comboSelection(typectl::kMixed), 0, 3)];
       }
       words_.type &= ~0x20000000u;
-      if (typepage::frozen::pairsAllowed(index, n) && comboSelection(typectl::kXY) == 1) words_.type |= 0x20000000;
+      if (typepage::frozen::pairsAllowed(index, n) && comboSelection(typectl::kXY) == 1)
+        words_.type |= 0x20000000;
       const bool stacked = (words_.type & 0x2000) != 0;
       words_.type &= ~0x2000u;
       if (stacked && typepage::frozen::stackingAllowed(words_.type, typepage::frozen::typeIndex(words_), n))
@@ -1185,13 +1216,15 @@ void GrTypeFrozenPage::onControl(int32_t control) {
     }
     case typectl::kXY:
       words_.type &= ~0x20000000u;
-      if (typepage::frozen::pairsAllowed(typepage::frozen::typeIndex(words_), n) && comboSelection(control) == 1)
+      if (typepage::frozen::pairsAllowed(typepage::frozen::typeIndex(words_), n) &&
+          comboSelection(control) == 1)
         words_.type |= 0x20000000;
       storeWords();
       break;
     case typectl::kStack:
       words_.type &= ~0x2000u;
-      if (typepage::frozen::stackingAllowed(words_.type, typepage::frozen::typeIndex(words_), n) && isChecked(control))
+      if (typepage::frozen::stackingAllowed(words_.type, typepage::frozen::typeIndex(words_), n) &&
+          isChecked(control))
         words_.type |= 0x2000;
       storeWords();
       break;
@@ -1201,7 +1234,8 @@ void GrTypeFrozenPage::onControl(int32_t control) {
       if (control == typectl::kNaHandling) {
         a.missingValueMode = typepage::withNaComboEntry(a.missingValueMode, comboSelection(control));
       } else {
-        a.missingValueMode = static_cast<uint8_t>((a.missingValueMode & ~0x02) | (isChecked(control) ? 0x02 : 0));
+        a.missingValueMode =
+            static_cast<uint8_t>((a.missingValueMode & ~0x02) | (isChecked(control) ? 0x02 : 0));
       }
       session().applyAllMask.groups |= 0x100000;
       break;

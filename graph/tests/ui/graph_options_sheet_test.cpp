@@ -27,13 +27,12 @@
 #include "graph/commands/graph_templates.h"
 #include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/model/face_table.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/objects/object_dialogs.h"
 #include "graph/objects/ui/object_dialog_templates.h"
-#include "gui/qt_backend.h"
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
@@ -50,6 +49,7 @@
 #include "graph/ui/template_pages.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/layout/dialog_units.h"
+#include "gui/qt_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -665,8 +665,10 @@ TEST(FontButtons, EditTheirPagesFontAndColour) {
     std::function<GrFontRef&(GrAttributes&)> font;
   };
   const Case cases[] = {
-      {10, "Axes & Scaling", "Data axis labels", [](GrAttributes& a) -> GrFontRef& { return a.axes[0].labelFont; }},
-      {12, "Axes & Scaling", "Obs/Date axis", [](GrAttributes& a) -> GrFontRef& { return a.axes[2].labelFont; }},
+      {10, "Axes & Scaling", "Data axis labels",
+       [](GrAttributes& a) -> GrFontRef& { return a.axes[0].labelFont; }},
+      {12, "Axes & Scaling", "Obs/Date axis",
+       [](GrAttributes& a) -> GrFontRef& { return a.axes[2].labelFont; }},
       {9, "Legend", "Attributes", [](GrAttributes& a) -> GrFontRef& { return a.legendFont; }},
   };
   installGraphObjectDialogs();
@@ -899,9 +901,11 @@ TEST(DefaultsPages, OkKeepsTheLookInTheDefaultsFile) {
   std::filesystem::remove(graphDefaultsPath());
   const int32_t before = graphDefaultAttributes().marginX;
   const int32_t picked = before == 3 ? 4 : 3;
-  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 2);
+  (void)runSheet(
+      nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 2);
   EXPECT_FALSE(std::filesystem::exists(graphDefaultsPath())) << "Cancel writes no defaults file";
-  (void)runSheet(nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 1);
+  (void)runSheet(
+      nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 1);
   ASSERT_TRUE(std::filesystem::exists(graphDefaultsPath()));
   // The next start reads the look back.
   graphDefaultAttributes().marginX = static_cast<uint8_t>(before);

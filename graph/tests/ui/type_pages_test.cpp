@@ -31,12 +31,12 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
 #include "platform/testing/test_support.h"
-#include "workfile/active_page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -103,7 +103,8 @@ class TypePages : public ::testing::Test {
   int32_t runSheet(Graph* g, const std::function<void(GrPropertySheet&)>& inspect, int32_t button,
                    const std::vector<const char*>& after = {}) {
     gui::ScriptedDialogs script;
-    script.expect({"GRT_SHEET", {}, button, [&](gui::ModalWindow& w) { inspect(dynamic_cast<GrPropertySheet&>(w)); }});
+    script.expect(
+        {"GRT_SHEET", {}, button, [&](gui::ModalWindow& w) { inspect(dynamic_cast<GrPropertySheet&>(w)); }});
     for (const char* name : after) script.expect({name, {}, 1});
     const int32_t result = runGraphOptionsSheet(g, true, 1);
     EXPECT_EQ(script.pending(), 0u);
@@ -136,7 +137,8 @@ TEST_F(TypePages, BoundGraphTakesItsNewTypeOnOkAndCancelRebuildsTheOldOne) {
         EXPECT_FALSE(shown(p, id::kQuantile));
         const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(s.grab().toImage().save(QString::fromStdString((folder / "graph_type_page.png").string()), "PNG"));
+        EXPECT_TRUE(s.grab().toImage().save(QString::fromStdString((folder / "graph_type_page.png").string()),
+                                            "PNG"));
         pickRow(p, id::kSpecific, "Mixed with Lines");
         EXPECT_TRUE(shown(p, id::kFirstSeries));
         EXPECT_FALSE(enabled(p, id::kMultiple)) << "a mixed graph is one graph";
@@ -195,10 +197,12 @@ TEST_F(TypePages, AddedObjectsStayWhenOnlyTheBasicTypeChanges) {
     return n;
   };
   ASSERT_EQ(texts(), 1);
-  (void)runSheet(g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Line & Symbol"); }, 1);
+  (void)runSheet(
+      g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Line & Symbol"); }, 1);
   EXPECT_EQ(g->attributes()->types[0].type, 0x10u);
   EXPECT_EQ(texts(), 1) << "bar to line keeps the text";
-  (void)runSheet(g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Distribution"); }, 1);
+  (void)runSheet(
+      g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Distribution"); }, 1);
   EXPECT_EQ(g->attributes()->types[0].subKind & 0x30000, 0x20000u);
   EXPECT_EQ(texts(), 0) << "a distribution graph starts without the line graph's objects";
 }
@@ -211,8 +215,10 @@ TEST_F(TypePages, DistributionChoicesAndTheirCustomizeDialog) {
         gui::ModalWindow& p = typePage(s);
         pickRow(p, id::kSpecific, "Distribution");
         EXPECT_TRUE(shown(p, id::kDistributionOptions));
-        EXPECT_EQ(qobject_cast<QComboBox*>(p.item(id::kDistribution))->count(), 10) << "no Custom for one layer";
-        EXPECT_EQ(comboText(p, id::kMultiple), "Multiple graphs") << "a distribution of a group: one per series";
+        EXPECT_EQ(qobject_cast<QComboBox*>(p.item(id::kDistribution))->count(), 10)
+            << "no Custom for one layer";
+        EXPECT_EQ(comboText(p, id::kMultiple), "Multiple graphs")
+            << "a distribution of a group: one per series";
         gui::ScriptedDialogs inner;
         inner.expect({layercust::kDistTemplate, {}, 2});
         p.clickButton(id::kDistributionOptions);
@@ -231,37 +237,35 @@ TEST_F(TypePages, DistributionChoicesAndTheirCustomizeDialog) {
 TEST_F(TypePages, SeasonalGraphNeedsTwoYears) {
   ASSERT_EQ(testing::runCommandLine("smpl 1990q1 1991q2"), 0);
   Graph* g = bound("x", 0x10);
-  (void)runSheet(
-      g,
-      [&](GrPropertySheet& s) {
-        gui::ModalWindow& p = typePage(s);
-        EXPECT_EQ(rowsOf(p, id::kSpecific).size(), 9u) << "one series: no bands, mixed, XY or pie";
-        EXPECT_FALSE(enabled(p, id::kMultiple));
-        pickRow(p, id::kSpecific, "Seasonal Graph");
-        EXPECT_TRUE(shown(p, id::kSeasonal));
-      },
-      1, {"MSG_ERROR"});
+  (void)runSheet(g,
+                 [&](GrPropertySheet& s) {
+                   gui::ModalWindow& p = typePage(s);
+                   EXPECT_EQ(rowsOf(p, id::kSpecific).size(), 9u) << "one series: no bands, mixed, XY or pie";
+                   EXPECT_FALSE(enabled(p, id::kMultiple));
+                   pickRow(p, id::kSpecific, "Seasonal Graph");
+                   EXPECT_TRUE(shown(p, id::kSeasonal));
+                 },
+                 1, {"MSG_ERROR"});
   EXPECT_EQ(g->attributes()->types[0].type, 0x10u) << "six quarters leave the line graph";
   EXPECT_FALSE(threadErrorPending());
 }
 
 TEST_F(TypePages, AFailedRebuildRestoresTheGraph) {
   Graph* g = bound("gr", 0x20);
-  (void)runSheet(
-      g,
-      [&](GrPropertySheet& s) {
-        gui::ModalWindow& p = typePage(s);
-        pickEntry(p, id::kGraphData, 1);  // means: a contracted graph
-        EXPECT_FALSE(shown(p, id::kQuantile));
-        pickEntry(p, id::kGraphData, 11);
-        EXPECT_TRUE(shown(p, id::kQuantile)) << "quantiles take their value";
-        pickEntry(p, id::kGraphData, 1);
-        s.clickButton(gui::kTreeApplyId);
-        EXPECT_EQ(g->attributes()->types[0].type, 0x20u);
-        EXPECT_EQ(g->attributes()->types[0].subKind & 0x40000, 0u);
-        EXPECT_EQ(comboText(p, id::kGraphData), "Raw data") << "the page shows the graph it has";
-      },
-      2, {"MSG_ERROR"});
+  (void)runSheet(g,
+                 [&](GrPropertySheet& s) {
+                   gui::ModalWindow& p = typePage(s);
+                   pickEntry(p, id::kGraphData, 1);  // means: a contracted graph
+                   EXPECT_FALSE(shown(p, id::kQuantile));
+                   pickEntry(p, id::kGraphData, 11);
+                   EXPECT_TRUE(shown(p, id::kQuantile)) << "quantiles take their value";
+                   pickEntry(p, id::kGraphData, 1);
+                   s.clickButton(gui::kTreeApplyId);
+                   EXPECT_EQ(g->attributes()->types[0].type, 0x20u);
+                   EXPECT_EQ(g->attributes()->types[0].subKind & 0x40000, 0u);
+                   EXPECT_EQ(comboText(p, id::kGraphData), "Raw data") << "the page shows the graph it has";
+                 },
+                 2, {"MSG_ERROR"});
   EXPECT_EQ(g->attributes()->types[0].type, 0x20u);
   EXPECT_GT(g->layerCount(), 0);
 }
@@ -281,13 +285,15 @@ TEST_F(TypePages, CategoricalOptionsFollowTheTypePage) {
         QTreeWidgetItem* node = s.findNode("Graph Type", "Categorical options");
         ASSERT_NE(node, nullptr);
         auto* types = qobject_cast<QListWidget*>(p.item(id::kSpecific));
-        EXPECT_EQ(types->currentItem()->text().toStdString(), "Bar") << "an error bar graph becomes a bar graph";
+        EXPECT_EQ(types->currentItem()->text().toStdString(), "Bar")
+            << "an error bar graph becomes a bar graph";
         EXPECT_EQ(p.itemText(id::kWithin), "x ");
         EXPECT_TRUE(shown(p, id::kSeriesPlace));
 
         s.tree().selectPageItem(node);
         gui::ModalWindow& c = *s.currentOptPage();
-        EXPECT_EQ(rowsOf(c, id::kFactors), (std::vector<std::string>{"x", "@SERIES"})) << "within factors first";
+        EXPECT_EQ(rowsOf(c, id::kFactors), (std::vector<std::string>{"x", "@SERIES"}))
+            << "within factors first";
         EXPECT_FALSE(shown(c, id::kTotals)) << "raw data on a bar graph has no totals";
         EXPECT_FALSE(shown(c, id::kIdentifyGroup));
         EXPECT_TRUE(enabled(c, id::kBinning));
@@ -300,7 +306,8 @@ TEST_F(TypePages, CategoricalOptionsFollowTheTypePage) {
         EXPECT_EQ(dynamic_cast<GrFactorOptionPage&>(c).selectedSlot(), 1);
         qobject_cast<QListWidget*>(c.item(id::kFactors))->setCurrentRow(1);
         for (int32_t off : {id::kIncludeNA, id::kBinning, id::kOrder}) EXPECT_FALSE(enabled(c, off)) << off;
-        for (int32_t on : {id::kContents, id::kNameCaseCombo, id::kDisplayName, id::kOwnY}) EXPECT_TRUE(enabled(c, on)) << on;
+        for (int32_t on : {id::kContents, id::kNameCaseCombo, id::kDisplayName, id::kOwnY})
+          EXPECT_TRUE(enabled(c, on)) << on;
 
         s.tree().selectPageItem(s.findNode("Graph Type", "Basic type"));
         pickEntry(p, id::kGeneral, 0);
