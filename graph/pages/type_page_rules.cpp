@@ -26,6 +26,21 @@ constexpr BaseWords kBaseWords[kTypeCount] = {
     {0x50, 0},       {0x80, 0}, {0x60, 0},    {0x20001, 0}, {0x10001, 0},  {0x40000001, 0},
     {0x10000001, 0}, {0x3, 0},  {0, 0x20000}, {0, 0x30000}, {0x500000, 0}, {0, 0}};
 
+// The line, bar, spike, area, band, error bar and high-low graphs by their
+// masked type word; -1 for any other word.
+int32_t observationTypeCode(uint32_t basic) {
+  switch (basic) {
+    case 0x10: return 0;
+    case 0x20: return 1;
+    case 0x30: return 3;
+    case 0x70: return 4;
+    case 0x40: return 2;
+    case 0x80: return 7;
+    case 0x60: return 8;
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 bool isXYType(int32_t type) { return type >= 9 && type <= 11; }
@@ -48,18 +63,7 @@ int32_t typeFromWords(GrTypePair w) {
   if ((w.type & 0x1000) != 0) return 5;
   const bool plain = (w.subKind & 0x0F) == 0;
   const uint32_t basic = w.type & kBasicMask;
-  if (plain) {
-    switch (basic) {
-      case 0x10: return 0;
-      case 0x20: return 1;
-      case 0x30: return 3;
-      case 0x70: return 4;
-      case 0x40: return 2;
-      case 0x80: return 7;
-      case 0x60: return 8;
-      default: break;
-    }
-  }
+  if (const int32_t code = plain ? observationTypeCode(basic) : -1; code >= 0) return code;
   const uint32_t xy = w.type & kXYMask;
   if (xy == 0x20001 || xy == 0x20020001) return 9;
   if (xy == 0x10001 || xy == 0x20010001) return 10;
@@ -271,15 +275,16 @@ std::vector<int32_t> offeredMultipleModes(const TypeChoices& c, const SourceFact
 
 int32_t graphDataEntryCount(int32_t type) { return oneOf(type, {0, 1, 2, 6}) ? 17 : 16; }
 
+// Entries 1 to 16 are codes 0 to 15 of the CONTRACT option, so a graph the
+// command made with UNIQUE shows its "Unique values" entry.
 int32_t contractionOfEntry(int32_t entry) {
   if (entry <= 0 || entry > 16) return kRawData;
-  return entry == 16 ? 16 : entry - 1;
+  return entry - 1;
 }
 
 int32_t entryOfContraction(int32_t code) {
   if (code == kRawData) return 0;
-  if (code >= 0 && code <= 14) return code + 1;
-  if (code == 16) return 16;
+  if (code >= 0 && code <= 15) return code + 1;
   return -1;
 }
 
@@ -315,18 +320,7 @@ int32_t typeIndex(GrTypePair w) {
   if ((w.type & 0x1000) != 0) return 5;
   const bool plain = (w.subKind & 0x0F) == 0;
   const uint32_t basic = w.type & kBasicMask;
-  if (plain) {
-    switch (basic) {
-      case 0x10: return 0;
-      case 0x20: return 1;
-      case 0x30: return 3;
-      case 0x70: return 4;
-      case 0x40: return 2;
-      case 0x80: return 7;
-      case 0x60: return 8;
-      default: break;
-    }
-  }
+  if (const int32_t code = plain ? observationTypeCode(basic) : -1; code >= 0) return code;
   const uint32_t xy = w.type & kXYMask;
   if (xy == 0x20001 || xy == 0x20020001) return 9;
   switch (basic) {

@@ -1,6 +1,8 @@
 #include "graph/pages/type_page_rules.h"
 
+#include "graph/build/view_command.h"
 #include "graph/pages/factor_page_rules.h"
+#include "runtime/text/vstring.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,13 @@ TEST(TypePageRules, ListsFollowTheSeriesAndTheMode) {
   for (int32_t type : {0, 1, 2, 6}) EXPECT_EQ(graphDataEntryCount(type), 17);
   for (int32_t type : {3, 9, 13}) EXPECT_EQ(graphDataEntryCount(type), 16);
   EXPECT_EQ(std::string(kGraphDataTexts[entryOfContraction(kQuantileContraction)]), "Quantiles");
+  // The codes of the CONTRACT option: UNIQUE is 15, and 16 (NONE) has no entry.
+  double q = 0.05;
+  EXPECT_EQ(std::string(kGraphDataTexts[entryOfContraction(contractionCodeOf(vstring("UNIQUE"), q))]),
+            "Unique values - error if not identical");
+  EXPECT_EQ(std::string(kGraphDataTexts[entryOfContraction(contractionCodeOf(vstring("LAST"), q))]),
+            "Last observations");
+  EXPECT_EQ(entryOfContraction(16), -1);
   for (int32_t e = 0; e < kGraphDataCount; ++e) EXPECT_EQ(entryOfContraction(contractionOfEntry(e)), e);
   TypeChoices xyLine;
   xyLine.type = 10;

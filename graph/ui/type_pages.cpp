@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
+#include "graph/build/view_command.h"
 #include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -182,19 +183,6 @@ constexpr const char* kSeriesPlaces[] = {"First across factor", "Last across fac
 constexpr const char* kBasicBreaks[] = {"Drop excluded obs", "Pad excluded obs", "Segment with lines"};
 constexpr const char* kFrozenBreaks[] = {"Drop missing obs", "Pad missing obs", "Segment with lines"};
 constexpr const char* kXYTexts[] = {"First vs. All", "XY pairs"};
-
-bool isPageData(const nobject& o) {
-  const int32_t t = o.typeCode();
-  if (t == typecode::kSeries || t == typecode::kLink) return true;
-  const auto* list = dynamic_cast<const var_list*>(&o);
-  return list != nullptr && list->elementKind() == kGroupElementKind;
-}
-
-bool holdsLink(const nobject& o) {
-  if (o.typeCode() == typecode::kLink) return true;
-  const auto* list = dynamic_cast<const var_list*>(&o);
-  return list != nullptr && list->hasLinkMember();
-}
 
 bool panelPageActive() {
   const workfile* page = activePage();
