@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
+#include "graph/build/live_graph.h"
 #include "graph/build/view_command.h"
 #include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
@@ -241,6 +242,12 @@ GraphInitPage::GraphInitPage(gui::TreePropertySheet& sheet, GrOptionSession& ses
     : GrOptPage(sheet, session, "GRT_TYPE_BASIC", {0x2, 0}) {
   Graph* g = graph();
   nobject* source = g != nullptr ? g->source : nullptr;
+  // A live graph's members are read from its text before they are counted.
+  if (auto* live = dynamic_cast<LiveGraph*>(source)) {
+    const ThreadErrorScope kept;
+    live->loadMembers();
+    threadErrorClear();
+  }
   if (source != nullptr) {
     const auto* list = dynamic_cast<const vmatrix*>(source);
     facts_.seriesCount = list != nullptr ? listMemberCount(*list) : 1;

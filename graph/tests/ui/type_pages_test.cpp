@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
+#include "graph/build/live_graph.h"
 #include "graph/build/view_command.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -232,6 +233,25 @@ TEST_F(TypePages, DistributionChoicesAndTheirCustomizeDialog) {
   ASSERT_EQ(layers->count(), 1);
   EXPECT_EQ(layers->at(0)->layerKind(), 4) << "a kernel density";
   EXPECT_EQ(g->attributes()->types[0].subKind & 0x30010, 0x20010u);
+}
+
+TEST_F(TypePages, ALiveGraphIsRebuiltFromItsMembers) {
+  ASSERT_EQ(testing::runCommandLine("line(n=lg) x y"), 0);
+  auto* live = dynamic_cast<LiveGraph*>(object("lg"));
+  ASSERT_NE(live, nullptr);
+  Graph* g = live->graph();
+  ASSERT_NE(g, nullptr);
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        EXPECT_EQ(rowsOf(p, id::kSpecific).size(), 17u) << "two series: no XY bar";
+        pickRow(p, id::kSpecific, "Spike");
+      },
+      1);
+  ASSERT_NE(live->graph(), nullptr);
+  EXPECT_EQ(live->graph()->attributes()->types[0].type, 0x40u);
+  EXPECT_GT(live->graph()->layerCount(), 0);
 }
 
 TEST_F(TypePages, SeasonalGraphNeedsTwoYears) {
