@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "graph/build/graph_views.h"
@@ -190,6 +192,15 @@ bool panelPageActive() {
   return page != nullptr && page->isPanel() && page->crossSectionCount() > 1;
 }
 
+// The first series of an observation graph runs along a horizontal axis,
+// as asked for or as laid out.
+bool laidSideways(Graph* g) {
+  if (g == nullptr || g->layerCount() == 0 || (g->typeWords(0).type & 0x0F) != 0) return false;
+  GraphLayer* first = g->layer(0);
+  const GrLineStyle* st = first != nullptr && first->elementCount > 0 ? first->elementLineStyle(0) : nullptr;
+  return st != nullptr && (st->axisCode >= 2 || st->requestedAxis >= 2);
+}
+
 bool excludesObservations(const vsample& s) {
   return s.gapCount() > 0 || s.includedCount() < s.last() - s.first() + 1;
 }
@@ -338,8 +349,7 @@ void GraphInitPage::loadFromAttributes(const GrAttributes& set) {
   recomputeSummaries();
   typepage::decodeTypeWords(set.types[0], facts_, 0x100, c_);
   if (!facts_.pageData) c_.categorical = 0;
-  const Graph* g = graph();
-  c_.orientation = g != nullptr && g->isRotated() ? 1 : 0;
+  c_.orientation = laidSideways(graph()) ? 1 : 0;
 }
 
 void GraphInitPage::normalise() {
@@ -874,7 +884,17 @@ bool GraphInitPage::applyType() {
   const GrTypePair made = fresh.types[0];
   const uint8_t contraction = fresh.contraction;
   const int16_t quantile = fresh.contractionQuantile;
+  // The build gave the series their axes by the new type; the look keeps
+  // everything else.
+  std::vector<std::pair<uint8_t, uint8_t>> axes;
+  for (int32_t i = 0; i < fresh.styleCount(); ++i) {
+    const GrLineStyle* st = fresh.lineStyle(i);
+    axes.emplace_back(st != nullptr ? st->axisCode : 0, st != nullptr ? st->requestedAxis : 0);
+  }
   fresh.copySelected(*look, 0x0FCFFFF8 & ~reset, 0);
+  for (int32_t i = 0; i < static_cast<int32_t>(axes.size()); ++i) {
+    if (GrLineStyle* st = fresh.lineStyle(i, false)) std::tie(st->axisCode, st->requestedAxis) = axes[static_cast<size_t>(i)];
+  }
   fresh.types[0] = made;
   fresh.contraction = contraction;
   fresh.contractionQuantile = quantile;

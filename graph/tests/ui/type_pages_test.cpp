@@ -18,6 +18,7 @@
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
 #include "graph/build/view_command.h"
+#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_object.h"
@@ -252,6 +253,25 @@ TEST_F(TypePages, ALiveGraphIsRebuiltFromItsMembers) {
   ASSERT_NE(live->graph(), nullptr);
   EXPECT_EQ(live->graph()->attributes()->types[0].type, 0x40u);
   EXPECT_GT(live->graph()->layerCount(), 0);
+}
+
+TEST_F(TypePages, RotatedBarsLayTheObservationsUpTheLeftAxis) {
+  Graph* g = bound("gr", 0x20);
+  const auto sideways = [&] { return g->layer(0)->elementLineStyle(0)->requestedAxis == 2; };
+  ASSERT_FALSE(sideways());
+  (void)runSheet(g, [&](GrPropertySheet& s) { pickEntry(typePage(s), id::kOrientation, 1); }, 1);
+  EXPECT_NE(g->attributes()->types[0].subKind & 0x800000, 0u);
+  EXPECT_TRUE(sideways()) << "the series go to the bottom axis";
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        EXPECT_EQ(comboText(p, id::kOrientation), "Rotated - obs axis on left");
+        pickRow(p, id::kSpecific, "Scatter");
+        EXPECT_FALSE(shown(p, id::kOrientation)) << "a scatter does not rotate";
+      },
+      2);
+  EXPECT_TRUE(sideways());
 }
 
 TEST_F(TypePages, SeasonalGraphNeedsTwoYears) {
