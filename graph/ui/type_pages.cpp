@@ -893,7 +893,8 @@ bool GraphInitPage::applyType() {
   }
   fresh.copySelected(*look, 0x0FCFFFF8 & ~reset, 0);
   for (int32_t i = 0; i < static_cast<int32_t>(axes.size()); ++i) {
-    if (GrLineStyle* st = fresh.lineStyle(i, false)) std::tie(st->axisCode, st->requestedAxis) = axes[static_cast<size_t>(i)];
+    if (GrLineStyle* st = fresh.lineStyle(i, false))
+      std::tie(st->axisCode, st->requestedAxis) = axes[static_cast<size_t>(i)];
   }
   fresh.types[0] = made;
   fresh.contraction = contraction;

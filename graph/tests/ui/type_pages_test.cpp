@@ -259,7 +259,8 @@ TEST_F(TypePages, RotatedBarsLayTheObservationsUpTheLeftAxis) {
   Graph* g = bound("gr", 0x20);
   const auto sideways = [&] { return g->layer(0)->elementLineStyle(0)->requestedAxis == 2; };
   ASSERT_FALSE(sideways());
-  (void)runSheet(g, [&](GrPropertySheet& s) { pickEntry(typePage(s), id::kOrientation, 1); }, 1);
+  (void)runSheet(
+      g, [&](GrPropertySheet& s) { pickEntry(typePage(s), id::kOrientation, 1); }, 1);
   EXPECT_NE(g->attributes()->types[0].subKind & 0x800000, 0u);
   EXPECT_TRUE(sideways()) << "the series go to the bottom axis";
   (void)runSheet(
