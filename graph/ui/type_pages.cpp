@@ -430,7 +430,7 @@ void GraphInitPage::layoutControls() {
   const bool basic = c_.categorical == 0;
   if (!(basic && facts_.seasonalPage)) c_.seasonal = -1;
 
-  // 1. The specific types.
+  // The specific types.
   const std::vector<int32_t> types = typepage::offeredTypes(c_, facts_);
   if (auto* list = qobject_cast<QListWidget*>(item(id::kSpecific))) {
     list->clear();
@@ -443,7 +443,7 @@ void GraphInitPage::layoutControls() {
   }
   recomputeSummaries();
 
-  // 3-7. The details of the type.
+  // The details of the type.
   const bool frequency = facts_.hasLinks && c_.type == 0 && basic;
   showItem(id::kFrequency, frequency);
   showItem(id::kFrequencyLabel, frequency);
@@ -474,7 +474,7 @@ void GraphInitPage::layoutControls() {
     fillCombo(id::kQQ, qq.data(), static_cast<int32_t>(qq.size()), selected);
   }
 
-  // 8-9. The multiple-series list.
+  // The multiple-series list.
   const std::vector<int32_t> modes = typepage::offeredMultipleModes(c_, facts_);
   const int32_t fixed = typepage::fixedMultipleMode(c_, facts_);
   if (fixed >= 0) c_.multiple = fixed;
@@ -492,13 +492,13 @@ void GraphInitPage::layoutControls() {
     enableItem(id::kMultipleLabel, fixed < 0);
   }
 
-  // 10. Axis borders.
+  // Axis borders.
   const bool borders = typepage::offersAxisBorders(c_);
   enableItem(id::kAxisBorders, borders);
   enableItem(id::kAxisBordersLabel, borders);
   selectCombo(id::kAxisBorders, borders ? c_.axisBorder : 0);
 
-  // 11. Fit lines.
+  // Fit lines.
   fillCombo(id::kFit, kFitTexts, c_.fitSummary == 5 ? 7 : 6, c_.fitSummary + 1);
   const bool fit = c_.type == 9 || c_.type == 10;
   for (int32_t c : {id::kFit, id::kFitOptions, id::kFitLabel}) {
@@ -506,13 +506,13 @@ void GraphInitPage::layoutControls() {
     enableItem(c, c_.multiple != 4);
   }
 
-  // 12. Orientation.
+  // Orientation.
   const bool rotatable = typepage::isRotatableType(c_.type, facts_.hasLinks);
   showItem(id::kOrientation, rotatable);
   showItem(id::kOrientationLabel, rotatable);
   selectCombo(id::kOrientation, c_.orientation);
 
-  // 13. NA handling.
+  // NA handling.
   const bool naType = c_.type == 0 || (c_.type >= 3 && c_.type <= 5) || c_.type == 10 || c_.type == 11;
   bool comboShown = sampleBreaks_;
   bool boxShown = sampleBreaks_ || (interiorMissing_ && naType);
@@ -528,7 +528,7 @@ void GraphInitPage::layoutControls() {
   selectCombo(id::kNaHandling, comboEnabled ? typepage::naComboEntry(na) : 0);
   setCheck(id::kConnect, (na & 0x02) != 0);
 
-  // 14. Graph data.
+  // Graph data.
   {
     const int32_t count = typepage::graphDataEntryCount(c_.type);
     const bool fixedData = typepage::graphDataFixed(c_, facts_);
@@ -549,7 +549,7 @@ void GraphInitPage::layoutControls() {
     }
   }
 
-  // 15. Basic or categorical details.
+  // Basic or categorical details.
   for (int32_t c : {id::kBasicGroup, id::kMultiple, id::kMultipleLabel}) showItem(c, basic);
   for (int32_t c : {id::kCategoricalGroup, id::kFactorGroup, id::kWithinLabel, id::kAcrossLabel,
                     id::kSeriesPlaceLabel, id::kSeriesPlace, id::kWithin, id::kAcross}) {
