@@ -275,6 +275,30 @@ TEST_F(TypePages, RotatedBarsLayTheObservationsUpTheLeftAxis) {
   EXPECT_TRUE(sideways());
 }
 
+TEST_F(TypePages, ChoosingOneDistributionReplacesACustomList) {
+  const std::vector<vstring> none;
+  const GraphTypeWords words = parseGraphViewCommand(83, none, vstring("hist kernel theory"), *object("x"));
+  ASSERT_EQ(words.subKind & 0x30000, 0x20000u);
+  graph_.reset(makeObjectGraph(*object("x"), words.type, words.subKind, {}));
+  ASSERT_NE(graph_, nullptr);
+  (void)runSheet(
+      graph_.get(),
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        EXPECT_EQ(comboText(p, id::kDistribution), "Custom") << "three layers";
+        EXPECT_EQ(qobject_cast<QComboBox*>(p.item(id::kDistribution))->count(), 11);
+        pickEntry(p, id::kDistribution, 0);
+        EXPECT_EQ(qobject_cast<QComboBox*>(p.item(id::kDistribution))->count(), 10)
+            << "Custom goes with the list";
+      },
+      1);
+  const auto* layers = dynamic_cast<const StatGraphLayerList*>(
+      dynamic_cast<GrAttributes*>(object("x")->graphAttributes())->createOptions());
+  ASSERT_NE(layers, nullptr);
+  ASSERT_EQ(layers->count(), 1) << "one histogram in place of the three layers";
+  EXPECT_EQ(layers->at(0)->layerKind(), 0);
+}
+
 TEST_F(TypePages, SeasonalGraphNeedsTwoYears) {
   ASSERT_EQ(testing::runCommandLine("smpl 1990q1 1991q2"), 0);
   Graph* g = bound("x", 0x10);
