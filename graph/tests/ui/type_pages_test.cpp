@@ -75,6 +75,12 @@ std::string comboText(gui::ModalWindow& page, int32_t id) {
 bool shown(gui::ModalWindow& w, int32_t id) { return w.item(id) != nullptr && !w.item(id)->isHidden(); }
 bool enabled(gui::ModalWindow& w, int32_t id) { return w.item(id) != nullptr && w.item(id)->isEnabled(); }
 
+void keepPicture(QWidget& w, const char* name) {
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(w.grab().toImage().save(QString::fromStdString((folder / name).string()), "PNG"));
+}
+
 class TypePages : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,10 +143,7 @@ TEST_F(TypePages, BoundGraphTakesItsNewTypeOnOkAndCancelRebuildsTheOldOne) {
         EXPECT_EQ(types.size(), 18u) << "three series offer every type";
         EXPECT_TRUE(enabled(p, id::kMultiple));
         EXPECT_FALSE(shown(p, id::kQuantile));
-        const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(s.grab().toImage().save(QString::fromStdString((folder / "graph_type_page.png").string()),
-                                            "PNG"));
+        keepPicture(s, "graph_type_page.png");
         pickRow(p, id::kSpecific, "Mixed with Lines");
         EXPECT_TRUE(shown(p, id::kFirstSeries));
         EXPECT_FALSE(enabled(p, id::kMultiple)) << "a mixed graph is one graph";
@@ -359,6 +362,7 @@ TEST_F(TypePages, CategoricalOptionsFollowTheTypePage) {
         gui::ModalWindow& c = *s.currentOptPage();
         EXPECT_EQ(rowsOf(c, id::kFactors), (std::vector<std::string>{"x", "@SERIES"}))
             << "within factors first";
+        keepPicture(s, "graph_categorical_page.png");
         EXPECT_FALSE(shown(c, id::kTotals)) << "raw data on a bar graph has no totals";
         EXPECT_FALSE(shown(c, id::kIdentifyGroup));
         EXPECT_TRUE(enabled(c, id::kBinning));
