@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph/axes/layout_numerics.h"
+#include "graph/axes/scale_objects.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -19,6 +20,7 @@ namespace tamrix {
 namespace {
 
 constexpr uint16_t kOverlappingDualScales = 0x20;
+constexpr uint16_t kMirroredAxes = 0x01;
 
 bool isHorizontalAxis(int32_t code) { return code == 2 || code == 3; }
 bool hasBits(uint32_t type, uint32_t bits) { return (type & bits) == bits; }
@@ -142,9 +144,37 @@ void Graph::rebuildScales(int32_t preferred) {
   }
 }
 
+namespace {
+
+// Slots 0 to 3 hold a data scale object for each value axis with
+// elements, or drawing its partner's scale when the axes are mirrored.
+void placeDataScaleObjects(Graph& graph) {
+  const GrAttributes* at = graph.attributes();
+  if (at == nullptr) return;
+  if (graph.childCount() < kFirstUserSlot) graph.setChildCount(kFirstUserSlot);
+  const bool mirrored = (at->scaleFlags & kMirroredAxes) != 0;
+  for (int32_t a = 0; a < 4; ++a) {
+    const GrAxisRecord* own = graph.axisRecord(a);
+    const GrAxisRecord* partner = graph.axisRecord(a ^ 1);
+    const bool wanted = own != nullptr && (own->elementCount > 0 ||
+                                           (mirrored && partner != nullptr && partner->elementCount > 0));
+    const GraphObject* held = graph.childAt(a);
+    const bool has = held != nullptr && held->kind() == grobkind::kDataScale;
+    if (wanted && has) continue;
+    (void)graph.removeChildAt(a);
+    if (wanted) graph.setChildAt(a, new DataScaleObject(graph, a));
+  }
+}
+
+}  // namespace
+
 void Graph::buildScaleObjects() {
   if (prepareAllLayers(*this, 1) == 0) return;
-  if (layerCount() > 0 && (typeWords(0).type & 0xFF) == grtype::kPie) return;
+  if (layerCount() > 0 && (typeWords(0).type & 0xFF) == grtype::kPie) {
+    for (int32_t a = 0; a < std::min(childCount(), 4); ++a)
+      if (childAt(a) != nullptr && childAt(a)->kind() == grobkind::kDataScale) (void)removeChildAt(a);
+    return;
+  }
   for (int32_t a = 0; a < 4; ++a) {
     GrAxisRecord* r = axisRecord(a);
     if (r == nullptr) continue;
@@ -157,6 +187,7 @@ void Graph::buildScaleObjects() {
     GrAxisRecord* r = axisRecord(a);
     if (r != nullptr && r->elementCount == 0) r->range.reset();
   }
+  placeDataScaleObjects(*this);
 }
 
 void Graph::alignDualScaleTicks() {

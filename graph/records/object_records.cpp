@@ -4,12 +4,14 @@
 // rebuilds from its attribute set are not saved.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include <cstring>
 #include <memory>
 
 #include "data/series/fstring_array.h"
 #include "graph/model/graph.h"
+#include "graph/axis/time_scale.h"
 #include "graph/model/graph_object.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
@@ -36,6 +38,7 @@ constexpr int32_t kLineDatesFrom = 800611;
 constexpr int32_t kOldLineRecordUpTo = 800041;
 constexpr int32_t kTextRecordFields = 60;
 constexpr int32_t kLineRecordFields = 46;
+constexpr int32_t kUserScaleRecordFields = 30;
 
 constexpr int16_t kTextRecord = 20;
 constexpr int16_t kUserScaleRecord = 27;
@@ -234,8 +237,15 @@ bool GraphObject::readBlock(diskBuffer& record, bool allowLegends) {
       diskBuffer scale(file);
       scale.openRecord(ref);
       if (threadErrorPending() || !readTextScaleLabels(scale)) break;
-    } else if (ref.type == kUserScaleRecord && insertAt >= 0) {
-      insertAt = 2;
+    } else if (ref.type == kUserScaleRecord) {
+      if (insertAt >= 0) insertAt = 2;
+      diskBuffer scale(file);
+      scale.openRecord(ref);
+      if (threadErrorPending()) break;
+      if (Graph* graph = asGraph()) {
+        auto user = std::make_unique<UserScaleObject>(*graph, 0, 1, 0);
+        if (user->readRecord(scale)) child = user.release();
+      }
     }
     // A child that cannot be read, of an unknown kind or of a kind not
     // kept, leaves its slot empty.
@@ -352,6 +362,38 @@ bool DrawObj::readRecord(diskBuffer& record) {
     if (requested <= 1) requestedLine = requested;
   }
   return !threadErrorPending();
+}
+
+void UserScaleObject::writeRecord(workIOFile& file, ObjRef& ref) {
+  ref.clear();
+  if (threadErrorPending()) return;
+  diskBuffer record(file, kUserScaleRecord, blockBytes(childCount()) + kUserScaleRecordFields);
+  writeBlock(record);
+  record.writeInt16(narrow(offset_));
+  record.writeDouble(start_);
+  record.writeDouble(step_);
+  record.writeDouble(interval_);
+  record.writeFloat(static_cast<float>(format_));
+  (void)record.finish(ref, nullptr, 0);
+}
+
+bool UserScaleObject::readRecord(diskBuffer& record) {
+  if (!readBlock(record, false)) return false;
+  // Axis records of the oldest files carry three words after the block.
+  if (record.file().version() < kPositionsAsInt32From)
+    for (int32_t i = 0; i < 3; ++i) (void)record.readInt16();
+  offset_ = record.readInt16();
+  start_ = record.readDouble();
+  step_ = record.readDouble();
+  interval_ = record.readDouble();
+  format_ = record.readFloat();
+  if (threadErrorPending()) return false;
+  // A step that cannot scale the observations is damage.
+  if (!std::isfinite(start_) || !std::isfinite(step_) || step_ == 0) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tamrix
