@@ -262,6 +262,16 @@ Point referencePoint(const Measure& m, const FontFacts& font, const Edges& frame
   return Point{roundAway(x + s), roundAway(y - c)};
 }
 
+std::vector<bool> spacedLabels(const std::vector<double>& at, const std::vector<double>& halfExtents) {
+  std::vector<bool> drawn(at.size(), false);
+  size_t last = 0;
+  for (size_t i = 0; i < at.size(); ++i) {
+    drawn[i] = i == 0 || std::abs(at[i] - at[last]) - halfExtents[last] > halfExtents[i];
+    if (drawn[i]) last = i;
+  }
+  return drawn;
+}
+
 FontFacts fontFacts(const Graph& graph) {
   FontFacts f;
   const DrawContext* dc = graph.drawContext();
@@ -544,7 +554,6 @@ void DataScaleObject::draw() {
     int32_t at;
     std::string text;
     double half;
-    bool labelled;
   };
   std::vector<Tick> ticks;
   const int32_t angle = axislabel::angleDegrees(*record);
@@ -553,24 +562,26 @@ void DataScaleObject::draw() {
   for (const double v : tickValues(scale)) {
     const int32_t at = scale.toCoordinate(v);
     if (at == kNoCoordinate || at < from - 1 || at > to + 1) continue;
-    Tick t{v, at, formatAxisLabel(*record, v), 0, false};
+    Tick t{v, at, formatAxisLabel(*record, v), 0};
     t.half = axislabel::extent(graph_, t.text, 1, angle, axis_, true).spacing / 2;
     ticks.push_back(std::move(t));
   }
   if (scale.logarithmic != 0) std::reverse(ticks.begin(), ticks.end());
   const AxisTickPainter major(graph_, axis_, 1);
   const AxisTickPainter minor(graph_, axis_, 2);
-  const Tick* previous = nullptr;
-  for (Tick& t : ticks) {
+  std::vector<double> at;
+  std::vector<double> halves;
+  for (const Tick& t : ticks) {
+    at.push_back(t.at);
+    halves.push_back(t.half);
+  }
+  const std::vector<bool> labelled = axislabel::spacedLabels(at, halves);
+  for (size_t i = 0; i < ticks.size(); ++i) {
     if (threadErrorPending() || graph_.pumpDuringDraw()) return;
-    if (!hidden) {
-      t.labelled = previous == nullptr || std::abs(t.at - previous->at) - previous->half > t.half;
-      if (t.labelled) {
-        axislabel::draw(graph_, t.text, t.at, angle, axis_, true, major.outward(), 1);
-        previous = &t;
-      }
-    }
-    (hidden || t.labelled ? major : minor).draw(t.at);
+    const Tick& t = ticks[i];
+    const bool label = !hidden && labelled[i];
+    if (label) axislabel::draw(graph_, t.text, t.at, angle, axis_, true, major.outward(), 1);
+    (hidden || label ? major : minor).draw(t.at);
   }
   if ((record->axisFlags & kAxisGridLines) != 0) {
     GraphLine grid =

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graph/model/graph_object.h"
 
@@ -73,6 +74,11 @@ struct Point {
 };
 Point referencePoint(const Measure& m, const FontFacts& font, const Edges& frame, double a, int32_t angle,
                      int32_t axis, double distance);
+
+// Which labels of a row of ticks are drawn: the first always, each other
+// one when the distance run since the last drawn label, less half that
+// label's spacing extent, exceeds half its own.
+std::vector<bool> spacedLabels(const std::vector<double>& at, const std::vector<double>& halfExtents);
 
 // The same on a graph's drawing context with its selected font: measured,
 // placed and drawn (turned, the angle negated on the left and top axes).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
+#include "graph/axis/time_scale.h"
 #include "graph/build/live_graph.h"
 #include "graph/layers/bp_attributes.h"
 #include "graph/layers/bp_data.h"
@@ -243,6 +244,36 @@ TEST_F(GraphRecords, UserObjectsComeBackInTheirSlots) {
   EXPECT_EQ(l->endValue, 7);
   // A line without dates writes NA and reads back as the NA pair.
   EXPECT_TRUE(l->beginDate.isNA());
+}
+
+TEST_F(GraphRecords, AUserScaleComesBackInItsSlot) {
+  std::unique_ptr<Graph> g = testing::stackedBarGraph();
+  g->setChildCount(kFirstUserSlot);
+  g->setChildAt(4, new UserScaleObject(*g, -1.5, 0.25, 1));
+  (void)testing::renderGraph(*g, 400, 300);
+  ObjRef ref;
+  g->writeRecord(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<Graph> back = graphBack(ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  auto* u = dynamic_cast<UserScaleObject*>(back->childAt(4));
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->startValue(), -1.5);
+  EXPECT_EQ(u->step(), 0.25);
+  EXPECT_EQ(u->observationOffset(), 1);
+  EXPECT_EQ(back->childAt(0), nullptr) << "data scales are rebuilt, not saved";
+  const auto before = testing::renderGraph(*g, 400, 300);
+  const auto after = testing::renderGraph(*back, 400, 300);
+  EXPECT_TRUE(pixels(*before) == pixels(*after));
+  // A scale without a step cannot place its labels: the file is damaged.
+  (void)g->removeChildAt(4);
+  g->setChildAt(4, new UserScaleObject(*g, 0, 0, 0));
+  ObjRef bad;
+  g->writeRecord(file_, bad);
+  (void)graphBack(bad);
+  EXPECT_EQ(currentThreadErrorCode(), 512);
+  threadErrorClear();
 }
 
 TEST_F(GraphRecords, TextBoxWidthsAndColoursByVersion) {
