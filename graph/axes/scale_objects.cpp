@@ -487,7 +487,7 @@ GrRect axisBox(Graph& graph, int32_t axis) {
 
 DataScaleObject::DataScaleObject(Graph& graph, int32_t axis) : GraphObject(&graph), graph_(graph), axis_(axis) {
   const GrAttributes* a = graph.attributes();
-  if (a != nullptr && a->dataOption != 0) drawFlags = kOverData;
+  drawFlags = a != nullptr && a->dataOption != 0 ? kOverData : 0;
 }
 
 GrAxisRecord* DataScaleObject::drawnRecord() const {
@@ -586,7 +586,10 @@ void DataScaleObject::draw() {
   if ((record->axisFlags & kAxisGridLines) != 0) {
     GraphLine grid =
         GraphLine::forContext(*dc, a->gridColour, widthPointsOfCode(a->gridWidth), a->gridPattern, 0x80, 0, 0, 2);
+    // The zero line takes the place of the grid line at 0.
+    const bool zeroLine = (record->axisFlags & kZeroLineBit) != 0;
     for (const Tick& t : ticks) {
+      if (zeroLine && std::fabs(t.value) < 1e-6 * scale.tickStep) continue;
       grid.resetDashPhase();
       if (horizontal) {
         grid.moveTo(t.at, plot.top);

@@ -27,7 +27,11 @@ int32_t exponentOf(double v) {
 
 }  // namespace
 
-TimeScaleObject::TimeScaleObject(Graph& graph) : GraphObject(&graph), graph_(graph) {}
+TimeScaleObject::TimeScaleObject(Graph& graph) : GraphObject(&graph), graph_(graph) {
+  // In front of the data with the grid, else behind it.
+  const GrAttributes* a = graph.attributes();
+  drawFlags = a != nullptr && a->dataOption != 0 ? 0x10 : 0;
+}
 
 int32_t TimeScaleObject::axisIndex() const { return graph_.isRotated() ? 0 : 2; }
 

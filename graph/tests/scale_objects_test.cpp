@@ -255,6 +255,9 @@ TEST_F(DrawnScales, ZeroLinesAndGridLines) {
   const std::unique_ptr<Graph> g = testing::scatterWithOverlays();
   (void)g->setAxisFlag2(0, true);
   (void)g->setAxisFlag2(2, true);
+  // The grid line at 0 does not cover the zero line.
+  g->axisRecord(0)->axisFlags |= kAxisGridLines;
+  g->attributes()->dataOption = 1;
   const auto s = testing::renderGraph(*g, 560, 400);
   const GrRect p = g->plotRect;
   const int32_t y0 = g->axisRecord(0)->range->toCoordinate(0);
