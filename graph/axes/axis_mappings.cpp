@@ -8,6 +8,7 @@
 
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
+#include "graph/axis/time_scale.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -164,6 +165,14 @@ void placeDataScaleObjects(Graph& graph) {
     (void)graph.removeChildAt(a);
     if (wanted) graph.setChildAt(a, new DataScaleObject(graph, a));
   }
+  // Slot 4: the observation axis of graphs against observations; a user
+  // scale put there by its graph stays.
+  const GraphObject* axis = graph.childAt(4);
+  if (axis != nullptr && axis->kind() != grobkind::kTimeScale) return;
+  const bool observations = graph.layerCount() > 0 && (graph.typeWords(0).type & 0x0F) == 0 &&
+                            !graph.isBoxPlot() && graph.obsCount() > 0;
+  if (observations && axis == nullptr) graph.setChildAt(4, new TimeScaleObject(graph));
+  if (!observations && axis != nullptr) (void)graph.removeChildAt(4);
 }
 
 }  // namespace

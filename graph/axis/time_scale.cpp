@@ -5,6 +5,9 @@
 
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
+#include "graph/axis/tick_levels.h"
+#include "data/series/fstring_array.h"
+#include "objects/sample_range.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "runtime/thread_error.h"
@@ -61,6 +64,142 @@ void TimeScaleObject::slotGeometry(double& firstEdge, double& spacing) const {
   firstEdge = origin + o.firstOffset - o.distance / 2;
 }
 
+std::vector<int32_t> TimeScaleObject::positions() const {
+  std::vector<int32_t> out;
+  const int32_t n = graph_.obsCount();
+  vsample* s = graph_.sample();
+  if (n <= 0) return out;
+  if (s == nullptr) {
+    for (int32_t j = 0; j < n; ++j) out.push_back(j);
+    return out;
+  }
+  // Observations outside the sample take no place unless every one does.
+  const bool all = s->last() - s->first() + 1 == n;
+  for (int32_t obs = s->first(); obs <= s->last() && static_cast<int32_t>(out.size()) < n; ++obs)
+    if (all || s->isIncluded(obs)) out.push_back(obs);
+  return out;
+}
+
+std::string TimeScaleObject::labelText(int32_t j) const {
+  if (graph_.obsLabels != nullptr && j >= 0 && j < graph_.obsLabels->cellCount())
+    return std::string(graph_.obsLabels->getString(j).view());
+  vsample* s = graph_.sample();
+  if (hasSample_ && s != nullptr && j >= 0 && j < static_cast<int32_t>(positions_.size()))
+    return std::string(s->obsLabel(positions_[static_cast<size_t>(j)]).view());
+  return std::to_string(j + 1);
+}
+
+const std::string& TimeScaleObject::widestLabel() {
+  if (widestKnown_) return widest_;
+  widestKnown_ = true;
+  widest_.clear();
+  DrawContext* dc = drawContext();
+  if (dc == nullptr || !dc->hasDevice()) return widest_;
+  const auto n = static_cast<int32_t>(positions_.size());
+  int32_t best = -1;
+  int32_t measured = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    // Very long lists are measured over their first 40,000 and their last
+    // 20,000 labels.
+    if (++measured > 40000) {
+      measured = 0;
+      j = std::max(j, n - 20000);
+    }
+    const std::string text = labelText(j);
+    const int32_t w = dc->measureText(text);
+    if (w > best) {
+      best = w;
+      widest_ = text;
+    }
+  }
+  return widest_;
+}
+
+double TimeScaleObject::labelWidth(bool withGap) {
+  const GrAxisRecord* record = axisRecord();
+  const DrawContext* dc = drawContext();
+  if (record == nullptr || dc == nullptr) return 1;
+  const int32_t axis = axisIndex();
+  const int32_t angle = axislabel::angleDegrees(*record);
+  const std::string& widest = widestLabel();
+  double w = axislabel::extent(graph_, widest, 1, angle, axis, false).along;
+  if (withGap) {
+    const int32_t h = dc->textMetrics().lineHeight;
+    w += h / 2.0;
+    const bool alongAxis = (axis == 2 && angle == 0) || (axis == 0 && std::abs(angle) == 90);
+    if (alongAxis && widest.size() > 1) w += h;
+  }
+  return std::floor(w + 0.5);
+}
+
+void TimeScaleObject::layout() {
+  GrAxisRecord* record = axisRecord();
+  if (record == nullptr) return;
+  record->labelAngle[1] = record->labelAngle[0];
+  const int32_t axis = axisIndex();
+  axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
+  hasSample_ = graph_.sample() != nullptr;
+  positions_ = positions();
+  widestKnown_ = false;
+  if (positions_.empty()) return;
+  const auto n = static_cast<int32_t>(positions_.size());
+  const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
+  const ObservationSteps steps = chooseObservationSteps(length / n, labelWidth(true), 0);
+  labelStep_ = steps.label;
+  tickStep_ = steps.tick;
+  const std::string first = labelText(0);
+  const std::string last = labelText(n - 1);
+  const GrRect box = axis == 0 ? labelledAxisBox(graph_, axis, *record, last, first)
+                               : labelledAxisBox(graph_, axis, *record, first, last);
+  x = box.left;
+  y = box.top;
+  width = box.right - box.left;
+  height = box.bottom - box.top;
+}
+
+void TimeScaleObject::draw() {
+  const GrAxisRecord* record = axisRecord();
+  DrawContext* dc = drawContext();
+  if (record == nullptr || dc == nullptr || positions_.empty()) return;
+  const int32_t axis = axisIndex();
+  const int32_t angle = axislabel::angleDegrees(*record);
+  axislabel::selectLabelFont(*this, angle, axis);
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  if (!(spacing > 0)) return;
+  // The steps again at the spacing the frame has now.
+  const ObservationSteps steps = chooseObservationSteps(spacing, labelWidth(true), 0);
+  labelStep_ = steps.label;
+  tickStep_ = steps.tick;
+  const bool hidden = (record->axisFlags & kAxisLabelsHidden) != 0;
+  const AxisTickPainter major(graph_, axis, 1);
+  const AxisTickPainter minor(graph_, axis, 2);
+  // Labels of text keep closer together than dates.
+  const bool byText = graph_.obsLabels != nullptr || !hasSample_;
+  double f = byText ? 0.725 : 0.9;
+  const double farEnd = (axis == 0 ? graph_.frameRect.bottom : graph_.frameRect.right) + 1;
+  const auto n = static_cast<int32_t>(positions_.size());
+  bool anyDrawn = false;
+  double previous = 0;
+  for (int32_t j = 0; j <= n; ++j) {
+    if (threadErrorPending() || graph_.pumpDuringDraw()) return;
+    // Ticks fall between observations, labels on them.
+    if (j % tickStep_ == 0) (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(edge + j * spacing)));
+    if (hidden || j == n || j % labelStep_ != 0) continue;
+    const double centre = edge + (j + 0.5) * spacing;
+    const std::string text = labelText(j);
+    const double d = axislabel::extent(graph_, text, 1, angle, axis, false).along;
+    if (centre < farEnd && (!anyDrawn || centre > previous + d * f)) {
+      axislabel::draw(graph_, text, centre, angle, axis, true, major.outward(), 1);
+      previous = centre;
+      anyDrawn = true;
+    } else {
+      f = 0.9;
+    }
+  }
+}
+
 UserScaleObject::UserScaleObject(Graph& graph, double start, double step, int32_t observationOffset)
     : TimeScaleObject(graph), start_(start), step_(step), offset_(observationOffset) {}
 
@@ -110,7 +249,7 @@ void UserScaleObject::chooseLabelSteps(int32_t observations, double axisLength, 
   interval_ = k * step_;
 }
 
-std::string UserScaleObject::labelText(double value) const {
+std::string UserScaleObject::valueLabel(double value) const {
   std::string text = formatNumber(value + 0.00001 * std::fabs(step_), static_cast<float>(format_), 0);
   text.erase(0, text.find_first_not_of(' '));
   text.erase(text.find_last_not_of(' ') + 1);
@@ -127,8 +266,8 @@ void UserScaleObject::layout() {
   const int32_t n = std::max(graph_.obsCount() - 1 + offset_, 1);
   const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
   chooseLabelSteps(n, length, digit);
-  const std::string first = labelText(start_);
-  const std::string last = labelText(start_ + n * step_);
+  const std::string first = valueLabel(start_);
+  const std::string last = valueLabel(start_ + n * step_);
   const GrRect box = axis == 0 ? labelledAxisBox(graph_, axis, *record, last, first)
                                : labelledAxisBox(graph_, axis, *record, first, last);
   x = box.left;
@@ -158,7 +297,7 @@ void UserScaleObject::draw() {
     const double value = start_ + j * step_;
     const double q = (value + 0.1 * a) / interval_;
     const bool labelled = !hidden && q - std::floor(q) < 0.2 * a / interval_;
-    if (labelled) axislabel::draw(graph_, labelText(value), at, angle, axis, true, major.outward(), 1);
+    if (labelled) axislabel::draw(graph_, valueLabel(value), at, angle, axis, true, major.outward(), 1);
     (labelled && record->tickStyle != 1 ? major : minor).draw(at);
   }
 }

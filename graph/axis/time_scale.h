@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graph/model/graph_object.h"
 
@@ -15,9 +16,15 @@ class Graph;
 class diskBuffer;
 struct GrAxisRecord;
 
+// The observation axis of a graph: ticks between observations and a label
+// under every so many of them (the step chosen by observation count so
+// that labels keep apart), in the labels of the graph or of its sample.
 class TimeScaleObject : public GraphObject {
  public:
   explicit TimeScaleObject(Graph& graph);
+  void layout() override;
+  void draw() override;
+  GraphObject* cloneInto(Graph* /*target*/) const override { return nullptr; }
   // The axis is hidden, not deleted: labels off and no ticks.
   void remove() override { hideAxis(); }
   void hideAxis();
@@ -31,9 +38,28 @@ class TimeScaleObject : public GraphObject {
   // Where the first observation's slot begins along the axis and the
   // distance between observations, in device units.
   void slotGeometry(double& firstEdge, double& spacing) const;
+  // The label of the observation at position j of the graph (0 the first):
+  // the graph's own observation label, else its sample's.
+  std::string labelText(int32_t j) const;
+  // The widest label (measured with the selected font) and the least
+  // distance between labels along the axis (device units).
+  const std::string& widestLabel();
+  double labelWidth(bool withGap);
+  int32_t labelStep() const { return labelStep_; }
+  int32_t tickStep() const { return tickStep_; }
 
  protected:
   Graph& graph_;
+
+ private:
+  // The page observations of the graph's positions.
+  std::vector<int32_t> positions() const;
+  std::vector<int32_t> positions_;
+  bool hasSample_ = false;
+  std::string widest_;
+  bool widestKnown_ = false;
+  int32_t labelStep_ = 1;
+  int32_t tickStep_ = 1;
 };
 
 class UserScaleObject : public TimeScaleObject {
@@ -57,7 +83,8 @@ class UserScaleObject : public TimeScaleObject {
   // The label format and interval for n observations over an axis of the
   // given length, with the font's digit width (device units).
   void chooseLabelSteps(int32_t observations, double axisLength, double digitWidth);
-  std::string labelText(double value) const;
+  // The label of a value in the label format.
+  std::string valueLabel(double value) const;
 
  private:
   double start_ = 0;

@@ -214,8 +214,8 @@ TEST(UserScaleSteps, FormatsAndIntervalsByHand) {
   Graph g(grtype::kBar, 0, nullptr, nullptr);
   UserScaleObject u(g, 0, 0.25, 1);
   u.chooseLabelSteps(40, 200, 8);
-  EXPECT_EQ(u.labelText(2.5), "2.5");
-  EXPECT_EQ(u.labelText(10), "10.0") << "a value wider than its format is written whole";
+  EXPECT_EQ(u.valueLabel(2.5), "2.5");
+  EXPECT_EQ(u.valueLabel(10), "10.0") << "a value wider than its format is written whole";
 }
 
 // ARGB words of a rendered surface.
