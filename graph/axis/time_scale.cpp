@@ -169,7 +169,9 @@ void TimeScaleObject::draw() {
   slotGeometry(edge, spacing);
   if (!(spacing > 0)) return;
   // The steps again at the spacing the frame has now.
-  const ObservationSteps steps = chooseObservationSteps(spacing, labelWidth(true), 0);
+  drawnSpacing_ = spacing;
+  drawnRoom_ = labelWidth(true);
+  const ObservationSteps steps = chooseObservationSteps(spacing, drawnRoom_, 0);
   labelStep_ = steps.label;
   tickStep_ = steps.tick;
   const bool hidden = (record->axisFlags & kAxisLabelsHidden) != 0;

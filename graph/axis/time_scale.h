@@ -47,6 +47,10 @@ class TimeScaleObject : public GraphObject {
   double labelWidth(bool withGap);
   int32_t labelStep() const { return labelStep_; }
   int32_t tickStep() const { return tickStep_; }
+  // The distance between observations and the room a label needs that the
+  // last drawing placed its labels by.
+  double drawnSpacing() const { return drawnSpacing_; }
+  double drawnRoom() const { return drawnRoom_; }
 
  protected:
   Graph& graph_;
@@ -60,6 +64,8 @@ class TimeScaleObject : public GraphObject {
   bool widestKnown_ = false;
   int32_t labelStep_ = 1;
   int32_t tickStep_ = 1;
+  double drawnSpacing_ = 0;
+  double drawnRoom_ = 0;
 };
 
 class UserScaleObject : public TimeScaleObject {

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "data/series/fstring_array.h"
 #include "graph/axis/time_scale.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/tests/graph_fixtures.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/rendered_graphs.h"
@@ -289,6 +292,89 @@ TEST_F(DrawnScales, ZeroLinesAndGridLines) {
   const int32_t x = grid->plotRect.right - 3;
   EXPECT_EQ(rgb(*c, x, y10), ((want & 0xFF) << 16) | (want & 0xFF00) | ((want >> 16) & 0xFF));
   EXPECT_EQ(rgb(*a, x, y10), 0xFFFFFFu);
+}
+
+// Dark pixels of the band below the frame where the labels stand.
+int32_t labelPixels(const draw::ImageSurface& s, const Graph& g) {
+  int32_t n = 0;
+  for (int32_t y = g.frameRect.bottom + 12; y < g.frameRect.bottom + 30 && y < s.height(); ++y)
+    for (int32_t x = g.plotRect.left; x < g.plotRect.right; ++x) {
+      const uint32_t c = rgb(s, x, y);
+      n += (c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100 ? 1 : 0;
+    }
+  return n;
+}
+
+TEST_F(DrawnScales, ObservationAxisLabelsKeepApart) {
+  const std::unique_ptr<Graph> g = testing::datedLineGraph();
+  const int32_t ladder[] = {1, 2, 5, 10, 20};
+  int32_t previousStep = 0;
+  // Frames of 12, 5 and 2 inches: the narrower, the fewer years labelled.
+  for (const double inches : {12.0, 5.0, 2.0}) {
+    SCOPED_TRACE(inches);
+    g->setFrameSize(inches, 3);
+    const auto s = testing::renderGraph(*g, 560, 400);
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->axisIndex(), 2);
+    EXPECT_EQ(axis->labelText(0), "1990");
+    EXPECT_EQ(axis->labelText(19), "2009");
+    // The first step of the ladder that leaves a label's width between
+    // labels.
+    const double spacing = axis->drawnSpacing();
+    const double room = axis->drawnRoom();
+    ASSERT_GT(room, 0);
+    int32_t want = 0;
+    for (const int32_t k : ladder)
+      if (want == 0 && k * spacing >= room) want = k;
+    EXPECT_EQ(axis->labelStep(), want);
+    EXPECT_GE(axis->labelStep(), previousStep) << "narrower graphs label fewer years";
+    previousStep = axis->labelStep();
+    EXPECT_GT(labelPixels(*s, *g), 30);
+  }
+  EXPECT_GT(previousStep, 1);
+  (void)g->setAxisLabelsShown(2, false);
+  const auto hidden = testing::renderGraph(*g, 560, 400);
+  EXPECT_EQ(labelPixels(*hidden, *g), 0);
+}
+
+TEST_F(DrawnScales, ObservationLabelsComeFromTheGraphOrItsPositions) {
+  const std::unique_ptr<Graph> bars = testing::stackedBarGraph();
+  (void)testing::renderGraph(*bars, 400, 300);
+  auto* axis = dynamic_cast<TimeScaleObject*>(bars->childAt(4));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->labelText(0), "1") << "without a sample, the position";
+  EXPECT_EQ(axis->labelText(5), "6");
+  bars->obsLabels = std::make_unique<fstringArray>(6, 8);
+  (void)bars->obsLabels->setString(2, "March", true);
+  EXPECT_EQ(axis->labelText(2), "March");
+  // A rotated graph has its observations on the left and values below.
+  const std::unique_ptr<Graph> rotated = testing::stackedBarGraph();
+  for (int32_t i = 0; i < 3; ++i) rotated->layer(0)->setRequestedAxis(i, 2);
+  (void)testing::renderGraph(*rotated, 400, 300);
+  ASSERT_TRUE(rotated->isRotated());
+  auto* left = dynamic_cast<TimeScaleObject*>(rotated->childAt(4));
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->axisIndex(), 0);
+  EXPECT_NE(dynamic_cast<DataScaleObject*>(rotated->childAt(2)), nullptr);
+  EXPECT_EQ(rotated->childAt(0), nullptr);
+}
+
+TEST_F(DrawnScales, LongLabelListsAreMeasuredAtTheirEnds) {
+  // 70,000 text labels: a wide one at 45,000 lies between the first
+  // 40,000 and the last 20,000, a less wide one at 59,000 in the last.
+  const int32_t n = 70000;
+  Graph g(grtype::kLine, 0, nullptr, nullptr);
+  (void)testing::addDataLayer(g, grtype::kLine, {std::vector<double>(n, 1.0)});
+  g.obsLabels = std::make_unique<fstringArray>(n, 40);
+  for (int32_t i = 0; i < n; ++i) (void)g.obsLabels->setString(i, "a", true);
+  (void)g.obsLabels->setString(45000, "WWWWWWWWWWWWWWWWWWWWWWWW", true);
+  (void)g.obsLabels->setString(59000, "WWWWWW", true);
+  (void)g.obsLabels->setString(100, "WWW", true);
+  (void)testing::renderGraph(g, 400, 300);
+  auto* axis = dynamic_cast<TimeScaleObject*>(g.childAt(4));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->widestLabel(), "WWWWWW");
 }
 
 }  // namespace
