@@ -17,6 +17,11 @@ namespace tamrix {
 
 namespace {
 
+// The observations-to-label modes counted by observations.
+constexpr int32_t kEndpointsOnly = 1;
+constexpr int32_t kEveryObservation = 2;
+constexpr int32_t kCustomStep = 3;
+
 // Decimals of a width + decimals / 10 format.
 int32_t decimalsOf(double format) {
   if (format < 0) return 0;
@@ -132,6 +137,48 @@ double TimeScaleObject::labelWidth(bool withGap) {
   return std::floor(w + 0.5);
 }
 
+double TimeScaleObject::chooseSteps(double spacing) {
+  GrAxisRecord* record = axisRecord();
+  const GrAttributes* a = graph_.attributes();
+  DrawContext* dc = drawContext();
+  if (record == nullptr || a == nullptr || dc == nullptr) return 0;
+  const int32_t axis = axisIndex();
+  record->labelAngle[1] = record->labelAngle[0];
+  const int32_t mode = a->obsLabelOption;
+  const int32_t custom = mode == kEveryObservation ? 1 : mode == kCustomStep ? std::max<int32_t>(a->dateLabelStep, 1) : 0;
+  const double room = labelWidth(true);
+  const auto n = static_cast<int32_t>(positions_.size());
+  labelStep_ = tickStep_ = 1;
+  if (!(spacing > 0) || n == 0) return room;
+  const ObservationSteps steps = chooseObservationSteps(spacing, room, custom);
+  labelStep_ = std::clamp(steps.label, 1, std::max(n, 1));
+  tickStep_ = std::clamp(steps.tick, 1, labelStep_);
+  const std::string widest = widestLabel() + " ";
+  // Labels that do not fit their space turn: 45 degrees, then upright.
+  if (record->labelAngle[0] == 0 && !graph_.isRotated() && n > 1 && widest.size() > 3) {
+    const double space = labelStep_ * spacing;
+    if (dc->measureText(widest) >= space) {
+      record->labelAngle[1] = 4;
+      axislabel::selectLabelFont(*this, 45, axis);
+      if (axislabel::extent(graph_, widest, 1, 45, axis, false).along > space) record->labelAngle[1] = 1;
+    }
+  }
+  // Dates and numbers labelled automatically keep a label's width apart.
+  const bool byText = graph_.obsLabels != nullptr || !hasSample_;
+  if (custom == 0 && !byText) {
+    const int32_t angle = axislabel::angleDegrees(*record);
+    axislabel::selectLabelFont(*this, angle, axis);
+    const double g = 1.05 * axislabel::extent(graph_, widest, 1, angle, axis, false).along;
+    for (int32_t k = 0; k < 2 && g > 5 * labelStep_ * spacing && labelStep_ < n; ++k) labelStep_ *= 5;
+    while (g > labelStep_ * spacing && labelStep_ < n) {
+      const double h = labelStep_ * spacing;
+      labelStep_ *= g > 2 * h && 2 * g < 5 * h ? 3 : 2;
+    }
+    if (tickStep_ > labelStep_ || labelStep_ % tickStep_ != 0) tickStep_ = labelStep_;
+  }
+  return room;
+}
+
 void TimeScaleObject::layout() {
   GrAxisRecord* record = axisRecord();
   if (record == nullptr) return;
@@ -144,9 +191,7 @@ void TimeScaleObject::layout() {
   if (positions_.empty()) return;
   const auto n = static_cast<int32_t>(positions_.size());
   const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
-  const ObservationSteps steps = chooseObservationSteps(length / n, labelWidth(true), 0);
-  labelStep_ = steps.label;
-  tickStep_ = steps.tick;
+  chooseSteps(length / n);
   const std::string first = labelText(0);
   const std::string last = labelText(n - 1);
   const GrRect box = axis == 0 ? labelledAxisBox(graph_, axis, *record, last, first)
@@ -170,13 +215,15 @@ void TimeScaleObject::draw() {
   if (!(spacing > 0)) return;
   // The steps again at the spacing the frame has now.
   drawnSpacing_ = spacing;
-  drawnRoom_ = labelWidth(true);
-  const ObservationSteps steps = chooseObservationSteps(spacing, drawnRoom_, 0);
-  labelStep_ = steps.label;
-  tickStep_ = steps.tick;
+  drawnRoom_ = chooseSteps(spacing);
+  const int32_t turned = axislabel::angleDegrees(*record);
+  if (turned != angle) axislabel::selectLabelFont(*this, turned, axis);
   const bool hidden = (record->axisFlags & kAxisLabelsHidden) != 0;
-  const AxisTickPainter major(graph_, axis, 1);
+  // Medium ticks when every tick is labelled, else long and short ones.
+  const AxisTickPainter major(graph_, axis, tickStep_ == labelStep_ ? 3 : 1);
   const AxisTickPainter minor(graph_, axis, 2);
+  const GrAttributes* a = graph_.attributes();
+  const bool endpoints = a != nullptr && a->obsLabelOption == kEndpointsOnly;
   // Labels of text keep closer together than dates.
   const bool byText = graph_.obsLabels != nullptr || !hasSample_;
   double f = byText ? 0.725 : 0.9;
@@ -188,12 +235,15 @@ void TimeScaleObject::draw() {
     if (threadErrorPending() || graph_.pumpDuringDraw()) return;
     // Ticks fall between observations, labels on them.
     if (j % tickStep_ == 0) (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(edge + j * spacing)));
-    if (hidden || j == n || j % labelStep_ != 0) continue;
-    const double centre = edge + (j + 0.5) * spacing;
+    if (hidden || j == n) continue;
+    if (endpoints ? j != 0 && j != n - 1 : j % labelStep_ != 0) continue;
     const std::string text = labelText(j);
-    const double d = axislabel::extent(graph_, text, 1, angle, axis, false).along;
+    // A blank label takes no room.
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+    const double centre = edge + (j + 0.5) * spacing;
+    const double d = axislabel::extent(graph_, text, 1, turned, axis, false).along;
     if (centre < farEnd && (!anyDrawn || centre > previous + d * f)) {
-      axislabel::draw(graph_, text, centre, angle, axis, true, major.outward(), 1);
+      axislabel::draw(graph_, text, centre, turned, axis, true, major.outward(), 1);
       previous = centre;
       anyDrawn = true;
     } else {

@@ -58,6 +58,9 @@ class TimeScaleObject : public GraphObject {
  private:
   // The page observations of the graph's positions.
   std::vector<int32_t> positions() const;
+  // The label and tick steps at a spacing, turning labels that do not fit
+  // when the angle is automatic; answers the room a label needs.
+  double chooseSteps(double spacing);
   std::vector<int32_t> positions_;
   bool hasSample_ = false;
   std::string widest_;

@@ -360,6 +360,51 @@ TEST_F(DrawnScales, ObservationLabelsComeFromTheGraphOrItsPositions) {
   EXPECT_EQ(rotated->childAt(0), nullptr);
 }
 
+// Runs of columns with dark pixels in the label band, the letters of a
+// label (at most a few columns apart) counted as one.
+int32_t labelRuns(const draw::ImageSurface& s, const Graph& g) {
+  int32_t runs = 0;
+  int32_t lastDark = -100;
+  for (int32_t x = g.frameRect.left - 20; x < g.frameRect.right + 20; ++x) {
+    bool dark = false;
+    for (int32_t y = g.frameRect.bottom + 12; y < g.frameRect.bottom + 30 && y < s.height(); ++y) {
+      const uint32_t c = rgb(s, x, y);
+      dark = dark || ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100);
+    }
+    if (!dark) continue;
+    if (x - lastDark > 4) ++runs;
+    lastDark = x;
+  }
+  return runs;
+}
+
+TEST_F(DrawnScales, ObservationsToLabelByMode) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    uint16_t step;
+    const char* blank;  // a label left blank, or null
+    int32_t labels;
+  };
+  const Case cases[] = {
+      {"every observation", 2, 1, nullptr, 6},
+      {"every second", 3, 2, nullptr, 3},
+      {"endpoints only", 1, 1, nullptr, 2},
+      {"blank labels take no room", 2, 1, "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<Graph> g = testing::stackedBarGraph();
+    g->attributes()->obsLabelOption = c.mode;
+    g->attributes()->dateLabelStep = c.step;
+    g->obsLabels = std::make_unique<fstringArray>(6, 4);
+    for (int32_t i = 0; i < 6; ++i) (void)g->obsLabels->setString(i, "Q" + std::to_string(i + 1), true);
+    if (c.blank != nullptr) (void)g->obsLabels->setString(3, c.blank, true);
+    const auto s = testing::renderGraph(*g, 560, 400);
+    EXPECT_EQ(labelRuns(*s, *g), c.labels);
+  }
+}
+
 TEST_F(DrawnScales, LongLabelListsAreMeasuredAtTheirEnds) {
   // 70,000 text labels: a wide one at 45,000 lies between the first
   // 40,000 and the last 20,000, a less wide one at 59,000 in the last.
