@@ -69,6 +69,17 @@ void TimeScaleObject::slotGeometry(double& firstEdge, double& spacing) const {
   firstEdge = origin + o.firstOffset - o.distance / 2;
 }
 
+void TimeScaleObject::placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last) {
+  const int32_t axis = axisIndex();
+  // The left axis runs down: its first label lies at the top end.
+  const GrRect box = axis == 0 ? labelledAxisBox(graph_, axis, record, last, first)
+                               : labelledAxisBox(graph_, axis, record, first, last);
+  x = box.left;
+  y = box.top;
+  width = box.right - box.left;
+  height = box.bottom - box.top;
+}
+
 std::vector<int32_t> TimeScaleObject::positions() const {
   std::vector<int32_t> out;
   const int32_t n = graph_.obsCount();
@@ -192,14 +203,7 @@ void TimeScaleObject::layout() {
   const auto n = static_cast<int32_t>(positions_.size());
   const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
   chooseSteps(length / n);
-  const std::string first = labelText(0);
-  const std::string last = labelText(n - 1);
-  const GrRect box = axis == 0 ? labelledAxisBox(graph_, axis, *record, last, first)
-                               : labelledAxisBox(graph_, axis, *record, first, last);
-  x = box.left;
-  y = box.top;
-  width = box.right - box.left;
-  height = box.bottom - box.top;
+  placeBox(*record, labelText(0), labelText(n - 1));
 }
 
 void TimeScaleObject::draw() {
@@ -318,14 +322,7 @@ void UserScaleObject::layout() {
   const int32_t n = std::max(graph_.obsCount() - 1 + offset_, 1);
   const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
   chooseLabelSteps(n, length, digit);
-  const std::string first = valueLabel(start_);
-  const std::string last = valueLabel(start_ + n * step_);
-  const GrRect box = axis == 0 ? labelledAxisBox(graph_, axis, *record, last, first)
-                               : labelledAxisBox(graph_, axis, *record, first, last);
-  x = box.left;
-  y = box.top;
-  width = box.right - box.left;
-  height = box.bottom - box.top;
+  placeBox(*record, valueLabel(start_), valueLabel(start_ + n * step_));
 }
 
 void UserScaleObject::draw() {

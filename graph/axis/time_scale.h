@@ -53,6 +53,8 @@ class TimeScaleObject : public GraphObject {
   double drawnRoom() const { return drawnRoom_; }
 
  protected:
+  // The object's box: the axis with its first and last labels.
+  void placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last);
   Graph& graph_;
 
  private:
