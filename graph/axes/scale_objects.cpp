@@ -91,7 +91,7 @@ int32_t angleOfCode(int32_t code) { return code == 0 ? 0 : 105 - 15 * code; }
 
 int32_t angleDegrees(const GrAxisRecord& record) { return angleOfCode(record.labelAngle[1]); }
 
-double gap(const Graph& graph, int32_t angle, int32_t axis) {
+double labelGap(const Graph& graph, int32_t angle, int32_t axis) {
   const int32_t m = std::abs(angle);
   const double points = m == 0 || m >= 90 ? 3 : 1.5;
   double g = points * (isHorizontalAxis(axis) ? graph.pixelsPerPointY() : graph.pixelsPerPointX());
@@ -147,7 +147,7 @@ GrRect box(const Measure& m, const Edges& frame, double a, int32_t angle, int32_
   return r;
 }
 
-Point referencePoint(const Measure& m, const FontFacts& font, const Edges& frame, double a, int32_t angle,
+Point labelReferencePoint(const Measure& m, const FontFacts& font, const Edges& frame, double a, int32_t angle,
                      int32_t axis, double distance) {
   const double l = labelAngleRadians(angle, axis);
   const double sl = std::sin(l);
@@ -285,7 +285,7 @@ FontFacts fontFacts(const Graph& graph) {
   return f;
 }
 
-Measure extent(Graph& graph, std::string_view text, double scale, int32_t angle, int32_t axis, bool allowance) {
+Measure labelExtent(Graph& graph, std::string_view text, double scale, int32_t angle, int32_t axis, bool allowance) {
   DrawContext* dc = graph.drawContext();
   const double w = dc != nullptr && dc->hasDevice() ? dc->measureText(text) : 0;
   return measure(fontFacts(graph), w, scale, angle, axis, allowance);
@@ -293,18 +293,18 @@ Measure extent(Graph& graph, std::string_view text, double scale, int32_t angle,
 
 GrRect labelBox(Graph& graph, std::string_view text, double a, int32_t angle, int32_t axis, bool withGap,
                 double extra) {
-  const Measure m = extent(graph, text, 1, angle, axis, false);
-  const double d = extra + (withGap ? gap(graph, angle, axis) : 0);
+  const Measure m = labelExtent(graph, text, 1, angle, axis, false);
+  const double d = extra + (withGap ? labelGap(graph, angle, axis) : 0);
   return box(m, edgesOf(graph.frameRect), a, angle, axis, d);
 }
 
-void draw(Graph& graph, std::string_view text, double a, int32_t angle, int32_t axis, bool withGap,
+void drawAxisLabel(Graph& graph, std::string_view text, double a, int32_t angle, int32_t axis, bool withGap,
           double extra, double scale) {
   DrawContext* dc = graph.drawContext();
   if (dc == nullptr || text.empty()) return;
-  const Measure m = extent(graph, text, scale, angle, axis, false);
-  const double d = extra + (withGap ? gap(graph, angle, axis) : 0);
-  const Point p = referencePoint(m, fontFacts(graph), edgesOf(graph.frameRect), a, angle, axis, d);
+  const Measure m = labelExtent(graph, text, scale, angle, axis, false);
+  const double d = extra + (withGap ? labelGap(graph, angle, axis) : 0);
+  const Point p = labelReferencePoint(m, fontFacts(graph), edgesOf(graph.frameRect), a, angle, axis, d);
   const int32_t turned = axis == 0 || axis == 3 ? -angle : angle;
   (void)dc->drawTextAligned(text, p.x, p.y, 0, turned, scale);
 }
@@ -433,7 +433,7 @@ GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, c
   const int32_t angle = axislabel::angleDegrees(record);
   const AxisTickPainter ticks(graph, axis, 1);
   const double extra = ticks.outward();
-  const double distance = extra + axislabel::gap(graph, angle, axis);
+  const double distance = extra + axislabel::labelGap(graph, angle, axis);
   const bool horizontal = isHorizontalAxis(axis);
   const double indent = horizontal ? graph.indentWidthPixels(false) : graph.indentHeightPixels(false);
   const bool hidden = (record.axisFlags & kAxisLabelsHidden) != 0;
@@ -563,7 +563,7 @@ void DataScaleObject::draw() {
     const int32_t at = scale.toCoordinate(v);
     if (at == kNoCoordinate || at < from - 1 || at > to + 1) continue;
     Tick t{v, at, formatAxisLabel(*record, v), 0};
-    t.half = axislabel::extent(graph_, t.text, 1, angle, axis_, true).spacing / 2;
+    t.half = axislabel::labelExtent(graph_, t.text, 1, angle, axis_, true).spacing / 2;
     ticks.push_back(std::move(t));
   }
   if (scale.logarithmic != 0) std::reverse(ticks.begin(), ticks.end());
@@ -580,7 +580,7 @@ void DataScaleObject::draw() {
     if (threadErrorPending() || graph_.pumpDuringDraw()) return;
     const Tick& t = ticks[i];
     const bool label = !hidden && labelled[i];
-    if (label) axislabel::draw(graph_, t.text, t.at, angle, axis_, true, major.outward(), 1);
+    if (label) axislabel::drawAxisLabel(graph_, t.text, t.at, angle, axis_, true, major.outward(), 1);
     (hidden || label ? major : minor).draw(t.at);
   }
   if ((record->axisFlags & kAxisGridLines) != 0) {
@@ -602,7 +602,7 @@ void DataScaleObject::draw() {
   }
 }
 
-void DataScaleObject::drawZeroLine(int32_t pass) {
+void DataScaleObject::drawZeroLineInPass(int32_t pass) {
   const GrAxisRecord* record = drawnRecord();
   DrawContext* dc = drawContext();
   const GrAttributes* a = graph_.attributes();

@@ -28,7 +28,7 @@ int32_t angleOfCode(int32_t code);
 void selectLabelFont(GraphObject& object, int32_t angle, int32_t axis);
 // The gap between an axis and its labels in device units: 3 points for
 // horizontal and upright labels, else 1.5, halved on the top axis.
-double gap(const Graph& graph, int32_t angle, int32_t axis);
+double labelGap(const Graph& graph, int32_t angle, int32_t axis);
 
 // The measures of one label in device units. `along` and `across` are the
 // sides of its turned rectangle along and across the axis, `spacing` the
@@ -72,7 +72,7 @@ struct Point {
   int32_t x = 0;
   int32_t y = 0;
 };
-Point referencePoint(const Measure& m, const FontFacts& font, const Edges& frame, double a, int32_t angle,
+Point labelReferencePoint(const Measure& m, const FontFacts& font, const Edges& frame, double a, int32_t angle,
                      int32_t axis, double distance);
 
 // Which labels of a row of ticks are drawn: the first always, each other
@@ -83,10 +83,10 @@ std::vector<bool> spacedLabels(const std::vector<double>& at, const std::vector<
 // The same on a graph's drawing context with its selected font: measured,
 // placed and drawn (turned, the angle negated on the left and top axes).
 FontFacts fontFacts(const Graph& graph);
-Measure extent(Graph& graph, std::string_view text, double scale, int32_t angle, int32_t axis, bool allowance);
+Measure labelExtent(Graph& graph, std::string_view text, double scale, int32_t angle, int32_t axis, bool allowance);
 GrRect labelBox(Graph& graph, std::string_view text, double a, int32_t angle, int32_t axis, bool withGap,
                 double extra);
-void draw(Graph& graph, std::string_view text, double a, int32_t angle, int32_t axis, bool withGap,
+void drawAxisLabel(Graph& graph, std::string_view text, double a, int32_t angle, int32_t axis, bool withGap,
           double extra, double scale);
 
 }  // namespace axislabel
@@ -141,7 +141,7 @@ class DataScaleObject : public GraphObject {
   GraphObject* cloneInto(Graph* target) const override;
   int32_t axis() const { return axis_; }
   // The zero line in the behind-the-data pass (0) or the in-front pass (1).
-  void drawZeroLine(int32_t pass);
+  void drawZeroLineInPass(int32_t pass);
   // The axis record drawn: the partner's when this axis has no elements
   // and the axes are mirrored.
   GrAxisRecord* drawnRecord() const;

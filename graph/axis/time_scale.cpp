@@ -138,7 +138,7 @@ double TimeScaleObject::labelWidth(bool withGap) {
   const int32_t axis = axisIndex();
   const int32_t angle = axislabel::angleDegrees(*record);
   const std::string& widest = widestLabel();
-  double w = axislabel::extent(graph_, widest, 1, angle, axis, false).along;
+  double w = axislabel::labelExtent(graph_, widest, 1, angle, axis, false).along;
   if (withGap) {
     const int32_t h = dc->textMetrics().lineHeight;
     w += h / 2.0;
@@ -171,7 +171,7 @@ double TimeScaleObject::chooseSteps(double spacing) {
     if (dc->measureText(widest) >= space) {
       record->labelAngle[1] = 4;
       axislabel::selectLabelFont(*this, 45, axis);
-      if (axislabel::extent(graph_, widest, 1, 45, axis, false).along > space) record->labelAngle[1] = 1;
+      if (axislabel::labelExtent(graph_, widest, 1, 45, axis, false).along > space) record->labelAngle[1] = 1;
     }
   }
   // Dates and numbers labelled automatically keep a label's width apart.
@@ -179,7 +179,7 @@ double TimeScaleObject::chooseSteps(double spacing) {
   if (custom == 0 && !byText) {
     const int32_t angle = axislabel::angleDegrees(*record);
     axislabel::selectLabelFont(*this, angle, axis);
-    const double g = 1.05 * axislabel::extent(graph_, widest, 1, angle, axis, false).along;
+    const double g = 1.05 * axislabel::labelExtent(graph_, widest, 1, angle, axis, false).along;
     for (int32_t k = 0; k < 2 && g > 5 * labelStep_ * spacing && labelStep_ < n; ++k) labelStep_ *= 5;
     while (g > labelStep_ * spacing && labelStep_ < n) {
       const double h = labelStep_ * spacing;
@@ -245,9 +245,9 @@ void TimeScaleObject::draw() {
     // A blank label takes no room.
     if (text.find_first_not_of(' ') == std::string::npos) continue;
     const double centre = edge + (j + 0.5) * spacing;
-    const double d = axislabel::extent(graph_, text, 1, turned, axis, false).along;
+    const double d = axislabel::labelExtent(graph_, text, 1, turned, axis, false).along;
     if (centre < farEnd && (!anyDrawn || centre > previous + d * f)) {
-      axislabel::draw(graph_, text, centre, turned, axis, true, major.outward(), 1);
+      axislabel::drawAxisLabel(graph_, text, centre, turned, axis, true, major.outward(), 1);
       previous = centre;
       anyDrawn = true;
     } else {
@@ -346,7 +346,7 @@ void UserScaleObject::draw() {
     const double value = start_ + j * step_;
     const double q = (value + 0.1 * a) / interval_;
     const bool labelled = !hidden && q - std::floor(q) < 0.2 * a / interval_;
-    if (labelled) axislabel::draw(graph_, valueLabel(value), at, angle, axis, true, major.outward(), 1);
+    if (labelled) axislabel::drawAxisLabel(graph_, valueLabel(value), at, angle, axis, true, major.outward(), 1);
     (labelled && record->tickStyle != 1 ? major : minor).draw(at);
   }
 }

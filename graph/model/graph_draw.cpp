@@ -25,7 +25,7 @@ bool isPieType(const Graph& g) { return (g.typeWords(0).type & 0xFF) == 0x03; }
 void drawZeroLines(Graph& g, int32_t pass) {
   for (int32_t i = 0; i < std::min(g.childCount(), 4); ++i) {
     GraphObject* child = g.childAt(i);
-    if (child != nullptr && child->kind() == grobkind::kDataScale) static_cast<DataScaleObject*>(child)->drawZeroLine(pass);
+    if (child != nullptr && child->kind() == grobkind::kDataScale) static_cast<DataScaleObject*>(child)->drawZeroLineInPass(pass);
   }
 }
 

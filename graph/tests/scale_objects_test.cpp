@@ -44,11 +44,11 @@ TEST(AxisLabelGeometry, AngleCodesAndGaps) {
   Graph g(grtype::kLine, 0, nullptr, nullptr);
   g.unitsX = 0.02;  // 2 pixels a point
   g.unitsY = 0.03;  // 3 pixels a point
-  EXPECT_DOUBLE_EQ(axislabel::gap(g, 0, 2), 9) << "3 points below the bottom axis";
-  EXPECT_DOUBLE_EQ(axislabel::gap(g, 0, 3), 4.5) << "1.5 points above the top axis";
-  EXPECT_DOUBLE_EQ(axislabel::gap(g, 45, 2), 4.5);
-  EXPECT_DOUBLE_EQ(axislabel::gap(g, -90, 0), 6) << "vertical axes use the horizontal points";
-  EXPECT_DOUBLE_EQ(axislabel::gap(g, 30, 1), 3);
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 0, 2), 9) << "3 points below the bottom axis";
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 0, 3), 4.5) << "1.5 points above the top axis";
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 45, 2), 4.5);
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, -90, 0), 6) << "vertical axes use the horizontal points";
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 30, 1), 3);
 }
 
 TEST(AxisLabelGeometry, BoxesAndTextPointsByAxisAndAngle) {
@@ -87,7 +87,7 @@ TEST(AxisLabelGeometry, BoxesAndTextPointsByAxisAndAngle) {
     EXPECT_EQ(b.top, c.box.top);
     EXPECT_EQ(b.right, c.box.right);
     EXPECT_EQ(b.bottom, c.box.bottom);
-    const axislabel::Point p = axislabel::referencePoint(m, kFont, kFrame, c.a, c.angle, c.axis, 10);
+    const axislabel::Point p = axislabel::labelReferencePoint(m, kFont, kFrame, c.a, c.angle, c.axis, 10);
     EXPECT_EQ(p.x, c.x);
     EXPECT_EQ(p.y, c.y);
   }
