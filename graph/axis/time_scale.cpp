@@ -105,6 +105,16 @@ std::string TimeScaleObject::labelText(int32_t j) const {
   return std::to_string(j + 1);
 }
 
+std::string TimeScaleObject::labelAtPosition(int32_t coordinate) const {
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  const auto n = static_cast<int32_t>(positions_.size());
+  if (!(spacing > 0) || coordinate < edge) return "NA";
+  const auto j = static_cast<int64_t>(std::floor((coordinate - edge) / spacing));
+  return j < n ? labelText(static_cast<int32_t>(j)) : "NA";
+}
+
 const std::string& TimeScaleObject::widestLabel() {
   if (widestKnown_) return widest_;
   widestKnown_ = true;

@@ -41,6 +41,9 @@ class TimeScaleObject : public GraphObject {
   // The label of the observation at position j of the graph (0 the first):
   // the graph's own observation label, else its sample's.
   std::string labelText(int32_t j) const;
+  // The label of the observation under a device coordinate along the
+  // axis; "NA" before the first and after the last.
+  std::string labelAtPosition(int32_t coordinate) const;
   // The widest label (measured with the selected font) and the least
   // distance between labels along the axis (device units).
   const std::string& widestLabel();

@@ -346,6 +346,13 @@ TEST_F(DrawnScales, ObservationLabelsComeFromTheGraphOrItsPositions) {
   ASSERT_NE(axis, nullptr);
   EXPECT_EQ(axis->labelText(0), "1") << "without a sample, the position";
   EXPECT_EQ(axis->labelText(5), "6");
+  // Under a point: the observation whose slot holds it.
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge + 2.5 * spacing)), "3");
+  EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge) - 2), "NA");
+  EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge + 6 * spacing) + 2), "NA");
   bars->obsLabels = std::make_unique<fstringArray>(6, 8);
   (void)bars->obsLabels->setString(2, "March", true);
   EXPECT_EQ(axis->labelText(2), "March");
