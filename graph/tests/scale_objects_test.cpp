@@ -159,28 +159,36 @@ TEST(AxisLabelText, FormatsSeparatorsZerosAndAffixes) {
 }
 
 TEST(AxisLabelText, EndLabelsFollowTheTicks) {
-  std::string first;
-  std::string last;
-  GrAxisRecord linear = scaleRecord(0, 10.5, 2, 2.0);
-  axisEndLabels(linear, first, last);
-  EXPECT_EQ(first, "0");
-  EXPECT_EQ(last, "10") << "the last tick, not the high end";
-  linear.axisFlags = kAxisInverted;
-  axisEndLabels(linear, first, last);
-  EXPECT_EQ(first, "10");
-  EXPECT_EQ(last, "0");
-  // Log ticks: 1, 2, ..., 9, 10, 20, ... on three decades; decades beyond.
-  GrAxisRecord shortLog = scaleRecord(1, 1000, 1, 6.0);
-  shortLog.range->logarithmic = 1;
-  shortLog.range->logMultiplier = 10;
-  axisEndLabels(shortLog, first, last);
-  EXPECT_EQ(first, "1");
-  EXPECT_EQ(last, "1,000");
-  GrAxisRecord longLog = scaleRecord(1, 5e6, 1, 10.0);
-  longLog.range->logarithmic = 1;
-  longLog.range->logMultiplier = 10;
-  axisEndLabels(longLog, first, last);
-  EXPECT_EQ(last, "1,000,000");
+  struct Case {
+    const char* what;
+    double first;
+    double high;
+    double step;
+    double format;
+    double multiplier;  // of a log axis, else 0
+    uint8_t flags;
+    const char* low;
+    const char* top;
+  };
+  const Case cases[] = {
+      {"the last tick, not the high end", 0, 10.5, 2, 2.0, 0, 0, "0", "10"},
+      {"inverted", 0, 10.5, 2, 2.0, 0, kAxisInverted, "10", "0"},
+      // 1, 2, ..., 9, 10, 20, ... on three decades; by decades beyond.
+      {"short log", 1, 1000, 1, 6.0, 10, 0, "1", "1,000"},
+      {"long log", 1, 5e6, 1, 10.0, 10, 0, "1", "1,000,000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GrAxisRecord r = scaleRecord(c.first, c.high, c.step, c.format);
+    r.axisFlags = c.flags;
+    r.range->logarithmic = c.multiplier > 0 ? 1 : 0;
+    r.range->logMultiplier = c.multiplier;
+    std::string first;
+    std::string last;
+    axisEndLabels(r, first, last);
+    EXPECT_EQ(first, c.low);
+    EXPECT_EQ(last, c.top);
+  }
 }
 
 TEST(UserScaleSteps, FormatsAndIntervalsByHand) {
