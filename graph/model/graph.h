@@ -146,6 +146,11 @@ class Graph : public viewObject, public GraphObject {
   // quantile method and outlier flag (defaults without options).
   GraphLayer* buildBoxPlot(uint32_t type, uint32_t subKind, const vmatrix& list, vsample* sample,
                            GrCreateOpt* options);
+  // A categorical graph of the source's series split by the factors of
+  // the attribute set's by-factor options (defaults for the type when it
+  // has none), over the sample. False with the error pending: 1776, 1777,
+  // 1779, 2134 or the factors' own.
+  bool buildCategorical(const vmatrix& source, uint32_t type, uint32_t subKind, bool panel, vsample* sample);
 
   // Seasonal graphs of a series (a group's first member) over the sample:
   // the panel form (kind byte 0x30, a panel per season with its mean) or
