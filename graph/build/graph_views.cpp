@@ -51,11 +51,11 @@ vstring titleOf(const vmatrix& list, uint32_t type) {
 
 int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 
-// The kinds whose builders come with other parts of the graph code: axis
-// borders and link graphs at their native frequency. The refusal names no word: the command's word
+// The kinds whose builders come with other parts of the graph code: link
+// graphs at their native frequency. The refusal names no word: the command's word
 // goes in front.
 bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
-  const bool unbuilt = (subKind & 0x300000) != 0 || ((type >> 20) & 0xFF) == 0x20;
+  const bool unbuilt = ((type >> 20) & 0xFF) == 0x20;
   if (unbuilt) refuseNotYetImplemented(std::string_view());
   return unbuilt;
 }
@@ -164,6 +164,7 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
     top.addChild(member);
     member->source = top.source;
     buildGraphLayers(*member, *part, memberType, memberSubKind, smpl);
+    if (!threadErrorPending()) member->addAxisBorders(0, subKind & 0x300000, *part, smpl, 0);
     if (indexes.size() == 1 && member->attributes() != nullptr) {
       (void)member->addTextLabel(titleOf(*part, memberType), false, true);
       member->attributes()->legendFlags &= static_cast<uint8_t>(~0x01);
@@ -216,6 +217,8 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     buildMultipleGraphs(g, list, type, subKind & ~0x10u, smpl);
   } else {
     buildSingleGraph(g, list, type, subKind, smpl);
+    // Distributions of the series in strips along their axes.
+    if (!threadErrorPending()) g.addAxisBorders(0, subKind & 0x300000, list, smpl, 0);
   }
 }
 
