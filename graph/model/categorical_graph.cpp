@@ -140,8 +140,11 @@ class CategoricalBuilder {
   int64_t factorCell(const MultiIndexCounter& c) const {
     return c.offset() - (seriesDim_ >= 0 ? static_cast<int64_t>(seriesAt(c)) * dims_.stride(seriesDim_) : 0);
   }
-  Graph* targetFor(bool several, bool firstInGraph, Graph*& current, uint32_t type, uint32_t subKind);
   void titleGraphs(Graph* member, const MultiIndexCounter& c);
+  std::vector<double> cellStatistics() const;
+  // A member graph appended to the graph.
+  Graph* adopt(Graph* member);
+  Graph* placeMatrix(const CLMatrix& data, uint32_t type, const std::vector<vstring>& names, bool several);
   void contracted();
   void contractedXY();
   void boxPlots();
@@ -286,20 +289,6 @@ std::unique_ptr<vsample> CategoricalBuilder::sampleOf(const std::vector<int32_t>
   return made;
 }
 
-// The graph an across combination draws into: the graph itself for one
-// combination, else a new member appended to it.
-Graph* CategoricalBuilder::targetFor(bool several, bool firstInGraph, Graph*& current, uint32_t type,
-                                     uint32_t subKind) {
-  if (!several) return &g_;
-  if (firstInGraph || current == nullptr) {
-    current = new Graph(type, subKind, &g_, nullptr);
-    g_.addChild(current);
-    current->source = g_.source;
-    members_.push_back(current);
-  }
-  return current;
-}
-
 void CategoricalBuilder::titleGraphs(Graph* member, const MultiIndexCounter& c) {
   const std::string own = label(c, label1_);
   if (member != &g_) {
@@ -311,10 +300,9 @@ void CategoricalBuilder::titleGraphs(Graph* member, const MultiIndexCounter& c) 
   if (!both.empty()) (void)g_.addTextLabel(vstring(both.c_str()), false, true);
 }
 
-// One statistic per combination and series: elements from the element
-// combinations, rows from the axis combinations, a graph per across
-// combination.
-void CategoricalBuilder::contracted() {
+// The statistic of every cell: the values of each series at the rows, by
+// the rows' factor cells and the series' position.
+std::vector<double> CategoricalBuilder::cellStatistics() const {
   ContractionSpec spec;
   spec.method = contraction_;
   spec.naMode = kNaSkip;
@@ -331,6 +319,35 @@ void CategoricalBuilder::contracted() {
   }
   std::vector<double> cells;
   dims_.aggregateCells(cells, values, {}, codes, spec, kGridTotalsMask);
+  return cells;
+}
+
+Graph* CategoricalBuilder::adopt(Graph* member) {
+  g_.addChild(member);
+  member->source = g_.source;
+  members_.push_back(member);
+  return member;
+}
+
+// The matrix's columns as the elements of the graph itself, or of a new
+// member when there are several graphs; the graph that holds them.
+Graph* CategoricalBuilder::placeMatrix(const CLMatrix& data, uint32_t type, const std::vector<vstring>& names,
+                                       bool several) {
+  if (!several) {
+    (void)g_.buildLayers(type, subKind_, &data, nullptr, nullptr, names.data(), -1);
+    return &g_;
+  }
+  Graph* member = adopt(new MatrixGraph(&data, type, subKind_, &g_, nullptr));
+  if (GraphLayer* layer = member->layer(0))
+    for (size_t k = 0; k < names.size(); ++k) layer->setElementText(static_cast<int32_t>(k), names[k]);
+  return member;
+}
+
+// One statistic per combination and series: elements from the element
+// combinations, rows from the axis combinations, a graph per across
+// combination.
+void CategoricalBuilder::contracted() {
+  const std::vector<double> cells = cellStatistics();
   if (threadErrorPending()) return;
 
   const int32_t m = product(sizes_, elementMask_);
@@ -380,18 +397,7 @@ void CategoricalBuilder::contracted() {
       ++i;
     } while (c.next(axisMask_, true));
 
-    Graph* target = &g_;
-    if (several) {
-      auto* member = new MatrixGraph(&data, type_, subKind_, &g_, nullptr);
-      g_.addChild(member);
-      member->source = g_.source;
-      members_.push_back(member);
-      target = member;
-      if (GraphLayer* layer = member->layer(0))
-        for (int32_t k = 0; k < m; ++k) layer->setElementText(k, names[static_cast<size_t>(k)]);
-    } else {
-      (void)g_.buildLayers(type_, subKind_, &data, nullptr, nullptr, names.data(), -1);
-    }
+    Graph* target = placeMatrix(data, type_, names, several);
     if (threadErrorPending()) return;
     GrAttributes* ta = target->attributes();
     if (ta != nullptr) {
@@ -423,22 +429,7 @@ void CategoricalBuilder::contracted() {
 // The XY form: per element combination a pair of columns, the first
 // series' statistics against the current series'.
 void CategoricalBuilder::contractedXY() {
-  ContractionSpec spec;
-  spec.method = contraction_;
-  spec.naMode = kNaSkip;
-  spec.quantile = quantile_;
-  std::vector<double> values;
-  std::vector<int32_t> codes;
-  const int32_t series = seriesDim_ >= 0 ? sizes_[seriesDim_] : 1;
-  for (int32_t s = 0; s < series && s < seriesCount_; ++s) {
-    const int64_t part = seriesDim_ >= 0 ? static_cast<int64_t>(s) * dims_.stride(seriesDim_) : 0;
-    for (int32_t r : rows_) {
-      values.push_back(source_.elementValue(s, r));
-      codes.push_back(static_cast<int32_t>(cellIds_[static_cast<size_t>(r)] + part));
-    }
-  }
-  std::vector<double> cells;
-  dims_.aggregateCells(cells, values, {}, codes, spec, kGridTotalsMask);
+  const std::vector<double> cells = cellStatistics();
   if (threadErrorPending()) return;
   MultiIndexCounter c = dims_.counter();
   if (seriesDim_ >= 0 && sizes_[seriesDim_] > 1) c.restrict(seriesDim_, 1, sizes_[seriesDim_] - 1);
@@ -483,18 +474,7 @@ void CategoricalBuilder::contractedXY() {
       } while (c.next(elementMask_, true));
       ++i;
     } while (c.next(axisMask_, true));
-    Graph* target = &g_;
-    if (several) {
-      auto* member = new MatrixGraph(&data, type, subKind_, &g_, nullptr);
-      g_.addChild(member);
-      member->source = g_.source;
-      members_.push_back(member);
-      target = member;
-      if (GraphLayer* layer = member->layer(0))
-        for (int32_t k = 0; k < 2 * m; ++k) layer->setElementText(k, names[static_cast<size_t>(k)]);
-    } else {
-      (void)g_.buildLayers(type, subKind_, &data, nullptr, nullptr, names.data(), -1);
-    }
+    Graph* target = placeMatrix(data, type, names, several);
     if (threadErrorPending()) return;
     if (GrAttributes* ta = target->attributes()) {
       if (m > 1) {
@@ -553,10 +533,7 @@ void CategoricalBuilder::boxPlots() {
     if (threadErrorPending()) return;
     Graph* target = &g_;
     if (several) {
-      target = new Graph(type_, subKind_, &g_, nullptr);
-      g_.addChild(target);
-      target->source = g_.source;
-      members_.push_back(target);
+      target = adopt(new Graph(type_, subKind_, &g_, nullptr));
     }
     auto* layer = dynamic_cast<BPGraphLayer*>(target->addLayer(type_ & 0x500000, subKind_ & 0x800000, 32000));
     if (layer == nullptr) return;
@@ -588,10 +565,7 @@ void CategoricalBuilder::rawLayers() {
       const auto found = cellRows_.find(factorCell(c));
       if (found == cellRows_.end()) continue;
       if (target == nullptr) {
-        target = new Graph(type_, subKind_, &g_, nullptr);
-        g_.addChild(target);
-        target->source = g_.source;
-        members_.push_back(target);
+        target = adopt(new Graph(type_, subKind_, &g_, nullptr));
         titleGraphs(target, c);
       }
       std::unique_ptr<vsample> smpl = sampleOf(found->second);
