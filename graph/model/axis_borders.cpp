@@ -150,9 +150,12 @@ void Graph::layoutBorderGraph() {
   a->marginX = 0;
   a->marginY = 0;
 
-  // The series' colour, lightened when dark and the frame asks for it.
-  if (GrLineStyle* s = layer(0) != nullptr ? layer(0)->elementLineStyle(0) : nullptr) {
-    const uint32_t colour = owner->elementDisplayColour(memberIndex);
+  // The series' colour, lightened when dark and the frame asks for it, on
+  // every element of the strip (bars take theirs from the height).
+  const uint32_t colour = owner->elementDisplayColour(memberIndex);
+  for (int32_t i = 0; layer(0) != nullptr && i < layer(0)->elementCount; ++i) {
+    GrLineStyle* s = layer(0)->elementLineStyle(i);
+    if (s == nullptr) continue;
     s->lineColour = colour;
     s->fillColour = (greyLevel(colour) < 128 && (a->frameFlags & 0x10) != 0) ? lightened(colour) : colour;
     s->fillGray = 6;
