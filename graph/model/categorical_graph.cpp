@@ -610,13 +610,16 @@ void CategoricalBuilder::rawLayers() {
         return;
       }
       if (statistical && !combination.empty()) {
-        // Each new layer's elements name the combination first.
+        // Each new layer's text (that of its first named element) names
+        // the combination first.
         for (int32_t l = before; l < target->layerCount(); ++l) {
           GraphLayer* made = target->layer(l);
           for (int32_t e = 0; made != nullptr && e < made->elementCount; ++e) {
             const std::string own(made->elementText(e).view());
+            if (own.empty()) continue;
             const std::string text = within_ > 1 ? "(" + combination + ") " + own : combination + " " + own;
             made->setElementText(e, vstring(text.c_str()));
+            break;
           }
         }
       }

@@ -1,7 +1,8 @@
 ' Categorical graphs of a group: contracted bars and lines by within
 ' factors, a member graph per across combination titled by it, box plots
-' and raw lines by category, and the XY form of the means. The size limits
-' and a factor listed twice are refused with their messages.
+' and raw lines by category, distribution and quantile layers by category,
+' and the XY form of the means. The size limits and a factor listed twice
+' are refused with their messages.
 include _graph_checks
 include _shown_text
 wfcreate u 12
@@ -33,6 +34,16 @@ if @fileexist("c4.png") = 0 then
 endif
 freeze(c5) g1.line within(f)
 call isgraph("c5")
+'' Distribution and quantile layers by category name their category first.
+freeze(c8) g1.distplot within(f, label=both)
+c8.save(t=eps) c8
+call readshown("c8.eps")
+call shows("F=1 Histogram")
+call shows("F=2 Histogram")
+freeze(c9) g1.qqplot within(f, label=both)
+c9.save(t=eps) c9
+call readshown("c9.eps")
+call shows("F=0 Quantiles of X")
 freeze(c6) g.scat(contract=mean) within(f)
 call isgraph("c6")
 freeze(c7) g.bar(contract=mean)
