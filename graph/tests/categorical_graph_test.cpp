@@ -118,6 +118,13 @@ TEST_F(CategoricalGraph, ContractedStatisticsFillElementsAndRows) {
   ASSERT_NE(g->groupLabels, nullptr) << "each row's bars are grouped under the category of f";
   EXPECT_EQ(g->groupLabels->values(), (std::vector<int32_t>{0, 1, 2}));
 
+  // A contraction without factors: a row per series.
+  g = view("g", kBar, {"contract=mean"}, "");
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  EXPECT_FALSE(g->isMultiple());
+  expectValues(elementValues(*g, 0), {6.5, 13});
+  EXPECT_EQ(obsLabelsOf(*g), (std::vector<std::string>{"X", "Y"}));
+
   g = view("g1", kLine, {"contract=sum"}, "within(f, label=both) within(h, label=both)");
   ASSERT_NE(g, nullptr) << currentThreadErrorCode();
   EXPECT_EQ(g->attributes()->legendFlags & 1, 1);
