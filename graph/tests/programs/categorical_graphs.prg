@@ -48,6 +48,16 @@ freeze(c6) g.scat(contract=mean) within(f)
 call isgraph("c6")
 freeze(c7) g.bar(contract=mean)
 call isgraph("c7")
+'' Frozen categorical graphs are kept with the workfile.
+wfsave catgraphs
+close catgraphs
+wfopen catgraphs
+call isgraph("c1")
+call isgraph("c2")
+call isgraph("c4")
+c2.save(t=eps) c2again
+call readshown("c2again.eps")
+call shows("H=1, Y")
 call fails("freeze(e1) g1.bar(contract=mean) within(f) within(f)", "is listed as a factor multiple times")
 call fails("freeze(e2) g1.bar(contract=mean) within(nosuch)", "NOSUCH")
 wfcreate u 1100
