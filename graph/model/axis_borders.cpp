@@ -127,6 +127,13 @@ void Graph::addAxisBorders(uint32_t modifiers, uint32_t borderKind, const vmatri
 void Graph::layoutBorderGraph() {
   Graph* parent = parentGraph();
   Graph* owner = styleOwner();
+  // A strip read from a file finds its owner above it: the first graph up
+  // the chain that is not a strip.
+  if (owner == nullptr || owner == this) {
+    owner = parent;
+    while (owner != nullptr && owner->memberIndex >= 0) owner = owner->parentGraph();
+    if (owner != nullptr) setStyleOwner(owner);
+  }
   GrAttributes* a = attributes();
   if (parent == nullptr || owner == nullptr || a == nullptr || owner == this) return;
   int32_t slot = -1;

@@ -93,6 +93,22 @@ TEST_F(AxisBorderGraphs, EachSeriesGetsAStripBesideItsAxis) {
   EXPECT_GT(h, g->height + 576 + 30 * 72) << "the extent takes in the strips";
 }
 
+// A copy lays its strips out beside itself after the original has gone.
+TEST_F(AxisBorderGraphs, ACopyKeepsItsStripsWithoutTheOriginal) {
+  std::unique_ptr<Graph> g = view(77, "ab=kernel");
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  std::unique_ptr<Graph> copy(static_cast<Graph*>(g->cloneInto(nullptr)));
+  g.reset();
+  Graph* bottom = graphIn(*copy, 2);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->styleOwner(), copy.get());
+  int32_t w = 0;
+  int32_t h = 0;
+  copy->extentWithPaintDC(w, h);
+  EXPECT_EQ(bottom->y, 576 + copy->height);
+  EXPECT_EQ(bottom->attributes()->frameHeight, 30);
+}
+
 TEST_F(AxisBorderGraphs, HighLowAndPlainBoxesTakeNone) {
   std::unique_ptr<Graph> g = view(74, nullptr);
   ASSERT_NE(g, nullptr) << currentThreadErrorCode();
