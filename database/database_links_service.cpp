@@ -15,6 +15,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -83,9 +84,43 @@ std::string registerServerDatabase(const DBRegistryEntry& parsed, const std::str
   return registry.entries().back()->name;
 }
 
+// The temporary entries that parsing link texts adds to the open-entries
+// list during a refresh go again at the end of the parse: a refresh is no
+// command whose end drops them, and a page of links would pile them up.
+class RefreshParseEntries {
+ public:
+  RefreshParseEntries() : before_(openDatabaseEntries().entries.size()), inRefresh_(refreshNestingCount() != 0) {}
+  ~RefreshParseEntries() {
+    if (!inRefresh_) return;
+    dbRegistryList& list = openDatabaseEntries().entries;
+    for (size_t i = list.size(); i-- > before_;) {
+      if (list[i]->temporary != 0) list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+    }
+  }
+  RefreshParseEntries(const RefreshParseEntries&) = delete;
+  RefreshParseEntries& operator=(const RefreshParseEntries&) = delete;
+
+ private:
+  size_t before_;
+  bool inRefresh_;
+};
+
 class DatabaseLinksService final : public DatabaseLinks {
  public:
+  bool autoSearchActive() override { return databaseRegistry().autoSearchActive(); }
+
+  std::vector<std::string> searchOrder() override {
+    const txDBRegistry& registry = databaseRegistry();
+    const bool hasDefault = defaultDatabase() != nullptr;
+    std::vector<std::string> order;
+    if (registry.defaultPosition == 0 && hasDefault) order.emplace_back();
+    for (std::string& alias : whitespaceWords(registry.searchList)) order.push_back(std::move(alias));
+    if (registry.defaultPosition == 1 && hasDefault) order.emplace_back();
+    return order;
+  }
+
   int32_t resolveLinkText(vstring& text) override {
+    const RefreshParseEntries parsing;
     const LinkParts parts = splitLink(text);
     const std::string& database = parts.database;
     const std::string& name = parts.name;
@@ -122,6 +157,7 @@ class DatabaseLinksService final : public DatabaseLinks {
 
   bool fetchLink(series& target, const vstring& linkText) override {
     if (threadErrorPending()) return false;
+    const RefreshParseEntries parsing;
     const std::string text(linkText.view());
     const LinkParts parts = splitLink(linkText);
     const std::string name = asciiUpperCopy(parts.name);

@@ -8,6 +8,7 @@
 
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
+#include "objects/databases/database_links.h"
 #include "platform/crypto/user_seal.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -362,6 +363,10 @@ void DBRegistryEntry::adoptRegistered(const DBRegistryEntry& r) {
 
 txDBRegistry::~txDBRegistry() {
   for (const std::unique_ptr<AliasMapNode>& node : aliasMaps_) alias_map_destroy(node->map);
+}
+
+bool txDBRegistry::autoSearchActive() const {
+  return autoSearch != 0 && refreshNestingCount() == 0 && !workfileBeingRead();
 }
 
 std::filesystem::path txDBRegistry::filePath() const {

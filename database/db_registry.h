@@ -160,6 +160,9 @@ class txDBRegistry {
   int32_t autoSearch = 0;
   int32_t defaultPosition = 2;  // 0 start, 1 end, 2 not included
   std::string searchList;
+  // The automatic search is on, no refresh of a formula or link is under way
+  // and no workfile is being read.
+  bool autoSearchActive() const;
 
   // The alias map of the database, most recently used first.
   struct AliasMapNode {

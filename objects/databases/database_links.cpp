@@ -37,6 +37,11 @@ LoadAnswer& loadAnswer() {
   return answer;
 }
 
+std::atomic<int32_t> refreshNesting{0};
+std::atomic<int32_t> readingDepth{0};
+std::atomic<int32_t> olderReadingDepth{0};
+std::atomic<bool> registrationSkipped{false};
+
 std::vector<vstring>& failedLinks() {
   static std::vector<vstring> links;
   return links;
@@ -76,6 +81,24 @@ bool refreshDatabaseLinksNow(const void* page) {
 DatabaseLinkLoad::DatabaseLinkLoad() { loadAnswer() = LoadAnswer{.inLoad = true}; }
 
 DatabaseLinkLoad::~DatabaseLinkLoad() { loadAnswer() = LoadAnswer{}; }
+
+int32_t refreshNestingCount() { return refreshNesting.load(); }
+RefreshNesting::RefreshNesting() { ++refreshNesting; }
+RefreshNesting::~RefreshNesting() { --refreshNesting; }
+
+bool workfileBeingRead() { return readingDepth.load() != 0; }
+bool olderWorkfileBeingRead() { return olderReadingDepth.load() != 0; }
+WorkfileReading::WorkfileReading(bool olderFormat) : older_(olderFormat) {
+  ++readingDepth;
+  if (older_) ++olderReadingDepth;
+}
+WorkfileReading::~WorkfileReading() {
+  --readingDepth;
+  if (older_) --olderReadingDepth;
+}
+
+bool databaseRegistrationSkipped() { return registrationSkipped.load(); }
+void setDatabaseRegistrationSkipped(bool skipped) { registrationSkipped = skipped; }
 
 const std::vector<vstring>& failedDatabaseLinks() { return failedLinks(); }
 
