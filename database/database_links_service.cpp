@@ -9,6 +9,7 @@
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/object_store.h"
+#include "dbengine/api/tx_dbase.h"
 #include "objects/databases/database_links.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
@@ -54,6 +55,18 @@ LinkParts splitLink(const vstring& text) {
   if (parts.database.empty()) parts.database = kDefaultDatabaseAlias;
   return parts;
 }
+
+// The engine's mode bits of its memory cache: read from the source, from
+// the cache, note requests (prefetch); the rest of its default (write to
+// the source, scans through the driver) stays as it is. Nothing else sets
+// them, so the batch sets the whole word and gives back the default.
+constexpr int kReadSource = 0x1;
+constexpr int kReadCache = 0x2;
+constexpr int kPrefetch = 0x4;
+constexpr int kWriteAndScanDefault = 0x10100;
+constexpr int kWholeWord = -1;
+// The cache state of noted requests, which serving reads.
+constexpr int kRequestedState = 2;
 
 // Whether linking may still ask to register a server-based database; a
 // "No" holds until the program ends.
@@ -149,6 +162,28 @@ class DatabaseLinksService final : public DatabaseLinks {
     return kLinkTextResolved;
   }
 
+  void beginRequestBatch() override {
+    noted_ = 0;
+    // Every database, also those opened during the pass: the cache answers,
+    // anything else is noted.
+    (void)set_memcache_mode(-1, kWholeWord, kWriteAndScanDefault | kReadCache | kPrefetch);
+  }
+
+  bool serveRequestBatch() override {
+    if (noted_ == 0) return false;
+    int total = 0;
+    (void)refresh_memcache(-1, 0, "", kRequestedState, -1, &total);
+    // The second pass reads the cache, and the source for what it lacks.
+    (void)set_memcache_mode(-1, kWholeWord, kWriteAndScanDefault | kReadCache | kReadSource);
+    return true;
+  }
+
+  void endRequestBatch() override {
+    // Mask and value 0: the engine's default for every database.
+    (void)set_memcache_mode(-1, 0, 0);
+    noted_ = 0;
+  }
+
   bool askRefreshNow() override {
     // A running program is never asked: its links keep their stored values.
     if (commandProcessorState().programRunning) return false;
@@ -180,6 +215,7 @@ class DatabaseLinksService final : public DatabaseLinks {
     std::unique_ptr<HelperWF> helper =
         loadHelperImage(std::move(source), vstring((database + "::" + name).c_str()), 0, objectName);
     if (helper == nullptr || threadErrorPending()) {
+      if (currentThreadErrorCode() == kAddedToRefreshList) ++noted_;
       if (currentThreadErrorCode() == errorcode::kNotFound || !threadErrorPending()) {
         threadErrorClear();
         reportNotFound(vstring(parts.database.c_str()), objectName);
@@ -196,6 +232,10 @@ class DatabaseLinksService final : public DatabaseLinks {
     return convertSeriesForLink(*helper, *page, *stored, target, target.conversionCode(), true,
                                 kConversionQuantile);
   }
+
+ private:
+  // The requests the batch's first pass noted.
+  int32_t noted_ = 0;
 };
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/series/series.h"
+#include "data/series/series_database_link.h"
 #include "data/series/series_dependency.h"
 #include "database/database_links_service.h"
 #include "database/db_engine_host.h"
@@ -175,6 +177,88 @@ TEST_F(LinkedSeries, ARefreshDropsTheEntriesItsLinkTextsMade) {
   run("pagerefresh x");
   EXPECT_TRUE(openDatabaseEntries().entries.empty());
   EXPECT_DOUBLE_EQ(seriesNamed("X")->elements()[5], 5);
+}
+
+// A database service whose "C" databases collect requests: asked while the
+// batch collects they note the request (1665), and serving reads them. "N"
+// databases answer at once; "BAD" ones lack every entry.
+class CollectingLinks final : public DatabaseLinks {
+ public:
+  bool askRefreshNow() override { return false; }
+  bool fetchLink(series& target, const vstring& linkText) override {
+    const std::string text(linkText.view());
+    asked.push_back(text);
+    double value = 1;
+    if (text.starts_with("C::")) {
+      if (collecting) {
+        ++noted;
+        threadErrorSetWithTexts(1665, linkText, vstring());
+        return false;
+      }
+      value = 2;
+    } else if (text.starts_with("BAD::")) {
+      threadErrorSetWithTexts(errorcode::kNotFound, linkText, vstring());
+      return false;
+    }
+    for (int32_t t = 0; t < target.rows(); ++t) target.elements()[t] = value;
+    return true;
+  }
+  void beginRequestBatch() override {
+    ++begun;
+    collecting = true;
+  }
+  bool serveRequestBatch() override {
+    ++served;
+    collecting = false;
+    return noted > 0;
+  }
+  void endRequestBatch() override { ++ended; }
+
+  std::vector<std::string> asked;
+  bool collecting = false;
+  int32_t noted = 0, begun = 0, served = 0, ended = 0;
+};
+
+// A refresh runs its traversal a second time only when the first noted
+// requests; a link that fails in both passes is named once.
+class RefreshBatch : public testing::DatabaseFileFixture {};
+
+TEST_F(RefreshBatch, NotedRequestsAreTakenInASecondPass) {
+  struct Case {
+    std::vector<const char*> links;
+    size_t asked;
+    double collectedValue;  // of the first link afterwards
+  };
+  const Case cases[] = {
+      {{"C::X", "N::Y", "BAD::Z"}, 6, 2},
+      {{"N::Y", "BAD::Z"}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.links.size());
+    auto owned = std::make_unique<CollectingLinks>();
+    CollectingLinks& links = *owned;
+    auto previous = installDatabaseLinks(std::move(owned));
+    executeCommandText("wfcreate a 2000 2003", false);
+    std::vector<series*> linked;
+    for (size_t i = 0; i < c.links.size(); ++i) {
+      const std::string name = "L" + std::to_string(i);
+      executeCommandText(("series " + name + " = 0").c_str(), false);
+      auto* s = dynamic_cast<series*>(activePage()->findObject(vstring(name.c_str()), 0, false));
+      ASSERT_NE(s, nullptr);
+      ASSERT_TRUE(linkSeriesToDatabase(*s, vstring(c.links[i]), false));
+      linked.push_back(s);
+    }
+    executeCommandText("pagerefresh", false);
+    EXPECT_EQ(currentThreadErrorCode(), 1788);
+    EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "bad::z");
+    threadErrorClear();
+    EXPECT_EQ(links.asked.size(), c.asked);
+    EXPECT_EQ(links.begun, 1);
+    EXPECT_EQ(links.served, 1);
+    EXPECT_EQ(links.ended, 1);
+    EXPECT_DOUBLE_EQ(linked[0]->elements()[2], c.collectedValue);
+    (void)installDatabaseLinks(std::move(previous));
+  }
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ std::atomic<int32_t> refreshNesting{0};
 std::atomic<int32_t> readingDepth{0};
 std::atomic<int32_t> olderReadingDepth{0};
 std::atomic<bool> registrationSkipped{false};
+int32_t batchDepth = 0;
 
 std::vector<vstring>& failedLinks() {
   static std::vector<vstring> links;
@@ -95,6 +96,22 @@ WorkfileReading::WorkfileReading(bool olderFormat) : older_(olderFormat) {
 WorkfileReading::~WorkfileReading() {
   --readingDepth;
   if (older_) --olderReadingDepth;
+}
+
+DatabaseRequestBatch::DatabaseRequestBatch() : outer_(batchDepth++ == 0) {
+  if (outer_) databaseLinks().beginRequestBatch();
+}
+
+DatabaseRequestBatch::~DatabaseRequestBatch() {
+  --batchDepth;
+  if (outer_) databaseLinks().endRequestBatch();
+}
+
+bool DatabaseRequestBatch::nextPass() {
+  ++passes_;
+  if (passes_ == 1) return true;
+  if (passes_ == 2 && outer_) return databaseLinks().serveRequestBatch();
+  return false;
 }
 
 bool databaseRegistrationSkipped() { return registrationSkipped.load(); }

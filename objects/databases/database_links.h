@@ -42,6 +42,33 @@ class DatabaseLinks {
   // The database parts a name is looked for in, in the search order; an
   // empty part is the default database ("::NAME").
   virtual std::vector<std::string> searchOrder() { return {}; }
+
+  // The request batch of a refresh (DatabaseRequestBatch below). While it
+  // is open, databases that collect requests only note what the first pass
+  // asks of them (the fetch ends with 1665, "added to refresh list");
+  // serving reads what was noted, which the second pass then takes. Other
+  // databases answer at once. True from serving when a second pass is to
+  // take what was read.
+  virtual void beginRequestBatch() {}
+  virtual bool serveRequestBatch() { return false; }
+  virtual void endRequestBatch() {}
+};
+
+// A refresh's batch of database requests: the traversal runs once per pass
+// while nextPass says so; the first pass collects, the second (only when
+// the first noted requests) takes what serving read. Batches do not nest:
+// an inner one runs a single pass inside the outer one's.
+class DatabaseRequestBatch {
+ public:
+  DatabaseRequestBatch();
+  ~DatabaseRequestBatch();
+  DatabaseRequestBatch(const DatabaseRequestBatch&) = delete;
+  DatabaseRequestBatch& operator=(const DatabaseRequestBatch&) = delete;
+  bool nextPass();
+
+ private:
+  bool outer_;
+  int32_t passes_ = 0;
 };
 
 // Answers of resolveLinkText.
