@@ -4,6 +4,7 @@
 #include "data/series/series_dependency.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,55 @@ seriesDepSpec::seriesDepSpec(series* owner, const vstring& text, int32_t kind, P
     : RpnDepSpec(owner, text, kind, page) {}
 
 series* seriesDepSpec::ownerSeries() const { return static_cast<series*>(owner()); }
+
+namespace {
+
+struct UnnamedDerived {
+  const Page* page;
+  series* s;
+};
+
+std::mutex unnamedDerivedLock;
+
+std::vector<UnnamedDerived>& unnamedDerivedList() {
+  static std::vector<UnnamedDerived> list;
+  return list;
+}
+
+}  // namespace
+
+void seriesDepSpec::ensureListed() {
+  series* s = ownerSeries();
+  const Page* on = page() != nullptr ? page() : currentPage();
+  if (threadErrorPending() || s->hasName() || on == nullptr) return;
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<UnnamedDerived>& list = unnamedDerivedList();
+  for (const UnnamedDerived& one : list) {
+    if (one.s == s) return;
+  }
+  list.push_back({on, s});
+}
+
+std::vector<series*> unnamedDerivedSeries(const Page* page) {
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<series*> found;
+  for (const UnnamedDerived& one : unnamedDerivedList()) {
+    if (one.page == page) found.push_back(one.s);
+  }
+  return found;
+}
+
+void forgetUnnamedDerived(const series* s) {
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<UnnamedDerived>& list = unnamedDerivedList();
+  std::erase_if(list, [s](const UnnamedDerived& one) { return one.s == s; });
+}
+
+void forgetUnnamedDerivedOf(const Page* page) {
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<UnnamedDerived>& list = unnamedDerivedList();
+  std::erase_if(list, [page](const UnnamedDerived& one) { return one.page == page; });
+}
 
 bool seriesDepSpec::wantsTextResult() const { return ownerSeries()->valueKind() == typecode::kAlpha; }
 
@@ -64,8 +114,11 @@ int32_t seriesDepSpec::setSpecification(const vstring& text, int32_t kind, bool 
   const std::string_view whole = text.view();
   const bool named = whole.find("::") != std::string_view::npos;
   Page* page = this->page() != nullptr ? this->page() : currentPage();
-  if (formula && !(hasDatabaseEntryShape(text) && (named || searchedInDatabases(text, page))))
-    return RpnDepSpec::setSpecification(text, kind, recompile);
+  if (formula && !(hasDatabaseEntryShape(text) && (named || searchedInDatabases(text, page)))) {
+    const int32_t compiled = RpnDepSpec::setSpecification(text, kind, recompile);
+    if (recompile) ensureListed();
+    return compiled;
+  }
   setSpecificationFlag(true);
   dropExpression();
   setUncompiledKind(depkind::kDatabaseLink);
@@ -81,6 +134,7 @@ int32_t seriesDepSpec::setSpecification(const vstring& text, int32_t kind, bool 
     if (olderWorkfileBeingRead() && owner()->hasName())
       return linkSeriesToDatabase(target, text, true) ? 1 : 0;
     if (!databaseLinks().fetchLink(target, text)) return 0;
+    ensureListed();
     return 1;
   }
   if (named) {
@@ -88,6 +142,7 @@ int32_t seriesDepSpec::setSpecification(const vstring& text, int32_t kind, bool 
     const vstring link = upperCasedLink("", whole.substr(2));
     if (!databaseLinks().fetchLink(target, link)) return 0;
     owner()->setHeaderSpecText(link);
+    ensureListed();
     return 1;
   }
   if (!databaseLinks().autoSearchActive()) {
@@ -101,6 +156,7 @@ int32_t seriesDepSpec::setSpecification(const vstring& text, int32_t kind, bool 
     const vstring link = upperCasedLink(database, whole);
     if (databaseLinks().fetchLink(target, link)) {
       owner()->setHeaderSpecText(link);
+      ensureListed();
       return 1;
     }
     if (currentThreadErrorCode() != errorcode::kNotFound) return 0;
