@@ -68,54 +68,12 @@ constexpr int kWholeWord = -1;
 // The cache state of noted requests, which serving reads.
 constexpr int kRequestedState = 2;
 
-// Whether linking may still ask to register a server-based database; a
-// "No" holds until the program ends.
-bool mayAskToRegister = true;
-
-// The question before a server-based database joins the registry; on "Yes"
-// it is added and the registry saved. The name it is registered under, or
-// nothing.
-std::string registerServerDatabase(const DBRegistryEntry& parsed, const std::string& shown) {
-  if (automationCallCount.load() != 0 || !mayAskToRegister) return {};
-  const std::string question =
-      "Linking a series to a server based database requires the source to be included in the database "
-      "registry.\n\nAdd " + shown + " to the database registry now?";
-  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
-    mayAskToRegister = false;
-    return {};
-  }
-  DBRegistryEntry entry;
-  entry.name = parsed.name;
-  entry.server = parsed.server;
-  entry.user = parsed.user;
-  entry.format = parsed.format;
-  DatabaseSpecRecord record;
-  entry.toRecord(record);
-  copyRecordField(record.connection, "Default");
-  txDBRegistry& registry = databaseRegistry();
-  if (registry.addFromRecord(record) == 0 || !registry.save()) return {};
-  return registry.entries().back()->name;
-}
-
 // The temporary entries that parsing link texts adds to the open-entries
 // list during a refresh go again at the end of the parse: a refresh is no
 // command whose end drops them, and a page of links would pile them up.
-class RefreshParseEntries {
+class RefreshParseEntries : public TemporaryEntriesScope {
  public:
-  RefreshParseEntries() : before_(openDatabaseEntries().entries.size()), inRefresh_(refreshNestingCount() != 0) {}
-  ~RefreshParseEntries() {
-    if (!inRefresh_) return;
-    dbRegistryList& list = openDatabaseEntries().entries;
-    for (size_t i = list.size(); i-- > before_;) {
-      if (list[i]->temporary != 0) list.erase(list.begin() + static_cast<ptrdiff_t>(i));
-    }
-  }
-  RefreshParseEntries(const RefreshParseEntries&) = delete;
-  RefreshParseEntries& operator=(const RefreshParseEntries&) = delete;
-
- private:
-  size_t before_;
-  bool inRefresh_;
+  RefreshParseEntries() : TemporaryEntriesScope(refreshNestingCount() != 0) {}
 };
 
 class DatabaseLinksService final : public DatabaseLinks {
@@ -147,13 +105,15 @@ class DatabaseLinksService final : public DatabaseLinks {
     std::string part;
     if (at >= 0) {
       part = asciiUpperCopy(registry.entries()[static_cast<size_t>(at)]->alias);
-    } else if (listed && !parsed->alias.empty()) {
-      // An open database answers by its alias.
-      part = asciiUpperCopy(parsed->alias);
     } else if (formatKind(parsed->format) == 1) {
+      // A server-based database is reached later only through the registry,
+      // also when it is open now.
       part = registerServerDatabase(*parsed, database);
       if (part.empty()) return threadErrorPending() ? kLinkTextUnresolved : kLinkTextDeclined;
       part = asciiUpperCopy(part);
+    } else if (listed && !parsed->alias.empty()) {
+      // An open database answers by its alias.
+      part = asciiUpperCopy(parsed->alias);
     } else {
       // A database file by its name: the path keeps its case.
       part = parsed->name;
@@ -234,8 +194,40 @@ class DatabaseLinksService final : public DatabaseLinks {
   }
 
  private:
+  // The question before a server-based database joins the registry; on
+  // "Yes" it is added and the registry saved. The name it is registered
+  // under, or nothing. Neither automation nor a running program is asked:
+  // automation learns that the registration was skipped.
+  std::string registerServerDatabase(const DBRegistryEntry& parsed, const std::string& shown) {
+    if (automationCallCount.load() != 0) {
+      setDatabaseRegistrationSkipped(true);
+      return {};
+    }
+    if (commandProcessorState().programRunning || !mayAskToRegister_) return {};
+    const std::string question =
+        "Linking a series to a server based database requires the source to be included in the database "
+        "registry.\n\nAdd " + shown + " to the database registry now?";
+    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+      // "No" holds until the program ends.
+      mayAskToRegister_ = false;
+      return {};
+    }
+    DBRegistryEntry entry;
+    entry.name = parsed.name;
+    entry.server = parsed.server;
+    entry.user = parsed.user;
+    entry.format = parsed.format;
+    DatabaseSpecRecord record;
+    entry.toRecord(record);
+    copyRecordField(record.connection, "Default");
+    txDBRegistry& registry = databaseRegistry();
+    if (registry.addFromRecord(record) == 0 || !registry.save()) return {};
+    return registry.entries().back()->name;
+  }
+
   // The requests the batch's first pass noted.
   int32_t noted_ = 0;
+  bool mayAskToRegister_ = true;
 };
 
 }  // namespace

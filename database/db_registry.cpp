@@ -670,6 +670,17 @@ void dropTemporaryDatabaseEntries() {
   open.changed = false;
 }
 
+TemporaryEntriesScope::TemporaryEntriesScope(bool drop)
+    : before_(openDatabaseEntries().entries.size()), drop_(drop) {}
+
+TemporaryEntriesScope::~TemporaryEntriesScope() {
+  if (!drop_) return;
+  dbRegistryList& list = openDatabaseEntries().entries;
+  for (size_t i = list.size(); i-- > before_;) {
+    if (list[i]->temporary != 0) list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+  }
+}
+
 void removeOpenDatabaseEntry(std::string_view alias) {
   dbRegistryList& list = openDatabaseEntries().entries;
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -770,6 +781,19 @@ int32_t formatAttributes(int32_t format) {
 int32_t formatKind(int32_t format) {
   const tx_format_entry* row = get_format_attributes(format);
   return row == nullptr ? 0 : row->kind;
+}
+
+bool isUnregisteredServerDatabase(std::string_view text) {
+  const TemporaryEntriesScope parsing;
+  bool listed = false;
+  const DBRegistryEntry* parsed = parseDatabaseEntrySpec(text, {}, &listed);
+  bool unregistered = false;
+  if (parsed != nullptr && formatKind(parsed->format) == 1) {
+    const txDBRegistry& registry = databaseRegistry();
+    unregistered = registry.findEntry(parsed->alias, 0, nullptr) < 0 && registry.findByName(parsed->name, 0, nullptr) < 0;
+  }
+  threadErrorClear();
+  return unregistered;
 }
 
 int32_t databaseFormatOfText(std::string_view text) {

@@ -20,8 +20,12 @@
 #include "database/tx_database.h"
 #include "lang/command/command_processor.h"
 #include "objects/databases/database_links.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -177,6 +181,47 @@ TEST_F(LinkedSeries, ARefreshDropsTheEntriesItsLinkTextsMade) {
   run("pagerefresh x");
   EXPECT_TRUE(openDatabaseEntries().entries.empty());
   EXPECT_DOUBLE_EQ(seriesNamed("X")->elements()[5], 5);
+}
+
+// A server-based database joins links only through the registry: its
+// alias is refused while a program runs or under automation (which learns
+// of it), a "No" holds for later links, a "Yes" registers it.
+TEST_F(LinkedSeries, ServerDatabasesAreLinkedOnlyThroughTheRegistry) {
+  databaseRegistry().loadText({});
+  auto open = std::make_unique<DBRegistryEntry>();
+  open->alias = "FRED";
+  open->name = "fred";
+  open->format = 23;  // a server-based format of the engine's table
+  ASSERT_EQ(formatKind(open->format), 1);
+  openDatabaseEntries().entries.push_back(std::move(open));
+  const auto resolve = [] {
+    vstring text("fred::gdp");
+    const int32_t answer = databaseLinks().resolveLinkText(text);
+    return std::make_pair(answer, std::string(text.view()));
+  };
+  EXPECT_EQ(resolve().first, kLinkTextDeclined) << "while a program runs";
+  setDatabaseRegistrationSkipped(false);
+  ++automationCallCount;
+  EXPECT_EQ(resolve().first, kLinkTextDeclined) << "under automation";
+  --automationCallCount;
+  EXPECT_TRUE(databaseRegistrationSkipped());
+  setDatabaseRegistrationSkipped(false);
+
+  commandProcessorState().programRunning = false;
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_EQ(resolve().first, kLinkTextDeclined);
+  EXPECT_EQ(resolve().first, kLinkTextDeclined) << "not asked again";
+  EXPECT_EQ(ui->shownMessages().size(), 1u);
+
+  installDatabaseLinksService();  // a new program run
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  const auto [answer, text] = resolve();
+  EXPECT_EQ(answer, kLinkTextResolved);
+  EXPECT_EQ(text, "FRED::GDP");
+  EXPECT_GE(databaseRegistry().findByName("fred", 23, nullptr), 0);
+  EXPECT_TRUE(std::filesystem::exists(databaseRegistry().filePath()));
+  EXPECT_FALSE(databaseRegistrationSkipped());
 }
 
 // A database service whose "C" databases collect requests: asked while the
