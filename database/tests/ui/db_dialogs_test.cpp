@@ -209,6 +209,31 @@ TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByIt
   EXPECT_EQ(answer.values.text(1172), "SALES");
 }
 
+// Choosing a server format in the file template ends the dialog with the
+// format's id, so that it opens again with the server template; the alias
+// stays and the file name goes.
+TEST(DatabaseDialogs, AServerFormatReopensTheSpecificationWithItsTemplate) {
+  int32_t server = 0;
+  for (const int* id = get_format_list(); *id != 0 && server == 0; ++id) {
+    const tx_format_entry* row = get_format_attributes(*id);
+    if (row != nullptr && row->kind == 1 && (row->flags & 0x20) == 0) server = *id;
+  }
+  ASSERT_NE(server, 0);
+  gui::ScriptedDialogs script;
+  script.expect({"DB_NewFile", {{1177, get_format_attributes(server)->description}}});
+  ui::DialogRequest request;
+  request.templateName = "DB_NewFile";
+  request.values.setNumber(1177, 1);
+  request.values.setText(340, "/d/macro.tdb");
+  request.values.setText(1172, "SALES");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, 1177);
+  EXPECT_EQ(answer.values.number(1177), server);
+  EXPECT_EQ(answer.values.text(1172), "SALES");
+  EXPECT_EQ(answer.values.text(340), "");
+}
+
 TEST(DatabaseDialogs, ANewDatabaseOffersOnlyFormatsThatCanBeMadeAndHandsBackNameAndAlias) {
   gui::ScriptedDialogs script;
   std::vector<std::string> offered;
