@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/db_spec_dialog.h"
 #include "database/tx_database.h"
@@ -126,6 +127,17 @@ constexpr ControlTemplate kRegistryControls[] = {
 constexpr DialogTemplate kRegistryTemplate{
     "DB_Reg", "Database Registry", {321, 178}, "MS Shell Dlg", 8, kRegistryControls};
 
+constexpr ControlTemplate kPruneControls[] = {
+    {kPruneChoiceControl, ControlKind::RadioButton, "Clear 25% of cache", {14, 10, 150, 10}, gui::kGroupStart},
+    {kPruneChoiceControl + 1, ControlKind::RadioButton, "Clear 50% of cache", {14, 24, 150, 10}},
+    {kPruneChoiceControl + 2, ControlKind::RadioButton, "Clear the entire cache", {14, 38, 150, 10}},
+    {kPruneChoiceControl + 3, ControlKind::RadioButton, "Don't clear now", {14, 52, 150, 10}},
+    {1, ControlKind::DefaultButton, "OK", {174, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {174, 24, 50, 14}},
+};
+constexpr DialogTemplate kPruneTemplate{
+    "DB_Prune", "Link Cache Size Exceeded", {231, 70}, "MS Shell Dlg", 8, kPruneControls};
+
 constexpr ControlTemplate kRegistryBrowseControls[] = {
     {kRegBrowseList, ControlKind::ListBox, "", {7, 7, 220, 110}},
     {kRegBrowseEdit, ControlKind::Button, "&Edit Registry", {234, 7, 60, 14}},
@@ -241,6 +253,7 @@ const bool kTemplatesRegistered = [] {
   gui::registerDialogTemplate(kLinkOptionsTemplate);
   gui::registerDialogTemplate(kRegistryTemplate);
   gui::registerDialogTemplate(kRegistryBrowseTemplate);
+  gui::registerDialogTemplate(kPruneTemplate);
   gui::registerDialogTemplate(kEntryTemplate);
   return true;
 }();
@@ -603,6 +616,9 @@ void installDatabaseDialogs() {
   });
   gui::registerRequestDialog("DB_RegBrowse", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<RegistryBrowseDialog>(request, owner);
+  });
+  gui::registerRequestDialog("DB_Prune", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<gui::RequestDialog>(request, owner);
   });
   for (const char* name : {"DB_RegEntry", "DB_NewFile", "DB_NewServer", "DB_NewLink", "DB_NEWDB"}) {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {

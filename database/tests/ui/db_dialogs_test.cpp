@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
@@ -232,6 +233,19 @@ TEST(DatabaseDialogs, AServerFormatReopensTheSpecificationWithItsTemplate) {
   EXPECT_EQ(answer.values.number(1177), server);
   EXPECT_EQ(answer.values.text(1172), "SALES");
   EXPECT_EQ(answer.values.text(340), "");
+}
+
+// The cache prune question hands back the position of the choice.
+TEST(DatabaseDialogs, ThePruneQuestionHandsBackTheChoice) {
+  gui::ScriptedDialogs script;
+  script.expect({"DB_Prune", {{kPruneChoiceControl + 2, "1"}}});
+  ui::DialogRequest request;
+  request.templateName = "DB_Prune";
+  request.values.setNumber(kPruneChoiceControl, 0);
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, 1);
+  EXPECT_EQ(answer.values.number(kPruneChoiceControl), 2);
 }
 
 TEST(DatabaseDialogs, ANewDatabaseOffersOnlyFormatsThatCanBeMadeAndHandsBackNameAndAlias) {
