@@ -182,12 +182,17 @@ TEST(DatabaseDialogs, RegistryListShowsItsRowsAndItsButtonsHandBackTheSelection)
   EXPECT_EQ(answer.values.number(kRegistryPosition), 2);
 }
 
-TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByItsFlags) {
-  int32_t server = 0;
-  for (const int* id = get_format_list(); *id != 0 && server == 0; ++id) {
+// The first offered format (not create-only) whose row passes the test.
+int32_t firstOfferedFormat(bool (*wanted)(const tx_format_entry&)) {
+  for (const int* id = get_format_list(); *id != 0; ++id) {
     const tx_format_entry* row = get_format_attributes(*id);
-    if (row != nullptr && (row->flags & 0x20) == 0 && (row->flags & 0x8) != 0) server = *id;
+    if (row != nullptr && (row->flags & 0x20) == 0 && wanted(*row)) return *id;
   }
+  return 0;
+}
+
+TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByItsFlags) {
+  const int32_t server = firstOfferedFormat([](const tx_format_entry& row) { return (row.flags & 0x8) != 0; });
   ASSERT_NE(server, 0);
   ASSERT_EQ(get_format_attributes(1)->flags & 0x8, 0);
   gui::ScriptedDialogs script;
@@ -214,11 +219,7 @@ TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByIt
 // format's id, so that it opens again with the server template; the alias
 // stays and the file name goes.
 TEST(DatabaseDialogs, AServerFormatReopensTheSpecificationWithItsTemplate) {
-  int32_t server = 0;
-  for (const int* id = get_format_list(); *id != 0 && server == 0; ++id) {
-    const tx_format_entry* row = get_format_attributes(*id);
-    if (row != nullptr && row->kind == 1 && (row->flags & 0x20) == 0) server = *id;
-  }
+  const int32_t server = firstOfferedFormat([](const tx_format_entry& row) { return row.kind == 1; });
   ASSERT_NE(server, 0);
   gui::ScriptedDialogs script;
   script.expect({"DB_NewFile", {{1177, get_format_attributes(server)->description}}});
