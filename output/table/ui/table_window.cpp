@@ -1226,8 +1226,11 @@ void TTableSubWindow::openSelected() {
 }
 
 int32_t TTableSubWindow::setZoom(double factor) {
-  const double accepted = tablegeom::acceptedZoom(factor, metrics().charHeight);
+  // The factor scales the unzoomed font, whatever the zoom now.
+  const int32_t unzoomedHeight = static_cast<int32_t>(std::ceil(table_.scaledFontMetrics(1, 96).height));
+  const double accepted = tablegeom::acceptedZoom(factor, unzoomedHeight);
   if (accepted <= 0) return 0;
+  if (accepted == givenZoom()) return 1;
   const tablegeom::ZoomFactors z =
       tablegeom::computeZoomFactors(accepted, table_.rows(), [this](double scale) {
         const draw::FontMetrics m = table_.scaledFontMetrics(scale, 96);
@@ -1235,7 +1238,9 @@ int32_t TTableSubWindow::setZoom(double factor) {
                        static_cast<int32_t>(std::lround(m.averageCharWidth))};
       });
   (void)TSubWindow::setZoom(accepted);
-  if (z.font == zoom_) return 1;
+  if (z.horizontal == shownZoomX_ && z.font == zoom_) return 1;
+  shownZoomX_ = z.horizontal;
+  shownZoomY_ = z.vertical;
   zoom_ = std::max(z.font, 0.1);
   for (TTableWinSection* s : {cells_.get(), top_.get(), left_.get(), corner_.get()}) {
     if (s != nullptr) s->painter().setZoom(zoom_);

@@ -186,7 +186,13 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   // The font's attributes of the mask on the selection, or on the whole
   // table; rows grow to their fonts.
   void applyFont(bool whole, const TableFont& font, int32_t mask);
+  // The factor given is kept (givenZoom); the pane shows the font scale
+  // nearest to it, and zoomX and zoomY answer the ratios of width and
+  // height that scale really gives.
   int32_t setZoom(double factor) override;
+  double zoomX() const override { return shownZoomX_; }
+  double zoomY() const override { return shownZoomY_; }
+  double givenZoom() const override { return TSubWindow::zoomX(); }
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
   // (24322 to 24329), select all (249), font (232), insert and delete (254,
@@ -273,6 +279,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   std::unique_ptr<GroupSheetDrop> drop_;
   int32_t titleHeight_ = 0;
   double zoom_ = 1;
+  double shownZoomX_ = 1;
+  double shownZoomY_ = 1;
   EmbeddedPaneSettings embedded_{};
 };
 

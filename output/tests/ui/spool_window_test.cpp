@@ -1005,6 +1005,52 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
   }
 }
 
+// A table's font takes steps: dragged under a width limit, the member
+// follows the pointer, and the release gives it the width and height the
+// table really shows at the zoom its font answers.
+TEST_F(SpoolWindows, AResizedTableTakesTheSizeItsFontShows) {
+  auto* t1 = new DenseSheet;
+  t1->constructSized(3, 6, 100, true);
+  for (int32_t r = 0; r < 6; ++r) t1->enterText(0, r, vstring(("row " + std::to_string(r)).c_str()));
+  ASSERT_TRUE(t1->assignName(vstring("T1"), true, true));
+  SpoolViewObject* sp = makeSpool("S", {t1});
+  sp->setDisplayMode(5, 1);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  auto* table = dynamic_cast<Table*>(sp->member(0));
+  ASSERT_NE(table, nullptr);
+  const double native = sp->naturalWidthOf(0);
+  const double nativeHeight = sp->naturalHeightOf(0);
+  // Scales half way between widths the font takes: at the first the table
+  // shows a narrower font, which lies between it and the second.
+  const double base = std::lround(table->scaledFontMetrics(1, 96).averageCharWidth);
+  ASSERT_GT(base, 4);
+  const int32_t betweenW = static_cast<int32_t>(std::lround((base - 1.5) / base * native));
+  const double wanted = (base - 2.5) / base;
+  const int32_t targetW = static_cast<int32_t>(std::lround(wanted * native));
+
+  const SpoolMemberPlace first = pane->model().placements()[0];
+  const int32_t y = first.top + first.height / 2;
+  sendMouse(pane, QEvent::MouseButtonPress, QPoint(first.left + first.width, y), Qt::LeftButton, Qt::LeftButton);
+  for (const int32_t w : {first.width - 4, betweenW, targetW}) {
+    sendMouse(pane, QEvent::MouseMove, QPoint(first.left + w, y), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(sp->memberWidth(0, -1), w) << "the member follows the pointer";
+  }
+  auto* view = dynamic_cast<gui::TTableSubWindow*>(pane->memberPane(sp->member(0)));
+  ASSERT_NE(view, nullptr);
+  EXPECT_NEAR(view->givenZoom(), wanted, 0.01);
+  // The zoom shown is a whole number of pixels per character over the unzoomed width.
+  const double shown = view->zoomX();
+  EXPECT_NEAR(shown * base, std::round(shown * base), 1e-9);
+  EXPECT_LE(shown, view->givenZoom() + 0.05);
+  EXPECT_NE(std::lround(shown * 100), std::lround(view->givenZoom() * 100));
+
+  sendMouse(pane, QEvent::MouseButtonRelease, QPoint(first.left + targetW, y), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(sp->memberWidth(0, -1), std::lround(native * shown));
+  EXPECT_NE(sp->memberWidth(0, -1), targetW);
+  EXPECT_EQ(sp->memberHeight(0, -1), std::lround(nativeHeight * view->zoomY()));
+}
+
 TEST_F(SpoolWindows, ExtractOpensTheCopysWindow) {
   TextObject* tx = text("TX", {"some text"});
   (void)makeSpool("S", {tx});
