@@ -19,6 +19,7 @@
 #include "output/table/sheet_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
+#include "output/table/table_edit_commands.h"
 #include "output/table/table_options.h"
 #include "output/table/table_save.h"
 #include "platform/draw/canvas.h"
@@ -226,6 +227,15 @@ void TTableWinSection::timerEvent(QTimerEvent* event) {
 
 void TTableWinSection::keyPressEvent(QKeyEvent* event) {
   TableSection& s = cells();
+  // A view with edit commands inserts a row on Insert and deletes the
+  // selected rows on Ctrl+Delete.
+  if (dynamic_cast<TableEditCommands*>(&pane_.table()) != nullptr) {
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->key() == Qt::Key_Insert || (ctrl && event->key() == Qt::Key_Delete)) {
+      pane_.menuCommand(event->key() == Qt::Key_Insert ? kInsertRowCommand : kDeleteRowsCommand);
+      return;
+    }
+  }
   TableKey key;
   if (!toTableKey(event->key(), key)) {
     const QString typed = event->text();
@@ -584,7 +594,19 @@ void TTableSubWindow::menuCommand(int32_t n) {
       if (!table_.saveAs(&window, {}, std::string(), false) && threadErrorPending()) showThreadError();
       return;
     }
-    default: break;
+    default:
+      // The view's own edit commands.
+      if (auto* commands = dynamic_cast<TableEditCommands*>(&table_)) {
+        commitEdit();
+        const bool none = s.selection().isEmpty();
+        commands->editCommand(n, s.currentRow() >= 0 ? s.tableRow(s.currentRow()) : -1,
+                              none ? -1 : s.tableRow(s.selection().top), none ? -1 : s.tableRow(s.selection().bottom));
+        if (threadErrorPending()) showThreadError();
+        // Rows may have come or gone.
+        rebuild();
+        return;
+      }
+      break;
   }
   relayoutAll();
 }
@@ -609,7 +631,7 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case 254: insertOrDeleteObservations(false); return;
     case 255: insertOrDeleteObservations(true); return;
     default:
-      if (code >= 1210 && code <= 1216) menuCommand(code - 1210);
+      if (code >= 1210 && code <= 1219) menuCommand(code - 1210);
       return;
   }
 }

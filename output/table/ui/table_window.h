@@ -196,10 +196,11 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
   // (24322 to 24329), select all (249), font (232), insert and delete (254,
-  // 255), the group's members (253, 252, 297) and 1210 to 1216.
+  // 255), the group's members (253, 252, 297) and 1210 to 1219.
   void paneCommand(int32_t code) override;
   // 0 merge, 1 cell comment, 3 mark, 4 the cell-format dialog, 5 select
-  // all, 6 save to disk.
+  // all, 6 save to disk; others are the edit commands of a view that takes
+  // them (table_edit_commands.h), after which the pane is built again.
   void menuCommand(int32_t n);
   // Edit mode on or off; the pane is built again on the same table.
   void toggleEditMode();
