@@ -8,6 +8,7 @@
 #include "objects/nobject.h"
 #include "objects/view_object.h"
 #include "runtime/type_codes.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -43,6 +44,17 @@ void TSeriesWindow::refreshFrame() {
   // Text series show their other views as they were built.
   if (shown->typeCode() != typecode::kSeries) return;
   (void)showViewByCode(seriesRefreshViewCode(code), 0);
+}
+
+void TSeriesWindow::pageChanged(const vsample& oldRange) {
+  auto* s = dynamic_cast<series*>(shownObject());
+  workfile* page = ownPage();
+  if (s != nullptr && page != nullptr && s->obsCount() != page->obsCount()) {
+    // The series reads the range of the active page.
+    ActivePageScope scope(page);
+    (void)s->rebaseToPageRange(oldRange);
+  }
+  gui::followPageChange(*this, oldRange);
 }
 
 void installSeriesWindow() {

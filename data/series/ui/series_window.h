@@ -6,6 +6,7 @@
 // graph view.
 
 #include "gui/windows/nob_window.h"
+#include "gui/windows/page_change.h"
 
 namespace tamrix {
 
@@ -21,11 +22,15 @@ inline constexpr int32_t kGraphView = 52;
 // The view code a refresh shows again for the series' current view code.
 int32_t seriesRefreshViewCode(int32_t code);
 
-class TSeriesWindow final : public gui::TNOBWindow {
+class TSeriesWindow final : public gui::TNOBWindow, public gui::PageChangeFollower {
  public:
   TSeriesWindow(series& s, workbook* book);
 
   void refreshFrame() override;
+  // A series whose length differs from the page's (one the page does not
+  // list, which it did not move) is first laid out on the new range, its
+  // values staying at their dates.
+  void pageChanged(const vsample& oldRange) override;
 };
 
 // Makes series open in their own window class.
