@@ -9,10 +9,12 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "data/views/series_sheet_layout.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
@@ -40,34 +42,157 @@ uint32_t justificationWord(const nvMatrix& o) {
 
 }  // namespace
 
-SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<series*>(&s)) {
+SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<series*>(&s)) { relayout(); }
+
+int32_t seriesSortDialogSetting(uint8_t sortOrder) {
+  const int32_t key = (sortOrder & kSortByValue) != 0 ? 1 : 0;
+  return 2 * key + ((sortOrder & kSortDescending) != 0 ? 0 : 1);
+}
+
+uint8_t seriesSortOrderOfSetting(int32_t setting) {
+  const uint8_t byValue = setting >= 2 ? kSortByValue : 0;
+  return static_cast<uint8_t>(byValue | (setting % 2 == 0 ? kSortDescending : 0));
+}
+
+namespace {
+
+// The observations 0..n-1 in the series' sort order: by observation, or by
+// value with equal values in observation order (texts of an alpha series
+// compared as they read, empty ones last).
+std::vector<int32_t> sheetOrder(const series& s, int32_t n) {
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  const uint8_t sort = s.sortOrder();
+  const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
+  if ((sort & kSortByValue) == 0 || alpha == nullptr) {
+    std::vector<double> values(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = s.valueAt(i);
+    sortObservationIndex(order, values, sort & (kSortByValue | kSortDescending));
+    return order;
+  }
+  const bool descending = (sort & kSortDescending) != 0;
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const std::string_view x = alpha->textAt(a);
+    const std::string_view y = alpha->textAt(b);
+    if (x.empty() || y.empty()) return !x.empty() && y.empty();
+    return descending ? y < x : x < y;
+  });
+  return order;
+}
+
+}  // namespace
+
+void SeriesSpreadSheet::relayout() {
+  const series& s = *source_;
   const int32_t n = std::max(s.obsCount(), 0);
-  constructSized(2, n + 1, s.displayFormat().columnWidth, false);
+  // The label rows: the name, the label lines up to the last one that is
+  // not empty, and one more for typing.
+  int32_t labels = 0;
+  if (labelRows_) {
+    int32_t last = 0;
+    for (int32_t line = 1; line < sheetlayout::kFirstDataRow - 1; ++line) {
+      if (!s.labelLine(line).isEmpty()) last = line;
+    }
+    labels = std::min(last + 2, sheetlayout::kFirstDataRow - 1);
+  }
+  firstDataRow_ = 1 + labels;
+  order_ = sheetOrder(s, n);
+  releaseAll();
+  constructSized(2, n + firstDataRow_, s.displayFormat().columnWidth, false);
   if (threadErrorPending()) return;
   setColumnWidth(0, kLabelColumnWidth);
   setColumnWidth(1, s.displayFormat().columnWidth);
   setTitle(s.nameForDisplay());
   setText(1, 0, s.columnHeader(0, false), kHeadingWord);
+  for (int32_t line = 0; line < labels; ++line) {
+    setText(0, 1 + line, vstring(), kLabelWord);
+    // The name (read-only), then the label texts.
+    if (line == 0) {
+      setText(1, 1, vstring(s.hasName() ? s.name() : ""), kLabelWord);
+    } else {
+      setText(1, 1 + line, s.labelLine(line), cellformat::kLeft);
+    }
+  }
   const Page* page = currentPage();
   const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
   const uint32_t valueWord = alpha != nullptr ? cellformat::kLeft : justificationWord(s);
-  for (int32_t i = 0; i < n && !threadErrorPending(); ++i) {
-    if (page != nullptr) setText(0, i + 1, page->range().obsLabel(i), kLabelWord);
+  for (int32_t p = 0; p < n && !threadErrorPending(); ++p) {
+    const int32_t i = order_[static_cast<size_t>(p)];
+    const int32_t r = firstDataRow_ + p;
+    if (page != nullptr) {
+      std::string label(page->range().obsLabel(i).view());
+      if (observationNumbers_) label = std::to_string(i + 1) + " " + label;
+      setText(0, r, vstring(label.c_str()), kLabelWord);
+    }
     if (alpha != nullptr) {
       vstring text;
       text.assignView(alpha->textAt(i));
-      setText(1, i + 1, text, valueWord);
+      setText(1, r, text, valueWord);
     } else {
       int32_t mapped = 0;
       const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
       if (mapped != 0) {
-        setText(1, i + 1, label, valueWord);
+        setText(1, r, label, valueWord);
       } else {
-        setNumberFormatted(1, i + 1, s.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
-        setFormatWord(1, i + 1, valueWord);
+        setNumberFormatted(1, r, s.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
+        setFormatWord(1, r, valueWord);
       }
     }
   }
+}
+
+int32_t SeriesSpreadSheet::observationOfRow(int32_t r) const {
+  const int32_t p = r - firstDataRow_;
+  return p >= 0 && p < static_cast<int32_t>(order_.size()) ? order_[static_cast<size_t>(p)] : -1;
+}
+
+void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
+  if (c != 1 || threadErrorPending()) return;
+  series& s = *source_;
+  const std::string text = trimmedText(chars != nullptr ? chars : "", BlankSet::kSpaceTabLine);
+  // A label row below the name takes its label line.
+  if (r >= 2 && r < firstDataRow_) {
+    s.setLabelLine(r - 1, vstring(text.c_str()));
+    s.touch();
+    relayout();
+    return;
+  }
+  const int32_t obs = observationOfRow(r);
+  if (obs < 0 || !s.isChangeable() || obs >= s.obsCount()) return;
+  if (auto* alpha = dynamic_cast<seriesAlpha*>(&s)) {
+    (void)alpha->setTextAt(obs, text, true);
+  } else if (s.setFromTextAt(obs, vstring(text.c_str())) == 0) {
+    return;
+  } else {
+    s.touch();
+  }
+  s.notifyDependents(0, true);
+  relayout();
+}
+
+bool SeriesSpreadSheet::sortDialog() {
+  int32_t setting = seriesSortDialogSetting(source_->sortOrder());
+  if (!runSeriesSortDialog(std::string(source_->name()), setting)) return false;
+  source_->setSortOrder(seriesSortOrderOfSetting(setting));
+  source_->touch();
+  relayout();
+  return true;
+}
+
+void SeriesSpreadSheet::setSortOrder(int32_t column, bool descending) {
+  source_->setSortOrder(static_cast<uint8_t>((column > 0 ? kSortByValue : 0) | (descending ? kSortDescending : 0)));
+  source_->touch();
+  relayout();
+}
+
+void SeriesSpreadSheet::toggleLabelRows() {
+  labelRows_ = !labelRows_;
+  relayout();
+}
+
+void SeriesSpreadSheet::toggleObservationNumbers() {
+  observationNumbers_ = !observationNumbers_;
+  relayout();
 }
 
 namespace {

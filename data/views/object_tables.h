@@ -8,8 +8,11 @@
 // The live editing grids of the windows belong to the table windows.
 
 #include <cstdint>
+#include <vector>
 
 #include "output/table/dense_table.h"
+#include "data/series/series.h"
+#include "output/table/sheet_view_commands.h"
 #include "output/text/text_object.h"
 
 namespace tamrix {
@@ -20,19 +23,49 @@ class StringObj;
 class series;
 
 // Column 0 the observation labels, column 1 the values as the series'
-// display format (or its value map) shows them; row 0 the heading, the
-// observations from row 1 on.
-class SeriesSpreadSheet : public DenseTable {
+// display format (or its value map) shows them; row 0 the heading, then
+// the label rows when they are shown (the name, the label lines up to the
+// last one that is not empty and one empty line), then the observations in
+// the series' sort order. A value typed into a value cell is stored in the
+// series, which tells its dependants.
+class SeriesSpreadSheet : public DenseTable, public SheetViewCommands {
  public:
   explicit SeriesSpreadSheet(const series& s);
   nobject* sourceObject() const override { return source_; }
   // The series' display format, edited through the "Display Format" dialog.
   bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
   void applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) override;
+  void setTextChars(int32_t c, int32_t r, const char* chars) override;
+
+  // Lays the sheet out again from the series.
+  void relayout();
+  // The "SERIES_SORT" dialog on the series' sort order; OK stores the
+  // order in the series and lays the sheet out again.
+  bool sortDialog() override;
+  // Column 0 sorts by the observations, any other by the values.
+  void setSortOrder(int32_t column, bool descending) override;
+  void toggleLabelRows() override;
+  // Observation labels prefixed by their 1-based observation number.
+  void toggleObservationNumbers() override;
+  bool showsLabelRows() const { return labelRows_; }
+  bool showsObservationNumbers() const { return observationNumbers_; }
+  // The first row of observations, and the observation a row shows (-1 for
+  // the heading and label rows).
+  int32_t firstDataRow() const { return firstDataRow_; }
+  int32_t observationOfRow(int32_t r) const;
 
  private:
-  nobject* source_;
+  series* source_;
+  bool labelRows_ = false;
+  bool observationNumbers_ = false;
+  int32_t firstDataRow_ = 1;
+  std::vector<int32_t> order_;
 };
+
+// The series' sort order (its kSortDescending and kSortByValue bits) as the
+// "SERIES_SORT" dialog's setting (2 x key + 1 when ascending), and back.
+int32_t seriesSortDialogSetting(uint8_t sortOrder);
+uint8_t seriesSortOrderOfSetting(int32_t setting);
 
 // Row 0 the column headings (vmatrix::columnHeader), column 0 the row
 // labels R1, R2, ...; the elements as the object's display format shows

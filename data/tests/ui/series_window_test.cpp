@@ -11,12 +11,18 @@
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
 #include "data/series/ui/series_window.h"
+#include "data/views/object_tables.h"
+#include "output/table/sort_order_dialogs.h"
+#include "output/table/table_section.h"
+#include "output/table/ui/table_window.h"
+#include "platform/ui/ui_port.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/sub_window.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -32,6 +38,7 @@ class SeriesWindow : public ::testing::Test {
     }();
     (void)installed;
     gui::installObjectWindowServices();
+    gui::installTableWindows();
     installSeriesWindow();
     frame_.open();
   }
@@ -82,6 +89,90 @@ TEST_F(SeriesWindow, APageOfANewRangeRelaysASeriesItDoesNotList) {
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->obsCount(), 14);
   EXPECT_EQ(x->valueAt(2), 0) << "a listed series moved once, by the page";
+  window->closeWindow();
+}
+
+// The series' spreadsheet in its window: sorted through its dialog or by
+// the current column, its label rows and observation numbers switched, and
+// a value typed into it stored in the series at the observation shown.
+TEST_F(SeriesWindow, TheSheetSortsSwitchesAndStoresFromThePane) {
+  ASSERT_EQ(testing::runCommandLine("series x = 0"), 0);
+  auto* x = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  x->setLabelLine(1, vstring("prices"));
+  const double values[] = {3, 1, 2, 1, NA, 5, 0, 2, 4, 1};
+  for (int32_t i = 0; i < 10; ++i) x->setValueAt(i, values[i]);
+  auto* window = dynamic_cast<TSeriesWindow*>(gui::showObjectWindow(*x, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  const auto sheet = [&] { return dynamic_cast<SeriesSpreadSheet*>(&pane->table()); };
+  ASSERT_NE(sheet(), nullptr);
+  const auto text = [&](int32_t c, int32_t r) {
+    const vstring* t = sheet()->textCellText(c, r, false);
+    return t != nullptr ? std::string(t->view()) : std::string();
+  };
+  const auto labels = [&] {
+    std::string out;
+    for (int32_t r = sheet()->firstDataRow(); r < sheet()->rows(); ++r) {
+      out += text(0, r).substr(2) + " ";
+    }
+    return out;
+  };
+  // Descending by value from the value column: equal values in
+  // observation order, the missing value last.
+  pane->cellArea()->state().setCurrentCell(1, 3);
+  pane->paneCommand(485);
+  EXPECT_EQ(x->sortOrder(), kSortByValue | kSortDescending);
+  EXPECT_EQ(labels(), "05 08 00 02 07 01 03 09 06 04 ");
+  // The dialog opens on that order (setting 2) and OK with the
+  // observations ascending puts them back.
+  ui::DialogValues ascending;
+  ascending.setNumber(sortdlg::kPrimaryKey, 0);
+  ascending.setNumber(sortdlg::kPrimaryDirection, sortdlg::kAscending);
+  ui_->expectDialog("SERIES_SORT", ui::kAnswerOk, ascending);
+  pane->paneCommand(483);
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  EXPECT_EQ(ui_->dialogRequests().back().values.number(sortdlg::kPrimaryKey), 1);
+  EXPECT_EQ(ui_->dialogRequests().back().values.number(sortdlg::kPrimaryDirection), sortdlg::kDescending);
+  EXPECT_EQ(x->sortOrder(), 0);
+  EXPECT_EQ(labels(), "00 01 02 03 04 05 06 07 08 09 ");
+  // Descending by observation (484/485 on the heading's column 0).
+  pane->cellArea()->state().setCurrentCell(0, 3);
+  pane->paneCommand(485);
+  EXPECT_EQ(x->sortOrder(), kSortDescending);
+  EXPECT_EQ(labels(), "09 08 07 06 05 04 03 02 01 00 ");
+  pane->paneCommand(484);
+
+  // Label rows (231): the name, the label lines down to the description,
+  // one empty line for typing.
+  window->onCommand(231);
+  ASSERT_TRUE(sheet()->showsLabelRows());
+  const int32_t first = sheet()->firstDataRow();
+  EXPECT_EQ(text(1, 1), "X");
+  EXPECT_EQ(text(1, first - 2), "prices");
+  EXPECT_EQ(text(1, first - 1), "");
+  EXPECT_EQ(text(0, first), "2000");
+  // A line typed into the empty label row joins the labels.
+  sheet()->setTextChars(1, first - 1, "in dollars");
+  ASSERT_EQ(sheet()->firstDataRow(), first + 1);
+  EXPECT_EQ(text(1, first - 2) + "|" + text(1, first - 1), "in dollars|prices") << "the series' label lines";
+  EXPECT_EQ(text(1, first), "");
+  // Observation numbers (286) before the labels.
+  window->onCommand(286);
+  EXPECT_EQ(text(0, first + 1), "1 2000");
+  EXPECT_EQ(text(0, first + 10), "10 2009");
+  window->onCommand(286);
+  EXPECT_EQ(text(0, first + 1), "2000");
+
+  // Typed into the row of 2003 while sorted by value: stored at 2003.
+  pane->cellArea()->state().setCurrentCell(1, 3);
+  pane->paneCommand(485);
+  const int32_t row = first + 1 + 6;  // 5 4 3 2 2 1 1: the second 1
+  ASSERT_EQ(sheet()->observationOfRow(row), 3);
+  sheet()->setTextChars(1, row, " 7.5 ");
+  EXPECT_EQ(x->valueAt(3), 7.5);
+  EXPECT_EQ(x->valueAt(7), 2) << "not the row's own position";
   window->closeWindow();
 }
 

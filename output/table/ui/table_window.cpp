@@ -17,6 +17,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sheet_commands.h"
+#include "output/table/sheet_view_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
 #include "output/table/table_edit_commands.h"
@@ -618,6 +619,8 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case 483:
     case 484:
     case 485: sortCommand(code); return;
+    case 231: toggleDetails(); return;
+    case 286: toggleObsIds(); return;
     case 266: clearContents(1); return;
     case 24322: cut(); return;
     case 24323: copy(); return;
@@ -1134,9 +1137,23 @@ void TTableSubWindow::insertGroupMembers() {
 }
 
 void TTableSubWindow::sortCommand(int32_t code) {
+  if (cells_ == nullptr) return;
+  // A view of one object sorts by its observations or by the current column.
+  if (auto* view = dynamic_cast<SheetViewCommands*>(&table_)) {
+    commitEdit();
+    if (code == 483) {
+      if (!view->sortDialog() && threadErrorPending()) showThreadError();
+    } else {
+      TableSection& s = cells_->state();
+      const bool whole = !s.selection().isEmpty() && s.spansAllColumns() && s.selection().top <= 0;
+      view->setSortOrder(whole ? 0 : std::max(s.currentColumn(), 0), code == 485);
+    }
+    rebuild();
+    return;
+  }
   // Tables that are no group's spreadsheet have nothing to sort.
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  if (sheet == nullptr || cells_ == nullptr) return;
+  if (sheet == nullptr) return;
   commitEdit();
   if (code == 483) {
     if (!sheet->sortDialog() && threadErrorPending()) showThreadError();
@@ -1147,6 +1164,22 @@ void TTableSubWindow::sortCommand(int32_t code) {
     const int32_t slot = sheet->isTransposed() ? s.tableRow(s.currentRow()) : s.currentColumn();
     sheet->setSortOrder(whole ? 0 : std::max(slot, 0), code == 485);
   }
+  rebuild();
+}
+
+void TTableSubWindow::toggleDetails() {
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
+  if (view == nullptr) return;
+  commitEdit();
+  view->toggleLabelRows();
+  rebuild();
+}
+
+void TTableSubWindow::toggleObsIds() {
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
+  if (view == nullptr) return;
+  commitEdit();
+  view->toggleObservationNumbers();
   rebuild();
 }
 

@@ -174,12 +174,18 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   void openSelected() override;
   void removeSeries() override;
   void insertSeries() override;
+  // The View menu's label rows (231) and observation numbers (286) of a
+  // spreadsheet view of one object (sheet_view_commands.h); nothing for
+  // other tables.
+  void toggleDetails() override;
+  void toggleObsIds() override;
   // The View menu's sample-only (230) and transpose (284) switches of a
   // group's spreadsheet; nothing for other tables.
   void toggleSample() override;
   void toggleTranspose() override;
   // Sort by the dialog (483), ascending (484) or descending (485) by the
-  // current member, or by the observations when the whole table is selected.
+  // current member (a view of one object: the current column), or by the
+  // observations when the whole table is selected.
   void sortCommand(int32_t code);
   // The font dialog for the whole table, starting from cell (0, 0)'s font.
   void chooseFont() override;
