@@ -1,6 +1,7 @@
 #include "data/views/object_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
 #include "platform/ui/message_styles.h"
@@ -97,9 +99,20 @@ void SeriesSpreadSheet::relayout() {
   }
   firstDataRow_ = 1 + labels;
   order_ = sheetOrder(s, n);
+  // The view's settings (edit mode among them), the remembered selection
+  // and scroll position outlast the layout.
+  const Settings kept = settings();
+  const std::array<int32_t, 6> selected = selection();
+  const std::array<int32_t, 2> scrolled = scroll();
   releaseAll();
   constructSized(2, n + firstDataRow_, s.displayFormat().columnWidth, false);
   if (threadErrorPending()) return;
+  if (laidOut_) {
+    settings() = kept;
+    selection() = selected;
+    scroll() = scrolled;
+  }
+  laidOut_ = true;
   setColumnWidth(0, kLabelColumnWidth);
   setColumnWidth(1, s.displayFormat().columnWidth);
   setTitle(s.nameForDisplay());
@@ -183,6 +196,33 @@ void SeriesSpreadSheet::setSortOrder(int32_t column, bool descending) {
   source_->setSortOrder(static_cast<uint8_t>((column > 0 ? kSortByValue : 0) | (descending ? kSortDescending : 0)));
   source_->touch();
   relayout();
+}
+
+bool SeriesSpreadSheet::insertDeleteObservationsDialog(const TableSelection& selection, bool remove) {
+  if (threadErrorPending()) return false;
+  const bool editing = settings().editMode != 0;
+  if (!editing) {
+    const std::string question =
+        std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") +
+        (remove ? "delete" : "insert") + " observations?";
+    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+  }
+  const int32_t top = std::max(selection.firstRow, firstDataRow_);
+  const int32_t bottom = std::max(selection.lastRow, top);
+  const int32_t obs = observationOfRow(top);
+  int32_t used = 0;
+  if (obs >= 0) {
+    const Page* page = currentPage();
+    const std::string label = page != nullptr ? std::string(page->range().obsLabel(obs).view()) : std::string();
+    used = insertDeleteSeriesObservationsWithDialog(*source_, obs, bottom - top + 1, remove, label);
+  }
+  if (!editing) {
+    settings().editMode = 1;
+    touch();
+  }
+  if (threadErrorPending()) showThreadError();
+  relayout();
+  return used > 0;
 }
 
 void SeriesSpreadSheet::toggleLabelRows() {

@@ -12,6 +12,7 @@
 
 #include "output/table/dense_table.h"
 #include "data/series/series.h"
+#include "output/table/sheet_commands.h"
 #include "output/table/sheet_view_commands.h"
 #include "output/text/text_object.h"
 
@@ -28,7 +29,7 @@ class series;
 // last one that is not empty and one empty line), then the observations in
 // the series' sort order. A value typed into a value cell is stored in the
 // series, which tells its dependants.
-class SeriesSpreadSheet : public DenseTable, public SheetViewCommands {
+class SeriesSpreadSheet : public DenseTable, public SheetViewCommands, public SheetCommands {
  public:
   explicit SeriesSpreadSheet(const series& s);
   nobject* sourceObject() const override { return source_; }
@@ -47,6 +48,17 @@ class SeriesSpreadSheet : public DenseTable, public SheetViewCommands {
   void toggleLabelRows() override;
   // Observation labels prefixed by their 1-based observation number.
   void toggleObservationNumbers() override;
+  // Outside edit mode the user is asked first (Yes switches it on); then
+  // the count of the selected rows is offered at the first selected
+  // observation ("SERIES_INSERTOBS", "SERIES_DELETEOBS") and the series'
+  // observations move in the direction of its sort order (error 1524 while
+  // sorted by value). Errors are shown.
+  bool insertDeleteObservationsDialog(const TableSelection& selection, bool remove) override;
+  // A series' sheet has no members.
+  bool insertSeriesBefore(const TableSelection&) override { return false; }
+  void removeSelectedMembers(const TableSelection&) override {}
+  void openSelectedMembers(const TableSelection&) override {}
+  bool confirmPaste(int32_t, int32_t) override { return true; }
   bool showsLabelRows() const { return labelRows_; }
   bool showsObservationNumbers() const { return observationNumbers_; }
   // The first row of observations, and the observation a row shows (-1 for
@@ -59,6 +71,7 @@ class SeriesSpreadSheet : public DenseTable, public SheetViewCommands {
   bool labelRows_ = false;
   bool observationNumbers_ = false;
   int32_t firstDataRow_ = 1;
+  bool laidOut_ = false;
   std::vector<int32_t> order_;
 };
 

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
 #include "data/series/ui/series_window.h"
 #include "data/views/object_tables.h"
+#include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_section.h"
 #include "output/table/ui/table_window.h"
@@ -173,6 +175,57 @@ TEST_F(SeriesWindow, TheSheetSortsSwitchesAndStoresFromThePane) {
   sheet()->setTextChars(1, row, " 7.5 ");
   EXPECT_EQ(x->valueAt(3), 7.5);
   EXPECT_EQ(x->valueAt(7), 2) << "not the row's own position";
+  window->closeWindow();
+}
+
+// Observations deleted and inserted at the selected rows from the pane
+// (255, 254): outside edit mode the question first, then the count of the
+// rows selected offered at the first; sorted by value it is error 1524.
+TEST_F(SeriesWindow, ObservationsGoAndComeAtTheSelectedRows) {
+  ASSERT_EQ(testing::runCommandLine("series x = @trend + 1"), 0);
+  auto* x = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  auto* window = dynamic_cast<TSeriesWindow*>(gui::showObjectWindow(*x, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  const auto select = [&](int32_t first, int32_t last) {
+    TableSection& cells = pane->cellArea()->state();
+    cells.setCurrentCell(1, first);
+    (void)cells.extendSelectionTo(1, last);
+  };
+  // Missing values as -1, so that the lists compare.
+  constexpr double kNA = -1;
+  const auto values = [&] {
+    std::vector<double> v;
+    for (int32_t i = 0; i < 10; ++i) v.push_back(std::isnan(x->valueAt(i)) ? kNA : x->valueAt(i));
+    return v;
+  };
+  // Rows 5 and 6 show 2004 and 2005 (values 5 and 6).
+  select(5, 6);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui_->expectDialog("SERIES_DELETEOBS", ui::kAnswerOk);
+  pane->paneCommand(255);
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  EXPECT_EQ(ui_->dialogRequests().back().values.text(insdel::kCountEdit), "2");
+  EXPECT_EQ(ui_->dialogRequests().back().values.text(insdel::kPositionText), "2004");
+  EXPECT_EQ(values(), (std::vector<double>{1, 2, 3, 4, 7, 8, 9, 10, kNA, kNA}));
+  EXPECT_NE(pane->table().settings().editMode, 0) << "Yes switched edit mode on";
+  // In edit mode no question: one observation opened at 2001.
+  select(2, 2);
+  ui_->expectDialog("SERIES_INSERTOBS", ui::kAnswerOk);
+  pane->paneCommand(254);
+  EXPECT_EQ(values(), (std::vector<double>{1, kNA, 2, 3, 4, 7, 8, 9, 10, kNA}));
+  // Sorted by value: refused, nothing moves.
+  pane->cellArea()->state().setCurrentCell(1, 3);
+  pane->paneCommand(484);
+  select(2, 2);
+  ui_->expectDialog("SERIES_DELETEOBS", ui::kAnswerOk);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  pane->paneCommand(255);
+  EXPECT_EQ(values(), (std::vector<double>{1, kNA, 2, 3, 4, 7, 8, 9, 10, kNA}));
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("sorted by observation"), std::string::npos);
   window->closeWindow();
 }
 
