@@ -1219,6 +1219,13 @@ void TTableSubWindow::applyFont(bool whole, const TableFont& font, int32_t mask)
     return;
   }
   relayoutAll();
+  if (whole) resetFonts();
+}
+
+void TTableSubWindow::resetFonts() {
+  if (table_.layoutKind() == tablekind::kTableObject || table_.fontTable() != nullptr) return;
+  table_.releaseGdiObjects();
+  rebuild();
 }
 
 namespace {

@@ -192,6 +192,11 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   // The font's attributes of the mask on the selection, or on the whole
   // table; rows grow to their fonts.
   void applyFont(bool whole, const TableFont& font, int32_t mask);
+  // After the program's table font changed, or the whole table took a
+  // font: the table forgets the fonts it made from its font choice and the
+  // pane is built again. Table objects and tables with fonts of their own
+  // keep theirs.
+  void resetFonts();
   // The factor given is kept (givenZoom); the pane shows the font scale
   // nearest to it, and zoomX and zoomY answer the ratios of width and
   // height that scale really gives.
