@@ -38,6 +38,7 @@
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/table_options.h"
 #include "output/table/ui/table_options_sheet.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/text_object.h"
@@ -368,6 +369,31 @@ TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
   EXPECT_EQ(s.namesFont().height, 20);
   EXPECT_EQ(std::string(s.namesFont().faceName()), face);
   EXPECT_GT(pane->model().placements()[1].top, secondTop) << "the name lines are taller";
+}
+
+// While a table member is edited, the frame's font command is the table's:
+// its font dialog gives the whole table the font, the names font stays.
+TEST_F(SpoolWindows, TheFontCommandOfAnEditedTableIsTheTables) {
+  auto* t1 = new DenseSheet;
+  t1->constructSized(2, 3, 80, true);
+  ASSERT_TRUE(t1->assignName(vstring("T1"), true, true));
+  SpoolViewObject* sp = makeSpool("S", {t1});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  (void)sp->selectMember(0, true);
+  pane->editSelected();
+  ASSERT_TRUE(sp->inEditMode());
+  auto* member = dynamic_cast<Table*>(sp->member(0));
+  ASSERT_NE(member, nullptr);
+  const int16_t namesHeight = sp->namesFont().height;
+  const FontDialog previous = installFontDialog([](TableFont& font, int64_t& /*colour*/) {
+    font.height = 22;
+    return true;
+  });
+  pane->owner()->onCommand(spoolcmd::kFont);
+  (void)installFontDialog(previous);
+  EXPECT_EQ(member->cellFont(1, 2).height, 22);
+  EXPECT_EQ(sp->namesFont().height, namesHeight);
 }
 
 TEST_F(SpoolWindows, ADoubleClickBeyondTheLabelTextRenames) {
