@@ -58,6 +58,10 @@ uint8_t seriesSortOrderOfSetting(int32_t setting) {
 
 namespace {
 
+// The spreadsheet bits of a series' display byte (SHEET(S), SHEET(W)).
+constexpr uint8_t kSampleOnlyBit = 0x01;
+constexpr uint8_t kWideBit = 0x08;
+
 // The observations 0..n-1 in the series' sort order: by observation, or by
 // value with equal values in observation order (texts of an alpha series
 // compared as they read, empty ones last).
@@ -87,6 +91,9 @@ std::vector<int32_t> sheetOrder(const series& s, int32_t n) {
 void SeriesSpreadSheet::relayout() {
   const series& s = *source_;
   const int32_t n = std::max(s.obsCount(), 0);
+  const uint8_t flags = s.displayCodeAt(0);
+  const bool sampleOnly = (flags & kSampleOnlyBit) != 0;
+  const bool wide = !sampleOnly && (flags & kWideBit) != 0;
   // The label rows: the name, the label lines up to the last one that is
   // not empty, and one more for typing.
   int32_t labels = 0;
@@ -98,14 +105,32 @@ void SeriesSpreadSheet::relayout() {
     labels = std::min(last + 2, sheetlayout::kFirstDataRow - 1);
   }
   firstDataRow_ = 1 + labels;
-  order_ = sheetOrder(s, n);
+  const Page* page = currentPage();
+  // Wide rows hold several observations in observation order, from the
+  // first one's place in its year; narrow rows one each, in the series'
+  // sort order, the current sample's alone when sample-only.
+  wide_ = {1, 0, 1};
+  order_.clear();
+  if (wide) {
+    int32_t parts[3] = {0, 1, 0};
+    if (page != nullptr && !page->range().obsToCalendar(0, parts)) parts[0] = parts[1] = 1;
+    threadErrorClear();
+    wide_ = wideLayoutFor(page != nullptr ? page->range().frequency() : 0, parts[0], parts[1]);
+  } else {
+    const auto* sample = page != nullptr ? dynamic_cast<const vsample*>(page->currentSample()) : nullptr;
+    for (const int32_t i : sheetOrder(s, n)) {
+      if (!sampleOnly || sample == nullptr || sample->isIncluded(i)) order_.push_back(i);
+    }
+  }
+  const int32_t dataRows =
+      wide ? (n + wide_.offset + wide_.perRow - 1) / wide_.perRow : static_cast<int32_t>(order_.size());
   // The view's settings (edit mode among them), the remembered selection
   // and scroll position outlast the layout.
   const Settings kept = settings();
   const std::array<int32_t, 6> selected = selection();
   const std::array<int32_t, 2> scrolled = scroll();
   releaseAll();
-  constructSized(2, n + firstDataRow_, s.displayFormat().columnWidth, false);
+  constructSized(wide_.perRow + 1, dataRows + firstDataRow_, s.displayFormat().columnWidth, false);
   if (threadErrorPending()) return;
   if (laidOut_) {
     settings() = kept;
@@ -114,9 +139,14 @@ void SeriesSpreadSheet::relayout() {
   }
   laidOut_ = true;
   setColumnWidth(0, kLabelColumnWidth);
-  setColumnWidth(1, s.displayFormat().columnWidth);
+  for (int32_t c = 1; c <= wide_.perRow; ++c) setColumnWidth(c, s.displayFormat().columnWidth);
   setTitle(s.nameForDisplay());
-  setText(1, 0, s.columnHeader(0, false), kHeadingWord);
+  if (wide) {
+    for (int32_t c = 1; c <= wide_.perRow; ++c)
+      setText(c, 0, vstring(std::to_string(wide_.firstHeading + c - 1).c_str()), kHeadingWord);
+  } else {
+    setText(1, 0, s.columnHeader(0, false), kHeadingWord);
+  }
   for (int32_t line = 0; line < labels; ++line) {
     setText(0, 1 + line, vstring(), kLabelWord);
     // The name (read-only), then the label texts.
@@ -126,51 +156,68 @@ void SeriesSpreadSheet::relayout() {
       setText(1, 1 + line, s.labelLine(line), cellformat::kLeft);
     }
   }
-  const Page* page = currentPage();
   const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
   const uint32_t valueWord = alpha != nullptr ? cellformat::kLeft : justificationWord(s);
-  for (int32_t p = 0; p < n && !threadErrorPending(); ++p) {
-    const int32_t i = order_[static_cast<size_t>(p)];
-    const int32_t r = firstDataRow_ + p;
-    if (page != nullptr) {
-      std::string label(page->range().obsLabel(i).view());
-      if (observationNumbers_) label = std::to_string(i + 1) + " " + label;
-      setText(0, r, vstring(label.c_str()), kLabelWord);
-    }
+  const auto putValue = [&](int32_t c, int32_t r, int32_t i) {
     if (alpha != nullptr) {
       vstring text;
       text.assignView(alpha->textAt(i));
-      setText(1, r, text, valueWord);
+      setText(c, r, text, valueWord);
+      return;
+    }
+    int32_t mapped = 0;
+    const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
+    if (mapped != 0) {
+      setText(c, r, label, valueWord);
     } else {
-      int32_t mapped = 0;
-      const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
-      if (mapped != 0) {
-        setText(1, r, label, valueWord);
+      setNumberFormatted(c, r, s.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
+      setFormatWord(c, r, valueWord);
+    }
+  };
+  for (int32_t k = 0; k < dataRows && !threadErrorPending(); ++k) {
+    const int32_t r = firstDataRow_ + k;
+    // The row's first place; in the first wide row it may lie before the page.
+    const int32_t first = wide ? k * wide_.perRow - wide_.offset : order_[static_cast<size_t>(k)];
+    if (page != nullptr) {
+      std::string label(page->range().obsLabel(first).view());
+      if (observationNumbers_ && !wide) label = std::to_string(first + 1) + " " + label;
+      setText(0, r, vstring(label.c_str()), kLabelWord);
+    }
+    for (int32_t c = 1; c <= wide_.perRow; ++c) {
+      const int32_t i = observationAt(c, r);
+      if (i >= 0) {
+        putValue(c, r, i);
       } else {
-        setNumberFormatted(1, r, s.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
-        setFormatWord(1, r, valueWord);
+        setText(c, r, vstring(), kHeadingWord);
       }
     }
   }
 }
 
-int32_t SeriesSpreadSheet::observationOfRow(int32_t r) const {
-  const int32_t p = r - firstDataRow_;
-  return p >= 0 && p < static_cast<int32_t>(order_.size()) ? order_[static_cast<size_t>(p)] : -1;
+int32_t SeriesSpreadSheet::observationAt(int32_t c, int32_t r) const {
+  const int32_t k = r - firstDataRow_;
+  if (k < 0 || c < 1 || c > wide_.perRow) return -1;
+  if (isWide()) {
+    const int32_t q = k * wide_.perRow - wide_.offset + c - 1;
+    return q >= 0 && q < source_->obsCount() ? q : -1;
+  }
+  return k < static_cast<int32_t>(order_.size()) ? order_[static_cast<size_t>(k)] : -1;
 }
 
+bool SeriesSpreadSheet::isWide() const { return wide_.perRow > 1; }
+
 void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
-  if (c != 1 || threadErrorPending()) return;
+  if (c < 1 || threadErrorPending()) return;
   series& s = *source_;
   const std::string text = trimmedText(chars != nullptr ? chars : "", BlankSet::kSpaceTabLine);
   // A label row below the name takes its label line.
-  if (r >= 2 && r < firstDataRow_) {
+  if (c == 1 && r >= 2 && r < firstDataRow_) {
     s.setLabelLine(r - 1, vstring(text.c_str()));
     s.touch();
     relayout();
     return;
   }
-  const int32_t obs = observationOfRow(r);
+  const int32_t obs = observationAt(c, r);
   if (obs < 0 || !s.isChangeable() || obs >= s.obsCount()) return;
   if (auto* alpha = dynamic_cast<seriesAlpha*>(&s)) {
     (void)alpha->setTextAt(obs, text, true);
@@ -209,12 +256,25 @@ bool SeriesSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sel
   }
   const int32_t top = std::max(selection.firstRow, firstDataRow_);
   const int32_t bottom = std::max(selection.lastRow, top);
-  const int32_t obs = observationOfRow(top);
+  const int32_t left = std::max(selection.firstColumn, 1);
+  const int32_t right = std::max(selection.lastColumn, left);
+  int32_t count = bottom - top + 1;
+  if (isWide()) {
+    // Several wide rows are a run of observations only from the first
+    // column to the last.
+    if (bottom > top && (left != 1 || right < wide_.perRow)) {
+      threadErrorSet(sheetlayout::kNonSequentialError);
+      count = 0;
+    } else {
+      count = bottom > top ? count * wide_.perRow : std::min(right, wide_.perRow) - left + 1;
+    }
+  }
+  const int32_t obs = count > 0 ? observationAt(left, top) : -1;
   int32_t used = 0;
   if (obs >= 0) {
     const Page* page = currentPage();
     const std::string label = page != nullptr ? std::string(page->range().obsLabel(obs).view()) : std::string();
-    used = insertDeleteSeriesObservationsWithDialog(*source_, obs, bottom - top + 1, remove, label);
+    used = insertDeleteSeriesObservationsWithDialog(*source_, obs, count, remove, label);
   }
   if (!editing) {
     settings().editMode = 1;
@@ -223,6 +283,21 @@ bool SeriesSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sel
   if (threadErrorPending()) showThreadError();
   relayout();
   return used > 0;
+}
+
+void SeriesSpreadSheet::toggleSampleOnly() {
+  uint8_t flags = source_->displayCodeAt(0) ^ kSampleOnlyBit;
+  // The wide layout shows every observation.
+  if ((flags & kSampleOnlyBit) != 0) flags &= static_cast<uint8_t>(~kWideBit);
+  source_->setDisplayCode(0, flags);
+  relayout();
+}
+
+void SeriesSpreadSheet::toggleWideLayout() {
+  uint8_t flags = source_->displayCodeAt(0) ^ kWideBit;
+  if ((flags & kWideBit) != 0) flags &= static_cast<uint8_t>(~kSampleOnlyBit);
+  source_->setDisplayCode(0, flags);
+  relayout();
 }
 
 void SeriesSpreadSheet::toggleLabelRows() {

@@ -12,6 +12,7 @@
 
 #include "output/table/dense_table.h"
 #include "data/series/series.h"
+#include "data/views/series_sheet_layout.h"
 #include "output/table/sheet_commands.h"
 #include "output/table/sheet_view_commands.h"
 #include "output/text/text_object.h"
@@ -61,13 +62,24 @@ class SeriesSpreadSheet : public DenseTable, public SheetViewCommands, public Sh
   bool confirmPaste(int32_t, int32_t) override { return true; }
   bool showsLabelRows() const { return labelRows_; }
   bool showsObservationNumbers() const { return observationNumbers_; }
-  // The first row of observations, and the observation a row shows (-1 for
-  // the heading and label rows).
+  // The current sample's observations alone, or all (the series' display
+  // byte keeps the choice); sample-only switches the wide layout off.
+  void toggleSampleOnly() override;
+  // Several observations a row by the page's frequency (five a row for
+  // annual data, heading 0 to 4 by the year's place; four quarters, six
+  // months ...), in observation order, every observation; wide switches
+  // sample-only off. Kept in the series' display byte.
+  void toggleWideLayout() override;
+  bool isWide() const;
+  // The first row of observations, and the observation a cell shows (-1
+  // for the heading and label rows and the empty places of wide rows).
   int32_t firstDataRow() const { return firstDataRow_; }
-  int32_t observationOfRow(int32_t r) const;
+  int32_t observationAt(int32_t c, int32_t r) const;
+  int32_t observationOfRow(int32_t r) const { return observationAt(1, r); }
 
  private:
   series* source_;
+  WideLayout wide_{1, 0, 1};
   bool labelRows_ = false;
   bool observationNumbers_ = false;
   int32_t firstDataRow_ = 1;

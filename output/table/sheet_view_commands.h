@@ -1,8 +1,8 @@
 #pragma once
 // The commands a spreadsheet view of one object takes from its window
 // besides its cells: its own sort dialog and a sort by one column, and the
-// switches of its label rows and of the observation numbers before the
-// observation labels. The table pane hands them to a view that answers
+// switches of its label rows, of the observation numbers before the
+// observation labels, of the sample-only rows and of the wide layout. The table pane hands them to a view that answers
 // them and builds itself again afterwards; other tables ignore them.
 
 #include <cstdint>
@@ -18,6 +18,10 @@ class SheetViewCommands {
   virtual void setSortOrder(int32_t column, bool descending) = 0;
   virtual void toggleLabelRows() = 0;
   virtual void toggleObservationNumbers() = 0;
+  // The current sample's observations only or all of them (230), and the
+  // wide layout (284).
+  virtual void toggleSampleOnly() = 0;
+  virtual void toggleWideLayout() = 0;
 };
 
 }  // namespace tamrix

@@ -189,10 +189,11 @@ TEST_F(SeriesWindow, ObservationsGoAndComeAtTheSelectedRows) {
   ASSERT_NE(window, nullptr);
   auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
   ASSERT_NE(pane, nullptr);
+  TableSection* cells = nullptr;
   const auto select = [&](int32_t first, int32_t last) {
-    TableSection& cells = pane->cellArea()->state();
-    cells.setCurrentCell(1, first);
-    (void)cells.extendSelectionTo(1, last);
+    cells = &pane->cellArea()->state();
+    cells->setCurrentCell(1, first);
+    (void)cells->extendSelectionTo(1, last);
   };
   // Missing values as -1, so that the lists compare.
   constexpr double kNA = -1;
@@ -226,6 +227,35 @@ TEST_F(SeriesWindow, ObservationsGoAndComeAtTheSelectedRows) {
   EXPECT_EQ(values(), (std::vector<double>{1, kNA, 2, 3, 4, 7, 8, 9, 10, kNA}));
   ASSERT_FALSE(ui_->shownMessages().empty());
   EXPECT_NE(ui_->shownMessages().back().text.find("sorted by observation"), std::string::npos);
+  pane->cellArea()->state().setCurrentCell(0, 3);
+  pane->paneCommand(484);
+
+  // Wide (284): five years a row from 2000; two rows from the second
+  // column are no run of observations (1596); a row from the first column
+  // to the last deletes its five.
+  window->onCommand(284);
+  auto* sheet = dynamic_cast<SeriesSpreadSheet*>(&pane->table());
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->isWide());
+  EXPECT_EQ(sheet->observationAt(1, 1), 0);
+  EXPECT_EQ(sheet->observationAt(5, 2), 9);
+  cells = &pane->cellArea()->state();
+  cells->setCurrentCell(2, 1);
+  (void)cells->extendSelectionTo(5, 2);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  pane->paneCommand(255);
+  EXPECT_NE(ui_->shownMessages().back().text.find("non-sequential"), std::string::npos);
+  cells = &pane->cellArea()->state();
+  cells->setCurrentCell(1, 2);
+  (void)cells->extendSelectionTo(5, 2);
+  ui_->expectDialog("SERIES_DELETEOBS", ui::kAnswerOk);
+  pane->paneCommand(255);
+  EXPECT_EQ(ui_->dialogRequests().back().values.text(insdel::kCountEdit), "5");
+  EXPECT_EQ(values(), (std::vector<double>{1, kNA, 2, 3, 4, kNA, kNA, kNA, kNA, kNA}));
+  // Sample-only (230) leaves the wide layout.
+  window->onCommand(230);
+  EXPECT_FALSE(sheet->isWide());
+  EXPECT_EQ(x->displayCodeAt(0) & 0x09, 0x01);
   window->closeWindow();
 }
 

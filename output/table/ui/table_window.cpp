@@ -621,6 +621,8 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case 485: sortCommand(code); return;
     case 231: toggleDetails(); return;
     case 286: toggleObsIds(); return;
+    case 230: toggleSample(); return;
+    case 284: toggleTranspose(); return;
     case 266: clearContents(1); return;
     case 24322: cut(); return;
     case 24323: copy(); return;
@@ -1185,17 +1187,27 @@ void TTableSubWindow::toggleObsIds() {
 
 void TTableSubWindow::toggleSample() {
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  if (sheet == nullptr) return;
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
+  if (sheet == nullptr && view == nullptr) return;
   commitEdit();
-  sheet->toggleSampleOnly();
+  if (sheet != nullptr) {
+    sheet->toggleSampleOnly();
+  } else {
+    view->toggleSampleOnly();
+  }
   rebuild();
 }
 
 void TTableSubWindow::toggleTranspose() {
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  if (sheet == nullptr) return;
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
+  if (sheet == nullptr && view == nullptr) return;
   commitEdit();
-  sheet->toggleTransposed();
+  if (sheet != nullptr) {
+    sheet->toggleTransposed();
+  } else {
+    view->toggleWideLayout();
+  }
   rebuild();
 }
 

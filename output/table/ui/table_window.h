@@ -180,7 +180,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   void toggleDetails() override;
   void toggleObsIds() override;
   // The View menu's sample-only (230) and transpose (284) switches of a
-  // group's spreadsheet; nothing for other tables.
+  // group's spreadsheet, or the sample-only and wide layouts of a view of
+  // one object; nothing for other tables.
   void toggleSample() override;
   void toggleTranspose() override;
   // Sort by the dialog (483), ascending (484) or descending (485) by the
