@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/matrix/base_matrix.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
+#include "data/series/display_transforms.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "data/views/series_sheet_layout.h"
@@ -46,6 +48,22 @@ uint32_t justificationWord(const nvMatrix& o) {
 
 SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<series*>(&s)) { relayout(); }
 
+namespace {
+SeriesSheetMaker& installedSeriesSheetMaker() {
+  static SeriesSheetMaker maker = nullptr;
+  return maker;
+}
+}  // namespace
+
+SeriesSheetMaker installSeriesSheetMaker(SeriesSheetMaker maker) {
+  return std::exchange(installedSeriesSheetMaker(), maker);
+}
+
+SeriesSpreadSheet* makeSeriesSpreadSheet(series& s) {
+  if (SeriesSheetMaker maker = installedSeriesSheetMaker()) return maker(s);
+  return new SeriesSpreadSheet(s);
+}
+
 int32_t seriesSortDialogSetting(uint8_t sortOrder) {
   const int32_t key = (sortOrder & kSortByValue) != 0 ? 1 : 0;
   return 2 * key + ((sortOrder & kSortDescending) != 0 ? 0 : 1);
@@ -65,14 +83,19 @@ constexpr uint8_t kWideBit = 0x08;
 // The observations 0..n-1 in the series' sort order: by observation, or by
 // value with equal values in observation order (texts of an alpha series
 // compared as they read, empty ones last).
-std::vector<int32_t> sheetOrder(const series& s, int32_t n) {
+bool showsStoredValues(int32_t code) { return code == transform::kLevel || code == transform::kValueMap; }
+
+std::vector<int32_t> sheetOrder(const series& s, int32_t n, int32_t code) {
   std::vector<int32_t> order(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
   const uint8_t sort = s.sortOrder();
   const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
   if ((sort & kSortByValue) == 0 || alpha == nullptr) {
     std::vector<double> values(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = s.valueAt(i);
+    const Page* page = currentPage();
+    const bool stored = showsStoredValues(code) || page == nullptr;
+    for (int32_t i = 0; i < n; ++i)
+      values[static_cast<size_t>(i)] = stored ? s.valueAt(i) : s.transformedValue(i, code, *page);
     sortObservationIndex(order, values, sort & (kSortByValue | kSortDescending));
     return order;
   }
@@ -118,7 +141,7 @@ void SeriesSpreadSheet::relayout() {
     wide_ = wideLayoutFor(page != nullptr ? page->range().frequency() : 0, parts[0], parts[1]);
   } else {
     const auto* sample = page != nullptr ? dynamic_cast<const vsample*>(page->currentSample()) : nullptr;
-    for (const int32_t i : sheetOrder(s, n)) {
+    for (const int32_t i : sheetOrder(s, n, transformCode_)) {
       if (!sampleOnly || sample == nullptr || sample->isIncluded(i)) order_.push_back(i);
     }
   }
@@ -140,7 +163,7 @@ void SeriesSpreadSheet::relayout() {
   laidOut_ = true;
   setColumnWidth(0, kLabelColumnWidth);
   for (int32_t c = 1; c <= wide_.perRow; ++c) setColumnWidth(c, s.displayFormat().columnWidth);
-  setTitle(s.nameForDisplay());
+  setTitle(vstring(transformedTitle(transformCode_, std::string(s.nameForDisplay().view())).c_str()));
   if (wide) {
     for (int32_t c = 1; c <= wide_.perRow; ++c)
       setText(c, 0, vstring(std::to_string(wide_.firstHeading + c - 1).c_str()), kHeadingWord);
@@ -165,12 +188,18 @@ void SeriesSpreadSheet::relayout() {
       setText(c, r, text, valueWord);
       return;
     }
+    const auto word = static_cast<uint16_t>(s.displayFormat().numberWord);
+    if (!showsStoredValues(transformCode_) && page != nullptr) {
+      setNumberFormatted(c, r, s.transformedValue(i, transformCode_, *page), word);
+      setFormatWord(c, r, valueWord);
+      return;
+    }
     int32_t mapped = 0;
     const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
-    if (mapped != 0) {
+    if (mapped != 0 && transformCode_ == transform::kValueMap) {
       setText(c, r, label, valueWord);
     } else {
-      setNumberFormatted(c, r, s.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
+      setNumberFormatted(c, r, s.valueAt(i), word);
       setFormatWord(c, r, valueWord);
     }
   };
@@ -219,14 +248,28 @@ void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
   }
   const int32_t obs = observationAt(c, r);
   if (obs < 0 || !s.isChangeable() || obs >= s.obsCount()) return;
+  const Page* page = currentPage();
   if (auto* alpha = dynamic_cast<seriesAlpha*>(&s)) {
     (void)alpha->setTextAt(obs, text, true);
-  } else if (s.setFromTextAt(obs, vstring(text.c_str())) == 0) {
-    return;
-  } else {
+  } else if (page != nullptr) {
+    // Under the code shown: a map label stores its number, a transformed
+    // value re-levels the series beneath it.
+    s.editCell(vstring(text.c_str()), obs, transformCode_, s.displayFormat().wordFor(s.valueKind()), *page);
+    if (threadErrorPending()) {
+      showThreadError();
+      return;
+    }
     s.touch();
   }
   s.notifyDependents(0, true);
+  relayout();
+}
+
+void SeriesSpreadSheet::setTransformCode(int32_t code) {
+  if (threadErrorPending()) return;
+  source_->setSortOrder(0);
+  source_->touch();
+  transformCode_ = code;
   relayout();
 }
 

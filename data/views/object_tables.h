@@ -60,6 +60,12 @@ class SeriesSpreadSheet : public DenseTable, public SheetViewCommands, public Sh
   void removeSelectedMembers(const TableSelection&) override {}
   void openSelectedMembers(const TableSelection&) override {}
   bool confirmPaste(int32_t, int32_t) override { return true; }
+  // The display transformation (display_transforms.h codes): 8 the stored
+  // values through the series' value map, 0 the stored values, 1 to 7
+  // their differences, changes and logs, named before the title and sorted
+  // by. Setting one returns the series to the observation order.
+  int32_t transformCode() const { return transformCode_; }
+  void setTransformCode(int32_t code);
   bool showsLabelRows() const { return labelRows_; }
   bool showsObservationNumbers() const { return observationNumbers_; }
   // The current sample's observations alone, or all (the series' display
@@ -84,8 +90,16 @@ class SeriesSpreadSheet : public DenseTable, public SheetViewCommands, public Sh
   bool observationNumbers_ = false;
   int32_t firstDataRow_ = 1;
   bool laidOut_ = false;
+  int32_t transformCode_ = 8;
   std::vector<int32_t> order_;
 };
+
+// The spreadsheet view of a series: the installed maker's (the window layer
+// gives it the strip's transform chooser), else a plain one. The previous
+// maker.
+using SeriesSheetMaker = SeriesSpreadSheet* (*)(series& s);
+SeriesSheetMaker installSeriesSheetMaker(SeriesSheetMaker maker);
+SeriesSpreadSheet* makeSeriesSpreadSheet(series& s);
 
 // The series' sort order (its kSortDescending and kSortByValue bits) as the
 // "SERIES_SORT" dialog's setting (2 x key + 1 when ascending), and back.

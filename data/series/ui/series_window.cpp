@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "data/series/series.h"
+#include "data/views/object_tables.h"
+#include "gui/windows/bar_combos.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
@@ -17,6 +19,17 @@ int32_t initialWidth() {
   const gui::PlacementMetrics& m = gui::frameState().metrics;
   return m.verticalScrollBarWidth + serieswindow::kWidthChars * m.tableCharWidth;
 }
+
+// The series' spreadsheet as the window shows it: the strip's transform
+// chooser reaches its code.
+class TransformableSeriesSheet final : public SeriesSpreadSheet, public gui::TransformableView {
+ public:
+  explicit TransformableSeriesSheet(series& s) : SeriesSpreadSheet(s) {}
+  int32_t transformCode() const override { return SeriesSpreadSheet::transformCode(); }
+  void setTransformCode(int32_t code) override { SeriesSpreadSheet::setTransformCode(code); }
+};
+
+SeriesSpreadSheet* makeTransformableSheet(series& s) { return new TransformableSeriesSheet(s); }
 
 std::unique_ptr<gui::TNOBWindow> makeSeriesWindow(nobject& object, workbook* book) {
   auto* s = dynamic_cast<series*>(&object);
@@ -58,6 +71,7 @@ void TSeriesWindow::pageChanged(const vsample& oldRange) {
 }
 
 void installSeriesWindow() {
+  (void)installSeriesSheetMaker(&makeTransformableSheet);
   for (int32_t type : {typecode::kSeries, typecode::kAlpha})
     (void)gui::installObjectWindowMaker(type, makeSeriesWindow);
 }

@@ -33,7 +33,8 @@ class TSeriesWindow final : public gui::TNOBWindow, public gui::PageChangeFollow
   void pageChanged(const vsample& oldRange) override;
 };
 
-// Makes series open in their own window class.
+// Makes series open in their own window class, their spreadsheets answering
+// the window's transform chooser.
 void installSeriesWindow();
 
 }  // namespace tamrix

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
 #include "data/series/ui/series_window.h"
+#include "data/valmap/value_map.h"
 #include "data/views/object_tables.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
@@ -19,6 +21,7 @@
 #include "output/table/ui/table_window.h"
 #include "platform/ui/ui_port.h"
 #include "gui/testing/window_test_frame.h"
+#include "gui/windows/bar_combos.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/sub_window.h"
@@ -175,6 +178,50 @@ TEST_F(SeriesWindow, TheSheetSortsSwitchesAndStoresFromThePane) {
   sheet()->setTextChars(1, row, " 7.5 ");
   EXPECT_EQ(x->valueAt(3), 7.5);
   EXPECT_EQ(x->valueAt(7), 2) << "not the row's own position";
+  window->closeWindow();
+}
+
+// The strip's transform chooser reaches the sheet: differences shown,
+// named before the title, typed under the code (re-levelling the series);
+// under the default code a value map's label typed stores its value.
+TEST_F(SeriesWindow, TheTransformChooserShowsAndTypesUnderItsCode) {
+  ASSERT_EQ(testing::runCommandLine("series x = @trend * @trend"), 0);
+  auto* x = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  ValMap* codes = ValMap::constructNamed(vstring("CODES"), true, true);
+  ASSERT_NE(codes, nullptr);
+  ASSERT_TRUE(codes->addEntry(vstring("100"), vstring("hundred"), false, false));
+  codes->rebuildIndexes();
+  x->setValMapName(vstring("CODES"));
+  x->setValMap(codes);
+  auto* window = dynamic_cast<TSeriesWindow*>(gui::showObjectWindow(*x, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* chooser = dynamic_cast<gui::TransformableView*>(window->pane()->view());
+  ASSERT_NE(chooser, nullptr);
+  auto* sheet = dynamic_cast<SeriesSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  const auto shown = [&](int32_t r) {
+    auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+    return pane != nullptr ? pane->cellArea()->state().cellText(1, r) : std::string();
+  };
+  const auto number = [&](int32_t r) { return std::atof(shown(r).c_str()); };
+  x->setSortOrder(kSortByValue);
+  chooser->setTransformCode(1);
+  EXPECT_EQ(x->sortOrder(), 0) << "back to the observation order";
+  EXPECT_EQ(std::string(sheet->title().view()), "Differenced X");
+  EXPECT_EQ(shown(1), "NA");
+  for (int32_t t = 1; t < 10; ++t) EXPECT_DOUBLE_EQ(number(t + 1), 2.0 * t - 1) << t;  // t^2 - (t-1)^2
+  // 2003 typed as a difference of 10: the level becomes 4 + 10 and the
+  // later differences stay.
+  sheet->setTextChars(1, 4, "10");
+  EXPECT_DOUBLE_EQ(x->valueAt(3), 14);
+  EXPECT_DOUBLE_EQ(x->valueAt(4), 14 + 7);
+  EXPECT_DOUBLE_EQ(number(5), 7);
+  chooser->setTransformCode(8);
+  EXPECT_EQ(std::string(sheet->title().view()), "X");
+  sheet->setTextChars(1, 2, "hundred");
+  EXPECT_DOUBLE_EQ(x->valueAt(1), 100);
+  EXPECT_EQ(shown(2), "hundred");
   window->closeWindow();
 }
 
