@@ -23,7 +23,9 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/text/cell_value_text.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -388,29 +390,98 @@ void MatrixTable::applyColumnFormats(int32_t, int32_t, const FormatTransfer& in)
   applyObjectFormat(source_, *this, in);
 }
 
-MatrixTable::MatrixTable(const BaseMatrix& m) : source_(const_cast<BaseMatrix*>(&m)) {
+MatrixTable::MatrixTable(const BaseMatrix& m) : source_(const_cast<BaseMatrix*>(&m)) { relayout(); }
+
+nobject* MatrixTable::sourceObject() const { return source_; }
+
+void MatrixTable::relayout() {
+  const BaseMatrix& m = *source_;
   const int32_t rows = std::max(m.rows(), 0);
   const int32_t columns = std::max(m.columns(), 0);
-  constructSized(columns + 1, rows + 1, m.displayFormat().columnWidth, false);
+  int32_t labels = 0;
+  if (labelRows_) {
+    int32_t last = 0;
+    for (int32_t line = 1; line < sheetlayout::kFirstDataRow - 1; ++line) {
+      if (!m.labelLine(line).isEmpty()) last = line;
+    }
+    labels = std::min(last + 2, sheetlayout::kFirstDataRow - 1);
+  }
+  firstDataRow_ = 1 + labels;
+  const Settings kept = settings();
+  const std::array<int32_t, 6> selected = selection();
+  const std::array<int32_t, 2> scrolled = scroll();
+  releaseAll();
+  constructSized(columns + 1, rows + firstDataRow_, m.displayFormat().columnWidth, false);
   if (threadErrorPending()) return;
+  if (laidOut_) {
+    settings() = kept;
+    selection() = selected;
+    scroll() = scrolled;
+  }
+  laidOut_ = true;
   setColumnWidth(0, kLabelColumnWidth);
   for (int32_t c = 0; c < columns; ++c) setColumnWidth(c + 1, m.displayFormat().columnWidth);
   setTitle(m.nameTempString());
   const int16_t word = m.displayFormat().wordFor(m.valueKind());
   const uint32_t valueWord = justificationWord(m);
   for (int32_t c = 0; c < columns; ++c) setText(c + 1, 0, m.columnHeader(c, false), kHeadingWord);
-  for (int32_t r = 0; r < rows && !threadErrorPending(); ++r) {
-    const std::string label = "R" + std::to_string(r + 1);
-    setText(0, r + 1, vstring(label.c_str()), kLabelWord);
-    for (int32_t c = 0; c < columns; ++c) {
-      // A symmetric matrix keeps its lower triangle; both show.
-      const double x = m.valueKind() == 0 && m.typeCode() == typecode::kSymmetricMatrix
-                           ? *m.packedElementAt(std::max(r, c), std::min(r, c))
-                           : m.elementValue(c, r);
-      setNumberFormatted(c + 1, r + 1, x, static_cast<uint16_t>(word));
-      setFormatWord(c + 1, r + 1, valueWord);
+  for (int32_t line = 0; line < labels; ++line) {
+    setText(0, 1 + line, vstring(), kLabelWord);
+    // The name (read-only), then the label texts.
+    if (line == 0) {
+      setText(1, 1, vstring(m.hasName() ? m.name() : ""), kLabelWord);
+    } else {
+      setText(1, 1 + line, m.labelLine(line), cellformat::kLeft);
     }
   }
+  for (int32_t r = 0; r < rows && !threadErrorPending(); ++r) {
+    const std::string label = "R" + std::to_string(r + 1);
+    setText(0, r + firstDataRow_, vstring(label.c_str()), kLabelWord);
+    for (int32_t c = 0; c < columns; ++c) {
+      setNumberFormatted(c + 1, r + firstDataRow_, elementShown(c, r), static_cast<uint16_t>(word));
+      setFormatWord(c + 1, r + firstDataRow_, valueWord);
+    }
+  }
+}
+
+double MatrixTable::elementShown(int32_t c, int32_t r) const {
+  const BaseMatrix& m = *source_;
+  // A symmetric matrix keeps its lower triangle; both show.
+  if (m.valueKind() == 0 && m.typeCode() == typecode::kSymmetricMatrix)
+    return *m.packedElementAt(std::max(r, c), std::min(r, c));
+  return m.elementValue(c, r);
+}
+
+void MatrixTable::setTextChars(int32_t c, int32_t r, const char* chars) {
+  if (c < 1 || threadErrorPending()) return;
+  BaseMatrix& m = *source_;
+  const std::string text = trimmedText(chars != nullptr ? chars : "", BlankSet::kSpaceTabLine);
+  if (c == 1 && r >= 2 && r < firstDataRow_) {
+    m.setLabelLine(r - 1, vstring(text.c_str()));
+    m.touch();
+    relayout();
+    return;
+  }
+  const int32_t row = r - firstDataRow_;
+  if (row < 0 || row >= m.rows() || c > m.columns() || !m.isChangeable()) return;
+  double x = NA;
+  if (!readCellValueText(vstring(text.c_str()), x)) {
+    threadErrorClear();
+    return;
+  }
+  const int32_t column = c - 1;
+  double* target = m.typeCode() == typecode::kSymmetricMatrix
+                       ? m.packedElementAt(std::max(row, column), std::min(row, column))
+                       : m.elementAddress(column, row);
+  if (target == nullptr) return;
+  *target = x;
+  m.touch();
+  relayout();
+}
+
+void MatrixTable::toggleLabelRows() {
+  labelRows_ = !labelRows_;
+  relayout();
 }
 
 ScalarTable::ScalarTable(Scalar& scalar) : scalar_(&scalar) {

@@ -109,16 +109,29 @@ uint8_t seriesSortOrderOfSetting(int32_t setting);
 // Row 0 the column headings (vmatrix::columnHeader), column 0 the row
 // labels R1, R2, ...; the elements as the object's display format shows
 // them. A symmetric matrix shows both triangles.
-class MatrixTable : public DenseTable {
+// With the label rows shown they come after row 0 as in a series' sheet. A
+// number typed into an element is stored in the matrix (both triangles of
+// a symmetric one), a label line into its label.
+class MatrixTable : public DenseTable, public SheetViewCommands {
  public:
   explicit MatrixTable(const BaseMatrix& m);
-  nobject* sourceObject() const override { return source_; }
+  nobject* sourceObject() const override;
   // The matrix's display format, as for a series.
   bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
   void applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) override;
+  void setTextChars(int32_t c, int32_t r, const char* chars) override;
+  void relayout();
+  void toggleLabelRows() override;
+  bool showsLabelRows() const { return labelRows_; }
+  int32_t firstDataRow() const { return firstDataRow_; }
 
  private:
-  nobject* source_;
+  double elementShown(int32_t c, int32_t r) const;
+
+  BaseMatrix* source_;
+  bool labelRows_ = false;
+  bool laidOut_ = false;
+  int32_t firstDataRow_ = 1;
 };
 
 // Two columns and two rows: row 0 holds "Value" in column 1, row 1 the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/startup/engine_services.h"
+#include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/series/ui/series_window.h"
 #include "data/valmap/value_map.h"
@@ -303,6 +304,34 @@ TEST_F(SeriesWindow, ObservationsGoAndComeAtTheSelectedRows) {
   window->onCommand(230);
   EXPECT_FALSE(sheet->isWide());
   EXPECT_EQ(x->displayCodeAt(0) & 0x09, 0x01);
+  window->closeWindow();
+}
+
+// A matrix's spreadsheet: label rows from the View menu's switch (231),
+// a typed label line and typed elements stored in the matrix, both
+// triangles of a symmetric one.
+TEST_F(SeriesWindow, AMatrixSheetTakesLabelRowsAndTypedElements) {
+  Matrix* m = Matrix::constructNamed(vstring("M"), 3, 2, true, true, true);
+  ASSERT_NE(m, nullptr);
+  gui::TBaseWindow* window = gui::showObjectWindow(*m, nullptr, true, true);
+  ASSERT_NE(window, nullptr);
+  auto* sheet = dynamic_cast<MatrixTable*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  window->onCommand(231);
+  ASSERT_TRUE(sheet->showsLabelRows());
+  ASSERT_EQ(sheet->firstDataRow(), 3) << "the name and one empty label row";
+  const vstring* name = sheet->textCellText(1, 1, false);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name->view()), "M");
+  sheet->setTextChars(1, 2, "weights");
+  EXPECT_EQ(std::string(m->labelLine(1).view()), "weights");
+  EXPECT_EQ(sheet->firstDataRow(), 4);
+  sheet->setTextChars(3, sheet->firstDataRow() + 1, " 7.5 ");
+  EXPECT_EQ(m->elementValue(2, 1), 7.5);
+  sheet->setTextChars(2, sheet->firstDataRow(), "abc");
+  EXPECT_EQ(m->elementValue(1, 0), 0) << "a text that reads as no number is left";
+  window->onCommand(231);
+  EXPECT_EQ(sheet->firstDataRow(), 1);
   window->closeWindow();
 }
 
