@@ -46,6 +46,59 @@ uint32_t justificationWord(const nvMatrix& o) {
   return j == 0 ? cellformat::kLeft : (j == 4 ? cellformat::kCentre : cellformat::kRight);
 }
 
+// The label rows of a view that shows them: the name, the label lines up to
+// the last one that is not empty, and one more for typing; 0 when hidden.
+int32_t labelRowCount(const nobject& o, bool shown) {
+  if (!shown) return 0;
+  int32_t last = 0;
+  for (int32_t line = 1; line < sheetlayout::kFirstDataRow - 1; ++line) {
+    if (!o.labelLine(line).isEmpty()) last = line;
+  }
+  return std::min(last + 2, sheetlayout::kFirstDataRow - 1);
+}
+
+// Rows 1 to `labels` of column 1: the name (read-only), then the label lines.
+void putLabelRows(DenseTable& view, const nobject& o, int32_t labels) {
+  for (int32_t line = 0; line < labels; ++line) {
+    view.setText(0, 1 + line, vstring(), kLabelWord);
+    if (line == 0) {
+      view.setText(1, 1, vstring(o.hasName() ? o.name() : ""), kLabelWord);
+    } else {
+      view.setText(1, 1 + line, o.labelLine(line), cellformat::kLeft);
+    }
+  }
+}
+
+// A text typed into a label row below the name becomes that label line of
+// the object; false for other rows.
+bool storeLabelLine(nobject& o, int32_t c, int32_t r, int32_t firstDataRow, const std::string& text) {
+  if (c != 1 || r < 2 || r >= firstDataRow) return false;
+  o.setLabelLine(r - 1, vstring(text.c_str()));
+  o.touch();
+  return true;
+}
+
+// The view's cells made again at a new size; once it has been laid out its
+// settings (edit mode among them), the remembered selection and the scroll
+// position outlast the new layout.
+void remakeCells(DenseTable& view, bool& laidOut, int32_t columns, int32_t rows, int32_t width) {
+  const Table::Settings kept = view.settings();
+  const std::array<int32_t, 6> selected = view.selection();
+  const std::array<int32_t, 2> scrolled = view.scroll();
+  view.constructSized(columns, rows, width, false);
+  if (threadErrorPending()) return;
+  if (laidOut) {
+    view.settings() = kept;
+    view.selection() = selected;
+    view.scroll() = scrolled;
+  }
+  laidOut = true;
+}
+
+std::string typedText(const char* chars) {
+  return trimmedText(chars != nullptr ? chars : "", BlankSet::kSpaceTabLine);
+}
+
 }  // namespace
 
 SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<series*>(&s)) { relayout(); }
@@ -119,16 +172,7 @@ void SeriesSpreadSheet::relayout() {
   const uint8_t flags = s.displayCodeAt(0);
   const bool sampleOnly = (flags & kSampleOnlyBit) != 0;
   const bool wide = !sampleOnly && (flags & kWideBit) != 0;
-  // The label rows: the name, the label lines up to the last one that is
-  // not empty, and one more for typing.
-  int32_t labels = 0;
-  if (labelRows_) {
-    int32_t last = 0;
-    for (int32_t line = 1; line < sheetlayout::kFirstDataRow - 1; ++line) {
-      if (!s.labelLine(line).isEmpty()) last = line;
-    }
-    labels = std::min(last + 2, sheetlayout::kFirstDataRow - 1);
-  }
+  const int32_t labels = labelRowCount(s, labelRows_);
   firstDataRow_ = 1 + labels;
   const Page* page = currentPage();
   // Wide rows hold several observations in observation order, from the
@@ -149,20 +193,8 @@ void SeriesSpreadSheet::relayout() {
   }
   const int32_t dataRows =
       wide ? (n + wide_.offset + wide_.perRow - 1) / wide_.perRow : static_cast<int32_t>(order_.size());
-  // The view's settings (edit mode among them), the remembered selection
-  // and scroll position outlast the layout.
-  const Settings kept = settings();
-  const std::array<int32_t, 6> selected = selection();
-  const std::array<int32_t, 2> scrolled = scroll();
-  releaseAll();
-  constructSized(wide_.perRow + 1, dataRows + firstDataRow_, s.displayFormat().columnWidth, false);
+  remakeCells(*this, laidOut_, wide_.perRow + 1, dataRows + firstDataRow_, s.displayFormat().columnWidth);
   if (threadErrorPending()) return;
-  if (laidOut_) {
-    settings() = kept;
-    selection() = selected;
-    scroll() = scrolled;
-  }
-  laidOut_ = true;
   setColumnWidth(0, kLabelColumnWidth);
   for (int32_t c = 1; c <= wide_.perRow; ++c) setColumnWidth(c, s.displayFormat().columnWidth);
   setTitle(vstring(transformedTitle(transformCode_, std::string(s.nameForDisplay().view())).c_str()));
@@ -172,15 +204,7 @@ void SeriesSpreadSheet::relayout() {
   } else {
     setText(1, 0, s.columnHeader(0, false), kHeadingWord);
   }
-  for (int32_t line = 0; line < labels; ++line) {
-    setText(0, 1 + line, vstring(), kLabelWord);
-    // The name (read-only), then the label texts.
-    if (line == 0) {
-      setText(1, 1, vstring(s.hasName() ? s.name() : ""), kLabelWord);
-    } else {
-      setText(1, 1 + line, s.labelLine(line), cellformat::kLeft);
-    }
-  }
+  putLabelRows(*this, s, labels);
   const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
   const uint32_t valueWord = alpha != nullptr ? cellformat::kLeft : justificationWord(s);
   const auto putValue = [&](int32_t c, int32_t r, int32_t i) {
@@ -240,11 +264,8 @@ bool SeriesSpreadSheet::isWide() const { return wide_.perRow > 1; }
 void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
   if (c < 1 || threadErrorPending()) return;
   series& s = *source_;
-  const std::string text = trimmedText(chars != nullptr ? chars : "", BlankSet::kSpaceTabLine);
-  // A label row below the name takes its label line.
-  if (c == 1 && r >= 2 && r < firstDataRow_) {
-    s.setLabelLine(r - 1, vstring(text.c_str()));
-    s.touch();
+  const std::string text = typedText(chars);
+  if (storeLabelLine(s, c, r, firstDataRow_, text)) {
     relayout();
     return;
   }
@@ -398,42 +419,17 @@ void MatrixTable::relayout() {
   const BaseMatrix& m = *source_;
   const int32_t rows = std::max(m.rows(), 0);
   const int32_t columns = std::max(m.columns(), 0);
-  int32_t labels = 0;
-  if (labelRows_) {
-    int32_t last = 0;
-    for (int32_t line = 1; line < sheetlayout::kFirstDataRow - 1; ++line) {
-      if (!m.labelLine(line).isEmpty()) last = line;
-    }
-    labels = std::min(last + 2, sheetlayout::kFirstDataRow - 1);
-  }
+  const int32_t labels = labelRowCount(m, labelRows_);
   firstDataRow_ = 1 + labels;
-  const Settings kept = settings();
-  const std::array<int32_t, 6> selected = selection();
-  const std::array<int32_t, 2> scrolled = scroll();
-  releaseAll();
-  constructSized(columns + 1, rows + firstDataRow_, m.displayFormat().columnWidth, false);
+  remakeCells(*this, laidOut_, columns + 1, rows + firstDataRow_, m.displayFormat().columnWidth);
   if (threadErrorPending()) return;
-  if (laidOut_) {
-    settings() = kept;
-    selection() = selected;
-    scroll() = scrolled;
-  }
-  laidOut_ = true;
   setColumnWidth(0, kLabelColumnWidth);
   for (int32_t c = 0; c < columns; ++c) setColumnWidth(c + 1, m.displayFormat().columnWidth);
   setTitle(m.nameTempString());
   const int16_t word = m.displayFormat().wordFor(m.valueKind());
   const uint32_t valueWord = justificationWord(m);
   for (int32_t c = 0; c < columns; ++c) setText(c + 1, 0, m.columnHeader(c, false), kHeadingWord);
-  for (int32_t line = 0; line < labels; ++line) {
-    setText(0, 1 + line, vstring(), kLabelWord);
-    // The name (read-only), then the label texts.
-    if (line == 0) {
-      setText(1, 1, vstring(m.hasName() ? m.name() : ""), kLabelWord);
-    } else {
-      setText(1, 1 + line, m.labelLine(line), cellformat::kLeft);
-    }
-  }
+  putLabelRows(*this, m, labels);
   for (int32_t r = 0; r < rows && !threadErrorPending(); ++r) {
     const std::string label = "R" + std::to_string(r + 1);
     setText(0, r + firstDataRow_, vstring(label.c_str()), kLabelWord);
@@ -455,10 +451,8 @@ double MatrixTable::elementShown(int32_t c, int32_t r) const {
 void MatrixTable::setTextChars(int32_t c, int32_t r, const char* chars) {
   if (c < 1 || threadErrorPending()) return;
   BaseMatrix& m = *source_;
-  const std::string text = trimmedText(chars != nullptr ? chars : "", BlankSet::kSpaceTabLine);
-  if (c == 1 && r >= 2 && r < firstDataRow_) {
-    m.setLabelLine(r - 1, vstring(text.c_str()));
-    m.touch();
+  const std::string text = typedText(chars);
+  if (storeLabelLine(m, c, r, firstDataRow_, text)) {
     relayout();
     return;
   }

@@ -1139,76 +1139,63 @@ void TTableSubWindow::insertGroupMembers() {
 }
 
 void TTableSubWindow::sortCommand(int32_t code) {
-  if (cells_ == nullptr) return;
-  // A view of one object sorts by its observations or by the current column.
-  if (auto* view = dynamic_cast<SheetViewCommands*>(&table_)) {
-    commitEdit();
-    if (code == 483) {
-      if (!view->sortDialog() && threadErrorPending()) showThreadError();
-    } else {
-      TableSection& s = cells_->state();
-      const bool whole = !s.selection().isEmpty() && s.spansAllColumns() && s.selection().top <= 0;
-      view->setSortOrder(whole ? 0 : std::max(s.currentColumn(), 0), code == 485);
-    }
-    rebuild();
-    return;
-  }
-  // Tables that are no group's spreadsheet have nothing to sort.
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  if (sheet == nullptr) return;
+  // Tables that are no spreadsheet have nothing to sort.
+  if (cells_ == nullptr || (view == nullptr && sheet == nullptr)) return;
   commitEdit();
   if (code == 483) {
-    if (!sheet->sortDialog() && threadErrorPending()) showThreadError();
+    const bool sorted = view != nullptr ? view->sortDialog() : sheet->sortDialog();
+    if (!sorted && threadErrorPending()) showThreadError();
   } else {
-    // The current column, or the observations when the whole table is selected.
+    // The current column (a group's member), or the observations when the
+    // whole table is selected.
     TableSection& s = cells_->state();
     const bool whole = !s.selection().isEmpty() && s.spansAllColumns() && s.selection().top <= 0;
-    const int32_t slot = sheet->isTransposed() ? s.tableRow(s.currentRow()) : s.currentColumn();
-    sheet->setSortOrder(whole ? 0 : std::max(slot, 0), code == 485);
+    const int32_t slot =
+        sheet != nullptr && sheet->isTransposed() ? s.tableRow(s.currentRow()) : s.currentColumn();
+    const int32_t key = whole ? 0 : std::max(slot, 0);
+    if (view != nullptr) {
+      view->setSortOrder(key, code == 485);
+    } else {
+      sheet->setSortOrder(key, code == 485);
+    }
   }
   rebuild();
 }
 
-void TTableSubWindow::toggleDetails() {
-  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
-  if (view == nullptr) return;
-  commitEdit();
-  view->toggleLabelRows();
-  rebuild();
+namespace {
+
+// A switch of a group's spreadsheet or of a view of one object, the edit
+// line committed first and the pane built again after; nothing for others.
+void runSheetSwitch(TTableSubWindow& pane, void (GroupSpreadSheet::*group)(),
+                    void (SheetViewCommands::*view)()) {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&pane.table());
+  auto* single = dynamic_cast<SheetViewCommands*>(&pane.table());
+  if ((sheet == nullptr || group == nullptr) && single == nullptr) return;
+  pane.commitEdit();
+  if (sheet != nullptr && group != nullptr) {
+    (sheet->*group)();
+  } else {
+    (single->*view)();
+  }
+  pane.rebuild();
 }
 
+}  // namespace
+
+void TTableSubWindow::toggleDetails() { runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleLabelRows); }
+
 void TTableSubWindow::toggleObsIds() {
-  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
-  if (view == nullptr) return;
-  commitEdit();
-  view->toggleObservationNumbers();
-  rebuild();
+  runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleObservationNumbers);
 }
 
 void TTableSubWindow::toggleSample() {
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
-  if (sheet == nullptr && view == nullptr) return;
-  commitEdit();
-  if (sheet != nullptr) {
-    sheet->toggleSampleOnly();
-  } else {
-    view->toggleSampleOnly();
-  }
-  rebuild();
+  runSheetSwitch(*this, &GroupSpreadSheet::toggleSampleOnly, &SheetViewCommands::toggleSampleOnly);
 }
 
 void TTableSubWindow::toggleTranspose() {
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
-  if (sheet == nullptr && view == nullptr) return;
-  commitEdit();
-  if (sheet != nullptr) {
-    sheet->toggleTransposed();
-  } else {
-    view->toggleWideLayout();
-  }
-  rebuild();
+  runSheetSwitch(*this, &GroupSpreadSheet::toggleTransposed, &SheetViewCommands::toggleWideLayout);
 }
 
 void TTableSubWindow::chooseFont() {
