@@ -1,6 +1,7 @@
 #pragma once
 // The window of a series: a named-object window a little wider than the
-// default. A refresh redraws the spreadsheet and the label view in place;
+// default. A refresh lays the spreadsheet out again from the series and
+// redraws the label view in place;
 // any other view of a numeric series is built again from the series'
 // current view code, the line and bar graphs coming back as the series'
 // graph view.

@@ -72,6 +72,12 @@ TEST_F(SeriesWindow, RefreshKeepsTheSheetInPlace) {
   ASSERT_NE(sheet, nullptr);
   window->refreshFrame();
   EXPECT_EQ(window->pane()->view(), sheet) << "the spreadsheet is redrawn in place";
+  // Values a command changed show after the refresh.
+  ASSERT_EQ(testing::runCommandLine("series x = 10 * x"), 0);
+  window->refreshFrame();
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(std::atof(pane->cellArea()->state().cellText(1, 3).c_str()), 20);
 }
 
 // The page moves the series it lists when its range changes; the window of
