@@ -205,30 +205,7 @@ void SeriesSpreadSheet::relayout() {
     setText(1, 0, s.columnHeader(0, false), kHeadingWord);
   }
   putLabelRows(*this, s, labels);
-  const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
-  const uint32_t valueWord = alpha != nullptr ? cellformat::kLeft : justificationWord(s);
-  const auto putValue = [&](int32_t c, int32_t r, int32_t i) {
-    if (alpha != nullptr) {
-      vstring text;
-      text.assignView(alpha->textAt(i));
-      setText(c, r, text, valueWord);
-      return;
-    }
-    const auto word = static_cast<uint16_t>(s.displayFormat().numberWord);
-    if (!showsStoredValues(transformCode_) && page != nullptr) {
-      setNumberFormatted(c, r, s.transformedValue(i, transformCode_, *page), word);
-      setFormatWord(c, r, valueWord);
-      return;
-    }
-    int32_t mapped = 0;
-    const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
-    if (mapped != 0 && transformCode_ == transform::kValueMap) {
-      setText(c, r, label, valueWord);
-    } else {
-      setNumberFormatted(c, r, s.valueAt(i), word);
-      setFormatWord(c, r, valueWord);
-    }
-  };
+
   for (int32_t k = 0; k < dataRows && !threadErrorPending(); ++k) {
     const int32_t r = firstDataRow_ + k;
     // The row's first place; in the first wide row it may lie before the page.
@@ -241,11 +218,37 @@ void SeriesSpreadSheet::relayout() {
     for (int32_t c = 1; c <= wide_.perRow; ++c) {
       const int32_t i = observationAt(c, r);
       if (i >= 0) {
-        putValue(c, r, i);
+        showValue(c, r, i);
       } else {
         setText(c, r, vstring(), kHeadingWord);
       }
     }
+  }
+}
+
+void SeriesSpreadSheet::showValue(int32_t c, int32_t r, int32_t i) {
+  const series& s = *source_;
+  if (const auto* alpha = dynamic_cast<const seriesAlpha*>(&s)) {
+    vstring text;
+    text.assignView(alpha->textAt(i));
+    setText(c, r, text, cellformat::kLeft);
+    return;
+  }
+  const uint32_t valueWord = justificationWord(s);
+  const auto word = static_cast<uint16_t>(s.displayFormat().numberWord);
+  const Page* page = currentPage();
+  if (!showsStoredValues(transformCode_) && page != nullptr) {
+    setNumberFormatted(c, r, s.transformedValue(i, transformCode_, *page), word);
+    setFormatWord(c, r, valueWord);
+    return;
+  }
+  int32_t mapped = 0;
+  const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
+  if (mapped != 0 && transformCode_ == transform::kValueMap) {
+    setText(c, r, label, valueWord);
+  } else {
+    setNumberFormatted(c, r, s.valueAt(i), word);
+    setFormatWord(c, r, valueWord);
   }
 }
 
@@ -285,7 +288,13 @@ void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
     s.touch();
   }
   s.notifyDependents(0, true);
-  relayout();
+  // A stored value changes its own cell alone; a sort by value or a
+  // transformation may move or change others.
+  if ((s.sortOrder() & kSortByValue) == 0 && showsStoredValues(transformCode_)) {
+    showValue(c, r, obs);
+  } else {
+    relayout();
+  }
 }
 
 void SeriesSpreadSheet::setTransformCode(int32_t code) {

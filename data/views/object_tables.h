@@ -79,11 +79,14 @@ class SeriesSpreadSheet : public DenseTable, public SheetViewCommands, public Sh
   bool isWide() const;
   // The first row of observations, and the observation a cell shows (-1
   // for the heading and label rows and the empty places of wide rows).
+  // Cells show observations as the code shows them.
   int32_t firstDataRow() const { return firstDataRow_; }
   int32_t observationAt(int32_t c, int32_t r) const;
   int32_t observationOfRow(int32_t r) const { return observationAt(1, r); }
 
  private:
+  void showValue(int32_t c, int32_t r, int32_t i);
+
   series* source_;
   WideLayout wide_{1, 0, 1};
   bool labelRows_ = false;
