@@ -41,6 +41,10 @@ class SeriesSpreadSheet : public DenseTable, public SheetViewCommands, public Sh
 
   // Lays the sheet out again from the series.
   void relayout();
+  bool resync() override {
+    relayout();
+    return true;
+  }
   // The "SERIES_SORT" dialog on the series' sort order; OK stores the
   // order in the series and lays the sheet out again.
   bool sortDialog() override;
@@ -124,6 +128,10 @@ class MatrixTable : public DenseTable, public SheetViewCommands {
   void applyColumnFormats(int32_t c1, int32_t c2, const FormatTransfer& in) override;
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
   void relayout();
+  bool resync() override {
+    relayout();
+    return true;
+  }
   void toggleLabelRows() override;
   bool showsLabelRows() const { return labelRows_; }
   int32_t firstDataRow() const { return firstDataRow_; }

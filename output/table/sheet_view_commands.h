@@ -24,6 +24,9 @@ class SheetViewCommands {
   // wide layout (284).
   virtual void toggleSampleOnly() {}
   virtual void toggleWideLayout() {}
+  // Reads its object again (values, sample, page length) when its window
+  // is brought up to date; false when it has nothing to read.
+  virtual bool resync() { return false; }
 };
 
 }  // namespace tamrix

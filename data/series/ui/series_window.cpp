@@ -7,7 +7,6 @@
 #include "gui/windows/bar_combos.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
-#include "output/table/ui/table_window.h"
 #include "objects/nobject.h"
 #include "objects/view_object.h"
 #include "runtime/type_codes.h"
@@ -51,20 +50,9 @@ void TSeriesWindow::refreshFrame() {
   nobject* shown = shownObject();
   if (shown == nullptr) return;
   const int32_t code = shown->lastViewCode();
-  if (code == kDefaultViewCode || code == kLabelViewCode) {
-    if (pane() == nullptr) return;
-    // The spreadsheet reads the series again (values, sample, page length)
-    // and its pane follows.
-    auto* sheet = dynamic_cast<SeriesSpreadSheet*>(pane()->view());
-    auto* table = dynamic_cast<gui::TTableSubWindow*>(pane());
-    if (sheet != nullptr && table != nullptr) {
-      sheet->relayout();
-      table->rebuild();
-      return;
-    }
-    pane()->invalidateContents();
-    return;
-  }
+  // The base refresh has redrawn these in place (the spreadsheet read the
+  // series again).
+  if (code == kDefaultViewCode || code == kLabelViewCode) return;
   // Text series show their other views as they were built.
   if (shown->typeCode() != typecode::kSeries) return;
   (void)showViewByCode(seriesRefreshViewCode(code), 0);

@@ -338,6 +338,12 @@ TEST_F(SeriesWindow, AMatrixSheetTakesLabelRowsAndTypedElements) {
   EXPECT_EQ(m->elementValue(1, 0), 0) << "a text that reads as no number is left";
   window->onCommand(231);
   EXPECT_EQ(sheet->firstDataRow(), 1);
+  // An element changed elsewhere shows after the window's refresh.
+  *m->elementAddress(0, 1) = 9;
+  window->refreshFrame();
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(std::atof(pane->cellArea()->state().cellText(1, 2).c_str()), 9);
   window->closeWindow();
 }
 

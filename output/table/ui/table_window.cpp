@@ -1311,7 +1311,15 @@ int32_t TTableSubWindow::setZoom(double factor) {
   return 1;
 }
 
-void TTableSubWindow::invalidateContents() { repaintSections(); }
+void TTableSubWindow::invalidateContents() {
+  // A view of one object reads it again and the pane follows its size.
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
+  if (view != nullptr && cells_ != nullptr && view->resync()) {
+    rebuild();
+    return;
+  }
+  repaintSections();
+}
 
 // Windows
 

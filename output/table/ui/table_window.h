@@ -205,6 +205,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   double zoomX() const override { return shownZoomX_; }
   double zoomY() const override { return shownZoomY_; }
   double givenZoom() const override { return TSubWindow::zoomX(); }
+  // Repaints; a view of one object that reads its object again
+  // (sheet_view_commands.h) first does, and the pane is built again.
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
   // (24322 to 24329), select all (249), font (232), insert and delete (254,
