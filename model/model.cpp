@@ -66,6 +66,10 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
     merge({}, vstring());
     return nullptr;
   }
+  if (code == kScenarioView) {
+    (void)askScenarioSheet(*this, 0, nullptr);
+    return nullptr;
+  }
   if (code == kSolveOptionsView) {
     // The options alone; nothing is solved.
     (void)askSolveOptions(*this, nullptr);

@@ -48,6 +48,7 @@ class Model : public RPNModel {
   static constexpr int32_t kUpdateView = 3;
   static constexpr int32_t kBreakAllLinksView = 26;
   static constexpr int32_t kMergeView = 30;
+  static constexpr int32_t kScenarioView = 31;
   static constexpr int32_t kSolveOptionsView = 32;
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
