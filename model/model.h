@@ -301,6 +301,10 @@ class Model : public RPNModel {
   // older build takes them afresh.
   int32_t lineListGeneration() const { return lineListGeneration_; }
   ModSerList& variableList() { return variables_; }
+  // The text as the lists state it: each node's lines, an empty line between
+  // nodes but not between two comments, then the exogenous variables'
+  // @INNOV lines. Reading it back gives the same nodes.
+  std::vector<std::string> regeneratedLines() const;
   // The text's lines replaced; the model is unparsed afterwards.
   void setTextLines(const std::vector<std::string>& lines);
 
@@ -354,14 +358,13 @@ class Model : public RPNModel {
   std::vector<std::string> scenarioNames() const;
   void mergeTextFile(const std::string& path);
   void mergeObject(const std::string& name);
-  // The equations a link line stands for, one line each.
-  std::vector<std::string> writtenOutLink(const std::string& linkLine);
   // Every link (none given) or those holding the variables' equations.
   void breakLinks(const std::vector<std::string>& variables);
   void initNoResidual(const std::string& endogenous, const AddFactor& factor, const sample& smpl, bool atActuals,
                       const std::string& target);
   bool parseAddFactorLines();
   bool parseInnovationLines();
+  void seedLinkedDeviations();
   bool addFactorNamed(const std::string& name) const;
   // Upper-cased names: the endogenous variables, then the other series the
   // equations read.
