@@ -9,6 +9,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
+#include "model/scenarios.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/member_value.h"
@@ -238,6 +239,22 @@ void ModNode::writeText(std::vector<std::string>& out, bool reEdit) const {
   if (reEdit) return;
   for (const ModelEquation& e : equations)
     if (const std::string line = e.innovationLine(); !line.empty()) out.push_back(line);
+}
+
+void labelOutputSeries(series& output, int32_t kind, const series* source, bool endogenous,
+                       const ScenarioList& scenarios) {
+  if (source == nullptr || source == &output || threadErrorPending()) return;
+  if (!output.labelFieldByKeyword(vstring("Display")).view().empty()) return;
+  const Scenario* named = kind > 11 ? nullptr : kind >= 6 ? scenarios.alternate : scenarios.active;
+  std::string scenario = kind > 11 ? std::string("Deviation") : named != nullptr ? std::string(named->name.view()) : "";
+  if (endogenous) {
+    static const char* const kStatistics[] = {"", " Mean", " S.D.", " Upper", " Lower", ""};
+    scenario += kStatistics[kind % 6];
+  }
+  const std::string display(source->displayNameOrName().view());
+  output.copyAttributesFrom(*source, true);
+  output.clearHistory();
+  output.setDisplayName(vstring((display + " (" + scenario + ")").c_str()));
 }
 
 // Variables.

@@ -21,6 +21,8 @@ namespace tamrix {
 
 class Model;
 class nobject;
+class series;
+class ScenarioList;
 
 // One compiled equation of a line, with the standard deviation of its
 // innovation in stochastic solves: a linked equation starts from its
@@ -137,6 +139,17 @@ class ModSeries final : public object {
  private:
   std::string variableName_;
 };
+
+// Labels a result series of a model variable of output kind `kind` (0-5
+// active, 6-11 alternate, 12-17 deviations) from its source, the actual
+// series when none is given: the source's labels and display settings, an
+// empty history and the display name "<source's display name> (<scenario>)",
+// the scenario being the active's or alternate's name or "Deviation",
+// followed for an endogenous variable's statistics by " Mean", " S.D.",
+// " Upper" or " Lower". Nothing changes when the series has a display name
+// already or is the source itself.
+void labelOutputSeries(series& output, int32_t kind, const series* source, bool endogenous,
+                       const ScenarioList& scenarios);
 
 // The sort keys of the variables view, four bits each, first key lowest.
 namespace sortkey {

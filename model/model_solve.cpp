@@ -144,6 +144,9 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     }
     if (actual != nullptr && actual != target) {
       for (int32_t t = 0; t < target->obsCount(); ++t) (void)target->setValueAt(t, actual->valueAt(t));
+      // A result series is labelled after its variable and scenario.
+      const int32_t kind = &scenario == model_.scenarios.active ? 0 : 6;
+      labelOutputSeries(*target, kind, actual, true, model_.scenarios);
     }
     next[i] = target;
   }
