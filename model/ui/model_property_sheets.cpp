@@ -254,9 +254,9 @@ class EquationPage final : public ModelPage {
       identity_ = e->identity || isIdentityOf(m, e->endogenous) ? 1 : 0;
       int32_t radio = identity_;
       controls().exchangeRadio(false, kStochastic, radio);
-      const auto& sds = m.innovationSDs();
-      const auto found = sds.find(e->endogenous);
-      sd_ = found != sds.end() ? numberText(found->second) : std::string("NA");
+      // The equation's own deviation: a link's standard error or its
+      // @INNOV line's.
+      sd_ = isNA(e->innovationSD) ? std::string("NA") : numberText(e->innovationSD);
       std::string shown = sd_;
       controls().exchangeLimitedText(false, kStandardDeviation, shown, 40);
       return true;
