@@ -17,6 +17,7 @@
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/property_sheet.h"
 #include "model/model.h"
+#include "model/ui/sheet_combos.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -113,15 +114,6 @@ void setLabel(QWidget* control, const std::string& shown) {
   else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(ui::qt::toQString(shown));
 }
 
-void fillCombo(QWidget* control, const std::vector<std::string>& items, int32_t selected) {
-  auto* combo = qobject_cast<QComboBox*>(control);
-  if (combo == nullptr) return;
-  const QSignalBlocker block(combo);
-  combo->clear();
-  for (const std::string& item : items) combo->addItem(ui::qt::toQString(item));
-  combo->setCurrentIndex(selected);
-}
-
 // The copy dialog over its record: the source among the scenarios after
 // the first, the destination among those from the third on or a new one.
 class ScenarioCopyDialog final : public gui::DialogWindow {
@@ -136,12 +128,12 @@ class ScenarioCopyDialog final : public gui::DialogWindow {
       std::vector<std::string> sources;
       for (int32_t i = 1; i < list.count(); ++i) sources.push_back(text(list.at(i)->name));
       transfer_.sourceIndex = 1;
-      fillCombo(item(kSource), sources, 0);
+      fillSheetCombo(item(kSource), sources, 0);
       std::vector<std::string> destinations;
       for (int32_t i = 2; i < list.count(); ++i) destinations.push_back(text(list.at(i)->name));
       destinations.emplace_back("New Scenario");
       transfer_.destinationIndex = current_ >= 2 && list.count() >= 4 ? current_ : list.count();
-      fillCombo(item(kDestination), destinations, transfer_.destinationIndex - 2);
+      fillSheetCombo(item(kDestination), destinations, transfer_.destinationIndex - 2);
     }
     int32_t source = transfer_.sourceIndex - 1;
     int32_t destination = transfer_.destinationIndex - 2;

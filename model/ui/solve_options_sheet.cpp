@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "model/solve_options_transfer.h"
 #include "model/ui/scenario_sheet.h"
+#include "model/ui/sheet_combos.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/thread_error.h"
 
@@ -147,14 +148,6 @@ struct SheetState {
 
 int32_t capacity(size_t chars) { return static_cast<int32_t>(chars) + 1; }
 
-void fillCombo(QWidget* control, const std::vector<std::string>& items) {
-  auto* combo = qobject_cast<QComboBox*>(control);
-  if (combo == nullptr) return;
-  const QSignalBlocker block(combo);
-  combo->clear();
-  for (const std::string& item : items) combo->addItem(ui::qt::toQString(item));
-}
-
 class SolvePage : public gui::PropertyPage {
  public:
   SolvePage(std::string_view templateName, SheetState& state) : PropertyPage(templateName), state_(state) {}
@@ -255,8 +248,8 @@ class BasicPage final : public SolvePage {
     std::vector<std::string> names;
     for (int32_t i = 0; i < state_.model.scenarios.count(); ++i)
       names.emplace_back(state_.model.scenarios.at(i)->name.view());
-    fillCombo(item(kActive), names);
-    fillCombo(item(kAlternate), names);
+    fillSheetCombo(item(kActive), names);
+    fillSheetCombo(item(kAlternate), names);
   }
 
   void refresh() {
@@ -287,7 +280,7 @@ class StochasticPage final : public SolvePage {
 
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
-    if (!save) fillCombo(item(kMethod), {"Normal random numbers", "Bootstrap"});
+    if (!save) fillSheetCombo(item(kMethod), {"Normal random numbers", "Bootstrap"});
     text(save, kSuccesses, t.successes, SolveOptionsTransfer::kNumberChars);
     text(save, kFailedPercent, t.failedPercent, SolveOptionsTransfer::kNumberChars);
     radios(save, kExactQuantiles, {&t.exactQuantiles, &t.reducedMemory});
@@ -345,8 +338,8 @@ class MethodPage final : public SolvePage {
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
     if (!save) {
-      fillCombo(item(kSolver), {"Gauss-Seidel", "Newton", "Broyden"});
-      fillCombo(item(kTerminal),
+      fillSheetCombo(item(kSolver), {"Gauss-Seidel", "Newton", "Broyden"});
+      fillSheetCombo(item(kTerminal),
                 {"User supplied in Actuals", "Constant levels", "Constant difference", "Constant growth rate"});
     }
     controls().exchangeListIndex(save, kSolver, t.solverKind);
