@@ -21,6 +21,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoActivePage = 20;
+constexpr int32_t kTooManyEquations = 809;
 
 }  // namespace
 
@@ -227,7 +228,9 @@ bool Model::ensureParsed() {
   if (textParsed_ == 0) {
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
-    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget) || !parseAddFactorLines() ||
+    const bool compiled = !threadErrorPending() && compileSpecification(rpncompile::kHasTarget);
+    if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
+    if (threadErrorPending() || !compiled || !parseAddFactorLines() ||
         !parseInnovationLines()) {
       // The equation's own message goes behind the model's.
       vstring cause;

@@ -35,6 +35,7 @@ constexpr int32_t kBothAddFactorAndVariable = 1004;
 constexpr int32_t kMultipleAddFactors = 1020;
 constexpr int32_t kIllegalInnovation = 1026;
 constexpr int32_t kLinkDepth = 32;
+constexpr int32_t kTooManyEquations = 809;
 constexpr int32_t kStandardErrorMember = 4;
 constexpr uint32_t kRed = 0x000000FF;
 constexpr uint32_t kBlue = 0x00FF0000;
@@ -562,8 +563,13 @@ void Model::claimEquations() {
   ModSerList& vars = variables_;
   // Endogenous variables, each claimed by one equation.
   int32_t number = 0;
+  int32_t claimed = 0;
   for (auto& node : lines_.nodes) {
     for (ModelEquation& e : node->equations) {
+      if (++claimed > Model::kMaxEquations) {
+        threadErrorSet(kTooManyEquations);
+        break;
+      }
       ModSeries* v = vars.findOrAdd(e.endogenous);
       if (v->kind == ModSeries::kEndogenous) {
         threadErrorSetWithTexts(kEndogenousTwice, vstring(e.endogenous.c_str()), vstring());
