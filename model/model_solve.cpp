@@ -125,7 +125,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   for (size_t i = 0; i < deps.size(); ++i) {
     const std::string name = names_[i] + std::string(suffix.view());
     if (name.size() > 24) {
-      threadErrorSetWithTexts(1623, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(1623, vstring(), vstring(names_[i].c_str()));
       return false;
     }
     Page* page = currentPage();

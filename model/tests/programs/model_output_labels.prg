@@ -32,3 +32,11 @@ m1.scenario "Baseline"
 m1.solveopt(s=d)
 m1.solve
 call sametext("the kept label", y_0.@displayname, "Kept")
+
+' A result series' name may have 24 characters: a 23-character variable
+' under the suffix _1 has none, and the error names the variable.
+series abcdefghijklmnopqrstuvw = 1
+model m2
+m2.append abcdefghijklmnopqrstuvw = 2 * x
+m2.scenario "Scenario 1"
+call fails("m2.solve", "limit exceeded when trying to add alias:  ABCDEFGHIJKLMNOPQRSTUVW")
