@@ -23,6 +23,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
@@ -97,6 +98,13 @@ bool ModelSolveRun::setExcludes(const Scenario& scenario) {
   return true;
 }
 
+bool ModelSolveRun::isTrackedName(const std::string& name) const {
+  if (model_.solveSpec.trackAll != 0) return true;
+  for (const std::string& word : whitespaceWords(asciiUpperCopy(model_.solveSpec.trackedList.view())))
+    if (word == name) return true;
+  return false;
+}
+
 bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   const vstring& suffix = scenario.suffix;
   RPNEquationList& list = model_.equations();
@@ -132,6 +140,13 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
     threadErrorClear();
     auto* target = dynamic_cast<series*>(found);
+    // A deterministic solve keeps the solution of tracked variables only:
+    // an untracked one without a series of its own solves into a working
+    // copy that the page never sees.
+    if (target == nullptr && model_.solveSpec.stochastic == 0 && !isTrackedName(names_[i])) {
+      workingCopies_.push_back(series::constructEmpty());
+      target = workingCopies_.back().get();
+    }
     if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, 0);
     if (target == nullptr) return false;
     // The solution starts from the actuals; observations outside the solve
