@@ -129,6 +129,10 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       names_.emplace_back(actual->name());
     }
   }
+  // Unless excluded variables start from the actuals, their series keep
+  // their own values where the scenario excludes them.
+  const bool keepExcluded = model_.solveSpec.initExcludedFromActuals == 0;
+  if (keepExcluded && !setExcludes(scenario)) return false;
   std::vector<series*> next(deps.size());
   for (size_t i = 0; i < deps.size(); ++i) {
     const std::string name = names_[i] + std::string(suffix.view());
@@ -158,7 +162,9 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       actual = dynamic_cast<series*>(a);
     }
     if (actual != nullptr && actual != target) {
-      for (int32_t t = 0; t < target->obsCount(); ++t) (void)target->setValueAt(t, actual->valueAt(t));
+      const sample* excluded = keepExcluded ? excluded_[i].get() : nullptr;
+      for (int32_t t = 0; t < target->obsCount(); ++t)
+        if (excluded == nullptr || !excluded->isIncluded(t)) (void)target->setValueAt(t, actual->valueAt(t));
       // A result series is labelled after its variable and scenario.
       const int32_t kind = &scenario == model_.scenarios.active ? 0 : 6;
       labelOutputSeries(*target, kind, actual, true, model_.scenarios);
