@@ -226,6 +226,7 @@ void Model::appendSpecificationLine(const vstring& line) {
 bool Model::ensureParsed() {
   if (threadErrorPending()) return false;
   if (textParsed_ == 0) {
+    const ModelFocusLockScope focusLock;
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
     const bool compiled = !threadErrorPending() && compileSpecification(rpncompile::kHasTarget);

@@ -13,6 +13,7 @@ std::string cut(const std::string& text, int32_t chars) {
 
 ModelSolveOptionsAsker theSolveOptionsAsker = nullptr;
 ModelScenarioSheetAsker theScenarioSheetAsker = nullptr;
+ModelFocusLock theFocusLock = nullptr;
 
 }  // namespace
 
@@ -34,6 +35,20 @@ ModelScenarioSheetAsker installModelScenarioSheetAsker(ModelScenarioSheetAsker a
 
 int32_t askScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* owner) {
   return theScenarioSheetAsker != nullptr ? theScenarioSheetAsker(model, mode, owner) : 0;
+}
+
+ModelFocusLock installModelFocusLock(ModelFocusLock lock) {
+  const ModelFocusLock previous = theFocusLock;
+  theFocusLock = lock;
+  return previous;
+}
+
+ModelFocusLockScope::ModelFocusLockScope() {
+  if (theFocusLock != nullptr) theFocusLock(1);
+}
+
+ModelFocusLockScope::~ModelFocusLockScope() {
+  if (theFocusLock != nullptr) theFocusLock(-1);
 }
 
 bool askControlSearch(ControlSearchRecord& record) {

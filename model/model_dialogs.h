@@ -221,6 +221,19 @@ using ModelScenarioSheetAsker = int32_t (*)(Model& model, int32_t mode, const ui
 ModelScenarioSheetAsker installModelScenarioSheetAsker(ModelScenarioSheetAsker asker);
 int32_t askScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* owner);
 
+// The focus lock a parse holds, so that a window activated meanwhile does
+// not switch the active workfile: the window library installs the counter
+// it keeps; without one nothing is held.
+using ModelFocusLock = void (*)(int32_t delta);
+ModelFocusLock installModelFocusLock(ModelFocusLock lock);
+class ModelFocusLockScope {
+ public:
+  ModelFocusLockScope();
+  ~ModelFocusLockScope();
+  ModelFocusLockScope(const ModelFocusLockScope&) = delete;
+  ModelFocusLockScope& operator=(const ModelFocusLockScope&) = delete;
+};
+
 // Shows the control dialog with the record; on OK the record holds the texts as
 // typed (cut to their lengths) and the answer is true.
 [[nodiscard]] bool askControlSearch(ControlSearchRecord& record);

@@ -9,9 +9,11 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "model/scenarios.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
@@ -475,6 +477,7 @@ bool Model::rebuildLineList() {
     v->innovationText.clear();
   }
   if (threadErrorPending()) return false;
+  const ModelFocusLockScope focusLock;
   processingName = name() != nullptr ? name() : "";
   processingCount = 0;
   applyTextKeywordLines();
@@ -483,6 +486,12 @@ bool Model::rebuildLineList() {
   const std::vector<std::string> text = allLines();
   std::vector<int32_t> replacedLinks;
   for (size_t i = 0; i < text.size(); ++i) {
+    // Esc or F1 stops the parse: the model stays without lists.
+    if (pumpMessagesAndCheckBreak() != 0) {
+      lines_.clear();
+      if (processingCount > 0 && displayUpdatesWanted()) ui::clearStatusText();
+      return false;
+    }
     std::string line = trimmedText(text[i], BlankSet::kSpaceTabReturn);
     auto node = std::make_unique<ModNode>();
     node->lineIndex = static_cast<int32_t>(i);

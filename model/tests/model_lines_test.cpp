@@ -388,3 +388,41 @@ TEST(ModelEquationRecord, InnovationLines) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+int32_t lockDepth = 0;
+int32_t deepestLock = 0;
+void countingLock(int32_t delta) {
+  lockDepth += delta;
+  deepestLock = std::max(deepestLock, lockDepth);
+}
+
+// A parse holds the focus lock and lets it go on every exit; Esc stops it
+// and leaves the model without lists.
+TEST_F(ModelLines, TheParseHoldsTheFocusLockAndStopsAtABreak) {
+  const ModelFocusLock previous = installModelFocusLock(countingLock);
+  Model m;
+  for (const char* l : {"y = x + 1", "z = y * 2"}) m.appendLine(vstring(l), true, false);
+  EXPECT_TRUE(m.rebuildLineList());
+  EXPECT_TRUE(m.ensureParsed());
+  EXPECT_EQ(deepestLock, 1);
+  EXPECT_EQ(lockDepth, 0);
+
+  ui::UiEvent escape;
+  escape.kind = ui::UiEventKind::KeyPress;
+  escape.key = ui::Key::Escape;
+  ui_->postEvent(escape);
+  EXPECT_FALSE(m.rebuildLineList());
+  EXPECT_EQ(currentThreadErrorCode(), 1);
+  EXPECT_EQ(m.lineList().count(), 0);
+  EXPECT_EQ(lockDepth, 0);
+  threadErrorClear();
+  EXPECT_TRUE(m.rebuildLineList());
+  EXPECT_EQ(m.lineList().equationCount, 2);
+  (void)installModelFocusLock(previous);
+}
+
+}  // namespace
+}  // namespace tamrix

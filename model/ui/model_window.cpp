@@ -64,6 +64,7 @@ void installModelWindow() {
   installModelListWindows();
   (void)installModelSolveOptionsAsker(showSolveOptionsSheet);
   (void)installModelScenarioSheetAsker(showScenarioSheet);
+  (void)installModelFocusLock([](int32_t delta) { gui::setFocusLock(gui::focusLock() + delta); });
 }
 
 }  // namespace tamrix
