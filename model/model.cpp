@@ -229,6 +229,7 @@ bool Model::ensureParsed() {
     const ModelFocusLockScope focusLock;
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
+    expandLinkAddFactors();
     const bool compiled = !threadErrorPending() && compileSpecification(rpncompile::kHasTarget);
     if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
     if (threadErrorPending() || !compiled || !parseAddFactorLines() ||

@@ -367,6 +367,10 @@ class Model : public RPNModel {
   bool parseAddFactorLines();
   bool parseInnovationLines();
   void seedLinkedDeviations();
+  // A link to an equation with "+" and a name: the link alone, followed by
+  // the "@ADD" line of that add factor for the equation's variable ("(V)"
+  // when the equation's dependent side is an expression of it).
+  void expandLinkAddFactors();
   bool addFactorNamed(const std::string& name) const;
   // Upper-cased names: the endogenous variables, then the other series the
   // equations read.

@@ -16,6 +16,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -60,6 +61,49 @@ std::string Model::determinedVariable(std::string_view line) {
     return asciiUpperCopy(left.substr(start, i - start));
   }
   return std::string();
+}
+
+void Model::expandLinkAddFactors() {
+  Page* page = currentPage();
+  if (page == nullptr || threadErrorPending()) return;
+  std::vector<std::string> out;
+  bool changed = false;
+  for (const std::string& line : allLines()) {
+    const std::string text(trimmedView(line, BlankSet::kSpaceTabReturn));
+    const size_t plus = text.find('+');
+    if (!isLinkLine(text) || plus == std::string::npos) {
+      out.push_back(line);
+      continue;
+    }
+    const std::string object = asciiUpperCopy(trimmedView(std::string_view(text).substr(1, plus - 1), BlankSet::kSpaceTab));
+    const std::string factor = asciiUpperCopy(trimmedView(std::string_view(text).substr(plus + 1), BlankSet::kSpaceTab));
+    nobject* target = page->findObject(vstring(object.c_str()), 0, false);
+    threadErrorClear();
+    std::string endogenous;
+    std::string type;
+    if (target != nullptr && target->typeCode() == typecode::kEquation && !factor.empty() &&
+        factor.find_first_of(" \t") == std::string::npos) {
+      std::unique_ptr<TextObject> linked = linkedSpecification(vstring(object.c_str()));
+      const vstring* first = linked != nullptr ? linked->firstEquationLine() : nullptr;
+      if (first != nullptr) {
+        const std::string equation(trimmedView(first->view(), BlankSet::kSpaceTab));
+        endogenous = determinedVariable(equation);
+        // A dependent side that is an expression of the variable shifts the
+        // variable itself.
+        const std::string left(trimmedView(std::string_view(equation).substr(0, equation.find('=')), BlankSet::kSpaceTab));
+        if (asciiUpperCopy(left) != endogenous) type = "(V)";
+      }
+      threadErrorClear();
+    }
+    if (endogenous.empty()) {
+      out.push_back(line);
+      continue;
+    }
+    out.push_back(":" + object);
+    out.push_back("@ADD" + type + " " + endogenous + " " + factor);
+    changed = true;
+  }
+  if (changed) setTextLines(out);
 }
 
 void Model::breakLinks(const std::vector<std::string>& variables) {

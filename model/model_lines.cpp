@@ -483,6 +483,7 @@ bool Model::rebuildLineList() {
   applyTextKeywordLines();
   std::string keywordError;
   if (threadErrorPending()) keywordError = takeErrorMessage();
+  expandLinkAddFactors();
   const std::vector<std::string> text = allLines();
   std::vector<int32_t> replacedLinks;
   for (size_t i = 0; i < text.size(); ++i) {
