@@ -160,6 +160,9 @@ void placeDataScaleObjects(Graph& graph) {
     const bool wanted = own != nullptr && (own->elementCount > 0 ||
                                            (mirrored && partner != nullptr && partner->elementCount > 0));
     const GraphObject* held = graph.childAt(a);
+    // An axis border graph holds the slot; the scale object of its axis
+    // sits at the end of its chain of strips, laid out by the strips.
+    if (held != nullptr && held->kind() == grobkind::kGraph) continue;
     const bool has = held != nullptr && held->kind() == grobkind::kDataScale;
     if (wanted && has) continue;
     (void)graph.removeChildAt(a);

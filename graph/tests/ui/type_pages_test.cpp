@@ -318,23 +318,24 @@ TEST_F(TypePages, SeasonalGraphNeedsTwoYears) {
   EXPECT_FALSE(threadErrorPending());
 }
 
-TEST_F(TypePages, AFailedRebuildRestoresTheGraph) {
+TEST_F(TypePages, AContractedGraphIsBuiltFromTheGraphData) {
   Graph* g = bound("gr", 0x20);
+  std::string means;
   (void)runSheet(g,
                  [&](GrPropertySheet& s) {
                    gui::ModalWindow& p = typePage(s);
                    pickEntry(p, id::kGraphData, 1);  // means: a contracted graph
+                   means = comboText(p, id::kGraphData);
                    EXPECT_FALSE(shown(p, id::kQuantile));
                    pickEntry(p, id::kGraphData, 11);
                    EXPECT_TRUE(shown(p, id::kQuantile)) << "quantiles take their value";
                    pickEntry(p, id::kGraphData, 1);
                    s.clickButton(gui::kTreeApplyId);
-                   EXPECT_EQ(g->attributes()->types[0].type, 0x20u);
-                   EXPECT_EQ(g->attributes()->types[0].subKind & 0x40000, 0u);
-                   EXPECT_EQ(comboText(p, id::kGraphData), "Raw data") << "the page shows the graph it has";
+                   EXPECT_FALSE(threadErrorPending());
+                   EXPECT_EQ(comboText(p, id::kGraphData), means) << "the page shows the graph it has";
                  },
-                 2, {"MSG_ERROR"});
-  EXPECT_EQ(g->attributes()->types[0].type, 0x20u);
+                 1);
+  EXPECT_NE(means, "Raw data");
   EXPECT_GT(g->layerCount(), 0);
 }
 
