@@ -12,14 +12,12 @@ group g x y
 ' command words without a subsystem: estimation, graphs, databases, outside
 ' programs; WFDELETE is in no chain of the processor
 call fails("cointreg y x", "COINTREG Not yet implemented in this version")
-call fails("line(ab=hist) x y", "LINE Not yet implemented in this version")
 call fails("update x", "UPDATE Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
 call fails("equation eq1.cointreg y x", "COINTREG Not yet implemented in this version")
-call fails("graph gr.line(ab=hist) x", "LINE Not yet implemented in this version")
 call fails("logl s1", "LOGL Not yet implemented in this version")
 system sy1
 if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
@@ -28,7 +26,6 @@ endif
 
 ' views and procedures that the object's class lists but does not build
 call fails("x.html", "HTML Not yet implemented in this version")
-call fails("show x.line(ab=kernel)", "LINE Not yet implemented in this version")
 call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
 ' a view word that no procedure serves, frozen without a word
 svector(2) sv
