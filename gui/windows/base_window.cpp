@@ -339,8 +339,7 @@ TSubWindow* TBaseWindow::showView(viewObject* view, int32_t focusBack) {
   view->setViewWindow(this);
   view->setFrame(made);
   layoutPane();
-  if (ButtonBarBinding* binding = view->buttonBar(); binding != nullptr && binding->bar() != nullptr)
-    setButtonBar(binding->bar());
+  if (ButtonBar* bar = barOfView(*view)) setButtonBar(bar);
   if (nobject* shown = shownObject(); shown != nullptr && shown->header() != nullptr)
     shown->header()->lastViewCode = static_cast<uint8_t>(view->viewCode());
   made->update();
@@ -683,6 +682,11 @@ void TBaseWindow::refreshWindowList(bool activeOnly) {
 }
 
 // The button-bar strip.
+
+ButtonBar* TBaseWindow::barOfView(const viewObject& view) const {
+  ButtonBarBinding* binding = view.buttonBar();
+  return binding != nullptr ? binding->bar() : nullptr;
+}
 
 void TBaseWindow::setButtonBar(ButtonBar* bar) {
   if (subWindow() == nullptr) return;

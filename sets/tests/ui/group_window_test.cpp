@@ -14,6 +14,8 @@
 #include "data/series/series.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/tests/offscreen_application.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
 #include "gui/windows/bar_combos.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
@@ -37,6 +39,7 @@
 #include "sets/lists/group_def_screen.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
+#include "sets/lists/ui/group_transform_dialog.h"
 #include "sets/lists/ui/group_window.h"
 #include "sets/lists/var_list.h"
 
@@ -133,6 +136,37 @@ TEST_F(GroupWindow, TheTransformChooserReachesTheSheet) {
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "2.000000") << "Y differenced";
+}
+
+// "Series Spec" opens the group's dialog: a member shows its own code, a
+// choice applies to the member at once, and the sheet then shows each
+// member under its own code.
+TEST_F(GroupWindow, SeriesSpecGivesEachMemberItsOwnTransform) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* chooser = window->findChild<gui::BarTransformCombo*>();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_GT(chooser->count(), 0);
+  EXPECT_EQ(chooser->itemText(0).toStdString(), "Series Spec");
+  group_->setMemberDisplayCode(1, 3);
+  std::string shownForY;
+  gui::ScriptedDialogs script;
+  script.expect({"GROUP_TRANSFORM",
+                 {{grouptransform::kTransformList, "Log"}, {grouptransform::kMemberList, "y"}},
+                 grouptransform::kClose,
+                 [&](gui::ModalWindow& dialog) { shownForY = dialog.itemText(grouptransform::kTransformList); }});
+  chooser->setCurrentIndex(0);
+  chooser->activated(0);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_EQ(shownForY, "% Change");
+  EXPECT_EQ(group_->memberDisplayCode(0), 6) << "X under Log";
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->transformCode(), groupsheet::kMemberCodes);
+  // Observation 3: log(2) for X, Y's % change from 2 to 4.
+  EXPECT_EQ(str(*sheet->textCellText(1, 3, false)), "0.693147");
+  EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "100.0000");
 }
 
 TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
