@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/layout/window_placement.h"
+#include "gui/windows/object_menus.h"
 #include "gui/look/shared_resources.h"
 #include "gui/windows/button_bar_wnd.h"
 #include "gui/windows/command_bars.h"
@@ -540,7 +541,7 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
     if (!isCommandWindow()) (void)showViewByCode(id - kFirstView, 0);
     return true;
   }
-  return false;
+  return runObjectMenuCommand(*this, id);
 }
 
 void TBaseWindow::onCommand(int32_t id) {

@@ -43,14 +43,17 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/color_theme.h"
 #include "gui/menus/addin_menu.h"
+#include "gui/menus/menu_table.h"
 #include "gui/qt_backend.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
+#include "lang/brace_replacement.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
 #include "objects/object_list.h"
+#include "output/text/text_object.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
@@ -557,6 +560,45 @@ TEST_F(MainFrameTest, AProgramOpensItsWindowsInTheFrame) {
   executeCommandText("wfclose", true);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(gui::openWindows().size(), before);
+}
+
+// The View and Proc buttons of an object window open its class's popups;
+// their items show views beyond code 80 and run procedures as typed.
+TEST_F(MainFrameTest, AnObjectWindowsViewAndProcPopupsAreItsClasss) {
+  for (const char* line : {"wfcreate(wf=menus) u 8", "series x = @trend", "text notes", "notes.append some words",
+                           "show notes", "show x"}) {
+    enterTypedLine(vstring(line));
+    ASSERT_TRUE(ui_->shownMessages().empty()) << line << ": " << ui_->shownMessages()[0].text;
+  }
+  nobject* notes = activePage()->findObject(vstring("NOTES"), 0, false);
+  nobject* x = activePage()->findObject(vstring("X"), 0, false);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_NE(x, nullptr);
+  gui::TNOBWindow* textWindow = gui::findWindowOfObject(*notes);
+  gui::TNOBWindow* seriesWindow = gui::findWindowOfObject(*x);
+  ASSERT_NE(textWindow, nullptr);
+  ASSERT_NE(seriesWindow, nullptr);
+  const gui::MenuItem* proc = gui::mainSubMenu(textWindow->procMenuNumber());
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(proc->text, "Text Proc-10");
+  ASSERT_FALSE(proc->items.empty());
+  EXPECT_EQ(proc->items[0].text, "&Clear");
+  // The popups' commands go to the active window.
+  ASSERT_EQ(textWindow->activate(false), 1);
+  textWindow->onCommand(proc->items[0].command);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  auto* text = dynamic_cast<TextObject*>(notes);
+  ASSERT_NE(text, nullptr);
+  EXPECT_LE(text->length(), 2) << "NOTES.CLEAR ran: only the editor's empty line is left";
+  const gui::MenuItem* view = gui::mainSubMenu(seriesWindow->viewMenuNumber());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->text, "Series View-0");
+  ASSERT_FALSE(view->items.empty());
+  EXPECT_EQ(view->items.back().text, "&Label");
+  ASSERT_EQ(seriesWindow->activate(false), 1);
+  seriesWindow->onCommand(view->items.back().command);
+  EXPECT_EQ(x->lastViewCode(), kLabelViewCode);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
 }
 
 TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {

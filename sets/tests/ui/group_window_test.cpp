@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMdiArea>
 #include <string>
 #include <vector>
@@ -15,11 +17,14 @@
 #include "gui/testing/window_test_frame.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/dialogs/modal_window.h"
+#include "gui/menus/menu_table.h"
+#include "gui/menus/popup_menu.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/windows/bar_combos.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
+#include "gui/windows/object_menus.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/sub_window.h"
 #include "gui/windows/window_collection.h"
@@ -30,12 +35,14 @@
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_section.h"
 #include "output/table/ui/table_window.h"
+#include "output/text/text_object.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/lists/group_def_screen.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
@@ -44,6 +51,9 @@
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
+namespace resources {
+extern const char kViewMenusText[];
+}
 namespace testing {
 // The group window needs nothing installed beyond what start-up does.
 void afterOffscreenApplicationStarts() {}
@@ -167,6 +177,32 @@ TEST_F(GroupWindow, SeriesSpecGivesEachMemberItsOwnTransform) {
   // Observation 3: log(2) for X, Y's % change from 2 to 4.
   EXPECT_EQ(str(*sheet->textCellText(1, 3, false)), "0.693147");
   EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "100.0000");
+}
+
+// The View popup's items show their views, also those beyond code 80; a
+// Proc item runs the procedure as its command line would.
+TEST_F(GroupWindow, TheViewAndProcPopupsShowViewsAndRunProcedures) {
+  ASSERT_TRUE(gui::registerMenuResource(resources::kViewMenusText).empty());
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  const gui::MenuItem* view = gui::mainSubMenu(window->viewMenuNumber());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->text, "Group View-2");
+  QMenu* menu = gui::buildMenu(*view, window);
+  QAction* covariances = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == QStringLiteral("Co&variances")) covariances = action;
+  ASSERT_NE(covariances, nullptr);
+  covariances->trigger();
+  QCoreApplication::processEvents();
+  delete menu;
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(group_->lastViewCode(), 92);
+  ASSERT_NE(window->pane(), nullptr);
+  EXPECT_NE(dynamic_cast<const Table*>(window->pane()->view()), nullptr);
+
+  ASSERT_NE(gui::mainSubMenu(window->procMenuNumber()), nullptr);
+  EXPECT_EQ(gui::mainSubMenu(window->procMenuNumber())->text, "Group Proc-3");
 }
 
 TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
