@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "data/series/display_transforms.h"
+#include "output/spool/output_filter.h"
+#include "output/table/dense_sheet.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/views/series_sheet_layout.h"
@@ -253,6 +255,31 @@ void GroupDisplaySheet::selectSampleRows(const vsample& rows) {
 
 int32_t GroupSpreadSheet::observationAt(int32_t position) const {
   return position >= 1 && position < static_cast<int32_t>(obsIndex_.size()) ? obsIndex_[position] : -1;
+}
+
+bool GroupSpreadSheet::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
+  OutputRange kept = range;
+  if (group_ != nullptr) {
+    // The labels and the members; the slot after them holds nothing.
+    const int32_t lines = group_->count() + 1;
+    int32_t& first = transposed_ ? kept.firstRow : kept.firstColumn;
+    int32_t& count = transposed_ ? kept.rowCount : kept.columnCount;
+    const int32_t most = std::max(lines - first, 0);
+    count = count < 0 ? most : std::min(count, most);
+  }
+  return DenseTable::writeOutput(filter, spool, kept);
+}
+
+nobject* GroupSpreadSheet::frozenCopy() {
+  DenseSheet* copy = makeSheetCopy();
+  if (copy == nullptr || threadErrorPending() || group_ == nullptr) return copy;
+  const int32_t lines = group_->count() + 1;
+  if (transposed_) {
+    if (copy->rows() > lines) (void)copy->resize(copy->columns(), lines);
+  } else if (copy->columns() > lines) {
+    (void)copy->resize(lines, copy->rows());
+  }
+  return copy;
 }
 
 void GroupSpreadSheet::rebuild() {

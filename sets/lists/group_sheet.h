@@ -48,6 +48,10 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   GroupSpreadSheet(const GroupSpreadSheet&) = delete;
   GroupSpreadSheet& operator=(const GroupSpreadSheet&) = delete;
   nobject* sourceObject() const override;
+  // Printed, written out and frozen without the empty column (row, when
+  // transposed) where a new series is typed.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
+  nobject* frozenCopy() override;
   bool isTransposed() const { return transposed_; }
   // Whether only the sample's observations have rows: the group's
   // sample-only display flag (set by SHEET(S), cleared by SHEET(A)).
