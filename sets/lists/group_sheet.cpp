@@ -190,7 +190,28 @@ void GroupSpreadSheet::setTransformCode(int32_t code) {
 }
 
 GroupSpreadSheet::~GroupSpreadSheet() {
-  if (owns_) delete group_;
+  if (owns_) {
+    delete group_;
+  } else {
+    keepEditModeWithGroup();
+  }
+}
+
+void GroupSpreadSheet::keepEditModeWithGroup() {
+  if (group_ == nullptr || owns_) return;
+  const uint8_t code = group_->displayCodeAt(0);
+  const uint8_t wanted = settings().editMode != 0 ? (code | kEditModeBit) : (code & ~kEditModeBit);
+  if (wanted != code) group_->setDisplayCode(0, wanted);
+}
+
+void GroupSpreadSheet::touch() {
+  DenseTable::touch();
+  keepEditModeWithGroup();
+}
+
+void GroupSpreadSheet::setEditMode(bool on) {
+  settings().editMode = on ? 1 : 0;
+  keepEditModeWithGroup();
 }
 
 nobject* GroupSpreadSheet::sourceObject() const { return owns_ ? nullptr : group_; }
@@ -312,12 +333,18 @@ void GroupSpreadSheet::rebuild() {
   const auto n = static_cast<int32_t>(shown.size());
   const int32_t m = group.count();
   const int32_t width = group.displayFormat().columnWidth;
+  // The edit mode is the table's while the sheet lives (the pane switches
+  // it) and the group's in between, so the next sheet opens in it; laying
+  // out again keeps it.
+  const bool editing = laidOut_ ? settings().editMode != 0 : (group.displayCodeAt(0) & kEditModeBit) != 0;
   releaseAll();
   if (transposed_) {
     constructSized(n + 1, m + 2, width, false);
   } else {
     constructSized(m + 2, n + 1, width, false);
   }
+  laidOut_ = true;
+  if (!owns_) setEditMode(editing);
   if (threadErrorPending()) return;
   if (!owns_) {
     setTitle(vstring(transformedTitle(transformCode_, std::string(group.nameTempString().view())).c_str()));
@@ -611,7 +638,7 @@ void GroupSpreadSheet::setSortOrder(int32_t key, bool descending) {
 
 bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& selection, bool remove) {
   if (group_ == nullptr || owns_ || threadErrorPending()) return false;
-  const bool editing = (group_->displayCodeAt(0) & kEditModeBit) != 0;
+  const bool editing = settings().editMode != 0;
   if (!editing) {
     const std::string question = std::string(
                                      "Must be in edit mode to modify table.\n\nWould you like to switch to "
@@ -623,7 +650,7 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
   uint8_t reversed = 0;
   group_->sortKeys(keys, reversed);
   const auto done = [&](bool moved) {
-    if (!editing) group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) | kEditModeBit));
+    if (!editing) setEditMode(true);
     if (threadErrorPending()) showThreadError();
     return moved;
   };

@@ -127,6 +127,14 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   void removeSelectedMembers(const TableSelection& selection) override;
   void openSelectedMembers(const TableSelection& selection) override;
 
+  // Edit mode: the table's setting, which the pane's Edit+/- switches,
+  // kept in the group's display code for the group's next sheet.
+  bool inEditMode() const { return settings().editMode != 0; }
+  void setEditMode(bool on);
+  // A change of the table (the pane's switch among them) carries the edit
+  // mode to the group.
+  void touch() override;
+
   // Typing into a cell (see the header comment); errors are shown at the end.
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
   // Whether a paste over the member slots first..last (1-based) may go on:
@@ -152,6 +160,8 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   bool membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const;
 
   void layout();
+  // The table's edit mode into the group's display code.
+  void keepEditModeWithGroup();
 
  protected:
   // Observations fixed by the caller instead of the current sample's.
@@ -162,6 +172,7 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   bool owns_;
   bool transposed_ = false;
   bool rowsFixed_ = false;
+  bool laidOut_ = false;
   int32_t transformCode_ = 8;
   uint32_t headingJustification_ = 0;
   int32_t headingIndent_ = 1;

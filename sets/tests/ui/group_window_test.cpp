@@ -210,8 +210,14 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   ASSERT_NE(window, nullptr);
   auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
   ASSERT_NE(pane, nullptr);
-  // The cell of Y at the third observation, in edit mode.
-  group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) | 0x02));
+  // The cell of Y at the third observation, in edit mode: the pane's
+  // Edit+/- is the mode the sheet's own questions see.
+  window->onCommand(481);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->inEditMode());
+  pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
   pane->cellArea()->state().setCurrentCell(2, 3);
   ui::DialogValues one;
   one.setNumber(insdel::kMethodRadio, 1);
@@ -228,8 +234,8 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   ui::DialogValues names;
   names.setText(insdel::kSeriesEdit, "x");
   ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
-  // The table pane asks to switch its edit mode on, then to remove.
-  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  // In the one edit mode the pane asks nothing before inserting; removing
+  // asks.
   pane->insertSeries();
   ASSERT_EQ(group_->count(), 3);
   EXPECT_EQ(str(group_->memberText(1)), "X");
@@ -239,6 +245,30 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   ASSERT_EQ(group_->count(), 2);
   EXPECT_EQ(str(group_->memberText(0)), "X");
   EXPECT_EQ(str(group_->memberText(1)), "Y");
+}
+
+// One edit mode: the pane's switch survives laying the sheet out again,
+// and the group keeps it for its next sheet.
+TEST_F(GroupWindow, TheEditModeSurvivesARefreshAndOpensTheNextSheet) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->inEditMode());
+  window->onCommand(481);
+  ASSERT_TRUE(sheet->inEditMode());
+  ASSERT_EQ(testing::runCommandLine("series x = 3 * @trend"), 0);
+  window->refreshFrame();
+  ASSERT_EQ(window->pane()->view(), sheet) << "laid out in place";
+  EXPECT_TRUE(sheet->inEditMode());
+  {
+    GroupSpreadSheet next(*group_);
+    EXPECT_TRUE(next.inEditMode());
+  }
+  window->onCommand(481);
+  EXPECT_FALSE(sheet->inEditMode());
+  GroupSpreadSheet after(*group_);
+  EXPECT_FALSE(after.inEditMode());
 }
 
 TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
