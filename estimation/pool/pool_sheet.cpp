@@ -115,6 +115,16 @@ void PoolSpreadSheet::rebuild() {
   }
 }
 
+void PoolSpreadSheet::toggleSampleOnly() {
+  pool_->setDisplayCode(0, static_cast<uint8_t>(pool_->displayCodeAt(0) ^ poolsheet::kSampleOnlyBit));
+  rebuild();
+}
+
+void PoolSpreadSheet::toggleLayout() {
+  pool_->setDisplayCode(0, static_cast<uint8_t>(pool_->displayCodeAt(0) ^ poolsheet::kStackedByDateBit));
+  rebuild();
+}
+
 void PoolSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
   if (threadErrorPending() || c < 1 || r < 1 || c >= columns() || r >= rows()) return;
   const int32_t member = memberAt(r);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/table/dense_table.h"
+#include "output/table/sheet_commands.h"
 
 namespace tamrix {
 
@@ -26,7 +27,7 @@ inline constexpr uint8_t kSampleOnlyBit = 0x01;
 inline constexpr uint8_t kStackedByDateBit = 0x08;
 }  // namespace poolsheet
 
-class PoolSpreadSheet : public DenseTable {
+class PoolSpreadSheet : public DenseTable, public SheetSwitches {
  public:
   PoolSpreadSheet(Pool& pool, std::unique_ptr<PoolList> list);
   ~PoolSpreadSheet() override;
@@ -39,6 +40,10 @@ class PoolSpreadSheet : public DenseTable {
   void rebuild();
   bool isSampleOnly() const { return sampleOnly_; }
   bool isStackedByDate() const { return byDate_; }
+  // The window's Smpl+/- and Order+/-: the pool's display flags switched,
+  // the sheet laid out again.
+  void toggleSampleOnly() override;
+  void toggleLayout() override;
   // The member and the page observation of a row (from 1); -1 beyond them.
   int32_t memberAt(int32_t row) const;
   int32_t observationAt(int32_t row) const;

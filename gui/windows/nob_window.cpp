@@ -322,8 +322,10 @@ TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag,
       if (view != nullptr && view != &object) delete view;
       return nullptr;
     }
-    giveToPane(object, view);
   }
+  // A view made for the window, here or by the command that shows it, goes
+  // with its pane.
+  giveToPane(object, view);
   if (window != nullptr) {
     if (window->subWindow() != nullptr) window->subWindow()->raise();
     (void)window->showView(view, focusBack ? 1 : 0);

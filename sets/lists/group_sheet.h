@@ -37,7 +37,7 @@ inline constexpr int32_t kDateKind = 1;
 inline constexpr int32_t kAlphaKind = 2;
 }  // namespace groupsheet
 
-class GroupSpreadSheet : public DenseTable, public SheetCommands {
+class GroupSpreadSheet : public DenseTable, public SheetCommands, public SheetSwitches {
  public:
   // Transposed when the group's spreadsheet option byte asks for it. A
   // positive displayOnly makes the sheet own the group (a temporary of a
@@ -63,8 +63,9 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   // The sample's observations only or all of them, and the transposed
   // layout: both kept with the group for its next sheet; the sheet is laid
   // out again.
-  void toggleSampleOnly();
+  void toggleSampleOnly() override;
   void toggleTransposed();
+  void toggleLayout() override { toggleTransposed(); }
   // The width of the observation-label column: a base by the page's
   // frequency or the widest label of the page measured in the table's font,
   // whichever is larger, plus the extra; set on column 0 and returned.

@@ -38,6 +38,7 @@
 #include "app/ui/update_messages.h"
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
+#include "estimation/pool/pool_sheet.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -598,6 +599,30 @@ TEST_F(MainFrameTest, AnObjectWindowsViewAndProcPopupsAreItsClasss) {
   ASSERT_EQ(seriesWindow->activate(false), 1);
   seriesWindow->onCommand(view->items.back().command);
   EXPECT_EQ(x->lastViewCode(), kLabelViewCode);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+}
+
+// The pool sheet's Order+/- and Smpl+/- reach the sheet through its pane.
+TEST_F(MainFrameTest, APoolSheetsSwitchesRestackIt) {
+  for (const char* line : {"wfcreate(wf=pools) a 2000 2003", "pool p _a _b", "series x_a = @trend",
+                           "series x_b = 10 + @trend", "smpl 2002 2003", "show p.sheet x?"}) {
+    enterTypedLine(vstring(line));
+    ASSERT_TRUE(ui_->shownMessages().empty()) << line << ": " << ui_->shownMessages()[0].text;
+  }
+  nobject* pool = activePage()->findObject(vstring("P"), 0, false);
+  ASSERT_NE(pool, nullptr);
+  gui::TNOBWindow* window = gui::findWindowOfObject(*pool);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->activate(false), 1);
+  auto sheet = [&] { return dynamic_cast<PoolSpreadSheet*>(window->pane()->view()); };
+  ASSERT_NE(sheet(), nullptr);
+  EXPECT_EQ(sheet()->rows(), 9);
+  window->onCommand(284);
+  EXPECT_TRUE(sheet()->isStackedByDate());
+  EXPECT_EQ(std::string(sheet()->textCellText(0, 2, false)->view()), "_B-2000");
+  window->onCommand(230);
+  EXPECT_TRUE(sheet()->isSampleOnly());
+  EXPECT_EQ(sheet()->rows(), 5) << "two years of two members";
   EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
 }
 

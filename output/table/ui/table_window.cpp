@@ -592,6 +592,9 @@ void TTableSubWindow::menuCommand(int32_t n) {
 void TTableSubWindow::paneCommand(int32_t code) {
   switch (code) {
     case 481: toggleEditMode(); return;
+    // A list's sheet: Smpl+/- and its Transpose or Order+/-.
+    case 230: toggleSample(); return;
+    case 284: toggleTranspose(); return;
     case 482: editTitle(); return;
     case 483:
     case 484:
@@ -1129,7 +1132,7 @@ void TTableSubWindow::sortCommand(int32_t code) {
 }
 
 void TTableSubWindow::toggleSample() {
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  auto* sheet = dynamic_cast<SheetSwitches*>(&table_);
   if (sheet == nullptr) return;
   commitEdit();
   sheet->toggleSampleOnly();
@@ -1137,10 +1140,10 @@ void TTableSubWindow::toggleSample() {
 }
 
 void TTableSubWindow::toggleTranspose() {
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
+  auto* sheet = dynamic_cast<SheetSwitches*>(&table_);
   if (sheet == nullptr) return;
   commitEdit();
-  sheet->toggleTransposed();
+  sheet->toggleLayout();
   rebuild();
 }
 
