@@ -49,16 +49,9 @@ constexpr uint8_t kSampleOnlyBit = 0x01;
 constexpr int32_t kKindRadio = 1;
 
 // The format the member shows with: its override in the group, else its own.
-DisplayFormat formatOf(const series_list& group, int32_t i) {
-  if (const DisplayFormat* own = group.record(i).format) return *own;
-  if (const auto* m = dynamic_cast<const nvMatrix*>(group.memberAt(i))) return m->displayFormat();
-  return DisplayFormat{};
-}
+DisplayFormat formatOf(const series_list& group, int32_t i) { return listMemberFormat(group, i); }
 
-uint32_t justificationWord(const DisplayFormat& f) {
-  const uint8_t j = f.settings[1];
-  return j == 0 ? cellformat::kLeft : (j == 4 ? cellformat::kCentre : cellformat::kRight);
-}
+uint32_t justificationWord(const DisplayFormat& f) { return displayJustificationWord(f); }
 
 // The member's value at the observation, read at its lag; NA outside its data.
 double valueAt(const series_list& group, int32_t i, int32_t obs) {
@@ -357,8 +350,8 @@ void GroupSpreadSheet::rebuild() {
   for (int32_t p = 1; p <= n; ++p) {
     const vstring& label = page->range().obsLabel(obsIndex_[p]);
     if (transposed_) {
-      setText(p, 0, label, headingJustification_ | cellformat::kReadOnly);
-      setRangeIndent(p, 0, p, 0, headingIndent_);
+      setText(p, 0, label, headingJustification() | cellformat::kReadOnly);
+      setRangeIndent(p, 0, p, 0, headingIndent());
     } else {
       setText(0, p, label, kHeadingWord | cellformat::kReadOnly);
     }
@@ -370,9 +363,9 @@ void GroupSpreadSheet::rebuild() {
     const uint32_t justify = justificationWord(f) | (memberChangeable(member) ? 0u : cellformat::kReadOnly);
     const int32_t c = transposed_ ? 0 : i + 1;
     const int32_t r = transposed_ ? i + 1 : 0;
-    setText(c, r, group.memberText(i), transposed_ ? kHeadingWord : headingJustification_);
+    setText(c, r, group.memberText(i), transposed_ ? kHeadingWord : headingJustification());
     if (!transposed_) {
-      setRangeIndent(c, r, c, r, headingIndent_);
+      setRangeIndent(c, r, c, r, headingIndent());
       setColumnWidth(i + 1, f.columnWidth);
     }
     const auto* alpha = dynamic_cast<const seriesAlpha*>(member);
@@ -397,24 +390,6 @@ void GroupSpreadSheet::rebuild() {
       }
     }
   }
-}
-
-void GroupSpreadSheet::updateHeadingAlignment() {
-  headingJustification_ = cellformat::kCentre;
-  headingIndent_ = 1;
-  if (group_ == nullptr || group_->count() == 0) return;
-  uint32_t common = cellformat::kCentre;
-  int32_t indent = 0;
-  for (int32_t i = 0; i < group_->count(); ++i) {
-    const DisplayFormat f = formatOf(*group_, i);
-    const uint32_t j = justificationWord(f);
-    // Centred members, or members that differ, leave the headings centred.
-    if (j == cellformat::kCentre || (i > 0 && j != common)) return;
-    common = j;
-    indent = std::max<int32_t>(indent, f.settings[0]);
-  }
-  headingJustification_ = common;
-  headingIndent_ = indent;
 }
 
 bool GroupSpreadSheet::membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const {

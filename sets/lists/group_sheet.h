@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "output/table/dense_table.h"
 #include "output/table/sheet_commands.h"
+#include "sets/lists/list_sheet.h"
 
 namespace tamrix {
 
@@ -37,7 +37,7 @@ inline constexpr int32_t kDateKind = 1;
 inline constexpr int32_t kAlphaKind = 2;
 }  // namespace groupsheet
 
-class GroupSpreadSheet : public DenseTable, public SheetCommands, public SheetSwitches {
+class GroupSpreadSheet : public ListSpreadSheet, public SheetCommands {
  public:
   // Transposed when the group's spreadsheet option byte asks for it. A
   // positive displayOnly makes the sheet own the group (a temporary of a
@@ -48,6 +48,7 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands, public SheetSw
   GroupSpreadSheet(const GroupSpreadSheet&) = delete;
   GroupSpreadSheet& operator=(const GroupSpreadSheet&) = delete;
   nobject* sourceObject() const override;
+  const series_list* list() const override { return group_; }
   // Printed, written out and frozen without the empty column (row, when
   // transposed) where a new series is typed.
   bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
@@ -90,13 +91,6 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands, public SheetSw
   void setTransformCode(int32_t code);
   // The code member i is shown under.
   int32_t memberCode(int32_t i) const;
-  // The justification and indent of the headings over the members' values:
-  // the members' common justification and their largest indent, centred
-  // (indent 1) when a member is centred, two members differ or there are
-  // none. Laying out runs it.
-  void updateHeadingAlignment();
-  uint32_t headingJustification() const { return headingJustification_; }
-  int32_t headingIndent() const { return headingIndent_; }
 
   // The "Sort Order" dialog over the members' texts: its keys become the
   // group's and the sheet is laid out again. False when cancelled or
@@ -175,8 +169,6 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands, public SheetSw
   bool rowsFixed_ = false;
   bool laidOut_ = false;
   int32_t transformCode_ = 8;
-  uint32_t headingJustification_ = 0;
-  int32_t headingIndent_ = 1;
   int32_t labelWidth_ = 0;
   std::vector<int32_t> fixedRows_;
   std::vector<int32_t> obsIndex_;

@@ -13,6 +13,7 @@
 #include "data/series/series.h"
 #include "estimation/pool/pool.h"
 #include "objects/page.h"
+#include "output/table/cell_format.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/cell_value_text.h"
@@ -105,6 +106,25 @@ TEST_F(PoolSheet, SampleOnlyRowsAndTyping) {
   ASSERT_NE(xb, nullptr);
   EXPECT_DOUBLE_EQ(xb->valueAt(2), 42);
   EXPECT_EQ(str(*shown->textCellText(1, 3, false)), "42.00000") << "shown again";
+}
+
+// The headings follow the first cross-section's series, as a group's do
+// its members'.
+TEST_F(PoolSheet, HeadingsFollowTheFirstCrossSectionsJustification) {
+  auto* xa = dynamic_cast<series*>(currentPage()->findObject(vstring("X_A"), 0, false));
+  ASSERT_NE(xa, nullptr);
+  // The justification codes of a display format: 0 left, 4 centred, others right.
+  const struct {
+    uint8_t code;
+    uint32_t heading;
+  } cases[] = {{0, cellformat::kLeft}, {2, cellformat::kRight}, {4, cellformat::kCentre}};
+  for (const auto& c : cases) {
+    xa->displayFormatRecord()->settings[1] = c.code;
+    std::unique_ptr<PoolSpreadSheet> shown = sheet();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->headingJustification(), c.heading) << int{c.code};
+    EXPECT_EQ(shown->cellFormatWord(1, 0) & (cellformat::kRight | cellformat::kCentre), c.heading) << int{c.code};
+  }
 }
 
 }  // namespace
