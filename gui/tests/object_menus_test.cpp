@@ -70,6 +70,15 @@ TEST(ObjectMenus, EveryItemAsksForAViewOrProcedureOfItsClass) {
       if (k < views) EXPECT_LT(code, 200) << "a procedure on the View popup: type " << type << " item " << ids[k];
     }
   }
+  // The popups of an equation not estimated yet.
+  for (const int32_t number : {28, 29}) {
+    const MenuItem* popup = gui::mainSubMenu(number);
+    ASSERT_NE(popup, nullptr);
+    std::vector<int32_t> ids;
+    collectCommands(*popup, ids);
+    for (const int32_t id : ids)
+      if (askedCode(id) >= 0) EXPECT_TRUE(classHasCode(kEquation, askedCode(id))) << number << " item " << id;
+  }
   // Classes of their own sit in two collections; the views menu's popups by
   // the numbers the classes are known by.
   EXPECT_EQ(gui::classMenuNumbers(kScalar).view, 128);

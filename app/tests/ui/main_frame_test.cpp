@@ -600,6 +600,19 @@ TEST_F(MainFrameTest, AnObjectWindowsViewAndProcPopupsAreItsClasss) {
   seriesWindow->onCommand(view->items.back().command);
   EXPECT_EQ(x->lastViewCode(), kLabelViewCode);
   EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  // An equation's popups follow its state: before estimation only its
+  // specification.
+  for (const char* line : {"equation eq", "show eq.spec"}) enterTypedLine(vstring(line));
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  nobject* eq = activePage()->findObject(vstring("EQ"), 0, false);
+  ASSERT_NE(eq, nullptr);
+  gui::TNOBWindow* eqWindow = gui::findWindowOfObject(*eq);
+  ASSERT_NE(eqWindow, nullptr);
+  EXPECT_EQ(gui::mainSubMenu(eqWindow->viewMenuNumber())->text, "Equation View-Invalid Estimates-28");
+  enterTypedLine(vstring("eq.ls x c"));
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  EXPECT_EQ(gui::mainSubMenu(eqWindow->viewMenuNumber())->text, "Equation View-12");
+  EXPECT_EQ(gui::mainSubMenu(eqWindow->procMenuNumber())->text, "Equation Proc-5");
 }
 
 // The pool sheet's Order+/- and Smpl+/- reach the sheet through its pane.
