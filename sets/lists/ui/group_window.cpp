@@ -113,22 +113,8 @@ bool TGroupWindow::runGroupCommand(int32_t id) {
   auto* group = dynamic_cast<series_list*>(shownObject());
   viewObject* view = pane() != nullptr ? pane()->view() : nullptr;
   if (group == nullptr || view == nullptr) return false;
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(view);
-  if (sheet != nullptr && (id == kUpdateGroupCommand || id == kSortCommand || id == kSampleToggleCommand)) {
-    if (id == kSortCommand) {
-      if (!sheet->sortDialog()) return true;
-    } else if (id == kSampleToggleCommand) {
-      sheet->toggleSampleOnly();
-    } else {
-      sheet->toggleTransposed();
-    }
-    if (auto* table = dynamic_cast<gui::TTableSubWindow*>(pane())) {
-      table->rebuild();
-    } else {
-      pane()->invalidateContents();
-    }
-    return true;
-  }
+  // The sheet's Sort, Transpose and Smpl+/- are its pane's, as for every
+  // list's sheet.
   if (id == kUpdateGroupCommand) {
     auto* definition = dynamic_cast<GroupDefScreen*>(view);
     if (definition == nullptr) return false;
