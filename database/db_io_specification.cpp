@@ -41,7 +41,6 @@ constexpr int32_t kPasswordControl = 1300;
 constexpr int32_t kUserControl = 1301;
 constexpr int32_t kLabelControl = 1302;
 // The prune dialog's choice.
-constexpr int32_t kPruneChoiceControl = 1860;
 
 bool prunePending = false;
 int32_t fetchScopeDepth = 0;

@@ -35,6 +35,8 @@ inline constexpr int32_t kObjectExistsInDatabase = 802;
 inline constexpr int32_t kIllegalDatabaseName = 829;
 inline constexpr int32_t kUpToDateError = 1664;
 inline constexpr int32_t kAddedToRefreshList = 1665;
+// The first of the four choices of "DB_Prune" (25%, 50%, all, not now).
+inline constexpr int32_t kPruneChoiceControl = 1860;
 
 // Format attribute bits.
 namespace formatbit {

@@ -8,6 +8,7 @@
 
 #include "database/db_engine_host.h"
 #include "database/db_io_specification.h"
+#include "database/db_spec_dialog.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "objects/nobject.h"
@@ -130,15 +131,38 @@ bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinati
     if (o.size() > 4 && asciiEqualsNoCase(o.substr(0, 4), "dest") && o[4] != '=')
       destinationOptions.emplace_back(std::string(o.substr(4)).c_str());
   }
-  if (destination.empty()) {
-    // Outside a program the specification dialog collects the destination;
-    // it is not built into this part, so a destination must be given.
-    threadErrorSet(kNoDatabaseSpecifiedError);
-    return false;
+  DBRegistryEntry target;
+  if (programRunning()) {
+    if (destination.empty()) {
+      threadErrorSet(kNoDatabaseSpecifiedError);
+      return false;
+    }
+    const DBRegistryEntry* parsed = parseDatabaseEntrySpec(destination, destinationOptions);
+    if (parsed == nullptr) return false;
+    target = *parsed;
+  } else {
+    // The specification dialog collects the destination, from the one given
+    // or from the source's name without its extension, until it has a name.
+    DatabaseSpecRecord record;
+    const DBRegistryEntry* parsed =
+        destination.empty() ? nullptr : parseDatabaseEntrySpec(destination, destinationOptions);
+    threadErrorClear();
+    if (parsed != nullptr) {
+      parsed->toRecord(record);
+    } else {
+      const std::string name = destination.empty() ? std::string(stripExtension(vstring(entry_.name.c_str())).view())
+                                                   : destination;
+      copyRecordField(record.name, name);
+      record.format = destinationFormat != nullptr && *destinationFormat != 0 ? *destinationFormat
+                                                                               : databaseFormatOfText(name);
+    }
+    copyRecordField(record.connection, "Default");
+    copyRecordField(record.alias, "");
+    do {
+      if (runDatabaseSpecDialog(record, specmode::kCopyDestination) != 1) return false;
+    } while (record.name[0] == '\0');
+    target.fromRecord(record);
   }
-  const DBRegistryEntry* parsed = parseDatabaseEntrySpec(destination, destinationOptions);
-  if (parsed == nullptr) return false;
-  DBRegistryEntry target = *parsed;
   if (destinationFormat != nullptr && *destinationFormat != 0 && target.format == 0) target.format = *destinationFormat;
   target.alias.clear();
   if (!target.validate(false)) return false;

@@ -8,6 +8,7 @@
 
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
+#include "objects/databases/database_links.h"
 #include "platform/crypto/user_seal.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -364,6 +365,10 @@ txDBRegistry::~txDBRegistry() {
   for (const std::unique_ptr<AliasMapNode>& node : aliasMaps_) alias_map_destroy(node->map);
 }
 
+bool txDBRegistry::autoSearchActive() const {
+  return autoSearch != 0 && refreshNestingCount() == 0 && !workfileBeingRead();
+}
+
 std::filesystem::path txDBRegistry::filePath() const {
   std::string folder = globalSettings().databaseIniFolder;
   if (folder.empty()) folder = globalSettings().iniFolder;
@@ -665,6 +670,17 @@ void dropTemporaryDatabaseEntries() {
   open.changed = false;
 }
 
+TemporaryEntriesScope::TemporaryEntriesScope(bool drop)
+    : before_(openDatabaseEntries().entries.size()), drop_(drop) {}
+
+TemporaryEntriesScope::~TemporaryEntriesScope() {
+  if (!drop_) return;
+  dbRegistryList& list = openDatabaseEntries().entries;
+  for (size_t i = list.size(); i-- > before_;) {
+    if (list[i]->temporary != 0) list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+  }
+}
+
 void removeOpenDatabaseEntry(std::string_view alias) {
   dbRegistryList& list = openDatabaseEntries().entries;
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -765,6 +781,19 @@ int32_t formatAttributes(int32_t format) {
 int32_t formatKind(int32_t format) {
   const tx_format_entry* row = get_format_attributes(format);
   return row == nullptr ? 0 : row->kind;
+}
+
+bool isUnregisteredServerDatabase(std::string_view text) {
+  const TemporaryEntriesScope parsing;
+  bool listed = false;
+  const DBRegistryEntry* parsed = parseDatabaseEntrySpec(text, {}, &listed);
+  bool unregistered = false;
+  if (parsed != nullptr && formatKind(parsed->format) == 1) {
+    const txDBRegistry& registry = databaseRegistry();
+    unregistered = registry.findEntry(parsed->alias, 0, nullptr) < 0 && registry.findByName(parsed->name, 0, nullptr) < 0;
+  }
+  threadErrorClear();
+  return unregistered;
 }
 
 int32_t databaseFormatOfText(std::string_view text) {

@@ -160,6 +160,9 @@ class txDBRegistry {
   int32_t autoSearch = 0;
   int32_t defaultPosition = 2;  // 0 start, 1 end, 2 not included
   std::string searchList;
+  // The automatic search is on, no refresh of a formula or link is under way
+  // and no workfile is being read.
+  bool autoSearchActive() const;
 
   // The alias map of the database, most recently used first.
   struct AliasMapNode {
@@ -185,6 +188,19 @@ struct OpenDatabaseEntryList {
 };
 OpenDatabaseEntryList& openDatabaseEntries();
 void dropTemporaryDatabaseEntries();
+// Drops, when it goes and was asked to, the temporary entries added to the
+// open-entries list while it lived; those of before stay.
+class TemporaryEntriesScope {
+ public:
+  explicit TemporaryEntriesScope(bool drop = true);
+  ~TemporaryEntriesScope();
+  TemporaryEntriesScope(const TemporaryEntriesScope&) = delete;
+  TemporaryEntriesScope& operator=(const TemporaryEntriesScope&) = delete;
+
+ private:
+  size_t before_;
+  bool drop_;
+};
 // Takes the open database's entry (by alias) out of the list.
 void removeOpenDatabaseEntry(std::string_view alias);
 
@@ -221,6 +237,10 @@ int32_t databaseFormatOfText(std::string_view text);
 std::string deriveDatabaseAlias(std::string_view text, bool typed, int32_t limit);
 // The name with the format's default extension, made a full path and lower-cased.
 std::string defaultDatabaseExtension(std::string_view name, int32_t& format);
+
+// Whether the text names a server-based database that the registry does
+// not hold (by alias or by name).
+bool isUnregisteredServerDatabase(std::string_view text);
 
 // Format table queries of the engine.
 int32_t formatAttributes(int32_t format);  // 0 for a format the engine does not list

@@ -10,9 +10,12 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
+#include "database/db_registry.h"
 #include "database/transfer_state.h"
+#include "objects/databases/database_links.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
+#include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
@@ -136,8 +139,21 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
   } else {
     result.notifyDependents(0, true);
   }
-  if (state.fromDatabase && !state.databaseLinkName.isEmpty() && state.linkFlag > 0 && !alpha) {
-    const vstring link = databaseLinkText(state, source);
+  bool linking = state.fromDatabase && !state.databaseLinkName.isEmpty() && state.linkFlag > 0 && !alpha;
+  vstring link;
+  if (linking) {
+    link = databaseLinkText(state, source);
+    if (isUnregisteredServerDatabase(state.databaseLinkName.view())) {
+      // Such a link is made only once the registry holds the database; a
+      // running program is not asked and reports it at the end of the run.
+      vstring resolved(link);
+      linking = databaseLinks().resolveLinkText(resolved) == kLinkTextResolved && !threadErrorPending();
+      threadErrorClear();
+      if (linking) link = resolved;
+      if (!linking && commandProcessorState().programRunning) state.linkFailure = true;
+    }
+  }
+  if (linking) {
     // The link is what a stored linked series reads back as: its kind and
     // its definition text; the values came with this fetch.
     (void)result.makeDependencySpec(link, depkind::kDatabaseLink, &target, false);

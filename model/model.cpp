@@ -21,6 +21,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoActivePage = 20;
+constexpr int32_t kTooManyEquations = 809;
 
 }  // namespace
 
@@ -64,6 +65,10 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   }
   if (code == kMergeView) {
     merge({}, vstring());
+    return nullptr;
+  }
+  if (code == kScenarioView) {
+    (void)askScenarioSheet(*this, 0, nullptr);
     return nullptr;
   }
   if (code == kSolveOptionsView) {
@@ -221,9 +226,13 @@ void Model::appendSpecificationLine(const vstring& line) {
 bool Model::ensureParsed() {
   if (threadErrorPending()) return false;
   if (textParsed_ == 0) {
+    const ModelFocusLockScope focusLock;
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
-    if (threadErrorPending() || !compileSpecification(rpncompile::kHasTarget) || !parseAddFactorLines() ||
+    expandLinkAddFactors();
+    const bool compiled = !threadErrorPending() && compileSpecification(rpncompile::kHasTarget);
+    if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
+    if (threadErrorPending() || !compiled || !parseAddFactorLines() ||
         !parseInnovationLines()) {
       // The equation's own message goes behind the model's.
       vstring cause;

@@ -41,6 +41,8 @@ class Model : public RPNModel {
   static constexpr int32_t kLogFlagsVersion = 800436;
   static constexpr int32_t kJacobianFlagsVersion = 800511;
   static constexpr int32_t kContainsErrors = 1017;
+  // A model holds at most this many equations (error 809 past it).
+  static constexpr int32_t kMaxEquations = 300000;
   static constexpr int32_t kNoObservationsToSolve = 1024;
   static constexpr int32_t kEquationView = 0;
   static constexpr int32_t kVariableView = 1;
@@ -48,6 +50,7 @@ class Model : public RPNModel {
   static constexpr int32_t kUpdateView = 3;
   static constexpr int32_t kBreakAllLinksView = 26;
   static constexpr int32_t kMergeView = 30;
+  static constexpr int32_t kScenarioView = 31;
   static constexpr int32_t kSolveOptionsView = 32;
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
@@ -300,6 +303,10 @@ class Model : public RPNModel {
   // older build takes them afresh.
   int32_t lineListGeneration() const { return lineListGeneration_; }
   ModSerList& variableList() { return variables_; }
+  // The text as the lists state it: each node's lines, an empty line between
+  // nodes but not between two comments, then the exogenous variables'
+  // @INNOV lines. Reading it back gives the same nodes.
+  std::vector<std::string> regeneratedLines() const;
   // The text's lines replaced; the model is unparsed afterwards.
   void setTextLines(const std::vector<std::string>& lines);
 
@@ -353,14 +360,17 @@ class Model : public RPNModel {
   std::vector<std::string> scenarioNames() const;
   void mergeTextFile(const std::string& path);
   void mergeObject(const std::string& name);
-  // The equations a link line stands for, one line each.
-  std::vector<std::string> writtenOutLink(const std::string& linkLine);
   // Every link (none given) or those holding the variables' equations.
   void breakLinks(const std::vector<std::string>& variables);
   void initNoResidual(const std::string& endogenous, const AddFactor& factor, const sample& smpl, bool atActuals,
                       const std::string& target);
   bool parseAddFactorLines();
   bool parseInnovationLines();
+  void seedLinkedDeviations();
+  // A link to an equation with "+" and a name: the link alone, followed by
+  // the "@ADD" line of that add factor for the equation's variable ("(V)"
+  // when the equation's dependent side is an expression of it).
+  void expandLinkAddFactors();
   bool addFactorNamed(const std::string& name) const;
   // Upper-cased names: the endogenous variables, then the other series the
   // equations read.

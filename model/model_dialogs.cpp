@@ -12,6 +12,8 @@ std::string cut(const std::string& text, int32_t chars) {
 }
 
 ModelSolveOptionsAsker theSolveOptionsAsker = nullptr;
+ModelScenarioSheetAsker theScenarioSheetAsker = nullptr;
+ModelFocusLock theFocusLock = nullptr;
 
 }  // namespace
 
@@ -23,6 +25,30 @@ ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker aske
 
 int32_t askSolveOptions(Model& model, const ui::NativeWindow* owner) {
   return theSolveOptionsAsker != nullptr ? theSolveOptionsAsker(model, owner) : 1;
+}
+
+ModelScenarioSheetAsker installModelScenarioSheetAsker(ModelScenarioSheetAsker asker) {
+  const ModelScenarioSheetAsker previous = theScenarioSheetAsker;
+  theScenarioSheetAsker = asker;
+  return previous;
+}
+
+int32_t askScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* owner) {
+  return theScenarioSheetAsker != nullptr ? theScenarioSheetAsker(model, mode, owner) : 0;
+}
+
+ModelFocusLock installModelFocusLock(ModelFocusLock lock) {
+  const ModelFocusLock previous = theFocusLock;
+  theFocusLock = lock;
+  return previous;
+}
+
+ModelFocusLockScope::ModelFocusLockScope() {
+  if (theFocusLock != nullptr) theFocusLock(1);
+}
+
+ModelFocusLockScope::~ModelFocusLockScope() {
+  if (theFocusLock != nullptr) theFocusLock(-1);
 }
 
 bool askControlSearch(ControlSearchRecord& record) {

@@ -214,6 +214,25 @@ struct MergeRecord {
 using ModelSolveOptionsAsker = int32_t (*)(Model& model, const ui::NativeWindow* owner);
 ModelSolveOptionsAsker installModelSolveOptionsAsker(ModelSolveOptionsAsker asker);
 int32_t askSolveOptions(Model& model, const ui::NativeWindow* owner);
+// The "Scenario Specification" sheet (mode 0 all pages, 1 the active
+// scenario's, 2 the alternate's), which the window library installs; 0
+// without one.
+using ModelScenarioSheetAsker = int32_t (*)(Model& model, int32_t mode, const ui::NativeWindow* owner);
+ModelScenarioSheetAsker installModelScenarioSheetAsker(ModelScenarioSheetAsker asker);
+int32_t askScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* owner);
+
+// The focus lock a parse holds, so that a window activated meanwhile does
+// not switch the active workfile: the window library installs the counter
+// it keeps; without one nothing is held.
+using ModelFocusLock = void (*)(int32_t delta);
+ModelFocusLock installModelFocusLock(ModelFocusLock lock);
+class ModelFocusLockScope {
+ public:
+  ModelFocusLockScope();
+  ~ModelFocusLockScope();
+  ModelFocusLockScope(const ModelFocusLockScope&) = delete;
+  ModelFocusLockScope& operator=(const ModelFocusLockScope&) = delete;
+};
 
 // Shows the control dialog with the record; on OK the record holds the texts as
 // typed (cut to their lengths) and the answer is true.

@@ -16,6 +16,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -62,47 +63,63 @@ std::string Model::determinedVariable(std::string_view line) {
   return std::string();
 }
 
-std::vector<std::string> Model::writtenOutLink(const std::string& linkLine) {
+void Model::expandLinkAddFactors() {
+  Page* page = currentPage();
+  if (page == nullptr || threadErrorPending()) return;
   std::vector<std::string> out;
-  const std::string_view text = trimmedView(linkLine, BlankSet::kSpaceTab);
-  std::unique_ptr<TextObject> linked = linkedSpecification(vstring(std::string(text.substr(1)).c_str()));
-  if (linked == nullptr) return out;
-  for (const std::string& line : linked->allLines()) {
-    if (!trimmedView(line, BlankSet::kSpaceTabReturn).empty()) out.push_back(line);
+  bool changed = false;
+  for (const std::string& line : allLines()) {
+    const std::string text(trimmedView(line, BlankSet::kSpaceTabReturn));
+    const size_t plus = text.find('+');
+    if (!isLinkLine(text) || plus == std::string::npos) {
+      out.push_back(line);
+      continue;
+    }
+    const std::string object = asciiUpperCopy(trimmedView(std::string_view(text).substr(1, plus - 1), BlankSet::kSpaceTab));
+    const std::string factor = asciiUpperCopy(trimmedView(std::string_view(text).substr(plus + 1), BlankSet::kSpaceTab));
+    nobject* target = page->findObject(vstring(object.c_str()), 0, false);
+    threadErrorClear();
+    std::string endogenous;
+    std::string type;
+    if (target != nullptr && target->typeCode() == typecode::kEquation && !factor.empty() &&
+        factor.find_first_of(" \t") == std::string::npos) {
+      std::unique_ptr<TextObject> linked = linkedSpecification(vstring(object.c_str()));
+      const vstring* first = linked != nullptr ? linked->firstEquationLine() : nullptr;
+      if (first != nullptr) {
+        const std::string equation(trimmedView(first->view(), BlankSet::kSpaceTab));
+        endogenous = determinedVariable(equation);
+        // A dependent side that is an expression of the variable shifts the
+        // variable itself.
+        const std::string left(trimmedView(std::string_view(equation).substr(0, equation.find('=')), BlankSet::kSpaceTab));
+        if (asciiUpperCopy(left) != endogenous) type = "(V)";
+      }
+      threadErrorClear();
+    }
+    if (endogenous.empty()) {
+      out.push_back(line);
+      continue;
+    }
+    out.push_back(":" + object);
+    out.push_back("@ADD" + type + " " + endogenous + " " + factor);
+    changed = true;
   }
-  return out;
+  if (changed) setTextLines(out);
 }
 
 void Model::breakLinks(const std::vector<std::string>& variables) {
   if (threadErrorPending()) return;
-  const bool all = variables.empty();
-  std::string kept;
-  bool changed = false;
-  for (const std::string& line : allLines()) {
-    if (!isLinkLine(line)) {
-      kept += line + "\r\n";
-      continue;
-    }
-    const std::vector<std::string> lines = writtenOutLink(line);
-    if (threadErrorPending()) return;
-    bool wanted = all;
-    for (const std::string& l : lines) {
-      const std::string determined = Model::determinedVariable(l);
-      wanted = wanted || std::find(variables.begin(), variables.end(), determined) != variables.end();
-    }
-    if (!wanted) {
-      kept += line + "\r\n";
-      continue;
-    }
-    // The link gives way to its equations, their coefficients written in.
-    for (const std::string& l : lines) kept += l + "\r\n";
-    changed = true;
+  if (!rebuildLineList() && threadErrorPending()) return;
+  // From the last line up, so that the lines before keep their places.
+  for (int32_t i = lines_.count() - 1; i >= 0 && !threadErrorPending(); --i) {
+    const ModNode* node = lines_.at(i);
+    if (node == nullptr || node->linkName.empty()) continue;
+    const bool wanted = variables.empty() || std::any_of(node->equations.begin(), node->equations.end(),
+                                                         [&](const ModelEquation& e) {
+                                                           return std::find(variables.begin(), variables.end(),
+                                                                            e.endogenous) != variables.end();
+                                                         });
+    if (wanted) breakLink(*node);
   }
-  if (!changed) return;
-  clearText();
-  appendBuffer(kept);
-  resetParsedState();
-  touch();
 }
 
 void Model::unlinkProc(const vstring& arguments) {
@@ -198,8 +215,8 @@ bool isInnovationLine(std::string_view line) {
   return asciiUpperCopy(trimmedView(line, BlankSet::kSpaceTabReturn).substr(0, 6)) == "@INNOV";
 }
 
-// A standard deviation as INNOV and @INNOV lines write it: a leading "$"
-// and thousands commas are accepted; no digits give NA.
+}  // namespace
+
 double innovationNumber(std::string text) {
   if (!text.empty() && text.front() == '$') text.erase(0, 1);
   text.erase(std::remove(text.begin(), text.end(), ','), text.end());
@@ -209,11 +226,54 @@ double innovationNumber(std::string text) {
   return end != nullptr && *end == 0 ? v : NA;
 }
 
+namespace {
+thread_local int32_t linkedDeviationDepth = 0;
+constexpr int32_t kMaxLinkedDepth = 32;
 }  // namespace
+
+void Model::seedLinkedDeviations() {
+  Page* page = currentPage();
+  if (page == nullptr || threadErrorPending() || linkedDeviationDepth >= kMaxLinkedDepth) return;
+  ++linkedDeviationDepth;
+  for (const std::string& line : allLines()) {
+    if (!isLinkLine(line)) continue;
+    const std::string rest(trimmedView(trimmedView(line, BlankSet::kSpaceTabReturn).substr(1), BlankSet::kSpaceTab));
+    const std::string name = asciiUpperCopy(rest.substr(0, rest.find_first_of("+- \t")));
+    nobject* target = page->findObject(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    if (target == nullptr || target == this) continue;
+    if (auto* other = dynamic_cast<Model*>(target)) {
+      // A linked model's equations keep the deviations that model gives them.
+      const bool wasParsed = other->textParsed();
+      if (other->ensureParsed())
+        for (const auto& [endogenous, sd] : other->innovationSDs()) innovationSD_[endogenous] = sd;
+      threadErrorClear();
+      if (!wasParsed) other->resetParsedState();
+      continue;
+    }
+    std::unique_ptr<TextObject> linked = linkedSpecification(vstring(rest.c_str()));
+    threadErrorClear();
+    if (linked == nullptr) continue;
+    int32_t index = 0;
+    for (vstring* part = linked->firstEquationLine(); part != nullptr; part = linked->nextEquationLine()) {
+      const std::string text(trimmedView(part->view(), BlankSet::kSpaceTab));
+      if (text.empty() || text.front() == ':' || isInnovationLine(text) || isAddFactorLine(text)) continue;
+      const std::string endogenous = determinedVariable(text);
+      const uint32_t resume = linked->readPosition();
+      const double se = linkedStandardError(*target, index++);
+      linked->setReadPosition(resume);
+      if (!endogenous.empty()) innovationSD_[endogenous] = se;
+    }
+  }
+  --linkedDeviationDepth;
+}
 
 bool Model::parseInnovationLines() {
   innovationSD_.clear();
   innovationTexts_.clear();
+  // A linked equation's innovation starts from its estimated standard
+  // error; the @INNOV lines change it.
+  seedLinkedDeviations();
   std::vector<std::string> endogenous;
   std::vector<std::string> others;
   collectVariables(endogenous, others);

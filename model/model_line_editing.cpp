@@ -98,7 +98,7 @@ void Model::deleteNodes(const std::vector<const ModNode*>& nodes) {
   for (const ModNode* node : nodes) {
     if (lines_.indexOf(node) < 0) continue;
     gone.push_back(node->lineIndex);
-    for (const ModelLineEquation& e : node->equations) endogenous.push_back(e.endogenous);
+    for (const ModelEquation& e : node->equations) endogenous.push_back(e.endogenous);
   }
   const std::vector<std::string> text = allLines();
   std::vector<std::string> kept;
@@ -175,8 +175,28 @@ void Model::breakLink(const ModNode& node) {
   std::vector<std::string> text = allLines();
   const auto at = static_cast<size_t>(node.lineIndex);
   if (at >= text.size()) return;
+  // An @INNOV line already in the text stays; the others carry the
+  // deviation the link gave, which written out has no estimate to match.
+  std::vector<std::string> stated;
+  for (const std::string& line : text) {
+    const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(line));
+    if (w.size() >= 2 && w[0] == "@INNOV") stated.push_back(w[1]);
+  }
   std::vector<std::string> written;
-  for (const ModelLineEquation& e : node.equations) written.push_back((e.identity ? "@IDENTITY " : "") + e.text);
+  std::vector<std::string> innovations;
+  for (const ModelEquation& e : node.equations) {
+    written.push_back((e.identity ? "@IDENTITY " : "") + e.text);
+    // A linked model's add factors are stated in that model's text.
+    if (node.kind == RPNModel::kModelType && !e.addFactor.empty()) innovations.push_back(e.addFactorLine());
+    ModelEquation out = e;
+    out.sourceName.clear();
+    out.sourceType = ModNode::kWrittenOut;
+    out.estimatedSE = NA;
+    const std::string line = out.innovationLine();
+    if (!line.empty() && std::find(stated.begin(), stated.end(), e.endogenous) == stated.end())
+      innovations.push_back(line);
+  }
+  written.insert(written.end(), innovations.begin(), innovations.end());
   text.erase(text.begin() + static_cast<ptrdiff_t>(at));
   text.insert(text.begin() + static_cast<ptrdiff_t>(at), written.begin(), written.end());
   setTextLines(text);
@@ -184,11 +204,7 @@ void Model::breakLink(const ModNode& node) {
 
 void Model::breakAllLinks() {
   if (threadErrorPending()) return;
-  if (!rebuildLineList() && threadErrorPending()) return;
-  for (int32_t i = lines_.count() - 1; i >= 0 && !threadErrorPending(); --i) {
-    const ModNode* node = lines_.at(i);
-    if (node != nullptr && !node->linkName.empty()) breakLink(*node);
-  }
+  breakLinks({});
   (void)rebuildLineList();
 }
 

@@ -9,9 +9,14 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
+#include "model/scenarios.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/member_value.h"
 #include "runtime/program_state.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
@@ -32,6 +37,8 @@ constexpr int32_t kBothAddFactorAndVariable = 1004;
 constexpr int32_t kMultipleAddFactors = 1020;
 constexpr int32_t kIllegalInnovation = 1026;
 constexpr int32_t kLinkDepth = 32;
+constexpr int32_t kTooManyEquations = 809;
+constexpr int32_t kStandardErrorMember = 4;
 constexpr uint32_t kRed = 0x000000FF;
 constexpr uint32_t kBlue = 0x00FF0000;
 // The list painter's column codes: byte 1, then a count of tab widths.
@@ -83,7 +90,7 @@ void showProcessing() {
 }
 
 // Compiles one equation; false with the error pending.
-bool compileEquation(std::string text, ModelLineEquation& out) {
+bool compileEquation(std::string text, ModelEquation& out) {
   showProcessing();
   if (asciiUpperCopy(std::string_view(text).substr(0, 10)) == "@IDENTITY ") {
     out.identity = true;
@@ -120,6 +127,33 @@ bool compileEquation(std::string text, ModelLineEquation& out) {
 }
 
 }  // namespace
+
+double linkedStandardError(nobject& source, int32_t equation) {
+  if (threadErrorPending()) return NA;
+  // An equation has one standard error; the others are asked by the
+  // equation's number from 1.
+  const vstring argument(source.typeCode() == typecode::kEquation ? "" : std::to_string(equation + 1).c_str());
+  MemberValue value;
+  source.evaluateDataMember(value, vstring("@SE"), argument, kStandardErrorMember);
+  const double se = value.valid && value.number.has_value() ? *value.number : NA;
+  threadErrorClear();
+  return se;
+}
+
+std::string ModelEquation::innovationLine() const {
+  if (sourceType != ModNode::kWrittenOut && identity) return "@INNOV " + endogenous + "  IDENTITY";
+  if (isNA(innovationSD) && isNA(estimatedSE)) return std::string();
+  if (!isNA(innovationSD) && !isNA(estimatedSE) && innovationSD == estimatedSE) return std::string();
+  const std::string value = isNA(innovationSD) ? std::string("NA")
+                                               : std::string(formatWithDisplayFormat(innovationSD, "g.15").view());
+  return "@INNOV " + endogenous + "  " + value;
+}
+
+std::string ModelEquation::addFactorLine() const {
+  if (endogenous.empty() || addFactor.empty()) return std::string();
+  const char* type = addFactorType == 2 ? "(V)" : addFactorType == 0 ? "(N)" : "";
+  return std::string("@ADD") + type + " " + endogenous + "  " + addFactor;
+}
 
 bool isLinkableType(int32_t typeCode) {
   return typeCode == 3 || typeCode == 8 || typeCode == 9 || typeCode == 10 || typeCode == 12;
@@ -175,10 +209,10 @@ uint32_t ModNode::textColour() const { return kind == kError ? kRed : kWindowTex
 void ModNode::buildDisplayText() {
   std::string left;
   std::vector<std::string> right;
-  for (const ModelLineEquation& e : equations) {
+  for (const ModelEquation& e : equations) {
     if (!left.empty()) left += ", ";
     left += e.endogenous;
-    for (const ModelLineEquation::Use& use : e.uses)
+    for (const ModelEquation::Use& use : e.uses)
       if (std::find(right.begin(), right.end(), use.name) == right.end()) right.push_back(use.name);
   }
   std::sort(right.begin(), right.end());
@@ -187,6 +221,43 @@ void ModNode::buildDisplayText() {
   std::string joined;
   for (const std::string& name : right) joined += (joined.empty() ? "" : ", ") + name;
   displayText += "  =  F( " + asciiLowerOutsideQuotes(joined) + " )";
+}
+
+void ModNode::writeText(std::vector<std::string>& out, bool reEdit) const {
+  if (!reEdit) {
+    std::string line = text;
+    if (kind == kWrittenOut) {
+      // An equation is written with its operators spaced, an identity
+      // behind its prefix.
+      const bool prefixed = asciiUpperCopy(std::string_view(line).substr(0, 10)) == "@IDENTITY ";
+      if (prefixed) line = trimmedText(std::string_view(line).substr(10), BlankSet::kSpaceTab);
+      if (line.find('\'') == std::string::npos) line = std::string(spaceOperators(vstring(line.c_str())).view());
+      if (prefixed || (!equations.empty() && equations.front().identity)) line = "@IDENTITY " + line;
+    }
+    out.push_back(line);
+  }
+  if (kind != RPNModel::kModelType)
+    for (const ModelEquation& e : equations)
+      if (const std::string line = e.addFactorLine(); !line.empty()) out.push_back(line);
+  if (reEdit) return;
+  for (const ModelEquation& e : equations)
+    if (const std::string line = e.innovationLine(); !line.empty()) out.push_back(line);
+}
+
+void labelOutputSeries(series& output, int32_t kind, const series* source, bool endogenous,
+                       const ScenarioList& scenarios) {
+  if (source == nullptr || source == &output || threadErrorPending()) return;
+  if (!output.labelFieldByKeyword(vstring("Display")).view().empty()) return;
+  const Scenario* named = kind > 11 ? nullptr : kind >= 6 ? scenarios.alternate : scenarios.active;
+  std::string scenario = kind > 11 ? std::string("Deviation") : named != nullptr ? std::string(named->name.view()) : "";
+  if (endogenous) {
+    static const char* const kStatistics[] = {"", " Mean", " S.D.", " Upper", " Lower", ""};
+    scenario += kStatistics[kind % 6];
+  }
+  const std::string display(source->displayNameOrName().view());
+  output.copyAttributesFrom(*source, true);
+  output.clearHistory();
+  output.setDisplayName(vstring((display + " (" + scenario + ")").c_str()));
 }
 
 // Variables.
@@ -308,6 +379,13 @@ int32_t ModEqSpec::findLink(std::string_view name) const {
   return -1;
 }
 
+ModelEquation* ModEqSpec::equationNumbered(int32_t number) const {
+  for (const auto& node : nodes)
+    for (ModelEquation& e : node->equations)
+      if (e.number == number) return &e;
+  return nullptr;
+}
+
 void ModEqSpec::clear() {
   shown.truncate(0);
   nodes.clear();
@@ -321,7 +399,8 @@ namespace {
 // Adds the equations of a linked object's text to the node; false with the
 // error pending.
 bool addLinkedEquations(Model& model, TextObject& text, ModNode& node, const std::string& source, int32_t type,
-                        int32_t depth) {
+                        int32_t depth, nobject* object) {
+  int32_t index = 0;
   for (vstring* line = text.firstEquationLine(); line != nullptr; line = text.nextEquationLine()) {
     const std::string copy(trimmedView(line->view(), BlankSet::kSpaceTab));
     const uint32_t resume = text.readPosition();
@@ -337,18 +416,49 @@ bool addLinkedEquations(Model& model, TextObject& text, ModNode& node, const std
         return false;
       }
       std::unique_ptr<TextObject> inner = model.linkedSpecification(vstring(copy.substr(1).c_str()));
-      if (inner == nullptr || !addLinkedEquations(model, *inner, node, source, type, depth + 1)) return false;
+      if (inner == nullptr || !addLinkedEquations(model, *inner, node, source, type, depth + 1, nullptr)) return false;
       text.setReadPosition(resume);
       continue;
     }
-    ModelLineEquation e;
+    ModelEquation e;
     e.sourceName = source;
     e.sourceType = type;
+    // An estimated object's equation starts from its standard error.
+    if (object != nullptr && type != RPNModel::kModelType) e.estimatedSE = e.innovationSD = linkedStandardError(*object, index);
+    ++index;
     if (!compileEquation(copy, e)) return false;
     node.equations.push_back(std::move(e));
     text.setReadPosition(resume);
   }
   return true;
+}
+
+// A linked model's equations take the deviations and identities of that
+// model's own records.
+thread_local int32_t linkedModelDepth = 0;
+
+void copyLinkedModelRecords(Model& other, ModNode& node) {
+  if (linkedModelDepth >= kLinkDepth || threadErrorPending()) return;
+  const std::string name = processingName;
+  const int32_t count = processingCount;
+  ++linkedModelDepth;
+  (void)other.rebuildLineList();
+  --linkedModelDepth;
+  threadErrorClear();
+  processingName = name;
+  processingCount = count;
+  for (ModelEquation& e : node.equations) {
+    for (const auto& source : other.lineList().nodes) {
+      for (const ModelEquation& s : source->equations) {
+        if (s.endogenous != e.endogenous) continue;
+        e.innovationSD = s.innovationSD;
+        e.estimatedSE = s.estimatedSE;
+        e.identity = s.identity;
+        e.addFactor = s.addFactor;
+        e.addFactorType = s.addFactorType;
+      }
+    }
+  }
 }
 
 void fail(ModNode& node) {
@@ -362,16 +472,27 @@ void fail(ModNode& node) {
 bool Model::rebuildLineList() {
   ++lineListGeneration_;
   lines_.clear();
-  for (auto& v : variables_.all) v->kind = ModSeries::kUnassigned;
+  for (auto& v : variables_.all) {
+    v->kind = ModSeries::kUnassigned;
+    v->innovationText.clear();
+  }
   if (threadErrorPending()) return false;
+  const ModelFocusLockScope focusLock;
   processingName = name() != nullptr ? name() : "";
   processingCount = 0;
   applyTextKeywordLines();
   std::string keywordError;
   if (threadErrorPending()) keywordError = takeErrorMessage();
+  expandLinkAddFactors();
   const std::vector<std::string> text = allLines();
   std::vector<int32_t> replacedLinks;
   for (size_t i = 0; i < text.size(); ++i) {
+    // Esc or F1 stops the parse: the model stays without lists.
+    if (pumpMessagesAndCheckBreak() != 0) {
+      lines_.clear();
+      if (processingCount > 0 && displayUpdatesWanted()) ui::clearStatusText();
+      return false;
+    }
     std::string line = trimmedText(text[i], BlankSet::kSpaceTabReturn);
     auto node = std::make_unique<ModNode>();
     node->lineIndex = static_cast<int32_t>(i);
@@ -414,7 +535,10 @@ bool Model::rebuildLineList() {
       nobject* target = page != nullptr ? page->findObject(vstring(node->linkName.c_str()), 0, false) : nullptr;
       node->kind = target != nullptr ? target->typeCode() : ModNode::kError;
       std::unique_ptr<TextObject> linked = linkedSpecification(vstring(rest.c_str()));
-      if (linked == nullptr || !addLinkedEquations(*this, *linked, *node, node->linkName, node->kind, 0)) fail(*node);
+      if (linked == nullptr || !addLinkedEquations(*this, *linked, *node, node->linkName, node->kind, 0, target))
+        fail(*node);
+      else if (auto* other = dynamic_cast<Model*>(target); other != nullptr && other != this)
+        copyLinkedModelRecords(*other, *node);
     } else if (head.substr(0, 4) == "@ADD") {
       node->kind = ModNode::kAddFactorLine;
     } else if (head == "@INNOV") {
@@ -425,7 +549,7 @@ bool Model::rebuildLineList() {
         node->kind = ModNode::kComment;
         node->text = "'" + line;
       } else {
-        ModelLineEquation e;
+        ModelEquation e;
         if (compileEquation(part, e)) node->equations.push_back(std::move(e));
         else fail(*node);
       }
@@ -449,8 +573,13 @@ void Model::claimEquations() {
   ModSerList& vars = variables_;
   // Endogenous variables, each claimed by one equation.
   int32_t number = 0;
+  int32_t claimed = 0;
   for (auto& node : lines_.nodes) {
-    for (ModelLineEquation& e : node->equations) {
+    for (ModelEquation& e : node->equations) {
+      if (++claimed > Model::kMaxEquations) {
+        threadErrorSet(kTooManyEquations);
+        break;
+      }
       ModSeries* v = vars.findOrAdd(e.endogenous);
       if (v->kind == ModSeries::kEndogenous) {
         threadErrorSetWithTexts(kEndogenousTwice, vstring(e.endogenous.c_str()), vstring());
@@ -459,14 +588,14 @@ void Model::claimEquations() {
       v->kind = ModSeries::kEndogenous;
     }
     if (threadErrorPending()) {
-      for (const ModelLineEquation& e : node->equations) {
+      for (const ModelEquation& e : node->equations) {
         ModSeries* v = vars.find(e.endogenous);
         if (v != nullptr && v->equation < 0) v->kind = ModSeries::kUnassigned;
       }
       fail(*node);
       continue;
     }
-    for (ModelLineEquation& e : node->equations) {
+    for (ModelEquation& e : node->equations) {
       e.number = number++;
       vars.find(e.endogenous)->equation = e.number;
     }
@@ -477,8 +606,8 @@ void Model::claimEquations() {
     if (v->kind != ModSeries::kEndogenous) v->equation = -1;
   }
   for (auto& node : lines_.nodes) {
-    for (const ModelLineEquation& e : node->equations) {
-      for (const ModelLineEquation::Use& use : e.uses) {
+    for (const ModelEquation& e : node->equations) {
+      for (const ModelEquation::Use& use : e.uses) {
         ModSeries* v = vars.findOrAdd(use.name);
         v->minLag = std::min(v->minLag, use.lag);
         v->maxLead = std::max(v->maxLead, use.lag);
@@ -536,6 +665,23 @@ void Model::claimEquations() {
   }
 }
 
+std::vector<std::string> Model::regeneratedLines() const {
+  std::vector<std::string> out;
+  const ModNode* previous = nullptr;
+  for (const auto& node : lines_.nodes) {
+    if (previous != nullptr && !(previous->kind == ModNode::kComment && node->kind == ModNode::kComment))
+      out.emplace_back();
+    node->writeText(out, false);
+    previous = node.get();
+  }
+  for (const auto& v : variables_.all) {
+    if (v->kind != ModSeries::kExogenous || v->innovationText.empty()) continue;
+    out.emplace_back();
+    out.push_back("@INNOV " + v->variableName() + " " + v->innovationText);
+  }
+  return out;
+}
+
 void Model::checkAddFactorNode(ModNode& node) {
   const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(node.text));
   if (w.size() < 3) {
@@ -562,6 +708,12 @@ void Model::checkAddFactorNode(ModNode& node) {
   factor->kind = ModSeries::kAddFactor;
   factor->equation = endogenous->equation;
   factor->dependents.push_back(endogenous->variableName());
+  if (ModelEquation* e = lines_.equationNumbered(endogenous->equation)) {
+    const std::string argument = w[0].size() > 4 ? w[0].substr(4) : std::string();
+    const char letter = argument.size() > 1 ? argument[1] : ' ';
+    e->addFactor = w[2];
+    e->addFactorType = letter == 'V' ? 2 : letter == 'N' ? 0 : 1;
+  }
 }
 
 void Model::checkInnovationNode(ModNode& node) {
@@ -570,13 +722,29 @@ void Model::checkInnovationNode(ModNode& node) {
     threadErrorSet(kIllegalInnovation);
     return;
   }
-  const ModSeries* v = variables_.find(w[1]);
+  ModSeries* v = variables_.find(w[1]);
   if (v == nullptr || v->kind == ModSeries::kUnassigned) {
     threadErrorSetWithTexts(kNotDefined, vstring(w[1].c_str()), vstring());
     return;
   }
-  if (v->kind != ModSeries::kEndogenous && v->kind != ModSeries::kExogenous)
+  if (v->kind != ModSeries::kEndogenous && v->kind != ModSeries::kExogenous) {
     threadErrorSetWithTexts(kNotEndogenous, vstring(w[1].c_str()), vstring());
+    return;
+  }
+  const std::string& value = w[2];
+  if (v->kind == ModSeries::kExogenous) {
+    v->innovationText = value == "IDENTITY" ? std::string() : value;
+    return;
+  }
+  ModelEquation* e = lines_.equationNumbered(v->equation);
+  if (e == nullptr) return;
+  if (value == "IDENTITY") {
+    e->identity = true;
+    return;
+  }
+  // A negative deviation is ignored.
+  const double sd = innovationNumber(value);
+  if (isNA(sd) || sd >= 0.0) e->innovationSD = sd;
 }
 
 void Model::setTextLines(const std::vector<std::string>& lines) {

@@ -14,14 +14,20 @@
 #include <vector>
 
 #include "objects/object_list.h"
+#include "runtime/missing_value.h"
 #include "runtime/object.h"
 
 namespace tamrix {
 
 class Model;
+class nobject;
+class series;
+class ScenarioList;
 
-// One compiled equation of a line.
-struct ModelLineEquation {
+// One compiled equation of a line, with the standard deviation of its
+// innovation in stochastic solves: a linked equation starts from its
+// source's estimated standard error, an @INNOV line sets it.
+struct ModelEquation {
   std::string endogenous;  // upper-cased
   // The other series the equation reads, with the lag of each use.
   struct Use {
@@ -34,7 +40,29 @@ struct ModelLineEquation {
   std::string sourceName;  // the linked object's name; empty when written out
   int32_t sourceType = 6;
   int32_t number = -1;  // 0-based position among the model's equations
+  // The add factor its "@ADD" line names: type 0 assigned but unused, 1
+  // intercept shift, 2 endogenous variable shift.
+  std::string addFactor;
+  int32_t addFactorType = 1;
+  double innovationSD = NA;
+  // The standard error of the source's estimate; NA when written out.
+  double estimatedSE = NA;
+
+  // "@INNOV" with the name and the standard deviation ("g.15", NA as
+  // "NA") when it differs from the estimated standard error (two NA agree),
+  // or "IDENTITY" for a linked identity; empty otherwise.
+  std::string innovationLine() const;
+  // "@ADD", "(V)" or "(N)" by type, the endogenous variable, two blanks and
+  // the add factor; empty without one.
+  std::string addFactorLine() const;
 };
+
+// The standard error of the estimate of a linked object's equation (from
+// 0); NA when the object has none.
+double linkedStandardError(nobject& source, int32_t equation);
+// A standard deviation as INNOV and @INNOV lines write it: a leading "$"
+// and thousands commas are accepted; no digits give NA.
+double innovationNumber(std::string text);
 
 class ModNode final : public object {
  public:
@@ -51,7 +79,7 @@ class ModNode final : public object {
   int32_t kind = kWrittenOut;
   // The line of the model text the node stands for.
   int32_t lineIndex = -1;
-  std::vector<ModelLineEquation> equations;
+  std::vector<ModelEquation> equations;
 
   const char* name() const override;
   // The row: the link's name or the quoted start of the line, "Eq" and the
@@ -62,6 +90,11 @@ class ModNode final : public object {
   uint32_t textColour() const override;
   // The endogenous variables, then "  =  F( " and the other series.
   void buildDisplayText();
+  // The node's lines of the model text: its line ("@IDENTITY " before a
+  // written-out identity), the add-factor lines of its equations (not for
+  // a linked model, whose own lines carry them) and their @INNOV lines.
+  // With reEdit only the add-factor lines.
+  void writeText(std::vector<std::string>& out, bool reEdit) const;
 
  private:
   mutable std::string name_;
@@ -89,6 +122,9 @@ class ModSeries final : public object {
   // Bit 0 overridden in the active scenario, bit 1 in the alternate.
   int32_t overrideMarks = 0;
   bool tracked = false;
+  // An exogenous variable's innovation: a number or a series name, from
+  // its @INNOV line.
+  std::string innovationText;
   // The page series' description (or display name) label.
   std::string label;
 
@@ -103,6 +139,17 @@ class ModSeries final : public object {
  private:
   std::string variableName_;
 };
+
+// Labels a result series of a model variable of output kind `kind` (0-5
+// active, 6-11 alternate, 12-17 deviations) from its source, the actual
+// series when none is given: the source's labels and display settings, an
+// empty history and the display name "<source's display name> (<scenario>)",
+// the scenario being the active's or alternate's name or "Deviation",
+// followed for an endogenous variable's statistics by " Mean", " S.D.",
+// " Upper" or " Lower". Nothing changes when the series has a display name
+// already or is the source itself.
+void labelOutputSeries(series& output, int32_t kind, const series* source, bool endogenous,
+                       const ScenarioList& scenarios);
 
 // The sort keys of the variables view, four bits each, first key lowest.
 namespace sortkey {
@@ -161,6 +208,7 @@ class ModEqSpec {
   // The first link node to the name (":" prefixed when missing), without
   // regard to case; -1 when none.
   int32_t findLink(std::string_view name) const;
+  ModelEquation* equationNumbered(int32_t number) const;
   void clear();
 };
 

@@ -23,6 +23,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
@@ -97,6 +98,13 @@ bool ModelSolveRun::setExcludes(const Scenario& scenario) {
   return true;
 }
 
+bool ModelSolveRun::isTrackedName(const std::string& name) const {
+  if (model_.solveSpec.trackAll != 0) return true;
+  for (const std::string& word : whitespaceWords(asciiUpperCopy(model_.solveSpec.trackedList.view())))
+    if (word == name) return true;
+  return false;
+}
+
 bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   const vstring& suffix = scenario.suffix;
   RPNEquationList& list = model_.equations();
@@ -121,17 +129,28 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       names_.emplace_back(actual->name());
     }
   }
+  // Unless excluded variables start from the actuals, their series keep
+  // their own values where the scenario excludes them.
+  const bool keepExcluded = model_.solveSpec.initExcludedFromActuals == 0;
+  if (keepExcluded && !setExcludes(scenario)) return false;
   std::vector<series*> next(deps.size());
   for (size_t i = 0; i < deps.size(); ++i) {
     const std::string name = names_[i] + std::string(suffix.view());
     if (name.size() > 24) {
-      threadErrorSetWithTexts(1623, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(1623, vstring(), vstring(names_[i].c_str()));
       return false;
     }
     Page* page = currentPage();
     nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
     threadErrorClear();
     auto* target = dynamic_cast<series*>(found);
+    // A deterministic solve keeps the solution of tracked variables only:
+    // an untracked one without a series of its own solves into a working
+    // copy that the page never sees.
+    if (target == nullptr && model_.solveSpec.stochastic == 0 && !isTrackedName(names_[i])) {
+      workingCopies_.push_back(series::constructEmpty());
+      target = workingCopies_.back().get();
+    }
     if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, 0);
     if (target == nullptr) return false;
     // The solution starts from the actuals; observations outside the solve
@@ -143,7 +162,12 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       actual = dynamic_cast<series*>(a);
     }
     if (actual != nullptr && actual != target) {
-      for (int32_t t = 0; t < target->obsCount(); ++t) (void)target->setValueAt(t, actual->valueAt(t));
+      const sample* excluded = keepExcluded ? excluded_[i].get() : nullptr;
+      for (int32_t t = 0; t < target->obsCount(); ++t)
+        if (excluded == nullptr || !excluded->isIncluded(t)) (void)target->setValueAt(t, actual->valueAt(t));
+      // A result series is labelled after its variable and scenario.
+      const int32_t kind = &scenario == model_.scenarios.active ? 0 : 6;
+      labelOutputSeries(*target, kind, actual, true, model_.scenarios);
     }
     next[i] = target;
   }

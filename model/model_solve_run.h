@@ -16,6 +16,7 @@
 #include "output/table/dense_table.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "data/series/series.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -127,6 +128,9 @@ class ModelSolveRun final : public ModelSolveSource {
   std::unordered_map<const nobject*, nobject*> overridden_;
   std::unique_ptr<DenseTable> trace_;
   std::vector<std::string> forcedOverrides_;
+  // The working copies of untracked variables, which no page holds.
+  std::vector<std::unique_ptr<series>> workingCopies_;
+  bool isTrackedName(const std::string& name) const;
 };
 
 // The expression with every read of `name` replaced (with currentOnly,

@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "data/series/series.h"
+#include "model/model.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "sets/samples/sample.h"
+#include "runtime/type_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_state.h"
 #include "runtime/thread_error.h"
@@ -62,6 +70,37 @@ std::string merged(std::string_view target, std::string_view source, bool byName
   return out;
 }
 
+constexpr int32_t kChangedReason = 1;
+
+series* pageSeries(Page& page, const std::string& name) {
+  auto* found = dynamic_cast<series*>(page.findObject(vstring(name.c_str()), typecode::kSeries, false));
+  threadErrorClear();
+  return found;
+}
+
+// The page's series of the name, or a new one filled with NA; null (the
+// new series deleted, no error left) when the name is refused.
+series* pageSeriesOrNew(Page& page, const std::string& name) {
+  if (series* found = pageSeries(page, name)) return found;
+  series* made = series::constructNamed(vstring(name.c_str()), true, true, 0);
+  threadErrorClear();
+  return made;
+}
+
+// Copies the values over the page's current sample, with the history line
+// "to = from" over @ALL; the target's dependents hear of it.
+void copyOverCurrentSample(Page& page, const series& from, series& to) {
+  sample smpl(&page, -1, nullptr);
+  smpl.setFromText(page.currentSampleText(), 0, false);
+  if (threadErrorPending()) return;
+  for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t)
+    if (smpl.isIncluded(t)) (void)to.setValueAt(t, from.valueAt(t));
+  const vstring all("@ALL");
+  to.recordHistory(vstring(asciiLowerCopy(std::string(to.name()) + " = " + from.name()).c_str()), &all);
+  to.touch();
+  to.notifyDependents(kChangedReason, true);
+}
+
 }  // namespace
 
 Scenario::Scenario(const vstring& name_, const vstring& suffix_) : name(name_), suffix(suffix_) {}
@@ -100,10 +139,39 @@ void Scenario::mergeFrom(const ScenarioCopyTransfer& t) {
   if (t.replace != 0) {
     overrideList = source->overrideList;
     excludeList = source->excludeList;
-    return;
+  } else {
+    overrideList = vstring(merged(overrideList.view(), source->overrideList.view(), false).c_str());
+    excludeList = vstring(merged(excludeList.view(), source->excludeList.view(), true).c_str());
   }
-  overrideList = vstring(merged(overrideList.view(), source->overrideList.view(), false).c_str());
-  excludeList = vstring(merged(excludeList.view(), source->excludeList.view(), true).c_str());
+  Page* page = currentPage();
+  if (threadErrorPending() || t.createSeries == 0 || builtIn != 0 || page == nullptr) return;
+  for (const std::string& token : tokens(asciiUpperCopy(source->overrideList.view()))) {
+    if (pumpMessagesAndCheckBreak() != 0) break;
+    const series* from = pageSeries(*page, token + std::string(source->suffix.view()));
+    if (from == nullptr && t.model != nullptr && t.model->variableList().find(token) != nullptr)
+      from = pageSeries(*page, token);
+    if (from == nullptr) continue;
+    series* to = pageSeriesOrNew(*page, token + std::string(suffix.view()));
+    if (to == nullptr || to == from) continue;
+    copyOverCurrentSample(*page, *from, *to);
+  }
+}
+
+void Scenario::applyOverridesToActuals() {
+  if (threadErrorPending()) return;
+  const std::string question = "Clicking OK will copy the data contained in all " + std::string(name.view()) +
+                               " override series into the Actual (non-overriden) series.";
+  if (ui::messageBox("MSG_EXCLAMATION_OC", question) != ui::kAnswerOk) return;
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  for (const std::string& token : tokens(asciiUpperCopy(overrideList.view()))) {
+    if (pumpMessagesAndCheckBreak() != 0) break;
+    const series* from = pageSeries(*page, token + std::string(suffix.view()));
+    if (from == nullptr) continue;
+    series* to = pageSeriesOrNew(*page, token);
+    if (to == nullptr || to == from) continue;
+    copyOverCurrentSample(*page, *from, *to);
+  }
 }
 
 ScenarioList::ScenarioList(bool withDefaults) {

@@ -14,16 +14,20 @@
 
 namespace tamrix {
 
+class Model;
 class ScenarioList;
 
 // The copy dialog's record: the source and destination positions in the
 // list (the destination's position equal to the count means a new one).
+// With createSeries the destination's override series are made from the
+// source's; the model says which names are its variables.
 struct ScenarioCopyTransfer {
   int32_t replace = 1;
   int32_t createSeries = 1;
   int32_t sourceIndex = 1;
   int32_t destinationIndex = 2;
   const ScenarioList* list = nullptr;
+  Model* model = nullptr;
 };
 
 class Scenario : public object {
@@ -41,7 +45,15 @@ class Scenario : public object {
   // or merging (excludes compared by name, their samples travelling with
   // them). Error 1030 for a write-protected destination, 1029 when source
   // and destination are the same; nothing changes then.
+  // With createSeries (and a destination that is not built in) each
+  // override's series of the destination (created NA when missing) takes
+  // the source's values, or the actual series' when the source has none
+  // and the name is a model variable, over the page's current sample.
   void mergeFrom(const ScenarioCopyTransfer& transfer);
+  // "Apply Selected to Baseline": after the user agrees, each override
+  // series of this scenario is copied into the actual series of its name
+  // (created NA when missing) over the page's current sample.
+  void applyOverridesToActuals();
 
   vstring name;
   vstring suffix;

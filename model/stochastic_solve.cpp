@@ -889,6 +889,7 @@ void Model::solveStochastic(const vstring& sampleText) {
         if (name.empty()) break;
         series* out = pageSeriesOrNew(name);
         if (out == nullptr) break;
+        labelOutputSeries(*out, kind, tr.actual, true, scenarios);
         // The levels' statistics start from the actuals before the sample.
         if (r < 2 && offset <= 2 && tr.actual != nullptr)
           for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, offset == 1 ? tr.actual->valueAt(t) : NA);

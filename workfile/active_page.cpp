@@ -7,6 +7,7 @@
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "data/series/series_dependency.h"
 #include "objects/databases/search_databases.h"
 #include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
@@ -147,6 +148,7 @@ workfile::workfile(workbook* owner) : ownAliases_(0, false), owner_(owner), path
 }
 
 workfile::~workfile() {
+  forgetUnnamedDerivedOf(this);
   Page* const previous = currentPage();
   if (previous != nullptr) setActivePage(nullptr);
   if (thisObjectPage == this) thisObjectPage = nullptr, thisObjectHeld = nullptr;
@@ -839,7 +841,13 @@ void workfile::updateAllObjects(int32_t /*mode*/) {
     for (int32_t i = 0; i < list.count(); ++i) copy.push_back(list.at(i));
     return copy;
   };
-  if (refreshAll(copyOf(objects())) && refreshAll(copyOf(secondaryList())) && currentSample() != nullptr) {
+  // Unnamed formula and linked series that no list of the page holds.
+  std::vector<object*> unnamed;
+  for (series* s : unnamedDerivedSeries(this)) {
+    if (!s->hasName() && !secondaryList().contains(s)) unnamed.push_back(s);
+  }
+  if (refreshAll(copyOf(objects())) && refreshAll(copyOf(secondaryList())) && refreshAll(unnamed) &&
+      currentSample() != nullptr) {
     currentSample()->refresh(true);
   }
   --updateDepth;

@@ -140,6 +140,11 @@ namespace {
 // Expressions read the text of an alpha series cell by cell; an observation
 // outside the series reads as the empty text.
 void readAlphaCell(nobject* object, int32_t obs, vstring& out) {
+  // A link of an alpha series reads the cells of its computed values.
+  if (const auto* link = dynamic_cast<const seriesLink*>(object)) {
+    out.assignView(link->linkTextAt(obs));
+    return;
+  }
   const auto* alpha = dynamic_cast<const seriesAlpha*>(object);
   if (alpha == nullptr) {
     out.clear();

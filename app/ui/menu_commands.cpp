@@ -18,6 +18,7 @@
 #include "app/ui/addin_list_dialog.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
+#include "graph/pages/options_sheet.h"
 #include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
@@ -417,6 +418,12 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     }
     case 248:
       runAboutBox();
+      return true;
+    case 245:
+      // "Graphics Defaults...": the options sheet over the global defaults;
+      // its OK keeps them in the settings and the defaults file.
+      if (const OptionsSheetRunner run = optionsSheetRunner()) (void)run(nullptr, false, grsheet::kDefaults);
+      if (threadErrorPending()) showThreadError();
       return true;
     case 476:
     case 57654:

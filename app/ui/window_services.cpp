@@ -6,6 +6,7 @@
 #include "analysis/independence/ui/bds_dialog.h"
 #include "graph/distanalysis/ui/dist_matrix_dialog.h"
 #include "graph/distanalysis/ui/edf_dialog.h"
+#include "graph/distanalysis/ui/ellipse_dialog.h"
 #include "graph/distanalysis/ui/fit_matrix_dialog.h"
 #include "graph/statlayers/ui/layer_customize.h"
 #include "analysis/independence/ui/vratio_dialog.h"
@@ -88,6 +89,7 @@ void installWindowServices() {
   installSeasDialog();
   installBdsDialog();
   installEdfDialog();
+  installEllipseDialog();
   installDistMatrixDialog();
   installFitMatrixDialog();
   installLayerCustomizeDialogs();

@@ -537,6 +537,18 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
                                       int32_t binCount, std::span<const double> edges, int32_t flags,
                                       std::vector<int32_t>& cellIds) {
   if (threadErrorPending()) return false;
+  first = std::max(first, 0);
+  last = std::min(last, s.obsCount() - 1);
+  if (last < first) return false;
+  std::vector<int32_t> observations(static_cast<size_t>(last - first + 1));
+  for (int32_t i = first; i <= last; ++i) observations[static_cast<size_t>(i - first)] = i;
+  return addSeriesDimension(s, observations, method, binCount, edges, flags, cellIds);
+}
+
+bool CategoryDims::addSeriesDimension(const series& s, std::span<const int32_t> kept, int32_t method,
+                                      int32_t binCount, std::span<const double> edges, int32_t flags,
+                                      std::vector<int32_t>& cellIds) {
+  if (threadErrorPending()) return false;
   const bool alpha = s.valueKind() == 15 || s.typeCode() == 15;
   if (alpha && method != kDistinctValues && method != kAutomatic) {
     threadErrorSet(kAlphaNotBinnableError);
@@ -544,13 +556,13 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
   }
   const auto* alphaSeries = alpha ? dynamic_cast<const seriesAlpha*>(&s) : nullptr;
   if (alpha && alphaSeries == nullptr) return false;
-  first = std::max(first, 0);
-  last = std::min(last, s.obsCount() - 1);
-  if (last < first) return false;
-  const int32_t n = last - first + 1;
+  std::vector<int32_t> observations;
+  observations.reserve(kept.size());
+  for (int32_t obs : kept)
+    if (obs >= 0 && obs < s.obsCount()) observations.push_back(obs);
+  if (observations.empty()) return false;
+  const auto n = static_cast<int32_t>(observations.size());
   if (static_cast<int32_t>(cellIds.size()) < s.obsCount()) cellIds.resize(static_cast<size_t>(s.obsCount()), 0);
-  std::vector<int32_t> observations(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) observations[static_cast<size_t>(i)] = first + i;
   std::vector<int32_t> ids(cellIds);
   DblVector data = DblVector::overData(s.elements(), s.obsCount());
   IntVector list = IntVector::overData(observations.data(), n);
@@ -581,7 +593,7 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
       const int32_t total = (classifierFlags & binflag::kTotal) != 0 ? 1 : 0;
       const int32_t valueCount = size - total - (naPosition ? 1 : 0);
       std::vector<int32_t> representatives(static_cast<size_t>(std::max(valueCount, 0)), -1);
-      for (int32_t obs = first; obs <= last; ++obs) {
+      for (int32_t obs : observations) {
         const int32_t position = (ids[static_cast<size_t>(obs)] - cellIds[static_cast<size_t>(obs)]) / cellCount_;
         const int32_t v = position - (naPosition && naFirst ? 1 : 0);
         if (v >= 0 && v < valueCount && representatives[static_cast<size_t>(v)] < 0) {
@@ -619,7 +631,7 @@ bool CategoryDims::addSeriesDimension(const series& s, int32_t first, int32_t la
       // lowest and highest values there.
       low = INFINITY;
       high = -INFINITY;
-      for (int32_t obs = first; obs <= last; ++obs) {
+      for (int32_t obs : observations) {
         const double v = s.elements()[obs];
         if (std::isnan(v)) continue;
         low = std::min(low, v);

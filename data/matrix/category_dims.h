@@ -289,6 +289,10 @@ class CategoryDims {
   [[nodiscard]] bool addSeriesDimension(const series& s, int32_t first, int32_t last, int32_t method,
                                         int32_t binCount, std::span<const double> edges, int32_t flags,
                                         std::vector<int32_t>& cellIds);
+  // The same over the listed observations only (in the order given).
+  [[nodiscard]] bool addSeriesDimension(const series& s, std::span<const int32_t> observations, int32_t method,
+                                        int32_t binCount, std::span<const double> edges, int32_t flags,
+                                        std::vector<int32_t>& cellIds);
 
   int32_t dimCount() const { return dimCount_; }
   int32_t cellCount() const { return cellCount_; }

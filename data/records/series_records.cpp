@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
+#include "objects/databases/database_links.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/packed_blocks.h"
@@ -91,6 +92,9 @@ void series::readDataRecord(workIOFile& file, const ObjRef& ref) {
 
 void series::installLoadedDefinition(const vstring& definition, int32_t storedKind, bool olderFormula) {
   Page* page = currentPage();
+  // A database entry named by the formula of an older file is linked
+  // through the registry.
+  const WorkfileReading reading(olderFormula);
   if (storedKind == serieskind::kDatabaseLink) {
     (void)makeDependencySpec(definition, depkind::kDatabaseLink, page, false);
     if (!threadErrorPending()) {
@@ -98,9 +102,7 @@ void series::installLoadedDefinition(const vstring& definition, int32_t storedKi
       setKind(serieskind::kDatabaseLink);
     }
   } else {
-    // Formulas of older files were written by an earlier formula compiler;
-    // the deferred kind takes names that are not loaded yet.
-    (void)olderFormula;
+    // The deferred kind takes names that are not loaded yet.
     (void)makeDependencySpec(definition, depkind::kDeferredFormula, page, true);
   }
   if (threadErrorPending()) {

@@ -7,6 +7,7 @@
 
 #include "data/buffer_sizes.h"
 #include "data/scalar/scalar.h"
+#include "data/series/series_dependency.h"
 #include "matrix/ordering/lag_context.h"
 #include "objects/date_structure.h"
 #include "objects/graph_attributes.h"
@@ -115,7 +116,7 @@ constexpr LetterCode kConversionLetters[] = {
 
 series::series(int32_t kind) : Vector(seriesShape(kind), seriesPayload(kind)) { initKind(kind); }
 
-series::~series() = default;
+series::~series() { forgetUnnamedDerived(this); }
 
 void series::initKind(int32_t kind) {
   kind_ = kind;

@@ -1,12 +1,28 @@
 #include "data/series/series_database_link.h"
 
+#include <string>
+#include <string_view>
+
 #include "data/series/series.h"
 #include "objects/databases/database_links.h"
 #include "objects/expression_dependency.h"
+#include "objects/object_names.h"
 #include "objects/page.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
+
+bool hasDatabaseEntryShape(const vstring& text) {
+  const std::string_view whole = text.view();
+  const size_t colons = whole.find("::");
+  vstring name(std::string(colons == std::string_view::npos ? whole : whole.substr(colons + 2)).c_str());
+  name.upperCaseAll();
+  if (name.isEmpty() || isValidObjectName(name, false) != 0) return false;
+  if (colons == std::string_view::npos) return true;
+  vstring database(std::string(whole.substr(0, colons)).c_str());
+  (void)database.toBaseFileName();
+  return database.view().find(' ') == std::string_view::npos;
+}
 
 bool linkSeriesToDatabase(series& s, const vstring& text, bool resolve) {
   if (threadErrorPending()) return false;

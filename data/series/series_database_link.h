@@ -17,4 +17,9 @@ class series;
 // error pending, or when nothing was linked.
 bool linkSeriesToDatabase(series& s, const vstring& text, bool resolve);
 
+// Whether a formula text has the shape of one database entry: a legal
+// object name, after "database::" when it has a database part, whose file
+// name holds no blank.
+bool hasDatabaseEntryShape(const vstring& text);
+
 }  // namespace tamrix

@@ -4,15 +4,16 @@
 #include "data/series/series_dependency.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
+#include "data/series/series_database_link.h"
 #include "objects/change_stamp.h"
 #include "objects/databases/database_links.h"
 #include "objects/nobject.h"
-#include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/placeholder.h"
 #include "runtime/compiled_expression.h"
@@ -34,21 +35,73 @@ seriesDepSpec::seriesDepSpec(series* owner, const vstring& text, int32_t kind, P
 
 series* seriesDepSpec::ownerSeries() const { return static_cast<series*>(owner()); }
 
+namespace {
+
+struct UnnamedDerived {
+  const Page* page;
+  series* s;
+};
+
+std::mutex unnamedDerivedLock;
+
+std::vector<UnnamedDerived>& unnamedDerivedList() {
+  static std::vector<UnnamedDerived> list;
+  return list;
+}
+
+}  // namespace
+
+void seriesDepSpec::ensureListed() {
+  series* s = ownerSeries();
+  const Page* on = page() != nullptr ? page() : currentPage();
+  if (threadErrorPending() || s->hasName() || on == nullptr) return;
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<UnnamedDerived>& list = unnamedDerivedList();
+  for (const UnnamedDerived& one : list) {
+    if (one.s == s) return;
+  }
+  list.push_back({on, s});
+}
+
+std::vector<series*> unnamedDerivedSeries(const Page* page) {
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<series*> found;
+  for (const UnnamedDerived& one : unnamedDerivedList()) {
+    if (one.page == page) found.push_back(one.s);
+  }
+  return found;
+}
+
+void forgetUnnamedDerived(const series* s) {
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<UnnamedDerived>& list = unnamedDerivedList();
+  std::erase_if(list, [s](const UnnamedDerived& one) { return one.s == s; });
+}
+
+void forgetUnnamedDerivedOf(const Page* page) {
+  const std::lock_guard<std::mutex> hold(unnamedDerivedLock);
+  std::vector<UnnamedDerived>& list = unnamedDerivedList();
+  std::erase_if(list, [page](const UnnamedDerived& one) { return one.page == page; });
+}
+
 bool seriesDepSpec::wantsTextResult() const { return ownerSeries()->valueKind() == typecode::kAlpha; }
 
 namespace {
 
-// A formula that is one database entry: "database::name" (or "::name") with
-// a legal object name, and a database whose file name holds no blank.
-bool namesDatabaseEntry(const vstring& text) {
-  const std::string_view whole = text.view();
-  const size_t colons = whole.find("::");
-  if (colons == std::string_view::npos) return false;
-  const std::string name(whole.substr(colons + 2));
-  if (name.empty() || isValidObjectName(vstring(name.c_str()), false) != 0) return false;
-  vstring database(std::string(whole.substr(0, colons)).c_str());
-  (void)database.toBaseFileName();
-  return database.view().find(' ') == std::string_view::npos;
+// A formula of one name is looked for in the databases when the automatic
+// search is on and the page holds no object of that name.
+bool searchedInDatabases(const vstring& text, Page* page) {
+  if (!databaseLinks().autoSearchActive() || page == nullptr) return false;
+  ThreadErrorScope aside;
+  vstring name(text);
+  name.upperCaseAll();
+  return page->findObject(name, 0, false) == nullptr;
+}
+
+vstring upperCasedLink(const std::string& database, std::string_view name) {
+  vstring link((database + "::" + std::string(name)).c_str());
+  link.upperCaseAll();
+  return link;
 }
 
 }  // namespace
@@ -56,29 +109,70 @@ bool namesDatabaseEntry(const vstring& text) {
 int32_t seriesDepSpec::setSpecification(const vstring& text, int32_t kind, bool recompile) {
   if (threadErrorPending()) return 0;
   const bool formula = kind == depkind::kFormula || kind == depkind::kDeferredFormula;
-  if (text.isEmpty() || !(kind == depkind::kDatabaseLink || (formula && namesDatabaseEntry(text))))
+  if (text.isEmpty() || !(kind == depkind::kDatabaseLink || formula))
     return RpnDepSpec::setSpecification(text, kind, recompile);
+  const std::string_view whole = text.view();
+  const bool named = whole.find("::") != std::string_view::npos;
+  Page* page = this->page() != nullptr ? this->page() : currentPage();
+  if (formula && !(hasDatabaseEntryShape(text) && (named || searchedInDatabases(text, page)))) {
+    const int32_t compiled = RpnDepSpec::setSpecification(text, kind, recompile);
+    if (recompile) ensureListed();
+    return compiled;
+  }
   setSpecificationFlag(true);
   dropExpression();
   setUncompiledKind(depkind::kDatabaseLink);
   detachFromSources(false);
   owner()->setHeaderSpecText(text);
   if (!recompile) return 1;
-  const std::string_view whole = text.view();
-  if (whole.find("::") == std::string_view::npos) {
-    // No database to read from.
+  if (page == nullptr) return 0;
+  PageScope onPage(page);
+  series& target = *ownerSeries();
+  if (named && !whole.starts_with("::")) {
+    // Series of older files are linked through the registry, which may ask
+    // to register a server-based database; they are fetched when refreshed.
+    if (olderWorkfileBeingRead() && owner()->hasName())
+      return linkSeriesToDatabase(target, text, true) ? 1 : 0;
+    if (!databaseLinks().fetchLink(target, text)) return 0;
+    ensureListed();
+    return 1;
+  }
+  if (named) {
+    // The default database's entry, named as the registry writes it.
+    const vstring link = upperCasedLink("", whole.substr(2));
+    if (!databaseLinks().fetchLink(target, link)) return 0;
+    owner()->setHeaderSpecText(link);
+    ensureListed();
+    return 1;
+  }
+  if (!databaseLinks().autoSearchActive()) {
     threadErrorSetWithTexts(errorcode::kNotFound, text, vstring());
     return 0;
   }
-  vstring link(text);
-  // The default database's entry, named as the registry writes it.
-  if (whole.starts_with("::")) link.upperCaseAll();
-  Page* page = this->page() != nullptr ? this->page() : currentPage();
-  if (page == nullptr) return 0;
-  PageScope onPage(page);
-  if (!databaseLinks().fetchLink(*ownerSeries(), link)) return 0;
-  owner()->setHeaderSpecText(link);
-  return 1;
+  // The databases of the search order in turn; the first that holds the
+  // name gives the link.
+  for (const std::string& database : databaseLinks().searchOrder()) {
+    threadErrorClear();
+    const vstring link = upperCasedLink(database, whole);
+    if (databaseLinks().fetchLink(target, link)) {
+      owner()->setHeaderSpecText(link);
+      ensureListed();
+      return 1;
+    }
+    if (currentThreadErrorCode() != errorcode::kNotFound) return 0;
+  }
+  threadErrorClear();
+  threadErrorSetWithTexts(errorcode::kNotFound, text, vstring("after database search"));
+  if (formula) {
+    // The name may still be defined later: the formula is kept, and the
+    // search's error reported.
+    SavedError notFound;
+    notFound.takeFromThread();
+    const RefreshNesting noSearch;
+    (void)RpnDepSpec::setSpecification(text, kind, recompile);
+    threadErrorClear();
+  }
+  return 0;
 }
 
 int32_t seriesDepSpec::rebuildSources() {

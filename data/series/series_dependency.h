@@ -41,6 +41,9 @@ class seriesDepSpec : public RpnDepSpec {
   int32_t setSpecification(const vstring& text, int32_t kind, bool recompile) override;
 
   series* ownerSeries() const;
+  // An unnamed series, when no error is pending, joins its page's list of
+  // unnamed derived series (unnamedDerivedSeries below).
+  void ensureListed();
   // The number of pool parts the last whole recomputation used (1 on the
   // calling thread, 0 when nothing was evaluated).
   int32_t lastPartCount() const { return lastPartCount_; }
@@ -57,6 +60,14 @@ class seriesDepSpec : public RpnDepSpec {
   int32_t lastPartCount_ = 0;
   bool updating_ = false;
 };
+
+// The unnamed formula and linked series of a page, which the page brings up
+// to date with its objects; a series leaves the list when it is destroyed.
+// The list owns nothing.
+std::vector<series*> unnamedDerivedSeries(const Page* page);
+void forgetUnnamedDerived(const series* s);
+// A page that goes lets go of its list.
+void forgetUnnamedDerivedOf(const Page* page);
 
 // Recomputes a numeric formula series over the pool: the observations are
 // split into contiguous parts, each written by one part only.

@@ -10,6 +10,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/series/series_database_link.h"
 #include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
 #include "objects/change_stamp.h"
@@ -411,7 +412,15 @@ void series::setFormulaText(const vstring& text) {
   const vstring old(specificationText());
   Page* page = currentPage();
   vstring given(text);
-  given.upperCaseOutsideQuotes();
+  const size_t colons = given.view().find("::");
+  if (colons != std::string_view::npos && colons > 0 && hasDatabaseEntryShape(given)) {
+    // One database entry: the path of a database file keeps its case.
+    vstring name(std::string(given.view().substr(colons + 2)).c_str());
+    name.upperCaseAll();
+    given = vstring((std::string(given.view().substr(0, colons + 2)) + std::string(name.view())).c_str());
+  } else {
+    given.upperCaseOutsideQuotes();
+  }
   if (given.isEmpty() || given.equalsIgnoreCase("@CLEAR")) {
     if (!old.isEmpty()) {
       clearHistory();
@@ -458,6 +467,8 @@ void series::setFormulaText(const vstring& text) {
 }
 
 int32_t series::refreshSpecification(bool force) {
+  // A refresh never searches the databases for a name.
+  const RefreshNesting refreshing;
   if (kind_ == serieskind::kNumeric || kind_ == serieskind::kAlpha) return 0;
   auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
   if (spec == nullptr || spec->kind() == depkind::kNone) return 0;
@@ -490,6 +501,7 @@ int32_t series::refreshSpecification(bool force) {
 
 bool series::refreshLinkOnLoad() {
   if (threadErrorPending()) return false;
+  const RefreshNesting refreshing;
   auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
   if (spec == nullptr || spec->kind() == depkind::kNone || kind_ == serieskind::kLink) return true;
   Page* page = spec->page() != nullptr ? spec->page() : currentPage();

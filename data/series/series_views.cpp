@@ -218,7 +218,7 @@ viewObject* series::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case 0: return new SeriesSpreadSheet(*this);
+    case 0: return makeSeriesSpreadSheet(*this);
     case 4: return correlogramView(nullptr, {});
     case 11: return seasonalAdjust({}, vstring());
     case 19: {

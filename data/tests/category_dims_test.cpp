@@ -495,6 +495,28 @@ TEST_F(SeriesDimensions, FewDistinctValuesAreTheirOwnPositions) {
   EXPECT_EQ(ids[299], 299 * 7 % 4 + 4 * 2);
 }
 
+// Over a list of observations only the listed ones are classified: a value
+// that occurs only elsewhere is no position, and quantile bins split the
+// listed values.
+TEST_F(SeriesDimensions, ListedObservationsAloneAreClassified) {
+  series* s = make("L");
+  for (int32_t t = 0; t < 300; ++t) s->elements()[t] = t < 10 ? 1 + t % 2 : 9;
+  CategoryDims dims;
+  std::vector<int32_t> ids;
+  const std::vector<int32_t> listed = {0, 1, 2, 3, 4, 5};
+  ASSERT_TRUE(dims.addSeriesDimension(*s, listed, CategoryDims::kAutomatic, 0, {}, 0, ids));
+  EXPECT_EQ(positions(dims, 0), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(ids[1], 1);
+  series* q = make("Q");
+  for (int32_t t = 0; t < 300; ++t) q->elements()[t] = t;
+  CategoryDims quartered;
+  std::vector<int32_t> qids;
+  const std::vector<int32_t> first = {0, 1, 2, 3, 4, 5, 6, 7};
+  ASSERT_TRUE(quartered.addSeriesDimension(*q, first, CategoryDims::kQuantiles, 4, {}, 0, qids));
+  EXPECT_EQ(qids[1], 0);
+  EXPECT_EQ(qids[7], 3) << "the last two of eight listed values are the top quarter";
+}
+
 // Plain numbers take the fewest decimals common to all positions (whole
 // numbers past six digits stay apart); a series with a value map, or whose
 // values have no common count, shows its display texts, and a mapped one

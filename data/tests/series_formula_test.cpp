@@ -284,6 +284,18 @@ TEST_F(FormulaSeries, ShiftedTextOfAnUnnamedExpression) {
   EXPECT_EQ(std::string(x_->shiftedText(-1, 1).view()), "D(X(-1))");
 }
 
+// Unnamed formula series are listed with their page while they live, named
+// ones never.
+TEST_F(FormulaSeries, UnnamedFormulasAreListedWithTheirPage) {
+  auto unnamed = std::make_unique<series>(serieskind::kNumeric);
+  (void)unnamed->makeDependencySpec(vstring("X*10"), depkind::kFormula, &*page_, true);
+  y_->setFormulaText(vstring("X"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(unnamedDerivedSeries(&*page_), std::vector<series*>{unnamed.get()});
+  unnamed.reset();
+  EXPECT_TRUE(unnamedDerivedSeries(&*page_).empty());
+}
+
 // Refreshing after a load: a formula is computed again from its sources'
 // stored values and its dependants follow.
 TEST_F(FormulaSeries, RefreshOnLoadRecomputesAFormula) {

@@ -10,10 +10,11 @@
 
 #include "data/valmap/value_map.h"
 #include "output/table/table.h"
+#include "output/table/table_edit_commands.h"
 
 namespace tamrix {
 
-class ValMapTable : public Table {
+class ValMapTable : public Table, public TableEditCommands {
  public:
   // Rows beyond the map's entries that the buffer holds blank, and the
   // block it grows by when they are used up.
@@ -40,7 +41,7 @@ class ValMapTable : public Table {
 
   // The edit commands: 7 inserts a row at the current row, 8 deletes the
   // selected rows (asking first), 9 updates the map; others do nothing.
-  void editCommand(int32_t command, int32_t currentRow, int32_t firstSelected, int32_t lastSelected);
+  void editCommand(int32_t command, int32_t currentRow, int32_t firstSelected, int32_t lastSelected) override;
   // Sets a buffer record's value from a text, blocking it when it overlaps
   // another numeric record and freeing the records it blocked before.
   void markValue(int32_t record, const vstring& text);

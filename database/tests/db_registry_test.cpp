@@ -11,6 +11,7 @@
 
 #include "database/database_links_service.h"
 #include "database/db_registry.h"
+#include "database/db_spec_dialog.h"
 #include "objects/databases/database_links.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
@@ -369,6 +370,73 @@ TEST_F(Registry, LinkTextsTakeTheRegisteredAlias) {
     dropTemporaryDatabaseEntries();
   }
   (void)installDatabaseLinks(std::move(previous));
+}
+
+// The specification dialog's registry buttons: "Add to Registry" needs an
+// alias and overwrites a registered one only after the question; "Browse
+// Registry" fills the record from the chosen entry. The dialog opens again
+// after each.
+TEST_F(Registry, TheSpecificationDialogAddsToAndBrowsesTheRegistry) {
+  databaseRegistry().loadText("Search=0\nDefDB=2\n/d/macro.tdb,MACRO,F,1,,,\n");
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues noAlias;
+  noAlias.setText(kSpecName, "/d/sales.tdb");
+  noAlias.setText(kSpecAlias, "");
+  ui::DialogValues taken;
+  taken.setText(kSpecAlias, "macro");
+  ui::DialogValues chosen;
+  chosen.setNumber(kRegBrowseList, 0);
+  ui->expectDialog("DB_NewFile", kSpecAddToRegistry, noAlias);
+  ui->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  ui->expectDialog("DB_NewFile", kSpecAddToRegistry, taken);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui->expectDialog("DB_NewFile", kSpecBrowseRegistry);
+  ui->expectDialog("DB_RegBrowse", kRegBrowseSelect, chosen);
+  ui->expectDialog("DB_NewFile", ui::kAnswerOk);
+  DatabaseSpecRecord record;
+  copyRecordField(record.name, "/d/other.tdb");
+  EXPECT_EQ(runDatabaseSpecDialog(record, specmode::kSpecification), 1);
+  const std::vector<ui::ShownMessage>& shown = ui->shownMessages();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].text.find("A Database Alias (short name) must be provided"), std::string::npos);
+  EXPECT_EQ(shown[1].text,
+            "MACRO is the Alias for a registered database.\r\n\r\nDo you want to overwrite MACRO in the database "
+            "registry?");
+  ASSERT_EQ(databaseRegistry().entries().size(), 1u);
+  EXPECT_EQ(databaseRegistry().entries()[0]->name, "/d/sales.tdb") << "overwritten after Yes";
+  EXPECT_TRUE(std::filesystem::exists(databaseRegistry().filePath()));
+  // The browse chose the (overwritten) entry.
+  EXPECT_STREQ(record.name, "/d/sales.tdb");
+  EXPECT_STREQ(record.alias, "MACRO");
+  EXPECT_EQ(record.linkMode, -1);
+}
+
+// A new database's password is asked a second time; a different one is
+// error 803 and the dialog again, Cancel there cancels the whole.
+TEST_F(Registry, ANewDatabasePasswordIsAskedTwice) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "confirmed");
+    testing::ScopedScriptedUi ui;
+    ui::DialogValues typed;
+    typed.setText(kSpecPassword, "secret");
+    ui::DialogValues wrong;
+    wrong.setText(1300, "secreT");
+    ui::DialogValues right;
+    right.setText(1300, "secret");
+    ui->expectDialog("DB_NewFile", ui::kAnswerOk, typed);
+    ui->expectDialog("DB_PasswordDlg", ui::kAnswerOk, wrong);
+    ui->expectDialog("DB_NewFile", ui::kAnswerOk);
+    ui->expectDialog("DB_PasswordDlg", cancel ? ui::kAnswerCancel : ui::kAnswerOk, right);
+    DatabaseSpecRecord record;
+    copyRecordField(record.name, "/d/Fresh.tdb");
+    EXPECT_EQ(runDatabaseSpecDialog(record, specmode::kNewDatabase), cancel ? 2 : 1);
+    ASSERT_EQ(ui->shownMessages().size(), 1u);
+    EXPECT_NE(ui->shownMessages()[0].text.find("The passwords do not match"), std::string::npos);
+    const std::vector<ui::DialogRequest> asked = ui->dialogRequests();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[1].values.text(1302), "Please verify the password for Fresh");
+    EXPECT_EQ(asked[0].caption, "New Database");
+  }
 }
 
 }  // namespace

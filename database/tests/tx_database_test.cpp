@@ -7,12 +7,14 @@
 
 #include "data/series/series.h"
 #include "database/db_engine_host.h"
+#include "database/db_io_specification.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -234,6 +236,34 @@ TEST_F(DatabaseObject, TheAdvancedQueryDialogRunsItsQueryAndCancelKeepsTheList) 
   EXPECT_EQ(db.queryMode(), 2);
   ASSERT_EQ(db.entries().size(), 1u);
   EXPECT_STREQ(db.entries()[0]->name(), "GDP");
+}
+
+// Outside a program a copy asks for its destination in the specification
+// dialog, starting from the source's name without its extension; Cancel
+// copies nothing and reports nothing.
+TEST_F(DatabaseObject, ACopyOutsideAProgramAsksForItsDestination) {
+  write("gdp");
+  const bool wasRunning = commandProcessorState().programRunning;
+  commandProcessorState().programRunning = false;
+  const std::string copied = testing::freshTestPath("copied.tdb").string();
+  {
+    testing::ScopedScriptedUi ui;
+    ui::DialogValues named;
+    named.setText(340, copied);
+    ui->expectDialog("DB_NewFile", ui::kAnswerCancel);
+    ui->expectDialog("DB_NewFile", ui::kAnswerOk, named);
+    DBIOSpecification spec(entry_, -1);
+    int32_t format = 0;
+    EXPECT_FALSE(spec.copyDatabase("", &format, {}));
+    EXPECT_FALSE(threadErrorPending());
+    EXPECT_TRUE(spec.copyDatabase("", &format, {})) << currentThreadErrorCode();
+    const std::vector<ui::DialogRequest> asked = ui->dialogRequests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].caption, "Copy Destination");
+    EXPECT_EQ(asked[0].values.text(340), path_.substr(0, path_.size() - 4));
+  }
+  commandProcessorState().programRunning = wasRunning;
+  EXPECT_TRUE(std::filesystem::exists(copied));
 }
 
 TEST_F(DatabaseObject, TheRegistryEntryViewRegistersTheDatabase) {

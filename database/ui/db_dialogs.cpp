@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
+#include "database/db_spec_dialog.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
@@ -125,6 +127,26 @@ constexpr ControlTemplate kRegistryControls[] = {
 constexpr DialogTemplate kRegistryTemplate{
     "DB_Reg", "Database Registry", {321, 178}, "MS Shell Dlg", 8, kRegistryControls};
 
+constexpr ControlTemplate kPruneControls[] = {
+    {kPruneChoiceControl, ControlKind::RadioButton, "Clear 25% of cache", {14, 10, 150, 10}, gui::kGroupStart},
+    {kPruneChoiceControl + 1, ControlKind::RadioButton, "Clear 50% of cache", {14, 24, 150, 10}},
+    {kPruneChoiceControl + 2, ControlKind::RadioButton, "Clear the entire cache", {14, 38, 150, 10}},
+    {kPruneChoiceControl + 3, ControlKind::RadioButton, "Don't clear now", {14, 52, 150, 10}},
+    {1, ControlKind::DefaultButton, "OK", {174, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {174, 24, 50, 14}},
+};
+constexpr DialogTemplate kPruneTemplate{
+    "DB_Prune", "Link Cache Size Exceeded", {231, 70}, "MS Shell Dlg", 8, kPruneControls};
+
+constexpr ControlTemplate kRegistryBrowseControls[] = {
+    {kRegBrowseList, ControlKind::ListBox, "", {7, 7, 220, 110}},
+    {kRegBrowseEdit, ControlKind::Button, "&Edit Registry", {234, 7, 60, 14}},
+    {kRegBrowseSelect, ControlKind::DefaultButton, "&Select", {234, 86, 60, 14}},
+    {2, ControlKind::Button, "&Cancel", {234, 103, 60, 14}},
+};
+constexpr DialogTemplate kRegistryBrowseTemplate{
+    "DB_RegBrowse", "Select Database from  Registry", {301, 124}, "MS Shell Dlg", 8, kRegistryBrowseControls};
+
 constexpr int32_t kEntryAlias = 1172;
 constexpr int32_t kEntrySearch = 1173;
 constexpr int32_t kEntryFormat = 1177;
@@ -163,6 +185,8 @@ constexpr ControlTemplate kNewFileControls[] = {
     {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
     {-1, ControlKind::Static, "Open as", {7, 45, 60, 8}},
     {kEntryAlias, ControlKind::Edit, "", {70, 43, 80, 12}},
+    {kSpecBrowseRegistry, ControlKind::Button, "Browse Registry", {7, 64, 62, 14}},
+    {kSpecAddToRegistry, ControlKind::Button, "Add to Registry", {74, 64, 62, 14}},
     {1, ControlKind::DefaultButton, "OK", {194, 64, 50, 14}},
     {2, ControlKind::Button, "Cancel", {250, 64, 50, 14}},
 };
@@ -179,6 +203,8 @@ constexpr ControlTemplate kNewServerControls[] = {
     {kEntryName, ControlKind::Edit, "", {70, 79, 230, 12}},
     {-1, ControlKind::Static, "Open as", {7, 99, 60, 8}},
     {kEntryAlias, ControlKind::Edit, "", {70, 97, 80, 12}},
+    {kSpecBrowseRegistry, ControlKind::Button, "Browse Registry", {7, 118, 62, 14}},
+    {kSpecAddToRegistry, ControlKind::Button, "Add to Registry", {74, 118, 62, 14}},
     {1, ControlKind::DefaultButton, "OK", {194, 118, 50, 14}},
     {2, ControlKind::Button, "Cancel", {250, 118, 50, 14}},
 };
@@ -195,6 +221,8 @@ constexpr ControlTemplate kNewLinkControls[] = {
     {kEntryPassword, ControlKind::Edit, "", {70, 79, 110, 12}, gui::kPassword},
     {-1, ControlKind::Static, "Open as", {7, 99, 60, 8}},
     {kEntryAlias, ControlKind::Edit, "", {70, 97, 80, 12}},
+    {kSpecBrowseRegistry, ControlKind::Button, "Browse Registry", {7, 118, 62, 14}},
+    {kSpecAddToRegistry, ControlKind::Button, "Add to Registry", {74, 118, 62, 14}},
     {1, ControlKind::DefaultButton, "OK", {194, 118, 50, 14}},
     {2, ControlKind::Button, "Cancel", {250, 118, 50, 14}},
 };
@@ -205,6 +233,8 @@ constexpr ControlTemplate kNewDbControls[] = {
     {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
     {-1, ControlKind::Static, "Open as", {7, 45, 60, 8}},
     {kEntryAlias, ControlKind::Edit, "", {70, 43, 80, 12}},
+    {kSpecBrowseRegistry, ControlKind::Button, "Browse Registry", {7, 64, 62, 14}},
+    {kSpecAddToRegistry, ControlKind::Button, "Add to Registry", {74, 64, 62, 14}},
     {1, ControlKind::DefaultButton, "OK", {194, 64, 50, 14}},
     {2, ControlKind::Button, "Cancel", {250, 64, 50, 14}},
 };
@@ -222,6 +252,8 @@ const bool kTemplatesRegistered = [] {
   gui::registerDialogTemplate(kBrowseTemplate);
   gui::registerDialogTemplate(kLinkOptionsTemplate);
   gui::registerDialogTemplate(kRegistryTemplate);
+  gui::registerDialogTemplate(kRegistryBrowseTemplate);
+  gui::registerDialogTemplate(kPruneTemplate);
   gui::registerDialogTemplate(kEntryTemplate);
   return true;
 }();
@@ -291,6 +323,21 @@ class RegistryDialog final : public gui::RequestDialog {
   }
 };
 
+// The registry browse ends with its edit and select buttons.
+class RegistryBrowseDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  void onCommand(int32_t id) override {
+    if (id == kRegBrowseEdit || id == kRegBrowseSelect) {
+      endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+};
+
 // The registry entry: the format list holds every format that has an
 // attribute row and is not create-only, by description; the record's format
 // id goes in and out through the list position, and the format's flags
@@ -299,7 +346,9 @@ class RegistryEntryDialog final : public gui::RequestDialog {
  public:
   RegistryEntryDialog(const ui::DialogRequest& request, QWidget* owner)
       : RequestDialog(request, owner),
-        registryEntry_(request.templateName == "DB_RegEntry") {
+        registryEntry_(request.templateName == "DB_RegEntry"),
+        templateName_(request.templateName),
+        openedFormat_(request.values.number(kEntryFormat)) {
     // A new database or a copy's destination offers the formats that can be
     // made; the others those that are not create-only.
     const bool creating = request.caption == "New Database" || request.caption == "Copy Destination";
@@ -329,12 +378,48 @@ class RegistryEntryDialog final : public gui::RequestDialog {
   void onInitialise() override {
     RequestDialog::onInitialise();
     if (auto* combo = qobject_cast<QComboBox*>(item(kEntryFormat))) {
-      QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) { enableByFormat(); });
+      QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) { formatChanged(); });
+    }
+    enableByFormat();
+  }
+  void onCommand(int32_t id) override {
+    // The registry browse and "Add to Registry" run over the answer; the
+    // dialog is shown again afterwards.
+    if (!registryEntry_ && (id == kSpecBrowseRegistry || id == kSpecAddToRegistry)) {
+      endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+
+ private:
+  int32_t currentFormat() const {
+    const auto* combo = qobject_cast<const QComboBox*>(item(kEntryFormat));
+    const int index = combo != nullptr ? combo->currentIndex() : -1;
+    return index >= 0 && index < static_cast<int>(formats_.size()) ? formats_[index] : 1;
+  }
+  // A format of another template (or another server, or another browse
+  // kind) empties the database fields and ends the dialog, which the
+  // runner opens again with the new format's template; the alias stays.
+  void formatChanged() {
+    const int32_t format = currentFormat();
+    if (!registryEntry_ && format != openedFormat_) {
+      const int32_t kind = formatKind(format);
+      const char* wanted = kind == 1 ? (format == 19 ? "DB_NEWDB" : "DB_NewServer")
+                                     : (kind == 2 ? "DB_NewLink" : "DB_NewFile");
+      const tx_format_entry* before = get_format_attributes(openedFormat_);
+      const tx_format_entry* after = get_format_attributes(format);
+      const bool browseKindChanged =
+          ((before != nullptr ? before->flags : 0) & 0x400) != ((after != nullptr ? after->flags : 0) & 0x400);
+      if (templateName_ != wanted || kind == 1 || browseKindChanged) {
+        for (const int32_t id : {kEntryName, kEntryPassword, kEntryUser, kEntryServer}) setItemText(id, "");
+        endWithValues(kEntryFormat);
+        return;
+      }
     }
     enableByFormat();
   }
 
- private:
   void enableByFormat() {
     const auto* combo = qobject_cast<QComboBox*>(item(kEntryFormat));
     const int index = combo != nullptr ? combo->currentIndex() : -1;
@@ -349,6 +434,8 @@ class RegistryEntryDialog final : public gui::RequestDialog {
   }
 
   bool registryEntry_;
+  std::string templateName_;
+  int32_t openedFormat_;
   std::vector<int32_t> formats_;
 };
 
@@ -526,6 +613,12 @@ void installDatabaseDialogs() {
   });
   gui::registerRequestDialog("DB_Reg", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<RegistryDialog>(request, owner);
+  });
+  gui::registerRequestDialog("DB_RegBrowse", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<RegistryBrowseDialog>(request, owner);
+  });
+  gui::registerRequestDialog("DB_Prune", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<gui::RequestDialog>(request, owner);
   });
   for (const char* name : {"DB_RegEntry", "DB_NewFile", "DB_NewServer", "DB_NewLink", "DB_NEWDB"}) {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {

@@ -124,7 +124,7 @@ void PoolSpreadSheet::toggleSampleOnly() {
   rebuild();
 }
 
-void PoolSpreadSheet::toggleLayout() {
+void PoolSpreadSheet::toggleWideLayout() {
   pool_->setDisplayCode(0, static_cast<uint8_t>(pool_->displayCodeAt(0) ^ poolsheet::kStackedByDateBit));
   rebuild();
 }

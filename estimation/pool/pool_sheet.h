@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "output/table/sheet_view_commands.h"
 #include "sets/lists/list_sheet.h"
 
 namespace tamrix {
@@ -27,7 +28,7 @@ inline constexpr uint8_t kSampleOnlyBit = 0x01;
 inline constexpr uint8_t kStackedByDateBit = 0x08;
 }  // namespace poolsheet
 
-class PoolSpreadSheet : public ListSpreadSheet {
+class PoolSpreadSheet : public ListSpreadSheet, public SheetViewCommands {
  public:
   PoolSpreadSheet(Pool& pool, std::unique_ptr<PoolList> list);
   ~PoolSpreadSheet() override;
@@ -45,7 +46,7 @@ class PoolSpreadSheet : public ListSpreadSheet {
   // The window's Smpl+/- and Order+/-: the pool's display flags switched,
   // the sheet laid out again.
   void toggleSampleOnly() override;
-  void toggleLayout() override;
+  void toggleWideLayout() override;
   // The member and the page observation of a row (from 1); -1 beyond them.
   int32_t memberAt(int32_t row) const;
   int32_t observationAt(int32_t row) const;

@@ -5,6 +5,7 @@
 // Bollerslev-Wooldridge sandwich covariance.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "estimation/equation/equation.h"
 #include "objects/page.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/system/arch/arch_coefficient_row.h"
 #include "estimation/system/sys_arch_work.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/sys_ml_scope.h"
@@ -417,7 +419,13 @@ bool SysHandler::archStartingValues() {
   // Option S starts from the present values of the coefficient objects.
   if (optionPresent(system, "S")) return true;
   ui::setStatusText("Estimation Setup ... ", false);
-  // The mean coefficients from least squares on a copy of the System.
+  // The mean coefficients from least squares on a copy of the System; a
+  // linear System, or one with AR terms, starts it from zeros.
+  const bool arTerms = std::any_of(equations.begin(), equations.end(),
+                                   [](const SysEquation& e) { return !e.arCoefficients.empty(); });
+  if (linear != 0 || arTerms) {
+    for (int32_t i = 0; i < parameterCount() - varianceCoefficientCount; ++i) setCoefficientValue(i, 0.0);
+  }
   {
     std::unique_ptr<nobject> made(system.copy(vstring()));
     auto* auxiliary = dynamic_cast<System*>(made.get());
@@ -428,13 +436,26 @@ bool SysHandler::archStartingValues() {
     if (threadErrorPending()) return false;
   }
   if (!prepareArchEvaluation()) return false;
+  // FLEXM: bivariate fits of every pair of equations, when there is more
+  // than one pair and the specification reads them.
+  const bool flexible =
+      optionPresent(system, "FLEXM") && equationCount() > 2 && varspec::takesPairwiseStarts(*varianceSpec);
+  // The single-equation and pairwise fits estimate through the coefficient
+  // objects; the mean coefficients of least squares go back after them.
+  std::vector<double> mean(static_cast<size_t>(parameterCount()));
+  for (int32_t i = 0; i < parameterCount(); ++i) mean[static_cast<size_t>(i)] = coefficientValue(i);
   DblMatrix preliminary;
-  const bool univariate = univariateGarchStarts(preliminary);
+  DblMatrix extra;
+  DblMatrix pairwise;
+  const bool univariate = univariateGarchStarts(preliminary, extra, flexible ? &pairwise : nullptr);
+  for (int32_t i = 0; i < parameterCount(); ++i) setCoefficientValue(i, mean[static_cast<size_t>(i)]);
   // The backcast and the expansion again at the mean coefficients.
   if (!prepareArchEvaluation()) return false;
   DblVector start;
   start.allocate(archWork->parameterCount);
-  varspec::startingValues(*varianceSpec, start, univariate ? &preliminary : nullptr);
+  varspec::startingValues(*varianceSpec, start, univariate ? &preliminary : nullptr,
+                          univariate && extra.cols > 0 ? &extra : nullptr,
+                          univariate && flexible ? &pairwise : nullptr);
   if (threadErrorPending()) return false;
   const int32_t first = parameterCount() - archWork->parameterCount;
   for (int32_t i = 0; i < archWork->parameterCount; ++i) setCoefficientValue(first + i, start[i]);
@@ -442,7 +463,7 @@ bool SysHandler::archStartingValues() {
   return true;
 }
 
-bool SysHandler::univariateGarchStarts(DblMatrix& out) {
+bool SysHandler::univariateGarchStarts(DblMatrix& out, DblMatrix& extra, DblMatrix* pairwise) {
   if (threadErrorPending()) return false;
   Page* page = currentPage();
   if (page == nullptr) return false;
@@ -450,59 +471,123 @@ bool SysHandler::univariateGarchStarts(DblMatrix& out) {
   out.allocate(n, 3);
   out.fill(0.0);
   std::string exog;
-  for (int32_t k = 0;; ++k) {
-    const std::string name(varspec::exogName(*varianceSpec, k).view());
-    if (name.empty()) break;
-    exog += (exog.empty() ? "" : " ") + name;
+  int32_t exogCount = 0;
+  for (const bool common : {false, true}) {
+    for (int32_t k = 0;; ++k) {
+      const vstring word = common ? varspec::commonExogName(*varianceSpec, k) : varspec::exogName(*varianceSpec, k);
+      const std::string name(word.view());
+      if (name.empty()) break;
+      exog += (exog.empty() ? "" : " ") + name;
+      ++exogCount;
+    }
   }
-  for (int32_t k = 0;; ++k) {
-    const std::string name(varspec::commonExogName(*varianceSpec, k).view());
-    if (name.empty()) break;
-    exog += (exog.empty() ? "" : " ") + name;
-  }
+  extra.allocate(n, exogCount);
+  extra.fill(0.0);
   const bool target = varspec::isVarianceTargeted(*varianceSpec);
   EquationOptions words{};
   int32_t w = 0;
   if (target) words[static_cast<size_t>(w++)] = "VT";
   words[static_cast<size_t>(w)] = "DERIV=FN";
   const std::string sampleText = sampleTextOf();
-  bool all = true;
-  for (int32_t i = 0; i < n && all; ++i) {
-    // Each equation's residuals as a series of the page for the time of
-    // its single-equation fit.
+  // Each equation's residuals as a series of the page for the time of the
+  // fits.
+  std::vector<std::string> names;
+  auto dropSeries = [&] {
+    const bool broken = currentThreadErrorCode() == errorcode::kUserBreak;
+    for (const std::string& name : names) (void)page->deleteObjectByName(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    if (broken) threadErrorSet(errorcode::kUserBreak);
+  };
+  for (int32_t i = 0; i < n; ++i) {
     const std::string name(page->uniqueNameFor(vstring("SYSRESID_START"), true).view());
     series* made = series::constructNamed(vstring(name.c_str()), true, true, 0);
     if (made == nullptr || threadErrorPending()) {
       threadErrorClear();
+      dropSeries();
       return false;
     }
+    names.push_back(name);
     for (int32_t t = 0; t < made->obsCount(); ++t) {
       const int32_t k = t < static_cast<int32_t>(positionOf.size()) ? positionOf[static_cast<size_t>(t)] : -1;
       made->elements()[t] = k < 0 ? NA : residuals[static_cast<size_t>(i) * observationCount() + k];
     }
-    {
-      Equation fit;
-      // The single-equation ARCH mean needs a coefficient: a constant,
-      // whose estimate comes first and is not used.
-      const int32_t failed = fit.specifyAndEstimate(38, name + " C", &words, exog.empty() ? nullptr : &exog,
-                                                    &sampleText, nullptr, 0);
-      const EqEstimates* e = fit.estimates();
-      const int32_t wanted = target ? 2 : 3;
-      if (failed != 0 || threadErrorPending() || e == nullptr || e->coefficientCount() < 1 + wanted) {
-        all = false;
-      } else {
-        const std::vector<double>& c = e->values();
-        const int32_t column = target ? 1 : 0;
-        for (int32_t j = 0; j < wanted; ++j) out.at(i, column + j) = std::sqrt(std::fabs(c[static_cast<size_t>(1 + j)]));
-      }
+  }
+  bool all = true;
+  for (int32_t i = 0; i < n && all; ++i) {
+    Equation fit;
+    // The single-equation ARCH mean needs a coefficient: a constant,
+    // whose estimate comes first and is not used.
+    const int32_t failed = fit.specifyAndEstimate(38, names[static_cast<size_t>(i)] + " C", &words,
+                                                  exog.empty() ? nullptr : &exog, &sampleText, nullptr, 0);
+    const EqEstimates* e = fit.estimates();
+    const int32_t wanted = target ? 2 : 3;
+    if (failed != 0 || threadErrorPending() || e == nullptr || e->coefficientCount() < 1 + wanted + exogCount) {
+      all = false;
+    } else {
+      const std::vector<double>& c = e->values();
+      const int32_t column = target ? 1 : 0;
+      for (int32_t j = 0; j < wanted; ++j) out.at(i, column + j) = std::sqrt(std::fabs(c[static_cast<size_t>(1 + j)]));
+      for (int32_t j = 0; j < exogCount; ++j) extra.at(i, j) = c[static_cast<size_t>(1 + wanted + j)];
     }
     // A fit that fails leaves the defaults of the specification.
     if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
-    (void)page->deleteObjectByName(vstring(name.c_str()), 0, false);
-    threadErrorClear();
   }
+  if (all && pairwise != nullptr && !threadErrorPending()) {
+    const int32_t m = n * (n + 1) / 2;
+    pairwise->allocate(m, 3);
+    pairwise->fill(NA);
+    for (int32_t k = 0; k < n && !threadErrorPending(); ++k)
+      for (int32_t l = k + 1; l < n && !threadErrorPending(); ++l)
+        pairwiseGarchStart(names[static_cast<size_t>(k)], names[static_cast<size_t>(l)], packedIndex(l, k, n), *pairwise);
+  }
+  dropSeries();
   readOptions();
   return all && !threadErrorPending();
+}
+
+void SysHandler::pairwiseGarchStart(const std::string& first, const std::string& second, int32_t e,
+                                    DblMatrix& pairwise) {
+  std::unique_ptr<nobject> made(system.copy(vstring()));
+  auto* pair = dynamic_cast<System*>(made.get());
+  if (pair == nullptr || threadErrorPending()) {
+    threadErrorClear();
+    return;
+  }
+  pair->method = sysmethod::kARCH;
+  // Of the option words with "=", only the convergence and backcast ones.
+  std::array<std::string, kSystemOptionSlots> words{};
+  size_t w = 0;
+  for (const std::string& word : system.options) {
+    if (word.empty()) break;
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (equals != std::string::npos && !asciiEqualsNoCase(name, "C") && !asciiEqualsNoCase(name, "BACKCAST")) continue;
+    if (w + 1 < words.size()) words[w++] = word;
+  }
+  words[w] = "DERIV=FN";
+  pair->options = words;
+  pair->clearText();
+  pair->appendLine(vstring((first + " = C(1)").c_str()), true, false);
+  pair->appendLine(vstring((second + " = C(2)").c_str()), true, false);
+  pair->estimate(std::string(), {});
+  std::vector<ArchCoefficientRow> rows;
+  std::vector<std::string> labels;
+  if (!threadErrorPending() && pair->isEstimated()) {
+    pair->buildArchSpec();
+    pair->transformedArchCoefficients(rows, labels);
+    pair->releaseArchSpec();
+  }
+  if (threadErrorPending()) {
+    if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
+    return;
+  }
+  // The off-diagonal elements of the pair's constant, first ARCH and first
+  // GARCH matrices.
+  const char* wanted[3] = {"M(1,2)", "A1(1,2)", "B1(1,2)"};
+  for (int32_t col = 0; col < 3; ++col) {
+    for (size_t r = 0; r < labels.size() && r < rows.size(); ++r)
+      if (labels[r] == wanted[col]) pairwise.at(e, col) = rows[r].value;
+  }
 }
 
 void SysHandler::estimateArch() {

@@ -287,9 +287,16 @@ class SysHandler : public BaseHandler {
   int32_t archGradientAndOpg(SymmMatrix& out);
   [[nodiscard]] bool archStartingValues();
   // Each equation's single-equation GARCH(1,1) fit of its residuals: n x 3
-  // of the square roots of its constant, ARCH and GARCH coefficients; false
-  // when a fit fails (the specification's defaults apply then).
-  [[nodiscard]] bool univariateGarchStarts(DblMatrix& out);
+  // of the square roots of its constant, ARCH and GARCH coefficients, and
+  // in extra the coefficients of the variance's exogenous series; false
+  // when a fit fails (the specification's defaults apply then). With
+  // pairwise, also a bivariate fit of every pair of equations: m x 3 packed
+  // constant, ARCH and GARCH matrices, the pairs' estimates off the
+  // diagonal (NA where a pair failed).
+  [[nodiscard]] bool univariateGarchStarts(DblMatrix& out, DblMatrix& extra, DblMatrix* pairwise);
+  // The bivariate fit of the residual series named first and second into
+  // the off-diagonal element e of the three columns of pairwise.
+  void pairwiseGarchStart(const std::string& first, const std::string& second, int32_t e, DblMatrix& pairwise);
   void estimateArch();
   // The residuals (T x n) and packed conditional covariances (T x m) at the
   // present coefficients.

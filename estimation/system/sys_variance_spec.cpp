@@ -70,9 +70,11 @@ void contractGradient(MVArchVarSpec& spec, DblVector& freeGradient, const DblVec
                       const DblVector& freeParameters) {
   spec.contractGradient(freeGradient, fullGradient, freeParameters);
 }
-void startingValues(MVArchVarSpec& spec, DblVector& out, const DblMatrix* preliminary) {
-  spec.startingValues(out, preliminary, nullptr);
+void startingValues(MVArchVarSpec& spec, DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart,
+                    const DblMatrix* pairwise) {
+  spec.startingValues(out, preliminary, exogStart, pairwise);
 }
+bool takesPairwiseStarts(const MVArchVarSpec& spec) { return spec.takesPairwiseStarts(); }
 }  // namespace varspec
 
 }  // namespace tamrix

@@ -63,7 +63,9 @@ double observationLogDensityWithDerivatives(MVArchVarSpec& spec, const DblVector
                                             DblVector& gradient);
 void contractGradient(MVArchVarSpec& spec, DblVector& freeGradient, const DblVector& fullGradient,
                       const DblVector& freeParameters);
-void startingValues(MVArchVarSpec& spec, DblVector& out, const DblMatrix* preliminary);
+void startingValues(MVArchVarSpec& spec, DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart,
+                    const DblMatrix* pairwise);
+bool takesPairwiseStarts(const MVArchVarSpec& spec);
 }  // namespace varspec
 
 }  // namespace tamrix

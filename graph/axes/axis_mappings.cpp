@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "graph/axes/layout_numerics.h"
+#include "graph/axes/scale_objects.h"
+#include "graph/axis/time_scale.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -19,6 +21,7 @@ namespace tamrix {
 namespace {
 
 constexpr uint16_t kOverlappingDualScales = 0x20;
+constexpr uint16_t kMirroredAxes = 0x01;
 
 bool isHorizontalAxis(int32_t code) { return code == 2 || code == 3; }
 bool hasBits(uint32_t type, uint32_t bits) { return (type & bits) == bits; }
@@ -142,9 +145,102 @@ void Graph::rebuildScales(int32_t preferred) {
   }
 }
 
+namespace {
+
+// Slots 0 to 3 hold a data scale object for each value axis with
+// elements, or drawing its partner's scale when the axes are mirrored.
+void placeDataScaleObjects(Graph& graph) {
+  const GrAttributes* at = graph.attributes();
+  if (at == nullptr) return;
+  if (graph.childCount() < kFirstUserSlot) graph.setChildCount(kFirstUserSlot);
+  const bool mirrored = (at->scaleFlags & kMirroredAxes) != 0;
+  for (int32_t a = 0; a < 4; ++a) {
+    const GrAxisRecord* own = graph.axisRecord(a);
+    const GrAxisRecord* partner = graph.axisRecord(a ^ 1);
+    const bool wanted = own != nullptr && (own->elementCount > 0 ||
+                                           (mirrored && partner != nullptr && partner->elementCount > 0));
+    const GraphObject* held = graph.childAt(a);
+    const bool has = held != nullptr && held->kind() == grobkind::kDataScale;
+    if (wanted && has) continue;
+    (void)graph.removeChildAt(a);
+    if (wanted) graph.setChildAt(a, new DataScaleObject(graph, a));
+  }
+  // Slot 4: the observation axis of graphs against observations; a user
+  // scale put there by its graph stays.
+  const GraphObject* axis = graph.childAt(4);
+  if (axis != nullptr && axis->kind() != grobkind::kTimeScale) return;
+  const bool observations = graph.layerCount() > 0 && (graph.typeWords(0).type & 0x0F) == 0 &&
+                            !graph.isBoxPlot() && graph.obsCount() > 0;
+  if (observations && axis == nullptr) graph.setChildAt(4, new TimeScaleObject(graph));
+  if (!observations && axis != nullptr) (void)graph.removeChildAt(4);
+}
+
+// Without overlapping dual scales the left and right scales move apart
+// over the plot height so that their series do not cross.
+void separateDualScales(Graph& graph) {
+  GrAxisRecord* first = graph.axisRecord(0);
+  GrAxisRecord* second = graph.axisRecord(1);
+  if (first == nullptr || second == nullptr || !first->range || !second->range) return;
+  const double p = graph.pixelsPerPointY();
+  // Per observation, the highest point of the first axis's series and the
+  // lowest of the second's (device coordinates grow downwards).
+  int32_t n = 0;
+  for (int32_t l = 0; l < std::min(graph.layerCount(), 20); ++l)
+    if (const GraphLayer* layer = graph.layer(l)) n = std::max(n, layer->obsCount);
+  std::vector<double> high(static_cast<size_t>(n), 32000);
+  std::vector<double> low(static_cast<size_t>(n), 0);
+  for (int32_t l = 0; l < std::min(graph.layerCount(), 20); ++l) {
+    GraphLayer* layer = graph.layer(l);
+    if (layer == nullptr) continue;
+    for (int32_t e = 0; e < layer->drawnCount; ++e) {
+      GrSeries* series = layer->element(e);
+      const GrAxisRecord* axis = layer->elementAxis(e);
+      if (series == nullptr || (axis != first && axis != second)) continue;
+      for (int32_t j = 0; j < layer->obsCount; ++j) {
+        const int32_t c = series->coordinateAt(j);
+        if (c == kNoCoordinate || c <= 0) continue;
+        auto& slot = axis == first ? high[static_cast<size_t>(j)] : low[static_cast<size_t>(j)];
+        slot = axis == first ? std::min<double>(slot, c) : std::max<double>(slot, c);
+      }
+    }
+  }
+  double overlap = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    const auto k = static_cast<size_t>(j);
+    overlap = std::max(overlap, low[k] - high[k]);
+    if (j > 0) {
+      overlap = std::max(overlap, low[k - 1] - high[k] - 2 * p);
+      overlap = std::max(overlap, low[k] - high[k - 1] - 2 * p);
+    }
+  }
+  const double e = (graph.plotRect.bottom - graph.plotRect.top) - graph.tickLength / 2;
+  if (!(e > 0)) return;
+  const double g = (overlap + 7 * p) / (overlap / e + 1);
+  // Each scale keeps the values its old map put at the plot's bottom and
+  // top, now spread over e - g: the first from the bottom, the second g up.
+  const double bottom = graph.plotRect.bottom;
+  const double top = graph.plotRect.bottom - e;
+  auto remap = [&](AxisScale& s, double from) {
+    if (s.factor == 0) return;
+    const double vb = (bottom - s.offset) / s.factor;
+    const double vt = (top - s.offset) / s.factor;
+    if (vt == vb) return;
+    s.factor = -(e - g) / (vt - vb);
+    s.offset = from - vb * s.factor;
+  };
+  remap(*first->range, bottom);
+  remap(*second->range, bottom - g);
+}
+
+}  // namespace
+
 void Graph::buildScaleObjects() {
   if (prepareAllLayers(*this, 1) == 0) return;
-  if (layerCount() > 0 && (typeWords(0).type & 0xFF) == grtype::kPie) return;
+  if (layerCount() > 0 && (typeWords(0).type & 0xFF) == grtype::kPie) {
+    for (int32_t a = 0; a < std::min(childCount(), 4); ++a)
+      if (childAt(a) != nullptr && childAt(a)->kind() == grobkind::kDataScale) (void)removeChildAt(a);
+    return;
+  }
   for (int32_t a = 0; a < 4; ++a) {
     GrAxisRecord* r = axisRecord(a);
     if (r == nullptr) continue;
@@ -157,6 +253,7 @@ void Graph::buildScaleObjects() {
     GrAxisRecord* r = axisRecord(a);
     if (r != nullptr && r->elementCount == 0) r->range.reset();
   }
+  placeDataScaleObjects(*this);
 }
 
 void Graph::alignDualScaleTicks() {
@@ -224,9 +321,18 @@ void Graph::computeAxisMappings() {
     // An inverted axis puts its high end where the low end would be.
     s.offset = start + 1e-7 - (inverted ? high : low) * s.factor;
   }
+  const GrAttributes* at = attributes();
+  const uint32_t family = layerCount() > 0 ? typeWords(0).type & 0xFF : 0;
+  if (at != nullptr && (at->scaleFlags & kOverlappingDualScales) == 0 && !isRotated() && family != grtype::kBar &&
+      family != grtype::kSpike && family != grtype::kArea && axisRecord(0) != nullptr && axisRecord(1) != nullptr &&
+      axisRecord(0)->elementCount > 0 && axisRecord(1)->elementCount > 0) {
+    (void)prepareAllLayers(*this, 1);
+    separateDualScales(*this);
+  }
   if (pumpDuringDraw()) return;
   (void)prepareAllLayers(*this, 1);
 }
+
 
 std::string AxisScale::labelAt(int32_t coordinate) const {
   if (factor == 0) return {};

@@ -51,12 +51,11 @@ vstring titleOf(const vmatrix& list, uint32_t type) {
 
 int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 
-// The kinds whose builders come with other parts of the graph code:
-// categorical and contracted graphs, axis borders and link graphs at
-// their native frequency. The refusal names no word: the command's word
+// The kinds whose builders come with other parts of the graph code: link
+// graphs at their native frequency. The refusal names no word: the command's word
 // goes in front.
 bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
-  const bool unbuilt = (subKind & 0xC0000) != 0 || (subKind & 0x300000) != 0 || ((type >> 20) & 0xFF) == 0x20;
+  const bool unbuilt = ((type >> 20) & 0xFF) == 0x20;
   if (unbuilt) refuseNotYetImplemented(std::string_view());
   return unbuilt;
 }
@@ -165,6 +164,7 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
     top.addChild(member);
     member->source = top.source;
     buildGraphLayers(*member, *part, memberType, memberSubKind, smpl);
+    if (!threadErrorPending()) member->addAxisBorders(0, subKind & 0x300000, *part, smpl, 0);
     if (indexes.size() == 1 && member->attributes() != nullptr) {
       (void)member->addTextLabel(titleOf(*part, memberType), false, true);
       member->attributes()->legendFlags &= static_cast<uint8_t>(~0x01);
@@ -191,6 +191,12 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
                   PanelChoice panel = {}) {
   if (refuseUnbuiltKinds(type, subKind)) return;
   const bool perSeries = (subKind & 0x10) != 0;
+  // Graphs by factor, and contracted graphs, go through the categorical
+  // builder.
+  if ((subKind & 0xC0000) != 0) {
+    (void)g.buildCategorical(list, type, subKind, panel.mode != 0, smpl);
+    return;
+  }
   if (onPanelPage() && panel.mode != 0) {
     // The panel layouts of one graph per series, and of the XY family (a
     // categorical graph), come with the layouts still to be built.
@@ -211,6 +217,8 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     buildMultipleGraphs(g, list, type, subKind & ~0x10u, smpl);
   } else {
     buildSingleGraph(g, list, type, subKind, smpl);
+    // Distributions of the series in strips along their axes.
+    if (!threadErrorPending()) g.addAxisBorders(0, subKind & 0x300000, list, smpl, 0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "data/series/histogram_layout.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "graph/axis/time_scale.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/graph_object.h"
 #include "objects/page.h"
@@ -98,6 +99,10 @@ HistGraph::HistGraph(series& s, const vsample& range, const vmatrix* weights) : 
   (void)setOptionAll(1, 1);
   (void)setOptionAll(10, 0);
   threadErrorClear();
+  // The bottom axis shows the bin edges: one tick past the last bin too.
+  if (childCount() < kFirstUserSlot) setChildCount(kFirstUserSlot);
+  (void)removeChildAt(4);
+  setChildAt(4, new UserScaleObject(*this, bins.start, bins.width, 1));
 
   const std::string text = histogramStatisticsText(name.view(), sampleText.view(), n, stats);
   const auto atX = static_cast<int32_t>(25 * pointsPerInch() + std::lround(widthInches() * 100 * pointsPerInch()));

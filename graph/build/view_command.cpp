@@ -97,19 +97,6 @@ int32_t seriesCountOf(const nobject& object) {
   return 1;
 }
 
-bool isPageData(const nobject& o) {
-  const int32_t t = o.typeCode();
-  if (t == typecode::kSeries || t == typecode::kLink) return true;
-  const auto* list = dynamic_cast<const var_list*>(&o);
-  return list != nullptr && list->elementKind() == kGroupElementKind;
-}
-
-bool holdsLink(const nobject& o) {
-  if (o.typeCode() == typecode::kLink) return true;
-  const auto* list = dynamic_cast<const var_list*>(&o);
-  return list != nullptr && list->hasLinkMember();
-}
-
 bool present(const char* word, std::span<const vstring> options) {
   return optionPresent(word, options.data(), static_cast<int32_t>(options.size()));
 }
@@ -180,6 +167,19 @@ GrAttributes& attributesOf(nobject& object) {
 }
 
 }  // namespace
+
+bool isPageData(const nobject& o) {
+  const int32_t t = o.typeCode();
+  if (t == typecode::kSeries || t == typecode::kLink) return true;
+  const auto* list = dynamic_cast<const var_list*>(&o);
+  return list != nullptr && list->elementKind() == kGroupElementKind;
+}
+
+bool holdsLink(const nobject& o) {
+  if (o.typeCode() == typecode::kLink) return true;
+  const auto* list = dynamic_cast<const var_list*>(&o);
+  return list != nullptr && list->hasLinkMember();
+}
 
 int32_t contractionCodeOf(const vstring& text, double& quantile) {
   const std::string v(text.view());

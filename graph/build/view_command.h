@@ -40,6 +40,10 @@ inline uint64_t packTypeWords(const GraphTypeWords& w) {
 int32_t parseFactorSpec(const vstring& element, bool& seriesPlaced, int32_t& slot, ByCreateOpt& options,
                         bool across);
 
+// A series, link or group of the page; a link or a group holding one.
+bool isPageData(const nobject& object);
+bool holdsLink(const nobject& object);
+
 // The contraction code of a CONTRACT or DATA value (-1 when unknown) and
 // the quantile a QUANT value carries (the given one unless valid).
 int32_t contractionCodeOf(const vstring& value, double& quantile);

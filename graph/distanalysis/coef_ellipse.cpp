@@ -19,7 +19,11 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
 #include "graph/statlayers/option_text.h"
+#include "objects/status_message.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -42,7 +46,7 @@ bool refuseOption(const vstring& option) {
 bool readOption(CoefEllipseSpec& spec, const vstring& option) {
   const std::string text(option.view());
   const size_t eq = text.find('=');
-  if (eq == std::string::npos) return refuseOption(option);
+  if (eq == std::string::npos) return upper(text) == "PROMPT" || refuseOption(option);
   const std::string name = upper(text.substr(0, eq));
   std::string value = text.substr(eq + 1);
   if (name == "IND" || name == "I") {
@@ -74,6 +78,7 @@ bool readOption(CoefEllipseSpec& spec, const vstring& option) {
     }
     return true;
   }
+  if (name == "PROMPT") return true;
   return refuseOption(option);
 }
 
@@ -162,13 +167,57 @@ std::string CoefEllipseSpec::levelsText() const {
   return out;
 }
 
-int32_t CoefEllipseSpec::parseOptions(std::span<const vstring> options) {
+int32_t CoefEllipseSpec::parseOptions(std::span<const vstring> options, std::string* expressions,
+                                      bool promptWhenEmpty) {
+  const auto count = static_cast<std::ptrdiff_t>(std::min(options.size(), static_cast<size_t>(kCommandOptionSlots)));
+  std::vector<vstring> slots(options.begin(), options.begin() + count);
+  slots.resize(static_cast<size_t>(kCommandOptionSlots));
+  const bool asked = promptWhenEmpty || optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  if (expressions != nullptr && asked && promptAllowed(slots.data()) && ui::canAskUser()) {
+    for (;;) {
+      if (prompt(*expressions) != 1 || threadErrorPending()) return 2;
+      if (expressions->find_first_not_of(" \t") != std::string::npos) return validateLevels();
+      showStatusMessage(vstring("Please specify valid coefficient expressions"));
+    }
+  }
   setDefaults();
   for (size_t i = 0; i < options.size() && i < 20; ++i) {
     if (options[i].isEmpty()) break;
     if (!readOption(*this, options[i])) return 2;
   }
   return validateLevels();
+}
+
+int32_t CoefEllipseSpec::prompt(std::string& expressions) {
+  EllipseDialogRecord record;
+  record.expressions = expressions.substr(0, ellipsedialog::kExpressionsLimit);
+  record.levels = levelsText();
+  record.noPlot = intervalMode == 0 ? 1 : 0;
+  record.line = intervalMode == 1 ? 1 : 0;
+  record.shade = intervalMode == 2 ? 1 : 0;
+  if (runEllipseDialog(record) != 1) return 2;
+  expressions = record.expressions;
+  parseLevels(record.levels);
+  intervalMode = record.noPlot != 0 ? 0 : record.shade != 0 ? 2 : 1;
+  return 1;
+}
+
+int32_t runEllipseDialog(EllipseDialogRecord& record) {
+  using namespace ellipsedialog;
+  ui::DialogRequest request;
+  request.templateName = kTemplate;
+  request.values.setText(kExpressions, record.expressions.substr(0, kExpressionsLimit));
+  request.values.setText(kLevels, record.levels.substr(0, kLevelsLimit));
+  request.values.setNumber(kNoPlot, record.noPlot != 0 ? 0 : record.shade != 0 ? 2 : 1);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return 2;
+  record.expressions = answer.values.text(kExpressions).substr(0, kExpressionsLimit);
+  record.levels = answer.values.text(kLevels).substr(0, kLevelsLimit);
+  const int32_t mode = answer.values.number(kNoPlot, 1);
+  record.noPlot = mode == 0 ? 1 : 0;
+  record.line = mode == 1 ? 1 : 0;
+  record.shade = mode == 2 ? 1 : 0;
+  return 1;
 }
 
 int32_t CoefEllipseSpec::validateLevels() {
@@ -221,6 +270,12 @@ Graph* makeCoefficientEllipseGraph(const std::string& expressions, std::span<con
 
 namespace {
 
+// Neither expressions nor options: the dialog asks for them.
+bool noArguments(const std::string& expressions, std::span<const vstring> options) {
+  const bool noOptions = options.empty() || options.front().isEmpty();
+  return noOptions && expressions.find_first_not_of(' ') == std::string::npos;
+}
+
 // The estimators whose statistics are asymptotic use chi-square ellipses.
 bool isAsymptoticMethod(int32_t method) {
   return method == 5 || (method >= 12 && method <= 15) || method == 18;
@@ -231,6 +286,7 @@ viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
   if (equation == nullptr || !equation->estimated() || equation->estimates() == nullptr) return nullptr;
   std::string expressions = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
   const std::vector<std::string> names = equation->coefficientNames();
+  const bool promptWhenEmpty = noArguments(expressions, call.options);
   if (expressions.find_first_not_of(' ') == std::string::npos) {
     expressions.clear();
     for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + upper(names[i]);
@@ -242,7 +298,7 @@ viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
     return nullptr;
   }
   spec.fFlag = isAsymptoticMethod(equation->mainMethod()) ? 0 : 1;
-  if (spec.parseOptions(call.options) != 1) return nullptr;
+  if (spec.parseOptions(call.options, &expressions, promptWhenEmpty) != 1) return nullptr;
   const EqEstimates& estimates = *equation->estimates();
   const int32_t k = estimates.coefficientCount();
   std::vector<double> covariance(static_cast<size_t>(k) * k);
@@ -265,6 +321,7 @@ viewObject* systemEllipseEntry(const ViewEntryCall& call) {
   if (system == nullptr || !system->isEstimated() || system->coefCovariance == nullptr) return nullptr;
   const std::vector<std::string> names = whitespaceWords(system->coefNames);
   std::string expressions = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
+  const bool promptWhenEmpty = noArguments(expressions, call.options);
   if (expressions.find_first_not_of(' ') == std::string::npos) {
     expressions.clear();
     for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + upper(names[i]);
@@ -277,7 +334,7 @@ viewObject* systemEllipseEntry(const ViewEntryCall& call) {
   }
   const int32_t m = system->method;
   spec.fFlag = m == sysmethod::kLS || m == sysmethod::kWLS || m == sysmethod::kTSLS || m == sysmethod::kWTSLS ? 1 : 0;
-  if (spec.parseOptions(call.options) != 1) return nullptr;
+  if (spec.parseOptions(call.options, &expressions, promptWhenEmpty) != 1) return nullptr;
   const TriangularMatrix& v = *system->coefCovariance;
   const int32_t k = v.order();
   std::vector<double> covariance(static_cast<size_t>(k) * k);

@@ -21,6 +21,32 @@ inline constexpr int32_t kEllipseDegreesError = 1170;
 // Panels of at most this many expressions are drawn.
 inline constexpr int32_t kMaxEllipseExpressions = 30;
 
+// The ellipse dialog ("EQ_CONFIDENCE_ELLIPSE"): the expressions, the
+// levels and the interval display (No plot, Line, Shade as one radio group
+// whose first button holds the checked index).
+namespace ellipsedialog {
+inline constexpr const char* kTemplate = "EQ_CONFIDENCE_ELLIPSE";
+inline constexpr int32_t kExpressions = 101;
+inline constexpr int32_t kLevels = 102;
+inline constexpr int32_t kNoPlot = 103;
+inline constexpr int32_t kLine = 104;
+inline constexpr int32_t kShade = 105;
+inline constexpr size_t kExpressionsLimit = 3599;
+inline constexpr size_t kLevelsLimit = 255;
+}  // namespace ellipsedialog
+
+struct EllipseDialogRecord {
+  std::string expressions;
+  std::string levels;
+  int32_t noPlot = 0;
+  int32_t line = 1;
+  int32_t shade = 0;
+};
+
+// Runs the dialog over the record; 1 OK (the record holds the answers), 2
+// cancelled.
+int32_t runEllipseDialog(EllipseDialogRecord& record);
+
 struct CoefEllipseSpec {
   int32_t intervalMode = 1;  // 0 none, 1 lines, 2 shades
   int32_t panelLayout = 2;
@@ -35,9 +61,16 @@ struct CoefEllipseSpec {
   void parseLevels(const std::string& text);
   // Each level in "g.12" followed by a blank.
   std::string levelsText() const;
-  // The options up to the first empty one: IND (I), SIZE (LEVEL), DIST.
-  // 1 done; 2 with error 1014 or the level check's error.
-  [[nodiscard]] int32_t parseOptions(std::span<const vstring> options);
+  // The options up to the first empty one: IND (I), SIZE (LEVEL), DIST,
+  // PROMPT. Where the user can be asked and PROMPT is given (or
+  // promptWhenEmpty is set), the dialog edits the expressions and the
+  // settings instead, until it holds expressions or is cancelled. 1 done;
+  // 2 with error 1014, the level check's error, or a cancelled dialog (no
+  // error).
+  [[nodiscard]] int32_t parseOptions(std::span<const vstring> options, std::string* expressions = nullptr,
+                                     bool promptWhenEmpty = false);
+  // The dialog over the expressions and the settings; 1 OK, 2 cancelled.
+  int32_t prompt(std::string& expressions);
   // Sorts the levels descending and sets the critical value; 2 with error
   // 1168 for a level that is not strictly between 0 and 1.
   [[nodiscard]] int32_t validateLevels();

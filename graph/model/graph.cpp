@@ -129,8 +129,10 @@ void Graph::copyFrom(const Graph& other) {
   kept->fixedMask2 = 0;
   attributes_ = std::move(kept);
   memberIndex = other.memberIndex;
-  const Graph* otherParent = other.parentGraph();
-  setStyleOwner(other.memberIndex >= 0 && otherParent != nullptr ? otherParent->styleOwner() : this);
+  // A border strip's styles are its new parent's, not those of the graph
+  // it was copied from (which may go before the copy does).
+  const Graph* newParent = parentGraph();
+  setStyleOwner(other.memberIndex >= 0 && newParent != nullptr ? newParent->styleOwner() : this);
   for (int32_t i = 0; i < other.layerCount(); ++i) {
     const GrTypePair pair = other.typeWords(i);
     insertLayer(other.layers_[static_cast<size_t>(i)]->cloneInto(this), pair.type, pair.subKind,

@@ -146,6 +146,23 @@ class Graph : public viewObject, public GraphObject {
   // quantile method and outlier flag (defaults without options).
   GraphLayer* buildBoxPlot(uint32_t type, uint32_t subKind, const vmatrix& list, vsample* sample,
                            GrCreateOpt* options);
+  // A categorical graph of the source's series split by the factors of
+  // the attribute set's by-factor options (defaults for the type when it
+  // has none), over the sample. False with the error pending: 1776, 1777,
+  // 1779, 2134 or the factors' own.
+  bool buildCategorical(const vmatrix& source, uint32_t type, uint32_t subKind, bool panel, vsample* sample);
+  // Axis border graphs (bits 0x300000 of borderKind: 0x100000 box plots,
+  // 0x200000 histograms, 0x300000 kernel densities): one strip per series
+  // of the source, in the slot of the axis the series is drawn against,
+  // for XY, line, bar, area, spike and dot graphs; nothing for others.
+  void addAxisBorders(uint32_t modifiers, uint32_t borderKind, const vmatrix& source, vsample* sample,
+                      int32_t firstMember);
+  // The strip of one series; null when it has no data.
+  Graph* makeBorderGraph(uint32_t borderKind, const vmatrix& series, vsample* sample, int32_t slot);
+  // The layout of a strip: its frame, style and place beside its parent,
+  // then its scales with the parent's along the slot's axis.
+  void layoutBorderGraph();
+  void finishBorderAxes();
 
   // Seasonal graphs of a series (a group's first member) over the sample:
   // the panel form (kind byte 0x30, a panel per season with its mean) or

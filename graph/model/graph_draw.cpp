@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graph/axes/scale_objects.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -19,6 +20,14 @@ constexpr uint16_t kFillPass = 0x08;
 constexpr uint16_t kOverData = 0x10;
 
 bool isPieType(const Graph& g) { return (g.typeWords(0).type & 0xFF) == 0x03; }
+
+// The zero lines of the data scale objects behind (0) or over (1) the data.
+void drawZeroLines(Graph& g, int32_t pass) {
+  for (int32_t i = 0; i < std::min(g.childCount(), 4); ++i) {
+    GraphObject* child = g.childAt(i);
+    if (child != nullptr && child->kind() == grobkind::kDataScale) static_cast<DataScaleObject*>(child)->drawZeroLineInPass(pass);
+  }
+}
 
 }  // namespace
 
@@ -110,6 +119,7 @@ void Graph::draw() {
   }
   if (going && childCount() > 7) {
     going = pass(0, kFirstUserSlot, [](uint16_t f) { return (f & (kOnTop | kOverData)) == 0; });
+    if (going) drawZeroLines(*this, 0);
   }
   if (going && !isMultiple()) {
     clipActive = 1;
@@ -120,8 +130,9 @@ void Graph::draw() {
   }
   if (going && !isMultiple() && !isPieType(*this)) drawFrameBorder();
   if (going) {
-    going = pass(0, all, [](uint16_t f) { return (f & kOverData) != 0; }) &&
-            pass(0, all, [](uint16_t f) { return (f & kOnTop) != 0; });
+    going = pass(0, all, [](uint16_t f) { return (f & kOverData) != 0; });
+    if (going && childCount() > 7) drawZeroLines(*this, 1);
+    going = going && pass(0, all, [](uint16_t f) { return (f & kOnTop) != 0; });
   }
   dc->resetClip();
 }

@@ -79,6 +79,7 @@ void Graph::layout() {
     tickLength = labelGap = 1;
   }
 
+  if (memberIndex >= 0) layoutBorderGraph();
   if (!isMultiple()) {
     width = static_cast<int32_t>(frameWidthInches() * 7200);
     height = static_cast<int32_t>(frameHeightInches() * 7200);
@@ -88,6 +89,8 @@ void Graph::layout() {
       rebuildScales(-1);
       buildScaleObjects();
       buildLegend();
+    } else {
+      finishBorderAxes();
     }
     if (drawingAborted(*this)) return;
   }

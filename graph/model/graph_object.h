@@ -122,6 +122,8 @@ class GraphObject {
   // Deletes every child.
   void destroyChildren();
   GraphObject* parent() const { return parent_; }
+  // For an object moved into another object's slot (border strips nest).
+  void setParent(GraphObject* parent) { parent_ = parent; }
   Graph* parentGraph() const;
   // The top of the tree when it is a graph.
   Graph* topGraph() const;

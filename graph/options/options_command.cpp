@@ -194,7 +194,7 @@ void Graph::setGridOnTop(bool on) {
   if (GrAttributes* a = attributes()) a->dataOption = on ? 1 : 0;
   for (int32_t i = 0; i < kFirstUserSlot && i < childCount(); ++i) {
     GraphObject* c = childAt(i);
-    if (c != nullptr && (c->kind() == 3 || c->kind() == 4)) c->drawFlags = on ? 16 : 0;
+    if (c != nullptr && c->kind() >= 3 && c->kind() <= 5) c->drawFlags = on ? 16 : 0;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "graph/axes/scale_objects.h"
+#include "graph/axis/time_scale.h"
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -158,6 +160,17 @@ int32_t Graph::editObjectInSheet(GraphObject& object, bool ownWindow) {
   }
   Graph* owner = object.parentGraph();
   if (owner == nullptr) return 0;
+  // An axis opens its own page in the sheet of the graph that holds it.
+  int32_t axisPage = -1;
+  if (object.kind() == grobkind::kDataScale) {
+    axisPage = std::min(static_cast<DataScaleObject&>(object).axis(), 3);
+  } else if (object.kind() == grobkind::kTimeScale || object.kind() == grobkind::kUserScale) {
+    axisPage = static_cast<TimeScaleObject&>(object).axisIndex();
+  }
+  if (axisPage >= 0) {
+    Graph* governing = owner->parentGraph() != nullptr ? owner->topGraph() : owner;
+    return governing->runOptionsSheet(ownWindow, grsheet::kAxisLeft + axisPage);
+  }
   const bool legend =
       object.kind() == grobkind::kLegend ||
       (object.kind() == grobkind::kText && static_cast<GrTextObject&>(object).isAxisTitle != 0);

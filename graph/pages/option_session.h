@@ -79,6 +79,9 @@ class GrOptionSession {
   GrGroupMask modifiedMask;
   GrGroupMask applyAllMask;
   bool undoInProgress = false;
+  // The type page rebuilt the graph from its source: Cancel builds it again
+  // from the snapshot.
+  bool graphRebuilt = false;
   // A page other than a template page changed since the template page was
   // last shown.
   bool otherPageChanged = false;

@@ -94,6 +94,38 @@ std::vector<std::string> userTemplateNames() {
   return names;
 }
 
+namespace {
+// Writes the attribute set as a one-graph image beside the file and renames
+// it over the file once complete, so a failure leaves the old file as it
+// was.
+bool storeAttributeImage(const GrAttributes& attributes, const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  GrAttributes set;
+  attributes.copyTo(&set, true);
+  GrConfigGraph config(&set);
+  // The image holds one object, named as the template readers look it up.
+  vstring objectName("TEMPLATE");
+  (void)config.setName(objectName, false);
+  fs::path temporary = path;
+  temporary.replace_extension(".new.in6");
+  const bool stored =
+      storeObjectImage(std::make_unique<WinFileSpecification>(vstring(temporary.string().c_str())), config) &&
+      !threadErrorPending();
+  if (!stored) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 SaveOutcome saveTemplate(std::string_view graphName, std::string_view templateName) {
   if (graphName.empty()) return SaveOutcome::kRefused;
   const std::string name(templateName);
@@ -128,29 +160,12 @@ SaveOutcome saveTemplate(std::string_view graphName, std::string_view templateNa
     if (answer == ui::kAnswerNo) return SaveOutcome::kKept;
     if (answer != ui::kAnswerYes) return SaveOutcome::kRefused;
   }
-  fs::create_directories(folder, ec);
+  return storeAttributeImage(*source->attributes(), path) ? SaveOutcome::kSaved : SaveOutcome::kRefused;
+}
 
-  GrAttributes set;
-  source->attributes()->copyTo(&set, true);
-  GrConfigGraph config(&set);
-  // The image holds one object, named as the template readers look it up.
-  vstring objectName("TEMPLATE");
-  (void)config.setName(objectName, false);
-  // Written beside the old file and renamed over it once complete.
-  const fs::path temporary = folder / (name + "T.new.in6");
-  const bool stored =
-      storeObjectImage(std::make_unique<WinFileSpecification>(vstring(temporary.string().c_str())), config) &&
-      !threadErrorPending();
-  if (!stored) {
-    fs::remove(temporary, ec);
-    return SaveOutcome::kRefused;
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return SaveOutcome::kRefused;
-  }
-  return SaveOutcome::kSaved;
+bool storeGraphDefaults() {
+  if (threadErrorPending()) return false;
+  return storeAttributeImage(graphDefaultAttributes(), graphDefaultsPath());
 }
 
 bool removeTemplate(std::string_view name) {

@@ -30,6 +30,10 @@ enum class SaveOutcome : int32_t {
 // renaming over it, so a failure leaves the old file as it was.
 SaveOutcome saveTemplate(std::string_view graphName, std::string_view templateName);
 
+// Writes the global graph defaults as the defaults file that start-up
+// reads; false when the file cannot be written (its error pending).
+bool storeGraphDefaults();
+
 // Asks, then deletes the files of the template (both forms) that the folder
 // listing finds under that name, compared without case; the files' own
 // case is kept. True when something was deleted.

@@ -1,17 +1,21 @@
 // The font record, the object block that begins every graph object record,
 // and the records of the saved object kinds: text (20) and line or shade
-// (28). Children of a block are built by their record type; kinds the graph
-// rebuilds from its attribute set are not saved.
+// (28), user scale (27) and fill (68). Children of a block are built by
+// their record type; kinds the graph rebuilds from its attribute set are
+// not saved.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include <cstring>
 #include <memory>
 
 #include "data/series/fstring_array.h"
 #include "graph/model/graph.h"
+#include "graph/axis/time_scale.h"
 #include "graph/model/graph_object.h"
 #include "graph/objects/draw_obj.h"
+#include "graph/objects/fill_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/records/graph_records.h"
 #include "graph/records/read_guard.h"
@@ -36,10 +40,15 @@ constexpr int32_t kLineDatesFrom = 800611;
 constexpr int32_t kOldLineRecordUpTo = 800041;
 constexpr int32_t kTextRecordFields = 60;
 constexpr int32_t kLineRecordFields = 46;
+constexpr int32_t kUserScaleRecordFields = 30;
+constexpr int32_t kFillRecordFields = 26;
+constexpr int32_t kFillAxisAfter = 800041;
+constexpr int32_t kFillSeriesAfter = 800455;
 
 constexpr int16_t kTextRecord = 20;
 constexpr int16_t kUserScaleRecord = 27;
 constexpr int16_t kLineRecord = 28;
+constexpr int16_t kFillRecord = 68;
 constexpr int16_t kGraphRecord = 79;
 constexpr int16_t kTextScaleRecord = 72;
 constexpr int32_t kDamagedFile = 512;
@@ -234,8 +243,23 @@ bool GraphObject::readBlock(diskBuffer& record, bool allowLegends) {
       diskBuffer scale(file);
       scale.openRecord(ref);
       if (threadErrorPending() || !readTextScaleLabels(scale)) break;
-    } else if (ref.type == kUserScaleRecord && insertAt >= 0) {
-      insertAt = 2;
+    } else if (ref.type == kFillRecord) {
+      diskBuffer fillRecord(file);
+      fillRecord.openRecord(ref);
+      if (threadErrorPending()) break;
+      if (Graph* graph = topGraph() != nullptr ? topGraph() : asGraph()) {
+        auto fill = std::make_unique<FillObj>(*graph);
+        if (fill->readRecord(fillRecord)) child = fill.release();
+      }
+    } else if (ref.type == kUserScaleRecord) {
+      if (insertAt >= 0) insertAt = 2;
+      diskBuffer scale(file);
+      scale.openRecord(ref);
+      if (threadErrorPending()) break;
+      if (Graph* graph = asGraph()) {
+        auto user = std::make_unique<UserScaleObject>(*graph, 0, 1, 0);
+        if (user->readRecord(scale)) child = user.release();
+      }
     }
     // A child that cannot be read, of an unknown kind or of a kind not
     // kept, leaves its slot empty.
@@ -352,6 +376,81 @@ bool DrawObj::readRecord(diskBuffer& record) {
     if (requested <= 1) requestedLine = requested;
   }
   return !threadErrorPending();
+}
+
+void FillObj::writeRecord(workIOFile& file, ObjRef& ref) {
+  ref.clear();
+  if (threadErrorPending()) return;
+  diskBuffer record(file, kFillRecord, blockBytes(childCount()) + kFillRecordFields);
+  writeBlock(record);
+  record.writeByte(static_cast<uint8_t>(wholeLayer));
+  record.writeByte(static_cast<uint8_t>(axis));
+  record.writeByte(static_cast<uint8_t>(firstSeries));
+  record.writeByte(static_cast<uint8_t>(secondSeries));
+  record.writeInt32(flagWord);
+  ObjRef labelRef;
+  record.writeNestedString(labelRef, vstring(label.c_str()), recordtype::kString);
+  (void)record.finish(ref, nullptr, 0);
+}
+
+bool FillObj::readRecord(diskBuffer& record) {
+  if (!readBlock(record, false)) return false;
+  const int32_t version = record.file().version();
+  wholeLayer = 1;
+  axis = 2;
+  if (version > kFillAxisAfter) {
+    wholeLayer = record.readByte();
+    axis = record.readByte();
+  }
+  firstSeries = 0;
+  secondSeries = 0;
+  flagWord = -1;
+  label.clear();
+  if (version > kFillSeriesAfter) {
+    firstSeries = record.readByte();
+    secondSeries = record.readByte();
+    flagWord = record.readInt32();
+    label = std::string(record.readString().view());
+  }
+  if (threadErrorPending()) return false;
+  // An axis beyond the four is damage.
+  if (axis > 3) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  return true;
+}
+
+void UserScaleObject::writeRecord(workIOFile& file, ObjRef& ref) {
+  ref.clear();
+  if (threadErrorPending()) return;
+  diskBuffer record(file, kUserScaleRecord, blockBytes(childCount()) + kUserScaleRecordFields);
+  writeBlock(record);
+  record.writeInt16(narrow(offset_));
+  record.writeDouble(start_);
+  record.writeDouble(step_);
+  record.writeDouble(interval_);
+  record.writeFloat(static_cast<float>(format_));
+  (void)record.finish(ref, nullptr, 0);
+}
+
+bool UserScaleObject::readRecord(diskBuffer& record) {
+  if (!readBlock(record, false)) return false;
+  // Axis records of the oldest files carry three words after the block.
+  if (record.file().version() < kPositionsAsInt32From)
+    for (int32_t i = 0; i < 3; ++i) (void)record.readInt16();
+  offset_ = record.readInt16();
+  start_ = record.readDouble();
+  step_ = record.readDouble();
+  interval_ = record.readDouble();
+  format_ = record.readFloat();
+  if (threadErrorPending()) return false;
+  // A step that cannot scale the observations is damage.
+  if (!std::isfinite(start_) || !std::isfinite(step_) || step_ == 0) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tamrix

@@ -15,6 +15,8 @@
 #include "graph/model/graph.h"
 #include "graph/statlayers/option_text.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -81,6 +83,42 @@ TEST_F(EllipseSpec, EmptyLevelsTextKeepsTheLevels) {
   EXPECT_EQ(spec.levels, std::vector<double>{0.95});
   spec.parseLevels("0.9 0.8");
   EXPECT_EQ(spec.levelsText(), "0.9 0.8 ");
+}
+
+// The dialog as a user answers it: an empty expressions text asks again
+// with the status message, a cleared levels text keeps the levels, the
+// radio group sets the interval mode; Cancel ends without an error.
+TEST_F(EllipseSpec, PromptEditsExpressionsLevelsAndMode) {
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues empty;
+  empty.setText(ellipsedialog::kExpressions, "  ");
+  empty.setText(ellipsedialog::kLevels, "0.9 0.99");
+  empty.setNumber(ellipsedialog::kNoPlot, 2);
+  ui::DialogValues given;
+  given.setText(ellipsedialog::kExpressions, "c(1), c(2)");
+  given.setText(ellipsedialog::kLevels, "");
+  given.setNumber(ellipsedialog::kNoPlot, 2);
+  ui->expectDialog(ellipsedialog::kTemplate, ui::kAnswerOk, empty);
+  ui->expectDialog(ellipsedialog::kTemplate, ui::kAnswerOk, given);
+  CoefEllipseSpec spec;
+  spec.degreesOfFreedom = 20;
+  std::string expressions = "C(1),C(2),C(3)";
+  const auto prompt = spectext::splitOptions("prompt");
+  EXPECT_EQ(spec.parseOptions(prompt, &expressions), 1);
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+  ASSERT_FALSE(ui->statusTexts().empty());
+  EXPECT_EQ(ui->statusTexts().back(), "Please specify valid coefficient expressions");
+  EXPECT_EQ(expressions, "c(1), c(2)");
+  EXPECT_EQ(spec.levels, (std::vector<double>{0.99, 0.9})) << "the first answer's levels stay";
+  EXPECT_EQ(spec.intervalMode, 2);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+
+  ui->expectDialog(ellipsedialog::kTemplate, ui::kAnswerCancel);
+  EXPECT_EQ(spec.parseOptions({}, &expressions, true), 2);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  // Without the flag and without PROMPT nothing is asked.
+  EXPECT_EQ(spec.parseOptions({}, &expressions, false), 1);
+  EXPECT_EQ(spec.intervalMode, 1);
 }
 
 class EllipseGraph : public testing::ThreadErrorFixture {

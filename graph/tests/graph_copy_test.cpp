@@ -2,13 +2,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "graph/axis/time_scale.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/draw_obj.h"
+#include "graph/objects/fill_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/tests/rendered_graphs.h"
 
 namespace tamrix {
 namespace {
@@ -76,6 +80,39 @@ TEST(GraphCopy, DatedLinesStayOutOfGraphsWithoutDates) {
   std::unique_ptr<GraphObject> same(dated->cloneInto(&lines));
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(static_cast<DrawObj*>(same.get())->onObsAxis, 1);
+}
+
+TEST(GraphCopy, FillsAndUserScalesFollowTheirGraphs) {
+  // A graph over the years 1990 to 2009, and the same span by quarters.
+  const std::unique_ptr<Graph> annual = testing::datedLineGraph();
+  Graph quarterly(grtype::kLine, 0, nullptr, nullptr);
+  const vsample quarters(frequencyCodeOfText("Q", nullptr), testing::januaryFirst(1990),
+                         testing::januaryFirst(2009), nullptr);
+  const auto m = testing::matrixOfColumns({std::vector<double>(77, 1.0)});
+  quarterly.addLayer(grtype::kLine, 0, 32000)->setData(*m, &quarters, nullptr, 0, 76);
+  FillObj fill(*annual);
+  ASSERT_EQ(fill.wholeLayer, 1) << "a graph with data over a sample";
+  fill.secondSeries = 1;
+  fill.label = "gap";
+  EXPECT_EQ(fill.cloneInto(&quarterly), nullptr) << "annual fills stay out of quarterly graphs";
+  const std::unique_ptr<Graph> other = testing::datedLineGraph();
+  std::unique_ptr<GraphObject> copied(fill.cloneInto(other.get()));
+  auto* f = dynamic_cast<FillObj*>(copied.get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->secondSeries, 1);
+  EXPECT_EQ(f->label, "gap");
+  fill.wholeLayer = 0;
+  std::unique_ptr<GraphObject> byAxis(fill.cloneInto(&quarterly));
+  EXPECT_NE(byAxis, nullptr) << "a fill tied to an axis goes anywhere";
+
+  UserScaleObject scale(*annual, 2.5, 0.5, 1);
+  std::unique_ptr<GraphObject> scaleCopy(scale.cloneInto(&quarterly));
+  auto* u = dynamic_cast<UserScaleObject*>(scaleCopy.get());
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->parent(), &quarterly);
+  EXPECT_EQ(u->startValue(), 2.5);
+  EXPECT_EQ(u->step(), 0.5);
+  EXPECT_EQ(u->observationOffset(), 1);
 }
 
 TEST(GraphCopy, AMultipleGraphCopiesItsMembers) {

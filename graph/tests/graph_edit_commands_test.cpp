@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "data/series/series.h"
 #include "graph/build/graph_views.h"
+#include "graph/build/hist_graph.h"
 #include "graph/build/live_graph.h"
 #include "graph/device/graph_export.h"
 #include "graph/model/graph.h"
@@ -168,6 +170,24 @@ TEST_F(GraphEditCommands, AlignmentDialogShowsAndKeepsTheLayout) {
   EXPECT_EQ(second.text(427), "0.50");
   EXPECT_EQ(second.text(426), "0.75");
   EXPECT_EQ(second.text(428), "1");
+}
+
+TEST_F(GraphEditCommands, AnAxisOpensItsOwnPage) {
+  Graph* g = graph("frozen");
+  int32_t w = 0;
+  int32_t h = 0;
+  g->extentWithPaintDC(w, h);
+  ASSERT_NE(g->childAt(0), nullptr) << "the left axis object";
+  EXPECT_EQ(g->editObjectInSheet(*g->childAt(0), false), 1);
+  EXPECT_EQ(sheetModes, std::vector<int32_t>{grsheet::kAxisLeft});
+  // The observation axis of a histogram opens the bottom axis page.
+  auto* x = dynamic_cast<series*>((*page_)->findObjectOfType(vstring("X"), 0, true));
+  ASSERT_NE(x, nullptr);
+  HistGraph hist(*x, (*page_)->range(), nullptr);
+  ASSERT_NE(hist.childAt(4), nullptr);
+  sheetModes.clear();
+  EXPECT_EQ(hist.editObjectInSheet(*hist.childAt(4), false), 1);
+  EXPECT_EQ(sheetModes, std::vector<int32_t>{grsheet::kAxisLeft + 2});
 }
 
 TEST_F(GraphEditCommands, WithoutAnInstalledSheetNothingOpens) {

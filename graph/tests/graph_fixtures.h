@@ -3,11 +3,13 @@
 // the columns of a matrix, each column i holding the given values.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/matrix/matrix.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
+#include "graph/objects/gr_text_object.h"
 
 namespace tamrix::testing {
 
@@ -29,6 +31,22 @@ inline GraphLayer* addDataLayer(Graph& graph, uint32_t type,
   const auto m = matrixOfColumns(columns);
   layer->setData(*m, nullptr, nullptr, 0, 0);
   return layer;
+}
+
+// The member graphs of a graph, in slot order.
+inline std::vector<Graph*> membersOf(const Graph& g) {
+  std::vector<Graph*> out;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (GraphObject* c = g.childAt(i); c != nullptr && c->asGraph() != nullptr) out.push_back(c->asGraph());
+  return out;
+}
+
+// The texts of a graph's text objects (its titles), in slot order.
+inline std::vector<std::string> titlesOf(const Graph& g) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (auto* t = dynamic_cast<GrTextObject*>(g.childAt(i))) out.push_back(t->text);
+  return out;
 }
 
 }  // namespace tamrix::testing

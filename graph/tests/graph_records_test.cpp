@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
+#include "graph/axis/time_scale.h"
 #include "graph/build/live_graph.h"
 #include "graph/layers/bp_attributes.h"
 #include "graph/layers/bp_data.h"
@@ -21,6 +22,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/draw_obj.h"
+#include "graph/objects/fill_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/statlayers/layer_lists.h"
 #include "graph/tests/rendered_graphs.h"
@@ -243,6 +245,95 @@ TEST_F(GraphRecords, UserObjectsComeBackInTheirSlots) {
   EXPECT_EQ(l->endValue, 7);
   // A line without dates writes NA and reads back as the NA pair.
   EXPECT_TRUE(l->beginDate.isNA());
+}
+
+TEST_F(GraphRecords, AUserScaleComesBackInItsSlot) {
+  std::unique_ptr<Graph> g = testing::stackedBarGraph();
+  g->setChildCount(kFirstUserSlot);
+  g->setChildAt(4, new UserScaleObject(*g, -1.5, 0.25, 1));
+  (void)testing::renderGraph(*g, 400, 300);
+  ObjRef ref;
+  g->writeRecord(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<Graph> back = graphBack(ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  auto* u = dynamic_cast<UserScaleObject*>(back->childAt(4));
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->startValue(), -1.5);
+  EXPECT_EQ(u->step(), 0.25);
+  EXPECT_EQ(u->observationOffset(), 1);
+  EXPECT_EQ(back->childAt(0), nullptr) << "data scales are rebuilt, not saved";
+  const auto before = testing::renderGraph(*g, 400, 300);
+  const auto after = testing::renderGraph(*back, 400, 300);
+  EXPECT_TRUE(pixels(*before) == pixels(*after));
+  // A scale without a step cannot place its labels: the file is damaged.
+  (void)g->removeChildAt(4);
+  g->setChildAt(4, new UserScaleObject(*g, 0, 0, 0));
+  ObjRef bad;
+  g->writeRecord(file_, bad);
+  (void)graphBack(bad);
+  EXPECT_EQ(currentThreadErrorCode(), 512);
+  threadErrorClear();
+}
+
+TEST_F(GraphRecords, FillObjectsByVersion) {
+  Graph g(grtype::kArea, 0, nullptr, nullptr);
+  g.setChildCount(kFirstUserSlot);
+  auto* fill = new FillObj(g);
+  fill->wholeLayer = 0;
+  fill->axis = 1;
+  fill->firstSeries = 1;
+  fill->secondSeries = 2;
+  fill->flagWord = 7;
+  fill->label = "band";
+  g.addChild(fill);
+  ObjRef graphRef;
+  g.writeRecord(file_, graphRef);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<Graph> back = graphBack(graphRef);
+  ASSERT_NE(back, nullptr);
+  auto* f = dynamic_cast<FillObj*>(back->childAt(kFirstUserSlot));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->drawFlags, 8) << "drawn in the fill pass";
+  EXPECT_EQ(f->axis, 1);
+  EXPECT_EQ(f->wholeLayer, 0);
+  EXPECT_EQ(f->secondSeries, 2);
+  EXPECT_EQ(f->flagWord, 7);
+  EXPECT_EQ(f->label, "band");
+
+  ObjRef ref;
+  fill->writeRecord(file_, ref);
+  EXPECT_EQ(ref.fixedSize(), 67 + 26);
+  const std::vector<uint8_t> bytes = fixedBytes(ref);
+  struct Case {
+    int32_t version;
+    int32_t fieldBytes;  // of the record in a file of the version
+    int32_t wholeLayer;
+    int32_t axis;
+    int32_t flagWord;
+  };
+  // Files up to 800455 stop after the axis, up to 800041 after the block.
+  const Case cases[] = {{800450, 2, 0, 1, -1}, {800041, 0, 1, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    std::vector<uint8_t> old(bytes.begin(), bytes.begin() + 66);
+    old.insert(old.end(), bytes.begin() + 67, bytes.begin() + 67 + c.fieldBytes);
+    diskBuffer oldRecord(file_, 68, static_cast<int32_t>(old.size()));
+    oldRecord.writeBytes(old.data(), static_cast<int32_t>(old.size()));
+    ObjRef stored;
+    (void)oldRecord.finish(stored, nullptr, 0);
+    setVersion(c.version);
+    FillObj read(g);
+    diskBuffer record(file_);
+    record.openRecord(stored);
+    ASSERT_TRUE(read.readRecord(record));
+    EXPECT_EQ(read.wholeLayer, c.wholeLayer);
+    EXPECT_EQ(read.axis, c.axis);
+    EXPECT_EQ(read.firstSeries, 0);
+    EXPECT_EQ(read.flagWord, c.flagWord);
+    EXPECT_TRUE(read.label.empty());
+  }
 }
 
 TEST_F(GraphRecords, TextBoxWidthsAndColoursByVersion) {

@@ -8,13 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "graph/build/graph_views.h"
 #include "graph/tests/image_probes.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -28,6 +33,35 @@ uint32_t rgbAt(const uint8_t* data, int32_t stride, int32_t x, int32_t y) {
   return v & 0xFFFFFF;
 }
 
+// A graph view of a group on the page the test holds open, its series
+// made by the commands given.
+std::unique_ptr<Graph> pageView(std::initializer_list<const char*> commands, const char* group, int32_t code,
+                                const char* option, const char* elements) {
+  for (const char* line : commands)
+    if (testing::runCommandLine(line) != 0) return nullptr;
+  workfile* page = activePage();
+  nobject* object = page != nullptr ? page->findObjectOfType(vstring(group), 0, true) : nullptr;
+  if (object == nullptr) return nullptr;
+  std::vector<vstring> options = {vstring(option)};
+  int32_t viewCode = code;
+  std::unique_ptr<Graph> g(runObjectGraphView(*object, viewCode, options, vstring(elements)));
+  if (g != nullptr) testing::plainLooks(*g);
+  return g;
+}
+
+// Box plots of one series by the three categories of a factor.
+std::unique_ptr<Graph> boxPlotsByCategory() {
+  return pageView({"series f = @mod(@obsnum, 3)", "series x = @obsnum + 4 * f + @sin(@obsnum)", "group g1 x"},
+                  "G1", 86, "", "within(f, label=both)");
+}
+
+// Two lines with a histogram of each beside the value axis, the second
+// strip nested beside the first.
+std::unique_ptr<Graph> linesWithHistogramBorders() {
+  return pageView({"series x = @sin(@obsnum) * 3 + @obsnum / 10", "series y = @cos(@obsnum) + x", "group g x y"},
+                  "G", 70, "ab=hist", "");
+}
+
 struct Reference {
   const char* file;
   std::function<std::unique_ptr<Graph>()> make;
@@ -37,7 +71,10 @@ class GraphReference : public testing::ThreadErrorFixture, public ::testing::Wit
 
 TEST_P(GraphReference, MatchesItsPicture) {
   const Reference& r = GetParam();
+  // The graphs built from a group's views take their series from this page.
+  testing::CreatedWorkfile page("u 48");
   const std::unique_ptr<Graph> graph = r.make();
+  ASSERT_NE(graph, nullptr) << currentThreadErrorCode();
   const auto surface = testing::renderGraph(*graph, kWidth, kHeight);
   ASSERT_FALSE(threadErrorPending());
   cairo_surface_flush(surface->cairoSurface());
@@ -67,7 +104,9 @@ TEST_P(GraphReference, MatchesItsPicture) {
 INSTANTIATE_TEST_SUITE_P(Graphs, GraphReference,
                          ::testing::Values(Reference{"dated_line_legend_shade.png", testing::datedLineGraph},
                                            Reference{"stacked_bars.png", testing::stackedBarGraph},
-                                           Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays}),
+                                           Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays},
+                                           Reference{"box_plots_by_category.png", boxPlotsByCategory},
+                                           Reference{"lines_histogram_borders.png", linesWithHistogramBorders}),
                          [](const ::testing::TestParamInfo<Reference>& info) {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));

@@ -11,6 +11,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/tests/graph_fixtures.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/objects/gr_text_object.h"
 #include "platform/testing/test_support.h"
@@ -47,19 +48,8 @@ class GraphViews : public testing::ThreadErrorFixture {
   testing::CreatedWorkfile book_{"a 1990 1999"};
 };
 
-std::vector<Graph*> membersOf(const Graph& g) {
-  std::vector<Graph*> out;
-  for (int32_t i = 0; i < g.childCount(); ++i)
-    if (GraphObject* c = g.childAt(i); c != nullptr && c->asGraph() != nullptr) out.push_back(c->asGraph());
-  return out;
-}
-
-std::vector<std::string> titlesOf(const Graph& g) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < g.childCount(); ++i)
-    if (auto* t = dynamic_cast<GrTextObject*>(g.childAt(i))) out.push_back(t->text);
-  return out;
-}
+using testing::membersOf;
+using testing::titlesOf;
 
 TEST_F(GraphViews, ASeriesLineHasItsNameAsTitleAndNoLegend) {
   const std::unique_ptr<Graph> g = view("x", 70);

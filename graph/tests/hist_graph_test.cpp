@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "data/series/series.h"
 #include "data/views/object_tables.h"
+#include "graph/axis/time_scale.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -63,6 +66,36 @@ TEST_F(HistogramView, BarsAndTextOfAHundredObservations) {
   const std::string t = text(g);
   EXPECT_EQ(t.rfind("Series: X\r\nSample 1 100\r\nObservations 100\r\n", 0), 0u) << t;
   EXPECT_NE(t.find("Mean      \t 0.500000"), std::string::npos) << t;
+}
+
+TEST_F(HistogramView, TheBottomAxisShowsTheBinEdges) {
+  ASSERT_EQ(testing::runCommandLine("series x = (@obsnum - 1) / 99"), 0);
+  HistGraph g(named("X"), book_->range(), nullptr);
+  ASSERT_FALSE(threadErrorPending());
+  // Bins of 0.05 from 0: the scale starts at the first edge and ticks the
+  // edge after the last bin too.
+  auto* scale = dynamic_cast<UserScaleObject*>(g.childAt(4));
+  ASSERT_NE(scale, nullptr);
+  EXPECT_DOUBLE_EQ(scale->startValue(), 0);
+  EXPECT_DOUBLE_EQ(scale->step(), 0.05);
+  EXPECT_EQ(scale->observationOffset(), 1);
+  auto labelPixels = [&](Graph& graph) {
+    const auto s = testing::renderGraph(graph, 560, 400);
+    // Dark pixels in the band under the frame, where the labels stand.
+    int32_t n = 0;
+    for (int32_t y = graph.frameRect.bottom + 8; y < graph.frameRect.bottom + 30 && y < s->height(); ++y)
+      for (int32_t x = graph.plotRect.left; x < graph.plotRect.right; ++x) {
+        const uint8_t* px = s->data() + static_cast<size_t>(y) * static_cast<size_t>(s->stride()) + 4 * x;
+        n += px[0] < 100 && px[1] < 100 && px[2] < 100 ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(labelPixels(g), 50);
+  const double k = scale->labelInterval() / scale->step();
+  EXPECT_NEAR(k, std::round(k), 1e-9) << "labels fall on bin edges";
+  EXPECT_GE(k, 1);
+  (void)g.setAxisLabelsShown(2, false);
+  EXPECT_EQ(labelPixels(g), 0);
 }
 
 TEST_F(HistogramView, WeightsCountEachObservation) {

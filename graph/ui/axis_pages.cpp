@@ -278,9 +278,12 @@ void GrAxisLabelPage::onInitialise() {
     watchEdit(c);
     if (auto* e = qobject_cast<QLineEdit*>(item(c))) e->setMaxLength(1);
   }
-  // The graph font dialog this button opens is not part of the program yet.
-  enableItem(id::kFontButton, false);
   loadControls();
+}
+
+GrOptPage::FontTarget GrAxisLabelPage::fontTarget() {
+  GrAxisRecord& r = attrs().axes[axis_];
+  return {&r.labelFont, &r.labelColour};
 }
 
 void GrAxisLabelPage::loadControls() {

@@ -85,6 +85,7 @@ class GrAxisLabelPage final : public GrSerSelectPage {
   void onInitialise() override;
   void loadControls() override;
   void onControl(int32_t id) override;
+  FontTarget fontTarget() override;
 
  private:
   void readNumberFormat();

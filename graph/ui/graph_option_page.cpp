@@ -14,6 +14,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/objects/object_dialogs.h"
 #include "graph/pages/axis_page_rules.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "platform/ui/qt/qt_text.h"
@@ -32,6 +33,8 @@ GrOptPage::GrOptPage(gui::TreePropertySheet& sheet, GrOptionSession& session, st
 GrOptPage::~GrOptPage() = default;
 
 namespace {
+constexpr int32_t kPageFontButton = 158;
+
 GrPropertySheet* optionsSheetOf(gui::TreePropertySheet& sheet) {
   return dynamic_cast<GrPropertySheet*>(&sheet);
 }
@@ -46,6 +49,17 @@ void GrOptPage::noteChange() {
 
 void GrOptPage::refreshSheetButtons() {
   if (GrPropertySheet* s = optionsSheetOf(sheet())) s->refreshButtons();
+}
+
+void GrOptPage::onCommand(int32_t id) {
+  const FontTarget target = id == kPageFontButton ? fontTarget() : FontTarget{};
+  if (target.font == nullptr || target.colour == nullptr) {
+    gui::TreePropertyPage::onCommand(id);
+    return;
+  }
+  if (editGraphFont(*target.font, nullptr, *target.colour) == 0) return;
+  noteChange();
+  loadControls();
 }
 
 void GrOptPage::loadPage() {

@@ -17,6 +17,7 @@ namespace tamrix {
 
 class GrAttributes;
 class Graph;
+struct GrFontRef;
 struct GrLineStyle;
 
 class GrOptPage : public gui::TreePropertyPage {
@@ -79,6 +80,16 @@ class GrOptPage : public gui::TreePropertyPage {
   void watchEditText(int32_t id);
   virtual void onControl(int32_t /*id*/) {}
   bool filling() const { return filling_ > 0; }
+
+  // The font and colour the page's "Font" button (158) edits; none by
+  // default. The button runs the graph font dialog on them and notes a
+  // confirmed change.
+  struct FontTarget {
+    GrFontRef* font = nullptr;
+    uint32_t* colour = nullptr;
+  };
+  virtual FontTarget fontTarget() { return {}; }
+  void onCommand(int32_t id) override;
 
   // Scoped: controls changed inside are not the user's.
   struct Filling {

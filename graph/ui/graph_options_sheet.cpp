@@ -10,6 +10,7 @@
 #include "graph/pages/axis_page_rules.h"
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
+#include "graph/pages/template_store.h"
 #include "graph/ui/axis_pages.h"
 #include "graph/ui/element_pages.h"
 #include "graph/ui/font_page.h"
@@ -19,6 +20,7 @@
 #include "graph/ui/obs_axis_page.h"
 #include "graph/ui/settings_pages.h"
 #include "graph/ui/template_pages.h"
+#include "graph/ui/type_pages.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
@@ -61,6 +63,19 @@ bool isHorizontal(const Graph& graph) {
   return axispage::seriesElementCount(graph) > 0 && axispage::elementAxis(graph, 0) >= 2;
 }
 
+// While the sheet runs, a multiple graph's own set carries its members'
+// common settings: those of the first member's set, with the members' type.
+void prepareMultipleSet(Graph& graph) {
+  GrAttributes* own = graph.attributes();
+  const GrAttributes* nested = own != nullptr ? own->next() : nullptr;
+  if (!graph.isMultiple() || nested == nullptr) return;
+  const GrTypePair mine = own->types[0];
+  const GrTypePair theirs = nested->types[0];
+  own->copySelected(*nested, 0x0FDFFFF8, 0x08200000);
+  own->types[0] = {(theirs.type & 0xF0FF00FF) | (mine.type & 0x0F00FF00),
+                   (mine.subKind & ~0x0Fu) | (theirs.subKind & 0x0F) | 0x10};
+}
+
 }  // namespace
 
 GrPropertySheet::GrPropertySheet(QWidget* owner, GrOptionSession& session, bool showApply, bool bound,
@@ -77,6 +92,24 @@ GrPropertySheet::GrPropertySheet(QWidget* owner, GrOptionSession& session, bool 
     mode_ = grsheet::kDefaults;
   } else if (!bound_ && (g->isBoxPlot() || g->allMembersBoxPlots())) {
     mode_ = grsheet::kBoxplotTree;
+  }
+}
+
+GrPropertySheet::~GrPropertySheet() {
+  // The categorical page off the tree is the sheet's to delete.
+  if (categorical_ != nullptr && tree().findPageItem(categorical_) == nullptr) delete categorical_;
+}
+
+void GrPropertySheet::showCategoricalNode(bool shown) {
+  if (categorical_ == nullptr || typePage_ == nullptr) return;
+  QTreeWidgetItem* node = tree().findPageItem(categorical_);
+  if (shown && node == nullptr) {
+    QTreeWidgetItem* type = tree().findPageItem(typePage_);
+    (void)tree().insertPageItem("Categorical options", type != nullptr ? type->parent() : nullptr,
+                                categorical_);
+  } else if (!shown && node != nullptr) {
+    removePageItem(node);
+    categorical_->hide();
   }
 }
 
@@ -117,6 +150,17 @@ void GrPropertySheet::addPages() {
   if (g->parentGraph() != nullptr) {
     addElementPages();
     return;
+  }
+  if (mode_ != grsheet::kBoxplotTree && bound_) {
+    typePage_ = new GraphInitPage(*this, o);
+    addGroup("Graph Type", {{"Basic type", typePage_}});
+    auto categorical = std::make_unique<GrFactorOptionPage>(*this, o, *typePage_);
+    categorical_ = categorical.get();
+    QTreeWidgetItem* node =
+        addPage(std::move(categorical), "Categorical options", findNode("Graph Type", "")->parent());
+    if (typePage_->choices().categorical == 0) removePageItem(node);
+  } else if (mode_ != grsheet::kBoxplotTree) {
+    addGroup("Graph Type", {{"Basic type", new GrTypeFrozenPage(*this, o)}});
   }
   addGroup("Frame & Size", {{"Color & Border", new GrFrameColorPage(*this, o)},
                             {"Size & Indents", new GrFrameSizePage(*this, o)}});
@@ -299,6 +343,7 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
   if (live != nullptr) live->setModeWord(0);
   int32_t result = 0;
   std::optional<AutoUpdateChoice> chosen;
+  if (graph != nullptr) prepareMultipleSet(*graph);
   {
     GrOptionSession session(graph);
     session.exportSettings = GraphExportSettings::fromSettings();
@@ -313,10 +358,18 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
         session.commit();
         graph->touch();
       } else {
+        // A graph the type page rebuilt is built again from the snapshot.
+        if (session.graphRebuilt) {
+          ThreadErrorScope saved;
+          if (!graph->applyAttributeSet(session.snapshot())) threadErrorClear();
+          (void)graph->rebuildLayout(-1);
+        }
         session.restoreAll();
         // The scale objects come to the front or go back with the grid.
         graph->setGridOnTop(session.snapshot().dataOption != 0);
       }
+      // The members keep their own styles; the carrier's go.
+      if (graph->isMultiple() && graph->attributes() != nullptr) graph->attributes()->truncateLineStyles(0);
       graph->refreshTopGraph();
     } else if (result != 1) {
       session.restoreAll();
@@ -327,7 +380,8 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
       settings.autoUpdate = modeWordOfChoice(c);
       settings.graphFreezePrompt = c.showDialog;
       SettingsStore file(settings);
-      if (!session.exportSettings.store() ||
+      // The look chosen becomes the defaults file that start-up reads.
+      if (!session.exportSettings.store() || !grtemplates::storeGraphDefaults() ||
           !file.writeInt(settingssection::kOptions, settingskey::kAutoUpdate, settings.autoUpdate) ||
           !file.writeInt(settingssection::kOptions, settingskey::kGraphFreezePrompt,
                          settings.graphFreezePrompt)) {

@@ -20,6 +20,8 @@
 namespace tamrix {
 
 class Graph;
+class GrFactorOptionPage;
+class GraphInitPage;
 class GrOptPage;
 class GrOptionSession;
 
@@ -30,10 +32,10 @@ inline constexpr int32_t kUndoPage = 620;
 
 class GrPropertySheet final : public gui::TreePropertySheet {
  public:
-  // `mode` is the start-page code (graph/pages/options_sheet.h).
   // `mode` is the start-page code (graph/pages/options_sheet.h); `bound`:
   // the graph is a top-level graph that its source rebuilds.
   GrPropertySheet(QWidget* owner, GrOptionSession& session, bool showApply, bool bound, int32_t mode);
+  ~GrPropertySheet() override;
 
   GrOptionSession& session() const { return session_; }
   // The mode the tree was built for: 2 the defaults, 14 box plots.
@@ -53,6 +55,9 @@ class GrPropertySheet final : public gui::TreePropertySheet {
   void pageChanged();
   // The axis the axis pages open on.
   int32_t axisIndex() const { return axis_; }
+  // Hangs the categorical options page under "Graph Type", after "Basic
+  // type", or takes it off the tree.
+  void showCategoricalNode(bool shown);
 
  protected:
   void addPages() override;
@@ -72,6 +77,9 @@ class GrPropertySheet final : public gui::TreePropertySheet {
   int32_t axis_ = 0;
   bool bound_;
   bool boxAllowed_ = false;
+  GraphInitPage* typePage_ = nullptr;
+  // Made with the type page; the tree holds it only in categorical mode.
+  GrFactorOptionPage* categorical_ = nullptr;
 };
 
 // Runs the sheet for a graph (null: the global defaults); 1 for OK.

@@ -73,8 +73,6 @@ void GrLegendAttrPage::onInitialise() {
   watchCombo(id::kColumns);
   watchEditText(id::kX);
   watchEditText(id::kY);
-  // The graph font dialog this button opens is not part of the program yet.
-  enableItem(id::kFontButton, false);
   GrAttributes& a = attrs();
   if (a.legendOption > 5) a.legendOption = 0;
   {
@@ -112,6 +110,11 @@ void GrLegendAttrPage::onInitialise() {
   loadControls();
   // Opening the page is no change of the user's.
   session().modifiedMask.groups &= ~0x200u;
+}
+
+GrOptPage::FontTarget GrLegendAttrPage::fontTarget() {
+  GrAttributes& a = attrs();
+  return {&a.legendFont, &a.legendTextColour};
 }
 
 void GrLegendAttrPage::loadControls() {

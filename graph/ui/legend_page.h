@@ -38,6 +38,7 @@ class GrLegendAttrPage final : public GrSerSelectPage {
   void onInitialise() override;
   void loadControls() override;
   void onControl(int32_t id) override;
+  FontTarget fontTarget() override;
 
  private:
   void readCoordinate(int32_t control);

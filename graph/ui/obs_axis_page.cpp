@@ -134,9 +134,8 @@ void GrAxisObsPage::onInitialise() {
     });
   }
   if (auto* e = qobject_cast<QLineEdit*>(item(id::kLabelSeries))) e->setMaxLength(kLabelSeriesChars);
-  // The font and automatic-format dialogs these buttons open are not part
-  // of the program yet.
-  enableItem(id::kFontButton, false);
+  // The automatic-format dialog this button opens is not part of the
+  // program yet.
   enableItem(id::kAutoFormats, false);
   setItemText(id::kCustomFormat, blockText(attrs().obsLabelBlock + kCustomFormatOffset, kCustomFormatField));
   refresh();
@@ -339,6 +338,11 @@ void GrAxisObsPage::onControl(int32_t control) {
   }
   noteChange();
   refresh();
+}
+
+GrOptPage::FontTarget GrAxisObsPage::fontTarget() {
+  GrAxisRecord& r = attrs().axes[axis_];
+  return {&r.labelFont, &r.labelColour};
 }
 
 void GrAxisObsPage::onCommand(int32_t control) {

@@ -61,6 +61,7 @@ class GrAxisObsPage final : public GrSerSelectPage {
   void onInitialise() override;
   void loadControls() override { refresh(); }
   void onControl(int32_t id) override;
+  FontTarget fontTarget() override;
   // "Axis Labels": the graph's custom observation labels in their dialogs.
   void onCommand(int32_t id) override;
 

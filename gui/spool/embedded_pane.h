@@ -35,6 +35,9 @@ class EmbeddedPane {
   // the offset reached, at most `pixels`. The page places a very tall
   // member lower and shows the rest of it this way.
   virtual int32_t scrollContentTo(int32_t pixels) = 0;
+  // The zoom the page last gave the pane. The pane may show a coarser one
+  // (its zoomX and zoomY), as a table does whose font takes steps.
+  virtual double givenZoom() const = 0;
 
  protected:
   ~EmbeddedPane() = default;

@@ -3,8 +3,15 @@
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
+#include "gui/windows/page_change.h"
 #include "lang/eval/evaluator.h"
+#include "objects/sample_range.h"
 #include "objects/view_object.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/page_range_events.h"
+#include "workfile/pages/workbook.h"
+
+#include <vector>
 
 namespace tamrix::gui {
 
@@ -14,7 +21,29 @@ void openWindowOfDisplayedObject(object& o) {
   if (auto* named = dynamic_cast<nobject*>(&o)) (void)findOrShowWindow(*named, true);
 }
 
+// Every open window on a page that took a new range hears of it.
+void tellWindowsOfNewRange(workfile& page, const vsample& oldRange) {
+  const std::vector<TBaseWindow*> open(openWindows().begin(), openWindows().end());
+  for (TBaseWindow* window : open) {
+    // A window of a workbook shows its active page.
+    workfile* own = window->ownPage();
+    if (auto* book = dynamic_cast<workbook*>(own)) own = book->currentPage();
+    if (own != &page) continue;
+    if (auto* follower = dynamic_cast<PageChangeFollower*>(window)) {
+      follower->pageChanged(oldRange);
+    } else {
+      followPageChange(*window, oldRange);
+    }
+  }
+}
+
 }  // namespace
+
+void followPageChange(TBaseWindow& window, const vsample& oldRange) {
+  workfile* page = window.ownPage();
+  if (page != nullptr) window.notifyViewPageChanged(oldRange.obsCount(), page->obsCount());
+  window.repaint(false);
+}
 
 bool WindowViewServices::showInNewWindow(nobject& object) {
   if (frameState().mdiArea == nullptr) return false;
@@ -34,6 +63,7 @@ void installObjectWindowServices() {
   installClassBarBindings();
   (void)installObjectViewServices(&services);
   (void)installObjectWindowOpener(&openWindowOfDisplayedObject);
+  (void)installPageRangeListener(&tellWindowsOfNewRange);
 }
 
 }  // namespace tamrix::gui

@@ -12,6 +12,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/series/series_database_link.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/rpn/rpn_equation.h"
@@ -206,7 +207,10 @@ void CommandProcessor::formulaCommand() {
     formulaText = std::string(raw.substr(std::min(equals + 1, raw.size())));
     formulaText = trimmedText(formulaText, BlankSet::kSpaceTabLine);
   }
-  vstring formula = upperOutsideQuotes(formulaText);
+  // The series upper-cases its formula; a database file named in a link
+  // keeps its case there.
+  vstring formula(formulaText.c_str());
+  if (!hasDatabaseEntryShape(formula)) formula = upperOutsideQuotes(formulaText);
   vstring seriesName;
   seriesName.assignView(name);
 

@@ -6,6 +6,7 @@
 
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
+#include "database/db_spec_dialog.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "lang/command/command_chains.h"
@@ -51,24 +52,8 @@ std::string baseNameUpper(std::string_view name) {
 // The specification dialog over the record; true on OK with a name.
 bool runSpecificationDialog(DatabaseSpecRecord& record, bool createMode) {
   if (batchMode()) return false;
-  const int32_t kind = formatKind(record.format);
-  ui::DialogRequest request;
-  request.templateName = kind == 1 ? (record.format == 19 ? "DB_NEWDB" : "DB_NewServer")
-                                   : (kind == 2 ? "DB_NewLink" : "DB_NewFile");
-  if (createMode) request.caption = "New Database";
-  request.values.setText(340, record.name);
-  request.values.setText(1180, record.server);
-  request.values.setText(1179, record.user);
-  request.values.setText(1176, record.password);
-  request.values.setText(1172, record.alias);
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
-  if (answer.button != ui::kAnswerOk) return false;
-  copyRecordField(record.name, answer.values.text(340));
-  copyRecordField(record.server, answer.values.text(1180));
-  copyRecordField(record.user, answer.values.text(1179));
-  copyRecordField(record.password, answer.values.text(1176));
-  copyRecordField(record.alias, asciiUpperCopy(answer.values.text(1172)));
-  return record.name[0] != '\0';
+  const int32_t mode = createMode ? specmode::kNewDatabase : specmode::kSpecification;
+  return runDatabaseSpecDialog(record, mode) == 1 && record.name[0] != '\0';
 }
 
 // The open and create words. The result is the shown database, or null.

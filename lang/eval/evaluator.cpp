@@ -19,6 +19,7 @@
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
+#include "workfile/links/series_link.h"
 #include "data/string/string_object.h"
 #include "lang/eval/evaluation_request.h"
 #include "lang/eval/evaluator.h"
@@ -462,7 +463,11 @@ NodeValue evaluateElement(ParseNode& n) {
     }
     return NodeValue(member, false);
   }
-  if (k == 15) {
+  // A link of an alpha series reads its observations as text too.
+  auto* textLink = k == typecode::kLink && target.obj->valueKind() == typecode::kAlpha
+                       ? dynamic_cast<seriesLink*>(target.obj)
+                       : nullptr;
+  if (k == 15 || textLink != nullptr) {
     auto* a = dynamic_cast<seriesAlpha*>(target.obj);
     const double i = n.numberArgument(1, 1, false);
     if (pending() || a == nullptr) return {};
@@ -470,11 +475,19 @@ NodeValue evaluateElement(ParseNode& n) {
       fail(2102);
       return {};
     }
-    if (i < 1 || !a->isValidCell(0, static_cast<int32_t>(i) - 1, true)) {
+    const int32_t obs = static_cast<int32_t>(i) - 1;
+    if (textLink != nullptr) {
+      if (i < 1 || obs >= textLink->obsCount()) {
+        fail(33, std::string(), formatNumber(i));
+        return {};
+      }
+      return NodeValue::text(textLink->linkTextAt(obs));
+    }
+    if (i < 1 || !a->isValidCell(0, obs, true)) {
       if (!pending()) fail(33, std::string(), formatNumber(i));
       return {};
     }
-    return NodeValue::text(a->textAt(static_cast<int32_t>(i) - 1));
+    return NodeValue::text(a->textAt(obs));
   }
   if (k == 5) {
     auto* t = dynamic_cast<Table*>(target.obj);

@@ -38,6 +38,14 @@ using textchars::isBlank;
 namespace {
 
 constexpr int32_t kMaxLocals = 8;
+
+// An alpha series, or a link whose source is one: its observations read as
+// text.
+bool readsAsText(const nobject* o) {
+  if (o == nullptr) return false;
+  const int32_t type = o->typeCode();
+  return type == typecode::kAlpha || (type == typecode::kLink && o->valueKind() == typecode::kAlpha);
+}
 constexpr int32_t kMaxDraws = 4;
 
 // The local names of the compile under way, shared by the nested compiles of
@@ -730,7 +738,7 @@ bool RPNCompiler::compileObjectName(const std::string& name) {
     }
   }
   if (items.size() > 1) return badIndex("for series ");
-  const bool alpha = type == typecode::kAlpha;
+  const bool alpha = readsAsText(o);
   int32_t lag = 0;
   if (!items.empty() && !readInteger(items[0], lag)) {
     // A lag that depends on the observation: read the series through its
@@ -812,7 +820,7 @@ bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::v
     }
   }
   if (o == nullptr) o = activePage()->findObject(member, 0, false);
-  const bool alpha = o != nullptr && o->typeCode() == typecode::kAlpha;
+  const bool alpha = readsAsText(o);
   const int32_t slot = seriesSlot(member, o, lag, alpha);
   if (slot < 0 || threadErrorPending()) return false;
   return operand(alpha ? op::kAlpha : op::kSeries, slot, 0);
@@ -934,7 +942,7 @@ bool RPNCompiler::compileTarget() {
   int32_t kind = 0;
   int32_t slot = -1;
   if (type == typecode::kSeries || type == typecode::kLink || type == typecode::kAlpha) {
-    kind = type == typecode::kAlpha ? op::kAlpha : op::kSeries;
+    kind = readsAsText(o) ? op::kAlpha : op::kSeries;
     slot = seriesSlot(vname, o, 0, kind == op::kAlpha);
   } else if (o == nullptr && resolver_ != nullptr) {
     slot = resolver_->resolve(e_, vname, 0);

@@ -313,3 +313,116 @@ TEST_F(ModelLines, TheDisplayAndDependencyDialogs) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Regenerating the text from the lists: comments with one empty comment
+// between them, equations spaced and identities behind their prefix, each
+// equation's add-factor and @INNOV lines after its line (a deviation that
+// is negative changes nothing), a linked model's equations with the
+// deviations that model gives them, and the exogenous innovations last.
+// Read back, the text gives the same nodes and the same text again.
+TEST_F(ModelLines, TheTextRegeneratedFromTheListsReadsBackTheSame) {
+  named("M0", {"k = b + z", "@INNOV K 2"});
+  Model m;
+  for (const char* l : {"' head", "", "", "' more", "y=x+2", "@identity w=3", "", "z = y(-1) + w", "@ADD(V) Y Y_A",
+                        "@INNOV Z 0.5", "@INNOV Y -1", "@INNOV X 0.3", ":M0"})
+    m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  const std::vector<std::string> want{"' head", "'", "' more", "", "y = x + 2", "@ADD(V) Y  Y_A", "",
+                                      "@IDENTITY w = 3", "", "z = y(-1) + w", "@INNOV Z  0.5", "", ":M0",
+                                      "@INNOV K  2", "", "@INNOV X 0.3"};
+  const std::vector<std::string> first = m.regeneratedLines();
+  EXPECT_EQ(first, want);
+  const ModelEquation* y = m.lineList().equationNumbered(0);
+  ASSERT_NE(y, nullptr);
+  EXPECT_TRUE(isNA(y->innovationSD));
+  EXPECT_EQ(y->addFactorType, 2);
+  const ModelEquation* k = m.lineList().equationNumbered(3);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->sourceName, "M0");
+  EXPECT_DOUBLE_EQ(k->innovationSD, 2.0);
+  EXPECT_TRUE(isNA(k->estimatedSE));
+
+  std::vector<int32_t> kinds;
+  for (const auto& node : m.lineList().nodes) kinds.push_back(node->kind);
+  m.setTextLines(first);
+  ASSERT_TRUE(m.rebuildLineList());
+  std::vector<int32_t> again;
+  for (const auto& node : m.lineList().nodes) again.push_back(node->kind);
+  EXPECT_EQ(again, kinds);
+  EXPECT_EQ(m.lineList().equationCount, 4);
+  EXPECT_EQ(m.regeneratedLines(), first);
+}
+
+// The @INNOV line of an equation's record: none when the deviation is its
+// estimate's (two NA agree), NA against a number differs, a linked
+// identity says so.
+TEST(ModelEquationRecord, InnovationLines) {
+  struct Case {
+    double sd, se;
+    int32_t type;
+    bool identity;
+    std::string want;
+  };
+  const Case cases[] = {
+      {NA, NA, 6, false, ""},
+      {1.5, 1.5, 3, false, ""},
+      {0.25, NA, 6, false, "@INNOV Y  0.25"},
+      {NA, 0.7, 3, false, "@INNOV Y  NA"},
+      {0.123456789012345678, 0.2, 3, false, "@INNOV Y  0.123456789012346"},
+      {0.2, 0.2, 3, true, "@INNOV Y  IDENTITY"},
+      {NA, NA, 6, true, ""},
+  };
+  for (const Case& c : cases) {
+    ModelEquation e;
+    e.endogenous = "Y";
+    e.innovationSD = c.sd;
+    e.estimatedSE = c.se;
+    e.sourceType = c.type;
+    e.identity = c.identity;
+    EXPECT_EQ(e.innovationLine(), c.want) << c.sd << " " << c.se;
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+int32_t lockDepth = 0;
+int32_t deepestLock = 0;
+void countingLock(int32_t delta) {
+  lockDepth += delta;
+  deepestLock = std::max(deepestLock, lockDepth);
+}
+
+// A parse holds the focus lock and lets it go on every exit; Esc stops it
+// and leaves the model without lists.
+TEST_F(ModelLines, TheParseHoldsTheFocusLockAndStopsAtABreak) {
+  const ModelFocusLock previous = installModelFocusLock(countingLock);
+  Model m;
+  for (const char* l : {"y = x + 1", "z = y * 2"}) m.appendLine(vstring(l), true, false);
+  EXPECT_TRUE(m.rebuildLineList());
+  EXPECT_TRUE(m.ensureParsed());
+  EXPECT_EQ(deepestLock, 1);
+  EXPECT_EQ(lockDepth, 0);
+
+  ui::UiEvent escape;
+  escape.kind = ui::UiEventKind::KeyPress;
+  escape.key = ui::Key::Escape;
+  ui_->postEvent(escape);
+  EXPECT_FALSE(m.rebuildLineList());
+  EXPECT_EQ(currentThreadErrorCode(), 1);
+  EXPECT_EQ(m.lineList().count(), 0);
+  EXPECT_EQ(lockDepth, 0);
+  threadErrorClear();
+  EXPECT_TRUE(m.rebuildLineList());
+  EXPECT_EQ(m.lineList().equationCount, 2);
+  (void)installModelFocusLock(previous);
+}
+
+}  // namespace
+}  // namespace tamrix

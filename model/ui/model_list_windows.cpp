@@ -415,7 +415,7 @@ void TModSerWindow::runCommand(int32_t code) {
       }
       for (const auto& node : m.lineList().nodes) {
         const bool holds = std::any_of(node->equations.begin(), node->equations.end(),
-                                       [&](const ModelLineEquation& e) { return e.number == v->equation; });
+                                       [&](const ModelEquation& e) { return e.number == v->equation; });
         if (!holds) continue;
         if (node->linkName.empty()) {
           if (owner() != nullptr) (void)owner()->showViewByCode(Model::kEquationView, 0);

@@ -212,14 +212,14 @@ struct EquationSheetState {
   int32_t nodeIndex = 0;
   int32_t current = 0;
   const ModNode* node() const { return model.lineList().at(nodeIndex); }
-  const ModelLineEquation* equation() const {
+  const ModelEquation* equation() const {
     const ModNode* n = node();
     return n != nullptr && current >= 0 && current < static_cast<int32_t>(n->equations.size())
                ? &n->equations[static_cast<size_t>(current)]
                : nullptr;
   }
   std::string endogenous() const {
-    const ModelLineEquation* e = equation();
+    const ModelEquation* e = equation();
     return e != nullptr ? e->endogenous : std::string();
   }
 };
@@ -239,13 +239,13 @@ class EquationPage final : public ModelPage {
   bool exchangeData(bool save) override {
     Model& m = state_.model;
     const ModNode* node = state_.node();
-    const ModelLineEquation* e = state_.equation();
+    const ModelEquation* e = state_.equation();
     if (node == nullptr || e == nullptr) return true;
     if (!save) {
       if (auto* combo = dynamic_cast<QComboBox*>(item(kEndogenousCombo))) {
         const QSignalBlocker block(combo);
         combo->clear();
-        for (const ModelLineEquation& each : node->equations) combo->addItem(QString::fromLatin1(each.endogenous.c_str()));
+        for (const ModelEquation& each : node->equations) combo->addItem(QString::fromLatin1(each.endogenous.c_str()));
         combo->setCurrentIndex(state_.current);
       }
       setItemText(kGroup, "Equation " + std::to_string(e->number + 1));
@@ -254,9 +254,9 @@ class EquationPage final : public ModelPage {
       identity_ = e->identity || isIdentityOf(m, e->endogenous) ? 1 : 0;
       int32_t radio = identity_;
       controls().exchangeRadio(false, kStochastic, radio);
-      const auto& sds = m.innovationSDs();
-      const auto found = sds.find(e->endogenous);
-      sd_ = found != sds.end() ? numberText(found->second) : std::string("NA");
+      // The equation's own deviation: a link's standard error or its
+      // @INNOV line's.
+      sd_ = isNA(e->innovationSD) ? std::string("NA") : numberText(e->innovationSD);
       std::string shown = sd_;
       controls().exchangeLimitedText(false, kStandardDeviation, shown, 40);
       return true;

@@ -6,6 +6,7 @@
 #include "gui/windows/sub_window.h"
 #include "model/model.h"
 #include "model/ui/model_list_windows.h"
+#include "model/ui/scenario_sheet.h"
 #include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
 #include "runtime/text/vstring.h"
@@ -62,6 +63,8 @@ void installModelWindow() {
   (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow);
   installModelListWindows();
   (void)installModelSolveOptionsAsker(showSolveOptionsSheet);
+  (void)installModelScenarioSheetAsker(showScenarioSheet);
+  (void)installModelFocusLock([](int32_t delta) { gui::setFocusLock(gui::focusLock() + delta); });
 }
 
 }  // namespace tamrix

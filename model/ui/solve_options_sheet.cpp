@@ -12,6 +12,8 @@
 #include "gui/dialogs/property_sheet.h"
 #include "model/model.h"
 #include "model/solve_options_transfer.h"
+#include "model/ui/scenario_sheet.h"
+#include "model/ui/sheet_combos.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/thread_error.h"
 
@@ -56,8 +58,11 @@ constexpr ControlTemplate kBasicControls[] = {
     {821, ControlKind::CheckBox, "Bounds", {230, 158, 40, 10}, gui::kHidden},
     {kAlternateWarning, ControlKind::Static, "WARNING: Solving to Actuals may overwrite historical data",
      {14, 171, 250, 10}, gui::kHidden},
+    {kEditActive, ControlKind::Button, "Edit Scenario Options", {7, 190, 88, 14}},
+    {kEditAlternate, ControlKind::Button, "Edit Scenario Options", {97, 190, 88, 14}},
+    {kAddDeleteScenarios, ControlKind::Button, "Add/Delete Scenarios", {187, 190, 88, 14}},
 };
-constexpr DialogTemplate kBasicTemplate{"Mod_SolveSpec", "Basic Options", {282, 192}, "MS Shell Dlg", 8, kBasicControls};
+constexpr DialogTemplate kBasicTemplate{"Mod_SolveSpec", "Basic Options", {282, 208}, "MS Shell Dlg", 8, kBasicControls};
 const gui::DialogTemplateRegistration kBasicRegistered{kBasicTemplate};
 
 constexpr ControlTemplate kStochasticControls[] = {
@@ -143,14 +148,6 @@ struct SheetState {
 
 int32_t capacity(size_t chars) { return static_cast<int32_t>(chars) + 1; }
 
-void fillCombo(QWidget* control, const std::vector<std::string>& items) {
-  auto* combo = qobject_cast<QComboBox*>(control);
-  if (combo == nullptr) return;
-  const QSignalBlocker block(combo);
-  combo->clear();
-  for (const std::string& item : items) combo->addItem(ui::qt::toQString(item));
-}
-
 class SolvePage : public gui::PropertyPage {
  public:
   SolvePage(std::string_view templateName, SheetState& state) : PropertyPage(templateName), state_(state) {}
@@ -201,13 +198,7 @@ class BasicPage final : public SolvePage {
 
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
-    if (!save) {
-      std::vector<std::string> names;
-      for (int32_t i = 0; i < state_.model.scenarios.count(); ++i)
-        names.emplace_back(state_.model.scenarios.at(i)->name.view());
-      fillCombo(item(kActive), names);
-      fillCombo(item(kAlternate), names);
-    }
+    if (!save) fillScenarios();
     radios(save, kDeterministic, {&t.deterministic, &t.stochastic});
     radios(save, kDynamic, {&t.dynamicSolution, &t.staticSolution, &t.fit});
     checkbox(save, kStructural, t.structural);
@@ -230,7 +221,37 @@ class BasicPage final : public SolvePage {
     return true;
   }
 
+ protected:
+  // The scenario buttons work on the scenarios the combos show; the combos
+  // then show the list as the scenario sheet left it.
+  void onCommand(int32_t id) override {
+    if (id != kEditActive && id != kEditAlternate && id != kAddDeleteScenarios) return;
+    ScenarioList& list = state_.model.scenarios;
+    controls().exchangeListIndex(true, kActive, state_.active);
+    controls().exchangeListIndex(true, kAlternate, state_.alternate);
+    if (state_.active >= 0 && state_.active < list.count()) list.active = list.at(state_.active);
+    if (state_.alternate >= 0 && state_.alternate < list.count()) list.alternate = list.at(state_.alternate);
+    const int32_t mode = id == kEditActive      ? scenariosheet::kActiveScenario
+                         : id == kEditAlternate ? scenariosheet::kAlternateScenario
+                                                : scenariosheet::kAllPages;
+    (void)showScenarioSheet(state_.model, mode, nullptr);
+    state_.active = list.indexOf(list.active);
+    state_.alternate = list.indexOf(list.alternate);
+    fillScenarios();
+    controls().exchangeListIndex(false, kActive, state_.active);
+    controls().exchangeListIndex(false, kAlternate, state_.alternate);
+    refresh();
+  }
+
  private:
+  void fillScenarios() {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < state_.model.scenarios.count(); ++i)
+      names.emplace_back(state_.model.scenarios.at(i)->name.view());
+    fillSheetCombo(item(kActive), names);
+    fillSheetCombo(item(kAlternate), names);
+  }
+
   void refresh() {
     int32_t index = 0;
     controls().exchangeRadio(true, kDeterministic, index);
@@ -259,7 +280,7 @@ class StochasticPage final : public SolvePage {
 
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
-    if (!save) fillCombo(item(kMethod), {"Normal random numbers", "Bootstrap"});
+    if (!save) fillSheetCombo(item(kMethod), {"Normal random numbers", "Bootstrap"});
     text(save, kSuccesses, t.successes, SolveOptionsTransfer::kNumberChars);
     text(save, kFailedPercent, t.failedPercent, SolveOptionsTransfer::kNumberChars);
     radios(save, kExactQuantiles, {&t.exactQuantiles, &t.reducedMemory});
@@ -317,8 +338,8 @@ class MethodPage final : public SolvePage {
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
     if (!save) {
-      fillCombo(item(kSolver), {"Gauss-Seidel", "Newton", "Broyden"});
-      fillCombo(item(kTerminal),
+      fillSheetCombo(item(kSolver), {"Gauss-Seidel", "Newton", "Broyden"});
+      fillSheetCombo(item(kTerminal),
                 {"User supplied in Actuals", "Constant levels", "Constant difference", "Constant growth rate"});
     }
     controls().exchangeListIndex(save, kSolver, t.solverKind);
@@ -349,6 +370,8 @@ int32_t showSolveOptionsSheet(Model& model, const ui::NativeWindow* /*owner*/) {
   (void)kOutputRegistered;
   (void)kTraceRegistered;
   (void)kMethodRegistered;
+  ScenarioList saved(false);
+  model.scenarios.copyTo(saved);
   SheetState state{model, {}, 0, 0};
   const bool solveAlternate = model.solveSpec.trackFlags[3] != 0;
   state.transfer.fillFrom(model.solveSpec, solveAlternate);
@@ -360,7 +383,10 @@ int32_t showSolveOptionsSheet(Model& model, const ui::NativeWindow* /*owner*/) {
   sheet->addPage(std::make_unique<OutputPage>(state));
   sheet->addPage(std::make_unique<TracePage>(state));
   sheet->addPage(std::make_unique<MethodPage>(state));
-  if (gui::runModalDialog(std::move(sheet)) != 1) return 0;
+  if (gui::runModalDialog(std::move(sheet)) != 1) {
+    saved.copyTo(model.scenarios);
+    return 0;
+  }
   if (state.active >= 0 && state.active < model.scenarios.count()) model.scenarios.active = model.scenarios.at(state.active);
   model.scenarios.alternate =
       state.alternate >= 0 && state.alternate < model.scenarios.count() ? model.scenarios.at(state.alternate) : nullptr;

@@ -26,6 +26,11 @@ inline constexpr int32_t kStructural = 796;
 inline constexpr int32_t kSample = 799;
 inline constexpr int32_t kActive = 2240;
 inline constexpr int32_t kAlternate = 2242;
+// The buttons that open the "Scenario Specification" sheet: the active
+// scenario's options, the alternate's, and every page.
+inline constexpr int32_t kEditActive = 2250;
+inline constexpr int32_t kEditAlternate = 2251;
+inline constexpr int32_t kAddDeleteScenarios = 828;
 // The nine output boxes, in the order of the options' track flags.
 inline constexpr int32_t kOutputs[9] = {813, 814, 815, 816, 817, 818, 819, 820, 821};
 inline constexpr int32_t kDeviationText = 829;
@@ -70,7 +75,8 @@ inline constexpr int32_t kZeroBelow = 835;
 }  // namespace solvesheet
 
 // Shows the sheet; 1 for OK (an out-of-range convergence or iteration
-// limit is then pending, the other fields written).
+// limit is then pending, the other fields written). The scenario buttons
+// edit the model's list; Cancel puts the list back as it was.
 int32_t showSolveOptionsSheet(Model& model, const ui::NativeWindow* owner);
 
 }  // namespace tamrix

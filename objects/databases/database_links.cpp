@@ -37,6 +37,12 @@ LoadAnswer& loadAnswer() {
   return answer;
 }
 
+std::atomic<int32_t> refreshNesting{0};
+std::atomic<int32_t> readingDepth{0};
+std::atomic<int32_t> olderReadingDepth{0};
+std::atomic<bool> registrationSkipped{false};
+int32_t batchDepth = 0;
+
 std::vector<vstring>& failedLinks() {
   static std::vector<vstring> links;
   return links;
@@ -76,6 +82,40 @@ bool refreshDatabaseLinksNow(const void* page) {
 DatabaseLinkLoad::DatabaseLinkLoad() { loadAnswer() = LoadAnswer{.inLoad = true}; }
 
 DatabaseLinkLoad::~DatabaseLinkLoad() { loadAnswer() = LoadAnswer{}; }
+
+int32_t refreshNestingCount() { return refreshNesting.load(); }
+RefreshNesting::RefreshNesting() { ++refreshNesting; }
+RefreshNesting::~RefreshNesting() { --refreshNesting; }
+
+bool workfileBeingRead() { return readingDepth.load() != 0; }
+bool olderWorkfileBeingRead() { return olderReadingDepth.load() != 0; }
+WorkfileReading::WorkfileReading(bool olderFormat) : older_(olderFormat) {
+  ++readingDepth;
+  if (older_) ++olderReadingDepth;
+}
+WorkfileReading::~WorkfileReading() {
+  --readingDepth;
+  if (older_) --olderReadingDepth;
+}
+
+DatabaseRequestBatch::DatabaseRequestBatch() : outer_(batchDepth++ == 0) {
+  if (outer_) databaseLinks().beginRequestBatch();
+}
+
+DatabaseRequestBatch::~DatabaseRequestBatch() {
+  --batchDepth;
+  if (outer_) databaseLinks().endRequestBatch();
+}
+
+bool DatabaseRequestBatch::nextPass() {
+  ++passes_;
+  if (passes_ == 1) return true;
+  if (passes_ == 2 && outer_) return databaseLinks().serveRequestBatch();
+  return false;
+}
+
+bool databaseRegistrationSkipped() { return registrationSkipped.load(); }
+void setDatabaseRegistrationSkipped(bool skipped) { registrationSkipped = skipped; }
 
 const std::vector<vstring>& failedDatabaseLinks() { return failedLinks(); }
 

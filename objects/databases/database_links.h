@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/text/vstring.h"
@@ -33,6 +34,41 @@ class DatabaseLinks {
   // the whole upper-cased. The answers are kLinkText... below; without
   // databases the text is only upper-cased.
   virtual int32_t resolveLinkText(vstring& text);
+  // Whether a formula of one name the page lacks is looked for now in the
+  // databases of the search order: the registry's automatic search is on,
+  // no refresh is under way and no workfile is being read. Never without
+  // databases.
+  virtual bool autoSearchActive() { return false; }
+  // The database parts a name is looked for in, in the search order; an
+  // empty part is the default database ("::NAME").
+  virtual std::vector<std::string> searchOrder() { return {}; }
+
+  // The request batch of a refresh (DatabaseRequestBatch below). While it
+  // is open, databases that collect requests only note what the first pass
+  // asks of them (the fetch ends with 1665, "added to refresh list");
+  // serving reads what was noted, which the second pass then takes. Other
+  // databases answer at once. True from serving when a second pass is to
+  // take what was read.
+  virtual void beginRequestBatch() {}
+  virtual bool serveRequestBatch() { return false; }
+  virtual void endRequestBatch() {}
+};
+
+// A refresh's batch of database requests: the traversal runs once per pass
+// while nextPass says so; the first pass collects, the second (only when
+// the first noted requests) takes what serving read. Batches do not nest:
+// an inner one runs a single pass inside the outer one's.
+class DatabaseRequestBatch {
+ public:
+  DatabaseRequestBatch();
+  ~DatabaseRequestBatch();
+  DatabaseRequestBatch(const DatabaseRequestBatch&) = delete;
+  DatabaseRequestBatch& operator=(const DatabaseRequestBatch&) = delete;
+  bool nextPass();
+
+ private:
+  bool outer_;
+  int32_t passes_ = 0;
 };
 
 // Answers of resolveLinkText.
@@ -63,6 +99,41 @@ class DatabaseLinkLoad {
   DatabaseLinkLoad(const DatabaseLinkLoad&) = delete;
   DatabaseLinkLoad& operator=(const DatabaseLinkLoad&) = delete;
 };
+
+// Raised around every refresh of a formula or linked series: while it is
+// not 0 no automatic database search runs.
+int32_t refreshNestingCount();
+class RefreshNesting {
+ public:
+  RefreshNesting();
+  ~RefreshNesting();
+  RefreshNesting(const RefreshNesting&) = delete;
+  RefreshNesting& operator=(const RefreshNesting&) = delete;
+};
+
+// Set by the workfile reader while a file is read: no automatic search
+// runs then. Files of an older format (whose series records carry no
+// definition kind) also set the older-file flag: a database entry named by
+// a formula of such a file is linked through the registry rather than
+// fetched.
+bool workfileBeingRead();
+bool olderWorkfileBeingRead();
+class WorkfileReading {
+ public:
+  explicit WorkfileReading(bool olderFormat);
+  ~WorkfileReading();
+  WorkfileReading(const WorkfileReading&) = delete;
+  WorkfileReading& operator=(const WorkfileReading&) = delete;
+
+ private:
+  bool older_;
+};
+
+// Set when a link to a server-based database was made under automation,
+// where the registration question is not put: the database was not added
+// to the registry.
+bool databaseRegistrationSkipped();
+void setDatabaseRegistrationSkipped(bool skipped);
 
 // The links whose fetch failed since the list was last cleared.
 const std::vector<vstring>& failedDatabaseLinks();

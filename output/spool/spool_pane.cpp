@@ -377,9 +377,11 @@ bool SpoolPaneModel::drag(int32_t x, int32_t y) {
   const int32_t mode = spool_->displayModeOf(m->typeCode());
   // Under a width limit the view may still be catching up with the last
   // move: while its zoom lies between the stored scale and the new one the
-  // drag waits.
+  // drag waits. The zoom it was given counts, not the coarser one a
+  // table's font shows, which would hold the drag for good.
   if (mode == 1) {
-    const double seen = memberView(i).zoomX;
+    const SpoolMemberView view = memberView(i);
+    const double seen = view.given > 0 ? view.given : view.zoomX;
     const double own = e->ownScale;
     const double wanted = w / native;
     if (seen > 0 && seen > std::min(own, wanted) && seen < std::max(own, wanted)) return false;

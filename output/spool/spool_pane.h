@@ -53,6 +53,9 @@ struct SpoolMemberView {
   double zoomY = -1;
   // A text pane's content height in pixels; -1 when not known.
   int32_t contentHeight = -1;
+  // The zoom the view was last given, when it shows another (a table's
+  // font takes coarser steps); -1: the zoom it shows.
+  double given = -1;
 };
 
 class SpoolPaneModel {

@@ -26,16 +26,4 @@ class SheetCommands {
   virtual bool confirmPaste(int32_t firstSlot, int32_t lastSlot) = 0;
 };
 
-// The two layout switches of a spreadsheet view of a list (the window's
-// Smpl+/- and its Transpose or Order+/-), kept with the object for its next
-// sheet; the sheet is laid out again.
-class SheetSwitches {
- public:
-  virtual ~SheetSwitches() = default;
-  // The current sample's observations only, or all of them.
-  virtual void toggleSampleOnly() = 0;
-  // The other arrangement: transposed, or stacked the other way.
-  virtual void toggleLayout() = 0;
-};
-
 }  // namespace tamrix

@@ -64,9 +64,8 @@ class GroupSpreadSheet : public ListSpreadSheet, public SheetCommands {
   // The sample's observations only or all of them, and the transposed
   // layout: both kept with the group for its next sheet; the sheet is laid
   // out again.
-  void toggleSampleOnly() override;
+  void toggleSampleOnly();
   void toggleTransposed();
-  void toggleLayout() override { toggleTransposed(); }
   // The width of the observation-label column: a base by the page's
   // frequency or the widest label of the page measured in the table's font,
   // whichever is larger, plus the extra; set on column 0 and returned.

@@ -1,19 +1,17 @@
 #pragma once
 // The spreadsheet views of lists, the base of the group and pool sheets:
-// the headings over the members' values follow the members' justification,
-// and the window's sample and layout switches reach the sheet.
+// the headings over the members' values follow the members' justification.
 
 #include <cstdint>
 
 #include "output/table/dense_table.h"
-#include "output/table/sheet_commands.h"
 #include "runtime/display_format.h"
 
 namespace tamrix {
 
 class series_list;
 
-class ListSpreadSheet : public DenseTable, public SheetSwitches {
+class ListSpreadSheet : public DenseTable {
  public:
   // The list whose members head the columns: the group shown, or a pool's
   // first cross-section; null when there is none.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "objects/databases/database_links.h"
 #include "objects/label_record.h"
 #include "sets/lists/var_list.h"
 #include "objects/nobject.h"
@@ -179,6 +180,7 @@ DatePair HelperWF::observationDate(int32_t i) const {
 nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
   if (threadErrorPending()) return nullptr;
   const vstring full(getFileExtension(path).isEmpty() ? applyDefaultExtension(path, vstring(".wf1")) : path);
+  const WorkfileReading reading(false);
   workIOFile file(full, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
   const DirEntry pageEntry = file.pageRecordEntry();
   if (threadErrorPending()) return nullptr;
@@ -297,6 +299,7 @@ std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> sourc
                                           int32_t databaseHandle, const vstring& objectName) {
   if (threadErrorPending() || source == nullptr) return nullptr;
   lastSource() = path;
+  const WorkfileReading reading(false);
   workIOFile file(std::move(source), workIOFile::kRead, 100, nullptr, false);
   if (currentThreadErrorCode() == kNotAWorkfile || (!threadErrorPending() && !file.isSingleObject())) {
     threadErrorClear();

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "data/views/object_tables.h"
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/label_record.h"
@@ -686,6 +687,9 @@ viewObject* seriesLink::runView(int32_t code, int32_t flags) {
     default: break;
   }
   if (materialized_ == nullptr) return describe();
+  // The spreadsheet shows the computed values, text or numbers as the
+  // source holds them.
+  if (code == 0) return new SeriesSpreadSheet(*this, *materialized_);
   return valueKind() == kNumericKind ? series::runView(code, flags) : seriesAlpha::runView(code, flags);
 }
 

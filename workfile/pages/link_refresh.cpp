@@ -1,6 +1,7 @@
 #include "workfile/pages/link_refresh.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "data/series/series.h"
@@ -81,21 +82,29 @@ std::vector<Target> targetsOf(workfile& current, const LinkManageOptions& option
   return targets;
 }
 
-void refreshOne(nobject& o, std::string& failed) {
+void refreshOne(nobject& o) {
   if (auto* link = dynamic_cast<seriesLink*>(&o)) {
     link->invalidate();
     (void)link->refreshFromDependency();
   } else if (auto* s = dynamic_cast<series*>(&o)) {
-    if (s->kind() == serieskind::kDatabaseLink) {
-      const vstring text(s->specificationText());
-      // A forced refresh fetches the entry again and tells the dependants.
-      if (s->refreshSpecification(true) == 0 && threadErrorPending())
-        failed += (failed.empty() ? "" : " ") + std::string(text.view());
-    } else {
-      (void)s->refreshSpecification(false);
-    }
+    // A linked series is fetched again (a failure is noted for the
+    // summary) and tells its dependants; a formula is computed again.
+    (void)s->refreshSpecification(s->kind() == serieskind::kDatabaseLink);
   }
   threadErrorClear();
+}
+
+// The links noted as failed, each once, in the order they failed.
+std::string failedLinksText() {
+  std::vector<std::string> seen;
+  std::string text;
+  for (const vstring& link : failedDatabaseLinks()) {
+    std::string one(link.view());
+    if (std::find(seen.begin(), seen.end(), one) != seen.end()) continue;
+    text += (text.empty() ? "" : " ") + one;
+    seen.push_back(std::move(one));
+  }
+  return text;
 }
 
 void breakOne(nobject& o) {
@@ -161,17 +170,23 @@ bool LinkManageOptions::applies(const nobject& o) const {
 bool refreshLinks(workfile& page, const LinkManageOptions& options) {
   if (threadErrorPending()) return false;
   clearFailedDatabaseLinks();
-  std::string failed;
   {
     PageTurns turns(page);
-    for (const Target& t : targetsOf(page, options, true)) {
-      turns.enter(t.page);
-      const ActivePageScope scope(t.page);
-      refreshOne(*t.object, failed);
+    // Databases that collect requests answer the second pass what the
+    // first asked of them.
+    DatabaseRequestBatch batch;
+    while (batch.nextPass()) {
+      for (const Target& t : targetsOf(page, options, true)) {
+        turns.enter(t.page);
+        const ActivePageScope scope(t.page);
+        refreshOne(*t.object);
+      }
     }
   }
   page.touch();
-  if (!failed.empty()) {
+  const std::string failed = failedLinksText();
+  clearFailedDatabaseLinks();
+  if (!failed.empty() && !threadErrorPending()) {
     // The message ends in a colon: the links follow it, lower-cased.
     threadErrorSetWithTexts(kLinkRefreshFailedError, vstring(), vstring(asciiLowerCopy(failed).c_str()));
     return false;

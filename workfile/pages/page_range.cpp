@@ -19,6 +19,7 @@
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_range_events.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
@@ -29,6 +30,7 @@ constexpr int32_t kOutOfMemory = 4;
 constexpr int32_t kPositionOutsideList = 500;
 
 int32_t resizeDepth = 0;
+PageRangeListener rangeListener = nullptr;
 
 std::vector<object*> copyOf(const objectList& list) {
   std::vector<object*> copy;
@@ -81,6 +83,12 @@ class DepthScope {
 
 }  // namespace
 
+PageRangeListener installPageRangeListener(PageRangeListener listener) {
+  const PageRangeListener before = rangeListener;
+  rangeListener = listener;
+  return before;
+}
+
 int32_t workfile::resize(const vstring& startText, int32_t count) {
   if (threadErrorPending()) return 0;
   if (count < 0 || count > globalSettings().maxObservations) {
@@ -123,6 +131,10 @@ int32_t workfile::resize(const vstring& startText, int32_t count) {
   for (object* o : copyOf(secondaryList())) followRange(o, oldRange, oldCount, count);
   (void)updateSamples();
   threadErrorClear();
+  if (rangeListener != nullptr) {
+    rangeListener(page, oldRange);
+    threadErrorClear();
+  }
   for (object* o : copyOf(objects())) {
     if (o == nullptr || !o->isNamedObject()) continue;
     if (ObjectWindow* w = static_cast<nobject*>(o)->window()) w->repaint(false);

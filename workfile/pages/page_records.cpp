@@ -217,6 +217,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
 
   setWorkbook(book);
   setBeingRead(true);
+  const WorkfileReading reading(false);
   ActivePageScope scope(this);
   WorkfileHeader& header = file.header();
   // A provisional range from the header until the page sample is read.

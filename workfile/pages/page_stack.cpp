@@ -17,10 +17,12 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/dates/date_reader.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -207,6 +209,24 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
         !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
       numericIds = false;
   }
+  // Identifiers that all read as dates of the date parser ("2001Q1",
+  // "1990M3", "2001-03-04") give a date identifier. Digits alone are never
+  // taken as a date, though the parser would read them as a year: 1990 and
+  // 2000 stay numbers, and 01 and 02 text.
+  std::vector<double> idDates;
+  for (const std::string& id : ids) {
+    int32_t day = -1;
+    int32_t ms = -1;
+    const bool digitsOnly = std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digitsOnly ||
+        !parseDateText(day, ms, id.c_str(), static_cast<int32_t>(id.size()), nullptr, true, false, nullptr,
+                       datehint::kUserOrder | globalSettings().dateOrderHint())) {
+      idDates.clear();
+      break;
+    }
+    idDates.push_back(datePairToNumber(DatePair{day, ms}));
+  }
+  threadErrorClear();
   if (k <= 1) {
     threadErrorSet(kTwoIdsRequiredError);
     return false;
@@ -309,12 +329,16 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
   // The stacked identifier series.
   const std::string stackedName =
       poolName.empty() ? std::string(target.uniqueObjectName(vstring(), nullptr).text()) : poolName;
-  if (numericIds) {
+  if (!idDates.empty() || numericIds) {
     series* s = series::constructNamed(vstring(stackedName.c_str()), true, true, serieskind::kNumeric);
     if (s == nullptr) return false;
-    s->displayFormatRecord()->numberWord = kIdentifierFormatWord;
+    if (idDates.empty()) {
+      s->displayFormatRecord()->numberWord = kIdentifierFormatWord;
+    } else {
+      initDateFormatWord(s->displayFormatRecord()->numberWord);
+    }
     for (int32_t j = 0; j < k; ++j) {
-      const double v = std::stod(ids[static_cast<size_t>(j)]);
+      const double v = idDates.empty() ? std::stod(ids[static_cast<size_t>(j)]) : idDates[static_cast<size_t>(j)];
       for (int32_t t = 0; t < n; ++t) (void)s->setValueAt(position(j, t), v);
     }
   } else {
@@ -382,11 +406,10 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
                           target.findAnyObject(vstring(name.c_str()), 0, false) == nullptr;
     threadErrorClear();
     if (!nameFree) name = target.uniqueNameFor(vstring(name.empty() ? "SER" : name.c_str()), false).text();
-    // A numeric series copied whole into each block reads the source
-    // through a link matched on the observation identifier instead, so it
-    // follows later changes of the source. Text series stay copies: the
-    // command language does not yet read a text link as text.
-    if (!item.pattern && linksAllowed && alphaCount == 0 &&
+    // A series copied whole into each block reads the source through a
+    // link matched on the observation identifier instead, so it follows
+    // later changes of the source; a link of a text series reads as text.
+    if (!item.pattern && linksAllowed &&
         std::find(sourceIds.begin(), sourceIds.end(), item.token) == sourceIds.end()) {
       seriesLink* link = seriesLink::constructNamed(vstring(name.c_str()));
       if (link == nullptr) break;

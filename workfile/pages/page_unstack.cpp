@@ -280,8 +280,9 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   const bool otherWorkfile =
       !workfileName.empty() &&
       (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
-  workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, groups, 0,
-                                     vstring(pageName.empty() ? "Untitled" : pageName.c_str()),
+  // Without a name the workfile names the page "Untitled" (made unique):
+  // the word itself is reserved, no name to be given.
+  workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, groups, 0, vstring(pageName.c_str()),
                                      vstring(otherWorkfile ? workfileName.c_str() : ""));
   if (made == nullptr || threadErrorPending()) return false;
   workfile& target = *activePage();

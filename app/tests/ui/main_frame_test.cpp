@@ -39,6 +39,7 @@
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
 #include "estimation/pool/pool_sheet.h"
+#include "graph/ui/graph_options_sheet.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -983,6 +984,24 @@ TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
     ASSERT_EQ(ui_->shownMessages().size(), before + 1);
     EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented in this version"), std::string::npos);
   }
+}
+
+TEST_F(MainFrameTest, GraphicsDefaultsOpensTheDefaultsSheet) {
+  installGraphOptionsSheet();
+  const auto folder = testing::freshTestPath("graphics_defaults_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().graphSaveType = 1;
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"GRT_SHEET", {}, 2, [](gui::ModalWindow& sheet) {
+                    EXPECT_EQ(sheet.windowTitle().toStdString(), "Graphics Defaults");
+                    EXPECT_FALSE(sheet.item(611) != nullptr && sheet.item(611)->isVisibleTo(&sheet))
+                        << "the defaults sheet has no Apply";
+                  }});
+  frame_->onCommand(245);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 TEST_F(MainFrameTest, TheAboutBoxSwapsVersionAndCreditsAndFollowsTheScreen) {

@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "data/series/series.h"
+#include "data/views/object_tables.h"
+#include "gui/windows/bar_combos.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
 #include "objects/view_object.h"
 #include "runtime/type_codes.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -16,6 +19,17 @@ int32_t initialWidth() {
   const gui::PlacementMetrics& m = gui::frameState().metrics;
   return m.verticalScrollBarWidth + serieswindow::kWidthChars * m.tableCharWidth;
 }
+
+// The series' spreadsheet as the window shows it: the strip's transform
+// chooser reaches its code.
+class TransformableSeriesSheet final : public SeriesSpreadSheet, public gui::TransformableView {
+ public:
+  explicit TransformableSeriesSheet(series& s) : SeriesSpreadSheet(s) {}
+  int32_t transformCode() const override { return SeriesSpreadSheet::transformCode(); }
+  void setTransformCode(int32_t code) override { SeriesSpreadSheet::setTransformCode(code); }
+};
+
+SeriesSpreadSheet* makeTransformableSheet(series& s) { return new TransformableSeriesSheet(s); }
 
 std::unique_ptr<gui::TNOBWindow> makeSeriesWindow(nobject& object, workbook* book) {
   auto* s = dynamic_cast<series*>(&object);
@@ -36,16 +50,27 @@ void TSeriesWindow::refreshFrame() {
   nobject* shown = shownObject();
   if (shown == nullptr) return;
   const int32_t code = shown->lastViewCode();
-  if (code == kDefaultViewCode || code == kLabelViewCode) {
-    if (pane() != nullptr) pane()->invalidateContents();
-    return;
-  }
+  // The base refresh has redrawn these in place (the spreadsheet read the
+  // series again).
+  if (code == kDefaultViewCode || code == kLabelViewCode) return;
   // Text series show their other views as they were built.
   if (shown->typeCode() != typecode::kSeries) return;
   (void)showViewByCode(seriesRefreshViewCode(code), 0);
 }
 
+void TSeriesWindow::pageChanged(const vsample& oldRange) {
+  auto* s = dynamic_cast<series*>(shownObject());
+  workfile* page = ownPage();
+  if (s != nullptr && page != nullptr && s->obsCount() != page->obsCount()) {
+    // The series reads the range of the active page.
+    ActivePageScope scope(page);
+    (void)s->rebaseToPageRange(oldRange);
+  }
+  gui::followPageChange(*this, oldRange);
+}
+
 void installSeriesWindow() {
+  (void)installSeriesSheetMaker(&makeTransformableSheet);
   for (int32_t type : {typecode::kSeries, typecode::kAlpha})
     (void)gui::installObjectWindowMaker(type, makeSeriesWindow);
 }

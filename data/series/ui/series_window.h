@@ -1,11 +1,13 @@
 #pragma once
 // The window of a series: a named-object window a little wider than the
-// default. A refresh redraws the spreadsheet and the label view in place;
+// default. A refresh lays the spreadsheet out again from the series and
+// redraws the label view in place;
 // any other view of a numeric series is built again from the series'
 // current view code, the line and bar graphs coming back as the series'
 // graph view.
 
 #include "gui/windows/nob_window.h"
+#include "gui/windows/page_change.h"
 
 namespace tamrix {
 
@@ -21,14 +23,19 @@ inline constexpr int32_t kGraphView = 52;
 // The view code a refresh shows again for the series' current view code.
 int32_t seriesRefreshViewCode(int32_t code);
 
-class TSeriesWindow final : public gui::TNOBWindow {
+class TSeriesWindow final : public gui::TNOBWindow, public gui::PageChangeFollower {
  public:
   TSeriesWindow(series& s, workbook* book);
 
   void refreshFrame() override;
+  // A series whose length differs from the page's (one the page does not
+  // list, which it did not move) is first laid out on the new range, its
+  // values staying at their dates.
+  void pageChanged(const vsample& oldRange) override;
 };
 
-// Makes series open in their own window class.
+// Makes series open in their own window class, their spreadsheets answering
+// the window's transform chooser.
 void installSeriesWindow();
 
 }  // namespace tamrix

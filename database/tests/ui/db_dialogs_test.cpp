@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
@@ -181,12 +182,17 @@ TEST(DatabaseDialogs, RegistryListShowsItsRowsAndItsButtonsHandBackTheSelection)
   EXPECT_EQ(answer.values.number(kRegistryPosition), 2);
 }
 
-TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByItsFlags) {
-  int32_t server = 0;
-  for (const int* id = get_format_list(); *id != 0 && server == 0; ++id) {
+// The first offered format (not create-only) whose row passes the test.
+int32_t firstOfferedFormat(bool (*wanted)(const tx_format_entry&)) {
+  for (const int* id = get_format_list(); *id != 0; ++id) {
     const tx_format_entry* row = get_format_attributes(*id);
-    if (row != nullptr && (row->flags & 0x20) == 0 && (row->flags & 0x8) != 0) server = *id;
+    if (row != nullptr && (row->flags & 0x20) == 0 && wanted(*row)) return *id;
   }
+  return 0;
+}
+
+TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByItsFlags) {
+  const int32_t server = firstOfferedFormat([](const tx_format_entry& row) { return (row.flags & 0x8) != 0; });
   ASSERT_NE(server, 0);
   ASSERT_EQ(get_format_attributes(1)->flags & 0x8, 0);
   gui::ScriptedDialogs script;
@@ -207,6 +213,40 @@ TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByIt
   EXPECT_TRUE(serverAfter);
   EXPECT_EQ(answer.values.number(1177), server);
   EXPECT_EQ(answer.values.text(1172), "SALES");
+}
+
+// Choosing a server format in the file template ends the dialog with the
+// format's id, so that it opens again with the server template; the alias
+// stays and the file name goes.
+TEST(DatabaseDialogs, AServerFormatReopensTheSpecificationWithItsTemplate) {
+  const int32_t server = firstOfferedFormat([](const tx_format_entry& row) { return row.kind == 1; });
+  ASSERT_NE(server, 0);
+  gui::ScriptedDialogs script;
+  script.expect({"DB_NewFile", {{1177, get_format_attributes(server)->description}}});
+  ui::DialogRequest request;
+  request.templateName = "DB_NewFile";
+  request.values.setNumber(1177, 1);
+  request.values.setText(340, "/d/macro.tdb");
+  request.values.setText(1172, "SALES");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, 1177);
+  EXPECT_EQ(answer.values.number(1177), server);
+  EXPECT_EQ(answer.values.text(1172), "SALES");
+  EXPECT_EQ(answer.values.text(340), "");
+}
+
+// The cache prune question hands back the position of the choice.
+TEST(DatabaseDialogs, ThePruneQuestionHandsBackTheChoice) {
+  gui::ScriptedDialogs script;
+  script.expect({"DB_Prune", {{kPruneChoiceControl + 2, "1"}}});
+  ui::DialogRequest request;
+  request.templateName = "DB_Prune";
+  request.values.setNumber(kPruneChoiceControl, 0);
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, 1);
+  EXPECT_EQ(answer.values.number(kPruneChoiceControl), 2);
 }
 
 TEST(DatabaseDialogs, ANewDatabaseOffersOnlyFormatsThatCanBeMadeAndHandsBackNameAndAlias) {

@@ -307,8 +307,8 @@ void MVArchVarSpecCCC::computeVariance(DblMatrix& variance, const DblMatrix& res
   }
 }
 
-void MVArchVarSpecCCC::startingValues(DblVector& out, const DblMatrix* preliminary,
-                                      const DblMatrix* exogStart) {
+void MVArchVarSpecCCC::startingValues(DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart,
+                                      const DblMatrix* /*pairwise*/) {
   if (threadErrorPending()) return;
   const CccTermSet& t = *terms;
   const int32_t n = equationCount;

@@ -57,7 +57,8 @@ class MVArchVarSpecCCC final : public MVArchVarSpec {
 
   void parseTerm(const vstring& token) override;
   void validateSpecification() override;
-  void startingValues(DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart) override;
+  void startingValues(DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart,
+                      const DblMatrix* pairwise) override;
   [[nodiscard]] double backcastParameter() const override { return terms->backcastParameter; }
   void allocateLagBuffers(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric) override;
   void initPresampleDerivatives(MatrixArray3& variance, MatrixArray3& residual, MatrixArray3& asymmetric,

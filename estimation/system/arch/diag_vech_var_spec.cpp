@@ -498,11 +498,42 @@ void MVArchVarSpecDiagVech2::coefficientMatrix(DblVector& full, const DblVector&
 }
 
 void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* preliminary,
-                                            const DblMatrix* /*exogStart*/) {
+                                            const DblMatrix* /*exogStart*/, const DblMatrix* pairwise) {
   if (threadErrorPending()) return;
   VechTermSet& t = *terms;
   const int32_t n = equationCount;
   const int32_t m = blockSize();
+  if (preliminary == nullptr) pairwise = nullptr;
+  SymmMatrix correlation = residualCov.clone();
+  covarianceToCorrelationPacked(correlation, 1);
+  // The packed matrix of column `col` of the pairwise starts: each
+  // equation's univariate coefficient p_i^2 on the diagonal, the pair's
+  // estimate off it, and where a pair gave none what the univariate
+  // estimates alone give (p_i p_j, the constant scaled by the correlation).
+  // Pairs fitted apart need not make a positive definite whole: such a
+  // matrix starts from the univariate estimates alone.
+  auto pairMatrix = [&](int32_t col, const std::vector<double>& p) {
+    SymmMatrix h = residualCov.clone();
+    SymmMatrix fallback = residualCov.clone();
+    for (int32_t c = 0; c < n; ++c) {
+      for (int32_t r = c; r < n; ++r) {
+        const int32_t e = c * n + r - c * (c + 1) / 2;
+        fallback.data[e] = p[r] * p[c] * (col == 0 ? *correlation.elementAddress(r, c) : 1.0);
+        const double pair = pairwise->at(e, col);
+        h.data[e] = r == c || !std::isfinite(pair) ? fallback.data[e] : pair;
+      }
+    }
+    SymmMatrix check = h.clone();
+    return check.choleskyFactor(0, false, 0.0) == 0 ? h : fallback;
+  };
+  // A full-rank factor L with L L' the pairwise matrix; false when that
+  // matrix is not positive definite.
+  auto pairFactor = [&](int32_t col, const std::vector<double>& p, int32_t& o) {
+    SymmMatrix h = pairMatrix(col, p);
+    if (h.choleskyFactor(0, false, 0.0) != 0) return false;
+    for (int32_t k = 0; k < m; ++k) out[o++] = h.data[k];
+    return true;
+  };
   const bool target = t.varianceTarget != 0;
   const int32_t d = t.constType[0] != kVechTypeNone && !target ? 1 : 0;
   const int32_t a = t.highestLag(kArchKindArch, false);
@@ -537,9 +568,11 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
       } else if (type == kVechTypeDiagonal) {
         for (int32_t k = 0; k < n; ++k) out[o++] = c * diag[k];
       } else if (type == kVechTypeRank && preliminary != nullptr) {
+        std::vector<double> p0(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) p0[k] = preliminary->at(k, 0);
         if (rankOne) {
-          for (int32_t k = 0; k < n; ++k) out[o++] = preliminary->at(k, 0);
-        } else {
+          for (int32_t k = 0; k < n; ++k) out[o++] = p0[k];
+        } else if (pairwise == nullptr || !pairFactor(0, p0, o)) {
           for (int32_t col = 0; col < n; ++col) {
             for (int32_t row = col; row < n; ++row)
               out[o++] = row == col ? preliminary->at(row, 0) : diag[0] / 10.0;
@@ -554,12 +587,15 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
           if (factor.choleskyFactor(0, false, 0.0) != 0) threadErrorSet(kNearSingular);
           for (int32_t k = 0; k < m; ++k) out[o++] = factor.data[k];
         }
+      } else if (pairwise != nullptr) {
+        std::vector<double> p0(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) p0[k] = preliminary->at(k, 0);
+        const SymmMatrix h = pairMatrix(0, p0);
+        for (int32_t k = 0; k < m; ++k) out[o++] = h.data[k];
       } else if (preliminary != nullptr) {
-        SymmMatrix r = residualCov.clone();
-        covarianceToCorrelationPacked(r, 1);
         for (int32_t col = 0; col < n; ++col) {
           for (int32_t row = col; row < n; ++row) {
-            out[o++] = preliminary->at(row, 0) * preliminary->at(col, 0) * *r.elementAddress(row, col);
+            out[o++] = preliminary->at(row, 0) * preliminary->at(col, 0) * *correlation.elementAddress(row, col);
           }
         }
       } else {
@@ -578,14 +614,15 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
     // The first ARCH term starts at each equation's ARCH estimate, the first
     // GARCH term at its GARCH estimate.
     std::vector<double> p(static_cast<size_t>(n), 0.001);
-    if (preliminary != nullptr && !t.sameKindAsPrevious()) {
-      const int32_t column = kind == kArchKindArch ? 1 : (kind == kArchKindGarch ? 2 : -1);
+    const bool first = preliminary != nullptr && !t.sameKindAsPrevious();
+    const int32_t column = kind == kArchKindArch ? 1 : (kind == kArchKindGarch ? 2 : -1);
+    if (first)
       for (int32_t k = 0; column >= 0 && k < n; ++k) p[k] = preliminary->at(k, column);
-    }
+    const bool paired = pairwise != nullptr && first && column >= 0;
     if (type == kVechTypeRank && preliminary != nullptr) {
       if (rankOne) {
         for (int32_t k = 0; k < n; ++k) out[o++] = p[k];
-      } else {
+      } else if (!paired || isBekk != 0 || !pairFactor(column, p, o)) {
         for (int32_t col = 0; col < n; ++col) {
           for (int32_t row = col; row < n; ++row) out[o++] = row == col ? p[row] : 0.001;
         }
@@ -593,6 +630,9 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
     } else if (type == kVechTypeRank) {
       const int32_t count = rankOne ? n : m;
       for (int32_t k = 0; k < count; ++k) out[o++] = std::sqrt(c);
+    } else if (paired) {
+      const SymmMatrix h = pairMatrix(column, p);
+      for (int32_t k = 0; k < m; ++k) out[o++] = h.data[k];
     } else if (preliminary != nullptr) {
       for (int32_t col = 0; col < n; ++col) {
         for (int32_t row = col; row < n; ++row) out[o++] = p[row] * p[col];

@@ -77,8 +77,15 @@ class MVArchVarSpec {
   // Fills the free parameters with starting values. preliminary: n x 3 of
   // each equation's univariate constant, first ARCH and first GARCH
   // coefficient, or null; exogStart: n rows of starting exogenous
-  // coefficients (individual, then common), or null for zeros.
-  virtual void startingValues(DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart) = 0;
+  // coefficients (individual, then common), or null for zeros; pairwise:
+  // m x 3 packed matrices of the constant, first ARCH and first GARCH
+  // coefficients whose off-diagonal elements come from bivariate fits of
+  // each pair of equations (NA where a pair gave none), or null. Only the
+  // matrix terms of the diagonal forms read pairwise.
+  virtual void startingValues(DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart,
+                              const DblMatrix* pairwise) = 0;
+  // Whether startingValues reads pairwise starts.
+  [[nodiscard]] virtual bool takesPairwiseStarts() const { return false; }
   [[nodiscard]] virtual double backcastParameter() const = 0;
   // Copies the two stores at order n: the sample covariance of the
   // residuals and the presample covariance.

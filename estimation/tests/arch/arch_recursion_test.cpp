@@ -224,7 +224,7 @@ TEST_F(ArchRecursion, StartingValues) {
   ccc->setCovariancePair(s, s);
   DblVector out;
   out.allocate(ccc->freeParameterCount());
-  ccc->startingValues(out, nullptr, nullptr);
+  ccc->startingValues(out, nullptr, nullptr, nullptr);
   const std::vector<double> expected = {0.65, 0.15, 0.6, 1.3, 0.15, 0.6, 0.5 / std::sqrt(2.0)};
   for (size_t k = 0; k < expected.size(); ++k)
     EXPECT_NEAR(out[static_cast<int32_t>(k)], expected[k], 1e-15) << k;
@@ -233,12 +233,12 @@ TEST_F(ArchRecursion, StartingValues) {
   vech->setCovariancePair(s, s);
   DblVector v;
   v.allocate(vech->freeParameterCount());
-  vech->startingValues(v, nullptr, nullptr);
+  vech->startingValues(v, nullptr, nullptr, nullptr);
   const std::vector<double> vexpected = {1.0, 0.5, 2.0, 0.15, 0.6};
   for (size_t k = 0; k < vexpected.size(); ++k) EXPECT_NEAR(v[static_cast<int32_t>(k)], vexpected[k], 1e-15);
   auto scalar = build("@DIAGVECH C(SCALAR) ARCH(1,SCALAR) GARCH(1,SCALAR)");
   scalar->setCovariancePair(s, s);
-  scalar->startingValues(v, nullptr, nullptr);
+  scalar->startingValues(v, nullptr, nullptr, nullptr);
   EXPECT_NEAR(v[0], 0.65 * 1.5, 1e-15);
 
   // Rank-one ARCH lags 1 and 2 with preliminary estimates: the first takes
@@ -251,13 +251,58 @@ TEST_F(ArchRecursion, StartingValues) {
   for (int32_t k = 0; k < 6; ++k) prelim.data[k] = pv[k];
   DblVector r;
   r.allocate(ranked->freeParameterCount());
-  ranked->startingValues(r, &prelim, nullptr);
+  ranked->startingValues(r, &prelim, nullptr, nullptr);
   EXPECT_DOUBLE_EQ(r[3], 0.3);
   EXPECT_DOUBLE_EQ(r[4], 0.2);
   EXPECT_DOUBLE_EQ(r[5], 0.001);
   EXPECT_DOUBLE_EQ(r[6], 0.001);
   // (p p') ∘ R for the indefinite constant.
   EXPECT_DOUBLE_EQ(r[1], 0.4 * 0.5 * 0.5 / std::sqrt(2.0));
+}
+
+// Pairwise starts of three equations: the indefinite ARCH matrix is the
+// pairs' matrix with the univariate p_i^2 on its diagonal; a GARCH matrix
+// of pairs that is not positive definite (0.9 > sqrt(0.81 * 0.64)) starts
+// at p p' instead; the full-rank constant is a factor L whose L L' is the
+// pairs' matrix, a missing pair there taking p_i p_j R_ij.
+TEST_F(ArchRecursion, PairwiseStartingValues) {
+  const SymmMatrix s = packedOf({1.0, 0.3, 0.2, 2.0, 0.4, 1.5}, 3);
+  auto spec = build("@DIAGVECH C(FULLRANK) ARCH(1,INDEF) GARCH(1,INDEF)", 3);
+  spec->setCovariancePair(s, s);
+  DblMatrix prelim;
+  prelim.allocate(3, 3);
+  const double p[3][3] = {{0.3, 0.4, 0.5}, {0.2, 0.3, 0.4}, {0.9, 0.8, 0.85}};
+  for (int32_t c = 0; c < 3; ++c)
+    for (int32_t r = 0; r < 3; ++r) prelim.at(r, c) = p[c][r];
+  DblMatrix pairs;
+  pairs.allocate(6, 3);
+  pairs.fill(NA);
+  // Packed order (1,1) (2,1) (3,1) (2,2) (3,2) (3,3): the pairs at 1, 2, 4.
+  const double off[3][3] = {{0.05, 0.02, NA}, {0.05, 0.06, 0.1}, {0.9, 0.0, 0.0}};
+  const int32_t at[3] = {1, 2, 4};
+  for (int32_t c = 0; c < 3; ++c)
+    for (int32_t k = 0; k < 3; ++k) pairs.at(at[k], c) = off[c][k];
+  DblVector out;
+  out.allocate(spec->freeParameterCount());
+  ASSERT_EQ(spec->freeParameterCount(), 18);
+  spec->startingValues(out, &prelim, nullptr, &pairs);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const int32_t rows[6] = {0, 1, 2, 1, 2, 2};
+  const int32_t cols[6] = {0, 0, 0, 1, 1, 2};
+  for (int32_t e = 0; e < 6; ++e) {
+    SCOPED_TRACE(e);
+    const int32_t r = rows[e], c = cols[e];
+    const double arch = r == c ? p[1][r] * p[1][r] : off[1][e == 1 ? 0 : (e == 2 ? 1 : 2)];
+    EXPECT_NEAR(out[6 + e], arch, 1e-15);
+    EXPECT_NEAR(out[12 + e], p[2][r] * p[2][c], 1e-15);
+    // (L L')_rc over the packed factor.
+    auto l = [&](int32_t i, int32_t j) { return i < j ? 0.0 : out[j * 3 + i - j * (j + 1) / 2]; };
+    double product = 0.0;
+    for (int32_t k = 0; k < 3; ++k) product += l(r, k) * l(c, k);
+    double want = r == c ? p[0][r] * p[0][r] : off[0][e == 1 ? 0 : (e == 2 ? 1 : 2)];
+    if (e == 4) want = p[0][2] * p[0][1] * 0.4 / std::sqrt(2.0 * 1.5);
+    EXPECT_NEAR(product, want, 1e-14);
+  }
 }
 
 // A residual vector (0.5, -1) enters the TARCH buffer as vech(f f') with f =
@@ -295,7 +340,7 @@ TEST_F(ArchRecursion, EvaluatorsMatchTheFullRecursion) {
     spec->setCovariancePair(p, p);
     DblVector free;
     free.allocate(spec->freeParameterCount());
-    spec->startingValues(free, nullptr, nullptr);
+    spec->startingValues(free, nullptr, nullptr, nullptr);
     DblVector full;
     full.allocate(spec->fullCoefficientCount());
     spec->expandParameters(full, free, p, nullptr);

@@ -68,7 +68,7 @@ TEST_F(PoolSheet, RowsStackByMemberOrByDate) {
 
   // Order+/- restacks the sheet in place; the pool keeps the order for its
   // next sheet.
-  byMember->toggleLayout();
+  byMember->toggleWideLayout();
   EXPECT_TRUE(byMember->isStackedByDate());
   EXPECT_EQ(str(*byMember->textCellText(0, 2, false)), "_B-2000");
   std::unique_ptr<PoolSpreadSheet> byDate = sheet();
@@ -86,7 +86,7 @@ TEST_F(PoolSheet, RowsStackByMemberOrByDate) {
     EXPECT_EQ(byDate->observationAt(c.row), c.observation) << c.row;
   }
   EXPECT_EQ(byDate->memberAt(13), -1);
-  byDate->toggleLayout();
+  byDate->toggleWideLayout();
   EXPECT_EQ(str(*byDate->textCellText(0, 2, false)), "_A-2001") << "by member again";
   EXPECT_EQ(pool_->displayCodeAt(0) & poolsheet::kStackedByDateBit, 0);
 }

@@ -6,7 +6,9 @@
 // vector, the backcast weights and the observations needed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,6 +20,9 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/system/arch/arch_coefficient_row.h"
 #include "estimation/system/sys_arch_work.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
@@ -326,6 +331,118 @@ TEST_F(SysArchTest, TooFewObservationsStopTheEstimation) {
     EXPECT_EQ(currentThreadErrorCode() == 29, last == 16);
     threadErrorClear();
   }
+}
+
+// FLEXM: off the diagonal of the constant, ARCH and GARCH matrices the
+// starting values are the estimates of bivariate fits of each pair of
+// equations' residuals, run here apart as a user would; on the diagonal
+// the single-equation GARCH(1,1) coefficients. A matrix so made that is not
+// positive definite (the leading minors, here) starts from the univariate
+// products instead, as every matrix does without FLEXM.
+TEST_F(SysArchTest, FlexmStartsFromPairwiseFits) {
+  const char* spec = "@DIAGVECH C(INDEF) ARCH(1,INDEF) GARCH(1,INDEF)";
+  auto starts = [&](bool flexm) {
+    auto s = std::make_unique<System>();
+    for (int32_t i = 1; i <= 3; ++i) {
+      const std::string l = "Y" + std::to_string(i) + " = C(" + std::to_string(i) + ")";
+      s->appendLine(vstring(l.c_str()), true, false);
+    }
+    s->method = sysmethod::kARCH;
+    s->archSpecText = spec;
+    if (flexm) s->options[0] = "FLEXM";
+    SysHandler h(*s, false);
+    EXPECT_TRUE(h.archStartingValues());
+    EXPECT_GT(h.archLogLikelihood(nullptr), -1e100) << flexm;
+    std::vector<double> v;
+    for (int32_t i = 0; i < h.parameterCount(); ++i) v.push_back(h.coefficientValue(i));
+    return v;
+  };
+  const std::vector<double> paired = starts(true);
+  const std::vector<double> plain = starts(false);
+  ASSERT_EQ(paired.size(), 3u + 18u);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // The mean coefficients are those of least squares, the means, whatever
+  // the single-equation and pairwise fits put into C on the way.
+  for (int32_t i = 0; i < 3; ++i) {
+    auto* y = dynamic_cast<series*>(currentPage()->findObject(vstring(("Y" + std::to_string(i + 1)).c_str()), 0, false));
+    ASSERT_NE(y, nullptr);
+    double mean = 0.0;
+    for (int32_t t = 0; t < 150; ++t) mean += y->elements()[t] / 150.0;
+    EXPECT_NEAR(paired[static_cast<size_t>(i)], mean, 1e-12);
+    EXPECT_NEAR(plain[static_cast<size_t>(i)], mean, 1e-12);
+  }
+  // The residuals of the mean equations, from their estimated constants.
+  std::vector<std::array<double, 3>> univariate;
+  for (int32_t i = 1; i <= 3; ++i) {
+    const std::string k = std::to_string(i);
+    char constant[40];
+    std::snprintf(constant, sizeof constant, "%.17g", paired[static_cast<size_t>(i - 1)]);
+    run(("series e" + k + " = y" + k + " - " + constant).c_str());
+    run(("equation q" + k + ".arch(1,1,deriv=fn) e" + k + " c").c_str());
+    auto* q = dynamic_cast<Equation*>(currentPage()->findObject(vstring(("Q" + k).c_str()), 0, false));
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(q->estimates(), nullptr);
+    const std::vector<double>& c = q->estimates()->values();
+    univariate.push_back({std::fabs(c[1]), std::fabs(c[2]), std::fabs(c[3])});
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto packed = [](int32_t r, int32_t c) { return c * 3 + r - c * (c + 1) / 2; };
+  // The three matrices as the pairs make them, element (r, c) at packed(r, c).
+  std::array<std::array<double, 6>, 3> pairs{};
+  for (int32_t block = 0; block < 3; ++block)
+    for (int32_t i = 0; i < 3; ++i) pairs[block][packed(i, i)] = univariate[i][block];
+  for (const auto& [k, l] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+    SCOPED_TRACE(std::to_string(k) + "," + std::to_string(l));
+    auto p = std::make_unique<System>();
+    p->appendLine(vstring(("E" + std::to_string(k + 1) + " = C(1)").c_str()), true, false);
+    p->appendLine(vstring(("E" + std::to_string(l + 1) + " = C(2)").c_str()), true, false);
+    p->method = sysmethod::kARCH;
+    const std::vector<vstring> words = {vstring("DERIV=FN")};
+    p->estimate(spec, words);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_TRUE(p->isEstimated());
+    std::vector<ArchCoefficientRow> rows;
+    std::vector<std::string> labels;
+    p->buildArchSpec();
+    p->transformedArchCoefficients(rows, labels);
+    p->releaseArchSpec();
+    ASSERT_GE(labels.size(), 9u);
+    EXPECT_EQ(labels[1] + labels[4] + labels[7], "M(1,2)A1(1,2)B1(1,2)");
+    for (int32_t block = 0; block < 3; ++block) pairs[block][packed(l, k)] = rows[static_cast<size_t>(1 + 3 * block)].value;
+  }
+  int32_t fromPairs = 0;
+  for (int32_t block = 0; block < 3; ++block) {
+    SCOPED_TRACE(block);
+    const auto& x = pairs[block];
+    auto at = [&](int32_t r, int32_t c) { return x[r >= c ? packed(r, c) : packed(c, r)]; };
+    const double minor2 = at(0, 0) * at(1, 1) - at(1, 0) * at(1, 0);
+    const double det = at(0, 0) * (at(1, 1) * at(2, 2) - at(2, 1) * at(2, 1)) -
+                       at(1, 0) * (at(1, 0) * at(2, 2) - at(2, 1) * at(2, 0)) +
+                       at(2, 0) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    const bool definite = at(0, 0) > 0 && minor2 > 0 && det > 0;
+    fromPairs += definite ? 1 : 0;
+    for (int32_t e = 0; e < 6; ++e) {
+      const double got = paired[static_cast<size_t>(3 + 6 * block + e)];
+      const double want = definite ? x[e] : plain[static_cast<size_t>(3 + 6 * block + e)];
+      EXPECT_NEAR(got, want, 1e-6 * (1e-3 + std::fabs(want))) << e;
+      // The pairs' values are not those of the univariate fits.
+      if (definite && e != packed(0, 0) && e != packed(1, 1) && e != packed(2, 2)) {
+        EXPECT_GT(std::fabs(plain[static_cast<size_t>(3 + 6 * block + e)] - want), 1e-4) << e;
+      }
+    }
+    // Without pairs the ARCH and GARCH matrices start at p p', p_i the
+    // roots of the univariate coefficients.
+    for (const auto& [k, l] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+      if (block == 0) continue;
+      const double product = std::sqrt(univariate[k][block] * univariate[l][block]);
+      EXPECT_NEAR(plain[static_cast<size_t>(3 + 6 * block + packed(l, k))], product, 1e-4 * product);
+    }
+  }
+  // The fixture has both kinds: pairs that make a definite matrix and one
+  // that does not.
+  EXPECT_GT(fromPairs, 0);
+  EXPECT_LT(fromPairs, 3);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 }  // namespace

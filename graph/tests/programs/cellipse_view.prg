@@ -22,6 +22,10 @@ g2.save(t=png) g2
 if @fileexist("g2.png") = 0 then
   call fail("the three-panel graph was not saved")
 endif
+'' PROMPT opens the dialog only where a user can answer it; a run without
+' one takes the options as given.
+freeze(g3) eq.cellipse(prompt, size=0.9) c(1), c(2)
+call isgraph("g3")
 call fails("freeze(b1) eq.cellipse(ind=dots) c(1), c(2)", "is an unrecognized option for")
 call fails("freeze(b2) eq.cellipse(size=1) c(1), c(2)", "Confidence level of ellipse must be between 0 and 1")
 call fails("freeze(b3) eq.cellipse c(1)", "Confidence ellipse requires at least two expressions")

@@ -24,11 +24,15 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/build/live_graph.h"
+#include "graph/commands/graph_templates.h"
 #include "graph/controls/attribute_items.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/objects/object_dialogs.h"
+#include "graph/objects/ui/object_dialog_templates.h"
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
@@ -45,6 +49,7 @@
 #include "graph/ui/template_pages.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/layout/dialog_units.h"
+#include "gui/qt_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -141,6 +146,7 @@ void keepPicture(QWidget& w, const char* name) {
 
 TEST(GraphOptionsSheet, TreeFollowsTheKindOfGraph) {
   const std::vector<std::string> graphTree = {
+      "Graph Type: Basic type",
       "Frame & Size: Color & Border, Size & Indents",
       "Axes & Scaling: Data scaling, Data axis labels, Obs/Date axis, Grid Lines",
       "Legend: Attributes",
@@ -198,7 +204,7 @@ TEST(GraphOptionsSheet, StartCodesOpenTheirPages) {
   } cases[] = {
       {1, false, grtype::kLine, "Graph Elements/Lines & Symbols"},
       {-1, false, 0x20, "Graph Elements/Fill Areas"},
-      {1, false, 0x80, "Frame & Size/Color & Border"},
+      {1, false, 0x80, "Graph Type/Basic type"},
       {9, false, grtype::kLine, "Legend/Attributes"},
       {10, false, grtype::kLine, "Axes & Scaling/Data scaling"},
       {12, false, grtype::kLine, "Axes & Scaling/Obs/Date axis"},
@@ -296,6 +302,29 @@ TEST(GraphOptionsSheet, FrozenMultipleGraphAppliesPagesToAllMembers) {
       1);
   EXPECT_EQ(own.marginX, 2);
   EXPECT_EQ(first->attributes()->marginX, 9) << "with the box cleared the members keep their own";
+}
+
+TEST(GraphOptionsSheet, AMultipleGraphShowsItsMembersSettingsAndType) {
+  auto a = lineGraph(0, 0x20);
+  auto b = lineGraph(0, 0x20);
+  a->attributes()->marginX = 7;
+  std::vector<nobject*> list{a.get(), b.get()};
+  auto m = std::make_unique<Graph>(std::span<nobject* const>(list));
+  m->linkMemberAttributes();
+  ASSERT_TRUE(m->isMultiple());
+  (void)runSheet(
+      m.get(), 1,
+      [&](GrPropertySheet& s) {
+        EXPECT_EQ(m->attributes()->marginX, 7) << "the first member's settings";
+        EXPECT_EQ(m->attributes()->types[0].type & 0xF0FF00FF, 0x20u);
+        EXPECT_NE(m->attributes()->types[0].subKind & 0x10, 0u);
+        openPage(s, "Graph Type", "Basic type");
+        auto* types = qobject_cast<QListWidget*>(s.currentOptPage()->item(375));
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(types->currentItem(), nullptr);
+        EXPECT_EQ(types->currentItem()->text().toStdString(), "Bar") << "the members' type";
+      },
+      2);
 }
 
 TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
@@ -626,6 +655,57 @@ TEST(FontPage, LeavingThroughTheTreeAsksAndOkAppliesWithoutAsking) {
   EXPECT_EQ(a.axes[0].labelFont.height, axisHeight) << "Cancel after Apply restores the snapshot";
 }
 
+// The "Font" buttons of the axis, observation axis and legend pages run
+// the graph font dialog on their own font and colour.
+TEST(FontButtons, EditTheirPagesFontAndColour) {
+  struct Case {
+    int32_t mode;
+    const char* group;
+    const char* page;
+    std::function<GrFontRef&(GrAttributes&)> font;
+  };
+  const Case cases[] = {
+      {10, "Axes & Scaling", "Data axis labels",
+       [](GrAttributes& a) -> GrFontRef& { return a.axes[0].labelFont; }},
+      {12, "Axes & Scaling", "Obs/Date axis",
+       [](GrAttributes& a) -> GrFontRef& { return a.axes[2].labelFont; }},
+      {9, "Legend", "Attributes", [](GrAttributes& a) -> GrFontRef& { return a.legendFont; }},
+  };
+  installGraphObjectDialogs();
+  auto previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto g = lineGraph();
+    GrAttributes& a = *g->attributes();
+    LogFont before;
+    resolveFont(c.font(a), before);
+    (void)runSheet(
+        g.get(), c.mode,
+        [&](GrPropertySheet& s) {
+          openPage(s, c.group, c.page);
+          GrOptPage& p = *s.currentOptPage();
+          ASSERT_TRUE(enabled(p, 158));
+          gui::ScriptedDialogs inner;
+          inner.expect({grfontdlg::kTemplate, {{grfontdlg::kSize, "14"}}, 2});
+          p.clickButton(158);
+          EXPECT_FALSE(enabled(s, sheetctl::kUndoPage)) << "a cancelled font dialog changes nothing";
+          inner.expect({grfontdlg::kTemplate, {{grfontdlg::kSize, "14"}, {grfontdlg::kStyle, "Bold"}}, 1});
+          p.clickButton(158);
+          EXPECT_EQ(inner.pending(), 0u);
+          LogFont chosen;
+          resolveFont(c.font(a), chosen);
+          EXPECT_EQ(chosen.height, -1400);
+          EXPECT_GE(chosen.weight, 700);
+          EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
+        },
+        2);
+    LogFont after;
+    resolveFont(c.font(a), after);
+    EXPECT_EQ(after.height, before.height) << "Cancel of the sheet puts the font back";
+  }
+  (void)ui::installUiBackend(std::move(previous));
+}
+
 TEST(LegendEntries, EditedInPlaceAndUndone) {
   auto g = lineGraph();
   const auto entry = [&](int32_t i) { return std::string(g->attributes()->lineStyle(i)->legendText.view()); };
@@ -810,6 +890,29 @@ TEST(DefaultsPages, ExportUnitsFollowTheTypeAndOkStoresTheSettings) {
   EXPECT_EQ(settings.graphFreezePrompt, 0);
   EXPECT_EQ(SettingsStore(settings).readInt(settingssection::kOptions, settingskey::kGraphSaveType, -1), 6)
       << "the settings file has it too";
+}
+
+TEST(DefaultsPages, OkKeepsTheLookInTheDefaultsFile) {
+  const std::unique_ptr<GrAttributes> saved = graphDefaultAttributes().clone();
+  const SettingsScope keep;
+  const auto folder = testing::freshTestPath("defaults_file_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  std::filesystem::remove(graphDefaultsPath());
+  const int32_t before = graphDefaultAttributes().marginX;
+  const int32_t picked = before == 3 ? 4 : 3;
+  (void)runSheet(
+      nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 2);
+  EXPECT_FALSE(std::filesystem::exists(graphDefaultsPath())) << "Cancel writes no defaults file";
+  (void)runSheet(
+      nullptr, grsheet::kDefaults, [&](GrPropertySheet& s) { pickIndent(s, picked); }, 1);
+  ASSERT_TRUE(std::filesystem::exists(graphDefaultsPath()));
+  // The next start reads the look back.
+  graphDefaultAttributes().marginX = static_cast<uint8_t>(before);
+  EXPECT_TRUE(loadGraphDefaults());
+  EXPECT_EQ(graphDefaultAttributes().marginX, picked);
+  std::filesystem::remove(graphDefaultsPath());
+  saved->copyTo(&graphDefaultAttributes(), false);
 }
 
 TEST(DefaultsPages, SampleBreaksAndPanelBands) {

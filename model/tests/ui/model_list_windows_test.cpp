@@ -36,6 +36,7 @@
 #include "model/ui/model_list_windows.h"
 #include "model/ui/model_property_sheets.h"
 #include "model/ui/model_window.h"
+#include "model/ui/scenario_sheet.h"
 #include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -543,6 +544,10 @@ TEST_F(ModelListWindows, TheProcViewsAskTheirDialogs) {
   EXPECT_EQ(model_->solveSpec.maxIterations, 40);
   EXPECT_EQ(currentPage()->findObject(vstring("Y_0"), 0, false), nullptr) << "nothing is solved";
   threadErrorClear();
+  // The scenario view opens the Scenario Specification sheet on all pages.
+  dialogs.expect(gui::ScriptedDialog(scenariosheet::kCaption, {{scenariosheet::kScenarioList, "Scenario 1"}}, 1));
+  EXPECT_EQ(model_->runView(Model::kScenarioView, 0), nullptr);
+  EXPECT_EQ(model_->scenarios.active, model_->scenarios.at(2));
   ui_->expectDialog(mergedlg::kTemplate, ui::kAnswerCancel);
   EXPECT_EQ(model_->runView(Model::kMergeView, 0), nullptr);
   EXPECT_EQ(ui_->dialogRequests().size(), 1u);

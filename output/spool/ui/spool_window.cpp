@@ -105,7 +105,14 @@ SpoolMemberView viewOf(gui::TSubWindow* pane) {
   }
   v.zoomX = pane->zoomX();
   v.zoomY = pane->zoomY();
+  if (auto* embedded = dynamic_cast<gui::EmbeddedPane*>(pane)) v.given = embedded->givenZoom();
   return v;
+}
+
+// The zoom the page gave a pane, which may show a coarser one.
+double givenZoomOf(const gui::TSubWindow& pane) {
+  if (const auto* embedded = dynamic_cast<const gui::EmbeddedPane*>(&pane)) return embedded->givenZoom();
+  return pane.zoomX();
 }
 
 bool barCarries(const ButtonBar* bar, int32_t id) {
@@ -346,7 +353,7 @@ void SpoolSubWin::relayout() {
     if (pane == nullptr) continue;
     // A member resized since its pane was made shows at its new scale.
     const double scale = spool_->memberScale(p.index, 0);
-    if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(pane->zoomX() - scale) > 0.005) {
+    if (!editing && dynamic_cast<SpoolSubWin*>(pane) == nullptr && std::abs(givenZoomOf(*pane) - scale) > 0.005) {
       showAtScale(*pane, scale);
     }
     kept[member] = pane;

@@ -17,8 +17,10 @@
 #include "output/table/dense_table.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sheet_commands.h"
+#include "output/table/sheet_view_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
+#include "output/table/table_edit_commands.h"
 #include "output/table/table_options.h"
 #include "output/table/table_save.h"
 #include "platform/draw/canvas.h"
@@ -226,6 +228,15 @@ void TTableWinSection::timerEvent(QTimerEvent* event) {
 
 void TTableWinSection::keyPressEvent(QKeyEvent* event) {
   TableSection& s = cells();
+  // A view with edit commands inserts a row on Insert and deletes the
+  // selected rows on Ctrl+Delete.
+  if (dynamic_cast<TableEditCommands*>(&pane_.table()) != nullptr) {
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->key() == Qt::Key_Insert || (ctrl && event->key() == Qt::Key_Delete)) {
+      pane_.menuCommand(event->key() == Qt::Key_Insert ? kInsertRowCommand : kDeleteRowsCommand);
+      return;
+    }
+  }
   TableKey key;
   if (!toTableKey(event->key(), key)) {
     const QString typed = event->text();
@@ -584,7 +595,19 @@ void TTableSubWindow::menuCommand(int32_t n) {
       if (!table_.saveAs(&window, {}, std::string(), false) && threadErrorPending()) showThreadError();
       return;
     }
-    default: break;
+    default:
+      // The view's own edit commands.
+      if (auto* commands = dynamic_cast<TableEditCommands*>(&table_)) {
+        commitEdit();
+        const bool none = s.selection().isEmpty();
+        commands->editCommand(n, s.currentRow() >= 0 ? s.tableRow(s.currentRow()) : -1,
+                              none ? -1 : s.tableRow(s.selection().top), none ? -1 : s.tableRow(s.selection().bottom));
+        if (threadErrorPending()) showThreadError();
+        // Rows may have come or gone.
+        rebuild();
+        return;
+      }
+      break;
   }
   relayoutAll();
 }
@@ -592,13 +615,14 @@ void TTableSubWindow::menuCommand(int32_t n) {
 void TTableSubWindow::paneCommand(int32_t code) {
   switch (code) {
     case 481: toggleEditMode(); return;
-    // A list's sheet: Smpl+/- and its Transpose or Order+/-.
-    case 230: toggleSample(); return;
-    case 284: toggleTranspose(); return;
     case 482: editTitle(); return;
     case 483:
     case 484:
     case 485: sortCommand(code); return;
+    case 231: toggleDetails(); return;
+    case 286: toggleObsIds(); return;
+    case 230: toggleSample(); return;
+    case 284: toggleTranspose(); return;
     case 266: clearContents(1); return;
     case 24322: cut(); return;
     case 24323: copy(); return;
@@ -612,7 +636,7 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case 254: insertOrDeleteObservations(false); return;
     case 255: insertOrDeleteObservations(true); return;
     default:
-      if (code >= 1210 && code <= 1216) menuCommand(code - 1210);
+      if (code >= 1210 && code <= 1219) menuCommand(code - 1210);
       return;
   }
 }
@@ -1115,36 +1139,63 @@ void TTableSubWindow::insertGroupMembers() {
 }
 
 void TTableSubWindow::sortCommand(int32_t code) {
-  // Tables that are no group's spreadsheet have nothing to sort.
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(&table_);
-  if (sheet == nullptr || cells_ == nullptr) return;
+  // Tables that are no spreadsheet have nothing to sort.
+  if (cells_ == nullptr || (view == nullptr && sheet == nullptr)) return;
   commitEdit();
   if (code == 483) {
-    if (!sheet->sortDialog() && threadErrorPending()) showThreadError();
+    const bool sorted = view != nullptr ? view->sortDialog() : sheet->sortDialog();
+    if (!sorted && threadErrorPending()) showThreadError();
   } else {
-    // The current column, or the observations when the whole table is selected.
+    // The current column (a group's member), or the observations when the
+    // whole table is selected.
     TableSection& s = cells_->state();
     const bool whole = !s.selection().isEmpty() && s.spansAllColumns() && s.selection().top <= 0;
-    const int32_t slot = sheet->isTransposed() ? s.tableRow(s.currentRow()) : s.currentColumn();
-    sheet->setSortOrder(whole ? 0 : std::max(slot, 0), code == 485);
+    const int32_t slot =
+        sheet != nullptr && sheet->isTransposed() ? s.tableRow(s.currentRow()) : s.currentColumn();
+    const int32_t key = whole ? 0 : std::max(slot, 0);
+    if (view != nullptr) {
+      view->setSortOrder(key, code == 485);
+    } else {
+      sheet->setSortOrder(key, code == 485);
+    }
   }
   rebuild();
 }
 
+namespace {
+
+// A switch of a group's spreadsheet or of a view of one object, the edit
+// line committed first and the pane built again after; nothing for others.
+void runSheetSwitch(TTableSubWindow& pane, void (GroupSpreadSheet::*group)(),
+                    void (SheetViewCommands::*view)()) {
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(&pane.table());
+  auto* single = dynamic_cast<SheetViewCommands*>(&pane.table());
+  if ((sheet == nullptr || group == nullptr) && single == nullptr) return;
+  pane.commitEdit();
+  if (sheet != nullptr && group != nullptr) {
+    (sheet->*group)();
+  } else {
+    (single->*view)();
+  }
+  pane.rebuild();
+}
+
+}  // namespace
+
+void TTableSubWindow::toggleDetails() { runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleLabelRows); }
+
+void TTableSubWindow::toggleObsIds() {
+  runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleObservationNumbers);
+}
+
 void TTableSubWindow::toggleSample() {
-  auto* sheet = dynamic_cast<SheetSwitches*>(&table_);
-  if (sheet == nullptr) return;
-  commitEdit();
-  sheet->toggleSampleOnly();
-  rebuild();
+  runSheetSwitch(*this, &GroupSpreadSheet::toggleSampleOnly, &SheetViewCommands::toggleSampleOnly);
 }
 
 void TTableSubWindow::toggleTranspose() {
-  auto* sheet = dynamic_cast<SheetSwitches*>(&table_);
-  if (sheet == nullptr) return;
-  commitEdit();
-  sheet->toggleLayout();
-  rebuild();
+  runSheetSwitch(*this, &GroupSpreadSheet::toggleTransposed, &SheetViewCommands::toggleWideLayout);
 }
 
 void TTableSubWindow::chooseFont() {
@@ -1167,6 +1218,13 @@ void TTableSubWindow::applyFont(bool whole, const TableFont& font, int32_t mask)
     return;
   }
   relayoutAll();
+  if (whole) resetFonts();
+}
+
+void TTableSubWindow::resetFonts() {
+  if (table_.layoutKind() == tablekind::kTableObject || table_.fontTable() != nullptr) return;
+  table_.releaseGdiObjects();
+  rebuild();
 }
 
 namespace {
@@ -1229,8 +1287,11 @@ void TTableSubWindow::openSelected() {
 }
 
 int32_t TTableSubWindow::setZoom(double factor) {
-  const double accepted = tablegeom::acceptedZoom(factor, metrics().charHeight);
+  // The factor scales the unzoomed font, whatever the zoom now.
+  const int32_t unzoomedHeight = static_cast<int32_t>(std::ceil(table_.scaledFontMetrics(1, 96).height));
+  const double accepted = tablegeom::acceptedZoom(factor, unzoomedHeight);
   if (accepted <= 0) return 0;
+  if (accepted == givenZoom()) return 1;
   const tablegeom::ZoomFactors z =
       tablegeom::computeZoomFactors(accepted, table_.rows(), [this](double scale) {
         const draw::FontMetrics m = table_.scaledFontMetrics(scale, 96);
@@ -1238,7 +1299,9 @@ int32_t TTableSubWindow::setZoom(double factor) {
                        static_cast<int32_t>(std::lround(m.averageCharWidth))};
       });
   (void)TSubWindow::setZoom(accepted);
-  if (z.font == zoom_) return 1;
+  if (z.horizontal == shownZoomX_ && z.font == zoom_) return 1;
+  shownZoomX_ = z.horizontal;
+  shownZoomY_ = z.vertical;
   zoom_ = std::max(z.font, 0.1);
   for (TTableWinSection* s : {cells_.get(), top_.get(), left_.get(), corner_.get()}) {
     if (s != nullptr) s->painter().setZoom(zoom_);
@@ -1248,7 +1311,15 @@ int32_t TTableSubWindow::setZoom(double factor) {
   return 1;
 }
 
-void TTableSubWindow::invalidateContents() { repaintSections(); }
+void TTableSubWindow::invalidateContents() {
+  // A view of one object reads it again and the pane follows its size.
+  auto* view = dynamic_cast<SheetViewCommands*>(&table_);
+  if (view != nullptr && cells_ != nullptr && view->resync()) {
+    rebuild();
+    return;
+  }
+  repaintSections();
+}
 
 // Windows
 

@@ -174,26 +174,47 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   void openSelected() override;
   void removeSeries() override;
   void insertSeries() override;
+  // The View menu's label rows (231) and observation numbers (286) of a
+  // spreadsheet view of one object (sheet_view_commands.h); nothing for
+  // other tables.
+  void toggleDetails() override;
+  void toggleObsIds() override;
   // The View menu's sample-only (230) and transpose (284) switches of a
-  // group's spreadsheet; nothing for other tables.
+  // group's spreadsheet, or the sample-only and wide layouts of a view of
+  // one object; nothing for other tables.
   void toggleSample() override;
   void toggleTranspose() override;
   // Sort by the dialog (483), ascending (484) or descending (485) by the
-  // current member, or by the observations when the whole table is selected.
+  // current member (a view of one object: the current column), or by the
+  // observations when the whole table is selected.
   void sortCommand(int32_t code);
   // The font dialog for the whole table, starting from cell (0, 0)'s font.
   void chooseFont() override;
   // The font's attributes of the mask on the selection, or on the whole
   // table; rows grow to their fonts.
   void applyFont(bool whole, const TableFont& font, int32_t mask);
+  // After the program's table font changed, or the whole table took a
+  // font: the table forgets the fonts it made from its font choice and the
+  // pane is built again. Table objects and tables with fonts of their own
+  // keep theirs.
+  void resetFonts();
+  // The factor given is kept (givenZoom); the pane shows the font scale
+  // nearest to it, and zoomX and zoomY answer the ratios of width and
+  // height that scale really gives.
   int32_t setZoom(double factor) override;
+  double zoomX() const override { return shownZoomX_; }
+  double zoomY() const override { return shownZoomY_; }
+  double givenZoom() const override { return TSubWindow::zoomX(); }
+  // Repaints; a view of one object that reads its object again
+  // (sheet_view_commands.h) first does, and the pane is built again.
   void invalidateContents() override;
   // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
   // (24322 to 24329), select all (249), font (232), insert and delete (254,
-  // 255), the group's members (253, 252, 297) and 1210 to 1216.
+  // 255), the group's members (253, 252, 297) and 1210 to 1219.
   void paneCommand(int32_t code) override;
   // 0 merge, 1 cell comment, 3 mark, 4 the cell-format dialog, 5 select
-  // all, 6 save to disk.
+  // all, 6 save to disk; others are the edit commands of a view that takes
+  // them (table_edit_commands.h), after which the pane is built again.
   void menuCommand(int32_t n);
   // Edit mode on or off; the pane is built again on the same table.
   void toggleEditMode();
@@ -273,6 +294,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   std::unique_ptr<GroupSheetDrop> drop_;
   int32_t titleHeight_ = 0;
   double zoom_ = 1;
+  double shownZoomX_ = 1;
+  double shownZoomY_ = 1;
   EmbeddedPaneSettings embedded_{};
 };
 

@@ -38,6 +38,7 @@
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/table_options.h"
 #include "output/table/ui/table_options_sheet.h"
 #include "output/table/ui/table_window.h"
 #include "output/text/text_object.h"
@@ -368,6 +369,31 @@ TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
   EXPECT_EQ(s.namesFont().height, 20);
   EXPECT_EQ(std::string(s.namesFont().faceName()), face);
   EXPECT_GT(pane->model().placements()[1].top, secondTop) << "the name lines are taller";
+}
+
+// While a table member is edited, the frame's font command is the table's:
+// its font dialog gives the whole table the font, the names font stays.
+TEST_F(SpoolWindows, TheFontCommandOfAnEditedTableIsTheTables) {
+  auto* t1 = new DenseSheet;
+  t1->constructSized(2, 3, 80, true);
+  ASSERT_TRUE(t1->assignName(vstring("T1"), true, true));
+  SpoolViewObject* sp = makeSpool("S", {t1});
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  (void)sp->selectMember(0, true);
+  pane->editSelected();
+  ASSERT_TRUE(sp->inEditMode());
+  auto* member = dynamic_cast<Table*>(sp->member(0));
+  ASSERT_NE(member, nullptr);
+  const int16_t namesHeight = sp->namesFont().height;
+  const FontDialog previous = installFontDialog([](TableFont& font, int64_t& /*colour*/) {
+    font.height = 22;
+    return true;
+  });
+  pane->owner()->onCommand(spoolcmd::kFont);
+  (void)installFontDialog(previous);
+  EXPECT_EQ(member->cellFont(1, 2).height, 22);
+  EXPECT_EQ(sp->namesFont().height, namesHeight);
 }
 
 TEST_F(SpoolWindows, ADoubleClickBeyondTheLabelTextRenames) {
@@ -1003,6 +1029,52 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
     pane->owner()->closeWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A table's font takes steps: dragged under a width limit, the member
+// follows the pointer, and the release gives it the width and height the
+// table really shows at the zoom its font answers.
+TEST_F(SpoolWindows, AResizedTableTakesTheSizeItsFontShows) {
+  auto* t1 = new DenseSheet;
+  t1->constructSized(3, 6, 100, true);
+  for (int32_t r = 0; r < 6; ++r) t1->enterText(0, r, vstring(("row " + std::to_string(r)).c_str()));
+  ASSERT_TRUE(t1->assignName(vstring("T1"), true, true));
+  SpoolViewObject* sp = makeSpool("S", {t1});
+  sp->setDisplayMode(5, 1);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  auto* table = dynamic_cast<Table*>(sp->member(0));
+  ASSERT_NE(table, nullptr);
+  const double native = sp->naturalWidthOf(0);
+  const double nativeHeight = sp->naturalHeightOf(0);
+  // Scales half way between widths the font takes: at the first the table
+  // shows a narrower font, which lies between it and the second.
+  const double base = std::lround(table->scaledFontMetrics(1, 96).averageCharWidth);
+  ASSERT_GT(base, 4);
+  const int32_t betweenW = static_cast<int32_t>(std::lround((base - 1.5) / base * native));
+  const double wanted = (base - 2.5) / base;
+  const int32_t targetW = static_cast<int32_t>(std::lround(wanted * native));
+
+  const SpoolMemberPlace first = pane->model().placements()[0];
+  const int32_t y = first.top + first.height / 2;
+  sendMouse(pane, QEvent::MouseButtonPress, QPoint(first.left + first.width, y), Qt::LeftButton, Qt::LeftButton);
+  for (const int32_t w : {first.width - 4, betweenW, targetW}) {
+    sendMouse(pane, QEvent::MouseMove, QPoint(first.left + w, y), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(sp->memberWidth(0, -1), w) << "the member follows the pointer";
+  }
+  auto* view = dynamic_cast<gui::TTableSubWindow*>(pane->memberPane(sp->member(0)));
+  ASSERT_NE(view, nullptr);
+  EXPECT_NEAR(view->givenZoom(), wanted, 0.01);
+  // The zoom shown is a whole number of pixels per character over the unzoomed width.
+  const double shown = view->zoomX();
+  EXPECT_NEAR(shown * base, std::round(shown * base), 1e-9);
+  EXPECT_LE(shown, view->givenZoom() + 0.05);
+  EXPECT_NE(std::lround(shown * 100), std::lround(view->givenZoom() * 100));
+
+  sendMouse(pane, QEvent::MouseButtonRelease, QPoint(first.left + targetW, y), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(sp->memberWidth(0, -1), std::lround(native * shown));
+  EXPECT_NE(sp->memberWidth(0, -1), targetW);
+  EXPECT_EQ(sp->memberHeight(0, -1), std::lround(nativeHeight * view->zoomY()));
 }
 
 TEST_F(SpoolWindows, ExtractOpensTheCopysWindow) {

@@ -340,6 +340,29 @@ TEST_F(TablePane, TheFontCommandGivesTheWholeTableTheChosenFont) {
   EXPECT_EQ(sheet->cellFont(6, 9).height, 20);
 }
 
+// The program's table font changed: a table that takes its font from it
+// forgets the font it made and the pane measures the new one; a table
+// object keeps its own.
+TEST_F(TablePane, ResetFontsTakesTheProgramsTableFontAgain) {
+  DenseTable plain;
+  plain.constructSized(3, 4, 100, false);
+  TTableSubWindow view(nullptr, plain);
+  view.resize(400, 300);
+  view.show();
+  ASSERT_EQ(view.onCreated(), 1);
+  open();
+  const draw::FontSpec before = plain.fontObject(96, false, -1);
+  const draw::FontSpec sheetBefore = sheet->fontObject(96, false, -1);
+  const int32_t rowHeight = view.cellArea()->state().geometry().metrics().charHeight;
+  globalSettings().tableFont.heightPoints *= 2;
+  view.resetFonts();
+  pane->resetFonts();
+  EXPECT_GT(plain.fontObject(96, false, -1).pixelHeight, before.pixelHeight * 1.5);
+  ASSERT_NE(view.cellArea(), nullptr);
+  EXPECT_GT(view.cellArea()->state().geometry().metrics().charHeight, rowHeight * 3 / 2) << "measured again";
+  EXPECT_EQ(sheet->fontObject(96, false, -1), sheetBefore) << "a table object keeps its font";
+}
+
 // Insert and delete of a table object go through its dialog over the
 // selection; the pane follows the table's new size.
 TEST_F(TablePane, InsertAndDeleteGoThroughTheDialogOverTheSelection) {

@@ -49,3 +49,8 @@ pageselect src
 x(5) = 99
 pageselect bylinks
 call same("the link follows the source", x(5), 99)
+call sametext("TAG read through its link as text", tag(5), "t5")
+pageselect src
+tag(5) = "changed"
+pageselect bylinks
+call sametext("the text link follows the source", tag(5), "changed")

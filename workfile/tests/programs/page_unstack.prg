@@ -54,3 +54,9 @@ pageunstack(page=bydate) id01 var01 @ gdp
 call same("@OBSRANGE by date", @obsrange, 3)
 call same("GDP20000101 of US", gdp20000101(3), 1)
 call same("GDP20091001 of JPN", gdp20091001(1), 240)
+
+' without PAGE= the workfile names the new page Untitled
+pageselect panel\long
+pageunstack country year @ gdp
+call sametext("an unstack page without a name", @pagename, "Untitled")
+call same("GDPUK of the unnamed page", gdpuk(1), 40)

@@ -1,0 +1,42 @@
+' FLEXM starts the variance matrices of a multivariate ARCH System from
+' bivariate fits of each pair of equations. Two equations make no pair
+' fit, so the estimates are those without FLEXM; three equations reach the
+' top of the same flat likelihood from the pairwise starts, and option S
+' with FLEXM starts from the values in C, fitting no pairs.
+include ../../../lang/tests/programs/_fn_checks
+include _arch_simulated
+smpl 1 400
+rndseed 17
+series y3 = 0.5 * y1 - 0.3 * y2 + 0.8 * nrnd
+
+system s2
+s2.append y1 = c(1)
+s2.append y2 = c(2)
+s2.arch @diagvech c(indef) arch(1,indef) garch(1,indef)
+vector plain2 = s2.@coefs
+s2.arch(flexm) @diagvech c(indef) arch(1,indef) garch(1,indef)
+vector flex2 = s2.@coefs
+for !j = 1 to 11
+  call within("two equations C(" + @str(!j) + ")", flex2(!j), plain2(!j), 1e-10)
+next
+
+system s3
+s3.append y1 = c(1)
+s3.append y2 = c(2)
+s3.append y3 = c(3)
+s3.arch @diagvech c(indef) arch(1,indef) garch(1,indef)
+scalar plain3 = s3.@logl
+s3.arch(flexm) @diagvech c(indef) arch(1,indef) garch(1,indef)
+scalar flex3 = s3.@logl
+if @abs(flex3 - plain3) > 2 then
+  call fail("three equations: " + @str(flex3) + " with FLEXM against " + @str(plain3))
+endif
+vector before = s3.@coefs
+s3.arch(flexm, s) @diagvech c(indef) arch(1,indef) garch(1,indef)
+for !j = 1 to 21
+  call within("restart C(" + @str(!j) + ")", c(!j), before(!j), 1e-2)
+next
+freeze(out3) s3.output
+if out3(2, 1) <> "Estimation Method: ARCH Maximum Likelihood (Marquardt)" then
+  call fail("the header reads " + out3(2, 1))
+endif

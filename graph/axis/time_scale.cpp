@@ -1,0 +1,369 @@
+#include "graph/axis/time_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/axes/layout_numerics.h"
+#include "graph/axes/scale_objects.h"
+#include "graph/axis/tick_levels.h"
+#include "data/series/fstring_array.h"
+#include "objects/sample_range.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_number_text.h"
+
+namespace tamrix {
+
+namespace {
+
+// The observations-to-label modes counted by observations.
+constexpr int32_t kEndpointsOnly = 1;
+constexpr int32_t kEveryObservation = 2;
+constexpr int32_t kCustomStep = 3;
+
+// Decimals of a width + decimals / 10 format.
+int32_t decimalsOf(double format) {
+  if (format < 0) return 0;
+  return static_cast<int32_t>(std::lround((format - std::floor(format)) * 10));
+}
+
+int32_t exponentOf(double v) {
+  double m = v;
+  return decimalExponent(m);
+}
+
+}  // namespace
+
+TimeScaleObject::TimeScaleObject(Graph& graph) : GraphObject(&graph), graph_(graph) {
+  // In front of the data with the grid, else behind it.
+  const GrAttributes* a = graph.attributes();
+  drawFlags = a != nullptr && a->dataOption != 0 ? 0x10 : 0;
+}
+
+int32_t TimeScaleObject::axisIndex() const { return graph_.isRotated() ? 0 : 2; }
+
+GrAxisRecord* TimeScaleObject::axisRecord() const { return graph_.axisRecord(axisIndex()); }
+
+void TimeScaleObject::hideAxis() {
+  if (GrAxisRecord* r = axisRecord()) {
+    r->axisFlags = static_cast<uint8_t>(r->axisFlags | kAxisLabelsHidden);
+    r->tickStyle = 3;
+  }
+}
+
+const GrFontRef* TimeScaleObject::font() const {
+  const GrAxisRecord* r = axisRecord();
+  return r != nullptr ? &r->labelFont : GraphObject::font();
+}
+
+uint32_t TimeScaleObject::objectTextColour() const {
+  const GrAxisRecord* r = axisRecord();
+  return r != nullptr ? r->labelColour : 0;
+}
+
+void TimeScaleObject::slotGeometry(double& firstEdge, double& spacing) const {
+  const ObsAxisLayout& o = graph_.obsAxis;
+  const GrRect& p = graph_.plotRect;
+  // The layout measures the observations across the plot; down the left
+  // axis they take the plot's height in the same proportions.
+  const double across = p.right - p.left;
+  const double factor = axisIndex() == 0 && across > 0 ? (p.bottom - p.top) / across : 1;
+  spacing = o.distance * factor;
+  const double origin = axisIndex() == 0 ? p.top : p.left;
+  firstEdge = origin + (o.firstOffset - o.distance / 2) * factor;
+}
+
+void TimeScaleObject::placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last) {
+  const int32_t axis = axisIndex();
+  // The left axis runs down: its first label lies at the top end.
+  const GrRect box = axis == 0 ? labelledAxisBox(graph_, axis, record, last, first)
+                               : labelledAxisBox(graph_, axis, record, first, last);
+  x = box.left;
+  y = box.top;
+  width = box.right - box.left;
+  height = box.bottom - box.top;
+}
+
+std::vector<int32_t> TimeScaleObject::positions() const {
+  std::vector<int32_t> out;
+  const int32_t n = graph_.obsCount();
+  vsample* s = graph_.sample();
+  if (n <= 0) return out;
+  if (s == nullptr) {
+    for (int32_t j = 0; j < n; ++j) out.push_back(j);
+    return out;
+  }
+  // Observations outside the sample take no place unless every one does.
+  const bool all = s->last() - s->first() + 1 == n;
+  for (int32_t obs = s->first(); obs <= s->last() && static_cast<int32_t>(out.size()) < n; ++obs)
+    if (all || s->isIncluded(obs)) out.push_back(obs);
+  return out;
+}
+
+std::string TimeScaleObject::labelText(int32_t j) const {
+  if (graph_.obsLabels != nullptr && j >= 0 && j < graph_.obsLabels->cellCount())
+    return std::string(graph_.obsLabels->getString(j).view());
+  vsample* s = graph_.sample();
+  if (hasSample_ && s != nullptr && j >= 0 && j < static_cast<int32_t>(positions_.size()))
+    return std::string(s->obsLabel(positions_[static_cast<size_t>(j)]).view());
+  return std::to_string(j + 1);
+}
+
+std::string TimeScaleObject::labelAtPosition(int32_t coordinate) const {
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  const auto n = static_cast<int32_t>(positions_.size());
+  if (!(spacing > 0) || coordinate < edge) return "NA";
+  const auto j = static_cast<int64_t>(std::floor((coordinate - edge) / spacing));
+  return j < n ? labelText(static_cast<int32_t>(j)) : "NA";
+}
+
+const std::string& TimeScaleObject::widestLabel() {
+  if (widestKnown_) return widest_;
+  widestKnown_ = true;
+  widest_.clear();
+  DrawContext* dc = drawContext();
+  if (dc == nullptr || !dc->hasDevice()) return widest_;
+  const auto n = static_cast<int32_t>(positions_.size());
+  int32_t best = -1;
+  int32_t measured = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    // Very long lists are measured over their first 40,000 and their last
+    // 20,000 labels.
+    if (++measured > 40000) {
+      measured = 0;
+      j = std::max(j, n - 20000);
+    }
+    const std::string text = labelText(j);
+    const int32_t w = dc->measureText(text);
+    if (w > best) {
+      best = w;
+      widest_ = text;
+    }
+  }
+  return widest_;
+}
+
+double TimeScaleObject::labelWidth(bool withGap) {
+  const GrAxisRecord* record = axisRecord();
+  const DrawContext* dc = drawContext();
+  if (record == nullptr || dc == nullptr) return 1;
+  const int32_t axis = axisIndex();
+  const int32_t angle = axislabel::angleDegrees(*record);
+  const std::string& widest = widestLabel();
+  double w = axislabel::labelExtent(graph_, widest, 1, angle, axis, false).along;
+  if (withGap) {
+    const int32_t h = dc->textMetrics().lineHeight;
+    w += h / 2.0;
+    const bool alongAxis = (axis == 2 && angle == 0) || (axis == 0 && std::abs(angle) == 90);
+    if (alongAxis && widest.size() > 1) w += h;
+  }
+  return std::floor(w + 0.5);
+}
+
+double TimeScaleObject::chooseSteps(double spacing) {
+  GrAxisRecord* record = axisRecord();
+  const GrAttributes* a = graph_.attributes();
+  DrawContext* dc = drawContext();
+  if (record == nullptr || a == nullptr || dc == nullptr) return 0;
+  const int32_t axis = axisIndex();
+  record->labelAngle[1] = record->labelAngle[0];
+  const int32_t mode = a->obsLabelOption;
+  const int32_t custom = mode == kEveryObservation ? 1 : mode == kCustomStep ? std::max<int32_t>(a->dateLabelStep, 1) : 0;
+  const double room = labelWidth(true);
+  const auto n = static_cast<int32_t>(positions_.size());
+  labelStep_ = tickStep_ = 1;
+  if (!(spacing > 0) || n == 0) return room;
+  const ObservationSteps steps = chooseObservationSteps(spacing, room, custom);
+  labelStep_ = std::clamp(steps.label, 1, std::max(n, 1));
+  tickStep_ = std::clamp(steps.tick, 1, labelStep_);
+  const std::string widest = widestLabel() + " ";
+  // Labels that do not fit their space turn: 45 degrees, then upright.
+  if (record->labelAngle[0] == 0 && !graph_.isRotated() && n > 1 && widest.size() > 3) {
+    const double space = labelStep_ * spacing;
+    if (dc->measureText(widest) >= space) {
+      record->labelAngle[1] = 4;
+      axislabel::selectLabelFont(*this, 45, axis);
+      if (axislabel::labelExtent(graph_, widest, 1, 45, axis, false).along > space) record->labelAngle[1] = 1;
+    }
+  }
+  // Dates and numbers labelled automatically keep a label's width apart.
+  const bool byText = graph_.obsLabels != nullptr || !hasSample_;
+  if (custom == 0 && !byText) {
+    const int32_t angle = axislabel::angleDegrees(*record);
+    axislabel::selectLabelFont(*this, angle, axis);
+    const double g = 1.05 * axislabel::labelExtent(graph_, widest, 1, angle, axis, false).along;
+    for (int32_t k = 0; k < 2 && g > 5 * labelStep_ * spacing && labelStep_ < n; ++k) labelStep_ *= 5;
+    while (g > labelStep_ * spacing && labelStep_ < n) {
+      const double h = labelStep_ * spacing;
+      labelStep_ *= g > 2 * h && 2 * g < 5 * h ? 3 : 2;
+    }
+    if (tickStep_ > labelStep_ || labelStep_ % tickStep_ != 0) tickStep_ = labelStep_;
+  }
+  return room;
+}
+
+void TimeScaleObject::layout() {
+  GrAxisRecord* record = axisRecord();
+  if (record == nullptr) return;
+  record->labelAngle[1] = record->labelAngle[0];
+  const int32_t axis = axisIndex();
+  axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
+  hasSample_ = graph_.sample() != nullptr;
+  positions_ = positions();
+  widestKnown_ = false;
+  if (positions_.empty()) return;
+  const auto n = static_cast<int32_t>(positions_.size());
+  const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
+  chooseSteps(length / n);
+  placeBox(*record, labelText(0), labelText(n - 1));
+}
+
+void TimeScaleObject::draw() {
+  const GrAxisRecord* record = axisRecord();
+  DrawContext* dc = drawContext();
+  if (record == nullptr || dc == nullptr || positions_.empty()) return;
+  const int32_t axis = axisIndex();
+  const int32_t angle = axislabel::angleDegrees(*record);
+  axislabel::selectLabelFont(*this, angle, axis);
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  if (!(spacing > 0)) return;
+  // The steps again at the spacing the frame has now.
+  drawnSpacing_ = spacing;
+  drawnRoom_ = chooseSteps(spacing);
+  const int32_t turned = axislabel::angleDegrees(*record);
+  if (turned != angle) axislabel::selectLabelFont(*this, turned, axis);
+  const bool hidden = (record->axisFlags & kAxisLabelsHidden) != 0;
+  // Medium ticks when every tick is labelled, else long and short ones.
+  const AxisTickPainter major(graph_, axis, tickStep_ == labelStep_ ? 3 : 1);
+  const AxisTickPainter minor(graph_, axis, 2);
+  const GrAttributes* a = graph_.attributes();
+  const bool endpoints = a != nullptr && a->obsLabelOption == kEndpointsOnly;
+  // Labels of text keep closer together than dates.
+  const bool byText = graph_.obsLabels != nullptr || !hasSample_;
+  double f = byText ? 0.725 : 0.9;
+  const double farEnd = (axis == 0 ? graph_.frameRect.bottom : graph_.frameRect.right) + 1;
+  const auto n = static_cast<int32_t>(positions_.size());
+  bool anyDrawn = false;
+  double previous = 0;
+  for (int32_t j = 0; j <= n; ++j) {
+    if (threadErrorPending() || graph_.pumpDuringDraw()) return;
+    // Ticks fall between observations, labels on them.
+    if (j % tickStep_ == 0) (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(edge + j * spacing)));
+    if (hidden || j == n) continue;
+    if (endpoints ? j != 0 && j != n - 1 : j % labelStep_ != 0) continue;
+    const std::string text = labelText(j);
+    // A blank label takes no room.
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+    const double centre = edge + (j + 0.5) * spacing;
+    const double d = axislabel::labelExtent(graph_, text, 1, turned, axis, false).along;
+    if (centre < farEnd && (!anyDrawn || centre > previous + d * f)) {
+      axislabel::drawAxisLabel(graph_, text, centre, turned, axis, true, major.outward(), 1);
+      previous = centre;
+      anyDrawn = true;
+    } else {
+      f = 0.9;
+    }
+  }
+}
+
+UserScaleObject::UserScaleObject(Graph& graph, double start, double step, int32_t observationOffset)
+    : TimeScaleObject(graph), start_(start), step_(step), offset_(observationOffset) {}
+
+GraphObject* UserScaleObject::cloneInto(Graph* target) const {
+  if (target == nullptr) return nullptr;
+  return new UserScaleObject(*target, start_, step_, offset_);
+}
+
+void UserScaleObject::chooseLabelSteps(int32_t observations, double axisLength, double digitWidth) {
+  double m = step_;
+  int32_t x = decimalExponent(m);
+  m = std::fabs(m);
+  if (m != std::floor(m) && x < 1) --x;
+  const double contribution = x < 0 ? 1 - 1.1 * x : 0;
+  const double last = start_ + observations * step_;
+  const int32_t digits = std::fabs(start_) < 1 && std::fabs(last) < 1 ? 0 : std::max(exponentOf(start_), exponentOf(last));
+  double format = digits + contribution + 1.001 + (start_ < 0 ? 1 : 0);
+  const bool general = std::floor(format) > 8;
+  if (general) format = -8;
+  const double w = general ? 8 : std::floor(format);
+  int32_t k = 1;
+  if (axisLength > 0) k = 1 + static_cast<int32_t>((w * 1.05 + 1) * digitWidth * observations / axisLength);
+  const bool decimals = !general && decimalsOf(format) > 0;
+  if (k > 1) {
+    if (m > 0.99 && m < 1.01) {
+      if (k > 5) {
+        k = (k + 9) / 10 * 10;
+        if (decimals) format -= 1.1;
+      } else if (k >= 3) {
+        k = 5;
+      }
+    } else if (k - 1 != 4) {
+      if (k % 2 != 0) ++k;
+      if (k > 5) k = 10;
+      if (decimals) {
+        if (m > 4.99 && m < 5.01) {
+          format -= 1.1;
+        } else if (m > 2.49 && m < 2.51) {
+          format -= 1.1;
+          if (decimalsOf(format + 1.1) > 1 && k % 4 == 0) format -= 1.1;
+        }
+      }
+    }
+  }
+  if (decimals && format - std::floor(format) < 0.01) format -= 1;
+  format_ = format;
+  interval_ = k * step_;
+}
+
+std::string UserScaleObject::valueLabel(double value) const {
+  std::string text = formatNumber(value + 0.00001 * std::fabs(step_), static_cast<float>(format_), 0);
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void UserScaleObject::layout() {
+  const GrAxisRecord* record = axisRecord();
+  if (record == nullptr) return;
+  const int32_t axis = axisIndex();
+  axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
+  const DrawContext* dc = drawContext();
+  const double digit = dc != nullptr ? dc->textMetrics().digitWidth : 0;
+  const int32_t n = std::max(graph_.obsCount() - 1 + offset_, 1);
+  const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
+  chooseLabelSteps(n, length, digit);
+  placeBox(*record, valueLabel(start_), valueLabel(start_ + n * step_));
+}
+
+void UserScaleObject::draw() {
+  const GrAxisRecord* record = axisRecord();
+  DrawContext* dc = drawContext();
+  if (record == nullptr || dc == nullptr || !(interval_ > 0) || step_ == 0) return;
+  const int32_t axis = axisIndex();
+  const int32_t angle = axislabel::angleDegrees(*record);
+  axislabel::selectLabelFont(*this, angle, axis);
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  const bool hidden = (record->axisFlags & kAxisLabelsHidden) != 0;
+  const AxisTickPainter major(graph_, axis, 1);
+  const AxisTickPainter minor(graph_, axis, 2);
+  const double a = std::fabs(step_);
+  const int32_t n = graph_.obsCount() + offset_;
+  for (int32_t j = 0; j < n; ++j) {
+    if (threadErrorPending() || graph_.pumpDuringDraw()) return;
+    const auto at = static_cast<int32_t>(std::lround(edge + j * spacing));
+    const double value = start_ + j * step_;
+    const double q = (value + 0.1 * a) / interval_;
+    const bool labelled = !hidden && q - std::floor(q) < 0.2 * a / interval_;
+    if (labelled) axislabel::drawAxisLabel(graph_, valueLabel(value), at, angle, axis, true, major.outward(), 1);
+    (labelled && record->tickStyle != 1 ? major : minor).draw(at);
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,111 @@
+#pragma once
+// The observation axis objects of a graph (child slot 4): the base that
+// binds the axis (the bottom axis, the left one on a rotated graph), its
+// label font and colour and hiding; and the user scale object, which
+// draws a numeric scale along the observations (a histogram's bin edges).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graph/model/graph_object.h"
+
+namespace tamrix {
+
+class Graph;
+class diskBuffer;
+struct GrAxisRecord;
+
+// The observation axis of a graph: ticks between observations and a label
+// under every so many of them (the step chosen by observation count so
+// that labels keep apart), in the labels of the graph or of its sample.
+class TimeScaleObject : public GraphObject {
+ public:
+  explicit TimeScaleObject(Graph& graph);
+  void layout() override;
+  void draw() override;
+  GraphObject* cloneInto(Graph* /*target*/) const override { return nullptr; }
+  // The axis is hidden, not deleted: labels off and no ticks.
+  void remove() override { hideAxis(); }
+  void hideAxis();
+  int32_t kind() const override { return grobkind::kTimeScale; }
+  const GrFontRef* font() const override;
+  uint32_t objectTextColour() const override;
+  // 2, or 0 on a rotated graph.
+  int32_t axisIndex() const;
+  GrAxisRecord* axisRecord() const;
+  Graph& graph() const { return graph_; }
+  // Where the first observation's slot begins along the axis and the
+  // distance between observations, in device units.
+  void slotGeometry(double& firstEdge, double& spacing) const;
+  // The label of the observation at position j of the graph (0 the first):
+  // the graph's own observation label, else its sample's.
+  std::string labelText(int32_t j) const;
+  // The label of the observation under a device coordinate along the
+  // axis; "NA" before the first and after the last.
+  std::string labelAtPosition(int32_t coordinate) const;
+  // The widest label (measured with the selected font) and the least
+  // distance between labels along the axis (device units).
+  const std::string& widestLabel();
+  double labelWidth(bool withGap);
+  int32_t labelStep() const { return labelStep_; }
+  int32_t tickStep() const { return tickStep_; }
+  // The distance between observations and the room a label needs that the
+  // last drawing placed its labels by.
+  double drawnSpacing() const { return drawnSpacing_; }
+  double drawnRoom() const { return drawnRoom_; }
+
+ protected:
+  // The object's box: the axis with its first and last labels.
+  void placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last);
+  Graph& graph_;
+
+ private:
+  // The page observations of the graph's positions.
+  std::vector<int32_t> positions() const;
+  // The label and tick steps at a spacing, turning labels that do not fit
+  // when the angle is automatic; answers the room a label needs.
+  double chooseSteps(double spacing);
+  std::vector<int32_t> positions_;
+  bool hasSample_ = false;
+  std::string widest_;
+  bool widestKnown_ = false;
+  int32_t labelStep_ = 1;
+  int32_t tickStep_ = 1;
+  double drawnSpacing_ = 0;
+  double drawnRoom_ = 0;
+};
+
+class UserScaleObject : public TimeScaleObject {
+ public:
+  // A scale whose observation j has the value start + j x step; offset
+  // observations past the sample's last get ticks too.
+  UserScaleObject(Graph& graph, double start, double step, int32_t observationOffset);
+  int32_t kind() const override { return grobkind::kUserScale; }
+  void layout() override;
+  void draw() override;
+  GraphObject* cloneInto(Graph* target) const override;
+  // Record 27 (graph/records/object_records.cpp).
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
+  bool readRecord(diskBuffer& record);
+
+  double startValue() const { return start_; }
+  double step() const { return step_; }
+  int32_t observationOffset() const { return offset_; }
+  double labelFormat() const { return format_; }
+  double labelInterval() const { return interval_; }
+  // The label format and interval for n observations over an axis of the
+  // given length, with the font's digit width (device units).
+  void chooseLabelSteps(int32_t observations, double axisLength, double digitWidth);
+  // The label of a value in the label format.
+  std::string valueLabel(double value) const;
+
+ private:
+  double start_ = 0;
+  double step_ = 1;
+  int32_t offset_ = 0;
+  double format_ = 0;
+  double interval_ = 1;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,478 @@
+// The axis scale objects: label geometry against values worked by hand
+// from a fake font, label texts, the user scale's label steps, and the
+// objects in a drawn graph (slots, hiding, zero lines and grid lines).
+
+#include "graph/axes/scale_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/fstring_array.h"
+#include "graph/axis/time_scale.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/tests/graph_fixtures.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/tests/rendered_graphs.h"
+#include "platform/testing/test_support.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+using axislabel::Edges;
+using axislabel::FontFacts;
+
+// Line height 16, digit 8, internal leading 3, no external leading,
+// descent 4: the label height is 13.
+constexpr FontFacts kFont{16, 8, 3, 0, 4};
+constexpr Edges kFrame{100, 50, 600, 350};
+
+TEST(AxisLabelGeometry, AngleCodesAndGaps) {
+  EXPECT_EQ(axislabel::angleOfCode(0), 0);
+  EXPECT_EQ(axislabel::angleOfCode(1), 90);
+  EXPECT_EQ(axislabel::angleOfCode(4), 45);
+  EXPECT_EQ(axislabel::angleOfCode(7), 0);
+  EXPECT_EQ(axislabel::angleOfCode(13), -90);
+  Graph g(grtype::kLine, 0, nullptr, nullptr);
+  g.unitsX = 0.02;  // 2 pixels a point
+  g.unitsY = 0.03;  // 3 pixels a point
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 0, 2), 9) << "3 points below the bottom axis";
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 0, 3), 4.5) << "1.5 points above the top axis";
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 45, 2), 4.5);
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, -90, 0), 6) << "vertical axes use the horizontal points";
+  EXPECT_DOUBLE_EQ(axislabel::labelGap(g, 30, 1), 3);
+}
+
+TEST(AxisLabelGeometry, BoxesAndTextPointsByAxisAndAngle) {
+  struct Case {
+    const char* what;
+    int32_t axis;
+    int32_t angle;
+    double a;
+    double along;
+    double across;
+    double anchor;
+    GrRect box;
+    int32_t x;
+    int32_t y;
+  };
+  const double r = std::sqrt(0.5);
+  // A label 40 pixels wide, 10 pixels off the frame.
+  const Case cases[] = {
+      // Anchor 0.5: from 480, its top 10 below the frame, raised by the
+      // internal leading less 1.
+      {"bottom, flat", 2, 0, 500, 40, 13, 20, {480, 350, 520, 373}, 480, 358},
+      // Anchor 0.6 and the descent: u = 0.4 (16 - 4 - 3) + 4.
+      {"left, flat", 0, 0, 200, 13, 40, 7.6, {50, 195, 100, 208}, 50, 193},
+      {"bottom, upright", 2, 90, 500, 13, 40, 4.5, {496, 350, 509, 400}, 493, 400},
+      {"bottom, 45 degrees", 2, 45, 500, 53 * r, 53 * r, 8.5 * r, {469, 350, 506, 397}, 467, 387},
+      {"left, -90 degrees", 0, -90, 200, 40, 13, 20, {77, 180, 100, 220}, 76, 220},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const axislabel::Measure m = axislabel::measure(kFont, 40, 1, c.angle, c.axis, false);
+    EXPECT_NEAR(m.along, c.along, 1e-9);
+    EXPECT_NEAR(m.across, c.across, 1e-9);
+    EXPECT_NEAR(m.anchor, c.anchor, 1e-9);
+    const GrRect b = axislabel::box(m, kFrame, c.a, c.angle, c.axis, 10);
+    EXPECT_EQ(b.left, c.box.left);
+    EXPECT_EQ(b.top, c.box.top);
+    EXPECT_EQ(b.right, c.box.right);
+    EXPECT_EQ(b.bottom, c.box.bottom);
+    const axislabel::Point p = axislabel::labelReferencePoint(m, kFont, kFrame, c.a, c.angle, c.axis, 10);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+  }
+  // The spacing allowance: 0.4 digits wider and two thirds of the leading.
+  const axislabel::Measure spaced = axislabel::measure(kFont, 40, 1, 0, 2, true);
+  EXPECT_DOUBLE_EQ(spaced.width, 43.2);
+  EXPECT_DOUBLE_EQ(spaced.height, 14);
+  EXPECT_DOUBLE_EQ(spaced.spacing, 43.2);
+  EXPECT_DOUBLE_EQ(axislabel::measure(kFont, 40, 1, 45, 2, true).spacing, 14 / r);
+}
+
+TEST(AxisLabelGeometry, LabelsKeepApart) {
+  // Labels 100 wide on ticks 40 apart: every third one is drawn.
+  std::vector<double> at;
+  for (int32_t i = 0; i < 8; ++i) at.push_back(40.0 * i);
+  const std::vector<bool> drawn = axislabel::spacedLabels(at, std::vector<double>(at.size(), 50));
+  EXPECT_EQ(drawn, (std::vector<bool>{true, false, false, true, false, false, true, false}));
+  // A narrow label between wide ones is judged by both halves.
+  EXPECT_EQ(axislabel::spacedLabels({0, 30, 90, 120}, {40, 5, 40, 5}),
+            (std::vector<bool>{true, false, true, false}));
+}
+
+// An axis record with a scale from first to high by step in a format.
+GrAxisRecord scaleRecord(double first, double high, double step, double format) {
+  GrAxisRecord r;
+  AxisScale& s = r.ensureRange();
+  s.firstTick = first;
+  s.lowEnd = first;
+  s.highEnd = high;
+  s.tickStep = step;
+  s.labelFormat = format;
+  return r;
+}
+
+TEST(AxisLabelText, FormatsSeparatorsZerosAndAffixes) {
+  struct Case {
+    const char* what;
+    double first;
+    double high;
+    double format;
+    uint8_t flags;
+    const char* units;
+    uint8_t prefix;
+    uint8_t suffix;
+    double value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"small scale drops the zero", 0, 0.8, 4.1, 0, "", 0, 0, 0.4, ".4"},
+      {"and keeps the minus", -0.8, 0.8, 4.1, 0, "", 0, 0, -0.4, "-.4"},
+      {"LEADZERO keeps it", 0, 0.8, 4.1, 0x40, "", 0, 0, 0.4, "0.4"},
+      {"a scale past 0.99 keeps it", 0, 2, 4.1, 0, "", 0, 0, 0.4, "0.4"},
+      {"a value within a millionth step is 0", -2, 2, 4.1, 0, "", 0, 0, -1e-7, "0.0"},
+      {"thousands", 0, 20000, 6.0, 0, "", 0, 0, 12000, "12,000"},
+      {"without them", 0, 20000, 6.0, 0x20, "", 0, 0, 12000, "12000"},
+      {"comma decimals", 0, 20000, 8.1, 0x10, "", 0, 0, 12000.5, "12.000,5"},
+      {"in thousands", 0, 20000, 2.0, 0, "K", 0, 0, 12000, "12"},
+      {"prefix and suffix", 0, 20000, 6.0, 0, "", '$', '%', 12000, "$12,000%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GrAxisRecord r = scaleRecord(c.first, c.high, 0.2, c.format);
+    r.axisFlags = c.flags;
+    if (*c.units != 0) r.setUnitsOption(vstring(c.units));
+    r.labelFormat[0] = c.prefix;
+    r.labelFormat[1] = c.suffix;
+    EXPECT_EQ(formatAxisLabel(r, c.value), c.want);
+  }
+}
+
+TEST(AxisLabelText, EndLabelsFollowTheTicks) {
+  struct Case {
+    const char* what;
+    double first;
+    double high;
+    double step;
+    double format;
+    double multiplier;  // of a log axis, else 0
+    uint8_t flags;
+    const char* low;
+    const char* top;
+  };
+  const Case cases[] = {
+      {"the last tick, not the high end", 0, 10.5, 2, 2.0, 0, 0, "0", "10"},
+      {"inverted", 0, 10.5, 2, 2.0, 0, kAxisInverted, "10", "0"},
+      // 1, 2, ..., 9, 10, 20, ... on three decades; by decades beyond.
+      {"short log", 1, 1000, 1, 6.0, 10, 0, "1", "1,000"},
+      {"long log", 1, 5e6, 1, 10.0, 10, 0, "1", "1,000,000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GrAxisRecord r = scaleRecord(c.first, c.high, c.step, c.format);
+    r.axisFlags = c.flags;
+    r.range->logarithmic = c.multiplier > 0 ? 1 : 0;
+    r.range->logMultiplier = c.multiplier;
+    std::string first;
+    std::string last;
+    axisEndLabels(r, first, last);
+    EXPECT_EQ(first, c.low);
+    EXPECT_EQ(last, c.top);
+  }
+}
+
+TEST(UserScaleSteps, FormatsAndIntervalsByHand) {
+  struct Case {
+    const char* what;
+    double start;
+    double step;
+    int32_t n;
+    double length;
+    double digit;
+    double format;
+    double interval;
+  };
+  const Case cases[] = {
+      // 0.5: one decimal, 3 wide; k = 1 + int(4.15 x 8 x 10 / L).
+      {"every step", 0, 0.5, 10, 1000, 8, 3.101, 0.5},
+      {"every other, whole numbers", 0, 0.5, 10, 200, 8, 1.001, 1},
+      // Steps of one: k = 1 + int(3.1 x 7 x 100 / L), 5 or a multiple of 10.
+      {"k 5 stays", 0, 1, 100, 500, 7, 2.001, 5},
+      {"k 11 becomes 20", 0, 1, 100, 200, 7, 2.001, 20},
+      // 0.25 gives two decimals; k 9 becomes 10, one decimal dropped.
+      {"quarter steps", 0, 0.25, 40, 200, 8, 3.101, 2.5},
+      {"k 5 is kept as it is", 0, 0.25, 12, 100, 8, 4.201, 1.25},
+      {"a negative start is a character wider", -50, 10, 10, 1000, 8, 3.001, 10},
+      {"wider than 8 is the general form", 1e8, 1e7, 10, 1000, 8, -8, 1e7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Graph g(grtype::kBar, 0, nullptr, nullptr);
+    UserScaleObject u(g, c.start, c.step, 1);
+    u.chooseLabelSteps(c.n, c.length, c.digit);
+    EXPECT_NEAR(u.labelFormat(), c.format, 1e-9);
+    EXPECT_NEAR(u.labelInterval(), c.interval, 1e-9);
+  }
+  Graph g(grtype::kBar, 0, nullptr, nullptr);
+  UserScaleObject u(g, 0, 0.25, 1);
+  u.chooseLabelSteps(40, 200, 8);
+  EXPECT_EQ(u.valueLabel(2.5), "2.5");
+  EXPECT_EQ(u.valueLabel(10), "10.0") << "a value wider than its format is written whole";
+}
+
+// ARGB words of a rendered surface.
+uint32_t rgb(const draw::ImageSurface& s, int32_t x, int32_t y) {
+  uint32_t v = 0;
+  std::memcpy(&v, s.data() + static_cast<size_t>(y) * static_cast<size_t>(s.stride()) + 4 * x, 4);
+  return v & 0xFFFFFF;
+}
+
+class DrawnScales : public testing::ThreadErrorFixture {};
+
+TEST_F(DrawnScales, EachValueAxisWithElementsHasItsObject) {
+  const std::unique_ptr<Graph> bars = testing::stackedBarGraph();
+  (void)testing::renderGraph(*bars, 560, 400);
+  ASSERT_GE(bars->childCount(), kFirstUserSlot);
+  auto* left = dynamic_cast<DataScaleObject*>(bars->childAt(0));
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->axis(), 0);
+  for (int32_t slot : {1, 2, 3}) EXPECT_EQ(bars->childAt(slot), nullptr) << slot;
+  // The box lies left of the frame and covers the end labels.
+  EXPECT_LT(left->x, 0);
+  EXPECT_GT(left->width, 0);
+  EXPECT_GT(left->height, bars->height);
+  const std::unique_ptr<Graph> scatter = testing::scatterWithOverlays();
+  (void)testing::renderGraph(*scatter, 560, 400);
+  ASSERT_NE(dynamic_cast<DataScaleObject*>(scatter->childAt(2)), nullptr);
+  EXPECT_GE(scatter->childAt(2)->y, scatter->height) << "the bottom axis lies below the frame";
+  // Removing an axis hides it; the object stays.
+  GraphObject* bottom = scatter->childAt(2);
+  bottom->remove();
+  EXPECT_EQ(scatter->childAt(2), bottom);
+  EXPECT_NE(scatter->axisRecord(2)->axisFlags & kAxisLabelsHidden, 0);
+  EXPECT_EQ(scatter->axisRecord(2)->tickStyle, 3);
+}
+
+TEST_F(DrawnScales, ZeroLinesAndGridLines) {
+  const std::unique_ptr<Graph> g = testing::scatterWithOverlays();
+  (void)g->setAxisFlag2(0, true);
+  (void)g->setAxisFlag2(2, true);
+  // The grid line at 0 does not cover the zero line.
+  g->axisRecord(0)->axisFlags |= kAxisGridLines;
+  g->attributes()->dataOption = 1;
+  const auto s = testing::renderGraph(*g, 560, 400);
+  const GrRect p = g->plotRect;
+  const int32_t y0 = g->axisRecord(0)->range->toCoordinate(0);
+  const int32_t x0 = g->axisRecord(2)->range->toCoordinate(0);
+  ASSERT_GT(y0, p.top + 2);
+  ASSERT_LT(y0, p.bottom - 2);
+  int32_t dark = 0;
+  for (int32_t x = p.left + 3; x < p.right - 3; x += 7) dark += rgb(*s, x, y0) == 0 ? 1 : 0;
+  EXPECT_GT(dark, (p.right - p.left) / 7 * 3 / 4) << "a horizontal line at 0";
+  dark = 0;
+  for (int32_t y = p.top + 3; y < p.bottom - 3; y += 7) dark += rgb(*s, x0, y) == 0 ? 1 : 0;
+  EXPECT_GT(dark, (p.bottom - p.top) / 7 * 3 / 4) << "a vertical line at 0";
+
+  // 0 on the plot edge draws nothing: the picture does not change.
+  const std::unique_ptr<Graph> plain = testing::stackedBarGraph();
+  const std::unique_ptr<Graph> zero = testing::stackedBarGraph();
+  (void)zero->setAxisFlag2(0, true);
+  const auto a = testing::renderGraph(*plain, 400, 300);
+  const auto b = testing::renderGraph(*zero, 400, 300);
+  EXPECT_EQ(std::memcmp(a->data(), b->data(), static_cast<size_t>(a->stride()) * 300), 0);
+
+  // Grid lines across the plot at the ticks, in the grid colour.
+  const std::unique_ptr<Graph> grid = testing::stackedBarGraph();
+  grid->axisRecord(0)->axisFlags |= kAxisGridLines;
+  const auto c = testing::renderGraph(*grid, 400, 300);
+  const int32_t y10 = grid->axisRecord(0)->range->toCoordinate(10);
+  const uint32_t want = grid->attributes()->gridColour;
+  // Right of the last bar the grid line is alone.
+  const int32_t x = grid->plotRect.right - 3;
+  EXPECT_EQ(rgb(*c, x, y10), ((want & 0xFF) << 16) | (want & 0xFF00) | ((want >> 16) & 0xFF));
+  EXPECT_EQ(rgb(*a, x, y10), 0xFFFFFFu);
+}
+
+// Dark pixels of the band below the frame where the labels stand.
+int32_t labelPixels(const draw::ImageSurface& s, const Graph& g) {
+  int32_t n = 0;
+  for (int32_t y = g.frameRect.bottom + 12; y < g.frameRect.bottom + 30 && y < s.height(); ++y)
+    for (int32_t x = g.plotRect.left; x < g.plotRect.right; ++x) {
+      const uint32_t c = rgb(s, x, y);
+      n += (c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100 ? 1 : 0;
+    }
+  return n;
+}
+
+TEST_F(DrawnScales, ObservationAxisLabelsKeepApart) {
+  const std::unique_ptr<Graph> g = testing::datedLineGraph();
+  const int32_t ladder[] = {1, 2, 5, 10, 20};
+  int32_t previousStep = 0;
+  // Frames of 12, 5 and 2 inches: the narrower, the fewer years labelled.
+  for (const double inches : {12.0, 5.0, 2.0}) {
+    SCOPED_TRACE(inches);
+    g->setFrameSize(inches, 3);
+    const auto s = testing::renderGraph(*g, 560, 400);
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->axisIndex(), 2);
+    EXPECT_EQ(axis->labelText(0), "1990");
+    EXPECT_EQ(axis->labelText(19), "2009");
+    // The first step of the ladder that leaves a label's width between
+    // labels.
+    const double spacing = axis->drawnSpacing();
+    const double room = axis->drawnRoom();
+    ASSERT_GT(room, 0);
+    int32_t want = 0;
+    for (const int32_t k : ladder)
+      if (want == 0 && k * spacing >= room) want = k;
+    EXPECT_EQ(axis->labelStep(), want);
+    EXPECT_GE(axis->labelStep(), previousStep) << "narrower graphs label fewer years";
+    previousStep = axis->labelStep();
+    EXPECT_GT(labelPixels(*s, *g), 30);
+  }
+  EXPECT_GT(previousStep, 1);
+  (void)g->setAxisLabelsShown(2, false);
+  const auto hidden = testing::renderGraph(*g, 560, 400);
+  EXPECT_EQ(labelPixels(*hidden, *g), 0);
+}
+
+TEST_F(DrawnScales, ObservationLabelsComeFromTheGraphOrItsPositions) {
+  const std::unique_ptr<Graph> bars = testing::stackedBarGraph();
+  (void)testing::renderGraph(*bars, 400, 300);
+  auto* axis = dynamic_cast<TimeScaleObject*>(bars->childAt(4));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->labelText(0), "1") << "without a sample, the position";
+  EXPECT_EQ(axis->labelText(5), "6");
+  // Under a point: the observation whose slot holds it.
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge + 2.5 * spacing)), "3");
+  EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge) - 2), "NA");
+  EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge + 6 * spacing) + 2), "NA");
+  bars->obsLabels = std::make_unique<fstringArray>(6, 8);
+  (void)bars->obsLabels->setString(2, "March", true);
+  EXPECT_EQ(axis->labelText(2), "March");
+  // A rotated graph has its observations on the left and values below.
+  const std::unique_ptr<Graph> rotated = testing::stackedBarGraph();
+  for (int32_t i = 0; i < 3; ++i) rotated->layer(0)->setRequestedAxis(i, 2);
+  (void)testing::renderGraph(*rotated, 400, 300);
+  ASSERT_TRUE(rotated->isRotated());
+  auto* left = dynamic_cast<TimeScaleObject*>(rotated->childAt(4));
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->axisIndex(), 0);
+  EXPECT_NE(dynamic_cast<DataScaleObject*>(rotated->childAt(2)), nullptr);
+  EXPECT_EQ(rotated->childAt(0), nullptr);
+}
+
+// Runs of columns with dark pixels in the label band, the letters of a
+// label (at most a few columns apart) counted as one.
+int32_t labelRuns(const draw::ImageSurface& s, const Graph& g) {
+  int32_t runs = 0;
+  int32_t lastDark = -100;
+  for (int32_t x = g.frameRect.left - 20; x < g.frameRect.right + 20; ++x) {
+    bool dark = false;
+    for (int32_t y = g.frameRect.bottom + 12; y < g.frameRect.bottom + 30 && y < s.height(); ++y) {
+      const uint32_t c = rgb(s, x, y);
+      dark = dark || ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100);
+    }
+    if (!dark) continue;
+    if (x - lastDark > 4) ++runs;
+    lastDark = x;
+  }
+  return runs;
+}
+
+TEST_F(DrawnScales, ObservationsToLabelByMode) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    uint16_t step;
+    const char* blank;  // a label left blank, or null
+    int32_t labels;
+  };
+  const Case cases[] = {
+      {"every observation", 2, 1, nullptr, 6},
+      {"every second", 3, 2, nullptr, 3},
+      {"endpoints only", 1, 1, nullptr, 2},
+      {"blank labels take no room", 2, 1, "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<Graph> g = testing::stackedBarGraph();
+    g->attributes()->obsLabelOption = c.mode;
+    g->attributes()->dateLabelStep = c.step;
+    g->obsLabels = std::make_unique<fstringArray>(6, 4);
+    for (int32_t i = 0; i < 6; ++i) (void)g->obsLabels->setString(i, "Q" + std::to_string(i + 1), true);
+    if (c.blank != nullptr) (void)g->obsLabels->setString(3, c.blank, true);
+    const auto s = testing::renderGraph(*g, 560, 400);
+    EXPECT_EQ(labelRuns(*s, *g), c.labels);
+  }
+}
+
+TEST_F(DrawnScales, DualScalesSeparateUnlessOverlapping) {
+  // A rising series on the left and a falling one on the right cross on a
+  // shared plot.
+  std::vector<double> a;
+  std::vector<double> b;
+  for (int32_t i = 0; i < 12; ++i) {
+    a.push_back(i);
+    b.push_back(210 - 10 * i);
+  }
+  for (const bool overlapping : {false, true}) {
+    SCOPED_TRACE(overlapping);
+    Graph g(grtype::kLine, 0, nullptr, nullptr);
+    GraphLayer* layer = testing::addDataLayer(g, grtype::kLine, {a, b});
+    g.countLayerElements();
+    g.attachStyles();
+    layer->setRequestedAxis(1, 1);
+    if (overlapping) g.attributes()->scaleFlags |= 0x20;
+    (void)testing::renderGraph(g, 560, 400);
+    ASSERT_NE(dynamic_cast<DataScaleObject*>(g.childAt(1)), nullptr) << "the right axis";
+    // Apart, the right series lies above the left one at every
+    // observation (by at least the 7 points of the band, less rounding).
+    int32_t least = 1 << 30;
+    for (int32_t j = 0; j < 12; ++j)
+      least = std::min(least, layer->element(0)->coordinateAt(j) - layer->element(1)->coordinateAt(j));
+    if (overlapping) {
+      EXPECT_LT(least, 0);
+    } else {
+      EXPECT_GE(least, static_cast<int32_t>(7 * g.pixelsPerPointY()) - 2);
+      for (int32_t j : {0, 11}) {
+        EXPECT_GE(layer->element(1)->coordinateAt(j), g.plotRect.top);
+        EXPECT_LE(layer->element(0)->coordinateAt(j), g.plotRect.bottom);
+      }
+    }
+  }
+}
+
+TEST_F(DrawnScales, LongLabelListsAreMeasuredAtTheirEnds) {
+  // 70,000 text labels: a wide one at 45,000 lies between the first
+  // 40,000 and the last 20,000, a less wide one at 59,000 in the last.
+  const int32_t n = 70000;
+  Graph g(grtype::kLine, 0, nullptr, nullptr);
+  (void)testing::addDataLayer(g, grtype::kLine, {std::vector<double>(n, 1.0)});
+  g.obsLabels = std::make_unique<fstringArray>(n, 40);
+  for (int32_t i = 0; i < n; ++i) (void)g.obsLabels->setString(i, "a", true);
+  (void)g.obsLabels->setString(45000, "WWWWWWWWWWWWWWWWWWWWWWWW", true);
+  (void)g.obsLabels->setString(59000, "WWWWWW", true);
+  (void)g.obsLabels->setString(100, "WWW", true);
+  (void)testing::renderGraph(g, 400, 300);
+  auto* axis = dynamic_cast<TimeScaleObject*>(g.childAt(4));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->widestLabel(), "WWWWWW");
+}
+
+}  // namespace
+}  // namespace tamrix

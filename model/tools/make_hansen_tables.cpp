@@ -1,0 +1,343 @@
+// Writes hansen_tables.inc, the response-surface coefficients behind the
+// p-values of the Sup, Exp and Ave statistics of the unknown-breakpoint
+// test, by simulation.
+//
+//   build:  g++ -O2 -std=c++20 -pthread make_hansen_tables.cpp -o make_hansen_tables
+//   run:    ./make_hansen_tables OUT.inc [replications] [steps] [threads]
+//   seed:   20261220 (xoshiro256** per replication block, seeded by seed + block)
+//   replications: 20000, steps 2000 (the committed file); 3 threads,
+//   50 seconds (2.5 minutes of processor time) on the build machine.
+//
+// Each replication draws 40 independent Brownian motions on a grid of
+// `steps` intervals and forms the bridges B(r) = W(r) - r W(1). For p
+// restrictions the Wald sequence in its chi-square scale is
+// F(r) = sum_{j<=p} B_j(r)^2 / (r (1 - r)); over the trimmed range
+// [t, 1 - t] the statistics are Sup = max F, Ave = mean F and
+// Exp = log(mean(exp(F / 2))). The 25 trimmings are t = 0.51 - 0.02 i,
+// i = 1 to 25 (0.49 to 0.01).
+//
+// For every statistic, p and trimming the p-value is modelled as the upper
+// chi-square tail of c(x) with eta degrees of freedom, c a polynomial in x
+// (cubic, quadratic or linear by the row forms below). For each eta the
+// coefficients are the weighted least-squares fit of the chi-square
+// quantiles Q_eta(a) at the simulated upper-tail quantiles x_a, a on a grid
+// of 21 tail probabilities from 0.001 to 0.6, each weighted by the chi-square density at Q_eta(a)
+// (so that the fit is one of p-values); eta is then chosen by a golden
+// section search.
+//
+// Accuracy: with 20000 replications the simulated p-values at 0.05 have a
+// standard error of about 0.0015 and at 0.01 about 0.0007; the largest root
+// mean square p-value error of a fit over its grid is 0.0018. The grid of
+// 2000 steps takes the supremum over finitely many points, so the tables'
+// p-values lie slightly above the continuous limit's, most at the narrow
+// trimming 0.01: against the published Sup rows the p-values of 0.10, 0.05
+// and 0.01 come out within 0.006, 0.004 and 0.0014.
+//
+// Layouts of the three tables (p-major, trimming row minor):
+//   Sup: every p, (b0, b1, eta).
+//   Exp: p = 1 (b0, b1, b2, b3, eta); p = 2 (eta, b0, b1, b2); p >= 3 (b0, b1, eta).
+//   Ave: p = 1 (b0, b1, b2, b3, eta); p = 2, 3 (eta, b0, b1, b2); p >= 4 (b0, b1, eta).
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "../../stats/unitroot/tools/simulation_rng.h"
+
+namespace {
+
+constexpr int kMaxP = 40;
+constexpr int kRows = 25;
+constexpr int kStats = 3;  // 0 Sup, 1 Exp, 2 Ave
+constexpr uint64_t kSeed = 20261220;
+constexpr int kBlock = 250;
+
+// The regularised upper incomplete gamma Q(a, x).
+double upperGamma(double a, double x) {
+  if (x <= 0) return 1.0;
+  if (x < a + 1) {
+    double term = 1.0 / a;
+    double sum = term;
+    for (int n = 1; n < 10000; ++n) {
+      term *= x / (a + n);
+      sum += term;
+      if (term < sum * 1e-16) break;
+    }
+    return 1.0 - sum * std::exp(-x + a * std::log(x) - std::lgamma(a));
+  }
+  // Lentz's continued fraction.
+  double b = x + 1 - a;
+  double c = 1e300;
+  double d = 1 / b;
+  double h = d;
+  for (int i = 1; i < 10000; ++i) {
+    const double an = -i * (i - a);
+    b += 2;
+    d = an * d + b;
+    if (std::fabs(d) < 1e-300) d = 1e-300;
+    c = b + an / c;
+    if (std::fabs(c) < 1e-300) c = 1e-300;
+    d = 1 / d;
+    const double delta = d * c;
+    h *= delta;
+    if (std::fabs(delta - 1) < 1e-16) break;
+  }
+  return std::exp(-x + a * std::log(x) - std::lgamma(a)) * h;
+}
+
+double chiUpper(double x, double k) { return x <= 0 ? 1.0 : upperGamma(k / 2, x / 2); }
+
+double chiDensity(double x, double k) {
+  if (x <= 0) return 0;
+  return std::exp((k / 2 - 1) * std::log(x) - x / 2 - (k / 2) * std::log(2.0) - std::lgamma(k / 2));
+}
+
+// x with upper tail a.
+double chiUpperQuantile(double a, double k) {
+  double lo = 0;
+  double hi = k + 10 * std::sqrt(2 * k) + 50;
+  while (chiUpper(hi, k) > a) hi *= 2;
+  for (int i = 0; i < 64; ++i) {
+    const double mid = (lo + hi) / 2;
+    (chiUpper(mid, k) > a ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+// Solves the small normal equations by Gaussian elimination.
+bool solve(std::vector<double>& a, std::vector<double>& b, int n) {
+  for (int c = 0; c < n; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(a[r * n + c]) > std::fabs(a[pivot * n + c])) pivot = r;
+    if (std::fabs(a[pivot * n + c]) < 1e-300) return false;
+    for (int k = 0; k < n; ++k) std::swap(a[c * n + k], a[pivot * n + k]);
+    std::swap(b[c], b[pivot]);
+    for (int r = c + 1; r < n; ++r) {
+      const double f = a[r * n + c] / a[c * n + c];
+      for (int k = c; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = n - 1; c >= 0; --c) {
+    for (int k = c + 1; k < n; ++k) b[c] -= a[c * n + k] * b[k];
+    b[c] /= a[c * n + c];
+  }
+  return true;
+}
+
+struct Fit {
+  double b[4] = {0, 0, 0, 0};
+  double eta = 1;
+  double error = 1e300;
+};
+
+// The fit for one eta: coefficients and the weighted p-value error.
+Fit fitFor(double eta, const std::vector<double>& x, const std::vector<double>& a, int degree) {
+  const int n = degree + 1;
+  std::vector<double> xtx(static_cast<size_t>(n * n), 0.0);
+  std::vector<double> xty(static_cast<size_t>(n), 0.0);
+  std::vector<double> q(a.size());
+  std::vector<double> w(a.size());
+  for (size_t m = 0; m < a.size(); ++m) {
+    q[m] = chiUpperQuantile(a[m], eta);
+    const double f = chiDensity(q[m], eta);
+    w[m] = f * f;
+    double pw[4] = {1, x[m], x[m] * x[m], x[m] * x[m] * x[m]};
+    for (int i = 0; i < n; ++i) {
+      xty[static_cast<size_t>(i)] += w[m] * pw[i] * q[m];
+      for (int j = 0; j < n; ++j) xtx[static_cast<size_t>(i * n + j)] += w[m] * pw[i] * pw[j];
+    }
+  }
+  Fit fit;
+  fit.eta = eta;
+  if (!solve(xtx, xty, n)) return fit;
+  for (int i = 0; i < n; ++i) fit.b[i] = xty[static_cast<size_t>(i)];
+  double error = 0;
+  for (size_t m = 0; m < a.size(); ++m) {
+    double c = 0;
+    for (int i = n - 1; i >= 0; --i) c = c * x[m] + fit.b[i];
+    const double d = chiUpper(std::max(c, 0.0), eta) - a[m];
+    error += d * d;
+  }
+  fit.error = error;
+  return fit;
+}
+
+Fit bestFit(const std::vector<double>& x, const std::vector<double>& a, int degree, int p) {
+  // A coarse scan over eta, then a golden section around the best.
+  double lo = 0.2;
+  double hi = 4.0 * p + 40;
+  Fit best;
+  double bestEta = lo;
+  for (double eta = lo; eta <= hi; eta *= 1.15) {
+    const Fit f = fitFor(eta, x, a, degree);
+    if (f.error < best.error) {
+      best = f;
+      bestEta = eta;
+    }
+  }
+  double l = bestEta / 1.15;
+  double h = bestEta * 1.15;
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  for (int i = 0; i < 30; ++i) {
+    const double m1 = h - g * (h - l);
+    const double m2 = l + g * (h - l);
+    if (fitFor(m1, x, a, degree).error < fitFor(m2, x, a, degree).error)
+      h = m2;
+    else
+      l = m1;
+  }
+  const Fit f = fitFor((l + h) / 2, x, a, degree);
+  return f.error < best.error ? f : best;
+}
+
+int degreeOf(int stat, int p) {
+  if (stat == 0) return 1;
+  if (p == 1) return 3;
+  if (p == 2 || (stat == 2 && p == 3)) return 2;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_hansen_tables OUT.inc [replications] [steps] [threads]\n");
+    return 2;
+  }
+  const int replications = argc > 2 ? std::atoi(argv[2]) : 20000;
+  const int steps = argc > 3 ? std::atoi(argv[3]) : 2000;
+  const int threads = argc > 4 ? std::atoi(argv[4]) : 3;
+  if (replications < kBlock || steps % 100 != 0) {
+    std::fprintf(stderr, "replications of at least %d and steps a multiple of 100\n", kBlock);
+    return 2;
+  }
+  const int blocks = replications / kBlock;
+  const size_t cells = static_cast<size_t>(kStats) * kMaxP * kRows;
+  // values[cell * R + rep]
+  const size_t total = static_cast<size_t>(blocks) * kBlock;
+  std::vector<float> values(cells * total);
+  std::atomic<int> nextBlock{0};
+  auto worker = [&] {
+    std::vector<double> w(static_cast<size_t>(steps + 1));
+    std::vector<double> sum(static_cast<size_t>(steps + 1));
+    for (int block = nextBlock++; block < blocks; block = nextBlock++) {
+      simulation::Rng rng(kSeed + static_cast<uint64_t>(block));
+      for (int k = 0; k < kBlock; ++k) {
+        const size_t rep = static_cast<size_t>(block) * kBlock + k;
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (int p = 1; p <= kMaxP; ++p) {
+          w[0] = 0;
+          const double scale = 1.0 / std::sqrt(static_cast<double>(steps));
+          for (int s = 1; s <= steps; ++s) w[static_cast<size_t>(s)] = w[static_cast<size_t>(s - 1)] + scale * rng.normal();
+          const double end = w[static_cast<size_t>(steps)];
+          for (int s = 1; s < steps; ++s) {
+            const double r = static_cast<double>(s) / steps;
+            const double b = w[static_cast<size_t>(s)] - r * end;
+            sum[static_cast<size_t>(s)] += b * b;
+          }
+          // The windows grow outwards from the middle, row by row.
+          double sup = 0;
+          double ave = 0;
+          double expMax = -1e300;
+          double expSum = 0;
+          int count = 0;
+          auto take = [&](int s) {
+            const double r = static_cast<double>(s) / steps;
+            const double f = sum[static_cast<size_t>(s)] / (r * (1 - r));
+            sup = std::max(sup, f);
+            ave += f;
+            const double e = f / 2;
+            if (e > expMax) {
+              expSum = expSum * std::exp(expMax - e) + 1;
+              expMax = e;
+            } else {
+              expSum += std::exp(e - expMax);
+            }
+            ++count;
+          };
+          int low = steps / 2 + 1;
+          int high = steps / 2;
+          for (int row = 1; row <= kRows; ++row) {
+            const double t = 0.51 - 0.02 * row;
+            const int from = static_cast<int>(std::lround(t * steps));
+            const int to = steps - from;
+            while (low > from) take(--low);
+            while (high < to) take(++high);
+            const size_t base = (static_cast<size_t>(p - 1) * kRows + (row - 1));
+            values[(0 * kMaxP * kRows + base) * total + rep] = static_cast<float>(sup);
+            values[(1 * static_cast<size_t>(kMaxP) * kRows + base) * total + rep] =
+                static_cast<float>(expMax + std::log(expSum / count));
+            values[(2 * static_cast<size_t>(kMaxP) * kRows + base) * total + rep] = static_cast<float>(ave / count);
+          }
+        }
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+
+  // Upper-tail probabilities of the fit.
+  const std::vector<double> a{0.001, 0.0025, 0.005, 0.01, 0.015, 0.02, 0.03, 0.04, 0.05, 0.06, 0.075, 0.1,
+                              0.125, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 0.6};
+  std::vector<Fit> fits(cells);
+  std::atomic<size_t> nextCell{0};
+  auto fitter = [&] {
+    std::vector<double> sorted(total);
+    for (size_t cell = nextCell++; cell < cells; cell = nextCell++) {
+      const int stat = static_cast<int>(cell / (kMaxP * kRows));
+      const int p = static_cast<int>(cell / kRows % kMaxP) + 1;
+      for (size_t r = 0; r < total; ++r) sorted[r] = values[cell * total + r];
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<double> x(a.size());
+      for (size_t m = 0; m < a.size(); ++m) {
+        const double position = (1 - a[m]) * static_cast<double>(total - 1);
+        const size_t i = static_cast<size_t>(position);
+        const double frac = position - static_cast<double>(i);
+        x[m] = sorted[i] + (i + 1 < total ? frac * (sorted[i + 1] - sorted[i]) : 0.0);
+      }
+      fits[cell] = bestFit(x, a, degreeOf(stat, p), p);
+    }
+  };
+  pool.clear();
+  for (int i = 0; i < threads; ++i) pool.emplace_back(fitter);
+  for (auto& t : pool) t.join();
+
+  static const char* const kNames[kStats] = {"kHansenSup", "kHansenExp", "kHansenAve"};
+  FILE* out = std::fopen(argv[1], "w");
+  if (out == nullptr) return 1;
+  std::fprintf(out,
+               "// Generated by model/tools/make_hansen_tables.cpp (%d replications, %d steps, seed %llu);\n"
+               "// see its header for the layout. Do not edit.\n",
+               static_cast<int>(total), steps, static_cast<unsigned long long>(kSeed));
+  double worst = 0;
+  for (int stat = 0; stat < kStats; ++stat) {
+    std::fprintf(out, "inline constexpr float %s[] = {\n", kNames[stat]);
+    for (int p = 1; p <= kMaxP; ++p) {
+      const int degree = degreeOf(stat, p);
+      for (int row = 1; row <= kRows; ++row) {
+        const Fit& f = fits[(static_cast<size_t>(stat) * kMaxP + (p - 1)) * kRows + (row - 1)];
+        worst = std::max(worst, std::sqrt(f.error / static_cast<double>(a.size())));
+        std::fprintf(out, "    ");
+        if (degree == 3)
+          std::fprintf(out, "%.7gf, %.7gf, %.7gf, %.7gf, %.7gf,", f.b[0], f.b[1], f.b[2], f.b[3], f.eta);
+        else if (degree == 2)
+          std::fprintf(out, "%.7gf, %.7gf, %.7gf, %.7gf,", f.eta, f.b[0], f.b[1], f.b[2]);
+        else
+          std::fprintf(out, "%.7gf, %.7gf, %.7gf,", f.b[0], f.b[1], f.eta);
+        std::fprintf(out, "  // p %d, trimming %.2f\n", p, 0.51 - 0.02 * row);
+      }
+    }
+    std::fprintf(out, "};\n");
+  }
+  std::fclose(out);
+  std::fprintf(stderr, "largest root mean square p-value error of a fit: %.5f\n", worst);
+  return 0;
+}
