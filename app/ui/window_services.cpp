@@ -41,6 +41,7 @@
 #include "estimation/ui/confint_dialog.h"
 #include "estimation/ui/leverage_dialog.h"
 #include "estimation/ui/breakpoint_dialogs.h"
+#include "estimation/ui/equation_menus.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
@@ -101,6 +102,7 @@ void installWindowServices() {
   installLeverageDialog();
   installLeveragePlotDialog();
   installBreakpointDialogs();
+  installEquationMenus();
   installPoolDialogs();
   installPoolWindow();
   installBinaryDialogs();

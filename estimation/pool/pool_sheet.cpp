@@ -27,10 +27,6 @@ constexpr int32_t kDefaultWidth = 130;
 // Label width per identifier character.
 constexpr int32_t kWidthPerIdChar = 10;
 
-uint32_t justificationWord(const DisplayFormat& f) {
-  const uint8_t j = f.settings[1];
-  return j == 0 ? cellformat::kLeft : (j == 4 ? cellformat::kCentre : cellformat::kRight);
-}
 
 }  // namespace
 
@@ -45,6 +41,10 @@ PoolSpreadSheet::PoolSpreadSheet(Pool& pool, std::unique_ptr<PoolList> list)
 PoolSpreadSheet::~PoolSpreadSheet() = default;
 
 nobject* PoolSpreadSheet::sourceObject() const { return pool_; }
+
+const series_list* PoolSpreadSheet::list() const {
+  return list_ != nullptr && list_->memberCount() > 0 ? &list_->memberGroup(0) : nullptr;
+}
 
 int32_t PoolSpreadSheet::memberAt(int32_t row) const {
   const auto n = static_cast<int32_t>(obsIndex_.size());
@@ -87,7 +87,11 @@ void PoolSpreadSheet::rebuild() {
   if (labelWidth > 0) setColumnWidth(0, labelWidth);
   setTitle(pool_->nameTempString());
   setText(0, 0, vstring("obs"), kHeadingWord);
-  for (int32_t c = 0; c < columns; ++c) setText(c + 1, 0, vstring(list_->nameAt(c).c_str()), kHeadingWord);
+  updateHeadingAlignment();
+  for (int32_t c = 0; c < columns; ++c) {
+    setText(c + 1, 0, vstring(list_->nameAt(c).c_str()), headingJustification() | cellformat::kReadOnly);
+    setRangeIndent(c + 1, 0, c + 1, 0, headingIndent());
+  }
   for (int32_t r = 1; r <= rows && page != nullptr; ++r) {
     const int32_t member = memberAt(r);
     const int32_t obs = observationAt(r);
@@ -100,7 +104,7 @@ void PoolSpreadSheet::rebuild() {
       const auto* m = dynamic_cast<const nvMatrix*>(o);
       const DisplayFormat f = m != nullptr ? m->displayFormat() : DisplayFormat{};
       const bool changeable = o != nullptr && o->isChangeable() && dynamic_cast<const series*>(o) != nullptr;
-      const uint32_t word = justificationWord(f) | (changeable ? 0u : cellformat::kReadOnly);
+      const uint32_t word = displayJustificationWord(f) | (changeable ? 0u : cellformat::kReadOnly);
       if (const auto* alpha = dynamic_cast<const seriesAlpha*>(o)) {
         const int32_t at = obs + group.memberLag(c);
         vstring text;
@@ -113,6 +117,16 @@ void PoolSpreadSheet::rebuild() {
       }
     }
   }
+}
+
+void PoolSpreadSheet::toggleSampleOnly() {
+  pool_->setDisplayCode(0, static_cast<uint8_t>(pool_->displayCodeAt(0) ^ poolsheet::kSampleOnlyBit));
+  rebuild();
+}
+
+void PoolSpreadSheet::toggleWideLayout() {
+  pool_->setDisplayCode(0, static_cast<uint8_t>(pool_->displayCodeAt(0) ^ poolsheet::kStackedByDateBit));
+  rebuild();
 }
 
 void PoolSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {

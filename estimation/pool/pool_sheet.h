@@ -1,7 +1,8 @@
 #pragma once
 // The spreadsheet of a pool's series: one column per pool series, one row
 // per cross-section member and observation, stacked member by member (or,
-// with the pool's wide display flag, date by date). Row labels join the
+// with the pool's wide display flag, date by date). The headings follow the
+// first cross-section's series' justification. Row labels join the
 // member's identifier and the observation's label with a hyphen (_US-1990).
 // The view owns the stacked list it shows; a number typed into a cell goes
 // into the member's series.
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "output/table/dense_table.h"
+#include "output/table/sheet_view_commands.h"
+#include "sets/lists/list_sheet.h"
 
 namespace tamrix {
 
@@ -26,7 +28,7 @@ inline constexpr uint8_t kSampleOnlyBit = 0x01;
 inline constexpr uint8_t kStackedByDateBit = 0x08;
 }  // namespace poolsheet
 
-class PoolSpreadSheet : public DenseTable {
+class PoolSpreadSheet : public ListSpreadSheet, public SheetViewCommands {
  public:
   PoolSpreadSheet(Pool& pool, std::unique_ptr<PoolList> list);
   ~PoolSpreadSheet() override;
@@ -34,11 +36,17 @@ class PoolSpreadSheet : public DenseTable {
   PoolSpreadSheet& operator=(const PoolSpreadSheet&) = delete;
 
   nobject* sourceObject() const override;
+  // The first cross-section's members, whose formats head the columns.
+  const series_list* list() const override;
   // Lays the sheet out again from the pool's display flags: the current
   // sample's observations when sample-only is set, else all of them.
   void rebuild();
   bool isSampleOnly() const { return sampleOnly_; }
   bool isStackedByDate() const { return byDate_; }
+  // The window's Smpl+/- and Order+/-: the pool's display flags switched,
+  // the sheet laid out again.
+  void toggleSampleOnly() override;
+  void toggleWideLayout() override;
   // The member and the page observation of a row (from 1); -1 beyond them.
   int32_t memberAt(int32_t row) const;
   int32_t observationAt(int32_t row) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/layout/window_placement.h"
+#include "gui/windows/object_menus.h"
 #include "gui/look/shared_resources.h"
 #include "gui/windows/button_bar_wnd.h"
 #include "gui/windows/command_bars.h"
@@ -339,8 +340,7 @@ TSubWindow* TBaseWindow::showView(viewObject* view, int32_t focusBack) {
   view->setViewWindow(this);
   view->setFrame(made);
   layoutPane();
-  if (ButtonBarBinding* binding = view->buttonBar(); binding != nullptr && binding->bar() != nullptr)
-    setButtonBar(binding->bar());
+  if (ButtonBar* bar = barOfView(*view)) setButtonBar(bar);
   if (nobject* shown = shownObject(); shown != nullptr && shown->header() != nullptr)
     shown->header()->lastViewCode = static_cast<uint8_t>(view->viewCode());
   made->update();
@@ -541,7 +541,7 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
     if (!isCommandWindow()) (void)showViewByCode(id - kFirstView, 0);
     return true;
   }
-  return false;
+  return runObjectMenuCommand(*this, id);
 }
 
 void TBaseWindow::onCommand(int32_t id) {
@@ -683,6 +683,11 @@ void TBaseWindow::refreshWindowList(bool activeOnly) {
 }
 
 // The button-bar strip.
+
+ButtonBar* TBaseWindow::barOfView(const viewObject& view) const {
+  ButtonBarBinding* binding = view.buttonBar();
+  return binding != nullptr ? binding->bar() : nullptr;
+}
 
 void TBaseWindow::setButtonBar(ButtonBar* bar) {
   if (subWindow() == nullptr) return;

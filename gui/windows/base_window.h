@@ -133,6 +133,9 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   virtual int32_t viewMenuNumber() const { return 0; }
   virtual int32_t procMenuNumber() const { return 0; }
   virtual int32_t objectMenuNumber() const { return 26; }
+  // The strip a newly shown view brings: its binding's bar (null keeps the
+  // window's default).
+  virtual ButtonBar* barOfView(const viewObject& view) const;
   virtual objectList* selectedObjects(int32_t flag);
   virtual bool canPaste(int32_t flag) const;
   virtual obHolder* dropHolder() const { return nullptr; }

@@ -9,6 +9,7 @@
 #include "gui/dialogs/object_name_dialogs.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/object_menus.h"
 #include "gui/windows/sub_window.h"
 #include "lang/command/command_processor.h"
 #include "objects/button_bar_binding.h"
@@ -226,6 +227,10 @@ void TNOBWindow::refreshView(nobject* /*series*/, vsample* /*sample*/) {
   refreshFrame();
 }
 
+int32_t TNOBWindow::viewMenuNumber() const { return object_ != nullptr ? objectMenuNumbers(*object_).view : 0; }
+
+int32_t TNOBWindow::procMenuNumber() const { return object_ != nullptr ? objectMenuNumbers(*object_).proc : 0; }
+
 void TNOBWindow::renameObject() { renameObjectWithDialog(object_); }
 
 void TNOBWindow::freezeView() {
@@ -247,8 +252,11 @@ void TNOBWindow::deleteObject() { executeCommandTextForWindow("DELETE", this, tr
 TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
   if (pane() != nullptr && !pane()->detachView()) return pane();
   if (object_ == nullptr) return nullptr;
-  viewObject* view = object_->makeView(code, flag == 0 ? 1 : 0);
+  // The label view is every object's, not its class's.
+  viewObject* view = code == kLabelViewCode ? object_->attachView(code, nullptr, nullptr, false)
+                                            : object_->makeView(code, flag == 0 ? 1 : 0);
   if (view == nullptr) return nullptr;
+  if (code == kLabelViewCode) view->setViewCode(kLabelViewCode);
   giveToPane(*object_, view);
   return showView(view, -1);
 }
@@ -314,8 +322,10 @@ TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag,
       if (view != nullptr && view != &object) delete view;
       return nullptr;
     }
-    giveToPane(object, view);
   }
+  // A view made for the window, here or by the command that shows it, goes
+  // with its pane.
+  giveToPane(object, view);
   if (window != nullptr) {
     if (window->subWindow() != nullptr) window->subWindow()->raise();
     (void)window->showView(view, focusBack ? 1 : 0);

@@ -58,6 +58,9 @@ class TNOBWindow : public TBaseWindow {
   void refreshFrame() override;
   bool isLive() const override;
   vstring typeNameText() const override;
+  // The popups of the object's class (object_menus.h).
+  int32_t viewMenuNumber() const override;
+  int32_t procMenuNumber() const override;
   const char* classTag() const override { return "xNOBWin"; }
 
  protected:

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "data/series/display_transforms.h"
+#include "output/spool/output_filter.h"
+#include "output/table/dense_sheet.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/views/series_sheet_layout.h"
@@ -47,16 +49,9 @@ constexpr uint8_t kSampleOnlyBit = 0x01;
 constexpr int32_t kKindRadio = 1;
 
 // The format the member shows with: its override in the group, else its own.
-DisplayFormat formatOf(const series_list& group, int32_t i) {
-  if (const DisplayFormat* own = group.record(i).format) return *own;
-  if (const auto* m = dynamic_cast<const nvMatrix*>(group.memberAt(i))) return m->displayFormat();
-  return DisplayFormat{};
-}
+DisplayFormat formatOf(const series_list& group, int32_t i) { return listMemberFormat(group, i); }
 
-uint32_t justificationWord(const DisplayFormat& f) {
-  const uint8_t j = f.settings[1];
-  return j == 0 ? cellformat::kLeft : (j == 4 ? cellformat::kCentre : cellformat::kRight);
-}
+uint32_t justificationWord(const DisplayFormat& f) { return displayJustificationWord(f); }
 
 // The member's value at the observation, read at its lag; NA outside its data.
 double valueAt(const series_list& group, int32_t i, int32_t obs) {
@@ -188,7 +183,28 @@ void GroupSpreadSheet::setTransformCode(int32_t code) {
 }
 
 GroupSpreadSheet::~GroupSpreadSheet() {
-  if (owns_) delete group_;
+  if (owns_) {
+    delete group_;
+  } else {
+    keepEditModeWithGroup();
+  }
+}
+
+void GroupSpreadSheet::keepEditModeWithGroup() {
+  if (group_ == nullptr || owns_) return;
+  const uint8_t code = group_->displayCodeAt(0);
+  const uint8_t wanted = settings().editMode != 0 ? (code | kEditModeBit) : (code & ~kEditModeBit);
+  if (wanted != code) group_->setDisplayCode(0, wanted);
+}
+
+void GroupSpreadSheet::touch() {
+  DenseTable::touch();
+  keepEditModeWithGroup();
+}
+
+void GroupSpreadSheet::setEditMode(bool on) {
+  settings().editMode = on ? 1 : 0;
+  keepEditModeWithGroup();
 }
 
 nobject* GroupSpreadSheet::sourceObject() const { return owns_ ? nullptr : group_; }
@@ -255,6 +271,31 @@ int32_t GroupSpreadSheet::observationAt(int32_t position) const {
   return position >= 1 && position < static_cast<int32_t>(obsIndex_.size()) ? obsIndex_[position] : -1;
 }
 
+bool GroupSpreadSheet::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
+  OutputRange kept = range;
+  if (group_ != nullptr) {
+    // The labels and the members; the slot after them holds nothing.
+    const int32_t lines = group_->count() + 1;
+    int32_t& first = transposed_ ? kept.firstRow : kept.firstColumn;
+    int32_t& count = transposed_ ? kept.rowCount : kept.columnCount;
+    const int32_t most = std::max(lines - first, 0);
+    count = count < 0 ? most : std::min(count, most);
+  }
+  return DenseTable::writeOutput(filter, spool, kept);
+}
+
+nobject* GroupSpreadSheet::frozenCopy() {
+  DenseSheet* copy = makeSheetCopy();
+  if (copy == nullptr || threadErrorPending() || group_ == nullptr) return copy;
+  const int32_t lines = group_->count() + 1;
+  if (transposed_) {
+    if (copy->rows() > lines) (void)copy->resize(copy->columns(), lines);
+  } else if (copy->columns() > lines) {
+    (void)copy->resize(lines, copy->rows());
+  }
+  return copy;
+}
+
 void GroupSpreadSheet::rebuild() {
   if (group_ == nullptr || threadErrorPending()) return;
   series_list& group = *group_;
@@ -285,12 +326,18 @@ void GroupSpreadSheet::rebuild() {
   const auto n = static_cast<int32_t>(shown.size());
   const int32_t m = group.count();
   const int32_t width = group.displayFormat().columnWidth;
+  // The edit mode is the table's while the sheet lives (the pane switches
+  // it) and the group's in between, so the next sheet opens in it; laying
+  // out again keeps it.
+  const bool editing = laidOut_ ? settings().editMode != 0 : (group.displayCodeAt(0) & kEditModeBit) != 0;
   releaseAll();
   if (transposed_) {
     constructSized(n + 1, m + 2, width, false);
   } else {
     constructSized(m + 2, n + 1, width, false);
   }
+  laidOut_ = true;
+  if (!owns_) setEditMode(editing);
   if (threadErrorPending()) return;
   if (!owns_) {
     setTitle(vstring(transformedTitle(transformCode_, std::string(group.nameTempString().view())).c_str()));
@@ -303,8 +350,8 @@ void GroupSpreadSheet::rebuild() {
   for (int32_t p = 1; p <= n; ++p) {
     const vstring& label = page->range().obsLabel(obsIndex_[p]);
     if (transposed_) {
-      setText(p, 0, label, headingJustification_ | cellformat::kReadOnly);
-      setRangeIndent(p, 0, p, 0, headingIndent_);
+      setText(p, 0, label, headingJustification() | cellformat::kReadOnly);
+      setRangeIndent(p, 0, p, 0, headingIndent());
     } else {
       setText(0, p, label, kHeadingWord | cellformat::kReadOnly);
     }
@@ -316,9 +363,9 @@ void GroupSpreadSheet::rebuild() {
     const uint32_t justify = justificationWord(f) | (memberChangeable(member) ? 0u : cellformat::kReadOnly);
     const int32_t c = transposed_ ? 0 : i + 1;
     const int32_t r = transposed_ ? i + 1 : 0;
-    setText(c, r, group.memberText(i), transposed_ ? kHeadingWord : headingJustification_);
+    setText(c, r, group.memberText(i), transposed_ ? kHeadingWord : headingJustification());
     if (!transposed_) {
-      setRangeIndent(c, r, c, r, headingIndent_);
+      setRangeIndent(c, r, c, r, headingIndent());
       setColumnWidth(i + 1, f.columnWidth);
     }
     const auto* alpha = dynamic_cast<const seriesAlpha*>(member);
@@ -343,24 +390,6 @@ void GroupSpreadSheet::rebuild() {
       }
     }
   }
-}
-
-void GroupSpreadSheet::updateHeadingAlignment() {
-  headingJustification_ = cellformat::kCentre;
-  headingIndent_ = 1;
-  if (group_ == nullptr || group_->count() == 0) return;
-  uint32_t common = cellformat::kCentre;
-  int32_t indent = 0;
-  for (int32_t i = 0; i < group_->count(); ++i) {
-    const DisplayFormat f = formatOf(*group_, i);
-    const uint32_t j = justificationWord(f);
-    // Centred members, or members that differ, leave the headings centred.
-    if (j == cellformat::kCentre || (i > 0 && j != common)) return;
-    common = j;
-    indent = std::max<int32_t>(indent, f.settings[0]);
-  }
-  headingJustification_ = common;
-  headingIndent_ = indent;
 }
 
 bool GroupSpreadSheet::membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const {
@@ -584,7 +613,7 @@ void GroupSpreadSheet::setSortOrder(int32_t key, bool descending) {
 
 bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& selection, bool remove) {
   if (group_ == nullptr || owns_ || threadErrorPending()) return false;
-  const bool editing = (group_->displayCodeAt(0) & kEditModeBit) != 0;
+  const bool editing = settings().editMode != 0;
   if (!editing) {
     const std::string question = std::string(
                                      "Must be in edit mode to modify table.\n\nWould you like to switch to "
@@ -596,7 +625,7 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
   uint8_t reversed = 0;
   group_->sortKeys(keys, reversed);
   const auto done = [&](bool moved) {
-    if (!editing) group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) | kEditModeBit));
+    if (!editing) setEditMode(true);
     if (threadErrorPending()) showThreadError();
     return moved;
   };

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "output/table/dense_table.h"
 #include "output/table/sheet_commands.h"
+#include "sets/lists/list_sheet.h"
 
 namespace tamrix {
 
@@ -37,7 +37,7 @@ inline constexpr int32_t kDateKind = 1;
 inline constexpr int32_t kAlphaKind = 2;
 }  // namespace groupsheet
 
-class GroupSpreadSheet : public DenseTable, public SheetCommands {
+class GroupSpreadSheet : public ListSpreadSheet, public SheetCommands {
  public:
   // Transposed when the group's spreadsheet option byte asks for it. A
   // positive displayOnly makes the sheet own the group (a temporary of a
@@ -48,6 +48,11 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   GroupSpreadSheet(const GroupSpreadSheet&) = delete;
   GroupSpreadSheet& operator=(const GroupSpreadSheet&) = delete;
   nobject* sourceObject() const override;
+  const series_list* list() const override { return group_; }
+  // Printed, written out and frozen without the empty column (row, when
+  // transposed) where a new series is typed.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
+  nobject* frozenCopy() override;
   bool isTransposed() const { return transposed_; }
   // Whether only the sample's observations have rows: the group's
   // sample-only display flag (set by SHEET(S), cleared by SHEET(A)).
@@ -85,13 +90,6 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   void setTransformCode(int32_t code);
   // The code member i is shown under.
   int32_t memberCode(int32_t i) const;
-  // The justification and indent of the headings over the members' values:
-  // the members' common justification and their largest indent, centred
-  // (indent 1) when a member is centred, two members differ or there are
-  // none. Laying out runs it.
-  void updateHeadingAlignment();
-  uint32_t headingJustification() const { return headingJustification_; }
-  int32_t headingIndent() const { return headingIndent_; }
 
   // The "Sort Order" dialog over the members' texts: its keys become the
   // group's and the sheet is laid out again. False when cancelled or
@@ -123,6 +121,14 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   void removeSelectedMembers(const TableSelection& selection) override;
   void openSelectedMembers(const TableSelection& selection) override;
 
+  // Edit mode: the table's setting, which the pane's Edit+/- switches,
+  // kept in the group's display code for the group's next sheet.
+  bool inEditMode() const { return settings().editMode != 0; }
+  void setEditMode(bool on);
+  // A change of the table (the pane's switch among them) carries the edit
+  // mode to the group.
+  void touch() override;
+
   // Typing into a cell (see the header comment); errors are shown at the end.
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
   // Whether a paste over the member slots first..last (1-based) may go on:
@@ -148,6 +154,8 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   bool membersOf(int32_t c1, int32_t c2, int32_t& first, int32_t& last) const;
 
   void layout();
+  // The table's edit mode into the group's display code.
+  void keepEditModeWithGroup();
 
  protected:
   // Observations fixed by the caller instead of the current sample's.
@@ -158,9 +166,8 @@ class GroupSpreadSheet : public DenseTable, public SheetCommands {
   bool owns_;
   bool transposed_ = false;
   bool rowsFixed_ = false;
+  bool laidOut_ = false;
   int32_t transformCode_ = 8;
-  uint32_t headingJustification_ = 0;
-  int32_t headingIndent_ = 1;
   int32_t labelWidth_ = 0;
   std::vector<int32_t> fixedRows_;
   std::vector<int32_t> obsIndex_;

@@ -38,20 +38,24 @@
 #include "app/ui/update_messages.h"
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
+#include "estimation/pool/pool_sheet.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/color_theme.h"
 #include "gui/menus/addin_menu.h"
+#include "gui/menus/menu_table.h"
 #include "gui/qt_backend.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
+#include "lang/brace_replacement.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
 #include "objects/object_list.h"
+#include "output/text/text_object.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
@@ -558,6 +562,82 @@ TEST_F(MainFrameTest, AProgramOpensItsWindowsInTheFrame) {
   executeCommandText("wfclose", true);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(gui::openWindows().size(), before);
+}
+
+// The View and Proc buttons of an object window open its class's popups;
+// their items show views beyond code 80 and run procedures as typed.
+TEST_F(MainFrameTest, AnObjectWindowsViewAndProcPopupsAreItsClasss) {
+  for (const char* line : {"wfcreate(wf=menus) u 8", "series x = @trend", "text notes", "notes.append some words",
+                           "show notes", "show x"}) {
+    enterTypedLine(vstring(line));
+    ASSERT_TRUE(ui_->shownMessages().empty()) << line << ": " << ui_->shownMessages()[0].text;
+  }
+  nobject* notes = activePage()->findObject(vstring("NOTES"), 0, false);
+  nobject* x = activePage()->findObject(vstring("X"), 0, false);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_NE(x, nullptr);
+  gui::TNOBWindow* textWindow = gui::findWindowOfObject(*notes);
+  gui::TNOBWindow* seriesWindow = gui::findWindowOfObject(*x);
+  ASSERT_NE(textWindow, nullptr);
+  ASSERT_NE(seriesWindow, nullptr);
+  const gui::MenuItem* proc = gui::mainSubMenu(textWindow->procMenuNumber());
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(proc->text, "Text Proc-10");
+  ASSERT_FALSE(proc->items.empty());
+  EXPECT_EQ(proc->items[0].text, "&Clear");
+  // The popups' commands go to the active window.
+  ASSERT_EQ(textWindow->activate(false), 1);
+  textWindow->onCommand(proc->items[0].command);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  auto* text = dynamic_cast<TextObject*>(notes);
+  ASSERT_NE(text, nullptr);
+  EXPECT_LE(text->length(), 2) << "NOTES.CLEAR ran: only the editor's empty line is left";
+  const gui::MenuItem* view = gui::mainSubMenu(seriesWindow->viewMenuNumber());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->text, "Series View-0");
+  ASSERT_FALSE(view->items.empty());
+  EXPECT_EQ(view->items.back().text, "&Label");
+  ASSERT_EQ(seriesWindow->activate(false), 1);
+  seriesWindow->onCommand(view->items.back().command);
+  EXPECT_EQ(x->lastViewCode(), kLabelViewCode);
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  // An equation's popups follow its state: before estimation only its
+  // specification.
+  for (const char* line : {"equation eq", "show eq.spec"}) enterTypedLine(vstring(line));
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  nobject* eq = activePage()->findObject(vstring("EQ"), 0, false);
+  ASSERT_NE(eq, nullptr);
+  gui::TNOBWindow* eqWindow = gui::findWindowOfObject(*eq);
+  ASSERT_NE(eqWindow, nullptr);
+  EXPECT_EQ(gui::mainSubMenu(eqWindow->viewMenuNumber())->text, "Equation View-Invalid Estimates-28");
+  enterTypedLine(vstring("eq.ls x c"));
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+  EXPECT_EQ(gui::mainSubMenu(eqWindow->viewMenuNumber())->text, "Equation View-12");
+  EXPECT_EQ(gui::mainSubMenu(eqWindow->procMenuNumber())->text, "Equation Proc-5");
+}
+
+// The pool sheet's Order+/- and Smpl+/- reach the sheet through its pane.
+TEST_F(MainFrameTest, APoolSheetsSwitchesRestackIt) {
+  for (const char* line : {"wfcreate(wf=pools) a 2000 2003", "pool p _a _b", "series x_a = @trend",
+                           "series x_b = 10 + @trend", "smpl 2002 2003", "show p.sheet x?"}) {
+    enterTypedLine(vstring(line));
+    ASSERT_TRUE(ui_->shownMessages().empty()) << line << ": " << ui_->shownMessages()[0].text;
+  }
+  nobject* pool = activePage()->findObject(vstring("P"), 0, false);
+  ASSERT_NE(pool, nullptr);
+  gui::TNOBWindow* window = gui::findWindowOfObject(*pool);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->activate(false), 1);
+  auto sheet = [&] { return dynamic_cast<PoolSpreadSheet*>(window->pane()->view()); };
+  ASSERT_NE(sheet(), nullptr);
+  EXPECT_EQ(sheet()->rows(), 9);
+  window->onCommand(284);
+  EXPECT_TRUE(sheet()->isStackedByDate());
+  EXPECT_EQ(std::string(sheet()->textCellText(0, 2, false)->view()), "_B-2000");
+  window->onCommand(230);
+  EXPECT_TRUE(sheet()->isSampleOnly());
+  EXPECT_EQ(sheet()->rows(), 5) << "two years of two members";
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
 }
 
 TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {

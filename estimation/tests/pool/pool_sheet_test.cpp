@@ -1,5 +1,6 @@
 // The pool's spreadsheet: rows stacked member by member or date by date,
-// the sample-only layout, and typed numbers reaching the member's series.
+// the sample-only layout, the window's switches between them, and typed
+// numbers reaching the member's series.
 
 #include "estimation/pool/pool_sheet.h"
 
@@ -12,6 +13,7 @@
 #include "data/series/series.h"
 #include "estimation/pool/pool.h"
 #include "objects/page.h"
+#include "output/table/cell_format.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/cell_value_text.h"
@@ -64,9 +66,14 @@ TEST_F(PoolSheet, RowsStackByMemberOrByDate) {
   EXPECT_EQ(str(*byMember->textCellText(0, 5, false)), "_B-2000");
   EXPECT_EQ(str(*byMember->textCellText(1, 5, false)), "10.00000");
 
-  pool_->setDisplayCode(0, poolsheet::kStackedByDateBit);
+  // Order+/- restacks the sheet in place; the pool keeps the order for its
+  // next sheet.
+  byMember->toggleWideLayout();
+  EXPECT_TRUE(byMember->isStackedByDate());
+  EXPECT_EQ(str(*byMember->textCellText(0, 2, false)), "_B-2000");
   std::unique_ptr<PoolSpreadSheet> byDate = sheet();
   ASSERT_NE(byDate, nullptr);
+  EXPECT_TRUE(byDate->isStackedByDate());
   const struct {
     int32_t row;
     const char* label;
@@ -79,13 +86,19 @@ TEST_F(PoolSheet, RowsStackByMemberOrByDate) {
     EXPECT_EQ(byDate->observationAt(c.row), c.observation) << c.row;
   }
   EXPECT_EQ(byDate->memberAt(13), -1);
+  byDate->toggleWideLayout();
+  EXPECT_EQ(str(*byDate->textCellText(0, 2, false)), "_A-2001") << "by member again";
+  EXPECT_EQ(pool_->displayCodeAt(0) & poolsheet::kStackedByDateBit, 0);
 }
 
 TEST_F(PoolSheet, SampleOnlyRowsAndTyping) {
   ASSERT_EQ(testing::runCommandLine("smpl 2002 2003"), 0);
-  pool_->setDisplayCode(0, poolsheet::kSampleOnlyBit);
   std::unique_ptr<PoolSpreadSheet> shown = sheet();
   ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->rows(), 13) << "every observation";
+  // Smpl+/- shows the sample's observations only.
+  shown->toggleSampleOnly();
+  EXPECT_TRUE(shown->isSampleOnly());
   EXPECT_EQ(shown->rows(), 7) << "two years of three members";
   EXPECT_EQ(str(*shown->textCellText(0, 3, false)), "_B-2002");
   shown->setTextChars(1, 3, "42");
@@ -93,6 +106,25 @@ TEST_F(PoolSheet, SampleOnlyRowsAndTyping) {
   ASSERT_NE(xb, nullptr);
   EXPECT_DOUBLE_EQ(xb->valueAt(2), 42);
   EXPECT_EQ(str(*shown->textCellText(1, 3, false)), "42.00000") << "shown again";
+}
+
+// The headings follow the first cross-section's series, as a group's do
+// its members'.
+TEST_F(PoolSheet, HeadingsFollowTheFirstCrossSectionsJustification) {
+  auto* xa = dynamic_cast<series*>(currentPage()->findObject(vstring("X_A"), 0, false));
+  ASSERT_NE(xa, nullptr);
+  // The justification codes of a display format: 0 left, 4 centred, others right.
+  const struct {
+    uint8_t code;
+    uint32_t heading;
+  } cases[] = {{0, cellformat::kLeft}, {2, cellformat::kRight}, {4, cellformat::kCentre}};
+  for (const auto& c : cases) {
+    xa->displayFormatRecord()->settings[1] = c.code;
+    std::unique_ptr<PoolSpreadSheet> shown = sheet();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->headingJustification(), c.heading) << int{c.code};
+    EXPECT_EQ(shown->cellFormatWord(1, 0) & (cellformat::kRight | cellformat::kCentre), c.heading) << int{c.code};
+  }
 }
 
 }  // namespace

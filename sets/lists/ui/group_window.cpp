@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/windows/bar_combos.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
@@ -16,6 +17,7 @@
 #include "sets/lists/group_report_dialogs.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
+#include "sets/lists/ui/group_transform_dialog.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
@@ -28,6 +30,17 @@ class TransformableGroupSheet final : public GroupSpreadSheet, public gui::Trans
   explicit TransformableGroupSheet(series_list& group) : GroupSpreadSheet(group) {}
   int32_t transformCode() const override { return GroupSpreadSheet::transformCode(); }
   void setTransformCode(int32_t code) override { GroupSpreadSheet::setTransformCode(code); }
+  bool offersSeriesSpec() const override { return sourceObject() != nullptr; }
+  // Each member gets its own code in the dialog; the sheet then shows every
+  // member under its own.
+  bool runGroupTransformDialog() override {
+    auto* shown = dynamic_cast<series_list*>(sourceObject());
+    if (shown == nullptr) return false;
+    gui::TBaseWindow* window = gui::findWindowOfObject(*shown);
+    tamrix::runGroupTransformDialog(*shown, window);
+    GroupSpreadSheet::setTransformCode(groupsheet::kMemberCodes);
+    return true;
+  }
 };
 
 GroupSpreadSheet* makeTransformableSheet(series_list& group) { return new TransformableGroupSheet(group); }
@@ -76,6 +89,17 @@ void TGroupWindow::refreshFrame() {
   (void)showViewByCode(groupRefreshViewCode(code), 0);
 }
 
+ButtonBar* TGroupWindow::barOfView(const viewObject& view) const {
+  using namespace groupwindow;
+  // The spreadsheet's, the definition editor's and the report's own strips.
+  const int32_t bar = dynamic_cast<const GroupSpreadSheet*>(&view) != nullptr ? kSheetBar
+                      : dynamic_cast<const GroupDefScreen*>(&view) != nullptr ? kDefinitionBar
+                      : dynamic_cast<const GroupReport*>(&view) != nullptr    ? kReportBar
+                                                                              : 0;
+  if (bar != 0) return gui::standaloneBar(bar);
+  return TNOBWindow::barOfView(view);
+}
+
 void TGroupWindow::onCommand(int32_t id) {
   if (!runGroupCommand(id)) {
     TNOBWindow::onCommand(id);
@@ -89,22 +113,8 @@ bool TGroupWindow::runGroupCommand(int32_t id) {
   auto* group = dynamic_cast<series_list*>(shownObject());
   viewObject* view = pane() != nullptr ? pane()->view() : nullptr;
   if (group == nullptr || view == nullptr) return false;
-  auto* sheet = dynamic_cast<GroupSpreadSheet*>(view);
-  if (sheet != nullptr && (id == kUpdateGroupCommand || id == kSortCommand || id == kSampleToggleCommand)) {
-    if (id == kSortCommand) {
-      if (!sheet->sortDialog()) return true;
-    } else if (id == kSampleToggleCommand) {
-      sheet->toggleSampleOnly();
-    } else {
-      sheet->toggleTransposed();
-    }
-    if (auto* table = dynamic_cast<gui::TTableSubWindow*>(pane())) {
-      table->rebuild();
-    } else {
-      pane()->invalidateContents();
-    }
-    return true;
-  }
+  // The sheet's Sort, Transpose and Smpl+/- are its pane's, as for every
+  // list's sheet.
   if (id == kUpdateGroupCommand) {
     auto* definition = dynamic_cast<GroupDefScreen*>(view);
     if (definition == nullptr) return false;

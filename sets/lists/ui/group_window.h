@@ -26,6 +26,10 @@ inline constexpr int32_t kSortCommand = 483;
 inline constexpr int32_t kSampleToggleCommand = 230;
 inline constexpr int32_t kReportTableCommand = 2900;
 inline constexpr int32_t kReportRowCommand = 2910;
+// The strips of the spreadsheet, the definition editor and the report.
+inline constexpr int32_t kSheetBar = 857;
+inline constexpr int32_t kDefinitionBar = 870;
+inline constexpr int32_t kReportBar = 869;
 }  // namespace groupwindow
 
 // The view code a refresh shows again for the group's current view code.
@@ -40,6 +44,7 @@ class TGroupWindow final : public gui::TNOBWindow {
   // The commands of the shown view's bar that belong to the group (see
   // groupwindow); the others as every window runs them.
   void onCommand(int32_t id) override;
+  ButtonBar* barOfView(const viewObject& view) const override;
 
  private:
   // False when the command is not the group's or the view is not its own.

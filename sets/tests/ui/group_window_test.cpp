@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMdiArea>
 #include <string>
 #include <vector>
@@ -14,10 +16,15 @@
 #include "data/series/series.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/tests/offscreen_application.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/menus/menu_table.h"
+#include "gui/menus/popup_menu.h"
+#include "gui/dialogs/scripted_dialogs.h"
 #include "gui/windows/bar_combos.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
+#include "gui/windows/object_menus.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/sub_window.h"
 #include "gui/windows/window_collection.h"
@@ -28,19 +35,25 @@
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_section.h"
 #include "output/table/ui/table_window.h"
+#include "output/text/text_object.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/lists/group_def_screen.h"
 #include "sets/lists/group_report_view.h"
 #include "sets/lists/group_sheet.h"
+#include "sets/lists/ui/group_transform_dialog.h"
 #include "sets/lists/ui/group_window.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
+namespace resources {
+extern const char kViewMenusText[];
+}
 namespace testing {
 // The group window needs nothing installed beyond what start-up does.
 void afterOffscreenApplicationStarts() {}
@@ -135,13 +148,76 @@ TEST_F(GroupWindow, TheTransformChooserReachesTheSheet) {
   EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "2.000000") << "Y differenced";
 }
 
+// "Series Spec" opens the group's dialog: a member shows its own code, a
+// choice applies to the member at once, and the sheet then shows each
+// member under its own code.
+TEST_F(GroupWindow, SeriesSpecGivesEachMemberItsOwnTransform) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* chooser = window->findChild<gui::BarTransformCombo*>();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_GT(chooser->count(), 0);
+  EXPECT_EQ(chooser->itemText(0).toStdString(), "Series Spec");
+  group_->setMemberDisplayCode(1, 3);
+  std::string shownForY;
+  gui::ScriptedDialogs script;
+  script.expect({"GROUP_TRANSFORM",
+                 {{grouptransform::kTransformList, "Log"}, {grouptransform::kMemberList, "y"}},
+                 grouptransform::kClose,
+                 [&](gui::ModalWindow& dialog) { shownForY = dialog.itemText(grouptransform::kTransformList); }});
+  chooser->setCurrentIndex(0);
+  chooser->activated(0);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_EQ(shownForY, "% Change");
+  EXPECT_EQ(group_->memberDisplayCode(0), 6) << "X under Log";
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->transformCode(), groupsheet::kMemberCodes);
+  // Observation 3: log(2) for X, Y's % change from 2 to 4.
+  EXPECT_EQ(str(*sheet->textCellText(1, 3, false)), "0.693147");
+  EXPECT_EQ(str(*sheet->textCellText(2, 3, false)), "100.0000");
+}
+
+// The View popup's items show their views, also those beyond code 80; a
+// Proc item runs the procedure as its command line would.
+TEST_F(GroupWindow, TheViewAndProcPopupsShowViewsAndRunProcedures) {
+  ASSERT_TRUE(gui::registerMenuResource(resources::kViewMenusText).empty());
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  const gui::MenuItem* view = gui::mainSubMenu(window->viewMenuNumber());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->text, "Group View-2");
+  QMenu* menu = gui::buildMenu(*view, window);
+  QAction* covariances = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == QStringLiteral("Co&variances")) covariances = action;
+  ASSERT_NE(covariances, nullptr);
+  covariances->trigger();
+  QCoreApplication::processEvents();
+  delete menu;
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(group_->lastViewCode(), 92);
+  ASSERT_NE(window->pane(), nullptr);
+  EXPECT_NE(dynamic_cast<const Table*>(window->pane()->view()), nullptr);
+
+  ASSERT_NE(gui::mainSubMenu(window->procMenuNumber()), nullptr);
+  EXPECT_EQ(gui::mainSubMenu(window->procMenuNumber())->text, "Group Proc-3");
+}
+
 TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
   ASSERT_NE(window, nullptr);
   auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
   ASSERT_NE(pane, nullptr);
-  // The cell of Y at the third observation, in edit mode.
-  group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) | 0x02));
+  // The cell of Y at the third observation, in edit mode: the pane's
+  // Edit+/- is the mode the sheet's own questions see.
+  window->onCommand(481);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->inEditMode());
+  pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
   pane->cellArea()->state().setCurrentCell(2, 3);
   ui::DialogValues one;
   one.setNumber(insdel::kMethodRadio, 1);
@@ -158,8 +234,8 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   ui::DialogValues names;
   names.setText(insdel::kSeriesEdit, "x");
   ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, names);
-  // The table pane asks to switch its edit mode on, then to remove.
-  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  // In the one edit mode the pane asks nothing before inserting; removing
+  // asks.
   pane->insertSeries();
   ASSERT_EQ(group_->count(), 3);
   EXPECT_EQ(str(group_->memberText(1)), "X");
@@ -169,6 +245,30 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   ASSERT_EQ(group_->count(), 2);
   EXPECT_EQ(str(group_->memberText(0)), "X");
   EXPECT_EQ(str(group_->memberText(1)), "Y");
+}
+
+// One edit mode: the pane's switch survives laying the sheet out again,
+// and the group keeps it for its next sheet.
+TEST_F(GroupWindow, TheEditModeSurvivesARefreshAndOpensTheNextSheet) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->inEditMode());
+  window->onCommand(481);
+  ASSERT_TRUE(sheet->inEditMode());
+  ASSERT_EQ(testing::runCommandLine("series x = 3 * @trend"), 0);
+  window->refreshFrame();
+  ASSERT_EQ(window->pane()->view(), sheet) << "laid out in place";
+  EXPECT_TRUE(sheet->inEditMode());
+  {
+    GroupSpreadSheet next(*group_);
+    EXPECT_TRUE(next.inEditMode());
+  }
+  window->onCommand(481);
+  EXPECT_FALSE(sheet->inEditMode());
+  GroupSpreadSheet after(*group_);
+  EXPECT_FALSE(after.inEditMode());
 }
 
 TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
