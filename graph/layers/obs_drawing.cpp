@@ -434,9 +434,15 @@ struct GraphLayer::BarLabels {
     std::string text;
     int32_t x = 0;
     int32_t y = 0;
+    int32_t extent = 0;  // along the value axis: the text's height, or its width when rotated
     uint32_t colour = 0;
   };
   bool on = false;
+  // A rotated graph is drawn as if its observations ran along x, its value
+  // axis mirrored onto y (see GraphLayer::drawBars).
+  bool rotated = false;
+  int32_t mirror = 0;
+  GrRect plot;
   bool above = false;
   int32_t height = 0;  // the text height H of "1"
   GraphFont font;
@@ -447,13 +453,17 @@ struct GraphLayer::BarLabels {
   std::vector<Label> labels;
 
   void add(GraphLayer& layer, int32_t element, int32_t obs, double centre, int32_t top, int32_t bottom, bool upward) {
-    Graph* g = layer.graph();
-    const GrRect& plot = g->plotRect;
     GrSeries* series = layer.element(element);
     const double v = series != nullptr ? series->valueAt(obs) : NA;
     if (isNA(v)) return;
     std::string text = formatNumber(v, static_cast<float>(format), 0);
     text.erase(0, text.find_first_not_of(' '));
+    int32_t height = this->height;
+    if (rotated) {
+      DrawContext& dc = *layer.graph()->drawContext();
+      dc.selectFont(font);
+      height = dc.measureText(text);
+    }
     const int32_t minimum = static_cast<int32_t>(0.25 * perPoint);
     const int32_t beyond = std::max(static_cast<int32_t>(std::floor(1.5 * perPoint)), minimum);
     const int32_t within = std::max(static_cast<int32_t>(std::floor(perPoint + height / 4.0)), minimum);
@@ -470,6 +480,7 @@ struct GraphLayer::BarLabels {
     Label l;
     l.text = std::move(text);
     l.x = static_cast<int32_t>(centre);
+    l.extent = height;
     auto placeBeyond = [&](int32_t m) {
       l.y = upward ? top - m - height : bottom + m;
       l.colour = background;
@@ -510,7 +521,12 @@ struct GraphLayer::BarLabels {
       f.colour = l.colour;
       dc.selectFont(f);
       dc.setTextColor(l.colour);
-      dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
+      if (rotated) {
+        // Beside the bar, its text's start at the mirrored far end.
+        dc.drawTextAligned(l.text, mirror - (l.y + l.extent), l.x - height / 2, 0, 0, 1.0);
+      } else {
+        dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
+      }
     }
   }
 };
@@ -570,7 +586,29 @@ void GraphLayer::drawBars() {
   const bool apart = a != nullptr && (a->displayFlags & 0x4000) != 0;
   const int32_t elements = mixed ? std::min(drawnCount, 1) : drawnCount;
   const ObsAxisLayout& axis = g->obsAxis;
-  const GrRect& plot = g->plotRect;
+  // A rotated graph's observations run down the plot and its values across.
+  // The bars are worked out as if observations ran along x, with the value
+  // axis mirrored onto y (y' = left + right - x, so larger values stay
+  // "up"), and turned back onto the device as they are drawn.
+  const bool rotated = g->isRotated();
+  const GrRect& device = g->plotRect;
+  const int32_t mirror = device.left + device.right;
+  const GrRect plot = rotated ? GrRect{device.top, device.left, device.bottom, device.right} : device;
+  const auto valueAxis = [&](int32_t coordinate) { return rotated ? mirror - coordinate : coordinate; };
+  const auto fillBar = [&](GraphBar& bar, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (rotated) {
+      bar.fillRect(mirror - bottom, left, mirror - top, right);
+    } else {
+      bar.fillRect(left, top, right, bottom);
+    }
+  };
+  const auto outlineBar = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (rotated) {
+      dc.rectangle(mirror - bottom, left, mirror - top, right);
+    } else {
+      dc.rectangle(left, top, right, bottom);
+    }
+  };
   const bool outline = a != nullptr && (a->displayFlags & 0x800) != 0 &&
                        static_cast<int32_t>(std::floor(axis.slotWidth)) - 1 > 0;
   const int32_t outlineWidth = std::max(1, static_cast<int32_t>(std::ceil(0.25 * dc.pixelsPerInchX() / 72.0)));
@@ -590,11 +628,15 @@ void GraphLayer::drawBars() {
     const GrAxisRecord* record = elementAxis(j);
     const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
     int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
-    if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
+    if (singleScale && scale != nullptr && scale->logarithmic == 0) base = valueAxis(scale->toCoordinate(0));
     return std::clamp(base, plot.top, plot.bottom);
   };
-  const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? firstScale->toCoordinate(0) : plot.bottom;
+  const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? valueAxis(firstScale->toCoordinate(0))
+                                                                             : plot.bottom;
   BarLabels labels = barLabelsFor(*this, elements);
+  labels.rotated = rotated;
+  labels.mirror = mirror;
+  labels.plot = plot;
   double x = plot.left + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
@@ -603,8 +645,9 @@ void GraphLayer::drawBars() {
     int32_t negativeBottom = zero;
     int32_t previousEnd = zero;
     for (int32_t j = 0; j < elements; ++j) {
-      const int32_t y = pixelAt(j, obs);
-      if (!missing(y)) {
+      const int32_t at = pixelAt(j, obs);
+      if (!missing(at)) {
+        const int32_t y = valueAxis(at);
         int32_t f = baselineOf(j);
         if (stacked && apart) {
           f = y < zero ? positiveTop : (y > zero ? negativeBottom : zero);
@@ -632,11 +675,11 @@ void GraphLayer::drawBars() {
           const auto left = static_cast<int32_t>(x);
           const auto right = static_cast<int32_t>(x + axis.slotWidth) + 1;
           const size_t k = static_cast<size_t>(j % kMaxSpikePens);
-          bars[k].fillRect(left, top, right, bottom);
+          fillBar(bars[k], left, top, right, bottom);
           if (outline || !hatched[k]) {
             GraphPen pen(kPenSolid, outlineWidth, outline ? frameColour : bars[k].fillColour(), &dc, false);
             dc.selectHollowBrush();
-            dc.rectangle(left, top, right, bottom);
+            outlineBar(left, top, right, bottom);
           }
         }
       }
@@ -648,8 +691,8 @@ void GraphLayer::drawBars() {
   if (firstScale != nullptr && singleScale && firstScale->firstTick * firstScale->highEnd < 0 && zero > plot.top &&
       zero < plot.bottom) {
     GraphPen pen(kPenSolid, 1, frameColour, &dc, false);
-    dc.moveTo(plot.left, zero);
-    dc.lineTo(plot.right + 1, zero);
+    dc.moveToSwapped(plot.left, rotated ? mirror - zero : zero, rotated);
+    dc.lineToSwapped(plot.right + 1, rotated ? mirror - zero : zero, rotated);
   }
   if (mixed && drawnCount > 1) drawLines();
 }

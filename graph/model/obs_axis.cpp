@@ -72,8 +72,8 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
   const bool box = isBoxPlot();
   const bool plainBar = isPlainBarType(type) || box;
   int32_t s = indentWidthPixels(false);
-  // Rotated box plots lay their categories out down the plot.
-  const bool across = !(box && isRotated());
+  // Rotated graphs (bars and box plots) lay their observations out down the plot.
+  const bool across = !isRotated();
   const int32_t L = across ? plotRect.right - plotRect.left : plotRect.bottom - plotRect.top;
   const bool spacing = (a->displayFlags & kBarSpacing) != 0;
   if (!spacing && q >= 2 && s == 0 && isPlainBarType(type) && L / 2 > q) {

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
+#include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/objects/gr_text_object.h"
 #include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -121,6 +123,12 @@ TEST_F(GraphViews, TheSampleLimitsTheObservations) {
   EXPECT_EQ(g->layer(0)->obsCount, 5);
   EXPECT_EQ(g->layer(0)->element(0)->minimum(), 25);
   EXPECT_EQ(g->layer(0)->element(0)->maximum(), 81);
+  // Drawers read the layer's observations by their place in its sample:
+  // 1995 is the first, though the page starts five years earlier.
+  GrSeries& e = *g->layer(0)->element(0);
+  EXPECT_NEAR(e.valueAt(0), 25, 1e-3);
+  EXPECT_NEAR(e.valueAt(4), 81, 1e-3);
+  EXPECT_TRUE(isNA(e.valueAt(5)));
 }
 
 TEST_F(GraphViews, RebuildsFollowTheDataAndTheAttributeSet) {

@@ -204,6 +204,29 @@ TEST(ObsDrawing, StackedBarsKeepPositiveAndNegativeApart) {
   EXPECT_EQ(drawn[0].rect.left, drawn[2].rect.left);
 }
 
+TEST(ObsDrawing, RotatedBarsRunAcrossFromZeroDownTheSlots) {
+  ObsLayer l(grtype::kBar, {{2, -3, 1}});
+  GrLineStyle* st = l.layer->elementLineStyle(0);
+  st->fillHatch = 0;
+  st->axisCode = 2;  // values on the bottom axis: the graph is rotated
+  AxisScale& s = l.graph.axisRecord(2)->ensureRange();
+  s.factor = 10;
+  s.offset = 100;  // zero at column 100
+  l.layer->prepareElements();
+  ASSERT_TRUE(l.graph.isRotated());
+  l.layer->draw();
+  const auto drawn = outlines(l.recorder);
+  ASSERT_EQ(drawn.size(), 3u);
+  // Observation j takes rows 20 j to 20 (j + 1); 2 reaches right of zero to
+  // column 120, -3 left of it to column 70.
+  const int32_t ends[3][2] = {{100, 120}, {70, 100}, {100, 110}};
+  for (int32_t j = 0; j < 3; ++j) {
+    const DeviceRect& r = drawn[static_cast<size_t>(j)].rect;
+    EXPECT_TRUE(near(r.left, ends[j][0]) && near(r.right, ends[j][1])) << "bar " << j << ": " << r.left << "-" << r.right;
+    EXPECT_TRUE(near(r.top, 20 * j) && near(r.bottom, 20 * (j + 1))) << "bar " << j << ": " << r.top << "-" << r.bottom;
+  }
+}
+
 TEST(ObsDrawing, AreasFillPiecesOrCollapseIntoColumnSpans) {
   ObsLayer small(grtype::kArea, {{1, 3, 2, 4}});
   small.layer->elementLineStyle(0)->fillHatch = 0;
