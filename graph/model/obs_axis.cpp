@@ -136,8 +136,10 @@ void Graph::observationStep(const GraphLayer* layer, double& step, double& offse
   if (barsPerObservation() > 0) {
     const BarGeometry g = barGeometry(layer);
     const int32_t k = g.observations > 0 ? g.slots / g.observations : 0;
+    // One observation holds k bars: the next observation's group starts
+    // k bar widths and a gap further on.
     offset = k * g.barWidth / 2 + g.margin + g.gap;
-    step = g.barWidth + g.gap;
+    step = std::max(k, 1) * g.barWidth + g.gap;
     return;
   }
   const int32_t s = indentWidthPixels(false);
