@@ -129,6 +129,9 @@ TEST_F(GraphViews, TheSampleLimitsTheObservations) {
   EXPECT_NEAR(e.valueAt(0), 25, 1e-3);
   EXPECT_NEAR(e.valueAt(4), 81, 1e-3);
   EXPECT_TRUE(isNA(e.valueAt(5)));
+  // Its tips name the dates of those places.
+  EXPECT_EQ(std::string(g->layer(0)->pointTipText(0, -1, -1).view()), "1995");
+  EXPECT_EQ(std::string(g->layer(0)->pointTipText(4, -1, -1).view()), "1999");
 }
 
 TEST_F(GraphViews, RebuildsFollowTheDataAndTheAttributeSet) {
