@@ -84,6 +84,7 @@ void GraphLayer::drawLines() {
   if ((t.type & grtype::kMixed) != 0) first = 1;
   if ((t.type & 0xF0) == 0x70) first = 2 * fillCount;
   const ObsAxisLayout& axis = g->obsAxis;
+  const bool rotated = g->isRotated();
   for (int32_t i = first; i < drawnCount; ++i) {
     if (g->pumpDuringDraw()) return;
     const GrLineStyle* st = elementLineStyle(i);
@@ -91,13 +92,17 @@ void GraphLayer::drawLines() {
     GraphLine dot = GraphLine::forContext(dc, st != nullptr ? st->lineColour : 0,
                                           st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 1, 0, 0, 0);
     line.resetDashPhase();
+    // A rotated graph walks its observations down the plot: the drawers
+    // swap x and y.
+    line.setSwapAxes(rotated);
+    dot.setSwapAxes(rotated);
     const bool symbols = hasSymbol(st);
     const bool lineAndMarker = symbols && hasLine(st);
     bool previous = false;
     bool held = false;
     int32_t px = 0;
     int32_t py = 0;
-    double x = g->plotRect.left + axis.firstOffset;
+    double x = (rotated ? g->plotRect.top : g->plotRect.left) + axis.firstOffset;
     for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
       const int32_t y = pixelAt(i, obs);
@@ -151,7 +156,14 @@ void GraphLayer::drawSpikes() {
     markers.push_back(styledLine(dc, &symbolOnly, kPenEndCapFlat));
   }
   const ObsAxisLayout& axis = g->obsAxis;
-  const GrRect& plot = g->plotRect;
+  // A rotated graph's spikes run across from the left edge or from zero,
+  // their observations down the plot: the plot is read with x and y
+  // swapped and the drawers swap them back.
+  const bool rotated = g->isRotated();
+  const GrRect& device = g->plotRect;
+  const GrRect plot = rotated ? GrRect{device.top, device.right, device.bottom, device.left} : device;
+  for (GraphLine& pen : pens) pen.setSwapAxes(rotated);
+  for (GraphLine& marker : markers) marker.setSwapAxes(rotated);
   const bool singleScale = g->singleValueScale() || mixed;
   double x = plot.left + axis.inset + axis.slotWidth / 2;
   GraphLine* last = nullptr;
@@ -165,7 +177,7 @@ void GraphLayer::drawSpikes() {
       const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
       int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
       if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
-      base = std::clamp(base, plot.top, plot.bottom);
+      base = std::clamp(base, std::min(plot.top, plot.bottom), std::max(plot.top, plot.bottom));
       GraphLine& pen = pens[static_cast<size_t>(j % kMaxSpikePens)];
       last = &pen;
       const GrLineStyle* st = elementLineStyle(j);

@@ -143,7 +143,8 @@ void Graph::observationStep(const GraphLayer* layer, double& step, double& offse
     return;
   }
   const int32_t s = indentWidthPixels(false);
-  const double L = (plotRect.right - plotRect.left) - 2.0 * s;
+  // A rotated graph's observations run down the plot.
+  const double L = (isRotated() ? plotRect.bottom - plotRect.top : plotRect.right - plotRect.left) - 2.0 * s;
   offset = s;
   step = 0;
   if (n <= 0) {

@@ -204,16 +204,47 @@ TEST(ObsDrawing, StackedBarsKeepPositiveAndNegativeApart) {
   EXPECT_EQ(drawn[0].rect.left, drawn[2].rect.left);
 }
 
-TEST(ObsDrawing, RotatedBarsRunAcrossFromZeroDownTheSlots) {
-  ObsLayer l(grtype::kBar, {{2, -3, 1}});
-  GrLineStyle* st = l.layer->elementLineStyle(0);
-  st->fillHatch = 0;
-  st->axisCode = 2;  // values on the bottom axis: the graph is rotated
+// Values on the bottom axis turn the graph: 10 pixels per unit from column
+// 100, observations down the plot.
+void rotate(ObsLayer& l) {
+  for (int32_t i = 0; i < l.layer->drawnCount; ++i) {
+    l.layer->elementLineStyle(i)->fillHatch = 0;
+    l.layer->elementLineStyle(i)->axisCode = 2;
+  }
   AxisScale& s = l.graph.axisRecord(2)->ensureRange();
   s.factor = 10;
-  s.offset = 100;  // zero at column 100
+  s.offset = 100;
   l.layer->prepareElements();
   ASSERT_TRUE(l.graph.isRotated());
+}
+
+TEST(ObsDrawing, RotatedLinesAndSpikesRunDownThePlot) {
+  ObsLayer line(grtype::kLine, {{1, NA, 3, NA, 5, 6}});
+  rotate(line);
+  line.layer->draw();
+  // The same walk as upright, x and y swapped: the one line joins the last
+  // two observations, the lone values are dots.
+  ASSERT_EQ(line.recorder.strokes.size(), 1u);
+  const auto& s = line.recorder.strokes[0].ends;
+  EXPECT_TRUE(near(s[0], 150) && near(s[1], 90) && near(s[2], 160) && near(s[3], 110));
+  ASSERT_EQ(line.recorder.dots.size(), 2u);
+  EXPECT_TRUE(near(line.recorder.dots[0][0], 110) && near(line.recorder.dots[0][1], 10));
+  EXPECT_TRUE(near(line.recorder.dots[1][0], 130) && near(line.recorder.dots[1][1], 50));
+
+  ObsLayer spikes(grtype::kSpike, {{3}, {-2}});
+  rotate(spikes);
+  spikes.layer->draw();
+  ASSERT_GE(spikes.recorder.strokes.size(), 2u);
+  // Across from the zero column to a pixel beyond the value, one slot each.
+  const auto& a = spikes.recorder.strokes[0].ends;
+  const auto& b = spikes.recorder.strokes[1].ends;
+  EXPECT_TRUE(a[0] == 100 && a[1] == 10 && near(a[2], 131) && a[3] == 10);
+  EXPECT_TRUE(b[0] == 100 && b[1] == 30 && near(b[2], 79) && b[3] == 30);
+}
+
+TEST(ObsDrawing, RotatedBarsRunAcrossFromZeroDownTheSlots) {
+  ObsLayer l(grtype::kBar, {{2, -3, 1}});
+  rotate(l);
   l.layer->draw();
   const auto drawn = outlines(l.recorder);
   ASSERT_EQ(drawn.size(), 3u);
