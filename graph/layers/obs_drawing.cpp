@@ -31,11 +31,18 @@ GraphLine styledLine(DrawContext& dc, const GrLineStyle* st, uint32_t ends) {
 bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
 bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
 
-// The stub or segment of a range between two device rows at column x.
-void vertical(GraphLine& line, int32_t x, int32_t y0, int32_t y1) {
-  line.moveTo(x, y0);
-  line.lineTo(x, y1);
-}
+// The value axis of a rotated graph runs across: range routines work with
+// observations along x and values mirrored onto y (y' = left + right - x,
+// so larger values stay "up"), and the pen turns both back as it draws.
+struct ValueMirror {
+  bool rotated = false;
+  int32_t sum = 0;
+  ValueMirror(const Graph& g, GraphLine& line) : rotated(g.isRotated()), sum(g.plotRect.left + g.plotRect.right) {
+    line.setSwapAxes(rotated);
+  }
+  int32_t operator()(int32_t y) const { return rotated ? sum - y : y; }
+  int32_t obsOrigin(const Graph& g) const { return rotated ? g.plotRect.top : g.plotRect.left; }
+};
 
 }  // namespace
 
@@ -211,12 +218,17 @@ void GraphLayer::drawHighLow() {
   const int32_t t = static_cast<int32_t>(std::floor(std::min(7.0 * g->tickLength, slot / 2.0)));
   const GrAxisRecord* record = elementAxis(0);
   const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
+  const ValueMirror turn(*g, line);
   auto pixel = [&](int32_t e, int32_t obs) {
     if (e >= drawnCount) return 0;
     const int32_t c = pixelAt(e, obs);
-    return missing(c) ? 0 : c;
+    return missing(c) ? 0 : turn(c);
   };
-  double x = g->plotRect.left + axis.inset;
+  auto segment = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    line.moveTo(x0, turn(y0));
+    line.lineTo(x1, turn(y1));
+  };
+  double x = turn.obsOrigin(*g) + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
     x += axis.groupGap;
@@ -229,20 +241,14 @@ void GraphLayer::drawHighLow() {
     const int32_t mid = xs + h;
     if (high != 0) {
       if (low < high) {
-        vertical(line, mid, high, high + t + 1);
+        segment(mid, high, mid, high + t + 1);
       } else if (low - high > 1) {
-        vertical(line, mid, high, low);
+        segment(mid, high, mid, low);
       }
     }
-    if (low != 0 && (high == 0 || low < high)) vertical(line, mid, low, low - t - 1);
-    if (close != 0) {
-      line.moveTo(mid, close);
-      line.lineTo(mid + t + 1, close);
-    }
-    if (open != 0) {
-      line.moveTo(mid, open);
-      line.lineTo(mid - t - 1, open);
-    }
+    if (low != 0 && (high == 0 || low < high)) segment(mid, low, mid, low - t - 1);
+    if (close != 0) segment(mid, close, mid + t + 1, close);
+    if (open != 0) segment(mid, open, mid - t - 1, open);
     x += axis.slotWidth;
   }
 }
@@ -262,26 +268,35 @@ void GraphLayer::drawErrorBars() {
   const int32_t w = static_cast<int32_t>(std::floor(std::min(axis.slotWidth / 2, 7.0 * g->tickLength) + line.penWidth() / 2.0));
   const GrAxisRecord* record = elementAxis(0);
   const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
-  double x = g->plotRect.left + axis.inset;
+  const ValueMirror turn(*g, line);
+  if (marker.has_value()) marker->setSwapAxes(turn.rotated);
+  auto value = [&](int32_t e, int32_t obs) {
+    const int32_t v = pixelAt(e, obs);
+    return missing(v) ? v : turn(v);
+  };
+  auto segment = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    line.moveTo(x0, turn(y0));
+    line.lineTo(x1, turn(y1));
+  };
+  double x = turn.obsOrigin(*g) + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
     x += axis.groupGap;
     const auto xs = static_cast<int32_t>(x);
-    int32_t a = pixelAt(0, obs);
-    int32_t b = drawnCount > 1 ? pixelAt(1, obs) : kNoCoordinate;
+    int32_t a = value(0, obs);
+    int32_t b = drawnCount > 1 ? value(1, obs) : kNoCoordinate;
     if (inverted) std::swap(a, b);
     const int32_t mid = xs + c;
     for (int32_t end : {a, b}) {
       if (missing(end)) continue;
-      line.moveTo(mid - w, end);
-      line.lineTo(mid + w + 1, end);
+      segment(mid - w, end, mid + w + 1, end);
     }
     if (!missing(a) && !missing(b) && b >= a) {
-      vertical(line, mid, a, b + 1);
+      segment(mid, a, mid, b + 1);
     } else {
       // A bar with an end missing keeps a stub of the cap's half-width.
-      if (!missing(a)) vertical(line, mid, a, a + w);
-      if (!missing(b)) vertical(line, mid, b, b - w);
+      if (!missing(a)) segment(mid, a, mid, a + w);
+      if (!missing(b)) segment(mid, b, mid, b - w);
     }
     if (marker.has_value()) {
       const int32_t m = pixelAt(2, obs);

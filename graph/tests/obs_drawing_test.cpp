@@ -218,7 +218,7 @@ void rotate(ObsLayer& l) {
   ASSERT_TRUE(l.graph.isRotated());
 }
 
-TEST(ObsDrawing, RotatedLinesAndSpikesRunDownThePlot) {
+TEST(ObsDrawing, RotatedLinesSpikesAndRangesRunDownThePlot) {
   ObsLayer line(grtype::kLine, {{1, NA, 3, NA, 5, 6}});
   rotate(line);
   line.layer->draw();
@@ -240,6 +240,17 @@ TEST(ObsDrawing, RotatedLinesAndSpikesRunDownThePlot) {
   const auto& b = spikes.recorder.strokes[1].ends;
   EXPECT_TRUE(a[0] == 100 && a[1] == 10 && near(a[2], 131) && a[3] == 10);
   EXPECT_TRUE(b[0] == 100 && b[1] == 30 && near(b[2], 79) && b[3] == 30);
+
+  // A high of 5 and a low of 2: one bar across from column 150 to 120 in
+  // the middle of the first slot, and the close's tick below it.
+  ObsLayer range(grtype::kHiLo, {{5}, {2}, {3}});
+  rotate(range);
+  range.layer->draw();
+  ASSERT_EQ(range.recorder.strokes.size(), 2u);
+  const auto& bar = range.recorder.strokes[0].ends;
+  EXPECT_TRUE(near(bar[0], 150) && bar[1] == 10 && near(bar[2], 120) && bar[3] == 10);
+  const auto& tick = range.recorder.strokes[1].ends;
+  EXPECT_TRUE(near(tick[0], 130) && tick[1] == 10 && near(tick[2], 130) && tick[3] > 10);
 }
 
 TEST(ObsDrawing, RotatedBarsRunAcrossFromZeroDownTheSlots) {
