@@ -37,11 +37,15 @@ bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern &
 struct ValueMirror {
   bool rotated = false;
   int32_t sum = 0;
-  ValueMirror(const Graph& g, GraphLine& line) : rotated(g.isRotated()), sum(g.plotRect.left + g.plotRect.right) {
-    line.setSwapAxes(rotated);
-  }
+  explicit ValueMirror(const Graph& g) : rotated(g.isRotated()), sum(g.plotRect.left + g.plotRect.right) {}
   int32_t operator()(int32_t y) const { return rotated ? sum - y : y; }
   int32_t obsOrigin(const Graph& g) const { return rotated ? g.plotRect.top : g.plotRect.left; }
+  // The plot as the routines read it, and a point of theirs on the device.
+  GrRect plot(const Graph& g) const {
+    const GrRect& p = g.plotRect;
+    return rotated ? GrRect{p.top, p.left, p.bottom, p.right} : p;
+  }
+  DevicePoint device(int32_t x, int32_t y) const { return rotated ? DevicePoint{sum - y, x} : DevicePoint{x, y}; }
 };
 
 }  // namespace
@@ -218,7 +222,8 @@ void GraphLayer::drawHighLow() {
   const int32_t t = static_cast<int32_t>(std::floor(std::min(7.0 * g->tickLength, slot / 2.0)));
   const GrAxisRecord* record = elementAxis(0);
   const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
-  const ValueMirror turn(*g, line);
+  const ValueMirror turn(*g);
+  line.setSwapAxes(turn.rotated);
   auto pixel = [&](int32_t e, int32_t obs) {
     if (e >= drawnCount) return 0;
     const int32_t c = pixelAt(e, obs);
@@ -268,7 +273,8 @@ void GraphLayer::drawErrorBars() {
   const int32_t w = static_cast<int32_t>(std::floor(std::min(axis.slotWidth / 2, 7.0 * g->tickLength) + line.penWidth() / 2.0));
   const GrAxisRecord* record = elementAxis(0);
   const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
-  const ValueMirror turn(*g, line);
+  const ValueMirror turn(*g);
+  line.setSwapAxes(turn.rotated);
   if (marker.has_value()) marker->setSwapAxes(turn.rotated);
   auto value = [&](int32_t e, int32_t obs) {
     const int32_t v = pixelAt(e, obs);
@@ -320,7 +326,14 @@ void GraphLayer::drawAreas() {
   if (xyArea) filled = std::max(drawnCount - 1, 0);
   filled = std::min(filled, kMaxAreas);
   const ObsAxisLayout& axis = g->obsAxis;
-  const GrRect& plot = g->plotRect;
+  // A rotated graph's areas are worked out with observations along x and
+  // values mirrored onto y, and turned back onto the device point by point.
+  const ValueMirror turn(*g);
+  const GrRect plot = turn.plot(*g);
+  auto value = [&](int32_t e, int32_t obs) {
+    const int32_t v = pixelAt(e, obs);
+    return missing(v) ? v : turn(v);
+  };
   const bool collapse = !xyArea && plot.right - plot.left < obsCount;
   const bool wasOpaque = dc.setBackgroundOpaque(true);
   for (int32_t k = 0; k < filled; ++k) {
@@ -337,8 +350,10 @@ void GraphLayer::drawAreas() {
     GraphLine edges = GraphLine::forContext(dc, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0, kNone, 0,
                                             kPenEndCapFlat, 2);
     auto edge = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-      edges.moveTo(x0, y0);
-      edges.lineTo(x1, y1);
+      const DevicePoint a = turn.device(x0, y0);
+      const DevicePoint b = turn.device(x1, y1);
+      edges.moveTo(a.x, a.y);
+      edges.lineTo(b.x, b.y);
     };
     auto lowerInside = [&](int32_t y0, int32_t y1) {
       return y0 > plot.top && y0 < plot.bottom && y1 > plot.top && y1 < plot.bottom;
@@ -350,13 +365,13 @@ void GraphLayer::drawAreas() {
     const GrAxisRecord* record = elementAxis(upper);
     const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
     int32_t baseline = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
-    if (g->singleValueScale() && scale != nullptr && scale->logarithmic == 0) baseline = scale->toCoordinate(0);
+    if (g->singleValueScale() && scale != nullptr && scale->logarithmic == 0) baseline = turn(scale->toCoordinate(0));
     baseline = std::clamp(baseline, plot.top, plot.bottom);
     // The lower boundary: the nearest element below with a value.
     auto lowerAt = [&](int32_t obs) {
       if (!band && !stacked) return baseline;
       for (int32_t e = band ? 2 * k : upper - 1; e >= (xyArea ? 1 : 0); --e) {
-        const int32_t c = pixelAt(e, obs);
+        const int32_t c = value(e, obs);
         if (!missing(c)) return c;
         if (band) break;
       }
@@ -369,14 +384,16 @@ void GraphLayer::drawAreas() {
     auto flushSpan = [&] {
       if (!spanOpen) return;
       GraphPen pen(kPenSolid, 1, bar.fillColour(), &dc, false);
-      dc.moveTo(column, spanLow);
-      dc.lineTo(column, spanHigh + 1);
+      const DevicePoint a = turn.device(column, spanLow);
+      const DevicePoint b = turn.device(column, spanHigh + 1);
+      dc.moveTo(a.x, a.y);
+      dc.lineTo(b.x, b.y);
       spanOpen = false;
     };
     double x = plot.left + axis.firstOffset;
     for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) break;
-      const int32_t u = pixelAt(upper, obs);
+      const int32_t u = value(upper, obs);
       const int32_t l = lowerAt(obs);
       const int32_t xi = xyArea ? pixelAt(0, obs) : static_cast<int32_t>(x);
       if (missing(u) || missing(l) || missing(xi)) {
@@ -401,7 +418,8 @@ void GraphLayer::drawAreas() {
       }
       if (previous) {
         const int32_t widen = hatchedFill ? 1 : 0;
-        const DevicePoint piece[] = {{px, pl + widen}, {xi, l + widen}, {xi, u}, {px, pu}};
+        const DevicePoint piece[] = {turn.device(px, pl + widen), turn.device(xi, l + widen), turn.device(xi, u),
+                                     turn.device(px, pu)};
         bar.fillPolygon(piece);
         if (!hatchedFill) {
           // The edge in the fill colour joins neighbouring pieces seamlessly.

@@ -218,7 +218,7 @@ void rotate(ObsLayer& l) {
   ASSERT_TRUE(l.graph.isRotated());
 }
 
-TEST(ObsDrawing, RotatedLinesSpikesAndRangesRunDownThePlot) {
+TEST(ObsDrawing, RotatedLinesSpikesRangesAndAreasRunDownThePlot) {
   ObsLayer line(grtype::kLine, {{1, NA, 3, NA, 5, 6}});
   rotate(line);
   line.layer->draw();
@@ -251,6 +251,18 @@ TEST(ObsDrawing, RotatedLinesSpikesAndRangesRunDownThePlot) {
   EXPECT_TRUE(near(bar[0], 150) && bar[1] == 10 && near(bar[2], 120) && bar[3] == 10);
   const auto& tick = range.recorder.strokes[1].ends;
   EXPECT_TRUE(near(tick[0], 130) && tick[1] == 10 && near(tick[2], 130) && tick[3] > 10);
+
+  // An area of 1 then 3 fills from the zero column across to its values.
+  ObsLayer area(grtype::kArea, {{1, 3}});
+  rotate(area);
+  area.layer->draw();
+  ASSERT_FALSE(area.recorder.polygons.empty());
+  const std::vector<DevicePoint>& piece = area.recorder.polygons.front();
+  ASSERT_EQ(piece.size(), 4u);
+  const int32_t corners[4][2] = {{100, 10}, {100, 30}, {130, 30}, {110, 10}};
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_TRUE(near(piece[i].x, corners[i][0]) && near(piece[i].y, corners[i][1]))
+        << "corner " << i << ": " << piece[i].x << "," << piece[i].y;
 }
 
 TEST(ObsDrawing, RotatedBarsRunAcrossFromZeroDownTheSlots) {
