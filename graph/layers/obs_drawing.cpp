@@ -9,6 +9,7 @@
 #include "graph/model/graph.h"
 #include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
+#include "objects/sample_range.h"
 #include "graph/layers/gr_series.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_number_text.h"
@@ -34,6 +35,24 @@ bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern &
 // The value axis of a rotated graph runs across: range routines work with
 // observations along x and values mirrored onto y (y' = left + right - x,
 // so larger values stay "up"), and the pen turns both back as it draws.
+// For each place of the sample, whether the page observation after it lies
+// outside the sample (a break in the walk).
+std::vector<bool> breaksAfter(const vsample* sample, int32_t places) {
+  std::vector<bool> out(static_cast<size_t>(std::max(places, 0)), false);
+  if (sample == nullptr) return out;
+  int32_t place = -1;
+  for (int32_t obs = sample->first(); obs <= sample->last(); ++obs) {
+    if (sample->isIncluded(obs)) {
+      ++place;
+    } else if (place >= 0 && place < places) {
+      out[static_cast<size_t>(place)] = true;
+    }
+  }
+  return out;
+}
+
+constexpr uint8_t kJoinMissing = 0x02;
+
 struct ValueMirror {
   bool rotated = false;
   int32_t sum = 0;
@@ -96,6 +115,10 @@ void GraphLayer::drawLines() {
   if ((t.type & 0xF0) == 0x70) first = 2 * fillCount;
   const ObsAxisLayout& axis = g->obsAxis;
   const bool rotated = g->isRotated();
+  // Unless NA-joining is on ("CONNECT"), a line ends at a missing value and
+  // where the sample skips observations.
+  const bool joining = g->attributes() != nullptr && (g->attributes()->missingValueMode & kJoinMissing) != 0;
+  const std::vector<bool> breaks = breaksAfter(sample(), obsCount);
   for (int32_t i = first; i < drawnCount; ++i) {
     if (g->pumpDuringDraw()) return;
     const GrLineStyle* st = elementLineStyle(i);
@@ -119,6 +142,7 @@ void GraphLayer::drawLines() {
       const int32_t y = pixelAt(i, obs);
       const auto xi = static_cast<int32_t>(x);
       if (missing(y)) {
+        if (joining) continue;
         // An isolated value stays visible on a line without symbols.
         if (held) dot.drawSymbolAt(px, py, {});
         previous = held = false;
@@ -139,6 +163,11 @@ void GraphLayer::drawLines() {
       previous = true;
       px = xi;
       py = y;
+      if (!joining && breaks[static_cast<size_t>(obs)]) {
+        // The sample skips observations here: the segment ends.
+        if (held) dot.drawSymbolAt(px, py, {});
+        previous = held = false;
+      }
     }
     if (held) dot.drawSymbolAt(px, py, {});
   }
