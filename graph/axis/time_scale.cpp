@@ -65,13 +65,10 @@ uint32_t TimeScaleObject::objectTextColour() const {
 void TimeScaleObject::slotGeometry(double& firstEdge, double& spacing) const {
   const ObsAxisLayout& o = graph_.obsAxis;
   const GrRect& p = graph_.plotRect;
-  // The layout measures the observations across the plot; down the left
-  // axis they take the plot's height in the same proportions.
-  const double across = p.right - p.left;
-  const double factor = axisIndex() == 0 && across > 0 ? (p.bottom - p.top) / across : 1;
-  spacing = o.distance * factor;
+  // A rotated graph's observations are laid out down the plot already.
+  spacing = o.distance;
   const double origin = axisIndex() == 0 ? p.top : p.left;
-  firstEdge = origin + (o.firstOffset - o.distance / 2) * factor;
+  firstEdge = origin + o.firstOffset - o.distance / 2;
 }
 
 void TimeScaleObject::placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last) {

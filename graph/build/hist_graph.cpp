@@ -105,7 +105,9 @@ HistGraph::HistGraph(series& s, const vsample& range, const vmatrix* weights) : 
   setChildAt(4, new UserScaleObject(*this, bins.start, bins.width, 1));
 
   const std::string text = histogramStatisticsText(name.view(), sampleText.view(), n, stats);
-  const auto atX = static_cast<int32_t>(25 * pointsPerInch() + std::lround(widthInches() * 100 * pointsPerInch()));
+  // A quarter inch right of the frame. The graph has not been laid out yet,
+  // so its width is the frame's, not the extent of objects it lacks.
+  const auto atX = static_cast<int32_t>(25 * pointsPerInch() + std::lround(frameWidthInches() * 100 * pointsPerInch()));
   (void)addTextObjectAt(vstring(text.c_str()), atX, 0, kTextPoints, false, 8, true);
 }
 

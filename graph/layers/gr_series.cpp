@@ -37,12 +37,6 @@ GrAxisRecord* GrSeries::axisRecord() const {
   return layer_->graph()->axisRecord(style_ != nullptr ? style_->axisCode : 0);
 }
 
-bool GrSeries::isIncluded(int32_t obs) const {
-  const vsample* s = layer_ != nullptr ? layer_->sample() : nullptr;
-  if (s == nullptr) return obs >= 0 && obs < codeCount_;
-  return obs >= s->first() && obs <= s->last() && s->isIncluded(obs);
-}
-
 void GrSeries::allocateCodes(int32_t count) {
   codes_.assign(static_cast<size_t>(std::max(count, 0)), kNACode);
   codeCount_ = static_cast<int32_t>(codes_.size());
@@ -223,19 +217,13 @@ void GrSeries::setQuantisation() {
 }
 
 uint16_t GrSeries::codeAt(int32_t obs) {
-  const vsample* s = layer_ != nullptr ? layer_->sample() : nullptr;
-  const int32_t first = s != nullptr ? s->first() : 0;
-  if (obs < cursorObs_) {
-    cursorObs_ = first;
-    while (s != nullptr && cursorObs_ <= s->last() && !s->isIncluded(cursorObs_)) ++cursorObs_;
-    cursorIndex_ = 0;
-  }
-  while (cursorObs_ < obs) {
-    if (isIncluded(cursorObs_)) ++cursorIndex_;
-    ++cursorObs_;
-  }
-  if (!isIncluded(obs) || cursorIndex_ < 0 || cursorIndex_ >= codeCount_) return kNACode;
-  return codes_[static_cast<size_t>(cursorIndex_)];
+  // Drawers and queries walk the layer's observations by their position in
+  // the sample, the numbering the codes are stored in: a sample that starts
+  // after the page's first observation still starts at position 0.
+  cursorObs_ = obs;
+  cursorIndex_ = obs;
+  if (obs < 0 || obs >= codeCount_) return kNACode;
+  return codes_[static_cast<size_t>(obs)];
 }
 
 double GrSeries::decode(uint16_t code) const {
@@ -281,9 +269,7 @@ int32_t GrSeries::coordinateAt(int32_t obs) {
 double GrSeries::minimum() {
   if ((mode_ & kModeStacked) != 0) {
     double low = 1e300;
-    const vsample* s = layer_ != nullptr ? layer_->sample() : nullptr;
-    for (int32_t obs = s != nullptr ? s->first() : 0; s != nullptr && obs <= s->last(); ++obs) {
-      if (!s->isIncluded(obs)) continue;
+    for (int32_t obs = 0; obs < codeCount_; ++obs) {
       const double v = valueAt(obs);
       if (!isNA(v)) low = std::min(low, v);
     }
@@ -296,9 +282,7 @@ double GrSeries::minimum() {
 double GrSeries::maximum() {
   if ((mode_ & kModeStacked) != 0) {
     double high = -1e300;
-    const vsample* s = layer_ != nullptr ? layer_->sample() : nullptr;
-    for (int32_t obs = s != nullptr ? s->first() : 0; s != nullptr && obs <= s->last(); ++obs) {
-      if (!s->isIncluded(obs)) continue;
+    for (int32_t obs = 0; obs < codeCount_; ++obs) {
       const double v = valueAt(obs);
       if (!isNA(v)) high = std::max(high, v);
     }

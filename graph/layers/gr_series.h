@@ -85,10 +85,10 @@ class GrSeries {
   static constexpr int32_t kModeLogarithmic = 0x04;
 
  private:
-  // Moves the cursor to obs; the code there, or NA code when obs has none.
+  // Moves the cursor to the sample position obs; the code there, or the NA
+  // code when the position has none.
   uint16_t codeAt(int32_t obs);
   double decode(uint16_t code) const;
-  bool isIncluded(int32_t obs) const;
   void allocateCodes(int32_t count);
 
   GrAxisRecord* axis_ = nullptr;

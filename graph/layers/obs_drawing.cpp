@@ -9,6 +9,7 @@
 #include "graph/model/graph.h"
 #include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
+#include "objects/sample_range.h"
 #include "graph/layers/gr_series.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_number_text.h"
@@ -31,11 +32,40 @@ GraphLine styledLine(DrawContext& dc, const GrLineStyle* st, uint32_t ends) {
 bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
 bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
 
-// The stub or segment of a range between two device rows at column x.
-void vertical(GraphLine& line, int32_t x, int32_t y0, int32_t y1) {
-  line.moveTo(x, y0);
-  line.lineTo(x, y1);
+// The value axis of a rotated graph runs across: range routines work with
+// observations along x and values mirrored onto y (y' = left + right - x,
+// so larger values stay "up"), and the pen turns both back as it draws.
+// For each place of the sample, whether the page observation after it lies
+// outside the sample (a break in the walk).
+std::vector<bool> breaksAfter(const vsample* sample, int32_t places) {
+  std::vector<bool> out(static_cast<size_t>(std::max(places, 0)), false);
+  if (sample == nullptr) return out;
+  int32_t place = -1;
+  for (int32_t obs = sample->first(); obs <= sample->last(); ++obs) {
+    if (sample->isIncluded(obs)) {
+      ++place;
+    } else if (place >= 0 && place < places) {
+      out[static_cast<size_t>(place)] = true;
+    }
+  }
+  return out;
 }
+
+constexpr uint8_t kJoinMissing = 0x02;
+
+struct ValueMirror {
+  bool rotated = false;
+  int32_t sum = 0;
+  explicit ValueMirror(const Graph& g) : rotated(g.isRotated()), sum(g.plotRect.left + g.plotRect.right) {}
+  int32_t operator()(int32_t y) const { return rotated ? sum - y : y; }
+  int32_t obsOrigin(const Graph& g) const { return rotated ? g.plotRect.top : g.plotRect.left; }
+  // The plot as the routines read it, and a point of theirs on the device.
+  GrRect plot(const Graph& g) const {
+    const GrRect& p = g.plotRect;
+    return rotated ? GrRect{p.top, p.left, p.bottom, p.right} : p;
+  }
+  DevicePoint device(int32_t x, int32_t y) const { return rotated ? DevicePoint{sum - y, x} : DevicePoint{x, y}; }
+};
 
 }  // namespace
 
@@ -84,6 +114,11 @@ void GraphLayer::drawLines() {
   if ((t.type & grtype::kMixed) != 0) first = 1;
   if ((t.type & 0xF0) == 0x70) first = 2 * fillCount;
   const ObsAxisLayout& axis = g->obsAxis;
+  const bool rotated = g->isRotated();
+  // Unless NA-joining is on ("CONNECT"), a line ends at a missing value and
+  // where the sample skips observations.
+  const bool joining = g->attributes() != nullptr && (g->attributes()->missingValueMode & kJoinMissing) != 0;
+  const std::vector<bool> breaks = breaksAfter(sample(), obsCount);
   for (int32_t i = first; i < drawnCount; ++i) {
     if (g->pumpDuringDraw()) return;
     const GrLineStyle* st = elementLineStyle(i);
@@ -91,18 +126,23 @@ void GraphLayer::drawLines() {
     GraphLine dot = GraphLine::forContext(dc, st != nullptr ? st->lineColour : 0,
                                           st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 1, 0, 0, 0);
     line.resetDashPhase();
+    // A rotated graph walks its observations down the plot: the drawers
+    // swap x and y.
+    line.setSwapAxes(rotated);
+    dot.setSwapAxes(rotated);
     const bool symbols = hasSymbol(st);
     const bool lineAndMarker = symbols && hasLine(st);
     bool previous = false;
     bool held = false;
     int32_t px = 0;
     int32_t py = 0;
-    double x = g->plotRect.left + axis.firstOffset;
+    double x = (rotated ? g->plotRect.top : g->plotRect.left) + axis.firstOffset;
     for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
       const int32_t y = pixelAt(i, obs);
       const auto xi = static_cast<int32_t>(x);
       if (missing(y)) {
+        if (joining) continue;
         // An isolated value stays visible on a line without symbols.
         if (held) dot.drawSymbolAt(px, py, {});
         previous = held = false;
@@ -123,6 +163,11 @@ void GraphLayer::drawLines() {
       previous = true;
       px = xi;
       py = y;
+      if (!joining && breaks[static_cast<size_t>(obs)]) {
+        // The sample skips observations here: the segment ends.
+        if (held) dot.drawSymbolAt(px, py, {});
+        previous = held = false;
+      }
     }
     if (held) dot.drawSymbolAt(px, py, {});
   }
@@ -151,7 +196,14 @@ void GraphLayer::drawSpikes() {
     markers.push_back(styledLine(dc, &symbolOnly, kPenEndCapFlat));
   }
   const ObsAxisLayout& axis = g->obsAxis;
-  const GrRect& plot = g->plotRect;
+  // A rotated graph's spikes run across from the left edge or from zero,
+  // their observations down the plot: the plot is read with x and y
+  // swapped and the drawers swap them back.
+  const bool rotated = g->isRotated();
+  const GrRect& device = g->plotRect;
+  const GrRect plot = rotated ? GrRect{device.top, device.right, device.bottom, device.left} : device;
+  for (GraphLine& pen : pens) pen.setSwapAxes(rotated);
+  for (GraphLine& marker : markers) marker.setSwapAxes(rotated);
   const bool singleScale = g->singleValueScale() || mixed;
   double x = plot.left + axis.inset + axis.slotWidth / 2;
   GraphLine* last = nullptr;
@@ -165,7 +217,7 @@ void GraphLayer::drawSpikes() {
       const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
       int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
       if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
-      base = std::clamp(base, plot.top, plot.bottom);
+      base = std::clamp(base, std::min(plot.top, plot.bottom), std::max(plot.top, plot.bottom));
       GraphLine& pen = pens[static_cast<size_t>(j % kMaxSpikePens)];
       last = &pen;
       const GrLineStyle* st = elementLineStyle(j);
@@ -199,12 +251,18 @@ void GraphLayer::drawHighLow() {
   const int32_t t = static_cast<int32_t>(std::floor(std::min(7.0 * g->tickLength, slot / 2.0)));
   const GrAxisRecord* record = elementAxis(0);
   const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
+  const ValueMirror turn(*g);
+  line.setSwapAxes(turn.rotated);
   auto pixel = [&](int32_t e, int32_t obs) {
     if (e >= drawnCount) return 0;
     const int32_t c = pixelAt(e, obs);
-    return missing(c) ? 0 : c;
+    return missing(c) ? 0 : turn(c);
   };
-  double x = g->plotRect.left + axis.inset;
+  auto segment = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    line.moveTo(x0, turn(y0));
+    line.lineTo(x1, turn(y1));
+  };
+  double x = turn.obsOrigin(*g) + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
     x += axis.groupGap;
@@ -217,20 +275,14 @@ void GraphLayer::drawHighLow() {
     const int32_t mid = xs + h;
     if (high != 0) {
       if (low < high) {
-        vertical(line, mid, high, high + t + 1);
+        segment(mid, high, mid, high + t + 1);
       } else if (low - high > 1) {
-        vertical(line, mid, high, low);
+        segment(mid, high, mid, low);
       }
     }
-    if (low != 0 && (high == 0 || low < high)) vertical(line, mid, low, low - t - 1);
-    if (close != 0) {
-      line.moveTo(mid, close);
-      line.lineTo(mid + t + 1, close);
-    }
-    if (open != 0) {
-      line.moveTo(mid, open);
-      line.lineTo(mid - t - 1, open);
-    }
+    if (low != 0 && (high == 0 || low < high)) segment(mid, low, mid, low - t - 1);
+    if (close != 0) segment(mid, close, mid + t + 1, close);
+    if (open != 0) segment(mid, open, mid - t - 1, open);
     x += axis.slotWidth;
   }
 }
@@ -250,26 +302,36 @@ void GraphLayer::drawErrorBars() {
   const int32_t w = static_cast<int32_t>(std::floor(std::min(axis.slotWidth / 2, 7.0 * g->tickLength) + line.penWidth() / 2.0));
   const GrAxisRecord* record = elementAxis(0);
   const bool inverted = record != nullptr && (record->axisFlags & kAxisInverted) != 0;
-  double x = g->plotRect.left + axis.inset;
+  const ValueMirror turn(*g);
+  line.setSwapAxes(turn.rotated);
+  if (marker.has_value()) marker->setSwapAxes(turn.rotated);
+  auto value = [&](int32_t e, int32_t obs) {
+    const int32_t v = pixelAt(e, obs);
+    return missing(v) ? v : turn(v);
+  };
+  auto segment = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    line.moveTo(x0, turn(y0));
+    line.lineTo(x1, turn(y1));
+  };
+  double x = turn.obsOrigin(*g) + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
     x += axis.groupGap;
     const auto xs = static_cast<int32_t>(x);
-    int32_t a = pixelAt(0, obs);
-    int32_t b = drawnCount > 1 ? pixelAt(1, obs) : kNoCoordinate;
+    int32_t a = value(0, obs);
+    int32_t b = drawnCount > 1 ? value(1, obs) : kNoCoordinate;
     if (inverted) std::swap(a, b);
     const int32_t mid = xs + c;
     for (int32_t end : {a, b}) {
       if (missing(end)) continue;
-      line.moveTo(mid - w, end);
-      line.lineTo(mid + w + 1, end);
+      segment(mid - w, end, mid + w + 1, end);
     }
     if (!missing(a) && !missing(b) && b >= a) {
-      vertical(line, mid, a, b + 1);
+      segment(mid, a, mid, b + 1);
     } else {
       // A bar with an end missing keeps a stub of the cap's half-width.
-      if (!missing(a)) vertical(line, mid, a, a + w);
-      if (!missing(b)) vertical(line, mid, b, b - w);
+      if (!missing(a)) segment(mid, a, mid, a + w);
+      if (!missing(b)) segment(mid, b, mid, b - w);
     }
     if (marker.has_value()) {
       const int32_t m = pixelAt(2, obs);
@@ -293,7 +355,14 @@ void GraphLayer::drawAreas() {
   if (xyArea) filled = std::max(drawnCount - 1, 0);
   filled = std::min(filled, kMaxAreas);
   const ObsAxisLayout& axis = g->obsAxis;
-  const GrRect& plot = g->plotRect;
+  // A rotated graph's areas are worked out with observations along x and
+  // values mirrored onto y, and turned back onto the device point by point.
+  const ValueMirror turn(*g);
+  const GrRect plot = turn.plot(*g);
+  auto value = [&](int32_t e, int32_t obs) {
+    const int32_t v = pixelAt(e, obs);
+    return missing(v) ? v : turn(v);
+  };
   const bool collapse = !xyArea && plot.right - plot.left < obsCount;
   const bool wasOpaque = dc.setBackgroundOpaque(true);
   for (int32_t k = 0; k < filled; ++k) {
@@ -310,8 +379,10 @@ void GraphLayer::drawAreas() {
     GraphLine edges = GraphLine::forContext(dc, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0, kNone, 0,
                                             kPenEndCapFlat, 2);
     auto edge = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-      edges.moveTo(x0, y0);
-      edges.lineTo(x1, y1);
+      const DevicePoint a = turn.device(x0, y0);
+      const DevicePoint b = turn.device(x1, y1);
+      edges.moveTo(a.x, a.y);
+      edges.lineTo(b.x, b.y);
     };
     auto lowerInside = [&](int32_t y0, int32_t y1) {
       return y0 > plot.top && y0 < plot.bottom && y1 > plot.top && y1 < plot.bottom;
@@ -323,13 +394,13 @@ void GraphLayer::drawAreas() {
     const GrAxisRecord* record = elementAxis(upper);
     const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
     int32_t baseline = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
-    if (g->singleValueScale() && scale != nullptr && scale->logarithmic == 0) baseline = scale->toCoordinate(0);
+    if (g->singleValueScale() && scale != nullptr && scale->logarithmic == 0) baseline = turn(scale->toCoordinate(0));
     baseline = std::clamp(baseline, plot.top, plot.bottom);
     // The lower boundary: the nearest element below with a value.
     auto lowerAt = [&](int32_t obs) {
       if (!band && !stacked) return baseline;
       for (int32_t e = band ? 2 * k : upper - 1; e >= (xyArea ? 1 : 0); --e) {
-        const int32_t c = pixelAt(e, obs);
+        const int32_t c = value(e, obs);
         if (!missing(c)) return c;
         if (band) break;
       }
@@ -342,14 +413,16 @@ void GraphLayer::drawAreas() {
     auto flushSpan = [&] {
       if (!spanOpen) return;
       GraphPen pen(kPenSolid, 1, bar.fillColour(), &dc, false);
-      dc.moveTo(column, spanLow);
-      dc.lineTo(column, spanHigh + 1);
+      const DevicePoint a = turn.device(column, spanLow);
+      const DevicePoint b = turn.device(column, spanHigh + 1);
+      dc.moveTo(a.x, a.y);
+      dc.lineTo(b.x, b.y);
       spanOpen = false;
     };
     double x = plot.left + axis.firstOffset;
     for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) break;
-      const int32_t u = pixelAt(upper, obs);
+      const int32_t u = value(upper, obs);
       const int32_t l = lowerAt(obs);
       const int32_t xi = xyArea ? pixelAt(0, obs) : static_cast<int32_t>(x);
       if (missing(u) || missing(l) || missing(xi)) {
@@ -374,7 +447,8 @@ void GraphLayer::drawAreas() {
       }
       if (previous) {
         const int32_t widen = hatchedFill ? 1 : 0;
-        const DevicePoint piece[] = {{px, pl + widen}, {xi, l + widen}, {xi, u}, {px, pu}};
+        const DevicePoint piece[] = {turn.device(px, pl + widen), turn.device(xi, l + widen), turn.device(xi, u),
+                                     turn.device(px, pu)};
         bar.fillPolygon(piece);
         if (!hatchedFill) {
           // The edge in the fill colour joins neighbouring pieces seamlessly.
@@ -434,9 +508,15 @@ struct GraphLayer::BarLabels {
     std::string text;
     int32_t x = 0;
     int32_t y = 0;
+    int32_t extent = 0;  // along the value axis: the text's height, or its width when rotated
     uint32_t colour = 0;
   };
   bool on = false;
+  // A rotated graph is drawn as if its observations ran along x, its value
+  // axis mirrored onto y (see GraphLayer::drawBars).
+  bool rotated = false;
+  int32_t mirror = 0;
+  GrRect plot;
   bool above = false;
   int32_t height = 0;  // the text height H of "1"
   GraphFont font;
@@ -447,13 +527,17 @@ struct GraphLayer::BarLabels {
   std::vector<Label> labels;
 
   void add(GraphLayer& layer, int32_t element, int32_t obs, double centre, int32_t top, int32_t bottom, bool upward) {
-    Graph* g = layer.graph();
-    const GrRect& plot = g->plotRect;
     GrSeries* series = layer.element(element);
     const double v = series != nullptr ? series->valueAt(obs) : NA;
     if (isNA(v)) return;
     std::string text = formatNumber(v, static_cast<float>(format), 0);
     text.erase(0, text.find_first_not_of(' '));
+    int32_t height = this->height;
+    if (rotated) {
+      DrawContext& dc = *layer.graph()->drawContext();
+      dc.selectFont(font);
+      height = dc.measureText(text);
+    }
     const int32_t minimum = static_cast<int32_t>(0.25 * perPoint);
     const int32_t beyond = std::max(static_cast<int32_t>(std::floor(1.5 * perPoint)), minimum);
     const int32_t within = std::max(static_cast<int32_t>(std::floor(perPoint + height / 4.0)), minimum);
@@ -470,6 +554,7 @@ struct GraphLayer::BarLabels {
     Label l;
     l.text = std::move(text);
     l.x = static_cast<int32_t>(centre);
+    l.extent = height;
     auto placeBeyond = [&](int32_t m) {
       l.y = upward ? top - m - height : bottom + m;
       l.colour = background;
@@ -510,7 +595,12 @@ struct GraphLayer::BarLabels {
       f.colour = l.colour;
       dc.selectFont(f);
       dc.setTextColor(l.colour);
-      dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
+      if (rotated) {
+        // Beside the bar, its text's start at the mirrored far end.
+        dc.drawTextAligned(l.text, mirror - (l.y + l.extent), l.x - height / 2, 0, 0, 1.0);
+      } else {
+        dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
+      }
     }
   }
 };
@@ -570,7 +660,29 @@ void GraphLayer::drawBars() {
   const bool apart = a != nullptr && (a->displayFlags & 0x4000) != 0;
   const int32_t elements = mixed ? std::min(drawnCount, 1) : drawnCount;
   const ObsAxisLayout& axis = g->obsAxis;
-  const GrRect& plot = g->plotRect;
+  // A rotated graph's observations run down the plot and its values across.
+  // The bars are worked out as if observations ran along x, with the value
+  // axis mirrored onto y (y' = left + right - x, so larger values stay
+  // "up"), and turned back onto the device as they are drawn.
+  const bool rotated = g->isRotated();
+  const GrRect& device = g->plotRect;
+  const int32_t mirror = device.left + device.right;
+  const GrRect plot = rotated ? GrRect{device.top, device.left, device.bottom, device.right} : device;
+  const auto valueAxis = [&](int32_t coordinate) { return rotated ? mirror - coordinate : coordinate; };
+  const auto fillBar = [&](GraphBar& bar, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (rotated) {
+      bar.fillRect(mirror - bottom, left, mirror - top, right);
+    } else {
+      bar.fillRect(left, top, right, bottom);
+    }
+  };
+  const auto outlineBar = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (rotated) {
+      dc.rectangle(mirror - bottom, left, mirror - top, right);
+    } else {
+      dc.rectangle(left, top, right, bottom);
+    }
+  };
   const bool outline = a != nullptr && (a->displayFlags & 0x800) != 0 &&
                        static_cast<int32_t>(std::floor(axis.slotWidth)) - 1 > 0;
   const int32_t outlineWidth = std::max(1, static_cast<int32_t>(std::ceil(0.25 * dc.pixelsPerInchX() / 72.0)));
@@ -590,11 +702,15 @@ void GraphLayer::drawBars() {
     const GrAxisRecord* record = elementAxis(j);
     const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
     int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
-    if (singleScale && scale != nullptr && scale->logarithmic == 0) base = scale->toCoordinate(0);
+    if (singleScale && scale != nullptr && scale->logarithmic == 0) base = valueAxis(scale->toCoordinate(0));
     return std::clamp(base, plot.top, plot.bottom);
   };
-  const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? firstScale->toCoordinate(0) : plot.bottom;
+  const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? valueAxis(firstScale->toCoordinate(0))
+                                                                             : plot.bottom;
   BarLabels labels = barLabelsFor(*this, elements);
+  labels.rotated = rotated;
+  labels.mirror = mirror;
+  labels.plot = plot;
   double x = plot.left + axis.inset;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
@@ -603,8 +719,9 @@ void GraphLayer::drawBars() {
     int32_t negativeBottom = zero;
     int32_t previousEnd = zero;
     for (int32_t j = 0; j < elements; ++j) {
-      const int32_t y = pixelAt(j, obs);
-      if (!missing(y)) {
+      const int32_t at = pixelAt(j, obs);
+      if (!missing(at)) {
+        const int32_t y = valueAxis(at);
         int32_t f = baselineOf(j);
         if (stacked && apart) {
           f = y < zero ? positiveTop : (y > zero ? negativeBottom : zero);
@@ -632,11 +749,11 @@ void GraphLayer::drawBars() {
           const auto left = static_cast<int32_t>(x);
           const auto right = static_cast<int32_t>(x + axis.slotWidth) + 1;
           const size_t k = static_cast<size_t>(j % kMaxSpikePens);
-          bars[k].fillRect(left, top, right, bottom);
+          fillBar(bars[k], left, top, right, bottom);
           if (outline || !hatched[k]) {
             GraphPen pen(kPenSolid, outlineWidth, outline ? frameColour : bars[k].fillColour(), &dc, false);
             dc.selectHollowBrush();
-            dc.rectangle(left, top, right, bottom);
+            outlineBar(left, top, right, bottom);
           }
         }
       }
@@ -648,8 +765,8 @@ void GraphLayer::drawBars() {
   if (firstScale != nullptr && singleScale && firstScale->firstTick * firstScale->highEnd < 0 && zero > plot.top &&
       zero < plot.bottom) {
     GraphPen pen(kPenSolid, 1, frameColour, &dc, false);
-    dc.moveTo(plot.left, zero);
-    dc.lineTo(plot.right + 1, zero);
+    dc.moveToSwapped(plot.left, rotated ? mirror - zero : zero, rotated);
+    dc.lineToSwapped(plot.right + 1, rotated ? mirror - zero : zero, rotated);
   }
   if (mixed && drawnCount > 1) drawLines();
 }

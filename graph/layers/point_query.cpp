@@ -282,8 +282,14 @@ vstring& GraphLayer::pointTipText(int32_t obs, int32_t first, int32_t second) {
   const Graph* g = graph();
   if (g != nullptr && g->obsLabels != nullptr && obs >= 0 && obs < g->obsLabels->cellCount()) {
     out = g->obsLabels->getString(obs);
-  } else if (sample() != nullptr) {
-    out = sample()->obsLabel(obs);
+  } else if (const vsample* s = sample(); s != nullptr && obs >= 0) {
+    // The layer counts its observations by their place in its sample; the
+    // label is the date of the page observation in that place.
+    int32_t place = -1;
+    int32_t at = s->first();
+    for (; at <= s->last(); ++at)
+      if (s->isIncluded(at) && ++place == obs) break;
+    if (at <= s->last()) out = s->obsLabel(at);
   }
   if (first < 0 && second < 0) return out;
   std::string text(out.view().substr(0, 20));

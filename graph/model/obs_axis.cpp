@@ -72,8 +72,8 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
   const bool box = isBoxPlot();
   const bool plainBar = isPlainBarType(type) || box;
   int32_t s = indentWidthPixels(false);
-  // Rotated box plots lay their categories out down the plot.
-  const bool across = !(box && isRotated());
+  // Rotated graphs (bars and box plots) lay their observations out down the plot.
+  const bool across = !isRotated();
   const int32_t L = across ? plotRect.right - plotRect.left : plotRect.bottom - plotRect.top;
   const bool spacing = (a->displayFlags & kBarSpacing) != 0;
   if (!spacing && q >= 2 && s == 0 && isPlainBarType(type) && L / 2 > q) {
@@ -136,12 +136,15 @@ void Graph::observationStep(const GraphLayer* layer, double& step, double& offse
   if (barsPerObservation() > 0) {
     const BarGeometry g = barGeometry(layer);
     const int32_t k = g.observations > 0 ? g.slots / g.observations : 0;
+    // One observation holds k bars: the next observation's group starts
+    // k bar widths and a gap further on.
     offset = k * g.barWidth / 2 + g.margin + g.gap;
-    step = g.barWidth + g.gap;
+    step = std::max(k, 1) * g.barWidth + g.gap;
     return;
   }
   const int32_t s = indentWidthPixels(false);
-  const double L = (plotRect.right - plotRect.left) - 2.0 * s;
+  // A rotated graph's observations run down the plot.
+  const double L = (isRotated() ? plotRect.bottom - plotRect.top : plotRect.right - plotRect.left) - 2.0 * s;
   offset = s;
   step = 0;
   if (n <= 0) {

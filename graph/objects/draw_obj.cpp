@@ -211,7 +211,9 @@ void DrawObj::draw() {
   const bool dated = isObservationBased();
   const GrAxisRecord* record = g->axisRecord(axis);
   if (!dated && (record == nullptr || !record->range)) return;
-  const bool horizontal = !dated && (axis == 0 || axis == 1);
+  // Dated objects lie across the observation axis, which runs down a
+  // rotated graph; valued ones across their value axis.
+  const bool horizontal = dated ? g->isRotated() : (axis == 0 || axis == 1);
   const GrRect& p = g->plotRect;
   const int32_t alongStart = horizontal ? p.top : p.left;
   const int32_t alongEnd = horizontal ? p.bottom : p.right;
@@ -222,8 +224,8 @@ void DrawObj::draw() {
   int32_t begin = 0;
   int32_t end = 0;
   if (dated) {
-    begin = static_cast<int32_t>(p.left + beginOffset * g->unitsX + 0.005);
-    end = isLine != 0 ? begin : static_cast<int32_t>(p.left + endOffset * g->unitsX + 0.5);
+    begin = static_cast<int32_t>(alongStart + beginOffset * g->unitsX + 0.005);
+    end = isLine != 0 ? begin : static_cast<int32_t>(alongStart + endOffset * g->unitsX + 0.5);
   } else {
     begin = record->range->toCoordinate(beginValue);
     end = isLine != 0 ? begin : record->range->toCoordinate(endValue) + framePen % 2 + 1;

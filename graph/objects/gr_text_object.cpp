@@ -75,7 +75,10 @@ std::vector<std::string> GrTextObject::splitLines(const std::string& all) {
   while (lines.size() < kMaxLines) {
     const size_t cr = all.find('\r', start);
     if (cr == std::string::npos) {
-      lines.push_back(all.substr(start));
+      // A line feed that ends the text closes its last line; it is not drawn.
+      size_t end = all.size();
+      if (end > start && all[end - 1] == '\n') --end;
+      lines.push_back(all.substr(start, end - start));
       break;
     }
     lines.push_back(all.substr(start, cr - start));

@@ -10,6 +10,8 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/tests/image_probes.h"
+#include "graph/tests/rendered_graphs.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/image_surface.h"
 #include "platform/testing/test_support.h"
@@ -214,6 +216,34 @@ TEST(DatedShade, KeptOutsideTheSampleAndMovedByDateIntoCopies) {
   EXPECT_DOUBLE_EQ(moved->beginValue, 1);
   EXPECT_DOUBLE_EQ(moved->endValue, 3);
   EXPECT_EQ(moved->beginDate, shade->beginDate);
+}
+
+TEST(DatedShade, LiesAcrossTheObservationsOfARotatedGraph) {
+  // The dated graph's shade over 1995 to 1999, its series on the bottom
+  // axis: the observations run down the plot and the shade is a band
+  // across it, five observations high.
+  const std::unique_ptr<Graph> g = testing::datedLineGraph();
+  for (int32_t i = 0; i < 2; ++i) g->layer(0)->setRequestedAxis(i, 2);
+  const auto surface = testing::renderGraph(*g, 480, 360);
+  ASSERT_TRUE(g->isRotated());
+  const GrRect& p = g->plotRect;
+  auto band = [&](int32_t x) {
+    std::pair<int32_t, int32_t> rows{-1, -1};
+    for (int32_t y = p.top; y <= p.bottom; ++y) {
+      if (!nearColour(surface->pixel(x, y) & 0xFFFFFF, 0xEEEE99, 12)) continue;
+      if (rows.first < 0) rows.first = y;
+      rows.second = y;
+    }
+    return rows;
+  };
+  const auto left = band(p.left + 3);
+  const auto right = band(p.right - 3);
+  ASSERT_GE(left.first, 0) << "no shade at the left edge";
+  EXPECT_NEAR(left.first, right.first, 1);
+  EXPECT_NEAR(left.second, right.second, 1);
+  const double rows = left.second - left.first + 1;
+  EXPECT_GT(rows, 4 * g->obsAxis.distance);
+  EXPECT_LT(rows, 6 * g->obsAxis.distance);
 }
 
 }  // namespace

@@ -262,6 +262,35 @@ TEST_F(GraphLayoutTest, BarsAreCentredOnTheirStepsWithGapsBetween) {
   }
 }
 
+TEST_F(GraphLayoutTest, ObservationsOfSeveralBarsAreAGroupApart) {
+  // Two series: each observation holds two bars, so observations (and the
+  // dates on the axis, and lines and shades at dates) lie two bar widths
+  // and a gap apart.
+  SurfaceGraph g(grtype::kBar, {{3, 5, 2, 4}, {2, 1, 4, 3}});
+  g.styleSeries(0, kSeriesColour);
+  g.styleSeries(1, 0x00CC00);
+  g.layOut();
+  g.drawAll();
+  const Graph::BarGeometry bars = g.graph.barGeometry(nullptr);
+  ASSERT_EQ(bars.slots, 8);
+  double step = 0;
+  double offset = 0;
+  g.graph.observationStep(nullptr, step, offset);
+  EXPECT_DOUBLE_EQ(step, 2 * bars.barWidth + bars.gap);
+  EXPECT_DOUBLE_EQ(g.graph.obsAxis.distance, step);
+  const GrRect& p = g.graph.plotRect;
+  const int32_t y = g.graph.axisRecord(0)->range->toCoordinate(0.5);
+  for (int32_t obs = 0; obs < 4; ++obs) {
+    SCOPED_TRACE(obs);
+    // The group's centre is where its first bar meets its second.
+    const double centre = p.left + offset + obs * step;
+    const auto left = static_cast<int32_t>(centre - bars.barWidth / 2);
+    const auto right = static_cast<int32_t>(centre + bars.barWidth / 2);
+    EXPECT_TRUE(nearColour(g.pixel(left, y), kSeriesRgb, 40)) << std::hex << g.pixel(left, y);
+    EXPECT_TRUE(nearColour(g.pixel(right, y), 0x00CC00, 40)) << std::hex << g.pixel(right, y);
+  }
+}
+
 TEST_F(GraphLayoutTest, XYBarsSpanTheirIntervalsAndMeetWithoutGaps) {
   SurfaceGraph g(grtype::kXYBar, {{0, 1, 2}, {1, 2, 3}, {2, 5, 3}});
   g.styleSeries(2, kSeriesColour);

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
+#include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -111,6 +114,44 @@ TEST_F(GraphViews, TheSampleLimitsTheObservations) {
   EXPECT_EQ(g->layer(0)->obsCount, 5);
   EXPECT_EQ(g->layer(0)->element(0)->minimum(), 25);
   EXPECT_EQ(g->layer(0)->element(0)->maximum(), 81);
+  // Drawers read the layer's observations by their place in its sample:
+  // 1995 is the first, though the page starts five years earlier.
+  GrSeries& e = *g->layer(0)->element(0);
+  EXPECT_NEAR(e.valueAt(0), 25, 1e-3);
+  EXPECT_NEAR(e.valueAt(4), 81, 1e-3);
+  EXPECT_TRUE(isNA(e.valueAt(5)));
+  // Its tips name the dates of those places.
+  EXPECT_EQ(std::string(g->layer(0)->pointTipText(0, -1, -1).view()), "1995");
+  EXPECT_EQ(std::string(g->layer(0)->pointTipText(4, -1, -1).view()), "1999");
+}
+
+TEST_F(GraphViews, ALineEndsWhereTheSampleSkipsObservationsUnlessItConnects) {
+  book_.smpl("if x <> 4");  // 1994 left out
+  for (const bool connect : {false, true}) {
+    SCOPED_TRACE(connect);
+    const std::unique_ptr<Graph> g = view("y", 70);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->layer(0)->obsCount, 9);
+    if (connect) g->attributes()->missingValueMode |= 0x02;
+    const auto surface = testing::renderGraph(*g, 600, 400);
+    const GrRect& p = g->plotRect;
+    const ObsAxisLayout& axis = g->obsAxis;
+    // Whether anything is drawn about the middle of the join of places j
+    // and j + 1 (1993 and 1995 are places 3 and 4).
+    auto drawnBetween = [&](int32_t j) {
+      const double x = p.left + axis.firstOffset + (j + 0.5) * axis.distance;
+      const double y = (g->layer(0)->pixelAt(0, j) + g->layer(0)->pixelAt(0, j + 1)) / 2.0;
+      const uint32_t fill = surface->pixel(static_cast<int32_t>(x), p.top + 2) & 0xFFFFFF;
+      for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -2; dy <= 2; ++dy)
+          if ((surface->pixel(static_cast<int32_t>(x) + dx, static_cast<int32_t>(y) + dy) & 0xFFFFFF) != fill)
+            return true;
+      return false;
+    };
+    EXPECT_TRUE(drawnBetween(2));
+    EXPECT_EQ(drawnBetween(3), connect);
+    EXPECT_TRUE(drawnBetween(4));
+  }
 }
 
 TEST_F(GraphViews, RebuildsFollowTheDataAndTheAttributeSet) {

@@ -66,6 +66,15 @@ TEST_F(HistogramView, BarsAndTextOfAHundredObservations) {
   const std::string t = text(g);
   EXPECT_EQ(t.rfind("Series: X\r\nSample 1 100\r\nObservations 100\r\n", 0), 0u) << t;
   EXPECT_NE(t.find("Mean      \t 0.500000"), std::string::npos) << t;
+  // The text stands a quarter inch right of the frame, beside the bars.
+  const GrTextObject* label = nullptr;
+  for (int32_t i = 0; i < g.childCount() && label == nullptr; ++i) label = dynamic_cast<GrTextObject*>(g.childAt(i));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x, static_cast<int32_t>(std::lround((g.frameWidthInches() + 0.25) * 7200)));
+  (void)testing::renderGraph(g, 800, 400);
+  EXPECT_GE(label->x, g.width);
+  // Its closing line feed ends the last line and is not drawn.
+  EXPECT_EQ(GrTextObject::splitLines(t).back().find('\n'), std::string::npos);
 }
 
 TEST_F(HistogramView, TheBottomAxisShowsTheBinEdges) {

@@ -204,6 +204,83 @@ TEST(ObsDrawing, StackedBarsKeepPositiveAndNegativeApart) {
   EXPECT_EQ(drawn[0].rect.left, drawn[2].rect.left);
 }
 
+// Values on the bottom axis turn the graph: 10 pixels per unit from column
+// 100, observations down the plot.
+void rotate(ObsLayer& l) {
+  for (int32_t i = 0; i < l.layer->drawnCount; ++i) {
+    l.layer->elementLineStyle(i)->fillHatch = 0;
+    l.layer->elementLineStyle(i)->axisCode = 2;
+  }
+  AxisScale& s = l.graph.axisRecord(2)->ensureRange();
+  s.factor = 10;
+  s.offset = 100;
+  l.layer->prepareElements();
+  ASSERT_TRUE(l.graph.isRotated());
+}
+
+TEST(ObsDrawing, RotatedLinesSpikesRangesAndAreasRunDownThePlot) {
+  ObsLayer line(grtype::kLine, {{1, NA, 3, NA, 5, 6}});
+  rotate(line);
+  line.layer->draw();
+  // The same walk as upright, x and y swapped: the one line joins the last
+  // two observations, the lone values are dots.
+  ASSERT_EQ(line.recorder.strokes.size(), 1u);
+  const auto& s = line.recorder.strokes[0].ends;
+  EXPECT_TRUE(near(s[0], 150) && near(s[1], 90) && near(s[2], 160) && near(s[3], 110));
+  ASSERT_EQ(line.recorder.dots.size(), 2u);
+  EXPECT_TRUE(near(line.recorder.dots[0][0], 110) && near(line.recorder.dots[0][1], 10));
+  EXPECT_TRUE(near(line.recorder.dots[1][0], 130) && near(line.recorder.dots[1][1], 50));
+
+  ObsLayer spikes(grtype::kSpike, {{3}, {-2}});
+  rotate(spikes);
+  spikes.layer->draw();
+  ASSERT_GE(spikes.recorder.strokes.size(), 2u);
+  // Across from the zero column to a pixel beyond the value, one slot each.
+  const auto& a = spikes.recorder.strokes[0].ends;
+  const auto& b = spikes.recorder.strokes[1].ends;
+  EXPECT_TRUE(a[0] == 100 && a[1] == 10 && near(a[2], 131) && a[3] == 10);
+  EXPECT_TRUE(b[0] == 100 && b[1] == 30 && near(b[2], 79) && b[3] == 30);
+
+  // A high of 5 and a low of 2: one bar across from column 150 to 120 in
+  // the middle of the first slot, and the close's tick below it.
+  ObsLayer range(grtype::kHiLo, {{5}, {2}, {3}});
+  rotate(range);
+  range.layer->draw();
+  ASSERT_EQ(range.recorder.strokes.size(), 2u);
+  const auto& bar = range.recorder.strokes[0].ends;
+  EXPECT_TRUE(near(bar[0], 150) && bar[1] == 10 && near(bar[2], 120) && bar[3] == 10);
+  const auto& tick = range.recorder.strokes[1].ends;
+  EXPECT_TRUE(near(tick[0], 130) && tick[1] == 10 && near(tick[2], 130) && tick[3] > 10);
+
+  // An area of 1 then 3 fills from the zero column across to its values.
+  ObsLayer area(grtype::kArea, {{1, 3}});
+  rotate(area);
+  area.layer->draw();
+  ASSERT_FALSE(area.recorder.polygons.empty());
+  const std::vector<DevicePoint>& piece = area.recorder.polygons.front();
+  ASSERT_EQ(piece.size(), 4u);
+  const int32_t corners[4][2] = {{100, 10}, {100, 30}, {130, 30}, {110, 10}};
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_TRUE(near(piece[i].x, corners[i][0]) && near(piece[i].y, corners[i][1]))
+        << "corner " << i << ": " << piece[i].x << "," << piece[i].y;
+}
+
+TEST(ObsDrawing, RotatedBarsRunAcrossFromZeroDownTheSlots) {
+  ObsLayer l(grtype::kBar, {{2, -3, 1}});
+  rotate(l);
+  l.layer->draw();
+  const auto drawn = outlines(l.recorder);
+  ASSERT_EQ(drawn.size(), 3u);
+  // Observation j takes rows 20 j to 20 (j + 1); 2 reaches right of zero to
+  // column 120, -3 left of it to column 70.
+  const int32_t ends[3][2] = {{100, 120}, {70, 100}, {100, 110}};
+  for (int32_t j = 0; j < 3; ++j) {
+    const DeviceRect& r = drawn[static_cast<size_t>(j)].rect;
+    EXPECT_TRUE(near(r.left, ends[j][0]) && near(r.right, ends[j][1])) << "bar " << j << ": " << r.left << "-" << r.right;
+    EXPECT_TRUE(near(r.top, 20 * j) && near(r.bottom, 20 * (j + 1))) << "bar " << j << ": " << r.top << "-" << r.bottom;
+  }
+}
+
 TEST(ObsDrawing, AreasFillPiecesOrCollapseIntoColumnSpans) {
   ObsLayer small(grtype::kArea, {{1, 3, 2, 4}});
   small.layer->elementLineStyle(0)->fillHatch = 0;
