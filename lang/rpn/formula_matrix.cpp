@@ -222,6 +222,20 @@ int32_t FormulaMatrix::addFormula(const vstring& text, const Cell& c, int32_t pr
   return 1;
 }
 
+int32_t FormulaMatrix::addFormulaUnset(const MathExprHandle& h, const Cell& c, int32_t priority, int32_t offset) {
+  if (threadErrorPending() || !valid(c) || h.isNull()) return 0;
+  if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
+    threadErrorSet(kDuplicateSpecification);
+    return 0;
+  }
+  return addFormula(h.toText(true), c, priority, offset);
+}
+
+int32_t FormulaMatrix::setFromNumberText(const vstring& text, const Cell& c) {
+  if (threadErrorPending()) return 0;
+  return setNumberInto(evaluateNumber(text), c);
+}
+
 int32_t FormulaMatrix::setFromFormula(const MathExprHandle& h, const Cell& c, int32_t offset) {
   if (threadErrorPending() || !valid(c) || h.isNull()) return 0;
   if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
@@ -329,8 +343,11 @@ int32_t FormulaMatrix::evaluateOnceFormulas() { return evaluatePass(2, 0, false)
 void FormulaMatrix::storeNumber(double x, int32_t i, int32_t j) { store(x, general(i, j)); }
 int32_t FormulaMatrix::setCellNumber(double x, int32_t i, int32_t j) { return setNumberInto(x, general(i, j)); }
 int32_t FormulaMatrix::setCellFromNumberText(const vstring& text, int32_t i, int32_t j) {
-  if (threadErrorPending()) return 0;
-  return setNumberInto(evaluateNumber(text), general(i, j));
+  return setFromNumberText(text, general(i, j));
+}
+int32_t FormulaMatrix::addFormulaCell(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority,
+                                      int32_t offset) {
+  return addFormulaUnset(h, general(i, j), priority, offset);
 }
 int32_t FormulaMatrix::setCellFromFormula(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset) {
   return setFromFormula(h, general(i, j), offset);
@@ -361,6 +378,13 @@ void FormulaMatrix::storeNumberSymmetric(double x, int32_t i, int32_t j) { store
 int32_t FormulaMatrix::setCellNumberSymmetric(double x, int32_t i, int32_t j) {
   return setNumberInto(x, symmetric(i, j));
 }
+int32_t FormulaMatrix::setCellFromNumberTextSymmetric(const vstring& text, int32_t i, int32_t j) {
+  return setFromNumberText(text, symmetric(i, j));
+}
+int32_t FormulaMatrix::addFormulaCellSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority,
+                                               int32_t offset) {
+  return addFormulaUnset(h, symmetric(i, j), priority, offset);
+}
 int32_t FormulaMatrix::setCellFromFormulaSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset) {
   return setFromFormula(h, symmetric(i, j), offset);
 }
@@ -389,6 +413,12 @@ vstring& FormulaMatrix::cellTextSymmetric(int32_t i, int32_t j) const { return t
 
 void FormulaMatrix::storeNumberAt(double x, int32_t k) { store(x, linear(k)); }
 int32_t FormulaMatrix::setCellNumberAt(double x, int32_t k) { return setNumberInto(x, linear(k)); }
+int32_t FormulaMatrix::setCellFromNumberTextAt(const vstring& text, int32_t k) {
+  return setFromNumberText(text, linear(k));
+}
+int32_t FormulaMatrix::addFormulaCellAt(const MathExprHandle& h, int32_t k, int32_t priority, int32_t offset) {
+  return addFormulaUnset(h, linear(k), priority, offset);
+}
 int32_t FormulaMatrix::setCellFromFormulaAt(const MathExprHandle& h, int32_t k, int32_t offset) {
   return setFromFormula(h, linear(k), offset);
 }
