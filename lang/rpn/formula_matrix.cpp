@@ -199,12 +199,17 @@ void FormulaMatrix::store(double x, const Cell& c) {
   cellKinds_[static_cast<size_t>(c.kindIndex)] = isNA(x) ? kUnset : kNumber;
 }
 
-int32_t FormulaMatrix::setNumberInto(double x, const Cell& c) {
-  if (threadErrorPending() || !valid(c)) return 0;
+bool FormulaMatrix::unsetCell(const Cell& c) const {
+  if (threadErrorPending() || !valid(c)) return false;
   if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
     threadErrorSet(kDuplicateSpecification);
-    return 0;
+    return false;
   }
+  return true;
+}
+
+int32_t FormulaMatrix::setNumberInto(double x, const Cell& c) {
+  if (!unsetCell(c)) return 0;
   store(x, c);
   return isNA(x) ? 0 : 1;
 }
@@ -223,11 +228,7 @@ int32_t FormulaMatrix::addFormula(const vstring& text, const Cell& c, int32_t pr
 }
 
 int32_t FormulaMatrix::addFormulaUnset(const MathExprHandle& h, const Cell& c, int32_t priority, int32_t offset) {
-  if (threadErrorPending() || !valid(c) || h.isNull()) return 0;
-  if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
-    threadErrorSet(kDuplicateSpecification);
-    return 0;
-  }
+  if (h.isNull() || !unsetCell(c)) return 0;
   return addFormula(h.toText(true), c, priority, offset);
 }
 
@@ -237,11 +238,7 @@ int32_t FormulaMatrix::setFromNumberText(const vstring& text, const Cell& c) {
 }
 
 int32_t FormulaMatrix::setFromFormula(const MathExprHandle& h, const Cell& c, int32_t offset) {
-  if (threadErrorPending() || !valid(c) || h.isNull()) return 0;
-  if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
-    threadErrorSet(kDuplicateSpecification);
-    return 0;
-  }
+  if (h.isNull() || !unsetCell(c)) return 0;
   if (h.isNumber()) return setNumberInto(h.asNumber(), c);
   const int32_t p = mathexpr_get_priority(h.handle());
   if (threadErrorPending()) return 0;
@@ -255,11 +252,7 @@ int32_t FormulaMatrix::setFromFormula(const MathExprHandle& h, const Cell& c, in
 }
 
 int32_t FormulaMatrix::setFromText(const vstring& text, const Cell& c, MathSymTable table, int32_t offset) {
-  if (threadErrorPending() || !valid(c)) return 0;
-  if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
-    threadErrorSet(kDuplicateSpecification);
-    return 0;
-  }
+  if (!unsetCell(c)) return 0;
   vstring trimmed(text);
   trimInPlace(trimmed);
   if (trimmed.isEmpty()) return setNumberInto(NA, c);

@@ -175,6 +175,8 @@ class FormulaMatrix {
   Cell symmetric(int32_t i, int32_t j) const;
   Cell linear(int32_t k) const;
   bool valid(const Cell& c) const;
+  // Whether c is an unset cell; error 711 for a set one.
+  bool unsetCell(const Cell& c) const;
 
   void resetShape(int32_t rows, int32_t columns);
   void store(double x, const Cell& c);
