@@ -570,6 +570,51 @@ TEST_F(SeriesDimensions, OffsetLabelsWriteCommonDecimalsOrDisplayTexts) {
   EXPECT_STREQ(full, "M=no");
 }
 
+// Every observation's position reads the bin that R's cut() and quantile()
+// give it (data/make_category_bins.py): ranges closed and open below, the
+// values on the edges included, and quartiles, numbered either way.
+TEST_F(SeriesDimensions, BinsReadAsRsCutAndQuantilePlaceTheValues) {
+  struct Row {
+    double value;
+    const char* closedBelow;
+    const char* openBelow;
+    const char* quartile;
+  };
+  static const Row kRows[] = {
+#include "data/tests/data/category_bins_reference.inc"
+  };
+  constexpr auto kCount = static_cast<int32_t>(std::size(kRows));
+  series* x = make("X");
+  for (int32_t t = 0; t < kCount; ++t) x->elements()[t] = kRows[t].value;
+  const double edges[] = {0, 10};
+  struct Case {
+    int32_t method;
+    int32_t flags;
+    const char* Row::*want;
+    std::vector<std::string> positions;
+  };
+  const int32_t na = binflag::kNAPosition;
+  const Case cases[] = {
+      {CategoryDims::kRanges, na | binflag::kTotal, &Row::closedBelow,
+       {"[-4.607,0)", "[0,10)", "[10,19.695)", "NA", "All"}},
+      {CategoryDims::kRanges, na | binflag::kOpenBelow, &Row::openBelow, {"(-4.607,0]", "(0,10]", "(10,19.695]", "NA"}},
+      {CategoryDims::kQuantiles, na | binflag::kTotal, &Row::quartile, {"Q1", "Q2", "Q3", "Q4", "NA", "All"}},
+      {CategoryDims::kQuantiles, na | binflag::kNAFirst | binflag::kReversed, &Row::quartile,
+       {"NA", "Q4", "Q3", "Q2", "Q1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.positions[1]);
+    CategoryDims dims;
+    std::vector<int32_t> ids;
+    ASSERT_TRUE(dims.addSeriesDimension(*x, 0, kCount - 1, c.method, 4, c.method == CategoryDims::kRanges ? edges
+                                        : std::span<const double>{}, c.flags, ids));
+    EXPECT_EQ(positions(dims, 0), c.positions);
+    for (int32_t t = 0; t < kCount; ++t) {
+      EXPECT_EQ(valueOf(*dims.label(0), ids[static_cast<size_t>(t)]), kRows[t].*c.want) << "observation " << t;
+    }
+  }
+}
+
 TEST_F(SeriesDimensions, AlphaSeriesGroupByTheirDistinctTexts) {
   seriesAlpha* a = seriesAlpha::constructNamed(8, vstring("REGION"), true, true);
   ASSERT_NE(a, nullptr);

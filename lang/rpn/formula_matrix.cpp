@@ -199,12 +199,17 @@ void FormulaMatrix::store(double x, const Cell& c) {
   cellKinds_[static_cast<size_t>(c.kindIndex)] = isNA(x) ? kUnset : kNumber;
 }
 
-int32_t FormulaMatrix::setNumberInto(double x, const Cell& c) {
-  if (threadErrorPending() || !valid(c)) return 0;
+bool FormulaMatrix::unsetCell(const Cell& c) const {
+  if (threadErrorPending() || !valid(c)) return false;
   if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
     threadErrorSet(kDuplicateSpecification);
-    return 0;
+    return false;
   }
+  return true;
+}
+
+int32_t FormulaMatrix::setNumberInto(double x, const Cell& c) {
+  if (!unsetCell(c)) return 0;
   store(x, c);
   return isNA(x) ? 0 : 1;
 }
@@ -222,12 +227,18 @@ int32_t FormulaMatrix::addFormula(const vstring& text, const Cell& c, int32_t pr
   return 1;
 }
 
+int32_t FormulaMatrix::addFormulaUnset(const MathExprHandle& h, const Cell& c, int32_t priority, int32_t offset) {
+  if (h.isNull() || !unsetCell(c)) return 0;
+  return addFormula(h.toText(true), c, priority, offset);
+}
+
+int32_t FormulaMatrix::setFromNumberText(const vstring& text, const Cell& c) {
+  if (threadErrorPending()) return 0;
+  return setNumberInto(evaluateNumber(text), c);
+}
+
 int32_t FormulaMatrix::setFromFormula(const MathExprHandle& h, const Cell& c, int32_t offset) {
-  if (threadErrorPending() || !valid(c) || h.isNull()) return 0;
-  if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
-    threadErrorSet(kDuplicateSpecification);
-    return 0;
-  }
+  if (h.isNull() || !unsetCell(c)) return 0;
   if (h.isNumber()) return setNumberInto(h.asNumber(), c);
   const int32_t p = mathexpr_get_priority(h.handle());
   if (threadErrorPending()) return 0;
@@ -241,11 +252,7 @@ int32_t FormulaMatrix::setFromFormula(const MathExprHandle& h, const Cell& c, in
 }
 
 int32_t FormulaMatrix::setFromText(const vstring& text, const Cell& c, MathSymTable table, int32_t offset) {
-  if (threadErrorPending() || !valid(c)) return 0;
-  if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
-    threadErrorSet(kDuplicateSpecification);
-    return 0;
-  }
+  if (!unsetCell(c)) return 0;
   vstring trimmed(text);
   trimInPlace(trimmed);
   if (trimmed.isEmpty()) return setNumberInto(NA, c);
@@ -329,8 +336,11 @@ int32_t FormulaMatrix::evaluateOnceFormulas() { return evaluatePass(2, 0, false)
 void FormulaMatrix::storeNumber(double x, int32_t i, int32_t j) { store(x, general(i, j)); }
 int32_t FormulaMatrix::setCellNumber(double x, int32_t i, int32_t j) { return setNumberInto(x, general(i, j)); }
 int32_t FormulaMatrix::setCellFromNumberText(const vstring& text, int32_t i, int32_t j) {
-  if (threadErrorPending()) return 0;
-  return setNumberInto(evaluateNumber(text), general(i, j));
+  return setFromNumberText(text, general(i, j));
+}
+int32_t FormulaMatrix::addFormulaCell(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority,
+                                      int32_t offset) {
+  return addFormulaUnset(h, general(i, j), priority, offset);
 }
 int32_t FormulaMatrix::setCellFromFormula(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset) {
   return setFromFormula(h, general(i, j), offset);
@@ -361,6 +371,13 @@ void FormulaMatrix::storeNumberSymmetric(double x, int32_t i, int32_t j) { store
 int32_t FormulaMatrix::setCellNumberSymmetric(double x, int32_t i, int32_t j) {
   return setNumberInto(x, symmetric(i, j));
 }
+int32_t FormulaMatrix::setCellFromNumberTextSymmetric(const vstring& text, int32_t i, int32_t j) {
+  return setFromNumberText(text, symmetric(i, j));
+}
+int32_t FormulaMatrix::addFormulaCellSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority,
+                                               int32_t offset) {
+  return addFormulaUnset(h, symmetric(i, j), priority, offset);
+}
 int32_t FormulaMatrix::setCellFromFormulaSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset) {
   return setFromFormula(h, symmetric(i, j), offset);
 }
@@ -389,6 +406,12 @@ vstring& FormulaMatrix::cellTextSymmetric(int32_t i, int32_t j) const { return t
 
 void FormulaMatrix::storeNumberAt(double x, int32_t k) { store(x, linear(k)); }
 int32_t FormulaMatrix::setCellNumberAt(double x, int32_t k) { return setNumberInto(x, linear(k)); }
+int32_t FormulaMatrix::setCellFromNumberTextAt(const vstring& text, int32_t k) {
+  return setFromNumberText(text, linear(k));
+}
+int32_t FormulaMatrix::addFormulaCellAt(const MathExprHandle& h, int32_t k, int32_t priority, int32_t offset) {
+  return addFormulaUnset(h, linear(k), priority, offset);
+}
 int32_t FormulaMatrix::setCellFromFormulaAt(const MathExprHandle& h, int32_t k, int32_t offset) {
   return setFromFormula(h, linear(k), offset);
 }

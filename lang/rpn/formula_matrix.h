@@ -76,6 +76,9 @@ class FormulaMatrix {
   int32_t setCellNumber(double x, int32_t i, int32_t j);
   int32_t setCellFromNumberText(const vstring& text, int32_t i, int32_t j);
   int32_t setCellFromFormula(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset);
+  // Compiles the text of h into a formula of an unset cell with the given
+  // priority, whatever h is (error 711 when the cell is set).
+  int32_t addFormulaCell(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority, int32_t offset);
   int32_t setCellFromText(const vstring& text, int32_t i, int32_t j, MathSymTable table, int32_t offset);
   int32_t replaceCellNumber(double x, int32_t i, int32_t j);
   int32_t setNumber(double x, int32_t i, int32_t j);
@@ -87,7 +90,9 @@ class FormulaMatrix {
   // Symmetric form.
   void storeNumberSymmetric(double x, int32_t i, int32_t j);
   int32_t setCellNumberSymmetric(double x, int32_t i, int32_t j);
+  int32_t setCellFromNumberTextSymmetric(const vstring& text, int32_t i, int32_t j);
   int32_t setCellFromFormulaSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset);
+  int32_t addFormulaCellSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority, int32_t offset);
   int32_t setCellFromTextIndexed(const vstring& text, int32_t i, int32_t j, MathSymTable table, int32_t offset);
   int32_t replaceCellNumberSymmetric(double x, int32_t i, int32_t j);
   int32_t setNumberSymmetric(double x, int32_t i, int32_t j);
@@ -98,7 +103,9 @@ class FormulaMatrix {
   // Linear form.
   void storeNumberAt(double x, int32_t k);
   int32_t setCellNumberAt(double x, int32_t k);
+  int32_t setCellFromNumberTextAt(const vstring& text, int32_t k);
   int32_t setCellFromFormulaAt(const MathExprHandle& h, int32_t k, int32_t offset);
+  int32_t addFormulaCellAt(const MathExprHandle& h, int32_t k, int32_t priority, int32_t offset);
   int32_t setCellFromTextAt(const vstring& text, int32_t k, MathSymTable table, int32_t offset);
   int32_t replaceCellNumberAt(double x, int32_t k);
   int32_t setNumberAt(double x, int32_t k);
@@ -113,6 +120,9 @@ class FormulaMatrix {
   int32_t evaluateAtObservation(int32_t t);
   int32_t evaluateAllSymmetric();
   int32_t evaluateAtObservationSymmetric(int32_t t);
+  // The linear form shares the general form's cell order.
+  int32_t evaluateAllAt() { return evaluateAll(); }
+  int32_t evaluateAtObservationAt(int32_t t) { return evaluateAtObservation(t); }
   int32_t evaluateOnceFormulas();
 
   // Whole-matrix queries.
@@ -165,6 +175,8 @@ class FormulaMatrix {
   Cell symmetric(int32_t i, int32_t j) const;
   Cell linear(int32_t k) const;
   bool valid(const Cell& c) const;
+  // Whether c is an unset cell; error 711 for a set one.
+  bool unsetCell(const Cell& c) const;
 
   void resetShape(int32_t rows, int32_t columns);
   void store(double x, const Cell& c);
@@ -172,6 +184,8 @@ class FormulaMatrix {
   int32_t setFromFormula(const MathExprHandle& h, const Cell& c, int32_t offset);
   int32_t setFromText(const vstring& text, const Cell& c, MathSymTable table, int32_t offset);
   int32_t addFormula(const vstring& text, const Cell& c, int32_t priority, int32_t offset);
+  int32_t addFormulaUnset(const MathExprHandle& h, const Cell& c, int32_t priority, int32_t offset);
+  int32_t setFromNumberText(const vstring& text, const Cell& c);
   int32_t replaceNumber(double x, const Cell& c);
   int32_t priorityOf(const Cell& c) const;
   vstring& textOf(const Cell& c) const;

@@ -182,6 +182,44 @@ TEST_F(FormulaMatrixTest, SymmetricAndLinearFormsShareTheirCells) {
   EXPECT_EQ(v.valueAt(3, 0), direct("y", 0));
 }
 
+// Added formulas keep the priority they are given, even where the setting
+// operations would store a number, and refuse a set cell; number texts set
+// both halves of a symmetric pair.
+TEST_F(FormulaMatrixTest, AddedFormulasAndNumberTextsInEveryForm) {
+  const MathExprHandle constant = MathExprHandle::create(table_.handle(), "2*3");
+  const MathExprHandle varying = MathExprHandle::create(table_.handle(), "x*c(1)");
+  FormulaMatrix m(3, 3, 0);
+  EXPECT_EQ(m.addFormulaCell(constant, 1, 0, 4, 2), 1);
+  EXPECT_EQ(m.cellKind(1, 0), 0) << "a formula, not the number 6";
+  EXPECT_EQ(m.cellPriority(1, 0), 4);
+  EXPECT_EQ(m.offsetAt(1, 0), 2);
+  EXPECT_EQ(m.addFormulaCellAt(varying, 5, 5, 0), 1);
+  EXPECT_EQ(m.cellKind(2, 1), 1);
+  EXPECT_EQ(m.setCellFromNumberTextAt(vstring("-2"), 8), 1);
+  EXPECT_EQ(m.valueAt(2, 2), -2.0);
+  EXPECT_EQ(m.addFormulaCellAt(varying, 1, 5, 0), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 711);
+  threadErrorClear();
+  EXPECT_EQ(m.evaluateAtObservationAt(3), 1);
+  EXPECT_DOUBLE_EQ(m.valueAt(1, 0), 6.0);
+  EXPECT_EQ(m.valueAt(2, 1), direct("x*c(1)", 3));
+  EXPECT_EQ(m.evaluateAllAt(), 1);
+  EXPECT_EQ(m.valueAt(2, 1), direct("x*c(1)", 0));
+
+  FormulaMatrix s(3, 3, 0);
+  EXPECT_EQ(s.setCellFromNumberTextSymmetric(vstring("1.5"), 1, 2), 1);
+  EXPECT_EQ(s.valueAt(1, 2), 1.5);
+  EXPECT_EQ(s.valueAt(2, 1), 1.5);
+  EXPECT_EQ(s.addFormulaCellSymmetric(varying, 0, 2, 5, 1), 1);
+  EXPECT_EQ(s.cellKindSymmetric(2, 0), 0);
+  EXPECT_EQ(s.addFormulaCellSymmetric(varying, 2, 1, 5, 0), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 711);
+  threadErrorClear();
+  EXPECT_EQ(s.evaluateAtObservationSymmetric(3), 1);
+  EXPECT_EQ(s.valueAt(2, 0), direct("x*c(1)", 4));
+  EXPECT_EQ(s.valueAt(0, 2), s.valueAt(2, 0));
+}
+
 TEST_F(FormulaMatrixTest, JacobianOfACoefficientTimesASeries) {
   FormulaMatrix m(1, 1, 0);
   ASSERT_EQ(setText(m, "c(1) * x", 0, 0), 1);
