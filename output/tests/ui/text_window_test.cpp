@@ -37,6 +37,7 @@
 #include "platform/ui/text_window.h"
 #include "runtime/member_value.h"
 #include "runtime/settings/settings.h"
+#include "sets/samples/sample.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -270,6 +271,68 @@ TEST_F(TextWindows, AProgramsLogWindow) {
   window->closeWindow();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(log.allLines().size(), 3u) << "the log keeps its lines when its window goes";
+}
+
+TMessageLogWindow* windowOfLog(const MessageLog& log) {
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    auto* window = dynamic_cast<TMessageLogWindow*>(w);
+    if (window != nullptr && &window->log() == &log) return window;
+  }
+  return nullptr;
+}
+
+// A program's first log line opens its log window; the sample and the time
+// stamp go in as lines; the window goes with the program.
+TEST_F(TextWindows, AProgramsFirstLogLineOpensItsWindow) {
+  const MessageLog* gone = nullptr;
+  {
+    Program program("MYPROG.PRG", "");
+    const MessageLog& log = program.messageLog();
+    gone = &log;
+    program.logMessage("first");
+    TMessageLogWindow* window = windowOfLog(log);
+    ASSERT_NE(window, nullptr) << "the first line opens the window";
+    EXPECT_EQ(window->caption().view(), "Program Log: MYPROG");
+    ASSERT_NE(window->textPane(), nullptr);
+    EXPECT_EQ(window->textPane()->editor().text(), "first\n");
+
+    // On a page of 10 undated observations @TREND runs 0 to 9: of 3 to 8
+    // the observations 6, 7 and 8 pass.
+    sample s(activePage(), -1, nullptr);
+    s.setFromText(vstring("3 8 if @trend>4"), 0, false);
+    ASSERT_FALSE(threadErrorPending());
+    program.messageLog().addSample(s);
+    program.messageLog().addTimeStamp();
+    const std::vector<std::string> lines = log.allLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "Sample: 3 8 IF @TREND>4");
+    EXPECT_EQ(lines[2], "Included observations: 3");
+    EXPECT_TRUE(lines[3].starts_with("Date: ") && lines[3].find("   Time: ") != std::string::npos) << lines[3];
+    EXPECT_EQ(window->textPane()->editor().text(), lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n");
+
+    // The window closed, later lines reach the text only; no second window.
+    window->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    program.logMessage("later");
+    EXPECT_EQ(windowOfLog(log), nullptr);
+    EXPECT_EQ(log.allLines().size(), 5u);
+  }
+  {
+    Program program("OTHER.PRG", "");
+    program.logMessage("shown");
+    ASSERT_NE(windowOfLog(program.messageLog()), nullptr);
+    gone = &program.messageLog();
+  }
+  EXPECT_EQ(windowOfLog(*gone), nullptr) << "a log's window goes with the log";
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Without the window system's hooks (a run without windows) nothing opens.
+  const MessageLog::WindowHooks installed = MessageLog::installWindowHooks({});
+  MessageLog headless;
+  headless.beginLogging(true);
+  EXPECT_TRUE(headless.isActive());
+  EXPECT_EQ(headless.pane(), nullptr);
+  (void)MessageLog::installWindowHooks(installed);
 }
 
 TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
