@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QMenu>
 #include <QTextBlock>
@@ -27,6 +28,7 @@
 #include "lang/program/program.h"
 #include "output/text/message_log.h"
 #include "output/text/text_object.h"
+#include "gui/controls/completion_popup.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
 #include "gui/menus/menu_table.h"
@@ -37,6 +39,8 @@
 #include "platform/ui/text_window.h"
 #include "runtime/member_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "sets/samples/sample.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -393,6 +397,78 @@ TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
   EXPECT_FALSE(window->close()) << "closing the floating window docks it";
   EXPECT_FALSE(window->isFloating());
   EXPECT_EQ(createCommandWindow(true), window) << "one per process";
+}
+
+TEST(FloatingCommandRect, StoredDefaultCutAndMoved) {
+  struct Case {
+    const char* what;
+    gui::Rect stored;
+    gui::Size client;
+    int32_t fontHeight;
+    bool iconic;
+    gui::Rect placed;
+  };
+  // Caption 18, borders 4, no toolbar: the chrome is 26 pixels high.
+  const Case cases[] = {
+      {"as stored", {10, 20, 400, 200}, {1000, 800}, 13, false, {10, 20, 400, 200}},
+      {"too narrow: the default", {10, 20, 149, 200}, {1000, 800}, 13, false, {638, 1, 360, 26 + 65}},
+      {"too low: the default", {10, 20, 400, 35}, {1000, 800}, 13, false, {638, 1, 360, 26 + 65}},
+      {"at least 50 for the text", {0, 0, 0, 0}, {1000, 800}, 8, false, {638, 1, 360, 26 + 50}},
+      {"moved inside", {900, 700, 400, 200}, {1000, 800}, 13, false, {600, 600, 400, 200}},
+      {"cut to the client", {-50, -5, 1200, 900}, {1000, 800}, 13, false, {0, 0, 1000, 800}},
+      {"a small client", {0, 0, 0, 0}, {300, 60}, 13, false, {0, 0, 300, 60}},
+      {"an iconic frame moves nothing", {900, 700, 400, 200}, {1000, 800}, 13, true, {900, 700, 400, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FloatingCommandMeasures m;
+    m.client = c.client;
+    m.frameIconic = c.iconic;
+    m.captionHeight = 18;
+    m.frameBorder = 4;
+    m.fontHeight = c.fontHeight;
+    EXPECT_EQ(floatingCommandRect(c.stored, m), c.placed);
+  }
+}
+
+// Each toggle writes what the window was; floating again it takes the
+// rectangle it had; the List command opens the completion list.
+TEST_F(TextWindows, TheCommandWindowKeepsItsPlaceAndLists) {
+  ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = false});
+  globalSettings().iniFolder = testing::freshTestPath("command ini").string();
+  std::filesystem::create_directories(globalSettings().iniFolder);
+  CommandWindow* window = createCommandWindow(true);
+  ASSERT_NE(window, nullptr);
+  if (!window->isFloating()) window->toggleDocking();
+  ASSERT_NE(window->subWindow(), nullptr);
+  window->subWindow()->setGeometry(50, 60, 400, 200);
+  window->toggleDocking();
+  EXPECT_FALSE(window->isFloating());
+  const SettingsStore store(globalSettings());
+  using namespace commandwindowkey;
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kFloating, -1), 1);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kLeft, -1), 50);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kTop, -1), 60);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kWidth, -1), 400);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kHeight, -1), 200);
+  window->subWindow()->setGeometry(0, 0, 1000, 100);
+  window->toggleDocking();
+  EXPECT_TRUE(window->isFloating());
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kFloating, -1), 0) << "docked when it toggled";
+  EXPECT_EQ(window->subWindow()->geometry(), QRect(50, 60, 400, 200));
+
+  TEditClient* editor = window->editor();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("");
+  editor->history().add("scalar alpha = 1");
+  editor->history().add("scalar beta = 2");
+  QTest::keyClicks(editor, "scalar");
+  window->onCommand(kCommandListCompletion);
+  ASSERT_NE(editor->completionPopup(), nullptr);
+  const std::optional<std::string> chosen = editor->completionPopup()->chosenText();
+  ASSERT_TRUE(chosen.has_value()) << "two entries match: the list opens at one";
+  EXPECT_TRUE(chosen->starts_with("scalar ")) << *chosen;
+  editor->closeCompletion();
 }
 
 }  // namespace
