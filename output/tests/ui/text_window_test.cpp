@@ -236,6 +236,19 @@ TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
   uncomment->trigger();
   QApplication::processEvents();
   EXPECT_EQ(window->textPane()->editor().text(), "x = 1\ny = 2\n");
+  // Next repeats the last find.
+  TEditClient& editor = window->textPane()->editor();
+  QTextCursor top(editor.document());
+  editor.setTextCursor(top);
+  ASSERT_TRUE(editor.findText("=", true, false, false));
+  QAction* next = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == QStringLiteral("&Next")) next = a;
+  }
+  ASSERT_NE(next, nullptr);
+  next->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(editor.textCursor().selectionStart(), 8) << "the second line's =";
   delete menu;
 
   TProgramWindow* copy = window->makeEncryptedCopy();
@@ -394,6 +407,11 @@ TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
   EXPECT_TRUE(window->isFloating()) << "F4 twice";
   EXPECT_EQ(window->editor()->text(), text) << "the text stays";
   EXPECT_EQ(window->editor()->history().count(), 3);
+  // The window's Previous and Next buttons reach the pane as actions 7 and 8.
+  window->paneCommand(7);
+  EXPECT_EQ(window->editor()->document()->lastBlock().text(), QStringLiteral("scalar k = 3"));
+  window->paneCommand(8);
+  EXPECT_EQ(window->editor()->document()->lastBlock().text(), QString());
   EXPECT_FALSE(window->close()) << "closing the floating window docks it";
   EXPECT_FALSE(window->isFloating());
   EXPECT_EQ(createCommandWindow(true), window) << "one per process";

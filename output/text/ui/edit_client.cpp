@@ -416,6 +416,7 @@ int32_t TEditClient::replaceAll(std::string_view what, std::string_view with, bo
 bool TEditClient::onCommand(int32_t id) {
   switch (id) {
     case editcmd::kUndo: undo(); return true;
+    case editcmd::kFindNext: (void)findNext(); return true;
     case editcmd::kCut: cut(); return true;
     case editcmd::kCopy: copy(); return true;
     case editcmd::kPaste: paste(); return true;

@@ -35,6 +35,7 @@ inline constexpr int32_t kPaste = 24324;
 inline constexpr int32_t kClear = 24325;
 inline constexpr int32_t kFind = 24351;
 inline constexpr int32_t kReplace = 24352;
+inline constexpr int32_t kFindNext = 24353;
 }  // namespace editcmd
 
 inline constexpr int32_t kEditTextLimit = 1000000;

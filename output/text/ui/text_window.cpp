@@ -91,6 +91,14 @@ void TTextSubWindow::onDestroying() {
   text_->setPane(nullptr);
 }
 
+void TTextSubWindow::paneCommand(int32_t code) {
+  if ((code == 7 || code == 8) && editor_->isCommandMode()) {
+    editor_->recallHistory(code == 7);
+    return;
+  }
+  if (!protectedText_ || code == editcmd::kFind || code == editcmd::kFindNext) (void)editor_->onCommand(code);
+}
+
 void TTextSubWindow::detachText() {
   if (text_ != nullptr && text_->pane() == this) text_->setPane(nullptr);
   text_ = nullptr;

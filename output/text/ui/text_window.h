@@ -70,6 +70,9 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
   void copy() override;
   void paste() override;
   void selectAll() override;
+  // The window's edit commands go to the control; in command mode 7 and 8
+  // recall the older and the newer command.
+  void paneCommand(int32_t code) override;
 
   // TextPaneLink.
   bool hasPendingEdits() const override;
