@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTest>
 #include <QMenu>
 #include <QTextBlock>
@@ -31,6 +32,8 @@
 #include "gui/controls/completion_popup.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
 #include "lang/program/ui/program_window.h"
@@ -43,7 +46,9 @@
 #include "runtime/settings/settings_store.h"
 #include "sets/samples/sample.h"
 #include "runtime/thread_error.h"
+#include "lang/command/object_location.h"
 #include "workfile/active_page.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
 namespace {
@@ -415,6 +420,48 @@ TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
   EXPECT_FALSE(window->close()) << "closing the floating window docks it";
   EXPECT_FALSE(window->isFloating());
   EXPECT_EQ(createCommandWindow(true), window) << "one per process";
+}
+
+// Saving asks whether the commands or the active workfile are saved when a
+// workfile window is open (the workfile the first choice); without one the
+// commands are saved at once.
+TEST_F(TextWindows, SavingTheCommandWindow) {
+  ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = false});
+  CommandWindow* window = createCommandWindow(true);
+  ASSERT_NE(window, nullptr);
+  window->editor()->setText("smpl @all\nshow x");
+  const std::filesystem::path file = testing::freshTestPath("commandlog.txt");
+  window->setTitleText(vstring(file.string().c_str()));
+  gui::ScriptedDialogs dialogs;
+  EXPECT_EQ(window->save(), 1);
+  EXPECT_TRUE(dialogs.seen().empty()) << "no workfile window: nothing asked";
+  EXPECT_EQ(testing::readFileBytes(file), "smpl @all\r\nshow x\r\n");
+
+  gui::installWorkfileWindows();
+  workbook* book = activeWorkbook();
+  ASSERT_NE(book, nullptr);
+  gui::TWFWindow* workfileWindow = gui::openWorkfileWindow(*book);
+  ASSERT_NE(workfileWindow, nullptr);
+  window->editor()->setText("show y");
+  dialogs.expect({"SAVE_CWIN", {}, 2, [](gui::ModalWindow& d) {
+                    EXPECT_EQ(d.itemText(commandsave::kCommands), "Save &Commands as commandlog.txt");
+                    EXPECT_TRUE(d.itemText(commandsave::kWorkfile).starts_with("Save &Workfile as "));
+                    auto* workfileChoice = dynamic_cast<QRadioButton*>(d.item(commandsave::kWorkfile));
+                    ASSERT_NE(workfileChoice, nullptr);
+                    EXPECT_TRUE(workfileChoice->isChecked()) << "the workfile first";
+                  }});
+  EXPECT_EQ(window->save(), 0) << "Cancel saves nothing";
+  EXPECT_EQ(testing::readFileBytes(file), "smpl @all\r\nshow x\r\n");
+  dialogs.expect({"SAVE_CWIN", {{commandsave::kCommands, "1"}}});
+  EXPECT_EQ(window->save(), 1);
+  EXPECT_EQ(testing::readFileBytes(file), "show y\r\n");
+  dialogs.expect({"SAVEAS_CWIN", {}, 2, [](gui::ModalWindow& d) {
+                    EXPECT_EQ(d.itemText(commandsave::kCommands), "Save &Command Log");
+                    EXPECT_EQ(d.itemText(commandsave::kWorkfile), "Save Active &Workfile");
+                  }});
+  EXPECT_EQ(window->saveAs(), 0);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(dialogs.pending(), 0u);
 }
 
 TEST(FloatingCommandRect, StoredDefaultCutAndMoved) {

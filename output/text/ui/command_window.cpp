@@ -9,7 +9,11 @@
 #include "lang/brace_replacement.h"
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
+#include "gui/dialogs/dialog_window.h"
+#include "gui/dialogs/modal_run.h"
 #include "gui/windows/frame_state.h"
+#include "lang/command/object_location.h"
+#include "workfile/ui/workfile_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -31,6 +35,64 @@ bool runFromCommandWindow(const std::string& command) {
   ui::popBusyCursor();
   return true;
 }
+
+using gui::ControlKind;
+
+constexpr gui::ControlTemplate kSaveChoiceControls[] = {
+    {commandsave::kCommands, ControlKind::RadioButton, "Save &Commands as ", {10, 10, 220, 10}, gui::kGroupStart},
+    {commandsave::kWorkfile, ControlKind::RadioButton, "Save &Workfile as ", {10, 26, 220, 10}},
+    {1, ControlKind::DefaultButton, "OK", {66, 46, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {124, 46, 50, 14}},
+};
+constexpr gui::DialogTemplate kSaveChoiceTemplate{"SAVE_CWIN", "Save", {240, 68}, "MS Shell Dlg", 8,
+                                                  kSaveChoiceControls};
+const gui::DialogTemplateRegistration kSaveChoiceRegistered{kSaveChoiceTemplate};
+
+constexpr gui::ControlTemplate kSaveAsChoiceControls[] = {
+    {commandsave::kCommands, ControlKind::RadioButton, "Save &Command Log", {10, 10, 220, 10}, gui::kGroupStart},
+    {commandsave::kWorkfile, ControlKind::RadioButton, "Save Active &Workfile", {10, 26, 220, 10}},
+    {1, ControlKind::DefaultButton, "OK", {66, 46, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {124, 46, 50, 14}},
+};
+constexpr gui::DialogTemplate kSaveAsChoiceTemplate{"SAVEAS_CWIN", "Save As", {240, 68}, "MS Shell Dlg", 8,
+                                                    kSaveAsChoiceControls};
+const gui::DialogTemplateRegistration kSaveAsChoiceRegistered{kSaveAsChoiceTemplate};
+
+std::string fileNamePart(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Which of the two to save: the commands (0) or the workfile (1, the first
+// choice).
+class SaveChoiceDialog final : public gui::DialogWindow {
+ public:
+  SaveChoiceDialog(bool saveAs, std::string commandsFile, std::string workfileFile, int32_t* choice)
+      : DialogWindow(saveAs ? "SAVEAS_CWIN" : "SAVE_CWIN", nullptr),
+        saveAs_(saveAs),
+        commandsFile_(std::move(commandsFile)),
+        workfileFile_(std::move(workfileFile)),
+        choice_(choice) {}
+
+ protected:
+  void onInitialise() override {
+    DialogWindow::onInitialise();
+    if (!saveAs_) {
+      setItemText(commandsave::kCommands, "Save &Commands as " + commandsFile_);
+      setItemText(commandsave::kWorkfile, "Save &Workfile as " + workfileFile_);
+    }
+  }
+  bool exchangeData(bool save) override {
+    controls().exchangeRadio(save, commandsave::kCommands, *choice_);
+    return true;
+  }
+
+ private:
+  bool saveAs_;
+  std::string commandsFile_;
+  std::string workfileFile_;
+  int32_t* choice_;
+};
 
 }  // namespace
 
@@ -68,6 +130,25 @@ void CommandWindow::onCommand(int32_t id) {
     return;
   }
   TTextEditWindow::onCommand(id);
+}
+
+int32_t CommandWindow::save() { return saveWithChoice(false); }
+
+int32_t CommandWindow::saveAs() { return saveWithChoice(true); }
+
+int32_t CommandWindow::saveWithChoice(bool asked) {
+  workbook* book = activeWorkbook();
+  gui::TWFWindow* workfileWindow = book != nullptr ? gui::findWorkfileWindow(*book) : nullptr;
+  if (workfileWindow != nullptr) {
+    int32_t choice = 1;
+    const int32_t answer = gui::runModalDialog(std::make_unique<SaveChoiceDialog>(
+        asked, fileNamePart(name().view()), fileNamePart(workfileWindow->name().view()), &choice));
+    if (answer != ui::kAnswerOk) return 0;
+    if (choice == 1) return asked ? workfileWindow->saveAs() : workfileWindow->save();
+  }
+  // The control holds the text: all of it goes to the file.
+  if (TTextSubWindow* pane = textPane()) (void)pane->commitEdits(true);
+  return asked ? TTextEditWindow::saveAs() : TTextEditWindow::save();
 }
 
 void CommandWindow::saveSettings() const {

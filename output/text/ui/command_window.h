@@ -54,6 +54,10 @@ class CommandWindow : public TTextEditWindow {
   bool needsSaving() const override { return false; }
   void updateCaption() override;
   void onCommand(int32_t id) override;
+  // With an active workfile window, "SAVE_CWIN" ("SAVEAS_CWIN") asks whether
+  // the commands or the workfile are saved; else the commands are.
+  int32_t save() override;
+  int32_t saveAs() override;
   // Writes "CFLOAT" and, floating, the window's rectangle ("CX", "CY", "CW",
   // "CH"); a settings file that cannot be written keeps what it had.
   void saveSettings() const;
@@ -64,8 +68,16 @@ class CommandWindow : public TTextEditWindow {
   bool onCloseRequest() override;
 
  private:
+  int32_t saveWithChoice(bool saveAs);
+
   bool floating_;
 };
+
+// The controls of the save choice.
+namespace commandsave {
+inline constexpr int32_t kCommands = 6500;
+inline constexpr int32_t kWorkfile = 6501;
+}  // namespace commandsave
 
 // Makes the process's command window; null when it cannot be made.
 CommandWindow* createCommandWindow(bool floating);
