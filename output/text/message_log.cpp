@@ -7,7 +7,7 @@
 #include "output/text/text_pane_link.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/number_text.h"
-#include "sets/samples/sample.h"
+#include "output/table/table_text.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -65,11 +65,11 @@ void MessageLog::beginLogging(bool show) {
   clearText();
 }
 
-void MessageLog::addSample(const sample& s) {
+void MessageLog::addSample(const ResultSample& s) {
   if (!active_) return;
-  const std::string range(s.describeForOutput(false, vstring(), true).view());
+  const std::string range(s.outputDescription().view());
   (void)addLine(loglevel::kProgram, "Sample: " + range);
-  (void)addLine(loglevel::kProgram, "Included observations: " + std::to_string(s.includedCount()));
+  (void)addLine(loglevel::kProgram, "Included observations: " + std::to_string(s.includedObservations()));
 }
 
 void MessageLog::addTimeStamp() {

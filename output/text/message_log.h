@@ -16,7 +16,7 @@
 
 namespace tamrix {
 
-class sample;
+class ResultSample;
 
 namespace loglevel {
 inline constexpr int32_t kStatus = 0;
@@ -68,7 +68,7 @@ class MessageLog : public TextObject {
 
   // While active: the sample's two lines as output headers print them (its
   // text with any condition, the observations it includes), at level 2.
-  void addSample(const sample& s);
+  void addSample(const ResultSample& s);
   // While active: the line of the current date and time, at level 2.
   void addTimeStamp();
 

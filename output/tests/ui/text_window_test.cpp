@@ -45,6 +45,7 @@
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
 #include "sets/samples/sample.h"
+#include "sets/samples/sample_result_header.h"
 #include "runtime/thread_error.h"
 #include "lang/command/object_location.h"
 #include "workfile/active_page.h"
@@ -323,7 +324,7 @@ TEST_F(TextWindows, AProgramsFirstLogLineOpensItsWindow) {
     sample s(activePage(), -1, nullptr);
     s.setFromText(vstring("3 8 if @trend>4"), 0, false);
     ASSERT_FALSE(threadErrorPending());
-    program.messageLog().addSample(s);
+    program.messageLog().addSample(SampleResultHeader(s, false));
     program.messageLog().addTimeStamp();
     const std::vector<std::string> lines = log.allLines();
     ASSERT_EQ(lines.size(), 4u);
