@@ -545,7 +545,10 @@ void TTamrixFrame::savePlacement() {
 
 bool TTamrixFrame::closeQuery() {
   if (!closeAllWindows()) return false;
-  if (commandWindow() != nullptr) savePlacement();
+  if (CommandWindow* command = commandWindow()) {
+    savePlacement();
+    command->saveSettings();
+  }
   if (isVisible()) hide();
   return true;
 }

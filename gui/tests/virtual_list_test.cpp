@@ -12,7 +12,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "gui/controls/object_list_control.h"
 #include "gui/controls/virtual_list.h"
+#include "data/series/series.h"
+#include "objects/object_list.h"
+#include "sets/lists/var_list.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "runtime/thread_error.h"
@@ -147,6 +152,78 @@ TEST_F(VirtualLists, CheckBytesAndTheDelayedRepaint) {
   rows.missing = true;
   EXPECT_EQ(shown(6, 0), "") << "blank until the text is there";
   EXPECT_TRUE(list.repaintPending());
+}
+
+// The objects of a page: one row per listed object, a header click sorts by
+// the column's attribute, and name patterns tick and untick rows.
+TEST(ObjectListControls, RowsSortAndPatterns) {
+  testing::ScopedScriptedUi ui;
+  testing::TestPage page;
+  page.add("BETA")->setDescriptionLabel(vstring("first"));
+  page.add("ALPHA")->setDescriptionLabel(vstring("second"));
+  page.add("HIDDEN")->header()->listed = 0;
+  ObjectListControl control(2, nullptr);
+  ASSERT_TRUE(control.setColumn(0, 0, "Name"));
+  ASSERT_TRUE(control.setColumn(1, 2, "Description"));
+  EXPECT_FALSE(control.setColumn(2, 0, "past the columns"));
+  std::vector<uint8_t> ticks;
+  control.setObjects(&page->objects(), &ticks);
+  VirtualList& list = control.list();
+  const auto cell = [&](int32_t row, int32_t column) {
+    return list.model()->index(row, column).data(Qt::DisplayRole).toString().toStdString();
+  };
+  std::vector<std::string> names;
+  for (int32_t r = 0; r < list.model()->rowCount(); ++r) names.push_back(cell(r, 0));
+  // The page's own C and RESID are rows too; HIDDEN is not listed.
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(ticks.size(), 4u) << "a check byte per row";
+  EXPECT_EQ(std::count(names.begin(), names.end(), "HIDDEN"), 0);
+
+  list.onColumnClick(1);
+  std::vector<std::string> byDescription;
+  for (int32_t r = 0; r < 4; ++r) byDescription.push_back(cell(r, 1));
+  // C and RESID have no description and come first, then first, second.
+  EXPECT_EQ(byDescription[2], "first");
+  EXPECT_EQ(byDescription[3], "second");
+  list.onColumnClick(1);
+  EXPECT_EQ(cell(0, 1), "second") << "descending";
+  EXPECT_EQ(cell(0, 0), "ALPHA");
+
+  control.selectMatching("a* b*");
+  control.deselectMatching("b*");
+  for (int32_t r = 0; r < 4; ++r) {
+    const int32_t data = list.dataIndex(r);
+    EXPECT_EQ(ticks[static_cast<size_t>(data)], cell(r, 0) == "ALPHA" ? 1 : 0) << cell(r, 0);
+  }
+}
+
+// The members of a variable list, by the same rules.
+TEST(ObjectListControls, TheMembersOfASeriesList) {
+  testing::ScopedScriptedUi ui;
+  testing::TestPage page("u 4");
+  for (const char* name : {"ONE", "TWO"}) {
+    ASSERT_NE(series::constructNamed(vstring(name), true, true, serieskind::kNumeric), nullptr);
+  }
+  series_list members(2);
+  (void)members.addSpecList(vstring("ONE TWO"), false, false, 0, false, false);
+  ASSERT_EQ(members.count(), 2);
+  SeriesListControl control(1, nullptr);
+  ASSERT_TRUE(control.setColumn(0, 0, "Name"));
+  std::vector<uint8_t> ticks;
+  control.setMembers(&members, &ticks);
+  VirtualList& list = control.list();
+  const auto cell = [&](int32_t row) {
+    return list.model()->index(row, 0).data(Qt::DisplayRole).toString().toStdString();
+  };
+  EXPECT_EQ(cell(0), "ONE");
+  list.onColumnClick(0);
+  list.onColumnClick(0);
+  EXPECT_EQ(cell(0), "TWO") << "descending";
+  control.selectMatching("T*", 1, 0, 0);
+  EXPECT_EQ(ticks, (std::vector<uint8_t>{0, 1}));
+  control.selectMatching("O*", 1, 0, 0);
+  control.deselectMatching("T*", 1, 0, 0);
+  EXPECT_EQ(ticks, (std::vector<uint8_t>{1, 0}));
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ void Program::logMessageAtLevel(std::string_view text, int32_t level) {
 }
 
 void Program::addLogLine(int32_t level, std::string_view text) {
-  // The log opens with its first line.
-  if (!log_.isActive() && log_.levels().empty()) log_.beginLogging();
+  // The log opens with its first line, in its window when windows show.
+  if (!log_.isActive() && log_.levels().empty()) log_.beginLogging(true);
   (void)log_.addLine(level, text);
 }
 

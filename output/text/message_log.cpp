@@ -5,13 +5,31 @@
 #include <string>
 
 #include "output/text/text_pane_link.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/text/number_text.h"
+#include "output/table/table_text.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
 
-MessageLog::~MessageLog() = default;
+namespace {
+
+MessageLog::WindowHooks windowHooks;
+
+}  // namespace
+
+MessageLog::WindowHooks MessageLog::installWindowHooks(WindowHooks hooks) {
+  const WindowHooks previous = windowHooks;
+  windowHooks = hooks;
+  return previous;
+}
+
+MessageLog::~MessageLog() {
+  // A log window must not outlive its log.
+  if (pane() != nullptr && windowHooks.close != nullptr) windowHooks.close(*this);
+}
 
 vstring& MessageLog::nameTempString() const { return nextTempString().assign(name_); }
 
@@ -38,7 +56,26 @@ void MessageLog::clearText() {
   if (pane() != nullptr) pane()->clearAll();
 }
 
-void MessageLog::beginLogging() { clearText(); }
+void MessageLog::beginLogging(bool show) {
+  if (show && !threadErrorPending() && pane() == nullptr && windowHooks.open != nullptr) {
+    ui::pushBusyCursor();
+    (void)windowHooks.open(*this);
+    ui::popBusyCursor();
+  }
+  clearText();
+}
+
+void MessageLog::addSample(const ResultSample& s) {
+  if (!active_) return;
+  const std::string range(s.outputDescription().view());
+  (void)addLine(loglevel::kProgram, "Sample: " + range);
+  (void)addLine(loglevel::kProgram, "Included observations: " + std::to_string(s.includedObservations()));
+}
+
+void MessageLog::addTimeStamp() {
+  if (!active_) return;
+  (void)addLine(loglevel::kProgram, std::string(formatDateTimeStamp(0).view()));
+}
 
 void MessageLog::endLogging() {
   if (!active_) return;

@@ -16,6 +16,8 @@
 
 namespace tamrix {
 
+class ResultSample;
+
 namespace loglevel {
 inline constexpr int32_t kStatus = 0;
 inline constexpr int32_t kMessage = 1;  // LOGMSG
@@ -51,8 +53,10 @@ class MessageLog : public TextObject {
 
   // Empties the text and the pane and makes the log active.
   void clearText() override;
-  // A new logging period: the text cleared, the log active.
-  void beginLogging();
+  // A new logging period: the text cleared, the log active. With show, and
+  // no error pending, a log no window shows opens one through the installed
+  // opener (none in a run without windows); a pane showing it is emptied.
+  void beginLogging(bool show = false);
   // The text trimmed to fit and the pane let go; the log stays active.
   void endLogging();
   void beginRun() { beginLogging(); }
@@ -61,6 +65,21 @@ class MessageLog : public TextObject {
   // Adds a line at the level; 0 when the log is inactive. A line longer than
   // the limit (-1: the log's) keeps that many characters and gets " ...".
   int32_t addLine(int32_t level, std::string_view text, int32_t limit = -1, bool addLineEnd = true);
+
+  // While active: the sample's two lines as output headers print them (its
+  // text with any condition, the observations it includes), at level 2.
+  void addSample(const ResultSample& s);
+  // While active: the line of the current date and time, at level 2.
+  void addTimeStamp();
+
+  // The window system's side: opens a window whose pane shows the log (false
+  // when none opened), and closes a log window whose log goes first.
+  struct WindowHooks {
+    bool (*open)(MessageLog& log) = nullptr;
+    void (*close)(MessageLog& log) = nullptr;
+  };
+  // Installs the hooks and returns the ones they replace.
+  static WindowHooks installWindowHooks(WindowHooks hooks);
 
   // The levels of the lines, in order.
   const std::vector<int8_t>& levels() const { return levels_; }

@@ -28,6 +28,7 @@ constexpr const char* kPopupText =
     "\t\tSEPARATOR\n"
     "\t\tITEM\t24351\t&Find...\n"
     "\t\tITEM\t24352\t&Replace...\n"
+    "\t\tITEM\t24353\t&Next\n"
     "\t\tSEPARATOR\n"
     "\t\tITEM\t225\t&Insert Text File...\n";
 

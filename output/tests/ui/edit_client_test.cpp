@@ -18,6 +18,7 @@
 #include "gui/controls/completion_popup.h"
 #include "output/text/program_colorizer.h"
 #include "output/text/ui/edit_client.h"
+#include "output/text/ui/find_dialog.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/settings/settings.h"
@@ -150,6 +151,50 @@ TEST_F(EditClient, FindAndReplace) {
   editor->setTextCursor(c);
   EXPECT_EQ(editor->replaceAll("sales", "gdp", true, false), 2) << "whole words, any case";
   EXPECT_EQ(editor->text(), "gdp and gdp\nsalesman");
+}
+
+// Ctrl+F and Ctrl+H open the dialog beside the editor, seeded with the
+// selection's first line; its buttons search and replace in the editor.
+TEST_F(EditClient, TheFindAndReplaceDialog) {
+  using namespace finddialog;
+  editor->setText("Sales and sales\nsalesman sales");
+  QTextCursor c = editor->textCursor();
+  c.setPosition(10);
+  c.setPosition(15, QTextCursor::KeepAnchor);
+  editor->setTextCursor(c);
+  QTest::keyClick(editor.get(), Qt::Key_F, Qt::ControlModifier);
+  FindReplaceDialog* find = editor->findDialog();
+  ASSERT_NE(find, nullptr);
+  EXPECT_FALSE(find->isModal()) << "editing goes on while it shows";
+  EXPECT_FALSE(find->isReplace());
+  EXPECT_EQ(find->itemText(kFindText), "sales");
+  ASSERT_TRUE(find->fillItem(kMatchCase, "1"));
+  ASSERT_TRUE(find->clickButton(kFindNext));
+  EXPECT_EQ(editor->textCursor().selectionStart(), 16);
+  ASSERT_TRUE(find->fillItem(kUp, "1"));
+  ASSERT_TRUE(find->clickButton(kFindNext));
+  EXPECT_EQ(editor->textCursor().selectionStart(), 10) << "up from the match";
+  ASSERT_TRUE(find->fillItem(kFindText, "nowhere"));
+  ASSERT_TRUE(find->clickButton(kFindNext));
+  EXPECT_EQ(editor->textCursor().selectionStart(), 10) << "a find that matches nothing changes nothing";
+
+  QTest::keyClick(editor.get(), Qt::Key_H, Qt::ControlModifier);
+  FindReplaceDialog* replace = editor->findDialog();
+  ASSERT_NE(replace, nullptr);
+  EXPECT_TRUE(replace->isReplace()) << "the find dialog gives way";
+  EXPECT_EQ(replace->itemText(kFindText), "sales");
+  ASSERT_TRUE(replace->fillItem(kReplaceText, "gdp"));
+  ASSERT_TRUE(replace->fillItem(kWholeWord, "1"));
+  ASSERT_TRUE(replace->clickButton(kReplace));
+  EXPECT_EQ(editor->text(), "Sales and gdp\nsalesman sales") << "the selected match";
+  EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("sales")) << "then the next whole word";
+  ASSERT_TRUE(replace->clickButton(kReplaceAll));
+  EXPECT_EQ(replace->replacedCount(), 2);
+  EXPECT_EQ(editor->text(), "gdp and gdp\nsalesman gdp");
+  ASSERT_TRUE(replace->clickButton(2));
+  EXPECT_EQ(editor->findDialog(), nullptr) << "Cancel closes it";
+  ASSERT_TRUE(replace->fillItem(kReplaceText, std::string(100, 'r')));
+  EXPECT_EQ(replace->itemText(kReplaceText).size(), size_t{kReplaceCapacity - 1});
 }
 
 TEST_F(EditClient, TheTextStopsAtItsLimit) {

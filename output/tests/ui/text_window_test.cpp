@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTest>
 #include <QMenu>
 #include <QTextBlock>
@@ -27,8 +29,11 @@
 #include "lang/program/program.h"
 #include "output/text/message_log.h"
 #include "output/text/text_object.h"
+#include "gui/controls/completion_popup.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
 #include "lang/program/ui/program_window.h"
@@ -37,8 +42,14 @@
 #include "platform/ui/text_window.h"
 #include "runtime/member_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
+#include "sets/samples/sample.h"
+#include "sets/samples/sample_result_header.h"
 #include "runtime/thread_error.h"
+#include "lang/command/object_location.h"
 #include "workfile/active_page.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
 namespace {
@@ -231,6 +242,19 @@ TEST_F(TextWindows, ProgramWindowCaptionBackupAndCommands) {
   uncomment->trigger();
   QApplication::processEvents();
   EXPECT_EQ(window->textPane()->editor().text(), "x = 1\ny = 2\n");
+  // Next repeats the last find.
+  TEditClient& editor = window->textPane()->editor();
+  QTextCursor top(editor.document());
+  editor.setTextCursor(top);
+  ASSERT_TRUE(editor.findText("=", true, false, false));
+  QAction* next = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == QStringLiteral("&Next")) next = a;
+  }
+  ASSERT_NE(next, nullptr);
+  next->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(editor.textCursor().selectionStart(), 8) << "the second line's =";
   delete menu;
 
   TProgramWindow* copy = window->makeEncryptedCopy();
@@ -270,6 +294,68 @@ TEST_F(TextWindows, AProgramsLogWindow) {
   window->closeWindow();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(log.allLines().size(), 3u) << "the log keeps its lines when its window goes";
+}
+
+TMessageLogWindow* windowOfLog(const MessageLog& log) {
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    auto* window = dynamic_cast<TMessageLogWindow*>(w);
+    if (window != nullptr && &window->log() == &log) return window;
+  }
+  return nullptr;
+}
+
+// A program's first log line opens its log window; the sample and the time
+// stamp go in as lines; the window goes with the program.
+TEST_F(TextWindows, AProgramsFirstLogLineOpensItsWindow) {
+  const MessageLog* gone = nullptr;
+  {
+    Program program("MYPROG.PRG", "");
+    const MessageLog& log = program.messageLog();
+    gone = &log;
+    program.logMessage("first");
+    TMessageLogWindow* window = windowOfLog(log);
+    ASSERT_NE(window, nullptr) << "the first line opens the window";
+    EXPECT_EQ(window->caption().view(), "Program Log: MYPROG");
+    ASSERT_NE(window->textPane(), nullptr);
+    EXPECT_EQ(window->textPane()->editor().text(), "first\n");
+
+    // On a page of 10 undated observations @TREND runs 0 to 9: of 3 to 8
+    // the observations 6, 7 and 8 pass.
+    sample s(activePage(), -1, nullptr);
+    s.setFromText(vstring("3 8 if @trend>4"), 0, false);
+    ASSERT_FALSE(threadErrorPending());
+    program.messageLog().addSample(SampleResultHeader(s, false));
+    program.messageLog().addTimeStamp();
+    const std::vector<std::string> lines = log.allLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "Sample: 3 8 IF @TREND>4");
+    EXPECT_EQ(lines[2], "Included observations: 3");
+    EXPECT_TRUE(lines[3].starts_with("Date: ") && lines[3].find("   Time: ") != std::string::npos) << lines[3];
+    EXPECT_EQ(window->textPane()->editor().text(), lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n");
+
+    // The window closed, later lines reach the text only; no second window.
+    window->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    program.logMessage("later");
+    EXPECT_EQ(windowOfLog(log), nullptr);
+    EXPECT_EQ(log.allLines().size(), 5u);
+  }
+  {
+    Program program("OTHER.PRG", "");
+    program.logMessage("shown");
+    ASSERT_NE(windowOfLog(program.messageLog()), nullptr);
+    gone = &program.messageLog();
+  }
+  EXPECT_EQ(windowOfLog(*gone), nullptr) << "a log's window goes with the log";
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Without the window system's hooks (a run without windows) nothing opens.
+  const MessageLog::WindowHooks installed = MessageLog::installWindowHooks({});
+  MessageLog headless;
+  headless.beginLogging(true);
+  EXPECT_TRUE(headless.isActive());
+  EXPECT_EQ(headless.pane(), nullptr);
+  (void)MessageLog::installWindowHooks(installed);
 }
 
 TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
@@ -327,9 +413,128 @@ TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
   EXPECT_TRUE(window->isFloating()) << "F4 twice";
   EXPECT_EQ(window->editor()->text(), text) << "the text stays";
   EXPECT_EQ(window->editor()->history().count(), 3);
+  // The window's Previous and Next buttons reach the pane as actions 7 and 8.
+  window->paneCommand(7);
+  EXPECT_EQ(window->editor()->document()->lastBlock().text(), QStringLiteral("scalar k = 3"));
+  window->paneCommand(8);
+  EXPECT_EQ(window->editor()->document()->lastBlock().text(), QString());
   EXPECT_FALSE(window->close()) << "closing the floating window docks it";
   EXPECT_FALSE(window->isFloating());
   EXPECT_EQ(createCommandWindow(true), window) << "one per process";
+}
+
+// Saving asks whether the commands or the active workfile are saved when a
+// workfile window is open (the workfile the first choice); without one the
+// commands are saved at once.
+TEST_F(TextWindows, SavingTheCommandWindow) {
+  ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = false});
+  CommandWindow* window = createCommandWindow(true);
+  ASSERT_NE(window, nullptr);
+  window->editor()->setText("smpl @all\nshow x");
+  const std::filesystem::path file = testing::freshTestPath("commandlog.txt");
+  window->setTitleText(vstring(file.string().c_str()));
+  gui::ScriptedDialogs dialogs;
+  EXPECT_EQ(window->save(), 1);
+  EXPECT_TRUE(dialogs.seen().empty()) << "no workfile window: nothing asked";
+  EXPECT_EQ(testing::readFileBytes(file), "smpl @all\r\nshow x\r\n");
+
+  gui::installWorkfileWindows();
+  workbook* book = activeWorkbook();
+  ASSERT_NE(book, nullptr);
+  gui::TWFWindow* workfileWindow = gui::openWorkfileWindow(*book);
+  ASSERT_NE(workfileWindow, nullptr);
+  window->editor()->setText("show y");
+  dialogs.expect({"SAVE_CWIN", {}, 2, [](gui::ModalWindow& d) {
+                    EXPECT_EQ(d.itemText(commandsave::kCommands), "Save &Commands as commandlog.txt");
+                    EXPECT_TRUE(d.itemText(commandsave::kWorkfile).starts_with("Save &Workfile as "));
+                    auto* workfileChoice = dynamic_cast<QRadioButton*>(d.item(commandsave::kWorkfile));
+                    ASSERT_NE(workfileChoice, nullptr);
+                    EXPECT_TRUE(workfileChoice->isChecked()) << "the workfile first";
+                  }});
+  EXPECT_EQ(window->save(), 0) << "Cancel saves nothing";
+  EXPECT_EQ(testing::readFileBytes(file), "smpl @all\r\nshow x\r\n");
+  dialogs.expect({"SAVE_CWIN", {{commandsave::kCommands, "1"}}});
+  EXPECT_EQ(window->save(), 1);
+  EXPECT_EQ(testing::readFileBytes(file), "show y\r\n");
+  dialogs.expect({"SAVEAS_CWIN", {}, 2, [](gui::ModalWindow& d) {
+                    EXPECT_EQ(d.itemText(commandsave::kCommands), "Save &Command Log");
+                    EXPECT_EQ(d.itemText(commandsave::kWorkfile), "Save Active &Workfile");
+                  }});
+  EXPECT_EQ(window->saveAs(), 0);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST(FloatingCommandRect, StoredDefaultCutAndMoved) {
+  struct Case {
+    const char* what;
+    gui::Rect stored;
+    gui::Size client;
+    int32_t fontHeight;
+    bool iconic;
+    gui::Rect placed;
+  };
+  // Caption 18, borders 4, no toolbar: the chrome is 26 pixels high.
+  const Case cases[] = {
+      {"as stored", {10, 20, 400, 200}, {1000, 800}, 13, false, {10, 20, 400, 200}},
+      {"too narrow: the default", {10, 20, 149, 200}, {1000, 800}, 13, false, {638, 1, 360, 26 + 65}},
+      {"too low: the default", {10, 20, 400, 35}, {1000, 800}, 13, false, {638, 1, 360, 26 + 65}},
+      {"at least 50 for the text", {0, 0, 0, 0}, {1000, 800}, 8, false, {638, 1, 360, 26 + 50}},
+      {"moved inside", {900, 700, 400, 200}, {1000, 800}, 13, false, {600, 600, 400, 200}},
+      {"cut to the client", {-50, -5, 1200, 900}, {1000, 800}, 13, false, {0, 0, 1000, 800}},
+      {"a small client", {0, 0, 0, 0}, {300, 60}, 13, false, {0, 0, 300, 60}},
+      {"an iconic frame moves nothing", {900, 700, 400, 200}, {1000, 800}, 13, true, {900, 700, 400, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FloatingCommandMeasures m;
+    m.client = c.client;
+    m.frameIconic = c.iconic;
+    m.captionHeight = 18;
+    m.frameBorder = 4;
+    m.fontHeight = c.fontHeight;
+    EXPECT_EQ(floatingCommandRect(c.stored, m), c.placed);
+  }
+}
+
+// Each toggle writes what the window was; floating again it takes the
+// rectangle it had; the List command opens the completion list.
+TEST_F(TextWindows, TheCommandWindowKeepsItsPlaceAndLists) {
+  ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = false});
+  globalSettings().iniFolder = testing::freshTestPath("command ini").string();
+  std::filesystem::create_directories(globalSettings().iniFolder);
+  CommandWindow* window = createCommandWindow(true);
+  ASSERT_NE(window, nullptr);
+  if (!window->isFloating()) window->toggleDocking();
+  ASSERT_NE(window->subWindow(), nullptr);
+  window->subWindow()->setGeometry(50, 60, 400, 200);
+  window->toggleDocking();
+  EXPECT_FALSE(window->isFloating());
+  const SettingsStore store(globalSettings());
+  using namespace commandwindowkey;
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kFloating, -1), 1);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kLeft, -1), 50);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kTop, -1), 60);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kWidth, -1), 400);
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kHeight, -1), 200);
+  window->subWindow()->setGeometry(0, 0, 1000, 100);
+  window->toggleDocking();
+  EXPECT_TRUE(window->isFloating());
+  EXPECT_EQ(store.readInt(settingssection::kPosition, kFloating, -1), 0) << "docked when it toggled";
+  EXPECT_EQ(window->subWindow()->geometry(), QRect(50, 60, 400, 200));
+
+  TEditClient* editor = window->editor();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("");
+  editor->history().add("scalar alpha = 1");
+  editor->history().add("scalar beta = 2");
+  QTest::keyClicks(editor, "scalar");
+  window->onCommand(kCommandListCompletion);
+  ASSERT_NE(editor->completionPopup(), nullptr);
+  const std::optional<std::string> chosen = editor->completionPopup()->chosenText();
+  ASSERT_TRUE(chosen.has_value()) << "two entries match: the list opens at one";
+  EXPECT_TRUE(chosen->starts_with("scalar ")) << *chosen;
+  editor->closeCompletion();
 }
 
 }  // namespace

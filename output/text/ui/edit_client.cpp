@@ -16,6 +16,7 @@
 #include "objects/object_list.h"
 #include "output/text/block_editing.h"
 #include "output/text/program_colorizer.h"
+#include "output/text/ui/find_dialog.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/qt/qt_fonts.h"
 #include "platform/ui/qt/qt_text.h"
@@ -84,7 +85,15 @@ TEditClient::TEditClient(QWidget* parent, bool commandMode, bool coloring, bool 
   }
 }
 
-TEditClient::~TEditClient() { closeCompletion(); }
+TEditClient::~TEditClient() {
+  closeCompletion();
+  // The dialog searches this editor: it goes with it.
+  delete findDialog_;
+}
+
+FindReplaceDialog* TEditClient::findDialog() const {
+  return findDialog_ != nullptr && findDialog_->isVisible() ? findDialog_ : nullptr;
+}
 
 std::string TEditClient::currentWord() const {
   const std::string all = text();
@@ -407,6 +416,7 @@ int32_t TEditClient::replaceAll(std::string_view what, std::string_view with, bo
 bool TEditClient::onCommand(int32_t id) {
   switch (id) {
     case editcmd::kUndo: undo(); return true;
+    case editcmd::kFindNext: (void)findNext(); return true;
     case editcmd::kCut: cut(); return true;
     case editcmd::kCopy: copy(); return true;
     case editcmd::kPaste: paste(); return true;
@@ -417,6 +427,21 @@ bool TEditClient::onCommand(int32_t id) {
       QString seed = textCursor().selectedText().section(QChar::ParagraphSeparator, 0, 0).left(239);
       if (!seed.isEmpty()) lastFind_ = ui::qt::fromQString(seed);
       lastDown_ = true;
+      // One dialog at a time, of the kind asked for; the user goes on
+      // editing while it shows.
+      const bool replace = id == editcmd::kReplace;
+      if (findDialog_ != nullptr && findDialog_->isReplace() != replace) {
+        delete findDialog_;
+        findDialog_ = nullptr;
+      }
+      if (findDialog_ == nullptr) {
+        findDialog_ = new FindReplaceDialog(*this, replace);
+        // Its owner window may take it down first.
+        connect(findDialog_, &QObject::destroyed, this, [this] { findDialog_ = nullptr; });
+      }
+      findDialog_->start(lastFind_);
+      findDialog_->show();
+      findDialog_->raise();
       return true;
     }
     default: return false;

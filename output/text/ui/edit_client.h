@@ -25,6 +25,8 @@ class CompletionPopup;
 
 namespace tamrix {
 
+class FindReplaceDialog;
+
 namespace editcmd {
 inline constexpr int32_t kUndo = 24321;
 inline constexpr int32_t kCut = 24322;
@@ -33,6 +35,7 @@ inline constexpr int32_t kPaste = 24324;
 inline constexpr int32_t kClear = 24325;
 inline constexpr int32_t kFind = 24351;
 inline constexpr int32_t kReplace = 24352;
+inline constexpr int32_t kFindNext = 24353;
 }  // namespace editcmd
 
 inline constexpr int32_t kEditTextLimit = 1000000;
@@ -95,6 +98,8 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   void completeAtCaret(bool alwaysOpen);
   gui::CompletionPopup* completionPopup() const { return popup_; }
   void closeCompletion();
+  // The find or replace dialog Find and Replace open; null when none is open.
+  FindReplaceDialog* findDialog() const;
 
   // The commands of the control's menu and accelerators; false for others.
   bool onCommand(int32_t id);
@@ -147,6 +152,7 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   gui::CompletionPopup* popup_ = nullptr;
   int32_t wordStart_ = -1;
   std::function<void()> dockingToggle_;
+  FindReplaceDialog* findDialog_ = nullptr;
 };
 
 }  // namespace tamrix

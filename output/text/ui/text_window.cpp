@@ -1,11 +1,14 @@
 #include "output/text/ui/text_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QThread>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 
 #include "gui/windows/pane_factory.h"
+#include "gui/windows/window_collection.h"
 #include "lang/program/program.h"
 #include "lang/program/ui/program_window.h"
 #include "output/text/ui/command_window.h"
@@ -86,6 +89,19 @@ void TTextSubWindow::onDestroying() {
   if (text_ == nullptr || text_->pane() != this) return;
   (void)commitEdits(false);
   text_->setPane(nullptr);
+}
+
+void TTextSubWindow::paneCommand(int32_t code) {
+  if ((code == 7 || code == 8) && editor_->isCommandMode()) {
+    editor_->recallHistory(code == 7);
+    return;
+  }
+  if (!protectedText_ || code == editcmd::kFind || code == editcmd::kFindNext) (void)editor_->onCommand(code);
+}
+
+void TTextSubWindow::detachText() {
+  if (text_ != nullptr && text_->pane() == this) text_->setPane(nullptr);
+  text_ = nullptr;
 }
 
 void TTextSubWindow::onResized(int32_t w, int32_t h) {
@@ -244,6 +260,16 @@ bool TTextEditWindow::isModified() const {
   return p != nullptr && p->hasPendingEdits();
 }
 
+void TTextEditWindow::detachShownText() {
+  // The pane goes now, while the text it shows is still there to let go of.
+  if (TTextSubWindow* p = textPane()) {
+    p->detachText();
+    delete p;
+  }
+  setInitialView(nullptr);
+  shown_ = nullptr;
+}
+
 int32_t TTextEditWindow::writeFile() {
   if (shown_ == nullptr) return 0;
   if (TTextSubWindow* p = textPane()) (void)p->commitEdits(false);
@@ -268,9 +294,16 @@ void TMessageLogWindow::updateCaption() {
 int32_t TMessageLogWindow::writeFile() {
   const std::string path(name().view());
   const bool rtf = asciiLowerCopy(path).ends_with(".rtf");
+  if (logGone_) return 0;
   saved_ = log_.writeLog(path, rtf);
   updateCaption();
   return saved_ ? 1 : 0;
+}
+
+void TMessageLogWindow::closeForGoneLog() {
+  logGone_ = true;
+  detachShownText();
+  closeWindow();
 }
 
 TMessageLogWindow* openMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName) {
@@ -334,6 +367,25 @@ std::unique_ptr<ui::TextWindow> openTextEditWindow(const ui::TextWindowRequest& 
   return std::make_unique<TextWindowHandle>(window);
 }
 
+// A log that begins showing gets its window: a program's log its "Program
+// Log" window, another a log window under its own name.
+bool openLogWindow(MessageLog& log) {
+  if (QCoreApplication::instance() == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
+    return false;
+  if (auto* program = dynamic_cast<Program*>(log.owner())) return openProgramLogWindow(*program) != nullptr;
+  return openMessageLogWindow(log, "Log", log.name()) != nullptr;
+}
+
+void closeLogWindow(MessageLog& log) {
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    auto* window = dynamic_cast<TMessageLogWindow*>(w);
+    if (window != nullptr && &window->log() == &log) {
+      window->closeForGoneLog();
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void installTextWindows() {
@@ -342,6 +394,7 @@ void installTextWindows() {
     (void)gui::registerPaneMaker(typecode::kProgram, makeTextPane);
     (void)ui::installTextWindowFactory(openTextEditWindow);
     installTextFileSaveDialog();
+    (void)MessageLog::installWindowHooks({openLogWindow, closeLogWindow});
     return true;
   }();
   (void)installed;

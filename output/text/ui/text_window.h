@@ -55,6 +55,8 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
   int32_t measureContentHeight() const;
   // Empties the control and commits the empty text.
   void clear();
+  // The text is going: the pane lets go of it without taking anything back.
+  void detachText();
   // Prints the object with its edits.
   void print() override;
 
@@ -68,6 +70,9 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
   void copy() override;
   void paste() override;
   void selectAll() override;
+  // The window's edit commands go to the control; in command mode 7 and 8
+  // recall the older and the newer command.
+  void paneCommand(int32_t code) override;
 
   // TextPaneLink.
   bool hasPendingEdits() const override;
@@ -107,6 +112,10 @@ class TTextEditWindow : public gui::TBaseWindow {
   bool needsSaving() const override { return isModified(); }
   vstring typeNameText() const override { return vstring(kind_ == 4 ? "Program" : "File"); }
 
+ protected:
+  // The shown text is going: the pane and the window let go of it.
+  void detachShownText();
+
  private:
   int32_t kind_;
   std::unique_ptr<TextObject> text_;
@@ -127,9 +136,12 @@ class TMessageLogWindow : public TTextEditWindow {
   void updateCaption() override;
   int32_t writeFile() override;
   bool needsSaving() const override { return false; }
+  // The log is going before its window: the window lets go of it and closes.
+  void closeForGoneLog();
 
  private:
   MessageLog& log_;
+  bool logGone_ = false;
   std::string title_;
   bool saved_ = false;
 };
