@@ -126,6 +126,10 @@ const std::string& TimeScaleObject::widestLabel() {
   widest_.clear();
   DrawContext* dc = drawContext();
   if (dc == nullptr || !dc->hasDevice()) return widest_;
+  if (byCalendar_ && !pictures_.oneRow.empty()) {
+    widest_ = widestDateLabel(twoRowMeasure_ ? pictures_.firstRow : pictures_.oneRow);
+    return widest_;
+  }
   const auto n = static_cast<int32_t>(positions_.size());
   int32_t best = -1;
   int32_t measured = 0;
@@ -214,9 +218,35 @@ void TimeScaleObject::layout() {
   hasSample_ = graph_.sample() != nullptr;
   positions_ = positions();
   widestKnown_ = false;
+  pictures_ = DatePictures{};
+  levels_ = DateLevels{};
+  twoRowMeasure_ = false;
   if (positions_.empty()) return;
+  const GrAttributes* a = graph_.attributes();
+  endOfPeriod_ = a != nullptr && ((a->dateLabelRule >> 53) & 1) != 0;
+  labelPositionMode_ = a != nullptr ? a->obsTickMode() : 0;
   const auto n = static_cast<int32_t>(positions_.size());
   const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
+  if (decideCalendarLabelling()) {
+    chooseCalendarLevels(length / n);
+    widestKnown_ = false;
+    axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
+    const int32_t row = levels_.twoRow ? 1 : 0;
+    placeBox(*record, labelText(0, row), labelText(n - 1, row));
+    // The second row lies beyond the first.
+    if (levels_.twoRow) {
+      const DrawContext* dc = drawContext();
+      const double h = dc != nullptr ? dc->textMetrics().lineHeight : 0;
+      if (axis == 0 && graph_.unitsX > 0) {
+        const auto w = static_cast<int32_t>(std::lround(h / graph_.unitsX));
+        x -= w;
+        width += w;
+      } else if (graph_.unitsY > 0) {
+        height += static_cast<int32_t>(std::lround(h / graph_.unitsY));
+      }
+    }
+    return;
+  }
   chooseSteps(length / n);
   placeBox(*record, labelText(0), labelText(n - 1));
 }
@@ -232,6 +262,13 @@ void TimeScaleObject::draw() {
   double spacing = 0;
   slotGeometry(edge, spacing);
   if (!(spacing > 0)) return;
+  if (byCalendar_) {
+    drawnSpacing_ = spacing;
+    drawnRoom_ = labelWidth(true);
+    for (int32_t k = 0; k < 5; ++k) drawCalendarLevel(k, edge, spacing);
+    axislabel::selectLabelFont(*this, angle, axis);
+    return;
+  }
   // The steps again at the spacing the frame has now.
   drawnSpacing_ = spacing;
   drawnRoom_ = chooseSteps(spacing);
