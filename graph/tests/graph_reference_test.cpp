@@ -5,7 +5,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -64,22 +63,7 @@ std::unique_ptr<Graph> linesWithHistogramBorders() {
 }
 
 // A quarterly line from 2001Q1 to 2004Q1: quarters above, years below.
-std::unique_ptr<Graph> quarterlyTwoRowLine() {
-  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
-  const vsample quarters(frequencyCodeOfText("Q", nullptr), testing::januaryFirst(2001), testing::januaryFirst(2004),
-                         nullptr);
-  std::vector<double> gdp;
-  for (int32_t i = 0; i < quarters.obsCount(); ++i) gdp.push_back(100 + 2 * i + 4 * std::sin(i * 0.9));
-  const auto m = testing::matrixOfColumns({gdp});
-  GraphLayer* layer = g->addLayer(grtype::kLine, 0, 32000);
-  layer->setData(*m, &quarters, nullptr, 0, quarters.obsCount() - 1);
-  g->countLayerElements();
-  g->attachStyles();
-  testing::styleElement(*layer, 0, 0x0000CC, true, false);
-  g->setSeriesLegendText(0, vstring("GDP"));
-  testing::plainLooks(*g);
-  return g;
-}
+std::unique_ptr<Graph> quarterlyTwoRowLine() { return testing::calendarLineGraph("Q", 2001, 2004); }
 
 struct Reference {
   const char* file;
