@@ -10,6 +10,7 @@
 
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
+#include "graph/axis/label_fitter.h"
 #include "graph/axis/time_scale.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -248,30 +249,6 @@ void TimeScaleObject::chooseCalendarLevels(double spacing) {
     if (l.unit != kUnitNone) levelCalendars_[k].setPlain(l.unit, std::max(l.step, 1), anchor, 0, false);
   }
 }
-
-namespace {
-
-// The room a label may take before it is drawn smaller: the widest
-// label's width with a margin of half a blank (one unit more when the
-// blank is at least 4 wide, else 2).
-class LabelFitter {
- public:
-  LabelFitter(double width, bool noMargin, double scale, DrawContext& dc) : dc_(dc) {
-    const int32_t blank = dc.measureText(" ");
-    const double margin = blank >= 4 ? blank / 2.0 + 1 : 2;
-    allowance_ = width * scale + (noMargin ? 0 : margin);
-  }
-  double shrinkFactor(const std::string& text) const {
-    const int32_t w = dc_.measureText(text);
-    return allowance_ > w || w <= 0 ? 1 : allowance_ / w;
-  }
-
- private:
-  DrawContext& dc_;
-  double allowance_ = 0;
-};
-
-}  // namespace
 
 void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) {
   GrAxisRecord* record = axisRecord();

@@ -249,6 +249,8 @@ void TimeScaleObject::layout() {
   }
   chooseSteps(length / n);
   placeBox(*record, labelText(0), labelText(n - 1));
+  chooseGroupLabels();
+  growBoxForGroups();
 }
 
 void TimeScaleObject::draw() {
@@ -306,6 +308,7 @@ void TimeScaleObject::draw() {
       f = 0.9;
     }
   }
+  drawGroupLabels(edge, spacing);
 }
 
 UserScaleObject::UserScaleObject(Graph& graph, double start, double step, int32_t observationOffset)

@@ -51,6 +51,15 @@ class TimeScaleObject : public GraphObject {
   // first (finer) row of two, 2 the second; elsewhere labelText.
   std::string labelText(int32_t j, int32_t row) const;
   bool calendarLabelling() const { return byCalendar_; }
+  // The group labels of a categorical axis: the widest, the angle they
+  // are drawn at (degrees) and the row's distance beyond the axis (device
+  // units), as the last layout decided them.
+  const std::string& widestGroupLabel() const { return widestGroup_; }
+  int32_t groupLabelAngle() const { return groupAngle_; }
+  double groupRowOffset() const { return groupRowOffset_; }
+  // The centre along the axis of each group that the last drawing
+  // labelled, and the texts drawn.
+  const std::vector<std::pair<double, std::string>>& drawnGroupLabels() const { return drawnGroups_; }
   const DateLevels& dateLevels() const { return levels_; }
   const DatePictures& labelPictures() const { return pictures_; }
   // Date labels write the last instant of their period.
@@ -94,6 +103,18 @@ class TimeScaleObject : public GraphObject {
   SampleCalendar sampleCalendar() const;
   void chooseCalendarLevels(double spacing);
   void drawCalendarLevel(int32_t k, double edge, double spacing);
+  // The group row: its widest label and angle, the box grown for it, and
+  // its drawing centred on each group's observations.
+  struct GroupSpan {
+    int32_t first = 0;
+    int32_t last = 0;
+    std::string text;
+  };
+  std::vector<GroupSpan> groupSpans() const;
+  void chooseGroupLabels();
+  void growBoxForGroups();
+  double groupRowDistance();
+  void drawGroupLabels(double edge, double spacing);
   // The widest text of a picture over twelve dates of the year 2000.
   std::string widestDateLabel(const std::string& picture) const;
   std::vector<int32_t> positions_;
@@ -107,6 +128,10 @@ class TimeScaleObject : public GraphObject {
   DateLevels levels_;
   FrequencyCalendar levelCalendars_[5];
   DatePictures pictures_;
+  std::string widestGroup_;
+  int32_t groupAngle_ = 0;
+  double groupRowOffset_ = 0;
+  std::vector<std::pair<double, std::string>> drawnGroups_;
   std::string widest_;
   bool widestKnown_ = false;
   int32_t labelStep_ = 1;

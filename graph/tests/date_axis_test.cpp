@@ -6,12 +6,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "data/series/fstring_array.h"
 #include "graph/axis/time_scale.h"
+#include "graph/build/graph_views.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -103,6 +108,45 @@ TEST_F(DateAxis, UndatedAndTextLabelledAxesCountObservations) {
   TimeScaleObject* axis = axisOf(*bars);
   ASSERT_NE(axis, nullptr);
   EXPECT_FALSE(axis->calendarLabelling());
+}
+
+TEST_F(DateAxis, GroupLabelsStandUnderTheirGroups) {
+  // Sums of x by f (rows) and h (bars): three rows of two bars, each row
+  // a group labelled with its f category beyond the bar labels.
+  testing::CreatedWorkfile book("u 12");
+  for (const char* line : {"series f = @mod(@obsnum, 3)", "series h = @obsnum > 6", "series x = @obsnum", "group g1 x"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  nobject* object = book->findObjectOfType(vstring("G1"), 0, true);
+  ASSERT_NE(object, nullptr);
+  std::vector<vstring> options = {vstring("contract=sum")};
+  int32_t code = 71;
+  const std::unique_ptr<Graph> g(
+      runObjectGraphView(*object, code, options, vstring("within(f, label=both) within(h, label=both)")));
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  ASSERT_NE(g->groupLabels, nullptr);
+  (void)testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->groupLabelAngle(), 0) << "three short labels do not overlap";
+  EXPECT_GT(axis->groupRowOffset(), 0);
+  const auto& drawn = axis->drawnGroupLabels();
+  ASSERT_EQ(drawn.size(), 3u);
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(drawn[i].second, "F=" + std::to_string(i));
+    // Group i is observation i: centred on its slot (half a unit on).
+    EXPECT_NEAR(drawn[i].first, edge + (i + 0.5) * spacing + 0.5, 1e-9);
+  }
+  // The axis box reaches beyond the row of bar labels for the groups.
+  const GrAttributes* a = g->attributes();
+  ASSERT_NE(a, nullptr);
+  const int32_t withGroups = axis->height;
+  g->groupLabels.reset();
+  (void)testing::renderGraph(*g, 560, 400);
+  EXPECT_LT(axis->height, withGroups);
+  EXPECT_TRUE(axis->drawnGroupLabels().empty());
 }
 
 }  // namespace
