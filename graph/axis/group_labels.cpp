@@ -98,14 +98,7 @@ void TimeScaleObject::growBoxForGroups() {
   axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
   const DrawContext* dc = drawContext();
   const double h = dc != nullptr ? dc->textMetrics().lineHeight : 0;
-  const double depth = m.across + 0.25 * h;
-  if (axis == 0 && graph_.unitsX > 0) {
-    const auto w = static_cast<int32_t>(std::lround(depth / graph_.unitsX));
-    x -= w;
-    width += w;
-  } else if (graph_.unitsY > 0) {
-    height += static_cast<int32_t>(std::lround(depth / graph_.unitsY));
-  }
+  growBoxAcross(m.across + 0.25 * h);
 }
 
 void TimeScaleObject::drawGroupLabels(double edge, double spacing) {

@@ -85,6 +85,17 @@ void TimeScaleObject::placeBox(const GrAxisRecord& record, const std::string& fi
   height = box.bottom - box.top;
 }
 
+void TimeScaleObject::growBoxAcross(double depth) {
+  // Away from the plot: leftwards on the left axis, down on the bottom one.
+  if (axisIndex() == 0 && graph_.unitsX > 0) {
+    const auto w = static_cast<int32_t>(std::lround(depth / graph_.unitsX));
+    x -= w;
+    width += w;
+  } else if (graph_.unitsY > 0) {
+    height += static_cast<int32_t>(std::lround(depth / graph_.unitsY));
+  }
+}
+
 std::vector<int32_t> TimeScaleObject::positions() const {
   std::vector<int32_t> out;
   const int32_t n = graph_.obsCount();
@@ -236,14 +247,7 @@ void TimeScaleObject::layout() {
     // The second row lies beyond the first.
     if (levels_.twoRow) {
       const DrawContext* dc = drawContext();
-      const double h = dc != nullptr ? dc->textMetrics().lineHeight : 0;
-      if (axis == 0 && graph_.unitsX > 0) {
-        const auto w = static_cast<int32_t>(std::lround(h / graph_.unitsX));
-        x -= w;
-        width += w;
-      } else if (graph_.unitsY > 0) {
-        height += static_cast<int32_t>(std::lround(h / graph_.unitsY));
-      }
+      growBoxAcross(dc != nullptr ? dc->textMetrics().lineHeight : 0);
     }
     return;
   }

@@ -88,6 +88,8 @@ class TimeScaleObject : public GraphObject {
  protected:
   // The object's box: the axis with its first and last labels.
   void placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last);
+  // Widens the box away from the plot by a depth in device units.
+  void growBoxAcross(double depth);
   Graph& graph_;
 
  private:
