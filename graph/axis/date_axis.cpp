@@ -368,6 +368,7 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
         if (centre < farEnd && (!anyDrawn || centre > previous + gap)) {
           const double shrink = k == 3 ? 1 : fitter.shrinkFactor(text);
           axislabel::drawAxisLabel(graph_, text, centre, angle, axis, true, offset, shrink);
+          drawnDates_[k == 3 ? 1 : 0].emplace_back(centre, text);
           previous = centre;
           anyDrawn = true;
         } else {
@@ -384,11 +385,14 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
     if (tick >= low && tick <= high) ticks.draw(static_cast<int32_t>(std::lround(tick)));
   }
   if (labels && endpoints && k == 2) {
-    const double shrink = 1;
-    axislabel::drawAxisLabel(graph_, labelText(0, 0), edge + 0.5 * spacing, angle, axis, true, offset, shrink);
-    if (n > 1)
-      axislabel::drawAxisLabel(graph_, labelText(n - 1, 0), edge + (n - 0.5) * spacing, angle, axis, true, offset,
-                               shrink);
+    // The first and the last observation, each within the label room.
+    for (const int32_t j : {0, n - 1}) {
+      if (j == n - 1 && n < 2) break;
+      const std::string text = labelText(j, 0);
+      const double at = edge + (j + 0.5) * spacing;
+      axislabel::drawAxisLabel(graph_, text, at, angle, axis, true, offset, fitter.shrinkFactor(text));
+      drawnDates_[0].emplace_back(at, text);
+    }
   }
   if (k == 3) axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
 }

@@ -271,6 +271,8 @@ void TimeScaleObject::draw() {
   if (byCalendar_) {
     drawnSpacing_ = spacing;
     drawnRoom_ = labelWidth(true);
+    drawnDates_[0].clear();
+    drawnDates_[1].clear();
     for (int32_t k = 0; k < 5; ++k) drawCalendarLevel(k, edge, spacing);
     axislabel::selectLabelFont(*this, angle, axis);
     return;

@@ -60,6 +60,11 @@ class TimeScaleObject : public GraphObject {
   // The centre along the axis of each group that the last drawing
   // labelled, and the texts drawn.
   const std::vector<std::pair<double, std::string>>& drawnGroupLabels() const { return drawnGroups_; }
+  // The same for the date labels of the last drawing, by row (0 the
+  // first row or the only one, 1 the second).
+  const std::vector<std::pair<double, std::string>>& drawnDateLabels(int32_t row) const {
+    return drawnDates_[row == 1 ? 1 : 0];
+  }
   const DateLevels& dateLevels() const { return levels_; }
   const DatePictures& labelPictures() const { return pictures_; }
   // Date labels write the last instant of their period.
@@ -134,6 +139,7 @@ class TimeScaleObject : public GraphObject {
   int32_t groupAngle_ = 0;
   double groupRowOffset_ = 0;
   std::vector<std::pair<double, std::string>> drawnGroups_;
+  std::vector<std::pair<double, std::string>> drawnDates_[2];
   std::string widest_;
   bool widestKnown_ = false;
   int32_t labelStep_ = 1;

@@ -59,6 +59,34 @@ TEST_F(DateAxis, QuartersAboveYearsInTwoRows) {
   EXPECT_LT(axis->height, twoRowHeight);
 }
 
+TEST_F(DateAxis, DrawnLabelsCentreOnTheirPeriodsOrMarkTheEnds) {
+  // 2001Q1-2004Q1 in two rows: each quarter label in the middle of its
+  // slot, each full year's label in the middle of its four quarters.
+  const std::unique_ptr<Graph> g = testing::calendarLineGraph("Q", 2001, 2004);
+  (void)testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  const auto& quarters = axis->drawnDateLabels(0);
+  ASSERT_EQ(quarters.size(), 13u);
+  EXPECT_EQ(quarters[4].second, "I");
+  EXPECT_NEAR(quarters[4].first, edge + 4.5 * spacing, 1e-9);
+  const auto& years = axis->drawnDateLabels(1);
+  ASSERT_GE(years.size(), 3u);
+  EXPECT_EQ(years[1].second, "2002");
+  EXPECT_NEAR(years[1].first, edge + 6 * spacing, 1e-9);
+  // Endpoints only: exactly the first and the last observation.
+  g->attributes()->obsLabelOption = 1;
+  (void)testing::renderGraph(*g, 560, 400);
+  const auto& ends = axis->drawnDateLabels(0);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(ends[0].first, edge + 0.5 * spacing, 1e-9);
+  EXPECT_NEAR(ends[1].first, edge + 12.5 * spacing, 1e-9);
+  EXPECT_TRUE(axis->drawnDateLabels(1).empty());
+}
+
 TEST_F(DateAxis, LabelPicturesAndTheWidestLabel) {
   const std::unique_ptr<Graph> g = testing::calendarLineGraph("M", 2001, 2003);
   // Mode 5 "Month", choice 3: "Month" in one row and above the years;
