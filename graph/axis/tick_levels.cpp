@@ -384,6 +384,7 @@ TickLevel chooseGridLevel(const DateLevels& levels, int32_t choice, int32_t grid
     case 4: setLevel(grid, kUnitQuarterly, n); return grid;
     case 5: setLevel(grid, kUnitMonthly, n); return grid;
     case 6: setLevel(grid, sample.dayUnit, n); return grid;
+    case 7: setLevel(grid, kUnitHour, n); return grid;
     default: break;
   }
   const TickLevel& labels = levels.level[2];

@@ -141,7 +141,8 @@ double setLabelLevel(DateLevels& levels, int32_t unit, int32_t step, const DateA
 DateLevels chooseDateLevels(const DateAxisRequest& request, const SampleCalendar& sample, double observationSpacing);
 
 // The grid level by the grid-line choice: 1 automatic, 2 every so many
-// observations, 3 years, 4 quarters, 5 months, 6 days (steps of gridSteps).
+// observations, 3 years, 4 quarters, 5 months, 6 days, 7 hours (steps of
+// gridSteps).
 // labelCountByObservations is set on axes labelled by count (the included
 // count); 0 on date axes.
 TickLevel chooseGridLevel(const DateLevels& levels, int32_t gridChoice, int32_t gridSteps,

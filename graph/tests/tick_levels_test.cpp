@@ -299,6 +299,8 @@ TEST(DateLevels, GridLevels) {
   g = chooseGridLevel(d, 3, 2, months, 1, 1, 240, false);
   EXPECT_EQ(g.unit, kUnitAnnual);
   EXPECT_EQ(g.step, 2);
+  EXPECT_EQ(chooseGridLevel(d, 6, 1, days, 1, 1, 28, false).unit, kUnitDay);
+  EXPECT_EQ(chooseGridLevel(d, 7, 4, days, 1, 1, 28, false).unit, kUnitHour);
 }
 
 }  // namespace
