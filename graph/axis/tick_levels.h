@@ -87,3 +87,66 @@ ObservationSteps chooseObservationSteps(double observationSpacing, double minimu
 int32_t minimumTickSpacing(double unitsPerGraphUnit, double frameLineWidthPoints, bool exported);
 
 }  // namespace tamrix
+
+namespace tamrix {
+
+// Whether a date axis may label in two rows: the attribute set allows it,
+// more than four observations are included, the sample is dated and finer
+// than annual, and the labels are not written by a custom picture.
+bool twoRowLabelsPossible(bool allowed, int32_t includedCount, int32_t sampleUnit, int32_t formatMode);
+
+// The levels of a date axis: 0 minor ticks, 1 label-period ticks, 2
+// labels, 3 the second label row, 4 grid lines.
+struct DateLevels {
+  TickLevel level[5];
+  bool twoRow = false;
+  bool fourDigit = false;
+  // Observations one label period spans when labels are centred on their
+  // periods; 0 when they are not.
+  int32_t obsPerLabelPeriod = 0;
+  // The width of one label period in device units.
+  double labelPeriodWidth = 0;
+};
+
+// What the level choice needs of the axis beyond the sample's calendar.
+struct DateAxisRequest {
+  int32_t mode = 0;        // observations to label: 0 automatic ... 8 custom hour step
+  int32_t labelSteps = 1;  // the custom step
+  int32_t unitsPerObservation = 1;
+  bool twoRowPossible = false;
+  bool padsExcluded = false;  // or a native-frequency link graph
+  int32_t segments = 1;
+  double density = 1;       // included over range observations (1 when padded)
+  bool minorTicksOff = false;
+  bool autoPositioning = true;   // "Automatic label and tick placement"
+  bool labelsStartPeriods = false;  // label position mode 1
+  double tickSpacing = 0;   // the least distance between ticks
+  // The least distance between labels of a unit (the label pictures set
+  // for it), with or without the gap, in one or two rows.
+  std::function<double(int32_t unit, bool gap, bool twoRow)> labelSpacing;
+  // The width of the current labels without the gap.
+  std::function<double()> labelWidth;
+  // Turns the labels (automatic angle) so that they fit a period width.
+  std::function<void(double periodWidth)> fitAngle;
+};
+
+// The label level set directly to (unit, step): the second row when two
+// rows are possible and the sample spans at most four of its periods,
+// four-digit years for single-row annual labels with room, else the
+// angle fitted. Answers the width of a label period.
+double setLabelLevel(DateLevels& levels, int32_t unit, int32_t step, const DateAxisRequest& request,
+                     const SampleCalendar& sample, double observationSpacing);
+
+// Every level of an axis labelled from calendars.
+DateLevels chooseDateLevels(const DateAxisRequest& request, const SampleCalendar& sample, double observationSpacing);
+
+// The grid level by the grid-line choice: 1 automatic, 2 every so many
+// observations, 3 years, 4 quarters, 5 months, 6 days, 7 hours (steps of
+// gridSteps).
+// labelCountByObservations is set on axes labelled by count (the included
+// count); 0 on date axes.
+TickLevel chooseGridLevel(const DateLevels& levels, int32_t gridChoice, int32_t gridSteps,
+                          const SampleCalendar& sample, double density, int32_t unitsPerObservation,
+                          int32_t includedCount, bool byObservationCount);
+
+}  // namespace tamrix

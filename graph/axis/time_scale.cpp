@@ -82,6 +82,17 @@ void TimeScaleObject::placeBox(const GrAxisRecord& record, const std::string& fi
   height = box.bottom - box.top;
 }
 
+void TimeScaleObject::growBoxAcross(double depth) {
+  // Away from the plot: leftwards on the left axis, down on the bottom one.
+  if (axisIndex() == 0 && graph_.unitsX > 0) {
+    const auto w = static_cast<int32_t>(std::lround(depth / graph_.unitsX));
+    x -= w;
+    width += w;
+  } else if (graph_.unitsY > 0) {
+    height += static_cast<int32_t>(std::lround(depth / graph_.unitsY));
+  }
+}
+
 std::vector<int32_t> TimeScaleObject::positions() const {
   std::vector<int32_t> out;
   const int32_t n = graph_.obsCount();
@@ -123,6 +134,10 @@ const std::string& TimeScaleObject::widestLabel() {
   widest_.clear();
   DrawContext* dc = drawContext();
   if (dc == nullptr || !dc->hasDevice()) return widest_;
+  if (byCalendar_ && !pictures_.oneRow.empty()) {
+    widest_ = widestDateLabel(twoRowMeasure_ ? pictures_.firstRow : pictures_.oneRow);
+    return widest_;
+  }
   const auto n = static_cast<int32_t>(positions_.size());
   int32_t best = -1;
   int32_t measured = 0;
@@ -211,11 +226,32 @@ void TimeScaleObject::layout() {
   hasSample_ = graph_.sample() != nullptr;
   positions_ = positions();
   widestKnown_ = false;
+  pictures_ = DatePictures{};
+  levels_ = DateLevels{};
+  twoRowMeasure_ = false;
   if (positions_.empty()) return;
+  const GrAttributes* a = graph_.attributes();
+  endOfPeriod_ = a != nullptr && ((a->dateLabelRule >> 53) & 1) != 0;
+  labelPositionMode_ = a != nullptr ? a->obsTickMode() : 0;
   const auto n = static_cast<int32_t>(positions_.size());
   const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
+  if (decideCalendarLabelling()) {
+    chooseCalendarLevels(length / n);
+    widestKnown_ = false;
+    axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
+    const int32_t row = levels_.twoRow ? 1 : 0;
+    placeBox(*record, labelText(0, row), labelText(n - 1, row));
+    // The second row lies beyond the first.
+    if (levels_.twoRow) {
+      const DrawContext* dc = drawContext();
+      growBoxAcross(dc != nullptr ? dc->textMetrics().lineHeight : 0);
+    }
+    return;
+  }
   chooseSteps(length / n);
   placeBox(*record, labelText(0), labelText(n - 1));
+  chooseGroupLabels();
+  growBoxForGroups();
 }
 
 void TimeScaleObject::draw() {
@@ -229,6 +265,15 @@ void TimeScaleObject::draw() {
   double spacing = 0;
   slotGeometry(edge, spacing);
   if (!(spacing > 0)) return;
+  if (byCalendar_) {
+    drawnSpacing_ = spacing;
+    drawnRoom_ = labelWidth(true);
+    drawnDates_[0].clear();
+    drawnDates_[1].clear();
+    for (int32_t k = 0; k < 5; ++k) drawCalendarLevel(k, edge, spacing);
+    axislabel::selectLabelFont(*this, angle, axis);
+    return;
+  }
   // The steps again at the spacing the frame has now.
   drawnSpacing_ = spacing;
   drawnRoom_ = chooseSteps(spacing);
@@ -266,6 +311,7 @@ void TimeScaleObject::draw() {
       f = 0.9;
     }
   }
+  drawGroupLabels(edge, spacing);
 }
 
 UserScaleObject::UserScaleObject(Graph& graph, double start, double step, int32_t observationOffset)

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "graph/axis/date_label_word.h"
+#include "graph/axis/tick_levels.h"
 #include "graph/model/graph_object.h"
+#include "runtime/dates/frequency_calendar.h"
 
 namespace tamrix {
 
@@ -16,9 +19,12 @@ class Graph;
 class diskBuffer;
 struct GrAxisRecord;
 
-// The observation axis of a graph: ticks between observations and a label
-// under every so many of them (the step chosen by observation count so
-// that labels keep apart), in the labels of the graph or of its sample.
+// The observation axis of a graph. A dated sample without label texts is
+// labelled from calendars: tick levels and labels on periods (years down
+// to seconds) written by date pictures, in one or two rows, with date grid
+// lines. Other axes put ticks between observations and a label under
+// every so many of them (the step chosen by observation count so that
+// labels keep apart), in the labels of the graph or of its sample.
 class TimeScaleObject : public GraphObject {
  public:
   explicit TimeScaleObject(Graph& graph);
@@ -41,6 +47,35 @@ class TimeScaleObject : public GraphObject {
   // The label of the observation at position j of the graph (0 the first):
   // the graph's own observation label, else its sample's.
   std::string labelText(int32_t j) const;
+  // On a calendar-labelled axis the label of a row: 0 one row, 1 the
+  // first (finer) row of two, 2 the second; elsewhere labelText.
+  std::string labelText(int32_t j, int32_t row) const;
+  bool calendarLabelling() const { return byCalendar_; }
+  // The group labels of a categorical axis: the widest, the angle they
+  // are drawn at (degrees) and the row's distance beyond the axis (device
+  // units), as the last layout decided them.
+  const std::string& widestGroupLabel() const { return widestGroup_; }
+  int32_t groupLabelAngle() const { return groupAngle_; }
+  double groupRowOffset() const { return groupRowOffset_; }
+  // The centre along the axis of each group that the last drawing
+  // labelled, and the texts drawn.
+  const std::vector<std::pair<double, std::string>>& drawnGroupLabels() const { return drawnGroups_; }
+  // The same for the date labels of the last drawing, by row (0 the
+  // first row or the only one, 1 the second).
+  const std::vector<std::pair<double, std::string>>& drawnDateLabels(int32_t row) const {
+    return drawnDates_[row == 1 ? 1 : 0];
+  }
+  const DateLevels& dateLevels() const { return levels_; }
+  const DatePictures& labelPictures() const { return pictures_; }
+  // Date labels write the last instant of their period.
+  bool endOfPeriodLabels() const { return endOfPeriod_; }
+  // Where level periods are anchored: the alignment date of a custom step
+  // when it reads as a date, else 1900-01-01 (the calendar's own anchor
+  // for seconds).
+  DatePair alignmentDate() const;
+  // Sets the three pictures for a label unit (the word's mode, custom
+  // picture or automatic preferences).
+  void setLabelPictures(int32_t unit, bool fourDigit, bool dayMonthYear);
   // The label of the observation under a device coordinate along the
   // axis; "NA" before the first and after the last.
   std::string labelAtPosition(int32_t coordinate) const;
@@ -58,6 +93,8 @@ class TimeScaleObject : public GraphObject {
  protected:
   // The object's box: the axis with its first and last labels.
   void placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last);
+  // Widens the box away from the plot by a depth in device units.
+  void growBoxAcross(double depth);
   Graph& graph_;
 
  private:
@@ -66,8 +103,43 @@ class TimeScaleObject : public GraphObject {
   // The label and tick steps at a spacing, turning labels that do not fit
   // when the angle is automatic; answers the room a label needs.
   double chooseSteps(double spacing);
+  // The calendar side: whether it labels this axis, the level choice and
+  // the drawing of one level (0 minor ticks, 1 period ticks, 2 and 3 the
+  // label rows, 4 grid lines).
+  bool decideCalendarLabelling();
+  SampleCalendar sampleCalendar() const;
+  void chooseCalendarLevels(double spacing);
+  void drawCalendarLevel(int32_t k, double edge, double spacing);
+  // The group row: its widest label and angle, the box grown for it, and
+  // its drawing centred on each group's observations.
+  struct GroupSpan {
+    int32_t first = 0;
+    int32_t last = 0;
+    std::string text;
+  };
+  std::vector<GroupSpan> groupSpans() const;
+  void chooseGroupLabels();
+  void growBoxForGroups();
+  double groupRowDistance();
+  void drawGroupLabels(double edge, double spacing);
+  // The widest text of a picture over twelve dates of the year 2000.
+  std::string widestDateLabel(const std::string& picture) const;
   std::vector<int32_t> positions_;
   bool hasSample_ = false;
+  bool byCalendar_ = false;
+  bool twoRowMeasure_ = false;
+  bool endOfPeriod_ = false;
+  int32_t dayUnit_ = kUnitDay;
+  bool irregularWeek_ = false;
+  int32_t labelPositionMode_ = 0;
+  DateLevels levels_;
+  FrequencyCalendar levelCalendars_[5];
+  DatePictures pictures_;
+  std::string widestGroup_;
+  int32_t groupAngle_ = 0;
+  double groupRowOffset_ = 0;
+  std::vector<std::pair<double, std::string>> drawnGroups_;
+  std::vector<std::pair<double, std::string>> drawnDates_[2];
   std::string widest_;
   bool widestKnown_ = false;
   int32_t labelStep_ = 1;

@@ -62,6 +62,9 @@ std::unique_ptr<Graph> linesWithHistogramBorders() {
                   "G", 70, "ab=hist", "");
 }
 
+// A quarterly line from 2001Q1 to 2004Q1: quarters above, years below.
+std::unique_ptr<Graph> quarterlyTwoRowLine() { return testing::calendarLineGraph("Q", 2001, 2004); }
+
 struct Reference {
   const char* file;
   std::function<std::unique_ptr<Graph>()> make;
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Graphs, GraphReference,
                                            Reference{"stacked_bars.png", testing::stackedBarGraph},
                                            Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays},
                                            Reference{"box_plots_by_category.png", boxPlotsByCategory},
-                                           Reference{"lines_histogram_borders.png", linesWithHistogramBorders}),
+                                           Reference{"lines_histogram_borders.png", linesWithHistogramBorders},
+                                           Reference{"quarterly_two_rows.png", quarterlyTwoRowLine}),
                          [](const ::testing::TestParamInfo<Reference>& info) {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));

@@ -46,6 +46,25 @@ inline void styleElement(GraphLayer& layer, int32_t i, uint32_t colour, bool lin
   st->setLineWidth(widthCodeOfPoints(2));
 }
 
+// One line over a calendar sample of the frequency (text such as "Q"
+// or "M") from 1 January of the first year to 1 January of the last.
+inline std::unique_ptr<Graph> calendarLineGraph(const char* frequency, int32_t firstYear, int32_t lastYear) {
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  const vsample sample(frequencyCodeOfText(frequency, nullptr), januaryFirst(firstYear), januaryFirst(lastYear),
+                       nullptr);
+  std::vector<double> v;
+  for (int32_t i = 0; i < sample.obsCount(); ++i) v.push_back(100 + 2 * i + 4 * std::sin(i * 0.9));
+  const auto m = matrixOfColumns({v});
+  GraphLayer* layer = g->addLayer(grtype::kLine, 0, 32000);
+  layer->setData(*m, &sample, nullptr, 0, sample.obsCount() - 1);
+  g->countLayerElements();
+  g->attachStyles();
+  styleElement(*layer, 0, 0x0000CC, true, false);
+  g->setSeriesLegendText(0, vstring("GDP"));
+  plainLooks(*g);
+  return g;
+}
+
 // Two annual series over 1990 to 2009 with a legend, and a shade over
 // 1995 to 1999 drawn behind them.
 inline std::unique_ptr<Graph> datedLineGraph() {

@@ -315,6 +315,8 @@ int32_t labelPixels(const draw::ImageSurface& s, const Graph& g) {
 }
 
 TEST_F(DrawnScales, ObservationAxisLabelsKeepApart) {
+  // An annual sample 1990-2009 is labelled from its calendar: years on
+  // the decade ladder 1, 2, 5, 10, each period at least a label wide.
   const std::unique_ptr<Graph> g = testing::datedLineGraph();
   const int32_t ladder[] = {1, 2, 5, 10, 20};
   int32_t previousStep = 0;
@@ -326,19 +328,15 @@ TEST_F(DrawnScales, ObservationAxisLabelsKeepApart) {
     auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
     ASSERT_NE(axis, nullptr);
     EXPECT_EQ(axis->axisIndex(), 2);
+    ASSERT_TRUE(axis->calendarLabelling());
     EXPECT_EQ(axis->labelText(0), "1990");
     EXPECT_EQ(axis->labelText(19), "2009");
-    // The first step of the ladder that leaves a label's width between
-    // labels.
-    const double spacing = axis->drawnSpacing();
-    const double room = axis->drawnRoom();
-    ASSERT_GT(room, 0);
-    int32_t want = 0;
-    for (const int32_t k : ladder)
-      if (want == 0 && k * spacing >= room) want = k;
-    EXPECT_EQ(axis->labelStep(), want);
-    EXPECT_GE(axis->labelStep(), previousStep) << "narrower graphs label fewer years";
-    previousStep = axis->labelStep();
+    const TickLevel& labels = axis->dateLevels().level[2];
+    EXPECT_EQ(labels.unit, kUnitAnnual);
+    EXPECT_NE(std::find(std::begin(ladder), std::end(ladder), labels.step), std::end(ladder)) << labels.step;
+    EXPECT_GE(labels.step * axis->drawnSpacing(), axis->labelWidth(false));
+    EXPECT_GE(labels.step, previousStep) << "narrower graphs label fewer years";
+    previousStep = labels.step;
     EXPECT_GT(labelPixels(*s, *g), 30);
   }
   EXPECT_GT(previousStep, 1);

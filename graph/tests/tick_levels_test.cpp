@@ -174,5 +174,134 @@ TEST(TickLevels, MinimumTickSpacing) {
   EXPECT_EQ(minimumTickSpacing(2, 3, false), 7);
 }
 
+DateAxisRequest dateRequest(double tickSpacing, double labelSpacing, double labelWidth) {
+  DateAxisRequest r;
+  r.tickSpacing = tickSpacing;
+  r.labelSpacing = [labelSpacing](int32_t, bool, bool) { return labelSpacing; };
+  r.labelWidth = [labelWidth] { return labelWidth; };
+  return r;
+}
+
+TEST(DateLevels, MonthlyOverTwentyYearsLabelsYearsCentredOnTheirMonths) {
+  // Months 5 wide against ticks 4 apart keep monthly minor ticks. Labels
+  // need 30: two rows give quarters 15 and years 60, and a year label in
+  // two rows falls back to one row of years 60 wide; 3.2 x 10 < 60 writes
+  // them in four digits, centred over their 12 months.
+  DateAxisRequest r = dateRequest(4, 30, 10);
+  r.twoRowPossible = true;
+  const DateLevels d = chooseDateLevels(r, sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual)), 5);
+  EXPECT_EQ(d.level[0].unit, kUnitMonthly);
+  EXPECT_EQ(d.level[0].kind, 2);
+  EXPECT_EQ(d.level[2].unit, kUnitAnnual);
+  EXPECT_EQ(d.level[2].step, 1);
+  EXPECT_EQ(d.level[2].kind, 1);
+  EXPECT_EQ(d.level[1].kind, 0);
+  EXPECT_FALSE(d.twoRow);
+  EXPECT_TRUE(d.fourDigit);
+  EXPECT_EQ(d.obsPerLabelPeriod, 12);
+  EXPECT_DOUBLE_EQ(d.labelPeriodWidth, 60);
+  // With gaps in the sample the years stay two-digit.
+  r.segments = 3;
+  EXPECT_FALSE(chooseDateLevels(r, sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual)), 5).fourDigit);
+}
+
+TEST(DateLevels, QuartersInTwoRowsOverYears) {
+  // Quarters 40 wide take labels 30 wide: quarters above, years below;
+  // minor ticks on the label periods go, the labels get short ticks.
+  DateAxisRequest r = dateRequest(4, 30, 10);
+  r.twoRowPossible = true;
+  const SampleCalendar q = sampleOf(kUnitQuarterly, 3 * minutesIn(kUnitAnnual));
+  const DateLevels d = chooseDateLevels(r, q, 40);
+  EXPECT_TRUE(d.twoRow);
+  EXPECT_EQ(d.level[2].unit, kUnitQuarterly);
+  EXPECT_EQ(d.level[3].unit, kUnitAnnual);
+  EXPECT_EQ(d.level[3].kind, 1);
+  EXPECT_EQ(d.level[0].kind, 0);
+  EXPECT_EQ(d.level[2].kind, 2);
+  EXPECT_EQ(d.obsPerLabelPeriod, 0);
+  // Not allowed: one row of quarters with medium ticks.
+  r.twoRowPossible = false;
+  const DateLevels one = chooseDateLevels(r, q, 40);
+  EXPECT_FALSE(one.twoRow);
+  EXPECT_EQ(one.level[2].unit, kUnitQuarterly);
+  EXPECT_EQ(one.level[2].kind, 3);
+}
+
+TEST(DateLevels, CustomQuarterStepTakesTwoRowsOverAtMostFourYears) {
+  DateAxisRequest r = dateRequest(4, 30, 10);
+  r.twoRowPossible = true;
+  r.mode = 5;
+  r.labelSteps = 2;
+  const DateLevels near = chooseDateLevels(r, sampleOf(kUnitQuarterly, 4 * minutesIn(kUnitAnnual)), 40);
+  EXPECT_EQ(near.level[2].unit, kUnitQuarterly);
+  EXPECT_EQ(near.level[2].step, 2);
+  EXPECT_TRUE(near.twoRow);
+  // Two-quarter labels over one-quarter minors: label-period ticks stay
+  // off (same unit) and both levels get medium ticks (step below 4).
+  EXPECT_EQ(near.level[1].kind, 0);
+  EXPECT_FALSE(chooseDateLevels(r, sampleOf(kUnitQuarterly, 5 * minutesIn(kUnitAnnual)), 40).twoRow);
+  // Yearly labels every 5 years over monthly data: period ticks every year.
+  r.mode = 4;
+  r.labelSteps = 5;
+  const DateLevels years = chooseDateLevels(r, sampleOf(kUnitMonthly, 30 * minutesIn(kUnitAnnual)), 5);
+  EXPECT_EQ(years.level[2].unit, kUnitAnnual);
+  EXPECT_EQ(years.level[2].step, 5);
+  EXPECT_EQ(years.level[1].unit, kUnitAnnual);
+  EXPECT_EQ(years.level[1].step, 1);
+  EXPECT_EQ(years.level[1].kind, 1);
+}
+
+TEST(DateLevels, MinorTicksSwitchedOff) {
+  DateAxisRequest r = dateRequest(4, 30, 10);
+  r.minorTicksOff = true;
+  const DateLevels d = chooseDateLevels(r, sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual)), 5);
+  EXPECT_EQ(d.level[0].kind, 0);
+  EXPECT_EQ(d.level[2].kind, 3);
+}
+
+TEST(DateLevels, TwoRowLabelsPossible) {
+  EXPECT_TRUE(twoRowLabelsPossible(true, 5, kUnitQuarterly, 0));
+  EXPECT_FALSE(twoRowLabelsPossible(false, 5, kUnitQuarterly, 0));
+  EXPECT_FALSE(twoRowLabelsPossible(true, 4, kUnitQuarterly, 0));
+  EXPECT_FALSE(twoRowLabelsPossible(true, 50, kUnitAnnual, 0));
+  EXPECT_FALSE(twoRowLabelsPossible(true, 50, kUnitUndated, 0));
+  EXPECT_FALSE(twoRowLabelsPossible(true, 50, kUnitMonthly, 10));
+}
+
+TEST(DateLevels, GridLevels) {
+  const SampleCalendar months = sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual));
+  DateLevels d;
+  d.level[2] = TickLevel{kUnitAnnual, 5, 1};
+  // 20 years in 5-year labels: 4 labels, the grid stays on them.
+  TickLevel g = chooseGridLevel(d, 1, 1, months, 1, 1, 240, false);
+  EXPECT_EQ(g.unit, kUnitAnnual);
+  EXPECT_EQ(g.step, 5);
+  // Monthly labels over 240 months: every tenth label.
+  d.level[2] = TickLevel{kUnitMonthly, 1, 1};
+  EXPECT_EQ(chooseGridLevel(d, 1, 1, months, 1, 1, 240, false).step, 10);
+  // A tenth of the range included: 24 months but 8 quarters, a grid line
+  // every quarter.
+  EXPECT_EQ(chooseGridLevel(d, 1, 1, months, 0.1, 1, 24, false).unit, kUnitQuarterly);
+  // Two-day labels over four weeks: a grid line every week.
+  const SampleCalendar days = sampleOf(kUnitDay, 28 * 1440);
+  d.level[2] = TickLevel{kUnitDay, 2, 1};
+  g = chooseGridLevel(d, 1, 1, days, 1, 1, 28, false);
+  EXPECT_EQ(g.unit, kUnitWeekly);
+  EXPECT_EQ(g.step, 1);
+  // Two-row labels spanning years: the grid follows the second row.
+  d.twoRow = true;
+  d.level[3] = TickLevel{kUnitAnnual, 1, 1};
+  EXPECT_EQ(chooseGridLevel(d, 1, 1, months, 1, 1, 240, false).unit, kUnitAnnual);
+  // Chosen: every 3 observations of a two-month sample, every 2 years.
+  g = chooseGridLevel(d, 2, 3, months, 1, 2, 240, false);
+  EXPECT_EQ(g.unit, kUnitMonthly);
+  EXPECT_EQ(g.step, 6);
+  g = chooseGridLevel(d, 3, 2, months, 1, 1, 240, false);
+  EXPECT_EQ(g.unit, kUnitAnnual);
+  EXPECT_EQ(g.step, 2);
+  EXPECT_EQ(chooseGridLevel(d, 6, 1, days, 1, 1, 28, false).unit, kUnitDay);
+  EXPECT_EQ(chooseGridLevel(d, 7, 4, days, 1, 1, 28, false).unit, kUnitHour);
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -3,11 +3,13 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/series/fstring_array.h"
 #include "graph/axis/date_label_word.h"
+#include "graph/axis/ui/date_hint_dialog.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -15,6 +17,7 @@
 #include "graph/pages/obs_page_rules.h"
 #include "graph/ui/obs_label_dialogs.h"
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/ui/message_styles.h"
@@ -136,7 +139,6 @@ void GrAxisObsPage::onInitialise() {
   if (auto* e = qobject_cast<QLineEdit*>(item(id::kLabelSeries))) e->setMaxLength(kLabelSeriesChars);
   // The automatic-format dialog this button opens is not part of the
   // program yet.
-  enableItem(id::kAutoFormats, false);
   setItemText(id::kCustomFormat, blockText(attrs().obsLabelBlock + kCustomFormatOffset, kCustomFormatField));
   refresh();
 }
@@ -346,6 +348,15 @@ GrOptPage::FontTarget GrAxisObsPage::fontTarget() {
 }
 
 void GrAxisObsPage::onCommand(int32_t control) {
+  if (control == id::kAutoFormats) {
+    // The preferences edit a copy of the word, kept on OK.
+    uint64_t word = attrs().dateLabelRule;
+    if (gui::runModalDialog(std::make_unique<DateHintDialog>(this, &word)) == 1 && word != attrs().dateLabelRule) {
+      attrs().dateLabelRule = word;
+      noteChange();
+    }
+    return;
+  }
   if (control != id::kCustomLabels || graph() == nullptr) {
     GrSerSelectPage::onCommand(control);
     return;

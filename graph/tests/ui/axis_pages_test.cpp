@@ -28,6 +28,8 @@
 #include "graph/ui/template_pages.h"
 #include "platform/settings/ini_file.h"
 #include "graph/axis/date_label_word.h"
+#include "graph/axis/ui/date_hint_dialog.h"
+#include "runtime/settings/settings.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "graph/pages/obs_page_rules.h"
 #include "graph/build/live_graph.h"
@@ -441,6 +443,44 @@ TEST(AxisObsPage, ControlActionsLeaveTheirFields) {
   EXPECT_EQ(a.dateLabelRule, kDefaultDateLabelWord);
   EXPECT_EQ(axispage::elementAxis(*f.graph, 0), 0);
   EXPECT_EQ(page.pageAxis(), 2);
+}
+
+TEST(AxisObsPage, FormatsForAutoLabelingEditTheWordOnOk) {
+  namespace h = datehintctl;
+  Fixture f;
+  GrAxisObsPage& page = openObs(f, sampledGraph("M", 24));
+  GrAttributes& a = f.attrs();
+  ASSERT_FALSE(page.item(obsctl::kAutoFormats)->isHidden());
+  ASSERT_TRUE(enabled(page, obsctl::kAutoFormats));
+  SettingsScope settings;
+  globalSettings().dayFirstDates = 1;
+  const uint64_t before = a.dateLabelRule;
+  {
+    SCOPED_TRACE("the default word shows day-first day formats and the first entry elsewhere; Cancel keeps it");
+    gui::ScriptedDialogs script;
+    script.expect({"GRDATEHINT2", {{h::kFirstList + 2, "Mon"}}, 2, [](gui::ModalWindow& w) {
+                     EXPECT_EQ(w.itemText(h::kFirstList + 4), "dd/mm");
+                     EXPECT_EQ(w.itemText(h::kFirstList + 5), "dd/mm/YY");
+                     EXPECT_EQ(w.itemText(h::kFirstList + 0), "QR");
+                     EXPECT_EQ(w.itemText(h::kFirstList + 6), "Auto");
+                     auto* quarter = qobject_cast<QComboBox*>(w.item(h::kFirstList));
+                     ASSERT_NE(quarter, nullptr);
+                     EXPECT_EQ(quarter->count(), 6);
+                   }});
+    page.clickButton(obsctl::kAutoFormats);
+    EXPECT_EQ(script.seen(), std::vector<std::string>{"GRDATEHINT2"});
+  }
+  EXPECT_EQ(a.dateLabelRule, before);
+  {
+    gui::ScriptedDialogs script;
+    script.expect({"GRDATEHINT2", {{h::kFirstList + 2, "Mon"}, {h::kFirstList + 6, "YYYY"}}, 1});
+    page.clickButton(obsctl::kAutoFormats);
+  }
+  // Month is bits 0-3 (entry 4 "Mon"), Year bits 24-27 (entry 1); the
+  // day fields stay "not set".
+  EXPECT_EQ(a.dateLabelRule & 0xF, 4u);
+  EXPECT_EQ((a.dateLabelRule >> 24) & 0xF, 1u);
+  EXPECT_EQ((a.dateLabelRule >> 16) & 0xFF, 0xFFu);
 }
 
 TEST(AxisObsPage, XYGraphsHaveNoObservationAxis) {

@@ -1,0 +1,181 @@
+// The calendar side of the observation axis on whole graphs: level
+// choice, label texts by their pictures, the widest label and where
+// periods are anchored, worked by hand.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/fstring_array.h"
+#include "graph/axis/time_scale.h"
+#include "graph/build/graph_views.h"
+#include "graph/tests/rendered_graphs.h"
+#include "platform/testing/test_support.h"
+#include "runtime/dates/civil_calendar.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+class DateAxis : public testing::ThreadErrorFixture {};
+
+TimeScaleObject* axisOf(Graph& g) { return dynamic_cast<TimeScaleObject*>(g.childAt(4)); }
+
+int32_t dayOf(int32_t year, int32_t month, int32_t day) {
+  int32_t out = 0;
+  EXPECT_TRUE(dayFromYearMonthDay(year, month, day, false, out));
+  return out;
+}
+
+TEST_F(DateAxis, QuartersAboveYearsInTwoRows) {
+  // 2001Q1 to 2004Q1: 13 quarters over a 5-inch frame. The automatic
+  // quarter preference is "QR" (Roman) and the year row four digits.
+  const std::unique_ptr<Graph> g = testing::calendarLineGraph("Q", 2001, 2004);
+  (void)testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  ASSERT_TRUE(axis->calendarLabelling());
+  const DateLevels& d = axis->dateLevels();
+  EXPECT_TRUE(d.twoRow);
+  EXPECT_EQ(d.level[2].unit, kUnitQuarterly);
+  EXPECT_EQ(d.level[2].step, 1);
+  EXPECT_EQ(d.level[3].unit, kUnitAnnual);
+  EXPECT_EQ(axis->labelPictures().firstRow, "QR");
+  EXPECT_EQ(axis->labelPictures().secondRow, "YYYY");
+  struct Label {
+    int32_t obs, row;
+    const char* text;
+  } labels[] = {{0, 1, "I"}, {1, 1, "II"}, {3, 1, "IV"}, {4, 1, "I"}, {0, 2, "2001"}, {12, 2, "2004"}};
+  for (const Label& l : labels) EXPECT_EQ(axis->labelText(l.obs, l.row), l.text) << l.obs << " row " << l.row;
+  // The box reaches a text line further down for the second row.
+  const int32_t twoRowHeight = axis->height;
+  g->attributes()->scaleFlags = static_cast<uint16_t>(g->attributes()->scaleFlags & ~0x40);
+  (void)testing::renderGraph(*g, 560, 400);
+  EXPECT_FALSE(axis->dateLevels().twoRow);
+  EXPECT_LT(axis->height, twoRowHeight);
+}
+
+TEST_F(DateAxis, DrawnLabelsCentreOnTheirPeriodsOrMarkTheEnds) {
+  // 2001Q1-2004Q1 in two rows: each quarter label in the middle of its
+  // slot, each full year's label in the middle of its four quarters.
+  const std::unique_ptr<Graph> g = testing::calendarLineGraph("Q", 2001, 2004);
+  (void)testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  const auto& quarters = axis->drawnDateLabels(0);
+  ASSERT_EQ(quarters.size(), 13u);
+  EXPECT_EQ(quarters[4].second, "I");
+  EXPECT_NEAR(quarters[4].first, edge + 4.5 * spacing, 1e-9);
+  const auto& years = axis->drawnDateLabels(1);
+  ASSERT_GE(years.size(), 3u);
+  EXPECT_EQ(years[1].second, "2002");
+  EXPECT_NEAR(years[1].first, edge + 6 * spacing, 1e-9);
+  // Endpoints only: exactly the first and the last observation.
+  g->attributes()->obsLabelOption = 1;
+  (void)testing::renderGraph(*g, 560, 400);
+  const auto& ends = axis->drawnDateLabels(0);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(ends[0].first, edge + 0.5 * spacing, 1e-9);
+  EXPECT_NEAR(ends[1].first, edge + 12.5 * spacing, 1e-9);
+  EXPECT_TRUE(axis->drawnDateLabels(1).empty());
+}
+
+TEST_F(DateAxis, LabelPicturesAndTheWidestLabel) {
+  const std::unique_ptr<Graph> g = testing::calendarLineGraph("M", 2001, 2003);
+  // Mode 5 "Month", choice 3: "Month" in one row and above the years;
+  // September is the widest of the twelve test dates.
+  g->attributes()->dateLabelRule = (uint64_t{5} << 60) | (uint64_t{3} << 56) | kDefaultDateLabelWord;
+  g->setFrameSize(12, 3);
+  (void)testing::renderGraph(*g, 1300, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->labelPictures().oneRow, "Month");
+  EXPECT_EQ(axis->labelPictures().firstRow, "Month");
+  EXPECT_EQ(axis->widestLabel(), "September");
+  EXPECT_EQ(axis->labelText(8, 0), "September");
+  // Mode 4 "Month Year", choice 2, four-digit years.
+  g->attributes()->dateLabelRule = (uint64_t{4} << 60) | (uint64_t{2} << 56) | (uint64_t{1} << 52);
+  axis->setLabelPictures(kUnitMonthly, false, false);
+  EXPECT_EQ(axis->labelPictures().oneRow, "YYYY[M]MM");
+  EXPECT_EQ(axis->labelPictures().firstRow, "[M]MM");
+  EXPECT_EQ(axis->labelPictures().secondRow, "YYYY");
+  EXPECT_EQ(axis->labelText(0, 0), "2001M01");
+}
+
+TEST_F(DateAxis, PeriodsAreAnchoredAtTheAlignmentDate) {
+  const std::unique_ptr<Graph> g = testing::calendarLineGraph("M", 2001, 2003);
+  (void)testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->alignmentDate().day, dayOf(1900, 1, 1));
+  // A custom step's alignment text counts only in custom modes.
+  GrAttributes* a = g->attributes();
+  const std::string text = "2000-03-01";
+  std::copy(text.begin(), text.end(), a->obsLabelBlock);
+  EXPECT_EQ(axis->alignmentDate().day, dayOf(1900, 1, 1));
+  a->obsLabelOption = 6;
+  EXPECT_EQ(axis->alignmentDate().day, dayOf(2000, 3, 1));
+  // A text that is no date falls back, leaving no error behind.
+  const std::string bad = "no date at all";
+  std::fill(std::begin(a->obsLabelBlock), std::end(a->obsLabelBlock), 0);
+  std::copy(bad.begin(), bad.end(), a->obsLabelBlock);
+  EXPECT_EQ(axis->alignmentDate().day, dayOf(1900, 1, 1));
+  EXPECT_FALSE(threadErrorPending());
+}
+
+TEST_F(DateAxis, UndatedAndTextLabelledAxesCountObservations) {
+  const std::unique_ptr<Graph> bars = testing::stackedBarGraph();
+  (void)testing::renderGraph(*bars, 400, 300);
+  TimeScaleObject* axis = axisOf(*bars);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_FALSE(axis->calendarLabelling());
+}
+
+TEST_F(DateAxis, GroupLabelsStandUnderTheirGroups) {
+  // Sums of x by f (rows) and h (bars): three rows of two bars, each row
+  // a group labelled with its f category beyond the bar labels.
+  testing::CreatedWorkfile book("u 12");
+  for (const char* line : {"series f = @mod(@obsnum, 3)", "series h = @obsnum > 6", "series x = @obsnum", "group g1 x"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  nobject* object = book->findObjectOfType(vstring("G1"), 0, true);
+  ASSERT_NE(object, nullptr);
+  std::vector<vstring> options = {vstring("contract=sum")};
+  int32_t code = 71;
+  const std::unique_ptr<Graph> g(
+      runObjectGraphView(*object, code, options, vstring("within(f, label=both) within(h, label=both)")));
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  ASSERT_NE(g->groupLabels, nullptr);
+  (void)testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->groupLabelAngle(), 0) << "three short labels do not overlap";
+  EXPECT_GT(axis->groupRowOffset(), 0);
+  const auto& drawn = axis->drawnGroupLabels();
+  ASSERT_EQ(drawn.size(), 3u);
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(drawn[i].second, "F=" + std::to_string(i));
+    // Group i is observation i: centred on its slot (half a unit on).
+    EXPECT_NEAR(drawn[i].first, edge + (i + 0.5) * spacing + 0.5, 1e-9);
+  }
+  // The axis box reaches beyond the row of bar labels for the groups.
+  const GrAttributes* a = g->attributes();
+  ASSERT_NE(a, nullptr);
+  const int32_t withGroups = axis->height;
+  g->groupLabels.reset();
+  (void)testing::renderGraph(*g, 560, 400);
+  EXPECT_LT(axis->height, withGroups);
+  EXPECT_TRUE(axis->drawnGroupLabels().empty());
+}
+
+}  // namespace
+}  // namespace tamrix
